@@ -1,0 +1,51 @@
+# Build flavour, language level, warnings, sanitizers and compiler cache.
+
+set(QM_FLAVOUR "MSConnect" CACHE STRING "Host flavour: MSConnect, MS2024, MSV8i_SS3 or PDV8i_SS3")
+set_property(CACHE QM_FLAVOUR PROPERTY STRINGS MSConnect MS2024 MSV8i_SS3 PDV8i_SS3)
+option(QM_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+option(QM_BUILD_BENCH "Build the benchmarks in bench/" ON)
+
+set(QM_FLAVOUR_DEFS "")
+if(QM_FLAVOUR STREQUAL "MSConnect")
+  list(APPEND QM_FLAVOUR_DEFS QM_HOST_CONNECT=1 QX_WIDE_TEXT=1)
+  set(QM_SHARED_MAKER_LIBS OFF)
+elseif(QM_FLAVOUR STREQUAL "MS2024")
+  list(APPEND QM_FLAVOUR_DEFS QM_HOST_2024=1 QX_WIDE_TEXT=1)
+  set(QM_SHARED_MAKER_LIBS OFF)
+elseif(QM_FLAVOUR STREQUAL "MSV8i_SS3")
+  list(APPEND QM_FLAVOUR_DEFS QM_HOST_V8I=1 QM_HOST_MSV8I=1 QX_WIDE_TEXT=0)
+  set(QM_SHARED_MAKER_LIBS ON)
+elseif(QM_FLAVOUR STREQUAL "PDV8i_SS3")
+  list(APPEND QM_FLAVOUR_DEFS QM_HOST_V8I=1 QM_HOST_PDV8I=1 QX_WIDE_TEXT=0)
+  set(QM_SHARED_MAKER_LIBS ON)
+else()
+  message(FATAL_ERROR "Unknown QM_FLAVOUR '${QM_FLAVOUR}'")
+endif()
+message(STATUS "Quillmarsh flavour: ${QM_FLAVOUR} (maker libraries shared: ${QM_SHARED_MAKER_LIBS})")
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra)
+add_compile_definitions(${QM_FLAVOUR_DEFS})
+
+if(QM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(QM_CCACHE ccache)
+if(QM_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${QM_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${QM_CCACHE}")
+endif()
+
+# Shared libraries find each other in the build tree.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

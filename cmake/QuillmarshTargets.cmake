@@ -1,0 +1,52 @@
+# Helpers that turn the source folders into targets. Folders are globbed so that
+# a new module is a new file and nothing else.
+
+# All folders below ROOT that hold a header, for the include path.
+function(qm_header_dirs out root)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${root}/*.h")
+  set(dirs "")
+  foreach(h IN LISTS headers)
+    get_filename_component(d "${h}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} "${dirs}" PARENT_SCOPE)
+endfunction()
+
+# A product library from every .cpp below DIR; STATIC or SHARED by flavour.
+# With no sources yet it is an interface library that carries the include path.
+function(qm_product_library name dir shared)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  qm_header_dirs(incs "${dir}")
+  if(srcs)
+    if(shared)
+      add_library(${name} SHARED ${srcs})
+    else()
+      add_library(${name} STATIC ${srcs})
+    endif()
+    target_include_directories(${name} PUBLIC ${incs})
+    target_link_libraries(${name} PUBLIC host)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${incs})
+    target_link_libraries(${name} INTERFACE host)
+  endif()
+endfunction()
+
+# One GoogleTest executable per folder of tests/, linked to LIBS.
+function(qm_test_area area)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${area}_tests ${srcs})
+  target_link_libraries(${area}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${area}_tests PRIVATE
+    QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"
+    QM_ADDIN_PATH="$<TARGET_FILE:Quillmarsh>"
+    QM_RUNNER_PATH="$<TARGET_FILE:qmhost>")
+  gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+endfunction()

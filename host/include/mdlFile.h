@@ -1,0 +1,47 @@
+/* File names, file finding and copying. Both separators are accepted; '/' is written;
+   a leading "X:" is kept as the device. */
+#pragma once
+#include "mdlTypes.h"
+#include "mdlStringList.h"
+
+#define FILEATTR_READONLY  0x01
+#define FILEATTR_DIRECTORY 0x02
+
+#define FF_FILES   0
+#define FF_FOLDERS 2
+
+/* One entry of a file search. */
+struct findfileinfo
+{
+    MSWChar name[256];     /* name with extension, without folder */
+    UInt32  attributes;    /* FILEATTR_* */
+    UInt32  time;          /* second | minute << 8 | hour << 16 */
+    UInt32  date;          /* day | month << 8 | year << 16 */
+    UInt32  size;          /* bytes */
+};
+
+/* Splits a path: device ("C:"), folder with its trailing separator, name, extension
+   without the dot. Outputs may be null; each is cut to its MAX*LENGTH. */
+void      mdlFile_parseName(const MSWChar* path, MSWChar* device, MSWChar* directory,
+                            MSWChar* name, MSWChar* extension);
+/* Joins the parts (each may be null); out holds MAXFILELENGTH characters. */
+void      mdlFile_buildName(MSWChar* out, const MSWChar* device, const MSWChar* directory,
+                            const MSWChar* name, const MSWChar* extension);
+/* Removes every level of enclosing double quotes in place; true when any was removed. */
+bool      mdlFile_unquoteString(MSWChar* text);
+/* FILEATTR_* of an existing file or folder; MDLERR_NOSUCHFILE when there is none. */
+StatusInt mdlFile_getFileAttributes(const MSWChar* path, UInt32* attributes);
+/* Finds name (default extension added when it has none) as given, then in each folder of
+   the ";"-list pathList, or of the value of the configuration variable it names. */
+StatusInt mdlFile_find(WString* found, const MSWChar* name, const MSWChar* pathList, const MSWChar* defaultExt);
+/* Every entry matching the pattern (wildcards * and ? in the last part, ignoring case);
+   FF_FOLDERS lists folders. The block comes from the host heap; the caller frees it. */
+StatusInt mdlFile_findFiles(findfileinfo** list, int* count, const MSWChar* pattern, int flags);
+/* A ";"-list of files and patterns to a list of the full paths of existing files; returns
+   the number found (the list is null when none). */
+int       mdlFileList_fromString(StringListP* list, const MSWChar* text);
+StatusInt mdlFile_copy(const MSWChar* destination, const MSWChar* source);
+/* The full path of relative against base (a folder, or a file whose folder is used). */
+StatusInt mdlFile_resolveRelativePath(MSWChar* out, int maxChars, const MSWChar* relative, const MSWChar* base);
+/* fullPath made relative to the folder base; fullPath itself when it is not below base. */
+StatusInt mdlFile_findRelativePath(MSWChar* out, int maxChars, const MSWChar* fullPath, const MSWChar* base);

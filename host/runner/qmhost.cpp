@@ -1,0 +1,148 @@
+/* qmhost: loads the add-in as the host would and runs it headless.
+
+   qmhost [--app LIBRARY] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]
+          [-k "KEY-IN"]... [--answers FILE]
+
+   The add-in's MdlMain receives its own path first, then the load source ("MS_INITAPPS"
+   for a non-graphical run, "MS_DGNAPPS" otherwise), then "-ijJOB", "-ilLOG", "-icertify"
+   and the design file, as the host passes them. Exit status: 0 when the add-in reported
+   no error, 1 when it did, 2 when it could not be loaded or the arguments are wrong. */
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include "host/testing.h"
+#include "mdlDialog.h"
+#include "mdlInput.h"
+
+namespace {
+
+const char* actionName(int action)
+{
+    switch (action)
+    {
+    case ACTIONBUTTON_OK: return "OK";
+    case ACTIONBUTTON_CANCEL: return "Cancel";
+    case ACTIONBUTTON_YES: return "Yes";
+    case ACTIONBUTTON_NO: return "No";
+    default: return "?";
+    }
+}
+
+const char* iconName(int icon)
+{
+    switch (icon)
+    {
+    case 1: return "information";
+    case 2: return "question";
+    case 3: return "warning";
+    case 4: return "critical";
+    default: return "no icon";
+    }
+}
+
+std::string defaultAddin()
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return QM_ADDIN_FILE;
+    self[n] = 0;
+    std::string dir(self);
+    dir.erase(dir.find_last_of('/') + 1);
+    return dir + QM_ADDIN_FILE;
+}
+
+int usage(const char* why)
+{
+    std::fprintf(stderr, "qmhost: %s\n"
+                         "usage: qmhost [--app LIBRARY] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]\n"
+                         "              [-k \"KEY-IN\"]... [--answers FILE]\n", why);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string app = defaultAddin();
+    bool initApps = false;
+    std::vector<std::string> appArgs, keyins;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc)
+                return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (a == "--app")
+        {
+            const char* v = value("--app");
+            if (!v) return usage("--app needs a library");
+            app = v;
+        }
+        else if (a == "--answers")
+        {
+            const char* v = value("--answers");
+            if (!v) return usage("--answers needs a file");
+            std::string error;
+            if (hostTesting::loadAnswersFile(v, &error) < 0)
+                return usage(error.c_str());
+        }
+        else if (a == "-k")
+        {
+            const char* v = value("-k");
+            if (!v) return usage("-k needs a key-in");
+            keyins.push_back(v);
+        }
+        else if (a == "MS_INITAPPS" && appArgs.empty() && !initApps)
+            initApps = true;
+        else if (a == "-ij" || a == "-il")
+        {
+            const char* v = value(a.c_str());
+            if (!v) return usage((a + " needs a path").c_str());
+            appArgs.push_back(a + v);
+        }
+        else
+            appArgs.push_back(a);
+    }
+
+    hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord& r) {
+        std::printf("qmhost: message box %d (%s): \"%s\" -> %s%s\n", r.id, iconName(r.icon),
+                    hostTesting::toUtf8(r.text).c_str(), actionName(r.answer), r.scripted ? "" : " (default)");
+    });
+
+    std::vector<std::wstring> args;
+    args.push_back(initApps ? L"MS_INITAPPS" : L"MS_DGNAPPS");
+    for (const std::string& a : appArgs)
+        args.push_back(hostTesting::fromUtf8(a));
+
+    std::printf("qmhost: loading %s (%s run)\n", app.c_str(), initApps ? "non-graphical" : "graphical");
+    hostTesting::LoadResult r = hostTesting::loadApplication(app, args);
+    if (r.status != 0)
+    {
+        std::fprintf(stderr, "qmhost: %s\n", r.error.c_str());
+        return 2;
+    }
+    std::printf("qmhost: MdlMain(");
+    std::printf("\"%s\"", app.c_str());
+    for (const std::wstring& a : args)
+        std::printf(", \"%s\"", hostTesting::toUtf8(a).c_str());
+    std::printf(") returned %d\n", r.mainResult);
+
+    for (const std::string& k : keyins)
+        mdlInput_sendKeyin(hostTesting::fromUtf8(k).c_str(), 0, 0, nullptr);
+    for (const auto& k : hostTesting::keyins())
+        std::printf("qmhost: key-in %s: \"%s\"\n",
+                    k.kind == hostTesting::KeyinRecord::Synchronized ? "run" :
+                    k.kind == hostTesting::KeyinRecord::Resume ? "resume" : "queued",
+                    hostTesting::toUtf8(k.keyin).c_str());
+    std::printf("qmhost: %zu message box(es) shown, %zu scripted answer(s) unused\n",
+                hostTesting::messageBoxes().size(), hostTesting::pendingAnswers());
+    hostTesting::unloadApplications();
+    return r.mainResult == 0 ? 0 : 1;
+}

@@ -1,0 +1,155 @@
+#include "hostUtil.h"
+#include <cwctype>
+
+namespace hostUtil {
+
+static void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+        out += static_cast<char>(c);
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t w : text)
+    {
+        char32_t c = static_cast<char32_t>(w);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string toUtf8(const MSWChar* text)
+{
+    return text ? toUtf8(std::wstring(text)) : std::string();
+}
+
+std::wstring fromUtf8(const std::string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    size_t i = 0, n = text.size();
+    while (i < n)
+    {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        char32_t c;
+        size_t extra;
+        if (b < 0x80) { c = b; extra = 0; }
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
+        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
+        else { out += L'\xFFFD'; ++i; continue; }
+        bool bad = false;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if (i + k >= n || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { bad = true; break; }
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (bad) { out += L'\xFFFD'; ++i; continue; }
+        out += static_cast<wchar_t>(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::wstring fromUtf8(const char* text)
+{
+    return text ? fromUtf8(std::string(text)) : std::wstring();
+}
+
+size_t deviceLength(const std::wstring& path)
+{
+    if (path.size() >= 2 && path[1] == L':' && std::iswalpha(path[0]))
+        return 2;
+    return 0;
+}
+
+std::wstring normalizeSeparators(std::wstring path)
+{
+    for (auto& c : path)
+        if (c == L'\\')
+            c = L'/';
+    return path;
+}
+
+std::string nativePath(const std::wstring& path)
+{
+    std::wstring p = normalizeSeparators(path.substr(deviceLength(path)));
+    return toUtf8(p);
+}
+
+bool hasWildcard(const std::wstring& text)
+{
+    return text.find_first_of(L"*?") != std::wstring::npos;
+}
+
+bool wildcardMatchNoCase(const MSWChar* p, const MSWChar* t)
+{
+    const MSWChar* star = nullptr;
+    const MSWChar* retry = nullptr;
+    while (*t)
+    {
+        if (*p == L'*')
+        {
+            star = p++;
+            retry = t;
+        }
+        else if (*p == L'?' || (*p && std::towlower(*p) == std::towlower(*t)))
+        {
+            ++p;
+            ++t;
+        }
+        else if (star)
+        {
+            p = star + 1;
+            t = ++retry;
+        }
+        else
+            return false;
+    }
+    while (*p == L'*')
+        ++p;
+    return *p == 0;
+}
+
+void copyOut(MSWChar* out, size_t max, const std::wstring& text)
+{
+    if (!out || max == 0)
+        return;
+    size_t n = text.size() < max - 1 ? text.size() : max - 1;
+    text.copy(out, n);
+    out[n] = 0;
+}
+
+std::wstring trim(const std::wstring& text)
+{
+    size_t b = text.find_first_not_of(L" \t\r\n");
+    if (b == std::wstring::npos)
+        return std::wstring();
+    size_t e = text.find_last_not_of(L" \t\r\n");
+    return text.substr(b, e - b + 1);
+}
+
+} // namespace hostUtil

@@ -1,0 +1,28 @@
+/* Helpers private to the stand-in host. */
+#pragma once
+#include <string>
+#include "mdlTypes.h"
+
+namespace hostUtil {
+
+std::string  toUtf8(const MSWChar* text);
+std::string  toUtf8(const std::wstring& text);
+std::wstring fromUtf8(const char* text);
+std::wstring fromUtf8(const std::string& text);
+
+inline bool isSeparator(MSWChar c) { return c == L'/' || c == L'\\'; }
+/* Length of a leading "X:" device (2) or 0. */
+size_t deviceLength(const std::wstring& path);
+/* A host path as a Linux path: separators become '/', a drive device is dropped. */
+std::string nativePath(const std::wstring& path);
+/* Separators become '/'; the device is kept. */
+std::wstring normalizeSeparators(std::wstring path);
+/* '*' and '?' matching, ignoring case. */
+bool wildcardMatchNoCase(const MSWChar* pattern, const MSWChar* text);
+bool hasWildcard(const std::wstring& text);
+/* Copies at most max - 1 characters and the terminator; nothing for a null out. */
+void copyOut(MSWChar* out, size_t max, const std::wstring& text);
+/* Splits a ";"-list; double quotes group and are removed, blanks trimmed, empty items dropped. */
+std::wstring trim(const std::wstring& text);
+
+} // namespace hostUtil

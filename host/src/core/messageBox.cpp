@@ -1,0 +1,111 @@
+/* Headless message boxes: the answer comes from the script queue, else the box's
+   default button; every box shown is recorded. */
+#include <cwctype>
+#include <deque>
+#include <fstream>
+#include "host/testing.h"
+#include "hostUtil.h"
+#include "mdlDialog.h"
+
+namespace {
+
+struct Boxes
+{
+    std::deque<int>                                          answers;
+    std::vector<hostTesting::MessageBoxRecord>               shown;
+    std::function<void(const hostTesting::MessageBoxRecord&)> observer;
+};
+
+Boxes& boxes()
+{
+    static Boxes b;
+    return b;
+}
+
+} // namespace
+
+int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon)
+{
+    Boxes& b = boxes();
+    hostTesting::MessageBoxRecord rec{dialogId, text ? text : L"", icon, 0, false};
+    if (!b.answers.empty())
+    {
+        rec.answer = b.answers.front();
+        rec.scripted = true;
+        b.answers.pop_front();
+    }
+    else
+        rec.answer = hostTesting::defaultAnswer(dialogId);
+    b.shown.push_back(rec);
+    if (b.observer)
+        b.observer(rec);
+    return rec.answer;
+}
+
+namespace hostTesting {
+
+int defaultAnswer(int dialogId)
+{
+    switch (dialogId)
+    {
+    case MSGBOX_YESNOCANCEL_113:
+    case MSGBOX_YESNO_121:
+        return ACTIONBUTTON_YES;
+    default:
+        return ACTIONBUTTON_OK;   /* the first button of OK and OK/Cancel boxes */
+    }
+}
+
+void pushAnswer(int action) { boxes().answers.push_back(action); }
+void clearAnswers() { boxes().answers.clear(); }
+size_t pendingAnswers() { return boxes().answers.size(); }
+const std::vector<MessageBoxRecord>& messageBoxes() { return boxes().shown; }
+void clearMessageBoxes() { boxes().shown.clear(); }
+void setMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer) { boxes().observer = std::move(observer); }
+
+int loadAnswersFile(const char* path, std::string* error)
+{
+    std::ifstream in(path ? path : "");
+    if (!in)
+    {
+        if (error)
+            *error = std::string("cannot read answers file '") + (path ? path : "") + "'";
+        return -1;
+    }
+    static const struct { const char* name; int action; } names[] = {
+        {"ok", ACTIONBUTTON_OK}, {"cancel", ACTIONBUTTON_CANCEL}, {"yes", ACTIONBUTTON_YES}, {"no", ACTIONBUTTON_NO}};
+    std::string line;
+    int lineNo = 0, count = 0;
+    std::vector<int> read;
+    while (std::getline(in, line))
+    {
+        ++lineNo;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::string word = hostUtil::toUtf8(hostUtil::trim(hostUtil::fromUtf8(line)));
+        if (word.empty())
+            continue;
+        for (auto& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        int action = 0;
+        for (auto& n : names)
+            if (word == n.name)
+                action = n.action;
+        if (!action && (word == "3" || word == "4" || word == "6" || word == "7"))
+            action = std::stoi(word);
+        if (!action)
+        {
+            if (error)
+                *error = std::string(path) + ":" + std::to_string(lineNo) + ": unknown answer '" + word + "' (OK, Cancel, Yes, No)";
+            return -1;
+        }
+        read.push_back(action);
+        ++count;
+    }
+    for (int a : read)
+        pushAnswer(a);
+    return count;
+}
+
+} // namespace hostTesting

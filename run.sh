@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the default flavour and runs the main job on the example.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup-deps.sh
+cmake --preset MSConnect >/dev/null
+cmake --build --preset MSConnect
+exec ./build/MSConnect/bin/qmhost MS_INITAPPS -ij examples/example.repjob -il build/MSConnect/example.log "$@"

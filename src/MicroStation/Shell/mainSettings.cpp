@@ -1,0 +1,3 @@
+#include "mainSettings.h"
+
+DICTIONARY_SETTINGS gSettings;
