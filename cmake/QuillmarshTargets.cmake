@@ -41,7 +41,7 @@ function(qm_test_area area)
     return()
   endif()
   add_executable(${area}_tests ${srcs})
-  target_link_libraries(${area}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${area}_tests PRIVATE ${A_LIBS} qm_test_main GTest::gtest GTest::gmock)
   target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"

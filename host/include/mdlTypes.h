@@ -55,18 +55,7 @@ struct VersionNumber
     UInt16 subMinor;
 };
 
-/* The host's wide string class (reference-free value type). */
-class WString : public std::wstring
-{
-public:
-    using std::wstring::wstring;
-    WString() = default;
-    WString(const std::wstring& s) : std::wstring(s) {}
-    WString(std::wstring&& s) : std::wstring(std::move(s)) {}
-    const MSWChar* GetWCharCP() const { return c_str(); }
-    bool IsEmpty() const { return empty(); }
-    void Clear() { clear(); }
-};
+#include "WString.h"
 
 /* A loaded application as the host knows it. */
 struct MdlDesc;

@@ -8,6 +8,7 @@
    and the design file, as the host passes them. Exit status: 0 when the add-in reported
    no error, 1 when it did, 2 when it could not be loaded or the arguments are wrong. */
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,6 +68,10 @@ int usage(const char* why)
 
 int main(int argc, char** argv)
 {
+    /* the host's locale: UTF-8 characters, "C" numbers and times */
+    std::setlocale(LC_ALL, "C");
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
     std::string app = defaultAddin();
     bool initApps = false;
     std::vector<std::string> appArgs, keyins;

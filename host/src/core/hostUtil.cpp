@@ -46,6 +46,18 @@ std::string toUtf8(const MSWChar* text)
     return text ? toUtf8(std::wstring(text)) : std::string();
 }
 
+/* Windows-1252 characters 0x80 to 0x9F; the rest of the page is Latin-1. */
+static const wchar_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+wchar_t fromCp1252(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<wchar_t>(b);
+}
+
+/* UTF-8; a byte that does not start a valid sequence is read as Windows-1252, so 8-bit
+   text written by Windows programs still reads. */
 std::wstring fromUtf8(const std::string& text)
 {
     std::wstring out;
@@ -60,14 +72,17 @@ std::wstring fromUtf8(const std::string& text)
         else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
         else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
         else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-        else { out += L'\xFFFD'; ++i; continue; }
+        else { out += fromCp1252(b); ++i; continue; }
         bool bad = false;
         for (size_t k = 1; k <= extra; ++k)
         {
             if (i + k >= n || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { bad = true; break; }
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
-        if (bad) { out += L'\xFFFD'; ++i; continue; }
+        if (!bad && ((extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+                     (c >= 0xD800 && c <= 0xDFFF)))
+            bad = true;   /* overlong forms and surrogates are not UTF-8 */
+        if (bad) { out += fromCp1252(b); ++i; continue; }
         out += static_cast<wchar_t>(c);
         i += extra + 1;
     }

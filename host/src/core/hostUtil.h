@@ -8,6 +8,7 @@ namespace hostUtil {
 std::string  toUtf8(const MSWChar* text);
 std::string  toUtf8(const std::wstring& text);
 std::wstring fromUtf8(const char* text);
+wchar_t      fromCp1252(unsigned char byte);
 std::wstring fromUtf8(const std::string& text);
 
 inline bool isSeparator(MSWChar c) { return c == L'/' || c == L'\\'; }
