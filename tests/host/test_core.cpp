@@ -1,0 +1,140 @@
+// Heap, code pages, ticks, abort, versions, key-ins and message boxes.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include "host/testing.h"
+#include "mdl.h"
+
+namespace {
+
+TEST(Heap, CallocZeroFillsAndReallocKeepsTheBlockOnFailure)
+{
+    auto* p = static_cast<unsigned char*>(dlmSystem_mdlCalloc(64, 4));
+    ASSERT_NE(nullptr, p);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(0, p[i]);
+    p[0] = 7;
+    void* huge = dlmSystem_mdlRealloc(p, static_cast<size_t>(-1) / 2);
+    EXPECT_EQ(nullptr, huge);
+    EXPECT_EQ(7, p[0]);   // still ours
+    dlmSystem_mdlFree(p);
+
+    MSWChar* copy = dlmSystem_wcsdup(L"level 7");
+    EXPECT_STREQ(L"level 7", copy);
+    dlmSystem_mdlFree(copy);
+    EXPECT_EQ(nullptr, dlmSystem_wcsdup(nullptr));
+}
+
+TEST(CodePage, ConversionsCountTheTerminatorAndNeverSplitACharacter)
+{
+    MSWChar w[8];
+    EXPECT_EQ(4, mdlCnv_convertMultibyteToUnicode("R\xC3\xA9s", -1, w, 8));   // "Rés"
+    EXPECT_STREQ(L"R\u00e9s", w);
+    EXPECT_EQ(3, mdlCnv_convertMultibyteToUnicode("abcdef", -1, w, 3));
+    EXPECT_STREQ(L"ab", w);
+    EXPECT_EQ(3, mdlCnv_convertMultibyteToUnicode("abcdef", 2, w, 8));
+    EXPECT_STREQ(L"ab", w);
+    // bytes that are not UTF-8 read as Windows-1252
+    EXPECT_EQ(4, mdlCnv_convertMultibyteToUnicode("\xE9\x80z", -1, w, 8));
+    EXPECT_STREQ(L"\u00e9\u20acz", w);
+
+    char a[8];
+    EXPECT_EQ(4, mdlCnv_convertUnicodeToMultibyte(L"R\u00e9", -1, a, 8));
+    EXPECT_STREQ("R\xC3\xA9", a);
+    EXPECT_EQ(2, mdlCnv_convertUnicodeToMultibyte(L"R\u00e9", -1, a, 3));   // é needs two bytes
+    EXPECT_STREQ("R", a);
+    EXPECT_LT(mdlCnv_convertUnicodeToMultibyte(nullptr, -1, a, 8), 0);
+}
+
+TEST(Time, ManualClockPauseAndAbort)
+{
+    hostTesting::setTicks(1000);
+    EXPECT_EQ(1000u, mdlSystem_getTicks());
+    mdlSystem_pauseTicks(12);
+    EXPECT_EQ(1012u, mdlSystem_getTicks());
+    hostTesting::useRealClock();
+    UInt32 t0 = mdlSystem_getTicks();
+    mdlSystem_pauseTicks(3);   // 50 ms
+    EXPECT_GE(mdlSystem_getTicks() - t0, 2u);
+
+    UInt32 pumps = hostTesting::pumpCount();
+    mdlSystem_pumpMessages();
+    EXPECT_EQ(pumps + 1, hostTesting::pumpCount());
+
+    EXPECT_FALSE(mdlSystem_extendedAbortRequested());
+    hostTesting::raiseAbort();
+    mdlSystem_extendedAbortEnable(false);
+    EXPECT_FALSE(mdlSystem_extendedAbortRequested());
+    mdlSystem_extendedAbortEnable(true);
+    EXPECT_TRUE(mdlSystem_extendedAbortRequested());
+    EXPECT_FALSE(mdlSystem_extendedAbortRequested());   // reported once
+
+    VersionNumber v{};
+    mdlVersion_getVersionNumbers(&v);
+    EXPECT_GT(v.release, 0);
+}
+
+TEST(Input, KeyinsAreRecordedInOrder)
+{
+    hostTesting::clearKeyins();
+    mdlInput_sendKeyin(L"active level \"Roads\"", 0, 0, nullptr);
+    mdlInput_sendSynchronizedKeyin(L"DOS run.bat", 1, -1, L"QM");
+    mdlInput_sendResume(-1);
+    const auto& k = hostTesting::keyins();
+    ASSERT_EQ(3u, k.size());
+    EXPECT_EQ(hostTesting::KeyinRecord::Queued, k[0].kind);
+    EXPECT_EQ(L"active level \"Roads\"", k[0].keyin);
+    EXPECT_EQ(hostTesting::KeyinRecord::Synchronized, k[1].kind);
+    EXPECT_EQ(L"QM", k[1].taskId);
+    EXPECT_EQ(hostTesting::KeyinRecord::Resume, k[2].kind);
+    EXPECT_EQ(-1, k[2].position);
+    hostTesting::clearKeyins();
+}
+
+TEST(MessageBoxes, ScriptedAnswersThenDefaultsAllRecorded)
+{
+    hostTesting::clearMessageBoxes();
+    hostTesting::clearAnswers();
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, L"Retry?", MSGBOX_ICON_WARNING));
+
+    struct Case { int id; int expected; } defaults[] = {
+        {MSGBOX_OK_97, ACTIONBUTTON_OK}, {MSGBOX_OKCANCEL_100, ACTIONBUTTON_OK}, {MSGBOX_YESNOCANCEL_113, ACTIONBUTTON_YES},
+        {MSGBOX_YESNO_121, ACTIONBUTTON_YES}, {MSGBOX_OKCANCEL_13, ACTIONBUTTON_OK}, {MSGBOX_OK_120, ACTIONBUTTON_OK},
+    };
+    for (const Case& c : defaults)
+        EXPECT_EQ(c.expected, mdlDialog_openMessageBox(c.id, L"default", MSGBOX_ICON_QUESTION)) << c.id;
+
+    const auto& shown = hostTesting::messageBoxes();
+    ASSERT_EQ(7u, shown.size());
+    EXPECT_EQ(MSGBOX_OKCANCEL_112, shown[0].id);
+    EXPECT_EQ(L"Retry?", shown[0].text);
+    EXPECT_EQ(MSGBOX_ICON_WARNING, shown[0].icon);
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, shown[0].answer);
+    EXPECT_TRUE(shown[0].scripted);
+    EXPECT_FALSE(shown[1].scripted);
+    hostTesting::clearMessageBoxes();
+}
+
+TEST(MessageBoxes, AnswersFile)
+{
+    auto path = std::filesystem::temp_directory_path() / ("qm_answers_" + std::to_string(getpid()));
+    std::ofstream(path) << "# script\nyes\n  No \n4  # cancel\n";
+    hostTesting::clearAnswers();
+    std::string error;
+    ASSERT_EQ(3, hostTesting::loadAnswersFile(path.c_str(), &error)) << error;
+    EXPECT_EQ(ACTIONBUTTON_YES, mdlDialog_openMessageBox(-121, L"a", 2));
+    EXPECT_EQ(ACTIONBUTTON_NO, mdlDialog_openMessageBox(-121, L"b", 2));
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, mdlDialog_openMessageBox(-112, L"c", 2));
+
+    std::ofstream(path) << "ok\nmaybe\n";
+    EXPECT_EQ(-1, hostTesting::loadAnswersFile(path.c_str(), &error));
+    EXPECT_NE(std::string::npos, error.find(":2: unknown answer 'maybe'"));
+    EXPECT_EQ(0u, hostTesting::pendingAnswers());   // a bad file queues nothing
+    std::filesystem::remove(path);
+    hostTesting::clearMessageBoxes();
+}
+
+} // namespace

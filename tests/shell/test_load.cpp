@@ -1,0 +1,77 @@
+// The add-in as the host loads it: in process through the host's loader, and through the runner.
+#include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <gtest/gtest.h>
+#include "host/testing.h"
+#include "src/MicroStation/Shell/mainSettings.h"
+
+namespace {
+
+const DICTIONARY_SETTINGS* settingsOfAddin()
+{
+    void* handle = dlopen(QM_ADDIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    auto* s = static_cast<const DICTIONARY_SETTINGS*>(dlsym(handle, "gSettings"));
+    dlclose(handle);
+    return s;
+}
+
+TEST(AddinLoad, MdlMainGetsTheApplicationPathFirstAndReadsTheRunKind)
+{
+    struct Case { const wchar_t* first; bool nonGraphical; } cases[] = {
+        {L"MS_INITAPPS", true}, {L"ms_initapps", false}, {L"MS_DGNAPPS", false},
+    };
+    for (const Case& c : cases)
+    {
+        hostTesting::LoadResult r = hostTesting::loadApplication(QM_ADDIN_PATH, {c.first, L"-ijjob.repjob"});
+        ASSERT_EQ(SUCCESS, r.status) << r.error;
+        EXPECT_EQ(0, r.mainResult);
+        const DICTIONARY_SETTINGS* s = settingsOfAddin();
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(hostTesting::fromUtf8(QM_ADDIN_PATH), std::wstring(s->appPath));
+        EXPECT_EQ(c.nonGraphical ? 1 : 0, s->iNonGraphical) << hostTesting::toUtf8(c.first);
+        EXPECT_EQ(c.nonGraphical ? 0 : 1, s->graphicsMode) << hostTesting::toUtf8(c.first);
+        std::wstring dir = s->appDir;
+        EXPECT_EQ(L'/', dir.back());
+        EXPECT_EQ(0u, hostTesting::fromUtf8(QM_ADDIN_PATH).find(dir));
+    }
+    hostTesting::unloadApplications();
+}
+
+TEST(AddinLoad, MissingLibraryIsReported)
+{
+    hostTesting::LoadResult r = hostTesting::loadApplication("/nonexistent/Quillmarsh.so", {});
+    EXPECT_EQ(MDLERR_NOTLOADED, r.status);
+    EXPECT_NE(std::string::npos, r.error.find("/nonexistent/Quillmarsh.so"));
+}
+
+std::string run(const std::string& args, int* status)
+{
+    std::string out;
+    FILE* p = popen((std::string(QM_RUNNER_PATH) + " " + args + " 2>&1").c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
+    int st = p ? pclose(p) : -1;
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)
+{
+    int status = -1;
+    std::string out = run("MS_INITAPPS -ij /tmp/a.repjob -il /tmp/a.log -icertify -k \"quillmarsh conform start\"", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("\"MS_INITAPPS\", \"-ij/tmp/a.repjob\", \"-il/tmp/a.log\", \"-icertify\") returned 0")) << out;
+    EXPECT_NE(std::string::npos, out.find("(non-graphical run)")) << out;
+    EXPECT_NE(std::string::npos, out.find("key-in queued: \"quillmarsh conform start\"")) << out;
+
+    out = run("--app /nonexistent.so", &status);
+    EXPECT_EQ(2, status) << out;
+    out = run("--answers", &status);
+    EXPECT_EQ(2, status) << out;
+}
+
+} // namespace
