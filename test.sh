@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the CI flavours and runs every test.
+# Installs what is missing, builds the CI flavours and runs every test, the database tests
+# against SQLite and a throwaway local PostgreSQL cluster.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
+bash scripts/odbc-drivers.sh
+
+pg_env=$(bash scripts/pg-cluster.sh start)
+eval "$pg_env"
+trap 'bash scripts/pg-cluster.sh stop "$QM_PG_DIR"' EXIT
+export QM_PG_REQUIRED=1   # under this script a missing server fails the PostgreSQL tests
+
 PRESETS=(${QM_TEST_PRESETS:-MSConnect MSV8i_SS3 MSConnect-asan})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
