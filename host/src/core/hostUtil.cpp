@@ -1,5 +1,8 @@
 #include "hostUtil.h"
+#include <cstdlib>
+#include <cwchar>
 #include <cwctype>
+#include <map>
 
 namespace hostUtil {
 
@@ -109,10 +112,50 @@ std::wstring normalizeSeparators(std::wstring path)
     return path;
 }
 
+namespace {
+std::map<wchar_t, std::string>& driveTable()
+{
+    static std::map<wchar_t, std::string> drives;
+    return drives;
+}
+
+std::string temporaryFolder()
+{
+    const char* t = std::getenv("TMPDIR");
+    return t && *t ? t : "/tmp";
+}
+} // namespace
+
+void mapDrive(wchar_t letter, const std::string& folder)
+{
+    wchar_t key = static_cast<wchar_t>(std::towupper(letter));
+    if (folder.empty())
+        driveTable().erase(key);
+    else
+        driveTable()[key] = folder;
+}
+
 std::string nativePath(const std::wstring& path)
 {
-    std::wstring p = normalizeSeparators(path.substr(deviceLength(path)));
-    return toUtf8(p);
+    size_t dev = deviceLength(path);
+    std::wstring rest = normalizeSeparators(path.substr(dev));
+    if (dev)
+    {
+        wchar_t letter = static_cast<wchar_t>(std::towupper(path[0]));
+        /* the fixed Windows folder C:\temp is this machine's temporary folder */
+        if (letter == L'C' && rest.size() >= 5 && wcsncasecmp(rest.c_str(), L"/temp", 5) == 0 &&
+            (rest.size() == 5 || rest[5] == L'/'))
+            return temporaryFolder() + toUtf8(rest.substr(5));
+        auto it = driveTable().find(letter);
+        if (it != driveTable().end())
+        {
+            std::string root = it->second;
+            if (!root.empty() && root.back() == '/')
+                root.pop_back();
+            return root + (rest.empty() || rest[0] == L'/' ? "" : "/") + toUtf8(rest);
+        }
+    }
+    return toUtf8(rest);
 }
 
 bool hasWildcard(const std::wstring& text)

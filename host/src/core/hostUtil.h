@@ -14,8 +14,10 @@ std::wstring fromUtf8(const std::string& text);
 inline bool isSeparator(MSWChar c) { return c == L'/' || c == L'\\'; }
 /* Length of a leading "X:" device (2) or 0. */
 size_t deviceLength(const std::wstring& path);
-/* A host path as a Linux path: separators become '/', a drive device is dropped. */
+/* A host path as a Linux path: separators become '/'; a drive is resolved through the
+   drive table ("C:\temp" is the temporary folder; an unmapped drive is the root). */
 std::string nativePath(const std::wstring& path);
+void        mapDrive(wchar_t letter, const std::string& folder);   /* empty folder: unmap */
 /* Separators become '/'; the device is kept. */
 std::wstring normalizeSeparators(std::wstring path);
 /* '*' and '?' matching, ignoring case. */

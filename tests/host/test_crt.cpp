@@ -1,0 +1,127 @@
+// Windows C runtime file functions: modes, text-mode line ends, the path mapping.
+#include <cerrno>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include "host/testing.h"
+#include "host/testingWin.h"
+#include "winCrt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CrtTest : ::testing::Test
+{
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("qm_crt_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        hostTesting::mapDrive(L'Q', dir.string());
+    }
+    void TearDown() override
+    {
+        hostTesting::mapDrive(L'Q', "");
+        fs::remove_all(dir);
+    }
+    std::string bytes(const std::string& name)
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(CrtTest, TextModeReadsCrLfAsLfAndWritesBytesUnchanged)
+{
+    FILE* f = _wfopen(L"Q:\\lines.txt", L"wt");
+    ASSERT_NE(nullptr, f);
+    std::fputs("one\r\ntwo\rthree\n\r\n", f);
+    std::fclose(f);
+    EXPECT_EQ("one\r\ntwo\rthree\n\r\n", bytes("lines.txt"));
+
+    f = _wfopen(L"Q:/lines.txt", L"r");   // text is the default
+    ASSERT_NE(nullptr, f);
+    char buf[64] = {};
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    EXPECT_EQ("one\ntwo\rthree\n\n", std::string(buf, n));
+    EXPECT_TRUE(std::feof(f));
+    std::fclose(f);
+
+    f = _wfopen(L"Q:/lines.txt", L"rb");
+    n = std::fread(buf, 1, sizeof buf, f);
+    EXPECT_EQ(17u, n);   // binary mode sees every byte
+    std::fclose(f);
+}
+
+TEST_F(CrtTest, CrAtAChunkBoundaryIsNotLost)
+{
+    std::string content;
+    for (int i = 0; i < 3000; ++i)
+        content += "line " + std::to_string(i) + "\r\n";
+    std::ofstream(dir / "big.txt", std::ios::binary) << content << "\r";
+    FILE* f = _wfopen(L"Q:\\big.txt", L"rt");
+    ASSERT_NE(nullptr, f);
+    std::string read;
+    char chunk[7];   // small reads land CRs on every boundary
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        read.append(chunk, n);
+    std::fclose(f);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i)
+        expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(expected + "\r", read);   // a lone CR at the end stays
+}
+
+TEST_F(CrtTest, ModesAndWideOutput)
+{
+    FILE* f = _wfopen(L"Q:/w.txt", L"w, ccs=UTF-8");
+    ASSERT_NE(nullptr, f);
+    std::fwprintf(f, L"%ls", L"Stra\u00dfe");
+    std::fclose(f);
+    EXPECT_EQ("Stra\xC3\x9F" "e", bytes("w.txt"));
+
+    f = _wfopen(L"Q:/w.txt", L"a+");
+    ASSERT_NE(nullptr, f);
+    std::fputs("!", f);
+    std::fclose(f);
+    EXPECT_EQ("Stra\xC3\x9F" "e!", bytes("w.txt"));
+
+    errno = 0;
+    EXPECT_EQ(nullptr, _wfopen(L"Q:/missing.txt", L"r"));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(nullptr, _wfopen(L"Q:/w.txt", L"rw"));       // two accesses
+    EXPECT_EQ(nullptr, _wfopen(L"Q:/w.txt", L"r, x=1"));   // only ccs= may follow
+}
+
+TEST_F(CrtTest, FileAndFolderOperations)
+{
+    EXPECT_EQ(0, _wmkdir(L"Q:\\sub"));
+    EXPECT_EQ(-1, _wmkdir(L"Q:\\sub"));
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    std::ofstream(dir / "sub/a.txt") << "a";
+    EXPECT_EQ(0, _waccess(L"Q:\\sub\\a.txt", 0));
+    EXPECT_EQ(0, _waccess(L"Q:\\sub\\a.txt", 6));
+    EXPECT_EQ(-1, _waccess(L"Q:\\sub\\b.txt", 0));
+    EXPECT_EQ(0, _wrename(L"Q:\\sub\\a.txt", L"Q:/sub/b.txt"));
+    EXPECT_EQ(0, _wremove(L"Q:/sub/b.txt"));
+    EXPECT_EQ(0, _wrmdir(L"Q:/sub"));
+    EXPECT_FALSE(fs::exists(dir / "sub"));
+
+    // C:\temp is the machine's temporary folder
+    FILE* f = _wfopen((L"C:\\TEMP\\" + hostTesting::fromUtf8("qm_crt_" + std::to_string(getpid())) + L"\\t.txt").c_str(), L"w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(dir / "t.txt"));
+
+    setenv("QM_CRT_ENV", "\xC3\xA9t\xC3\xA9", 1);
+    ASSERT_NE(nullptr, _wgetenv(L"QM_CRT_ENV"));
+    EXPECT_STREQ(L"\u00e9t\u00e9", _wgetenv(L"QM_CRT_ENV"));
+    EXPECT_EQ(nullptr, _wgetenv(L"QM_CRT_NOT_SET"));
+}
+
+} // namespace
