@@ -1,0 +1,54 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "ovStringDynamic.h"
+
+namespace {
+
+const int kFailed = 0x8000;
+
+template <class C> int add(C** handle, const C* text)
+{
+    if (!handle || !text)
+        return kFailed;
+    size_t have = *handle ? std::char_traits<C>::length(*handle) : 0;
+    size_t more = std::char_traits<C>::length(text);
+    C* grown = static_cast<C*>(std::realloc(*handle, (have + more + 1) * sizeof(C)));
+    if (!grown)
+        return kFailed;   /* the caller's text stays as it was */
+    std::memcpy(grown + have, text, (more + 1) * sizeof(C));
+    *handle = grown;
+    return 0;
+}
+
+template <class C> int release(C** handle)
+{
+    if (!handle || !*handle)
+        return kFailed;
+    std::free(*handle);
+    *handle = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int ovStringDynamic_addA(char** handle, const char* text) { return add(handle, text); }
+int ovStringDynamic_addW(wchar_t** handle, const wchar_t* text) { return add(handle, text); }
+int ovStringDynamic_freeA(char** handle) { return release(handle); }
+int ovStringDynamic_freeW(wchar_t** handle) { return release(handle); }
+
+int ovStringDynamic_addV(char** handle, const char* format, ...)
+{
+    if (!handle || !format)
+        return kFailed;
+    char scratch[1024];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(scratch, sizeof scratch, format, args);
+    va_end(args);
+    if (n <= 0)
+        return kFailed;
+    return ovStringDynamic_addA(handle, scratch);
+}

@@ -1,0 +1,110 @@
+/* The maker library's lists in caller-owned fixed buffers. Wide formats follow the C
+   library's convention (%ls for a wide string). A pointer destination must hold the
+   result; an array destination is bounded by its size. */
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include <type_traits>
+#include <wchar.h>
+
+/* Appends to list, writing at most size - 1 characters in all (size 0: no limit). */
+int ovStringFixed_listAppendSizedExtVA(char* list, size_t size, const char* separator, int capitalise,
+                                       const char* format, va_list args);
+int ovStringFixed_listAppendSizedExtVW(wchar_t* list, size_t size, const wchar_t* separator, int capitalise,
+                                       const wchar_t* format, va_list args);
+
+inline int ovStringFixed_listAppendExtVA(char* list, const char* separator, int capitalise, const char* format, va_list args)
+{
+    return ovStringFixed_listAppendSizedExtVA(list, 0, separator, capitalise, format, args);
+}
+
+inline int ovStringFixed_listAppendExtVW(wchar_t* list, const wchar_t* separator, int capitalise, const wchar_t* format,
+                                         va_list args)
+{
+    return ovStringFixed_listAppendSizedExtVW(list, 0, separator, capitalise, format, args);
+}
+
+template <typename C> constexpr bool ovIsListPointer = !std::is_array_v<std::remove_reference_t<C>>;
+
+#define OV_LIST_APPEND_FORMS(CharT, SUFFIX)                                                                       \
+    template <typename D>                                                                                           \
+        requires(std::is_convertible_v<D, CharT*> && ovIsListPointer<D>)                                           \
+    inline int ovStringFixed_listAppendExt##SUFFIX(D&& list, const CharT* separator, int capitalise,              \
+                                                   const CharT* format, ...)                                        \
+    {                                                                                                               \
+        va_list args;                                                                                               \
+        va_start(args, format);                                                                                     \
+        int r = ovStringFixed_listAppendSizedExtV##SUFFIX(list, 0, separator, capitalise, format, args);          \
+        va_end(args);                                                                                               \
+        return r;                                                                                                   \
+    }                                                                                                               \
+    template <size_t N>                                                                                             \
+    inline int ovStringFixed_listAppendExt##SUFFIX(CharT (&list)[N], const CharT* separator, int capitalise,      \
+                                                   const CharT* format, ...)                                        \
+    {                                                                                                               \
+        va_list args;                                                                                               \
+        va_start(args, format);                                                                                     \
+        int r = ovStringFixed_listAppendSizedExtV##SUFFIX(list, N, separator, capitalise, format, args);          \
+        va_end(args);                                                                                               \
+        return r;                                                                                                   \
+    }
+
+OV_LIST_APPEND_FORMS(char, A)
+OV_LIST_APPEND_FORMS(wchar_t, W)
+#undef OV_LIST_APPEND_FORMS
+
+/* The separator ", " and a capital first letter. */
+template <typename D>
+    requires(std::is_convertible_v<D, char*> && ovIsListPointer<D>)
+inline int ovStringFixed_listAppendA(D&& list, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ovStringFixed_listAppendSizedExtVA(list, 0, ", ", 1, format, args);
+    va_end(args);
+    return r;
+}
+
+template <size_t N>
+inline int ovStringFixed_listAppendA(char (&list)[N], const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ovStringFixed_listAppendSizedExtVA(list, N, ", ", 1, format, args);
+    va_end(args);
+    return r;
+}
+
+template <typename D>
+    requires(std::is_convertible_v<D, wchar_t*> && ovIsListPointer<D>)
+inline int ovStringFixed_listAppendW(D&& list, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ovStringFixed_listAppendSizedExtVW(list, 0, L", ", 1, format, args);
+    va_end(args);
+    return r;
+}
+
+template <size_t N>
+inline int ovStringFixed_listAppendW(wchar_t (&list)[N], const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ovStringFixed_listAppendSizedExtVW(list, N, L", ", 1, format, args);
+    va_end(args);
+    return r;
+}
+
+/* Shortens the list at its separators (outside quotes) until it and the suffix fit in
+   maxLength, then writes the suffix at the cut. 0 when cut; 32768 with the list
+   unchanged when it is null, maxLength is below 4, the list already fits, or it has no
+   separator to cut at. Only whole entries are ever removed, so a list whose first entry
+   alone is too long keeps that entry. */
+extern "C" {
+int ovStringFixed_listTruncateBySeparatorExtA(char* list, const char* suffix, char separator, int maxLength, const char* quotes);
+int ovStringFixed_listTruncateBySeparatorExtW(wchar_t* list, const wchar_t* suffix, wchar_t separator, int maxLength,
+                                              const wchar_t* quotes);
+int ovStringFixed_listTruncateBySeparatorA(char* list, char separator, int maxLength);
+int ovStringFixed_listTruncateBySeparatorW(wchar_t* list, wchar_t separator, int maxLength);
+}
