@@ -1,0 +1,37 @@
+/* Editing and measuring texts in place: bounded copies, counting, deleting, trimming,
+   quotes, symbols to letters, finding one of a set; replacing and escaping. */
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include "qxTypes.h"
+
+size_t qxString_copyN(TChar* dest, const TChar* source, size_t n);
+size_t qxString_copyNA(char* dest, const char* source, size_t n);
+size_t qxString_copyNW(WChar* dest, const WChar* source, size_t n);
+size_t qxString_countChars(const TChar* text, const TChar* set);
+size_t qxString_countCharsA(const char* text, const char* set);
+size_t qxString_countTrailingDigits(const TChar* text);
+size_t qxString_delete(TChar* text, int position, size_t n);
+TChar* qxString_findChars(const TChar* text, const TChar* set, bool caseSensitive);
+void   qxString_TrimLeadingWhiteSpace(TChar* text);
+void   qxString_TrimTrailingWhiteSpace(TChar* text);
+int    qxString_stripOuterQuotes(TChar* text);
+int    qxString_stripOuterQuotesA(char* text);
+int    qxString_spaceToUnderscore(TChar* text);
+int    qxString_spaceToUnderscoreA(char* text);
+char*  qxString_strdupA(const char* text);
+size_t qxString_symbolsToAlpha(TChar* dest, const TChar* source, bool extended);
+int    qxString_vsscanf(const char* text, const char* format, va_list args);
+
+/* Replacing: the destination may be the source's own array. The character replacements
+   take no size (the caller's array holds the result); the text replacements keep the
+   destination within n characters and the terminator. */
+int qxString_replaceChars(TChar* dest, const TChar* source, const TChar* set, const TChar* replacement, bool control);
+int qxString_replaceCharsA(char* dest, const char* source, const char* set, const char* replacement, bool control);
+int qxString_replaceString(TChar* dest, const TChar* source, const TChar* sought, const TChar* replacement, size_t n, bool caseSensitive);
+int qxString_replaceStringA(char* dest, const char* source, const char* sought, const char* replacement, size_t n, bool caseSensitive);
+int qxString_replaceStringOnce(TChar* dest, const TChar* source, const TChar* sought, const TChar* replacement, size_t n, bool caseSensitive);
+int qxString_replaceIterative(TChar* dest, const TChar* source, const TChar* sought, const TChar* replacement, size_t n, bool caseSensitive);
+int qxString_escapeDos(TChar* text);
+int qxString_escapeHtml(TChar* text);
+int qxString_buildMailTo(TChar* dest, size_t n, const TChar* to, const TChar* cc, const TChar* bcc, const TChar* subject, const TChar* body);
