@@ -9,3 +9,4 @@
 #include "mdlFile.h"
 #include "mdlInput.h"
 #include "mdlDialog.h"
+#include "mdlSql.h"

@@ -1,0 +1,39 @@
+/* File streams: null-safe wrappers of the C runtime's stream functions over Windows
+   paths, and line and formatted writers. Streams stay byte streams: text of the build's
+   character is converted to and from the host's 8-bit code page at this boundary, so
+   byte and text calls can be mixed on one stream. */
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include "qxTypes.h"
+
+FILE*   qxFile_fopen(const TChar* path, const TChar* mode);
+FILE*   qxFile_wfopen(const WChar* path, const WChar* mode);
+int     qxFile_fclose(FILE* stream);
+int     qxFile_wfclose(FILE* stream);
+int     qxFile_feof(FILE* stream);
+int     qxFile_fflush(FILE* stream);
+int     qxFile_fgetc(FILE* stream);
+UInt16  qxFile_fgetwc(FILE* stream);
+TChar*  qxFile_fgets(TChar* buffer, int count, FILE* stream);
+size_t  qxFile_fread(void* buffer, size_t itemSize, size_t itemCount, FILE* stream);
+size_t  qxFile_fwrite(const void* buffer, size_t itemSize, size_t itemCount, FILE* stream);
+int     qxFile_fseek(FILE* stream, Int32 offset, int origin);
+Int32   qxFile_ftell(FILE* stream);
+int     qxFile_rewind(FILE* stream);
+int     qxFile_removeDir(const TChar* folder);
+int     qxFile_rename(const TChar* oldPath, const TChar* newPath);
+
+/* One line of at most count - 1 characters; the line feed stays only when asked. */
+TChar*  qxFile_readString(TChar* buffer, int count, FILE* stream, bool keepLineEnd);
+WChar*  qxFile_readWString(WChar* buffer, int count, FILE* stream, bool keepLineEnd);
+char*   qxFile_readStringA(char* buffer, int count, FILE* stream, bool keepLineEnd);
+/* Line end: LF for writeString, CR LF for writeWString, unless the text ends in CR LF. */
+int     qxFile_writeString(const TChar* text, FILE* stream, bool addLineEnd);
+int     qxFile_writeWString(const WChar* text, FILE* stream, bool addLineEnd);
+int     qxFile_vfprintfn(FILE* stream, const TChar* format, size_t size, va_list args);
+int     qxFile_fprintf(FILE* stream, const TChar* format, ...);
+int     qxFile_fprintfn(FILE* stream, int count, const TChar* format, ...);
+/* Writes the formatted characters as 16-bit little-endian units; the characters written. */
+int     qxFile_wfprintf(FILE* stream, const WChar* format, ...);

@@ -1,0 +1,109 @@
+/* OlvennaLib's one ODBC database connection: attach, SQL, numbered cursors, table
+   catalogue and table operations, driver tests and data-source files.
+   Status values: 0 success; a negative ODBC return code for an ODBC error (its text is
+   recorded under that code); 32768 for any other failure. Fetch, close, search, lookup
+   and test functions give 1 for success or yes and 0 otherwise.
+   Suffix A: 8-bit text, W: wide text, T: the build's text character. */
+#pragma once
+#include "mdlSql.h"
+#include "mdlTypes.h"
+
+#define QXDBWIN_ERROR 0x8000
+
+/* Open option bits of attachDatabaseExtW. */
+#define QXDBWIN_OPEN_READONLY     2
+#define QXDBWIN_OPEN_NODIALOG     8
+#define QXDBWIN_OPEN_FORCEDIALOG  16
+
+#if QX_WIDE_TEXT
+typedef wchar_t QXDBWIN_TCHAR;
+#else
+typedef char QXDBWIN_TCHAR;
+#endif
+
+extern "C" {
+
+/* Connection. */
+int   qxDBWin_attachDatabaseA(const char* connect);
+int   qxDBWin_attachDatabaseW(const wchar_t* connect);
+int   qxDBWin_attachDatabaseExtW(const wchar_t* connect, unsigned int options);
+int   OpenDB(void);
+void  qxDBWin_disconnectDatabase(void);
+int   qxDBWin_isConnected(void);
+/* attach: 256 characters or null; completed: 1024 characters or null */
+int   qxDBWin_getActiveDatabaseA(char* attach, char* completed);
+int   qxDBWin_getActiveDatabaseW(wchar_t* attach, wchar_t* completed);
+/* a library buffer of 256 characters, overwritten by the next call */
+const char*    qxDBWin_getConnectStringA(void);
+const wchar_t* qxDBWin_getConnectStringW(void);
+
+/* Cursors: at most 3 open at a time. */
+int   qxDBWin_openCursorWithIDA(UInt16* id, const char* select);
+int   qxDBWin_openCursorWithIDW(UInt16* id, const wchar_t* select);
+int   qxDBWin_openCursorWithIDT(UInt16* id, const QXDBWIN_TCHAR* select);
+int   qxDBWin_fetchRowByIDA(MS_sqldaA* row, UInt16 id);
+int   qxDBWin_fetchRowByIDW(MS_sqldaW* row, UInt16 id);
+int   qxDBWin_closeCursorWithID(UInt16 id);
+
+/* Descriptors and string arrays of this library (C runtime heap). */
+void  qxDBWin_allocateSQLDA(MS_sqldaA* row);
+void  qxDBWin_allocateSQLDW(MS_sqldaW* row);
+void  qxDBWin_freeSQLDADescriptorA(MS_sqldaA* row);
+void  qxDBWin_freeSQLDADescriptorW(MS_sqldaW* row);
+void  qxDBWin_freeStringsArrayA(char** texts, int count);
+void  qxDBWin_freeStringsArrayW(wchar_t** texts, int count);
+
+/* Statements without rows. */
+int   qxDBWin_processSQLA(const char* sql);
+int   qxDBWin_processSQLW(const wchar_t* sql);
+
+/* Error texts recorded per status code. */
+int   qxDBWin_getErrorTextA(char* text, int status);
+int   qxDBWin_getErrorTextW(wchar_t* text, int status);
+/* The wide form writes at most 511 characters; heading may be the output itself. */
+int   qxDBWin_getSQLErrorTextA(char* text, const char* heading, const char* sql, int status);
+int   qxDBWin_getSQLErrorTextW(wchar_t* text, const wchar_t* heading, const wchar_t* sql, int status);
+
+/* Catalogue and tables. Wide error buffers receive at most 511 characters. */
+int   qxDBWin_describeDatabaseA(char*** tables, int* count);
+int   qxDBWin_describeDatabaseW(wchar_t*** tables, int* count);
+int   qxDBWin_describeTableA(MS_sqldaA* columns, const char* table);
+int   qxDBWin_describeTableW(MS_sqldaW* columns, const wchar_t* table);
+int   qxDBWin_findTableA(const char* table);
+int   qxDBWin_findTableW(const wchar_t* table);
+int   qxDBWin_createTableFromSqlData(const wchar_t* table, MS_sqldaW* columns, const wchar_t* longTextType, wchar_t* error);
+int   qxDBWin_createTableW(const wchar_t* table, const wchar_t* likeTable, const wchar_t* longTextType, wchar_t* error);
+int   qxDBWin_createTableA(const char* table, const char* likeTable, const char* longTextType, char* error);
+int   qxDBWin_dropTableW(const wchar_t* table, wchar_t* error);
+int   qxDBWin_copyTableW(const wchar_t* toTable, const wchar_t* fromTable, const wchar_t* longTextType, wchar_t* error);
+int   qxDBWin_copyTable(const char* toTable, const char* fromTable, const char* longTextType, char* error);
+int   qxDBWin_copyTableExtW(const wchar_t* fromConnect, const wchar_t* fromTable, const wchar_t* toConnect,
+                            const wchar_t* toTable, const wchar_t* longTextType, wchar_t* error);
+int   qxDBWin_readEntireTable(const wchar_t* table, MS_sqldaW** rows, int* count, wchar_t* error);
+int   qxDBWin_writeEntireTable(const wchar_t* table, MS_sqldaW* rows, int count, const wchar_t* longTextType, wchar_t* error);
+int   qxDBWin_freeEntireTable(MS_sqldaW* rows, int count);
+/* out must hold twice the text's length plus one */
+int   qxDBWin_escapeStringA(char* out, const char* text);
+int   qxDBWin_escapeStringW(wchar_t* out, const wchar_t* text);
+
+/* Driver tests on the connection's driver name: 1 yes, 0 no. */
+int   qxDBWin_driverIsAS400(void);
+int   qxDBWin_driverIsDBase(void);
+int   qxDBWin_driverIsInformix(void);
+int   qxDBWin_driverIsMSAccess(void);
+int   qxDBWin_driverIsMSExcel(void);
+int   qxDBWin_driverIsMSParadox(void);
+int   qxDBWin_driverIsMSSQL(void);
+int   qxDBWin_driverIsMSText(void);
+int   qxDBWin_driverIsMySQL(void);
+int   qxDBWin_driverIsOracle(void);
+int   qxDBWin_driverIsPostgreSQL(void);
+int   qxDBWin_driverIsSybase(void);
+int   qxDBWin_driverIsVisualFoxPro(void);
+int   qxDBWin_getDriverName(char* name);
+
+/* Data-source files: 0 done, 1 not. */
+int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
+int   qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templateFile, const wchar_t* dsnLocation, const wchar_t* database);
+
+}
