@@ -6,8 +6,8 @@
 #include <wchar.h>
 
 /* Modes as Windows reads them: r, w, a, '+', 't' text (the default), 'b' binary, and an
-   optional trailing ", ccs=ENCODING" (wide output is UTF-8 here). Text mode reads a CR LF
-   pair as LF and writes bytes unchanged. Null with errno set on failure. */
+   optional trailing ", ccs=ENCODING" (wide output is UTF-8 here). Reading in text mode
+   gives every CR LF pair as LF; update modes and writing see the bytes as they are. Null with errno set on failure. */
 FILE*    _wfopen(const wchar_t* path, const wchar_t* mode);
 int      _wremove(const wchar_t* path);
 int      _wrename(const wchar_t* from, const wchar_t* to);

@@ -60,7 +60,7 @@ TEST_F(CrtTest, TextModeReadsCrLfAsLfAndWritesBytesUnchanged)
 TEST_F(CrtTest, CrAtAChunkBoundaryIsNotLost)
 {
     std::string content;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 9000; ++i)
         content += "line " + std::to_string(i) + "\r\n";
     std::ofstream(dir / "big.txt", std::ios::binary) << content << "\r";
     FILE* f = _wfopen(L"Q:\\big.txt", L"rt");
@@ -72,9 +72,23 @@ TEST_F(CrtTest, CrAtAChunkBoundaryIsNotLost)
         read.append(chunk, n);
     std::fclose(f);
     std::string expected;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 9000; ++i)
         expected += "line " + std::to_string(i) + "\n";
     EXPECT_EQ(expected + "\r", read);   // a lone CR at the end stays
+}
+
+TEST_F(CrtTest, TextStreamsTakeWideReads)
+{
+    std::ofstream(dir / "wide.txt", std::ios::binary) << "Stra\xC3\x9F" "e\r\nzwei\r\n";
+    FILE* f = _wfopen(L"Q:/wide.txt", L"rt, ccs=UTF-8");
+    ASSERT_NE(nullptr, f);
+    wchar_t line[32];
+    ASSERT_NE(nullptr, std::fgetws(line, 32, f));
+    EXPECT_STREQ(L"Stra\u00dfe\n", line);
+    ASSERT_NE(nullptr, std::fgetws(line, 32, f));
+    EXPECT_STREQ(L"zwei\n", line);
+    EXPECT_EQ(nullptr, std::fgetws(line, 32, f));
+    std::fclose(f);
 }
 
 TEST_F(CrtTest, ModesAndWideOutput)

@@ -12,71 +12,61 @@
 
 namespace {
 
-/* Text-mode reading: CR LF becomes LF; everything else passes unchanged. */
-struct TextStream
+/* Text-mode reading: the file's bytes with every CR LF pair made LF, in a temporary file
+   written through its descriptor, so the stream handed out is unused and takes byte or
+   wide reads alike. */
+FILE* openTextForReading(const std::string& native)
 {
-    FILE* raw;
-    bool  pendingCR = false;   /* a CR at the end of the last chunk, held back */
-};
-
-ssize_t textRead(void* cookie, char* buf, size_t size)
-{
-    auto* s = static_cast<TextStream*>(cookie);
-    size_t out = 0;
-    while (out < size)
+    FILE* raw = std::fopen(native.c_str(), "rb");
+    if (!raw)
+        return nullptr;
+    FILE* out = std::tmpfile();
+    if (!out)
     {
-        int c = std::fgetc(s->raw);
-        if (c == EOF)
-        {
-            if (s->pendingCR)
-            {
-                buf[out++] = '\r';
-                s->pendingCR = false;
-            }
-            break;
-        }
-        if (s->pendingCR)
-        {
-            s->pendingCR = false;
-            if (c != '\n')
-                buf[out++] = '\r';
-            if (out == size)
-            {
-                std::ungetc(c, s->raw);
-                break;
-            }
-        }
-        if (c == '\r')
-            s->pendingCR = true;
-        else
-            buf[out++] = static_cast<char>(c);
+        int e = errno;
+        std::fclose(raw);
+        errno = e;
+        return nullptr;
     }
-    return std::ferror(s->raw) ? -1 : static_cast<ssize_t>(out);
-}
-
-ssize_t textWrite(void* cookie, const char* buf, size_t size)
-{
-    auto* s = static_cast<TextStream*>(cookie);
-    size_t n = std::fwrite(buf, 1, size, s->raw);
-    return n == 0 && size > 0 ? -1 : static_cast<ssize_t>(n);
-}
-
-int textSeek(void* cookie, off64_t* offset, int whence)
-{
-    auto* s = static_cast<TextStream*>(cookie);
-    s->pendingCR = false;
-    if (fseeko(s->raw, *offset, whence) != 0)
-        return -1;
-    *offset = ftello(s->raw);
-    return 0;
-}
-
-int textClose(void* cookie)
-{
-    auto* s = static_cast<TextStream*>(cookie);
-    int rc = std::fclose(s->raw);
-    delete s;
-    return rc;
+    int fd = fileno(out);
+    char in[65536];
+    std::string chunk;
+    bool pendingCR = false, failed = false;
+    size_t n;
+    auto put = [&](const std::string& bytes) {
+        for (size_t done = 0; done < bytes.size() && !failed;)
+        {
+            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno != EINTR)
+                failed = true;
+            else if (w > 0)
+                done += static_cast<size_t>(w);
+        }
+    };
+    while (!failed && (n = std::fread(in, 1, sizeof in, raw)) > 0)
+    {
+        chunk.clear();
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (pendingCR && in[i] != '\n')
+                chunk += '\r';
+            pendingCR = in[i] == '\r';
+            if (!pendingCR)
+                chunk += in[i];
+        }
+        put(chunk);
+    }
+    if (pendingCR)
+        put("\r");
+    failed = failed || std::ferror(raw);
+    std::fclose(raw);
+    if (failed || ::lseek(fd, 0, SEEK_SET) != 0)
+    {
+        std::fclose(out);
+        errno = EIO;
+        return nullptr;
+    }
+    return out;
 }
 
 std::string path(const wchar_t* p)
@@ -127,17 +117,13 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
         errno = EINVAL;
         return nullptr;
     }
+    if (access == 'r' && !plus && !binary)
+        return openTextForReading(path(wpath));
+    /* writes leave bytes unchanged, so other text modes open the file as it is */
     std::string cmode(1, access);
     if (plus)
         cmode += '+';
-    FILE* raw = std::fopen(path(wpath).c_str(), cmode.c_str());
-    if (!raw || binary || (access != 'r' && !plus))
-        return raw;
-    cookie_io_functions_t io{textRead, textWrite, textSeek, textClose};
-    FILE* f = fopencookie(new TextStream{raw}, cmode.c_str(), io);
-    if (!f)
-        std::fclose(raw);
-    return f;
+    return std::fopen(path(wpath).c_str(), cmode.c_str());
 }
 
 int _wremove(const wchar_t* p) { return std::remove(path(p).c_str()); }
