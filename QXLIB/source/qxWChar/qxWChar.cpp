@@ -4,6 +4,7 @@
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "ovString.h"
+#include "qxStringToken.h"
 #include "qxWChar.h"
 
 WChar* qxWChar_dup(const WChar* text)
@@ -62,4 +63,10 @@ int qxWChar_fromUTF8(WChar* dest, const char* source, int n)
 int qxWChar_toUTF8(char* dest, const WChar* source, int n)
 {
     return mdlCnv_convertUnicodeToMultibyte(source, -1, dest, n);
+}
+
+int qxWChar_getToken(WChar* dest, const WChar* source, const WChar* skip, const WChar* trim, const WChar* drop,
+                     const WChar* separators, const WChar* terminators, int n)
+{
+    return qxStringToken_getWTokenN(dest, source, skip, trim, drop, separators, terminators, n);
 }

@@ -15,3 +15,7 @@ void    qxWChar_upr(WChar* text);
 WChar*  qxWChar_findChars(const WChar* text, const WChar* set, bool caseSensitive);
 int     qxWChar_fromUTF8(WChar* dest, const char* source, int n);
 int     qxWChar_toUTF8(char* dest, const WChar* source, int n);
+/* One token as the plain token reader reads it, looking at no more than n characters
+   (0: all); the position where the next token begins (0 for a null source). */
+int     qxWChar_getToken(WChar* dest, const WChar* source, const WChar* skip, const WChar* trim, const WChar* drop,
+                         const WChar* separators, const WChar* terminators, int n);

@@ -1,0 +1,60 @@
+/* Lists kept in one text: membership, counting, picking, comparing, subtracting, merging,
+   wildcard matching and walking members. The list is never changed; positions returned
+   as pointers point into the caller's list where that member's reading began. */
+#pragma once
+#include <cstdarg>
+#include "qxTypes.h"
+
+bool qxStringAsList_isMemberExt(const TChar* list, const TChar* item, const TChar* separators, const TChar* blanks,
+                                const TChar* quotes, bool ignoreCase);
+bool qxStringAsList_isMember(const TChar* list, const TChar* item, const TChar* separators, const TChar* blanks,
+                             bool ignoreCase);
+bool qxStringAsList_isMemberAExt(const char* list, const char* item, const char* separators, const char* blanks,
+                                 const char* quotes, bool ignoreCase);
+bool qxStringAsList_isMemberA(const char* list, const char* item, const char* separators, const char* blanks,
+                              bool ignoreCase);
+int  qxStringAsList_getCount(const TChar* list, const TChar* separators, const TChar* quotes, bool countEmpty);
+int  qxStringAsList_countMembers(const TChar* list, const TChar* separators, const TChar* quotes, const TChar* skip,
+                                 const TChar* trim);
+int  qxStringAsList_getLongestToken(const TChar* list, const TChar* separators, const TChar* quotes);
+
+const TChar* qxStringAsList_getEntryP(const TChar* list, const TChar* separators, const TChar* quotes, int index);
+const char*  qxStringAsList_getEntryAP(const char* list, const char* separators, const char* quotes, int index);
+int qxStringAsList_getEntryToken(TChar* dest, const TChar* list, const TChar* separators, const TChar* quotes, int index);
+int qxStringAsList_getEntryTokenA(char* dest, const char* list, const char* separators, const char* quotes, int index);
+int qxStringAsList_getEntry(TChar** handle, const TChar* list, const TChar* separators, const TChar* quotes, int index);
+int qxStringAsList_findMemberOrder(const TChar* list, const TChar* item, const TChar* separators, const TChar* blanks,
+                                   const TChar* quotes, bool ignoreCase);
+/* The start of the member that holds place in list; null when place lies outside it. */
+const TChar* qxStringAsList_findEntryFromPtr(const TChar* list, const TChar* place, const TChar* separators);
+
+bool qxStringAsList_isSubset(const TChar* list, const TChar* subList, const TChar* separators, const TChar* blanks,
+                             bool ignoreCase, bool anyOrder);
+bool qxStringAsList_match(const TChar* a, const TChar* b, const TChar* separators, const TChar* blanks,
+                          bool ignoreCase, bool anyOrder);
+bool qxStringAsList_matchA(const char* a, const char* b, const char* separators, const char* blanks,
+                           bool ignoreCase, bool anyOrder);
+int  qxStringAsList_subtractLists(TChar** handle, const TChar* list, const TChar* other, const TChar* separators,
+                                  const TChar* quotes, const TChar* blanks, bool ignoreCase, bool anyOrder);
+int  qxStringAsList_appendListsWithWildcards(TChar** handle, const TChar* list, const TChar* separators,
+                                             const TChar* quotes, const TChar* blanks, bool capitalise, bool onlyNew,
+                                             bool caseFlag, int level);
+
+int qxStringAsList_matchWithWildcards(bool* matched, const TChar** position, const TChar* patternList, const TChar* text,
+                                      int level, const TChar* skip, const TChar* trim, const TChar* drop,
+                                      const TChar* separators, const TChar* quotes, bool caseSensitive);
+int qxStringAsList_matchWithWildcardsA(bool* matched, const char** position, const char* patternList, const char* text,
+                                       int level, const char* skip, const char* trim, const char* drop,
+                                       const char* separators, const char* quotes, bool caseSensitive);
+int qxStringAsList_findMatchWithWildcards(bool* matched, const TChar** position, const TChar* list, const TChar* pattern,
+                                          int level, const TChar* skip, const TChar* trim, const TChar* drop,
+                                          const TChar* separators, const TChar* quotes, bool caseSensitive);
+int qxStringAsList_removeWildcardMatches(TChar** handle, const TChar* list, const TChar* pattern, const TChar* separators,
+                                         const TChar* quotes, const TChar* blanks, bool ignoreCase, int level);
+
+/* Called with the whole list, the member, the number of members passed so far and the
+   caller's further arguments; a non-zero result stops the walk. */
+typedef int (*QXSTRINGASLIST_MemberFunc)(const TChar* list, const TChar* member, int index, va_list args);
+int qxStringAsList_processMembers(QXSTRINGASLIST_MemberFunc callback, const TChar* list, const TChar* separators, ...);
+int qxStringAsList_processMembersExt(QXSTRINGASLIST_MemberFunc callback, const TChar* list, const TChar* separators,
+                                     const TChar* quotes, int largestCount, ...);

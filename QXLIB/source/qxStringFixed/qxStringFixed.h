@@ -1,0 +1,82 @@
+/* Lists of items ("a, b, c") in caller-owned fixed arrays. The unbounded forms write
+   without a limit when given a pointer (the array must hold the result) and are bounded
+   by the array when given one; the N forms keep the list within a length limit by
+   dropping whole items from its end. */
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include <type_traits>
+#include "qxTypes.h"
+
+/* size: the destination's array size (0: unknown, no limit). */
+int qxStringFixed_listAppendSizedV(TChar* dest, size_t size, const TChar* separator, bool capitalise,
+                                   const TChar* format, va_list args);
+int qxStringFixed_listAppendASizedV(char* dest, size_t size, const char* separator, bool capitalise,
+                                    const char* format, va_list args);
+
+inline int qxStringFixed_listAppendExtV(TChar* dest, const TChar* separator, bool capitalise, const TChar* format, va_list args)
+{
+    return qxStringFixed_listAppendSizedV(dest, 0, separator, capitalise, format, args);
+}
+
+inline int qxStringFixed_listAppendAExtV(char* dest, const char* separator, bool capitalise, const char* format, va_list args)
+{
+    return qxStringFixed_listAppendASizedV(dest, 0, separator, capitalise, format, args);
+}
+
+/* limit: the largest length the list may reach; extra: the caller's room estimate for
+   the separator and the item (the scratch is sized to what is really appended). */
+int qxStringFixed_listAppendExtN(TChar* dest, const TChar* separator, bool capitalise, const TChar* format, int limit,
+                                 int extra, ...);
+int qxStringFixed_listAppendN(TChar* dest, const TChar* format, int limit, int extra, ...);
+int qxStringFixed_listAppendAExtN(char* dest, const char* separator, bool capitalise, const char* format, int limit,
+                                  int extra, ...);
+int qxStringFixed_listAppendNA(char* dest, const char* format, int limit, int extra, ...);
+
+template <typename D> constexpr bool qxIsPointerDest = !std::is_array_v<std::remove_reference_t<D>>;
+
+#define QXSTRINGFIXED_FORMS(CharT, NAME, SIZED)                                                                     \
+    template <typename D>                                                                                             \
+        requires(std::is_convertible_v<D, CharT*> && qxIsPointerDest<D>)                                             \
+    inline int NAME##Ext(D&& dest, const CharT* separator, bool capitalise, const CharT* format, ...)                \
+    {                                                                                                                 \
+        va_list args;                                                                                                 \
+        va_start(args, format);                                                                                       \
+        int r = SIZED(dest, 0, separator, capitalise, format, args);                                                 \
+        va_end(args);                                                                                                 \
+        return r;                                                                                                     \
+    }                                                                                                                 \
+    template <size_t N>                                                                                               \
+    inline int NAME##Ext(CharT (&dest)[N], const CharT* separator, bool capitalise, const CharT* format, ...)         \
+    {                                                                                                                 \
+        va_list args;                                                                                                 \
+        va_start(args, format);                                                                                       \
+        int r = SIZED(dest, N, separator, capitalise, format, args);                                                 \
+        va_end(args);                                                                                                 \
+        return r;                                                                                                     \
+    }                                                                                                                 \
+    template <typename D>                                                                                             \
+        requires(std::is_convertible_v<D, CharT*> && qxIsPointerDest<D>)                                             \
+    inline int NAME(D&& dest, const CharT* format, ...)                                                              \
+    {                                                                                                                 \
+        static const CharT sep[] = {CharT(','), CharT(' '), CharT(0)};                                               \
+        va_list args;                                                                                                 \
+        va_start(args, format);                                                                                       \
+        int r = SIZED(dest, 0, sep, true, format, args);                                                             \
+        va_end(args);                                                                                                 \
+        return r;                                                                                                     \
+    }                                                                                                                 \
+    template <size_t N>                                                                                               \
+    inline int NAME(CharT (&dest)[N], const CharT* format, ...)                                                      \
+    {                                                                                                                 \
+        static const CharT sep[] = {CharT(','), CharT(' '), CharT(0)};                                               \
+        va_list args;                                                                                                 \
+        va_start(args, format);                                                                                       \
+        int r = SIZED(dest, N, sep, true, format, args);                                                             \
+        va_end(args);                                                                                                 \
+        return r;                                                                                                     \
+    }
+
+QXSTRINGFIXED_FORMS(TChar, qxStringFixed_listAppend, qxStringFixed_listAppendSizedV)
+QXSTRINGFIXED_FORMS(char, qxStringFixed_listAppendA, qxStringFixed_listAppendASizedV)
+#undef QXSTRINGFIXED_FORMS

@@ -1,0 +1,26 @@
+// Wildcard matching as conform checking runs it: one pattern against many element names.
+#include <benchmark/benchmark.h>
+#include "qxStringAsList.h"
+#include "qxStringMatchWildcards.h"
+
+static void BM_MatchLevel(benchmark::State& state)
+{
+    static const TChar* patterns[] = {TEXT("ROAD_CENTRELINE"), TEXT("ROAD_*"), TEXT("ROAD_[A-M]*"),
+                                      TEXT("ROAD_[CEN,EDGE]*|"), TEXT("^ROAD_[A-Z]+$"), TEXT("^ROAD_[A-Z]+$")};
+    int level = static_cast<int>(state.range(0));
+    bool matched = false;
+    for (auto _ : state)
+    {
+        qxStringMatch_withWildcards(&matched, patterns[level], TEXT("road_centreline"), level, false);
+        benchmark::DoNotOptimize(matched);
+    }
+}
+BENCHMARK(BM_MatchLevel)->DenseRange(0, 5);
+
+static void BM_LevelListMembership(benchmark::State& state)
+{
+    const TChar* list = TEXT("Default, ROAD_CENTRELINE, ROAD_EDGE, KERB, FOOTPATH, DRAINAGE, LIGHTING, TEXT");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qxStringAsList_isMember(list, TEXT("lighting"), TEXT(","), TEXT(" "), true));
+}
+BENCHMARK(BM_LevelListMembership);
