@@ -6,6 +6,9 @@
 #include <vector>
 #include "mdlTypes.h"
 
+struct MdlResourceTable;
+struct MSDialog;
+
 namespace hostTesting {
 
 /* Configuration variables. */
@@ -66,5 +69,95 @@ void       unloadApplications();
 /* UTF-8 <-> wide, for tests and the runner. */
 std::string  toUtf8(const std::wstring& text);
 std::wstring fromUtf8(const std::string& text);
+
+/* ==== Applications, commands and the user interface ================================= */
+
+/* Makes an application known without loading a library (tests that link the product
+   directly): it becomes the current application; its resources are the table given. */
+MdlDescP attachApplication(const std::wstring& taskId, const MdlResourceTable* resources);
+/* Makes app current (null: none). */
+void     setCurrentApplication(MdlDescP app);
+/* Unloads one application as the host does: its unload callback, then its commands,
+   hooks, callbacks, symbol sets, timers and dialogs go. */
+void     unloadApplication(MdlDescP app, int reason);
+
+/* Runs the queued key-ins and command numbers, first in first out, until both queues are
+   empty. The host does this itself after a command, hook or load it started returns. */
+void     runQueue();
+size_t   pendingQueue();
+/* Runs a key-in as if typed. */
+void     typeKeyin(const std::wstring& keyin);
+/* Process exit: without a handler, mdlSystem_exit ends the process. */
+void     setExitHandler(std::function<void(int status)> handler);
+
+/* Everything the host showed or was asked to do, in order. */
+struct HostEvent
+{
+    enum Kind
+    {
+        MessageBox,         /* number: dialog id, value: answer, text */
+        Prompt, Command, Status, Error, Message,   /* text of a message field */
+        MessageCentre,      /* number: priority, value: alert flag, text: brief, detail */
+        KeyinSent,          /* text, value: 1 synchronized */
+        KeyinRun,           /* text, number: command number, detail: task */
+        KeyinHost,          /* a host key-in: recorded, interpreted only where later issues add it */
+        KeyinUnknown,       /* text, detail: "ambiguous" or "unknown" */
+        CommandQueued,      /* number, text, detail: task */
+        CommandRun,         /* number, text, detail: task */
+        DialogOpened, DialogClosed,   /* number: dialog id, value: last action */
+        CompletionBar,      /* value: percent (-1 opened, -2 closed), text */
+        FileChooser,        /* text: title, detail: answer */
+        Drawing,            /* text: what, number: dialog id, value: item id */
+        TimerFired,         /* number: handle */
+        Unloaded,           /* text: task */
+        Exit,               /* value: status */
+    } kind;
+    std::wstring text;
+    std::wstring detail;
+    UInt64       number = 0;
+    long         value = 0;
+};
+const std::vector<HostEvent>& events();
+void clearEvents();
+void setEventObserver(std::function<void(const HostEvent&)> observer);
+/* One line of text for an event, as the runner prints it. */
+std::string describe(const HostEvent& event);
+
+/* Moves the manual clock forward, firing every timer that falls due on the way at its
+   own tick, in order. */
+void advanceClock(UInt32 ticks);
+size_t runningTimers();
+
+/* Dialogs, as a user would drive them. Items are named by type and id. All return false
+   (with a reason in *error when given) when the dialog or item is missing. */
+bool setItemValue(Int32 dialogId, UInt32 itemType, Int32 itemId, const std::wstring& value, std::string* error = nullptr);
+bool getItemValue(std::wstring* value, Int32 dialogId, UInt32 itemType, Int32 itemId);
+bool pressButton(Int32 dialogId, Int32 itemId, std::string* error = nullptr);
+/* Selects one row (-1: none) of a list box or combo box; a double click presses as the host does. */
+bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doubleClick = false, std::string* error = nullptr);
+bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error = nullptr);
+/* Closes the dialog with an action (3 OK, 4 Cancel). */
+bool closeDialog(Int32 dialogId, int action, std::string* error = nullptr);
+
+/* Modal dialogs: what a modal run does while it is open. Without a scripted step the
+   dialog closes with its hooks' last action, else with Cancel. */
+void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step);
+/* File and folder choosers: the next answers; an empty path cancels. Without one a
+   chooser cancels. */
+void pushFileAnswer(const std::wstring& path);
+void clearScript();
+
+/* Access strings, for tests: the value as text, and set from text. */
+StatusInt readAccessString(std::wstring* value, const char* expression);
+StatusInt writeAccessString(const char* expression, const std::wstring& value);
+
+/* The scripting format of tests and the runner (host/README.md, "Scripts"). Steps run
+   in order: "open", "set", "press", "select", "choose", "close", "answer", "file",
+   "modal", "keyin", "clock", "expect". Returns false with "file:line: reason".
+   The runner runs the leading answers (Preamble) before it loads the add-in and the
+   rest after it. */
+enum class ScriptPhase { All, Preamble, Rest };
+bool runScript(const std::string& path, std::string* error, ScriptPhase phase = ScriptPhase::All);
+bool runScriptText(const std::string& text, const std::string& name, std::string* error, ScriptPhase phase = ScriptPhase::All);
 
 } // namespace hostTesting

@@ -26,3 +26,357 @@
 
 /* Shows a message box and returns the action of the button pressed. */
 int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon);
+
+/* ==== The dialog manager (headless) ================================================= */
+#include "mdlResource.h"
+
+struct MSDialog;
+typedef MSDialog MSWindow;
+struct ListModel;
+struct TreeModel;
+struct StringList;
+struct RawItemHdr;
+
+/* Item types. */
+#define RTYPE_Text          QM_FOURCC('d', 'T', 'x', 't')
+#define RTYPE_MLText        QM_FOURCC('m', 'T', 'x', 't')
+#define RTYPE_ToggleButton  QM_FOURCC('t', 'B', 't', 'n')
+#define RTYPE_RadioButton   QM_FOURCC('r', 'B', 't', 'n')
+#define RTYPE_PushButton    QM_FOURCC('p', 'B', 't', 'n')
+#define RTYPE_ListBox       QM_FOURCC('l', 'B', 'o', 'x')
+#define RTYPE_ComboBox      QM_FOURCC('c', 'm', 'b', 'x')
+#define RTYPE_OptionButton  QM_FOURCC('o', 'B', 't', 'n')
+#define RTYPE_Label         QM_FOURCC('l', 'a', 'b', 'l')
+#define RTYPE_ScrollBar     QM_FOURCC('s', 'B', 'a', 'r')
+#define RTYPE_Tree          QM_FOURCC('T', 'r', 'e', 'e')
+#define RTYPE_Separator     QM_FOURCC('s', 'e', 'p', 'r')
+#define RTYPE_Generic       QM_FOURCC('g', 'n', 'r', 'c')
+#define RTYPE_GroupBox      QM_FOURCC('g', 'B', 'o', 'x')
+#define RTYPE_TabPageList   QM_FOURCC('t', 'b', 'P', 'L')
+#define RTYPE_TabPage       QM_FOURCC('t', 'b', 'P', 'g')
+#define RTYPE_MenuBar       QM_FOURCC('m', 'B', 'a', 'r')
+#define RTYPE_PulldownMenu  QM_FOURCC('p', 'd', 'M', 'I')
+
+/* Host dialogs. */
+#define DIALOGID_ToolSettings (-79)
+#define DIALOGID_StatusBar    (-400)
+
+struct Sextent { Int16 x, y, width, height; };
+struct Point2d { int x, y; };
+struct BSIRect { Point2d origin, corner; };
+
+/* An item of a dialog resource. */
+struct DialogItemRsc
+{
+    UInt32         type;
+    Int32          id;
+    Sextent        extent;
+    const MSWChar* label;
+    const char*    accessStr;   /* C expression of the bound variable, or null */
+    long           hookId;      /* 0: none */
+    UInt32         attributes;
+    Int32          onValue;     /* radio buttons: the value meaning "on"; tab-page lists: first page id */
+    const MSWChar* const* options;   /* option buttons and combo boxes: texts; null-terminated */
+    Int32          parentId;    /* items of a tab page: the page's id; 0 otherwise */
+};
+struct DialogBoxRsc
+{
+    Int32               id;
+    const MSWChar*      title;
+    long                hookId;
+    UInt32              attributes;
+    Sextent             extent;
+    const DialogItemRsc* items;
+    int                 numItems;
+};
+
+/* Value descriptor formats. */
+#define FMT_SHORT      2
+#define FMT_LONG       3
+#define FMT_DOUBLE     4
+#define FMT_CHAR       5
+#define FMT_USHORT     10
+#define FMT_ULONG      11
+#define FMT_DOUBLE8    16
+#define FMT_INT64SLOT  17
+#define FMT_POINTER    18
+#define FMT_WSTRING    19
+#define FMT_UINT64     20
+struct MSValueDescr
+{
+    Int32 formatType;
+    union
+    {
+        Int16          sVal;
+        Int32          lVal;
+        double         dVal;
+        UInt8          cVal;
+        UInt16         usVal;
+        UInt32         ulVal;
+        Int64          i64Val;
+        UInt64         u64Val;
+        void*          pVal;
+        const MSWChar* wStr;
+    } value;
+    void* GetVoidPtr() const { return value.pVal; }
+    void  SetVoidPtr(void* p) { formatType = FMT_POINTER; value.pVal = p; }
+};
+typedef MSValueDescr ValueDescr;
+
+/* An item of an open dialog. attributes bit 6 (0x40) is set while the item has the focus. */
+struct DialogItem
+{
+    UInt32      type;
+    Int32       id;
+    int         itemIndex;
+    Sextent     extent;
+    BSIRect     rect;
+    UInt32      attributes;
+    RawItemHdr* rawItemP;
+};
+/* The host's per-item record that item functions take. */
+struct RawItemHdr
+{
+    MSDialog*      ownerDialogP;
+    DialogItem*    itemP;
+    const char*    accessStr;
+    const MSWChar* labelP;
+    void*          userDataP;
+};
+
+/* Dialog messages. */
+enum
+{
+    DIALOG_MESSAGE_CREATE = 0, DIALOG_MESSAGE_INIT = 1, DIALOG_MESSAGE_DESTROY = 2, DIALOG_MESSAGE_UPDATE = 3,
+    DIALOG_MESSAGE_RESIZE = 4, DIALOG_MESSAGE_CALCSIZE = 5, DIALOG_MESSAGE_FONTCHANGED = 6, DIALOG_MESSAGE_SYNCH = 7,
+    DIALOG_MESSAGE_BUTTON = 8, DIALOG_MESSAGE_KEYSTROKE = 9, DIALOG_MESSAGE_FOCUSIN = 10, DIALOG_MESSAGE_FOCUSOUT = 11,
+    DIALOG_MESSAGE_ITEMFOCUSIN = 12, DIALOG_MESSAGE_ITEMFOCUSOUT = 13, DIALOG_MESSAGE_CHILDDESTROYED = 14,
+    DIALOG_MESSAGE_ACTIONBUTTON = 15, DIALOG_MESSAGE_USER = 16, DIALOG_MESSAGE_ANOTHEROPENED = 17,
+    DIALOG_MESSAGE_ANOTHERCLOSED = 18, DIALOG_MESSAGE_STATECHANGED = 19, DIALOG_MESSAGE_HIDE = 20,
+    DIALOG_MESSAGE_MINIMIZE = 21, DIALOG_MESSAGE_MAXIMIZE = 22, DIALOG_MESSAGE_ACTIVATE = 23,
+    DIALOG_MESSAGE_BEFOREDESTROY = 24, DIALOG_MESSAGE_PREBUTTON = 25, DIALOG_MESSAGE_DOCKEDEXTENT = 26,
+    DIALOG_MESSAGE_WINDOWMOVING = 28, DIALOG_MESSAGE_BEFOREUNDOCK = 29, DIALOG_MESSAGE_SCREENCHANGE = 30,
+    DIALOG_MESSAGE_ATTACH = 31, DIALOG_MESSAGE_CREATED = 32, DIALOG_MESSAGE_MOTION = 33,
+    DIALOG_MESSAGE_MOUSEWHEEL = 34, DIALOG_MESSAGE_DETACH = 35, DIALOG_MESSAGE_DROPTARGET = 36,
+    DIALOG_MESSAGE_TITLECHANGED = 37, DIALOG_MESSAGE_RESTORED = 38, DIALOG_MESSAGE_DOCKINGSTATE = 39,
+    DIALOG_MESSAGE_AUTOHIDESTATE = 40, DIALOG_MESSAGE_HOOKRESOLVE = 49,
+};
+/* Item messages. */
+enum
+{
+    DITEM_MESSAGE_CREATE = 50, DITEM_MESSAGE_DESTROY = 51, DITEM_MESSAGE_DRAW = 52, DITEM_MESSAGE_BUTTON = 54,
+    DITEM_MESSAGE_SETSTATE = 55, DITEM_MESSAGE_KEYSTROKE = 59, DITEM_MESSAGE_FOCUSIN = 60,
+    DITEM_MESSAGE_FOCUSOUT = 61, DITEM_MESSAGE_GETSTATE = 66, DITEM_MESSAGE_SYNCHRONIZE = 69,
+    DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73,
+};
+/* Button numbers and transitions. */
+#define DATAPNT_BUTTON 512
+#define RESET_BUTTON   515
+#define BUTTONTRANS_UP      1
+#define BUTTONTRANS_DOWN    2
+#define BUTTONTRANS_TIMEOUT 4
+#define BUTTONTRANS_MOTION  8
+#define BUTTONTRANS_CLICK   16
+#define BUTTONTRANS_STARTDRAG 32
+
+struct ButtonEvent
+{
+    int     buttonNumber;
+    int     buttonTrans;
+    UInt32  qualifierMask;
+    int     clicked;        /* click count */
+    UInt8   noDrag;         /* non-zero: no drag report */
+    Int32   dragTime;
+    Point2d pt;
+};
+
+struct DialogMessage
+{
+    int       messageType;
+    MSDialog* db;
+    Int32     dialogId;
+    void*     userDataP;
+    bool      msgUnderstood;
+    union
+    {
+        struct { bool createFailed; } create;
+        struct { int actionType; } actionButton;           /* ACTIONBUTTON: the action that closes */
+        struct { int whichCorners; BSIRect oldContent, newContent; UInt8 forceCompleteRedraw; } resize;
+        struct { int dockPosition; int extentFlag; int dockExtentX, dockExtentY; } dockedExtent;
+        struct { int wheelDelta; int scrollIncrement; } mouseWheel;
+        struct { int state; } dockingState;
+        struct { int state; } autoHideState;
+        struct { int type; void* dataP; } user;
+        ButtonEvent preButton;
+        struct { int keystroke; } keystroke;
+    } u;
+};
+
+struct DialogItemMessage
+{
+    int         messageType;
+    MSDialog*   db;
+    Int32       dialogId;
+    DialogItem* dialogItemP;
+    int         itemIndex;
+    bool        msgUnderstood;
+    union
+    {
+        struct { bool createFailed; } create;
+        struct { bool initFailed; } init;
+        struct { int reallyChanged; } stateChanged;
+        ButtonEvent button;
+        struct { int keystroke; } keystroke;
+        struct { bool hookHandled; MSValueDescr value; } value;
+    } u;
+};
+
+/* Queues a command number with its text for the task (null: the current application);
+   it runs after the current command, first in first out. CMD_MDL_UNLOAD unloads the task. */
+StatusInt mdlDialog_cmdNumberQueue(int literal, UInt64 cmdNumber, const MSWChar* text, const MSWChar* taskId);
+
+/* Hooks: a dialog hook takes a DialogMessage*, an item hook a DialogItemMessage*. */
+typedef void (*PFDialogHook)(void* message);
+struct DialogHookInfo
+{
+    long         hookId;
+    PFDialogHook hookFunc;
+};
+/* Publishes hooks of the current application by id. */
+StatusInt mdlDialog_hookPublish(int numHooks, const DialogHookInfo* hooks);
+
+/* Dialogs. */
+/* Opens the dialog of the current application's resources (or a host dialog), sends
+   create and init; null when it has no resource or a hook refused creation. */
+MSDialog*  mdlDialog_open(RscFileHandle rscFile, Int32 dialogId);
+/* Runs the dialog modally: returns 0 and writes the action that closed it (3 OK, 4 Cancel,
+   ...) to lastAction; MDLERR_NOTFOUND when it cannot be opened. */
+StatusInt  mdlDialog_openModal(int* lastAction, RscFileHandle rscFile, Int32 dialogId);
+MSDialog*  mdlDialog_find(Int32 dialogId, void* reserved);
+/* Closes the window of a dialog: destroy messages go to the item hooks, then the dialog
+   hook. A modal dialog answers its last action. */
+StatusInt  mdlWindow_close(MSWindow* window, int mode);
+StatusInt  mdlDialog_closeCommandQueue(MSDialog* db);
+bool       mdlWindow_isValid(MSWindow* window);
+Int32      mdlDialog_getDialogId(MSDialog* db);
+void       mdlDialog_lastActionTypeSet(MSDialog* db, int action);
+int        mdlDialog_lastActionTypeGet(MSDialog* db);
+StatusInt  mdlDialog_actionButtonPress(MSDialog* db, int action);   /* sets the action and closes */
+StatusInt  mdlWindow_titleSet(MSWindow* window, const MSWChar* title);
+StatusInt  mdlWindow_titleGet(MSWChar* title, int maxChars, MSWindow* window);
+void*      mdlDialog_getUserDataP(MSDialog* db);
+void       mdlDialog_setUserDataP(MSDialog* db, void* userData);
+/* Sends a user message (DIALOG_MESSAGE_USER) to the dialog hook. */
+StatusInt  mdlDialog_hookDialogSendUserMsg(MSDialog* db, int type, void* data);
+/* Open dialogs in the order they opened; index from 0; null past the end. */
+MSDialog*  mdlDialog_getByIndex(int index);
+StatusInt  mdlWindow_extentSet(MSWindow* window, const BSIRect* extent);
+StatusInt  mdlWindow_extentGet(BSIRect* extent, MSWindow* window);
+
+/* Items. */
+DialogItem* mdlDialog_itemGetByTypeAndId(MSDialog* db, UInt32 type, Int32 id, int startIndex);
+DialogItem* mdlDialog_itemGetByIndex(MSDialog* db, int index);
+int         mdlDialog_itemGetCount(MSDialog* db);
+StatusInt   mdlDialog_itemGetValue(int* formatType, MSValueDescr* value, MSWChar* text, MSDialog* db, int itemIndex, int maxChars);
+StatusInt   mdlDialog_itemSetValue(int* changed, int formatType, const MSValueDescr* value, const MSWChar* text, MSDialog* db, int itemIndex);
+StatusInt   mdlDialog_itemSetStringValue(MSDialog* db, int itemIndex, const MSWChar* text);
+/* Stores the item's value into its bound variable; changed: 1 when the variable changed. */
+StatusInt   mdlDialog_itemSetState(int* changed, MSDialog* db, int itemIndex);
+/* Reads the item's value from its bound variable. */
+StatusInt   mdlDialog_itemSynch(MSDialog* db, int itemIndex);
+StatusInt   mdlDialog_itemsSynch(MSDialog* db);
+StatusInt   mdlDialog_itemSetEnabledState(MSDialog* db, int itemIndex, bool enabled, bool redraw);
+bool        mdlDialog_itemGetEnabledState(MSDialog* db, int itemIndex);
+StatusInt   mdlDialog_itemHide(MSDialog* db, int itemIndex, bool redraw);
+StatusInt   mdlDialog_itemShow(MSDialog* db, int itemIndex, bool redraw);
+bool        mdlDialog_itemIsVisible(MSDialog* db, int itemIndex);
+StatusInt   mdlDialog_itemSetLabel(MSDialog* db, int itemIndex, const MSWChar* label);
+StatusInt   mdlDialog_itemSetExtent(MSDialog* db, int itemIndex, const Sextent* extent, bool redraw);
+StatusInt   mdlDialog_itemDrawEx(MSDialog* db, int itemIndex, int mode);
+StatusInt   mdlDialog_focusItemIndexSet(MSDialog* db, int itemIndex, bool flag);
+int         mdlDialog_focusItemIndexGet(MSDialog* db);
+StatusInt   mdlDialog_rItemBalloonTextSet(RawItemHdr* rawItem, const MSWChar* text, bool disabledOnly);
+/* Push buttons: the command number queued when pressed, and the icon. */
+StatusInt   mdlDialog_pushButtonSetInfo(RawItemHdr* rawItem, UInt64 cmdNumber, int cmdSource, bool redraw);
+StatusInt   mdlDialog_pushButtonSetIcon(RawItemHdr* rawItem, UInt32 iconType, Int32 iconId, MdlDescP owner, bool redraw);
+StatusInt   mdlDialog_pushButtonSetDefault(RawItemHdr* rawItem, bool isDefault);
+/* Option buttons. */
+StatusInt   mdlDialog_optionButtonSetEnabled(RawItemHdr* rawItem, int index, bool enabled);
+/* List boxes and combo boxes show a list model or a string list; the caller keeps owning it
+   (and destroys it, typically on DITEM_MESSAGE_DESTROY). */
+StatusInt   mdlDialog_listBoxSetListModelP(RawItemHdr* rawItem, ListModel* model, int numColumns);
+ListModel*  mdlDialog_listBoxGetListModelP(RawItemHdr* rawItem);
+StatusInt   mdlDialog_listBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns);
+StringList* mdlDialog_listBoxGetStrListP(RawItemHdr* rawItem);
+StatusInt   mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw);
+bool        mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int col);
+/* The next selected cell after (row, col); start with row -1. found false at the end. */
+StatusInt   mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem);
+StatusInt   mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw);
+StatusInt   mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title);
+StatusInt   mdlDialog_comboBoxSetListModelP(RawItemHdr* rawItem, ListModel* model);
+ListModel*  mdlDialog_comboBoxGetListModelP(RawItemHdr* rawItem);
+StatusInt   mdlDialog_comboBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns);
+StringList* mdlDialog_comboBoxGetStrListP(RawItemHdr* rawItem);
+/* Tree items show a tree model; the caller keeps owning it. */
+StatusInt   mdlDialog_treeSetTreeModelP(RawItemHdr* rawItem, TreeModel* model);
+TreeModel*  mdlDialog_treeGetTreeModelP(RawItemHdr* rawItem);
+/* Tab-page lists: the pages are the list's TabPage items; value = active page index. */
+DialogItem* mdlDialog_tabPageListGetPageByIndex(RawItemHdr* tabPageList, int index);
+int         mdlDialog_tabPageListGetPageCount(RawItemHdr* tabPageList);
+
+/* Menus: a menu bar item holds pull-down menus of items found by search id. */
+struct MenuItemRsc
+{
+    Int32          searchId;
+    const MSWChar* label;
+    UInt64         cmdNumber;   /* queued when chosen; 0: none */
+};
+struct PulldownMenuRsc
+{
+    Int32              id;
+    const MSWChar*     label;
+    const MenuItemRsc* items;
+    int                numItems;
+};
+struct MenuRef;
+MenuRef*  mdlDialog_menuBarFindMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId);
+StatusInt mdlDialog_menuBarInsertMenu(RawItemHdr* menuBar, const PulldownMenuRsc* menu, int position);
+StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId);
+/* The command window's menu bar (a host dialog of its own). */
+RawItemHdr* mdlDialog_menuBarGetCmdWinMenuBar();
+StatusInt mdlDialog_menuSetEnabled(MenuRef* menu, bool enabled);
+/* Items by search id: -1 when missing. */
+int       mdlDialog_menuBarFindItem(MenuRef* menu, Int32 searchId);
+StatusInt mdlDialog_textPDMItemSetEnabled(MenuRef* menu, int itemIndex, bool enabled);
+StatusInt mdlDialog_textPDMItemSetMark(MenuRef* menu, int itemIndex, int mark);   /* 1 none, 2 check */
+int       mdlDialog_textPDMItemGetMark(MenuRef* menu, int itemIndex);
+StatusInt mdlDialog_textPDMItemSetLabel(MenuRef* menu, int itemIndex, const MSWChar* label);
+
+/* Completion bars: updates and closes are recorded. */
+MSDialog* mdlDialog_completionBarOpen(const MSWChar* text);
+StatusInt mdlDialog_completionBarUpdate(MSDialog* db, const MSWChar* text, int percent);
+StatusInt mdlDialog_completionBarClose(MSDialog* db);
+
+/* File and folder choosers: answered from the script (hostTesting::pushFileAnswer). */
+#define FILEOPEN_REMEMBER_FOLDER 4128
+struct FileOpenParams
+{
+    int            openFlags;
+    const MSWChar* defaultFile;
+    const MSWChar* defaultFilter;   /* name pattern, "*.dgn" */
+    const MSWChar* filterList;
+    const MSWChar* defaultDir;
+    const MSWChar* title;
+    Int32          dialogId;
+};
+/* 0 and the chosen path (at most MAXFILELENGTH characters) written, or 1 when cancelled. */
+StatusInt mdlDialog_fileOpenExt(MSWChar* fileName, const FileOpenParams* params);
+StatusInt mdlDialog_fileCreateExt(MSWChar* fileName, const FileOpenParams* params);
+/* A folder: 3 (OK) with the folder written, else 4. */
+int       mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWChar* title);
+
+/* Drawing: nothing is drawn; every call is recorded (hostTesting::events). */
+StatusInt mdlWindow_iconDraw(MSWindow* window, const IconRsc* icon, const BSIRect* rect, int mode);
+StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour);
+StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength);

@@ -8,3 +8,20 @@ StatusInt mdlInput_sendKeyin(const MSWChar* keyin, int literal, int position, co
 StatusInt mdlInput_sendSynchronizedKeyin(const MSWChar* keyin, int literal, int position, const MSWChar* taskId);
 /* Asks the host to resume its input queue. */
 StatusInt mdlInput_sendResume(int position);
+
+/* Queue positions. */
+#define INPUTQ_HEAD 0
+#define INPUTQ_EOQ  (-1)
+
+/* Input sources the product names. */
+#define FROM_KEYBOARD   1
+#define FROM_DIALOG     416
+#define FROM_APPLICATION 418
+
+/* As mdlInput_sendKeyin, naming the input source. */
+StatusInt mdlInput_sendKeyinFrom(const MSWChar* keyin, int literal, int position, const MSWChar* taskId, int source);
+/* As mdlInput_sendSynchronizedKeyin, naming the input source. */
+StatusInt mdlInput_sendSynchronizedKeyinFrom(const MSWChar* keyin, int literal, int position, const MSWChar* taskId, int source);
+/* Queues a command number with its text to the application of taskId (null: the current
+   one); MDLERR_NOTLOADED when no such task is loaded. */
+StatusInt mdlInput_sendCommand(UInt64 cmdNumber, const MSWChar* text, int position, const MSWChar* taskId, int literal);

@@ -39,3 +39,43 @@ void   mdlSystem_extendedAbortEnable(bool enable);
 
 StatusInt mdlSystem_getMdlAppVersionNumber(MdlDescP app, VersionNumber* version);
 void      mdlVersion_getVersionNumbers(VersionNumber* version);
+
+/* ---- Applications ---------------------------------------------------------------- */
+
+/* The loaded application with this task id (case-insensitive), or null. */
+MdlDescP       mdlSystem_findMdlDesc(const MSWChar* taskId);
+/* The application the host is running code of (loading, a command, a hook, a callback). */
+MdlDescP       mdlSystem_getCurrMdlDesc();
+/* The task id of an application (null: the current one); null when none. */
+const MSWChar* mdlSystem_getMdlTaskID(MdlDescP app);
+/* Sets the version the host reports for the application (null: the current one). */
+StatusInt      mdlSystem_setMdlAppVersionNumber(MdlDescP app, const VersionNumber* version);
+/* Ends the host process with the status; with unloadApps the applications are unloaded first. */
+void           mdlSystem_exit(int exitStatus, int unloadApps);
+
+/* Host command number that unloads the application of the task it is queued to. */
+#define CMD_MDL_UNLOAD 0x7902000000000000ULL
+
+/* ---- Command numbers -------------------------------------------------------------- */
+
+/* A command handler receives the rest of the key-in after the command's words. */
+typedef void (*CmdHandler)(const MSWChar* unparsed);
+struct MdlCommandNumber
+{
+    CmdHandler cmdFunc;
+    UInt64     cmdNumber;
+};
+/* Registers pairs of handler and command number for the current application; the table
+   ends with a pair of zeros. MDLERR_BADARG for a null table or a number registered twice. */
+StatusInt mdlSystem_registerCommandNumbers(const MdlCommandNumber* table);
+
+/* ---- Timers ----------------------------------------------------------------------- */
+
+/* A timer function receives its argument and its timer handle. */
+typedef void (*MdlTimerFunc)(void* arg, int timerHandle);
+/* Calls func after interval ticks, once or (repeat) every interval ticks until cancelled.
+   The handle (above 0) is written to timerHandle. MDLERR_BADARG for no function or an
+   interval below 1. */
+StatusInt mdlSystem_setTimerFunction(int* timerHandle, int interval, MdlTimerFunc func, void* arg, bool repeat);
+/* MDLERR_NOTFOUND when no such timer is running. */
+StatusInt mdlSystem_cancelTimer(int timerHandle);

@@ -5,8 +5,11 @@
 
    The add-in's MdlMain receives its own path first, then the load source ("MS_INITAPPS"
    for a non-graphical run, "MS_DGNAPPS" otherwise), then "-ijJOB", "-ilLOG", "-icertify"
-   and the design file, as the host passes them. Exit status: 0 when the add-in reported
-   no error, 1 when it did, 2 when it could not be loaded or the arguments are wrong. */
+   and the design file, as the host passes them. The answers file is a script (host/README.md):
+   its leading answers are queued before the add-in loads, its other steps run after the
+   key-ins. Everything the host shows or runs is printed as it happens. Exit status: 0 when
+   the add-in reported no error, 1 when it did or a script step failed, 2 when it could not
+   be loaded or the arguments are wrong; an add-in that ends the process gives its own. */
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -19,30 +22,6 @@
 #include "mdlInput.h"
 
 namespace {
-
-const char* actionName(int action)
-{
-    switch (action)
-    {
-    case ACTIONBUTTON_OK: return "OK";
-    case ACTIONBUTTON_CANCEL: return "Cancel";
-    case ACTIONBUTTON_YES: return "Yes";
-    case ACTIONBUTTON_NO: return "No";
-    default: return "?";
-    }
-}
-
-const char* iconName(int icon)
-{
-    switch (icon)
-    {
-    case 1: return "information";
-    case 2: return "question";
-    case 3: return "warning";
-    case 4: return "critical";
-    default: return "no icon";
-    }
-}
 
 std::string defaultAddin()
 {
@@ -66,15 +45,20 @@ int usage(const char* why)
 
 } // namespace
 
+int qmhostConvert(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     /* the host's locale: UTF-8 characters, "C" numbers and times */
     std::setlocale(LC_ALL, "C");
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "C.utf8");
+    if (argc > 1 && std::strcmp(argv[1], "convert") == 0)
+        return qmhostConvert(argc - 2, argv + 2);
     std::string app = defaultAddin();
     bool initApps = false;
     std::vector<std::string> appArgs, keyins;
+    std::string script;
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
@@ -94,8 +78,9 @@ int main(int argc, char** argv)
         {
             const char* v = value("--answers");
             if (!v) return usage("--answers needs a file");
+            script = v;
             std::string error;
-            if (hostTesting::loadAnswersFile(v, &error) < 0)
+            if (!hostTesting::runScript(script, &error, hostTesting::ScriptPhase::Preamble))
                 return usage(error.c_str());
         }
         else if (a == "-k")
@@ -116,9 +101,13 @@ int main(int argc, char** argv)
             appArgs.push_back(a);
     }
 
-    hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord& r) {
-        std::printf("qmhost: message box %d (%s): \"%s\" -> %s%s\n", r.id, iconName(r.icon),
-                    hostTesting::toUtf8(r.text).c_str(), actionName(r.answer), r.scripted ? "" : " (default)");
+    hostTesting::setEventObserver([](const hostTesting::HostEvent& e) {
+        std::printf("qmhost: %s\n", hostTesting::describe(e).c_str());
+        std::fflush(stdout);
+    });
+    hostTesting::setExitHandler([](int status) {
+        std::fflush(stdout);
+        std::_Exit(status);
     });
 
     std::vector<std::wstring> args;
@@ -140,14 +129,19 @@ int main(int argc, char** argv)
     std::printf(") returned %d\n", r.mainResult);
 
     for (const std::string& k : keyins)
-        mdlInput_sendKeyin(hostTesting::fromUtf8(k).c_str(), 0, 0, nullptr);
-    for (const auto& k : hostTesting::keyins())
-        std::printf("qmhost: key-in %s: \"%s\"\n",
-                    k.kind == hostTesting::KeyinRecord::Synchronized ? "run" :
-                    k.kind == hostTesting::KeyinRecord::Resume ? "resume" : "queued",
-                    hostTesting::toUtf8(k.keyin).c_str());
+        mdlInput_sendKeyin(hostTesting::fromUtf8(k).c_str(), 0, INPUTQ_EOQ, nullptr);
+    hostTesting::runQueue();
+    bool scriptOk = true;
+    if (!script.empty())
+    {
+        std::string error;
+        scriptOk = hostTesting::runScript(script, &error, hostTesting::ScriptPhase::Rest);
+        if (!scriptOk)
+            std::fprintf(stderr, "qmhost: %s\n", error.c_str());
+    }
+    hostTesting::runQueue();
     std::printf("qmhost: %zu message box(es) shown, %zu scripted answer(s) unused\n",
                 hostTesting::messageBoxes().size(), hostTesting::pendingAnswers());
     hostTesting::unloadApplications();
-    return r.mainResult == 0 ? 0 : 1;
+    return r.mainResult == 0 && scriptOk ? 0 : 1;
 }

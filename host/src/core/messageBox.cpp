@@ -6,6 +6,7 @@
 #include "host/testing.h"
 #include "hostUtil.h"
 #include "mdlDialog.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon)
     else
         rec.answer = hostTesting::defaultAnswer(dialogId);
     b.shown.push_back(rec);
+    hostUi::record(hostTesting::HostEvent::MessageBox, rec.text, rec.scripted ? L"" : L"default",
+                   static_cast<UInt64>(static_cast<Int64>(dialogId)), rec.answer);
     if (b.observer)
         b.observer(rec);
     return rec.answer;

@@ -1,0 +1,92 @@
+/* Element records: header fields, symbology, properties, sizes, file access of single
+   elements, linkages and the element creation helpers. */
+#pragma once
+#include "DgnPlatform.h"
+
+/* status values of element and scan calls */
+#define MDLERR_BADELEMENT        (-750)   /* a record whose size or linkages run past its end */
+#define MDLERR_READONLY          (-751)
+#define MDLERR_NOMODEL           (-752)
+#define MDLERR_ELEMENTTOOLARGE   (-753)
+#define MDLERR_BADFILEPOS        (-754)
+#define MDLERR_SCANABORTED       (-755)
+#define MDLERR_BADFILE           (-756)   /* not a design file, or a corrupt one */
+#define MDLERR_WRITECANCELLED    (-757)   /* an application cancelled the write */
+
+/* fixed record size of a type: the size in bytes of the type's fixed part in 3-D or 2-D;
+   0 for types without a fixed record */
+UInt32    mdlElement_fixedSize(int type, bool threeD);
+
+int       mdlElement_getType(const MSElement* el);
+ElementId mdlElement_getID(const MSElement* el);
+void      mdlElement_setID(MSElement* el, ElementId id);
+UInt32    mdlElement_size(const MSElement* el);                  /* bytes */
+bool      mdlElement_is3D(const MSElement* el);
+StatusInt mdlElement_getSymbology(UInt32* color, UInt32* weight, Int32* style, const MSElement* el);
+StatusInt mdlElement_setSymbology(MSElement* el, const UInt32* color, const UInt32* weight, const Int32* style);
+StatusInt mdlElement_getProperties(LevelId* level, UInt32* ggroup, int* elemClass, int* locked, int* newElem,
+                                   int* modified, int* viewIndependent, int* solidHole, const MSElement* el);
+StatusInt mdlElement_setProperties(MSElement* el, const LevelId* level, const UInt32* ggroup, const int* elemClass,
+                                   const int* locked, const int* newElem, const int* modified,
+                                   const int* viewIndependent, const int* solidHole);
+StatusInt mdlElement_extractRange(DRange3d* range, const MSElement* el);
+/* checks the record: size, attribute offset, linkage lengths within the element */
+StatusInt mdlElement_validate(const MSElement* el, UInt32 maxBytes);
+
+/* file access in the active model (mdlElement_add, _rewrite, _undoableDelete) or a given one */
+UInt32    mdlElement_add(MSElement* el);                                   /* new position, 0 on failure */
+UInt32    mdlElement_addByModelRef(MSElement* el, DgnModelRefP model);
+UInt32    mdlElement_rewrite(MSElement* newEl, const MSElement* oldEl, UInt32 filePos);
+UInt32    mdlElement_rewriteByModelRef(MSElement* newEl, UInt32 filePos, DgnModelRefP model);
+StatusInt mdlElement_undoableDelete(const MSElement* el, UInt32 filePos, bool display);
+StatusInt mdlElement_deleteByModelRef(UInt32 filePos, DgnModelRefP model);
+StatusInt mdlElement_read(MSElement* el, DgnModelRefP model, UInt32 filePos);
+
+/* positions of a model: kinds below; *model null = the active model */
+#define FILEPOS_EOF            0
+#define FILEPOS_CURRENT        1   /* the element last read or written */
+#define FILEPOS_FIRST_ELE      2
+#define FILEPOS_GRAPHICS_START 3
+#define FILEPOS_GRAPHICS_END   4
+UInt32    mdlElement_getFilePos(int kind, DgnModelRefP* model);
+
+/* ---- linkages ---- */
+int       mdlLinkage_getWords(const LinkageHeader* linkage);   /* whole length in words, 0 = unset */
+StatusInt mdlLinkage_setWords(LinkageHeader* linkage, int words);
+/* appends bytes (a whole linkage, a multiple of 2) at the end of the element */
+StatusInt mdlElement_appendAttributes(MSElement* el, int bytes, const void* data);
+/* copies the linkage area: *bytes its size */
+StatusInt mdlElement_extractAttributes(int* bytes, void* out, const MSElement* el);
+/* removes every linkage with the id; the number removed */
+int       mdlLinkage_deleteFromElement(MSElement* el, UInt16 linkageId);
+/* the first linkage with the id and a non-zero length, null when none */
+const LinkageHeader* mdlLinkage_find(const MSElement* el, UInt16 linkageId);
+StatusInt mdlLinkage_appendUsingDescr(MSElementDescr** dscr, const void* linkage);   /* length from its header */
+int       mdlLinkage_deleteUsingDescr(MSElementDescr** dscr, UInt16 linkageId);
+
+/* ---- creation helpers: a record in out (template: symbology and level of in when given) ---- */
+StatusInt mdlLine_create(MSElement* out, const MSElement* in, const DPoint3d points[2]);
+StatusInt mdlLineString_create(MSElement* out, const MSElement* in, const DPoint3d* points, int count);
+StatusInt mdlShape_create(MSElement* out, const MSElement* in, const DPoint3d* points, int count, int fillMode);
+StatusInt mdlArc_create(MSElement* out, const MSElement* in, const DPoint3d* centre, double primary,
+                        double secondary, const RotMatrix* rotation, double start, double sweep);
+StatusInt mdlEllipse_create(MSElement* out, const MSElement* in, const DPoint3d* centre, double primary,
+                            double secondary, const RotMatrix* rotation, int fillMode);
+StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* text, const DPoint3d* origin,
+                         const RotMatrix* rotation, double width, double height, UInt32 font, int just);
+StatusInt mdlTextNode_create(MSElement* out, const MSElement* in, const DPoint3d* origin,
+                             const RotMatrix* rotation, UInt32 font, double lineSpacing);
+StatusInt mdlCell_create(MSElement* out, const MSWChar* name, const DPoint3d* origin, bool pointCell);
+StatusInt mdlCell_extractName(MSWChar* name, int size, const MSElement* el);
+StatusInt mdlSharedCellDef_create(MSElement* out, const MSWChar* name, const DPoint3d* origin);
+StatusInt mdlSharedCell_create(MSElement* out, const MSWChar* name, const DPoint3d* origin, double scale);
+StatusInt mdlComplexChain_createHeader(MSElement* out, int fillMode);
+StatusInt mdlComplexShape_createHeader(MSElement* out, int fillMode);
+StatusInt mdlDim_create(MSElement* out, const MSElement* in, int dimType, UInt16 styleLink0, UInt16 styleLink1,
+                        const DPoint3d* points, int count);
+/* a type-66 application element: signature at 32, then the data */
+StatusInt mdlElement_createApplication(MSElement* out, UInt16 signature, const void* data, UInt32 bytes, LevelId level);
+/* a zeroed record of a type at its fixed size (B-spline and solid types and the like) */
+StatusInt mdlElement_createRecord(MSElement* out, int type, bool threeD, bool graphic);
+/* the level of a name onto an element */
+StatusInt mdlElement_setLevelByName(MSElement* el, DgnModelRefP model, const MSWChar* levelName);

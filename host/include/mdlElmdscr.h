@@ -1,0 +1,75 @@
+/* Element descriptors, element refs, modify and undo. */
+#pragma once
+#include "DgnPlatform.h"
+
+StatusInt mdlElmdscr_new(MSElementDescr** out, MSElementDescr* header, const MSElement* el);
+StatusInt mdlElmdscr_appendElement(MSElementDescr* header, const MSElement* el);
+StatusInt mdlElmdscr_appendDscr(MSElementDescr* header, MSElementDescr* component);
+StatusInt mdlElmdscr_addToChain(MSElementDescr* chain, MSElementDescr* dscr);
+StatusInt mdlElmdscr_duplicate(MSElementDescr** out, const MSElementDescr* in);
+StatusInt mdlElmdscr_duplicateSingle(MSElementDescr** out, const MSElementDescr* in);
+void      mdlElmdscr_freeAll(MSElementDescr** dscr);
+/* replaces the element of a descriptor (the descriptor may move) */
+StatusInt mdlElmdscr_replaceElement(MSElementDescr** dscr, const MSElement* el);
+StatusInt mdlElmdscr_appendAttributes(MSElementDescr** dscr, int bytes, const void* data);
+/* component counts, component bits and header ranges set from the tree */
+StatusInt mdlElmdscr_validate(MSElementDescr* dscr, DgnModelRefP model);
+StatusInt mdlElmdscr_setProperties(MSElementDescr* dscr, const LevelId* level, const UInt32* ggroup,
+                                   const int* elemClass, const int* locked, const int* newElem,
+                                   const int* modified, const int* viewIndependent, const int* solidHole);
+
+/* reads the whole (outermost) element at a position: its size in bytes, 0 on failure */
+UInt32    mdlElmdscr_read(MSElementDescr** out, UInt32 filePos, DgnModelRefP model, int expandShared, UInt32* readPos);
+UInt32    mdlElmdscr_readToMaster(MSElementDescr** out, UInt32 filePos, DgnModelRefP model, int expandShared,
+                                  UInt32* readPos);
+UInt32    mdlElmdscr_add(MSElementDescr* dscr);                                  /* active model */
+UInt32    mdlElmdscr_addByModelRef(MSElementDescr* dscr, DgnModelRefP model);
+/* the new position, 0 on failure */
+UInt32    mdlElmdscr_rewrite(MSElementDescr* newDscr, MSElementDescr* oldDscr, UInt32 filePos);
+UInt32    mdlElmdscr_rewriteByModelRef(MSElementDescr* newDscr, MSElementDescr* oldDscr, UInt32 filePos,
+                                       DgnModelRefP model);
+StatusInt mdlElmdscr_undoableDelete(MSElementDescr* dscr, UInt32 filePos, bool display);
+
+/* operations: 1 the descriptor and its components, 11 every descriptor of the chain and
+   their components; a non-zero callback result stops and is returned */
+#define ELMD_ELEMENT 1
+#define ELMD_ALL     11
+typedef int (*ElmdscrOperationFunc)(MSElementDescr* dscr, void* params, int operation, UInt32 offset,
+                                    MSElementDescr* top);
+int       mdlElmdscr_operation(MSElementDescr* dscr, ElmdscrOperationFunc func, void* params, int operation);
+
+/* ---- element refs ---- */
+UInt32       elementRef_getFilePos(ElementRefP ref);
+ElementId    elementRef_getElemID(ElementRefP ref);
+ElementRefP  elementRef_getParent(ElementRefP ref);
+ElementRefP  elementRef_getOutermostParent(ElementRefP ref);
+UInt32       elementRef_getComponentCount(ElementRefP ref);
+int          elementRef_getElementType(ElementRefP ref);
+DgnModelP    elementRef_getDgnModel(ElementRefP ref);
+bool         elementRef_isDeleted(ElementRefP ref);
+ElementRefP  dgnModel_findElemByID(DgnModelP model, ElementId id);
+ElementRefP  dgnModel_findElemByFilePos(DgnModelP model, UInt32 filePos, bool exactMatch);
+
+/* ---- modify: the callback gets (element copy, params, model, descriptor, new descriptor out) ---- */
+#define MODIFY_STATUS_NOCHANGE    0
+#define MODIFY_STATUS_REPLACE     1
+#define MODIFY_STATUS_DELETE      2
+#define MODIFY_STATUS_ABORT       4
+#define MODIFY_STATUS_FAIL        8
+#define MODIFY_STATUS_REPLACEDSCR 16
+typedef int (*ModifyFunc)(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                          MSElementDescr** newDscr);
+#define MODIFY_REQUEST_HEADERS 0x1
+/* 0, or ERROR when the callback failed (nothing written) or nothing is at the position */
+StatusInt mdlModify_elementSingle(DgnModelRefP model, UInt32 filePos, int type, int modifyFlags,
+                                  ModifyFunc func, void* params, int offsetForComplex);
+/* walks the descriptor (headers and components); replacements are made in memory */
+StatusInt mdlModify_elementDescr(MSElementDescr** dscr, DgnModelRefP model, int type, int modifyFlags,
+                                 ModifyFunc func, void* params, int offsetForComplex);
+
+/* ---- undo: every write is recorded in the open group ---- */
+StatusInt mdlUndo_startGroup();
+StatusInt mdlUndo_endGroup();
+StatusInt mdlUndo_mark();
+StatusInt mdlUndo_undo();     /* the last group; ERROR when there is none */
+StatusInt mdlUndo_redo();

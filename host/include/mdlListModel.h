@@ -1,0 +1,82 @@
+/* List models and tree models: rows of cells with display text, a typed value, info
+   fields, an icon and a font. A model owns its rows, a row its cells. */
+#pragma once
+#include "mdlTypes.h"
+#include "mdlDialog.h"
+
+struct ListModel;
+struct ListRow;
+struct ListCell;
+struct TreeModel;
+struct TreeNode;
+
+#define LISTCELL_NUM_INFOFIELDS 8
+
+ListModel* mdlListModel_create(int numColumns);
+/* Destroys the model; with destroyRows its rows too (rows are always the model's). */
+void       mdlListModel_destroy(ListModel* model, bool destroyRows);
+int        mdlListModel_getColumnCount(const ListModel* model);
+int        mdlListModel_getRowCount(const ListModel* model);
+ListRow*   mdlListModel_getRowAtIndex(const ListModel* model, int index);
+int        mdlListModel_getRowIndex(const ListModel* model, const ListRow* row);   /* -1: not in it */
+/* Inserts a row made for this model before index (-1: at the end). */
+StatusInt  mdlListModel_insertRow(ListModel* model, ListRow* row, int index);
+StatusInt  mdlListModel_addRow(ListModel* model, ListRow* row);
+/* Removes and destroys the row. */
+StatusInt  mdlListModel_removeRowAtIndex(ListModel* model, int index);
+StatusInt  mdlListModel_empty(ListModel* model, bool destroyRows);
+/* Sorts rows with the comparison (model, a, b, ascending, column): negative puts a first. */
+typedef int (*ListModelCompareFunc)(ListModel* model, ListRow* a, ListRow* b, bool ascending, int column);
+StatusInt  mdlListModel_sortRows(ListModel* model, ListModelCompareFunc compare, int column, bool ascending);
+/* Searches cells of one column (-1: every column) from startRow: a wide string value
+   (FMT_WSTRING) equal to the string value or display text, or a number equal to the
+   cell's integer value. 0 with the row and column, MDLERR_NOTFOUND when none. */
+StatusInt  mdlListModel_search(int* row, int* column, const ListModel* model, const MSValueDescr* key, int startRow, int searchColumn);
+ListModel* mdlListModel_copy(const ListModel* model);
+
+ListRow*   mdlListRow_create(ListModel* model);
+void       mdlListRow_destroy(ListRow* row);
+ListCell*  mdlListRow_getCellAtIndex(const ListRow* row, int index);
+ListModel* mdlListRow_getListModel(const ListRow* row);
+StatusInt  mdlListRow_setEnabled(ListRow* row, bool enabled);
+bool       mdlListRow_isEnabled(const ListRow* row);
+
+/* Texts are copied; getters return pointers valid until the cell changes (null when none). */
+StatusInt      mdlListCell_setDisplayText(ListCell* cell, const MSWChar* text);
+const MSWChar* mdlListCell_getDisplayText(const ListCell* cell);
+StatusInt      mdlListCell_setStringValue(ListCell* cell, const MSWChar* text, bool alsoDisplay);
+const MSWChar* mdlListCell_getStringValue(const ListCell* cell);
+StatusInt      mdlListCell_setLongValue(ListCell* cell, long value);
+StatusInt      mdlListCell_setInt64Value(ListCell* cell, Int64 value);
+StatusInt      mdlListCell_setDoubleValue(ListCell* cell, double value);
+/* The typed value; MDLERR_NOTFOUND when the cell holds none. */
+StatusInt      mdlListCell_getValue(const ListCell* cell, MSValueDescr* value);
+StatusInt      mdlListCell_getLongValue(const ListCell* cell, long* value);
+StatusInt      mdlListCell_getDoubleValue(const ListCell* cell, double* value);
+StatusInt      mdlListCell_setInfoField(ListCell* cell, int index, Int32 value);
+StatusInt      mdlListCell_getInfoField(const ListCell* cell, int index, Int32* value);
+StatusInt      mdlListCell_setInfoFieldInt64(ListCell* cell, int index, Int64 value);
+StatusInt      mdlListCell_getInfoFieldInt64(const ListCell* cell, int index, Int64* value);
+StatusInt      mdlListCell_setIcon(ListCell* cell, UInt32 iconType, Int32 iconId, MdlDescP owner);
+StatusInt      mdlListCell_getIcon(const ListCell* cell, UInt32* iconType, Int32* iconId);
+StatusInt      mdlListCell_setFont(ListCell* cell, int font);
+int            mdlListCell_getFont(const ListCell* cell);
+StatusInt      mdlListCell_setEnabled(ListCell* cell, bool enabled);
+bool           mdlListCell_isEnabled(const ListCell* cell);
+
+/* Tree models: a root node whose children form the visible tree; each node has a row of
+   cells like a list row. */
+TreeModel* mdlTreeModel_create(int numColumns);
+void       mdlTreeModel_destroy(TreeModel* model);
+TreeNode*  mdlTreeModel_getRootNode(const TreeModel* model);
+int        mdlTreeModel_getColumnCount(const TreeModel* model);
+/* A new node appended to parent's children (null parent: the root). */
+TreeNode*  mdlTreeNode_addChild(TreeNode* parent, bool allowsChildren);
+StatusInt  mdlTreeNode_removeChild(TreeNode* parent, TreeNode* child);   /* destroys it */
+int        mdlTreeNode_getChildCount(const TreeNode* node);
+TreeNode*  mdlTreeNode_getChildAtIndex(const TreeNode* node, int index);
+TreeNode*  mdlTreeNode_getParent(const TreeNode* node);
+ListCell*  mdlTreeNode_getCellAtIndex(const TreeNode* node, int index);
+StatusInt  mdlTreeNode_expand(TreeNode* node, bool expanded);
+bool       mdlTreeNode_isExpanded(const TreeNode* node);
+StatusInt  mdlTreeNode_getValue(const TreeNode* node, MSValueDescr* value);

@@ -1,0 +1,207 @@
+/* Private model of the design-file share of the host. */
+#pragma once
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlLevel.h"
+#include "mdlModelRef.h"
+
+/* One element record slot; its position is its index + 1. Slots are never removed, so
+   positions and the ElementRefBase pointers handed out stay valid. */
+struct ElementRefBase
+{
+    DgnModel* model;
+    UInt32    pos;
+    UInt32    parentPos;     /* 0 at the top level */
+    UInt64    offset;        /* bytes into the model's arena */
+    UInt32    words;
+    UInt32    capacity;      /* words reserved in the arena */
+};
+
+/* Element id -> slot index; open addressing, no per-element allocation. */
+class IdIndex
+{
+public:
+    void   clear();
+    void   reserve(size_t count);
+    void   set(ElementId id, UInt32 slot);
+    bool   find(ElementId id, UInt32* slot) const;
+    void   erase(ElementId id);
+private:
+    std::vector<ElementId> m_keys;   /* 0 = empty, UINT64_MAX = erased */
+    std::vector<UInt32>    m_vals;
+    size_t                 m_used = 0;
+    void   grow();
+};
+
+struct XAttr
+{
+    UInt16 major, minor;
+    UInt32 id;
+    std::vector<UInt8> data;
+};
+
+struct RefAttachment
+{
+    std::wstring fileName, logical, modelName, description, foundFile;
+    Int32  key = 0;
+    Int32  method = 0;
+    double scale = 1.0;
+};
+
+struct DgnModelRef
+{
+    enum Kind { Root, Working, Reference } kind = Root;
+    DgnModel*     model = nullptr;          /* null for a reference whose file was not found */
+    DgnModelRef*  parent = nullptr;
+    RefAttachment attachment;
+    std::vector<std::unique_ptr<DgnModelRef>> children;
+    bool          childrenLoaded = false;
+    DgnFile*      ownedFile = nullptr;      /* a referenced file this reference keeps open */
+};
+
+struct ModelIndexItem { DgnModel* model; };
+
+struct DgnModel
+{
+    ModelIndexItem item{this};
+    DgnFile*     file = nullptr;
+    ModelId      id = 0;
+    std::wstring name, description;
+    int          type = MODELTYPE_Normal;
+    bool         isCell = false;
+    bool         is3D = true;
+    std::wstring masterLabel = L"m", subLabel = L"mm";
+    double       uorPerSub = 10.0, subPerMaster = 1000.0;
+    DPoint3d     globalOrigin{0, 0, 0};
+    int          linearPrecision = 104;
+    bool         annotationFlag = false;
+    double       annotationScale = 1.0;
+
+    std::vector<UInt8>         arena;
+    std::deque<ElementRefBase> slots;
+    IdIndex                    index;
+    std::vector<RefAttachment> refs;
+    std::map<ElementId, std::vector<XAttr>> xattrs;
+    DgnModelRef                root;
+    UInt32                     lastPos = 0;
+
+    const UInt8* record(const ElementRefBase& s) const { return arena.data() + s.offset; }
+    UInt8*       record(const ElementRefBase& s) { return arena.data() + s.offset; }
+    ElementRefBase* slotAt(UInt32 pos) { return pos && pos <= slots.size() ? &slots[pos - 1] : nullptr; }
+};
+
+struct LevelEntry
+{
+    LevelId      id = 0;
+    UInt32       code = 0;
+    std::wstring name, description;
+    UInt32       color = 0;
+    Int32        style = 0;
+    UInt32       weight = 0;
+    bool         displayed = true;
+    bool         used = false;
+    bool         fromLibrary = false;
+    UInt8        viewOff = 0;          /* bit per view whose display of the level is off */
+};
+
+struct TableEntry
+{
+    UInt32 id;
+    std::wstring name;
+    std::vector<UInt8> data;
+};
+
+struct DgnFile
+{
+    std::wstring path;
+    bool         readOnly = false;
+    bool         threeDSeed = true;
+    std::wstring props[8];             /* DGNPROP_* */
+    UInt64       created = 0, lastSaved = 0;   /* FILETIME */
+    bool         keepTimes = false;            /* a conversion keeps the saved time */
+    ElementId    nextId = 1;
+    ModelId      defaultModel = 0;
+    std::vector<std::unique_ptr<DgnModel>> models;   /* model index order */
+    std::unique_ptr<DgnModel> dictionary;
+    std::vector<LevelEntry> levels;
+    std::map<int, std::vector<TableEntry>> tables;
+    UInt8        colors[256][3]{};
+    mutable std::unique_ptr<BitMask, void (*)(BitMask*)> displayMask{nullptr, nullptr};
+    std::vector<std::unique_ptr<DgnModelRef>> workingRefs;
+};
+
+namespace dgn {
+
+/* little-endian field access on a record */
+inline UInt16 rd16(const UInt8* p) { return UInt16(p[0] | p[1] << 8); }
+inline UInt32 rd32(const UInt8* p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
+inline UInt64 rd64(const UInt8* p) { return UInt64(rd32(p)) | UInt64(rd32(p + 4)) << 32; }
+inline void   wr16(UInt8* p, UInt16 v) { p[0] = UInt8(v); p[1] = UInt8(v >> 8); }
+inline void   wr32(UInt8* p, UInt32 v) { for (int i = 0; i < 4; ++i) p[i] = UInt8(v >> (8 * i)); }
+inline void   wr64(UInt8* p, UInt64 v) { wr32(p, UInt32(v)); wr32(p + 4, UInt32(v >> 32)); }
+inline double rdDouble(const UInt8* p) { double d; std::memcpy(&d, p, 8); return d; }
+inline void   wrDouble(UInt8* p, double d) { std::memcpy(p, &d, 8); }
+
+/* a record's problem, or null when sound; maxBytes bounds what may be read */
+const char* checkRecord(const UInt8* rec, UInt64 maxBytes);
+UInt32      recordBytes(const UInt8* rec);
+const LinkageHeader* findLinkage(const UInt8* rec, UInt16 linkageId);
+
+DgnFile*     activeFile();
+DgnModelRef* activeRef();
+DgnModel*    modelOf(DgnModelRef* ref);           /* null-safe; the active model for null */
+DgnModel*    modelOfRef(DgnModelRef* ref);        /* null for null */
+DgnFile*     newFile(const std::wstring& path, bool threeD);
+DgnModel*    addModel(DgnFile* file, ModelId id, const std::wstring& name, bool threeD);
+DgnModel*    findModel(DgnFile* file, ModelId id);
+LevelEntry*  findLevel(DgnFile* file, LevelId id);
+void         markLevelUsed(DgnFile* file, LevelId id);
+void         setLastError(const std::string& text);
+std::string  lastError();
+double       nowMs();
+UInt64       nowFiletime();
+
+/* the element store: slots, index, writes recorded for undo and announced */
+UInt32  appendRun(DgnModel* m, const std::vector<const MSElement*>& run, bool assignIds);
+UInt32  rewriteRun(DgnModel* m, UInt32 pos, const std::vector<const MSElement*>& run);
+bool    deleteRun(DgnModel* m, UInt32 pos);
+UInt32  runLength(DgnModel* m, UInt32 pos);       /* header and components */
+UInt32  outermost(DgnModel* m, UInt32 pos);
+void    indexRecord(DgnModel* m, UInt32 slotIndex);
+/* builds the slot table of a freshly loaded arena; an error text naming the position */
+bool    buildSlots(DgnModel* m, std::string* error);
+
+/* descriptors */
+MSElementDescr* newDescr(const MSElement* el);
+MSElementDescr* newDescrRaw(const UInt8* rec);   /* rec may lie anywhere in an arena */
+MSElementDescr* readDescr(DgnModel* m, DgnModelRef* ref, UInt32 pos);
+void            flatten(const MSElementDescr* d, std::vector<const MSElement*>& out);
+
+/* transactions */
+struct SlotImage
+{
+    DgnModel* model;
+    UInt32    slot;
+    bool      existed;               /* false: the slot was appended by the write */
+    std::vector<UInt8> bytes;
+    UInt32    parentPos;
+};
+void txnRecord(SlotImage&& before);
+void txnElementWritten(DgnModel* m, UInt32 pos, const UInt8* oldRec, const UInt8* newRec, int action);
+/* drops what the undo history holds of a model about to go away */
+void txnForgetModel(DgnModel* m);
+
+/* compound-file store */
+StatusInt loadFile(DgnFile* file, const std::string& nativePath, std::string* error);
+StatusInt saveFile(DgnFile* file, const std::string& nativePath, std::string* error);
+
+/* references */
+void loadChildren(DgnModelRef* ref, int depth);
+
+} // namespace dgn

@@ -1,0 +1,31 @@
+/* Test hooks of the design-file share. */
+#include "dgn/dgnEvents.h"
+#include "dgn/dgnInternal.h"
+#include "host/testingDgn.h"
+
+namespace hostTesting {
+
+std::string dgnLastError() { return dgn::lastError(); }
+
+int observeElementWritten(std::function<void(DgnModelRefP, UInt32, const MSElement*, int)> f)
+{
+    return dgnEvents::onElementWritten(std::move(f));
+}
+
+int observeChangeTrack(std::function<void(const MSElement*, const MSElement*, int, DgnModelRefP, UInt32)> f)
+{
+    return dgnEvents::onChangeTrack(std::move(f));
+}
+
+int observeUndoFinished(std::function<void(bool)> f) { return dgnEvents::onUndoFinished(std::move(f)); }
+
+void removeDgnObserver(int handle) { dgnEvents::remove(handle); }
+
+UInt8* recordBytes(DgnModelRefP model, UInt32 filePos)
+{
+    DgnModel* m = dgn::modelOf(model);
+    ElementRefBase* s = m ? m->slotAt(filePos) : nullptr;
+    return s ? m->record(*s) : nullptr;
+}
+
+} // namespace hostTesting

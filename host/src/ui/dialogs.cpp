@@ -1,0 +1,1493 @@
+/* The dialog manager, headless: dialogs and items built from resource tables, hooks
+   called with the host's messages, item values bound to access strings, modal runs
+   answered from the script. */
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+#include "core/hostUtil.h"
+#include "mdlCExpr.h"
+#include "mdlListModel.h"
+#include "mdlStringList.h"
+#include "ui.h"
+
+using hostTesting::HostEvent;
+
+namespace {
+
+struct MenuItemState
+{
+    Int32        searchId;
+    std::wstring label;
+    UInt64       cmdNumber;
+    bool         enabled = true;
+    int          mark = 1;
+};
+
+} // namespace
+
+struct MenuRef
+{
+    Int32                      id;
+    std::wstring               label;
+    bool                       enabled = true;
+    MdlDesc*                   owner;
+    std::vector<MenuItemState> items;
+};
+
+namespace {
+
+struct Item
+{
+    DialogItem           pub{};
+    RawItemHdr           raw{};
+    const DialogItemRsc* rsc = nullptr;
+    std::wstring         label, text, balloon;
+    Int64                lval = 0;
+    bool                 enabled = true, visible = true;
+    hostUi::CompiledExpr* expr = nullptr;
+    ListModel*           model = nullptr;
+    StringList*          strList = nullptr;
+    int                  numColumns = 1;
+    TreeModel*           tree = nullptr;
+    std::set<std::pair<int, int>> selected;
+    std::vector<std::wstring> columnTitles;
+    UInt64               cmdNumber = 0;
+    int                  cmdSource = 0;
+    UInt32               iconType = 0;
+    Int32                iconId = 0;
+    bool                 isDefault = false;
+    std::vector<std::wstring> options;
+    std::vector<bool>    optionEnabled;
+    std::vector<std::unique_ptr<MenuRef>> menus;
+    bool                 synchronizing = false;
+
+    ~Item() { hostUi::freeExpr(expr); }
+};
+
+bool isTextItem(UInt32 type)
+{
+    return type == RTYPE_Text || type == RTYPE_MLText || type == RTYPE_ComboBox || type == RTYPE_Label;
+}
+
+bool isNumericItem(UInt32 type)
+{
+    return type == RTYPE_ToggleButton || type == RTYPE_RadioButton || type == RTYPE_OptionButton ||
+           type == RTYPE_ListBox || type == RTYPE_ScrollBar || type == RTYPE_TabPageList;
+}
+
+} // namespace
+
+struct MSDialog
+{
+    Int32                              id;
+    MdlDesc*                           owner;
+    const DialogBoxRsc*                rsc;
+    std::wstring                       title;
+    std::vector<std::unique_ptr<Item>> items;
+    int                                lastAction = ACTIONBUTTON_CANCEL;
+    bool                               modal = false;
+    bool                               open = true;
+    bool                               pendingClose = false;
+    int                                hookDepth = 0;
+    void*                              userData = nullptr;
+    BSIRect                            extent{};
+};
+
+namespace {
+
+/* The host's own dialogs. */
+const DialogItemRsc kCmdWinItems[] = {{RTYPE_MenuBar, 1, {0, 0, 400, 20}, nullptr, nullptr, 0, 0, 0, nullptr, 0}};
+const DialogBoxRsc kHostDialogs[] = {
+    {DIALOGID_StatusBar, L"Status", 0, 0, {0, 0, 600, 20}, nullptr, 0},
+    {DIALOGID_ToolSettings, L"Tool Settings", 0, 0, {0, 0, 300, 200}, nullptr, 0},
+    {-2, L"Command Window", 0, 0, {0, 0, 400, 80}, kCmdWinItems, 1},
+};
+const Int32 kCmdWindowId = -2;
+
+struct Manager
+{
+    std::vector<MSDialog*>                 open;
+    std::vector<std::unique_ptr<MSDialog>> all;       /* freed once no hook can still see them */
+    std::vector<std::unique_ptr<MSDialog>> closed;
+    MSDialog*                              focused = nullptr;
+    std::map<long, PFDialogHook>           hostHooks;  /* hooks published with no application */
+    std::deque<std::pair<Int32, std::function<void(MSDialog*)>>> modalSteps;
+    std::deque<std::wstring>               fileAnswers;
+};
+
+Manager& mgr()
+{
+    static Manager m;
+    return m;
+}
+
+const DialogBoxRsc* findDialogRsc(Int32 id, MdlDesc** owner)
+{
+    auto fromApp = [&](MdlDesc* app) -> const DialogBoxRsc* {
+        const MdlResourceEntry* e = hostUi::appResource(app, RTYPE_DialogBox, id);
+        if (e && e->data)
+        {
+            *owner = app;
+            return static_cast<const DialogBoxRsc*>(e->data);
+        }
+        return nullptr;
+    };
+    if (const DialogBoxRsc* r = fromApp(hostUi::current()))
+        return r;
+    for (MdlDesc* app : hostUi::applications())
+        if (const DialogBoxRsc* r = fromApp(app))
+            return r;
+    for (const DialogBoxRsc& r : kHostDialogs)
+        if (r.id == id)
+        {
+            *owner = nullptr;
+            return &r;
+        }
+    return nullptr;
+}
+
+PFDialogHook findHook(MdlDesc* owner, long id)
+{
+    if (!id)
+        return nullptr;
+    const auto& hooks = owner ? owner->hooks : mgr().hostHooks;
+    auto it = hooks.find(id);
+    if (it != hooks.end())
+        return it->second;
+    if (owner)
+    {
+        auto h = mgr().hostHooks.find(id);
+        return h == mgr().hostHooks.end() ? nullptr : h->second;
+    }
+    return nullptr;
+}
+
+void closeNow(MSDialog* db);
+
+void afterHook(MSDialog* db)
+{
+    if (--db->hookDepth == 0 && db->pendingClose && db->open)
+    {
+        db->pendingClose = false;
+        closeNow(db);
+    }
+}
+
+/* Sends a dialog message; the message as the hook left it is returned. */
+DialogMessage sendDialog(MSDialog* db, int type, const std::function<void(DialogMessage&)>& fill = nullptr)
+{
+    DialogMessage m{};
+    m.messageType = type;
+    m.db = db;
+    m.dialogId = db->id;
+    m.userDataP = db->userData;
+    PFDialogHook hook = db->rsc ? findHook(db->owner, db->rsc->hookId) : nullptr;
+    if (!hook)
+        return m;
+    m.msgUnderstood = true;
+    if (fill)
+        fill(m);
+    hostUi::Dispatch dispatch;
+    hostUi::AppScope scope(db->owner);
+    ++db->hookDepth;
+    hook(&m);
+    afterHook(db);
+    return m;
+}
+
+/* Sends an item message; the message as the hook left it is returned. */
+DialogItemMessage sendItem(MSDialog* db, Item* it, int type, const std::function<void(DialogItemMessage&)>& fill = nullptr)
+{
+    DialogItemMessage m{};
+    m.messageType = type;
+    m.db = db;
+    m.dialogId = db->id;
+    m.dialogItemP = &it->pub;
+    m.itemIndex = it->pub.itemIndex;
+    m.msgUnderstood = false;
+    PFDialogHook hook = it->rsc ? findHook(db->owner, it->rsc->hookId) : nullptr;
+    if (!hook)
+        return m;
+    m.msgUnderstood = true;
+    if (fill)
+        fill(m);
+    hostUi::Dispatch dispatch;
+    hostUi::AppScope scope(db->owner);
+    ++db->hookDepth;
+    hook(&m);
+    afterHook(db);
+    return m;
+}
+
+Item* itemAt(MSDialog* db, int index)
+{
+    if (!db || index < 0 || index >= static_cast<int>(db->items.size()))
+        return nullptr;
+    return db->items[static_cast<size_t>(index)].get();
+}
+
+Item* itemOf(RawItemHdr* raw)
+{
+    if (!raw || !raw->ownerDialogP || !raw->itemP)
+        return nullptr;
+    return itemAt(raw->ownerDialogP, raw->itemP->itemIndex);
+}
+
+bool bound(const Item* it) { return it->expr != nullptr; }
+
+/* variable -> item */
+void synchItem(MSDialog* db, Item* it)
+{
+    if (bound(it))
+    {
+        CExprResult var;
+        std::wstring text;
+        if (hostUi::evalExpr(it->expr, &var) == SUCCESS && hostUi::readVariableText(&text, var) == SUCCESS)
+        {
+            if (isTextItem(it->pub.type))
+                it->text = text;
+            else if (isNumericItem(it->pub.type))
+            {
+                Int64 n = static_cast<Int64>(std::wcstod(text.c_str(), nullptr));
+                if (it->pub.type == RTYPE_ToggleButton)
+                    it->lval = n != 0;
+                else if (it->pub.type == RTYPE_RadioButton)
+                    it->lval = n == it->rsc->onValue;
+                else
+                    it->lval = n;
+                if (it->pub.type == RTYPE_ListBox)
+                {
+                    it->selected.clear();
+                    for (int c = 0; it->lval >= 0 && c < it->numColumns; ++c)
+                        it->selected.insert({static_cast<int>(it->lval), c});
+                }
+            }
+        }
+    }
+    if (!it->synchronizing)
+    {
+        it->synchronizing = true;
+        sendItem(db, it, DITEM_MESSAGE_SYNCHRONIZE);
+        it->synchronizing = false;
+    }
+}
+
+/* item -> variable */
+StatusInt setState(MSDialog* db, Item* it, bool* changed)
+{
+    *changed = false;
+    if (!bound(it))
+        return SUCCESS;
+    CExprResult var;
+    if (StatusInt st = hostUi::evalExpr(it->expr, &var))
+        return st;
+    StatusInt st = SUCCESS;
+    if (isTextItem(it->pub.type))
+        st = hostUi::writeVariableText(var, it->text, changed);
+    else if (it->pub.type == RTYPE_RadioButton)
+    {
+        if (it->lval)
+            st = hostUi::writeVariableText(var, std::to_wstring(it->rsc->onValue), changed);
+    }
+    else if (isNumericItem(it->pub.type))
+        st = hostUi::writeVariableText(var, std::to_wstring(it->lval), changed);
+    if (st == SUCCESS && *changed)
+        for (auto& other : db->items)   /* items bound to the same variable follow */
+            if (other.get() != it && other->rsc && other->rsc->accessStr && it->rsc->accessStr &&
+                std::strcmp(other->rsc->accessStr, it->rsc->accessStr) == 0)
+                synchItem(db, other.get());
+    return st;
+}
+
+MSDialog* openDialog(Int32 dialogId, bool modal)
+{
+    for (MSDialog* db : mgr().open)
+        if (db->id == dialogId)
+            return db;
+    MdlDesc* owner = nullptr;
+    const DialogBoxRsc* rsc = findDialogRsc(dialogId, &owner);
+    if (!rsc)
+        return nullptr;
+    hostUi::Dispatch dispatch;
+    auto made = std::make_unique<MSDialog>();
+    MSDialog* db = made.get();
+    db->id = dialogId;
+    db->owner = owner;
+    db->rsc = rsc;
+    db->modal = modal;
+    db->title = rsc->title ? rsc->title : L"";
+    db->extent = BSIRect{{rsc->extent.x, rsc->extent.y}, {rsc->extent.x + rsc->extent.width - 1, rsc->extent.y + rsc->extent.height - 1}};
+    for (int i = 0; i < rsc->numItems; ++i)
+    {
+        const DialogItemRsc& r = rsc->items[i];
+        auto it = std::make_unique<Item>();
+        it->rsc = &r;
+        it->pub.type = r.type;
+        it->pub.id = r.id;
+        it->pub.itemIndex = i;
+        it->pub.extent = r.extent;
+        it->pub.rect = BSIRect{{r.extent.x, r.extent.y}, {r.extent.x + r.extent.width - 1, r.extent.y + r.extent.height - 1}};
+        it->pub.attributes = r.attributes;
+        it->raw.ownerDialogP = db;
+        it->raw.itemP = &it->pub;
+        it->raw.accessStr = r.accessStr;
+        it->label = r.label ? r.label : L"";
+        it->raw.labelP = it->label.c_str();
+        it->pub.rawItemP = &it->raw;
+        if (r.type == RTYPE_PushButton && r.onValue == ACTIONBUTTON_OK)
+            it->isDefault = true;
+        if (r.type == RTYPE_ListBox)
+            it->lval = -1;
+        if (r.options)
+            for (const MSWChar* const* o = r.options; *o; ++o)
+                it->options.push_back(*o);
+        it->optionEnabled.assign(it->options.size(), true);
+        if (r.accessStr && *r.accessStr)
+        {
+            StatusInt st;
+            it->expr = hostUi::compileExpr(r.accessStr, &st);
+        }
+        db->items.push_back(std::move(it));
+    }
+    mgr().all.push_back(std::move(made));
+    mgr().open.push_back(db);
+    if (sendDialog(db, DIALOG_MESSAGE_CREATE).u.create.createFailed)
+    {
+        /* the hook refused: the dialog goes without its items having seen it */
+        db->open = false;
+        std::erase(mgr().open, db);
+        auto& all = mgr().all;
+        auto pos = std::find_if(all.begin(), all.end(), [db](const auto& p) { return p.get() == db; });
+        mgr().closed.push_back(std::move(*pos));
+        all.erase(pos);
+        return nullptr;
+    }
+    for (auto& it : db->items)
+        sendItem(db, it.get(), DITEM_MESSAGE_CREATE);
+    for (auto& it : db->items)
+        synchItem(db, it.get());
+    for (auto& it : db->items)
+        sendItem(db, it.get(), DITEM_MESSAGE_INIT);
+    sendDialog(db, DIALOG_MESSAGE_INIT);
+    if (db->open)
+    {
+        if (mgr().focused && mgr().focused != db && mgr().focused->open)
+            sendDialog(mgr().focused, DIALOG_MESSAGE_FOCUSOUT);
+        mgr().focused = db;
+        sendDialog(db, DIALOG_MESSAGE_FOCUSIN);
+    }
+    hostUi::record(HostEvent::DialogOpened, db->title, L"", static_cast<UInt64>(static_cast<Int64>(dialogId)), modal);
+    return db->open ? db : nullptr;
+}
+
+void closeNow(MSDialog* db)
+{
+    if (!db->open)
+        return;
+    if (db->hookDepth > 0)
+    {
+        db->pendingClose = true;
+        return;
+    }
+    hostUi::Dispatch dispatch;
+    db->open = false;   /* hooks below see a dialog that is going */
+    ++db->hookDepth;
+    sendDialog(db, DIALOG_MESSAGE_BEFOREDESTROY);
+    for (auto& it : db->items)
+        sendItem(db, it.get(), DITEM_MESSAGE_DESTROY);
+    sendDialog(db, DIALOG_MESSAGE_DESTROY);
+    --db->hookDepth;
+    std::erase(mgr().open, db);
+    if (mgr().focused == db)
+        mgr().focused = nullptr;
+    hostUi::record(HostEvent::DialogClosed, db->title, L"", static_cast<UInt64>(static_cast<Int64>(db->id)), db->lastAction);
+    auto& all = mgr().all;
+    auto pos = std::find_if(all.begin(), all.end(), [db](const auto& p) { return p.get() == db; });
+    if (pos != all.end())
+    {
+        mgr().closed.push_back(std::move(*pos));
+        all.erase(pos);
+    }
+}
+
+MSDialog* openFind(Int32 dialogId)
+{
+    for (MSDialog* db : mgr().open)
+        if (db->id == dialogId)
+            return db;
+    return nullptr;
+}
+
+/* Presses an action: the dialog hook hears it, then the dialog closes with it. */
+void pressAction(MSDialog* db, int action)
+{
+    sendDialog(db, DIALOG_MESSAGE_ACTIONBUTTON, [action](DialogMessage& m) { m.u.actionButton.actionType = action; });
+    db->lastAction = action;
+    closeNow(db);
+}
+
+void queueItemCommand(MSDialog* db, UInt64 number)
+{
+    if (!number)
+        return;
+    hostUi::AppScope scope(db->owner);
+    mdlDialog_cmdNumberQueue(1, number, L"", nullptr);
+}
+
+} // namespace
+
+/* ---- dialogs ------------------------------------------------------------------------ */
+
+StatusInt mdlDialog_hookPublish(int numHooks, const DialogHookInfo* hooks)
+{
+    if (numHooks < 0 || (numHooks && !hooks))
+        return MDLERR_BADARG;
+    MdlDesc* app = hostUi::current();
+    auto& map = app ? app->hooks : mgr().hostHooks;
+    for (int i = 0; i < numHooks; ++i)
+        map[hooks[i].hookId] = hooks[i].hookFunc;
+    return SUCCESS;
+}
+
+MSDialog* mdlDialog_open(RscFileHandle rscFile, Int32 dialogId)
+{
+    (void)rscFile;
+    return openDialog(dialogId, false);
+}
+
+StatusInt mdlDialog_openModal(int* lastAction, RscFileHandle rscFile, Int32 dialogId)
+{
+    (void)rscFile;
+    if (openFind(dialogId))
+        return MDLERR_BADARG;   /* already open */
+    hostUi::Dispatch dispatch;
+    MSDialog* db = openDialog(dialogId, true);
+    if (!db)
+        return MDLERR_NOTFOUND;
+    auto& steps = mgr().modalSteps;
+    auto step = std::find_if(steps.begin(), steps.end(), [dialogId](const auto& s) { return s.first == dialogId; });
+    if (step != steps.end())
+    {
+        auto run = std::move(step->second);
+        steps.erase(step);
+        run(db);
+    }
+    if (db->open)
+        closeNow(db);
+    if (lastAction)
+        *lastAction = db->lastAction;
+    return SUCCESS;
+}
+
+MSDialog* mdlDialog_find(Int32 dialogId, void* reserved)
+{
+    (void)reserved;
+    return openFind(dialogId);
+}
+
+StatusInt mdlWindow_close(MSWindow* window, int mode)
+{
+    (void)mode;
+    if (!window || !window->open)
+        return MDLERR_BADARG;
+    closeNow(window);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_closeCommandQueue(MSDialog* db)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    if (db->hookDepth > 0)
+        db->pendingClose = true;
+    else
+        closeNow(db);
+    return SUCCESS;
+}
+
+bool mdlWindow_isValid(MSWindow* window)
+{
+    return window && std::find(mgr().open.begin(), mgr().open.end(), window) != mgr().open.end();
+}
+
+Int32 mdlDialog_getDialogId(MSDialog* db) { return db ? db->id : 0; }
+void mdlDialog_lastActionTypeSet(MSDialog* db, int action) { if (db) db->lastAction = action; }
+int mdlDialog_lastActionTypeGet(MSDialog* db) { return db ? db->lastAction : 0; }
+
+StatusInt mdlDialog_actionButtonPress(MSDialog* db, int action)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    pressAction(db, action);
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_titleSet(MSWindow* window, const MSWChar* title)
+{
+    if (!window || !title)
+        return MDLERR_BADARG;
+    window->title = title;
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_titleGet(MSWChar* title, int maxChars, MSWindow* window)
+{
+    if (!window || !title || maxChars <= 0)
+        return MDLERR_BADARG;
+    hostUtil::copyOut(title, static_cast<size_t>(maxChars), window->title);
+    return SUCCESS;
+}
+
+void* mdlDialog_getUserDataP(MSDialog* db) { return db ? db->userData : nullptr; }
+void mdlDialog_setUserDataP(MSDialog* db, void* userData) { if (db) db->userData = userData; }
+
+StatusInt mdlDialog_hookDialogSendUserMsg(MSDialog* db, int type, void* data)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    sendDialog(db, DIALOG_MESSAGE_USER, [&](DialogMessage& m) {
+        m.u.user.type = type;
+        m.u.user.dataP = data;
+    });
+    return SUCCESS;
+}
+
+MSDialog* mdlDialog_getByIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(mgr().open.size()))
+        return nullptr;
+    return mgr().open[static_cast<size_t>(index)];
+}
+
+StatusInt mdlWindow_extentSet(MSWindow* window, const BSIRect* extent)
+{
+    if (!window || !extent)
+        return MDLERR_BADARG;
+    BSIRect old = window->extent;
+    window->extent = *extent;
+    sendDialog(window, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& m) {
+        m.u.resize.oldContent = old;
+        m.u.resize.newContent = *extent;
+    });
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_extentGet(BSIRect* extent, MSWindow* window)
+{
+    if (!window || !extent)
+        return MDLERR_BADARG;
+    *extent = window->extent;
+    return SUCCESS;
+}
+
+/* ---- items -------------------------------------------------------------------------- */
+
+DialogItem* mdlDialog_itemGetByTypeAndId(MSDialog* db, UInt32 type, Int32 id, int startIndex)
+{
+    if (!db)
+        return nullptr;
+    for (size_t i = static_cast<size_t>(std::max(startIndex, 0)); i < db->items.size(); ++i)
+        if (db->items[i]->pub.type == type && db->items[i]->pub.id == id)
+            return &db->items[i]->pub;
+    return nullptr;
+}
+
+DialogItem* mdlDialog_itemGetByIndex(MSDialog* db, int index)
+{
+    Item* it = itemAt(db, index);
+    return it ? &it->pub : nullptr;
+}
+
+int mdlDialog_itemGetCount(MSDialog* db) { return db ? static_cast<int>(db->items.size()) : 0; }
+
+StatusInt mdlDialog_itemGetValue(int* formatType, MSValueDescr* value, MSWChar* text, MSDialog* db, int itemIndex, int maxChars)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    if (isTextItem(it->pub.type))
+    {
+        if (formatType) *formatType = FMT_WSTRING;
+        if (value)
+        {
+            value->formatType = FMT_WSTRING;
+            value->value.wStr = it->text.c_str();
+        }
+        if (text && maxChars > 0)
+            hostUtil::copyOut(text, static_cast<size_t>(maxChars), it->text);
+        return SUCCESS;
+    }
+    if (!isNumericItem(it->pub.type))
+        return MDLERR_BADARG;
+    if (formatType) *formatType = FMT_LONG;
+    if (value)
+    {
+        value->formatType = FMT_LONG;
+        value->value.lVal = static_cast<Int32>(it->lval);
+    }
+    if (text && maxChars > 0)
+        hostUtil::copyOut(text, static_cast<size_t>(maxChars), std::to_wstring(it->lval));
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemSetValue(int* changed, int formatType, const MSValueDescr* value, const MSWChar* text, MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || (!value && !text))
+        return MDLERR_BADARG;
+    std::wstring asText;
+    bool numeric = false;
+    Int64 n = 0;
+    double d = 0;
+    if (text)
+        asText = text;
+    else
+    {
+        switch (value->formatType ? value->formatType : formatType)
+        {
+        case FMT_WSTRING: asText = value->value.wStr ? value->value.wStr : L""; break;
+        case FMT_SHORT: n = value->value.sVal; numeric = true; break;
+        case FMT_LONG: n = value->value.lVal; numeric = true; break;
+        case FMT_CHAR: n = value->value.cVal; numeric = true; break;
+        case FMT_USHORT: n = value->value.usVal; numeric = true; break;
+        case FMT_ULONG: n = value->value.ulVal; numeric = true; break;
+        case FMT_INT64SLOT: case FMT_UINT64: n = value->value.i64Val; numeric = true; break;
+        case FMT_DOUBLE: case FMT_DOUBLE8: d = value->value.dVal; n = static_cast<Int64>(d); numeric = true; asText = hostUi::formatDouble(d); break;
+        default: return MDLERR_BADARG;
+        }
+        if (numeric && asText.empty())
+            asText = std::to_wstring(n);
+    }
+    bool was = false;
+    if (isTextItem(it->pub.type))
+    {
+        was = it->text != asText;
+        it->text = asText;
+    }
+    else if (isNumericItem(it->pub.type))
+    {
+        if (!numeric)
+            n = static_cast<Int64>(std::wcstod(asText.c_str(), nullptr));
+        was = it->lval != n;
+        it->lval = n;
+        if (it->pub.type == RTYPE_ListBox)
+        {
+            it->selected.clear();
+            for (int c = 0; n >= 0 && c < it->numColumns; ++c)
+                it->selected.insert({static_cast<int>(n), c});
+        }
+    }
+    else
+        return MDLERR_BADARG;
+    if (changed)
+        *changed = was;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemSetStringValue(MSDialog* db, int itemIndex, const MSWChar* text)
+{
+    return mdlDialog_itemSetValue(nullptr, FMT_WSTRING, nullptr, text ? text : L"", db, itemIndex);
+}
+
+StatusInt mdlDialog_itemSetState(int* changed, MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    bool c = false;
+    StatusInt st = setState(db, it, &c);
+    if (changed)
+        *changed = c;
+    return st;
+}
+
+StatusInt mdlDialog_itemSynch(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    synchItem(db, it);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemsSynch(MSDialog* db)
+{
+    if (!db)
+        return MDLERR_BADARG;
+    for (auto& it : db->items)
+        synchItem(db, it.get());
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemSetEnabledState(MSDialog* db, int itemIndex, bool enabled, bool redraw)
+{
+    (void)redraw;
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    it->enabled = enabled;
+    return SUCCESS;
+}
+
+bool mdlDialog_itemGetEnabledState(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    return it && it->enabled;
+}
+
+StatusInt mdlDialog_itemHide(MSDialog* db, int itemIndex, bool redraw)
+{
+    (void)redraw;
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    it->visible = false;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemShow(MSDialog* db, int itemIndex, bool redraw)
+{
+    (void)redraw;
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    it->visible = true;
+    return SUCCESS;
+}
+
+bool mdlDialog_itemIsVisible(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    return it && it->visible;
+}
+
+StatusInt mdlDialog_itemSetLabel(MSDialog* db, int itemIndex, const MSWChar* label)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || !label)
+        return MDLERR_BADARG;
+    it->label = label;
+    it->raw.labelP = it->label.c_str();
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemSetExtent(MSDialog* db, int itemIndex, const Sextent* extent, bool redraw)
+{
+    (void)redraw;
+    Item* it = itemAt(db, itemIndex);
+    if (!it || !extent)
+        return MDLERR_BADARG;
+    it->pub.extent = *extent;
+    it->pub.rect = BSIRect{{extent->x, extent->y}, {extent->x + extent->width - 1, extent->y + extent->height - 1}};
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_itemDrawEx(MSDialog* db, int itemIndex, int mode)
+{
+    (void)mode;
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    if (it->visible)
+        sendItem(db, it, DITEM_MESSAGE_DRAW);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_focusItemIndexSet(MSDialog* db, int itemIndex, bool flag)
+{
+    (void)flag;
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    for (auto& other : db->items)
+        if (other.get() != it && (other->pub.attributes & 0x40))
+        {
+            other->pub.attributes &= ~0x40u;
+            sendItem(db, other.get(), DITEM_MESSAGE_FOCUSOUT);
+        }
+    if (!(it->pub.attributes & 0x40))
+    {
+        it->pub.attributes |= 0x40u;
+        sendItem(db, it, DITEM_MESSAGE_FOCUSIN);
+    }
+    return SUCCESS;
+}
+
+int mdlDialog_focusItemIndexGet(MSDialog* db)
+{
+    if (!db)
+        return -1;
+    for (auto& it : db->items)
+        if (it->pub.attributes & 0x40)
+            return it->pub.itemIndex;
+    return -1;
+}
+
+StatusInt mdlDialog_rItemBalloonTextSet(RawItemHdr* rawItem, const MSWChar* text, bool disabledOnly)
+{
+    (void)disabledOnly;
+    Item* it = itemOf(rawItem);
+    if (!it)
+        return MDLERR_BADARG;
+    it->balloon = text ? text : L"";
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_pushButtonSetInfo(RawItemHdr* rawItem, UInt64 cmdNumber, int cmdSource, bool redraw)
+{
+    (void)redraw;
+    Item* it = itemOf(rawItem);
+    if (!it || it->pub.type != RTYPE_PushButton)
+        return MDLERR_BADARG;
+    it->cmdNumber = cmdNumber;
+    it->cmdSource = cmdSource;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_pushButtonSetIcon(RawItemHdr* rawItem, UInt32 iconType, Int32 iconId, MdlDescP owner, bool redraw)
+{
+    (void)owner;
+    (void)redraw;
+    Item* it = itemOf(rawItem);
+    if (!it || it->pub.type != RTYPE_PushButton)
+        return MDLERR_BADARG;
+    it->iconType = iconType;
+    it->iconId = iconId;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_pushButtonSetDefault(RawItemHdr* rawItem, bool isDefault)
+{
+    Item* it = itemOf(rawItem);
+    if (!it || it->pub.type != RTYPE_PushButton)
+        return MDLERR_BADARG;
+    it->isDefault = isDefault;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_optionButtonSetEnabled(RawItemHdr* rawItem, int index, bool enabled)
+{
+    Item* it = itemOf(rawItem);
+    if (!it || it->pub.type != RTYPE_OptionButton || index < 0 || index >= static_cast<int>(it->optionEnabled.size()))
+        return MDLERR_BADARG;
+    it->optionEnabled[static_cast<size_t>(index)] = enabled;
+    return SUCCESS;
+}
+
+/* ---- list boxes, combo boxes, trees ------------------------------------------------- */
+
+static Item* listItem(RawItemHdr* rawItem, UInt32 type)
+{
+    Item* it = itemOf(rawItem);
+    return it && it->pub.type == type ? it : nullptr;
+}
+
+/* A list box or combo box shows a list model or a string list of rows of numColumns members. */
+static StatusInt showRows(RawItemHdr* rawItem, UInt32 type, ListModel* model, StringList* list, int numColumns)
+{
+    Item* it = listItem(rawItem, type);
+    if (!it || (list && numColumns < 1))
+        return MDLERR_BADARG;
+    it->model = model;
+    it->strList = list;
+    it->numColumns = numColumns > 0 ? numColumns : std::max(1, mdlListModel_getColumnCount(model));
+    it->selected.clear();
+    it->lval = -1;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxSetListModelP(RawItemHdr* rawItem, ListModel* model, int numColumns)
+{
+    return showRows(rawItem, RTYPE_ListBox, model, nullptr, numColumns);
+}
+
+ListModel* mdlDialog_listBoxGetListModelP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it ? it->model : nullptr;
+}
+
+StatusInt mdlDialog_listBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns)
+{
+    return showRows(rawItem, RTYPE_ListBox, nullptr, list, list ? numColumns : 0);
+}
+
+StringList* mdlDialog_listBoxGetStrListP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it ? it->strList : nullptr;
+}
+
+static int rowCount(const Item* it)
+{
+    if (it->model)
+        return mdlListModel_getRowCount(it->model);
+    if (it->strList)
+        return static_cast<int>(mdlStringList_size(it->strList)) / it->numColumns;
+    return 0;
+}
+
+StatusInt mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || startRow < 0 || startCol < 0)
+        return MDLERR_BADARG;
+    int rows = rowCount(it);
+    for (int r = startRow; r <= endRow && r < rows; ++r)
+        for (int c = startCol; c <= endCol && c < it->numColumns; ++c)
+        {
+            if (select)
+                it->selected.insert({r, c});
+            else
+                it->selected.erase({r, c});
+        }
+    it->lval = it->selected.empty() ? -1 : it->selected.begin()->first;
+    return SUCCESS;
+}
+
+bool mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int col)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it && it->selected.count({row, col}) > 0;
+}
+
+StatusInt mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || !found || !row || !col)
+        return MDLERR_BADARG;
+    auto next = *row < 0 ? it->selected.begin() : it->selected.upper_bound({*row, *col});
+    *found = next != it->selected.end();
+    if (*found)
+    {
+        *row = next->first;
+        *col = next->second;
+    }
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it)
+        return MDLERR_BADARG;
+    int rows = rowCount(it);
+    std::erase_if(it->selected, [rows](const auto& cell) { return cell.first >= rows; });
+    it->lval = it->selected.empty() ? -1 : it->selected.begin()->first;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || !title)
+        return MDLERR_BADARG;
+    if (static_cast<int>(it->columnTitles.size()) <= column)
+        it->columnTitles.resize(static_cast<size_t>(column) + 1);
+    it->columnTitles[static_cast<size_t>(column)] = title;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_comboBoxSetListModelP(RawItemHdr* rawItem, ListModel* model)
+{
+    return showRows(rawItem, RTYPE_ComboBox, model, nullptr, 0);
+}
+
+ListModel* mdlDialog_comboBoxGetListModelP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    return it ? it->model : nullptr;
+}
+
+StatusInt mdlDialog_comboBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns)
+{
+    return showRows(rawItem, RTYPE_ComboBox, nullptr, list, list ? numColumns : 0);
+}
+
+StringList* mdlDialog_comboBoxGetStrListP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    return it ? it->strList : nullptr;
+}
+
+StatusInt mdlDialog_treeSetTreeModelP(RawItemHdr* rawItem, TreeModel* model)
+{
+    Item* it = listItem(rawItem, RTYPE_Tree);
+    if (!it)
+        return MDLERR_BADARG;
+    it->tree = model;
+    return SUCCESS;
+}
+
+TreeModel* mdlDialog_treeGetTreeModelP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_Tree);
+    return it ? it->tree : nullptr;
+}
+
+static std::vector<Item*> tabPages(Item* list)
+{
+    std::vector<Item*> pages;
+    MSDialog* db = list->raw.ownerDialogP;
+    for (auto& it : db->items)
+        if (it->pub.type == RTYPE_TabPage && it->rsc->parentId == list->pub.id)
+            pages.push_back(it.get());
+    return pages;
+}
+
+DialogItem* mdlDialog_tabPageListGetPageByIndex(RawItemHdr* tabPageList, int index)
+{
+    Item* it = listItem(tabPageList, RTYPE_TabPageList);
+    if (!it)
+        return nullptr;
+    auto pages = tabPages(it);
+    if (index < 0 || index >= static_cast<int>(pages.size()))
+        return nullptr;
+    return &pages[static_cast<size_t>(index)]->pub;
+}
+
+int mdlDialog_tabPageListGetPageCount(RawItemHdr* tabPageList)
+{
+    Item* it = listItem(tabPageList, RTYPE_TabPageList);
+    return it ? static_cast<int>(tabPages(it).size()) : 0;
+}
+
+/* ---- menus -------------------------------------------------------------------------- */
+
+RawItemHdr* mdlDialog_menuBarGetCmdWinMenuBar()
+{
+    MSDialog* db = openFind(kCmdWindowId);
+    if (!db)
+        db = openDialog(kCmdWindowId, false);
+    return db ? &db->items[0]->raw : nullptr;
+}
+
+MenuRef* mdlDialog_menuBarFindMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it || menuType != RTYPE_PulldownMenu)
+        return nullptr;
+    for (auto& m : it->menus)
+        if (m->id == menuId)
+            return m.get();
+    return nullptr;
+}
+
+StatusInt mdlDialog_menuBarInsertMenu(RawItemHdr* menuBar, const PulldownMenuRsc* menu, int position)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it || !menu)
+        return MDLERR_BADARG;
+    if (mdlDialog_menuBarFindMenu(menuBar, RTYPE_PulldownMenu, menu->id))
+        return MDLERR_BADARG;
+    auto m = std::make_unique<MenuRef>();
+    m->id = menu->id;
+    m->label = menu->label ? menu->label : L"";
+    m->owner = hostUi::current();
+    for (int i = 0; i < menu->numItems; ++i)
+        m->items.push_back({menu->items[i].searchId, menu->items[i].label ? menu->items[i].label : L"", menu->items[i].cmdNumber});
+    if (position < 0 || position > static_cast<int>(it->menus.size()))
+        it->menus.push_back(std::move(m));
+    else
+        it->menus.insert(it->menus.begin() + position, std::move(m));
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    MenuRef* m = mdlDialog_menuBarFindMenu(menuBar, menuType, menuId);
+    if (!it || !m)
+        return MDLERR_NOTFOUND;
+    std::erase_if(it->menus, [m](const auto& p) { return p.get() == m; });
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_menuSetEnabled(MenuRef* menu, bool enabled)
+{
+    if (!menu)
+        return MDLERR_BADARG;
+    menu->enabled = enabled;
+    return SUCCESS;
+}
+
+int mdlDialog_menuBarFindItem(MenuRef* menu, Int32 searchId)
+{
+    if (!menu)
+        return -1;
+    for (size_t i = 0; i < menu->items.size(); ++i)
+        if (menu->items[i].searchId == searchId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+static MenuItemState* menuItem(MenuRef* menu, int index)
+{
+    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size()))
+        return nullptr;
+    return &menu->items[static_cast<size_t>(index)];
+}
+
+StatusInt mdlDialog_textPDMItemSetEnabled(MenuRef* menu, int itemIndex, bool enabled)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m)
+        return MDLERR_BADARG;
+    m->enabled = enabled;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textPDMItemSetMark(MenuRef* menu, int itemIndex, int mark)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m)
+        return MDLERR_BADARG;
+    m->mark = mark;
+    return SUCCESS;
+}
+
+int mdlDialog_textPDMItemGetMark(MenuRef* menu, int itemIndex)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    return m ? m->mark : 0;
+}
+
+StatusInt mdlDialog_textPDMItemSetLabel(MenuRef* menu, int itemIndex, const MSWChar* label)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m || !label)
+        return MDLERR_BADARG;
+    m->label = label;
+    return SUCCESS;
+}
+
+/* ---- file choosers ------------------------------------------------------------------ */
+
+static StatusInt chooseFile(MSWChar* out, const MSWChar* title)
+{
+    std::wstring answer;
+    if (!mgr().fileAnswers.empty())
+    {
+        answer = mgr().fileAnswers.front();
+        mgr().fileAnswers.pop_front();
+    }
+    hostUi::record(HostEvent::FileChooser, title ? title : L"", answer.empty() ? L"(cancelled)" : answer);
+    if (answer.empty())
+        return 1;
+    hostUtil::copyOut(out, MAXFILELENGTH, answer);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_fileOpenExt(MSWChar* fileName, const FileOpenParams* params)
+{
+    if (!fileName || !params)
+        return MDLERR_BADARG;
+    return chooseFile(fileName, params->title);
+}
+
+StatusInt mdlDialog_fileCreateExt(MSWChar* fileName, const FileOpenParams* params)
+{
+    if (!fileName || !params)
+        return MDLERR_BADARG;
+    return chooseFile(fileName, params->title);
+}
+
+int mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWChar* title)
+{
+    (void)startFolder;
+    if (!folder)
+        return ACTIONBUTTON_CANCEL;
+    return chooseFile(folder, title) == SUCCESS ? ACTIONBUTTON_OK : ACTIONBUTTON_CANCEL;
+}
+
+/* ---- inside the host ------------------------------------------------------------------ */
+
+namespace hostUi {
+
+void freeClosedDialogs()
+{
+    if (!insideDispatch())
+        mgr().closed.clear();
+}
+
+void dialogsForget(MdlDesc* app)
+{
+    std::vector<MSDialog*> owned;
+    for (MSDialog* db : mgr().open)
+        if (db->owner == app)
+            owned.push_back(db);
+    for (MSDialog* db : owned)
+        closeNow(db);
+    /* menus an application put into host menu bars go with it */
+    for (MSDialog* db : mgr().open)
+        for (auto& it : db->items)
+            std::erase_if(it->menus, [app](const auto& m) { return m->owner == app; });
+}
+
+} // namespace hostUi
+
+namespace hostTesting {
+
+static MSDialog* dialogOrError(Int32 dialogId, std::string* error)
+{
+    MSDialog* db = openFind(dialogId);
+    if (!db && error)
+        *error = "dialog " + std::to_string(dialogId) + " is not open";
+    return db;
+}
+
+static Item* itemOrError(MSDialog* db, UInt32 type, Int32 id, std::string* error)
+{
+    DialogItem* di = mdlDialog_itemGetByTypeAndId(db, type, id, 0);
+    Item* it = di ? itemAt(db, di->itemIndex) : nullptr;
+    if (!it)
+    {
+        if (error)
+            *error = "dialog " + std::to_string(db->id) + " has no item " + std::to_string(id) + " of that type";
+        return nullptr;
+    }
+    if (!it->enabled || !it->visible)
+    {
+        if (error)
+            *error = "item " + std::to_string(id) + " of dialog " + std::to_string(db->id) + " is disabled or hidden";
+        return nullptr;
+    }
+    return it;
+}
+
+/* The user turns to the dialog: focus moves there. */
+static void focusDialog(MSDialog* db)
+{
+    if (mgr().focused == db)
+        return;
+    if (mgr().focused && mgr().focused->open)
+        sendDialog(mgr().focused, DIALOG_MESSAGE_FOCUSOUT);
+    mgr().focused = db;
+    sendDialog(db, DIALOG_MESSAGE_FOCUSIN);
+}
+
+static void commitChange(MSDialog* db, Item* it, bool valueChanged)
+{
+    bool changed = false;
+    setState(db, it, &changed);
+    sendItem(db, it, DITEM_MESSAGE_STATECHANGED,
+             [&](DialogItemMessage& m) { m.u.stateChanged.reallyChanged = valueChanged || changed; });
+}
+
+bool setItemValue(Int32 dialogId, UInt32 itemType, Int32 itemId, const std::wstring& value, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    focusDialog(db);
+    mdlDialog_focusItemIndexSet(db, it->pub.itemIndex, true);
+    bool was = false;
+    if (isTextItem(itemType))
+    {
+        was = it->text != value;
+        it->text = value;
+    }
+    else if (isNumericItem(itemType))
+    {
+        Int64 n = 0;
+        std::wstring v = hostUtil::trim(value);
+        auto opt = std::find(it->options.begin(), it->options.end(), v);
+        if (itemType == RTYPE_OptionButton && opt != it->options.end())
+            n = opt - it->options.begin();
+        else if (hostUi::sameText(v, L"on"))
+            n = 1;
+        else if (hostUi::sameText(v, L"off"))
+            n = 0;
+        else
+        {
+            wchar_t* end = nullptr;
+            n = std::wcstoll(v.c_str(), &end, 10);
+            if (v.empty() || *end)
+            {
+                if (error)
+                    *error = "'" + toUtf8(value) + "' is no value for item " + std::to_string(itemId);
+                return false;
+            }
+        }
+        if (itemType == RTYPE_OptionButton && (n < 0 || n >= static_cast<Int64>(it->options.size()) ||
+                                               !it->optionEnabled[static_cast<size_t>(n)]))
+        {
+            if (error)
+                *error = "option " + std::to_string(n) + " of item " + std::to_string(itemId) + " cannot be chosen";
+            return false;
+        }
+        was = it->lval != n;
+        it->lval = n;
+    }
+    else
+    {
+        if (error)
+            *error = "item " + std::to_string(itemId) + " holds no value";
+        return false;
+    }
+    commitChange(db, it, was);
+    if (db->open && (it->pub.attributes & 0x40))
+    {
+        it->pub.attributes &= ~0x40u;
+        sendItem(db, it, DITEM_MESSAGE_FOCUSOUT);
+    }
+    return true;
+}
+
+bool getItemValue(std::wstring* value, Int32 dialogId, UInt32 itemType, Int32 itemId)
+{
+    MSDialog* db = openFind(dialogId);
+    DialogItem* di = mdlDialog_itemGetByTypeAndId(db, itemType, itemId, 0);
+    if (!di || !value)
+        return false;
+    Item* it = itemAt(db, di->itemIndex);
+    if (isTextItem(itemType))
+        *value = it->text;
+    else if (isNumericItem(itemType))
+        *value = std::to_wstring(it->lval);
+    else
+        return false;
+    return true;
+}
+
+bool pressButton(Int32 dialogId, Int32 itemId, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, RTYPE_PushButton, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    focusDialog(db);
+    sendItem(db, it, DITEM_MESSAGE_BUTTON, [](DialogItemMessage& m) {
+        m.u.button.buttonNumber = DATAPNT_BUTTON;
+        m.u.button.buttonTrans = BUTTONTRANS_UP;
+        m.u.button.clicked = 1;
+        m.u.button.noDrag = 1;
+    });
+    queueItemCommand(db, it->cmdNumber);
+    if (it->rsc->onValue > 0 && db->open && !db->pendingClose)
+        pressAction(db, it->rsc->onValue);
+    return true;
+}
+
+bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doubleClick, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    if (itemType != RTYPE_ListBox && itemType != RTYPE_ComboBox)
+    {
+        if (error)
+            *error = "item " + std::to_string(itemId) + " is no list";
+        return false;
+    }
+    int rows = rowCount(it);
+    if (row < -1 || row >= rows)
+    {
+        if (error)
+            *error = "item " + std::to_string(itemId) + " has no row " + std::to_string(row);
+        return false;
+    }
+    focusDialog(db);
+    bool was = false;
+    if (itemType == RTYPE_ListBox)
+    {
+        was = it->lval != row;
+        it->selected.clear();
+        for (int c = 0; row >= 0 && c < it->numColumns; ++c)
+            it->selected.insert({row, c});
+        it->lval = row;
+    }
+    else
+    {
+        std::wstring text;
+        if (row >= 0 && it->model)
+        {
+            const MSWChar* t = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(it->model, row), 0));
+            text = t ? t : L"";
+        }
+        else if (row >= 0 && it->strList)
+        {
+            MSWChar* t = nullptr;
+            mdlStringList_getMember(&t, nullptr, it->strList, row * it->numColumns);
+            text = t ? t : L"";
+        }
+        was = it->text != text;
+        it->text = text;
+    }
+    commitChange(db, it, was);
+    if (doubleClick && db->open)
+        sendItem(db, it, DITEM_MESSAGE_BUTTON, [](DialogItemMessage& m) {
+            m.u.button.buttonNumber = DATAPNT_BUTTON;
+            m.u.button.buttonTrans = BUTTONTRANS_UP;
+            m.u.button.clicked = 2;
+            m.u.button.noDrag = 1;
+        });
+    return true;
+}
+
+bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    for (MSDialog* db : mgr().open)
+        for (auto& it : db->items)
+            for (auto& m : it->menus)
+            {
+                if (m->id != menuId)
+                    continue;
+                int index = mdlDialog_menuBarFindItem(m.get(), searchId);
+                if (index < 0)
+                    continue;
+                MenuItemState& mi = m->items[static_cast<size_t>(index)];
+                if (!m->enabled || !mi.enabled)
+                {
+                    if (error)
+                        *error = "menu item " + std::to_string(searchId) + " is disabled";
+                    return false;
+                }
+                hostUi::AppScope scope(m->owner);
+                if (mi.cmdNumber)
+                    mdlDialog_cmdNumberQueue(1, mi.cmdNumber, L"", nullptr);
+                return true;
+            }
+    if (error)
+        *error = "no menu " + std::to_string(menuId) + " with item " + std::to_string(searchId);
+    return false;
+}
+
+bool closeDialog(Int32 dialogId, int action, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    if (!db)
+        return false;
+    pressAction(db, action);
+    return true;
+}
+
+void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step)
+{
+    mgr().modalSteps.push_back({dialogId, std::move(step)});
+}
+
+void pushFileAnswer(const std::wstring& path) { mgr().fileAnswers.push_back(path); }
+
+void clearScript()
+{
+    mgr().modalSteps.clear();
+    mgr().fileAnswers.clear();
+    clearAnswers();
+}
+
+} // namespace hostTesting

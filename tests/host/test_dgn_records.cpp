@@ -1,0 +1,250 @@
+// Element records: the stored layout, fixed sizes, linkages, descriptors and bit masks.
+#include "test_dgn_fixture.h"
+
+using namespace dgntest;
+
+namespace {
+
+UInt16 u16(const MSElement& el, int at) { return UInt16(el.bytes[at] | el.bytes[at + 1] << 8); }
+UInt32 u32(const MSElement& el, int at) { return UInt32(u16(el, at)) | UInt32(u16(el, at + 2)) << 16; }
+
+class DgnRecords : public DgnFixture {};
+
+TEST_F(DgnRecords, RecordsHaveTheFixedSizesOfTheirTypeAndDimension)
+{
+    MSElement el;
+    DPoint3d pts[2] = {{0, 0, 0}, {10, 5, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    EXPECT_EQ(152u, mdlElement_size(&el));
+    ASSERT_EQ(SUCCESS, mdlCell_create(&el, L"DOOR", &pts[0], false));
+    EXPECT_EQ(256u, mdlElement_size(&el));
+
+    ASSERT_EQ(SUCCESS, mdlModelRef_activateAndDisplay(model2d));
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    EXPECT_EQ(136u, mdlElement_size(&el));
+    EXPECT_FALSE(u16(el, 40) & ELMPROP_3D);
+    ASSERT_EQ(SUCCESS, mdlCell_create(&el, L"DOOR", &pts[0], false));
+    EXPECT_EQ(192u, mdlElement_size(&el));
+
+    struct { int type; bool d3; UInt32 bytes; } table[] = {
+        {BSPLINE_CURVE_ELM, true, 120}, {BSPLINE_POLE_ELM, false, 136}, {CONE_ELM, true, 208},
+        {BSURF_BOUNDARY_ELM, true, 56}, {BSPLINE_KNOT_ELM, false, 40}, {SURFACE_ELM, true, 120},
+    };
+    for (auto& c : table)
+    {
+        ASSERT_EQ(SUCCESS, mdlElement_createRecord(&el, c.type, c.d3, true));
+        EXPECT_EQ(c.bytes, mdlElement_size(&el)) << "type " << c.type;
+        EXPECT_EQ(c.type, mdlElement_getType(&el));
+    }
+}
+
+TEST_F(DgnRecords, HeaderFieldsLieAtTheirStoredPlaces)
+{
+    MSElement el;
+    DPoint3d pts[2] = {{0, 0, 0}, {1, 1, 1}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    UInt32 color = 7, weight = 3;
+    Int32 style = STYLE_BYLEVEL;
+    LevelId level = 70;
+    int cls = 2;
+    mdlElement_setSymbology(&el, &color, &weight, &style);
+    mdlElement_setProperties(&el, &level, nullptr, &cls, nullptr, nullptr, nullptr, nullptr, nullptr);
+    UInt32 pos = mdlElement_add(&el);
+    ASSERT_NE(0u, pos);
+    MSElement back;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&back, nullptr, pos));
+    EXPECT_EQ(LINE_ELM, u16(back, 0));
+    EXPECT_EQ(ELMHDR_GRAPHIC, u16(back, 2));
+    EXPECT_EQ(76u, u32(back, 4));                 // 152 bytes in words
+    EXPECT_EQ(76u, u32(back, 8));                 // no linkages
+    EXPECT_EQ(70u, u32(back, 12));
+    EXPECT_NE(0u, mdlElement_getID(&back));
+    EXPECT_GT(back.ehdr.lastModified, 1.6e12);    // milliseconds of this century
+    EXPECT_EQ(ELMPROP_3D | 2, u16(back, 40));
+    EXPECT_EQ(0x7FFFFFFFu, u32(back, 44));
+    EXPECT_EQ(3u, u32(back, 48));
+    EXPECT_EQ(7u, u32(back, 52));
+}
+
+TEST_F(DgnRecords, TypeBodiesHoldWhatTheProductReads)
+{
+    MSElement el;
+    DPoint3d o{1, 2, 3};
+    ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, L"ABC", &o, nullptr, 2, 3, 42, 0));
+    EXPECT_EQ(42u, u32(el, 104));                  // font
+    EXPECT_EQ(3, u16(el, 110));                    // character count
+    EXPECT_EQ(208u + 6, mdlElement_size(&el));
+    ASSERT_EQ(SUCCESS, mdlTextNode_create(&el, nullptr, &o, nullptr, 9, 1.5));
+    EXPECT_EQ(9u, u32(el, 112));
+    ASSERT_EQ(SUCCESS, mdlDim_create(&el, nullptr, 1, 0x1111, 0x2222, &o, 1));
+    EXPECT_EQ(0x1111, u16(el, 104));
+    EXPECT_EQ(0x2222, u16(el, 106));
+    ASSERT_EQ(SUCCESS, mdlCell_create(&el, L"DOOR", &o, false));
+    MSWChar name[32];
+    ASSERT_EQ(SUCCESS, mdlCell_extractName(name, 32, &el));
+    EXPECT_STREQ(L"DOOR", name);
+}
+
+TEST(DgnLinkages, LengthWordsKeepTheUserBitAndLongLinkagesRoundUp)
+{
+    struct { int words; int expect; } table[] = {{0, 0}, {4, 4}, {255, 255}, {256, 256}, {300, 300}, {513, 516}, {4001, 4016}};
+    for (auto& c : table)
+    {
+        LinkageHeader h{LINKAGE_USER_BIT, 0x1234};
+        ASSERT_EQ(SUCCESS, mdlLinkage_setWords(&h, c.words));
+        EXPECT_EQ(c.expect, mdlLinkage_getWords(&h)) << c.words;
+        EXPECT_TRUE(h.wtf & LINKAGE_USER_BIT);
+    }
+}
+
+TEST_F(DgnRecords, ALinkageOfLengthZeroIsSteppedOverAsFourWords)
+{
+    MSElement el;
+    DPoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    std::vector<UInt8> zero(8, 0);                 // header with a zero length, then 2 words
+    reinterpret_cast<LinkageHeader*>(zero.data())->primaryID = 0x11;
+    std::vector<UInt8> user = userLinkage(0x22, 3, 0xAB);
+    ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&el, int(zero.size()), zero.data()));
+    ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&el, int(user.size()), user.data()));
+    EXPECT_EQ(SUCCESS, mdlElement_validate(&el, 0));
+    const LinkageHeader* found = mdlLinkage_find(&el, 0x22);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(152 + 8, reinterpret_cast<const UInt8*>(found) - el.bytes);
+    EXPECT_EQ(nullptr, mdlLinkage_find(&el, 0x11));   // a zero-length linkage is never found
+
+    EXPECT_EQ(1, mdlLinkage_deleteFromElement(&el, 0x22));
+    EXPECT_EQ(152u + 8, mdlElement_size(&el));
+}
+
+TEST_F(DgnRecords, ALinkageRunningPastTheElementIsCorrupt)
+{
+    MSElement el;
+    DPoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    std::vector<UInt8> user = userLinkage(0x22, 3, 0);
+    ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&el, int(user.size()), user.data()));
+    auto* h = reinterpret_cast<LinkageHeader*>(el.bytes + 152);
+    mdlLinkage_setWords(h, 9);                      // longer than the 5 words present
+    EXPECT_EQ(MDLERR_BADELEMENT, mdlElement_validate(&el, 0));
+    EXPECT_EQ(0u, mdlElement_add(&el));             // refused, nothing written
+    el.ehdr.attrOffset = 100;                       // past the element's 81 words
+    EXPECT_EQ(MDLERR_BADELEMENT, mdlElement_validate(&el, 0));
+}
+
+TEST_F(DgnRecords, LinkagesAreAppendedAndDeletedThroughADescriptor)
+{
+    MSElement el;
+    DPoint3d pts[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    ASSERT_EQ(SUCCESS, mdlShape_create(&el, nullptr, pts, 3, 0));
+    MSElementDescr* d = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&d, nullptr, &el));
+    std::vector<UInt8> a = userLinkage(0x30, 2, 1), b = userLinkage(0x31, 6, 2);
+    ASSERT_EQ(SUCCESS, mdlLinkage_appendUsingDescr(&d, a.data()));
+    ASSERT_EQ(SUCCESS, mdlLinkage_appendUsingDescr(&d, b.data()));
+    UInt32 base = mdlElement_size(&el);
+    EXPECT_EQ(base + a.size() + b.size(), mdlElement_size(&d->el));
+    EXPECT_EQ(base / 2, d->el.ehdr.attrOffset);
+    EXPECT_EQ(1, mdlLinkage_deleteUsingDescr(&d, 0x30));
+    ASSERT_NE(nullptr, mdlLinkage_find(&d->el, 0x31));
+    EXPECT_EQ(0, std::memcmp(mdlLinkage_find(&d->el, 0x31), b.data(), b.size()));
+    mdlElmdscr_freeAll(&d);
+    EXPECT_EQ(nullptr, d);
+}
+
+TEST_F(DgnRecords, CellDescriptorsValidateToCountsFlagsAndRange)
+{
+    MSElement hdr, comp;
+    DPoint3d o{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"BOX", &o, false));
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    for (int i = 0; i < 3; ++i)
+    {
+        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i) + 1, 5, 0}};
+        mdlLine_create(&comp, nullptr, pts);
+        ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &comp));
+    }
+    ASSERT_EQ(SUCCESS, mdlElmdscr_validate(cell, nullptr));
+    EXPECT_EQ(3u, u32(cell->el, 104));
+    EXPECT_TRUE(cell->h.isHeader);
+    EXPECT_TRUE(u16(cell->h.firstElem->el, 2) & ELMHDR_COMPLEX);
+    DRange3d r;
+    ASSERT_EQ(SUCCESS, mdlElement_extractRange(&r, &cell->el));
+    EXPECT_DOUBLE_EQ(3.0, r.high.x);
+    EXPECT_DOUBLE_EQ(5.0, r.high.y);
+
+    int visited = 0;
+    auto count = [](MSElementDescr*, void* p, int, UInt32, MSElementDescr*) { ++*static_cast<int*>(p); return 0; };
+    MSElementDescr* dup = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_duplicate(&dup, cell));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_addToChain(cell, dup));
+    EXPECT_EQ(0, mdlElmdscr_operation(cell, count, &visited, ELMD_ELEMENT));
+    EXPECT_EQ(4, visited);                          // the header counts
+    visited = 0;
+    EXPECT_EQ(0, mdlElmdscr_operation(cell, count, &visited, ELMD_ALL));
+    EXPECT_EQ(8, visited);
+
+    UInt32 pos = mdlElmdscr_add(cell);
+    ASSERT_NE(0u, pos);
+    ElementRefP top = dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model3d), pos, true);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(3u, elementRef_getComponentCount(top));
+    ElementRefP comp1 = dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model3d), pos + 2, true);
+    EXPECT_EQ(top, elementRef_getParent(comp1));
+    EXPECT_EQ(top, elementRef_getOutermostParent(comp1));
+
+    MSElementDescr* back = nullptr;
+    UInt32 readPos = 0;
+    ASSERT_NE(0u, mdlElmdscr_read(&back, pos + 2, model3d, 0, &readPos));   // a component reads its cell
+    EXPECT_EQ(pos, readPos);
+    ASSERT_NE(nullptr, back->h.firstElem);
+    MSElementDescr* single = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_duplicateSingle(&single, back->h.firstElem->h.next));
+    EXPECT_EQ(nullptr, single->h.firstElem);
+    EXPECT_EQ(elementRef_getElemID(comp1), mdlElement_getID(&single->el));
+    mdlElmdscr_freeAll(&single);
+    mdlElmdscr_freeAll(&back);
+    mdlElmdscr_freeAll(&cell);
+}
+
+TEST(DgnBitMask, BitsGrowTestAndCombine)
+{
+    BitMaskP a = nullptr, b = nullptr, c = nullptr;
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&a, false));
+    EXPECT_EQ(0u, mdlBitMask_getNumValidBits(a));
+    EXPECT_FALSE(mdlBitMask_anyBitSet(a));
+    mdlBitMask_setBit(a, 1, true);
+    mdlBitMask_setBit(a, 2, true);
+    mdlBitMask_setBit(a, 3, true);
+    mdlBitMask_setBit(a, 5, true);
+    mdlBitMask_invertBit(a, 7);
+    mdlBitMask_setBit(a, 8, true);
+    EXPECT_EQ(9u, mdlBitMask_getNumValidBits(a));
+    WString text;
+    mdlBitMask_getAsString(a, &text, 0);
+    EXPECT_EQ(L"1-3,5,7-8", text);
+    mdlBitMask_getAsString(a, &text, 1);
+    EXPECT_EQ(L"2-4,6,8-9", text);
+
+    ASSERT_EQ(SUCCESS, mdlBitMask_clone(&b, a));
+    mdlBitMask_invertAll(b);
+    mdlBitMask_getAsString(b, &text, 0);
+    EXPECT_EQ(L"0,4,6", text);                      // only the valid bits invert
+    mdlBitMask_setBit(b, 2, true);
+    ASSERT_EQ(SUCCESS, mdlBitMask_operation(b, a, BITMASK_AND));
+    mdlBitMask_getAsString(b, &text, 0);
+    EXPECT_EQ(L"2", text);
+
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&c, true));
+    mdlBitMask_ensureCapacity(c, 4);
+    EXPECT_TRUE(mdlBitMask_testBit(c, 3));
+    mdlBitMask_clearAll(c);
+    EXPECT_FALSE(mdlBitMask_anyBitSet(c));
+    mdlBitMask_setAll(c);
+    EXPECT_EQ(4u, mdlBitMask_getNumValidBits(c));
+    mdlBitMask_free(&a), mdlBitMask_free(&b), mdlBitMask_free(&c);
+    EXPECT_EQ(nullptr, a);
+}
+
+} // namespace

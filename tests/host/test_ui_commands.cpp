@@ -1,0 +1,226 @@
+// Applications, command tables, key-ins, the command-number queue and the runner, through
+// a small application loaded as the host loads one.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include "host/testing.h"
+#include "mdl.h"
+
+namespace {
+
+using hostTesting::HostEvent;
+
+/* What the test application reported since the last clear, in order. */
+std::vector<std::wstring> said()
+{
+    std::vector<std::wstring> out;
+    for (const HostEvent& e : hostTesting::events())
+        if (e.kind == HostEvent::Message)
+            out.push_back(e.text);
+    return out;
+}
+
+std::vector<HostEvent> eventsOf(HostEvent::Kind kind)
+{
+    std::vector<HostEvent> out;
+    for (const HostEvent& e : hostTesting::events())
+        if (e.kind == kind)
+            out.push_back(e);
+    return out;
+}
+
+class TestApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostTesting::clearEvents();
+        hostTesting::LoadResult r = hostTesting::loadApplication(QM_TESTAPP_PATH, {L"MS_DGNAPPS"});
+        ASSERT_EQ(SUCCESS, r.status) << r.error;
+        ASSERT_EQ(0, r.mainResult);
+        app = r.app;
+    }
+    void TearDown() override
+    {
+        hostTesting::unloadApplications();
+        hostTesting::clearEvents();
+        hostTesting::clearScript();
+    }
+    MdlDescP app = nullptr;
+};
+
+TEST_F(TestApp, WhatMdlMainQueuesRunsAfterItReturns)
+{
+    EXPECT_EQ(std::vector<std::wstring>{L"x:loaded"}, said());
+    EXPECT_EQ(0u, hostTesting::pendingQueue());
+    EXPECT_EQ(app, mdlSystem_findMdlDesc(L"qmtestapp"));   // task ids ignore case
+    EXPECT_EQ(nullptr, mdlSystem_findMdlDesc(L"Kestrand"));
+    VersionNumber v{};
+    ASSERT_EQ(SUCCESS, mdlSystem_getMdlAppVersionNumber(app, &v));
+    EXPECT_EQ(4, v.subMinor);
+    VersionNumber newer{1, 2, 3, 5};
+    EXPECT_EQ(SUCCESS, mdlSystem_setMdlAppVersionNumber(app, &newer));
+    mdlSystem_getMdlAppVersionNumber(app, &v);
+    EXPECT_EQ(5, v.subMinor);
+}
+
+TEST_F(TestApp, KeyinsReachTheHandlerOfTheirNumberWithTheRestAsText)
+{
+    struct Case { const wchar_t* keyin; const wchar_t* handled; HostEvent::Kind kind; const wchar_t* why; } cases[] = {
+        {L"QUILLMARSH X arg", L"x:arg", HostEvent::KeyinRun, L""},
+        {L"quil confo sta  now  please", L"start:now  please", HostEvent::KeyinRun, L""},  // unique prefixes
+        {L"QUILLMARSH CONFO extra words", L"conform:extra words", HostEvent::KeyinRun, L""},  // a word that is no child starts the text
+        {L"QUILLMARSH CONFORM", L"conform:", HostEvent::KeyinRun, L""},
+        {L"QUILLMARSH CON start", nullptr, HostEvent::KeyinUnknown, L"ambiguous"},          // CONFORM or CONFIGURE
+        {L"QUILLMARSH CONFORM ST", nullptr, HostEvent::KeyinUnknown, L"ambiguous"},         // START or STOP
+        {L"QUILLMARSH CONFORM STOP", nullptr, HostEvent::KeyinUnknown, L"unknown"},         // words without a handler
+        {L"active level \"Roads\"", nullptr, HostEvent::KeyinHost, L""},                   // the host's own: recorded
+    };
+    for (const auto& c : cases)
+    {
+        hostTesting::clearEvents();
+        hostTesting::typeKeyin(c.keyin);
+        auto s = said();
+        if (c.handled)
+            EXPECT_EQ(std::vector<std::wstring>{c.handled}, s) << hostTesting::toUtf8(c.keyin);
+        else
+            EXPECT_TRUE(s.empty()) << hostTesting::toUtf8(c.keyin);
+        auto kind = eventsOf(c.kind);
+        ASSERT_EQ(1u, kind.size()) << hostTesting::toUtf8(c.keyin);
+        EXPECT_EQ(c.why, kind[0].detail.substr(0, wcslen(c.why)));
+    }
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH X a");
+    ASSERT_EQ(1u, eventsOf(HostEvent::KeyinRun).size());
+    EXPECT_EQ(0x0303000000000000ULL, eventsOf(HostEvent::KeyinRun)[0].number);
+}
+
+TEST_F(TestApp, QueuedNumbersRunAfterTheHandlerInOrderAndSynchronizedKeyinsAtOnce)
+{
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH QUEUE go");
+    EXPECT_EQ((std::vector<std::wstring>{L"queue:go", L"x:first", L"x:second"}), said());
+
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH SYNC");
+    // ";" splits the key-in, but not inside quotes
+    EXPECT_EQ((std::vector<std::wstring>{L"x:now", L"x:\"a;b\"", L"sync done"}), said());
+
+    // a key-in sent from outside any command waits for the queue
+    hostTesting::clearEvents();
+    mdlInput_sendKeyin(L"QUILLMARSH X later", 0, INPUTQ_EOQ, nullptr);
+    mdlInput_sendKeyin(L"QUILLMARSH X sooner", 0, INPUTQ_HEAD, nullptr);
+    EXPECT_TRUE(said().empty());
+    EXPECT_EQ(2u, hostTesting::pendingQueue());
+    hostTesting::runQueue();
+    EXPECT_EQ((std::vector<std::wstring>{L"x:sooner", L"x:later"}), said());
+}
+
+TEST_F(TestApp, CommandsToATaskAndTheFullKeyinOfANumber)
+{
+    hostTesting::clearEvents();
+    EXPECT_EQ(SUCCESS, mdlInput_sendCommand(0x0303000000000000ULL, L"QUIET", INPUTQ_EOQ, L"QmTestApp", 0));
+    EXPECT_EQ(MDLERR_NOTLOADED, mdlInput_sendCommand(0x0303000000000000ULL, L"QUIET", INPUTQ_EOQ, L"Kestrand", 0));
+    hostTesting::runQueue();
+    EXPECT_EQ(std::vector<std::wstring>{L"x:QUIET"}, said());
+
+    MSWChar full[64];
+    ASSERT_EQ(SUCCESS, mdlParse_reconstructFullKeyin(full, 64, L"QmTestApp", 0x0301010000000000ULL, L"now"));
+    EXPECT_STREQ(L"QUILLMARSH CONFORM START now", full);
+    ASSERT_EQ(SUCCESS, mdlParse_reconstructFullKeyin(full, 12, L"QmTestApp", 0x0303000000000000ULL, nullptr));
+    EXPECT_STREQ(L"QUILLMARSH ", full);   // cut to the buffer
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlParse_reconstructFullKeyin(full, 64, L"QmTestApp", 0x0399000000000000ULL, nullptr));
+}
+
+TEST_F(TestApp, TheUnloadNumberQueuedToItsTaskUnloadsIt)
+{
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH UNLOAD");
+    EXPECT_EQ(std::vector<std::wstring>{L"unloading:0"}, said());
+    EXPECT_EQ(nullptr, mdlSystem_findMdlDesc(L"QmTestApp"));
+    ASSERT_EQ(1u, eventsOf(HostEvent::Unloaded).size());
+    // its command table went with it
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH X a");
+    EXPECT_EQ(1u, eventsOf(HostEvent::KeyinHost).size());
+}
+
+TEST_F(TestApp, ExitUnloadsTheApplicationsAndEndsWithTheStatus)
+{
+    int status = -1;
+    hostTesting::setExitHandler([&](int s) { status = s; });
+    hostTesting::clearEvents();
+    hostTesting::typeKeyin(L"QUILLMARSH EXIT 3");
+    hostTesting::setExitHandler(nullptr);
+    EXPECT_EQ(3, status);
+    EXPECT_EQ((std::vector<std::wstring>{L"unloading:0", L"after exit"}), said());
+    EXPECT_EQ(nullptr, mdlSystem_findMdlDesc(L"QmTestApp"));
+    ASSERT_EQ(1u, eventsOf(HostEvent::Exit).size());
+    EXPECT_EQ(3, eventsOf(HostEvent::Exit)[0].value);
+}
+
+TEST(CommandTables, WordsAndNumbersMustAgree)
+{
+    const CmdTableEntry tooFewWords[] = {{0x0301010000000000ULL, L"ROOT ONE"}};
+    const CmdTableEntry oneWordTwoNumbers[] = {{0x0301000000000000ULL, L"ROOT ONE"}, {0x0302000000000000ULL, L"ROOT one"}};
+    const CmdTableEntry gapInNumber[] = {{0x0300010000000000ULL, L"ROOT ONE"}};
+    const CmdTableEntry good[] = {{0x0301000000000000ULL, L"ROOT ONE"}, {0x0302000000000000ULL, L"ROOT TWO"}};
+    const CmdTableRsc tables[] = {{L"BAD1", tooFewWords, 1}, {L"BAD2", oneWordTwoNumbers, 2}, {L"BAD3", gapInNumber, 1}, {L"GOOD", good, 2}};
+    const MdlResourceEntry entries[] = {{RTYPE_CommandTable, 1, &tables[0], 0}, {RTYPE_CommandTable, 2, &tables[1], 0},
+                                        {RTYPE_CommandTable, 3, &tables[2], 0}, {RTYPE_CommandTable, 4, &tables[3], 0}};
+    const MdlResourceTable rsc{entries, 4};
+    MdlDescP app = hostTesting::attachApplication(L"TABLES", &rsc);
+    EXPECT_EQ(MDLERR_BADARG, mdlParse_loadCommandTable(L"BAD1"));
+    EXPECT_EQ(MDLERR_BADARG, mdlParse_loadCommandTable(L"BAD2"));
+    EXPECT_EQ(MDLERR_BADARG, mdlParse_loadCommandTable(L"BAD3"));
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlParse_loadCommandTable(L"MISSING"));
+    EXPECT_EQ(SUCCESS, mdlParse_loadCommandTable(L"good"));
+
+    static int runs = 0;
+    const MdlCommandNumber numbers[] = {{[](const MSWChar*) { ++runs; }, 0x0301000000000000ULL}, {nullptr, 0}};
+    EXPECT_EQ(SUCCESS, mdlSystem_registerCommandNumbers(numbers));
+    EXPECT_EQ(MDLERR_BADARG, mdlSystem_registerCommandNumbers(numbers));   // a number twice
+    hostTesting::typeKeyin(L"root o");
+    EXPECT_EQ(1, runs);
+    hostTesting::unloadApplication(app, 0);
+}
+
+TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
+{
+    auto script = std::filesystem::temp_directory_path() / ("qm_script_" + std::to_string(getpid()));
+    std::ofstream(script) << "# answers first, then steps\n"
+                             "yes\n"
+                             "modal 100\n"
+                             "  set 100 dTxt 1001 hello\n"
+                             "  press 100 1003\n"
+                             "end\n"
+                             "keyin QUILLMARSH ASK\n"
+                             "keyin QUILLMARSH MODAL\n"
+                             "expect testData.cName hello\n";
+    std::string cmd = std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " --answers " + script.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(nullptr, p);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = pclose(p);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << out;
+    for (const char* line : {"message box -121 \"Proceed?\" -> Yes\n", "message \"ask:6\"\n", "dialog 100 \"Test dialog\" opened modal\n",
+                             "dialog 100 closed with OK\n", "message \"modal:0:3\"\n", "message \"unloading:0\"\n"})
+        EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
+
+    std::ofstream(script) << "keyin QUILLMARSH X\nexpect testData.cName nothing\n";
+    p = popen(cmd.c_str(), "r");
+    out.clear();
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    status = pclose(p);
+    EXPECT_EQ(1, WEXITSTATUS(status)) << out;
+    EXPECT_NE(std::string::npos, out.find(":2: testData.cName is 'start', expected 'nothing'")) << out;
+    std::filesystem::remove(script);
+}
+
+} // namespace
