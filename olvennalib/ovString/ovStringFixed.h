@@ -108,3 +108,23 @@ int ovStringFixed_listTruncateBySeparatorExtW(wchar_t* list, const wchar_t* suff
 int ovStringFixed_listTruncateBySeparatorA(char* list, char separator, int maxLength);
 int ovStringFixed_listTruncateBySeparatorW(wchar_t* list, wchar_t separator, int maxLength);
 }
+
+/* Number ranges in fixed buffers. */
+extern "C" {
+/* Normalises an integer list in place through a mask of bits bits ("7, 1-3, 2, 5" →
+   "1-3,5,7"); the buffer must hold the normalised text. */
+int ovStringFixed_listFormatNumericRangeA(char* list, int base, int bits);
+int ovStringFixed_listFormatNumericRangeW(wchar_t* list, int base, int bits);
+/* Reads the first entry of a real-number list ("-10--5, 3"): returns the characters
+   consumed, 0 at the end. */
+int ovStringFixed_listReadDoubleRangeA(const char* list, double* low, double* high);
+int ovStringFixed_listReadDoubleRangeW(const wchar_t* list, double* low, double* high);
+/* Appends "low-high" (or "low" alone) after ", ", each at precision and trimmed to at
+   least one decimal. */
+int ovStringFixed_listAddDoubleRangeA(char* list, double low, double high, int precision);
+int ovStringFixed_listAddDoubleRangeW(wchar_t* list, double low, double high, int precision);
+/* Rewrites a real-number list (at most 511 characters) sorted by low values, without
+   entries that lie inside an earlier one. */
+int ovStringFixed_listFormatDoubleRangeA(char* list, int precision);
+int ovStringFixed_listFormatDoubleRangeW(wchar_t* list, int precision);
+}
