@@ -27,4 +27,12 @@ StatusInt readDgnText(DgnFileP* file, const std::string& textPath, const std::ws
 /* converts between the forms by the input's content: compound -> text, text -> compound */
 StatusInt convertDesignFile(const std::string& in, const std::string& out, std::string* error);
 
+/* A text parameter of the active parameters (ACTIVEPARAM_*); false for a number that is
+   no text parameter. */
+bool setActiveParam(int param, const std::wstring& value);
+
+/* Fonts: a font of that name (ignoring case) is not installed on this system, so its
+   DgnFont::IsPresent is false; missing = false installs it again. */
+void setFontMissing(const std::wstring& name, bool missing);
+
 } // namespace hostTesting

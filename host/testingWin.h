@@ -17,4 +17,8 @@ int  dataSourceDialogCount();
 /* Text sent to the debugger (OutputDebugStringW), the most recent 256 pieces. */
 const std::vector<std::wstring>& debugOutput();
 void clearDebugOutput();
+
+/* The user's decimal separator as GetLocaleInfoW reports it; std::nullopt reads the
+   environment again. */
+void setDecimalSeparator(std::optional<std::wstring> separator);
 }

@@ -11,3 +11,8 @@ int mdlCnv_convertMultibyteToUnicode(const char* mb, int mbLen, MSWChar* out, in
    out, always terminated, never splitting a character. Returns the bytes written
    including the terminator, or a negative status for bad arguments. */
 int mdlCnv_convertUnicodeToMultibyte(const MSWChar* w, int wLen, char* out, int maxBytes);
+
+/* Doubles in design-file form: 8 bytes, IEEE 754, little-endian. The 8 bytes need not be
+   aligned. */
+void mdlCnv_doubleToFileFormat(void* fileFormat, const double* value);
+void mdlCnv_doubleFromFileFormat(double* value, const void* fileFormat);

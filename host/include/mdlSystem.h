@@ -27,7 +27,8 @@ StatusInt mdlSystem_getCfgVarLevel(int* level, const MSWChar* name);
 /* Rewrites the definition line of name in a configuration file (appends one when missing). */
 StatusInt mdlSystem_rewriteCfgVarFile(const MSWChar* file, const MSWChar* name, const MSWChar* value);
 /* Expands "${X}" always and "$(X)" when flag is non-zero; an undefined variable expands to
-   nothing. MDLERR_BADMACRO for a macro without its closer or a definition that refers to itself. */
+   nothing and a macro without its closer is copied as written. MDLERR_BADMACRO for a
+   definition that refers to itself. */
 StatusInt msMacro_expandMacroExpression(WString* expanded, const MSWChar* expression, int flag);
 
 /* Ticks are sixtieths of a second since the host started. */

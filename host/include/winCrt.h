@@ -17,3 +17,6 @@ int      _wmkdir(const wchar_t* path);
 int      _waccess(const wchar_t* path, int mode);
 /* The environment's value, or null; valid until the next call for the same name. */
 wchar_t* _wgetenv(const wchar_t* name);
+/* "NAME=value" sets the variable in the process environment (the text is copied);
+   "NAME=" removes it. 0 or -1. */
+int      _putenv(const char* entry);

@@ -32,3 +32,25 @@ int mdlCnv_convertUnicodeToMultibyte(const MSWChar* w, int wLen, char* out, int 
     out[used] = 0;
     return static_cast<int>(used + 1);
 }
+
+void mdlCnv_doubleToFileFormat(void* fileFormat, const double* value)
+{
+    if (!fileFormat || !value)
+        return;
+    UInt64 bits;
+    std::memcpy(&bits, value, 8);
+    auto* out = static_cast<unsigned char*>(fileFormat);
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+void mdlCnv_doubleFromFileFormat(double* value, const void* fileFormat)
+{
+    if (!fileFormat || !value)
+        return;
+    auto* in = static_cast<const unsigned char*>(fileFormat);
+    UInt64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= UInt64(in[i]) << (8 * i);
+    std::memcpy(value, &bits, 8);
+}

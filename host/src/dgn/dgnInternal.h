@@ -10,6 +10,7 @@
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
+#include "mdlText.h"
 
 /* One element record slot; its position is its index + 1. Slots are never removed, so
    positions and the ElementRefBase pointers handed out stay valid. */
@@ -134,6 +135,7 @@ struct DgnFile
     UInt8        colors[256][3]{};
     mutable std::unique_ptr<BitMask, void (*)(BitMask*)> displayMask{nullptr, nullptr};
     std::vector<std::unique_ptr<DgnModelRef>> workingRefs;
+    std::map<UInt32, std::unique_ptr<DgnFont>> fonts;   /* handed out by DgnFontManager */
 };
 
 namespace dgn {

@@ -152,6 +152,17 @@ wchar_t* _wgetenv(const wchar_t* name)
     return slot.data();
 }
 
+int _putenv(const char* entry)
+{
+    const char* eq = entry ? std::strchr(entry, '=') : nullptr;
+    if (!eq || eq == entry)
+        return -1;
+    std::string name(entry, eq);
+    if (!eq[1])
+        return unsetenv(name.c_str()) == 0 ? 0 : -1;
+    return setenv(name.c_str(), eq + 1, 1) == 0 ? 0 : -1;
+}
+
 namespace hostTesting {
 void mapDrive(wchar_t letter, const std::string& folder)
 {

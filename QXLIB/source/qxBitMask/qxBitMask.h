@@ -1,0 +1,13 @@
+/* The host's level bit masks: their text form and the change between level codes (bit
+   code) and level ids (bit id - 1). */
+#pragma once
+#include "DgnPlatform.h"
+#include "qxTypes.h"
+
+/* The mask as "a-b,c" (each number the bit plus base), cut to size - 1 characters; the
+   host's status, QX_ERROR for a missing buffer or a size of 0. */
+int qxBitMask_getAsString(WChar* buffer, int size, BitMaskCP mask, UInt32 base);
+/* Replace *mask by the mask of the same levels' ids (codes); a code (id) without a level
+   is dropped. 0, or QX_ERROR with the caller's mask kept. */
+int qxBitMask_levelCodesToLevelIds(BitMaskP* mask, DgnModelRefP model);
+int qxBitMask_levelIdsToLevelCodes(BitMaskP* mask, DgnModelRefP model);

@@ -1,0 +1,64 @@
+// Checksums on the sizes they meet per element: CRC-32 over element records (a line of
+// 152 bytes up to a large complex element), eight bytes a step against one byte a step;
+// the SHA-1 digest of a record; the string hash of short names.
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+#include "mathEncode.h"
+
+static std::vector<UInt8> record(size_t n)
+{
+    std::vector<UInt8> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<UInt8>(i * 31 + 7);
+    return v;
+}
+
+static void BM_Crc32(benchmark::State& state)
+{
+    std::vector<UInt8> data = record(static_cast<size_t>(state.range(0)));
+    UInt32 crc = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc = qxMath_calcCRC32(crc, data.data(), data.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Crc32)->Arg(152)->Arg(256)->Arg(4096)->Arg(65536);
+
+// The same bytes fed one at a time: the table walk without the eight-byte step.
+static void BM_Crc32ByteAtATime(benchmark::State& state)
+{
+    std::vector<UInt8> data = record(static_cast<size_t>(state.range(0)));
+    UInt32 crc = 0;
+    for (auto _ : state)
+    {
+        for (UInt8 b : data)
+            crc = qxMath_calcCRC32(crc, &b, 1);
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Crc32ByteAtATime)->Arg(152)->Arg(4096);
+
+static void BM_Sha1(benchmark::State& state)
+{
+    std::vector<UInt8> data = record(static_cast<size_t>(state.range(0)));
+    UInt32 digest[5];
+    bool chain = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        qxMath_calcSHA1(digest, data.data(), data.size(), chain);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Sha1)->Args({152, 0})->Args({816, 0})->Args({816, 1})->Args({65536, 1});
+
+static void BM_EncodeAString(benchmark::State& state)
+{
+    std::string text(static_cast<size_t>(state.range(0)), 'k');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qxMath_encodeAString(text.c_str()));
+}
+BENCHMARK(BM_EncodeAString)->Arg(8)->Arg(32)->Arg(256);

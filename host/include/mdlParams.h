@@ -1,0 +1,14 @@
+/* The session's active parameters by number. */
+#pragma once
+#include "mdlTypes.h"
+
+#define ACTIVEPARAM_CELLNAME 15   /* the active cell's name */
+#define ACTIVEPARAM_CELLLIB  66   /* the attached cell library's file */
+
+class ActiveParams
+{
+public:
+    /* A text parameter: SUCCESS and its value (empty while unset); MDLERR_BADARG for a
+       number that is no text parameter. */
+    static StatusInt GetValue(WString& value, int param);
+};

@@ -1,0 +1,74 @@
+/* Text elements (type 17): their parameters and enter-data fields, and the fonts of a
+   design file. */
+#pragma once
+#include "DgnPlatform.h"
+
+/* The character size of a text. */
+struct TextSizeParam
+{
+    double width;
+    double height;
+};
+
+/* The text parameters a text element keeps. */
+struct TextParamWide
+{
+    UInt32 font;
+    int    just;          /* TextElementJustification */
+};
+
+/* One enter-data field: its first character (1-based), its length and its justification. */
+struct TextEDField
+{
+    UInt8 start;
+    UInt8 len;
+    UInt8 just;
+};
+static_assert(sizeof(TextEDField) == 3, "an enter-data field is three bytes");
+
+/* The enter-data fields of a text. mdlText_extract allocates edField on the host's heap
+   (null when there is none); the caller frees it with dlmSystem_mdlFree. */
+struct TextEDParam
+{
+    int          numEDFields;
+    TextEDField* edField;
+};
+
+/* Reads a text element; every output may be null. The stand-in keeps one origin, so the
+   user origin is the same point. MDLERR_BADARG for a missing element or another type,
+   MDLERR_BADELEMENT for a text whose characters or fields run past its end. */
+StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin, RotMatrix* rotation,
+                          TextSizeParam* size, TextParamWide* params, TextEDParam* edParams, const MSElement* el);
+
+/* A text element with its parameters and enter-data fields (null: none). The element takes
+   the active model's dimension; the stand-in does not use model. */
+StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* text, const DPoint3d* origin,
+                         const RotMatrix* rotation, const TextSizeParam* size, const TextParamWide* params,
+                         const TextEDParam* edParams, DgnModelRefP model);
+
+/* ---- fonts ---- */
+
+/* A font of a design file's font table. Present means installed on this system
+   (hostTesting::setFontMissing takes a name away). */
+class DgnFont
+{
+public:
+    DgnFont(UInt32 number, const MSWChar* name) : m_number(number), m_name(name ? name : L"") {}
+    UInt32         GetNumber() const { return m_number; }
+    const MSWChar* GetName() const { return m_name.c_str(); }
+    bool           IsPresent() const;
+private:
+    friend class DgnFontManager;
+    void    SetName(const MSWChar* name) { m_name = name ? name : L""; }
+    UInt32  m_number;
+    WString m_name;
+};
+typedef const DgnFont* DgnFontCP;
+
+class DgnFontManager
+{
+public:
+    /* the font of that number in the file's font table; null when none. Valid while the
+       file is open. */
+    static DgnFontCP GetFontByNumber(UInt32 number, DgnFileP file);
+};
