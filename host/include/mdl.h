@@ -16,6 +16,8 @@
 #include "mdlModelRef.h"
 #include "mdlLevel.h"
 #include "mdlScan.h"
+#include "mdlText.h"
+#include "mdlParams.h"
 #include "mdlResource.h"
 #include "mdlParse.h"
 #include "mdlCExpr.h"
