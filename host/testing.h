@@ -111,6 +111,7 @@ struct HostEvent
         TimerFired,         /* number: handle */
         Unloaded,           /* text: task */
         Exit,               /* value: status */
+        UserMessage,        /* number: dialog id, value: message type, text: the status bar's text (-10603) */
     } kind;
     std::wstring text;
     std::wstring detail;
@@ -145,6 +146,18 @@ void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step);
 /* File and folder choosers: the next answers; an empty path cancels. Without one a
    chooser cancels. */
 void pushFileAnswer(const std::wstring& path);
+/* The parameters the last file chooser was opened with. */
+struct FileChooserRecord
+{
+    int          flags = 0;
+    std::wstring defaultFile, defaultFilter, defaultDir, title;
+    Int32        dialogId = 0;
+};
+const FileChooserRecord& lastFileChooser();
+/* Window states a user makes: docking (WINDOW_DOCKSTATE_*) and screen sizes in pixels
+   (every screen is 1920 x 1080 until set). */
+void setDockState(MSDialog* db, int state);
+void setScreenSize(int screen, int width, int height);
 void clearScript();
 
 /* Access strings, for tests: the value as text, and set from text. */

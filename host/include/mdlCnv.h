@@ -16,3 +16,22 @@ int mdlCnv_convertUnicodeToMultibyte(const MSWChar* w, int wLen, char* out, int 
    aligned. */
 void mdlCnv_doubleToFileFormat(void* fileFormat, const double* value);
 void mdlCnv_doubleFromFileFormat(double* value, const void* fileFormat);
+
+/* ---- distances in the active model's units ----
+   A distance is held in units of resolution (UORs). The working units: master units, sub
+   units (uorPerSub UORs each) and positional units (UORs); the model's linear precision
+   code says how a distance is written: 100 + d master units ("12.50"), 200 + d master and
+   sub units ("12:500.00"), 300 + d master, sub and positional units ("12:500:0.0"), d the
+   decimals of the last part. Without an active model a UOR is a master unit. */
+/* the nearest whole number, halves away from zero */
+long   mdlCnv_roundDoubleToLong(double value);
+double mdlCnv_uorsToMasterUnits(double uors);
+double mdlCnv_uorsToSubUnits(double uors);
+double mdlCnv_masterUnitsToUors(double masterUnits);
+double mdlCnv_subUnitsToUors(double subUnits);
+/* Reads "MU", "MU:SU" or "MU:SU:PU" (an empty part is 0, a leading sign applies to the
+   whole; blanks around are skipped) into UORs. ERROR for any other text. */
+StatusInt mdlString_toUors(double* uors, const MSWChar* text);
+/* Writes UORs in the working-unit form of the linear precision; out holds 64 units (the
+   text is cut at 63). */
+StatusInt mdlString_fromUors(MSWChar* out, double uors);

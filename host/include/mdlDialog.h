@@ -266,6 +266,17 @@ StatusInt  mdlWindow_titleSet(MSWindow* window, const MSWChar* title);
 StatusInt  mdlWindow_titleGet(MSWChar* title, int maxChars, MSWindow* window);
 void*      mdlDialog_getUserDataP(MSDialog* db);
 void       mdlDialog_setUserDataP(MSDialog* db, void* userData);
+/* User messages of the status bar (DIALOGID_StatusBar) around a completion bar: the
+   text first (a StatusBarTextMsg), then the bar shown, and hidden again. Every user
+   message is recorded. */
+#define STATUSBAR_MSG_TEXT     (-10603)
+#define STATUSBAR_MSG_BARSHOW  (-10601)
+#define STATUSBAR_MSG_BARHIDE  10601
+struct StatusBarTextMsg
+{
+    Int32          reserved;   /* 0 */
+    const MSWChar* text;
+};
 /* Sends a user message (DIALOG_MESSAGE_USER) to the dialog hook. */
 StatusInt  mdlDialog_hookDialogSendUserMsg(MSDialog* db, int type, void* data);
 /* Open dialogs in the order they opened; index from 0; null past the end. */
@@ -308,6 +319,8 @@ StatusInt   mdlDialog_listBoxSetListModelP(RawItemHdr* rawItem, ListModel* model
 ListModel*  mdlDialog_listBoxGetListModelP(RawItemHdr* rawItem);
 StatusInt   mdlDialog_listBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns);
 StringList* mdlDialog_listBoxGetStrListP(RawItemHdr* rawItem);
+/* The columns the list box shows (members per row of a string list); 0 for another item. */
+int         mdlDialog_listBoxGetNumColumns(RawItemHdr* rawItem);
 StatusInt   mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw);
 bool        mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int col);
 /* The next selected cell after (row, col); start with row -1. found false at the end. */
@@ -376,7 +389,64 @@ StatusInt mdlDialog_fileCreateExt(MSWChar* fileName, const FileOpenParams* param
 /* A folder: 3 (OK) with the folder written, else 4. */
 int       mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWChar* title);
 
-/* Drawing: nothing is drawn; every call is recorded (hostTesting::events). */
-StatusInt mdlWindow_iconDraw(MSWindow* window, const IconRsc* icon, const BSIRect* rect, int mode);
+/* Geometry: the index of the visible item whose extent holds the point (dialog
+   coordinates), -1 when none. */
+int       mdlDialog_findItemIndex(MSDialog* db, const Point2d* point);
+/* Combo-box and text information: a null argument leaves that setting as it is. */
+StatusInt mdlDialog_comboBoxSetInfo(RawItemHdr* rawItem, const UInt32* attributes, bool redraw);
+StatusInt mdlDialog_comboBoxGetInfo(UInt32* attributes, RawItemHdr* rawItem);
+StatusInt mdlDialog_textSetInfo(RawItemHdr* rawItem, const int* maxSize, const MSWChar* formatToDisplay,
+                                const MSWChar* formatToInternal, const MSWChar* minimum, const MSWChar* maximum,
+                                const bool* minimumSet, const bool* maximumSet, const UInt16* attributes,
+                                const int* justification, bool redraw);
+StatusInt mdlDialog_textGetInfo(int* maxSize, UInt16* attributes, int* justification, RawItemHdr* rawItem);
+/* Every dialog uses one font of this height (dialog coordinates). */
+#define HOST_DIALOG_FONT_HEIGHT 14
+int       mdlDialog_fontGetHeight(MSDialog* db);
+
+/* Text metrics: one fixed font; widths in pixels, HOST_PIXELS_PER_DCOORD pixels to the
+   dialog coordinate (host/README.md lists the character widths). */
+#define HOST_PIXELS_PER_DCOORD 2
+int       mdlDialog_fontStringWidth(MSDialog* db, const MSWChar* text);
+int       mdlDialog_toDCoord(MSDialog* db, int pixels);
+int       mdlDialog_toPixels(MSDialog* db, int dcoord);
+/* Multi-line texts wrap words at the item's width (and at line feeds): the row and column
+   of a character. Rows shown set the item's height (HOST_DIALOG_FONT_HEIGHT a row). */
+StatusInt mdlDialog_mlTextGetLineCoords(int* line, int* column, MSDialog* db, int itemIndex, int charIndex);
+StatusInt mdlDialog_mlTextSetInfo(MSDialog* db, int itemIndex, int rowsShown);
+StatusInt mdlDialog_mlTextScrollToRow(MSDialog* db, int itemIndex, int row);
+int       mdlDialog_mlTextGetTopRow(MSDialog* db, int itemIndex);
+/* List boxes: rows shown set the item's height (HOST_LIST_ROW_HEIGHT a row). */
+#define HOST_LIST_ROW_HEIGHT 12
+StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows);
+
+/* Windows: bringing to the front, docking, screens. */
+#define WINDOW_DOCKSTATE_FLOATING          0
+#define WINDOW_DOCKSTATE_DOCKED            1
+#define WINDOW_DOCKSTATE_AUTOHIDE_EXPANDED 2
+#define WINDOW_DOCKSTATE_AUTOHIDE_COLLAPSED 3
+StatusInt mdlWindow_toFront(MSWindow* window);
+int       mdlWindow_dockStateGet(MSWindow* window);
+/* A dockable window sits in a docking frame of its own (mdlWindow_getDockingParent). */
+StatusInt mdlWindow_setDockable(MSWindow* window, bool dockable);
+bool      mdlWindow_isDockable(MSWindow* window);
+MSWindow* mdlWindow_getDockingParent(MSWindow* window);
+/* Size in pixels of a screen (0, 1, ...). */
+StatusInt mdlWindow_screenSizeGet(int* width, int* height, int screen);
+
+/* Colours of drawing calls: a palette index of the window, or its background. */
+struct MSColorDescr
+{
+    int  paletteIndex;
+    bool background;
+};
+
+/* Drawing: nothing is drawn; every call is recorded (hostTesting::events). The icon is
+   clipped to clip when given. */
+StatusInt mdlWindow_iconDraw(MSWindow* window, const IconRsc* icon, const BSIRect* rect, int mode,
+                             const MSColorDescr* foreground, const MSColorDescr* background, const BSIRect* clip);
+/* The line colour of later outlines. */
+StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex);
+StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect);
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour);
 StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength);

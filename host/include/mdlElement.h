@@ -82,6 +82,8 @@ StatusInt mdlSharedCellDef_create(MSElement* out, const MSWChar* name, const DPo
 StatusInt mdlSharedCell_create(MSElement* out, const MSWChar* name, const DPoint3d* origin, double scale);
 StatusInt mdlComplexChain_createHeader(MSElement* out, int fillMode);
 StatusInt mdlComplexShape_createHeader(MSElement* out, int fillMode);
+/* a complex shape header when closed, a complex chain header when open */
+StatusInt mdlComplexChain_createHeader(MSElement* out, bool closed, int fillMode);
 StatusInt mdlDim_create(MSElement* out, const MSElement* in, int dimType, UInt16 styleLink0, UInt16 styleLink1,
                         const DPoint3d* points, int count);
 /* a type-66 application element: signature at 32, then the data */

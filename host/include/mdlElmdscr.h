@@ -18,6 +18,21 @@ StatusInt mdlElmdscr_setProperties(MSElementDescr* dscr, const LevelId* level, c
                                    const int* elemClass, const int* locked, const int* newElem,
                                    const int* modified, const int* viewIndependent, const int* solidHole);
 
+/* ---- geometry ---- */
+/* The outline of one element as a host-heap array of points (freed by the caller): the
+   vertices of lines, line strings and shapes as they are, arcs and ellipses stroked so no
+   chord leaves the curve by more than the tolerance (a tolerance of 0 or less: 5 degrees a
+   chord), complex chains and shapes as their components joined into one path.
+   MDLERR_BADARG for another type or a record that is too short. */
+StatusInt mdlElmdscr_stroke(DPoint3d** points, int* count, const MSElementDescr* dscr, double tolerance);
+/* true for a cell whose components are closed elements, the first a solid and every
+   other a hole */
+bool      mdlElmdscr_isGroupedHole(const MSElementDescr* dscr);
+/* A grouped-hole cell of the solid and the chain of holes, which it takes over (the
+   solid's hole bit cleared, the holes' set); the solid alone when holes is null.
+   MDLERR_BADARG when the solid or a hole is not closed (nothing taken over). */
+StatusInt mdlElmdscr_createShapeWithHoles(MSElementDescr** out, MSElementDescr* solid, MSElementDescr* holes);
+
 /* reads the whole (outermost) element at a position: its size in bytes, 0 on failure */
 UInt32    mdlElmdscr_read(MSElementDescr** out, UInt32 filePos, DgnModelRefP model, int expandShared, UInt32* readPos);
 UInt32    mdlElmdscr_readToMaster(MSElementDescr** out, UInt32 filePos, DgnModelRefP model, int expandShared,

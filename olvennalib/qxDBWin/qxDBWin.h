@@ -105,5 +105,11 @@ int   qxDBWin_getDriverName(char* name);
 /* Data-source files: 0 done, 1 not. */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
 int   qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templateFile, const wchar_t* dsnLocation, const wchar_t* database);
+/* Runs the ODBC data-source administrator, offering defaultFolder (or null) as the default
+   File DSN folder for the run and working in workingFolder (or null); the process's
+   current folder is restored afterwards. A failing administrator's message is shown in a
+   box. The Windows status of the registry steps (0 success). */
+int   qxDBWin_openCressmereA(const char* defaultFolder, const char* workingFolder, void* parent);
+int   qxDBWin_openCressmereW(const wchar_t* defaultFolder, const wchar_t* workingFolder, void* parent);
 
 }

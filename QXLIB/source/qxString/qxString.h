@@ -35,3 +35,24 @@ int qxString_replaceIterative(TChar* dest, const TChar* source, const TChar* sou
 int qxString_escapeDos(TChar* text);
 int qxString_escapeHtml(TChar* text);
 int qxString_buildMailTo(TChar* dest, size_t n, const TChar* to, const TChar* cc, const TChar* bcc, const TChar* subject, const TChar* body);
+
+/* Numbers and distances as text. A number text holds at most 255 characters; the other
+   destinations have no size: the caller's array holds the result (64 characters do). */
+/* groups the integer digits by three with the separator (a sign stays in front) and keeps
+   the decimals; an integer part of 3 digits or fewer leaves the text as it is */
+void qxString_formatNumberWithSeparator(TChar* number, TChar separator, int decimals);
+/* a distance in UORs (master units with fromMaster) as the active model writes it; the
+   model's accuracy is raised to the decimals for the call; decimals >= 0 trims the zeros */
+void qxString_fromUors(TChar* dest, double value, bool fromMaster, int decimals);
+/* a distance text in the active model's working units to UORs (master units with toMaster) */
+void qxString_toUors(double* value, const TChar* text, bool toMaster);
+/* form 0 "UORS", 1 "MU:SU", 2 "MU:SU:PU", the last part with the decimals */
+int  qxString_uorToWorkingUnit(TChar* dest, double value, int form, int decimals);
+/* "major.minor.build": parts not in the text stay 0; 0x8000 without a major part */
+int  qxString_splitVersionNumber(const TChar* text, const TChar* separators, int* major, int* minor, int* build);
+
+/* Integer range lists ("1-3,5,7-9") and bit masks of size bytes: bit i (bit i % 8 of byte
+   i / 8) stands for base + i. Numbers outside the mask and ranges starting below the base
+   set nothing. The list written has no size: the caller's array holds it. */
+int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, int base);
+int qxString_buildStringFromBitMask(TChar* dest, const UInt8* mask, int size, int base);

@@ -58,3 +58,32 @@ typedef int (*QXSTRINGASLIST_MemberFunc)(const TChar* list, const TChar* member,
 int qxStringAsList_processMembers(QXSTRINGASLIST_MemberFunc callback, const TChar* list, const TChar* separators, ...);
 int qxStringAsList_processMembersExt(QXSTRINGASLIST_MemberFunc callback, const TChar* list, const TChar* separators,
                                      const TChar* quotes, int largestCount, ...);
+
+/* Numeric range lists: integer members are whole numbers or two joined by "-"; decimal
+   members decimal numbers or two joined by the first "-". */
+/* only digits, commas, minus signs and blanks, with a digit; the flag for "," or "-" */
+bool qxStringAsList_isNumericRange(const TChar* text, bool* hasSeparators);
+bool qxStringAsList_isNumericRangeA(const char* text, bool* hasSeparators);
+/* every member a number or an ascending range; low and high (both or neither) the
+   smallest start and largest end */
+bool qxStringAsList_isValidNumericRange(const TChar* list, int* low, int* high);
+/* how many numbers the members cover, up to the first empty or invalid member */
+int  qxStringAsList_countAllMembersOfIntRangeList(const TChar* list, const TChar* separators, const TChar* quotes,
+                                                  const TChar* skip, const TChar* trim);
+/* where the reading of the first member within the tolerance of the value began; -1 for none */
+int  qxStringAsList_findDouble(double value, const TChar* list, const TChar* separators, double tolerance);
+/* at most largestCount members as integers; the flag must be set */
+int  qxStringAsList_readToIntegerArray(int* array, int* count, int largestCount, const TChar* list, const TChar* skip,
+                                       const TChar* trim, const TChar* drop, const TChar* separators,
+                                       const TChar* terminators, bool flag);
+/* a whole-number text against numbers and ranges (low and high receive the range that holds
+   it), any text against the wildcard members */
+bool qxStringAsList_matchStringInAlphaNumericRange(const TChar* list, const TChar* text, int level, const TChar* skip,
+                                                   const TChar* trim, const TChar* drop, const TChar* separators,
+                                                   const TChar* quotes, int* low, int* high, bool* isRange,
+                                                   bool caseSensitive);
+int  qxStringAsList_dynamicAddDoubleRange(TChar** handle, double low, double high, int decimals, bool units);
+/* every range times the factor in canonical form; whole ranges dropped from the end to fit
+   the array's size, the result the number of characters dropped; -1 for bad arguments */
+int  qxStringAsList_fixedScaleDoubleRange(TChar* list, int size, double factor, bool units);
+int  qxStringAsList_fixedScaleDoubleRangeA(char* list, int size, double factor, bool units);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <type_traits>
+#include "DgnPlatform.h"
 #include "qxTypes.h"
 
 /* size: the destination's array size (0: unknown, no limit). */
@@ -80,3 +81,27 @@ template <typename D> constexpr bool qxIsPointerDest = !std::is_array_v<std::rem
 QXSTRINGFIXED_FORMS(TChar, qxStringFixed_listAppend, qxStringFixed_listAppendSizedV)
 QXSTRINGFIXED_FORMS(char, qxStringFixed_listAppendA, qxStringFixed_listAppendASizedV)
 #undef QXSTRINGFIXED_FORMS
+
+/* Numeric range lists ("1-3,5,7-9"; decimal lists "1.5, 2-3.25"). Integer members are
+   whole numbers or two joined by "-"; blanks are dropped. */
+/* the smallest and largest number of an integer list (0 for none); always 0 */
+int qxStringFixed_listFindNumericRangeLowHigh(const TChar* list, int* low, int* high);
+int qxStringFixed_listFindNumericRangeLow(const TChar* list);
+int qxStringFixed_listFindNumericRangeHigh(const TChar* list);
+/* rewrites the integer list in place, ascending and merged, numbers below low dropped
+   (low and high 0: the list's own) */
+int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high);
+int qxStringFixed_listFormatNumericRangeA(char* list, int low, int high);
+/* numbers and ranges from low to high merged, other members kept once (ignoring case),
+   numbers first or last; the result cut to the array's size */
+int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bool numbersFirst, bool ignored, int size);
+int qxStringFixed_listFormatAlphaNumericRangeA(char* list, int low, int high, bool numbersFirst, bool ignored, int size);
+/* The first decimal range of the list (distances in the active model's working units with
+   units, scaled from the model's units to the active model's); the characters read, 0 at
+   the end. The first minus sign separates the ends. */
+int qxStringFixed_listReadDoubleRange(const TChar* list, double* low, double* high, bool units, DgnModelRefP model);
+/* appends "low" (low not below high) or "low-high"; the array holds the result */
+int qxStringFixed_listAddDoubleRange(TChar* list, double low, double high, int decimals, bool units);
+/* canonical, sorted by low ends, ranges inside an earlier one dropped; within 511 characters */
+int qxStringFixed_listFormatDoubleRange(TChar* list, bool units);
+int qxStringFixed_listFormatDoubleRangeA(char* list, bool units);

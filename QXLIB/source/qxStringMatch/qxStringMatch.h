@@ -31,6 +31,9 @@ bool qxStringMatch_isAlphaNumeric(const TChar* text, bool all);
 bool qxStringMatch_isNumeric(const TChar* text, bool all, bool allowPoint, bool allowLeadingMinus);
 bool qxStringMatch_isNumericW(const WChar* text, bool all, bool allowPoint, bool allowLeadingMinus);
 bool qxStringMatch_isNumericA(const char* text, bool all, bool allowPoint, bool allowLeadingMinus);
+/* A whole number or a range "a-b" (blanks allowed, either end may be negative); low and
+   high are in/out bounds (see the range lists); a single number is valid when allowed. */
+bool qxStringMatch_isValidNumericRange(const TChar* text, bool singleAllowed, int* low, int* high, bool* isRange);
 bool qxStringMatch_isPrintable(const TChar* text, bool all);
 bool qxStringMatch_isQuoted(const TChar* text, const TChar* quotes);
 int  qxStringMatch_calcLevenshteinDistance(const TChar* a, const TChar* b);

@@ -10,6 +10,9 @@
 #include "qxTypes.h"
 
 double        qxTChar_atof(const TChar* text);
+/* replaces each character of fromChars by the text toChars first (a decimal comma read as
+   a point); a plain conversion when either is null */
+double        qxTChar_atofExt(const TChar* text, const TChar* fromChars, const TChar* toChars);
 int           qxTChar_atoi(const TChar* text);
 int           qxTChar_toi(const TChar* text);
 Int32         qxTChar_atol(const TChar* text);

@@ -65,6 +65,11 @@ struct Item
     std::vector<bool>    optionEnabled;
     std::vector<std::unique_ptr<MenuRef>> menus;
     bool                 synchronizing = false;
+    UInt32               infoAttributes = 0;   /* combo box and text attribute words */
+    int                  textMaxSize = 0, textJustification = 0;
+    std::wstring         textFormatDisplay, textFormatInternal, textMinimum, textMaximum;
+    bool                 textMinimumSet = false, textMaximumSet = false;
+    int                  topRow = 0;            /* multi-line texts: the first row shown */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -96,6 +101,9 @@ struct MSDialog
     int                                hookDepth = 0;
     void*                              userData = nullptr;
     BSIRect                            extent{};
+    int                                dockState = WINDOW_DOCKSTATE_FLOATING;
+    bool                               dockable = false;
+    std::unique_ptr<MSDialog>          dockingParent;   /* the frame a dockable dialog sits in */
 };
 
 namespace {
@@ -550,6 +558,13 @@ StatusInt mdlDialog_hookDialogSendUserMsg(MSDialog* db, int type, void* data)
 {
     if (!db || !db->open)
         return MDLERR_BADARG;
+    std::wstring text;
+    if (db->id == DIALOGID_StatusBar && type == STATUSBAR_MSG_TEXT && data)
+    {
+        const auto* rec = static_cast<const StatusBarTextMsg*>(data);
+        text = rec->text ? rec->text : L"";
+    }
+    hostUi::record(HostEvent::UserMessage, text, L"", static_cast<UInt64>(static_cast<Int64>(db->id)), type);
     sendDialog(db, DIALOG_MESSAGE_USER, [&](DialogMessage& m) {
         m.u.user.type = type;
         m.u.user.dataP = data;
@@ -923,6 +938,12 @@ StringList* mdlDialog_listBoxGetStrListP(RawItemHdr* rawItem)
     return it ? it->strList : nullptr;
 }
 
+int mdlDialog_listBoxGetNumColumns(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it ? it->numColumns : 0;
+}
+
 static int rowCount(const Item* it)
 {
     if (it->model)
@@ -1170,8 +1191,21 @@ StatusInt mdlDialog_textPDMItemSetLabel(MenuRef* menu, int itemIndex, const MSWC
 
 /* ---- file choosers ------------------------------------------------------------------ */
 
-static StatusInt chooseFile(MSWChar* out, const MSWChar* title)
+static hostTesting::FileChooserRecord lastChooser;
+
+static StatusInt chooseFile(MSWChar* out, const MSWChar* title, const FileOpenParams* params = nullptr)
 {
+    auto text = [](const MSWChar* t) { return std::wstring(t ? t : L""); };
+    lastChooser = {};
+    lastChooser.title = text(title);
+    if (params)
+    {
+        lastChooser.flags = params->openFlags;
+        lastChooser.defaultFile = text(params->defaultFile);
+        lastChooser.defaultFilter = text(params->defaultFilter);
+        lastChooser.defaultDir = text(params->defaultDir);
+        lastChooser.dialogId = params->dialogId;
+    }
     std::wstring answer;
     if (!mgr().fileAnswers.empty())
     {
@@ -1189,14 +1223,14 @@ StatusInt mdlDialog_fileOpenExt(MSWChar* fileName, const FileOpenParams* params)
 {
     if (!fileName || !params)
         return MDLERR_BADARG;
-    return chooseFile(fileName, params->title);
+    return chooseFile(fileName, params->title, params);
 }
 
 StatusInt mdlDialog_fileCreateExt(MSWChar* fileName, const FileOpenParams* params)
 {
     if (!fileName || !params)
         return MDLERR_BADARG;
-    return chooseFile(fileName, params->title);
+    return chooseFile(fileName, params->title, params);
 }
 
 int mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWChar* title)
@@ -1205,6 +1239,261 @@ int mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWC
     if (!folder)
         return ACTIONBUTTON_CANCEL;
     return chooseFile(folder, title) == SUCCESS ? ACTIONBUTTON_OK : ACTIONBUTTON_CANCEL;
+}
+
+/* ---- geometry, text information, fonts and window states ------------------------------ */
+
+int mdlDialog_findItemIndex(MSDialog* db, const Point2d* point)
+{
+    if (!db || !point)
+        return -1;
+    for (size_t i = 0; i < db->items.size(); ++i)
+    {
+        const Item& it = *db->items[i];
+        const Sextent& e = it.pub.extent;
+        if (it.visible && point->x >= e.x && point->x < e.x + e.width && point->y >= e.y && point->y < e.y + e.height)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+StatusInt mdlDialog_comboBoxSetInfo(RawItemHdr* rawItem, const UInt32* attributes, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    if (!it)
+        return MDLERR_BADARG;
+    if (attributes)
+        it->infoAttributes = *attributes;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_comboBoxGetInfo(UInt32* attributes, RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    if (!it || !attributes)
+        return MDLERR_BADARG;
+    *attributes = it->infoAttributes;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textSetInfo(RawItemHdr* rawItem, const int* maxSize, const MSWChar* formatToDisplay,
+                                const MSWChar* formatToInternal, const MSWChar* minimum, const MSWChar* maximum,
+                                const bool* minimumSet, const bool* maximumSet, const UInt16* attributes,
+                                const int* justification, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_Text);
+    if (!it)
+        return MDLERR_BADARG;
+    if (maxSize) it->textMaxSize = *maxSize;
+    if (formatToDisplay) it->textFormatDisplay = formatToDisplay;
+    if (formatToInternal) it->textFormatInternal = formatToInternal;
+    if (minimum) it->textMinimum = minimum;
+    if (maximum) it->textMaximum = maximum;
+    if (minimumSet) it->textMinimumSet = *minimumSet;
+    if (maximumSet) it->textMaximumSet = *maximumSet;
+    if (attributes) it->infoAttributes = *attributes;
+    if (justification) it->textJustification = *justification;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textGetInfo(int* maxSize, UInt16* attributes, int* justification, RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_Text);
+    if (!it)
+        return MDLERR_BADARG;
+    if (maxSize) *maxSize = it->textMaxSize;
+    if (attributes) *attributes = static_cast<UInt16>(it->infoAttributes);
+    if (justification) *justification = it->textJustification;
+    return SUCCESS;
+}
+
+int mdlDialog_fontGetHeight(MSDialog* db)
+{
+    return db ? HOST_DIALOG_FONT_HEIGHT : 0;
+}
+
+StatusInt mdlWindow_toFront(MSWindow* window)
+{
+    auto& open = mgr().open;
+    auto at = std::find(open.begin(), open.end(), window);
+    if (at == open.end())
+        return MDLERR_BADARG;
+    std::rotate(at, at + 1, open.end());   /* the front window is the last one opened */
+    return SUCCESS;
+}
+
+int mdlWindow_dockStateGet(MSWindow* window)
+{
+    return window ? window->dockState : WINDOW_DOCKSTATE_FLOATING;
+}
+
+StatusInt mdlWindow_setDockable(MSWindow* window, bool dockable)
+{
+    if (!window || !window->open)
+        return MDLERR_BADARG;
+    window->dockable = dockable;
+    if (dockable && !window->dockingParent)
+    {
+        auto frame = std::make_unique<MSDialog>();
+        frame->id = 0;
+        frame->owner = nullptr;
+        frame->rsc = nullptr;
+        frame->title = L"Docking frame";
+        frame->extent = window->extent;
+        window->dockingParent = std::move(frame);
+    }
+    return SUCCESS;
+}
+
+bool mdlWindow_isDockable(MSWindow* window)
+{
+    return window && window->dockable;
+}
+
+MSWindow* mdlWindow_getDockingParent(MSWindow* window)
+{
+    return window && window->dockable ? window->dockingParent.get() : nullptr;
+}
+
+static std::map<int, Point2d>& screenSizes()
+{
+    static std::map<int, Point2d> sizes;
+    return sizes;
+}
+
+StatusInt mdlWindow_screenSizeGet(int* width, int* height, int screen)
+{
+    if (screen < 0)
+        return MDLERR_BADARG;
+    auto found = screenSizes().find(screen);
+    Point2d size = found != screenSizes().end() ? found->second : Point2d{1920, 1080};
+    if (width) *width = size.x;
+    if (height) *height = size.y;
+    return SUCCESS;
+}
+
+/* ---- text metrics ----------------------------------------------------------------------- */
+
+/* One fixed font for every dialog, widths in pixels (host/README.md). */
+static int charWidth(wchar_t c)
+{
+    if (c == L' ' || wcschr(L"iIl.,:;'!|", c))
+        return 6;
+    if (wcschr(L"mwMW", c))
+        return 20;
+    if (c >= L'A' && c <= L'Z')
+        return 16;
+    return 12;
+}
+
+int mdlDialog_fontStringWidth(MSDialog* db, const MSWChar* text)
+{
+    if (!db || !text)
+        return 0;
+    int width = 0;
+    for (; *text; ++text)
+        width += charWidth(*text);
+    return width;
+}
+
+int mdlDialog_toDCoord(MSDialog* db, int pixels)
+{
+    (void)db;
+    return pixels / HOST_PIXELS_PER_DCOORD;
+}
+
+int mdlDialog_toPixels(MSDialog* db, int dcoord)
+{
+    (void)db;
+    return dcoord * HOST_PIXELS_PER_DCOORD;
+}
+
+StatusInt mdlDialog_mlTextGetLineCoords(int* line, int* column, MSDialog* db, int itemIndex, int charIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText || charIndex < 0 || charIndex >= static_cast<int>(it->text.size()))
+        return MDLERR_BADARG;
+    /* words wrap at the item's width; a word wider than the item breaks where it must */
+    const int limit = std::max(1, mdlDialog_toPixels(db, it->pub.extent.width));
+    const std::wstring& t = it->text;
+    int row = 0, x = 0;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < t.size(); ++i)
+    {
+        if (t[i] == L'\n')
+        {
+            if (static_cast<int>(i) == charIndex)
+                break;
+            ++row;
+            x = 0;
+            lineStart = i + 1;
+            continue;
+        }
+        if (t[i] != L' ' && (i == 0 || t[i - 1] == L' ' || t[i - 1] == L'\n'))
+        {
+            /* a word starts: it moves to the next row when it does not fit after the text so far */
+            size_t end = t.find_first_of(L" \n", i);
+            int wordWidth = 0;
+            for (size_t k = i; k < (end == std::wstring::npos ? t.size() : end); ++k)
+                wordWidth += charWidth(t[k]);
+            if (x > 0 && x + wordWidth > limit)
+            {
+                ++row;
+                x = 0;
+                lineStart = i;
+            }
+        }
+        int cw = charWidth(t[i]);
+        if (x > 0 && t[i] != L' ' && x + cw > limit)
+        {
+            ++row;
+            x = 0;
+            lineStart = i;
+        }
+        if (static_cast<int>(i) == charIndex)
+            break;
+        x += cw;
+    }
+    if (line) *line = row;
+    if (column) *column = charIndex - static_cast<int>(lineStart);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_mlTextSetInfo(MSDialog* db, int itemIndex, int rowsShown)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText || rowsShown < 1)
+        return MDLERR_BADARG;
+    Sextent e = it->pub.extent;
+    e.height = static_cast<Int16>(rowsShown * HOST_DIALOG_FONT_HEIGHT);
+    return mdlDialog_itemSetExtent(db, itemIndex, &e, true);
+}
+
+StatusInt mdlDialog_mlTextScrollToRow(MSDialog* db, int itemIndex, int row)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText || row < 0)
+        return MDLERR_BADARG;
+    it->topRow = row;
+    return SUCCESS;
+}
+
+int mdlDialog_mlTextGetTopRow(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    return it && it->pub.type == RTYPE_MLText ? it->topRow : -1;
+}
+
+StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || rows < 1)
+        return MDLERR_BADARG;
+    Sextent e = it->pub.extent;
+    e.height = static_cast<Int16>(rows * HOST_LIST_ROW_HEIGHT);
+    return mdlDialog_itemSetExtent(it->raw.ownerDialogP, it->pub.itemIndex, &e, true);
 }
 
 /* ---- inside the host ------------------------------------------------------------------ */
@@ -1482,6 +1771,18 @@ void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step)
 }
 
 void pushFileAnswer(const std::wstring& path) { mgr().fileAnswers.push_back(path); }
+const FileChooserRecord& lastFileChooser() { return lastChooser; }
+
+void setDockState(MSDialog* db, int state)
+{
+    if (db)
+        db->dockState = state;
+}
+
+void setScreenSize(int screen, int width, int height)
+{
+    screenSizes()[screen] = Point2d{width, height};
+}
 
 void clearScript()
 {

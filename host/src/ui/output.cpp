@@ -86,12 +86,32 @@ static StatusInt recordDrawing(MSWindow* window, const wchar_t* what, const BSIR
     return SUCCESS;
 }
 
-StatusInt mdlWindow_iconDraw(MSWindow* window, const IconRsc* icon, const BSIRect* rect, int mode)
+StatusInt mdlWindow_iconDraw(MSWindow* window, const IconRsc* icon, const BSIRect* rect, int mode,
+                             const MSColorDescr* foreground, const MSColorDescr* background, const BSIRect* clip)
 {
     (void)mode;
+    (void)foreground;
+    (void)background;
+    (void)clip;
     if (!icon)
         return MDLERR_BADARG;
     return recordDrawing(window, L"icon", rect);
+}
+
+StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex)
+{
+    if (!window || !mdlWindow_isValid(window))
+        return MDLERR_BADARG;
+    hostUi::record(HostEvent::Drawing, L"line style", std::to_wstring(colourIndex),
+                   static_cast<UInt64>(static_cast<Int64>(mdlDialog_getDialogId(window))));
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect)
+{
+    if (!rect)
+        return MDLERR_BADARG;
+    return recordDrawing(window, L"frame", rect);
 }
 
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour)

@@ -314,6 +314,8 @@ std::string describe(const HostEvent& e)
     case HostEvent::CompletionBar:
         return e.value == -1 ? "completion bar opened " + q(e.text) : e.value == -2 ? "completion bar closed"
                              : "completion bar " + std::to_string(e.value) + "% " + q(e.text);
+    case HostEvent::UserMessage:
+        return "user message " + std::to_string(e.value) + " to dialog " + std::to_string(id) + (e.text.empty() ? "" : " " + q(e.text));
     case HostEvent::FileChooser: return "file chooser " + q(e.text) + " -> " + toUtf8(e.detail);
     case HostEvent::Drawing: return "drawing " + toUtf8(e.text) + " in dialog " + std::to_string(id) + (e.detail.empty() ? "" : " at " + toUtf8(e.detail));
     case HostEvent::TimerFired: return "timer " + std::to_string(e.number) + " fired";

@@ -1,0 +1,282 @@
+#include <algorithm>
+#include <cwchar>
+#include "qxDialog.h"
+#include "qxDialogMsgBoxHooks.h"
+
+/* Offsets and minimums of the layout, in dialog coordinates. */
+#define LAYOUT_WIDTH          180
+#define LAYOUT_MESSAGE_WIDTH  330
+#define LAYOUT_TEXTBOX_WIDTH  450
+#define LAYOUT_MAX_WIDTH      420
+#define LAYOUT_MAX_LINES      20
+#define LAYOUT_ROW            18
+#define LAYOUT_ICON_HEIGHT    54
+
+static bool isSet(const MSWChar* label)
+{
+    return label && label[0];
+}
+
+/* Layout values kept in one place while the steps run. */
+struct Layout
+{
+    MSDialog* db;
+    int       id;
+    int       W = LAYOUT_WIDTH, TW = LAYOUT_MESSAGE_WIDTH, Y = 0;
+    DialogItem* item(UInt32 type, Int32 itemId) const { return mdlDialog_itemGetByTypeAndId(db, type, itemId, 0); }
+    int  width(const MSWChar* text) const { return mdlDialog_toDCoord(db, mdlDialog_fontStringWidth(db, text)); }
+    void moveTo(UInt32 type, Int32 itemId, const Int16* x, int y) const
+    {
+        Int16 row = Int16(y);
+        qxDialog_itemMove(db, itemId, type, x, &row);
+    }
+    void place(UInt32 type, Int32 itemId, int x, int y, int w) const
+    {
+        Int16 ex = Int16(x), ey = Int16(y), ew = Int16(w);
+        qxDialog_itemMoveAndResize(db, itemId, type, &ex, &ey, &ew, nullptr);
+    }
+};
+
+static void layoutMessage(Layout& L, const MSWChar* message, bool isList)
+{
+    DialogItem* item = L.item(RTYPE_MLText, QXLIB_ITEMID_MsgBoxMessage);
+    if (!message || !item)
+        return;
+    int lines = 3, line = 0, column = 0;
+    size_t length = wcslen(message);
+    if (length > 0 && mdlDialog_mlTextGetLineCoords(&line, &column, L.db, item->itemIndex, int(length - 1)) == SUCCESS)
+        lines = std::clamp(line + 1, 1, LAYOUT_MAX_LINES);
+    mdlDialog_mlTextSetInfo(L.db, item->itemIndex, lines);
+    if (L.id == QXLIB_DIALOGID_MsgBoxText)
+        L.TW = LAYOUT_TEXTBOX_WIDTH;
+    if (!isList)
+    {
+        Int16 width = Int16(L.TW);
+        qxDialog_itemResize(L.db, QXLIB_ITEMID_MsgBoxMessage, RTYPE_MLText, &width, nullptr);
+    }
+    mdlDialog_mlTextScrollToRow(L.db, item->itemIndex, 0);
+}
+
+static void layoutList(Layout& L, const QXLIB_DIALOG_MsgBoxState* state)
+{
+    DialogItem* list = L.item(RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox);
+    if (!state->listModel || !list)
+        return;
+    const int Y0 = L.Y;
+    if (isSet(state->columnTitles))
+        L.Y += 12;
+    if (isSet(state->listLabel))
+        L.Y += LAYOUT_ROW;
+    const int LW = list->extent.width;
+    int LWp = LW, BW = 0, buttons = 0;
+    if (isSet(state->listButton[0].label))
+    {
+        BW = std::max(72, L.width(state->listButton[0].label));
+        for (buttons = 1; buttons < 4 && isSet(state->listButton[buttons].label); ++buttons)
+            BW = std::max(BW, L.width(state->listButton[buttons].label));
+        LWp = LW - 36 - BW;
+        for (int k = 0; k < buttons; ++k)
+            L.place(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxButton1 + k, LWp + 24, Y0 + 24 * k, BW);
+        L.W = std::max(L.W, LWp + BW + 36);
+    }
+    else
+        L.W = std::max(L.W, LW + 24);
+    Int16 messageWidth = Int16(std::min(std::max(LWp - 33, 210), 480));
+    qxDialog_itemResize(L.db, QXLIB_ITEMID_MsgBoxMessage, RTYPE_MLText, &messageWidth, nullptr);
+    const int X = L.W / 2 - LWp / 2 - BW / 2;
+    L.place(RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, X, L.Y, LWp);
+    int rows = mdlListModel_getRowCount(state->listModel);
+    if (rows > 6)
+        mdlDialog_listBoxSetRowsShown(list->rawItemP, std::min(rows + 1, 12));
+    L.Y += list->extent.height + 6;
+    if (state->multiSelect)
+    {
+        Int16 x1 = Int16(X), x2 = Int16(6 + LWp / 2 - 24), x3 = Int16(6 + LWp - 48);
+        L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxSelectAll, &x1, L.Y);
+        L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxSelectNone, &x2, L.Y);
+        L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxInvert, &x3, L.Y);
+        L.Y += LAYOUT_ROW;
+    }
+}
+
+static void layoutTextField(Layout& L, const QXLIB_DIALOG_MsgBoxState* state)
+{
+    if (L.id != QXLIB_DIALOGID_MsgBoxText || !isSet(state->textLabel))
+        return;
+    const int LBLW = L.width(state->textLabel);
+    const int VW = std::max(150, L.width(state->textValue));
+    int IW;
+    if (state->textValue[0])
+    {
+        IW = VW + 30;
+        if (IW + LBLW > L.W)
+        {
+            IW = std::min(IW, 450);
+            L.W = IW + LBLW + 36;
+        }
+    }
+    else
+    {
+        IW = std::max(L.TW - 48, 150) - LBLW - 30;
+        L.W = IW + LBLW + 36;
+    }
+    L.place(RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, std::max(LBLW + 18, L.W / 2 - IW / 2 - LBLW + 30), L.Y, IW);
+    L.Y += 30;
+}
+
+/* The item of a button slot (0 to 3): the custom button, else the host's stand-ins. */
+static Int32 slotItem(const Layout& L, int slot)
+{
+    if (L.item(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxButton1 + slot))
+        return QXLIB_ITEMID_MsgBoxButton1 + slot;
+    static const Int32 standIns[] = {-7, -8, -9, QXLIB_ITEMID_MsgBoxCancel};
+    return standIns[slot];
+}
+
+static void layoutPushButtons(Layout& L, const MSWChar* message, bool modal, const QXLIB_DIALOG_MsgBoxState* state)
+{
+    int BWk[4] = {0, 0, 0, 0};
+    int n = 0;
+    while (n < 4 && isSet(state->button[n].label))
+    {
+        BWk[n] = L.width(state->button[n].label) + 30;
+        ++n;
+    }
+    const bool cancel = modal && L.item(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxCancel);
+    L.Y += cancel ? 24 : 12;
+    const int BWc = L.width(L"Cancel") + 24;
+    const int count = n + (cancel ? 1 : 0);
+    int total = BWk[0], maxBW = BWk[0];
+    for (int k = 1; k < n; ++k)
+    {
+        total += BWk[k] + 18;
+        maxBW = std::max(maxBW, BWk[k]);
+    }
+    if (cancel)
+    {
+        total += BWc + 18;
+        maxBW = std::max(maxBW, BWc);
+    }
+    const int slots = std::min(count, 4);
+    int x = 18, y = L.Y;
+    if (!message)
+    {
+        L.W = maxBW + 24;
+        for (int k = 0; k < slots; ++k, y += 30)
+            L.place(RTYPE_PushButton, slotItem(L, k), x, y, std::max(maxBW, 48));
+        y -= 30;
+    }
+    else
+    {
+        L.W = std::max({L.W, total + 48, L.TW + 60});
+        for (int k = 0; k < slots; ++k)
+        {
+            if (k > 0)
+                x += BWk[k - 1] + 18;
+            L.place(RTYPE_PushButton, slotItem(L, k), x, y, BWk[k] + 6);
+        }
+    }
+    if (cancel)
+        L.place(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxCancel, x + BWk[slots - 1] + 18, y, BWc + 6);
+    L.Y += 6;
+}
+
+int qxDialogMsgBoxHooks_layoutItems(MSDialog* db, const MSWChar* message, bool showToggle, bool modal,
+                                    const QXLIB_DIALOG_MsgBoxState* state)
+{
+    if (!db || !state)
+        return QX_ERROR;
+    Layout L{db, mdlDialog_getDialogId(db)};
+    const bool isList = L.id == QXLIB_DIALOGID_MsgBoxListSelect || L.id == QXLIB_DIALOGID_MsgBoxListModify ||
+                        L.id == QXLIB_DIALOGID_MsgBoxListModifyOK;
+    /* 1, 2: the message and the icon */
+    int H = 0;
+    layoutMessage(L, message, isList);
+    if (message)
+    {
+        if (DialogItem* item = L.item(RTYPE_MLText, QXLIB_ITEMID_MsgBoxMessage))
+        {
+            H = item->extent.height + 18;
+            L.W = std::min(std::max(L.W, L.TW + 48), LAYOUT_MAX_WIDTH);
+        }
+    }
+    else
+        H = 6;
+    if (state->iconId)
+        H = std::max(H, LAYOUT_ICON_HEIGHT);
+    L.Y = H + 12;
+    /* 3, 4: radios and toggles stack under it */
+    if (L.id == QXLIB_DIALOGID_MsgBoxRadio)
+        for (int k = 0; k < 4; ++k)
+            if (isSet(state->radioLabel[k]))
+            {
+                L.moveTo(RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + k, nullptr, L.Y);
+                L.Y += LAYOUT_ROW;
+            }
+    if (L.item(RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1))
+        for (int k = 0; k < 4; ++k)
+            if (isSet(state->toggleLabel[k]))
+            {
+                L.moveTo(RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1 + k, nullptr, L.Y);
+                L.Y += LAYOUT_ROW;
+            }
+    /* 5, 6: the list and the text field */
+    if (isList)
+        layoutList(L, state);
+    layoutTextField(L, state);
+    /* 7: the single toggle */
+    if (showToggle)
+    {
+        bool anyRadio = false;
+        for (const auto& label : state->radioLabel)
+            anyRadio = anyRadio || isSet(label);
+        if (anyRadio || isSet(state->toggleLabel[1]))
+            L.Y += 36 + (state->listModel ? LAYOUT_ROW : 0);
+        L.moveTo(RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1, nullptr, L.Y);
+        L.Y += 12;
+    }
+    /* 8: separator and OK */
+    DialogItem* separator = L.item(RTYPE_Separator, QXLIB_ITEMID_MsgBoxSeparator);
+    if (modal)
+    {
+        if (separator)
+        {
+            L.Y += 24;
+            L.moveTo(RTYPE_Separator, QXLIB_ITEMID_MsgBoxSeparator, nullptr, L.Y);
+        }
+        if (L.item(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxOK))
+        {
+            L.Y += 12;
+            L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxOK, nullptr, L.Y);
+        }
+    }
+    else if (isSet(state->button[0].label))
+        L.moveTo(RTYPE_Separator, QXLIB_ITEMID_MsgBoxSeparator, nullptr, L.Y);
+    else
+    {
+        qxDialog_itemVisible(db, QXLIB_ITEMID_MsgBoxSeparator, RTYPE_Separator, false);
+        L.Y -= 24;
+    }
+    /* 9: widths from labels */
+    auto widen = [&L](const MSWChar* label) { L.W = std::max(L.W, L.width(label) + 78); };
+    if (L.id == QXLIB_DIALOGID_MsgBoxToggles && isSet(state->toggleLabel[0]))
+        for (int k = 1; k < 4; ++k)
+            widen(state->toggleLabel[k]);
+    if (L.id == QXLIB_DIALOGID_MsgBoxRadio && isSet(state->radioLabel[0]))
+        for (const auto& label : state->radioLabel)
+            widen(label);
+    if (isSet(state->toggleLabel[0]))
+        widen(state->toggleLabel[0]);
+    /* 10, 11: the push buttons */
+    const bool pushButtonBox = L.id == QXLIB_DIALOGID_MsgBoxPushButtons || L.id == QXLIB_DIALOGID_MsgBoxPushButtonsModal;
+    if (pushButtonBox && isSet(state->button[0].label))
+        layoutPushButtons(L, message, modal, state);
+    else
+    {
+        L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxOK, nullptr, L.Y);
+        Int16 x = Int16(L.W - 78);
+        L.moveTo(RTYPE_PushButton, QXLIB_ITEMID_MsgBoxCancel, &x, L.Y);
+    }
+    /* 12: the dialog's size */
+    return qxDialog_setSize(db, mdlDialog_toPixels(db, L.W), mdlDialog_toPixels(db, L.Y + 24));
+}

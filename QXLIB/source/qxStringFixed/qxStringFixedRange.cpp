@@ -1,0 +1,333 @@
+/* Numeric range lists kept in caller-owned arrays: lowest and highest number, the normal
+   forms of integer, mixed and decimal lists, and decimal ranges read and written. */
+#include <cstring>
+#include <string>
+#include <vector>
+#include "mdl.h"
+#include "qxDgnFile.h"
+#include "qxMath.h"
+#include "qxString.h"
+#include "qxStringAsList.h"
+#include "qxStringDynamic.h"
+#include "qxStringFixed.h"
+#include "qxStringMatch.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+
+using TString = std::basic_string<TChar>;
+
+/* 8-bit lists are worked on in the build's text */
+static TString toT(const char* a)
+{
+#if QX_WIDE_TEXT
+    size_t n = std::strlen(a) + 1;
+    TString t(n, 0);
+    if (mdlCnv_convertMultibyteToUnicode(a, -1, t.data(), int(n)) < 0)
+        return TString();
+    t.resize(std::wcslen(t.c_str()));
+    return t;
+#else
+    return TString(a);
+#endif
+}
+
+static void fromT(char* a, const TChar* t, size_t bytes)
+{
+#if QX_WIDE_TEXT
+    mdlCnv_convertUnicodeToMultibyte(t, -1, a, int(bytes));
+#else
+    qxString_copyNA(a, t, bytes - 1);
+#endif
+}
+
+/* The ends of an integer member: a number, or two numbers joined by "-" (ordered); false
+   for anything else, a member ending in "-" included. */
+static bool memberEnds(const TChar* m, int* lo, int* hi)
+{
+    if (qxStringMatch_isNumeric(m, true, false, true))
+    {
+        *lo = *hi = qxTChar_atol(m);
+        return true;
+    }
+    size_t p = m[0] == TEXT('-') ? 1 : 0;
+    while (m[p] >= TEXT('0') && m[p] <= TEXT('9'))
+        ++p;
+    if (m[p] != TEXT('-') || !m[p + 1])
+        return false;
+    int a = qxTChar_atol(m), b = qxTChar_atol(m + p + 1);
+    *lo = a < b ? a : b;
+    *hi = a < b ? b : a;
+    return true;
+}
+
+int qxStringFixed_listFindNumericRangeLowHigh(const TChar* list, int* low, int* high)
+{
+    if (low)
+        *low = 0;
+    if (high)
+        *high = 0;
+    if (!list)
+        return QX_SUCCESS;
+    TString member(qxTChar_strlen(list) + 1, 0);
+    TChar* m = member.data();
+    bool first = true;
+    for (size_t pos = 0;;)
+    {
+        int used = qxStringToken_getTTokenN(m, list + pos, nullptr, nullptr, TEXT(" "), TEXT(","), nullptr, 0);
+        if (used == 0)
+            break;
+        pos += size_t(used);
+        if (qxTChar_strlen(m) > 63)
+            m[63] = 0;
+        int lo, hi;
+        if (!*m || !memberEnds(m, &lo, &hi))
+            continue;
+        if (low && (first || lo < *low))
+            *low = lo;
+        if (high && (first || hi > *high))
+            *high = hi;
+        first = false;
+    }
+    return QX_SUCCESS;
+}
+
+int qxStringFixed_listFindNumericRangeLow(const TChar* list)
+{
+    int low = 0;
+    qxStringFixed_listFindNumericRangeLowHigh(list, &low, nullptr);
+    return low;
+}
+
+int qxStringFixed_listFindNumericRangeHigh(const TChar* list)
+{
+    int high = 0;
+    qxStringFixed_listFindNumericRangeLowHigh(list, nullptr, &high);
+    return high;
+}
+
+/* the integer list in normal form through a mask of bytes with the base; empty when the
+   mask cannot be had */
+static TString normalForm(const TChar* list, int bytes, int base)
+{
+    auto* mask = static_cast<UInt8*>(dlmSystem_mdlCalloc(size_t(bytes), 1));
+    if (!mask)
+        return TString();
+    qxString_buildBitMaskFromString(mask, list, bytes, base);
+    /* at most every other bit set, each number up to 11 characters and a separator */
+    TString text(size_t(bytes) * 8 * 12 + 2, 0);
+    qxString_buildStringFromBitMask(text.data(), mask, bytes, base);
+    dlmSystem_mdlFree(mask);
+    text.resize(qxTChar_strlen(text.c_str()));
+    return text;
+}
+
+int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
+{
+    if (!list)
+        return QX_ERROR;
+    if (low == 0 && high == 0)
+        qxStringFixed_listFindNumericRangeLowHigh(list, &low, &high);
+    if (high < low)
+        std::swap(low, high);
+    auto* mask = static_cast<UInt8*>(dlmSystem_mdlCalloc(size_t((high - low + 8) / 8), 1));
+    if (!mask)
+        return QX_SUCCESS;
+    int bytes = (high - low + 8) / 8;
+    qxString_buildBitMaskFromString(mask, list, bytes, low);
+    qxString_buildStringFromBitMask(list, mask, bytes, low);
+    dlmSystem_mdlFree(mask);
+    return QX_SUCCESS;
+}
+
+int qxStringFixed_listFormatNumericRangeA(char* list, int low, int high)
+{
+    if (!list)
+        return QX_ERROR;
+    /* the normal form is never longer than the list it comes from */
+    size_t bytes = std::strlen(list) + 1;
+    TString t = toT(list);
+    t.resize(t.size() + 1 < 64 ? 64 : t.size() + 1, 0);
+    int status = qxStringFixed_listFormatNumericRange(t.data(), low, high);
+    fromT(list, t.c_str(), bytes);
+    return status;
+}
+
+int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bool numbersFirst, bool, int size)
+{
+    if (!list || low < 0 || low >= high)
+        return QX_ERROR;
+    TString member(qxTChar_strlen(list) + 1, 0);
+    TChar* m = member.data();
+    TChar* numeric = nullptr;
+    TChar* alpha = nullptr;
+    for (size_t pos = 0;;)
+    {
+        int used = qxStringToken_getTTokenExt(m, list + pos, TEXT(" "), TEXT(" "), nullptr, TEXT(","), nullptr, TEXT("\""));
+        if (used == 0)
+            break;
+        pos += size_t(used);
+        if (!*m)
+            continue;
+        int lead = qxTChar_atol(m);
+        if (lead >= low && lead <= high && qxStringAsList_isValidNumericRange(m, nullptr, nullptr))
+            qxStringDynamic_listAppendV(&numeric, TEXT("%s"), m);
+        else if (!alpha || !qxStringAsList_isMember(alpha, m, TEXT(","), TEXT(" "), true))
+            qxStringDynamic_listAppendV(&alpha, TEXT("%s"), m);
+    }
+    TChar* normal = nullptr;
+    if (numeric)
+    {
+        TString text = normalForm(numeric, (high + 7) / 8, low);
+        if (!text.empty())
+            qxStringDynamic_add(&normal, text.c_str());
+        qxStringDynamic_free(&numeric);
+    }
+    TChar* first = numbersFirst ? normal : alpha;
+    TChar* second = numbersFirst ? alpha : normal;
+    if (!first)
+        std::swap(first, second);
+    if (first && second)
+        qxStringDynamic_listAppendV(&first, TEXT("%s"), second);
+    if (first && size > 0)
+        qxString_copyN(list, first, size_t(size - 1));
+    qxStringDynamic_free(&first);
+    qxStringDynamic_free(&second);
+    return QX_SUCCESS;
+}
+
+int qxStringFixed_listFormatAlphaNumericRangeA(char* list, int low, int high, bool numbersFirst, bool ignored, int size)
+{
+    if (!list)
+        return QX_ERROR;
+    TString t = toT(list);
+    t.resize(size_t(size > 0 ? size : 0) + t.size() + 1, 0);
+    int status = qxStringFixed_listFormatAlphaNumericRange(t.data(), low, high, numbersFirst, ignored, size);
+    if (status == QX_SUCCESS && size > 0)
+        fromT(list, t.c_str(), size_t(size));
+    return status;
+}
+
+/* one end of a decimal range: a distance in the active model's units, or a number */
+static double readEnd(const TChar* text, bool units, DgnModelRefP model)
+{
+    if (!units)
+        return qxTChar_atof(text);
+    double v = 0;
+    qxString_toUors(&v, text, false);
+    if (model && !mdlModelRef_isActiveModel(model))
+    {
+        double active = mdlModelRef_getUorPerMaster(mdlModelRef_getActive());
+        if (active != 0)
+            v *= mdlModelRef_getUorPerMaster(model) / active;
+    }
+    return v;
+}
+
+int qxStringFixed_listReadDoubleRange(const TChar* list, double* low, double* high, bool units, DgnModelRefP model)
+{
+    if (!list || !low || !high || !*list)
+        return 0;
+    TString member(qxTChar_strlen(list) + 1, 0);
+    TChar* m = member.data();
+    int used = qxStringToken_getTTokenN(m, list, nullptr, nullptr, TEXT(" "), TEXT(","), nullptr, 0);
+    if (used == 0)
+        return 0;
+    if (qxTChar_strlen(m) > 255)
+        m[255] = 0;
+    /* the first minus sign separates the ends */
+    TChar* minus = qxTChar_strchr(m, TEXT('-'));
+    TString lowText(m, minus && minus != m ? size_t(minus - m) : qxTChar_strlen(m));
+    *low = readEnd(lowText.c_str(), units, model);
+    *high = minus && minus[1] ? readEnd(minus + 1, units, model) : *low;
+    if (*high < *low)
+        std::swap(*low, *high);
+    return used;
+}
+
+/* an end as text: the host's distance form trimmed to one decimal, or the number with the
+   decimals; out holds 64 characters */
+static void endText(TChar* out, double v, int decimals, bool units)
+{
+    if (units)
+    {
+        MSWChar w[64];
+        if (mdlString_fromUors(w, v) != SUCCESS)
+            w[0] = 0;
+#if QX_WIDE_TEXT
+        qxString_copyN(out, w, 61);
+#else
+        mdlCnv_convertUnicodeToMultibyte(w, -1, out, 62);
+#endif
+        qxMath_trimDoubleAsTString(out, 1);
+        return;
+    }
+    WChar w[384];
+    qxMath_formatDoubleAsString(w, v, 0, decimals);
+#if QX_WIDE_TEXT
+    qxString_copyN(out, w, 63);
+#else
+    mdlCnv_convertUnicodeToMultibyte(w, -1, out, 64);
+#endif
+}
+
+int qxStringFixed_listAddDoubleRange(TChar* list, double low, double high, int decimals, bool units)
+{
+    if (!list)
+        return QX_ERROR;
+    TChar a[64], b[64];
+    endText(a, low, decimals, units);
+    if (!(low < high))
+        return qxStringFixed_listAppend(list, TEXT("%s"), a);
+    endText(b, high, decimals, units);
+    return qxStringFixed_listAppendExt(list, TEXT(", "), false, TEXT("%s-%s"), a, b);
+}
+
+int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
+{
+    if (!list)
+        return QX_SUCCESS;
+    int decimals = qxDgnFile_getNumDecPlaces() + 2;
+    DgnModelRefP active = mdlModelRef_getActive();
+    std::vector<DPoint3d> ranges;
+    TChar canonical[160];
+    for (size_t pos = 0;;)
+    {
+        double lo, hi;
+        int used = qxStringFixed_listReadDoubleRange(list + pos, &lo, &hi, units, active);
+        if (used == 0)
+            break;
+        pos += size_t(used);
+        /* each range as its canonical text reads it back */
+        canonical[0] = 0;
+        qxStringFixed_listAddDoubleRange(canonical, lo, hi, decimals, units);
+        qxStringFixed_listReadDoubleRange(canonical, &lo, &hi, units, active);
+        ranges.push_back({lo, hi, 0});
+    }
+    if (ranges.empty())
+        return QX_SUCCESS;
+    qxMathSort_bubbleSortDPoint3d(ranges.data(), int(ranges.size()), QXMATHSORT_XAscending);
+    std::vector<bool> removed(ranges.size(), false);
+    for (size_t i = 0; i < ranges.size(); ++i)
+        for (size_t j = i + 1; j < ranges.size(); ++j)
+            if (!removed[j] && ranges[j].x >= ranges[i].x && ranges[j].y <= ranges[i].y)
+                removed[j] = true;
+    TString text(ranges.size() * 160 + 1, 0);
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (!removed[i])
+            qxStringFixed_listAddDoubleRange(text.data(), ranges[i].x, ranges[i].y, decimals, units);
+    qxString_copyN(list, text.c_str(), 511);
+    return QX_SUCCESS;
+}
+
+int qxStringFixed_listFormatDoubleRangeA(char* list, bool units)
+{
+    if (!list)
+        return QX_SUCCESS;
+    TString t = toT(list);
+    if (t.empty() && *list)
+        return QX_ERROR;
+    t.resize(512, 0);
+    int status = qxStringFixed_listFormatDoubleRange(t.data(), units);
+    fromT(list, t.c_str(), 512);
+    return status;
+}

@@ -1,0 +1,16 @@
+/* The terminal control block: the host's session record that applications read directly. */
+#pragma once
+#include "DgnPlatform.h"
+#include "mdlTypes.h"
+
+#define TCB_FLAGS_NOPROMPT  0x100   /* prompts are not shown */
+#define TCB_FLAGS_NOMESSAGE 0x200   /* command messages are not shown */
+
+struct Tcb
+{
+    DRange3d designRange;   /* low and high corners of the design plane */
+    int      ndices;        /* 2 in a two-dimensional design, else 3 */
+    UInt32   flags;
+};
+
+extern Tcb* tcb;
