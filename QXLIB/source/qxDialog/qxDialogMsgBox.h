@@ -65,7 +65,7 @@ struct QXLIB_DIALOG_MsgBoxState
     MSWChar toggleLabel[4][QXLIB_MSGBOX_LABEL_CHARS];
     /* list */
     ListModel*                listModel;
-    WChar**                   selection;
+    TChar**                   selection;
     QXLIB_DIALOG_ItemCallback itemCallback;
     const MSWChar*            listLabel;
     const MSWChar*            columnTitles;
@@ -94,3 +94,69 @@ struct QXLIB_DIALOG_MsgBoxState
 /* The dialog resources of the message boxes, for the application's resource table. */
 extern const MdlResourceEntry QXLIB_DIALOG_msgBoxResources[];
 extern const int              QXLIB_DIALOG_msgBoxResourceCount;
+
+/* The one state of every message box (zero at load). */
+extern QXLIB_DIALOG_MsgBoxState QXLIB_DIALOG_msgBoxState;
+
+/* ---- the host's message box ---- */
+/* The host's answer (3 OK, 4 Cancel, 6 Yes, 7 No). */
+int qxDialog_openMessageBox(int dialogId, const MSWChar* text, int iconType);
+/* The same with a printf-style text; 0 for a null format or a text that cannot be made. */
+int qxDialog_openMessageBoxV(int dialogId, int iconType, const WChar* format, ...);
+
+/* ---- the product's boxes; in/out pointers may be null ---- */
+int qxDialogMsgBox_radioOKCancel(Int32* radioValue, Int32* toggleValue, const MSWChar* title, const MSWChar* message,
+                                 const MSWChar* radio1, const MSWChar* radio2, const MSWChar* radio3,
+                                 const MSWChar* radio4, const MSWChar* toggleLabel, Int32 iconId);
+int qxDialogMsgBox_promptOKCancel(Int32* toggleValue, const MSWChar* title, const MSWChar* message,
+                                  const MSWChar* toggleLabel, const MSWChar* unused1, const MSWChar* unused2, Int32 iconId);
+/* value: a buffer of at least 512 characters. */
+int qxDialogMsgBox_textOKCancel(MSWChar* value, Int32* toggleValue, const MSWChar* title, const MSWChar* message,
+                                const MSWChar* fieldLabel, const MSWChar* minimum, const MSWChar* maximum,
+                                const MSWChar* displayFormat, const MSWChar* internalFormat,
+                                const MSWChar* toggleLabel, Int32 iconId);
+int qxDialogMsgBox_toggleOKCancel(Int32* toggle1, Int32* toggle2, Int32* toggle3, Int32* toggle4, const MSWChar* title,
+                                  const MSWChar* message, const MSWChar* label1, const MSWChar* label2,
+                                  const MSWChar* label3, const MSWChar* label4, Int32 iconId);
+int qxDialogMsgBox_yesNoRetryToggleCancel(Int32* toggleValue, const MSWChar* title, const MSWChar* message,
+                                          const MSWChar* button1, const MSWChar* button2, const MSWChar* button3,
+                                          const MSWChar* toggleLabel, Int32 iconId);
+/* 4 without opening when there is no model or it has no rows. */
+int qxDialogMsgBox_listBoxSelectOKCancel(TChar** selection, const MSWChar* separator, const MSWChar* quote,
+                                         ListModel** model, Int32* toggleValue, const MSWChar* message,
+                                         const MSWChar* title, const MSWChar* listLabel, const MSWChar* columnTitles,
+                                         const MSWChar* toggleLabel, bool multiSelect, bool allNone,
+                                         const Int32* columnWidths, Int32 selectionColumn, Int32 iconId);
+/* 3 without opening when there is no model or it has no rows. */
+int qxDialogMsgBox_listBoxModifyOKCancel(TChar** selection, const MSWChar* separator, const MSWChar* quote,
+                                         ListModel** model, Int32* toggleValue, const MSWChar* message,
+                                         const MSWChar* title, const QXLIB_DIALOG_PushButton* button1,
+                                         const QXLIB_DIALOG_PushButton* button2, const QXLIB_DIALOG_PushButton* button3,
+                                         const QXLIB_DIALOG_PushButton* button4, QXLIB_DIALOG_ItemCallback itemCallback,
+                                         const MSWChar* listLabel, const MSWChar* columnTitles,
+                                         const MSWChar* toggleLabel, bool multiSelect, bool allNone,
+                                         const Int32* columnWidths, Int32 selectionColumn, Int32 iconId);
+/* Modeless; takes over the model (destroyed when the box closes). Null when there is no
+   model or it has no rows. */
+MSDialog* qxDialogMsgBox_listBoxModify(TChar** selection, const MSWChar* separator, const MSWChar* quote,
+                                       ListModel* model, const MSWChar* message, const MSWChar* title,
+                                       const QXLIB_DIALOG_PushButton* button1, const QXLIB_DIALOG_PushButton* button2,
+                                       const QXLIB_DIALOG_PushButton* button3, const QXLIB_DIALOG_PushButton* button4,
+                                       QXLIB_DIALOG_ItemCallback itemCallback, const MSWChar* listLabel,
+                                       const MSWChar* columnTitles, bool multiSelect, bool allNone,
+                                       const Int32* columnWidths, Int32 selectionColumn, Int32 iconId);
+MSDialog* qxDialogMsgBox_nonModal(const MSWChar* title, const MSWChar* message, const QXLIB_DIALOG_PushButton* button1,
+                                  const QXLIB_DIALOG_PushButton* button2, const QXLIB_DIALOG_PushButton* button3,
+                                  const QXLIB_DIALOG_PushButton* button4, Int32 iconId);
+/* The host's status of the modal run (0 when shown). */
+int qxDialogMsgBox_pushButtonModal(const MSWChar* title, const MSWChar* message, const QXLIB_DIALOG_PushButton* button1,
+                                   const QXLIB_DIALOG_PushButton* button2, const QXLIB_DIALOG_PushButton* button3,
+                                   const QXLIB_DIALOG_PushButton* button4, Int32 iconId);
+void qxDialogMsgBox_initPushButton(QXLIB_DIALOG_PushButton* button, const MSWChar* label, UInt64 cmdNumber,
+                                   QXLIB_DIALOG_ItemCallback activate, Int32 cmdSource, UInt32 iconType, Int32 iconId,
+                                   MdlDescP owner);
+MSDialog* qxDialogMsgBox_findNonModal();
+bool      qxDialogMsgBox_closeAllNonModals();
+/* Open modal boxes close with Cancel. */
+bool      qxDialogMsgBox_closeAllModals();
+bool      qxDialogMsgBox_closeAll();

@@ -280,3 +280,381 @@ int qxDialogMsgBoxHooks_layoutItems(MSDialog* db, const MSWChar* message, bool s
     /* 12: the dialog's size */
     return qxDialog_setSize(db, mdlDialog_toPixels(db, L.W), mdlDialog_toPixels(db, L.Y + 24));
 }
+
+/* ---- hooks ---- */
+
+#include "mdlResource.h"
+#include "qxDebug.h"
+#include "qxListBox.h"
+#include "qxStringDynamic.h"
+#include "qxTChar.h"
+
+static QXLIB_DIALOG_MsgBoxState& S = QXLIB_DIALOG_msgBoxState;
+
+void qxDialogMsgBoxHooks_install()
+{
+    if (S.hooksPublished)
+        return;
+    static const DialogHookInfo hooks[] = {
+        {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
+        {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
+        {QXLIB_HOOKID_MsgBoxListBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxListBox)},
+        {QXLIB_HOOKID_MsgBoxTree, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxTree)},
+    };
+    mdlDialog_hookPublish(4, hooks);
+    S.hooksPublished = true;
+}
+
+static void hide(MSDialog* db, UInt32 type, Int32 id)
+{
+    qxDialog_itemVisible(db, id, type, false);
+}
+
+static void setLabel(MSDialog* db, UInt32 type, Int32 id, const MSWChar* label)
+{
+    if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0))
+        mdlDialog_itemSetLabel(db, item->itemIndex, label);
+}
+
+static void initButtons(MSDialog* db, const QXLIB_DIALOG_PushButton (&slots)[4])
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const QXLIB_DIALOG_PushButton& b = slots[k];
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, QXLIB_ITEMID_MsgBoxButton1 + k, 0);
+        if (!item)
+            continue;
+        if (!isSet(b.label))
+        {
+            mdlDialog_itemHide(db, item->itemIndex, false);
+            continue;
+        }
+        mdlDialog_itemSetLabel(db, item->itemIndex, b.label);
+        mdlDialog_pushButtonSetInfo(item->rawItemP, b.cmdNumber, b.cmdSource, false);
+        mdlDialog_pushButtonSetIcon(item->rawItemP, b.iconType, b.iconId, b.owner, false);
+    }
+}
+
+static void initDialog(MSDialog* db, Int32 id)
+{
+    if (S.title[0])
+        mdlWindow_titleSet(db, S.title);
+    if (isSet(S.message))
+    {
+        if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, QXLIB_ITEMID_MsgBoxMessage, 0))
+        {
+            mdlDialog_itemSetStringValue(db, item->itemIndex, S.message);
+            mdlDialog_itemsSynch(db);
+        }
+    }
+    else
+        hide(db, RTYPE_MLText, QXLIB_ITEMID_MsgBoxMessage);
+
+    const bool modeless = id == QXLIB_DIALOGID_MsgBoxPushButtons || id == QXLIB_DIALOGID_MsgBoxListModify;
+    if (id == QXLIB_DIALOGID_MsgBoxToggles)
+    {
+        qxDialogMsgBoxHooks_layoutItems(db, S.message, false, true, &S);
+        for (int k = 0; k < 4; ++k)
+            qxDialog_itemSetValueInt(S.toggleValue[k], db, QXLIB_ITEMID_MsgBoxToggle1 + k, RTYPE_ToggleButton);
+    }
+    else
+    {
+        qxDialogMsgBoxHooks_layoutItems(db, S.message, isSet(S.toggleLabel[0]) && id != QXLIB_DIALOGID_MsgBoxListModify,
+                                        !modeless, &S);
+        qxDialog_itemSetValueInt(S.toggleValue[0], db, QXLIB_ITEMID_MsgBoxToggle1, RTYPE_ToggleButton);
+        if (id == QXLIB_DIALOGID_MsgBoxRadio)
+            for (int k = 0; k < 4; ++k)
+            {
+                qxDialog_itemSetValueInt(k == S.radioValue ? 1 : 0, db, QXLIB_ITEMID_MsgBoxRadio1 + k, RTYPE_RadioButton);
+                if (isSet(S.radioLabel[k]))
+                    setLabel(db, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + k, S.radioLabel[k]);
+                else
+                    hide(db, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + k);
+            }
+        if (id == QXLIB_DIALOGID_MsgBoxText)
+            if (DialogItem* field = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, 0))
+                mdlDialog_itemSetStringValue(db, field->itemIndex, S.textValue);
+    }
+
+    DialogItem* field = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, 0);
+    if (field && S.textLabel[0])
+    {
+        mdlDialog_itemSetLabel(db, field->itemIndex, S.textLabel);
+        mdlDialog_textSetInfo(field->rawItemP, nullptr, S.textFormatDisplay, S.textFormatInternal, S.textMinimum,
+                              S.textMaximum, nullptr, nullptr, nullptr, nullptr, false);
+    }
+    else
+        hide(db, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField);
+
+    /* a toggle is shown only while every label before it is set */
+    bool shown = true;
+    for (int k = 0; k < 4; ++k)
+    {
+        shown = shown && S.toggleLabel[k][0];
+        if (shown)
+            setLabel(db, RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1 + k, S.toggleLabel[k]);
+        else
+            hide(db, RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1 + k);
+    }
+
+    if (!S.iconId)
+        hide(db, RTYPE_Generic, QXLIB_ITEMID_MsgBoxIcon);
+    for (Int32 button : {QXLIB_ITEMID_MsgBoxSelectAll, QXLIB_ITEMID_MsgBoxSelectNone, QXLIB_ITEMID_MsgBoxInvert})
+        qxDialog_itemVisible(db, button, RTYPE_PushButton, S.multiSelect);
+    if (isSet(S.listLabel))
+        setLabel(db, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, S.listLabel);
+
+    if (id == QXLIB_DIALOGID_MsgBoxListModify || id == QXLIB_DIALOGID_MsgBoxListModifyOK)
+        initButtons(db, S.listButton);
+    else if (id == QXLIB_DIALOGID_MsgBoxPushButtons || id == QXLIB_DIALOGID_MsgBoxPushButtonsModal)
+    {
+        if (!isSet(S.message))
+            hide(db, RTYPE_Separator, QXLIB_ITEMID_MsgBoxSeparator);
+        initButtons(db, S.button);
+    }
+}
+
+void qxDialogMsgBoxHooks_msgBox(DialogMessage* message)
+{
+    message->msgUnderstood = true;
+    qxDebug_showDialogMessageFL(__FILE__, __LINE__, message);
+    switch (message->messageType)
+    {
+    case DIALOG_MESSAGE_CREATE:
+    case DIALOG_MESSAGE_DESTROY:
+        break;
+    case DIALOG_MESSAGE_INIT:
+        initDialog(message->db, message->dialogId);
+        break;
+    default:
+        message->msgUnderstood = false;
+    }
+}
+
+static bool released(const DialogItemMessage* message)
+{
+    return message->u.button.buttonTrans == BUTTONTRANS_UP;
+}
+
+static void readOnOK(MSDialog* db, Int32 id)
+{
+    qxDialog_itemGetValueMSWChar(S.textValue, 512, db, QXLIB_ITEMID_MsgBoxTextField, RTYPE_Text);
+    if (id != QXLIB_DIALOGID_MsgBoxPushButtons && id != QXLIB_DIALOGID_MsgBoxPushButtonsModal &&
+        id != QXLIB_DIALOGID_MsgBoxListModify)
+        qxDialog_itemGetValueInt(&S.toggleValue[0], db, QXLIB_ITEMID_MsgBoxToggle1, RTYPE_ToggleButton);
+    if (id == QXLIB_DIALOGID_MsgBoxToggles)
+        for (int k = 1; k < 4; ++k)
+            qxDialog_itemGetValueInt(&S.toggleValue[k], db, QXLIB_ITEMID_MsgBoxToggle1 + k, RTYPE_ToggleButton);
+    if (id == QXLIB_DIALOGID_MsgBoxRadio)
+        for (int k = 0; k < 4; ++k)
+        {
+            int on = 0;
+            if (qxDialog_itemGetValueInt(&on, db, QXLIB_ITEMID_MsgBoxRadio1 + k, RTYPE_RadioButton) == QX_SUCCESS && on)
+                S.radioValue = k;
+        }
+}
+
+void qxDialogMsgBoxHooks_msgBoxItems(DialogItemMessage* message)
+{
+    message->msgUnderstood = true;
+    MSDialog* db = message->db;
+    DialogItem* item = message->dialogItemP;
+    const Int32 itemId = item ? item->id : 0;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        if (itemId == QXLIB_ITEMID_MsgBoxIcon)
+            item->attributes &= ~1u;
+        break;
+    case DITEM_MESSAGE_SYNCHRONIZE:
+        if (itemId == QXLIB_ITEMID_MsgBoxIcon && item->type == RTYPE_Generic && S.iconId)
+            S.iconResource = mdlResource_load(0, RTYPE_Icon, S.iconId);
+        break;
+    case DITEM_MESSAGE_DRAW:
+        if (itemId == QXLIB_ITEMID_MsgBoxIcon && S.iconId && S.iconResource)
+        {
+            MSColorDescr foreground{0, false}, background{0, true};
+            qxDialogItem_drawIcon(db, static_cast<const IconRsc*>(S.iconResource), item, &foreground, &background,
+                                  nullptr, 0);
+        }
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (S.iconResource)
+            mdlResource_free(S.iconResource);
+        S.iconResource = nullptr;
+        break;
+    case DITEM_MESSAGE_BUTTON:
+    {
+        if (!released(message))
+            break;
+        const Int32 id = message->dialogId;
+        const bool pushButtons = id == QXLIB_DIALOGID_MsgBoxPushButtons || id == QXLIB_DIALOGID_MsgBoxPushButtonsModal;
+        if (pushButtons && itemId >= QXLIB_ITEMID_MsgBoxButton1 && itemId < QXLIB_ITEMID_MsgBoxButton1 + 4)
+        {
+            if (QXLIB_DIALOG_ItemCallback activate = S.button[itemId - QXLIB_ITEMID_MsgBoxButton1].activate)
+                activate(message);
+        }
+        else if (itemId == QXLIB_ITEMID_MsgBoxOK)
+        {
+            readOnOK(db, id);
+            mdlDialog_lastActionTypeSet(db, ACTIONBUTTON_OK);
+            mdlDialog_closeCommandQueue(db);
+        }
+        else if (itemId == QXLIB_ITEMID_MsgBoxCancel)
+        {
+            mdlDialog_lastActionTypeSet(db, ACTIONBUTTON_CANCEL);
+            mdlDialog_closeCommandQueue(db);
+        }
+        break;
+    }
+    default:
+        message->msgUnderstood = false;
+    }
+}
+
+/* A press of OK, as the item hook hears it from the user. */
+static void pressOK(MSDialog* db)
+{
+    DialogItemMessage press{};
+    press.messageType = DITEM_MESSAGE_BUTTON;
+    press.db = db;
+    press.dialogId = mdlDialog_getDialogId(db);
+    press.dialogItemP = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, QXLIB_ITEMID_MsgBoxOK, 0);
+    press.itemIndex = press.dialogItemP->itemIndex;
+    press.u.button.buttonTrans = BUTTONTRANS_UP;
+    press.u.button.clicked = 1;
+    qxDialogMsgBoxHooks_msgBoxItems(&press);
+}
+
+/* The state's separator and quote as the build's text. */
+static void toT(TChar (&out)[4], const MSWChar (&in)[4])
+{
+    qxTChar_fromMSWideChar(out, in, 3);
+}
+
+static void createList(DialogItemMessage* message, DialogItem* item)
+{
+    RawItemHdr* raw = item->rawItemP;
+    mdlDialog_listBoxSetListModelP(raw, S.listModel ? mdlListModel_copy(S.listModel) : nullptr, S.numColumns);
+    if (S.multiSelect)
+        item->attributes = 0x118810C;
+    else if (!S.selection || !*S.selection)
+    {
+        item->attributes |= 0x1C000010;
+        qxListBox_selectNone(raw);
+    }
+    int totalWidth = 0;
+    const MSWChar* titles = S.columnTitles;
+    for (int c = 0; c < S.numColumns; ++c)
+    {
+        if (titles)
+        {
+            const MSWChar* end = wcschr(titles, L',');
+            size_t length = end ? size_t(end - titles) : wcslen(titles);
+            MSWChar title[257] = L"";
+            wcsncat(title, titles, std::min<size_t>(length, 256));
+            mdlDialog_listBoxSetColumnTitle(raw, c, title);
+            titles = end ? end + 1 : nullptr;
+        }
+        if (S.columnWidths)
+            totalWidth += S.columnWidths[c];
+    }
+    if (S.selection && *S.selection)
+    {
+        TChar separator[4], quote[4];
+        toT(separator, S.separator);
+        toT(quote, S.quote);
+        qxListBox_selectNone(raw);
+        qxListBox_setSelectionAsListExt(*S.selection, raw, S.selectionColumn, nullptr, nullptr, separator, quote,
+                                        S.allNone);
+        qxStringDynamic_free(S.selection);
+    }
+    if (totalWidth > 0)
+    {
+        Int16 width = Int16(totalWidth);
+        qxDialog_itemResize(message->db, QXLIB_ITEMID_MsgBoxListBox, RTYPE_ListBox, &width, nullptr);
+    }
+    mdlDialog_itemsSynch(message->db);
+}
+
+static void destroyList(DialogItem* item)
+{
+    RawItemHdr* raw = item->rawItemP;
+    if (S.selection)
+    {
+        TChar separator[4], quote[4];
+        toT(separator, S.separator);
+        toT(quote, S.quote);
+        qxStringDynamic_free(S.selection);
+        qxListBox_getSelectionAsListExt(S.selection, raw, S.selectionColumn, separator, quote, S.allNone);
+    }
+    ListModel* shown = mdlDialog_listBoxGetListModelP(raw);
+    if (S.listModel)
+        mdlListModel_destroy(S.listModel, true);
+    S.listModel = shown ? mdlListModel_copy(shown) : nullptr;
+    mdlDialog_listBoxSetListModelP(raw, nullptr, S.numColumns);
+    if (shown)
+        mdlListModel_destroy(shown, true);
+}
+
+void qxDialogMsgBoxHooks_msgBoxListBox(DialogItemMessage* message)
+{
+    message->msgUnderstood = true;
+    qxDebug_showDialogItemMessageFL(__FILE__, __LINE__, message);
+    if (S.itemCallback)
+        S.itemCallback(message);
+    DialogItem* item = message->dialogItemP;
+    const Int32 itemId = item ? item->id : 0;
+    const bool isList = item && item->type == RTYPE_ListBox && itemId == QXLIB_ITEMID_MsgBoxListBox;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        if (isList)
+            createList(message, item);
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (isList)
+            destroyList(item);
+        break;
+    case DITEM_MESSAGE_BUTTON:
+    case DITEM_MESSAGE_STATECHANGED:
+    {
+        if (message->messageType == DITEM_MESSAGE_BUTTON && !released(message))
+            break;
+        if (isList)
+        {
+            const bool doubleClick = message->messageType == DITEM_MESSAGE_BUTTON && message->u.button.clicked >= 2;
+            if (doubleClick && S.selection &&
+                mdlDialog_itemGetByTypeAndId(message->db, RTYPE_PushButton, QXLIB_ITEMID_MsgBoxOK, 0))
+                pressOK(message->db);
+            break;
+        }
+        DialogItem* list = mdlDialog_itemGetByTypeAndId(message->db, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0);
+        RawItemHdr* raw = list ? list->rawItemP : nullptr;
+        if (itemId == QXLIB_ITEMID_MsgBoxSelectAll)
+            qxListBox_selectAll(raw);
+        else if (itemId == QXLIB_ITEMID_MsgBoxSelectNone)
+            qxListBox_selectNone(raw);
+        else if (itemId == QXLIB_ITEMID_MsgBoxInvert)
+            qxListBox_selectInvert(raw);
+        break;
+    }
+    case DITEM_MESSAGE_INIT:
+        if (itemId == QXLIB_ITEMID_MsgBoxTextField && item)
+            mdlDialog_focusItemIndexSet(message->db, item->itemIndex, true);
+        break;
+    case DITEM_MESSAGE_SYNCHRONIZE:
+    case 81:
+        break;
+    default:
+        message->msgUnderstood = false;
+    }
+}
+
+void qxDialogMsgBoxHooks_msgBoxTree(DialogItemMessage* message)
+{
+    message->msgUnderstood = true;
+    qxDebug_showDialogItemMessageFL(__FILE__, __LINE__, message);
+    if (S.itemCallback)
+        S.itemCallback(message);
+}

@@ -7,3 +7,10 @@
    null dialog or state. */
 int qxDialogMsgBoxHooks_layoutItems(MSDialog* db, const MSWChar* message, bool showToggle, bool modal,
                                     const QXLIB_DIALOG_MsgBoxState* state);
+
+/* Publishes the four hooks the first time it is called. */
+void qxDialogMsgBoxHooks_install();
+void qxDialogMsgBoxHooks_msgBox(DialogMessage* message);
+void qxDialogMsgBoxHooks_msgBoxItems(DialogItemMessage* message);
+void qxDialogMsgBoxHooks_msgBoxListBox(DialogItemMessage* message);
+void qxDialogMsgBoxHooks_msgBoxTree(DialogItemMessage* message);

@@ -1,6 +1,7 @@
 #include <cstring>
 #include "mdlDialog.h"
 #include "mdlHeap.h"
+#include "qxDialogMsgBox.h"
 #include "qxList.h"
 
 typedef QXLIB_LINKEDLISTNODE Node;
@@ -177,7 +178,7 @@ int qxList_deleteNode(QXLIB_LINKEDLISTNODE* node, QXLIST_ReleaseFunc release)
         return QX_ERROR;
     if (node->firstChild)
     {
-        mdlDialog_openMessageBox(MSGBOX_OK_97, L"QXLIB ERROR:\nCan't delete parent nodes", MSGBOX_ICON_CRITICAL);
+        qxDialog_openMessageBox(MSGBOX_OK_97, L"QXLIB ERROR:\nCan't delete parent nodes", MSGBOX_ICON_CRITICAL);
         return QX_ERROR;
     }
     unlink(node);

@@ -8,6 +8,7 @@
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "qxConfig.h"
+#include "qxDialogMsgBox.h"
 #include "qxMisc.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
@@ -262,7 +263,7 @@ bool qxMisc_handleUserAbort(const TChar* question, bool ask)
         MSWChar text[1024] = L"";
         if (question)
             qxTChar_toMSWideChar(text, question, 1023);
-        answer = mdlDialog_openMessageBox(MSGBOX_YESNO_121, text, MSGBOX_ICON_QUESTION);
+        answer = qxDialog_openMessageBox(MSGBOX_YESNO_121, text, MSGBOX_ICON_QUESTION);
     }
     if (answer == ACTIONBUTTON_YES)
         return true;
