@@ -29,3 +29,4 @@
 #include "mdlColor.h"
 #include "mdlImage.h"
 #include "BeTextFile.h"
+#include "mdlVBA.h"

@@ -37,3 +37,35 @@ int     qxFile_fprintf(FILE* stream, const TChar* format, ...);
 int     qxFile_fprintfn(FILE* stream, int count, const TChar* format, ...);
 /* Writes the formatted characters as 16-bit little-endian units; the characters written. */
 int     qxFile_wfprintf(FILE* stream, const WChar* format, ...);
+
+/* Paths: both separators are read, '/' is written, a leading "X:" is the device. */
+int     qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* name, TChar* extension);
+int     qxFile_parseNameW(const WChar* path, WChar* device, WChar* directory, WChar* name, WChar* extension);
+int     qxFile_parseNameA(const char* path, char* device, char* directory, char* name, char* extension);
+int     qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, const TChar* name, const TChar* extension);
+int     qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, const WChar* name, const WChar* extension);
+int     qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension);
+int     qxFile_appendPaths(TChar* out, const TChar* first, const TChar* second, bool addFinalSeparator, size_t size);
+int     qxFile_ensureLastDirSeparator(TChar* path);
+int     qxFile_ensureLastDirSeparatorA(char* path);
+int     qxFile_stripLastDirSeparator(TChar* path);
+int     qxFile_getParentDir(TChar* out, const TChar* path, bool keepSeparator);
+int     qxFile_getParentDirName(TChar* out, const TChar* path);
+bool    qxFile_hasPath(const TChar* path);
+bool    qxFile_isQuoted(const TChar* path);
+bool    qxFile_unquote(TChar* path);
+
+/* Folders. */
+bool    qxFile_pathIsDirectory(const TChar* path);
+int     qxFile_mkdir(const TChar* folder);
+/* Through the host's macro language; a folder holding a quote or line break is refused. */
+int     qxFile_VBAMakeDirectory(const TChar* folder);
+int     qxFile_VBARemoveDirectory(const TChar* folder);
+
+/* Names typed by users. */
+const TChar* qxFile_containsIllegalChars(const TChar* name);
+bool    qxFile_nameIsValidForWindows(const TChar* name, TChar* message, size_t size);
+int     qxFile_sanitiseName(TChar* out, const TChar* name, TChar replacement);
+/* Non-zero while the candidate name is taken. */
+typedef int (*QXFILE_CopyNameTakenFunc)(const TChar* candidate, void* userData);
+int     qxFile_getUniqueCopyFileName(TChar* out, const TChar* name, QXFILE_CopyNameTakenFunc taken, void* userData);

@@ -1,0 +1,54 @@
+/* Macro lines: only the folder statements the product sends are understood. */
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cwctype>
+#include <string>
+#include "mdlVBA.h"
+#include "hostUtil.h"
+
+using namespace hostUtil;
+
+static bool keywordIs(const std::wstring& line, size_t length, const wchar_t* keyword)
+{
+    if (line.size() < length)
+        return false;
+    for (size_t i = 0; i < length; i++)
+        if (std::towupper(line[i]) != std::towupper(keyword[i]))
+            return false;
+    return true;
+}
+
+/* The folder of a string literal filling the rest of the line; false when it is not one. */
+static bool readLiteral(const std::wstring& rest, std::wstring& folder)
+{
+    std::wstring text = trim(rest);
+    if (text.size() < 2 || text.front() != L'"' || text.back() != L'"')
+        return false;
+    folder.clear();
+    for (size_t i = 1; i + 1 < text.size(); i++)
+    {
+        if (text[i] == L'"')
+        {
+            if (i + 2 >= text.size() || text[i + 1] != L'"')
+                return false;
+            i++;
+        }
+        folder += text[i];
+    }
+    return true;
+}
+
+StatusInt mdlVBA_executeLine(const MSWChar* line)
+{
+    if (!line)
+        return MDLERR_BADARG;
+    std::wstring text = trim(line);
+    std::wstring folder;
+    if (keywordIs(text, 5, L"MKDIR") && text.size() > 5 && std::iswspace(text[5]) && readLiteral(text.substr(5), folder))
+        return ::mkdir(nativePath(folder).c_str(), 0777) == 0 ? 0 : MDLERR_BADARG;
+    if (keywordIs(text, 5, L"RMDIR") && text.size() > 5 && std::iswspace(text[5]) && readLiteral(text.substr(5), folder))
+        return ::rmdir(nativePath(folder).c_str()) == 0 ? 0 : MDLERR_BADARG;
+    std::fprintf(stderr, "mdlVBA_executeLine: unsupported line: %s\n", toUtf8(text).c_str());
+    return MDLERR_BADARG;
+}
