@@ -21,6 +21,9 @@ void   setTicks(UInt32 ticks);   /* switches to a manual clock that only pauseTi
 void   useRealClock();
 void   raiseAbort(bool raised = true);
 UInt32 pumpCount();
+/* Called after every pause of the manual clock with the new tick count: what the rest of
+   the world does meanwhile (another program making a file). Null removes it. */
+void   setPauseObserver(std::function<void(UInt32 ticks)> observer);
 
 /* Message boxes: answers are taken from the queue, else the box's default. */
 struct MessageBoxRecord

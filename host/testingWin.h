@@ -8,6 +8,9 @@
 namespace hostTesting {
 /* Resolves the drive letter to a folder of this machine; an empty folder removes it. */
 void mapDrive(wchar_t letter, const std::string& folder);
+/* Another program holds the file open without sharing: opening it for writing, copying
+   over it, renaming it and removing it fail until it is released. */
+void setFileHeld(const std::wstring& path, bool held);
 
 /* The ODBC data-source selection dialog: each showing takes the next answer, a connect
    string or a cancel (std::nullopt); with none queued it is cancelled. */

@@ -45,3 +45,21 @@ StatusInt mdlFile_copy(const MSWChar* destination, const MSWChar* source);
 StatusInt mdlFile_resolveRelativePath(MSWChar* out, int maxChars, const MSWChar* relative, const MSWChar* base);
 /* fullPath made relative to the folder base; fullPath itself when it is not below base. */
 StatusInt mdlFile_findRelativePath(MSWChar* out, int maxChars, const MSWChar* fullPath, const MSWChar* base);
+
+/* File watching: a list of files whose size and modification time are compared with what
+   they were when added (or last reported). A missing file can be watched; its appearing
+   or going is a change too. */
+typedef struct MdlFileWatchList* MdlFileWatchListP;
+#define FILEWATCH_SIZE  0x01
+#define FILEWATCH_TIME  0x02
+#define FILEWATCH_EXIST 0x04
+/* Called once per changed file with what changed (FILEWATCH_*). */
+typedef void (*MdlFileWatchFunc)(const MSWChar* path, int changes, void* userData);
+/* Null when no list can be made. */
+MdlFileWatchListP mdlFile_createWatchList();
+/* Adds the path; a path already watched takes its present state as the new base. */
+StatusInt mdlFile_updateWatchList(MdlFileWatchListP list, const MSWChar* path);
+/* Reports each watched file changed since the last question (callback may be null) and
+   takes its state as the new base; the number of changed files. */
+int       mdlFile_getWatchedFileChanges(MdlFileWatchListP list, MdlFileWatchFunc callback, void* userData);
+void      mdlFile_freeWatchList(MdlFileWatchListP list);

@@ -9,6 +9,7 @@
    optional trailing ", ccs=ENCODING" (wide output is UTF-8 here). Reading in text mode
    gives every CR LF pair as LF; update modes and writing see the bytes as they are. Null with errno set on failure. */
 FILE*    _wfopen(const wchar_t* path, const wchar_t* mode);
+/* Fails (EACCES) while the file is open, as Windows refuses it. */
 int      _wremove(const wchar_t* path);
 int      _wrename(const wchar_t* from, const wchar_t* to);
 int      _wrmdir(const wchar_t* path);
@@ -20,3 +21,26 @@ wchar_t* _wgetenv(const wchar_t* name);
 /* "NAME=value" sets the variable in the process environment (the text is copied);
    "NAME=" removes it. 0 or -1. */
 int      _putenv(const char* entry);
+
+/* Low-level opens with the Windows flag values. _O_CREAT | _O_EXCL fails (EEXIST) when the
+   file exists, so one caller alone can claim a name. pmode _S_IREAD | _S_IWRITE makes a
+   file only its owner may read and write (0600). */
+#define _O_RDONLY  0x0000
+#define _O_WRONLY  0x0001
+#define _O_RDWR    0x0002
+#define _O_APPEND  0x0008
+#define _O_CREAT   0x0100
+#define _O_TRUNC   0x0200
+#define _O_EXCL    0x0400
+#define _O_TEXT    0x4000
+#define _O_BINARY  0x8000
+#define _SH_DENYRW 0x10
+#define _SH_DENYWR 0x20
+#define _SH_DENYRD 0x30
+#define _SH_DENYNO 0x40
+#define _S_IWRITE  0x0080
+#define _S_IREAD   0x0100
+/* 0 with the descriptor in *fd, else the error number (*fd is -1). The sharing mode is
+   accepted and not enforced. */
+int      _wsopen_s(int* fd, const wchar_t* path, int oflag, int shflag, int pmode);
+int      _close(int fd);

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include "mdlCnv.h"
 #include "ovWinAPI.h"
 #include "winBase.h"
@@ -107,7 +108,11 @@ int ovWinAPI_makeDirectory(const wchar_t* path)
         return OVWINAPI_ERROR;
     if (!parent[0])
         return OVWINAPI_ERROR;   /* a bare name: no folder to make it in */
-    if (!isFolder(parent))
+    /* A root ("Q:\\", "Q:", "/") is never found by a file search and cannot be made, so
+       it is not tested: a missing one lets _wmkdir fail below. */
+    std::wstring grandParent = parent;
+    bool parentIsRoot = ovWinAPI_getParentDir(grandParent.data(), grandParent.data(), 0) != 0;
+    if (!parentIsRoot && !isFolder(parent))
     {
         int status = ovWinAPI_makeDirectory(parent);
         if (status != 0)

@@ -280,6 +280,25 @@ static void takeDriverName(DbwConnection& c)
     }
 }
 
+/* Whether a key of the connect string is FILEDSN (ignoring case and blanks before it). */
+static bool hasFileDsnKey(const std::wstring& s)
+{
+    size_t start = 0;
+    while (start <= s.size())
+    {
+        size_t end = s.find(L';', start);
+        if (end == std::wstring::npos)
+            end = s.size();
+        size_t k = start;
+        while (k < end && (s[k] == L' ' || s[k] == L'\t'))
+            ++k;
+        if (end - k >= 8 && wcsncasecmp(s.c_str() + k, L"FILEDSN=", 8) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 /* Opens a connection handle; 1 opened, 0 the open gave up without an error (status 32768),
    else the ODBC status. */
 static int openConnection(const std::wstring& connect, unsigned int options, int* status)
@@ -313,11 +332,25 @@ static int openConnection(const std::wstring& connect, unsigned int options, int
     }
     if (options & QXDBWIN_OPEN_READONLY)
         SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    std::vector<SQLWCHAR> in = dbw_toSql(text);
     std::vector<SQLWCHAR> out(4096, 0);
     SQLSMALLINT outLength = 0;
-    rc = SQLDriverConnectW(dbc, nullptr, in.data(), SQL_NTS, out.data(), static_cast<SQLSMALLINT>(out.size() - 1),
-                           &outLength, SQL_DRIVER_NOPROMPT);
+    std::string completedA;
+    const bool fileDsn = hasFileDsnKey(text);
+    if (fileDsn)
+    {
+        /* unixODBC reads a File DSN only in its 8-bit connect */
+        std::string inA = dbw_toA(text);
+        std::vector<SQLCHAR> outA(4096, 0);
+        rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(inA.data()), SQL_NTS, outA.data(),
+                              static_cast<SQLSMALLINT>(outA.size() - 1), &outLength, SQL_DRIVER_NOPROMPT);
+        completedA = reinterpret_cast<const char*>(outA.data());
+    }
+    else
+    {
+        std::vector<SQLWCHAR> in = dbw_toSql(text);
+        rc = SQLDriverConnectW(dbc, nullptr, in.data(), SQL_NTS, out.data(), static_cast<SQLSMALLINT>(out.size() - 1),
+                               &outLength, SQL_DRIVER_NOPROMPT);
+    }
     if (!SQL_SUCCEEDED(rc))
     {
         if (rc != SQL_NO_DATA)
@@ -328,10 +361,15 @@ static int openConnection(const std::wstring& connect, unsigned int options, int
     if (c.dbc != SQL_NULL_HDBC)
         releaseHandles(c);   /* a dialog open over a live connection replaces it */
     c.dbc = dbc;
-    size_t n = 0;
-    while (n < out.size() && out[n])
-        ++n;
-    c.completed = dbw_fromSql(out.data(), n);
+    if (fileDsn)
+        c.completed = dbw_fromA(completedA.c_str());
+    else
+    {
+        size_t n = 0;
+        while (n < out.size() && out[n])
+            ++n;
+        c.completed = dbw_fromSql(out.data(), n);
+    }
     *status = 0;
     return 1;
 }

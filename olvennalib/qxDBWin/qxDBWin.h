@@ -82,6 +82,10 @@ int   qxDBWin_copyTableExtW(const wchar_t* fromConnect, const wchar_t* fromTable
 int   qxDBWin_readEntireTable(const wchar_t* table, MS_sqldaW** rows, int* count, wchar_t* error);
 int   qxDBWin_writeEntireTable(const wchar_t* table, MS_sqldaW* rows, int count, const wchar_t* longTextType, wchar_t* error);
 int   qxDBWin_freeEntireTable(MS_sqldaW* rows, int count);
+/* 1 when the name may go into a statement as a table or column name as it is (letters,
+   digits, '_', '#', '$' in dot-separated parts, or one name quoted whole); else 0, with
+   the reason recorded under 32768. */
+int   qxDBWin_checkIdentifierW(const wchar_t* name);
 /* out must hold twice the text's length plus one */
 int   qxDBWin_escapeStringA(char* out, const char* text);
 int   qxDBWin_escapeStringW(wchar_t* out, const wchar_t* text);

@@ -52,6 +52,11 @@ extern "C" void qxDBWinTesting_setDriverName(const wchar_t* name)
     dbw_connection().driverName = name ? name : L"";
 }
 
+extern "C" void qxDBWinTesting_setCompletedConnectString(const wchar_t* text)
+{
+    dbw_connection().completed = text ? text : L"";
+}
+
 /* The whole template, read as text in pieces as they come; false when it cannot be opened.
    Files hold 8-bit text: bytes are read and converted once. */
 static bool readTemplate(const wchar_t* path, std::wstring& text)

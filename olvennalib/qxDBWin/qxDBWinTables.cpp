@@ -58,6 +58,11 @@ bool dbw_checkIdentifier(const wchar_t* name)
     return false;
 }
 
+extern "C" int qxDBWin_checkIdentifierW(const wchar_t* name)
+{
+    return dbw_checkIdentifier(name) ? 1 : 0;
+}
+
 /* Masks the values of PWD= and Password= entries, braces included. */
 std::wstring dbw_maskPasswords(const wchar_t* connect)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "host/testingWin.h"
+#include "mdlFile.h"
 #include "winCrt.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +137,45 @@ TEST_F(CrtTest, FileAndFolderOperations)
     ASSERT_NE(nullptr, _wgetenv(L"QM_CRT_ENV"));
     EXPECT_STREQ(L"\u00e9t\u00e9", _wgetenv(L"QM_CRT_ENV"));
     EXPECT_EQ(nullptr, _wgetenv(L"QM_CRT_NOT_SET"));
+}
+
+TEST_F(CrtTest, ExclusiveCreateClaimsANameOnceWithOwnerOnlyAccess)
+{
+    int fd = -1;
+    const int claim = _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY;
+    ASSERT_EQ(0, _wsopen_s(&fd, L"Q:\\claim.tmp", claim, _SH_DENYNO, _S_IREAD | _S_IWRITE));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(0, _close(fd));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(dir / "claim.tmp").permissions());
+
+    int second = 7;
+    EXPECT_EQ(EEXIST, _wsopen_s(&second, L"Q:/claim.tmp", claim, _SH_DENYNO, _S_IREAD | _S_IWRITE));
+    EXPECT_EQ(-1, second);
+    EXPECT_EQ(ENOENT, _wsopen_s(&second, L"Q:\\missing\\x.tmp", claim, _SH_DENYNO, _S_IREAD | _S_IWRITE));
+    EXPECT_EQ(EINVAL, _wsopen_s(nullptr, L"Q:\\y.tmp", claim, _SH_DENYNO, 0));
+}
+
+TEST_F(CrtTest, FilesInUseCannotBeRemovedOrOverwritten)
+{
+    std::ofstream(dir / "open.txt") << "x";
+    FILE* f = _wfopen(L"Q:\\open.txt", L"ab");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(-1, _wremove(L"Q:\\open.txt"));   // open here: Windows refuses the delete
+    EXPECT_EQ(EACCES, errno);
+    std::fclose(f);
+    EXPECT_EQ(0, _wremove(L"Q:\\open.txt"));
+
+    std::ofstream(dir / "held.txt") << "x";
+    std::ofstream(dir / "src.txt") << "new";
+    hostTesting::setFileHeld(L"Q:/held.txt", true);
+    EXPECT_EQ(nullptr, _wfopen(L"Q:\\held.txt", L"w"));
+    EXPECT_EQ(-1, _wremove(L"Q:\\held.txt"));
+    EXPECT_EQ(-1, _wrename(L"Q:\\src.txt", L"Q:\\held.txt"));
+    EXPECT_EQ(MDLERR_CANNOTCOPY, mdlFile_copy(L"Q:\\held.txt", L"Q:\\src.txt"));
+    EXPECT_EQ("x", bytes("held.txt"));
+    hostTesting::setFileHeld(L"Q:/held.txt", false);
+    EXPECT_EQ(SUCCESS, mdlFile_copy(L"Q:\\held.txt", L"Q:\\src.txt"));
+    EXPECT_EQ("new", bytes("held.txt"));
 }
 
 } // namespace

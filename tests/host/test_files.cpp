@@ -148,6 +148,12 @@ TEST(FileSearch, FileListAttributesCopyAndRelativePaths)
     mdlStringList_getMember(&m, nullptr, list, 2);
     EXPECT_EQ(t.w("d/c.txt"), std::wstring(m));
     mdlStringList_destroy(list);
+    // a folder, with or without its separator, stands for its files
+    for (const std::wstring& folder : {t.w("d"), t.w("d") + L"/"})
+    {
+        EXPECT_EQ(3, mdlFileList_fromString(&list, folder.c_str()));
+        mdlStringList_destroy(list);
+    }
     EXPECT_EQ(0, mdlFileList_fromString(&list, L"/nowhere/*.dgn"));
     EXPECT_EQ(nullptr, list);
 

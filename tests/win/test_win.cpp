@@ -99,6 +99,17 @@ TEST_F(Win, MakeDirectory)
     EXPECT_EQ(OVWINAPI_ERROR, ovWinAPI_makeDirectory(nullptr));
 }
 
+// A drive's root is never found by a file search; parents are made below it all the same.
+TEST_F(Win, MakeDirectoryBelowAMappedDriveRoot)
+{
+    hostTesting::mapDrive(L'Q', dir.string());
+    EXPECT_EQ(0, ovWinAPI_makeDirectory(L"Q:\\m\\n"));
+    EXPECT_TRUE(fs::is_directory(dir / "m" / "n"));
+    EXPECT_EQ(0, ovWinAPI_makeDirectory(L"Q:/top"));
+    EXPECT_TRUE(fs::is_directory(dir / "top"));
+    hostTesting::mapDrive(L'Q', "");
+}
+
 TEST_F(Win, ParentDir)
 {
     struct Case

@@ -71,3 +71,20 @@ int qxConfig_getWorkspaceName(TChar* buffer);
 int qxConfig_getWorkSetName(TChar* buffer);
 int qxConfig_getCurrentMSWorkspace(TChar* user, TChar* workset, TChar* userInterface, bool fullPaths);
 void qxConfig_free(TChar* text);
+
+/* ---- values with defaults ---- */
+/* The expanded value within size characters; else the default (defined as the variable at
+   level when define is set, and then written into file when rewrite is set) with its
+   macros expanded; else, with warn, a warning box naming the variable and 32768. */
+int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
+                                    int level, bool define, bool rewrite, bool warn, size_t size);
+int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char* defaultValue, const char* file,
+                                     int level, bool define, bool rewrite, bool warn, size_t size);
+/* The same; then the folder of the value (its parent folder when isFile) must exist, or
+   with create it is made. */
+int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
+                                       int level, bool define, bool rewrite, bool warn, size_t size,
+                                       bool isFile, bool create);
+/* The value as a ";"-list heap string; with findFiles each member is replaced by the paths
+   of the files it matches. Null when there is no value. */
+TChar* qxConfig_getExpandedCfgVarFileList(const TChar* nameOrExpression, bool findFiles);

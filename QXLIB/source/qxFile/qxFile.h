@@ -69,3 +69,7 @@ int     qxFile_sanitiseName(TChar* out, const TChar* name, TChar replacement);
 /* Non-zero while the candidate name is taken. */
 typedef int (*QXFILE_CopyNameTakenFunc)(const TChar* candidate, void* userData);
 int     qxFile_getUniqueCopyFileName(TChar* out, const TChar* name, QXFILE_CopyNameTakenFunc taken, void* userData);
+
+/* Searches and existence tests; temporary files, copying and removal. */
+#include "qxFileSearch.h"
+#include "qxFileTemp.h"

@@ -306,6 +306,9 @@ int mdlFileList_fromString(StringListP* list, const MSWChar* text)
     for (const std::wstring& raw : splitList(text))
     {
         std::wstring item = expandBoth(raw);
+        struct stat st;
+        if (!item.empty() && !hostUtil::hasWildcard(item) && statPath(item, &st) && S_ISDIR(st.st_mode))
+            item = joinPath(item, L"*");   /* a folder stands for the files in it */
         if (hostUtil::hasWildcard(item))
         {
             findfileinfo* infos = nullptr;
@@ -335,6 +338,9 @@ StatusInt mdlFile_copy(const MSWChar* destination, const MSWChar* source)
         return MDLERR_BADARG;
     if (!isFile(source))
         return MDLERR_NOSUCHFILE;
+    if (hostUtil::heldByAnotherProgram(hostUtil::nativePath(source)) ||
+        hostUtil::heldByAnotherProgram(hostUtil::nativePath(destination)))
+        return MDLERR_CANNOTCOPY;
     std::error_code ec;
     std::filesystem::copy_file(hostUtil::nativePath(source), hostUtil::nativePath(destination),
                                std::filesystem::copy_options::overwrite_existing, ec);

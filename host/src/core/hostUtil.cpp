@@ -211,3 +211,67 @@ std::wstring trim(const std::wstring& text)
 }
 
 } // namespace hostUtil
+
+/* ---- files in use ---------------------------------------------------------------- */
+#include <dirent.h>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+#include "host/testingWin.h"
+
+namespace {
+std::set<std::string>& heldFiles()
+{
+    static std::set<std::string> held;
+    return held;
+}
+
+std::string canonicalOf(const std::string& native)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(native, ec);
+    return ec ? native : p.string();
+}
+} // namespace
+
+namespace hostUtil {
+bool heldByAnotherProgram(const std::string& native)
+{
+    return !heldFiles().empty() && heldFiles().count(canonicalOf(native));
+}
+
+bool inUse(const std::string& native)
+{
+    if (heldByAnotherProgram(native))
+        return true;
+    std::string wanted = canonicalOf(native);
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool open = false;
+    char target[4096];
+    while (dirent* e = ::readdir(fds))
+    {
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && wanted.compare(0, std::string::npos, target, static_cast<size_t>(n)) == 0)
+        {
+            open = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return open;
+}
+} // namespace hostUtil
+
+namespace hostTesting {
+void setFileHeld(const std::wstring& path, bool held)
+{
+    std::string key = canonicalOf(hostUtil::nativePath(path));
+    if (held)
+        heldFiles().insert(key);
+    else
+        heldFiles().erase(key);
+}
+} // namespace hostTesting

@@ -28,4 +28,10 @@ void copyOut(MSWChar* out, size_t max, const std::wstring& text);
 /* Splits a ";"-list; double quotes group and are removed, blanks trimmed, empty items dropped. */
 std::wstring trim(const std::wstring& text);
 
+/* Files in use, as Windows sees them: held by another program (a test says which), or
+   open in this process. A held file cannot be written, replaced or removed; an open one
+   cannot be removed. Native paths. */
+bool heldByAnotherProgram(const std::string& native);
+bool inUse(const std::string& native);
+
 } // namespace hostUtil

@@ -1,5 +1,6 @@
 /* Ticks, message pumping, the abort flag and version numbers. */
 #include <chrono>
+#include <functional>
 #include <thread>
 #include "app.h"
 #include "host/testing.h"
@@ -23,6 +24,7 @@ Clock& tickClock()
 bool   gAbortEnabled = true;
 bool   gAbortRaised = false;
 UInt32 gPumps = 0;
+std::function<void(UInt32)> gPauseObserver;
 
 } // namespace
 
@@ -39,7 +41,11 @@ void mdlSystem_pauseTicks(UInt32 ticks)
 {
     Clock& c = tickClock();
     if (c.manual)
+    {
         c.ticks += ticks;
+        if (gPauseObserver)
+            gPauseObserver(c.ticks);
+    }
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(ticks) * 1000 / 60));
 }
@@ -89,6 +95,11 @@ void setTicks(UInt32 ticks)
 {
     tickClock().manual = true;
     tickClock().ticks = ticks;
+}
+
+void setPauseObserver(std::function<void(UInt32 ticks)> observer)
+{
+    gPauseObserver = std::move(observer);
 }
 
 void useRealClock()

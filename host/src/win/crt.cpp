@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -117,6 +118,11 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
         errno = EINVAL;
         return nullptr;
     }
+    if (hostUtil::heldByAnotherProgram(path(wpath)))
+    {
+        errno = EACCES;
+        return nullptr;
+    }
     if (access == 'r' && !plus && !binary)
         return openTextForReading(path(wpath));
     /* writes leave bytes unchanged, so other text modes open the file as it is */
@@ -126,8 +132,59 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
     return std::fopen(path(wpath).c_str(), cmode.c_str());
 }
 
-int _wremove(const wchar_t* p) { return std::remove(path(p).c_str()); }
-int _wrename(const wchar_t* from, const wchar_t* to) { return std::rename(path(from).c_str(), path(to).c_str()); }
+int _wsopen_s(int* fd, const wchar_t* p, int oflag, int /*shflag*/, int pmode)
+{
+    if (!fd)
+        return EINVAL;
+    *fd = -1;
+    if (!p || !*p)
+        return EINVAL;
+    int flags = O_CLOEXEC;
+    switch (oflag & (_O_WRONLY | _O_RDWR))
+    {
+    case _O_WRONLY: flags |= O_WRONLY; break;
+    case _O_RDWR:   flags |= O_RDWR; break;
+    default:        flags |= O_RDONLY; break;
+    }
+    if (oflag & _O_APPEND) flags |= O_APPEND;
+    if (oflag & _O_CREAT)  flags |= O_CREAT;
+    if (oflag & _O_TRUNC)  flags |= O_TRUNC;
+    if (oflag & _O_EXCL)   flags |= O_EXCL;
+    mode_t mode = 0;
+    if (pmode & _S_IREAD)  mode |= S_IRUSR;
+    if (pmode & _S_IWRITE) mode |= S_IWUSR;
+    if (hostUtil::heldByAnotherProgram(path(p)))
+        return EACCES;
+    int opened = ::open(path(p).c_str(), flags, mode);
+    if (opened < 0)
+        return errno;
+    *fd = opened;
+    return 0;
+}
+
+int _close(int fd) { return ::close(fd); }
+
+/* Windows refuses to delete a file that is open, here or in another program. */
+int _wremove(const wchar_t* p)
+{
+    std::string native = path(p);
+    if (hostUtil::inUse(native))
+    {
+        errno = EACCES;
+        return -1;
+    }
+    return std::remove(native.c_str());
+}
+
+int _wrename(const wchar_t* from, const wchar_t* to)
+{
+    if (hostUtil::heldByAnotherProgram(path(from)) || hostUtil::heldByAnotherProgram(path(to)))
+    {
+        errno = EACCES;
+        return -1;
+    }
+    return std::rename(path(from).c_str(), path(to).c_str());
+}
 int _wrmdir(const wchar_t* p) { return ::rmdir(path(p).c_str()); }
 int _wmkdir(const wchar_t* p) { return ::mkdir(path(p).c_str(), 0777); }
 

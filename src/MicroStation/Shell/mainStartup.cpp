@@ -1,7 +1,13 @@
 #include <cwchar>
+#include "comLog.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
+#include "mdlCallbacks.h"
 #include "mdlFile.h"
+#include "qxConfig.h"
+#include "qxFile.h"
+
+#define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
 
 /* The add-in's version as the host reads it. */
 extern "C" const VersionNumber mdlAppVersion = {8, 0, 1, 69};
@@ -15,8 +21,20 @@ void mainStartup_parseCommandLine(int argc, const MSWChar* argv[])
     gSettings.iNonGraphical = graphics ? 0 : 1;
 }
 
+/* The general log closes with each outermost section; the message log stays open until here. */
+static bool mainStartup_unloadProgram(int /*reason*/)
+{
+    if (gSettings.log.pMessageLog)
+    {
+        qxFile_fclose(gSettings.log.pMessageLog);
+        gSettings.log.pMessageLog = nullptr;
+    }
+    return false;
+}
+
 extern "C" int MdlMain(int argc, const MSWChar* argv[])
 {
+    comLog_beginLog(STARTUP_LOG_SECTION, 0);
     if (argv && argc > 0 && argv[0])
     {
         wcsncpy(gSettings.appPath, argv[0], 1023);
@@ -25,6 +43,9 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         mdlFile_parseName(gSettings.appPath, device, directory, nullptr, nullptr);
         mdlFile_buildName(gSettings.appDir, device, directory, nullptr, nullptr);
     }
+    qxConfig_getInteger(COMLOG_VAR_DEBUG_LEVEL, &gSettings.log.iDebugLevel);
     mainStartup_parseCommandLine(argc, argv);
+    SystemCallback::SetUnloadProgramFunction(mainStartup_unloadProgram);
+    comLog_endLog(STARTUP_LOG_SECTION, 0);
     return 0;
 }

@@ -1,0 +1,185 @@
+/* Configuration values with defaults, the folders they name, and variables expanded into
+   lists of found files. */
+#include <string>
+#include <vector>
+#include "WString.h"
+#include "mdlFile.h"
+#include "mdlHeap.h"
+#include "qxConfig.h"
+#include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "qxStringDynamic.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+
+typedef std::basic_string<TChar> TString;
+
+static const int kFail = 32768;
+
+static std::wstring wideOf(const TChar* text)
+{
+#if QX_WIDE_TEXT
+    return text;
+#else
+    WString w;
+    w.AssignA(text);
+    return w;
+#endif
+}
+
+int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
+                                    int level, bool define, bool rewrite, bool warn, size_t size)
+{
+    if (!buffer || !name)
+        return kFail;
+    if (TChar* value = qxConfig_getExpandedCfgVar(name))
+    {
+        qxTChar_copyN(buffer, value, size);
+        qxConfig_free(value);
+        return 0;
+    }
+    if (defaultValue)
+    {
+        int status = 0;
+        qxTChar_copyN(buffer, defaultValue, size);
+        if (define)
+        {
+            /* the variable keeps the default's macros; only the caller's copy is expanded */
+            status = qxConfig_defineCfgVar(name, defaultValue, level);
+            if (status == 0 && rewrite)
+                status = qxConfig_rewriteCfgVarFile(file, name, defaultValue);
+        }
+        qxConfig_expandN(buffer, defaultValue, size);
+        return status;
+    }
+    if (warn)
+    {
+        std::wstring text = L"The configuration variable '" + wideOf(name) +
+                            L"' has not been set. Please check your Workspace Configuration.";
+        qxDialog_openMessageBox(-97, text.c_str(), 3);
+    }
+    return kFail;
+}
+
+int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char* defaultValue, const char* file,
+                                     int level, bool define, bool rewrite, bool warn, size_t size)
+{
+#if QX_WIDE_TEXT
+    if (!buffer || !name)
+        return kFail;
+    WString wideName, wideDefault, wideFile;
+    wideName.AssignA(name);
+    if (defaultValue)
+        wideDefault.AssignA(defaultValue);
+    if (file)
+        wideFile.AssignA(file);
+    WChar small[512];
+    std::vector<WChar> large;
+    WChar* wide = small;
+    if (size + 1 > 512)
+    {
+        large.resize(size + 1);
+        wide = large.data();
+    }
+    wide[0] = 0;
+    int status = qxConfig_getExpandedWithDefault(wide, wideName.c_str(), defaultValue ? wideDefault.c_str() : nullptr,
+                                                 file ? wideFile.c_str() : nullptr, level, define, rewrite, warn, size);
+    if (status == 0)
+        qxTChar_tombs(buffer, wide, size);
+    return status;
+#else
+    return qxConfig_getExpandedWithDefault(buffer, name, defaultValue, file, level, define, rewrite, warn, size);
+#endif
+}
+
+int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
+                                       int level, bool define, bool rewrite, bool warn, size_t size,
+                                       bool isFile, bool create)
+{
+    if (!buffer || !name)
+        return kFail;
+    int status = qxConfig_getExpandedWithDefault(buffer, name, defaultValue, file, level, define, rewrite, warn, size);
+    if (status != 0)
+        return status;
+
+    TString folder = buffer;
+    if (isFile)
+    {
+        TChar device[MAXDEVICELENGTH], directory[MAXDIRLENGTH];
+        qxFile_parseName(buffer, device, directory, nullptr, nullptr);
+        folder = TString(device) + directory;
+    }
+    int count = 0;
+    status = qxFile_findFiles(nullptr, &count, folder.c_str(), QXFILE_FIND_FOLDERS);
+    if (status == 0)
+        return 0;
+    if (!create)
+        return status;
+    TString made(qxTChar_strlen(buffer) + 1, 0);
+    if (isFile)
+        qxFile_getParentDir(made.data(), buffer, false);
+    else
+    {
+        /* the folder maker takes no trailing separator */
+        qxTChar_strcpy(made.data(), buffer);
+        qxFile_stripLastDirSeparator(made.data());
+    }
+    return qxFile_mkdir(made.c_str());
+}
+
+TChar* qxConfig_getExpandedCfgVarFileList(const TChar* nameOrExpression, bool findFiles)
+{
+    if (!nameOrExpression)
+        return nullptr;
+    TChar* value = nullptr;
+    if (qxConfig_stringHasMacro(nameOrExpression))
+        qxConfig_expand(&value, nameOrExpression);
+    else
+        qxConfig_getStringDynamicP(&value, nameOrExpression);
+    if (!value)
+        return nullptr;
+
+    TChar* list = nullptr;
+    auto append = [&list](const TChar* member) {
+        if (list)
+            qxStringDynamic_add(&list, TEXT(";"));
+        qxStringDynamic_add(&list, member);
+    };
+    if (!findFiles)
+    {
+        append(value);
+        qxConfig_free(value);
+        return list;
+    }
+
+    TString member(qxTChar_strlen(value) + 1, 0);
+    for (const TChar* p = value; *p;)
+    {
+        int used = qxStringToken_getTTokenExtN(member.data(), p, nullptr, nullptr, nullptr, TEXT(";"), nullptr,
+                                               TEXT("\""), 0);
+        if (used <= 0)
+            break;
+        p += used;
+        if (!member[0])
+            continue;
+        findfileinfo* records = nullptr;
+        int count = 0;
+        if (qxFile_findFiles(&records, &count, member.c_str(), QXFILE_FIND_FILES) != 0 || count == 0)
+            append(member.c_str());
+        else
+        {
+            TChar device[MAXDEVICELENGTH], directory[MAXDIRLENGTH];
+            qxFile_parseName(member.c_str(), device, directory, nullptr, nullptr);
+            for (int i = 0; i < count; i++)
+            {
+                TChar name[MAXNAMELENGTH];
+                qxTChar_fromwcs(name, records[i].name, MAXNAMELENGTH - 1);
+                TString path = TString(device) + directory + name;
+                append(qxFile_exists(path.c_str()) ? path.c_str() : member.c_str());
+            }
+        }
+        dlmSystem_mdlFree(records);
+    }
+    qxConfig_free(value);
+    return list;
+}

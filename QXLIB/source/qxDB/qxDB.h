@@ -1,0 +1,67 @@
+/* The product's database layer over OlvennaLib's one ODBC connection: attaching a data
+   source by name or through a File DSN found along a search path, cursors, rows and
+   statements, descriptions, connect-string parameters and error texts; File DSN files.
+   Text is wide in every build; rows are wide MS_sqlda records that OlvennaLib fills and
+   qxDB_freeSQLDADescriptor frees.
+   Status values: attach, cursor opening, statements and table descriptions pass the
+   maker library's status through (0, a negative ODBC code, or 32768); fetch gives 0 for
+   a row and 1 for none; the rest give 0 or 32768. */
+#pragma once
+#include "mdlSql.h"
+#include "mdlStringList.h"
+#include "qxTypes.h"
+#include "qxDBTable.h"
+
+extern "C" {
+
+/* Attach: name is a data-source name, or the base name of a File DSN when searchPath
+   is given. The 8-bit form's name buffer holds 256 characters and receives the active
+   name when the attach changed it (a rewritten File DSN). */
+int   qxDB_attachDatabase(const WChar* name, const WChar* searchPath);
+int   qxDB_attachDatabaseA(char* name, const char* searchPath);
+void  qxDB_disconnectDatabase(void);
+bool  qxDB_isConnected(void);
+
+/* Active database; outputs hold 256 characters (512 for the error text). */
+int   qxDB_getActiveFileDSNPath(WChar* out);
+int   qxDB_getActiveDatabase(WChar* out);
+int   qxDB_getActiveDatabaseA(char* out);
+bool  qxDB_isDBActive(const WChar* name);
+bool  qxDB_isReadable(WChar* error);
+
+/* Completed connect string and one of its parameters (sizes in characters). */
+int   qxDB_getConnectString(WChar* out, int size);
+int   qxDB_getDSNParameterA(WChar* out, const WChar* key, int size);
+int   qxDB_getDatabaseDriverName(WChar* out, int size);
+
+/* Cursors, rows and statements. */
+int   qxDB_openCursorWithID(UInt16* id, const WChar* select);
+int   qxDB_fetchRowByID(MS_sqldaW* row, UInt16 id);
+int   qxDB_closeCursorByID(UInt16 id);
+int   qxDB_freeSQLDADescriptor(MS_sqldaW* row);
+int   qxDB_processSQL(const WChar* sql);
+
+/* Descriptions: a new host string list of the table names (6 info fields); the
+   columns of a table. */
+int   qxDB_describeDatabase(StringListP* list);
+int   qxDB_describeTable(MS_sqldaW* columns, const WChar* table);
+bool  qxDB_findTable(const WChar* table);
+
+/* Error texts: the heading, plus the server's text for positive statuses. */
+int   qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status);
+int   qxDB_showError(const WChar* heading, int status);
+int   qxDB_initialiseDBDrivers(const WChar* text);
+
+/* Appends the table's column names (those occurring in filter, when one is given). */
+int   qxStringList_createFromDBTable(StringListP list, const WChar* filter, const WChar* table);
+
+/* File DSN files: key=value lines, keys ignoring case. */
+int   qxDB_findFileDSN(WChar* path, const WChar* name, const WChar* searchPath);
+int   qxDB_getKeyValueFromFileDSN(WChar* out, const WChar* key, const WChar* path, int size, bool lastWins);
+int   qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, const WChar* value, bool appendIfMissing);
+/* Asks where to put a copy of oldPath for driver; newPath and connect (which receives
+   "DSN=" and the new path) hold MAXFILELENGTH characters. */
+int   qxDB_rewriteFileDSNDriver(bool* proceed, WChar* newPath, const WChar* oldPath, WChar* connect,
+                                const WChar* searchPath, const WChar* driver);
+
+}

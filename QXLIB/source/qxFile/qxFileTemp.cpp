@@ -1,0 +1,631 @@
+/* Temporary files, shortest paths, copying and deleting, the retry open and the waits. */
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+#include "WString.h"
+#include "mdlFile.h"
+#include "mdlHeap.h"
+#include "mdlSystem.h"
+#include "winBase.h"
+#include "winCrt.h"
+#include "qxConfig.h"
+#include "qxDialogMsgBox.h"
+#include "qxStringMatch.h"
+#include "qxStringMatchWildcards.h"
+#include "qxStringToken.h"
+#include "qxSystem.h"
+#include "qxTChar.h"
+#include "qxFile.h"
+
+typedef std::basic_string<TChar> TString;
+
+static const int    kFail = 32768;
+static const UInt32 kPollTicks = 12;
+static const int    kTempNumbers = 100;
+
+static inline bool isSep(TChar c) { return c == TEXT('\\') || c == TEXT('/'); }
+
+#if QX_WIDE_TEXT
+static std::wstring wideOf(const TChar* text) { return text ? text : L""; }
+static TString tOfWide(const WChar* text) { return text; }
+#else
+static std::wstring wideOf(const TChar* text)
+{
+    WString w;
+    w.AssignA(text ? text : "");
+    return w.c_str();
+}
+static TString tOfWide(const WChar* text)
+{
+    std::string out(std::wcslen(text) * 4 + 1, '\0');
+    qxTChar_fromwcs(out.data(), text, out.size() - 1);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+#endif
+
+/* Copies with truncation to MAXFILELENGTH - 1 characters. */
+static void putPath(TChar* out, const TString& path)
+{
+    qxTChar_copyN(out, path.c_str(), MAXFILELENGTH - 1);
+}
+
+static TString withSeparator(TString folder)
+{
+    if (!folder.empty() && !isSep(folder.back()))
+        folder += TEXT('/');
+    return folder;
+}
+
+static TString withoutSeparator(TString folder)
+{
+    while (folder.size() > 1 && isSep(folder.back()))
+        folder.pop_back();
+    return folder;
+}
+
+struct PathParts
+{
+    TChar device[MAXDEVICELENGTH], directory[MAXDIRLENGTH], name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
+    TString folder() const { return TString(device) + directory; }
+    TString fileName() const { return extension[0] ? TString(name) + TEXT('.') + extension : TString(name); }
+};
+
+static void split(PathParts& parts, const TChar* path)
+{
+    qxFile_parseName(path, parts.device, parts.directory, parts.name, parts.extension);
+}
+
+/* The text with its configuration variables expanded when it holds any. */
+static TString expanded(const TChar* text)
+{
+    if (!qxConfig_stringHasMacro(text))
+        return text;
+    TChar* value = nullptr;
+    if (qxConfig_expand(&value, text) != 0 || !value)
+        return text;
+    TString out = value;
+    qxConfig_free(value);
+    return out;
+}
+
+static bool isDotEntry(const findfileinfo& entry)
+{
+    return !std::wcscmp(entry.name, L".") || !std::wcscmp(entry.name, L"..");
+}
+
+/*---- temporary folder and names ----*/
+
+/* The expanded folder of the first defined of TEMP, TMP and MS_TMP, with a separator. */
+static bool temporaryFolder(TString& folder)
+{
+    static const TChar* const names[] = {TEXT("TEMP"), TEXT("TMP"), TEXT("MS_TMP")};
+    for (const TChar* name : names)
+    {
+        if (!qxConfig_exists(name))
+            continue;
+        TChar value[MAXFILELENGTH];
+        TString macro = TString(TEXT("$(")) + name + TEXT(")");
+        if (qxConfig_expandN(value, macro.c_str(), MAXFILELENGTH - 1) != 0)
+            return false;
+        folder = withSeparator(value);
+        return true;
+    }
+    return false;
+}
+
+int qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFolder, bool mustBeWritable)
+{
+    if (!out)
+        return kFail;
+    TString folder;
+    if (!temporaryFolder(folder))
+        return kFail;
+    if (subFolder)
+        folder = withSeparator(folder + subFolder);
+    putPath(out, fileName ? folder + fileName : folder);
+    if (!mustBeWritable)
+        return 0;
+    if (fileName)
+    {
+        FILE* created = qxFile_openCreate(out, TEXT("w"));
+        if (!created)
+            return kFail;
+        qxFile_fclose(created);
+        return 0;
+    }
+    return _waccess(wideOf(folder.c_str()).c_str(), 2) == 0 ? 0 : kFail;
+}
+
+/* Names this process claimed, with the creation time that tells the file from a later
+   one of the same name; only these are ever deleted to free a name. */
+struct OwnTemporaryFile
+{
+    std::wstring path;
+    FILETIME     created;
+};
+
+static std::vector<OwnTemporaryFile>& ownTemporaryFiles()
+{
+    static std::vector<OwnTemporaryFile> own;
+    return own;
+}
+
+static bool creationTime(const std::wstring& path, FILETIME& created)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    created = data.ftCreationTime;
+    return true;
+}
+
+static std::wstring temporaryName(const TString& place, int number, const TString& extension)
+{
+    TChar name[16];
+    qxTChar_sprintf(name, TEXT("_QX_%03d"), number);
+    TString path = place + name;
+    if (!extension.empty())
+        path += TEXT('.') + extension;
+    return wideOf(path.c_str());
+}
+
+/* Creates the first free name exclusively (owner read and write only). 0 when one was
+   claimed; 1 when all are taken; 32768 when the place cannot take files. */
+static int claimFreeName(std::wstring& claimed, const TString& place, const TString& extension)
+{
+    for (int n = 0; n < kTempNumbers; n++)
+    {
+        std::wstring path = temporaryName(place, n, extension);
+        int fd = -1;
+        int error = _wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYNO,
+                              _S_IREAD | _S_IWRITE);
+        if (error == 0)
+        {
+            _close(fd);
+            OwnTemporaryFile own = {path, {}};
+            if (creationTime(path, own.created))
+                ownTemporaryFiles().push_back(own);
+            claimed = path;
+            return 0;
+        }
+        if (error != EEXIST && error != EACCES)
+            return kFail;
+    }
+    return 1;
+}
+
+/* Deletes this process's own names of the place that it no longer holds open (the
+   delete of an open file is refused). A name whose file is gone, or is another file
+   now, is forgotten. */
+static void releaseOwnNames(const TString& place, const TString& extension)
+{
+    std::vector<OwnTemporaryFile>& own = ownTemporaryFiles();
+    for (int n = 0; n < kTempNumbers; n++)
+    {
+        std::wstring path = temporaryName(place, n, extension);
+        for (size_t i = 0; i < own.size(); i++)
+        {
+            if (own[i].path != path)
+                continue;
+            FILETIME now;
+            bool same = creationTime(path, now) && now.dwLowDateTime == own[i].created.dwLowDateTime &&
+                        now.dwHighDateTime == own[i].created.dwHighDateTime;
+            if (!same || _wremove(path.c_str()) == 0)
+                own.erase(own.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+}
+
+int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TChar* extension)
+{
+    if (!out)
+        return kFail;
+    out[0] = 0;
+    TString ext = extension ? extension : TEXT("tmp");
+    TString place;
+    bool placed = false;
+    if (pathTemplate)
+    {
+        TChar value[MAXFILELENGTH];
+        if (qxConfig_expandN(value, pathTemplate, MAXFILELENGTH - 1) == 0)
+        {
+            PathParts parts;
+            split(parts, value);
+            place = parts.folder();
+            if (!extension)
+                ext = parts.extension;
+            placed = true;
+        }
+    }
+    if (!placed && !temporaryFolder(place))
+        return kFail;
+
+    std::wstring claimed;
+    int status = claimFreeName(claimed, place, ext);
+    if (status == 1)
+    {
+        releaseOwnNames(place, ext);
+        status = claimFreeName(claimed, place, ext);
+    }
+    if (status != 0)
+        return kFail;
+    putPath(out, tOfWide(claimed.c_str()));
+    return 0;
+}
+
+static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, 255); }
+static void toT(TChar* out, const char* text) { qxTChar_frommbs(out, text, 255); }
+static void fromT(WChar* out, const TChar* text) { qxTChar_towcs(out, text, 255); }
+static void fromT(char* out, const TChar* text) { qxTChar_tombs(out, text, 255); }
+
+/* The 8-bit and wide forms: arguments and result pass through 255 characters. */
+template <class Ch>
+static int temporaryFilenameOf(Ch* out, const Ch* pathTemplate, const Ch* extension)
+{
+    if (!out)
+        return kFail;
+    TChar tOut[MAXFILELENGTH], tTemplate[256], tExtension[256];
+    if (pathTemplate)
+        toT(tTemplate, pathTemplate);
+    if (extension)
+        toT(tExtension, extension);
+    int status = qxFile_getTemporaryFilename(tOut, pathTemplate ? tTemplate : nullptr, extension ? tExtension : nullptr);
+    out[0] = 0;
+    if (status == 0)
+        fromT(out, tOut);
+    return status;
+}
+
+int qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const WChar* extension)
+{
+    return temporaryFilenameOf(out, pathTemplate, extension);
+}
+
+int qxFile_getTemporaryFilenameA(char* out, const char* pathTemplate, const char* extension)
+{
+    return temporaryFilenameOf(out, pathTemplate, extension);
+}
+
+/*---- shortest path ----*/
+
+static bool samePathNoCase(const TString& a, const TString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (!(isSep(a[i]) && isSep(b[i])) && qxStringMatch_cmpNoCaseN(&a[i], &b[i], 1) != 0)
+            return false;
+    return true;
+}
+
+int qxFile_getShortestPath(TChar* out, const TChar* fullPath, const TChar* searchPath)
+{
+    if (!out || !fullPath)
+        return kFail;
+    PathParts parts;
+    split(parts, fullPath);
+    TString bare = parts.fileName();
+    TString full = fullPath;
+    TChar* folders = nullptr;
+    if (searchPath && qxConfig_expand(&folders, searchPath) == 0 && folders)
+    {
+        TString list = folders;
+        qxConfig_free(folders);
+        TString folder(list.size() + 1, TEXT('\0'));
+        for (size_t at = 0; at < list.size();)
+        {
+            int used = qxStringToken_getTToken(folder.data(), list.c_str() + at, TEXT(" \t"), TEXT(" \t"), TEXT("\""),
+                                               TEXT(";"), nullptr);
+            if (used <= 0)
+                break;
+            at += static_cast<size_t>(used);
+            if (!folder[0])
+                continue;
+            TString candidate = withSeparator(folder.c_str()) + bare;
+            if (qxFile_exists(candidate.c_str()) && samePathNoCase(candidate, full))
+            {
+                putPath(out, bare);
+                return 0;
+            }
+        }
+    }
+    putPath(out, full);
+    return kFail;
+}
+
+/*---- the retry open ----*/
+
+FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    for (;;)
+    {
+        if (FILE* stream = qxFile_fopen(path, mode))
+            return stream;
+        int answer = qxDialog_openMessageBoxV(-13, 3,
+            L"WARNING: Couldn't write to output file:\n '%s'\n\nPlease check that you have the necessary "
+            L"privileges to write to this location, and that no other user has this file locked.\n\n"
+            L"Do you wish to retry?",
+            wideOf(path).c_str());
+        if (answer == 4)
+            return nullptr;
+    }
+}
+
+/*---- copying ----*/
+
+struct CopyCounters
+{
+    int* copied;
+    int* made;
+    int* cancelled;
+};
+
+static int makeFolder(const TString& folder, int* made)
+{
+    int status = qxFile_mkdir(withoutSeparator(folder).c_str());
+    if (status == 0)
+        (*made)++;
+    return status;
+}
+
+/* mdlFile_copy, asking the user again while it fails. 0, 32768, or 1 when cancelled. */
+static int copyOneFile(const TString& destination, const TString& source, bool interactive, const CopyCounters& c)
+{
+    std::wstring wDestination = wideOf(destination.c_str()), wSource = wideOf(source.c_str());
+    while (mdlFile_copy(wDestination.c_str(), wSource.c_str()) != SUCCESS)
+    {
+        if (!interactive)
+            return kFail;
+        int answer = qxDialog_openMessageBoxV(-100, 2,
+            L"WARNING: Could not copy local file:\n '%s'\nto this location:\n '%s'\n\nMake sure that no other "
+            L"program (e.g. MicroStation) is currently using this file and press 'OK' to try again.",
+            wSource.c_str(), wDestination.c_str());
+        if (answer == 4)
+        {
+            (*c.cancelled)++;
+            return 1;
+        }
+    }
+    (*c.copied)++;
+    return 0;
+}
+
+int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, bool interactive,
+                   int* filesCopied, int* foldersMade, int* copiesCancelled)
+{
+    if (!destination || !source)
+        return kFail;
+    int localCopied = 0, localMade = 0, localCancelled = 0;
+    CopyCounters c = {filesCopied ? filesCopied : &localCopied, foldersMade ? foldersMade : &localMade,
+                      copiesCancelled ? copiesCancelled : &localCancelled};
+
+    findfileinfo* entries = nullptr;
+    int count = 0;
+    if (qxFile_findFiles(&entries, &count, source, flags) != 0 || count <= 0)
+    {
+        if (entries)
+            dlmSystem_mdlFree(entries);
+        if (interactive)
+            qxDialog_openMessageBoxV(-119, 3, L"WARNING: Couldn't find source files for copy operation:\n\n '%s'",
+                                     wideOf(source).c_str());
+        return kFail;
+    }
+
+    TString sourcePath = expanded(source);
+    TString destinationPath = expanded(destination);
+    /* an existing folder named without its separator is still a folder to copy into */
+    if (qxFile_dirExists(destinationPath.c_str()))
+        destinationPath = withSeparator(destinationPath);
+    PathParts src, dst;
+    split(src, sourcePath.c_str());
+    split(dst, destinationPath.c_str());
+    bool wildcards = qxStringMatch_findFirstWildCard(source, 3) != nullptr;
+    bool destinationNamesFolder = !dst.name[0] && !dst.extension[0];
+
+    int status = kFail;
+    for (int i = 0; i < count; i++)
+    {
+        const findfileinfo& entry = entries[i];
+        if (isDotEntry(entry))
+            continue;
+        TString entryName = tOfWide(entry.name);
+        TString from = src.name[0] ? src.folder() + entryName : src.folder();
+        TString to = destinationPath;
+        bool toFolder = false;
+        if (wildcards)
+        {
+            to = dst.folder() + entryName;
+            if (entry.attributes & FILEATTR_DIRECTORY)
+            {
+                to = withSeparator(to);
+                toFolder = true;
+            }
+        }
+
+        bool fromFolder = qxFile_dirExists(from.c_str());
+        if (qxFile_dirExists(to.c_str()))
+        {
+            to = withSeparator(to);
+            toFolder = true;
+        }
+        else if (fromFolder && !qxFile_exists(to.c_str()))
+        {
+            status = makeFolder(to, c.made);
+            to = withSeparator(to);
+            toFolder = status == 0;
+        }
+
+        if (fromFolder)
+        {
+            if (!toFolder)
+                continue;
+            /* a wildcard's destination already carries the entry's name */
+            TString tree = wildcards ? to : withSeparator(to + entryName);
+            if (!qxFile_dirExists(tree.c_str()))
+                makeFolder(tree, c.made);
+            int cancelledBefore = *c.cancelled;
+            TString fromFolderPath = withSeparator(from);
+            qxFile_copyExt(tree.c_str(), (fromFolderPath + TEXT("*")).c_str(), QXFILE_FIND_FOLDERS, interactive,
+                           c.copied, c.made, c.cancelled);
+            if (*c.cancelled == cancelledBefore)
+                status = qxFile_copyExt(tree.c_str(), (fromFolderPath + TEXT("*.*")).c_str(), QXFILE_FIND_FILES,
+                                        interactive, c.copied, c.made, c.cancelled);
+            if (*c.cancelled != cancelledBefore)
+            {
+                status = kFail;
+                break;
+            }
+            continue;
+        }
+
+        if (count == 1 && !wildcards)
+        {
+            from = sourcePath;
+            if (toFolder || destinationNamesFolder)
+            {
+                TString folder = dst.folder();
+                qxFile_ensurePathExists(folder.c_str(), true);
+                to = folder + src.fileName();
+            }
+            else if (!qxFile_dirExists(dst.folder().c_str()))
+                makeFolder(dst.folder(), c.made);
+        }
+        else if (toFolder)
+            to = withSeparator(to) + entryName;
+        TString unquoted(from.size() + 1, TEXT('\0'));
+        qxStringToken_getTToken(unquoted.data(), from.c_str(), nullptr, nullptr, TEXT("\""), nullptr, nullptr);
+
+        status = copyOneFile(to, unquoted.c_str(), interactive, c);
+        if (status == 1)
+        {
+            status = kFail;
+            break;
+        }
+    }
+    dlmSystem_mdlFree(entries);
+    return status;
+}
+
+int qxFile_copy(const TChar* destination, const TChar* source, int flags, bool interactive)
+{
+    return qxFile_copyExt(destination, source, flags, interactive, nullptr, nullptr, nullptr);
+}
+
+/*---- deleting ----*/
+
+static int removeFile(const TString& path, bool interactive)
+{
+    std::wstring wPath = wideOf(path.c_str());
+    while (_wremove(wPath.c_str()) != 0)
+    {
+        if (!interactive)
+            return kFail;
+        int answer = qxDialog_openMessageBoxV(-112, 3,
+            L"WARNING: The file:\n '%s'\ncould not be deleted. Check your login privileges and ensure no other "
+            L"user has locked this file.\n\nRetry?",
+            wPath.c_str());
+        if (answer == 4)
+            return kFail;
+    }
+    return 0;
+}
+
+int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDeleted, int* foldersDeleted)
+{
+    if (!path)
+        return kFail;
+    int localFiles = 0, localFolders = 0;
+    int* files = filesDeleted ? filesDeleted : &localFiles;
+    int* folders = foldersDeleted ? foldersDeleted : &localFolders;
+    PathParts parts;
+    split(parts, path);
+    findfileinfo* entries = nullptr;
+    int count = 0;
+    if (qxFile_findFiles(&entries, &count, path, flags) != 0 || count <= 0)
+    {
+        if (entries)
+            dlmSystem_mdlFree(entries);
+        return kFail;
+    }
+    int status = 0;
+    for (int i = count - 1; i >= 0; i--)
+    {
+        const findfileinfo& entry = entries[i];
+        if (isDotEntry(entry))
+            continue;
+        bool entryIsFolder = (entry.attributes & FILEATTR_DIRECTORY) != 0;
+        TString entryPath = !parts.name[0] && entryIsFolder ? TString(path) : parts.folder() + tOfWide(entry.name);
+        if ((flags & QXFILE_FIND_FOLDERS) && qxFile_dirExists(entryPath.c_str()))
+        {
+            TString inside = withSeparator(entryPath);
+            qxFile_remove((inside + TEXT("*.*")).c_str(), QXFILE_FIND_FILES, interactive, files, folders);
+            qxFile_remove((inside + TEXT("*")).c_str(), QXFILE_FIND_FOLDERS, interactive, files, folders);
+            status = _wrmdir(wideOf(withoutSeparator(entryPath).c_str()).c_str()) == 0 ? 0 : kFail;
+            if (status == 0)
+                (*folders)++;
+        }
+        else if (qxFile_exists(entryPath.c_str()))
+        {
+            if (removeFile(entryPath, interactive) == 0)
+                (*files)++;
+            else
+                status = kFail;
+        }
+    }
+    dlmSystem_mdlFree(entries);
+    return status;
+}
+
+/*---- waits ----*/
+
+int qxFile_waitForCreation(const TChar* path, UInt32 timeout)
+{
+    if (!path)
+        return kFail;
+    UInt32 start = mdlSystem_getTicks();
+    for (;;)
+    {
+        if (!qxFile_exists(path))
+            mdlSystem_pauseTicks(kPollTicks);
+        if (qxFile_exists(path))
+            return 0;
+        if (mdlSystem_getTicks() - start >= timeout)
+            return kFail;
+        qxSystem_pumpMessages();
+    }
+}
+
+static void noteChange(const MSWChar*, int, void* userData)
+{
+    *static_cast<bool*>(userData) = true;
+}
+
+int qxFile_waitForChange(const TChar* path, UInt32 timeout)
+{
+    if (!path)
+        return kFail;
+    MdlFileWatchListP list = mdlFile_createWatchList();
+    if (!list)
+        return kFail;
+    MSWChar watched[256];
+    qxTChar_toMSWideChar(watched, path, 255);
+    mdlFile_updateWatchList(list, watched);
+    bool changed = false;
+    UInt32 start = mdlSystem_getTicks();
+    while (mdlSystem_getTicks() - start < timeout)
+    {
+        if (mdlFile_getWatchedFileChanges(list, noteChange, &changed) != 0)
+            break;
+        mdlSystem_pauseTicks(kPollTicks);
+    }
+    mdlFile_freeWatchList(list);
+    return changed ? 0 : kFail;
+}

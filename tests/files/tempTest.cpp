@@ -1,0 +1,458 @@
+// Temporary folders and names (across processes), shortest paths, copies and deletes of
+// files and folder trees, the retry prompts and the waits on the manual clock.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include "streams/streamFixture.h"
+#include "host/testing.h"
+#include "mdlSystem.h"
+#include "qxTChar.h"
+#include "qxFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+typedef std::basic_string<TChar> TString;
+
+TString T(const std::string& text)
+{
+    TString out;
+    for (unsigned char c : text)
+        out += static_cast<TChar>(c);
+    return out;
+}
+
+std::string narrow(const TChar* text)
+{
+    std::string out;
+    for (; *text; text++)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+// Drive Q: is the test's folder; TEMP names its "tmp" subfolder.
+struct TempFiles : DriveQTest
+{
+    void SetUp() override
+    {
+        DriveQTest::SetUp();
+        fs::create_directories(dir / "tmp");
+        ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", L"Q:/tmp", CFGVAR_LEVEL_User));
+        hostTesting::clearAnswers();
+        hostTesting::clearMessageBoxes();
+    }
+    void TearDown() override
+    {
+        hostTesting::setPauseObserver(nullptr);
+        hostTesting::setMessageBoxObserver(nullptr);
+        hostTesting::useRealClock();
+        hostTesting::clearAnswers();
+        hostTesting::resetCfgVars();
+        DriveQTest::TearDown();
+    }
+    void make(const std::string& rel, const std::string& content = "x")
+    {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel, std::ios::binary) << content;
+    }
+    bool has(const std::string& rel) { return fs::exists(dir / rel); }
+    std::vector<std::string> tempNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir / "tmp"))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+std::string tempName(int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "_QX_%03d.tmp", n);
+    return name;
+}
+
+// A child process that claims names and reports them through a pipe. Children start
+// together when the go pipe closes.
+struct Claimer
+{
+    pid_t pid;
+    int   results;
+};
+
+Claimer startClaimer(int names, const int (&go)[2])
+{
+    int out[2];
+    EXPECT_EQ(0, pipe(out));
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(out[0]);
+        close(go[1]);
+        char byte;
+        while (read(go[0], &byte, 1) > 0) {}
+        for (int i = 0; i < names; i++)
+        {
+            TChar name[MAXFILELENGTH];
+            int status = qxFile_getTemporaryFilename(name, nullptr, nullptr);
+            std::string line = std::to_string(status) + " " + narrow(name) + "\n";
+            if (write(out[1], line.data(), line.size()) < 0)
+                break;
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    return {pid, out[0]};
+}
+
+std::vector<std::string> finish(const Claimer& c)
+{
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(c.results, buffer, sizeof buffer)) > 0)
+        all.append(buffer, static_cast<size_t>(n));
+    close(c.results);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(all.substr(at, end - at));
+    return lines;
+}
+
+TEST_F(TempFiles, TemporaryNameSkipsTakenOnesAndIsClaimedPrivately)
+{
+    make("tmp/_QX_000.tmp");
+    make("tpl/readme.txt");
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QMT_TEMPLATE", L"Q:/tpl", CFGVAR_LEVEL_User));
+    struct Case
+    {
+        const char* pathTemplate;
+        const char* extension;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, "Q:/tmp/_QX_001.tmp"},                // 000 taken
+        {nullptr, nullptr, "Q:/tmp/_QX_002.tmp"},                // 001 is claimed by the call before
+        {nullptr, "dat", "Q:/tmp/_QX_000.dat"},
+        {"$(QMT_TEMPLATE)/form.csv", nullptr, "Q:/tpl/_QX_000.csv"},   // the template's extension
+        {"$(QMT_TEMPLATE)/form", nullptr, "Q:/tpl/_QX_000"},
+        {"$(QMT_TEMPLATE)/form.csv", "log", "Q:/tpl/_QX_000.log"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        TChar out[MAXFILELENGTH];
+        ASSERT_EQ(0, qxFile_getTemporaryFilename(out, c.pathTemplate ? T(c.pathTemplate).c_str() : nullptr,
+                                                 c.extension ? T(c.extension).c_str() : nullptr));
+        EXPECT_EQ(T(c.expected), TString(out));
+        fs::path made = dir / narrow(out).substr(3);
+        ASSERT_TRUE(fs::is_regular_file(made));
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(made).permissions());
+        EXPECT_EQ(0u, fs::file_size(made));
+    }
+
+    char outA[256];
+    ASSERT_EQ(0, qxFile_getTemporaryFilenameA(outA, nullptr, "a"));
+    EXPECT_STREQ("Q:/tmp/_QX_000.a", outA);
+    WChar outW[256];
+    ASSERT_EQ(0, qxFile_getTemporaryFilenameW(outW, L"Q:\\tpl\\x.w", nullptr));
+    EXPECT_STREQ(L"Q:/tpl/_QX_000.w", outW);
+    EXPECT_EQ(32768, qxFile_getTemporaryFilename(nullptr, nullptr, nullptr));
+    TChar out[MAXFILELENGTH] = {TChar('x'), 0};
+    EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, T("Q:/missing/x.tmp").c_str(), nullptr));
+    EXPECT_EQ(TString(), TString(out));
+}
+
+TEST_F(TempFiles, ProcessesAskingAtOnceGetDifferentNames)
+{
+    int go[2];
+    ASSERT_EQ(0, pipe(go));
+    std::vector<Claimer> children;
+    for (int i = 0; i < 4; i++)
+        children.push_back(startClaimer(10, go));
+    close(go[0]);
+    close(go[1]);   // all start now
+    std::set<std::string> names;
+    for (const Claimer& c : children)
+        for (const std::string& line : finish(c))
+        {
+            ASSERT_EQ('0', line[0]) << line;
+            EXPECT_TRUE(names.insert(line.substr(2)).second) << "given twice: " << line;
+        }
+    EXPECT_EQ(40u, names.size());
+    EXPECT_EQ(40u, tempNames().size());
+}
+
+TEST_F(TempFiles, WhenAllAreTakenOnlyOwnUnusedNamesAreFreed)
+{
+    // another process holds all hundred: nothing is deleted, nothing is given
+    int go[2];
+    ASSERT_EQ(0, pipe(go));
+    Claimer other = startClaimer(100, go);
+    close(go[0]);
+    close(go[1]);
+    ASSERT_EQ(100u, finish(other).size());
+    TChar out[MAXFILELENGTH] = {TChar('x'), 0};
+    EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, nullptr, nullptr));
+    EXPECT_EQ(TString(), TString(out));
+    EXPECT_EQ(100u, tempNames().size());
+
+    // half are the other process's, half this one's, and this one still uses 050
+    for (int n = 50; n < 100; n++)
+        fs::remove(dir / "tmp" / tempName(n));
+    for (int n = 50; n < 100; n++)
+        ASSERT_EQ(0, qxFile_getTemporaryFilename(out, nullptr, nullptr));
+    EXPECT_EQ(T("Q:/tmp/_QX_099.tmp"), TString(out));
+    FILE* inUse = qxFile_fopen(T("Q:/tmp/_QX_050.tmp").c_str(), TEXT("w"));
+    ASSERT_NE(nullptr, inUse);
+    ASSERT_EQ(0, qxFile_getTemporaryFilename(out, nullptr, nullptr));
+    EXPECT_EQ(T("Q:/tmp/_QX_051.tmp"), TString(out));
+    qxFile_fclose(inUse);
+    std::vector<std::string> left = tempNames();
+    EXPECT_EQ(52u, left.size());
+    for (int n = 0; n < 52; n++)
+        EXPECT_TRUE(has("tmp/" + tempName(n))) << tempName(n);
+}
+
+TEST_F(TempFiles, TempFolderAndShortestPath)
+{
+    TChar out[MAXFILELENGTH];
+    ASSERT_EQ(0, qxFile_getTempFolder(out, nullptr, nullptr, true));
+    EXPECT_EQ(T("Q:/tmp/"), TString(out));
+    ASSERT_EQ(0, qxFile_getTempFolder(out, TEXT("made.txt"), TEXT("new"), true));
+    EXPECT_EQ(T("Q:/tmp/new/made.txt"), TString(out));
+    EXPECT_TRUE(fs::is_regular_file(dir / "tmp/new/made.txt"));
+    ASSERT_EQ(0, qxFile_getTempFolder(out, TEXT("later.txt"), nullptr, false));
+    EXPECT_FALSE(has("tmp/later.txt"));
+    EXPECT_EQ(32768, qxFile_getTempFolder(nullptr, nullptr, nullptr, false));
+
+    make("lib/a/doors.cel");
+    make("lib/b/walls.cel");
+    make("elsewhere/walls.cel");
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QMT_CELL", L"Q:/lib/a/;Q:\\lib\\b", CFGVAR_LEVEL_User));
+    struct Case
+    {
+        const char* full;
+        const char* search;
+        int status;
+        const char* expected;
+    } cases[] = {
+        {"Q:/lib/b/walls.cel", "$(QMT_CELL)", 0, "walls.cel"},
+        {"q:\\LIB\\A\\doors.cel", "$(QMT_CELL)", 0, "doors.cel"},   // the folder's case and separators differ
+        {"Q:/elsewhere/walls.cel", "$(QMT_CELL)", 32768, "Q:/elsewhere/walls.cel"},
+        {"Q:/lib/b/walls.cel", nullptr, 32768, "Q:/lib/b/walls.cel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.full);
+        EXPECT_EQ(c.status, qxFile_getShortestPath(out, T(c.full).c_str(), c.search ? T(c.search).c_str() : nullptr));
+        EXPECT_EQ(T(c.expected), TString(out));
+    }
+    EXPECT_EQ(32768, qxFile_getShortestPath(out, nullptr, TEXT("x")));
+}
+
+TEST_F(TempFiles, CopiesFilesAndPatterns)
+{
+    make("src/a.dgn", "plan a");
+    make("src/b.dgn", "plan b");
+    make("src/notes.txt");
+    fs::create_directories(dir / "out");
+    struct Case
+    {
+        const char* destination;
+        const char* source;
+        int copied, made;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"Q:/out/", "Q:/src/a.dgn", 1, 0, {"out/a.dgn"}},                     // keeps its name
+        {"Q:\\out", "Q:\\src\\b.dgn", 1, 0, {"out/b.dgn"}},
+        {"Q:/made/deep/copy.dgn", "Q:/src/a.dgn", 1, 1, {"made/deep/copy.dgn"}},   // folder made
+        {"Q:/fresh/", "Q:/src/a.dgn", 1, 0, {"fresh/a.dgn"}},
+        {"Q:/all/", "Q:/src/*.dgn", 2, 0, {"all/a.dgn", "all/b.dgn"}},
+    };
+    fs::create_directories(dir / "all");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.destination);
+        int copied = 0, made = 0, cancelled = 0;
+        EXPECT_EQ(0, qxFile_copyExt(T(c.destination).c_str(), T(c.source).c_str(), 0, false, &copied, &made, &cancelled));
+        EXPECT_EQ(c.copied, copied);
+        EXPECT_EQ(c.made, made);
+        EXPECT_EQ(0, cancelled);
+        for (const char* rel : c.expected)
+            EXPECT_TRUE(has(rel)) << rel;
+    }
+    EXPECT_EQ("plan b", bytes("out/b.dgn"));
+    EXPECT_FALSE(has("all/notes.txt"));
+
+    // the drive of a stored Windows path
+    fs::create_directories(dir / "pick");
+    hostTesting::mapDrive(L'C', dir.string());
+    EXPECT_EQ(0, qxFile_copy(TEXT("C:\\pick\\"), TEXT("C:/src/*.dgn"), 0, false));
+    hostTesting::mapDrive(L'C', "");
+    EXPECT_TRUE(has("pick/a.dgn") && has("pick/b.dgn"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(TempFiles, FolderTreeCopiesAndDeletesWithCounters)
+{
+    make("tree/a.txt");
+    make("tree/sub/b.txt");
+    make("tree/sub/deeper/c.txt");
+    fs::create_directories(dir / "tree/empty");
+    fs::create_directories(dir / "dest");
+
+    int copied = 0, made = 0, cancelled = 0;
+    EXPECT_EQ(0, qxFile_copyExt(TEXT("Q:/dest"), TEXT("Q:/tree"), 2, false, &copied, &made, &cancelled));
+    EXPECT_EQ(3, copied);
+    EXPECT_EQ(4, made);   // tree, sub, deeper, empty
+    for (const char* rel : {"dest/tree/a.txt", "dest/tree/sub/b.txt", "dest/tree/sub/deeper/c.txt", "dest/tree/empty"})
+        EXPECT_TRUE(has(rel)) << rel;
+
+    int files = 0, folders = 0;
+    EXPECT_EQ(0, qxFile_remove(TEXT("Q:/dest/tree"), 2, false, &files, &folders));
+    EXPECT_EQ(3, files);
+    EXPECT_EQ(4, folders);
+    EXPECT_FALSE(has("dest/tree"));
+    EXPECT_TRUE(has("dest"));
+
+    files = folders = 0;
+    EXPECT_EQ(0, qxFile_remove(TEXT("Q:/tree/sub/*.txt"), 0, false, &files, &folders));
+    EXPECT_EQ(1, files);
+    EXPECT_TRUE(has("tree/sub/deeper/c.txt"));
+    EXPECT_EQ(32768, qxFile_remove(TEXT("Q:/tree/none*.txt"), 0, false, nullptr, nullptr));
+    EXPECT_EQ(32768, qxFile_remove(nullptr, 0, false, nullptr, nullptr));
+}
+
+TEST_F(TempFiles, MissingSourceAndLockedFilesAsk)
+{
+    // a missing source: a box only when interactive
+    EXPECT_EQ(32768, qxFile_copy(TEXT("Q:/out/"), TEXT("Q:/none/*.dgn"), 0, false));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ(32768, qxFile_copy(TEXT("Q:/out/"), TEXT("Q:/none/*.dgn"), 0, true));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(L"WARNING: Couldn't find source files for copy operation:\n\n 'Q:/none/*.dgn'",
+              hostTesting::messageBoxes()[0].text);
+
+    // a locked destination: asked again until Cancel, which ends the copy
+    make("src/a.dgn", "new");
+    make("src/b.dgn", "new");
+    make("out/a.dgn", "old");
+    hostTesting::setFileHeld(L"Q:/out/a.dgn", true);
+    hostTesting::clearMessageBoxes();
+    for (int answer : {3, 3, 4})
+        hostTesting::pushAnswer(answer);
+    int copied = 0, made = 0, cancelled = 0;
+    EXPECT_EQ(32768, qxFile_copyExt(TEXT("Q:/out/"), TEXT("Q:/src/*.dgn"), 0, true, &copied, &made, &cancelled));
+    EXPECT_EQ(1, cancelled);
+    EXPECT_EQ(0, copied);
+    EXPECT_FALSE(has("out/b.dgn"));   // the copy ended at the cancel
+    ASSERT_EQ(3u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-100, hostTesting::messageBoxes()[2].id);
+    EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[2].text.find(L"'Q:/src/a.dgn'\nto this location:\n 'Q:/out/a.dgn'"));
+
+    // not interactive: no box, the next entry is still copied
+    hostTesting::clearMessageBoxes();
+    copied = cancelled = 0;
+    EXPECT_EQ(0, qxFile_copyExt(TEXT("Q:/out/"), TEXT("Q:/src/*.dgn"), 0, false, &copied, &made, &cancelled));
+    EXPECT_EQ(1, copied);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+
+    // freed while the box is shown: the retry copies it
+    hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord&) {
+        hostTesting::setFileHeld(L"Q:/out/a.dgn", false);
+    });
+    copied = 0;
+    EXPECT_EQ(0, qxFile_copyExt(TEXT("Q:/out/a.dgn"), TEXT("Q:/src/a.dgn"), 0, true, &copied, &made, &cancelled));
+    EXPECT_EQ(1, copied);
+    EXPECT_EQ("new", bytes("out/a.dgn"));
+
+    // a delete that fails asks until Cancel
+    hostTesting::setMessageBoxObserver(nullptr);
+    hostTesting::setFileHeld(L"Q:/out/b.dgn", true);
+    hostTesting::clearMessageBoxes();
+    hostTesting::pushAnswer(3);
+    hostTesting::pushAnswer(4);
+    int files = 0;
+    EXPECT_EQ(32768, qxFile_remove(TEXT("Q:/out/b.dgn"), 0, true, &files, nullptr));
+    EXPECT_EQ(0, files);
+    ASSERT_EQ(2u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-112, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(32768, qxFile_remove(TEXT("Q:/out/b.dgn"), 0, false, &files, nullptr));
+    hostTesting::setFileHeld(L"Q:/out/b.dgn", false);
+    EXPECT_TRUE(has("out/b.dgn"));
+}
+
+TEST_F(TempFiles, RetryOpenNamesTheFile)
+{
+    make("out/report.txt");
+    hostTesting::setFileHeld(L"Q:/out/report.txt", true);
+    hostTesting::pushAnswer(3);
+    hostTesting::pushAnswer(4);
+    EXPECT_EQ(nullptr, qxFile_fopenWithRetry(TEXT("Q:/out/report.txt"), TEXT("w")));
+    ASSERT_EQ(2u, hostTesting::messageBoxes().size());
+    const hostTesting::MessageBoxRecord& box = hostTesting::messageBoxes()[1];
+    EXPECT_EQ(-13, box.id);
+    EXPECT_EQ(3, box.icon);
+    EXPECT_EQ(0u, box.text.find(L"WARNING: Couldn't write to output file:\n 'Q:/out/report.txt'\n\n"));
+
+    hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord&) {
+        hostTesting::setFileHeld(L"Q:/out/report.txt", false);
+    });
+    FILE* stream = qxFile_fopenWithRetry(TEXT("Q:/out/report.txt"), TEXT("w"));
+    ASSERT_NE(nullptr, stream);
+    qxFile_fclose(stream);
+    EXPECT_EQ(3u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(nullptr, qxFile_fopenWithRetry(nullptr, TEXT("w")));
+}
+
+TEST_F(TempFiles, WaitsOnTheManualClock)
+{
+    struct Case
+    {
+        const char* what;
+        UInt32 actAt;    // the tick at which the file is made or changed; 0: never
+        bool change;
+        int status;
+        UInt32 lowest, highest;   // where the clock stops
+    } cases[] = {
+        {"made at 30", 30, false, 0, 30, 42},
+        {"never made", 0, false, 32768, 100, 112},
+        {"changed at 30", 30, true, 0, 30, 42},
+        {"never changed", 0, true, 32768, 100, 112},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "wait.txt");
+        if (c.change)
+            make("wait.txt", "before");
+        hostTesting::setTicks(1000);
+        bool done = false;
+        hostTesting::setPauseObserver([&](UInt32 ticks) {
+            if (c.actAt && !done && ticks >= 1000 + c.actAt)
+            {
+                std::ofstream(dir / "wait.txt", std::ios::app) << "after";
+                done = true;
+            }
+        });
+        int status = c.change ? qxFile_waitForChange(TEXT("Q:/wait.txt"), 100) : qxFile_waitForCreation(TEXT("Q:/wait.txt"), 100);
+        EXPECT_EQ(c.status, status);
+        UInt32 waited = mdlSystem_getTicks() - 1000;
+        EXPECT_GE(waited, c.lowest);
+        EXPECT_LE(waited, c.highest);
+        hostTesting::setPauseObserver(nullptr);
+    }
+    EXPECT_EQ(32768, qxFile_waitForCreation(nullptr, 10));
+    EXPECT_EQ(32768, qxFile_waitForChange(nullptr, 10));
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+// The database layer: attaching by data-source name and through File DSNs found along a
+// search path, the Access checks of a File DSN, descriptions and connect-string parameters.
+#include <fstream>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include "../db/dbFixture.h"
+#include "host/testing.h"
+#include "host/testingWin.h"
+#include "mdlStringList.h"
+#include "qxDB.h"
+#include "qxDBWinTesting.h"
+
+namespace {
+
+using namespace qmdb;
+
+const wchar_t* const kAce = L"Microsoft Access Driver (*.mdb, *.accdb)";
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::wstring w(const fs::path& p) { return wide(p.string()); }
+
+std::vector<std::wstring> members(StringListP list)
+{
+    std::vector<std::wstring> out;
+    for (long i = 0; list && i < mdlStringList_size(list); ++i)
+    {
+        MSWChar* text = nullptr;
+        mdlStringList_getMember(&text, nullptr, list, i);
+        out.push_back(text ? text : L"");
+    }
+    return out;
+}
+
+class AttachTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qxDBWin_disconnectDatabase();
+        setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+        hostTesting::clearAnswers();
+        hostTesting::clearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        unsetenv("ODBCINI");
+        DbTest::TearDown();
+    }
+
+    /* The SQLite driver keeps what it reads from a data source's odbc.ini section for good
+       and is unloaded at the disconnect; that is its own business, not a leak of ours. */
+    static int attachByName(const wchar_t* name)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler driverAllocations;
+#endif
+        return qxDB_attachDatabase(name, nullptr);
+    }
+
+    /* The driver's keys as "key=value" lines: the File DSN form or the odbc.ini form. */
+    std::string keys(bool odbcIni) const
+    {
+        if (GetParam() == Driver::SQLite)
+            return std::string(odbcIni ? "Driver" : "DRIVER") + "=SQLite3\nDatabase=" + (folder / "test.db").string() + "\n";
+        std::string driver = GetParam() == Driver::PgAnsi ? "PostgreSQL ANSI" : "PostgreSQL Unicode";
+        auto get = [](const char* name) { return std::string(env(name) ? env(name) : ""); };
+        if (odbcIni)
+            return "Driver=" + driver + "\nServername=" + get("QM_PG_HOST") + "\nPort=" + get("QM_PG_PORT") +
+                   "\nDatabase=" + get("QM_PG_DATABASE") + "\nUsername=" + get("QM_PG_USER") +
+                   "\nPassword=" + get("QM_PG_PASSWORD") + "\n";
+        return "DRIVER=" + driver + "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") +
+               "\nDATABASE=" + get("QM_PG_DATABASE") + "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
+    }
+
+    static bool sameIgnoringCase(const std::wstring& a, const std::wstring& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
+    }
+};
+
+TEST_P(AttachTest, AttachesADataSourceOfOdbcIniByName)
+{
+    writeFile(folder / "odbc.ini", "[qm_dsn]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(L"qm_dsn"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    wchar_t attach[256] = L"";
+    EXPECT_EQ(0, qxDB_getActiveFileDSNPath(attach));
+    EXPECT_STREQ(L"DSN=qm_dsn", attach);
+
+    // a rows round trip through the thin wrappers
+    std::wstring t = uniqueName(L"rows");
+    tables.push_back(t);
+    ASSERT_EQ(0, qxDB_processSQL((L"CREATE TABLE " + t + L" (a INTEGER, b VARCHAR(20))").c_str()));
+    ASSERT_EQ(0, qxDB_processSQL((L"INSERT INTO " + t + L" VALUES (7, 'x')").c_str()));
+    EXPECT_TRUE(qxDB_findTable(t.c_str()));
+    UInt16 id = 0;
+    ASSERT_EQ(0, qxDB_openCursorWithID(&id, (L"SELECT a, b FROM " + t).c_str()));
+    MS_sqldaW row{};
+    ASSERT_EQ(0, qxDB_fetchRowByID(&row, id));
+    EXPECT_STREQ(L"7", row.value[0]);
+    EXPECT_STREQ(L"x", row.value[1]);
+    EXPECT_EQ(1, qxDB_fetchRowByID(&row, id));
+    EXPECT_EQ(1, qxDB_fetchRowByID(nullptr, id));
+    EXPECT_EQ(0, qxDB_freeSQLDADescriptor(&row));
+    EXPECT_EQ(0, qxDB_closeCursorByID(id));
+    cursorsUsedBefore() = true;
+    EXPECT_EQ(32768, qxDB_processSQL(L""));
+
+    // the 8-bit form hands back the active name when it differs from the one given
+    char name[256] = "qm_dsn";
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler driverAllocations;
+#endif
+        ASSERT_EQ(0, qxDB_attachDatabaseA(name, ""));
+    }
+    EXPECT_STREQ("DSN=qm_dsn", name);
+}
+
+TEST_P(AttachTest, DescribesTheDatabaseAndATablesColumns)
+{
+    writeFile(folder / "odbc.ini", "[Plans]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(L"Plans"));
+    EXPECT_TRUE(qxDB_isDBActive(L"dsn=PLANS"));   // the active name is the whole attach text
+    EXPECT_FALSE(qxDB_isDBActive(L"Roads"));
+    EXPECT_FALSE(qxDB_isDBActive(L""));
+
+    std::wstring t = uniqueName(L"cols");
+    tables.push_back(t);
+    ASSERT_EQ(0, qxDB_processSQL((L"CREATE TABLE " + t + L" (alpha INTEGER, beta INTEGER, gam INTEGER)").c_str()));
+    StringListP list = nullptr;
+    ASSERT_EQ(0, qxDB_describeDatabase(&list));
+    bool listed = false;
+    for (const std::wstring& n : members(list))
+        listed = listed || sameIgnoringCase(n, t);
+    EXPECT_TRUE(listed);
+    mdlStringList_destroy(list);
+    wchar_t error[512] = L"";
+    EXPECT_TRUE(qxDB_isReadable(error));
+
+    // a column is listed when its name occurs in the filter text
+    StringListP columns = mdlStringList_create(0, 0);
+    EXPECT_EQ(0, qxStringList_createFromDBTable(columns, L"ALPHA,gamma", t.c_str()));
+    EXPECT_EQ((std::vector<std::wstring>{L"alpha", L"gam"}), members(columns));
+    mdlStringList_destroy(columns);
+
+    qxDB_disconnectDatabase();
+    EXPECT_FALSE(qxDB_isReadable(error));
+    EXPECT_EQ(0u, std::wstring(error).find(L"ERROR: Could not read from the active database.\n"));
+    EXPECT_EQ(32768, qxDB_getActiveDatabase(error));
+}
+
+TEST_P(AttachTest, DescribesATableWithASpaceInItsOwnQuoting)
+{
+    // SQLite takes the bracketed name, PostgreSQL the double-quoted one; a quote inside
+    // the name is doubled in its quoting
+    std::wstring stem = uniqueName(L"a");
+    std::wstring name = stem + L" b\"c";
+    std::wstring quoted = L"\"" + stem + L" b\"\"c\"";
+    writeFile(folder / "odbc.ini", "[qm_dsn]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(L"qm_dsn"));
+    tables.push_back(quoted);
+    ASSERT_EQ(0, qxDB_processSQL((L"CREATE TABLE " + quoted + L" (x INTEGER)").c_str()));
+    MS_sqldaW columns{};
+    ASSERT_EQ(0, qxDB_describeTable(&columns, name.c_str()));
+    ASSERT_EQ(1, columns.numColumns);
+    EXPECT_STREQ(L"x", columns.name[0]);
+    qxDB_freeSQLDADescriptor(&columns);
+
+    // a failing description says so in its box and gives the status
+    StringListP list = mdlStringList_create(0, 0);
+    EXPECT_NE(0, qxStringList_createFromDBTable(list, nullptr, L"no such table"));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-97, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(4, hostTesting::messageBoxes()[0].icon);
+    EXPECT_NE(std::wstring::npos,
+              hostTesting::messageBoxes()[0].text.find(L"ERROR: Retreiving data from table: 'no such table' failed."));
+    EXPECT_EQ(0, mdlStringList_size(list));
+    mdlStringList_destroy(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AttachTest, QM_DB_DRIVERS, driverLabel);
+
+/* "FileDSN=" through the driver manager, which reads the File DSN itself. */
+class FileDsnAttachTest : public AttachTest
+{
+protected:
+    std::string fileDsn() const
+    {
+        if (GetParam() == Driver::SQLite)
+            return "[ODBC]\nDRIVER=SQLite3\nDatabase=" + (folder / "test.db").string() + "\n";
+        auto get = [](const char* name) { return std::string(env(name) ? env(name) : ""); };
+        return std::string("[ODBC]\nDRIVER=") + (GetParam() == Driver::PgAnsi ? "PostgreSQL ANSI" : "PostgreSQL Unicode") +
+               "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") + "\nDATABASE=" + get("QM_PG_DATABASE") +
+               "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
+    }
+};
+
+TEST_P(FileDsnAttachTest, AttachesAFileDSNFoundAlongTheSearchPath)
+{
+    // the File DSN's folder holds ';', so its path goes between braces
+    fs::path dsn = folder / "dsn;files" / "Plans.dsn";
+    writeFile(dsn, fileDsn());
+    writeFile(folder / "other" / "Roads.dsn", "[ODBC]\nDRIVER=none\n");
+    std::wstring search = L"\"" + w(folder / "other") + L"/*.dsn\";\"" + w(folder / "dsn;files") + L"/*.dsn\"";
+
+    ASSERT_EQ(0, qxDB_attachDatabase(L"PLANS", search.c_str()));
+    wchar_t attach[256] = L"";
+    EXPECT_EQ(0, qxDB_getActiveFileDSNPath(attach));
+    EXPECT_EQ(L"FileDSN={" + w(dsn) + L"}", std::wstring(attach));
+    wchar_t name[256] = L"";
+    EXPECT_EQ(0, qxDB_getActiveDatabase(name));
+    EXPECT_STREQ(L"Plans", name);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    // the connection is live (a name of this process and driver: the server is shared)
+    std::wstring probe = L"filedsn_probe_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(int(GetParam()));
+    EXPECT_EQ(0, qxDB_processSQL((L"CREATE TABLE " + probe + L" (a INTEGER)").c_str()));
+    EXPECT_TRUE(qxDB_findTable(probe.c_str()));
+    EXPECT_EQ(0, qxDB_processSQL((L"DROP TABLE " + probe).c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FileDsnAttachTest, QM_DB_DRIVERS, driverLabel);
+
+/* Attaches without a database server: failures, the search path and the Access checks. */
+class AttachFailureTest : public ::testing::Test
+{
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const char* base = env("QM_TEST_TMP");
+        folder = fs::path(base ? base : fs::temp_directory_path().string()) /
+                 ("qm_attach_" + std::to_string(getpid()) + "_" + test);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // the registry store and the File DSN dialog's files live in the test's folder
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+        writeFile(folder / "odbc.ini", "");
+        hostTesting::reloadWindowsStores();
+        hostTesting::clearAnswers();
+        hostTesting::clearMessageBoxes();
+        qxDBWin_disconnectDatabase();
+    }
+
+    void TearDown() override
+    {
+        qxDBWin_disconnectDatabase();
+        unsetenv("ODBCINI");
+        hostTesting::reloadWindowsStores();
+        fs::remove_all(folder);
+    }
+
+    void installAce()
+    {
+        ASSERT_TRUE(hostTesting::setRegistryString(HKEY_LOCAL_MACHINE,
+                                                   L"SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access Driver (*.mdb, *.accdb)",
+                                                   L"Driver", L"ACEODBC.DLL"));
+    }
+
+    std::wstring search() const { return w(folder / "dsn") + L"/*.dsn"; }
+
+    static const std::vector<hostTesting::MessageBoxRecord>& boxes() { return hostTesting::messageBoxes(); }
+};
+
+TEST_F(AttachFailureTest, FailingAttachesShowTheAttachBox)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* text;
+        bool odbcError;   // the driver manager refused: a negative status, no server text
+    } cases[] = {
+        {L"qm_nowhere", L"ERROR: Couldn't attach to database:\n' qm_nowhere'.", true},
+        {L"qm{x}", L"ERROR: Couldn't attach to database:\n' qm{x}'.", false},   // cannot be quoted
+        {nullptr, L"ERROR: Couldn't attach to database - no database name has been defined.", false},
+    };
+    for (const Case& c : cases)
+    {
+        hostTesting::clearMessageBoxes();
+        int status = qxDB_attachDatabase(c.name, nullptr);
+        if (c.odbcError)
+            EXPECT_LT(status, 0);
+        else
+            EXPECT_EQ(32768, status);
+        EXPECT_FALSE(qxDB_isConnected());
+        ASSERT_EQ(1u, boxes().size());
+        EXPECT_EQ(-119, boxes()[0].id);
+        EXPECT_EQ(3, boxes()[0].icon);
+        EXPECT_EQ(0u, boxes()[0].text.find(c.text));
+        if (c.odbcError)
+            EXPECT_EQ(std::wstring(c.text), boxes()[0].text);   // no server text under ODBC codes
+        else
+            EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"\n\nThe database server returned the following error "));
+    }
+}
+
+TEST_F(AttachFailureTest, ASearchPathWithoutTheFileDSNWarnsAndStops)
+{
+    writeFile(folder / "dsn" / "Other.dsn", "[ODBC]\nDRIVER=SQLite3\n");
+    std::wstring path = search();
+    EXPECT_EQ(32768, qxDB_attachDatabase(L"Plans", path.c_str()));
+    EXPECT_FALSE(qxDB_isConnected());
+    ASSERT_EQ(1u, boxes().size());   // the warning alone: no attach was tried
+    EXPECT_EQ(-120, boxes()[0].id);
+    EXPECT_EQ(3, boxes()[0].icon);
+    EXPECT_EQ(L"WARNING: The requested File DSN: \n 'Plans'\ncould not be located in the defined search path:\n\n '" +
+                  path + L"'.\n\nCheck your Quillmarsh configuration to ensure the variable '_QUILLMARSH_FILEDSN_DIR' "
+                         L"has been defined to the correct location.",
+              boxes()[0].text);
+
+    char name[256] = "Plans";
+    EXPECT_EQ(32768, qxDB_attachDatabaseA(name, hostTesting::toUtf8(path).c_str()));
+    EXPECT_EQ(32768, qxDB_attachDatabaseA(name, nullptr));
+}
+
+TEST_F(AttachFailureTest, TheOlderAccessDriverWithoutTheNewerOneIsExplainedThenTried)
+{
+    writeFile(folder / "dsn" / "Jet.dsn", "[ODBC]\nDRIVER=MICROSOFT ACCESS DRIVER (*.MDB)\nDBQ=/nowhere/a.mdb\n");
+    int status = qxDB_attachDatabase(L"jet", search().c_str());
+    EXPECT_LT(status, 0);   // the driver is missing here
+    ASSERT_EQ(2u, boxes().size());
+    EXPECT_EQ(-120, boxes()[0].id);
+    EXPECT_EQ(3, boxes()[0].icon);
+    EXPECT_EQ(0u, boxes()[0].text.find(L"WARNING: This File DSN has been configured to use the older 32-bit only "
+                                       L"Access JET ODBC drivers"));
+    EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"and then modify this File DSN to use the newer drivers."));
+    EXPECT_EQ(-119, boxes()[1].id);
+}
+
+TEST_F(AttachFailureTest, TheOlderAccessDriverIsRewrittenForTheNewerOneOnRequest)
+{
+    installAce();
+    fs::path old = folder / "dsn" / "Jet.dsn";
+    writeFile(old, "[ODBC]\nDRIVER=Microsoft Access Driver (*.mdb)\nDBQ=/nowhere/a.mdb\n");
+
+    // declined: nothing is written and nothing attached
+    hostTesting::pushAnswer(4);
+    EXPECT_EQ(32768, qxDB_attachDatabase(L"Jet", search().c_str()));
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_EQ(-112, boxes()[0].id);
+    EXPECT_EQ(2, boxes()[0].icon);
+    EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"Do you want Quillmarsh to automatically create a new File DSN"));
+
+    // accepted: the copy chosen in the dialog names the newer driver and is the one attached
+    hostTesting::clearMessageBoxes();
+    fs::path copy = folder / "dsn" / "Jet (ACE).dsn";
+    hostTesting::pushAnswer(3);
+    hostTesting::pushFileAnswer(w(copy));
+    EXPECT_LT(qxDB_attachDatabase(L"Jet", search().c_str()), 0);   // the newer driver is missing here
+    EXPECT_EQ(w(copy), hostTesting::lastFileChooser().defaultFile);
+    EXPECT_EQ(L"Create New File Data Source Name (DSN)", hostTesting::lastFileChooser().title);
+    EXPECT_EQ("[ODBC]\nDRIVER=Microsoft Access Driver (*.mdb, *.accdb)\nDBQ=/nowhere/a.mdb\n", readFile(copy));
+    EXPECT_EQ("[ODBC]\nDRIVER=Microsoft Access Driver (*.mdb)\nDBQ=/nowhere/a.mdb\n", readFile(old));
+    ASSERT_EQ(2u, boxes().size());
+    EXPECT_EQ(-112, boxes()[0].id);
+    EXPECT_EQ(-119, boxes()[1].id);
+}
+
+TEST_F(AttachFailureTest, TheNewerAccessDriverChecksItsInstallationAndDatabase)
+{
+    writeFile(folder / "dsn" / "Ace.dsn",
+              "[ODBC]\nDRIVER=" + hostTesting::toUtf8(kAce) + "\nDBQ=" + (folder / "missing.accdb").string() + "\n");
+
+    // not installed: explained, then tried
+    EXPECT_LT(qxDB_attachDatabase(L"ace", search().c_str()), 0);
+    ASSERT_EQ(2u, boxes().size());
+    EXPECT_EQ(-100, boxes()[0].id);
+    EXPECT_EQ(0u, boxes()[0].text.find(L"WARNING: This File DSN has been configured to use the new Access 2007+ ACE "
+                                       L"ODBC drivers, however the ACE drivers are not installed on this computer."));
+    EXPECT_EQ(-119, boxes()[1].id);
+
+    // installed, its database missing: the question, and Cancel stops the attach
+    installAce();
+    hostTesting::clearMessageBoxes();
+    hostTesting::pushAnswer(4);
+    EXPECT_EQ(32768, qxDB_attachDatabase(L"ace", search().c_str()));
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_EQ(-100, boxes()[0].id);
+    EXPECT_EQ(3, boxes()[0].icon);
+    EXPECT_EQ(L"WARNING: The active FileDSN located at:\n '" + w(folder / "dsn" / "Ace.dsn") +
+                  L"'\n\npoints to a database that could not be found:\n '" + w(folder / "missing.accdb") +
+                  L"'\n\nTry to connect anyway?",
+              boxes()[0].text);
+}
+
+TEST_F(AttachFailureTest, ConnectStringParametersNeedTheWholeKey)
+{
+    ASSERT_EQ(0, qxDBWin_attachDatabaseW(sqliteConnect(folder / "p.db").c_str()));
+    qxDBWinTesting_setCompletedConnectString(L"DriverId=25;DRIVER={x}; DBQ = C:\\data\\a.mdb ;UID=");
+    struct Case
+    {
+        const wchar_t* key;
+        int status;
+        const wchar_t* value;
+    } cases[] = {
+        {L"DRIVER", 0, L"{x}"},
+        {L"driverid", 0, L"25"},
+        {L"DBQ", 0, L"C:\\data\\a.mdb "},
+        {L"UID", 0, L""},
+        {L"PWD", 32768, L""},
+        {L"Driver Id", 32768, L""},
+    };
+    for (const Case& c : cases)
+    {
+        wchar_t out[64] = L"junk";
+        EXPECT_EQ(c.status, qxDB_getDSNParameterA(out, c.key, 64)) << hostTesting::toUtf8(c.key);
+        EXPECT_STREQ(c.value, out) << hostTesting::toUtf8(c.key);
+    }
+    wchar_t cut[3] = L"";
+    EXPECT_EQ(0, qxDB_getDSNParameterA(cut, L"DRIVER", 3));
+    EXPECT_STREQ(L"{x", cut);
+    wchar_t driver[64] = L"";
+    EXPECT_EQ(0, qxDB_getDatabaseDriverName(driver, 64));
+    EXPECT_STREQ(L"{x}", driver);
+
+    wchar_t whole[16] = L"";
+    EXPECT_EQ(0, qxDB_getConnectString(whole, 16));
+    EXPECT_STREQ(L"DriverId=25;DRI", whole);
+
+    qxDBWin_disconnectDatabase();
+    wchar_t out[64] = L"junk";
+    EXPECT_EQ(32768, qxDB_getDSNParameterA(out, L"DRIVER", 64));
+    EXPECT_STREQ(L"", out);
+}
+
+TEST_F(AttachFailureTest, ErrorTextsAddTheServerTextForPositiveStatusesOnly)
+{
+    wchar_t out[512];
+    qxDB_getErrorText(out, L"Heading", 512, -1);
+    EXPECT_STREQ(L"Heading", out);
+    qxDB_getErrorText(out, nullptr, 512, 32768);
+    EXPECT_EQ(0u, std::wstring(out).find(L"\n\nThe database server returned the following error "));
+    qxDB_getErrorText(out, L"Heading", 512, 12345);   // nothing recorded under it
+    EXPECT_STREQ(L"Heading\n\nThe database server returned the following error code: 12345.", out);
+    qxDB_getErrorText(out, L"Heading", 5, 12345);
+    EXPECT_STREQ(L"Head", out);
+
+    hostTesting::clearMessageBoxes();
+    qxDB_showError(nullptr, 1);
+    EXPECT_TRUE(boxes().empty());
+    qxDB_showError(L"Could not.", -5);
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_EQ(-120, boxes()[0].id);
+    EXPECT_EQ(L"Could not.", boxes()[0].text);
+}
+
+} // namespace
