@@ -35,4 +35,8 @@ bool setActiveParam(int param, const std::wstring& value);
    DgnFont::IsPresent is false; missing = false installs it again. */
 void setFontMissing(const std::wstring& name, bool missing);
 
+/* The name the file's colour table was last attached under (mdlColor_attachColorTable);
+   empty when none was. */
+std::wstring attachedColorTableName(DgnFileP file);
+
 } // namespace hostTesting

@@ -74,3 +74,32 @@ struct WindowPosRecord
 const std::vector<WindowPosRecord>& windowPositions();
 void clearWindowPositions();
 }
+
+#include <cstdint>
+namespace hostTesting {
+/* A document property as the fixture stores it: the value field its type (VT_*) uses:
+   number (integers, VT_BOOL, VT_CF's format), real (VT_R4, VT_R8), filetime, text
+   (VT_LPWSTR), textA (UTF-8; VT_LPSTR, VT_BSTR), bytes (VT_BLOB, VT_CF's data, and the raw
+   value of any other type). name goes to the set's dictionary. */
+struct DocProperty
+{
+    uint32_t     id = 2;
+    uint16_t     type = 0;
+    int64_t      number = 0;
+    double       real = 0;
+    uint64_t     filetime = 0;
+    std::wstring text;
+    std::string  textA;
+    std::vector<unsigned char> bytes;
+    std::wstring name;
+};
+struct DocPropertySets
+{
+    std::vector<DocProperty> summary, documentSummary, userDefined;
+};
+/* Writes the three sets, in the Unicode code page, into the compound file as its
+   "\005SummaryInformation" and "\005DocumentSummaryInformation" streams, keeping
+   everything else it holds; a missing file becomes a compound file holding only them. An
+   empty stream's sets are left out. False for a file that is no compound file. */
+bool writeDocumentProperties(const std::wstring& path, const DocPropertySets& sets);
+}

@@ -1,6 +1,7 @@
 #include "mdlCnv.h"
 #include "ovFile.h"
 #include "winBase.h"
+#include "winStorage.h"
 
 int ovFile_fileExists(const char* name)
 {
@@ -21,4 +22,31 @@ int ovFile_isDeviceRemote(const wchar_t* root)
     if (!root || !*root)
         return 0;
     return GetDriveTypeW(root) == DRIVE_REMOTE ? 1 : 0;
+}
+
+int ovFile_isV8Dgn(const char* path)
+{
+    if (!path)
+        return 0;
+    wchar_t wide[257];
+    mdlCnv_convertMultibyteToUnicode(path, -1, wide, 257);
+    IStorage* storage = nullptr;
+    if (FAILED(StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)))
+        return 0;
+    int found = 0;
+    IEnumSTATSTG* elements = nullptr;
+    if (SUCCEEDED(storage->EnumElements(0, nullptr, 0, &elements)))
+    {
+        STATSTG element;
+        ULONG fetched = 0;
+        while (elements->Next(1, &element, &fetched) == S_OK && fetched == 1)
+        {
+            if (element.type == STGTY_STORAGE && element.pwcsName && !wcscmp(element.pwcsName, L"Dgn-Md"))
+                found = 1;
+            CoTaskMemFree(element.pwcsName);
+        }
+        elements->Release();
+    }
+    storage->Release();
+    return found;
 }

@@ -6,3 +6,6 @@
 int ovFile_fileExists(const char* name);
 /* 1 when the drive of the root is a remote (network) drive. */
 int ovFile_isDeviceRemote(const wchar_t* root);
+/* 1 when the file is a compound file whose root holds the storage "Dgn-Md" (a version 8
+   design file); 0 otherwise or for a null path. */
+int ovFile_isV8Dgn(const char* path);

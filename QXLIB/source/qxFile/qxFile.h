@@ -73,3 +73,4 @@ int     qxFile_getUniqueCopyFileName(TChar* out, const TChar* name, QXFILE_CopyN
 /* Searches and existence tests; temporary files, copying and removal. */
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
+#include "qxFileCad.h"

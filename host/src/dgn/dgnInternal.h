@@ -12,6 +12,8 @@
 #include "mdlModelRef.h"
 #include "mdlText.h"
 
+typedef struct _GsfInfile GsfInfile;
+
 /* One element record slot; its position is its index + 1. Slots are never removed, so
    positions and the ElementRefBase pointers handed out stay valid. */
 struct ElementRefBase
@@ -133,6 +135,7 @@ struct DgnFile
     std::vector<LevelEntry> levels;
     std::map<int, std::vector<TableEntry>> tables;
     UInt8        colors[256][3]{};
+    std::wstring colorTableName;       /* the table last attached, in memory only */
     mutable std::unique_ptr<BitMask, void (*)(BitMask*)> displayMask{nullptr, nullptr};
     std::vector<std::unique_ptr<DgnModelRef>> workingRefs;
     std::map<UInt32, std::unique_ptr<DgnFont>> fonts;   /* handed out by DgnFontManager */
@@ -201,6 +204,9 @@ void txnForgetModel(DgnModel* m);
 
 /* compound-file store */
 StatusInt loadFile(DgnFile* file, const std::string& nativePath, std::string* error);
+/* the root of a compound file, opened for reading (unref it), or null and why */
+enum class CompoundOpenFailure { Missing, Unreadable, NotCompound };
+GsfInfile* openCompoundFile(const std::string& nativePath, CompoundOpenFailure* failure, std::string* error);
 StatusInt saveFile(DgnFile* file, const std::string& nativePath, std::string* error);
 
 /* references */

@@ -388,30 +388,43 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     return SUCCESS;
 }
 
-StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
+GsfInfile* openCompoundFile(const std::string& path, CompoundOpenFailure* failure, std::string* error)
 {
     initGsf();
     if (access(path.c_str(), F_OK) != 0)
     {
+        *failure = CompoundOpenFailure::Missing;
         *error = "no such file";
-        return MDLERR_NOSUCHFILE;
+        return nullptr;
     }
     GError* err = nullptr;
     GsfInput* in = gsf_input_stdio_new(path.c_str(), &err);
     if (!in)
     {
+        *failure = CompoundOpenFailure::Unreadable;
         *error = err ? err->message : "the file cannot be read";
         if (err) g_error_free(err);
-        return MDLERR_ACCESSVIOLATION;
+        return nullptr;
     }
     GsfInfile* root = gsf_infile_msole_new(in, &err);
     g_object_unref(in);
     if (!root)
     {
+        *failure = CompoundOpenFailure::NotCompound;
         *error = "not a compound file";
         if (err) g_error_free(err);
-        return MDLERR_BADFILE;
     }
+    return root;
+}
+
+StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
+{
+    CompoundOpenFailure failure;
+    GsfInfile* root = openCompoundFile(path, &failure, error);
+    if (!root)
+        return failure == CompoundOpenFailure::Missing      ? MDLERR_NOSUCHFILE
+               : failure == CompoundOpenFailure::Unreadable ? MDLERR_ACCESSVIOLATION
+                                                            : MDLERR_BADFILE;
     GsfInput* dirIn = gsf_infile_child_by_name(root, kStorage);
     if (!dirIn || !GSF_IS_INFILE(dirIn))
     {

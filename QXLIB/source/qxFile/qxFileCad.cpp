@@ -1,0 +1,224 @@
+#include <cstdlib>
+#include <cstring>
+#include "histo.h"
+#include "mdlColorTable.h"
+#include "mdlFileValid.h"
+#include "msapiFile.h"
+#include "ovFile.h"
+#include "qxFile.h"
+#include "qxMath.h"
+#include "qxTChar.h"
+
+static_assert(sizeof(RgbColorDef) == 3, "colour records are packed triples");
+
+namespace {
+
+const int kFail = QX_ERROR;
+const int kMaxWords = 768;
+
+/* Paths reach the maker library as 8-bit text. */
+struct PathA
+{
+    char text[MAXFILELENGTH * 4];
+    explicit PathA(const TChar* path) { qxTChar_tombs(text, path, sizeof text); }
+};
+
+int dwgVersion(const char digits[2])
+{
+    const char number[3] = {digits[0], digits[1], 0};
+    int n = std::atoi(number);
+    if (n < 15)
+        return 15;
+    if (n > 21)
+        return 22;
+    return n == 15 || n == 18 || n == 21 ? n : 0;
+}
+
+bool readWords(FILE* file, int words)
+{
+    UInt8 buffer[2 * kMaxWords];
+    return qxFile_fread(buffer, 2, size_t(words), file) == size_t(words);
+}
+
+/* the element records of a version 7 file, after its first four bytes */
+int classifyV7(FILE* file, const UInt8 head[4], int* kind, int* version, bool* threeD)
+{
+    int type = head[1] & 0x7F;
+    int words = Int16(UInt16(head[2] | head[3] << 8));
+    if (words <= 0 || words >= kMaxWords || (type != 9 && type != 5))
+        return kFail;
+    if (kind)
+        *kind = type == 9 ? QXFILE_CAD_DESIGNFILE : QXFILE_CAD_CELLLIBRARY;
+    if (version)
+        *version = 7;
+    if (!readWords(file, words))
+        return kFail;
+    if (type == 5)
+    {
+        if (threeD)
+            *threeD = (head[0] & 0x7F) > 64;
+        return 0;
+    }
+    /* the control block's dimension word */
+    UInt8 word[2];
+    if (threeD && qxFile_fseek(file, 1214, SEEK_SET) == 0 && qxFile_fread(word, 1, 2, file) == 2)
+        *threeD = qxMath_extractBitsFromByte(word[0], 6, 6) != 0;
+    return 0;
+}
+
+} // namespace
+
+int qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* threeD)
+{
+    if (kind) *kind = 0;
+    if (version) *version = 0;
+    if (threeD) *threeD = false;
+    if (!path || !*path)
+        return kFail;
+    FILE* file = qxFile_fopen(path, TEXT("rb"));
+    if (!file)
+        return kFail;
+    UInt8 head[4];
+    int status = kFail;
+    if (qxFile_fread(head, 1, 4, file) != 4)
+        status = kFail;
+    else if (!std::memcmp(head, "\xD0\xCF\x11\xE0", 4))
+    {
+        if (ovFile_isV8Dgn(PathA(path).text))
+        {
+            if (kind) *kind = QXFILE_CAD_DESIGNFILE;
+            if (version) *version = 8;
+            status = 0;
+        }
+    }
+    else if (!std::memcmp(head, "AC10", 4))
+    {
+        if (kind) *kind = QXFILE_CAD_DWG;
+        char digits[2];
+        if (version && qxFile_fread(digits, 1, 2, file) == 2)
+            *version = dwgVersion(digits);
+        status = 0;
+    }
+    else if (!std::memcmp(head, "  0\r", 4))
+    {
+        if (kind) *kind = QXFILE_CAD_DXF;
+        status = 0;
+    }
+    else
+        status = classifyV7(file, head, kind, version, threeD);
+    qxFile_fclose(file);
+    return status;
+}
+
+int qxFile_checkDesignFile(FILE* stream, bool* threeD, int* kind)
+{
+    UInt8 first, type, count[2], rest[24];
+    if (qxFile_fread(&first, 1, 1, stream) != 1 || qxFile_fread(&type, 1, 1, stream) != 1 ||
+        qxFile_fread(count, 1, 2, stream) != 2)
+        return kFail;
+    qxFile_fread(rest, 1, sizeof rest, stream);
+    int words = Int16(UInt16(count[0] | count[1] << 8));
+    if (words <= 0 || words > kMaxWords)
+        return kFail;
+    if (type == 9)
+    {
+        /* up to the dimension byte at offset 1214 */
+        UInt8 skipped[1186], dimension;
+        if (qxFile_fread(skipped, 1, sizeof skipped, stream) != sizeof skipped ||
+            qxFile_fread(&dimension, 1, 1, stream) != 1)
+            return kFail;
+        if (threeD) *threeD = qxMath_extractBitsFromByte(dimension, 6, 6) != 0;
+        if (kind) *kind = QXFILE_V7_DESIGNFILE;
+        return 0;
+    }
+    if (type == 5 && first == 8)
+    {
+        UInt8 body[2 * kMaxWords];
+        size_t got = qxFile_fread(body, 2, size_t(words), stream);
+        if (threeD) *threeD = got > 0 && qxMath_extractBitsFromByte(body[0], 6, 6) != 0;
+        if (kind) *kind = QXFILE_V7_CELLLIBRARY;
+        return 0;
+    }
+    return kFail;
+}
+
+bool qxFile_validDesignFile(const TChar* path, bool*, bool)
+{
+    if (!path)
+        return false;
+    MSWideChar wide[MAXFILELENGTH];
+    qxTChar_toMSWideChar(wide, path, MAXFILELENGTH);
+    return mdlFile_validDesignFile(wide) != 0;
+}
+
+bool qxFile_isAutoCADVersionSupported(int kind, int version)
+{
+    return (kind == QXFILE_CAD_DWG || kind == QXFILE_CAD_DXF) && (version == 15 || version == 18 || version == 21);
+}
+
+bool qxFile_canAttachCellLibrary(const TChar* name)
+{
+    TChar found[MAXFILELENGTH];
+    if (!name || qxFile_find(found, name, TEXT("MS_CELL"), TEXT(".CEL")) != 0)
+        return false;
+    int kind = 0, version = 0;
+    if (qxFile_getCADFileType(found, &kind, &version, nullptr) != 0)
+        return false;
+    switch (kind)
+    {
+    case QXFILE_CAD_DESIGNFILE:
+    case QXFILE_CAD_CELLLIBRARY: return true;
+    case QXFILE_CAD_DWG:
+    case QXFILE_CAD_DXF: return qxFile_isAutoCADVersionSupported(kind, version);
+    default: return false;
+    }
+}
+
+int qxFile_getFileCreationTime(const TChar* path, int* year, int* month, int* day, int* hour,
+                               int* minute, int* second, int* millisecond)
+{
+    int* outputs[] = {hour, minute, second, millisecond, day, month, year};
+    for (int* out : outputs)
+        if (out) *out = 0;
+    if (!path)
+        return 0;
+    char text[HISTO_VALUE_SIZE];
+    if (!histo_getV8Prop(PathA(path).text, "Created", text))
+        return 0;
+    for (char* c = text; *c; ++c)
+        if (*c == ':' || *c == '/')
+            *c = ' ';
+    int v[7];
+    if (std::sscanf(text, "%d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != 7)
+        return 0;
+    for (int i = 0; i < 7; ++i)
+        if (outputs[i]) *outputs[i] = v[i];
+    return 1;
+}
+
+int qxFile_readColourTableToRGBArray(RgbColorDef* table, const TChar* path)
+{
+    if (!table || !path)
+        return kFail;
+    FILE* file = qxFile_fopen(path, TEXT("rb"));
+    if (!file)
+        return kFail;
+    size_t read = qxFile_fread(table, sizeof(RgbColorDef), 256, file);
+    qxFile_fclose(file);
+    return read == 256 ? 0 : kFail;
+}
+
+int qxFile_attachColourTable(const TChar* path)
+{
+    if (!path)
+        return kFail;
+    RgbColorDef table[256];
+    int status = msapiFile_readColourTableToRGBArray(reinterpret_cast<unsigned char*>(table), PathA(path).text);
+    if (status != 0)
+        return status;
+    TChar name[MAXNAMELENGTH];
+    qxFile_parseName(path, nullptr, nullptr, name, nullptr);
+    MSWideChar wideName[MAXNAMELENGTH];
+    qxTChar_toMSWideChar(wideName, name, MAXNAMELENGTH);
+    return mdlColor_attachColorTable(table, wideName);
+}

@@ -1,0 +1,8 @@
+/* The host's colour-table files: 256 red, green and blue triples, no header. */
+#pragma once
+
+#define MSAPIFILE_COLOURTABLE_SIZE 768
+
+/* Fills rgb (768 bytes) from the colour-table file; 0, or 32768 for a null argument, a
+   file that cannot be opened or one that ends before an entry. */
+int msapiFile_readColourTableToRGBArray(unsigned char* rgb, const char* path);
