@@ -16,3 +16,6 @@ struct RgbColorDef
 StatusInt mdlColor_rgbColorFromRawColor(RgbColorDef* rgb, UInt32 rawColor, DgnModelRefP model);
 /* The first table index holding exactly that colour, else the true colour. */
 StatusInt mdlColor_rawColorFromRGBColor(UInt32* rawColor, const RgbColorDef* rgb, DgnModelRefP model);
+/* An element's colour: below 256 the table entry; above 255 an extended colour holding its
+   red, green and blue in the low three bytes; MDLERR_BADARG by level or by cell. */
+StatusInt mdlColor_elementColorToRGB(RgbColorDef* rgb, UInt32 color, DgnModelRefP model);

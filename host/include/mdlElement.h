@@ -63,6 +63,11 @@ int       mdlLinkage_deleteFromElement(MSElement* el, UInt16 linkageId);
 const LinkageHeader* mdlLinkage_find(const MSElement* el, UInt16 linkageId);
 StatusInt mdlLinkage_appendUsingDescr(MSElementDescr** dscr, const void* linkage);   /* length from its header */
 int       mdlLinkage_deleteUsingDescr(MSElementDescr** dscr, UInt16 linkageId);
+/* dependency linkage: header, u16 application id, u16 application value, u8 root type,
+   u8 copy option, u16 root count, then the roots' element ids (u64) */
+#define LINKAGEID_Dependency 0x56D0
+/* the element carries a dependency linkage of that application id and value */
+bool      mdlDependency_hasLinkage(const MSElement* el, UInt16 appId, UInt16 appValue);
 
 /* ---- creation helpers: a record in out (template: symbology and level of in when given) ---- */
 StatusInt mdlLine_create(MSElement* out, const MSElement* in, const DPoint3d points[2]);

@@ -51,6 +51,9 @@ StatusInt mdlDgnFileObj_addTableEntry(DgnFileP file, int table, UInt32 id, const
 StatusInt mdlDgnFileObj_getTableEntryName(MSWChar* out, int size, DgnFileP file, int table, UInt32 id);
 StatusInt mdlDgnFileObj_findTableEntry(UInt32* id, DgnFileP file, int table, const MSWChar* name);
 const void* mdlDgnFileObj_getTableEntryData(UInt32* size, DgnFileP file, int table, UInt32 id);
+/* the name of a custom line style (its line-style table entry) of the model's file, cut to
+   size - 1 characters; MDLERR_BADARG (empty name) when the file has no such style */
+StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnModelRefP model);
 /* colour table: 256 entries of red, green, blue */
 StatusInt mdlColor_getRGB(UInt8 rgb[3], DgnModelRefP model, UInt32 index);
 StatusInt mdlColor_setRGB(DgnModelRefP model, UInt32 index, const UInt8 rgb[3]);

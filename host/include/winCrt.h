@@ -38,9 +38,14 @@ int      _putenv(const char* entry);
 #define _SH_DENYWR 0x20
 #define _SH_DENYRD 0x30
 #define _SH_DENYNO 0x40
+/* stand-in: refuse a symbolic link as the last part of the path (ELOOP), as opening the
+   link itself rather than its target does on Windows */
+#define _O_NOFOLLOW 0x00800000
 #define _S_IWRITE  0x0080
 #define _S_IREAD   0x0100
 /* 0 with the descriptor in *fd, else the error number (*fd is -1). The sharing mode is
    accepted and not enforced. */
 int      _wsopen_s(int* fd, const wchar_t* path, int oflag, int shflag, int pmode);
 int      _close(int fd);
+/* A stream over an open descriptor (mode as _wfopen's; closing the stream closes it). */
+FILE*    _wfdopen(int fd, const wchar_t* mode);

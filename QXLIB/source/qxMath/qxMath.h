@@ -6,6 +6,7 @@
 #include "DgnPlatform.h"
 #include "qxTypes.h"
 #include "mathEncode.h"
+#include "qxMathElmChecksum.h"
 
 /* The comparison qxMath_matchIntByOperator applies to (a, b); other values match nothing. */
 enum QXMATH_LOGIC_Operator : int

@@ -150,6 +150,7 @@ int _wsopen_s(int* fd, const wchar_t* p, int oflag, int /*shflag*/, int pmode)
     if (oflag & _O_CREAT)  flags |= O_CREAT;
     if (oflag & _O_TRUNC)  flags |= O_TRUNC;
     if (oflag & _O_EXCL)   flags |= O_EXCL;
+    if (oflag & _O_NOFOLLOW) flags |= O_NOFOLLOW;
     mode_t mode = 0;
     if (pmode & _S_IREAD)  mode |= S_IRUSR;
     if (pmode & _S_IWRITE) mode |= S_IWUSR;

@@ -1,0 +1,58 @@
+/* Lookups the element checksums lean on: line-style names, element colours as RGB and
+   the dependency linkage. */
+#include <cstring>
+#include "dgn/dgnInternal.h"
+#include "mdlColor.h"
+#include "mdlElement.h"
+#include "mdlModelRef.h"
+
+using namespace dgn;
+
+StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnModelRefP model)
+{
+    if (!name || size <= 0)
+        return MDLERR_BADARG;
+    name[0] = 0;
+    DgnModel* m = modelOf(model);
+    if (!m || style < 0 || !m->file->tables.count(DGNTABLE_LineStyle))
+        return MDLERR_BADARG;
+    for (const TableEntry& e : m->file->tables[DGNTABLE_LineStyle])
+        if (e.id == UInt32(style))
+        {
+            std::wcsncpy(name, e.name.c_str(), size_t(size) - 1);
+            name[size - 1] = 0;
+            return SUCCESS;
+        }
+    return MDLERR_BADARG;
+}
+
+StatusInt mdlColor_elementColorToRGB(RgbColorDef* rgb, UInt32 color, DgnModelRefP model)
+{
+    if (!rgb || !model || color == COLOR_BYLEVEL || color == COLOR_BYCELL)
+        return MDLERR_BADARG;
+    if (color < 256)
+        return mdlColor_rgbColorFromRawColor(rgb, color, model);
+    *rgb = {UInt8(color >> 16), UInt8(color >> 8), UInt8(color)};
+    return SUCCESS;
+}
+
+bool mdlDependency_hasLinkage(const MSElement* el, UInt16 appId, UInt16 appValue)
+{
+    if (!el)
+        return false;
+    UInt32 words = rd32(el->bytes + 4), attr = rd32(el->bytes + 8);
+    if (attr == 0 || attr >= words)
+        return false;
+    UInt32 p = attr * 2, end = words * 2;
+    while (p + 4 <= end)
+    {
+        auto* h = reinterpret_cast<const LinkageHeader*>(el->bytes + p);
+        int words = mdlLinkage_getWords(h);
+        UInt32 step = UInt32(words ? words : 4) * 2;
+        if (h->primaryID == LINKAGEID_Dependency && p + 8 <= end && rd16(el->bytes + p + 4) == appId &&
+            rd16(el->bytes + p + 6) == appValue)
+            return true;
+        p += step;
+    }
+    return false;
+}
