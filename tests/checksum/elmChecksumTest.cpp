@@ -11,8 +11,10 @@
 #include <vector>
 #include "host/testingDgn.h"
 #include "mdl.h"
+#include "mdlDimStyle.h"
 #include "mdlElement.h"
 #include "mdlModelRef.h"
+#include "qxDim.h"
 #include "qxMath.h"
 #include "qxMisc.h"
 
@@ -289,6 +291,52 @@ TEST_F(ElmChecksum, ExtraTextChainsOverOneByteACharacter)
     UInt32 bare = crc(text, false, 0);
     EXPECT_EQ(qxMath_calcCRC32(bare, "a\0b", 3), crc(text, false, biMatchFontName));
     EXPECT_EQ(crc(text, true, 0), crc(text, true, biMatchFontName));   // rule B has no extra text
+}
+
+TEST_F(ElmChecksum, DimensionFontCountsByItsNameNotItsNumber)
+{
+    DgnFileP file = mdlModelRef_getDgnFile(model);
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_Font, 5, L"abc", nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_Font, 6, L"xyz", nullptr, 0));
+    DimensionStylePtr style = DimensionStyle::Create(L"Dims", file);
+    style->SetFontProp(5, DIMSTYLE_PROP_General_Font_FONT);
+    ASSERT_EQ(SUCCESS, style->Add());
+    auto dimension = [&](UInt32 styleId, const UInt32* ownFont) {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {1000, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlDim_create(&el, nullptr, int(DimensionType::SizeArrow), UInt16(styleId), 0, pts, 2));
+        if (ownFont)
+            qxDim_setFont(&el, model, *ownFont);
+        return el;
+    };
+    const UInt32 f5 = 5, f6 = 6, f0 = 0;
+    MSElement five = dimension(style->GetID(), &f5), six = dimension(style->GetID(), &f6),
+              zero = dimension(style->GetID(), &f0);
+
+    // without biMatchFontNum the work copy's font becomes 0, so the number does not count
+    EXPECT_EQ(crc(five, false, 0), crc(six, false, 0));
+    EXPECT_EQ(crc(zero, true, 0), crc(six, true, 0));
+    EXPECT_NE(crc(five, false, biMatchFontNum), crc(six, false, biMatchFontNum));
+    EXPECT_NE(crc(five, true, biMatchFontNum), crc(six, true, biMatchFontNum));
+    // the name, n bytes of its UTF-16LE units, under rule A only
+    EXPECT_EQ(qxMath_calcCRC32(crc(five, false, 0), "a\0b", 3), crc(five, false, biMatchFontName));
+    EXPECT_EQ(qxMath_calcCRC32(crc(six, false, 0), "x\0y", 3), crc(six, false, biMatchFontName));
+    EXPECT_EQ(crc(five, true, 0), crc(five, true, biMatchFontName));
+
+    // the name of a dimension without its own font comes from its style; none found, none added
+    MSElement linked = dimension(style->GetID(), nullptr), unlinked = dimension(0, nullptr);
+    EXPECT_EQ(qxMath_calcCRC32(crc(linked, false, 0), "a\0b", 3), crc(linked, false, biMatchFontName));
+    EXPECT_EQ(crc(unlinked, false, 0), crc(unlinked, false, biMatchFontName));
+
+    // the font step works on the copy: the caller's records stay as they were
+    for (const MSElement* el : {&five, &linked})
+    {
+        std::vector<UInt8> before(el->bytes, el->bytes + mdlElement_size(el));
+        for (UInt32 flags : {0u, UInt32(biMatchUnique), UInt32(biMatchFontName)})
+            for (bool whole : {false, true})
+                crc(*el, whole, flags);
+        EXPECT_EQ(before, std::vector<UInt8>(el->bytes, el->bytes + mdlElement_size(el)));
+    }
 }
 
 TEST_F(ElmChecksum, KindsOtherThanTheCrcWord)

@@ -1,5 +1,6 @@
 /* Design files and models: units and their display accuracy. */
 #pragma once
+#include <cstdarg>
 #include "DgnPlatform.h"
 #include "qxTypes.h"
 
@@ -18,3 +19,11 @@ double qxDgnFile_getUnitsByModel(DgnModelRefP model);
 int    qxDgnFile_getUnitsAccuracy();
 /* 0 to 7 places set the active model's linear precision to 100 + places; else nothing */
 void   qxDgnFile_setUnitsAccuracy(int places);
+
+/* Calls the callback for every model of the cell library's index that loads (with cellsOnly
+   only for cells): file, library, item, running count, the further arguments. A non-zero
+   result stops the walk and is returned; QX_ERROR for an empty path, a file that does not
+   open or one without models. With reportError a failure shows a box naming the file. */
+typedef int (*QXDGNFILE_CellFunc)(const wchar_t* file, DgnFileP library, const ModelIndexItem* item, int index,
+                                  va_list args);
+int    qxDgnFile_processCells(QXDGNFILE_CellFunc callback, const wchar_t* file, bool reportError, bool cellsOnly, ...);

@@ -1,4 +1,5 @@
 #include "mdlElement.h"
+#include "mdlRegion.h"
 #include "qxElm.h"
 
 static inline UInt16 flagsOf(const MSElement* el) { return el->ehdr.flags; }
@@ -48,6 +49,15 @@ bool qxElm_hasAttributeIdInList(const MSElement* el, const UInt32* ids, int coun
         p += UInt32(words ? words : 4) * 2;
     }
     return false;
+}
+
+bool qxElm_isAssociativeRegion(const MSElement* el, DgnModelRefP)
+{
+    if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
+        return false;
+    auto* query = dynamic_cast<IAssocRegionQuery*>(&mdlElement_getHandler(el));
+    RegionParams params;
+    return query && query->GetParams(el, params) == SUCCESS;
 }
 
 bool qxElm_isVisibleType(int type)

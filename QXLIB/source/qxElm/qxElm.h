@@ -14,6 +14,9 @@ bool   qxElm_getComplexFlag(const MSElement* el);
 UInt32 qxElm_getMemorySize(const MSElement* el, bool larger);
 /* one of the element's linkages has an id of the list */
 bool   qxElm_hasAttributeIdInList(const MSElement* el, const UInt32* ids, int count);
+/* a cell the host's associative-region handler owns and whose region parameters it
+   can read; false for null */
+bool   qxElm_isAssociativeRegion(const MSElement* el, DgnModelRefP model);
 /* a visible type with the graphic bit set; true for null */
 bool   qxElm_isVisible(const MSElement* el);
 /* above 1 and none of 5, 8, 9, 10 and 34 */

@@ -7,6 +7,7 @@
 #include "qxTypes.h"
 #include "mathEncode.h"
 #include "qxMathElmChecksum.h"
+#include "qxMathElmDscrChecksum.h"
 
 /* The comparison qxMath_matchIntByOperator applies to (a, b); other values match nothing. */
 enum QXMATH_LOGIC_Operator : int

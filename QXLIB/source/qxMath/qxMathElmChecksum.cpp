@@ -8,10 +8,12 @@
 #include "mdlModelRef.h"
 #include "mdlText.h"
 #include "winCrt.h"
+#include "qxDim.h"
 #include "qxElm.h"
 #include "qxFile.h"
 #include "qxMath.h"
 #include "qxMisc.h"
+#include "qxSharedCell.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "qxText.h"
@@ -199,6 +201,19 @@ static void fontStep(UInt8* p, size_t fontAt, UInt32 flags, bool collectName, Dg
         put32(p + fontAt, 0);
 }
 
+/* Dimensions: the name that qxDim_getFontNameAndType finds (rule A only; none when it
+   finds none), the font set to 0 through the dimension's style on the work copy. Runs
+   before the header is cleared, while the copy still reads as a dimension. */
+static void dimFontStep(const MSElement* el, MSElement* work, UInt32 flags, bool collectName, DgnModelRefP model,
+                        WChar* name)
+{
+    name[0] = 0;
+    if (collectName && (flags & biMatchFontName) && qxDim_getFontNameAndType(el, model, name, nullptr) != QX_SUCCESS)
+        name[0] = 0;
+    if (!(flags & biMatchFontNum))
+        qxDim_setFont(work, model, 0);
+}
+
 /* rotation and origin after the given offset: 32 + 24 bytes in 3-D, 8 + 16 in 2-D */
 static void clearPlacement(UInt8* p, size_t at, bool threeD)
 {
@@ -338,6 +353,11 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
 
     logFlags(log, flags);
 
+    WChar dimFont[NAME_CHARS];
+    dimFont[0] = 0;
+    if (type == DIMENSION_ELM)
+        dimFontStep(el, &s_work, flags, reduced, model, dimFont);
+
     /* common preparation */
     bool highColour = false;
     UInt32 remembered = 0;
@@ -414,6 +434,8 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
         length = reducedLength(type, prepared, flags);
         if (type == 7 || type == 17)
             fontStep(p, type == 7 ? 112 : 104, flags, true, model, &extra);
+        else if (type == DIMENSION_ELM && dimFont[0])
+            qxStringDynamic_addW(&extra, dimFont);
         switch (type)
         {
         case 7:
@@ -529,7 +551,7 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
         else if (type == SHAREDCELL_DEF_ELM)
         {
             MSWChar name[NAME_CHARS];
-            if (mdlCell_extractName(name, NAME_CHARS, el) == SUCCESS)
+            if (qxSharedCell_extract(nullptr, nullptr, nullptr, nullptr, nullptr, name, NAME_CHARS, el, model) == SUCCESS)
                 hashLog(log, TEXT("Read Shared Cell Definition for name: '%ls'\n"), name);
         }
     }

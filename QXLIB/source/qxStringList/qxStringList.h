@@ -68,6 +68,10 @@ int  qxStringList_importFromTextFile(QXTextFile* file, StringListP list, int col
 /* Appends a row for every font of the active design: its name, then (columns > 1) an
    empty member. */
 int  qxStringList_getFonts(StringListP list, int columns);
+/* Appends a row for every cell of the library (model id above 0): its name, then (columns
+   > 1) its description; rows sorted by name. The flags go to qxDgnFile_processCells
+   (report a bad library, cells only). */
+int  qxStringList_getCells(StringListP list, const TChar* library, int columns, bool reportError, bool cellsOnly);
 
 /* Calls the callback for every member; a non-zero result stops the walk and is returned. */
 typedef int (*QXSTRINGLIST_MemberFunc)(const MSWChar* text, InfoField* infoFields, long index, void* userData);

@@ -68,7 +68,7 @@ struct DgnModelRef
     DgnFile*      ownedFile = nullptr;      /* a referenced file this reference keeps open */
 };
 
-struct ModelIndexItem { DgnModel* model; };
+#include "modelIndexItem.h"   /* the model index entry: public for its accessors */
 
 struct DgnModel
 {

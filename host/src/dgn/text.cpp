@@ -170,6 +170,8 @@ DgnFontCP DgnFontManager::GetFontByNumber(UInt32 number, DgnFileP file)
         font = std::make_unique<DgnFont>(number, e->name.c_str());
     else
         font->SetName(e->name.c_str());   /* the table entry may have been replaced */
+    UInt8 kind = e->data.empty() ? 0 : e->data[0];
+    font->m_type = kind >= 1 && kind <= 3 ? DgnFontType(kind) : DgnFontType::None;
     return font.get();
 }
 

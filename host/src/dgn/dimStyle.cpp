@@ -1,0 +1,572 @@
+/* Dimension styles: the typed property store, its bytes in the dimension-style table,
+   property masks, and the style and texts of dimension elements. */
+#include <algorithm>
+#include <cstring>
+#include "dgn/dgnInternal.h"
+#include "host/testingDim.h"
+#include "mdlDimStyle.h"
+#include "mdlElmdscr.h"
+
+using namespace dgn;
+
+namespace {
+
+const int kLastProp = 1100;
+
+/* kind by property number, DIMSTYLE_KIND_NONE for a number that is no property */
+struct KindTable
+{
+    UInt8 kind[kLastProp + 1] = {};
+    KindTable()
+    {
+#define DIMSTYLE_PROP_KIND(name, k, number) kind[number] = DIMSTYLE_KIND_##k;
+        DIMSTYLE_PROPERTIES(DIMSTYLE_PROP_KIND)
+#undef DIMSTYLE_PROP_KIND
+    }
+};
+
+DimStylePropKind kindOf(DimStyleProp prop)
+{
+    static const KindTable table;
+    return prop > 0 && prop <= kLastProp ? DimStylePropKind(table.kind[prop]) : DIMSTYLE_KIND_NONE;
+}
+
+bool hasTemplate(DimensionType type)
+{
+    return int(type) >= int(DimensionType::SizeArrow) && int(type) <= int(DimensionType::Note);
+}
+
+/* units of resolution per master unit of the model; 1 without one */
+double uorPerMaster(DgnModelP model)
+{
+    DgnModel* m = model ? model : modelOf(nullptr);
+    return m ? m->uorPerSub * m->subPerMaster : 1.0;
+}
+
+UInt64 bitsOf(double d)
+{
+    UInt64 b;
+    std::memcpy(&b, &d, 8);
+    return b;
+}
+
+double doubleOf(UInt64 b)
+{
+    double d;
+    std::memcpy(&d, &b, 8);
+    return d;
+}
+
+const UInt16 kStoreVersion = 1;
+
+} // namespace
+
+/* ---- the table's bytes: u16 version, u16 count, then per property u16 number, u8 kind
+   and its value: 8 bytes for a scalar (a double by its bytes), u16 count and UTF-16 units
+   for a text, u16 count and (u16 type, u16 flag) pairs for template flags ---- */
+struct DimStyleStore
+{
+    static std::vector<UInt8> write(const DimensionStyle& style)
+    {
+        std::vector<UInt8> out(4);
+        wr16(out.data(), kStoreVersion);
+        wr16(out.data() + 2, UInt16(style.m_values.size()));
+        auto put16 = [&out](UInt16 v) { out.push_back(UInt8(v)); out.push_back(UInt8(v >> 8)); };
+        for (const auto& [number, v] : style.m_values)
+        {
+            put16(UInt16(number));
+            out.push_back(UInt8(v.kind));
+            if (v.kind == DIMSTYLE_KIND_MSWCHAR)
+            {
+                std::vector<UInt16> units;
+                for (wchar_t c : v.text)
+                {
+                    UInt32 cp = UInt32(c);
+                    if (cp > 0xFFFF)
+                    {
+                        cp -= 0x10000;
+                        units.push_back(UInt16(0xD800 + (cp >> 10)));
+                        units.push_back(UInt16(0xDC00 + (cp & 0x3FF)));
+                    }
+                    else
+                        units.push_back(UInt16(cp));
+                }
+                put16(UInt16(units.size()));
+                for (UInt16 u : units)
+                    put16(u);
+            }
+            else if (v.kind == DIMSTYLE_KIND_TEMPLATEFLAG)
+            {
+                put16(UInt16(v.flags.size()));
+                for (const auto& [type, flag] : v.flags)
+                    put16(UInt16(type)), put16(flag);
+            }
+            else
+                for (int i = 0; i < 8; ++i)
+                    out.push_back(UInt8(v.bits >> (8 * i)));
+        }
+        return out;
+    }
+
+    /* false for an unknown version, a property of another kind or bytes cut short */
+    static bool read(DimensionStyle& style, const UInt8* p, size_t size)
+    {
+        if (size == 0)
+            return true;   /* an entry made without properties */
+        if (size < 4 || rd16(p) != kStoreVersion)
+            return false;
+        size_t at = 4, count = rd16(p + 2);
+        auto need = [&](size_t n) { return at + n <= size; };
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!need(3))
+                return false;
+            DimStyleProp prop = DimStyleProp(rd16(p + at));
+            DimStylePropKind kind = DimStylePropKind(p[at + 2]);
+            at += 3;
+            if (kind == DIMSTYLE_KIND_NONE || kindOf(prop) != kind)
+                return false;
+            DimensionStyle::Value v;
+            v.kind = kind;
+            if (kind == DIMSTYLE_KIND_MSWCHAR || kind == DIMSTYLE_KIND_TEMPLATEFLAG)
+            {
+                if (!need(2))
+                    return false;
+                size_t n = rd16(p + at);
+                at += 2;
+                if (!need(n * (kind == DIMSTYLE_KIND_MSWCHAR ? 2 : 4)))
+                    return false;
+                for (size_t k = 0; k < n; ++k)
+                    if (kind == DIMSTYLE_KIND_TEMPLATEFLAG)
+                        v.flags[rd16(p + at + 4 * k)] = rd16(p + at + 4 * k + 2);
+                    else
+                    {
+                        UInt32 u = rd16(p + at + 2 * k);
+                        if (u >= 0xD800 && u < 0xDC00 && k + 1 < n)
+                        {
+                            UInt32 low = rd16(p + at + 2 * k + 2);
+                            if (low >= 0xDC00 && low < 0xE000)
+                            {
+                                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                                ++k;
+                            }
+                        }
+                        v.text.push_back(wchar_t(u));
+                    }
+                at += n * (kind == DIMSTYLE_KIND_MSWCHAR ? 2 : 4);
+            }
+            else
+            {
+                if (!need(8))
+                    return false;
+                v.bits = rd64(p + at);
+                at += 8;
+            }
+            style.m_values[prop] = std::move(v);
+        }
+        return at == size;
+    }
+};
+
+/* ---- the style ---- */
+
+DimensionStylePtr DimensionStyle::Create(const MSWChar* name, DgnFileP file)
+{
+    auto style = std::make_shared<DimensionStyle>(file, 0);
+    style->SetStringProp(name ? name : L"", DIMSTYLE_PROP_General_DimStyleName_MSWCHAR);
+    return style;
+}
+
+DimensionStylePtr DimensionStyle::GetByID(UInt32 id, DgnFileP file)
+{
+    if (!file || !id || !file->tables.count(DGNTABLE_DimStyle))
+        return nullptr;
+    for (const TableEntry& e : file->tables[DGNTABLE_DimStyle])
+        if (e.id == id)
+        {
+            auto style = std::make_shared<DimensionStyle>(file, id);
+            if (!DimStyleStore::read(*style, e.data.data(), e.data.size()))
+                return nullptr;
+            /* the table's name is the style's name */
+            style->SetStringProp(e.name.c_str(), DIMSTYLE_PROP_General_DimStyleName_MSWCHAR);
+            return style;
+        }
+    return nullptr;
+}
+
+DimensionStylePtr DimensionStyle::GetByName(const MSWChar* name, DgnFileP file)
+{
+    UInt32 id = 0;
+    if (!name || mdlDgnFileObj_findTableEntry(&id, file, DGNTABLE_DimStyle, name) != SUCCESS)
+        return nullptr;
+    return GetByID(id, file);
+}
+
+StatusInt DimensionStyle::Add()
+{
+    if (!m_file)
+        return MDLERR_BADARG;
+    if (mdlDgnFileObj_findTableEntry(nullptr, m_file, DGNTABLE_DimStyle, GetName()) == SUCCESS)
+        return MDLERR_FILEEXISTS;
+    UInt32 id = 1;
+    for (const TableEntry& e : m_file->tables[DGNTABLE_DimStyle])
+        id = std::max(id, e.id + 1);
+    std::vector<UInt8> bytes = DimStyleStore::write(*this);
+    StatusInt st = mdlDgnFileObj_addTableEntry(m_file, DGNTABLE_DimStyle, id, GetName(), bytes.data(), UInt32(bytes.size()));
+    if (st == SUCCESS)
+        m_id = id;
+    return st;
+}
+
+StatusInt DimensionStyle::Replace()
+{
+    if (!m_file || !m_id)
+        return MDLERR_NOTFOUND;
+    auto& table = m_file->tables[DGNTABLE_DimStyle];
+    if (std::none_of(table.begin(), table.end(), [this](const TableEntry& e) { return e.id == m_id; }))
+        return MDLERR_NOTFOUND;
+    std::vector<UInt8> bytes = DimStyleStore::write(*this);
+    return mdlDgnFileObj_addTableEntry(m_file, DGNTABLE_DimStyle, m_id, GetName(), bytes.data(), UInt32(bytes.size()));
+}
+
+DimensionStylePtr DimensionStyle::Copy() const
+{
+    return std::make_shared<DimensionStyle>(*this);
+}
+
+const MSWChar* DimensionStyle::GetName() const
+{
+    auto it = m_values.find(DIMSTYLE_PROP_General_DimStyleName_MSWCHAR);
+    return it != m_values.end() ? it->second.text.c_str() : L"";
+}
+
+const DimensionStyle::Value* DimensionStyle::held(DimStyleProp prop, DimStylePropKind kind, StatusInt* status) const
+{
+    if (kindOf(prop) != kind)
+    {
+        *status = DIMSTYLE_STATUS_BadKind;
+        return nullptr;
+    }
+    auto it = m_values.find(prop);
+    *status = it != m_values.end() ? SUCCESS : DIMSTYLE_STATUS_NotHeld;
+    return it != m_values.end() ? &it->second : nullptr;
+}
+
+StatusInt DimensionStyle::put(DimStyleProp prop, DimStylePropKind kind, UInt64 bits)
+{
+    if (kindOf(prop) != kind)
+        return DIMSTYLE_STATUS_BadKind;
+    Value& v = m_values[prop];
+    v.kind = kind;
+    v.bits = bits;
+    return SUCCESS;
+}
+
+/* the scalar getters differ only in kind and type */
+#define DIMSTYLE_SCALAR(Name, Type, KIND)                                    \
+    StatusInt DimensionStyle::Get##Name##Prop(Type& value, DimStyleProp prop) const \
+    {                                                                        \
+        StatusInt st;                                                        \
+        if (const Value* v = held(prop, DIMSTYLE_KIND_##KIND, &st))          \
+            value = Type(v->bits);                                           \
+        return st;                                                           \
+    }                                                                        \
+    StatusInt DimensionStyle::Set##Name##Prop(Type value, DimStyleProp prop) \
+    {                                                                        \
+        return put(prop, DIMSTYLE_KIND_##KIND, UInt64(value));               \
+    }
+DIMSTYLE_SCALAR(Boolean, bool, BOOLINT)
+DIMSTYLE_SCALAR(Integer, int, INTEGER)
+DIMSTYLE_SCALAR(Color, UInt32, COLOR)
+DIMSTYLE_SCALAR(Font, UInt32, FONT)
+DIMSTYLE_SCALAR(Weight, UInt32, WEIGHT)
+DIMSTYLE_SCALAR(LineStyle, Int32, LINESTYLE)
+DIMSTYLE_SCALAR(Char, UInt16, CHAR)
+DIMSTYLE_SCALAR(Accuracy, UInt8, ACCURACY)
+DIMSTYLE_SCALAR(Level, LevelId, LEVEL)
+#undef DIMSTYLE_SCALAR
+
+StatusInt DimensionStyle::GetDoubleProp(double& value, DimStyleProp prop) const
+{
+    StatusInt st;
+    if (const Value* v = held(prop, DIMSTYLE_KIND_DOUBLE, &st))
+        value = doubleOf(v->bits);
+    return st;
+}
+
+StatusInt DimensionStyle::SetDoubleProp(double value, DimStyleProp prop)
+{
+    return put(prop, DIMSTYLE_KIND_DOUBLE, bitsOf(value));
+}
+
+StatusInt DimensionStyle::GetDistanceProp(double& value, DimStyleProp prop, DgnModelP model) const
+{
+    StatusInt st;
+    if (const Value* v = held(prop, DIMSTYLE_KIND_DISTANCE, &st))
+        value = doubleOf(v->bits) * uorPerMaster(model);
+    return st;
+}
+
+StatusInt DimensionStyle::SetDistanceProp(double value, DimStyleProp prop, DgnModelP model)
+{
+    return put(prop, DIMSTYLE_KIND_DISTANCE, bitsOf(value / uorPerMaster(model)));
+}
+
+StatusInt DimensionStyle::GetTemplateFlagProp(UInt16& value, DimensionType type, DimStyleProp prop) const
+{
+    StatusInt st;
+    const Value* v = held(prop, DIMSTYLE_KIND_TEMPLATEFLAG, &st);
+    if (st == SUCCESS && !hasTemplate(type))
+        return DIMSTYLE_STATUS_BadKind;
+    if (!v)
+        return st;
+    auto it = v->flags.find(int(type));
+    if (it == v->flags.end())
+        return DIMSTYLE_STATUS_NotHeld;
+    value = it->second;
+    return SUCCESS;
+}
+
+StatusInt DimensionStyle::SetTemplateFlagProp(UInt16 value, DimensionType type, DimStyleProp prop)
+{
+    if (kindOf(prop) != DIMSTYLE_KIND_TEMPLATEFLAG || !hasTemplate(type))
+        return DIMSTYLE_STATUS_BadKind;
+    Value& v = m_values[prop];
+    v.kind = DIMSTYLE_KIND_TEMPLATEFLAG;
+    v.flags[int(type)] = value;
+    return SUCCESS;
+}
+
+StatusInt DimensionStyle::GetStringProp(WString& value, DimStyleProp prop) const
+{
+    StatusInt st;
+    if (const Value* v = held(prop, DIMSTYLE_KIND_MSWCHAR, &st))
+        value.assign(v->text);
+    return st;
+}
+
+StatusInt DimensionStyle::SetStringProp(const MSWChar* value, DimStyleProp prop)
+{
+    if (kindOf(prop) != DIMSTYLE_KIND_MSWCHAR)
+        return DIMSTYLE_STATUS_BadKind;
+    Value& v = m_values[prop];
+    v.kind = DIMSTYLE_KIND_MSWCHAR;
+    v.text = value ? value : L"";
+    return SUCCESS;
+}
+
+/* ---- property masks ---- */
+
+DimStylePropMaskPtr DimStylePropMask::CreatePropMask()
+{
+    return std::make_shared<DimStylePropMask>();
+}
+
+bool DimStylePropMask::GetPropertyBit(DimStyleProp prop) const
+{
+    return m_bits.count(prop) != 0;
+}
+
+StatusInt DimStylePropMask::SetPropertyBit(DimStyleProp prop, bool value)
+{
+    if (kindOf(prop) == DIMSTYLE_KIND_NONE)
+        return DIMSTYLE_STATUS_BadKind;
+    if (value)
+        m_bits.insert(prop);
+    else
+        m_bits.erase(prop);
+    return SUCCESS;
+}
+
+/* ---- dimension elements ---- */
+
+namespace {
+
+/* the record's linkage area; false when the element is no readable dimension */
+bool dimensionArea(const MSElement* el, UInt32* linkStart, UInt32* linkEnd)
+{
+    if (!el || rd16(el->bytes) != DIMENSION_ELM)
+        return false;
+    const UInt8* rec = el->bytes;
+    UInt32 words = rd32(rec + 4), attr = rd32(rec + 8);
+    if (words * 2 < 112 || checkRecord(rec, UInt64(words) * 2))
+        return false;
+    UInt32 bodyEnd = (attr && attr < words ? attr : words) * 2;
+    bool d3 = (rd16(rec + 2) & ELMHDR_GRAPHIC) && (rd16(rec + 40) & ELMPROP_3D);
+    if (112 + UInt32(rd16(rec + 110)) * (d3 ? 24 : 16) > bodyEnd)
+        return false;
+    *linkStart = bodyEnd;
+    *linkEnd = words * 2;
+    return true;
+}
+
+/* the next linkage of that id from *at on, its offset; 0 when none is left */
+UInt32 nextLinkage(const UInt8* rec, UInt32* at, UInt32 end, UInt16 id, UInt32 minBytes)
+{
+    while (*at + 4 <= end)
+    {
+        UInt32 here = *at;
+        int n = mdlLinkage_getWords(reinterpret_cast<const LinkageHeader*>(rec + here));
+        *at += UInt32(n ? n : 4) * 2;
+        if (rd16(rec + here + 2) == id && UInt32(n) * 2 >= minBytes)
+            return here;
+    }
+    return 0;
+}
+
+/* the element's own font, when it keeps one */
+bool ownFont(const MSElement* el, UInt32 start, UInt32 end, UInt32* font)
+{
+    UInt32 at = start, l = nextLinkage(el->bytes, &at, end, LINKAGEID_DimTextParams, 12);
+    if (!l || !(rd32(el->bytes + l + 4) & (1u << DIMTEXTPARAM_FONT)))
+        return false;
+    *font = rd32(el->bytes + l + 8);
+    return true;
+}
+
+DgnFileP fileOf(DgnModelRefP model)
+{
+    DgnModel* m = modelOf(model);
+    return m ? m->file : nullptr;
+}
+
+UInt32 styleLink(const MSElement* el)
+{
+    return UInt32(rd16(el->bytes + 104)) | UInt32(rd16(el->bytes + 106)) << 16;
+}
+
+/* the text-parameter linkage holding a font: u16 length, u16 id, u32 held, u32 font */
+void fontLinkage(UInt8 out[12], UInt32 font)
+{
+    std::memset(out, 0, 12);
+    mdlLinkage_setWords(reinterpret_cast<LinkageHeader*>(out), 6);
+    wr16(out + 2, LINKAGEID_DimTextParams);
+    wr32(out + 4, 1u << DIMTEXTPARAM_FONT);
+    wr32(out + 8, font);
+}
+
+} // namespace
+
+StatusInt mdlDim_getParam(void* out, const MSElement* dim, DgnModelRefP model, int param)
+{
+    UInt32 start, end;
+    if (!out || param != DIMPARAM_TEXT || !dimensionArea(dim, &start, &end))
+        return MDLERR_BADARG;
+    DimTextParams* p = static_cast<DimTextParams*>(out);
+    *p = DimTextParams{0, 0};
+    if (ownFont(dim, start, end, &p->font))
+        p->held |= 1u << DIMTEXTPARAM_FONT;
+    else if (DimensionStylePtr named = DimensionStyle::GetByID(styleLink(dim), fileOf(model)))
+        if (named->GetFontProp(p->font, DIMSTYLE_PROP_General_Font_FONT) == SUCCESS)
+            p->held |= 1u << DIMTEXTPARAM_FONT;
+    return SUCCESS;
+}
+
+int mdlDim_getNumberOfSegments(const MSElement* dim)
+{
+    UInt32 start, end;
+    if (!dimensionArea(dim, &start, &end))
+        return 0;
+    int points = rd16(dim->bytes + 110);
+    return points > 1 ? points - 1 : 0;
+}
+
+StatusInt mdlDim_getTextDescr(MSElementDescr** out, const MSElement* dim, DgnModelRefP, int segment, int part)
+{
+    UInt32 start, end;
+    if (!out || !dimensionArea(dim, &start, &end))
+        return MDLERR_BADARG;
+    const UInt8* rec = dim->bytes;
+    for (UInt32 at = start, l; (l = nextLinkage(rec, &at, end, LINKAGEID_DimSegmentText, 14)) != 0;)
+    {
+        UInt32 count = rd16(rec + l + 12);
+        if (rd16(rec + l + 4) != segment || rd16(rec + l + 6) != part || 14 + 2 * count > at - l)
+            continue;
+        std::wstring text;
+        for (UInt32 i = 0; i < count; ++i)
+            text.push_back(wchar_t(rd16(rec + l + 14 + 2 * i)));
+        bool d3 = (rd16(rec + 2) & ELMHDR_GRAPHIC) && (rd16(rec + 40) & ELMPROP_3D);
+        DPoint3d origin{0, 0, 0};
+        if (rd16(rec + 110))
+            origin = DPoint3d{rdDouble(rec + 112), rdDouble(rec + 120), d3 ? rdDouble(rec + 128) : 0.0};
+        static MSElement textEl;
+        StatusInt st = mdlText_create(&textEl, nullptr, text.c_str(), &origin, nullptr, 1.0, 1.0, rd32(rec + l + 8), 0);
+        return st == SUCCESS ? mdlElmdscr_new(out, nullptr, &textEl) : st;
+    }
+    return MDLERR_NOTFOUND;
+}
+
+DimensionHandler* DimensionHandler::GetFor(const MSElement* el)
+{
+    static DimensionHandler handler;
+    return el && rd16(el->bytes) == DIMENSION_ELM ? &handler : nullptr;
+}
+
+DimensionStylePtr DimensionHandler::GetDimensionStyle(const MSElement* dim, DgnModelRefP model) const
+{
+    UInt32 start, end, font;
+    if (!dimensionArea(dim, &start, &end))
+        return nullptr;
+    DgnFileP file = fileOf(model);
+    DimensionStylePtr style = DimensionStyle::GetByID(styleLink(dim), file);
+    if (!style)   /* keeps the link, so applying it back changes no link */
+        style = std::make_shared<DimensionStyle>(file, styleLink(dim));
+    if (ownFont(dim, start, end, &font))
+    {
+        style->SetFontProp(font, DIMSTYLE_PROP_General_Font_FONT);
+        style->SetBooleanProp(true, DIMSTYLE_PROP_Text_Font_BOOLINT);
+    }
+    return style;
+}
+
+StatusInt DimensionHandler::ApplyDimensionStyle(MSElementDescr** dscr, const DimensionStyle& style, bool final)
+{
+    UInt32 start, end;
+    if (!dscr || !*dscr || !dimensionArea(&(*dscr)->el, &start, &end))
+        return MDLERR_BADARG;
+    static MSElement work;
+    std::memcpy(work.bytes, (*dscr)->el.bytes, end);
+    wr16(work.bytes + 104, UInt16(style.GetID()));
+    wr16(work.bytes + 106, UInt16(style.GetID() >> 16));
+    bool on = false;
+    UInt32 font = 0;
+    bool keep = final && style.GetBooleanProp(on, DIMSTYLE_PROP_Text_Font_BOOLINT) == SUCCESS && on &&
+                style.GetFontProp(font, DIMSTYLE_PROP_General_Font_FONT) == SUCCESS;
+    UInt32 at = start, l = nextLinkage(work.bytes, &at, end, LINKAGEID_DimTextParams, 12);
+    if (keep && l)
+    {
+        /* rewritten in place, so the record keeps its size */
+        wr32(work.bytes + l + 4, rd32(work.bytes + l + 4) | 1u << DIMTEXTPARAM_FONT);
+        wr32(work.bytes + l + 8, font);
+    }
+    else
+    {
+        mdlLinkage_deleteFromElement(&work, LINKAGEID_DimTextParams);
+        UInt8 linkage[12];
+        fontLinkage(linkage, font);
+        if (keep && mdlElement_appendAttributes(&work, 12, linkage) != SUCCESS)
+            return MDLERR_ELEMENTTOOLARGE;
+    }
+    return mdlElmdscr_replaceElement(dscr, &work);
+}
+
+namespace hostTesting {
+
+StatusInt addDimensionSegmentText(MSElement* dim, int segment, int part, UInt32 font, const std::wstring& text)
+{
+    UInt32 start, end;
+    if (!dim || !dimensionArea(dim, &start, &end) || text.size() > 1000)
+        return MDLERR_BADARG;
+    std::vector<UInt8> l((14 + 2 * text.size() + 3) & ~size_t(3));
+    mdlLinkage_setWords(reinterpret_cast<LinkageHeader*>(l.data()), int(l.size() / 2));
+    wr16(l.data() + 2, LINKAGEID_DimSegmentText);
+    wr16(l.data() + 4, UInt16(segment));
+    wr16(l.data() + 6, UInt16(part));
+    wr32(l.data() + 8, font);
+    wr16(l.data() + 12, UInt16(text.size()));
+    for (size_t i = 0; i < text.size(); ++i)
+        wr16(l.data() + 14 + 2 * i, UInt16(text[i]));
+    return mdlElement_appendAttributes(dim, int(l.size()), l.data());
+}
+
+} // namespace hostTesting

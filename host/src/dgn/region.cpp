@@ -1,0 +1,162 @@
+/* Associative regions: the region and pattern linkages on a cell header, the handler that
+   owns such a cell, and the pattern read back. */
+#include <cwchar>
+#include <memory>
+#include <vector>
+#include "dgn/dgnInternal.h"
+#include "mdlRegion.h"
+#include "host/testingRegion.h"
+
+using namespace dgn;
+
+#define REGION_DATA_BYTES  16
+#define PATTERN_DATA_BYTES 40   /* before the name */
+
+namespace {
+
+/* the linkage's data after its 4-byte header, or null when it is shorter than wanted */
+const UInt8* linkageData(const MSElement* el, UInt16 id, UInt32 wanted, UInt32* available)
+{
+    const LinkageHeader* h = mdlLinkage_find(el, id);
+    if (!h)
+        return nullptr;
+    UInt32 bytes = UInt32(mdlLinkage_getWords(h)) * 2;
+    if (bytes < 4 + wanted)
+        return nullptr;
+    if (available)
+        *available = bytes - 4;
+    return reinterpret_cast<const UInt8*>(h) + 4;
+}
+
+class PlainHandler : public ElementHandler {};
+
+class AssocRegionHandler : public ElementHandler, public IAssocRegionQuery
+{
+public:
+    StatusInt GetParams(const MSElement* el, RegionParams& params) const override
+    {
+        if (mdlElement_getType(el) != CELL_HEADER_ELM)
+            return MDLERR_BADARG;
+        const UInt8* d = linkageData(el, LINKAGEID_AssocRegion, REGION_DATA_BYTES, nullptr);
+        if (!d || rd16(d) != REGION_LINKAGE_VERSION || rd16(d + 2) > RegionType_Difference)
+            return MDLERR_BADARG;
+        params.type = RegionType(rd16(d + 2));
+        params.flags = rd32(d + 4);
+        params.gap = rdDouble(d + 8);
+        return SUCCESS;
+    }
+};
+
+PlainHandler       s_plain;
+AssocRegionHandler s_region;
+
+/* a whole linkage: header, data, zero padding to the length its header can state */
+std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data)
+{
+    LinkageHeader h{0, id};
+    mdlLinkage_setWords(&h, int((4 + data.size() + 1) / 2));
+    std::vector<UInt8> out(size_t(mdlLinkage_getWords(&h)) * 2, 0);
+    wr16(out.data(), h.wtf);
+    wr16(out.data() + 2, h.primaryID);
+    std::copy(data.begin(), data.end(), out.begin() + 4);
+    return out;
+}
+
+} // namespace
+
+ElementHandler& mdlElement_getHandler(const MSElement* el)
+{
+    if (el && mdlElement_getType(el) == CELL_HEADER_ELM && mdlLinkage_find(el, LINKAGEID_AssocRegion))
+        return s_region;
+    return s_plain;
+}
+
+StatusInt mdlPattern_extractAssociative2(PatternParams* params, const MSElement* el, DgnModelRefP)
+{
+    RegionParams region;
+    if (!params || !el || s_region.GetParams(el, region) != SUCCESS)
+        return MDLERR_BADARG;
+    UInt32 available = 0;
+    const UInt8* d = linkageData(el, LINKAGEID_Pattern, PATTERN_DATA_BYTES, &available);
+    if (!d || rd16(d) != PATTERN_LINKAGE_VERSION)
+        return MDLERR_NOTFOUND;
+    UInt32 units = rd16(d + 2);
+    if (units >= PATTERN_CELLNAME_CHARS || PATTERN_DATA_BYTES + 2 * units > available)
+        return MDLERR_NOTFOUND;
+    params->modifiers = rd32(d + 4);
+    params->cellId = rd64(d + 8);
+    params->minLine = Int32(rd32(d + 16));
+    params->maxLine = Int32(rd32(d + 20));
+    params->color = rd32(d + 24);
+    params->weight = rd32(d + 28);
+    params->style = Int32(rd32(d + 32));
+    params->holeStyle = Int16(rd16(d + 36));
+    for (UInt32 i = 0; i < units; ++i)
+        params->cellName[i] = rd16(d + PATTERN_DATA_BYTES + 2 * i);
+    params->cellName[units] = 0;
+    return SUCCESS;
+}
+
+namespace hostTesting {
+
+StatusInt makeAssocRegion(MSElementDescr** out, const RegionParams& params, const PatternParams* pattern,
+                          const MSElementDescr* boundaries)
+{
+    if (!out || !boundaries)
+        return MDLERR_BADARG;
+    size_t nameUnits = pattern ? wcsnlen(pattern->cellName, PATTERN_CELLNAME_CHARS) : 0;
+    if (nameUnits == PATTERN_CELLNAME_CHARS)
+        return MDLERR_BADARG;
+
+    auto header = std::make_unique<MSElement>();
+    mdlCell_create(header.get(), L"", nullptr, false);
+    std::vector<UInt8> region(REGION_DATA_BYTES);
+    wr16(region.data(), REGION_LINKAGE_VERSION);
+    wr16(region.data() + 2, params.type);
+    wr32(region.data() + 4, params.flags);
+    wrDouble(region.data() + 8, params.gap);
+    std::vector<UInt8> link = makeLinkage(LINKAGEID_AssocRegion, region);
+    mdlElement_appendAttributes(header.get(), int(link.size()), link.data());
+    if (pattern)
+    {
+        std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * nameUnits, 0);
+        UInt8* d = data.data();
+        wr16(d, PATTERN_LINKAGE_VERSION);
+        wr16(d + 2, UInt16(nameUnits));
+        wr32(d + 4, pattern->modifiers);
+        wr64(d + 8, pattern->cellId);
+        wr32(d + 16, UInt32(pattern->minLine));
+        wr32(d + 20, UInt32(pattern->maxLine));
+        wr32(d + 24, pattern->color);
+        wr32(d + 28, pattern->weight);
+        wr32(d + 32, UInt32(pattern->style));
+        wr16(d + 36, UInt16(pattern->holeStyle));
+        /* 16-bit units on the record, as cell names are */
+        for (size_t i = 0; i < nameUnits; ++i)
+        {
+            MSWChar c = pattern->cellName[i];
+            wr16(d + PATTERN_DATA_BYTES + 2 * i, UInt16(UInt32(c) > 0xFFFF ? L'?' : c));
+        }
+        link = makeLinkage(LINKAGEID_Pattern, data);
+        mdlElement_appendAttributes(header.get(), int(link.size()), link.data());
+    }
+
+    MSElementDescr* cell = nullptr;
+    if (mdlElmdscr_new(&cell, nullptr, header.get()) != SUCCESS)
+        return MDLERR_BADARG;
+    for (const MSElementDescr* b = boundaries; b; b = b->h.next)
+    {
+        MSElementDescr* copy = nullptr;
+        if (mdlElmdscr_duplicate(&copy, b) != SUCCESS || mdlElmdscr_appendDscr(cell, copy) != SUCCESS)
+        {
+            mdlElmdscr_freeAll(&copy);
+            mdlElmdscr_freeAll(&cell);
+            return MDLERR_BADARG;
+        }
+    }
+    mdlElmdscr_validate(cell, nullptr);
+    *out = cell;
+    return SUCCESS;
+}
+
+} // namespace hostTesting

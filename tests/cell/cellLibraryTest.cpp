@@ -1,0 +1,257 @@
+// The active cell library, the standard library lists and wildcard searches.
+#include <gmock/gmock.h>
+#include "cellFixture.h"
+#include "qxCell.h"
+#include "qxMisc.h"
+#include "qxTChar.h"
+
+using namespace celltest;
+using ::testing::EndsWith;
+
+namespace {
+
+std::wstring wideOf(const TChar* t)
+{
+    WChar w[512];
+    qxTChar_towcs(w, t, 511);
+    return w;
+}
+
+TEST_F(CellFiles, AttachFollowsTheActiveParameterAndDetachLeavesNone)
+{
+    writeLibrary(cells / "roads.cel", {{L"RoadSign", true}});
+    WChar attached[QXCELL_PATH_SIZE] = L"";
+    ASSERT_EQ(0, qxCell_attachLibrary(attached, L"roads.cel", nullptr, true, false));
+    EXPECT_THAT(std::wstring(attached), EndsWith(L"cells/roads.cel"));
+    EXPECT_EQ(attached, activeLibraryParam());
+    WChar active[QXCELL_PATH_SIZE] = L"";
+    EXPECT_EQ(0, qxCell_getActiveLibrary(active));
+    EXPECT_STREQ(attached, active);
+    EXPECT_TRUE(qxCell_existsInLibrary(L"roadsign"));
+    EXPECT_FALSE(qxCell_existsInLibrary(L"Road"));
+    EXPECT_FALSE(qxCell_existsInLibrary(L""));
+
+    char activeA[QXCELL_PATH_SIZE] = "";
+    EXPECT_EQ(0, qxCell_getActiveLibraryA(activeA));
+    EXPECT_THAT(std::string(activeA), EndsWith("cells/roads.cel"));
+
+    EXPECT_EQ(0, qxCell_detachLibrary());
+    WChar untouched[QXCELL_PATH_SIZE] = L"keep";
+    EXPECT_EQ(QX_ERROR, qxCell_getActiveLibrary(untouched));
+    EXPECT_STREQ(L"keep", untouched);
+    EXPECT_EQ(L"", activeLibraryParam());
+    EXPECT_FALSE(qxCell_existsInLibrary(L"RoadSign"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(CellFiles, ExtendedAttachNeedsAnOpenDesignFile)
+{
+    writeLibrary(cells / "roads.cel", {{L"RoadSign", true}});
+    EXPECT_EQ(QX_ERROR, qxCell_attachLibrary(nullptr, L"roads.cel", nullptr, false, true));
+    EXPECT_EQ(L"", activeLibraryParam());
+    openDrawing();
+    WChar attached[QXCELL_PATH_SIZE] = L"";
+    EXPECT_EQ(0, qxCell_attachLibrary(attached, L"roads.cel", nullptr, false, true));
+    EXPECT_THAT(std::wstring(attached), EndsWith(L"roads.cel"));
+}
+
+TEST_F(CellFiles, FailedAttachWarnsByWhetherTheFileIsFound)
+{
+    writeText(cells / "notes.cel", "no drawing here\n");
+    writeLibrary(cells / "roads.cel", {{L"RoadSign", true}});
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"roads.cel", nullptr, false, false));
+    const std::wstring product = wideOf(qxMisc_getMSFormatString(true));
+    struct { const wchar_t* library; bool report; std::wstring text; } cases[] = {
+        {L"notes.cel", true,
+         L"WARNING: Could not attach cell library in path:\n 'notes.cel'\n\nPlease ensure this is a valid " + product +
+             L" cell library."},
+        {L"nowhere.cel", true,
+         L"WARNING: Could not attach cell library in path:\n 'nowhere.cel'\n\n"
+         L"Please ensure the path to the cell library is defined correctly."},
+        {L"notes.cel", false, L""},
+    };
+    for (auto& c : cases)
+    {
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(QX_ERROR, qxCell_attachLibrary(nullptr, c.library, nullptr, c.report, false)) << c.library;
+        if (c.text.empty())
+        {
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size()) << c.library;
+        EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+        EXPECT_EQ(MSGBOX_ICON_WARNING, hostTesting::messageBoxes()[0].icon);
+        EXPECT_EQ(c.text, hostTesting::messageBoxes()[0].text);
+    }
+    // a failed attach leaves the library that was active
+    EXPECT_THAT(activeLibraryParam(), EndsWith(L"roads.cel"));
+}
+
+struct StdLibs : CellFiles
+{
+    void SetUp() override
+    {
+        CellFiles::SetUp();
+        writeLibrary(cells / "a.cel", {{L"Alpha", true}, {L"Shared", true}});
+        writeLibrary(cells / "b.cel", {{L"Beta", true}, {L"Shared", true}});
+        writeLibrary(cells / "user.cel", {{L"Mine", true}});
+        hostTesting::defineCfgVar(L"MS_CELLLIST", L"a.cel;;b.cel", CFGVAR_LEVEL_User);
+    }
+};
+
+TEST_F(StdLibs, TheLibraryThatHoldsTheCellStaysActive)
+{
+    struct { const wchar_t* cell; const wchar_t* library; } cases[] = {
+        {L"Alpha", L"a.cel"}, {L"BETA", L"b.cel"}, {L"Shared", L"a.cel"}};
+    for (auto& c : cases)
+    {
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));
+        WChar path[QXCELL_PATH_SIZE] = L"";
+        EXPECT_EQ(0, qxCell_findCellInStdLibs(path, c.cell)) << c.cell;
+        EXPECT_THAT(std::wstring(path), EndsWith(std::wstring(L"cells/") + c.library)) << c.cell;
+        EXPECT_EQ(path, activeLibraryParam()) << c.cell;
+    }
+}
+
+TEST_F(StdLibs, NotFoundGivesTheUsersLibraryBack)
+{
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));
+    const std::wstring before = activeLibraryParam();
+    WChar path[QXCELL_PATH_SIZE] = L"keep";
+    EXPECT_EQ(QX_ERROR, qxCell_findCellInStdLibs(path, L"Gamma"));
+    EXPECT_STREQ(L"keep", path);
+    EXPECT_EQ(before, activeLibraryParam());
+    EXPECT_TRUE(qxCell_existsInLibrary(L"Mine"));
+
+    ASSERT_EQ(0, qxCell_detachLibrary());
+    EXPECT_EQ(QX_ERROR, qxCell_findCellInStdLibs(nullptr, L"Gamma"));
+    EXPECT_EQ(L"", activeLibraryParam());
+
+    mdlSystem_deleteCfgVar(L"MS_CELLLIST");
+    EXPECT_EQ(QX_ERROR, qxCell_findCellInStdLibs(nullptr, L"Alpha"));
+    EXPECT_EQ(QX_ERROR, qxCell_findCellInStdLibs(nullptr, nullptr));
+}
+
+TEST_F(StdLibs, FindCellSearchesWhatItsOptionNames)
+{
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));
+    DgnFileP user = qxCell_getLibraryObject(L"user.cel");
+    ASSERT_NE(nullptr, user);
+    struct { const wchar_t* cell; int option; int status; bool inUser; } cases[] = {
+        {L"Mine", 0, 0, true},
+        {L"Beta", 0, MDLERR_NOTFOUND, false},
+        {L"Beta", 1, 0, false},
+        {L"Gamma", 1, MDLERR_NOTFOUND, false},
+    };
+    for (auto& c : cases)
+    {
+        DgnFileP library = user;
+        EXPECT_EQ(c.status, qxCell_findCell(c.cell, &library, c.option)) << c.cell << c.option;
+        EXPECT_EQ(c.status == 0, library != nullptr) << c.cell << c.option;
+        EXPECT_EQ(c.inUser, library == user) << c.cell << c.option;
+    }
+    EXPECT_EQ(QX_ERROR, qxCell_findCell(nullptr, nullptr, 0));
+
+    // option 2 goes on to every design file along MS_CELL
+    writeLibrary(cells / "extra.cel", {{L"Gamma", true}});
+    EXPECT_EQ(0, qxCell_findCell(L"Gamma", nullptr, 2));
+}
+
+struct Wildcards : CellFiles
+{
+    DgnFileP roads = nullptr;
+    void SetUp() override
+    {
+        CellFiles::SetUp();
+        writeLibrary(cells / "roads.cel", {{L"RoadPlan", false}, {L"RoadSign", true}, {L"Kerb", true}});
+        roads = qxCell_getLibraryObject(L"roads.cel");
+        ASSERT_NE(nullptr, roads);
+    }
+};
+
+TEST_F(Wildcards, PatternAtLevelOneWithAndWithoutPlaceableOnly)
+{
+    struct { const wchar_t* pattern; bool placeable; int status; const wchar_t* name; } cases[] = {
+        {L"ROAD*", false, 0, L"RoadPlan"},
+        {L"ROAD*", true, 0, L"RoadSign"},
+        {L"?erb", true, 0, L"Kerb"},
+        {L"Default", false, 0, L"Default"},
+        {L"Default", true, QX_ERROR, L""},
+        {L"Bridge*", false, QX_ERROR, L""},
+    };
+    for (auto& c : cases)
+    {
+        WChar name[QXCELL_NAME_SIZE] = L"";
+        DgnFileP library = nullptr;
+        EXPECT_EQ(c.status, qxCell_findCellWithWildcards(name, c.pattern, &library, roads, false, c.placeable, 1))
+            << c.pattern;
+        EXPECT_STREQ(c.name, name) << c.pattern;
+        EXPECT_EQ(c.status == 0 ? roads : nullptr, library) << c.pattern;
+    }
+    char nameA[QXCELL_NAME_SIZE] = "";
+    EXPECT_EQ(0, qxCell_findCellWithWildcardsA(nameA, "road*", nullptr, roads, false, true, 1));
+    EXPECT_STREQ("RoadSign", nameA);
+    EXPECT_EQ(QX_ERROR, qxCell_findCellWithWildcardsByDgnFileObj(nullptr, nullptr, roads, false, 1));
+    EXPECT_EQ(QX_ERROR, qxCell_findCellWithWildcardsByDgnFileObj(nullptr, L"*", nullptr, false, 1));
+}
+
+TEST_F(Wildcards, ActiveLibraryThenTheListsByEntryKind)
+{
+    writeLibrary(dir / "other" / "kerbs.cel", {{L"KerbStone", true}});
+    writeLibrary(cells / "signs2.cel", {{L"StopSign", true}});
+    writeLibrary(dir / "other" / "hidden.cel", {{L"Hidden", true}});
+    const std::wstring pattern = (dir / "other").wstring() + L"/kerb*.cel";
+    hostTesting::defineCfgVar(L"MS_CELLLIST", pattern.c_str(), CFGVAR_LEVEL_User);
+    hostTesting::defineCfgVar(L"MS_BLOCKLIST", L"signs*.cel;hidden.cel", CFGVAR_LEVEL_User);
+
+    struct { const wchar_t* pattern; bool lists; int status; const wchar_t* name; const char* file; } cases[] = {
+        {L"KERBS*", true, 0, L"KerbStone", "other/kerbs.cel"},   // an entry with a folder is a file pattern
+        {L"stop*", true, 0, L"StopSign", "cells/signs2.cel"},    // a bare entry is searched along MS_CELL
+        {L"Hidden", true, QX_ERROR, L"", nullptr},               // not along MS_CELL
+        {L"stop*", false, QX_ERROR, L"", nullptr},
+    };
+    for (auto& c : cases)
+    {
+        WChar name[QXCELL_NAME_SIZE] = L"";
+        DgnFileP library = nullptr;
+        EXPECT_EQ(c.status, qxCell_findCellWithWildcards(name, c.pattern, &library, nullptr, c.lists, true, 1))
+            << c.pattern;
+        EXPECT_STREQ(c.name, name) << c.pattern;
+        if (c.file)
+        {
+            EXPECT_EQ(qxCell_getLibraryObject((dir / c.file).wstring().c_str()), library) << c.pattern;
+        }
+    }
+
+    // the active library comes before the lists
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"roads.cel", nullptr, false, false));
+    WChar name[QXCELL_NAME_SIZE] = L"";
+    DgnFileP library = nullptr;
+    EXPECT_EQ(0, qxCell_findCellWithWildcards(name, L"K*", &library, nullptr, true, true, 1));
+    EXPECT_STREQ(L"Kerb", name);
+    EXPECT_EQ(roads, library);
+}
+
+TEST_F(CellFiles, ActiveCellAndTrueScaleLock)
+{
+    ASSERT_TRUE(hostTesting::setActiveParam(ACTIVEPARAM_CELLNAME, L"DOOR\u00e9"));
+    WChar w[QXCELL_NAME_SIZE];
+    char a[QXCELL_NAME_SIZE];
+    TChar t[QXCELL_NAME_SIZE];
+    EXPECT_EQ(0, qxCell_getActiveCellW(w));
+    EXPECT_STREQ(L"DOOR\u00e9", w);
+    EXPECT_EQ(0, qxCell_getActiveCellA(a));
+    EXPECT_STREQ("DOOR\xc3\xa9", a);
+    EXPECT_EQ(0, qxCell_getActiveCellT(t));
+    EXPECT_EQ(T(L"DOOR\u00e9"), TString(t));
+    EXPECT_EQ(QX_ERROR, qxCell_getActiveCellW(nullptr));
+    hostTesting::setActiveParam(ACTIVEPARAM_CELLNAME, L"");
+
+    qxCell_setActiveTrueScaleLock(true);
+    EXPECT_TRUE(qxCell_getActiveTrueScaleLock());
+    qxCell_setActiveTrueScaleLock(false);
+    EXPECT_FALSE(qxCell_getActiveTrueScaleLock());
+}
+
+} // namespace
