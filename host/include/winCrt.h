@@ -9,7 +9,8 @@
    optional trailing ", ccs=ENCODING" (wide output is UTF-8 here). Reading in text mode
    gives every CR LF pair as LF; update modes and writing see the bytes as they are. Null with errno set on failure. */
 FILE*    _wfopen(const wchar_t* path, const wchar_t* mode);
-/* Fails (EACCES) while the file is open, as Windows refuses it. */
+/* Fails (EACCES) while the file is open, as Windows refuses it; a stream of this process
+   that holds the file with _SH_DENYWR for writing may remove it (see _wfsopen). */
 int      _wremove(const wchar_t* path);
 int      _wrename(const wchar_t* from, const wchar_t* to);
 int      _wrmdir(const wchar_t* path);
@@ -43,9 +44,18 @@ int      _putenv(const char* entry);
 #define _O_NOFOLLOW 0x00800000
 #define _S_IWRITE  0x0080
 #define _S_IREAD   0x0100
-/* 0 with the descriptor in *fd, else the error number (*fd is -1). The sharing mode is
-   accepted and not enforced. */
+/* 0 with the descriptor in *fd, else the error number (*fd is -1). _SH_DENYWR holds the
+   file as _wfsopen does (the lock taken before anything is written; a file it creates is
+   readable by others); the other sharing modes are accepted and not enforced, but an open
+   for writing of a file another open holds fails with EACCES. */
 int      _wsopen_s(int* fd, const wchar_t* path, int oflag, int shflag, int pmode);
 int      _close(int fd);
 /* A stream over an open descriptor (mode as _wfopen's; closing the stream closes it). */
 FILE*    _wfdopen(int fd, const wchar_t* mode);
+
+/* Opens with a sharing mode. _SH_DENYWR holds the file for the stream's life: while it is
+   open, another open for writing or appending (in this process or another) and the
+   removal of the file by anybody else fail with EACCES; reading stays allowed. The
+   stream reads bytes as they are; "w" empties the file only once it holds it. EACCES
+   when another open holds it already. _SH_DENYNO is _wfopen; other modes EINVAL. */
+FILE*    _wfsopen(const wchar_t* path, const wchar_t* mode, int shflag);

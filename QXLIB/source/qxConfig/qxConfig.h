@@ -88,3 +88,4 @@ int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const T
 /* The value as a ";"-list heap string; with findFiles each member is replaced by the paths
    of the files it matches. Null when there is no value. */
 TChar* qxConfig_getExpandedCfgVarFileList(const TChar* nameOrExpression, bool findFiles);
+#include "qxConfigFile.h"   /* configuration files and variable listings */

@@ -1,9 +1,11 @@
 /* Readable text of host records for trace logs, and the diagnostic entry points that
    hooks and callbacks call at fixed places (they have no effect in this build). */
 #pragma once
+#include <cstdio>
 #include "qxTypes.h"
 #include "DgnPlatform.h"
 #include "mdlDialog.h"
+#include "mdlDimStyle.h"
 #include "mdlText.h"
 
 struct ClipVector;       /* host records only passed through here */
@@ -17,6 +19,11 @@ int qxDebug_buildDialogHookMessage(TChar* buffer, UInt64 size, const DialogMessa
 /* The four characters of a type code, top byte first, in one static buffer that the
    next call overwrites; a zero byte ends the text. */
 const char* qxDebug_fourCharCodeToString(UInt32 value);
+/* Every property of the style, one line each, in a fixed order; the values whose bit the
+   mask (may be null) sets are put in parentheses, never the level's. A property the style
+   cannot give is left out. 0; 32768 for a missing stream or style, with nothing written. */
+int qxDebug_dimensionStyle(FILE* stream, const DimensionStyle* style, DimensionType type, DgnModelP model,
+                           const DimStylePropMask* mask);
 
 /* Diagnostic entry points without effect. */
 int  qxDebug_activeDialogs();

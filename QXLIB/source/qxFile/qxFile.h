@@ -74,3 +74,4 @@ int     qxFile_getUniqueCopyFileName(TChar* out, const TChar* name, QXFILE_CopyN
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
 #include "qxFileCad.h"
+#include "qxFileLock.h"

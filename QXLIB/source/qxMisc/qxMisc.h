@@ -6,6 +6,7 @@
 #include <cstddef>
 #include "DgnPlatform.h"
 #include "qxTypes.h"
+#include "qxMiscRun.h"
 
 /* A zero-filled block of the size or, when that cannot be had, of the size halved until
    it can; *sizeOut receives the size obtained. Null for a size of 0 or when nothing fits. */

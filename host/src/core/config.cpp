@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 #include "host/testing.h"
+#include "configPredefined.h"
 #include "hostUtil.h"
 #include "msConfiguration.h"
 
@@ -63,6 +64,13 @@ bool lookup(const MSWChar* name, std::wstring* value, int* level, bool* locked)
     {
         if (level)
             *level = CFGVAR_LEVEL_SysEnv;
+        return true;
+    }
+    /* the host's own variables (MSDIR), under everything else */
+    if (hostConfig::predefinedValue(name, value))
+    {
+        if (level)
+            *level = CFGVAR_LEVEL_Predefined;
         return true;
     }
     return false;
@@ -246,6 +254,7 @@ void ConfigurationManager::IterateThroughVariables(IConfigVariableIteratorDelega
         if (eq && eq != *e)
             names.insert(hostUtil::fromUtf8(std::string(*e, static_cast<size_t>(eq - *e))));
     }
+    hostConfig::addPredefinedNames(names);
     for (const std::wstring& name : names)
     {
         std::wstring value;

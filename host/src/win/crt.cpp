@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "core/hostUtil.h"
 #include "host/testingWin.h"
+#include "win/crtShare.h"
 #include "winCrt.h"
 
 namespace {
@@ -123,6 +124,12 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
         errno = EACCES;
         return nullptr;
     }
+    /* sharing: a file another open holds refuses writers, tested before "w" empties it */
+    if ((access != 'r' || plus) && crtShare::writeRefused(path(wpath)))
+    {
+        errno = EACCES;
+        return nullptr;
+    }
     if (access == 'r' && !plus && !binary)
         return openTextForReading(path(wpath));
     /* writes leave bytes unchanged, so other text modes open the file as it is */
@@ -132,7 +139,7 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
     return std::fopen(path(wpath).c_str(), cmode.c_str());
 }
 
-int _wsopen_s(int* fd, const wchar_t* p, int oflag, int /*shflag*/, int pmode)
+int _wsopen_s(int* fd, const wchar_t* p, int oflag, int shflag, int pmode)
 {
     if (!fd)
         return EINVAL;
@@ -156,6 +163,12 @@ int _wsopen_s(int* fd, const wchar_t* p, int oflag, int /*shflag*/, int pmode)
     if (pmode & _S_IWRITE) mode |= S_IWUSR;
     if (hostUtil::heldByAnotherProgram(path(p)))
         return EACCES;
+    /* sharing: _SH_DENYWR holds the file (readable by others, as the mode means to let
+       them read it); other writers test the hold */
+    if (shflag == _SH_DENYWR)
+        return crtShare::openHeld(path(p), flags, (pmode & _S_IWRITE) ? 0666 : 0444, fd);
+    if ((flags & O_ACCMODE) != O_RDONLY && crtShare::writeRefused(path(p)))
+        return EACCES;
     int opened = ::open(path(p).c_str(), flags, mode);
     if (opened < 0)
         return errno;
@@ -169,7 +182,7 @@ int _close(int fd) { return ::close(fd); }
 int _wremove(const wchar_t* p)
 {
     std::string native = path(p);
-    if (hostUtil::inUse(native))
+    if (crtShare::removalRefused(native))   /* sharing: see crtShare.cpp */
     {
         errno = EACCES;
         return -1;

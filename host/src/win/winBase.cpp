@@ -246,6 +246,11 @@ const Library kLibraries[] = {{L"odbccp32", "libodbcinst.so.2"}};
 
 } // namespace
 
+/* Libraries the stand-in provides itself: the mail system (mapi.cpp). */
+HMODULE hostWin_builtinModule(const std::wstring& baseName);
+bool    hostWin_isBuiltinModule(HMODULE module);
+FARPROC hostWin_builtinProc(HMODULE module, const char* name);
+
 HMODULE LoadLibraryW(const wchar_t* name)
 {
     if (!name)
@@ -259,6 +264,8 @@ HMODULE LoadLibraryW(const wchar_t* name)
         base.erase(0, slash + 1);
     if (base.size() > 4 && hostUtil::wildcardMatchNoCase(L"*.dll", base.c_str()))
         base.resize(base.size() - 4);
+    if (HMODULE builtin = hostWin_builtinModule(base))
+        return builtin;
     for (const Library& lib : kLibraries)
         if (hostUtil::wildcardMatchNoCase(lib.windowsName, base.c_str()))
             if (void* handle = ::dlopen(lib.native, RTLD_NOW | RTLD_LOCAL))
@@ -277,6 +284,13 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (hostWin_isBuiltinModule(module))
+    {
+        FARPROC proc = hostWin_builtinProc(module, name);
+        if (!proc)
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        return proc;
+    }
     if (FARPROC wrapped = hostWin_installerProc(module, name))
         return wrapped;
     if (void* sym = ::dlsym(module, name))
@@ -287,5 +301,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
 
 BOOL FreeLibrary(HMODULE module)
 {
+    if (hostWin_isBuiltinModule(module))
+        return TRUE;
     return module && ::dlclose(module) == 0 ? TRUE : FALSE;
 }

@@ -1,0 +1,181 @@
+/* Lock files. Taking a lock makes the lock file exclusively and holds it (_SH_DENYWR)
+   before writing it; a left-behind one is held before it is deleted, and a release
+   deletes while still holding, so a lock file somebody else has just taken is never
+   deleted as left behind. */
+#include <cerrno>
+#include <string>
+#include "winCrt.h"
+#include "qxDialogMsgBox.h"
+#include "qxTChar.h"
+#include "qxTime.h"
+#include "qxFile.h"
+
+typedef std::basic_string<TChar> TString;
+
+static const int kFail = 32768;
+static const int kLineChars = 1024;
+
+struct LockName
+{
+    TChar lock[MAXFILELENGTH];       /* the lock file */
+    WChar lockW[MAXFILELENGTH];
+    WChar fileW[MAXFILELENGTH];      /* the locked file, for messages */
+};
+
+static void lockNameOf(LockName& n, const TChar* path)
+{
+    TChar device[MAXDEVICELENGTH], folder[MAXDIRLENGTH], name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
+    qxFile_parseName(path, device, folder, name, extension);
+    qxFile_buildName(n.lock, device, folder, name, TEXT("lock"));
+    qxTChar_towcs(n.lockW, n.lock, MAXFILELENGTH - 1);
+    qxTChar_towcs(n.fileW, path, MAXFILELENGTH - 1);
+}
+
+/* The next line's text after its prefix (not compared) into out. */
+static void readValue(FILE* stream, size_t prefix, WChar* out)
+{
+    TChar line[kLineChars];
+    line[0] = 0;
+    if (!qxFile_readString(line, kLineChars, stream, false))
+        line[0] = 0;
+    if (out)
+        qxTChar_towcs(out, qxTChar_strlen(line) > prefix ? line + prefix : TEXT(""), kLineChars - 1);
+}
+
+QXFILE_LOCKFILE_Status qxFile_checkLockFile(const TChar* path, WChar* user, WChar* computer, WChar* date)
+{
+    if (!path)
+        return QXFILE_LOCKFILE_None;
+    LockName n;
+    lockNameOf(n, path);
+    FILE* in = qxFile_fopen(n.lock, TEXT("r"));
+    if (!in)
+        return qxFile_exists(n.lock) ? QXFILE_LOCKFILE_Locked : QXFILE_LOCKFILE_None;
+    readValue(in, 5, user);
+    readValue(in, 9, computer);
+    readValue(in, 5, date);
+    qxFile_fclose(in);
+    FILE* out = qxFile_fopen(n.lock, TEXT("a"));
+    if (!out)
+        return QXFILE_LOCKFILE_Locked;
+    qxFile_fclose(out);
+    return QXFILE_LOCKFILE_Free;
+}
+
+/* Deletes a lock file nobody holds, holding it meanwhile: when somebody takes it first
+   the hold fails and nothing is deleted. */
+static bool removeLeftBehind(const LockName& n)
+{
+    FILE* held = _wfsopen(n.lockW, L"a", _SH_DENYWR);
+    if (!held)
+        return false;
+    bool removed = qxFile_remove(n.lock, QXFILE_FIND_FILES, false, nullptr, nullptr) == 0;
+    qxFile_fclose(held);
+    return removed;
+}
+
+/* Waits for the lock file to go: 3 when it has gone (or was removed as left behind),
+   else 4 or the user's last answer. */
+static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive)
+{
+    int decision = 3;
+    while (qxFile_exists(n.lock))
+    {
+        WChar user[kLineChars] = L"", computer[kLineChars] = L"", date[kLineChars] = L"";
+        QXFILE_LOCKFILE_Status status = qxFile_checkLockFile(path, user, computer, date);
+        if (status == QXFILE_LOCKFILE_None)
+            continue;
+        if (status == QXFILE_LOCKFILE_Free)
+        {
+            if (removeLeftBehind(n))
+                return 3;
+            if (!interactive)
+                return 4;
+            decision = qxDialog_openMessageBoxV(-100, 2,
+                L"WARNING: The file:\n '%s'\nis currently locked by:\n\nUser: %s\nOn computer: %s\nat: %s\n\n"
+                L"Do you wish to retry?",
+                n.fileW, user, computer, date);
+        }
+        else
+        {
+            if (!interactive)
+                return 4;
+            decision = qxDialog_openMessageBoxV(-112, 2,
+                L"WARNING: The file:\n '%s'\nis currently locked by another user.\n\nDo you wish to retry?", n.fileW);
+        }
+        if (decision == 4)
+            break;
+    }
+    return decision;
+}
+
+FILE* qxFile_createLockFile(const TChar* path, const TChar* user, const TChar* computer, bool interactive)
+{
+    if (!path)
+        return nullptr;
+    LockName n;
+    lockNameOf(n, path);
+    for (;;)
+    {
+        if (awaitNoLockFile(n, path, interactive) != 3)
+            return nullptr;
+        int fd = -1;
+        int error = _wsopen_s(&fd, n.lockW, _O_CREAT | _O_EXCL | _O_WRONLY, _SH_DENYWR, _S_IREAD | _S_IWRITE);
+        /* another run made it (or is removing it) between the check and here: check again */
+        if (error == EEXIST || (error == EACCES && qxFile_exists(n.lock)))
+            continue;
+        FILE* stream = error == 0 ? _wfdopen(fd, L"w") : nullptr;
+        if (!stream)
+        {
+            if (fd >= 0)
+            {
+                qxFile_remove(n.lock, QXFILE_FIND_FILES, false, nullptr, nullptr);
+                _close(fd);
+            }
+            if (interactive)
+                qxDialog_openMessageBoxV(-119, 4,
+                    L"WARNING: Could not create lock file:\n '%s'\n\nCheck that the user has permission to write to "
+                    L"this directory.",
+                    n.fileW);
+            return nullptr;
+        }
+        TString lines[3] = {
+            TEXT("USER=") + TString(user ? user : TEXT("<UNKNOWN>")) + TEXT("\n"),
+            TEXT("COMPUTER=") + TString(computer ? computer : TEXT("<UNKNOWN>")) + TEXT("\n"),
+            TEXT("DATE=") + TString(qxMisc_getAsciiTime()),
+        };
+        for (const TString& line : lines)
+            qxFile_writeString(line.c_str(), stream, false);
+        qxFile_fflush(stream);
+        return stream;
+    }
+}
+
+int qxFile_deleteLockFile(FILE** stream, const TChar* path)
+{
+    if (!path)
+        return kFail;
+    LockName n;
+    lockNameOf(n, path);
+    int status = kFail;
+    /* deleted while still held, then closed */
+    while (qxFile_exists(n.lock))
+    {
+        if (qxFile_remove(n.lock, QXFILE_FIND_FILES, false, nullptr, nullptr) == 0)
+        {
+            status = 0;
+            break;
+        }
+        int answer = qxDialog_openMessageBoxV(-112, 4,
+            L"WARNING: The lock file:\n '%s'\ncould not be deleted.\n\nDo you wish to retry?", n.lockW);
+        if (answer == 4)
+            break;
+    }
+    if (stream)
+    {
+        if (*stream)
+            qxFile_fclose(*stream);
+        *stream = nullptr;
+    }
+    return status;
+}

@@ -1,0 +1,54 @@
+/* Saving a host XML document with a retry prompt. */
+#include <string>
+#include "mdlHeap.h"
+#include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "qxMSWChar.h"
+#include "qxTChar.h"
+#include "qxXMLDom.h"
+
+static const int kFail = 32768;
+
+static std::wstring wideOf(const TChar* text)
+{
+    MSWChar* wide = qxMSWChar_tcsDup(text ? text : TEXT(""));
+    std::wstring out = wide ? wide : L"";
+    dlmSystem_mdlFree(wide);
+    return out;
+}
+
+int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* styleSheet, const MSWChar* indentText,
+                  const MSWChar* encoding, bool omitDeclaration, bool indent, bool writeBom, const TChar* folderLabel)
+{
+    if (!dom || !path)
+        return kFail;
+    TChar device[MAXDEVICELENGTH], directory[MAXDIRLENGTH], name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
+    TChar folder[MAXFILELENGTH];
+    qxFile_parseName(path, device, directory, name, extension);
+    qxFile_buildName(folder, device, directory, nullptr, nullptr);
+    std::wstring widePath = wideOf(path), wideFolder = wideOf(folder);
+    int status;
+    for (;;)
+    {
+        std::wstring prompt;
+        if (qxFile_ensurePathExists(folder, true) != 0)
+        {
+            status = kFail;
+            prompt = L"ERROR: Couldn't create " + wideOf(folderLabel) + L" folder at location:\n '" + wideFolder +
+                     L"'\n\nPlease check that you have the necessary privileges to create folders in this location.";
+        }
+        else
+        {
+            status = mdlXMLDom_save(dom, options, widePath.c_str(), styleSheet, indentText, encoding, omitDeclaration,
+                                    indent, writeBom);
+            if (status == SUCCESS)
+                return 0;
+            prompt = L"WARNING: Couldn't write to XML output file:\n '" + widePath +
+                     L"'\n\nPlease check that you have write permissions to this location and that the file is not "
+                     L"currently open in another application.";
+        }
+        prompt += L"\n\nRetry?";
+        if (qxDialog_openMessageBox(-112, prompt.c_str(), 3) != 3)
+            return status;
+    }
+}

@@ -1,0 +1,14 @@
+/* The host's native main window: headless, one object stands for it. */
+#include "mdlNativeWindow.h"
+
+namespace {
+struct MainWindow
+{
+    int unused;
+} gMainWindow;
+}
+
+void* mdlNativeWindow_getMainHandle(int /*screen*/)
+{
+    return &gMainWindow;
+}

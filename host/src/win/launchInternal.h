@@ -1,0 +1,8 @@
+/* The launcher's entry for the host's own "DOS" key-in. */
+#pragma once
+#include <string>
+
+namespace hostShell {
+/* Runs the command line as the batch runner runs a line, waiting for each program. */
+void runCommandLineWaiting(const std::wstring& commandLine);
+}

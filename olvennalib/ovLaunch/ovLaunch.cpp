@@ -1,0 +1,106 @@
+#include <cstring>
+#include <string>
+#include "ovLaunch.h"
+#include "ovStringList.h"
+#include "winShellExec.h"
+
+namespace {
+
+const int    kError = 0x8000;
+const size_t kMaxParameters = 1023;
+const DWORD  kErrorTextSize = 256;
+/* the shell hands the request over before returning, the program runs on its own */
+const DWORD  kLaunchMask = SEE_MASK_NOASYNC | SEE_MASK_ASYNCOK;
+
+std::wstring composeParameters(const wchar_t* format, const wchar_t* program, const wchar_t* arguments)
+{
+    std::wstring text = format;
+    text += L" ";
+    text += program;
+    text += L" ";
+    text += arguments ? arguments : L"";
+    if (text.size() > kMaxParameters)
+        text.resize(kMaxParameters);
+    return text;
+}
+
+} // namespace
+
+int qxFile_launchApplication(const wchar_t* program, const wchar_t* arguments, int console, int wait, int /*flag*/,
+                             HWND parent, wchar_t* errorText)
+{
+    if (!program)
+        return kError;
+    /* a waiting helper is never taken from the current folder: anything could lie there */
+    const wchar_t* file = program;
+    const wchar_t* parameters = arguments;
+    std::wstring composed;
+    if (console)
+    {
+        file = L"cmd.exe";
+        composed = composeParameters(wait ? L"/K" : L"/C", program, arguments);
+        parameters = composed.c_str();
+    }
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW info;
+    std::memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.fMask = kLaunchMask;
+    info.hwnd = parent;
+    info.lpVerb = L"open";
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.lpDirectory = nullptr;
+    info.nShow = console ? SW_SHOWNORMAL : SW_HIDE;
+    if (ShellExecuteExW(&info))
+        return 0;
+
+    DWORD error = GetLastError();
+    if (errorText)
+    {
+        errorText[0] = 0;
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), errorText, kErrorTextSize, nullptr);
+    }
+    return static_cast<int>(error);
+}
+
+int qxFile_quotePathA(char* out, const char* path, int perComponent)
+{
+    if (!out || !path || !*path)
+        return kError;
+    std::string result;
+    if (!perComponent)
+    {
+        if (!std::strchr(path, ' '))
+        {
+            if (out != path)
+                std::strcpy(out, path);
+            return 0;
+        }
+        result = "\"";
+        for (const char* p = path; *p; ++p)
+            if (*p != '"')
+                result += *p;
+        result += "\"";
+    }
+    else
+    {
+        char component[MAX_PATH + 1];
+        const char* p = path;
+        while (int used = ovString_getTokenSizedA(component, p, nullptr, nullptr, nullptr, "\\", nullptr, MAX_PATH))
+        {
+            p += used;
+            if (component[0] && std::strchr(component, ' '))
+                result += std::string("\"") + component + "\"";
+            else
+                result += component;
+            result += '\\';
+        }
+        if (!result.empty())
+            result.pop_back();
+    }
+    std::memcpy(out, result.c_str(), result.size() + 1);
+    return 0;
+}

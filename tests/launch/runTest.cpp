@@ -1,0 +1,143 @@
+// Outside programs through a temporary batch file: the file left behind, the key-in and
+// launcher routes, the program look-up of a command line and the explorer.
+#include "launchFixture.h"
+#include "mdlInput.h"
+#include "qxMisc.h"
+
+namespace {
+
+using Argv = std::vector<std::string>;
+
+struct RunTest : LaunchTest
+{
+    /* The batch file of the last launcher request: its lines. */
+    std::string lastBatch(std::string* path = nullptr)
+    {
+        EXPECT_FALSE(hostTesting::launches().empty());
+        if (hostTesting::launches().empty())
+            return std::string();
+        std::wstring file = hostTesting::launches().back().file;
+        std::string native(file.begin(), file.end());
+        if (path)
+            *path = native;
+        return read(native);
+    }
+};
+
+TEST_F(RunTest, LauncherRouteLeavesTheBatchFileAndRunsItsLine)
+{
+    std::string app = program("bin/app");
+    ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("one \"two three\"").c_str(), false, false, 0));
+    std::string bat;
+    EXPECT_EQ("@echo off\n" + app + " one \"two three\"\n", lastBatch(&bat));
+    const hostTesting::LaunchRecord& r = hostTesting::launches().back();
+    EXPECT_EQ(L"open", r.origin);
+    EXPECT_EQ((dir / "tmp").string(), std::filesystem::path(bat).parent_path().string());
+    EXPECT_EQ(".BAT", std::filesystem::path(bat).extension().string());
+    EXPECT_EQ(L"", r.parameters);
+    EXPECT_EQ(0, r.show);
+    EXPECT_EQ(std::vector<Argv>{Argv({app, "one", "two three"})}, r.commands);
+    EXPECT_TRUE(hostTesting::keyins().empty());
+
+    // no arguments: the command alone; a missing program in the batch is passed over
+    ASSERT_EQ(0, qxMisc_runExecutable(T("no-such-program-anywhere").c_str(), nullptr, true));
+    EXPECT_EQ("@echo off\nno-such-program-anywhere\n", lastBatch());
+    EXPECT_TRUE(hostTesting::launches().back().commands.empty());
+    EXPECT_EQ(32768, qxMisc_startExternalApplication(nullptr, nullptr, false, false, 0));
+}
+
+TEST_F(RunTest, KeyinRouteIsSynchronisedWhenWaitingAndQueuedOtherwise)
+{
+    std::string app = program("bin/app");
+    ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("w").c_str(), true, true, 0));
+    ASSERT_EQ(1u, hostTesting::keyins().size());
+    const hostTesting::KeyinRecord& sent = hostTesting::keyins()[0];
+    EXPECT_EQ(hostTesting::KeyinRecord::Synchronized, sent.kind);
+    ASSERT_EQ(1u, hostTesting::launches().size());   // ran before the call returned
+    const hostTesting::LaunchRecord& dos = hostTesting::launches()[0];
+    EXPECT_EQ(L"DOS", dos.origin);
+    EXPECT_EQ(L"DOS " + dos.file, sent.keyin);
+    EXPECT_EQ(std::vector<Argv>{Argv({app, "w"})}, dos.commands);
+
+    ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("q").c_str(), false, true, 0));
+    ASSERT_EQ(2u, hostTesting::keyins().size());
+    EXPECT_EQ(hostTesting::KeyinRecord::Queued, hostTesting::keyins()[1].kind);
+    EXPECT_EQ(1u, hostTesting::launches().size());   // waits in the queue
+    hostTesting::runQueue();
+    ASSERT_EQ(2u, hostTesting::launches().size());
+    EXPECT_EQ(std::vector<Argv>{Argv({app, "q"})}, hostTesting::launches()[1].commands);
+}
+
+TEST_F(RunTest, RunProgramLooksTheProgramUpFirst)
+{
+    std::string app = program("my bin/app");
+    hostTesting::defineCfgVar(L"QM_TOOLS", W((dir / "my bin").string()).c_str(), CFGVAR_LEVEL_User);
+    TChar message[1024];
+
+    message[0] = 0;
+    ASSERT_EQ(0, qxMisc_runProgram(T("\"$(QM_TOOLS)/app\" -v").c_str(), false, message));
+    EXPECT_EQ("@echo off\n\"" + app + "\" -v\n", lastBatch());
+    EXPECT_EQ(std::vector<Argv>{Argv({app, "-v"})}, hostTesting::launches().back().commands);
+    EXPECT_EQ("", N(message));
+
+    struct Case
+    {
+        std::string line, program;
+    } missing[] = {
+        {"nosuchprog --x", "nosuchprog"},
+        {"\"" + (dir / "no such" / "tool").string() + "\" a b", (dir / "no such" / "tool").string()},
+    };
+    hostTesting::clearLaunches();
+    for (const Case& c : missing)
+    {
+        EXPECT_NE(0, qxMisc_runProgram(T(c.line).c_str(), true, message));
+        EXPECT_EQ("WARNING: Couldn't run program:\n '" + c.program + "'\n\nThe file path could not be found.", N(message));
+    }
+    EXPECT_NE(0, qxMisc_runProgram(T("nosuchprog").c_str(), false, nullptr));
+    EXPECT_TRUE(hostTesting::launches().empty());
+    EXPECT_EQ(32768, qxMisc_runProgram(T("").c_str(), false, message));
+    EXPECT_EQ(32768, qxMisc_runProgram(nullptr, false, message));
+}
+
+TEST_F(RunTest, ExplorerOnFolderFileOrNothingWithThePathQuoted)
+{
+    std::filesystem::create_directories(dir / "a folder");
+    std::ofstream(dir / "a folder" / "x & y.txt") << "x";
+    std::string folder = (dir / "a folder").string();
+    std::string file = (dir / "a folder" / "x & y.txt").string();
+    const char* home = getenv("HOME");
+    struct Case
+    {
+        std::string path, line;
+        Argv        argv;
+    } cases[] = {
+        {folder, "explorer \"" + folder + "\"", {"xdg-open", folder}},
+        {file, "explorer /E,/SELECT,\"" + file + "\"", {"xdg-open", folder}},
+        {"", "explorer", {"xdg-open", home && *home ? home : "/"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        hostTesting::clearLaunches();
+        ASSERT_EQ(0, qxMisc_openInExplorer(T(c.path).c_str()));
+        EXPECT_EQ("@echo off\n" + c.line + "\n", lastBatch());
+        EXPECT_EQ(std::vector<Argv>{c.argv}, hostTesting::launches().back().commands);
+    }
+    hostTesting::clearLaunches();
+    EXPECT_EQ(0, qxMisc_openInExplorer(nullptr));
+    EXPECT_EQ(32768, qxMisc_openInExplorer(T(folder + "\" & rm x \"").c_str()));
+    EXPECT_EQ(1u, hostTesting::launches().size());
+}
+
+TEST_F(RunTest, RealRunsThroughBatchFileAndKeyin)
+{
+    hostTesting::setLaunchRecordOnly(false);
+    std::filesystem::path byLauncher = dir / "by launcher", byKeyin = dir / "by key-in";
+    ASSERT_EQ(0, qxMisc_runExecutable(T("touch").c_str(), T("\"" + byLauncher.string() + "\"").c_str(), false));
+    EXPECT_TRUE(waitForFile(byLauncher));
+    // a synchronised key-in returns once the program has ended
+    ASSERT_EQ(0, qxMisc_startExternalApplication(T("touch").c_str(), T("\"" + byKeyin.string() + "\"").c_str(), true, true, 0));
+    EXPECT_TRUE(std::filesystem::exists(byKeyin));
+}
+
+} // namespace
