@@ -67,3 +67,24 @@ void      mdlLevelIterator_setIncludeLibraryLevels(LevelIterator* it, bool inclu
 LevelId   mdlLevelIterator_getFirst(LevelIterator* it);     /* LEVEL_NULL_ID at the end */
 LevelId   mdlLevelIterator_getNext(LevelIterator* it);
 void      mdlLevelIterator_free(LevelIterator** it);
+
+/* ---- level caches ----
+   The model's level cache and its design file's level cache: the file's level table, plus the
+   attached library levels only when includeLibrary is set. Names compare without regard to
+   case. SUCCESS, MDLERR_NOTFOUND, or MDLERR_BADARG for a missing argument. */
+StatusInt mdlLevelCache_getIdFromName(LevelId* id, DgnModelRefP model, const MSWChar* name, bool includeLibrary);
+StatusInt mdlLevelCache_getIdFromCode(LevelId* id, DgnModelRefP model, UInt32 code, bool includeLibrary);
+StatusInt mdlLevelCache_getLevelCode(UInt32* code, DgnModelRefP model, LevelId id, bool includeLibrary);
+StatusInt mdlLevelCache_getLevelName(MSWChar* out, int size, DgnModelRefP model, LevelId id, bool includeLibrary);
+StatusInt mdlLevelCache_getLevelDescription(MSWChar* out, int size, DgnModelRefP model, LevelId id,
+                                            bool includeLibrary);
+/* the highest code (id) of a level that elements use; 0 when none is used */
+StatusInt mdlLevelCache_getHighestUsedCode(UInt32* code, DgnModelRefP model);
+StatusInt mdlLevelCache_getHighestUsedId(LevelId* id, DgnModelRefP model);
+StatusInt mdlFileLevelCache_getIdFromName(LevelId* id, DgnFileP file, const MSWChar* name, bool includeLibrary);
+StatusInt mdlFileLevelCache_getIdFromCode(LevelId* id, DgnFileP file, UInt32 code, bool includeLibrary);
+StatusInt mdlFileLevelCache_getLevelName(MSWChar* out, int size, DgnFileP file, LevelId id, bool includeLibrary);
+StatusInt mdlFileLevelCache_getLevelCode(UInt32* code, DgnFileP file, LevelId id, bool includeLibrary);
+/* iteration types: 1 every level of the table (the only one the stand-in has) */
+#define LEVEL_ITERATE_TYPE_ALL_LEVELS 1
+StatusInt mdlLevelIterator_setIterateType(LevelIterator* it, int type);

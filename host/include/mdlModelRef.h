@@ -58,6 +58,11 @@ StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnM
 StatusInt mdlColor_getRGB(UInt8 rgb[3], DgnModelRefP model, UInt32 index);
 StatusInt mdlColor_setRGB(DgnModelRefP model, UInt32 index, const UInt8 rgb[3]);
 
+/* the session's DGN libraries in configured order; flags pick the kinds (1 and 33 both
+   walk every library here). A non-zero callback result stops and is returned. */
+typedef int (*DgnLibFunc)(const MSWChar* file, void* userData);
+int       mdlDgnLib_traverse(int flags, DgnLibFunc func, void* userData);
+
 /* ---- the active design file ---- */
 StatusInt mdlSystem_newDesignFile(const MSWChar* path);
 StatusInt mdlSystem_newDesignFileAndModel(const MSWChar* path, const MSWChar* modelName);
@@ -105,6 +110,10 @@ StatusInt mdlModelRef_getModelInfo(ModelInfo* out, DgnModelRefP model);
 StatusInt mdlModelRef_setModelInfo(DgnModelRefP model, const ModelInfo* info);
 double    mdlModelRef_getUorPerMaster(DgnModelRefP model);
 double    mdlModelRef_getEffectiveAnnotationScale(DgnModelRefP model);
+/* model flags: 38 = the model uses an annotation scale (1) or not (0); other flags read 0 */
+int       mdlModelRef_getModelFlag(DgnModelRefP model, int flag);
+/* the model's global origin in storage units; MDLERR_BADARG without a model */
+StatusInt mdlModelRef_getGlobalOrigin(DgnModelRefP model, DPoint3d* out);
 /* a root reference to a model of a file, to be freed with mdlModelRef_freeWorking */
 StatusInt mdlModelRef_createWorking(DgnModelRefP* out, DgnFileP file, ModelId id, bool fillCache, bool loadRefs);
 StatusInt mdlModelRef_createWorkingByName(DgnModelRefP* out, DgnFileP file, const MSWChar* name, bool fillCache,
@@ -125,6 +134,8 @@ void      mdlModelRef_freeWorking(DgnModelRefP model);
 StatusInt mdlRefFile_attach(DgnModelRefP* out, DgnModelRefP parent, const MSWChar* file, const MSWChar* model,
                             const MSWChar* logical, const MSWChar* description, double scale, int method);
 StatusInt mdlRefFile_getStringParameters(MSWChar* out, int size, int param, DgnModelRefP ref);
+/* the string parameters as the host's counted-text form; here the same texts */
+StatusInt mdlRefFile_getCMTStringParameters(MSWChar* out, int size, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getIntegerParameters(int* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getInt64Parameters(Int64* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getDoubleParameters(double* out, int param, DgnModelRefP ref);

@@ -3,19 +3,25 @@
 #pragma once
 #include "DgnPlatform.h"
 
-/* The character size of a text. */
+/* The character size of a text. The block has the host's 64-bit size, 32 bytes, since
+   records of the product store it whole; the stand-in uses width and height only. */
 struct TextSizeParam
 {
     double width;
     double height;
+    UInt8  reserved[16];
 };
+static_assert(sizeof(TextSizeParam) == 32, "the host's text size block is 32 bytes");
 
-/* The text parameters a text element keeps. */
+/* The text parameters a text element keeps, at the host's 64-bit size (208 bytes); the
+   stand-in uses the font and the justification only. */
 struct TextParamWide
 {
     UInt32 font;
     int    just;          /* TextElementJustification */
+    UInt8  reserved[200];
 };
+static_assert(sizeof(TextParamWide) == 208, "the host's text parameter block is 208 bytes");
 
 /* One enter-data field: its first character (1-based), its length and its justification. */
 struct TextEDField

@@ -516,3 +516,73 @@ int qxData_loadRawDataFromFile(UInt8** data, UInt64* size, int* recordId, const 
         dlmSystem_mdlFree(blob);
     return ok ? QX_SUCCESS : QX_ERROR;
 }
+
+/*----------------------------------------------------------------------------------
+  Stored single-byte text fields
+----------------------------------------------------------------------------------*/
+/* fields up to this many characters convert without the heap */
+#define QXDATA_FIELD_STACK 1024
+
+size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* text)
+{
+    if (!field || fieldBytes == 0)
+        return 0;
+    size_t n = 0;
+    if (text)
+    {
+#if QX_WIDE_TEXT
+        for (; n < fieldBytes - 1 && text[n]; ++n)
+            field[n] = char(toCp1252(text[n]));
+#else
+        /* the host's 8-bit text is multibyte: widen the part that can fit */
+        WChar stackWide[QXDATA_FIELD_STACK + 1];
+        WString heapWide;
+        WChar* wide = stackWide;
+        if (fieldBytes > QXDATA_FIELD_STACK)
+        {
+            heapWide.resize(fieldBytes);
+            wide = &heapWide[0];
+        }
+        int room = fieldBytes > INT_MAX ? INT_MAX : int(fieldBytes);
+        if (mdlCnv_convertMultibyteToUnicode(text, -1, wide, room) > 0)
+            for (; n < fieldBytes - 1 && wide[n]; ++n)
+                field[n] = char(toCp1252(wide[n]));
+#endif
+    }
+    memset(field + n, 0, fieldBytes - n);
+    return n;
+}
+
+size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field, size_t fieldBytes)
+{
+    if (!out || outChars == 0)
+        return 0;
+    size_t length = field ? strnlen(field, fieldBytes) : 0;
+#if QX_WIDE_TEXT
+    size_t n = std::min(length, outChars - 1);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = fromCp1252(UInt8(field[i]));
+    out[n] = 0;
+    return n;
+#else
+    WChar stackWide[QXDATA_FIELD_STACK + 1];
+    WString heapWide;
+    WChar* wide = stackWide;
+    if (length > QXDATA_FIELD_STACK)
+    {
+        heapWide.resize(length + 1);
+        wide = &heapWide[0];
+    }
+    for (size_t i = 0; i < length; ++i)
+        wide[i] = fromCp1252(UInt8(field[i]));
+    wide[length] = 0;
+    int room = outChars > INT_MAX ? INT_MAX : int(outChars);
+    int written = mdlCnv_convertUnicodeToMultibyte(wide, int(length), out, room);
+    if (written <= 0)
+    {
+        out[0] = 0;
+        return 0;
+    }
+    return size_t(written - 1);
+#endif
+}

@@ -65,3 +65,13 @@ int qxData_saveRawDataToFile(const UInt8* data, UInt64 length, int recordId, con
                              const TChar* filter, const TChar* path, int option);
 int qxData_loadRawDataFromFile(UInt8** data, UInt64* size, int* recordId, const TChar* title,
                                const TChar* filter, const TChar* path, int option);
+
+/* Single-byte stored text in fixed fields of records (Windows-1252, never the process
+   locale). A field of fieldBytes bytes holds at most fieldBytes - 1 characters, zero
+   terminated; the rest of the field is zeroed; a character outside the code page is '?'.
+   Returns the characters stored. A missing field or text stores nothing (text: empty). */
+size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* text);
+/* The text of such a field (up to its terminator or its end) as T text into out, at most
+   outChars units with the terminator, never cutting inside a character. Returns the
+   units written without the terminator. */
+size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field, size_t fieldBytes);

@@ -41,3 +41,21 @@ int qxDgnFile_processCells(QXDGNFILE_CellFunc callback, const wchar_t* file, boo
                                  L"This file is not a valid MicroStation v8 cell library", file);
     return st;
 }
+
+static int countCell(const wchar_t*, DgnFileP, const ModelIndexItem* item, int, va_list args)
+{
+    unsigned* count = va_arg(args, unsigned*);
+    MSWChar name[2] = L"";
+    if (mdlModelItem_getName(name, 2, item) == SUCCESS && name[0] && mdlModelItem_getModelID(item) > 0 &&
+        mdlModelItem_isCell(item))
+        ++*count;
+    return QX_SUCCESS;
+}
+
+int qxDgnFile_countCells(unsigned* count, const wchar_t* file, bool cellsOnly)
+{
+    if (!count || !file)
+        return QX_ERROR;
+    *count = 0;
+    return qxDgnFile_processCells(countCell, file, false, cellsOnly, count);
+}

@@ -106,9 +106,9 @@ StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin,
     if (rotation)
         rotationOf(rec + 144, t.threeD, rotation);
     if (size)
-        *size = TextSizeParam{rdDouble(rec + 112), rdDouble(rec + 120)};
+        *size = TextSizeParam{rdDouble(rec + 112), rdDouble(rec + 120), {}};
     if (params)
-        *params = TextParamWide{rd32(rec + 104), int(rd16(rec + 108))};
+        *params = TextParamWide{rd32(rec + 104), int(rd16(rec + 108)), {}};
     if (edParams)
     {
         edParams->numEDFields = int(t.edCount);

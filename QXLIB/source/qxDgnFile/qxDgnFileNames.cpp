@@ -1,0 +1,337 @@
+#include <algorithm>
+#include <cwchar>
+#include <wchar.h>
+#include "mdlModelRef.h"
+#include "mdlElement.h"
+#include "mdlTypes.h"
+#include "qxDgnFile.h"
+#include "qxDgnFileInternal.h"
+#include "qxFile.h"
+#include "qxString.h"
+#include "qxStringMatchWildcards.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+
+/* copies at most n characters and terminates; a null source gives an empty text */
+static void copyW(wchar_t* out, const wchar_t* in, size_t n)
+{
+    if (!out)
+        return;
+    out[0] = 0;
+    if (in)
+        qxString_copyNW(out, in, n);
+}
+
+void qxDgnFile_nameAndExtension(wchar_t* out, const wchar_t* path)
+{
+    wchar_t name[MAXFILELENGTH], ext[MAXFILELENGTH];
+    qxFile_parseNameW(path, nullptr, nullptr, name, ext);
+    qxFile_buildNameW(out, nullptr, nullptr, name, ext);
+}
+
+DgnModelRefP qxDgnFile_getActiveModel()
+{
+    return mdlModelRef_getActive();
+}
+
+int qxDgnFile_getActiveDgnName(wchar_t* out, bool fullPath)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    wchar_t path[MAXFILELENGTH];
+    DgnFileP master = mdlDgnFileObj_getMasterFile();
+    if (!master || mdlDgnFileObj_getFileName(path, MAXFILELENGTH, master) != SUCCESS)
+        return QX_ERROR;
+    if (fullPath)
+        std::wcscpy(out, path);
+    else
+        qxDgnFile_nameAndExtension(out, path);
+    return QX_SUCCESS;
+}
+
+bool qxDgnFile_isActive(const wchar_t* file, const wchar_t* model)
+{
+    wchar_t active[MAXFILELENGTH];
+    if (!file || qxDgnFile_getActiveDgnName(active, true) != QX_SUCCESS)
+        return false;
+    wchar_t dev[MAXFILELENGTH], dir[MAXFILELENGTH], name[MAXFILELENGTH], ext[MAXFILELENGTH];
+    qxFile_parseNameW(file, dev, dir, name, ext);
+    bool same;
+    if (!dev[0] && !dir[0] && name[0] && ext[0])
+    {
+        wchar_t activeName[MAXFILELENGTH];
+        qxDgnFile_nameAndExtension(activeName, active);
+        same = wcscasecmp(file, activeName) == 0;
+    }
+    else
+        same = wcscasecmp(file, active) == 0;
+    if (!same)
+        return false;
+    if (!model || !model[0])
+        return true;
+    wchar_t activeModel[QXDGNFILE_MODELNAME_SIZE];
+    return mdlModelRef_getModelName(mdlModelRef_getActive(), activeModel, QXDGNFILE_MODELNAME_SIZE) == SUCCESS &&
+           wcscasecmp(model, activeModel) == 0;
+}
+
+bool qxDgnFile_isModelActive(const wchar_t* model)
+{
+    wchar_t activeModel[QXDGNFILE_MODELNAME_SIZE];
+    return model && mdlModelRef_getModelName(mdlModelRef_getActive(), activeModel, QXDGNFILE_MODELNAME_SIZE) == SUCCESS &&
+           std::wcscmp(model, activeModel) == 0;
+}
+
+bool qxDgnFile_isActiveModel(DgnModelRefP model) { return mdlModelRef_isActiveModel(model); }
+bool qxDgnFile_isRefModel(DgnModelRefP model) { return mdlModelRef_isReference(model); }
+bool qxDgnFile_isSheetModel(DgnModelRefP model) { return mdlModelRef_isSheet(model); }
+bool qxDgnFile_is3D(DgnModelRefP model) { return mdlModelRef_is3D(model); }
+bool qxDgnFile_modelsAreSame(DgnModelRefP a, DgnModelRefP b) { return mdlModelRef_areSame(a, b); }
+bool qxDgnFile_isValid(DgnModelRefP model) { return model != nullptr; }
+
+int qxDgnFile_getFileNameFromModel(wchar_t* out, DgnModelRefP model)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (!model)
+        return QX_ERROR;
+    if (mdlModelRef_isReference(model))
+    {
+        for (int param : {REFERENCE_FILENAME, REFERENCE_ATTACHNAME, REFERENCE_FOUNDFILENAME})
+            if (mdlRefFile_getStringParameters(out, QXDGNFILE_FILENAME_SIZE, param, model) == SUCCESS && out[0])
+                return QX_SUCCESS;
+        out[0] = 0;
+        return QX_ERROR;
+    }
+    return mdlModelRef_getFileName(model, out, QXDGNFILE_FILENAME_SIZE) == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+int qxDgnFile_getFileNameFromDgnFileObjP(wchar_t* out, DgnFileP file)
+{
+    if (!out || !file)
+        return QX_ERROR;
+    return mdlDgnFileObj_getFileName(out, 256, file) == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+int qxDgnFile_getFileNameAndModelName(wchar_t* file, wchar_t* model, DgnModelRefP ref)
+{
+    wchar_t fileName[QXDGNFILE_FILENAME_SIZE];
+    int st = qxDgnFile_getFileNameFromModel(fileName, ref);
+    if (file)
+        std::wcscpy(file, fileName);
+    if (!model)
+        return st;
+    model[0] = 0;
+    if (!ref)
+        return st;
+    if (mdlModelRef_getModelName(ref, model, QXDGNFILE_MODELNAME_SIZE) != SUCCESS || !model[0])
+    {
+        model[0] = 0;
+        if (mdlModelRef_isReference(ref) &&
+            mdlRefFile_getStringParameters(model, QXDGNFILE_MODELNAME_SIZE, REFERENCE_MODELNAME, ref) != SUCCESS)
+            model[0] = 0;
+    }
+    return QX_SUCCESS;
+}
+
+int qxDgnFile_getModelDescription(wchar_t* out, DgnModelRefP model)
+{
+    if (!out || !model)
+        return QX_ERROR;
+    out[0] = 0;
+    ModelInfo info;
+    if (mdlModelRef_getModelInfo(&info, model) != SUCCESS)
+        return QX_ERROR;
+    qxString_copyNW(out, info.description, 511);
+    return QX_SUCCESS;
+}
+
+int qxDgnFile_getModelNameBySlot(wchar_t* out, DgnModelRefP model)
+{
+    if (!out || !model)
+        return QX_ERROR;
+    if (!mdlModelRef_isReference(model))
+    {
+        std::wcscpy(out, L"the master model");
+        return QX_SUCCESS;
+    }
+    wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
+    mdlModelRef_getDisplayName(model, name, QXDGNFILE_DISPLAYNAME_SIZE);
+    std::swprintf(out, QXDGNFILE_DISPLAYNAME_SIZE + 20, L"reference model '%ls'", name);
+    return QX_SUCCESS;
+}
+
+ModelId qxDgnFile_getModelID(DgnModelRefP model)
+{
+    return mdlModelRef_getModelID(model);
+}
+
+const ModelIndexItem* qxDgnFile_getModelItemById(DgnFileP file, ModelId id)
+{
+    return file ? mdlDgnFileObj_getModelItemById(file, id) : nullptr;
+}
+
+UInt32 qxDgnFile_getEOF(DgnModelRefP model)
+{
+    return mdlElement_getFilePos(FILEPOS_EOF, &model);
+}
+
+int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
+                               const wchar_t* separator, bool fullPath)
+{
+    if (!out || !file)
+        return QX_SUCCESS;
+    wchar_t sep[8];
+    copyW(sep, separator ? separator : L", ", 7);
+    wchar_t filePart[MAXFILELENGTH];
+    if (fullPath)
+        copyW(filePart, file, MAXFILELENGTH - 1);
+    else
+        qxDgnFile_nameAndExtension(filePart, file);
+    const size_t size = QXDGNFILE_DISPLAYNAME_SIZE;
+    if (prefix && prefix[0] && model && model[0])
+        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", prefix, sep, filePart, sep, model);
+    else if (model && model[0])
+        std::swprintf(out, size, L"%ls%ls%ls", filePart, sep, model);
+    else
+        std::swprintf(out, size, L"%ls", filePart);
+    return QX_SUCCESS;
+}
+
+int qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bool withLogicalName)
+{
+    wchar_t file[QXDGNFILE_FILENAME_SIZE], name[QXDGNFILE_MODELNAME_SIZE], logical[256] = L"";
+    if (!out || qxDgnFile_getFileNameAndModelName(file, name, model) != QX_SUCCESS)
+        return QX_ERROR;
+    if (withLogicalName && mdlModelRef_isReference(model) &&
+        mdlRefFile_getStringParameters(logical, 256, REFERENCE_LOGICAL, model) != SUCCESS)
+        logical[0] = 0;
+    return qxDgnFile_buildDisplayName(out, file, name, logical, nullptr, fullPath);
+}
+
+/* one comma-separated item with blanks and tabs around it dropped; the characters used */
+static int nextItem(wchar_t* out, const wchar_t* in)
+{
+    return qxStringToken_getWTokenN(out, in, L" \t", L" \t", nullptr, L",", nullptr, 0);
+}
+
+int qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical)
+{
+    for (wchar_t* out : {file, model, logical})
+        if (out)
+            out[0] = 0;
+    if (!displayName)
+        return QX_ERROR;
+    wchar_t items[3][QXDGNFILE_DISPLAYNAME_SIZE + 1] = {};
+    const size_t len = std::wcslen(displayName);
+    if (len > QXDGNFILE_DISPLAYNAME_SIZE)
+        return QX_ERROR;
+    int count = 0;
+    for (const wchar_t* p = displayName; count < 3;)
+    {
+        int used = nextItem(items[count], p);
+        if (used <= 0)
+            break;
+        p += used;
+        ++count;
+    }
+    if (count == 0 || !items[0][0])
+        return QX_ERROR;
+    if (count == 3)
+    {
+        copyW(logical, items[0], QXDGNFILE_LOGICAL_SIZE - 1);
+        copyW(file, items[1], QXDGNFILE_FILENAME_SIZE);
+        copyW(model, items[2], QXDGNFILE_MODELNAME_SIZE);
+    }
+    else
+    {
+        copyW(file, items[0], QXDGNFILE_FILENAME_SIZE);
+        copyW(model, items[1], QXDGNFILE_MODELNAME_SIZE);
+    }
+    return QX_SUCCESS;
+}
+
+static void trimmedCopy(wchar_t* out, const wchar_t* begin, const wchar_t* end, size_t n)
+{
+    while (begin < end && (*begin == L' ' || *begin == L'\t'))
+        ++begin;
+    while (end > begin && (end[-1] == L' ' || end[-1] == L'\t'))
+        --end;
+    size_t len = std::min(size_t(end - begin), n);
+    if (out)
+    {
+        std::wmemcpy(out, begin, len);
+        out[len] = 0;
+    }
+}
+
+int qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wchar_t* model)
+{
+    if (!text)
+        return QX_ERROR;
+    const wchar_t* comma = std::wcschr(text, L',');
+    if (!comma)
+    {
+        copyW(file, text, 256);
+        copyW(model, L"", 0);
+        return QX_SUCCESS;
+    }
+    trimmedCopy(file, text, comma, 255);
+    trimmedCopy(model, comma + 1, comma + std::wcslen(comma), 511);
+    return QX_SUCCESS;
+}
+
+static bool matches(const wchar_t* pattern, const wchar_t* text, int level)
+{
+    TChar tp[MAXFILELENGTH], tt[MAXFILELENGTH];
+    qxTChar_fromwcs(tp, pattern, MAXFILELENGTH - 1);
+    qxTChar_fromwcs(tt, text, MAXFILELENGTH - 1);
+    bool matched = false;
+    return qxStringMatch_withWildcards(&matched, tp, tt, level, false) == QX_SUCCESS && matched;
+}
+
+/* "Default", or any two characters followed by "Default" (the stored lists' form), any case */
+static bool namesDefaultModel(const wchar_t* model)
+{
+    return wcscasecmp(model, L"Default") == 0 || (std::wcslen(model) > 2 && wcscasecmp(model + 2, L"Default") == 0);
+}
+
+bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level)
+{
+    if (!name || !list)
+        return false;
+    wchar_t file[QXDGNFILE_FILENAME_SIZE + 1], model[QXDGNFILE_MODELNAME_SIZE];
+    qxDgnFile_splitFileNameModelName(name, file, model);
+    wchar_t dev[MAXFILELENGTH], dir[MAXFILELENGTH], base[MAXFILELENGTH], ext[MAXFILELENGTH];
+    qxFile_parseNameW(file, dev, dir, base, ext);
+    size_t devLen = std::wcslen(dev);
+    if (devLen && dev[devLen - 1] == L':')
+        --devLen;
+    const bool fullPath = devLen == 1 && dir[0] && base[0];
+    wchar_t fileNameOnly[MAXFILELENGTH];
+    qxDgnFile_nameAndExtension(fileNameOnly, file);
+
+    wchar_t entry[256];
+    for (const wchar_t* p = list;;)
+    {
+        int used = qxStringToken_getCSV(entry, p, L" \t", L" \t", nullptr, L";", nullptr, L"\"", 255);
+        if (used <= 0)
+            return false;
+        p += used;
+        if (std::wcschr(entry, L','))
+        {
+            wchar_t filePattern[QXDGNFILE_FILENAME_SIZE + 1], modelPattern[QXDGNFILE_MODELNAME_SIZE];
+            qxDgnFile_splitFileNameModelName(entry, filePattern, modelPattern);
+            bool hit;
+            if (model[0])
+                hit = matches(modelPattern, model, level) && (!filePattern[0] || matches(filePattern, file, level));
+            else
+                hit = matches(filePattern, file, level) && namesDefaultModel(modelPattern);
+            if (hit)
+                return true;
+        }
+        else if (matches(entry, !fullPath && std::wcschr(file, L':') ? fileNameOnly : file, level))
+            return true;
+    }
+}

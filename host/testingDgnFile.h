@@ -1,0 +1,20 @@
+/* Test hooks of the stand-in's design files and models. Only tests and the runner call
+   these; product code never does. */
+#pragma once
+#include <string>
+#include <vector>
+#include "DgnPlatform.h"
+
+namespace hostTesting {
+
+/* Sets the model's annotation-scale flag (model flag 38) and its scale; false without a model. */
+bool setAnnotationScale(DgnModelRefP model, bool flag, double scale);
+
+} // namespace hostTesting
+
+namespace hostTesting {
+
+/* The session's DGN libraries, in the order mdlDgnLib_traverse walks them. */
+void setDgnLibraries(const std::vector<std::wstring>& files);
+
+} // namespace hostTesting

@@ -1,0 +1,268 @@
+// Level names, ids and codes, name lists, list counts, the selection summary and the level list.
+#include <cstring>
+#include "levelFixture.h"
+#include "mdlListModel.h"
+#include "mdlResource.h"
+
+using namespace leveltest;
+
+namespace {
+
+TEST_F(LevelFiles, DefaultNameCodeAndIdAgreeInAnyCase)
+{
+    for (const wchar_t* name : {L"Default", L"default", L"DEFAULT"})
+    {
+        unsigned code = 99, id = 0;
+        EXPECT_EQ(QX_SUCCESS, qxLevel_getLevelCodeFromName(&code, name, model, true, true)) << name;
+        EXPECT_EQ(0u, code) << name;
+        EXPECT_EQ(QX_SUCCESS, qxLevel_getIdFromNameExt(&id, name, model, nullptr, true, true)) << name;
+        EXPECT_EQ(64u, id) << name;
+        EXPECT_TRUE(qxLevel_isDefaultName(name));
+        BitMask* mask = maskOf({});
+        qxLevel_buildCodeMaskFromNames(name, mask, model, QXSTRING_WILDCARD_Simple);
+        EXPECT_EQ(std::vector<unsigned>{0}, bitsOf(mask)) << name;
+        qxLevel_destroyLevelMask(&mask);
+    }
+    wchar_t name[512] = L"";
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromId(name, 64, model, false, false));
+    EXPECT_STREQ(L"Default", name);
+    wcscpy(name, L"");
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromLevelCode(name, 0, model, false, false));
+    EXPECT_STREQ(L"Default", name);
+    unsigned id = 0, code = 99;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getIdFromCode(&id, model, 0, false, false));
+    EXPECT_EQ(64u, id);
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getCodeFromId(&code, model, 64));
+    EXPECT_EQ(0u, code);
+    EXPECT_FALSE(qxLevel_isDefaultName(L"Defaults"));
+    EXPECT_FALSE(qxLevel_isDefaultName(nullptr));
+}
+
+TEST_F(LevelFiles, ReferenceOnlyNameNeedsSearchReferences)
+{
+    unsigned id = 0;
+    DgnModelRefP holder = nullptr;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getIdFromNameExt(&id, L"REFONLY", model, &holder, true, true));
+    EXPECT_EQ(ref, holder);
+    EXPECT_EQ(idOf(L"REFONLY", ref), id);
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getIdFromName(&id, L"refonly", model, false, true));
+
+    holder = nullptr;
+    id = 0;
+    EXPECT_EQ(QX_ERROR, qxLevel_getIdFromNameExt(&id, L"REFONLY", model, &holder, true, false));
+    EXPECT_EQ(QX_ERROR, qxLevel_getIdFromName(&id, L"REFONLY", model, true, false));
+    EXPECT_EQ(0u, id);
+    EXPECT_EQ(nullptr, holder);
+
+    // the code is the reference's; the name list sets that bit
+    unsigned code = 0;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getLevelCodeFromName(&code, L"REFONLY", model, true, true));
+    EXPECT_EQ(200u, code);
+    wchar_t name[512] = L"";
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromLevelCode(name, 200, model, true, true));
+    EXPECT_STREQ(L"REFONLY", name);
+    wcscpy(name, L"kept");
+    EXPECT_EQ(QX_ERROR, qxLevel_getNameFromLevelCode(name, 200, model, true, false));
+    EXPECT_STREQ(L"kept", name);
+    // ids are per file: an id of the drawing's table is the drawing's own
+    DgnModelRefP owner = nullptr;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getModelRefFromLevelId(idOf(L"Text", model), model, &owner, true, false));
+    EXPECT_EQ(model, owner);
+    EXPECT_EQ(QX_ERROR, qxLevel_getModelRefFromLevelId(9999, model, &owner, true, true));
+}
+
+TEST_F(LevelFiles, UnknownIdWritesItsNumber)
+{
+    wchar_t name[512] = L"";
+    EXPECT_EQ(QX_ERROR, qxLevel_getNameFromId(name, 9999, model, true, true));
+    EXPECT_STREQ(L"9999", name);
+    wchar_t text[512] = L"";
+    EXPECT_EQ(QX_ERROR, qxLevel_getDescriptionFromId(text, 9999, model, true, true));
+    EXPECT_STREQ(L"9999", text);
+    char nameA[512] = "";
+    EXPECT_EQ(QX_ERROR, qxLevel_getNameFromIdA(nameA, 9999, model, true, true));
+    EXPECT_STREQ("9999", nameA);
+    EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromIdA(nameA, idOf(L"Door frames", model), model, true, true));
+    EXPECT_STREQ("Door frames", nameA);
+}
+
+TEST_F(LevelFiles, NameListsReadIntoMasks)
+{
+    struct Case
+    {
+        const wchar_t*        list;
+        std::vector<unsigned> codes;
+    };
+    const Case cases[] = {
+        {L"WALLS", {10}},
+        {L" walls , Text ", {5, 10}},
+        {L"Door*", {11, 12}},
+        {L"Door*,REFONLY", {11, 12, 200}},
+        {L"5", {5}},                  // a number that is no name: a valid code
+        {L"77", {}},                  // no level has that code
+        {L"Nothing,,Text", {5}},      // unknown names and empty items set nothing
+        {L"<NONE>", {}},
+    };
+    for (const Case& c : cases)
+    {
+        BitMask* mask = maskOf({3});
+        qxLevel_buildCodeMaskFromNames(c.list, mask, model, QXSTRING_WILDCARD_Simple);
+        EXPECT_EQ(c.codes, bitsOf(mask)) << c.list;
+        qxLevel_destroyLevelMask(&mask);
+    }
+    // the id form: bit id - 1
+    BitMask* ids = maskOf({});
+    qxLevel_buildIDMaskFromNames(L"Door*,WALLS", ids, model, QXSTRING_WILDCARD_Simple);
+    std::vector<unsigned> expected{idOf(L"WALLS", model) - 1, idOf(L"Doors", model) - 1,
+                                   idOf(L"Door frames", model) - 1};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, bitsOf(ids));
+    wchar_t* names = nullptr;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_buildNamesFromIDMask(&names, ids, model, false));
+    EXPECT_EQ(L"WALLS,Doors,Door frames", take(names));
+    qxLevel_destroyLevelMask(&ids);
+    EXPECT_EQ(QX_ERROR, qxLevel_setLevelCodesFromWildcardName(nullptr, L"W*", model, true, true, QXSTRING_WILDCARD_Simple));
+    BitMask* none = maskOf({});
+    EXPECT_EQ(QX_ERROR, qxLevel_setLevelCodesFromWildcardName(none, L"Q*", model, true, true, QXSTRING_WILDCARD_Simple));
+    qxLevel_destroyLevelMask(&none);
+}
+
+TEST_F(LevelFiles, MasksWriteNames)
+{
+    BitMask* mask = maskOf({0, 5, 10, 77, 200});
+    struct Case
+    {
+        bool           keepNumbers;
+        const wchar_t* names;
+    };
+    for (const Case& c : {Case{false, L"Default,Text,WALLS,REFONLY"}, Case{true, L"Default,Text,WALLS,77,REFONLY"}})
+    {
+        wchar_t* names = nullptr;
+        EXPECT_EQ(QX_SUCCESS, qxLevel_buildNamesFromCodeMask(&names, mask, model, c.keepNumbers));
+        EXPECT_EQ(c.names, take(names));
+    }
+    qxLevel_destroyLevelMask(&mask);
+}
+
+TEST_F(LevelFiles, CountsListItems)
+{
+    struct Case
+    {
+        const wchar_t* list;
+        int            codes, ids, names;
+        size_t         read;
+    };
+    const std::wstring wallsId = std::to_wstring(idOf(L"WALLS", model));
+    const std::wstring idRange = wallsId + L"-" + std::to_wstring(idOf(L"Doors", model));
+    const Case cases[] = {
+        {L"10-12", 3, 0, 0, 3},
+        {L"WALLS, Doors ,Nothing", 0, 0, 2, 3},
+        {L"200", 1, 0, 0, 1},             // a code of the reference only
+        {idRange.c_str(), 0, 2, 0, 2},
+        {L"5,,WALLS", 1, 0, 0, 1},        // the empty item ends the list
+    };
+    for (const Case& c : cases)
+    {
+        std::wstring list = c.list;
+        int codes = -1, ids = -1, names = -1;
+        size_t read = 0;
+        EXPECT_EQ(QX_SUCCESS, qxLevel_checkLevelListString(list.data(), model, &codes, &ids, &names, true, true, &read, 100));
+        EXPECT_EQ(c.codes, codes) << c.list;
+        EXPECT_EQ(c.ids, ids) << c.list;
+        EXPECT_EQ(c.names, names) << c.list;
+        EXPECT_EQ(c.read, read) << c.list;
+    }
+    std::wstring list = L"REFONLY";
+    int names = 0;
+    EXPECT_EQ(QX_SUCCESS, qxLevel_checkLevelListString(list.data(), model, nullptr, nullptr, &names, true, false, nullptr, 100));
+    EXPECT_EQ(0, names);
+    EXPECT_EQ(QX_SUCCESS, qxLevel_checkLevelListString(list.data(), model, nullptr, nullptr, &names, true, true, nullptr, 100));
+    EXPECT_EQ(1, names);
+    std::wstring empty;
+    EXPECT_EQ(QX_ERROR, qxLevel_checkLevelListString(empty.data(), model, nullptr, nullptr, &names, true, true, nullptr, 100));
+    EXPECT_EQ(QX_ERROR, qxLevel_checkLevelListString(list.data(), model, nullptr, nullptr, nullptr, true, true, nullptr, 100));
+}
+
+TEST(LevelSummary, DescribesSelection)
+{
+    struct Case
+    {
+        const char* list;
+        int         selected, total;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1-3,7", 3, 10, "3 of 10 selected levels"},
+        {"1-3,7", 0, 10, "<NONE>"},
+        {"1-10", 10, 10, "<ALL>"},
+        {"Wall*", 3, 10, "Wall*"},
+        {"<ALL>", 3, 10, "<ALL>"},
+    };
+    for (const Case& c : cases)
+    {
+        char out[64] = "";
+        EXPECT_EQ(QX_ERROR, qxLevel_getUserSummaryString(out, c.list, sizeof out, c.selected, c.total));
+        EXPECT_STREQ(c.text, out) << c.list;
+    }
+    char small[4] = "";
+    qxLevel_getUserSummaryString(small, "Walls", sizeof small, 0, 0);
+    EXPECT_STREQ("Wal", small);
+}
+
+TEST_F(LevelFiles, LevelListHasOneRowPerName)
+{
+    int rows = 0;
+    ListModel* list = qxLevel_createLevelList(model, 4, false, true, true, &rows);
+    ASSERT_NE(nullptr, list);
+    // Default, WALLS, Doors, Door frames, Text; then REFONLY of the reference
+    EXPECT_EQ(6, rows);
+    EXPECT_EQ(6, mdlListModel_getRowCount(list));
+    int wallsRows = 0;
+    for (int r = 0; r < mdlListModel_getRowCount(list); ++r)
+    {
+        ListRow* row = mdlListModel_getRowAtIndex(list, r);
+        const MSWChar* name = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 0));
+        ASSERT_NE(nullptr, name);
+        ListCell* mark = mdlListRow_getCellAtIndex(row, 3);
+        UInt32 type = 0;
+        Int32 icon = 0;
+        bool hasIcon = mdlListCell_getIcon(mark, &type, &icon) == SUCCESS && icon != 0;
+        if (wcscmp(name, L"WALLS") == 0)
+        {
+            ++wallsRows;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(3, mdlListCell_getFont(mdlListRow_getCellAtIndex(row, c))) << c;
+            EXPECT_TRUE(hasIcon);
+            EXPECT_EQ(-77, icon);
+            EXPECT_EQ(RTYPE_Icon, type);
+            long code = 0;
+            EXPECT_EQ(SUCCESS, mdlListCell_getLongValue(mdlListRow_getCellAtIndex(row, 1), &code));
+            EXPECT_EQ(10, code);
+            EXPECT_STREQ(L"10", mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(row, 1)));
+        }
+        else
+        {
+            EXPECT_NE(3, mdlListCell_getFont(mdlListRow_getCellAtIndex(row, 0))) << name;
+            EXPECT_FALSE(hasIcon) << name;
+        }
+    }
+    EXPECT_EQ(1, wallsRows);
+    mdlListModel_destroy(list, true);
+
+    list = qxLevel_createLevelList(model, 2, false, false, false, &rows);
+    EXPECT_EQ(5, rows);
+    mdlListModel_destroy(list, true);
+}
+
+TEST_F(LevelFiles, DisplayFollowsTheView)
+{
+    const LevelId walls = idOf(L"WALLS", model);
+    EXPECT_TRUE(qxLevel_isLevelDisplayed(model, 0, walls));
+    EXPECT_EQ(SUCCESS, qxLevel_setLevelDisplayed(model, 0, walls, false));
+    EXPECT_FALSE(qxLevel_isLevelDisplayed(model, 0, walls));
+    EXPECT_FALSE(qxLevel_isNamedLevelDisplayed(model, 0, L"walls"));
+    EXPECT_TRUE(qxLevel_isNamedLevelDisplayed(model, 1, L"walls"));
+    EXPECT_FALSE(qxLevel_isNamedLevelDisplayed(model, 1, L"Nothing"));
+}
+
+} // namespace
