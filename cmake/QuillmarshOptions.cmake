@@ -41,8 +41,9 @@ endif()
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
+  # the precompiled test header is cached only with these two allowances
   set(CMAKE_C_COMPILER_LAUNCHER "${QM_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${QM_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros "${QM_CCACHE}")
 endif()
 
 # Shared libraries find each other in the build tree.
