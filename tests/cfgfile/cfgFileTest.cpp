@@ -204,7 +204,7 @@ TEST_F(CfgFile, MatchingFilesAreReadLastToFirst)
     EXPECT_EQ("first", set.value);
     EXPECT_EQ(backslashed((dir / "site" / "a1.cfg").string()), set.file);
 
-    // a specification written with forward slashes and a macro
+    // a pattern written with forward slashes and a macro
     ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QMTEST_SITE", hostTesting::fromUtf8((dir / "site").string() + "/").c_str(),
                                                  CFGVAR_LEVEL_User, false));
     EXPECT_EQ("three;two;one", find("$(QMTEST_SITE)a?.cfg", 3).value);

@@ -195,7 +195,7 @@ int readFile(const Search& s, const TChar* path, const Reading* chain)
     return status;
 }
 
-/* Every file the specification matches, the last first and the first last, so that at
+/* Every file the pattern matches, the last first and the first last, so that at
    equal levels the first one's assignments are applied last. */
 int searchSpec(const Search& s, const TChar* spec, const TChar* includingFile, const Reading* chain)
 {
@@ -221,7 +221,7 @@ int searchSpec(const Search& s, const TChar* spec, const TChar* includingFile, c
         dlmSystem_mdlFree(records);
         return QX_ERROR;
     }
-    /* the matches lie in the specification's folder */
+    /* the matches lie in the pattern's folder */
     size_t folder = qxTChar_strlen(path);
     while (folder && path[folder - 1] != '\\' && path[folder - 1] != ':')
         --folder;

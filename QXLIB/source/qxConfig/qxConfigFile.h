@@ -6,7 +6,7 @@
 #include "msConfiguration.h"
 #include "qxTypes.h"
 
-/* Finds the assignments of name in the file specification (a pattern matching several
+/* Finds the assignments of name in the files of a file pattern (one matching several
    files reads them last to first; null: "$(MSDIR)config\mslocal.cfg") and in what it
    includes when followIncludes is set. Lines are "%include spec", "%level n",
    "%lock NAME" and "NAME op value" with op one of = : + > <. An assignment is applied to
