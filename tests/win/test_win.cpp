@@ -268,8 +268,9 @@ TEST_F(Win, FilesAndFolders)
             EXPECT_EQ(c.found ? 0 : OVWINAPI_ERROR, ovWinAPI_getFileTimes(W(p).c_str(), &created, &modified)) << c.path;
             if (c.found)
             {
-                EXPECT_GE(modified, before);
-                EXPECT_LE(modified, after);
+                // The file system's clock and time() may differ by a tick.
+                EXPECT_GE(modified, before - 1);
+                EXPECT_LE(modified, after + 1);
                 EXPECT_GE(created, before - 1);
                 EXPECT_LE(created, modified);
             }
