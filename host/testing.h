@@ -53,6 +53,7 @@ struct KeyinRecord
     int          literal;
     int          position;
     std::wstring taskId;
+    int          source = 0;   /* the input source named (mdlInput_send...From), else FROM_APPLICATION */
 };
 const std::vector<KeyinRecord>& keyins();
 void clearKeyins();

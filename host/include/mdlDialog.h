@@ -450,3 +450,7 @@ StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex);
 StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect);
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour);
 StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength);
+
+/* Synchronises every open item that shows the value of a synonym id (-6310: the active
+   text slant); recorded (hostTesting::synonymsSynched). */
+StatusInt mdlDialog_synonymsSynch(Int32 synonymId);

@@ -97,3 +97,14 @@ StatusInt mdlElement_createApplication(MSElement* out, UInt16 signature, const v
 StatusInt mdlElement_createRecord(MSElement* out, int type, bool threeD, bool graphic);
 /* the level of a name onto an element */
 StatusInt mdlElement_setLevelByName(MSElement* el, DgnModelRefP model, const MSWChar* levelName);
+
+/* ---- fill of closed elements ----
+   Fill is a linkage of 4 words: its header (id LINKAGEID_Fill) and the u32 fill colour. */
+#define LINKAGEID_Fill 0x0041
+/* true when the element carries fill */
+bool      mdlElement_isFilled(const MSElement* el);
+/* the fill colour; MDLERR_NOTFOUND (colour untouched) for an element without fill */
+StatusInt mdlElement_getFillColor(UInt32* color, const MSElement* el);
+/* the fill colour of a filled element, rewritten in place; MDLERR_NOTFOUND for an element
+   without fill (fill is added with mdlElmdscr_addFill) */
+StatusInt mdlElement_setFillColor(MSElement* el, UInt32 color);

@@ -88,3 +88,36 @@ StatusInt mdlUndo_endGroup();
 StatusInt mdlUndo_mark();
 StatusInt mdlUndo_undo();     /* the last group; ERROR when there is none */
 StatusInt mdlUndo_redo();
+
+/* ---- transform, fill, closure and display ---- */
+/* Every element of the chain, components too, through the transform (rotation, scale and
+   translation): points, origins, rotations and sizes, ranges with them. Lines, line strings,
+   shapes, curves, point strings, arcs, ellipses, texts, text nodes, cells, complex chains and
+   shapes, dimensions, shared cells and multi-lines; another type anywhere in the chain gives
+   MDLERR_BADELEMENT and nothing is changed. MDLERR_BADARG for a null argument. */
+StatusInt mdlElmdscr_transform(MSElementDescr** dscr, const Transform* transform);
+/* Fill on the descriptor's element, a closed one (mdlElmdscr_isClosed), in the colour given
+   (null: the element's own colour); fill it had before is replaced. The descriptor may move.
+   MDLERR_BADARG for a null or open element. */
+StatusInt mdlElmdscr_addFill(MSElementDescr** dscr, const UInt32* fillColor);
+/* Removes the element's fill, if any; MDLERR_BADARG for null. */
+StatusInt mdlElmdscr_stripFill(MSElementDescr** dscr);
+/* true for shapes, complex shapes, ellipses and closed B-spline curves (bit 8 of the word at
+   108); false for null */
+bool      mdlElmdscr_isClosed(const MSElementDescr* dscr);
+
+/* Drawing is recorded, never done (host/testingElmGeom.h keeps the records). */
+/* draws the descriptor and its components into the views, in a drawing mode (0 normal,
+   1 erase, 2 highlight, ...) */
+void      mdlElmdscr_display(const MSElementDescr* dscr, DgnModelRefP model, int drawMode);
+struct ViewFlags;   /* mdlView.h */
+struct BSIRect;     /* mdlDialog.h */
+struct MSDialog;
+typedef MSDialog MSWindow;
+/* draws the descriptor into the rectangle of a dialog's window as a view would show it: the
+   view flags, the rotation (world to view), the window's origin and extents (world units),
+   whether 3-D, and the colour to draw in (-1: the elements' own). MDLERR_BADARG for a null
+   or closed window, a null descriptor, rectangle, origin or extent. */
+StatusInt mdlElmdscr_displayToWindow(MSWindow* window, const BSIRect* rect, const ViewFlags* flags,
+                                     const MSElementDescr* dscr, const RotMatrix* rotation, const DPoint3d* origin,
+                                     const DPoint3d* extent, bool threeD, int colour);

@@ -15,3 +15,6 @@ StatusInt mdlVec_intersect(DPoint3d* intersection, const DSegment3d* segment1, c
 /* Where a point lies against a polygon in x and y (the last vertex may repeat the first):
    1 inside, 0 on an edge (within the tolerance), -1 outside or for fewer than 3 vertices. */
 int mdlPolygon_pointInsideXY(const DPoint3d* point, const DPoint3d* vertices, int count, double tolerance);
+
+/* The host's tolerance for vector lengths: shorter vectors count as zero. */
+constexpr double fc_epsilon = 1.0e-5;

@@ -25,3 +25,14 @@ StatusInt mdlInput_sendSynchronizedKeyinFrom(const MSWChar* keyin, int literal, 
 /* Queues a command number with its text to the application of taskId (null: the current
    one); MDLERR_NOTLOADED when no such task is loaded. */
 StatusInt mdlInput_sendCommand(UInt64 cmdNumber, const MSWChar* text, int position, const MSWChar* taskId, int literal);
+
+/* A message of the host's input queue (a keystroke, ...): a fixed block laid out as the
+   host's queue element. */
+#define INPUTQ_MESSAGE_SIZE 2424
+struct InputQueueMessage
+{
+    UInt8 bytes[INPUTQ_MESSAGE_SIZE];
+};
+/* Queues a message (INPUTQ_HEAD first, else last); MDLERR_BADARG for a null message. The
+   stand-in records the block byte for byte and does not act on it. */
+StatusInt mdlInput_sendMessage(const InputQueueMessage* message, int position);

@@ -88,3 +88,7 @@ StatusInt mdlFileLevelCache_getLevelCode(UInt32* code, DgnFileP file, LevelId id
 /* iteration types: 1 every level of the table (the only one the stand-in has) */
 #define LEVEL_ITERATE_TYPE_ALL_LEVELS 1
 StatusInt mdlLevelIterator_setIterateType(LevelIterator* it, int type);
+
+/* The line style that elements drawn ByLevel on the level take; MDLERR_NOTFOUND for no
+   such level, MDLERR_BADARG for a null output. */
+StatusInt mdlLevel_getElementStyle(Int32* style, DgnModelRefP model, LevelId id);

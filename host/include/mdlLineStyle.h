@@ -13,3 +13,35 @@ struct LineStyleParams
 };
 static_assert(sizeof(LineStyleParams) == 168, "the host's line-style parameter block is 168 bytes");
 static_assert(sizeof(RotMatrix) == 72 && sizeof(DPoint3d) == 24, "host geometry blocks");
+
+/* ---- named line styles ----
+   0 to 7 are the standard styles (their names are their digits); larger numbers are the
+   custom styles of a design file's line-style table; two numbers stand for the level's and
+   the cell's style. */
+#define STYLE_BYLEVEL 0x7FFFFFFF
+#define STYLE_BYCELL  0x7FFFFFFE
+#define MAX_LINESTYLE_NAME_LENGTH 64
+
+class LineStyleManager
+{
+public:
+    /* the name of a custom style of the file's table; null when the file has none of that
+       number. Valid until the table changes. */
+    static const MSWChar* GetNameFromNumber(Int32 number, DgnFileP file);
+};
+
+/* The number of a style by name, ignoring case: a standard style's digit, else the model's
+   file's table, then (searchLibraries) the session's DGN libraries in order.
+   MDLERR_NOTFOUND (number untouched) when none has it; MDLERR_BADARG for null arguments. */
+StatusInt mdlLineStyle_numberFromName(Int32* number, const MSWChar* name, DgnModelRefP model, bool searchLibraries);
+
+/* What mdlLineStyle_nameQuery finds out about a name. */
+struct LineStyleNameInfo
+{
+    Int32   number;
+    UInt32  fromLibrary;                           /* 1: found in a DGN library */
+    MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1];   /* the stored spelling */
+};
+/* Looks a style name up as mdlLineStyle_numberFromName does; option 1 also searches the
+   DGN libraries. SUCCESS and the information, or MDLERR_NOTFOUND. */
+StatusInt mdlLineStyle_nameQuery(LineStyleNameInfo* info, const MSWChar* name, DgnModelRefP model, int option);

@@ -2,8 +2,37 @@
 #pragma once
 #include "mdlTypes.h"
 
-#define ACTIVEPARAM_CELLNAME 15   /* the active cell's name */
-#define ACTIVEPARAM_CELLLIB  66   /* the attached cell library's file */
+struct DPoint3d;
+struct LineStyleParams;
+
+/* Each number holds one kind of value; the typed calls below reach it. */
+#define ACTIVEPARAM_COLOR            1    /* UInt32 colour */
+#define ACTIVEPARAM_LINESTYLE        3    /* Int32 line-style number */
+#define ACTIVEPARAM_LINEWEIGHT       4    /* UInt32 weight */
+#define ACTIVEPARAM_LEVEL            5    /* UInt32 level id */
+#define ACTIVEPARAM_ANGLE            6    /* double, degrees */
+#define ACTIVEPARAM_FONT             7    /* UInt32 font number */
+#define ACTIVEPARAM_TEXTHEIGHT       10   /* double, units of resolution */
+#define ACTIVEPARAM_TEXTWIDTH        11   /* double, units of resolution */
+#define ACTIVEPARAM_TEXTJUST         13   /* UInt32 */
+#define ACTIVEPARAM_NODEJUST         14   /* UInt32 */
+#define ACTIVEPARAM_CELLNAME         15   /* text: the active cell's name */
+#define ACTIVEPARAM_LINESPACING      17   /* double, units of resolution */
+#define ACTIVEPARAM_TERMINATOR       18   /* text: terminator cell */
+#define ACTIVEPARAM_POINTCELL        25   /* text: point cell */
+#define ACTIVEPARAM_PATTERNANGLE     28   /* DPoint3d: three angles, degrees */
+#define ACTIVEPARAM_PATTERNSCALE     29   /* double */
+#define ACTIVEPARAM_PATTERNCELL      30   /* text */
+#define ACTIVEPARAM_CLASS            33   /* UInt32 */
+#define ACTIVEPARAM_FILLMODE         37   /* UInt32 */
+#define ACTIVEPARAM_SCALE            38   /* DPoint3d, 1,1,1 until set */
+#define ACTIVEPARAM_TERMINATORSCALE  39   /* double, 1 until set */
+#define ACTIVEPARAM_LINESTYLENAME    44   /* text */
+#define ACTIVEPARAM_LINESTYLEPARAMS  45   /* LineStyleParams */
+#define ACTIVEPARAM_FILLCOLOR        46   /* UInt32 */
+#define ACTIVEPARAM_TEXTSLANT        61   /* double, degrees */
+#define ACTIVEPARAM_CELLLIB          66   /* text: the attached cell library's file */
+#define ACTIVEPARAM_TEXTSTYLE        73   /* text: the active text style's name */
 
 /* session locks by number (520: annotation scale), off until set */
 bool mdlParams_getLock(int lock);
@@ -13,10 +42,24 @@ void mdlParams_setLock(int lock, bool on);
 UInt32 mdlParams_getActiveGraphicGroup();
 void   mdlParams_advanceGraphicGroup();
 
+/* The store is the session's: values stay across design files. Every call gives SUCCESS, or
+   MDLERR_BADARG (value untouched, nothing stored) for a number that holds another kind or
+   none. Unset values are 0, empty or zeroed, except where noted above. */
 class ActiveParams
 {
 public:
-    /* A text parameter: SUCCESS and its value (empty while unset); MDLERR_BADARG for a
-       number that is no text parameter. */
     static StatusInt GetValue(WString& value, int param);
+    static StatusInt GetValue(double& value, int param);
+    static StatusInt GetValue(Int32& value, int param);
+    static StatusInt GetValue(UInt32& value, int param);
+    static StatusInt GetValue(DPoint3d& value, int param);
+    static StatusInt GetValue(LineStyleParams& value, int param);
+
+    static StatusInt SetValue(const WString& value, int param);
+    static StatusInt SetValue(const MSWChar* value, int param);     /* null: empty */
+    static StatusInt SetValue(double value, int param);
+    static StatusInt SetValue(Int32 value, int param);
+    static StatusInt SetValue(UInt32 value, int param);
+    static StatusInt SetValue(const DPoint3d& value, int param);
+    static StatusInt SetValue(const LineStyleParams& value, int param);
 };

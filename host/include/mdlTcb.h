@@ -11,6 +11,7 @@ struct Tcb
     DRange3d designRange;   /* low and high corners of the design plane */
     int      ndices;        /* 2 in a two-dimensional design, else 3 */
     UInt32   flags;
+    MSWChar  edFillChar = L'_';   /* shown in the empty places of enter-data fields */
 };
 
 extern Tcb* tcb;

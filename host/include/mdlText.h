@@ -1,7 +1,11 @@
-/* Text elements (type 17): their parameters and enter-data fields, and the fonts of a
-   design file. */
+/* Text elements (type 17) and text nodes (type 7): their parameters, enter-data fields,
+   boxes and text blocks, nodes built from strings, and the fonts of a design file. */
 #pragma once
+#include <memory>
+#include <vector>
 #include "DgnPlatform.h"
+#include "WString.h"
+#include "mdlStringList.h"
 
 /* The character size of a text. The block has the host's 64-bit size, 32 bytes, since
    records of the product store it whole; the stand-in uses width and height only. */
@@ -51,5 +55,90 @@ StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin,
 StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* text, const DPoint3d* origin,
                          const RotMatrix* rotation, const TextSizeParam* size, const TextParamWide* params,
                          const TextEDParam* edParams, DgnModelRefP model);
+
+/* The four corners of a text's box: the origin, then counter-clockwise (right bottom,
+   right top, left top), the box character width x character count long and the height
+   high, turned by the text's rotation about the origin. The stand-in draws a text in its
+   own plane in every view, so the view (0 to 7) only has to be a view. second (may be
+   null) receives the origin. MDLERR_BADARG for a missing argument, another type or a
+   view outside 0 to 7, MDLERR_BADELEMENT for an unreadable text. */
+StatusInt mdlText_extractShape(DPoint3d corners[4], DPoint3d* second, const MSElement* el, int view);
+
+/* The characters of a text element (*text emptied first). MDLERR_BADARG for a missing
+   argument or another type, MDLERR_BADELEMENT for an unreadable text. */
+StatusInt mdlText_extractString(WString* text, const MSElement* el);
+
+/* The characters of every text element of the descriptor (its components too), in order,
+   joined by line feeds: at most maxChars of them and a terminator into text (null: only
+   counted). The whole length in characters (0 when it holds no text), MDLERR_BADARG for
+   a missing descriptor. */
+int mdlText_extractStringsFromDscr(MSWChar* text, int maxChars, const MSElementDescr* dscr);
+
+/* A text node of one text element a line, each string of the list a line in order, every
+   line with the size, parameters and (edParams null: none) the enter-data fields of its
+   own entry of edParams (one per string). Line i lies i x (height + line spacing) below
+   the origin along the rotation's y axis; the node's line spacing is half the height.
+   The template gives level and symbology. MDLERR_BADARG for a missing argument or an
+   empty list, MDLERR_ELEMENTTOOLARGE for a line too long for a text. */
+StatusInt mdlTextNode_createWithStrings(MSElementDescr** out, const MSElement* in, StringListP strings,
+                                        const DPoint3d* origin, const RotMatrix* rotation, const TextSizeParam* size,
+                                        const TextParamWide* params, const TextEDParam* edParams, DgnModelRefP model);
+
+/* ---- text blocks: a text or text node as runs of characters ---- */
+enum TextRunType
+{
+    TEXTRUN_Characters = 0,
+    TEXTRUN_EDField    = 1,   /* an enter-data field: its characters and justification */
+    TEXTRUN_LineBreak  = 2,   /* between the lines of a node; no characters */
+};
+
+struct TextRun
+{
+    TextRunType type;
+    WString     text;
+    int         edJustification;   /* TextEDField::just of a field run, else 0 */
+    UInt32      font;
+    double      fontWidth;         /* the run's character size */
+    double      fontHeight;
+};
+
+class TextBlock
+{
+public:
+    DPoint3d  GetUserOrigin() const { return m_origin; }
+    RotMatrix GetOrientation() const { return m_orientation; }
+    int       GetParagraphJustification() const { return m_just; }
+    /* from (0,0,0) to the longest line's length and the lines' height (line spacing between
+       them) */
+    DRange3d  GetNominalRange() const { return m_range; }
+    /* in order from the start: the runs of each line, line breaks between lines */
+    const std::vector<TextRun>& GetRuns() const { return m_runs; }
+    /* the characters of every run, line breaks as line feeds */
+    WString   ToString() const;
+
+private:
+    friend class TextHandlerBase;
+    DPoint3d             m_origin{};
+    RotMatrix            m_orientation{};
+    int                  m_just = 0;
+    DRange3d             m_range{};
+    std::vector<TextRun> m_runs;
+};
+typedef std::shared_ptr<TextBlock> TextBlockPtr;
+
+class TextHandlerBase
+{
+public:
+    /* The first text part of a text element: one line whose runs split the characters at
+       the enter-data fields (fields in order of their start; a field that overlaps the one
+       before or starts past the text is left out, one that runs past the text is cut).
+       Null for another element or an unreadable text. The model is not used. */
+    static TextBlockPtr GetFirstTextPartValue(const MSElement* el, DgnModelRefP model);
+    /* The same for a descriptor: a text element, or a text node whose text components are
+       its lines (origin and orientation the node's, justification the first line's). */
+    static TextBlockPtr GetFirstTextPartValue(const MSElementDescr* dscr, DgnModelRefP model);
+private:
+    static bool AppendLine(TextBlock& block, const MSElement* el, bool first);
+};
 
 #include "mdlFont.h"

@@ -1,13 +1,134 @@
+#include <cstring>
+#include "mdlCell.h"
 #include "mdlElement.h"
+#include "mdlElmdscr.h"
 #include "mdlRegion.h"
+#include "mdlSolid.h"
 #include "qxElm.h"
 
 static inline UInt16 flagsOf(const MSElement* el) { return el->ehdr.flags; }
+
+/* ---- header bits and predicates ---- */
 
 bool qxElm_getComplexFlag(const MSElement* el)
 {
     return el && (flagsOf(el) & ELMHDR_COMPLEX);
 }
+
+bool qxElm_getComplexFlagFromElmHdr(const Elm_hdr* hdr)
+{
+    return hdr && (hdr->flags & ELMHDR_COMPLEX);
+}
+
+void qxElm_clearComplexFlag(MSElement* el)
+{
+    if (el)
+        el->ehdr.flags &= UInt16(~ELMHDR_COMPLEX);
+}
+
+bool qxElm_isComplexComponent(const MSElementDescr* dscr)
+{
+    return dscr && qxElm_getComplexFlag(&dscr->el);
+}
+
+bool qxElm_isComplexHeader(const MSElementDescr* dscr)
+{
+    return dscr && dscr->h.isHeader && dscr->h.myHeader;
+}
+
+bool qxElm_isDeleted(const MSElement* el)
+{
+    return el && (flagsOf(el) & ELMHDR_DELETED);
+}
+
+bool qxElm_is3D(const MSElement* el, DgnModelRefP)
+{
+    return el && (flagsOf(el) & ELMHDR_GRAPHIC) && (el->hdr.dhdr.props & ELMPROP_3D);
+}
+
+bool qxElm_isVisibleType(int type)
+{
+    return type > 1 && type != 5 && type != 8 && type != 9 && type != 10 && type != 34;
+}
+
+bool qxElm_isVisible(const MSElement* el)
+{
+    return !el || (qxElm_isVisibleType(mdlElement_getType(el)) && (flagsOf(el) & ELMHDR_GRAPHIC));
+}
+
+bool qxElm_isOpen(const MSElement* el)
+{
+    if (!el)
+        return true;
+    switch (mdlElement_getType(el))
+    {
+    case SHAPE_ELM: case CMPLX_SHAPE_ELM: case ELLIPSE_ELM: return false;
+    case BSPLINE_CURVE_ELM:
+    {
+        if (mdlElement_size(el) < 112)
+            return true;
+        UInt32 word;
+        std::memcpy(&word, el->bytes + 108, 4);
+        return !(word & 0x100);
+    }
+    default: return true;
+    }
+}
+
+bool qxElm_isDroppable(const MSElementDescr* dscr, bool dimensions, bool text)
+{
+    if (!dscr)
+        return false;
+    int type = mdlElement_getType(&dscr->el);
+    return type == SHARED_CELL_ELM || dscr->h.isHeader || (dimensions && type == DIMENSION_ELM) ||
+           (text && (type == TEXT_ELM || type == TEXT_NODE_ELM));
+}
+
+bool qxElm_isOrphanCell(const MSElement* el)
+{
+    if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
+        return false;
+    MSWChar name[512];
+    name[0] = 0;
+    mdlCell_extract(nullptr, nullptr, nullptr, nullptr, name, 512, el);
+    return name[0] == 0;
+}
+
+bool qxElm_isAssociativeRegion(const MSElement* el, DgnModelRefP)
+{
+    if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
+        return false;
+    auto* query = dynamic_cast<IAssocRegionQuery*>(&mdlElement_getHandler(el));
+    RegionParams params;
+    return query && query->GetParams(el, params) == SUCCESS;
+}
+
+bool qxElm_isSmartSheetElement(const MSElementDescr* dscr, DgnModelRefP model)
+{
+    return dscr && model && mdlSolid_isSmartSheetElement(dscr, model);
+}
+
+bool qxElm_isSolidElement(const MSElementDescr* dscr, DgnModelRefP model)
+{
+    return dscr && model && mdlSolid_isSolidElement(dscr, model);
+}
+
+bool qxElm_isTagged(UInt64* id, const MSElement* el)
+{
+    if (id && el)
+        *id = mdlElement_getID(el);
+    return true;
+}
+
+int qxElm_getUniqueID(const MSElement* el, UInt64* id)
+{
+    if (!el || !id)
+        return QX_ERROR;
+    *id = mdlElement_getID(el);
+    return QX_SUCCESS;
+}
+
+/* ---- record sizes ---- */
 
 UInt32 qxElm_getMemorySize(const MSElement* el, bool larger)
 {
@@ -34,41 +155,21 @@ UInt32 qxElm_getMemorySize(const MSElement* el, bool larger)
     }
 }
 
-bool qxElm_hasAttributeIdInList(const MSElement* el, const UInt32* ids, int count)
+static int addSize(MSElementDescr* d, void* params, int, UInt32, MSElementDescr*)
 {
-    if (!el || !ids || count <= 0 || el->ehdr.attrOffset == 0)
-        return false;
-    UInt32 end = mdlElement_size(el);
-    for (UInt32 p = el->ehdr.attrOffset * 2; p + 4 <= end;)
-    {
-        auto* linkage = reinterpret_cast<const LinkageHeader*>(el->bytes + p);
-        for (int i = 0; i < count; ++i)
-            if (ids[i] == linkage->primaryID)
-                return true;
-        int words = mdlLinkage_getWords(linkage);
-        p += UInt32(words ? words : 4) * 2;
-    }
-    return false;
+    *static_cast<UInt32*>(params) += mdlElement_size(&d->el);
+    return 0;
 }
 
-bool qxElm_isAssociativeRegion(const MSElement* el, DgnModelRefP)
+UInt32 qxElm_getDynamicMemorySize(MSElementDescr* dscr)
 {
-    if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
-        return false;
-    auto* query = dynamic_cast<IAssocRegionQuery*>(&mdlElement_getHandler(el));
-    RegionParams params;
-    return query && query->GetParams(el, params) == SUCCESS;
+    UInt32 total = 0;
+    if (dscr)
+        mdlElmdscr_operation(dscr, addSize, &total, ELMD_ALL);
+    return total;
 }
 
-bool qxElm_isVisibleType(int type)
-{
-    return type > 1 && type != 5 && type != 8 && type != 9 && type != 10 && type != 34;
-}
-
-bool qxElm_isVisible(const MSElement* el)
-{
-    return !el || (qxElm_isVisibleType(mdlElement_getType(el)) && (flagsOf(el) & ELMHDR_GRAPHIC));
-}
+/* ---- walks ---- */
 
 static int walk(MSElementDescr* first, DgnModelRefP model, QXELM_ModifyFunc func, void* userData)
 {
@@ -95,4 +196,62 @@ int qxElm_modifyElementDescr(MSElementDescr** chain, DgnModelRefP model, int, QX
     if (!chain || !func)
         return QX_ERROR;
     return walk(*chain, model, func, userData);
+}
+
+static int callVA(QXELM_ModifyVAFunc func, MSElementDescr* d, DgnModelRefP model, MSElementDescr* top, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    int st = func(d, model, top, copy);
+    va_end(copy);
+    return st;
+}
+
+static int walkVA(MSElementDescr* first, DgnModelRefP model, int visitHeaders, QXELM_ModifyVAFunc func,
+                  MSElementDescr* top, va_list args)
+{
+    int result = QX_ERROR;
+    for (MSElementDescr* d = first; d; d = d->h.next)
+    {
+        if (!d->h.isHeader)
+        {
+            if (int st = callVA(func, d, model, top, args))
+                return st;
+            result = 0;
+            continue;
+        }
+        if (visitHeaders)
+        {
+            int st = callVA(func, d, model, top, args);
+            if (st == 1)
+            {
+                result = 1;
+                continue;
+            }
+            if (st)
+                return st;
+        }
+        if (walkVA(d->h.firstElem, model, visitHeaders, func, top, args) == QX_ERROR)
+            return QX_ERROR;
+        result = 0;
+    }
+    return result;
+}
+
+int qxElm_modifyElementDescrVAList(MSElementDescr** chain, DgnModelRefP model, int visitHeaders,
+                                   QXELM_ModifyVAFunc func, va_list args)
+{
+    if (!chain || !func)
+        return QX_ERROR;
+    return walkVA(*chain, model, visitHeaders, func, *chain, args);
+}
+
+int qxElm_modifyElementDescrV(MSElementDescr** chain, DgnModelRefP model, int visitHeaders, QXELM_ModifyVAFunc func,
+                              ...)
+{
+    va_list args;
+    va_start(args, func);
+    int st = qxElm_modifyElementDescrVAList(chain, model, visitHeaders, func, args);
+    va_end(args);
+    return st;
 }

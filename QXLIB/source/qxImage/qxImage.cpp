@@ -138,3 +138,9 @@ int qxImage_resizeRGB(UInt8** buffer, const Point2d* destSize, const UInt8* sour
     *buffer = out;
     return QX_SUCCESS;
 }
+
+const UInt8* qxImage_getRGBEntryFromIndex(const UInt8* colourTable, UInt32 colour)
+{
+    UInt32 position = colour < 255 ? colour + 1 : 1;
+    return colourTable + 3 * position;
+}

@@ -25,3 +25,6 @@ int qxImage_readFileToRGB(UInt8** buffer, Point2d* size, const WChar* path, int 
 /* Area-averaged reduction into a new buffer; 0. A destination larger than the source in
    either direction (which the averaging cannot fill) gives 0x8000 and no buffer. */
 int qxImage_resizeRGB(UInt8** buffer, const Point2d* destSize, const UInt8* source, const Point2d* sourceSize, void* unused);
+/* The RGB triple of a colour in a table of triples: colour n (0 to 254) at position n + 1;
+   255 and above give the triple at position 1. */
+const UInt8* qxImage_getRGBEntryFromIndex(const UInt8* colourTable, UInt32 colour);

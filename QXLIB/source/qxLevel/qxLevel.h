@@ -92,3 +92,10 @@ int  qxLevel_setLevelDisplayed(DgnModelRefP model, int view, unsigned id, bool o
 /* columns: name; 2: description; 3+: code, description; 4: used mark */
 ListModel* qxLevel_createLevelList(DgnModelRefP model, int columns, bool includeLibrary, bool includeReferences,
                                    bool markUsed, int* rows);
+
+/* The element line style of the named level (style 0 when there is no such level) as
+   display text in 8 bits, at most size bytes with the terminator: a standard style as
+   "(n) suffix" (QX_ERROR), a custom style as "name  suffix" (0), or that lookup's status
+   and no text when the custom style has no name. QX_ERROR for a null output or level name. */
+int qxLevel_getStyleByLevelName(char* out, const wchar_t* suffix, const wchar_t* levelName, size_t size,
+                                DgnModelRefP model);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "dgn/cellElement.h"
 #include "mdlCell.h"
+#include "mdlMline.h"
 
 using namespace dgn;
 
@@ -15,6 +16,7 @@ struct Placement
     double   s;          /* length factor for radii and text sizes */
     DPoint3d origin;
     bool     d3;
+    bool     anyType = false;   /* also the types a cell model cannot hold (transforms) */
 };
 
 DPoint3d apply(const Placement& pl, const DPoint3d& p)
@@ -107,6 +109,36 @@ void writeTransform(UInt8* rec, const double t[3][3], bool d3)
             wrDouble(rec + transformAt(d3) + 8 * (i * n + j), t[i][j]);
 }
 
+/* dimensions, shared-cell instances and multi-lines; false for another type */
+bool placeOther(UInt8* p, const Placement& pl)
+{
+    bool d3 = pl.d3;
+    int ps = d3 ? 24 : 16;
+    UInt32 bytes = recordBytes(p);
+    switch (rd16(p))
+    {
+    case DIMENSION_ELM:
+        for (UInt32 i = 0, n = rd16(p + 110); i < n && 112 + (i + 1) * ps <= bytes; ++i)
+            movePoint(p + 112 + i * ps, pl);
+        return true;
+    case SHARED_CELL_ELM:
+    {
+        UInt32 scaleAt = d3 ? 168 : 160, rotationAt = d3 ? 176 : 168;
+        movePoint(p + 144, pl);
+        wrDouble(p + scaleAt, rdDouble(p + scaleAt) * pl.s);
+        if (bytes >= rotationAt + (d3 ? 32 : 8))
+            turnRotation(p + rotationAt, pl);
+        return true;
+    }
+    case MULTILINE_ELM:
+        for (UInt32 i = 0, n = bytes >= 108 ? rd32(p + 104) : 0; i < n && MLINE_POINTS_AT + (i + 1) * ps <= bytes; ++i)
+            movePoint(p + MLINE_POINTS_AT + i * ps, pl);
+        return true;
+    default:
+        return false;
+    }
+}
+
 StatusInt place(MSElementDescr* d, const Placement& pl)
 {
     UInt8* p = d->el.bytes;
@@ -145,7 +177,8 @@ StatusInt place(MSElementDescr* d, const Placement& pl)
     case CMPLX_STRING_ELM: case CMPLX_SHAPE_ELM:
         break;
     default:
-        return MDLERR_BADELEMENT;
+        if (!pl.anyType || !placeOther(p, pl))
+            return MDLERR_BADELEMENT;
     }
     if (rd16(p + 2) & ELMHDR_GRAPHIC)
         moveRange(p, pl);
@@ -202,6 +235,55 @@ StatusInt unplaceDescr(MSElementDescr* d, const MSElement* cell)
     DPoint3d back = apply(pl, o);
     pl.origin = {-back.x, -back.y, -back.z};
     return place(d, pl);
+}
+
+bool canTransform(const MSElementDescr* d)
+{
+    switch (rd16(d->el.bytes))
+    {
+    case LINE_ELM: case LINE_STRING_ELM: case SHAPE_ELM: case CURVE_ELM: case POINT_STRING_ELM: case ARC_ELM:
+    case ELLIPSE_ELM: case TEXT_ELM: case TEXT_NODE_ELM: case CELL_HEADER_ELM: case CMPLX_STRING_ELM:
+    case CMPLX_SHAPE_ELM: case DIMENSION_ELM: case SHARED_CELL_ELM: case MULTILINE_ELM:
+        break;
+    default:
+        return false;
+    }
+    for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
+        if (!canTransform(c))
+            return false;
+    return true;
+}
+
+StatusInt transformChain(MSElementDescr* chain, const Transform& t)
+{
+    for (const MSElementDescr* d = chain; d; d = d->h.next)
+        if (!canTransform(d))
+            return MDLERR_BADELEMENT;
+    Placement pl{};
+    double len = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        len += t.form3d[i][0] * t.form3d[i][0];
+        for (int j = 0; j < 3; ++j)
+            pl.m[i][j] = t.form3d[i][j];
+    }
+    /* the rotation alone: the columns made unit length */
+    for (int j = 0; j < 3; ++j)
+    {
+        double c = std::sqrt(pl.m[0][j] * pl.m[0][j] + pl.m[1][j] * pl.m[1][j] + pl.m[2][j] * pl.m[2][j]);
+        for (int i = 0; i < 3; ++i)
+            pl.r[i][j] = c > 0 ? pl.m[i][j] / c : (i == j ? 1.0 : 0.0);
+    }
+    pl.s = std::sqrt(len);
+    pl.origin = {t.form3d[0][3], t.form3d[1][3], t.form3d[2][3]};
+    pl.anyType = true;
+    for (MSElementDescr* d = chain; d; d = d->h.next)
+    {
+        pl.d3 = (rd16(d->el.bytes + 40) & ELMPROP_3D) != 0;
+        if (StatusInt st = place(d, pl))
+            return st;
+    }
+    return SUCCESS;
 }
 
 void writeRotation(UInt8* p, const RotMatrix* rotation, bool d3)

@@ -7,6 +7,10 @@ namespace dgn {
 /* brings a placed cell's components back to the cell's own coordinates (the inverse of
    the header's origin and transform) */
 StatusInt unplaceDescr(MSElementDescr* d, const MSElement* cell);
+/* every element of the chain (components too) through the transform's rotation, scale and
+   translation, ranges moved with them; MDLERR_BADELEMENT (nothing changed) for a type that
+   cannot be moved */
+StatusInt transformChain(MSElementDescr* chain, const Transform& transform);
 /* a cell header's rotation and scale from its transform; outputs may be null */
 void      cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell);
 /* a rotation stored as a quaternion (3-D, 32 bytes) or an angle (2-D, 8 bytes) */

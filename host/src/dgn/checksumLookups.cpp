@@ -4,6 +4,7 @@
 #include "dgn/dgnInternal.h"
 #include "mdlColor.h"
 #include "mdlElement.h"
+#include "mdlLineStyle.h"
 #include "mdlModelRef.h"
 
 using namespace dgn;
@@ -14,16 +15,12 @@ StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnM
         return MDLERR_BADARG;
     name[0] = 0;
     DgnModel* m = modelOf(model);
-    if (!m || style < 0 || !m->file->tables.count(DGNTABLE_LineStyle))
+    const MSWChar* found = m ? LineStyleManager::GetNameFromNumber(style, m->file) : nullptr;
+    if (!found)
         return MDLERR_BADARG;
-    for (const TableEntry& e : m->file->tables[DGNTABLE_LineStyle])
-        if (e.id == UInt32(style))
-        {
-            std::wcsncpy(name, e.name.c_str(), size_t(size) - 1);
-            name[size - 1] = 0;
-            return SUCCESS;
-        }
-    return MDLERR_BADARG;
+    std::wcsncpy(name, found, size_t(size) - 1);
+    name[size - 1] = 0;
+    return SUCCESS;
 }
 
 StatusInt mdlColor_elementColorToRGB(RgbColorDef* rgb, UInt32 color, DgnModelRefP model)

@@ -212,4 +212,7 @@ StatusInt saveFile(DgnFile* file, const std::string& nativePath, std::string* er
 /* references */
 void loadChildren(DgnModelRef* ref, int depth);
 
+/* the selection set lets go of the elements of a file about to be freed */
+void selectionForgetFile(const DgnFile* file);
+
 } // namespace dgn

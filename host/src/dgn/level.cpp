@@ -620,3 +620,10 @@ void mdlLevelIterator_free(LevelIterator** it)
         *it = nullptr;
     }
 }
+
+StatusInt mdlLevel_getElementStyle(Int32* style, DgnModelRefP model, LevelId id)
+{
+    if (!style)
+        return MDLERR_BADARG;
+    return mdlLevel_getSymbology(nullptr, style, nullptr, model, id);
+}

@@ -174,6 +174,7 @@ void freeFile(DgnFile* f)
 {
     if (!f)
         return;
+    selectionForgetFile(f);
     for (auto& m : f->models)
     {
         freeRefTree(&m->root);

@@ -64,10 +64,12 @@ std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data)
 
 } // namespace
 
+namespace dgn { ElementHandler& cellHandler(); }   /* annotation.cpp */
+
 ElementHandler& mdlElement_getHandler(const MSElement* el)
 {
-    if (el && mdlElement_getType(el) == CELL_HEADER_ELM && mdlLinkage_find(el, LINKAGEID_AssocRegion))
-        return s_region;
+    if (el && mdlElement_getType(el) == CELL_HEADER_ELM)
+        return mdlLinkage_find(el, LINKAGEID_AssocRegion) ? s_region : dgn::cellHandler();
     return s_plain;
 }
 

@@ -1,6 +1,7 @@
-/* Text elements: reading their parameters and enter-data fields. */
+/* Text elements: their parameters, enter-data fields, strings, boxes and text blocks. */
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <set>
 #include "dgn/dgnInternal.h"
@@ -54,6 +55,32 @@ void rotationOf(const UInt8* p, bool threeD, RotMatrix* r)
                     {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}}};
 }
 
+/* the characters from unit `from` to unit `to` (UTF-16 units of the record), surrogate
+   pairs joined */
+void readChars(const UInt8* rec, const TextLayout& t, UInt32 from, UInt32 to, WString* out)
+{
+    out->clear();
+    for (UInt32 i = from; i < to; ++i)
+    {
+        UInt32 u = rd16(rec + t.fixed + 2 * i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < to)
+        {
+            UInt32 lo = rd16(rec + t.fixed + 2 * (i + 1));
+            if (lo >= 0xDC00 && lo < 0xE000)
+            {
+                u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                ++i;
+            }
+        }
+        out->push_back(wchar_t(u));
+    }
+}
+
+DPoint3d originOf(const UInt8* rec, bool threeD)
+{
+    const UInt8* o = rec + (threeD ? 176 : 152);
+    return DPoint3d{rdDouble(o), rdDouble(o + 8), threeD ? rdDouble(o + 16) : 0.0};
+}
 
 } // namespace
 
@@ -67,25 +94,8 @@ StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin,
     if (!layoutOf(rec, &t))
         return MDLERR_BADELEMENT;
     if (text)
-    {
-        text->clear();
-        for (UInt32 i = 0; i < t.chars; ++i)
-        {
-            UInt32 u = rd16(rec + t.fixed + 2 * i);
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < t.chars)
-            {
-                UInt32 lo = rd16(rec + t.fixed + 2 * (i + 1));
-                if (lo >= 0xDC00 && lo < 0xE000)
-                {
-                    u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-                    ++i;
-                }
-            }
-            text->push_back(wchar_t(u));
-        }
-    }
-    const UInt8* o = rec + (t.threeD ? 176 : 152);
-    DPoint3d at{rdDouble(o), rdDouble(o + 8), t.threeD ? rdDouble(o + 16) : 0.0};
+        readChars(rec, t, 0, t.chars, text);
+    DPoint3d at = originOf(rec, t.threeD);
     if (origin)
         *origin = at;
     if (userOrigin)
@@ -135,4 +145,168 @@ StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* tex
     wr32(out->bytes + 4, (bytes + block) / 2);
     wr32(out->bytes + 8, (bytes + block) / 2);
     return SUCCESS;
+}
+
+StatusInt mdlText_extractShape(DPoint3d corners[4], DPoint3d* second, const MSElement* el, int view)
+{
+    if (!corners || !el || rd16(el->bytes) != TEXT_ELM || view < 0 || view > 7)
+        return MDLERR_BADARG;
+    const UInt8* rec = el->bytes;
+    TextLayout t;
+    if (!layoutOf(rec, &t))
+        return MDLERR_BADELEMENT;
+    RotMatrix r;
+    rotationOf(rec + 144, t.threeD, &r);
+    DPoint3d at = originOf(rec, t.threeD);
+    double length = rdDouble(rec + 112) * double(t.chars), height = rdDouble(rec + 120);
+    const double box[4][2] = {{0, 0}, {length, 0}, {length, height}, {0, height}};
+    for (int k = 0; k < 4; ++k)
+    {
+        double dx = box[k][0], dy = box[k][1];
+        corners[k] = DPoint3d{at.x + r.form3d[0][0] * dx + r.form3d[0][1] * dy,
+                              at.y + r.form3d[1][0] * dx + r.form3d[1][1] * dy,
+                              at.z + r.form3d[2][0] * dx + r.form3d[2][1] * dy};
+    }
+    if (second)
+        *second = at;
+    return SUCCESS;
+}
+
+StatusInt mdlText_extractString(WString* text, const MSElement* el)
+{
+    if (!text || !el || rd16(el->bytes) != TEXT_ELM)
+        return MDLERR_BADARG;
+    text->clear();
+    TextLayout t;
+    if (!layoutOf(el->bytes, &t))
+        return MDLERR_BADELEMENT;
+    readChars(el->bytes, t, 0, t.chars, text);
+    return SUCCESS;
+}
+
+namespace {
+
+/* the text elements of a descriptor and its components, in order */
+void gatherStrings(const MSElementDescr* d, WString& all, bool& any)
+{
+    for (; d; d = d->h.next)
+    {
+        WString one;
+        if (mdlText_extractString(&one, &d->el) == SUCCESS)
+        {
+            if (any)
+                all.push_back(L'\n');
+            all += one;
+            any = true;
+        }
+        gatherStrings(d->h.firstElem, all, any);
+    }
+}
+
+} // namespace
+
+int mdlText_extractStringsFromDscr(MSWChar* text, int maxChars, const MSElementDescr* dscr)
+{
+    if (!dscr)
+        return MDLERR_BADARG;
+    /* the descriptor itself, not the chain after it */
+    WString all;
+    bool any = mdlText_extractString(&all, &dscr->el) == SUCCESS;
+    gatherStrings(dscr->h.firstElem, all, any);
+    if (text)
+    {
+        size_t n = std::min(all.size(), size_t(std::max(maxChars, 0)));
+        std::wmemcpy(text, all.data(), n);
+        text[n] = 0;
+    }
+    return int(all.size());
+}
+
+WString TextBlock::ToString() const
+{
+    WString s;
+    for (const TextRun& r : m_runs)
+        if (r.type == TEXTRUN_LineBreak)
+            s.push_back(L'\n');
+        else
+            s += r.text;
+    return s;
+}
+
+bool TextHandlerBase::AppendLine(TextBlock& block, const MSElement* el, bool first)
+{
+    const UInt8* rec = el->bytes;
+    TextLayout t;
+    if (rd16(rec) != TEXT_ELM || !layoutOf(rec, &t))
+        return false;
+    TextRun proto{TEXTRUN_Characters, {}, 0, rd32(rec + 104), rdDouble(rec + 112), rdDouble(rec + 120)};
+    if (first)
+    {
+        block.m_just = rd16(rec + 108);
+        block.m_origin = originOf(rec, t.threeD);
+        rotationOf(rec + 144, t.threeD, &block.m_orientation);
+    }
+    else
+        block.m_runs.push_back(TextRun{TEXTRUN_LineBreak, {}, 0, proto.font, proto.fontWidth, proto.fontHeight});
+    std::vector<TextEDField> fields(t.edCount);
+    if (t.edCount)
+        std::memcpy(fields.data(), rec + t.edAt + 1, 3 * t.edCount);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const TextEDField& a, const TextEDField& b) { return a.start < b.start; });
+    auto addRun = [&](TextRunType type, UInt32 from, UInt32 to, int just) {
+        TextRun r = proto;
+        r.type = type;
+        r.edJustification = just;
+        readChars(rec, t, from, to, &r.text);
+        block.m_runs.push_back(std::move(r));
+    };
+    UInt32 at = 0;
+    for (const TextEDField& f : fields)
+    {
+        UInt32 start = f.start ? f.start - 1u : 0u;
+        if (!f.start || start < at || start >= t.chars)
+            continue;
+        if (start > at)
+            addRun(TEXTRUN_Characters, at, start, 0);
+        at = std::min<UInt32>(start + f.len, t.chars);
+        addRun(TEXTRUN_EDField, start, at, f.just);
+    }
+    if (at < t.chars)
+        addRun(TEXTRUN_Characters, at, t.chars, 0);
+    block.m_range.high.x = std::max(block.m_range.high.x, proto.fontWidth * double(t.chars));
+    block.m_range.high.y += proto.fontHeight;
+    return true;
+}
+
+TextBlockPtr TextHandlerBase::GetFirstTextPartValue(const MSElement* el, DgnModelRefP)
+{
+    if (!el || rd16(el->bytes) != TEXT_ELM)
+        return nullptr;
+    auto block = std::make_shared<TextBlock>();
+    if (!AppendLine(*block, el, true))
+        return nullptr;
+    return block;
+}
+
+TextBlockPtr TextHandlerBase::GetFirstTextPartValue(const MSElementDescr* dscr, DgnModelRefP model)
+{
+    if (!dscr)
+        return nullptr;
+    const UInt8* rec = dscr->el.bytes;
+    if (rd16(rec) != TEXT_NODE_ELM)
+        return GetFirstTextPartValue(&dscr->el, model);
+    bool threeD = (rd16(rec + 2) & ELMHDR_GRAPHIC) && (rd16(rec + 40) & ELMPROP_3D);
+    if (recordBytes(rec) < mdlElement_fixedSize(TEXT_NODE_ELM, threeD))
+        return nullptr;
+    auto block = std::make_shared<TextBlock>();
+    int lines = 0;
+    for (const MSElementDescr* c = dscr->h.firstElem; c; c = c->h.next)
+        if (rd16(c->el.bytes) == TEXT_ELM && !AppendLine(*block, &c->el, lines++ == 0))
+            return nullptr;
+    /* the node's own placement over its first line's */
+    block->m_origin = originOf(rec, threeD);
+    rotationOf(rec + 144, threeD, &block->m_orientation);
+    if (lines > 1)
+        block->m_range.high.y += rdDouble(rec + 120) * double(lines - 1);
+    return block;
 }

@@ -290,9 +290,10 @@ StatusInt queueKeyin(const MSWChar* keyin, int position, const MSWChar* taskId)
     return SUCCESS;
 }
 
-StatusInt recordSent(hostTesting::KeyinRecord::Kind kind, const MSWChar* keyin, int literal, int position, const MSWChar* taskId)
+StatusInt recordSent(hostTesting::KeyinRecord::Kind kind, const MSWChar* keyin, int literal, int position, const MSWChar* taskId,
+                     int source)
 {
-    state().keyins.push_back({kind, keyin, literal, position, taskId ? taskId : L""});
+    state().keyins.push_back({kind, keyin, literal, position, taskId ? taskId : L"", source});
     hostUi::record(hostTesting::HostEvent::KeyinSent, keyin, taskId ? taskId : L"", 0,
                    kind == hostTesting::KeyinRecord::Synchronized ? 1 : 0);
     return SUCCESS;
@@ -414,10 +415,9 @@ StatusInt mdlInput_sendCommand(UInt64 cmdNumber, const MSWChar* text, int positi
 
 StatusInt mdlInput_sendKeyinFrom(const MSWChar* keyin, int literal, int position, const MSWChar* taskId, int source)
 {
-    (void)source;
     if (!keyin)
         return MDLERR_BADARG;
-    recordSent(hostTesting::KeyinRecord::Queued, keyin, literal, position, taskId);
+    recordSent(hostTesting::KeyinRecord::Queued, keyin, literal, position, taskId, source);
     return queueKeyin(keyin, position, taskId);
 }
 
@@ -428,10 +428,9 @@ StatusInt mdlInput_sendKeyin(const MSWChar* keyin, int literal, int position, co
 
 StatusInt mdlInput_sendSynchronizedKeyinFrom(const MSWChar* keyin, int literal, int position, const MSWChar* taskId, int source)
 {
-    (void)source;
     if (!keyin)
         return MDLERR_BADARG;
-    recordSent(hostTesting::KeyinRecord::Synchronized, keyin, literal, position, taskId);
+    recordSent(hostTesting::KeyinRecord::Synchronized, keyin, literal, position, taskId, source);
     MdlDesc* task = nullptr;
     if (taskId && *taskId && !(task = hostUi::findApplication(taskId)))
         return MDLERR_NOTLOADED;

@@ -1,0 +1,60 @@
+/* Text styles of a design file and the active text style. */
+#pragma once
+#include <utility>
+#include <vector>
+#include "DgnPlatform.h"
+
+/* Properties of a text style by number; each is read and written as its own kind. */
+enum TextStyleProperty
+{
+    TextStyle_Slant           = 20,   /* double: the slant angle in degrees */
+    TextStyle_LineSpacingType = 34,   /* UInt32: the line-spacing type */
+};
+
+/* Which of the active settings keep their own value over the style's; kept with the
+   active style. */
+struct TextStyleOverrideFlags
+{
+    UInt64 bits;
+};
+
+/* A text style read from a table: its id, name and properties; free with mdlTextStyle_free. */
+struct MdlTextStyle;
+
+/* The style of that name (ignoring case) in the model's file (null: the active model), then
+   with searchLibraries in the session's DGN libraries in order (id 0 for those): a new
+   copy. MDLERR_NOTFOUND when none holds it, MDLERR_BADARG for null arguments. */
+StatusInt mdlTextStyle_getByName(MdlTextStyle** style, UInt32* id, const MSWChar* name, DgnModelRefP model,
+                                 bool searchLibraries);
+void      mdlTextStyle_free(MdlTextStyle* style);
+/* Adds the style under the name to the active file's table: a style of that name there is
+   replaced and keeps its id and spelling, else the new id is the highest + 1. MDLERR_NOTFOUND without an
+   active file. */
+StatusInt mdlTextStyle_addToFile(UInt32* newId, const MdlTextStyle* style, const MSWChar* name);
+/* Makes the style of that id of the model's file the active text style (0: none active).
+   MDLERR_NOTFOUND for an id the file does not have. */
+StatusInt mdlTextStyle_setTextStyleInTCB(UInt32 styleId, DgnModelRefP model);
+/* The same, keeping the override flags with the active style (null: none). */
+StatusInt mdlTextStyle_setTextStyleInTCBEx(UInt32 styleId, DgnModelRefP model, const TextStyleOverrideFlags* overrides);
+
+/* The active text style: a copy of the style made active, whose properties the session may
+   change without touching the file. */
+class DgnTextStyle
+{
+public:
+    /* null when no style is active */
+    static DgnTextStyle* GetActive();
+    UInt32         GetID() const { return m_id; }
+    const MSWChar* GetName() const { return m_name.c_str(); }
+    /* SUCCESS, MDLERR_NOTFOUND for a property the style does not hold (value untouched),
+       MDLERR_BADARG for a property of another kind */
+    StatusInt GetProperty(int property, UInt32& value) const;
+    StatusInt GetProperty(int property, double& value) const;
+    StatusInt SetProperty(int property, UInt32 value);
+    StatusInt SetProperty(int property, double value);
+private:
+    friend struct TextStyleAccess;
+    UInt32  m_id = 0;
+    WString m_name;
+    std::vector<std::pair<int, double>> m_values;
+};

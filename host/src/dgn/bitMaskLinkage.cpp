@@ -1,0 +1,59 @@
+/* Bit-mask linkages. */
+#include "dgn/dgnInternal.h"
+#include "mdlElement.h"
+#include "mdlLevel.h"
+#include "mdlLinkage.h"
+#include "host/testingText.h"
+
+using namespace dgn;
+
+StatusInt mdlLinkage_extractBitMask(BitMaskP* mask, const MSElement* el, UInt16 maskId, int index)
+{
+    if (!mask || !el || index < 0)
+        return MDLERR_BADARG;
+    const UInt8* rec = el->bytes;
+    UInt32 words = rd32(rec + 4), attr = rd32(rec + 8);
+    if (!attr || attr >= words)
+        return MDLERR_NOTFOUND;
+    UInt32 end = words * 2;
+    for (UInt32 p = attr * 2; p + 4 <= end;)
+    {
+        auto* h = reinterpret_cast<const LinkageHeader*>(rec + p);
+        UInt32 bytes = UInt32(mdlLinkage_getWords(h)) * 2;
+        UInt32 next = p + (bytes ? bytes : 8);
+        if (bytes && h->primaryID == LINKAGEID_BitMask && p + 12 <= end && rd16(rec + p + 4) == maskId && index-- == 0)
+        {
+            UInt32 bits = rd32(rec + p + 8);
+            UInt64 need = 12 + (UInt64(bits) + 15) / 16 * 2;
+            if (need > bytes || next > end)
+                return MDLERR_BADELEMENT;
+            StatusInt st = mdlBitMask_create(mask, false);
+            if (st == SUCCESS)
+                st = mdlBitMask_ensureCapacity(*mask, bits);
+            for (UInt32 i = 0; st == SUCCESS && i < bits; ++i)
+                if (rd16(rec + p + 12 + 2 * (i / 16)) >> (i % 16) & 1)
+                    st = mdlBitMask_setBit(*mask, i, true);
+            if (st != SUCCESS)
+                mdlBitMask_free(mask);
+            return st;
+        }
+        p = next;
+    }
+    return MDLERR_NOTFOUND;
+}
+
+std::vector<UInt8> hostTesting::bitMaskLinkage(UInt16 maskId, const std::vector<bool>& bits)
+{
+    UInt32 words = 6 + (UInt32(bits.size()) + 15) / 16;
+    std::vector<UInt8> l(2 * words, 0);
+    auto* h = reinterpret_cast<LinkageHeader*>(l.data());
+    h->primaryID = LINKAGEID_BitMask;
+    mdlLinkage_setWords(h, int(words));
+    l.resize(2 * size_t(mdlLinkage_getWords(h)), 0);   /* long linkages round up */
+    wr16(l.data() + 4, maskId);
+    wr32(l.data() + 8, UInt32(bits.size()));
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            l[12 + 2 * (i / 16) + (i % 16) / 8] |= UInt8(1u << (i % 8));
+    return l;
+}

@@ -1,0 +1,25 @@
+/* Test hooks of the active parameters, the selection set and the views. Only tests and the
+   runner call these; product code never does. */
+#pragma once
+#include <utility>
+#include <vector>
+#include "DgnPlatform.h"
+
+struct ViewFlags;
+
+namespace hostTesting {
+
+/* every active parameter back to its value at start */
+void resetActiveParams();
+
+/* the selection set: (model, position) in the order added; clearing empties it */
+std::vector<std::pair<DgnModelRefP, UInt32>> selection();
+void clearSelection();
+
+/* A view opened or closed, with its rotation and flags (null: kept); false for a number
+   outside 0..7. */
+bool setView(int view, bool open, const RotMatrix* rotation, const ViewFlags* flags);
+/* every view open, top rotation, no flags */
+void resetViews();
+
+} // namespace hostTesting
