@@ -11,4 +11,7 @@ namespace hostTesting {
    is no readable dimension or a text over 1000 characters. */
 StatusInt addDimensionSegmentText(MSElement* dim, int segment, int part, UInt32 font, const std::wstring& text);
 
+/* Forgets the active dimension style and every file's current dimension settings. */
+void resetDimensionStyles();
+
 } // namespace hostTesting

@@ -454,3 +454,29 @@ StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UIn
 /* Synchronises every open item that shows the value of a synonym id (-6310: the active
    text slant); recorded (hostTesting::synonymsSynched). */
 StatusInt mdlDialog_synonymsSynch(Int32 synonymId);
+
+/* ==== Tab pages, docking and clipped pictures ======================================== */
+/* A colour index of line styles and filled rectangles meaning the window's background. */
+#define WINDOW_COLOR_BACKGROUND (-1)
+/* Titles of windows are at most this many characters. */
+#define WINDOW_MAX_TITLE 1024
+/* The item of that type and id on the tab page (an item whose parent is the page); null
+   for a null page or none. */
+DialogItem* mdlDialog_tabPageItemGetByTypeAndId(DialogItem* tabPage, UInt32 type, Int32 id);
+
+/* Dock positions: 1 left, 2 right, 3 top, 4 bottom; 0 while floating. */
+int       mdlWindow_dockPositionGet(MSWindow* window);
+/* Floats a docked window at the origin (global pixels); MDLERR_BADARG when not docked. */
+StatusInt mdlWindow_undock(MSWindow* window, const Point2d* origin);
+/* Docks a dockable or floating window at the position; a higher priority sits nearer
+   the edge. MDLERR_BADARG for a position outside 1..4. */
+StatusInt mdlWindow_dock(MSWindow* window, int position, int priority);
+
+/* RGB data (rows of rowLength, each all red, then green, then blue) drawn into the rectangle
+   and cut to clip when given; recorded with the pixels (hostTesting::pictureDrawings). */
+StatusInt mdlWindow_rgbDataDrawClipped(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength,
+                                       int rows, const BSIRect* clip);
+/* Bytes of an image buffer of that size: format 4 (IMAGEFORMAT_RGBSeparate) three planes of
+   one byte a pixel; MDLERR_BADARG for another format or a size not above zero. */
+#define IMAGEFORMAT_RGBSeparate 4
+StatusInt mdlImage_getBufferSize(UInt32* bytes, const Point2d* size, int format);

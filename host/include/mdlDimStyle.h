@@ -343,6 +343,15 @@ enum class DimensionType : int
 class DimensionStyle;
 typedef std::shared_ptr<DimensionStyle> DimensionStylePtr;
 
+/* Where GetByName looks: the file's table, the session's DGN libraries, or the file's
+   table and then the libraries in order. */
+enum class StyleIteratorMode : int
+{
+    ActiveFileOnly = 0,
+    LibrariesOnly = 1,
+    ActiveFileAndLibraries = 2,
+};
+
 /* A dimension style of a design file. A style holds only the properties set on it (or read
    with it from the table); the name is DIMSTYLE_PROP_General_DimStyleName_MSWCHAR. Every
    getter gives SUCCESS, DIMSTYLE_STATUS_NotHeld or DIMSTYLE_STATUS_BadKind and leaves its
@@ -356,6 +365,21 @@ public:
        none or its stored bytes cannot be read */
     static DimensionStylePtr GetByName(const MSWChar* name, DgnFileP file);
     static DimensionStylePtr GetByID(UInt32 id, DgnFileP file);
+    /* the same by mode; a style from a DGN library has id 0 and the given file */
+    static DimensionStylePtr GetByName(const MSWChar* name, DgnFileP file, StyleIteratorMode mode);
+
+    /* The session's active style: the object itself, so its setters change the active
+       settings; null when none is active or it belongs to a file no longer active. */
+    static DimensionStylePtr GetActive();
+    /* The file's current dimension settings (the active style as edited when it is the
+       file's, else the last style made active in it, else a style without properties), a
+       new copy named as that style. */
+    static DimensionStylePtr GetSettings(DgnFileP file);
+    /* A copy of this style becomes the active style and its file's current settings.
+       MDLERR_BADARG for a style of no file. */
+    StatusInt SetActive() const;
+    /* Every property value, the id and the file of other; this style becomes the same. */
+    void CopyValues(const DimensionStyle& other);
 
     /* Add: into the table under a new id (MDLERR_FILEEXISTS when the name is taken);
        Replace: over the table entry of its id (MDLERR_NOTFOUND when there is none). */
@@ -382,6 +406,8 @@ public:
     StatusInt GetAccuracyProp(UInt8& value, DimStyleProp prop) const;
     StatusInt GetStringProp(WString& value, DimStyleProp prop) const;
     StatusInt GetLevelProp(LevelId& value, DimStyleProp prop) const;
+    /* the text style's id (DIMSTYLE_PROP_Text_TextStyleID_INTEGER only; 0 none) */
+    StatusInt GetTextStyleProp(UInt32& styleId, DimStyleProp prop) const;
 
     StatusInt SetBooleanProp(bool value, DimStyleProp prop);
     StatusInt SetIntegerProp(int value, DimStyleProp prop);
@@ -396,6 +422,8 @@ public:
     StatusInt SetAccuracyProp(UInt8 value, DimStyleProp prop);
     StatusInt SetStringProp(const MSWChar* value, DimStyleProp prop);
     StatusInt SetLevelProp(LevelId value, DimStyleProp prop);
+    /* the same; MDLERR_NOTFOUND for an id other than 0 that the style's file lacks */
+    StatusInt SetTextStyleProp(UInt32 styleId, DimStyleProp prop);
 
     struct Value
     {

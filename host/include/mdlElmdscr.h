@@ -121,3 +121,7 @@ typedef MSDialog MSWindow;
 StatusInt mdlElmdscr_displayToWindow(MSWindow* window, const BSIRect* rect, const ViewFlags* flags,
                                      const MSElementDescr* dscr, const RotMatrix* rotation, const DPoint3d* origin,
                                      const DPoint3d* extent, bool threeD, int colour);
+
+/* The element's own record copied into out; its size in bytes, or 0 for a deleted ref, a
+   null argument or a record larger than maxBytes. */
+int          elementRef_getElement(ElementRefP ref, MSElement* out, int maxBytes);

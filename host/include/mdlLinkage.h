@@ -12,3 +12,7 @@
    MDLERR_NOTFOUND when the element has no such linkage, MDLERR_BADELEMENT for one whose
    bits run past its length. */
 StatusInt mdlLinkage_extractBitMask(BitMaskP* mask, const MSElement* el, UInt16 maskId, int index);
+
+/* Removes every bit-mask linkage of that mask id from the element; the number removed
+   (0 for a missing element). */
+int mdlLinkage_deleteBitMask(MSElement* el, UInt16 maskId);

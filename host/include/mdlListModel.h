@@ -3,6 +3,7 @@
 #pragma once
 #include "mdlTypes.h"
 #include "mdlDialog.h"
+#include "DgnPlatform.h"
 
 struct ListModel;
 struct ListRow;
@@ -38,6 +39,9 @@ ListRow*   mdlListRow_create(ListModel* model);
 void       mdlListRow_destroy(ListRow* row);
 ListCell*  mdlListRow_getCellAtIndex(const ListRow* row, int index);
 ListModel* mdlListRow_getListModel(const ListRow* row);
+/* A new row for model holding copies of the row's cells (as many as model has columns);
+   insert it like a created row. */
+ListRow*   mdlListRow_copy(const ListRow* row, ListModel* model);
 StatusInt  mdlListRow_setEnabled(ListRow* row, bool enabled);
 bool       mdlListRow_isEnabled(const ListRow* row);
 
@@ -80,3 +84,29 @@ ListCell*  mdlTreeNode_getCellAtIndex(const TreeNode* node, int index);
 StatusInt  mdlTreeNode_expand(TreeNode* node, bool expanded);
 bool       mdlTreeNode_isExpanded(const TreeNode* node);
 StatusInt  mdlTreeNode_getValue(const TreeNode* node, MSValueDescr* value);
+
+/* Short values (FMT_SHORT); the search compares them like the other integers. */
+StatusInt      mdlListCell_setShortValue(ListCell* cell, Int16 value);
+
+/* Lists the host fills from a model's file (null model: the active one). String lists
+   and list models returned are new and the caller's. */
+/* The file's tag-set names in table order; null when there is no file. */
+StringList* mdlTagSet_getNameList(DgnModelRefP model);
+/* Text-style names: kind 0 the file's, 2 also those of the DGN libraries not yet listed. */
+StringList* mdlTextStyle_getNameList(DgnModelRefP model, int kind);
+/* One row per font of the file's font table: the name as display text and string value
+   in column 0, the font number as long value in column 1 (when there is one). */
+ListModel*  mdlFont_createNameListModel(DgnModelRefP model, int numColumns);
+/* One column, one row per dimension style (kind 0 the file's, 2 also the DGN libraries'):
+   the name as display text and string value. Options: 2 the style id in info field 0,
+   16 rows sorted by name. */
+#define DIMSTYLE_LIST_ID_IN_INFO  2
+#define DIMSTYLE_LIST_SORTED      16
+ListModel*  mdlDimStyle_createListModel(DgnModelRefP model, int kind, int options);
+/* Level-list synchronisation of a symbology list model: sets the cell of row 0 (made
+   when the model is empty) in the attribute's column (colour 2 -> 0, line style 8 -> 1,
+   weight 4 -> 2, fill 0x10 -> 3) to the level's value as long value and display text;
+   LEVEL_NULL_ID writes "ByLevel" with value -1. MDLERR_BADARG for a missing dialog or
+   model, an unknown attribute or a model without that column; MDLERR_NOTFOUND for a
+   level the file does not have. */
+StatusInt   mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnModelRefP modelRef, LevelId level, int attribute);

@@ -10,6 +10,8 @@
 StatusInt mdlSelect_addElement(UInt32 filePos, DgnModelRefP model, bool display);
 StatusInt mdlSelect_removeElement(UInt32 filePos, DgnModelRefP model, bool display);
 bool      mdlSelect_isElementSelected(UInt32 filePos, DgnModelRefP model);
+/* empties the selection set */
+void      mdlSelect_freeAll();
 
 /* The same set by element ref. */
 class SelectionSetManager

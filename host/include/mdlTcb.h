@@ -12,6 +12,7 @@ struct Tcb
     int      ndices;        /* 2 in a two-dimensional design, else 3 */
     UInt32   flags;
     MSWChar  edFillChar = L'_';   /* shown in the empty places of enter-data fields */
+    int      lstvw = 0;             /* the current view index, which view commands take */
 };
 
 extern Tcb* tcb;

@@ -27,6 +27,12 @@ struct MdlTextStyle;
 StatusInt mdlTextStyle_getByName(MdlTextStyle** style, UInt32* id, const MSWChar* name, DgnModelRefP model,
                                  bool searchLibraries);
 void      mdlTextStyle_free(MdlTextStyle* style);
+/* The style of that id in the model's file (null: the active model), a new copy that keeps
+   the table's name. MDLERR_NOTFOUND for id 0 or an id the file lacks, MDLERR_BADARG for a
+   missing output. */
+StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP model);
+/* the name of a style read by id; "" otherwise */
+const MSWChar* mdlTextStyle_getName(const MdlTextStyle* style);
 /* Adds the style under the name to the active file's table: a style of that name there is
    replaced and keeps its id and spelling, else the new id is the highest + 1. MDLERR_NOTFOUND without an
    active file. */

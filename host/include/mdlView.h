@@ -15,3 +15,43 @@ StatusInt mdlView_getFlags(ViewFlags* flags, int view);
    gives its inverse (the transpose). SUCCESS for an open view 0..7, else MDLERR_BADARG and
    out untouched. */
 StatusInt mdlRMatrix_fromView(RotMatrix* out, int view, bool forward);
+
+/* ---- the current-transform stack: rotations only (nothing is drawn) ---- */
+/* Pushes a copy of the current transform (the identity on an empty stack). */
+StatusInt mdlCurrTrans_begin();
+/* Pops it; MDLERR_BADARG when nothing was pushed. */
+StatusInt mdlCurrTrans_end();
+StatusInt mdlCurrTrans_identity();
+/* Multiplies the current rotation by the view's (world to view); MDLERR_BADARG for a closed
+   view or an empty stack. */
+StatusInt mdlCurrTrans_rotateByView(int view);
+/* The current rotation; MDLERR_BADARG for a null output. */
+StatusInt mdlCurrTrans_getRotMatrix(RotMatrix* out);
+
+/* ---- view state ---- */
+/* Open (switched on) views; a number outside 0..7 is never active. */
+bool      mdlView_isActive(int view);
+StatusInt mdlView_turnOn(int view);
+/* Fits the view to a range in its own axes; options are kept as given (2: no margin).
+   MDLERR_BADARG for a closed view or a null range. */
+#define FITVIEW_NOMARGIN 2
+StatusInt mdlView_fitToRange(const DRange3d* range, int options, int view);
+StatusInt mdlView_setWindowCenter(const DPoint3d* centre, int view);
+/* Redraws the view: counted (hostTesting::viewRecord). */
+StatusInt mdlView_updateSingle(int view);
+
+/* A list of model references (the caller frees it). */
+struct ModelRefList;
+StatusInt mdlModelRefList_create(ModelRefList** list);
+StatusInt mdlModelRefList_add(ModelRefList* list, DgnModelRefP model);
+int       mdlModelRefList_getCount(const ModelRefList* list);
+void      mdlModelRefList_free(ModelRefList** list);
+/* Fits the view to the models of the list: the view keeps the list's models;
+   MDLERR_BADARG for a closed view or no list. */
+StatusInt mdlView_fitToModelRefList(ModelRefList* list, int options, int view);
+
+/* Transient elements: shown over the views, never stored. Erasing takes them off the
+   screen (eraseAll also forgets they were shown). */
+struct TransDescr;
+typedef TransDescr* TransDescrP;
+StatusInt mdlTransient_eraseDisplay(TransDescrP transient, bool eraseAll);

@@ -124,6 +124,12 @@ int qxDialog_requestSingleFileExt(WChar* out, FileOpenParams* params)
 int qxDialog_requestSingleFile(WChar* out, const WChar* defaultFile, const WChar* filterList,
                                const WChar* title, bool remember, int id)
 {
+    return qxDialog_requestSingleFileWithDir(out, defaultFile, filterList, nullptr, title, remember, id);
+}
+
+int qxDialog_requestSingleFileWithDir(WChar* out, const WChar* defaultFile, const WChar* filterList,
+                                      const WChar* defaultDir, const WChar* title, bool remember, int id)
+{
     if (!out)
         return QX_ERROR;
     WChar pattern[MAXFILELENGTH] = L"";
@@ -140,9 +146,38 @@ int qxDialog_requestSingleFile(WChar* out, const WChar* defaultFile, const WChar
     params.defaultFile = defaultFile;
     params.defaultFilter = pattern;
     params.filterList = filterList;
+    params.defaultDir = defaultDir;
     params.title = title;
     params.dialogId = id;
     return qxDialog_requestFileExt(out, &params);
+}
+
+int qxDialog_requestSingleDir(WChar* out, const WChar* startFolder, const WChar* title, int unused)
+{
+    (void)unused;
+    if (!out)
+        return QX_ERROR;
+    WChar chosen[MAXFILELENGTH] = L"";
+    if (mdlDialog_folderOpen(chosen, startFolder, title) != ACTIONBUTTON_OK)
+        return QX_ERROR;
+    wcscpy(out, chosen);
+    return QX_SUCCESS;
+}
+
+int qxDialog_fileOpenWithParams(WChar* out, const WChar* defaultName, FileOpenParams* params)
+{
+    if (!params)
+        return QX_ERROR;
+    FileOpenParams request = *params;
+    if (defaultName)
+        request.defaultFile = defaultName;
+    WChar chosen[MAXFILELENGTH] = L"";
+    StatusInt st = mdlDialog_fileOpenExt(chosen, &request);
+    if (!out)
+        return QX_SUCCESS;
+    if (st == SUCCESS)
+        wcscpy(out, chosen);
+    return st;
 }
 
 /* ---- dialogs ------------------------------------------------------------------------ */

@@ -19,6 +19,15 @@ int qxDialog_requestSingleFileExt(WChar* out, FileOpenParams* params);
    0, or 32768 for a null output or a cancel. */
 int qxDialog_requestSingleFile(WChar* out, const WChar* defaultFile, const WChar* filterList,
                                const WChar* title, bool remember, int id);
+/* The same with a default folder. */
+int qxDialog_requestSingleFileWithDir(WChar* out, const WChar* defaultFile, const WChar* filterList,
+                                      const WChar* defaultDir, const WChar* title, bool remember, int id);
+/* The host's folder chooser opened at the start folder: 0 with the folder copied to out when
+   it ends with OK (3); 32768 otherwise (out unchanged). */
+int qxDialog_requestSingleDir(WChar* out, const WChar* startFolder, const WChar* title, int unused);
+/* The host's file chooser with the caller's record (defaultName, when given, as its default
+   file): the host's status, the path copied on success; 0 when out is null. */
+int qxDialog_fileOpenWithParams(WChar* out, const WChar* defaultName, FileOpenParams* params);
 
 /* ---- dialogs ---- */
 /* Items are named by id and the host's four-character type; most functions take the id

@@ -10,14 +10,19 @@
 #define SYNONYMID_TextSlant (-6310)
 #define QXTEXTSTYLE_NAME_MAX 511
 
+static void boundedName(WChar* copy, const WChar* name)
+{
+    wcsncpy(copy, name, QXTEXTSTYLE_NAME_MAX);
+    copy[QXTEXTSTYLE_NAME_MAX] = 0;
+}
+
 int qxTextStyle_setActiveByName(const WChar* name, const TextStyleOverrideFlags* overrides, DgnModelRefP model,
                                 bool searchLibraries)
 {
     if (!name)
         return QX_ERROR;
     WChar copy[QXTEXTSTYLE_NAME_MAX + 1];
-    wcsncpy(copy, name, QXTEXTSTYLE_NAME_MAX);
-    copy[QXTEXTSTYLE_NAME_MAX] = 0;
+    boundedName(copy, name);
     MdlTextStyle* style = nullptr;
     StatusInt st = mdlTextStyle_getByName(&style, nullptr, copy, model, searchLibraries);
     if (st != SUCCESS)
@@ -66,4 +71,18 @@ int qxText_setActiveSlant(double slant)
     ActiveParams::SetValue(slant, ACTIVEPARAM_TEXTSLANT);
     mdlDialog_synonymsSynch(SYNONYMID_TextSlant);
     return QX_ERROR;
+}
+
+UInt32 qxTextStyle_getIdByName(const WChar* name, DgnModelRefP model, bool searchLibraries)
+{
+    if (!name)
+        return 0;
+    WChar copy[QXTEXTSTYLE_NAME_MAX + 1];
+    boundedName(copy, name);
+    MdlTextStyle* style = nullptr;
+    UInt32 id = 0;
+    if (mdlTextStyle_getByName(&style, &id, copy, model, searchLibraries) != SUCCESS)
+        return 0;
+    mdlTextStyle_free(style);
+    return id;
 }

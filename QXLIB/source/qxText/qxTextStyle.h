@@ -21,3 +21,6 @@ int qxText_getActiveSlant(double* slant);
 /* For a slant strictly between -90 and 90: italics on or off by key-in, the active slant
    set and its dialog items synchronised; other values do nothing. Always QX_ERROR. */
 int qxText_setActiveSlant(double slant);
+/* The id of the named style (at most 511 characters) as the host finds it, libraries too
+   with searchLibraries (their styles have id 0); 0 when not found. */
+UInt32 qxTextStyle_getIdByName(const WChar* name, DgnModelRefP model, bool searchLibraries);

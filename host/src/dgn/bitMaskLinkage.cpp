@@ -1,4 +1,6 @@
 /* Bit-mask linkages. */
+#include <algorithm>
+#include <cstring>
 #include "dgn/dgnInternal.h"
 #include "mdlElement.h"
 #include "mdlLevel.h"
@@ -40,6 +42,34 @@ StatusInt mdlLinkage_extractBitMask(BitMaskP* mask, const MSElement* el, UInt16 
         p = next;
     }
     return MDLERR_NOTFOUND;
+}
+
+int mdlLinkage_deleteBitMask(MSElement* el, UInt16 maskId)
+{
+    if (!el)
+        return 0;
+    UInt8* rec = el->bytes;
+    UInt32 words = rd32(rec + 4), attr = rd32(rec + 8);
+    if (!attr || attr >= words)
+        return 0;
+    UInt32 end = words * 2;
+    int removed = 0;
+    for (UInt32 p = attr * 2; p + 4 <= end;)
+    {
+        auto* h = reinterpret_cast<const LinkageHeader*>(rec + p);
+        UInt32 bytes = UInt32(mdlLinkage_getWords(h)) * 2;
+        UInt32 step = std::min<UInt32>(bytes ? bytes : 8, end - p);
+        if (bytes && h->primaryID == LINKAGEID_BitMask && p + 6 <= end && rd16(rec + p + 4) == maskId)
+        {
+            std::memmove(rec + p, rec + p + step, end - p - step);
+            end -= step;
+            ++removed;
+        }
+        else
+            p += step;
+    }
+    wr32(rec + 4, end / 2);
+    return removed;
 }
 
 std::vector<UInt8> hostTesting::bitMaskLinkage(UInt16 maskId, const std::vector<bool>& bits)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include "dgn/dgnInternal.h"
+#include "dgn/namedTables.h"
+#include "dgn/dimInternal.h"
 #include "host/testingDim.h"
 #include "mdlDimStyle.h"
 #include "mdlElmdscr.h"
@@ -202,6 +204,76 @@ DimensionStylePtr DimensionStyle::GetByName(const MSWChar* name, DgnFileP file)
     return GetByID(id, file);
 }
 
+DimensionStylePtr DimensionStyle::GetByName(const MSWChar* name, DgnFileP file, StyleIteratorMode mode)
+{
+    if (!name)
+        return nullptr;
+    if (mode != StyleIteratorMode::LibrariesOnly)
+        if (DimensionStylePtr own = GetByName(name, file))
+            return own;
+    TableEntry found;
+    if (mode == StyleIteratorMode::ActiveFileOnly || !findNamedEntryInLibraries(&found, DGNTABLE_DimStyle, name))
+        return nullptr;
+    auto style = std::make_shared<DimensionStyle>(file, 0);
+    if (!DimStyleStore::read(*style, found.data.data(), found.data.size()))
+        return nullptr;
+    style->SetStringProp(found.name.c_str(), DIMSTYLE_PROP_General_DimStyleName_MSWCHAR);
+    return style;
+}
+
+namespace {
+
+/* the session's active style and each file's current settings */
+struct ActiveDimStyles
+{
+    DimensionStylePtr active;
+    std::map<DgnFileP, DimensionStylePtr> settings;
+};
+
+ActiveDimStyles& activeDimStyles()
+{
+    static ActiveDimStyles a;
+    return a;
+}
+
+} // namespace
+
+DimensionStylePtr DimensionStyle::GetActive()
+{
+    ActiveDimStyles& a = activeDimStyles();
+    return a.active && a.active->m_file == activeFile() ? a.active : nullptr;
+}
+
+DimensionStylePtr DimensionStyle::GetSettings(DgnFileP file)
+{
+    ActiveDimStyles& a = activeDimStyles();
+    if (a.active && a.active->m_file == file)   /* edits of the active style are the settings */
+        return a.active->Copy();
+    auto it = a.settings.find(file);
+    if (it != a.settings.end())
+        return it->second->Copy();
+    return std::make_shared<DimensionStyle>(file, 0);
+}
+
+StatusInt DimensionStyle::SetActive() const
+{
+    if (!m_file)
+        return MDLERR_BADARG;
+    ActiveDimStyles& a = activeDimStyles();
+    a.active = Copy();
+    a.settings[m_file] = Copy();
+    return SUCCESS;
+}
+
+void DimensionStyle::CopyValues(const DimensionStyle& other)
+{
+    if (this == &other)
+        return;
+    m_values = other.m_values;
+    m_file = other.m_file;
+    m_id = other.m_id;
+}
+
 StatusInt DimensionStyle::Add()
 {
     if (!m_file)
@@ -357,6 +429,26 @@ StatusInt DimensionStyle::SetStringProp(const MSWChar* value, DimStyleProp prop)
 
 /* ---- property masks ---- */
 
+StatusInt DimensionStyle::GetTextStyleProp(UInt32& styleId, DimStyleProp prop) const
+{
+    if (prop != DIMSTYLE_PROP_Text_TextStyleID_INTEGER)
+        return DIMSTYLE_STATUS_BadKind;
+    int id = 0;
+    StatusInt st = GetIntegerProp(id, prop);
+    if (st == SUCCESS)
+        styleId = UInt32(id);
+    return st;
+}
+
+StatusInt DimensionStyle::SetTextStyleProp(UInt32 styleId, DimStyleProp prop)
+{
+    if (prop != DIMSTYLE_PROP_Text_TextStyleID_INTEGER)
+        return DIMSTYLE_STATUS_BadKind;
+    if (styleId && !findNumberedEntry(m_file, DGNTABLE_TextStyle, styleId))
+        return MDLERR_NOTFOUND;
+    return SetIntegerProp(int(styleId), prop);
+}
+
 DimStylePropMaskPtr DimStylePropMask::CreatePropMask()
 {
     return std::make_shared<DimStylePropMask>();
@@ -380,7 +472,7 @@ StatusInt DimStylePropMask::SetPropertyBit(DimStyleProp prop, bool value)
 
 /* ---- dimension elements ---- */
 
-namespace {
+namespace dgn {
 
 /* the record's linkage area; false when the element is no readable dimension */
 bool dimensionArea(const MSElement* el, UInt32* linkStart, UInt32* linkEnd)
@@ -414,6 +506,10 @@ UInt32 nextLinkage(const UInt8* rec, UInt32* at, UInt32 end, UInt16 id, UInt32 m
     return 0;
 }
 
+} // namespace dgn
+
+namespace {
+
 /* the element's own font, when it keeps one */
 bool ownFont(const MSElement* el, UInt32 start, UInt32 end, UInt32* font)
 {
@@ -423,6 +519,11 @@ bool ownFont(const MSElement* el, UInt32 start, UInt32 end, UInt32* font)
     *font = rd32(el->bytes + l + 8);
     return true;
 }
+
+
+} // namespace
+
+namespace dgn {
 
 DgnFileP fileOf(DgnModelRefP model)
 {
@@ -434,6 +535,10 @@ UInt32 styleLink(const MSElement* el)
 {
     return UInt32(rd16(el->bytes + 104)) | UInt32(rd16(el->bytes + 106)) << 16;
 }
+
+} // namespace dgn
+
+namespace {
 
 /* the text-parameter linkage holding a font: u16 length, u16 id, u32 held, u32 font */
 void fontLinkage(UInt8 out[12], UInt32 font)
@@ -551,6 +656,11 @@ StatusInt DimensionHandler::ApplyDimensionStyle(MSElementDescr** dscr, const Dim
 }
 
 namespace hostTesting {
+
+void resetDimensionStyles()
+{
+    activeDimStyles() = ActiveDimStyles{};
+}
 
 StatusInt addDimensionSegmentText(MSElement* dim, int segment, int part, UInt32 font, const std::wstring& text)
 {

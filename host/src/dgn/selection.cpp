@@ -145,3 +145,8 @@ void clearSelection()
 }
 
 } // namespace hostTesting
+
+void mdlSelect_freeAll()
+{
+    selection() = Selection{};
+}

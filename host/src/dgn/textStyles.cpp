@@ -12,6 +12,7 @@ using namespace dgn;
 struct MdlTextStyle
 {
     std::vector<std::pair<int, double>> values;
+    std::wstring name;   /* as the table spells it; set by mdlTextStyle_getById */
 };
 
 struct TextStyleAccess
@@ -181,6 +182,25 @@ StatusInt DgnTextStyle::GetProperty(int property, UInt32& value) const { return 
 StatusInt DgnTextStyle::GetProperty(int property, double& value) const { return getValue(m_values, property, Kind::Double, value); }
 StatusInt DgnTextStyle::SetProperty(int property, UInt32 value) { return setValue(m_values, property, Kind::Integer, value); }
 StatusInt DgnTextStyle::SetProperty(int property, double value) { return setValue(m_values, property, Kind::Double, value); }
+
+StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP model)
+{
+    if (!style)
+        return MDLERR_BADARG;
+    DgnModel* m = modelOf(model);
+    const TableEntry* e = id ? findNumberedEntry(m ? m->file : nullptr, DGNTABLE_TextStyle, id) : nullptr;
+    auto s = std::make_unique<MdlTextStyle>();
+    if (!e || !readValues(e->data, &s->values))
+        return MDLERR_NOTFOUND;
+    s->name = e->name;
+    *style = s.release();
+    return SUCCESS;
+}
+
+const MSWChar* mdlTextStyle_getName(const MdlTextStyle* style)
+{
+    return style ? style->name.c_str() : L"";
+}
 
 namespace hostTesting {
 UInt64 activeTextStyleOverrides() { return active().overrides; }

@@ -13,6 +13,7 @@
 #include "mdlCExpr.h"
 #include "mdlListModel.h"
 #include "mdlStringList.h"
+#include "host/testingDlg.h"
 #include "ui.h"
 
 using hostTesting::HostEvent;
@@ -102,6 +103,7 @@ struct MSDialog
     void*                              userData = nullptr;
     BSIRect                            extent{};
     int                                dockState = WINDOW_DOCKSTATE_FLOATING;
+    int                                dockPosition = 0;
     bool                               dockable = false;
     std::unique_ptr<MSDialog>          dockingParent;   /* the frame a dockable dialog sits in */
 };
@@ -1789,6 +1791,71 @@ void clearScript()
     mgr().modalSteps.clear();
     mgr().fileAnswers.clear();
     clearAnswers();
+}
+
+} // namespace hostTesting
+
+/* ---- tab-page items and docking ------------------------------------------------------ */
+
+DialogItem* mdlDialog_tabPageItemGetByTypeAndId(DialogItem* tabPage, UInt32 type, Int32 id)
+{
+    if (!tabPage || tabPage->type != RTYPE_TabPage || !tabPage->rawItemP)
+        return nullptr;
+    MSDialog* db = tabPage->rawItemP->ownerDialogP;
+    if (!db)
+        return nullptr;
+    for (auto& it : db->items)
+        if (it->pub.type == type && it->pub.id == id && it->rsc && it->rsc->parentId == tabPage->id)
+            return &it->pub;
+    return nullptr;
+}
+
+static std::vector<hostTesting::DockRecord>& dockLog()
+{
+    static std::vector<hostTesting::DockRecord> log;
+    return log;
+}
+
+int mdlWindow_dockPositionGet(MSWindow* window)
+{
+    return window && window->dockState == WINDOW_DOCKSTATE_DOCKED ? window->dockPosition : 0;
+}
+
+StatusInt mdlWindow_undock(MSWindow* window, const Point2d* origin)
+{
+    if (!mdlWindow_isValid(window) || window->dockState != WINDOW_DOCKSTATE_DOCKED || !origin)
+        return MDLERR_BADARG;
+    window->dockState = WINDOW_DOCKSTATE_FLOATING;
+    window->dockPosition = 0;
+    BSIRect e = window->extent;
+    window->extent.origin = *origin;
+    window->extent.corner = {origin->x + e.corner.x - e.origin.x, origin->y + e.corner.y - e.origin.y};
+    dockLog().push_back({window, false, 0, 0, *origin});
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_dock(MSWindow* window, int position, int priority)
+{
+    if (!mdlWindow_isValid(window) || position < 1 || position > 4)
+        return MDLERR_BADARG;
+    window->dockState = WINDOW_DOCKSTATE_DOCKED;
+    window->dockPosition = position;
+    dockLog().push_back({window, true, position, priority, window->extent.origin});
+    return SUCCESS;
+}
+
+namespace hostTesting {
+
+const std::vector<DockRecord>& dockRecords() { return dockLog(); }
+void clearDockRecords() { dockLog().clear(); }
+
+void dockWindow(MSDialog* window, int position)
+{
+    if (window && position >= 1 && position <= 4)
+    {
+        window->dockState = WINDOW_DOCKSTATE_DOCKED;
+        window->dockPosition = position;
+    }
 }
 
 } // namespace hostTesting

@@ -11,7 +11,7 @@ struct ListCell
     std::wstring display;
     bool         hasString = false;
     std::wstring string;
-    int          valueFormat = 0;   /* FMT_LONG, FMT_INT64SLOT, FMT_DOUBLE, or 0 */
+    int          valueFormat = 0;   /* FMT_SHORT, FMT_LONG, FMT_INT64SLOT, FMT_DOUBLE, or 0 */
     Int64        i = 0;
     double       d = 0;
     Int64        info[LISTCELL_NUM_INFOFIELDS] = {};
@@ -136,7 +136,7 @@ static bool cellMatches(const ListCell& c, const MSValueDescr* key)
         return (c.hasString && c.string == k) || (c.hasDisplay && c.display == k);
     }
     Int64 k = key->formatType == FMT_LONG ? key->value.lVal : key->formatType == FMT_SHORT ? key->value.sVal : key->value.i64Val;
-    return (c.valueFormat == FMT_LONG || c.valueFormat == FMT_INT64SLOT) && c.i == k;
+    return (c.valueFormat == FMT_SHORT || c.valueFormat == FMT_LONG || c.valueFormat == FMT_INT64SLOT) && c.i == k;
 }
 
 StatusInt mdlListModel_search(int* row, int* column, const ListModel* model, const MSValueDescr* key, int startRow, int searchColumn)
@@ -192,6 +192,15 @@ ListCell* mdlListRow_getCellAtIndex(const ListRow* row, int index)
 }
 
 ListModel* mdlListRow_getListModel(const ListRow* row) { return row ? row->model : nullptr; }
+
+ListRow* mdlListRow_copy(const ListRow* row, ListModel* model)
+{
+    ListRow* copy = row ? mdlListRow_create(model) : nullptr;
+    if (copy)
+        for (size_t i = 0; i < copy->cells.size() && i < row->cells.size(); ++i)
+            copy->cells[i] = row->cells[i];
+    return copy;
+}
 StatusInt mdlListRow_setEnabled(ListRow* row, bool enabled)
 {
     if (!row)
@@ -244,6 +253,7 @@ static StatusInt setNumber(ListCell* cell, int format, Int64 i, double d)
     return SUCCESS;
 }
 
+StatusInt mdlListCell_setShortValue(ListCell* cell, Int16 value) { return setNumber(cell, FMT_SHORT, value, 0); }
 StatusInt mdlListCell_setLongValue(ListCell* cell, long value) { return setNumber(cell, FMT_LONG, value, 0); }
 StatusInt mdlListCell_setInt64Value(ListCell* cell, Int64 value) { return setNumber(cell, FMT_INT64SLOT, value, 0); }
 StatusInt mdlListCell_setDoubleValue(ListCell* cell, double value) { return setNumber(cell, FMT_DOUBLE, 0, value); }
@@ -256,6 +266,11 @@ StatusInt mdlListCell_getValue(const ListCell* cell, MSValueDescr* value)
     {
         value->formatType = FMT_WSTRING;
         value->value.wStr = cell->string.c_str();
+    }
+    else if (cell->valueFormat == FMT_SHORT)
+    {
+        value->formatType = FMT_SHORT;
+        value->value.sVal = static_cast<Int16>(cell->i);
     }
     else if (cell->valueFormat == FMT_LONG)
     {
@@ -279,7 +294,7 @@ StatusInt mdlListCell_getValue(const ListCell* cell, MSValueDescr* value)
 
 StatusInt mdlListCell_getLongValue(const ListCell* cell, long* value)
 {
-    if (!cell || !value || (cell->valueFormat != FMT_LONG && cell->valueFormat != FMT_INT64SLOT))
+    if (!cell || !value || (cell->valueFormat != FMT_SHORT && cell->valueFormat != FMT_LONG && cell->valueFormat != FMT_INT64SLOT))
         return MDLERR_BADARG;
     *value = static_cast<long>(cell->i);
     return SUCCESS;

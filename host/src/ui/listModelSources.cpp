@@ -1,0 +1,146 @@
+/* Lists the host fills from a design file: tag sets, text styles, fonts, dimension
+   styles, and the level-list synchronisation of symbology list models. */
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "mdlLevel.h"
+#include "mdlListModel.h"
+#include "mdlModelRef.h"
+#include "mdlStringList.h"
+#include "../dgn/dgnInternal.h"
+
+using namespace dgn;
+
+namespace {
+
+DgnFile* fileOf(DgnModelRefP model)
+{
+    return mdlModelRef_getDgnFile(model ? model : mdlModelRef_getActive());
+}
+
+void tableNames(std::vector<std::wstring>& out, DgnFile* file, int table)
+{
+    if (!file || !file->tables.count(table))
+        return;
+    for (const TableEntry& e : file->tables[table])
+        if (std::find(out.begin(), out.end(), e.name) == out.end())
+            out.push_back(e.name);
+}
+
+struct LibraryNames
+{
+    std::vector<std::wstring>* out;
+    int                        table;
+};
+
+int addLibraryNames(const MSWChar* path, void* data)
+{
+    auto* s = static_cast<LibraryNames*>(data);
+    DgnFileP lib = nullptr;
+    if (mdlDgnFileObj_open(&lib, path, true) != SUCCESS)
+        return 0;
+    tableNames(*s->out, lib, s->table);
+    mdlDgnFileObj_free(&lib);
+    return 0;
+}
+
+/* kind 2 adds the DGN libraries' names after the file's own */
+std::vector<std::wstring> styleNames(DgnFile* file, int table, int kind)
+{
+    std::vector<std::wstring> names;
+    tableNames(names, file, table);
+    if (kind == 2)
+    {
+        LibraryNames s{&names, table};
+        mdlDgnLib_traverse(1, addLibraryNames, &s);
+    }
+    return names;
+}
+
+StringList* toStringList(const std::vector<std::wstring>& names)
+{
+    StringList* list = mdlStringList_create(0, 1);
+    for (const std::wstring& n : names)
+    {
+        long index = 0;
+        mdlStringList_insertMember(&index, list, -1, 1);
+        mdlStringList_setMember(list, index, n.c_str(), nullptr);
+    }
+    return list;
+}
+
+ListRow* appendRow(ListModel* model)
+{
+    ListRow* row = mdlListRow_create(model);
+    mdlListModel_addRow(model, row);
+    return row;
+}
+
+} // namespace
+
+StringList* mdlTagSet_getNameList(DgnModelRefP model)
+{
+    DgnFile* file = fileOf(model);
+    return file ? toStringList(styleNames(file, DGNTABLE_TagSet, 0)) : nullptr;
+}
+
+StringList* mdlTextStyle_getNameList(DgnModelRefP model, int kind)
+{
+    DgnFile* file = fileOf(model);
+    return file ? toStringList(styleNames(file, DGNTABLE_TextStyle, kind)) : nullptr;
+}
+
+ListModel* mdlFont_createNameListModel(DgnModelRefP model, int numColumns)
+{
+    DgnFile* file = fileOf(model);
+    ListModel* list = file ? mdlListModel_create(numColumns) : nullptr;
+    if (!list || !file->tables.count(DGNTABLE_Font))
+        return list;
+    for (const TableEntry& e : file->tables[DGNTABLE_Font])
+    {
+        ListRow* row = appendRow(list);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), e.name.c_str(), true);
+        if (ListCell* number = mdlListRow_getCellAtIndex(row, 1))
+            mdlListCell_setLongValue(number, long(e.id));
+    }
+    return list;
+}
+
+ListModel* mdlDimStyle_createListModel(DgnModelRefP model, int kind, int options)
+{
+    DgnFile* file = fileOf(model);
+    if (!file)
+        return nullptr;
+    std::vector<std::wstring> names = styleNames(file, DGNTABLE_DimStyle, kind);
+    if (options & DIMSTYLE_LIST_SORTED)
+        std::stable_sort(names.begin(), names.end());
+    ListModel* list = mdlListModel_create(1);
+    for (const std::wstring& n : names)
+    {
+        ListCell* cell = mdlListRow_getCellAtIndex(appendRow(list), 0);
+        mdlListCell_setStringValue(cell, n.c_str(), true);
+        UInt32 id = 0;
+        if ((options & DIMSTYLE_LIST_ID_IN_INFO) && mdlDgnFileObj_findTableEntry(&id, file, DGNTABLE_DimStyle, n.c_str()) == SUCCESS)
+            mdlListCell_setInfoField(cell, 0, Int32(id));
+    }
+    return list;
+}
+
+StatusInt mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnModelRefP modelRef, LevelId level, int attribute)
+{
+    int column = attribute == 2 ? 0 : attribute == 8 ? 1 : attribute == 4 ? 2 : attribute == 0x10 ? 3 : -1;
+    if (!dialog || !model || column < 0 || column >= mdlListModel_getColumnCount(model))
+        return MDLERR_BADARG;
+    long value = -1;
+    if (level != LEVEL_NULL_ID)
+    {
+        const LevelEntry* e = findLevel(fileOf(modelRef), level);
+        if (!e)
+            return MDLERR_NOTFOUND;
+        value = column == 0 ? long(e->color) : column == 1 ? long(e->style) : column == 2 ? long(e->weight) : 0;
+    }
+    ListRow* row = mdlListModel_getRowCount(model) ? mdlListModel_getRowAtIndex(model, 0) : appendRow(model);
+    ListCell* cell = mdlListRow_getCellAtIndex(row, column);
+    mdlListCell_setLongValue(cell, value);
+    return mdlListCell_setDisplayText(cell, level == LEVEL_NULL_ID ? L"ByLevel" : std::to_wstring(value).c_str());
+}

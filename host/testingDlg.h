@@ -1,0 +1,59 @@
+/* Test hooks of views, transients, windows and file choosers used by dialog utilities.
+   Only tests and the runner call these; product code never does. */
+#pragma once
+#include <utility>
+#include <vector>
+#include "DgnPlatform.h"
+#include "mdlDialog.h"
+
+struct TransDescr;
+
+namespace hostTesting {
+
+/* What the host did to a view since the last clear. */
+struct ViewRecord
+{
+    int      turnedOn = 0;
+    int      fits = 0;
+    DRange3d fitRange{};
+    int      fitOptions = -1;
+    int      fitModels = 0;   /* models of the last list fit, 0 for a range fit */
+    DPoint3d centre{};
+    int      updates = 0;
+};
+ViewRecord viewRecord(int view);
+void       clearViewRecords();
+
+/* A transient shown in the views, kept until the process ends. */
+TransDescr* makeTransient();
+bool        transientShown(TransDescr* transient);
+std::vector<std::pair<TransDescr*, bool>> transientEraseCalls();
+
+/* Docking: the last dock of each window (position, priority) and undocks. */
+struct DockRecord
+{
+    MSDialog* window;
+    bool      docked;     /* false: an undock */
+    int       position;
+    int       priority;
+    Point2d   origin;     /* undock: where the window floats */
+};
+const std::vector<DockRecord>& dockRecords();
+void clearDockRecords();
+/* Docks the window at a position (1 left, 2 right, 3 top, 4 bottom) as the user would. */
+void dockWindow(MSDialog* window, int position);
+
+/* Clipped RGB drawings (mdlWindow_rgbDataDrawClipped) with the pixels drawn. */
+struct PictureDrawing
+{
+    Int32              dialogId;
+    BSIRect            rect;
+    int                rowLength;
+    bool               clipped;
+    BSIRect            clip;
+    std::vector<UInt8> pixels;   /* rows of rowLength: all red, then green, then blue */
+};
+const std::vector<PictureDrawing>& pictureDrawings();
+void clearPictureDrawings();
+
+} // namespace hostTesting
