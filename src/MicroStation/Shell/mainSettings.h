@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include "mdlTypes.h"
+#include "mdlColor.h"
 
 /* One user or group of the users file. */
 struct UserProfile
@@ -56,16 +57,96 @@ struct DICTIONARY_SETTINGS_LOG
     FILE*   pMessageLog;         /* "Error Messages.log" of a non-graphical run, or null */
 };
 
+/* The kinds of element the current check covers (settings section "ScanType"). */
+struct DICTIONARY_SETTINGS_SCANTYPE
+{
+    Int32 iLinear, iShape, iText, iCells, iDim, iTags, iHatch, iLeader, iSolid;
+    Int32 iAllowRanges, iFixRangesMode, iToggleAll;
+};
+
+struct DICTIONARY_SETTINGS_CONFORM
+{
+    DICTIONARY_SETTINGS_SCANTYPE scanType;
+};
+
+/* The drawing scale (settings section "ToolsDrawingScale"). */
+struct DICTIONARY_SETTINGS_DRAWINGSCALE
+{
+    bool   UseScale;
+    double ActiveScale;
+    bool   ExpandedMenu;
+    Int32  MultiScale;
+    char   MultiScales[256];        /* comma list of further drawing scales */
+    Int32  DrawingScaleSource, MultiScaleSource;
+    double ScaleFromDgn, ScaleFromAnnS, ScaleFromRef, ScaleFromCell;
+    char   MultiScalesFromDgn[256], MultiScalesFromRef[256], MultiScalesFromCell[256];
+    char   cActiveScale[64], cCurrentScale[64];
+};
+
+struct DICTIONARY_SETTINGS_TOOLS
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
+};
+
+struct DICTIONARY_SETTINGS_DIALOG
+{
+    DICTIONARY_SETTINGS_CONFORM conform;
+    DICTIONARY_SETTINGS_TOOLS   tools;
+};
+
+/* Attribute weightings, in this order; each the low byte of its configuration variable. */
+enum
+{
+    QXWEIGHTING_LEVEL_NAME,      /* _QUILLMARSH_WEIGHTING_LEVEL_NAME */
+    QXWEIGHTING_COLOUR,          /* _QUILLMARSH_WEIGHTING_COLOUR */
+    QXWEIGHTING_WEIGHT,          /* _QUILLMARSH_WEIGHTING_WEIGHT */
+    QXWEIGHTING_STYLE,           /* _QUILLMARSH_WEIGHTING_STYLE */
+    QXWEIGHTING_CELL_NAME,       /* _QUILLMARSH_WEIGHTING_CELL_NAME */
+    QXWEIGHTING_TEXTSTYLE,       /* _QUILLMARSH_WEIGHTING_TEXTSTYLE */
+    QXWEIGHTING_TEXTHEIGHT,      /* _QUILLMARSH_WEIGHTING_TEXTHEIGHT */
+    QXWEIGHTING_DIMENSIONSTYLE,  /* _QUILLMARSH_WEIGHTING_DIMENSIONSTYLE */
+    QXWEIGHTING_COUNT
+};
+
+/* Values of the product's configuration variables; each field is named after its variable. */
+struct DICTIONARY_SETTINGS_CONFIG
+{
+    UInt8  bCheckShapesAsLinear;     /* _QUILLMARSH_CHECK_SHAPESASLINEAR */
+    UInt8  bCheckPatterns;           /* _QUILLMARSH_CHECK_PATTERNS */
+    UInt8  bCheckUserAttributes;     /* _QUILLMARSH_CHECK_USERATTRIBUTES */
+    UInt8  bCheckRgbColourMatch;     /* _QUILLMARSH_CHECK_RGB_COLOUR_MATCH */
+    UInt8  bCheckAttachedTags;       /* _QUILLMARSH_CHECK_ATTACHED_TAGS */
+    UInt8  bCheckGeopak;             /* _QUILLMARSH_CHECK_GEOPAK */
+    UInt8  bCheckInroads;            /* _QUILLMARSH_CHECK_INROADS */
+    UInt8  bCheckTriforma;           /* _QUILLMARSH_CHECK_TRIFORMA */
+    UInt8  bWatermarksConform;       /* _QUILLMARSH_WATERMARKS_CONFORM */
+    UInt8  bCellCaching;             /* _QUILLMARSH_CELL_CACHING */
+    UInt8  bAllowNegativeTextSize;   /* _QUILLMARSH_ALLOW_NEGATIVE_TEXTSIZE */
+    UInt8  bFeaturesShowHidden;      /* _QUILLMARSH_FEATURES_SHOWHIDDEN */
+    signed char weighting[QXWEIGHTING_COUNT];
+    double dMaxErrorUors;            /* _QUILLMARSH_MAX_ERROR_UORS */
+};
+
+#define QX_SUPPORTED_ELEMENT_TYPES 22
+
 struct DICTIONARY_SETTINGS
 {
     DICTIONARY_SETTINGS_LOGIN login;
     DICTIONARY_SETTINGS_LOG   log;
+    DICTIONARY_SETTINGS_DIALOG dialog;
     MSWChar                   productName[64];
     bool                      graphicsMode;    /* 1 in a graphical run */
     Int32                     iNonGraphical;   /* non-zero when loaded as an initial application */
     UserProfile               currentUser;
     MSWChar                   appPath[1024];   /* the add-in's path as the host passed it */
     MSWChar                   appDir[1024];    /* its device and folder */
+    /* host element types whose symbology the product reads; a 0 slot names no type */
+    Int32                     supportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
+    RgbColorDef               colourTable[256]; /* copy of the active colour table */
+    DICTIONARY_SETTINGS_CONFIG config;
 };
 
 extern DICTIONARY_SETTINGS gSettings;
+
+/* The supported element types a new record starts with, in slot order. */
+extern const Int32 gDefaultSupportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
