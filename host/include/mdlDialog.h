@@ -327,6 +327,17 @@ bool        mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int co
 StatusInt   mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem);
 StatusInt   mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw);
 StatusInt   mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title);
+/* The cells shown: from the top row down as many rows as the item's height holds
+   (HOST_LIST_ROW_HEIGHT a row), ending at the last row; every column. An empty list shows
+   rows 0 to -1. */
+StatusInt   mdlDialog_listBoxGetDisplayRange(int* topRow, int* bottomRow, int* leftCol, int* rightCol, RawItemHdr* rawItem);
+/* Scrolls the row to the top (kept within the rows there are) and redraws. */
+StatusInt   mdlDialog_listBoxSetTopRow(RawItemHdr* rawItem, int row);
+/* The cell the user is editing: SUCCESS with its row and column, MDLERR_NOTFOUND when none. */
+StatusInt   mdlDialog_listBoxGetEditCell(int* row, int* col, RawItemHdr* rawItem);
+/* Cells enabled or disabled: a list model's cells themselves, a string list's in the box. */
+StatusInt   mdlDialog_listBoxEnableCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool enable, bool redraw);
+bool        mdlDialog_listBoxCellIsEnabled(RawItemHdr* rawItem, int row, int col);
 StatusInt   mdlDialog_comboBoxSetListModelP(RawItemHdr* rawItem, ListModel* model);
 ListModel*  mdlDialog_comboBoxGetListModelP(RawItemHdr* rawItem);
 StatusInt   mdlDialog_comboBoxSetStrListP(RawItemHdr* rawItem, StringList* list, int numColumns);
@@ -434,12 +445,8 @@ MSWindow* mdlWindow_getDockingParent(MSWindow* window);
 /* Size in pixels of a screen (0, 1, ...). */
 StatusInt mdlWindow_screenSizeGet(int* width, int* height, int screen);
 
-/* Colours of drawing calls: a palette index of the window, or its background. */
-struct MSColorDescr
-{
-    int  paletteIndex;
-    bool background;
-};
+/* Colours of drawing calls: MSColorDescr (mdlColor.h), its palette index or background. */
+#include "mdlColor.h"
 
 /* Drawing: nothing is drawn; every call is recorded (hostTesting::events). The icon is
    clipped to clip when given. */
@@ -480,3 +487,16 @@ StatusInt mdlWindow_rgbDataDrawClipped(MSWindow* window, const BSIRect* rect, co
    one byte a pixel; MDLERR_BADARG for another format or a size not above zero. */
 #define IMAGEFORMAT_RGBSeparate 4
 StatusInt mdlImage_getBufferSize(UInt32* bytes, const Point2d* size, int format);
+
+/* ==== Combo boxes: tree models and the current row ====================================== */
+/* A combo box may show a tree model (the caller keeps owning it): its rows are the root's
+   children; a list model or string list set later takes its place. */
+StatusInt  mdlDialog_comboBoxSetTreeModelP(RawItemHdr* rawItem, TreeModel* model);
+TreeModel* mdlDialog_comboBoxGetTreeModelP(RawItemHdr* rawItem);
+/* The row of the combo's list (list model rows, tree rows, or string-list rows of its
+   columns) that is current: picked by the user or set; -1 when none (a new list has none). */
+int       mdlDialog_comboBoxGetIndex(RawItemHdr* rawItem);
+/* Makes the row current (-1: none); the combo then shows the row's first cell (display
+   text, or the row's first member). With redraw the item is drawn (DITEM_MESSAGE_DRAW).
+   MDLERR_BADARG for an item that is no combo box or a row the list does not have. */
+StatusInt mdlDialog_comboBoxSetIndex(RawItemHdr* rawItem, int row, bool redraw);

@@ -36,3 +36,10 @@ struct InputQueueMessage
 /* Queues a message (INPUTQ_HEAD first, else last); MDLERR_BADARG for a null message. The
    stand-in records the block byte for byte and does not act on it. */
 StatusInt mdlInput_sendMessage(const InputQueueMessage* message, int position);
+
+/* Queues a data point (design coordinates, UORs) for the view on the screen: the host
+   hands it to the command that the key-ins before it started. MDLERR_BADARG for a null
+   point or a view outside 0..7. The stand-in records the point in order and does not act
+   on it (hostTesting::dataPoints). */
+struct DPoint3d;
+StatusInt mdlInput_sendDataPoint(const DPoint3d* point, int view, int screen, int position);

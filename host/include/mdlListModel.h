@@ -110,3 +110,23 @@ ListModel*  mdlDimStyle_createListModel(DgnModelRefP model, int kind, int option
    model, an unknown attribute or a model without that column; MDLERR_NOTFOUND for a
    level the file does not have. */
 StatusInt   mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnModelRefP modelRef, LevelId level, int attribute);
+/* Level lists: appends the rows a symbology combo box lists to the model (column 0:
+   display text and long value). options and flags are the host's display words; the
+   stand-in lists:
+   LEVELLIST_NAMES: every level of the file in table order (name as display text and
+     string value, the level id in info field 0);
+   LEVELLIST_COLORS, LEVELLIST_FILLS: "ByLevel" (-1), "ByCell" (-2), "0" to "255"; with
+     LEVELLIST_WITH_TRUECOLORS in flags then each extended true colour of the file as
+     "(r,g,b)" with its element colour;
+   LEVELLIST_LINESTYLES: "0" to "7", then the file's named line styles (name, number);
+   LEVELLIST_WEIGHTS: "ByLevel" (-1), "ByCell" (-2), "0" to "31".
+   MDLERR_BADARG for a missing list model or another attribute, MDLERR_NOMODEL when the
+   model has no design file. */
+#define LEVELLIST_NAMES            1
+#define LEVELLIST_COLORS           2
+#define LEVELLIST_WEIGHTS          4
+#define LEVELLIST_LINESTYLES       8
+#define LEVELLIST_FILLS            0x10
+#define LEVELLIST_WITH_TRUECOLORS  0x1000
+StatusInt   mdlLevelList_populateListModel(ListModel* model, DgnModelRefP modelRef, int attribute, UInt32 options,
+                                           UInt32 flags);

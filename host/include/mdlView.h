@@ -16,6 +16,12 @@ StatusInt mdlView_getFlags(ViewFlags* flags, int view);
    out untouched. */
 StatusInt mdlRMatrix_fromView(RotMatrix* out, int view, bool forward);
 
+/* ---- rotations by angles (radians; rows are the rotated x, y and z axes) ---- */
+void mdlRMatrix_getIdentity(RotMatrix* out);
+/* out = Rz(zrot) Ry(yrot) Rx(xrot) in: in (the identity when null) turned about the fixed
+   x axis, then y, then z, each counter-clockwise looking down the axis. out may be in. */
+void mdlRMatrix_rotate(RotMatrix* out, const RotMatrix* in, double xrot, double yrot, double zrot);
+
 /* ---- the current-transform stack: rotations only (nothing is drawn) ---- */
 /* Pushes a copy of the current transform (the identity on an empty stack). */
 StatusInt mdlCurrTrans_begin();
@@ -55,3 +61,15 @@ StatusInt mdlView_fitToModelRefList(ModelRefList* list, int options, int view);
 struct TransDescr;
 typedef TransDescr* TransDescrP;
 StatusInt mdlTransient_eraseDisplay(TransDescrP transient, bool eraseAll);
+
+/* ---- view colours ---- */
+/* Colour kinds of a view window. */
+#define VIEWCOLOR_BACKGROUND (-2)
+struct MSColorDescr;
+/* The colour descriptor of an open view's window for the kind (VIEWCOLOR_BACKGROUND: its
+   background, the default background until a test sets another); null for a closed view,
+   a number outside 0..7 or another kind. The descriptor stays the host's. */
+const MSColorDescr* mdlView_getColorDescr(int view, int kind);
+/* The host's default background: black, no entry of a colour table (0xFFFFFFFF),
+   marked as a background. */
+const MSColorDescr* mdlColorDescr_getDefaultBackground();

@@ -9,8 +9,10 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "host/testingColor.h"
 #include "host/testingDgn.h"
 #include "mdl.h"
+#include "mdlColor.h"
 #include "mdlDimStyle.h"
 #include "mdlElement.h"
 #include "mdlModelRef.h"
@@ -251,11 +253,14 @@ TEST_F(ElmChecksum, DependentElementsCountTheirHeaderOnlyUnlessDependenciesMatch
 
 TEST_F(ElmChecksum, HighColourCountsAsColourZeroAndItsRgbUnderTheReducedRuleOnly)
 {
+    // extended colours of the file: a colour-book colour and a true colour
+    const RgbColorDef dark{0x00, 0x01, 0x2C}, bright{0xAB, 0x12, 0xCD};
     struct Case
     {
         UInt32      colour;
         const char* firstBytes;   // the first n bytes of the UTF-16LE hex text, n = 6
-    } cases[] = {{300, "0\0" "0\0" "0\0"}, {0xAB12CD, "A\0" "B\0" "1\0"}};
+    } cases[] = {{UInt32(hostTesting::addBookColor(model, L"Book", L"Dark", dark)), "0\0" "0\0" "0\0"},
+                 {UInt32(mdlColor_elementColorFromRGB(&bright, model)), "A\0" "B\0" "1\0"}};
     MSElement plain = lineString({{0, 0, 0}, {10, 0, 0}}, 0);
     const UInt32 both = biClearHighColour | biMatchRGBColour;
     for (const Case& c : cases)

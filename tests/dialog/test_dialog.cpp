@@ -731,7 +731,7 @@ TEST_F(Form, ImagesAreReadOnceForARectangleSize)
 TEST_F(Form, IconsDrawAtTheItemCorner)
 {
     const IconRsc icon{8, 6, nullptr, 0};
-    const MSColorDescr fg{10, false}, bg{0, true};
+    const MSColorDescr fg{.paletteIndex = 10}, bg{.background = true};
     DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, 12, 0);
     Point2d offset{2, 3};
     EXPECT_EQ(0, qxDialogItem_drawIcon(db, &icon, item, &fg, &bg, &offset, 0));

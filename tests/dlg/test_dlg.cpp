@@ -296,7 +296,7 @@ TEST_F(DialogUtilities, LockIconDrawing)
     DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, 31, 0);   // (20,30)-(99,41)
     MSColorDescr palette[11];
     for (int i = 0; i < 11; ++i)
-        palette[i] = {i, false};
+        palette[i] = {.paletteIndex = i};
     const IconRsc open{8, 8, nullptr, 0}, closed{6, 6, nullptr, 0};
     const struct { bool locked, visible, highlighted, framed; std::vector<std::wstring> calls; } cases[] = {
         {true, true, false, true, {L"line style 0", L"frame 20,30 99,41", L"icon 92,33 97,38"}},

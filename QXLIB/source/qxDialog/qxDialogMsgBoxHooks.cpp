@@ -473,7 +473,7 @@ void qxDialogMsgBoxHooks_msgBoxItems(DialogItemMessage* message)
     case DITEM_MESSAGE_DRAW:
         if (itemId == QXLIB_ITEMID_MsgBoxIcon && S.iconId && S.iconResource)
         {
-            MSColorDescr foreground{0, false}, background{0, true};
+            MSColorDescr foreground{}, background{.background = true};
             qxDialogItem_drawIcon(db, static_cast<const IconRsc*>(S.iconResource), item, &foreground, &background,
                                   nullptr, 0);
         }

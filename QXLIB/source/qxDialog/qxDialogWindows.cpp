@@ -93,7 +93,7 @@ int qxDialog_drawLock(MSDialog* db, const MSColorDescr* palette, const IconRsc* 
     const IconRsc* shown = locked ? lockedIcon : icon;
     if (!db || !palette || !item || !shown)
         return QX_ERROR;
-    const MSColorDescr background{0, true};
+    const MSColorDescr background{.background = true};
     const BSIRect& area = item->rect;
     Point2d offset{0, 0};
     if (framed)

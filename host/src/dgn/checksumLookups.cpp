@@ -1,8 +1,7 @@
-/* Lookups the element checksums lean on: line-style names, element colours as RGB and
-   the dependency linkage. */
+/* Lookups the element checksums lean on: line-style names and the dependency linkage
+   (element colours as RGB are in src/ui/colors.cpp). */
 #include <cstring>
 #include "dgn/dgnInternal.h"
-#include "mdlColor.h"
 #include "mdlElement.h"
 #include "mdlLineStyle.h"
 #include "mdlModelRef.h"
@@ -20,16 +19,6 @@ StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnM
         return MDLERR_BADARG;
     std::wcsncpy(name, found, size_t(size) - 1);
     name[size - 1] = 0;
-    return SUCCESS;
-}
-
-StatusInt mdlColor_elementColorToRGB(RgbColorDef* rgb, UInt32 color, DgnModelRefP model)
-{
-    if (!rgb || !model || color == COLOR_BYLEVEL || color == COLOR_BYCELL)
-        return MDLERR_BADARG;
-    if (color < 256)
-        return mdlColor_rgbColorFromRawColor(rgb, color, model);
-    *rgb = {UInt8(color >> 16), UInt8(color >> 8), UInt8(color)};
     return SUCCESS;
 }
 

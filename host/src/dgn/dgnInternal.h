@@ -120,6 +120,13 @@ struct TableEntry
     std::vector<UInt8> data;
 };
 
+/* an extended element colour: a true colour (empty book) or a colour-book colour */
+struct ExtendedColor
+{
+    UInt8        rgb[3]{};
+    std::wstring book, name;
+};
+
 struct DgnFile
 {
     std::wstring path;
@@ -136,10 +143,13 @@ struct DgnFile
     std::map<int, std::vector<TableEntry>> tables;
     UInt8        colors[256][3]{};
     std::wstring colorTableName;       /* the table last attached, in memory only */
+    std::vector<ExtendedColor> extColors;   /* element colour 256 + i is extColors[i] */
     mutable std::unique_ptr<BitMask, void (*)(BitMask*)> displayMask{nullptr, nullptr};
     std::vector<std::unique_ptr<DgnModelRef>> workingRefs;
     std::map<UInt32, std::unique_ptr<DgnFont>> fonts;   /* handed out by DgnFontManager */
 };
+
+struct PatternParams;   /* mdlRegion.h */
 
 namespace dgn {
 
@@ -157,6 +167,12 @@ inline void   wrDouble(UInt8* p, double d) { std::memcpy(p, &d, 8); }
 const char* checkRecord(const UInt8* rec, UInt64 maxBytes);
 UInt32      recordBytes(const UInt8* rec);
 const LinkageHeader* findLinkage(const UInt8* rec, UInt16 linkageId);
+/* a whole linkage: header, data, zero padding to the length its header can state (region.cpp) */
+std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data);
+/* pattern linkages (patterns.cpp): the data after the header read into params (may be
+   null), false when unsound; the whole linkage of a pattern, false for an overlong name */
+bool readPatternData(PatternParams* params, const UInt8* data, UInt32 available);
+bool patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern);
 
 DgnFile*     activeFile();
 DgnModelRef* activeRef();

@@ -1,6 +1,5 @@
 /* Associative regions: the region and pattern linkages on a cell header, the handler that
    owns such a cell, and the pattern read back. */
-#include <cwchar>
 #include <memory>
 #include <vector>
 #include "dgn/dgnInternal.h"
@@ -50,8 +49,10 @@ public:
 PlainHandler       s_plain;
 AssocRegionHandler s_region;
 
+} // namespace
+
 /* a whole linkage: header, data, zero padding to the length its header can state */
-std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data)
+std::vector<UInt8> dgn::makeLinkage(UInt16 id, const std::vector<UInt8>& data)
 {
     LinkageHeader h{0, id};
     mdlLinkage_setWords(&h, int((4 + data.size() + 1) / 2));
@@ -61,8 +62,6 @@ std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data)
     std::copy(data.begin(), data.end(), out.begin() + 4);
     return out;
 }
-
-} // namespace
 
 namespace dgn { ElementHandler& cellHandler(); }   /* annotation.cpp */
 
@@ -80,22 +79,8 @@ StatusInt mdlPattern_extractAssociative2(PatternParams* params, const MSElement*
         return MDLERR_BADARG;
     UInt32 available = 0;
     const UInt8* d = linkageData(el, LINKAGEID_Pattern, PATTERN_DATA_BYTES, &available);
-    if (!d || rd16(d) != PATTERN_LINKAGE_VERSION)
+    if (!d || !readPatternData(params, d, available))
         return MDLERR_NOTFOUND;
-    UInt32 units = rd16(d + 2);
-    if (units >= PATTERN_CELLNAME_CHARS || PATTERN_DATA_BYTES + 2 * units > available)
-        return MDLERR_NOTFOUND;
-    params->modifiers = rd32(d + 4);
-    params->cellId = rd64(d + 8);
-    params->minLine = Int32(rd32(d + 16));
-    params->maxLine = Int32(rd32(d + 20));
-    params->color = rd32(d + 24);
-    params->weight = rd32(d + 28);
-    params->style = Int32(rd32(d + 32));
-    params->holeStyle = Int16(rd16(d + 36));
-    for (UInt32 i = 0; i < units; ++i)
-        params->cellName[i] = rd16(d + PATTERN_DATA_BYTES + 2 * i);
-    params->cellName[units] = 0;
     return SUCCESS;
 }
 
@@ -106,8 +91,8 @@ StatusInt makeAssocRegion(MSElementDescr** out, const RegionParams& params, cons
 {
     if (!out || !boundaries)
         return MDLERR_BADARG;
-    size_t nameUnits = pattern ? wcsnlen(pattern->cellName, PATTERN_CELLNAME_CHARS) : 0;
-    if (nameUnits == PATTERN_CELLNAME_CHARS)
+    std::vector<UInt8> patternLink;
+    if (pattern && !patternLinkage(&patternLink, *pattern))
         return MDLERR_BADARG;
 
     auto header = std::make_unique<MSElement>();
@@ -120,28 +105,7 @@ StatusInt makeAssocRegion(MSElementDescr** out, const RegionParams& params, cons
     std::vector<UInt8> link = makeLinkage(LINKAGEID_AssocRegion, region);
     mdlElement_appendAttributes(header.get(), int(link.size()), link.data());
     if (pattern)
-    {
-        std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * nameUnits, 0);
-        UInt8* d = data.data();
-        wr16(d, PATTERN_LINKAGE_VERSION);
-        wr16(d + 2, UInt16(nameUnits));
-        wr32(d + 4, pattern->modifiers);
-        wr64(d + 8, pattern->cellId);
-        wr32(d + 16, UInt32(pattern->minLine));
-        wr32(d + 20, UInt32(pattern->maxLine));
-        wr32(d + 24, pattern->color);
-        wr32(d + 28, pattern->weight);
-        wr32(d + 32, UInt32(pattern->style));
-        wr16(d + 36, UInt16(pattern->holeStyle));
-        /* 16-bit units on the record, as cell names are */
-        for (size_t i = 0; i < nameUnits; ++i)
-        {
-            MSWChar c = pattern->cellName[i];
-            wr16(d + PATTERN_DATA_BYTES + 2 * i, UInt16(UInt32(c) > 0xFFFF ? L'?' : c));
-        }
-        link = makeLinkage(LINKAGEID_Pattern, data);
-        mdlElement_appendAttributes(header.get(), int(link.size()), link.data());
-    }
+        mdlElement_appendAttributes(header.get(), int(patternLink.size()), patternLink.data());
 
     MSElementDescr* cell = nullptr;
     if (mdlElmdscr_new(&cell, nullptr, header.get()) != SUCCESS)

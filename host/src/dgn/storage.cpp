@@ -357,6 +357,17 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     Writer colors;
     colors.u32(kVersion);
     colors.b.insert(colors.b.end(), &f->colors[0][0], &f->colors[0][0] + sizeof f->colors);
+    /* the extended colours follow the table; a file without them ends here */
+    if (!f->extColors.empty())
+    {
+        colors.u32(UInt32(f->extColors.size()));
+        for (const ExtendedColor& e : f->extColors)
+        {
+            colors.b.insert(colors.b.end(), e.rgb, e.rgb + 3);
+            colors.str(e.book);
+            colors.str(e.name);
+        }
+    }
     ok = ok && writeStream(dir, "Colors", colors);
 
     for (int t : kTables)
@@ -515,6 +526,16 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
             r.version();
             r.need(sizeof f->colors);
             std::memcpy(f->colors, buf.data() + r.p, sizeof f->colors);
+            r.p += sizeof f->colors;
+            for (UInt32 n = r.p < buf.size() ? r.u32() : 0; n; --n)
+            {
+                ExtendedColor e;
+                for (UInt8& c : e.rgb)
+                    c = r.u8();
+                e.book = r.str();
+                e.name = r.str();
+                f->extColors.push_back(std::move(e));
+            }
         }
         for (int t : kTables)
         {

@@ -423,6 +423,13 @@ StatusInt writeDgnText(DgnFileP f, const std::string& textPath, std::string* err
         if (f->colors[i][0] != i || f->colors[i][1] != i || f->colors[i][2] != i)
             out << "color " << i << " " << int(f->colors[i][0]) << " " << int(f->colors[i][1]) << " "
                 << int(f->colors[i][2]) << "\n";
+    for (const ExtendedColor& e : f->extColors)   /* element colours 256, 257, ... in order */
+    {
+        out << "extended-color " << int(e.rgb[0]) << " " << int(e.rgb[1]) << " " << int(e.rgb[2]);
+        if (!e.book.empty())
+            out << " book=" << quote(e.book) << " name=" << quote(e.name);
+        out << "\n";
+    }
     for (auto& [t, entries] : f->tables)
         for (const TableEntry& e : entries)
         {
@@ -520,6 +527,17 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                     throw ParseError("a colour index above 255");
                 for (int k = 0; k < 3; ++k)
                     f->colors[i][k] = UInt8(toU64(bare[k + 1], "colour"));
+            }
+            else if (word == "extended-color")
+            {
+                if (bare.size() != 3)
+                    throw ParseError("an extended colour needs three values");
+                ExtendedColor e;
+                for (int k = 0; k < 3; ++k)
+                    e.rgb[k] = UInt8(toU64(bare[k], "colour"));
+                e.book = str("book");
+                e.name = str("name");
+                f->extColors.push_back(std::move(e));
             }
             else if (word == "table")
             {

@@ -14,6 +14,7 @@
 #include "mdlListModel.h"
 #include "mdlStringList.h"
 #include "host/testingDlg.h"
+#include "host/testingListBox.h"
 #include "ui.h"
 
 using hostTesting::HostEvent;
@@ -70,7 +71,10 @@ struct Item
     int                  textMaxSize = 0, textJustification = 0;
     std::wstring         textFormatDisplay, textFormatInternal, textMinimum, textMaximum;
     bool                 textMinimumSet = false, textMaximumSet = false;
-    int                  topRow = 0;            /* multi-line texts: the first row shown */
+    int                  topRow = 0;            /* multi-line texts and list boxes: the first row shown */
+    int                  editRow = -1, editCol = -1;       /* list boxes: the cell being edited */
+    std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
+    int                  redraws = 0;                      /* list boxes: redraws asked for */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -912,9 +916,13 @@ static StatusInt showRows(RawItemHdr* rawItem, UInt32 type, ListModel* model, St
         return MDLERR_BADARG;
     it->model = model;
     it->strList = list;
+    it->tree = nullptr;
     it->numColumns = numColumns > 0 ? numColumns : std::max(1, mdlListModel_getColumnCount(model));
     it->selected.clear();
+    it->disabled.clear();
     it->lval = -1;
+    it->topRow = 0;
+    it->editRow = it->editCol = -1;
     return SUCCESS;
 }
 
@@ -950,17 +958,36 @@ static int rowCount(const Item* it)
 {
     if (it->model)
         return mdlListModel_getRowCount(it->model);
+    if (it->tree && it->pub.type == RTYPE_ComboBox)   /* a combo lists the top nodes */
+        return mdlTreeNode_getChildCount(mdlTreeModel_getRootNode(it->tree));
     if (it->strList)
         return static_cast<int>(mdlStringList_size(it->strList)) / it->numColumns;
     return 0;
 }
 
+/* The text a combo box shows for a row of its list (column 0); empty for no row. */
+static std::wstring comboRowText(const Item* it, int row)
+{
+    const MSWChar* t = nullptr;
+    if (row >= 0 && it->model)
+        t = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(it->model, row), 0));
+    else if (row >= 0 && it->tree)
+        t = mdlListCell_getDisplayText(mdlTreeNode_getCellAtIndex(mdlTreeNode_getChildAtIndex(mdlTreeModel_getRootNode(it->tree), row), 0));
+    else if (row >= 0 && it->strList)
+    {
+        MSWChar* member = nullptr;
+        mdlStringList_getMember(&member, nullptr, it->strList, row * it->numColumns);
+        t = member;
+    }
+    return t ? t : L"";
+}
+
 StatusInt mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw)
 {
-    (void)redraw;
     Item* it = listItem(rawItem, RTYPE_ListBox);
     if (!it || startRow < 0 || startCol < 0)
         return MDLERR_BADARG;
+    it->redraws += redraw;
     int rows = rowCount(it);
     for (int r = startRow; r <= endRow && r < rows; ++r)
         for (int c = startCol; c <= endCol && c < it->numColumns; ++c)
@@ -997,15 +1024,128 @@ StatusInt mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, Raw
 
 StatusInt mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw)
 {
-    (void)redraw;
     Item* it = listItem(rawItem, RTYPE_ListBox);
     if (!it)
         return MDLERR_BADARG;
     int rows = rowCount(it);
     std::erase_if(it->selected, [rows](const auto& cell) { return cell.first >= rows; });
+    std::erase_if(it->disabled, [rows](const auto& cell) { return cell.first >= rows; });
     it->lval = it->selected.empty() ? -1 : it->selected.begin()->first;
+    if (it->editRow >= rows)
+        it->editRow = it->editCol = -1;
+    it->topRow = std::max(0, std::min(it->topRow, rows - 1));
+    it->redraws += redraw;
     return SUCCESS;
 }
+
+static int rowsShown(const Item* it)
+{
+    return std::max(1, it->pub.extent.height / HOST_LIST_ROW_HEIGHT);
+}
+
+StatusInt mdlDialog_listBoxGetDisplayRange(int* topRow, int* bottomRow, int* leftCol, int* rightCol, RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it)
+        return MDLERR_BADARG;
+    int rows = rowCount(it);
+    int top = std::max(0, std::min(it->topRow, rows - 1));
+    if (topRow)
+        *topRow = top;
+    if (bottomRow)
+        *bottomRow = std::min(top + rowsShown(it), rows) - 1;
+    if (leftCol)
+        *leftCol = 0;
+    if (rightCol)
+        *rightCol = it->numColumns - 1;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxSetTopRow(RawItemHdr* rawItem, int row)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || row < 0)
+        return MDLERR_BADARG;
+    it->topRow = std::max(0, std::min(row, rowCount(it) - 1));
+    ++it->redraws;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxGetEditCell(int* row, int* col, RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it)
+        return MDLERR_BADARG;
+    if (it->editRow < 0)
+        return MDLERR_NOTFOUND;
+    if (row)
+        *row = it->editRow;
+    if (col)
+        *col = it->editCol;
+    return SUCCESS;
+}
+
+static ListCell* modelCell(const Item* it, int row, int col)
+{
+    ListRow* r = it->model ? mdlListModel_getRowAtIndex(it->model, row) : nullptr;
+    return r ? mdlListRow_getCellAtIndex(r, col) : nullptr;
+}
+
+StatusInt mdlDialog_listBoxEnableCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool enable, bool redraw)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || startRow < 0 || startCol < 0)
+        return MDLERR_BADARG;
+    int rows = rowCount(it);
+    for (int r = startRow; r <= endRow && r < rows; ++r)
+        for (int c = startCol; c <= endCol && c < it->numColumns; ++c)
+        {
+            if (it->model)
+            {
+                if (ListCell* cell = modelCell(it, r, c))
+                    mdlListCell_setEnabled(cell, enable);
+            }
+            else if (enable)
+                it->disabled.erase({r, c});
+            else
+                it->disabled.insert({r, c});
+        }
+    it->redraws += redraw;
+    return SUCCESS;
+}
+
+bool mdlDialog_listBoxCellIsEnabled(RawItemHdr* rawItem, int row, int col)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || row < 0 || row >= rowCount(it) || col < 0 || col >= it->numColumns)
+        return false;
+    if (it->model)
+    {
+        ListCell* cell = modelCell(it, row, col);
+        return cell && mdlListCell_isEnabled(cell);
+    }
+    return it->disabled.count({row, col}) == 0;
+}
+
+namespace hostTesting {
+
+StatusInt listBoxEditCell(RawItemHdr* rawItem, int row, int col)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || row >= rowCount(it) || col >= it->numColumns)
+        return MDLERR_BADARG;
+    it->editRow = row < 0 || col < 0 ? -1 : row;
+    it->editCol = row < 0 || col < 0 ? -1 : col;
+    return SUCCESS;
+}
+
+int listBoxRedraws(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it ? it->redraws : -1;
+}
+
+} // namespace hostTesting
 
 StatusInt mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title)
 {
@@ -1702,20 +1842,10 @@ bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doub
     }
     else
     {
-        std::wstring text;
-        if (row >= 0 && it->model)
-        {
-            const MSWChar* t = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(it->model, row), 0));
-            text = t ? t : L"";
-        }
-        else if (row >= 0 && it->strList)
-        {
-            MSWChar* t = nullptr;
-            mdlStringList_getMember(&t, nullptr, it->strList, row * it->numColumns);
-            text = t ? t : L"";
-        }
+        std::wstring text = comboRowText(it, row);
         was = it->text != text;
         it->text = text;
+        it->lval = row;   /* the combo's current row */
     }
     commitChange(db, it, was);
     if (doubleClick && db->open)
@@ -1859,3 +1989,41 @@ void dockWindow(MSDialog* window, int position)
 }
 
 } // namespace hostTesting
+
+/* ---- combo boxes: the current row ---------------------------------------------------- */
+
+int mdlDialog_comboBoxGetIndex(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    return it && it->lval >= 0 && it->lval < rowCount(it) ? static_cast<int>(it->lval) : -1;
+}
+
+StatusInt mdlDialog_comboBoxSetTreeModelP(RawItemHdr* rawItem, TreeModel* model)
+{
+    StatusInt st = showRows(rawItem, RTYPE_ComboBox, nullptr, nullptr, 0);
+    if (st == SUCCESS)
+    {
+        Item* it = listItem(rawItem, RTYPE_ComboBox);
+        it->tree = model;
+        it->numColumns = std::max(1, mdlTreeModel_getColumnCount(model));
+    }
+    return st;
+}
+
+TreeModel* mdlDialog_comboBoxGetTreeModelP(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    return it ? it->tree : nullptr;
+}
+
+StatusInt mdlDialog_comboBoxSetIndex(RawItemHdr* rawItem, int row, bool redraw)
+{
+    Item* it = listItem(rawItem, RTYPE_ComboBox);
+    if (!it || row < -1 || row >= rowCount(it))
+        return MDLERR_BADARG;
+    it->lval = row;
+    it->text = comboRowText(it, row);
+    if (redraw)
+        mdlDialog_itemDrawEx(rawItem->ownerDialogP, it->pub.itemIndex, 0);
+    return SUCCESS;
+}

@@ -1,8 +1,10 @@
 /* Lists the host fills from a design file: tag sets, text styles, fonts, dimension
    styles, and the level-list synchronisation of symbology list models. */
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
+#include "mdlColor.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
@@ -143,4 +145,78 @@ StatusInt mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnMod
     ListCell* cell = mdlListRow_getCellAtIndex(row, column);
     mdlListCell_setLongValue(cell, value);
     return mdlListCell_setDisplayText(cell, level == LEVEL_NULL_ID ? L"ByLevel" : std::to_wstring(value).c_str());
+}
+
+/* ---- level lists: the rows of symbology combo boxes ---------------------------------- */
+
+namespace {
+
+ListRow* appendTextRow(ListModel* model, const std::wstring& text, long value)
+{
+    ListRow* row = appendRow(model);
+    ListCell* cell = mdlListRow_getCellAtIndex(row, 0);
+    mdlListCell_setDisplayText(cell, text.c_str());
+    mdlListCell_setLongValue(cell, value);
+    return row;
+}
+
+/* ByLevel and ByCell when asked, then the numbers 0 to last */
+void appendNumberRows(ListModel* model, int last, bool byLevelAndCell)
+{
+    if (byLevelAndCell)
+    {
+        appendTextRow(model, L"ByLevel", -1);
+        appendTextRow(model, L"ByCell", -2);
+    }
+    for (int i = 0; i <= last; ++i)
+        appendTextRow(model, std::to_wstring(i), i);
+}
+
+} // namespace
+
+StatusInt mdlLevelList_populateListModel(ListModel* model, DgnModelRefP modelRef, int attribute, UInt32 options,
+                                         UInt32 flags)
+{
+    (void)options;
+    DgnFile* file = fileOf(modelRef);
+    if (!model || mdlListModel_getColumnCount(model) < 1)
+        return MDLERR_BADARG;
+    if (!file)
+        return MDLERR_NOMODEL;
+    switch (attribute)
+    {
+    case LEVELLIST_NAMES:
+        for (const LevelEntry& e : file->levels)
+        {
+            ListCell* cell = mdlListRow_getCellAtIndex(appendRow(model), 0);
+            mdlListCell_setStringValue(cell, e.name.c_str(), true);
+            mdlListCell_setInfoField(cell, 0, Int32(e.id));
+        }
+        return SUCCESS;
+    case LEVELLIST_COLORS:
+    case LEVELLIST_FILLS:
+        appendNumberRows(model, 255, true);
+        if (flags & LEVELLIST_WITH_TRUECOLORS)
+            for (size_t i = 0; i < file->extColors.size(); ++i)
+            {
+                const ExtendedColor& c = file->extColors[i];
+                if (!c.book.empty())
+                    continue;
+                wchar_t text[32];
+                swprintf(text, 32, L"(%d,%d,%d)", c.rgb[0], c.rgb[1], c.rgb[2]);
+                appendTextRow(model, text, long(COLOR_EXTENDED_BASE + i));
+            }
+        return SUCCESS;
+    case LEVELLIST_LINESTYLES:
+        appendNumberRows(model, 7, false);
+        if (file->tables.count(DGNTABLE_LineStyle))
+            for (const TableEntry& e : file->tables[DGNTABLE_LineStyle])
+                appendTextRow(model, e.name, long(e.id));
+        return SUCCESS;
+    case LEVELLIST_WEIGHTS:
+        appendNumberRows(model, 31, true);
+        return SUCCESS;
+    default:
+        return MDLERR_BADARG;
+    }
 }

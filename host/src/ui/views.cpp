@@ -5,6 +5,8 @@
 #include "dgn/dgnInternal.h"
 #include "host/testingDlg.h"
 #include "host/testingScan.h"
+#include "host/testingCombo.h"
+#include "mdlColor.h"
 #include "mdlElmdscr.h"
 #include "mdlView.h"
 
@@ -16,6 +18,7 @@ struct View
     RotMatrix rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     ViewFlags flags{};
     hostTesting::ViewRecord record;
+    MSColorDescr background = *mdlColorDescr_getDefaultBackground();
 };
 
 View* views()
@@ -305,3 +308,29 @@ int elementRef_getElement(ElementRefP ref, MSElement* out, int maxBytes)
     std::memcpy(out, rec, bytes);
     return static_cast<int>(bytes);
 }
+
+/* ---- view colours ---- */
+
+const MSColorDescr* mdlColorDescr_getDefaultBackground()
+{
+    static const MSColorDescr black{{0, 0, 0}, 0xFFFFFFFFu, 0, true};
+    return &black;
+}
+
+const MSColorDescr* mdlView_getColorDescr(int view, int kind)
+{
+    View* v = openView(view);
+    return v && kind == VIEWCOLOR_BACKGROUND ? &v->background : nullptr;
+}
+
+namespace hostTesting {
+
+bool setViewBackground(int view, const RgbColorDef& rgb)
+{
+    if (view < 0 || view >= MAX_VIEWS)
+        return false;
+    views()[view].background = {rgb, 0xFFFFFFFFu, 0, true};
+    return true;
+}
+
+} // namespace hostTesting

@@ -41,6 +41,7 @@ int  qxSymb_getStyleAsString(wchar_t* out, const wchar_t* style);
 int  qxSymb_getStyleAsStringA(char* out, const char* style);
 int  qxSymb_getStyleAsStringExt(wchar_t* out, const wchar_t* style, bool showLevelValue, DgnModelRefP model,
                                 unsigned levelId);
+/* 8-bit (Windows-1252) into a 64-byte field: at most 63 characters. */
 int  comSymb_getStyleAsMSString(char* out, const wchar_t* style, unsigned levelId, DgnModelRefP model);
 int  qxSymb_getStyleFromString(unsigned* style, const wchar_t* text);
 int  qxSymb_getStyleNameFromStringExt(char* out, const char* text);
@@ -49,6 +50,7 @@ bool comSymb_isCustomLineStyleByInt(unsigned style);
 int  comSymb_normaliseStyle(int style);
 
 /* ---- Level ---- */
+/* Level names are 8-bit (Windows-1252) in 512-byte fields. */
 int qxSymb_getLevelAsString(char* out, const wchar_t* text);
 int comSymb_setDisplayNameFromLevelName(RawItemHdr* levelCombo, char* displayOut, const char* levelName);
 int comSymb_setLevelNameFromDisplayName(RawItemHdr* levelCombo, char* levelOut, const char* displayName);
@@ -59,6 +61,7 @@ int comSymb_levelStringClipToSize(wchar_t* levelText, DgnModelRefP model, unsign
 /* ---- Class, fonts, frames, spacing, user data ---- */
 int      qxSymb_getClassAsString(wchar_t* out, int elementClass);
 int      qxSymb_getClassFromString(int* elementClass, const wchar_t* text);
+/* fontName: a 257-byte field (Windows-1252). */
 int      comSymb_getFontFromString(int* fontNumber, char* fontName, const wchar_t* text, DgnModelRefP model);
 int      comSymbName_getLineSpaceNameFromType(wchar_t* out, int type);
 int      comSymbName_getLineSpaceTypeFromName(const wchar_t* text);

@@ -1,4 +1,5 @@
 #include <cwchar>
+#include "comConfig.h"
 #include "comLog.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -44,6 +45,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         mdlFile_buildName(gSettings.appDir, device, directory, nullptr, nullptr);
     }
     qxConfig_getInteger(COMLOG_VAR_DEBUG_LEVEL, &gSettings.log.iDebugLevel);
+    comConfig_getWeightings(&gSettings);
     mainStartup_parseCommandLine(argc, argv);
     SystemCallback::SetUnloadProgramFunction(mainStartup_unloadProgram);
     comLog_endLog(STARTUP_LOG_SECTION, 0);

@@ -1,0 +1,345 @@
+/* Element types scanned and checked, match-type strings, text overrides, cell checks and
+   the drawing scale applied to a feature's sizes. */
+#include "featureElmTypes.h"
+#include <numbers>
+#include <string>
+#include <vector>
+#include "featureSymbText.h"
+#include "featureTypes.h"
+#include "mainSettings.h"
+#include "mdlElement.h"
+#include "mdlHeap.h"
+#include "mdlInput.h"
+#include "mdlView.h"
+#include "qxCell.h"
+#include "qxConfig.h"
+#include "qxData.h"
+#include "qxFile.h"
+#include "qxFileSearch.h"
+#include "qxRMatrix.h"
+#include "qxString.h"
+#include "qxStringDynamic.h"
+#include "qxStringMatch.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+
+typedef std::basic_string<TChar> TString;
+
+#define TAG_ELM           37
+#define SHARED_CELL_DEF   34
+#define SHARED_CELL       35
+#define MATCH_TYPE_LAST   110
+#define MATCH_MASK_BYTES  32     /* 256 bits, bit n-1 for type n */
+
+/* text style property bits that the override tests read */
+#define TEXTSTYLE_FONT         0x001
+#define TEXTSTYLE_SIZE         0x002
+#define TEXTSTYLE_LINESPACING  0x004
+#define TEXTSTYLE_COLOUR       0x008
+#define TEXTSTYLE_SLANT        0x010
+#define TEXTSTYLE_SPACINGTYPE  0x200
+
+/*----------------------------------------------------------------------------------
+  Element tests
+----------------------------------------------------------------------------------*/
+bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnModelRefP model)
+{
+    if (!element)
+        return false;
+    const DICTIONARY_SETTINGS_SCANTYPE& scan = gSettings.dialog.conform.scanType;
+    if (scan.iTags && mdlElement_getType(&element->el) == TAG_ELM)
+        return true;
+    switch (feature_getFeatureTypeByElm(element, filePosition, model))
+    {
+    case QXFEATURE_TYPE_Cell:      return scan.iCells != 0;
+    case QXFEATURE_TYPE_Linear:    return scan.iLinear != 0;
+    case QXFEATURE_TYPE_Shape:     return scan.iShape != 0;
+    case QXFEATURE_TYPE_Text:      return scan.iText != 0;
+    case QXFEATURE_TYPE_Note:      return scan.iLeader != 0;
+    case QXFEATURE_TYPE_Hatch:     return scan.iHatch != 0;
+    case QXFEATURE_TYPE_3DObject:  return scan.iSolid != 0;
+    case QXFEATURE_TYPE_Dimension: return scan.iDim != 0;
+    default:                       return false;
+    }
+}
+
+bool comSymb_elmIsSelectable(MSElement* element)
+{
+    return element && mdlElement_getType(element) != SHARED_CELL_DEF;
+}
+
+/*----------------------------------------------------------------------------------
+  Match types
+----------------------------------------------------------------------------------*/
+static bool maskBit(const UInt8* mask, int bit)
+{
+    return (mask[bit / 8] >> (bit % 8)) & 1;
+}
+
+int comSymb_buildMatchTypesFromString(const wchar_t* text, QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    if (!text || !dialog)
+        return QX_ERROR;
+    UInt8 mask[MATCH_MASK_BYTES];
+#if QX_WIDE_TEXT
+    qxString_buildBitMaskFromString(mask, text, MATCH_MASK_BYTES, 1);
+#else
+    std::vector<TChar> list(4 * std::wcslen(text) + 1);
+    qxTChar_fromwcs(list.data(), text, list.size() - 1);
+    qxString_buildBitMaskFromString(mask, list.data(), MATCH_MASK_BYTES, 1);
+#endif
+    Int32* types = dialog->checks.iElmTypes;
+    /* the hatched flag stands in the place of the open state */
+    bool open = dialog->required.bHatched != 0;
+    bool shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+    for (int t = 1; t <= MATCH_TYPE_LAST; ++t)
+        types[t] = maskBit(mask, t - 1) && feature_allowElmTypeByFeatureType(t, dialog->iType, open, shapesAsLinear);
+    if (types[SHARED_CELL])
+        types[SHARED_CELL_DEF] = 1;
+    return QX_SUCCESS;
+}
+
+int comSymb_buildMatchTypesString(wchar_t* out, const QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    if (!out || !dialog)
+        return QX_ERROR;
+    UInt8 mask[MATCH_MASK_BYTES] = {};
+    bool any = false;
+    for (int t = 1; t <= MATCH_TYPE_LAST; ++t)
+        if (dialog->checks.iElmTypes[t])
+        {
+            mask[(t - 1) / 8] |= UInt8(1 << ((t - 1) % 8));
+            any = true;
+        }
+    /* at most 55 single types of up to 4 characters each */
+    TChar text[512];
+    qxString_buildStringFromBitMask(text, mask, MATCH_MASK_BYTES, 1);
+    qxTChar_towcs(out, text, sizeof text / sizeof *text - 1);
+    return any ? QX_SUCCESS : QX_ERROR;
+}
+
+/*----------------------------------------------------------------------------------
+  Text overrides and styles
+----------------------------------------------------------------------------------*/
+static bool isTextOrNote(const QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    return dialog && (dialog->iType == QXFEATURE_TYPE_Text || dialog->iType == QXFEATURE_TYPE_Note);
+}
+
+/* a text or note feature may override a property unless its defined style fixes it */
+static bool allowOverride(const QXLIB_SYMBOLOGYDIALOG* dialog, Int32 property)
+{
+    if (!isTextOrNote(dialog))
+        return false;
+    return !(dialog->checks.iTextStyle && (dialog->required.iTextStyleDifferences & property) &&
+             !comSymb_textStyleIsNoneA(dialog->required.cTextStyleA));
+}
+
+bool comSymb_allowTextFont(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_FONT); }
+bool comSymb_allowTextSize(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_SIZE); }
+bool comSymb_allowTextSlant(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_SLANT); }
+bool comSymb_allowTextSpacing(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_LINESPACING); }
+bool comSymb_allowTextSpacingType(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_SPACINGTYPE); }
+bool comSymb_allowColourOverride(const QXLIB_SYMBOLOGYDIALOG* dialog) { return allowOverride(dialog, TEXTSTYLE_COLOUR); }
+
+bool comSymb_isTextStyleDefined(const QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    return isTextOrNote(dialog) && dialog->checks.iTextStyle && !comSymb_textStyleIsNoneA(dialog->required.cTextStyleA);
+}
+
+bool comSymb_isDimStyleDefined(const QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    if (!dialog || (dialog->iType != QXFEATURE_TYPE_Dimension && dialog->iType != QXFEATURE_TYPE_Note))
+        return false;
+    /* only the one word counts here, not the other no-style words */
+    return dialog->checks.iDimStyle && qxStringMatch_cmpNoCaseA(dialog->required.cDimStyleA, "Style (none)") != 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Cells
+----------------------------------------------------------------------------------*/
+int comSymb_checkCellExistsInLibrary(wchar_t* attachedPath, const wchar_t* library, const wchar_t* cellName,
+                                     const wchar_t* libraryDirectory, bool extendedAttach, bool warn)
+{
+    if (!library || !cellName)
+        return QX_ERROR;
+    if (qxCell_attachLibrary(attachedPath, library, libraryDirectory, warn, extendedAttach) != QX_SUCCESS)
+        return QX_ERROR;
+    return qxCell_existsInLibrary(cellName) ? QX_SUCCESS : QX_ERROR;
+}
+
+struct CellLibraryFile
+{
+    TString path;
+    TString name;   /* with its extension */
+};
+
+static void addLibraryFile(std::vector<CellLibraryFile>& files, const TString& path)
+{
+    TChar name[MAXFILELENGTH], extension[MAXEXTENSIONLENGTH];
+    qxFile_parseName(path.c_str(), nullptr, nullptr, name, extension);
+    TString file = name;
+    if (extension[0])
+        file += TEXT(".") + TString(extension);
+    files.push_back({path, file});
+}
+
+/* an entry of the cell list: a library along MS_CELL, else a file pattern */
+static void findLibraries(std::vector<CellLibraryFile>& files, const TChar* entry)
+{
+    TChar found[MAXFILELENGTH];
+    if (qxFile_find(found, entry, TEXT("MS_CELL"), TEXT(".CEL")) == QX_SUCCESS)
+    {
+        addLibraryFile(files, found);
+        return;
+    }
+    findfileinfo* records = nullptr;
+    int count = 0;
+    if (qxFile_findFiles(&records, &count, entry, QXFILE_FIND_FILES) != QX_SUCCESS || !records)
+        return;
+    TChar device[MAXDEVICELENGTH], folder[MAXDIRLENGTH];
+    qxFile_parseName(entry, device, folder, nullptr, nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        TChar name[MAXFILELENGTH];
+        qxTChar_fromMSWideChar(name, records[i].name, MAXFILELENGTH - 1);
+        addLibraryFile(files, TString(device) + folder + name);
+    }
+    dlmSystem_mdlFree(records);
+}
+
+static void appendDuplicate(wchar_t** duplicates, std::vector<const TString*>& listed, const TString& path)
+{
+    for (const TString* p : listed)
+        if (*p == path)
+            return;
+    listed.push_back(&path);
+    std::vector<WChar> wide(path.size() + 1);
+    qxTChar_towcs(wide.data(), path.c_str(), path.size());
+    if (*duplicates && **duplicates)
+        qxStringDynamic_addW(duplicates, L"\n");
+    qxStringDynamic_addW(duplicates, wide.data());
+}
+
+bool comSymb_checkCellListIsUnique(wchar_t** duplicates)
+{
+    TChar* list = qxSystem_getExpandedCfgVar(TEXT("MS_CELLLIST"));
+    if (!list)
+        return true;
+    std::vector<CellLibraryFile> files;
+    TChar entry[256];
+    for (const TChar* p = list;;)
+    {
+        int used = qxStringToken_getTTokenExtN(entry, p, TEXT(" \t"), TEXT(" \t"), nullptr, TEXT(";"), nullptr,
+                                               TEXT("\""), 255);
+        if (used <= 0)
+            break;
+        p += used;
+        if (entry[0])
+            findLibraries(files, entry);
+    }
+    dlmSystem_mdlFree(list);
+
+    bool unique = true;
+    std::vector<const TString*> listed;
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+        {
+            if (qxTChar_strcmpi(files[i].name.c_str(), files[j].name.c_str()) != 0 || files[i].path == files[j].path)
+                continue;
+            unique = false;
+            if (duplicates)
+            {
+                appendDuplicate(duplicates, listed, files[i].path);
+                appendDuplicate(duplicates, listed, files[j].path);
+            }
+        }
+    return unique;
+}
+
+/* mode 0 always scales by the drawing scale, mode 2 annotation cells only */
+static bool scalesByDrawingScale(Int32 mode, bool annotationCell)
+{
+    return mode == 0 || (mode == 2 && annotationCell);
+}
+
+bool comSymb_checkScaleCellByDrawingScale(const QXLIB_ELEMENTSYMBOLOGY* required, bool annotationCell)
+{
+    return required && scalesByDrawingScale(required->iCellScaleMode, annotationCell);
+}
+
+bool comSymb_draftScaleCellByDrawingScale(const QXLIB_ELEMENTSYMBOLOGY* required, bool annotationCell)
+{
+    return required && scalesByDrawingScale(required->iDraftScaleMode, annotationCell);
+}
+
+/*----------------------------------------------------------------------------------
+  Drawing scale and tolerance
+----------------------------------------------------------------------------------*/
+#define LINESPACING_ATLEAST 3
+
+bool qxSymb_applyDrawingScale(QXLIB_ELEMENTSYMBOLOGY* required, double scale, bool multiply, bool annotationCell,
+                              bool draft)
+{
+    if (!required)
+        return false;
+    if (scale == 0.0)
+        scale = 1.0;
+    double factor = multiply ? scale : 1.0 / scale;
+    required->dTextWidth *= factor;
+    required->dTextHeight *= factor;
+    required->dDimTextHeight *= factor;
+    required->dDimTextWidth *= factor;
+    required->dDimStackOffset *= factor;
+    if (required->iLineSpacingType != LINESPACING_ATLEAST)
+        required->dLineSpacing *= factor;
+    bool changed = false;
+    if (scalesByDrawingScale(draft ? required->iDraftScaleMode : required->iCellScaleMode, annotationCell))
+    {
+        required->scale.x *= factor;
+        required->scale.y *= factor;
+        required->scale.z *= factor;
+        changed = true;
+    }
+    if (required->iLineStyleScaleByDrawingScale)
+    {
+        required->dLineStyleScale *= factor;
+        changed = true;
+    }
+    return changed;
+}
+
+void comSymb_getActiveScale(double* scale, const wchar_t** multiScales)
+{
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    if (scale)
+        *scale = ds.UseScale ? ds.ActiveScale : 1.0;
+    if (!multiScales)
+        return;
+    *multiScales = nullptr;
+    if (!ds.MultiScale)
+        return;
+    static WChar text[sizeof ds.MultiScales];
+    TChar field[sizeof ds.MultiScales * 2];
+    qxData_textFromCp1252Field(field, sizeof field / sizeof *field, ds.MultiScales, sizeof ds.MultiScales);
+    qxTChar_towcs(text, field, sizeof text / sizeof *text - 1);
+    *multiScales = text;
+}
+
+double comSymb_getGlobalErrorUors()
+{
+    return gSettings.config.dMaxErrorUors;
+}
+
+void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
+{
+    const double toRadians = std::numbers::pi / 180.0;
+    RotMatrix rotation;
+    mdlRMatrix_rotate(&rotation, nullptr, xAngle * toRadians, yAngle * toRadians, zAngle * toRadians);
+    DPoint3d points[2] = {{0, 0, 0}, {100, 0, 0}};
+    for (DPoint3d& p : points)
+        qxRMatrix_rotatePoint(&p, &rotation);
+    mdlInput_sendKeyin(L"active angle pt2", 0, INPUTQ_EOQ, nullptr);
+    for (const DPoint3d& p : points)
+        mdlInput_sendDataPoint(&p, 0, 0, INPUTQ_EOQ);
+}

@@ -1,0 +1,53 @@
+/* Which elements are checked and scanned, the match-type string of a feature's element
+   types, the text overrides a feature allows, cell checks, the drawing scale and the
+   matching tolerance. Statuses: 0 success, 0x8000 failure or a missing argument. */
+#pragma once
+#include "DgnPlatform.h"
+#include "qxFeature.h"
+
+/* ---- element tests ---- */
+/* Whether the current scan's kinds (gSettings...scanType) cover the element. */
+bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnModelRefP model);
+/* False for null and for a shared cell definition. */
+bool comSymb_elmIsSelectable(MSElement* element);
+
+/* ---- match types: element types 1 to 110 as a range text ("2,6-7,35") ---- */
+/* Sets the settings' element-type switches from the text, keeping only the types the
+   feature type allows; a shared cell (35) brings its definition (34). */
+int  comSymb_buildMatchTypesFromString(const wchar_t* text, QXLIB_SYMBOLOGYDIALOG* dialog);
+/* The range text of the switches that are on; 0x8000 when none is (out gets ""). */
+int  comSymb_buildMatchTypesString(wchar_t* out, const QXLIB_SYMBOLOGYDIALOG* dialog);
+
+/* ---- what a text or note feature may override (false for null and other types) ---- */
+bool comSymb_allowTextFont(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_allowTextSize(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_allowTextSlant(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_allowTextSpacing(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_allowTextSpacingType(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_allowColourOverride(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_isTextStyleDefined(const QXLIB_SYMBOLOGYDIALOG* dialog);
+bool comSymb_isDimStyleDefined(const QXLIB_SYMBOLOGYDIALOG* dialog);
+
+/* ---- cells ---- */
+/* 0 when the library attaches and holds the cell; attachedPath (may be null) gets the
+   attached file. */
+int  comSymb_checkCellExistsInLibrary(wchar_t* attachedPath, const wchar_t* library, const wchar_t* cellName,
+                                      const wchar_t* libraryDirectory, bool extendedAttach, bool warn);
+/* False when two libraries of MS_CELLLIST share a file name in different folders; each
+   such path is appended once to *duplicates (a growing string, a path a line) when given. */
+bool comSymb_checkCellListIsUnique(wchar_t** duplicates);
+/* Whether a cell is scaled by the drawing scale when checked (drafted). */
+bool comSymb_checkScaleCellByDrawingScale(const QXLIB_ELEMENTSYMBOLOGY* required, bool annotationCell);
+bool comSymb_draftScaleCellByDrawingScale(const QXLIB_ELEMENTSYMBOLOGY* required, bool annotationCell);
+
+/* ---- drawing scale and tolerance ---- */
+/* Scales the required sizes by the scale (multiply) or its inverse; true when a cell
+   scale or line-style scale changed. A scale of 0 counts as 1. */
+bool   qxSymb_applyDrawingScale(QXLIB_ELEMENTSYMBOLOGY* required, double scale, bool multiply, bool annotationCell,
+                                bool draft);
+/* The active drawing scale (1.0 unless used) and the multi-scale list (null unless used;
+   one static buffer). Either output may be null. */
+void   comSymb_getActiveScale(double* scale, const wchar_t** multiScales);
+double comSymb_getGlobalErrorUors();
+/* Sets the host's active angle from rotations about x, y and z (degrees). */
+void   comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle);

@@ -1,0 +1,32 @@
+/* Wide texts into and out of 8-bit record fields (Windows-1252), for the symbology value
+   texts' own sources only. */
+#pragma once
+#include <cstddef>
+#include <vector>
+#include "mdlCnv.h"
+#include "qxData.h"
+#include "qxTypes.h"
+
+/* the text into a field of fieldBytes bytes, cut to fit */
+static inline void symbText_toField(char* field, size_t fieldBytes, const wchar_t* text)
+{
+#if QX_WIDE_TEXT
+    qxData_textToCp1252Field(field, fieldBytes, text);
+#else
+    std::vector<char> multi(fieldBytes * 4 + 1);
+    mdlCnv_convertUnicodeToMultibyte(text, -1, multi.data(), int(multi.size()));
+    qxData_textToCp1252Field(field, fieldBytes, multi.data());
+#endif
+}
+
+/* a field's text (at most fieldBytes bytes) as wide text into out of outChars units */
+static inline void symbText_fromField(wchar_t* out, size_t outChars, const char* field, size_t fieldBytes)
+{
+#if QX_WIDE_TEXT
+    qxData_textFromCp1252Field(out, outChars, field, fieldBytes);
+#else
+    std::vector<char> multi(outChars * 4 + 1);
+    qxData_textFromCp1252Field(multi.data(), multi.size(), field, fieldBytes);
+    mdlCnv_convertMultibyteToUnicode(multi.data(), -1, out, int(outChars));
+#endif
+}

@@ -1,0 +1,114 @@
+/* Feature types from host element types and elements, and their compatibility. */
+#include "featureTypes.h"
+#include <cwchar>
+#include "mainSettings.h"
+#include "mdlElement.h"
+#include "mdlPattern.h"
+#include "qxCell.h"
+#include "qxElm.h"
+
+/* attribute linkage ids that mark kinds of cells */
+#define ATTRIBUTE_NOTE_CELL  22062
+#define ATTRIBUTE_HATCH_CELL 22232
+
+static int featureTypeOf(int elementType, bool open, bool shapesAsLinear)
+{
+    switch (elementType)
+    {
+    case 1: case 2: case 34: case 35:
+        return QXFEATURE_TYPE_Cell;
+    case 3: case 4: case 11: case 12: case 13: case 16:
+        return QXFEATURE_TYPE_Linear;
+    case 27:
+        if (open)
+            return QXFEATURE_TYPE_Linear;
+        [[fallthrough]];
+    case 6: case 14: case 15:
+        return shapesAsLinear ? QXFEATURE_TYPE_Linear : QXFEATURE_TYPE_Shape;
+    case 7: case 17: case 37:
+        return QXFEATURE_TYPE_Text;
+    case 18: case 19: case 23: case 24: case 105: case 106:
+        return QXFEATURE_TYPE_3DObject;
+    case 33:
+        return QXFEATURE_TYPE_Dimension;
+    default:
+        return QXFEATURE_TYPE_Command;
+    }
+}
+
+int feature_getFeatureType(int elementType, bool open)
+{
+    return featureTypeOf(elementType, open, gSettings.config.bCheckShapesAsLinear != 0);
+}
+
+static bool hasPattern(const MSElement* el, DgnModelRefP model)
+{
+    return mdlPattern_extractAssociative(nullptr, el, model, 0) == SUCCESS;
+}
+
+/* a named cell: 3D object, hatch or the type it has */
+static int namedCellType(MSElementDescr* element, const WChar* name, DgnModelRefP model, int type)
+{
+    const MSElement* el = &element->el;
+    if (qxElm_isSolidElement(element, model) || qxElm_isSmartSheetElement(element, model) ||
+        !std::wcscmp(name, L"Smart Solid") || !std::wcscmp(name, L"Smart Surface"))
+        return QXFEATURE_TYPE_3DObject;
+    if (!gSettings.config.bCheckPatterns)
+        return type;
+    if (!std::wcscmp(name, L"DWG Hatch"))
+        return qxElm_hasAttributeId(el, ATTRIBUTE_HATCH_CELL) ? QXFEATURE_TYPE_Hatch : type;
+    return hasPattern(el, model) ? QXFEATURE_TYPE_Hatch : type;
+}
+
+int feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, DgnModelRefP model)
+{
+    (void)filePosition;   /* the descriptor holds all that is read */
+    if (!element)
+        return QXFEATURE_TYPE_Command;
+    const MSElement* el = &element->el;
+    int elementType = mdlElement_getType(el);
+    bool open = qxElm_isOpen(el);
+    int type = feature_getFeatureType(elementType, open);
+
+    if (elementType == CELL_HEADER_ELM)
+    {
+        WChar name[512];
+        if (qxCell_extractName(name, el) != QX_SUCCESS || !name[0])
+            return qxElm_hasAttributeId(el, ATTRIBUTE_NOTE_CELL) ? QXFEATURE_TYPE_Note : type;
+        return namedCellType(element, name, model, type);
+    }
+    bool closedShape = elementType == 6 || elementType == 14 || elementType == 15 || (elementType == 27 && !open);
+    if (closedShape && gSettings.config.bCheckPatterns && hasPattern(el, model))
+        return QXFEATURE_TYPE_Hatch;
+    return type;
+}
+
+static bool oneOf(int type, int a, int b, int c, int d)
+{
+    return type == a || type == b || type == c || type == d;
+}
+
+bool feature_typesAreCompatible(int a, int b, bool shapesAsLinear)
+{
+    if (a == b || a == QXFEATURE_TYPE_AnyElement || b == QXFEATURE_TYPE_AnyElement)
+        return true;
+    const int linear = QXFEATURE_TYPE_Linear, shape = QXFEATURE_TYPE_Shape;
+    if ((a == QXFEATURE_TYPE_Note && oneOf(b, linear, shape, QXFEATURE_TYPE_Text, QXFEATURE_TYPE_Dimension)) ||
+        (b == QXFEATURE_TYPE_Note && oneOf(a, linear, shape, QXFEATURE_TYPE_Text, QXFEATURE_TYPE_Dimension)))
+        return true;
+    if (shapesAsLinear && ((a == linear && b == shape) || (a == shape && b == linear)))
+        return true;
+    /* a hatch may lie on linear and shape elements, not the reverse */
+    return a == QXFEATURE_TYPE_Hatch && (b == linear || b == shape);
+}
+
+bool feature_allowElmTypeByFeatureType(int elementType, int featureType, bool open, bool shapesAsLinear)
+{
+    int elementFeatureType = featureTypeOf(elementType, open, shapesAsLinear);
+    if (featureType == elementFeatureType || featureType == QXFEATURE_TYPE_AnyElement)
+        return true;
+    if (elementType == CELL_HEADER_ELM &&
+        (featureType == QXFEATURE_TYPE_Note || featureType == QXFEATURE_TYPE_Hatch || featureType == QXFEATURE_TYPE_3DObject))
+        return true;
+    return feature_typesAreCompatible(featureType, elementFeatureType, shapesAsLinear);
+}

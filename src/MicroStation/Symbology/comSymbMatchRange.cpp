@@ -1,0 +1,449 @@
+/* Range-string, tolerance and user-data matchers. */
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include "comSymbMatchScore.h"
+#include "featureSymbText.h"
+#include "mdlHeap.h"
+#include "qxData.h"
+#include "qxDgnFile.h"
+#include "qxLevel.h"
+#include "qxMath.h"
+#include "qxMisc.h"
+#include "qxString.h"
+#include "qxStringAsList.h"
+#include "qxStringDynamic.h"
+#include "qxStringFixed.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+#include "qxWChar.h"
+
+#define WILDCARD_ALTERNATIVES 3
+#define MULTISCALE_MAX        63
+#define LEVEL_NAME_BYTES      512   /* a canonical level name with its terminator */
+#define USERDATA_SHOWN        127   /* bytes of required data put in a difference text */
+#define USERDATA_LONG         25    /* longer data is shown cut ... */
+#define USERDATA_CUT          21    /* ... to this many characters and "[etc]" */
+
+/* The list readers take the build's text: wide texts pass through, 8-bit builds read a
+   converted copy (on the stack when short). */
+namespace {
+class TText
+{
+public:
+    explicit TText(const wchar_t* text)
+    {
+#if QX_WIDE_TEXT
+        p = text;
+#else
+        if (!text)
+            return;
+        size_t n = std::wcslen(text) * 4;   /* room for any multibyte form */
+        TChar* dest = local;
+        if (n >= sizeof(local))
+            dest = heap = static_cast<TChar*>(dlmSystem_mdlMalloc(n + 1));
+        if (!dest)
+            return;
+        dest[0] = 0;
+        qxTChar_fromwcs(dest, text, n);
+        p = dest;
+#endif
+    }
+    ~TText()
+    {
+#if !QX_WIDE_TEXT
+        dlmSystem_mdlFree(heap);
+#endif
+    }
+    TText(const TText&) = delete;
+    TText& operator=(const TText&) = delete;
+    const TChar* p = nullptr;
+
+private:
+#if !QX_WIDE_TEXT
+    TChar  local[512];
+    TChar* heap = nullptr;
+#endif
+};
+}
+
+static void setScore(int* score, int value)
+{
+    if (score)
+        *score = value;
+}
+
+/* a ratio times 100 as a score; NaN and infinities of a zero divisor score 0 */
+static int ratioScore(double ratio)
+{
+    double s = ratio * 100;
+    return s > 0 ? (s < 100 ? int(s) : 100) : 0;
+}
+
+/* ---- range strings ---- */
+
+static bool matchInRange(const wchar_t* range, const TChar* tested, int* low, int* high, bool quoted)
+{
+    TText list(range);
+    return list.p && qxStringAsList_matchStringInAlphaNumericRange(list.p, tested, WILDCARD_ALTERNATIVES, TEXT(" "),
+                                                                   TEXT(" "), nullptr, TEXT(","),
+                                                                   quoted ? TEXT("\"") : nullptr, low, high, nullptr,
+                                                                   false);
+}
+
+static bool matchWideInRange(const wchar_t* range, const wchar_t* tested, int low, int high, bool quoted)
+{
+    TText text(tested);
+    return text.p && matchInRange(range, text.p, &low, &high, quoted);
+}
+
+bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelName, DgnModelRefP model)
+{
+    if (!range || !*range || !levelName)
+        return false;
+    TText list(range);
+    if (!list.p)
+        return false;
+    TChar tested[LEVEL_NAME_BYTES] = {0};
+    unsigned code = 0;
+    if (!qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr))
+    {
+        char name[LEVEL_NAME_BYTES] = {0};   /* Windows-1252, as the level text gives it */
+        qxSymb_getLevelAsString(name, levelName);
+        qxData_textFromCp1252Field(tested, LEVEL_NAME_BYTES, name, LEVEL_NAME_BYTES);
+    }
+    else if (qxLevel_getLevelCodeFromName(&code, levelName, model, true, true) == QX_SUCCESS)
+        qxTChar_sprintf(tested, TEXT("%d"), int(code));
+    else
+        qxTChar_fromwcs(tested, levelName, LEVEL_NAME_BYTES - 1);
+    return qxStringAsList_matchStringInAlphaNumericRange(list.p, tested, WILDCARD_ALTERNATIVES, TEXT(" "), TEXT(" "),
+                                                         nullptr, TEXT(","), nullptr, nullptr, nullptr, nullptr, false);
+}
+
+bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)
+{
+    if (!range)
+        return false;
+    wchar_t text[64] = L"BG";
+    if (colour != 255)
+        qxSymb_getColourAsString(text, int(colour));
+    return matchWideInRange(range, text, 0, 256, false);
+}
+
+bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight)
+{
+    if (!range)
+        return false;
+    wchar_t text[64] = {0};
+    qxSymb_getWeightAsString(text, int(weight));
+    return matchWideInRange(range, text, 0, 31, false);
+}
+
+bool comSymb_matchStyleInRangeString(const wchar_t* range, const wchar_t* style)
+{
+    if (!range || !style)
+        return false;
+    wchar_t text[64] = {0};
+    qxSymb_getStyleAsString(text, style);
+    return matchWideInRange(range, text, 0, 7, true);
+}
+
+/* ---- free-text lists ---- */
+
+bool comSymb_matchStringInRangeString(const wchar_t* list, const wchar_t* text, int wildcardLevel, bool caseSensitive,
+                                      int* score)
+{
+    setScore(score, 0);
+    if (!list || !text)
+        return false;
+    TText patterns(list), tested(text);
+    bool matched = false;
+    if (patterns.p && tested.p)
+        qxStringAsList_matchWithWildcards(&matched, nullptr, patterns.p, tested.p, wildcardLevel, TEXT(" "), TEXT(" "),
+                                          nullptr, TEXT(","), TEXT("\""), caseSensitive);
+    if (matched)
+    {
+        setScore(score, 100);
+        return true;
+    }
+    if (score)
+        *score = comSymbMatch_getBestListScore(list, text, caseSensitive, L",", L"\"");
+    return false;
+}
+
+bool comSymb_matchStringOrRangeString(const wchar_t* required, const wchar_t* range, const wchar_t* element,
+                                      int wildcardLevel, bool useRanges, bool caseSensitive, int* score)
+{
+    setScore(score, 0);
+    if (!element)
+        return false;
+    if (required && (caseSensitive ? std::wcscmp(required, element) : qxWChar_cmpi(required, element)) == 0)
+    {
+        setScore(score, 100);
+        return true;
+    }
+    int best = comSymbMatch_getStringScore(required, element, caseSensitive);
+    if (range && useRanges)
+    {
+        int rangeScore = 0;
+        if (comSymb_matchStringInRangeString(range, element, wildcardLevel, caseSensitive, &rangeScore))
+        {
+            setScore(score, 99);
+            return true;
+        }
+        if (rangeScore > best)
+            best = rangeScore;
+    }
+    setScore(score, best);
+    return false;
+}
+
+/* ---- sizes ---- */
+
+bool comSymb_matchTwoDoublesByModel(double element, double required, double tolerance, double errorScale,
+                                    DgnModelRefP model, wchar_t* text, int* score, bool inStorageUnits)
+{
+    bool match;
+    if (std::fabs(errorScale) < 0.0001)
+        match = qxMath_compareDoublesWithinUOR(element, required, model, tolerance, text, inStorageUnits);
+    else
+    {
+        double a = element, b = required;
+        double uors = inStorageUnits ? qxDgnFile_getUors() : 0;
+        if (uors > 0)
+        {
+            a /= uors;
+            b /= uors;
+        }
+        match = qxMath_compareDoublesAsMaster(a, b, errorScale, text);
+    }
+    setScore(score, comSymbMatch_getDoubleScore(element, required));
+    return match;
+}
+
+/* One member low..high of a range list against v; a miss leaves its partial score. */
+static bool matchRangeMember(double v, double low, double high, double tolerance, double errorScale,
+                             DgnModelRefP model, bool inStorageUnits, int* missScore)
+{
+    if (!(high > low))
+        return comSymb_matchTwoDoublesByModel(v, low, tolerance, errorScale, model, nullptr, missScore, inStorageUnits);
+    bool in;
+    if (errorScale > 0)
+        in = low - v * errorScale <= v && v <= high + v * errorScale;
+    else if (tolerance > 0)
+    {
+        double units = inStorageUnits ? 1 : qxDgnFile_getUnitsByModel(model);
+        in = low * units - tolerance <= v * units && v * units <= high * units + tolerance;
+    }
+    else
+        in = low <= v && v <= high;
+    if (!in)
+        *missScore = low > v ? ratioScore(v / low) : ratioScore(high / v);
+    return in;
+}
+
+bool comSymb_matchOneDoubleInRange(double element, const wchar_t* range, double tolerance, double errorScale,
+                                   DgnModelRefP model, int* score, bool inStorageUnits)
+{
+    setScore(score, 0);
+    TText list(range);
+    if (!list.p)
+        return false;
+    int best = 0;
+    for (const TChar* p = list.p;;)
+    {
+        double low = 0, high = 0;
+        int used = qxStringFixed_listReadDoubleRange(p, &low, &high, inStorageUnits, model);
+        if (used <= 0)
+            break;
+        p += used;
+        int miss = 0;
+        if (matchRangeMember(element, low, high, tolerance, errorScale, model, inStorageUnits, &miss))
+        {
+            setScore(score, 99);
+            return true;
+        }
+        if (miss > best)
+            best = miss;
+    }
+    setScore(score, best);
+    return false;
+}
+
+/* The next positive number of a multi-scale list into *factor; false at the end. Members
+   that are not positive numbers are skipped. */
+static bool nextScale(const wchar_t*& p, double* factor)
+{
+    wchar_t member[MULTISCALE_MAX + 1];
+    int used;
+    while ((used = qxStringToken_getCSV(member, p, L" ", L" ", nullptr, L",", nullptr, L"\"", MULTISCALE_MAX)) > 0)
+    {
+        p += used;
+        double f = std::wcstod(member, nullptr);
+        if (f > 0)
+        {
+            *factor = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool comSymb_matchOneDoubleInRangeWithMultiScale(double element, const wchar_t* range, const wchar_t* multiScales,
+                                                 double scale, double tolerance, double errorScale,
+                                                 DgnModelRefP model, int* score, bool inStorageUnits)
+{
+    if (!multiScales || !*multiScales)
+        return comSymb_matchOneDoubleInRange(element / scale, range, tolerance, errorScale, model, score,
+                                             inStorageUnits);
+    int best = 0, s = 0;
+    bool match = std::fabs(scale - 1) < 0.0001 &&
+                 comSymb_matchOneDoubleInRange(element, range, tolerance, errorScale, model, &s, inStorageUnits);
+    best = s;
+    double f;
+    for (const wchar_t* p = multiScales; !match && nextScale(p, &f);)
+    {
+        match = comSymb_matchOneDoubleInRange(element / f, range, tolerance, errorScale, model, &s, inStorageUnits);
+        if (s > best)
+            best = s;
+    }
+    setScore(score, match ? 99 : best);
+    return match;
+}
+
+bool comSymb_matchTwoDoublesWithMultiscale(double element, double required, const wchar_t* multiScales,
+                                           double tolerance, double errorScale, DgnModelRefP model, double scale,
+                                           int* score, bool inStorageUnits)
+{
+    if (!multiScales || !*multiScales)
+        return comSymb_matchTwoDoublesByModel(element / scale, required, tolerance, errorScale, model, nullptr, score,
+                                              inStorageUnits);
+    int best = 0, s = 0;
+    bool match = std::fabs(scale - 1) < 0.00001 &&
+                 comSymb_matchTwoDoublesByModel(element, required, tolerance, errorScale, model, nullptr, &s,
+                                                inStorageUnits);
+    best = s;
+    double f;
+    for (const wchar_t* p = multiScales; !match && nextScale(p, &f);)
+    {
+        match = comSymb_matchTwoDoublesByModel(element / f, required, tolerance, errorScale, model, nullptr, &s,
+                                               inStorageUnits);
+        if (s > best)
+            best = s;
+    }
+    setScore(score, match ? 100 : best);
+    return match;
+}
+
+bool comSymb_matchTwoDoublesInRangeWithMultiScale(double element, double required, const wchar_t* range, double scale,
+                                                  const wchar_t* multiScales, double tolerance, double errorScale,
+                                                  wchar_t* text, bool inStorageUnits, int* score, DgnModelRefP model)
+{
+    if (scale == 0)
+        scale = 1;
+    int s = 0;
+    bool match;
+    if (multiScales)
+    {
+        match = std::fabs(scale - 1) < 0.0001 &&
+                comSymb_matchTwoDoublesByModel(element, required, tolerance, errorScale, model, nullptr, &s,
+                                               inStorageUnits);
+        if (!match)
+            match = comSymb_matchTwoDoublesWithMultiscale(element, required, multiScales, tolerance, errorScale, model,
+                                                          scale, &s, inStorageUnits);
+    }
+    else
+        match = comSymb_matchTwoDoublesByModel(element / scale, required, tolerance, errorScale, model, nullptr, &s,
+                                               inStorageUnits);
+    if (!match && range)
+        match = comSymb_matchOneDoubleInRangeWithMultiScale(element, range, multiScales, scale, tolerance, errorScale,
+                                                            model, &s, inStorageUnits);
+    setScore(score, s);
+    if (!match && text)
+    {
+        if (inStorageUnits)
+        {
+#if QX_WIDE_TEXT
+            qxString_fromUors(text, required, false, -1);
+#else
+            TChar units[64] = {0};
+            qxString_fromUors(units, required, false, -1);
+            qxTChar_towcs(text, units, 63);
+#endif
+        }
+        else
+            std::swprintf(text, 64, L"%.3lf", required);
+    }
+    return match;
+}
+
+/* ---- user data ---- */
+
+/* Difference texts start with a capital, so only the separator rule of the list remains. */
+static void appendDifference(wchar_t** list, const wchar_t* item)
+{
+    if (!list)
+        return;
+#if QX_WIDE_TEXT
+    qxStringDynamic_listAppendV(list, TEXT("%s"), item);
+#else
+    size_t n = *list ? std::wcslen(*list) : 0;
+    if (n && (*list)[n - 1] != L'\n')
+        qxStringDynamic_addW(list, L", ");
+    qxStringDynamic_addW(list, item);
+#endif
+}
+
+static bool endsWith(const unsigned char* data, int length, const unsigned char* part, int partLength)
+{
+    return length >= partLength && std::memcmp(data + (length - partLength), part, size_t(partLength)) == 0;
+}
+
+bool comSymb_matchUserDataContents(const unsigned char* required, int requiredLength, const unsigned char* element,
+                                   int elementLength, int matchMode, wchar_t** differences)
+{
+    if (!required || !element || requiredLength < 0 || elementLength < 0)
+        return false;
+    static const wchar_t* const kinds[] = {L"equals", L"contains", L"starts with", L"ends with"};
+    wchar_t item[USERDATA_SHOWN + 64];
+    bool match;
+    switch (matchMode)
+    {
+    case COMSYMB_USERDATA_EQUALS:
+        /* a length off by more than a terminating byte is a length difference; a last
+           byte that is not 0 is a content difference */
+        if (elementLength != requiredLength && elementLength != requiredLength + 1)
+        {
+            std::swprintf(item, sizeof item / sizeof item[0], L"Attribute (length %d vs %d)", requiredLength,
+                          elementLength);
+            appendDifference(differences, item);
+            return false;
+        }
+        match = std::memcmp(required, element, size_t(requiredLength)) == 0 &&
+                (elementLength == requiredLength || element[requiredLength] == 0);
+        break;
+    case COMSYMB_USERDATA_CONTAINS:
+        match = qxMisc_findInBuffer(element, required, size_t(elementLength), size_t(requiredLength));
+        break;
+    case COMSYMB_USERDATA_STARTSWITH:
+        match = elementLength >= requiredLength && std::memcmp(required, element, size_t(requiredLength)) == 0;
+        break;
+    case COMSYMB_USERDATA_ENDSWITH:
+        match = endsWith(element, elementLength, required, requiredLength);
+        break;
+    default:
+        return false;
+    }
+    if (!match)
+    {
+        wchar_t shown[USERDATA_SHOWN + 1] = {0};
+        size_t count = size_t(requiredLength < USERDATA_SHOWN ? requiredLength : USERDATA_SHOWN);
+        qxMisc_formatMemAsPrint(shown, required, L'.', count);
+        if (requiredLength > USERDATA_LONG)
+            std::wcscpy(shown + USERDATA_CUT, L"[etc]");
+        std::swprintf(item, sizeof item / sizeof item[0], L"Attribute (%ls '%ls')", kinds[matchMode], shown);
+        appendDifference(differences, item);
+    }
+    return match;
+}
