@@ -2,11 +2,17 @@
 #pragma once
 #include <vector>
 #include "DgnPlatform.h"
+#include "mdlText.h"
 
 namespace hostTesting {
 
 /* A whole bit-mask linkage (LINKAGEID_BitMask, mdlLinkage.h) of that mask id holding the
    bits, ready for mdlElement_appendAttributes. */
 std::vector<UInt8> bitMaskLinkage(UInt16 maskId, const std::vector<bool>& bits);
+
+/* The bytes of a text-style table entry holding the whole parameter block and the
+   character width and height (storage units), ready for mdlDgnFileObj_addTableEntry with
+   DGNTABLE_TextStyle. */
+std::vector<UInt8> textStyleEntry(const TextParamWide& params, double width, double height);
 
 } // namespace hostTesting

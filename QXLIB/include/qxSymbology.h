@@ -327,3 +327,13 @@ QXSYMB_FIELDS_(QXSYMB_PIN_FIELD_)
 #undef QXSYMB_PIN_FIELD_
 static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) == 11880, "the symbology record is 11880 bytes");
 static_assert(std::is_trivially_copyable_v<QXLIB_ELEMENTSYMBOLOGY>, "the record is copied whole");
+
+/* Weighted counts of one comparison of a feature with an element: attributes that match,
+   attributes that differ, and the sum of their scores (100 exact, 99 through a range or
+   tolerance, the partial score of a difference, each times the weighting plus one). */
+struct QXLIB_MATCHSCORE
+{
+    Int32 iMatches;
+    Int32 iMismatches;
+    Int32 iScore;
+};

@@ -1,6 +1,7 @@
 /* Text elements (type 17) and text nodes (type 7): their parameters, enter-data fields,
    boxes and text blocks, nodes built from strings, and the fonts of a design file. */
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <vector>
 #include "DgnPlatform.h"
@@ -8,24 +9,49 @@
 #include "mdlStringList.h"
 
 /* The character size of a text. The block has the host's 64-bit size, 32 bytes, since
-   records of the product store it whole; the stand-in uses width and height only. */
+   records of the product store it whole; a text element keeps width and height only. */
 struct TextSizeParam
 {
     double width;
     double height;
-    UInt8  reserved[16];
+    int    mode;          /* 1: width and height are a style's size */
+    UInt8  reserved[12];
 };
 static_assert(sizeof(TextSizeParam) == 32, "the host's text size block is 32 bytes");
 
-/* The text parameters a text element keeps, at the host's 64-bit size (208 bytes); the
-   stand-in uses the font and the justification only. */
+/* The text parameters of a text or a text style, at the host's 64-bit size (208 bytes).
+   A text element of the stand-in keeps the font and the justification only; a text style
+   keeps the whole block. The flag words hold switches by bit; the three override words
+   mark the parameters in which a text keeps its own value over its style's. */
 struct TextParamWide
 {
     UInt32 font;
-    int    just;          /* TextElementJustification */
-    UInt8  reserved[200];
+    int    just;                  /* TextElementJustification */
+    UInt32 font2;                 /* the second font number */
+    UInt32 color;
+    UInt32 textStyleId;
+    UInt32 flags;                 /* the 32-bit flag word */
+    UInt16 flags2;                /* the 16-bit second flag word */
+    UInt16 overrides[3];          /* the first, second and third override word */
+    double slant;
+    double lineSpacing;
+    double charSpacing;
+    double spacing2;              /* the second spacing distance */
+    double underlineOffset;
+    double overlineOffset;
+    UInt32 underline[3];          /* the three underline values */
+    UInt32 overline[3];           /* the three overline values */
+    UInt32 further[4];            /* four further values */
+    double offsetPairs[2][2];     /* two pairs of offsets (x, y) */
+    double distances[2];          /* two further distances */
+    double slantValue;            /* a further value that goes with the slant */
+    UInt32 miscValue;             /* a further value that goes with the miscellaneous switches */
+    UInt8  reserved[28];
 };
 static_assert(sizeof(TextParamWide) == 208, "the host's text parameter block is 208 bytes");
+static_assert(offsetof(TextParamWide, slant) == 32 && offsetof(TextParamWide, underline) == 80 &&
+                  offsetof(TextParamWide, offsetPairs) == 120 && offsetof(TextParamWide, reserved) == 180,
+              "the parameter block has no padding");
 
 /* One enter-data field: its first character (1-based), its length and its justification. */
 struct TextEDField

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 #include "DgnPlatform.h"
+#include "mdlText.h"
 
 /* Properties of a text style by number; each is read and written as its own kind. */
 enum TextStyleProperty
@@ -33,6 +34,14 @@ void      mdlTextStyle_free(MdlTextStyle* style);
 StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP model);
 /* the name of a style read by id; "" otherwise */
 const MSWChar* mdlTextStyle_getName(const MdlTextStyle* style);
+/* The whole text parameters of the style of that id in the model's file (null: the active
+   model) and its character width and height, in storage units; every output may be null.
+   A style stored without a parameter block gives zeros. The stand-in keeps one block for
+   texts and text nodes, so textNode changes nothing, and *extraFlags (further flags of
+   the host) is always 0. MDLERR_NOTFOUND for id 0 or an id the file lacks. */
+StatusInt mdlTextStyle_getTextParamWideFromStyle(TextParamWide* params, double* width, double* height,
+                                                 UInt16* extraFlags, UInt32 styleId, DgnModelRefP model,
+                                                 bool textNode);
 /* Adds the style under the name to the active file's table: a style of that name there is
    replaced and keeps its id and spelling, else the new id is the highest + 1. MDLERR_NOTFOUND without an
    active file. */

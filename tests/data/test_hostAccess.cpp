@@ -247,8 +247,10 @@ TEST_F(HostAccess, TextElementsWithTheirFields)
 {
     RotMatrix quarter{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
     DPoint3d origin{100, 200, 5};
-    TextSizeParam size{2.5, 3.0, {}};
-    TextParamWide params{3, 7, {}};
+    TextSizeParam size{2.5, 3.0, 0, {}};
+    TextParamWide params{};
+    params.font = 3;
+    params.just = 7;
     TextEDField fields[2] = {{7, 4, 0}, {13, 2, 1}};
     TextEDParam ed{2, fields};
     MSElement el;

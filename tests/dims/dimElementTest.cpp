@@ -243,8 +243,8 @@ TEST_F(DimElements, EffectiveTextSizes)
         s->SetDistanceProp(height / 2, DIMSTYLE_PROP_Text_Width_DISTANCE, nullptr);
         return s;
     };
-    TextSizeParam size{6.0, 8.0, {}};
-    TextSizeParam zero{0.0, 0.0, {}};
+    TextSizeParam size{6.0, 8.0, 0, {}};
+    TextSizeParam zero{0.0, 0.0, 0, {}};
     struct Case { const char* what; DimensionStylePtr s; const TextSizeParam* size; double height, width; } cases[] = {
         {"override off: the element's value", style(0, 500), &size, 12.0, 12.0},
         {"override on: the text size", style(1, 500), &size, 8.0, 6.0},

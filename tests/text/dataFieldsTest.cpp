@@ -30,8 +30,10 @@ protected:
         DPoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
         mdlLine_create(el.get(), nullptr, pts);
         mdlElmdscr_appendElement(d, el.get());
-        TextSizeParam size{1, 1, {}};
-        TextParamWide params{1, 0, {}};
+        TextSizeParam size{1, 1, 0, {}};
+        TextParamWide params{};
+        params.font = 1;
+        params.just = 0;
         for (const CellText& t : texts)
         {
             std::vector<TextEDField> f = t.fields;

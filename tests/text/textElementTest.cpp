@@ -17,8 +17,13 @@ using TString = std::basic_string<TChar>;
 class TextElements : public dgntest::DgnFixture
 {
 protected:
-    TextSizeParam size{2, 3, {}};
-    TextParamWide params{4, 2, {}};
+    TextSizeParam size{2, 3, 0, {}};
+    TextParamWide params = [] {
+        TextParamWide p{};
+        p.font = 4;
+        p.just = 2;
+        return p;
+    }();
     DPoint3d      origin{100, 50, 0};
 
     std::unique_ptr<MSElement> text(const wchar_t* chars, std::vector<TextEDField> fields = {},
@@ -165,7 +170,7 @@ TEST_F(TextElements, WideStringArrays)
 
 TEST(TextOffsets, LineSpacingOffset)
 {
-    TextSizeParam tall{1, 6, {}}, flat{1, 0, {}}, flipped{1, -6, {}};
+    TextSizeParam tall{1, 6, 0, {}}, flat{1, 0, 0, {}}, flipped{1, -6, 0, {}};
     EXPECT_DOUBLE_EQ(5.0 * 6 / 3 * 1.5, qxText_getLineSpacingOffset(3, 1.5, 0.5, &tall));
     EXPECT_DOUBLE_EQ(6 + 0.5 * 6, qxText_getLineSpacingOffset(1, 1.5, 0.5, &tall));
     EXPECT_DOUBLE_EQ(6 + 0.5 * 6, qxText_getLineSpacingOffset(1, 1.5, 0.5, &flipped));
@@ -194,7 +199,7 @@ const QXLIB_MS_TEXT_INDENTATION_LINKAGE* asLinkage(const std::vector<UInt8>& byt
 TEST(TextOffsets, WhitespaceMovesByTabsAndLineBreaks)
 {
     // g = 2: default tabs every 8; line spacing offset 3 + 0.5 x 3 = 4.5
-    TextSizeParam size{2, 3, {}};
+    TextSizeParam size{2, 3, 0, {}};
     auto stops = indentation(0, 0, {10, 20, 30});
     auto noStops = indentation(0, 0, {});
     const struct

@@ -50,13 +50,13 @@ int qxText_extract(DPoint3d* userOrigin, DPoint3d* origin, int* numFields, TextE
     if (nominalSize)
     {
         DRange3d r = block->GetNominalRange();
-        *nominalSize = TextSizeParam{r.high.x - r.low.x, r.high.y - r.low.y, {}};
+        *nominalSize = TextSizeParam{r.high.x - r.low.x, r.high.y - r.low.y, 0, {}};
     }
     int count = 0;
     for (const TextRun& run : block->GetRuns())
     {
         if (runSize)
-            *runSize = TextSizeParam{run.fontWidth, run.fontHeight, {}};
+            *runSize = TextSizeParam{run.fontWidth, run.fontHeight, 0, {}};
         if (run.type != TEXTRUN_EDField)
             continue;
         if (fields)

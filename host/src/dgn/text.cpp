@@ -103,9 +103,13 @@ StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin,
     if (rotation)
         rotationOf(rec + 144, t.threeD, rotation);
     if (size)
-        *size = TextSizeParam{rdDouble(rec + 112), rdDouble(rec + 120), {}};
+        *size = TextSizeParam{rdDouble(rec + 112), rdDouble(rec + 120), 0, {}};
     if (params)
-        *params = TextParamWide{rd32(rec + 104), int(rd16(rec + 108)), {}};
+    {
+        *params = TextParamWide{};
+        params->font = rd32(rec + 104);
+        params->just = int(rd16(rec + 108));
+    }
     if (edParams)
     {
         edParams->numEDFields = int(t.edCount);

@@ -1,17 +1,31 @@
 /* Text styles: the text-style table of a design file (and of the DGN libraries) and the
    active text style of the session. A table entry's bytes: u16 version 1, u16 count, then
-   per property u16 number and its value as a double (8 bytes, little-endian). */
+   per property u16 number and its value as a double (8 bytes, little-endian); version 2
+   follows the properties with the whole parameter block (208 bytes as laid out in memory)
+   and the character width and height (two doubles). */
+#include <cstring>
 #include <algorithm>
 #include <memory>
 #include "dgn/namedTables.h"
 #include "host/testingLineStyle.h"
+#include "host/testingText.h"
 #include "mdlTextStyle.h"
 
 using namespace dgn;
 
+/* a style's whole parameters; zero for a style stored without them */
+struct TextStyleBlock
+{
+    bool          present = false;
+    TextParamWide params{};
+    double        width = 0;
+    double        height = 0;
+};
+
 struct MdlTextStyle
 {
     std::vector<std::pair<int, double>> values;
+    TextStyleBlock block;
     std::wstring name;   /* as the table spells it; set by mdlTextStyle_getById */
 };
 
@@ -51,17 +65,31 @@ Kind kindOf(int property)
     }
 }
 
-/* the properties of an entry; false for bytes that are not a text style */
-bool readValues(const std::vector<UInt8>& data, std::vector<std::pair<int, double>>* out)
+constexpr size_t BLOCK_BYTES = sizeof(TextParamWide) + 16;
+
+/* the properties (and the parameter block when block is given) of an entry; false for
+   bytes that are not a text style */
+bool readValues(const std::vector<UInt8>& data, std::vector<std::pair<int, double>>* out, TextStyleBlock* block = nullptr)
 {
     out->clear();
+    if (block)
+        *block = TextStyleBlock{};
     if (data.empty())
         return true;
-    if (data.size() < 4 || rd16(data.data()) != 1)
+    UInt16 version = data.size() >= 4 ? rd16(data.data()) : 0;
+    if (version != 1 && version != 2)
         return false;
     size_t count = rd16(data.data() + 2);
-    if (data.size() != 4 + count * 10)
+    if (data.size() != 4 + count * 10 + (version == 2 ? BLOCK_BYTES : 0))
         return false;
+    if (version == 2 && block)
+    {
+        const UInt8* p = data.data() + 4 + count * 10;
+        block->present = true;
+        std::memcpy(&block->params, p, sizeof(TextParamWide));
+        block->width = rdDouble(p + sizeof(TextParamWide));
+        block->height = rdDouble(p + sizeof(TextParamWide) + 8);
+    }
     for (size_t i = 0; i < count; ++i)
     {
         const UInt8* p = data.data() + 4 + i * 10;
@@ -70,15 +98,22 @@ bool readValues(const std::vector<UInt8>& data, std::vector<std::pair<int, doubl
     return true;
 }
 
-std::vector<UInt8> writeValues(const std::vector<std::pair<int, double>>& values)
+std::vector<UInt8> writeValues(const std::vector<std::pair<int, double>>& values, const TextStyleBlock& block)
 {
-    std::vector<UInt8> data(4 + values.size() * 10);
-    wr16(data.data(), 1);
+    std::vector<UInt8> data(4 + values.size() * 10 + (block.present ? BLOCK_BYTES : 0));
+    wr16(data.data(), block.present ? 2 : 1);
     wr16(data.data() + 2, UInt16(values.size()));
     for (size_t i = 0; i < values.size(); ++i)
     {
         wr16(data.data() + 4 + i * 10, UInt16(values[i].first));
         wrDouble(data.data() + 6 + i * 10, values[i].second);
+    }
+    if (block.present)
+    {
+        UInt8* p = data.data() + 4 + values.size() * 10;
+        std::memcpy(p, &block.params, sizeof(TextParamWide));
+        wrDouble(p + sizeof(TextParamWide), block.width);
+        wrDouble(p + sizeof(TextParamWide) + 8, block.height);
     }
     return data;
 }
@@ -97,7 +132,7 @@ StatusInt mdlTextStyle_getByName(MdlTextStyle** style, UInt32* id, const MSWChar
     if (!e && searchLibraries && findNamedEntryInLibraries(&found, DGNTABLE_TextStyle, name))
         e = &found;
     auto s = std::make_unique<MdlTextStyle>();
-    if (!e || !readValues(e->data, &s->values))
+    if (!e || !readValues(e->data, &s->values, &s->block))
         return MDLERR_NOTFOUND;
     *style = s.release();
     if (id)
@@ -121,7 +156,7 @@ StatusInt mdlTextStyle_addToFile(UInt32* newId, const MdlTextStyle* style, const
     else
         for (const TableEntry& e : f->tables[DGNTABLE_TextStyle])
             id = std::max(id, e.id + 1);
-    std::vector<UInt8> data = writeValues(style->values);
+    std::vector<UInt8> data = writeValues(style->values, style->block);
     StatusInt st = mdlDgnFileObj_addTableEntry(f, DGNTABLE_TextStyle, id, stored.c_str(), data.data(), UInt32(data.size()));
     if (st == SUCCESS && newId)
         *newId = id;
@@ -190,7 +225,7 @@ StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP mod
     DgnModel* m = modelOf(model);
     const TableEntry* e = id ? findNumberedEntry(m ? m->file : nullptr, DGNTABLE_TextStyle, id) : nullptr;
     auto s = std::make_unique<MdlTextStyle>();
-    if (!e || !readValues(e->data, &s->values))
+    if (!e || !readValues(e->data, &s->values, &s->block))
         return MDLERR_NOTFOUND;
     s->name = e->name;
     *style = s.release();
@@ -202,6 +237,36 @@ const MSWChar* mdlTextStyle_getName(const MdlTextStyle* style)
     return style ? style->name.c_str() : L"";
 }
 
+StatusInt mdlTextStyle_getTextParamWideFromStyle(TextParamWide* params, double* width, double* height,
+                                                 UInt16* extraFlags, UInt32 styleId, DgnModelRefP model, bool)
+{
+    DgnModel* m = modelOf(model);
+    const TableEntry* e = styleId ? findNumberedEntry(m ? m->file : nullptr, DGNTABLE_TextStyle, styleId) : nullptr;
+    std::vector<std::pair<int, double>> values;
+    TextStyleBlock block;
+    if (!e || !readValues(e->data, &values, &block))
+        return MDLERR_NOTFOUND;
+    if (params)
+        *params = block.params;
+    if (width)
+        *width = block.width;
+    if (height)
+        *height = block.height;
+    if (extraFlags)
+        *extraFlags = 0;
+    return SUCCESS;
+}
+
 namespace hostTesting {
 UInt64 activeTextStyleOverrides() { return active().overrides; }
+
+std::vector<UInt8> textStyleEntry(const TextParamWide& params, double width, double height)
+{
+    TextStyleBlock block;
+    block.present = true;
+    block.params = params;
+    block.width = width;
+    block.height = height;
+    return writeValues({}, block);
+}
 } // namespace hostTesting

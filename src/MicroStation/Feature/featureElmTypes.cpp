@@ -1,6 +1,7 @@
 /* Element types scanned and checked, match-type strings, text overrides, cell checks and
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
+#include <algorithm>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "mdlView.h"
 #include "qxCell.h"
 #include "qxConfig.h"
+#include "qxElm.h"
 #include "qxData.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
@@ -22,6 +24,7 @@
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "watermarkRead.h"
 
 typedef std::basic_string<TChar> TString;
 
@@ -61,6 +64,42 @@ bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnM
     case QXFEATURE_TYPE_Dimension: return scan.iDim != 0;
     default:                       return false;
     }
+}
+
+bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
+                           bool refuseOrphanCells)
+{
+    if (!element)
+        return false;
+    int type = mdlElement_getType(element);
+    if (type == CELL_HEADER_ELM)
+    {
+        if (qxElm_isOrphanCell(element))
+            return !refuseOrphanCells;
+        if (!gSettings.config.bWatermarksConform && checkWatermarks && filePosition &&
+            watermarkRead_isMarkerOrWatermark(filePosition, model))
+            return false;
+        if (!gSettings.config.bCheckPatterns && qxElm_isAssociativeRegion(element, model))
+            return false;
+    }
+    else
+    {
+        const Int32* slots = gSettings.supportedElementTypes;
+        if (std::find(slots, slots + QX_SUPPORTED_ELEMENT_TYPES, type) == slots + QX_SUPPORTED_ELEMENT_TYPES)
+            return false;
+    }
+    UInt32 ids[12];
+    int count = 0;
+    if (qxElm_getAttributeIdList(element, ids, 12, &count) != QX_SUCCESS)
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        int kind = comSymb_getThirdPartyType(int(ids[i]));
+        if ((kind == 20343 && !gSettings.config.bCheckTriforma) || (kind == 20299 && !gSettings.config.bCheckGeopak) ||
+            (kind == 22185 && !gSettings.config.bCheckInroads))
+            return false;
+    }
+    return true;
 }
 
 bool comSymb_elmIsSelectable(MSElement* element)

@@ -8,6 +8,12 @@
 /* ---- element tests ---- */
 /* Whether the current scan's kinds (gSettings...scanType) cover the element. */
 bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnModelRefP model);
+/* Whether the product checks the element at all: a cell header or one of the supported
+   types; orphan cells unless refused; watermark and marker cells (checkWatermarks, at a
+   real position) and associative regions only when configured; third-party elements only
+   when their application is checked. */
+bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
+                           bool refuseOrphanCells);
 /* False for null and for a shared cell definition. */
 bool comSymb_elmIsSelectable(MSElement* element);
 

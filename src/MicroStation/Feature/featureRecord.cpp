@@ -143,8 +143,11 @@ CEXPR_RECORD_NAME(QXLIB_SYMBOLOGYDIALOG, "QXLIB_SYMBOLOGYDIALOG");
 
 #define DPOINT_FIELDS(X, R) X(R, x) X(R, y) X(R, z)
 #define ROTMATRIX_FIELDS(X, R) X(R, form3d)
-#define TEXTPARAM_FIELDS(X, R) X(R, font) X(R, just) X(R, reserved)
-#define TEXTSIZE_FIELDS(X, R) X(R, width) X(R, height) X(R, reserved)
+#define TEXTPARAM_FIELDS(X, R) X(R, font) X(R, just) X(R, font2) X(R, color) X(R, textStyleId) X(R, flags) \
+    X(R, flags2) X(R, overrides) X(R, slant) X(R, lineSpacing) X(R, charSpacing) X(R, spacing2)           \
+    X(R, underlineOffset) X(R, overlineOffset) X(R, underline) X(R, overline) X(R, further)                 \
+    X(R, offsetPairs) X(R, distances) X(R, slantValue) X(R, miscValue) X(R, reserved)
+#define TEXTSIZE_FIELDS(X, R) X(R, width) X(R, height) X(R, mode) X(R, reserved)
 #define LINESTYLE_FIELDS(X, R) X(R, modifiers) X(R, reserved0) X(R, scale) X(R, reserved)
 #define TERMINATOR_FIELDS(X, R) X(R, iType) X(R, cChar) X(R, reserved5) X(R, iFont) X(R, cCellNameA)
 /* the stored-image field lists drive the descriptions too */

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
 #include "featureSymbText.h"
 #include "mdlHeap.h"
@@ -379,21 +380,6 @@ bool comSymb_matchTwoDoublesInRangeWithMultiScale(double element, double require
 }
 
 /* ---- user data ---- */
-
-/* Difference texts start with a capital, so only the separator rule of the list remains. */
-static void appendDifference(wchar_t** list, const wchar_t* item)
-{
-    if (!list)
-        return;
-#if QX_WIDE_TEXT
-    qxStringDynamic_listAppendV(list, TEXT("%s"), item);
-#else
-    size_t n = *list ? std::wcslen(*list) : 0;
-    if (n && (*list)[n - 1] != L'\n')
-        qxStringDynamic_addW(list, L", ");
-    qxStringDynamic_addW(list, item);
-#endif
-}
 
 static bool endsWith(const unsigned char* data, int length, const unsigned char* part, int partLength)
 {
