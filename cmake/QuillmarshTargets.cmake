@@ -43,7 +43,7 @@ function(qm_test_area area)
   add_executable(${area}_tests ${srcs})
   target_link_libraries(${area}_tests PRIVATE ${A_LIBS} qm_test_main GTest::gtest GTest::gmock)
   target_precompile_headers(${area}_tests REUSE_FROM qm_test_main)
-  target_compile_options(${area}_tests PRIVATE -Winvalid-pch)
+  target_compile_options(${area}_tests PRIVATE -O0 -Winvalid-pch)
   target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"

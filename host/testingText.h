@@ -7,7 +7,7 @@
 namespace hostTesting {
 
 /* A whole bit-mask linkage (LINKAGEID_BitMask, mdlLinkage.h) of that mask id holding the
-   bits, ready for mdlElement_appendAttributes. */
+   bits, ready for mdlElement_appendAttributes; empty beyond the 4000 bits one linkage holds. */
 std::vector<UInt8> bitMaskLinkage(UInt16 maskId, const std::vector<bool>& bits);
 
 /* The bytes of a text-style table entry holding the whole parameter block and the

@@ -100,10 +100,11 @@ static_assert(sizeof(Elm_hdr) == 32 && sizeof(Disp_hdr) == 72, "element header l
 /* ---- linkages: a 4-byte header, the second word the id ---- */
 struct LinkageHeader
 {
-    UInt16 wtf;               /* length (bits 0-11) and flags; 0x1000 user linkage */
+    UInt16 wtf;               /* low byte: length in words - 1; 0x1000 user linkage */
     UInt16 primaryID;
 };
 #define LINKAGE_USER_BIT 0x1000
+#define LINKAGE_MAX_WORDS 256  /* the longest length the low byte can state */
 
 /* ---- element refs, descriptors, models ---- */
 struct DgnFile;

@@ -35,3 +35,12 @@ StatusInt mdlString_toUors(double* uors, const MSWChar* text);
 /* Writes UORs in the working-unit form of the linear precision; out holds 64 units (the
    text is cut at 63). */
 StatusInt mdlString_fromUors(MSWChar* out, double uors);
+
+/* ---- host times (milliseconds since 1970) as text, in local time ---- */
+#define CNV_MILLIS_DATE 0   /* "YYYY-MM-DD" */
+#define CNV_MILLIS_TIME 1   /* "HH:MM:SS" */
+/* Writes the time in the form into out (maxChars units with the terminator: 11 for a
+   date, 9 for a time). SUCCESS; ERROR (out empty when it has room) for a null out, too
+   little room, an unknown form or a time that is not a number or lies outside the years
+   1 to 9999. */
+StatusInt mdlCnv_millisToString(MSWChar* out, int maxChars, double millis, int form);

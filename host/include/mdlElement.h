@@ -52,6 +52,7 @@ UInt32    mdlElement_getFilePos(int kind, DgnModelRefP* model);
 
 /* ---- linkages ---- */
 int       mdlLinkage_getWords(const LinkageHeader* linkage);   /* whole length in words, 0 = unset */
+/* words 2..LINKAGE_MAX_WORDS, or 0 for unset; MDLERR_BADARG otherwise */
 StatusInt mdlLinkage_setWords(LinkageHeader* linkage, int words);
 /* appends bytes (a whole linkage, a multiple of 2) at the end of the element */
 StatusInt mdlElement_appendAttributes(MSElement* el, int bytes, const void* data);

@@ -125,3 +125,10 @@ StatusInt mdlElmdscr_displayToWindow(MSWindow* window, const BSIRect* rect, cons
 /* The element's own record copied into out; its size in bytes, or 0 for a deleted ref, a
    null argument or a record larger than maxBytes. */
 int          elementRef_getElement(ElementRefP ref, MSElement* out, int maxBytes);
+
+/* A copy of the descriptor (and its components) in the 3-D record layout: points get z 0,
+   a cell's 2 x 2 transform becomes 3 x 3, linkages are kept; 3-D and non-graphic elements
+   are copied as they are. MDLERR_BADELEMENT for a 2-D type without a known 3-D layout
+   (anything but lines, line strings, shapes, curves, point strings, complex chains and
+   shapes and cell headers), with *out null. */
+StatusInt mdlElmdscr_convertTo3D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);

@@ -45,6 +45,11 @@ StatusInt mdlFile_copy(const MSWChar* destination, const MSWChar* source);
 StatusInt mdlFile_resolveRelativePath(MSWChar* out, int maxChars, const MSWChar* relative, const MSWChar* base);
 /* fullPath made relative to the folder base; fullPath itself when it is not below base. */
 StatusInt mdlFile_findRelativePath(MSWChar* out, int maxChars, const MSWChar* fullPath, const MSWChar* base);
+/* The path shortened for display to at most maxLength characters (out holds maxLength + 1):
+   the leading characters, "..." and the last separator with the file name; "..." and the
+   path's last characters when the file name alone is too long. A path that fits is
+   copied. SUCCESS; MDLERR_BADARG for a null argument or maxLength below 4. */
+StatusInt mdlFile_abbreviateName(MSWChar* out, const MSWChar* path, int maxLength);
 
 /* File watching: a list of files whose size and modification time are compared with what
    they were when added (or last reported). A missing file can be watched; its appearing

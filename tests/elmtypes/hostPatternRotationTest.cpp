@@ -1,5 +1,7 @@
 // The stand-in's element patterns, rotations by angles and queued data points.
 #include <cmath>
+#include <cwchar>
+#include <string>
 #include <gtest/gtest.h>
 #include "elmTypesFixture.h"
 #include "host/testing.h"
@@ -52,6 +54,17 @@ TEST(HostPatterns, BadPatternsAreRefused)
     for (int i = 0; i < PATTERN_CELLNAME_CHARS; ++i)
         tooLong.cellName[i] = L'a';
     EXPECT_EQ(MDLERR_BADARG, hostTesting::addPattern(shape.get(), tooLong));
+    /* one linkage holds 256 words: head, the fixed part and a name of at most 234 units */
+    auto wide = element(6);
+    PatternParams longest = pattern();
+    std::wmemset(longest.cellName, L'b', 234);
+    ASSERT_EQ(SUCCESS, hostTesting::addPattern(wide.get(), longest));
+    PatternParams out{};
+    ASSERT_EQ(SUCCESS, mdlPattern_extractAssociative(&out, wide.get(), nullptr, 0));
+    EXPECT_EQ(std::wstring(234, L'b'), out.cellName);
+    EXPECT_EQ(256, mdlLinkage_getWords(mdlLinkage_find(wide.get(), LINKAGEID_Pattern)));
+    longest.cellName[234] = L'b';
+    EXPECT_EQ(MDLERR_BADARG, hostTesting::addPattern(wide.get(), longest));
     EXPECT_EQ(MDLERR_BADARG, hostTesting::addPattern(nullptr, pattern()));
 
     /* a pattern linkage of another version is no pattern */

@@ -85,16 +85,26 @@ TEST_F(DgnRecords, TypeBodiesHoldWhatTheProductReads)
     EXPECT_STREQ(L"DOOR", name);
 }
 
-TEST(DgnLinkages, LengthWordsKeepTheUserBitAndLongLinkagesRoundUp)
+TEST(DgnLinkages, TheLowByteHoldsTheLengthLessOneAndKeepsTheUserBit)
 {
-    struct { int words; int expect; } table[] = {{0, 0}, {4, 4}, {255, 255}, {256, 256}, {300, 300}, {513, 516}, {4001, 4016}};
+    struct { int words; StatusInt status; UInt16 wtf; } table[] = {
+        {0, SUCCESS, 0x1000}, {2, SUCCESS, 0x1001}, {8, SUCCESS, 0x1007}, {256, SUCCESS, 0x10FF},
+        {1, MDLERR_BADARG, 0x1F33}, {257, MDLERR_BADARG, 0x1F33}, {-1, MDLERR_BADARG, 0x1F33}};
     for (auto& c : table)
     {
-        LinkageHeader h{LINKAGE_USER_BIT, 0x1234};
-        ASSERT_EQ(SUCCESS, mdlLinkage_setWords(&h, c.words));
-        EXPECT_EQ(c.expect, mdlLinkage_getWords(&h)) << c.words;
-        EXPECT_TRUE(h.wtf & LINKAGE_USER_BIT);
+        LinkageHeader h{0x1F33, 0x1234};   // stray bits 8-11 are cleared with a new length
+        EXPECT_EQ(c.status, mdlLinkage_setWords(&h, c.words)) << c.words;
+        EXPECT_EQ(c.wtf, h.wtf) << c.words;
+        if (c.status == SUCCESS)
+        {
+            EXPECT_EQ(c.words, mdlLinkage_getWords(&h)) << c.words;
+        }
     }
+    /* the watermark header form: 0x1003 OR'ed with words - 1 */
+    LinkageHeader wm{UInt16(0x1003 | 7), 0x4EFF};
+    EXPECT_EQ(8, mdlLinkage_getWords(&wm));
+    LinkageHeader stray{0x0F05, 0};   // bits 8-11 carry no length
+    EXPECT_EQ(6, mdlLinkage_getWords(&stray));
 }
 
 TEST_F(DgnRecords, ALinkageOfLengthZeroIsSteppedOverAsFourWords)

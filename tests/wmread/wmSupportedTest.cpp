@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include "featureElmTypes.h"
+#include "host/testingRegion.h"
 #include "mdlElmdscr.h"
 #include "wmread/wmreadFixture.h"
 
@@ -78,6 +79,46 @@ TEST_F(Supported, ElementsTheProductChecks)
                                                     mdlModelRef_getActive(), c.refuseOrphans))
             << c.what;
         gSettings = before;
+    }
+}
+
+TEST_F(Supported, AssociativeRegionCellsOnlyWithPatterns)
+{
+    /* regions placed in the file and read back: the orphan rule takes an unnamed one first */
+    auto line = elmtest::lineAt(0);
+    MSElementDescr* boundary = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&boundary, nullptr, line.get()));
+    RegionParams params{RegionType_Flood, REGIONFLAG_ASSOCIATIVE, 0.5};
+    UInt32 named = 0, unnamed = 0;
+    for (auto [name, pos] : {std::pair{L"AREA", &named}, std::pair{L"", &unnamed}})
+    {
+        MSElementDescr* region = nullptr;
+        ASSERT_EQ(SUCCESS, hostTesting::makeAssocRegion(&region, params, nullptr, boundary, name));
+        *pos = mdlElmdscr_add(region);
+        mdlElmdscr_freeAll(&region);
+        ASSERT_NE(0u, *pos);
+    }
+    mdlElmdscr_freeAll(&boundary);
+    std::unique_ptr<MSElement> namedEl = at(named), unnamedEl = at(unnamed);
+    struct Case
+    {
+        const char*      what;
+        const MSElement* el;
+        UInt32           pos;
+        int              patterns;
+        bool             refuseOrphans, expected;
+    } cases[] = {
+        {"named region, patterns off", namedEl.get(), named, 0, false, false},
+        {"named region, patterns on", namedEl.get(), named, 1, false, true},
+        {"unnamed region, patterns off", unnamedEl.get(), unnamed, 0, false, true},
+        {"unnamed region, orphans refused", unnamedEl.get(), unnamed, 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.config.bCheckPatterns = c.patterns;
+        EXPECT_EQ(c.expected, qxSymb_elmIsSupported(const_cast<MSElement*>(c.el), true, c.pos,
+                                                    mdlModelRef_getActive(), c.refuseOrphans))
+            << c.what;
     }
 }
 

@@ -8,7 +8,6 @@
 #include "elm/elmFixture.h"
 #include "host/test_dgn_fixture.h"
 #include "host/testing.h"
-#include "host/testingRawRecord.h"
 #include "mainSettings.h"
 #include "mdl.h"
 #include "mdlCell.h"
@@ -80,30 +79,15 @@ protected:
         dgntest::DgnFixture::TearDown();
     }
 
-    /* a named cell header carrying the linkages in the active model. The watermark format
-       counts a linkage's length word as words minus one, which the stand-in's record check
-       refuses: the header is written with a placeholder linkage of the same size and its
-       bytes are replaced after. */
+    /* a named cell header carrying the linkages, added to the active model */
     UInt32 addCell(const std::vector<std::vector<UInt8>>& linkages, const wchar_t* name = L"WMARK")
     {
         auto header = std::make_unique<MSElement>();
         mdlCell_create(header.get(), name, nullptr, false);
-        auto placeholder = std::make_unique<MSElement>(*header);
-        int words = 0;
         for (const auto& l : linkages)
-        {
             EXPECT_EQ(SUCCESS, mdlElement_appendAttributes(header.get(), int(l.size()), l.data()));
-            words += int(l.size() / 2);
-        }
-        if (words)
-        {
-            EXPECT_LE(words, 255);
-            std::vector<UInt8> filler = dgntest::userLinkage(1, words - 2, 0);
-            EXPECT_EQ(SUCCESS, mdlElement_appendAttributes(placeholder.get(), int(filler.size()), filler.data()));
-        }
-        UInt32 pos = mdlElement_add(placeholder.get());
+        UInt32 pos = mdlElement_add(header.get());
         EXPECT_NE(0u, pos);
-        EXPECT_EQ(SUCCESS, hostTesting::replaceRecordUnchecked(mdlModelRef_getActive(), pos, header.get()));
         return pos;
     }
 

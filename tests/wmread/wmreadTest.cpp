@@ -5,6 +5,7 @@
 #include <string>
 #include "mathEncode.h"
 #include "mdlElmdscr.h"
+#include "qxElm.h"
 #include "qxMathElmDscrChecksum.h"
 #include "qxTChar.h"
 #include "watermarkRead.h"
@@ -348,9 +349,120 @@ TEST_F(Watermarks, LinkageLengthsAndWalk)
     EXPECT_EQ(0x1023, m[0] | m[1] << 8);
 
     /* the walk steps by the stored lengths */
-    auto r = readAt(addCell({s, m}));
+    std::vector<UInt8> other = dgntest::userLinkage(0x1234, 3, 0x77);
+    UInt32 pos = addCell({s, m, other});
+    auto r = readAt(pos);
     EXPECT_EQ(std::wstring(51, L'a'), W(r->info->ignoredLevels));
     EXPECT_EQ(std::wstring(56, L'b'), W(r->info->excludedLevels));
+
+    /* the host and the product's own walks take the same steps over the cell as stored */
+    MSElement el;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, mdlModelRef_getActive(), pos));
+    UInt32 ids[8];
+    int count = 0;
+    ASSERT_EQ(0, qxElm_getAttributeIdList(&el, ids, 8, &count));
+    EXPECT_EQ((std::vector<UInt32>{WATERMARK_LINKAGE_ID, WATERMARK_LINKAGE_ID, 0x1234}),
+              std::vector<UInt32>(ids, ids + count));
+    const LinkageHeader* found = mdlLinkage_find(&el, 0x1234);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(s.size() + m.size(), size_t(reinterpret_cast<const UInt8*>(found) - el.bytes) - el.ehdr.attrOffset * 2);
+    EXPECT_EQ(2, mdlLinkage_deleteFromElement(&el, WATERMARK_LINKAGE_ID));
+    int bytes = 0;
+    ASSERT_EQ(SUCCESS, mdlElement_extractAttributes(&bytes, nullptr, &el));
+    EXPECT_EQ(int(other.size()), bytes);
+}
+
+/* The self-hash against a cell read back from the file: certified as a certification
+   would (hash of the unlocked cell, then the linkages, then locked), then read as is or
+   after one of its components changed. */
+class SelfHash : public Watermarks
+{
+protected:
+    /* a named cell over one line, added to the active model */
+    UInt32 placeCell()
+    {
+        MSElement header;
+        mdlCell_create(&header, L"WMARK", nullptr, false);
+        MSElementDescr* cell = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &header));
+        auto line = elmtest::lineAt(5);
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, line.get()));
+        mdlElmdscr_validate(cell, nullptr);
+        UInt32 pos = mdlElmdscr_add(cell);
+        mdlElmdscr_freeAll(&cell);
+        EXPECT_NE(0u, pos);
+        return pos;
+    }
+    /* the cell's hash under the options, as stored in a sub-type 19 record */
+    UInt32 hashOf(UInt32 pos, UInt32 flags)
+    {
+        MSElementDescr* cell = nullptr;
+        EXPECT_NE(0u, mdlElmdscr_read(&cell, pos, mdlModelRef_getActive(), 0, nullptr));
+        QXLIB_CHECKSUMOPTIONS o{};
+        o.flags = flags;
+        UInt32 crc = 0;
+        qxMath_addCheckSumForElmDescr(cell, mdlModelRef_getActive(), true, &crc, &o, QXMATH_CHECKSUM_CRC32, nullptr);
+        mdlElmdscr_freeAll(&cell);
+        return crc;
+    }
+    /* reads the cell, lets change edit it and writes it back; the new position */
+    template <class Change> UInt32 rewrite(UInt32 pos, Change change)
+    {
+        MSElementDescr *old = nullptr, *edited = nullptr;
+        EXPECT_NE(0u, mdlElmdscr_read(&old, pos, mdlModelRef_getActive(), 0, nullptr));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_duplicate(&edited, old));
+        change(&edited);
+        UInt32 at = mdlElmdscr_rewrite(edited, old, pos);
+        mdlElmdscr_freeAll(&old);
+        mdlElmdscr_freeAll(&edited);
+        EXPECT_NE(0u, at);
+        return at;
+    }
+};
+
+TEST_F(SelfHash, ACellReadBackPassesUntilAComponentChanges)
+{
+    /* the first options tried without a record, and those of wmtest::infoLinkage(421) */
+    const UInt32 plain = biMatchLevel | biMatchLocked | biMatchBSplineLevel | biMatchFontNum;
+    const UInt32 ofRecord = plain | biMatchDependencies | biFullTextLength;
+    struct Case
+    {
+        const char* what;
+        bool        withRecords, tamper;
+        int         hashStatus;
+    } cases[] = {
+        {"unchanged, no record asked", false, false, 0},
+        {"unchanged, options of the info record", true, false, 0},
+        {"line recoloured, no record asked", false, true, 0x8000},
+        {"line recoloured, options of the info record", true, true, 0x8000},
+    };
+    for (const Case& c : cases)
+    {
+        UInt32 pos = placeCell();
+        UInt32 hash = hashOf(pos, c.withRecords ? ofRecord : plain);
+        Linkage self(WATERMARK_LINKAGE_ID, WATERMARK_SUBTYPE_WMHASH, WATERMARK_VERSION_WMHASH);
+        self.u8(0).u8(4).u32(hash);
+        std::vector<UInt8> info = wmtest::infoLinkage(421).done(), selfHash = self.done();
+        pos = rewrite(pos, [&](MSElementDescr** d) {
+            EXPECT_EQ(SUCCESS, mdlElmdscr_appendAttributes(d, int(info.size()), info.data()));
+            EXPECT_EQ(SUCCESS, mdlElmdscr_appendAttributes(d, int(selfHash.size()), selfHash.data()));
+            int locked = 1;
+            mdlElmdscr_setProperties(*d, nullptr, nullptr, nullptr, &locked, nullptr, nullptr, nullptr, nullptr);
+        });
+        if (c.tamper)
+            pos = rewrite(pos, [](MSElementDescr** d) {
+                UInt32 colour = 5;
+                ASSERT_NE(nullptr, (*d)->h.firstElem);
+                mdlElement_setSymbology(&(*d)->h.firstElem->el, &colour, nullptr, nullptr);
+            });
+        auto r = readAt(pos, c.withRecords);
+        EXPECT_EQ(c.hashStatus, r->hashStatus) << c.what;
+        if (c.withRecords)
+        {
+            EXPECT_EQ(1, r->info->selfHashPresent) << c.what;
+            EXPECT_EQ(c.tamper, r->info->tampered != 0) << c.what;
+        }
+    }
 }
 
 TEST_F(Watermarks, SelfHashRecordsThatDecideWithoutTheCell)

@@ -420,3 +420,24 @@ StatusInt mdlFile_findRelativePath(MSWChar* out, int maxChars, const MSWChar* fu
     hostUtil::copyOut(out, static_cast<size_t>(maxChars), result);
     return SUCCESS;
 }
+
+StatusInt mdlFile_abbreviateName(MSWChar* out, const MSWChar* path, int maxLength)
+{
+    if (!out || !path || maxLength < 4)
+        return MDLERR_BADARG;
+    const std::wstring full = path;
+    const size_t max = static_cast<size_t>(maxLength);
+    std::wstring result = full;
+    if (full.size() > max)
+    {
+        static const std::wstring dots = L"...";
+        size_t sep = full.find_last_of(L"/\\");
+        std::wstring tail = sep == std::wstring::npos ? std::wstring() : full.substr(sep);
+        if (!tail.empty() && dots.size() + tail.size() < max)
+            result = full.substr(0, max - dots.size() - tail.size()) + dots + tail;
+        else
+            result = dots + full.substr(full.size() - (max - dots.size()));
+    }
+    hostUtil::copyOut(out, max + 1, result);
+    return SUCCESS;
+}

@@ -74,12 +74,13 @@ int mdlLinkage_deleteBitMask(MSElement* el, UInt16 maskId)
 
 std::vector<UInt8> hostTesting::bitMaskLinkage(UInt16 maskId, const std::vector<bool>& bits)
 {
-    UInt32 words = 6 + (UInt32(bits.size()) + 15) / 16;
+    size_t words = 6 + (bits.size() + 15) / 16;
+    if (words > LINKAGE_MAX_WORDS)
+        return {};
     std::vector<UInt8> l(2 * words, 0);
     auto* h = reinterpret_cast<LinkageHeader*>(l.data());
     h->primaryID = LINKAGEID_BitMask;
     mdlLinkage_setWords(h, int(words));
-    l.resize(2 * size_t(mdlLinkage_getWords(h)), 0);   /* long linkages round up */
     wr16(l.data() + 4, maskId);
     wr32(l.data() + 8, UInt32(bits.size()));
     for (size_t i = 0; i < bits.size(); ++i)

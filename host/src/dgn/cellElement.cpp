@@ -1,6 +1,7 @@
 /* Cell elements: a cell header over a cell model's elements, placed, scaled and rotated;
    ranges, extraction and the point-cell flag. */
 #include <cmath>
+#include <cwchar>
 #include "dgn/cellElement.h"
 #include "mdlCell.h"
 #include "mdlMline.h"
@@ -338,6 +339,14 @@ static StatusInt buildCell(MSElementDescr** cell, MSElementDescr** tags, const D
     if (tags)
         *tags = nullptr;
     DgnModel* m = findCellModel(library ? library : activeCellLibrary(), cellName);
+    if (!m && library)
+        /* a hidden cell: a model of the named library without the cell mark */
+        for (auto& any : library->models)
+            if (any->id > 0 && wcscasecmp(any->name.c_str(), cellName) == 0)
+            {
+                m = any.get();
+                break;
+            }
     if (!m)
         return MDLERR_NOTFOUND;
     DgnModel* active = modelOf(nullptr);

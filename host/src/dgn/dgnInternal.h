@@ -93,6 +93,8 @@ struct DgnModel
     std::map<ElementId, std::vector<XAttr>> xattrs;
     DgnModelRef                root;
     UInt32                     lastPos = 0;
+    /* target element id -> slots of tag elements once written for it (tags.cpp); checked on use */
+    std::map<ElementId, std::vector<UInt32>> tagTargets;
 
     const UInt8* record(const ElementRefBase& s) const { return arena.data() + s.offset; }
     UInt8*       record(const ElementRefBase& s) { return arena.data() + s.offset; }
@@ -167,7 +169,8 @@ inline void   wrDouble(UInt8* p, double d) { std::memcpy(p, &d, 8); }
 const char* checkRecord(const UInt8* rec, UInt64 maxBytes);
 UInt32      recordBytes(const UInt8* rec);
 const LinkageHeader* findLinkage(const UInt8* rec, UInt16 linkageId);
-/* a whole linkage: header, data, zero padding to the length its header can state (region.cpp) */
+/* a whole linkage: header, data, zero padding to a whole word; empty when the data does not
+   fit one linkage (region.cpp) */
 std::vector<UInt8> makeLinkage(UInt16 id, const std::vector<UInt8>& data);
 /* pattern linkages (patterns.cpp): the data after the header read into params (may be
    null), false when unsound; the whole linkage of a pattern, false for an overlong name */
@@ -195,6 +198,7 @@ bool    deleteRun(DgnModel* m, UInt32 pos);
 UInt32  runLength(DgnModel* m, UInt32 pos);       /* header and components */
 UInt32  outermost(DgnModel* m, UInt32 pos);
 void    indexRecord(DgnModel* m, UInt32 slotIndex);
+void    indexTag(DgnModel* m, UInt32 slotIndex);      /* a tag element's target (tags.cpp) */
 /* builds the slot table of a freshly loaded arena; an error text naming the position */
 bool    buildSlots(DgnModel* m, std::string* error);
 

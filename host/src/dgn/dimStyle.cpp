@@ -665,10 +665,11 @@ void resetDimensionStyles()
 StatusInt addDimensionSegmentText(MSElement* dim, int segment, int part, UInt32 font, const std::wstring& text)
 {
     UInt32 start, end;
-    if (!dim || !dimensionArea(dim, &start, &end) || text.size() > 1000)
+    if (!dim || !dimensionArea(dim, &start, &end))
         return MDLERR_BADARG;
     std::vector<UInt8> l((14 + 2 * text.size() + 3) & ~size_t(3));
-    mdlLinkage_setWords(reinterpret_cast<LinkageHeader*>(l.data()), int(l.size() / 2));
+    if (mdlLinkage_setWords(reinterpret_cast<LinkageHeader*>(l.data()), int(l.size() / 2)) != SUCCESS)
+        return MDLERR_BADARG;   /* longer than a linkage can be */
     wr16(l.data() + 2, LINKAGEID_DimSegmentText);
     wr16(l.data() + 4, UInt16(segment));
     wr16(l.data() + 6, UInt16(part));

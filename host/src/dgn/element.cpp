@@ -270,24 +270,22 @@ StatusInt mdlElement_validate(const MSElement* el, UInt32 maxBytes)
 
 /* ---- linkages ---- */
 
+/* The low byte holds the length in words minus one, so a linkage spans 2 to 256 words.
+   A low byte of 0 cannot be a linkage (its header alone is 2 words): it reads as unset,
+   and walkers step over it as 4 words. */
 int mdlLinkage_getWords(const LinkageHeader* linkage)
 {
     if (!linkage)
         return 0;
-    UInt16 w = linkage->wtf;
-    return int(w & 0xFF) << ((w >> 8) & 0x0F);
+    int low = linkage->wtf & 0xFF;
+    return low ? low + 1 : 0;
 }
 
 StatusInt mdlLinkage_setWords(LinkageHeader* linkage, int words)
 {
-    if (!linkage || words < 0 || words > MAX_ELEMENT_WORDS)
+    if (!linkage || words < 0 || words == 1 || words > LINKAGE_MAX_WORDS)
         return MDLERR_BADARG;
-    /* 8 bits of mantissa, 4 of exponent: longer linkages go in power-of-two steps */
-    int e = 0;
-    while (((words + (1 << e) - 1) >> e) > 255)
-        ++e;
-    int m = (words + (1 << e) - 1) >> e;
-    linkage->wtf = UInt16((linkage->wtf & 0xF000) | (e << 8) | m);
+    linkage->wtf = UInt16((linkage->wtf & 0xF000) | (words ? words - 1 : 0));
     return SUCCESS;
 }
 

@@ -56,7 +56,7 @@ bool dgn::patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern)
         wr16(d + PATTERN_DATA_BYTES + 2 * i, UInt16(UInt32(c) > 0xFFFF ? L'?' : c));
     }
     *out = makeLinkage(LINKAGEID_Pattern, data);
-    return true;
+    return !out->empty();
 }
 
 StatusInt mdlPattern_extractAssociative(PatternParams* params, const MSElement* el, DgnModelRefP, int index)

@@ -51,11 +51,13 @@ AssocRegionHandler s_region;
 
 } // namespace
 
-/* a whole linkage: header, data, zero padding to the length its header can state */
+/* a whole linkage: header, data, zero padding to a whole word; empty when the data is
+   longer than a linkage can hold */
 std::vector<UInt8> dgn::makeLinkage(UInt16 id, const std::vector<UInt8>& data)
 {
     LinkageHeader h{0, id};
-    mdlLinkage_setWords(&h, int((4 + data.size() + 1) / 2));
+    if (data.size() > MAX_ELEMENT_SIZE || mdlLinkage_setWords(&h, int((4 + data.size() + 1) / 2)) != SUCCESS)
+        return {};
     std::vector<UInt8> out(size_t(mdlLinkage_getWords(&h)) * 2, 0);
     wr16(out.data(), h.wtf);
     wr16(out.data() + 2, h.primaryID);
@@ -87,7 +89,7 @@ StatusInt mdlPattern_extractAssociative2(PatternParams* params, const MSElement*
 namespace hostTesting {
 
 StatusInt makeAssocRegion(MSElementDescr** out, const RegionParams& params, const PatternParams* pattern,
-                          const MSElementDescr* boundaries)
+                          const MSElementDescr* boundaries, const MSWChar* cellName)
 {
     if (!out || !boundaries)
         return MDLERR_BADARG;
@@ -96,7 +98,7 @@ StatusInt makeAssocRegion(MSElementDescr** out, const RegionParams& params, cons
         return MDLERR_BADARG;
 
     auto header = std::make_unique<MSElement>();
-    mdlCell_create(header.get(), L"", nullptr, false);
+    mdlCell_create(header.get(), cellName ? cellName : L"", nullptr, false);
     std::vector<UInt8> region(REGION_DATA_BYTES);
     wr16(region.data(), REGION_LINKAGE_VERSION);
     wr16(region.data() + 2, params.type);

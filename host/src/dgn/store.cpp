@@ -164,6 +164,8 @@ void indexRecord(DgnModel* m, UInt32 slot)
     const UInt8* rec = m->record(m->slots[slot]);
     if (!(rd16(rec + 2) & ELMHDR_DELETED))
         m->index.set(rd64(rec + 16), slot);
+    if (rd16(rec) == ATTRIBUTE_ELM)
+        indexTag(m, slot);
 }
 
 bool buildSlots(DgnModel* m, std::string* error)

@@ -341,6 +341,16 @@ std::string renderElement(const UInt8* rec, bool readable)
             if (n && fixed + 2 * n == bodyEnd)
                 readableLine = s + " body=" + hex(rec + 104, fixed - 104) + " text=" + quote(text) + tail;
         }
+        else if (type == ATTRIBUTE_ELM && bodyEnd > 248 && rd16(rec + 110) == 1)
+        {
+            /* a tag's text value after its fixed part, as a text's characters */
+            UInt32 n = rd16(rec + 126);
+            std::wstring text;
+            for (UInt32 i = 0; i < n && 248 + 2 * i + 2 <= bodyEnd; ++i)
+                text += wchar_t(rd16(rec + 248 + 2 * i));
+            if (248 + 2 * n == bodyEnd)
+                readableLine = s + " body=" + hex(rec + 104, 248 - 104) + " text=" + quote(text) + tail;
+        }
         if (!readableLine.empty())
         {
             /* kept only when it reads back to the same bytes */

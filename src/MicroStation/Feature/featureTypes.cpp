@@ -112,3 +112,8 @@ bool feature_allowElmTypeByFeatureType(int elementType, int featureType, bool op
         return true;
     return feature_typesAreCompatible(featureType, elementFeatureType, shapesAsLinear);
 }
+
+bool feature_isGfxCell(const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    return element && oneOf(element->iElementType, 1, CELL_HEADER_ELM, 34, 35) && element->iGraphicCell == 1;
+}

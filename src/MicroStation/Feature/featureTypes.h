@@ -15,3 +15,6 @@ int  feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, D
 bool feature_typesAreCompatible(int a, int b, bool shapesAsLinear);
 /* Whether a feature of the type may check elements of the host type. */
 bool feature_allowElmTypeByFeatureType(int elementType, int featureType, bool open, bool shapesAsLinear);
+/* A graphic (not point) cell or cell header: element type 1, 2, 34 or 35 read as graphic.
+   False for null. */
+bool feature_isGfxCell(const QXLIB_ELEMENTSYMBOLOGY* element);

@@ -14,6 +14,12 @@ struct SettingsDefaults
     {
         std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
                     sizeof gSettings.supportedElementTypes);
+        /* defaults of the variables that are not set */
+        gSettings.config.bCheckAttachedTags = 1;
+        gSettings.config.bCellCaching = 1;
+        gSettings.config.iWildcardType = 3;
+        gSettings.config.clearByAttribIds[0] = 22224;
+        gSettings.config.iClearByAttribCount = 1;
     }
 } settingsDefaults;
 }

@@ -108,6 +108,8 @@ enum
     QXWEIGHTING_COUNT
 };
 
+#define QX_CLEAR_BYATTRIB_MAX 64
+
 /* Values of the product's configuration variables; each field is named after its variable. */
 struct DICTIONARY_SETTINGS_CONFIG
 {
@@ -123,6 +125,13 @@ struct DICTIONARY_SETTINGS_CONFIG
     UInt8  bCellCaching;             /* _QUILLMARSH_CELL_CACHING */
     UInt8  bAllowNegativeTextSize;   /* _QUILLMARSH_ALLOW_NEGATIVE_TEXTSIZE */
     UInt8  bFeaturesShowHidden;      /* _QUILLMARSH_FEATURES_SHOWHIDDEN */
+    UInt8  bCheckHiddenCells;        /* _QUILLMARSH_CHECK_HIDDEN_CELLS */
+    UInt8  bWatermarksCheckFontNums; /* _QUILLMARSH_WATERMARKS_CHECK_FONTNUMS */
+    UInt8  bWatermarksCheckFontNames;/* _QUILLMARSH_WATERMARKS_CHECK_FONTNAMES */
+    Int32  iWildcardType;            /* _QUILLMARSH_WILDCARD_TYPE, a QXSTRING_WILDCARD_Level */
+    /* _QUILLMARSH_WATERMARKS_CLEAR_BYATTRIB: linkage ids left out of checksums */
+    UInt32 clearByAttribIds[QX_CLEAR_BYATTRIB_MAX];
+    Int32  iClearByAttribCount;
     signed char weighting[QXWEIGHTING_COUNT];
     double dMaxErrorUors;            /* _QUILLMARSH_MAX_ERROR_UORS */
 };
@@ -140,6 +149,7 @@ struct DICTIONARY_SETTINGS
     UserProfile               currentUser;
     MSWChar                   appPath[1024];   /* the add-in's path as the host passed it */
     MSWChar                   appDir[1024];    /* its device and folder */
+    VersionNumber             appVersion;      /* the add-in's version as the host reports it */
     /* host element types whose symbology the product reads; a 0 slot names no type */
     Int32                     supportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
     RgbColorDef               colourTable[256]; /* copy of the active colour table */

@@ -5,8 +5,10 @@
 #include "mainStartup.h"
 #include "mdlCallbacks.h"
 #include "mdlFile.h"
+#include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxFile.h"
+#include "qxMisc.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
 
@@ -45,6 +47,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         mdlFile_buildName(gSettings.appDir, device, directory, nullptr, nullptr);
     }
     qxConfig_getInteger(COMLOG_VAR_DEBUG_LEVEL, &gSettings.log.iDebugLevel);
+    qxMisc_getMdlAppVersionNumber(mdlSystem_getCurrMdlDesc(), &gSettings.appVersion);
     comConfig_getWeightings(&gSettings);
     mainStartup_parseCommandLine(argc, argv);
     SystemCallback::SetUnloadProgramFunction(mainStartup_unloadProgram);

@@ -14,15 +14,15 @@
 #include "qxString.h"
 #include "qxStringMatch.h"
 
-#define DIFFERENCE_MAX   1100   /* one difference text: a label and a 512-character name fit */
 #define VALUE_TEXT       64     /* a colour, weight or distance as text */
-#define NO_PARTIAL       (-1)
+#define NO_PARTIAL       SYMB_NO_PARTIAL
 #define WILDCARD_LEVEL   3
 #define DIMTYPE_NOTE     53
 #define HATCH_ANGLE_TOL  0.01
 
 using Checks = QXLIB_SYMBOLOGYCHECKS;
 using Record = QXLIB_ELEMENTSYMBOLOGY;
+using Outcome = SymbOutcome;
 
 namespace {
 
@@ -46,58 +46,11 @@ struct FieldW
     }
 };
 
-/* The running outcome of one matcher call. */
-struct Outcome
-{
-    wchar_t**         differences;
-    Checks*           flags;
-    bool              stopAtFirst;
-    QXLIB_MATCHSCORE* score;
-    bool              match = true;
-};
-
 }
 
 static int weighting(int which)
 {
     return gSettings.config.weighting[which];
-}
-
-static void countMatch(Outcome& o, int w, int points)
-{
-    if (!o.score)
-        return;
-    o.score->iMatches += w + 1;
-    o.score->iScore += points * (w + 1);
-}
-
-/* A difference: flag, text, then true when the caller must stop at once; otherwise it is
-   counted with its partial score (NO_PARTIAL adds nothing to the score). */
-template <class Flag>
-static bool differs(Outcome& o, Flag Checks::*flag, int w, int partial, const wchar_t* format, ...)
-{
-    o.match = false;
-    if (o.flags && flag)
-        o.flags->*flag = 1;
-    if (o.differences)
-    {
-        wchar_t item[DIFFERENCE_MAX];
-        va_list args;
-        va_start(args, format);
-        if (std::vswprintf(item, DIFFERENCE_MAX, format, args) < 0)
-            item[DIFFERENCE_MAX - 1] = 0;   /* cut: keep what was written */
-        va_end(args);
-        appendDifference(o.differences, item);
-    }
-    if (o.stopAtFirst)
-        return true;
-    if (o.score)
-    {
-        o.score->iMismatches += w + 1;
-        if (partial != NO_PARTIAL)
-            o.score->iScore += partial * (w + 1);
-    }
-    return false;
 }
 
 /* A setting that matches only when equal and has no partial score. */
@@ -106,10 +59,10 @@ static bool choiceCheck(Outcome& o, bool equal, Flag Checks::*flag, const wchar_
 {
     if (equal)
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
-    return differs(o, flag, 0, NO_PARTIAL, L"%ls (%ls)", label, value);
+    return symbDiffers(o, flag, 0, NO_PARTIAL, L"%ls (%ls)", label, value);
 }
 
 template <class Flag>
@@ -118,13 +71,13 @@ static bool colourCheck(Outcome& o, UInt32 required, UInt32 element, Flag Checks
 {
     if (required == element)
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
     wchar_t value[VALUE_TEXT] = {0};
     qxSymb_getColourAsString(value, int(required));
     int partial = comSymbMatch_getColourScore(required, element, requiredLevelColour, elementLevelColour, true);
-    return differs(o, flag, w, partial, L"%ls (%ls)", label, value);
+    return symbDiffers(o, flag, w, partial, L"%ls (%ls)", label, value);
 }
 
 /* hatchLevels: the pattern weight's partial, with the level weights; else over 0 to 32 */
@@ -134,14 +87,14 @@ static bool weightCheck(Outcome& o, UInt32 required, UInt32 element, Flag Checks
 {
     if (required == element)
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
     wchar_t value[VALUE_TEXT] = {0};
     qxSymb_getWeightAsString(value, int(required));
     int partial = hatchLevels ? comSymbMatch_getWeightScore(required, element, hatchLevels[0], hatchLevels[1])
                               : comSymbMatch_getUIntScore(required, element, 32);
-    return differs(o, flag, w, partial, L"%ls (%ls)", label, value);
+    return symbDiffers(o, flag, w, partial, L"%ls (%ls)", label, value);
 }
 
 template <class Flag>
@@ -151,11 +104,11 @@ static bool styleCheck(Outcome& o, const char (&required)[64], const char (&elem
     FieldW<64> r(required), e(element);
     if (comSymbMatch_matchStyles(e.text, r.text))
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
     int partial = comSymbMatch_getLineStyleScore(r.text, e.text, requiredLevelStyle, elementLevelStyle);
-    return differs(o, flag, w, partial, L"%ls (%ls)", label, r.text);
+    return symbDiffers(o, flag, w, partial, L"%ls (%ls)", label, r.text);
 }
 
 /* The tolerance comparison of two lengths; the text shows what the comparison wrote. */
@@ -167,10 +120,10 @@ static bool lengthCheck(Outcome& o, double element, double required, double tole
     int     partial = 0;
     if (comSymb_matchTwoDoublesByModel(element, required, tolerance, errorScale, model, text, &partial, false))
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
-    return differs(o, flag, 0, partial, L"%ls (%ls)", label, text);
+    return symbDiffers(o, flag, 0, partial, L"%ls (%ls)", label, text);
 }
 
 /* The full size test with drawing scale, multi-scales and an optional range list. */
@@ -184,10 +137,10 @@ static bool sizeCheck(Outcome& o, double element, double required, const wchar_t
     if (comSymb_matchTwoDoublesInRangeWithMultiScale(element, required, range, scale, multiScales, tolerance,
                                                      errorScale, text, inStorageUnits, &partial, model))
     {
-        countMatch(o, w, 100);
+        symbCountMatch(o, w, 100);
         return false;
     }
-    return differs(o, flag, w, partial, L"%ls (%ls)", label, text);
+    return symbDiffers(o, flag, w, partial, L"%ls (%ls)", label, text);
 }
 
 /* A size's range list as wide text when ranges are in use for it, else null. */
@@ -206,11 +159,11 @@ static bool nameCheck(Outcome& o, const char (&required)[N], const char (&elemen
 {
     if (qxStringMatch_cmpNoCaseA(required, element) == 0)
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
     FieldW<N> r(required), e(element);
-    return differs(o, flag, 0, comSymbMatch_getStringScore(r.text, e.text, false), L"%ls (%ls)", label, r.text);
+    return symbDiffers(o, flag, 0, comSymbMatch_getStringScore(r.text, e.text, false), L"%ls (%ls)", label, r.text);
 }
 
 /* A distance in storage units as the active model writes it in master units. */
@@ -254,15 +207,15 @@ static bool styleNameDiffers(Outcome& o, const wchar_t* required, const wchar_t*
         FieldW<256> range(rangeField);
         if (comSymb_matchStringInRangeString(range.text, element, WILDCARD_LEVEL, false, &partial))
         {
-            countMatch(o, w, rangePoints);
+            symbCountMatch(o, w, rangePoints);
             return false;
         }
     }
     else
         partial = comSymbMatch_getStringScore(required, element, false);
     if (requiredNone)
-        return differs(o, flag, w, partial, L"%ls (none)", label);
-    return differs(o, flag, w, partial, L"%ls (%ls)", label, required);
+        return symbDiffers(o, flag, w, partial, L"%ls (none)", label);
+    return symbDiffers(o, flag, w, partial, L"%ls (%ls)", label, required);
 }
 
 /* The dimension style: both without a style or equal names match; a range hit counts in full. */
@@ -274,7 +227,7 @@ static bool dimStyleCheck(Outcome& o, const QXLIB_SYMBOLOGYDIALOG& feature, cons
     bool          requiredNone = comSymb_dimStyleIsNone(required.text);
     if ((requiredNone && comSymb_dimStyleIsNone(element.text)) || qxStringMatch_cmpNoCaseA(r.cDimStyleA, e.cDimStyleA) == 0)
     {
-        countMatch(o, w, 100);
+        symbCountMatch(o, w, 100);
         return false;
     }
     return styleNameDiffers(o, required.text, element.text, requiredNone, feature.cDimStyleRangeA,
@@ -291,7 +244,7 @@ static bool dimTextStyleCheck(Outcome& o, const QXLIB_SYMBOLOGYDIALOG& feature, 
     if ((requiredNone && comSymb_textStyleIsNoneA(e.cTextStyleA)) ||
         qxStringMatch_cmpNoCaseA(r.cTextStyleA, e.cTextStyleA) == 0)
     {
-        countMatch(o, w, 100);
+        symbCountMatch(o, w, 100);
         return false;
     }
     FieldW<512> required(r.cTextStyleA), element(e.cTextStyleA);
@@ -321,8 +274,8 @@ static bool terminatorSymbolsCheck(Outcome& o, const QXLIB_SYMBOLOGYCHECKS& c, c
     if (!any)
         return false;
     if (r.bDimSymbolUniformScale == e.bDimSymbolUniformScale)
-        countMatch(o, 0, 100);
-    else if (differs<Int32>(o, nullptr, 0, NO_PARTIAL, L"Terminator cell scale"))
+        symbCountMatch(o, 0, 100);
+    else if (symbDiffers<Int32>(o, nullptr, 0, NO_PARTIAL, L"Terminator cell scale"))
         return true;
     for (const Symbol& s : symbols)
     {
@@ -331,7 +284,7 @@ static bool terminatorSymbolsCheck(Outcome& o, const QXLIB_SYMBOLOGYCHECKS& c, c
         int* flag = o.flags ? &(o.flags->*s.check) : nullptr;
         if (comSymbMatch_dimensionSymbol(&(r.*s.symbol), &(e.*s.symbol), s.name, o.differences, flag))
         {
-            countMatch(o, 0, 100);
+            symbCountMatch(o, 0, 100);
             continue;
         }
         o.match = false;
@@ -460,12 +413,12 @@ bool comSymbMatch_dim(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTS
         int partial = 0;
         if (comSymb_matchTwoDoublesWithMultiscale(e.dDimStackOffset, r.dDimStackOffset, multiScales, tolerance,
                                                   errorScale, model, scale, &partial, false))
-            countMatch(o, 0, 100);
+            symbCountMatch(o, 0, 100);
         else
         {
             wchar_t offset[VALUE_TEXT] = {0};
             uorsText(offset, r.dDimStackOffset);
-            if (differs(o, &Checks::iDimStackOffset, 0, partial, L"Stack offset (%ls)", offset))
+            if (symbDiffers(o, &Checks::iDimStackOffset, 0, partial, L"Stack offset (%ls)", offset))
                 return false;
         }
     }
@@ -538,15 +491,15 @@ bool comSymbMatch_dim(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTS
         int partial = 0;
         if (comSymb_matchTwoDoublesByModel(e.dDimTextWidth, e.dDimTextHeight, tolerance, errorScale, model, nullptr,
                                            &partial, false))
-            countMatch(o, 0, 100);
-        else if (differs(o, &Checks::biScaleLock, 0, partial, L"Non-proportional text size"))
+            symbCountMatch(o, 0, 100);
+        else if (symbDiffers(o, &Checks::biScaleLock, 0, partial, L"Non-proportional text size"))
             return false;
     }
     if (c.biDimScale)
     {
         if (qxMath_compareDoubles(e.dDimScale, r.dDimScale, errorScale / 100))
-            countMatch(o, 0, 100);
-        else if (differs(o, &Checks::biDimScale, 0, scaleShare(e.dDimScale, r.dDimScale), L"Dimension scale (%.2lf)",
+            symbCountMatch(o, 0, 100);
+        else if (symbDiffers(o, &Checks::biDimScale, 0, scaleShare(e.dDimScale, r.dDimScale), L"Dimension scale (%.2lf)",
                          r.dDimScale))
             return false;
     }
@@ -559,7 +512,7 @@ bool comSymbMatch_dimensionSymbol(const QXLIB_TERMINATORSYMBOL* required, const 
     if (!required || !element)
         return true;
     static const wchar_t* const kinds[] = {L"Default", L"Symbol"};
-    wchar_t                     item[DIFFERENCE_MAX];
+    wchar_t                     item[SYMB_DIFFERENCE_MAX];
     const size_t                size = sizeof item / sizeof item[0];
     const wchar_t*              n = name ? name : L"";
     if (required->iType != element->iType)
@@ -596,12 +549,12 @@ static bool hatchAngleCheck(Outcome& o, double required, double element)
     double e = element < 0 ? element + 360 : element;
     if (qxMath_compareDoubles(r, e, HATCH_ANGLE_TOL))
     {
-        countMatch(o, 0, 100);
+        symbCountMatch(o, 0, 100);
         return false;
     }
     wchar_t angle[384] = {0};
     qxMath_formatDoubleAsString(angle, required, 0, 3);
-    return differs(o, &Checks::biHatchAngle, 0, comSymbMatch_getDoubleScore(r, e), L"Hatch angle (%ls\u00B0)", angle);
+    return symbDiffers(o, &Checks::biHatchAngle, 0, comSymbMatch_getDoubleScore(r, e), L"Hatch angle (%ls\u00B0)", angle);
 }
 
 bool comSymbMatch_hatch(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

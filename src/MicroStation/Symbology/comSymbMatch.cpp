@@ -1,0 +1,1039 @@
+/* The whole comparison of a feature with an element, and the element's tag values. */
+#include "comSymbMatch.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <cwchar>
+#include "comSymbDiff.h"
+#include "comSymbMatchCell.h"
+#include "comSymbMatchDim.h"
+#include "comSymbMatchScore.h"
+#include "comSymbMatchText.h"
+#include "featureSymbField.h"
+#include "featureSymbText.h"
+#include "featureTypes.h"
+#include "fteTagValues.h"
+#include "mainSettings.h"
+#include "mdlCnv.h"
+#include "mdlLevel.h"
+#include "mdlTag.h"
+#include "qxDgnFile.h"
+#include "qxElm.h"
+#include "qxLevel.h"
+#include "qxLineStyle.h"
+#include "qxMath.h"
+#include "qxStringAsList.h"
+#include "qxStringMatch.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+
+
+#define VALUE_TEXT           64     /* a colour, weight or class as text */
+#define NO_PARTIAL           SYMB_NO_PARTIAL
+#define ANGLE_TOLERANCE      0.25   /* degrees */
+#define MODEL_LIST_WILDCARDS 3
+#define SET_NAME_CHARS       31     /* a member of a tag-set list */
+#define REQUIRED_FIELD_CHARS 255    /* a required tag-value entry and each of its fields */
+#define ELEMENT_FIELD_CHARS  511    /* an element's tag-value entry and each of its fields */
+#define CELL_3D              0x800
+
+using Checks = QXLIB_SYMBOLOGYCHECKS;
+using Record = QXLIB_ELEMENTSYMBOLOGY;
+using Feature = QXLIB_SYMBOLOGYDIALOG;
+using Outcome = SymbOutcome;
+
+namespace {
+
+/* The symbology of the two levels; only partial scores use it. */
+struct Levels
+{
+    UInt32  requiredColour = 0, elementColour = 0;
+    UInt32  requiredWeight = 0, elementWeight = 0;
+    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
+    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
+};
+
+/* The settings of one comparison that the type checks share. */
+struct Context
+{
+    const Feature& feature;
+    const Record&  element;
+    double         scale, tolerance, errorScale;
+    const wchar_t* multiScales;
+    bool           useRanges;
+    bool           rgb;   /* _QUILLMARSH_CHECK_RGB_COLOUR_MATCH */
+    DgnModelRefP   model;
+    const Levels&  levels;
+};
+
+}
+
+/* an 8-bit record field as wide text */
+template <size_t N, size_t M>
+static void wide(wchar_t (&out)[N], const char (&field)[M])
+{
+    symbText_fromField(out, N, field, M);
+}
+
+static int weighting(int which)
+{
+    return gSettings.config.weighting[which];
+}
+
+/* A difference: flag, text, then true when the caller must stop at once; otherwise it is
+   counted with its partial score (NO_PARTIAL adds nothing to the score). The text and the
+   partial score are made only when a list or a score asks for them. */
+template <class Flag, class Text, class Partial>
+static bool differs(Outcome& o, Flag Checks::*flag, int w, Text text, Partial partial)
+{
+    o.match = false;
+    if (o.flags && flag)
+        o.flags->*flag = 1;
+    if (o.differences)
+        text();
+    if (o.stopAtFirst)
+        return true;
+    if (o.score)
+    {
+        o.score->iMismatches += w + 1;
+        int p = partial();
+        if (p != NO_PARTIAL)
+            o.score->iScore += p * (w + 1);
+    }
+    return false;
+}
+
+static int noPartial()
+{
+    return NO_PARTIAL;
+}
+
+/* A level's colour, weight and line-style name; left at 0 and empty when not found. */
+static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
+{
+    wchar_t      name[1024];
+    unsigned     id = 0;
+    DgnModelRefP holder = nullptr;
+    wide(name, levelName);
+    if (qxLevel_getIdFromNameExt(&id, name, model, &holder, true, true) != QX_SUCCESS)
+        return;
+    if (!holder)
+        holder = model;
+    UInt32 c = 0, w = 0;
+    Int32  s = 0;
+    if (mdlLevel_getSymbology(&c, &s, &w, holder, id) != SUCCESS)
+        return;
+    *colour = c;
+    *weight = w;
+    qxLineStyle_getNameFromNumber(style, UInt32(s), holder);
+}
+
+/* ---- general attributes ---- */
+
+static bool levelCheck(Outcome& o, const Context& x)
+{
+    const Record& r = x.feature.required;
+    const Record& e = x.element;
+    const int     w = weighting(QXWEIGHTING_LEVEL_NAME);
+    if (qxStringMatch_cmpNoCaseA(r.cLevelNameA, e.cLevelNameA) == 0)
+    {
+        symbCountMatch(o, w, 100);
+        return false;
+    }
+    if (x.useRanges && x.feature.checks.iLevelRange)
+    {
+        wchar_t range[256], name[1024];
+        wide(range, x.feature.cLevelRangeA);
+        wide(name, e.cLevelNameA);
+        if (comSymb_matchLevelInRangeString(range, name, x.model))
+        {
+            symbCountMatch(o, w, 99);
+            return false;
+        }
+    }
+    return differs(
+        o, &Checks::iLevel, w,
+        [&] {
+            wchar_t name[1024];
+            wide(name, r.cLevelNameA);
+            appendDifferenceF(o.differences, L"Level (%ls)", name);
+        },
+        [&] {
+            wchar_t required[1024], own[1024];
+            wide(required, r.cLevelNameA);
+            wide(own, e.cLevelNameA);
+            return comSymbMatch_getStringScore(required, own, false);
+        });
+}
+
+static bool colourInRange(const Context& x, UInt32 colour)
+{
+    if (!x.useRanges || !x.feature.checks.iColourRange)
+        return false;
+    wchar_t range[256];
+    wide(range, x.feature.cColourRangeA);
+    return comSymb_matchColourInRangeString(range, colour);
+}
+
+/* Exact (100), near (99) or a difference (0) of the element's colour with the required. */
+static int colourOutcome(const Context& x)
+{
+    const UInt32 E = x.element.iColour, R = x.feature.required.iColour;
+    const bool   sameRgb = std::memcmp(x.element.rgbColour, x.feature.required.rgbColour, 3) == 0;
+    if (E == R)
+        return 100;
+    if (E > 255 || R > 255)
+    {
+        bool special = E == COLOR_BYLEVEL || E == COLOR_BYCELL || R == COLOR_BYLEVEL || R == COLOR_BYCELL;
+        return !special && sameRgb && ((E > 255 && R > 255) || x.rgb) ? 100 : 0;
+    }
+    if (x.rgb && sameRgb)
+        return 99;
+    return colourInRange(x, E) ? 99 : 0;
+}
+
+static bool colourCheck(Outcome& o, const Context& x)
+{
+    const int w = weighting(QXWEIGHTING_COLOUR);
+    const int points = colourOutcome(x);
+    if (points)
+    {
+        symbCountMatch(o, w, points);
+        return false;
+    }
+    const UInt32 R = x.feature.required.iColour;
+    return differs(
+        o, &Checks::iColour, w,
+        [&] {
+            wchar_t value[VALUE_TEXT] = {0};
+            qxSymb_getColourAsString(value, int(R));
+            appendDifferenceF(o.differences, L"Colour (%ls)", value);
+        },
+        [&] {
+            return comSymbMatch_getColourScore(R, x.element.iColour, x.levels.requiredColour, x.levels.elementColour,
+                                               x.rgb);
+        });
+}
+
+static bool textColourCheck(Outcome& o, const Context& x)
+{
+    const int    w = weighting(QXWEIGHTING_COLOUR);
+    const UInt32 E = x.element.iColour, R = x.feature.required.iDimTextColour;
+    if (E == R || colourInRange(x, E))
+    {
+        symbCountMatch(o, w, E == R ? 100 : 99);
+        return false;
+    }
+    return differs(
+        o, &Checks::iDimTextColour, w,
+        [&] {
+            wchar_t value[VALUE_TEXT] = {0};
+            qxSymb_getColourAsString(value, int(R));
+            appendDifferenceF(o.differences, L"Text colour (%ls)", value);
+        },
+        [&] { return comSymbMatch_getColourScore(R, E, x.levels.requiredColour, x.levels.elementColour, x.rgb); });
+}
+
+static bool weightCheck(Outcome& o, const Context& x, bool noteText)
+{
+    const int    w = weighting(QXWEIGHTING_WEIGHT);
+    const UInt32 E = x.element.iWeight;
+    const UInt32 R = noteText ? x.feature.required.iDimTextWeight : x.feature.required.iWeight;
+    if (E == R)
+    {
+        symbCountMatch(o, w, 100);
+        return false;
+    }
+    if (x.useRanges && x.feature.checks.iWeightRange)
+    {
+        wchar_t range[256];
+        wide(range, x.feature.cWeightRangeA);
+        if (comSymb_matchWeightInRangeString(range, E))
+        {
+            symbCountMatch(o, w, 99);
+            return false;
+        }
+    }
+    return differs(
+        o, noteText ? &Checks::iDimTextWeight : &Checks::iWeight, w,
+        [&] {
+            wchar_t value[VALUE_TEXT] = {0};
+            qxSymb_getWeightAsString(value, int(R));
+            appendDifferenceF(o.differences, noteText ? L"Text weight (%ls)" : L"Weight (%ls)", value);
+        },
+        [&] { return comSymbMatch_getWeightScore(R, E, x.levels.requiredWeight, x.levels.elementWeight); });
+}
+
+/* The line style, then its scale. */
+static bool styleCheck(Outcome& o, const Context& x)
+{
+    const Record& r = x.feature.required;
+    const Record& e = x.element;
+    const int     w = weighting(QXWEIGHTING_STYLE);
+    wchar_t       required[64], own[64];
+    /* equal 8-bit texts are equal styles: no wide copies unless something else needs them */
+    const bool same = qxStringMatch_cmpNoCaseA(r.cLineStyleA, e.cLineStyleA) == 0;
+    if (!same || x.feature.checks.iLineStyleScale)
+        wide(own, e.cLineStyleA);
+    if (!same)
+        wide(required, r.cLineStyleA);
+    if (same || comSymbMatch_matchStyles(own, required))
+        symbCountMatch(o, w, 100);
+    else
+    {
+        bool inRange = false;
+        if (x.useRanges && x.feature.checks.iStyleRange)
+        {
+            wchar_t range[256];
+            wide(range, x.feature.cStyleRangeA);
+            inRange = comSymb_matchStyleInRangeString(range, own);
+        }
+        if (inRange)
+            symbCountMatch(o, w, 99);
+        else if (differs(
+                     o, &Checks::iStyle, w, [&] { appendDifferenceF(o.differences, L"Style (%ls)", required); },
+                     [&] {
+                         return comSymbMatch_getLineStyleScore(required, own, x.levels.requiredStyle,
+                                                               x.levels.elementStyle);
+                     }))
+            return true;
+    }
+
+    if (!x.feature.checks.iLineStyleScale)
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    if (!qxSymb_isCustomLineStyle(own))
+        return false;
+    const double E = e.dLineStyleScale, R = r.dLineStyleScale;
+    const bool   byScale = r.iLineStyleScaleByDrawingScale != 0;
+    int          partial = 0;
+    if ((E == 1.0 && R == 0.0) || (E == 0.0 && R == 1.0) ||
+        comSymb_matchTwoDoublesInRangeWithMultiScale(E, R, nullptr, byScale ? x.scale : 1.0,
+                                                     byScale ? x.multiScales : nullptr, x.tolerance, x.errorScale,
+                                                     nullptr, false, o.score ? &partial : nullptr, x.model))
+    {
+        symbCountMatch(o, 0, 99);
+        return false;
+    }
+    return differs(
+        o, &Checks::iLineStyleScale, 0,
+        [&] { appendDifferenceF(o.differences, L"Linestyle scale (%.*f)", qxDgnFile_getNumDecPlaces(), E); },
+        [&] { return partial; });
+}
+
+static bool modelCheck(Outcome& o, const Context& x)
+{
+    wchar_t list[512], name[512];
+    wide(list, x.feature.required.cModelNameA);
+    wide(name, x.element.cModelNameA);
+    if (qxDgnFile_isFileNameModelNameInList(name, list, MODEL_LIST_WILDCARDS))
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(
+        o, &Checks::iModelName, 0, [&] { appendDifferenceF(o.differences, L"Not in design/model '%ls'", list); },
+        [&] { return comSymbMatch_getStringScore(list, name, true); });
+}
+
+static bool classCheck(Outcome& o, const Context& x)
+{
+    const Int32 R = x.feature.required.iClass;
+    if (x.element.iClass == R)
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(
+        o, &Checks::iClass, 0,
+        [&] {
+            wchar_t value[VALUE_TEXT] = {0};
+            qxSymb_getClassAsString(value, R);
+            appendDifferenceF(o.differences, L"Class (%ls)", value);
+        },
+        noPartial);
+}
+
+static bool maxSizeCheck(Outcome& o, const Context& x)
+{
+    const bool   memory = x.feature.checks.biMaxSizeByMemory != 0;
+    const double value = memory ? x.element.dMemorySizeKB : x.element.dComponentCount;
+    const double maximum = memory ? x.feature.required.dMemorySizeKB : x.feature.required.dComponentCount;
+    if (!(value > maximum))
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(
+        o, &Checks::iMaxSize, 0,
+        [&] {
+            appendDifferenceF(o.differences,
+                 memory ? L"Element over maximum size (%.0lf / %.0lf kB)"
+                        : L"Element over maximum size (%.0lf / %.0lf components)",
+                 value, maximum);
+        },
+        [&] { return comSymbMatch_getDoubleScore(maximum, value); });
+}
+
+static bool graphicGroupCheck(Outcome& o, const Context& x)
+{
+    const UInt32 R = x.feature.required.iGraphicGroup, E = x.element.iGraphicGroup;
+    if (E == R)
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(
+        o, &Checks::iGraphicGroup, 0, [&] { appendDifferenceF(o.differences, L"Gfx Group (%d)", int(R)); },
+        [&] { return comSymbMatch_getUIntScore(R, E, 65536); });
+}
+
+/* The attribute linkage id, then the user data's contents. */
+static bool userDataCheck(Outcome& o, const Context& x)
+{
+    const Record& r = x.feature.required;
+    const Record& e = x.element;
+    if (e.iAttributeId == r.iAttributeId)
+        symbCountMatch(o, 0, 100);
+    else if (differs(
+                 o, &Checks::iUserData, 0,
+                 [&] {
+                     if (e.iAttributeId == 0)
+                         appendDifferenceF(o.differences, L"No Attribute Set");
+                     else
+                         appendDifferenceF(o.differences, L"Attribute (%d)", int(r.iAttributeId));
+                 },
+                 noPartial))
+        return true;
+    if (!x.feature.checks.iUserDataContents)
+        return false;
+    if (comSymb_matchUserDataContents(r.cUserData, r.iUserDataLength, e.cUserData, e.iUserDataLength,
+                                      r.iUserDataMatchMode, o.differences))
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(o, &Checks::iUserDataContents, 0, [] {}, noPartial);
+}
+
+/* ---- tags ---- */
+
+/* The next member of a list (double quotes allowed) cut to max characters; false at the
+   end of the list. */
+static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
+{
+    int used = qxStringToken_getCSV(out, p, nullptr, nullptr, nullptr, separator, nullptr, L"\"", max);
+    if (used <= 0)
+        return false;
+    p += used;
+    return true;
+}
+
+static bool listHas(const wchar_t* list, const wchar_t* item)
+{
+    wchar_t member[256];
+    for (const wchar_t* p = list; nextMember(p, member, 255);)
+        if (std::wcscmp(member, item) == 0)
+            return true;
+    return false;
+}
+
+static bool tagCountCheck(Outcome& o, const Context& x)
+{
+    const unsigned R = unsigned(mdlCnv_roundDoubleToLong(x.feature.required.dTagSetCount));
+    const unsigned E = unsigned(mdlCnv_roundDoubleToLong(x.element.dTagSetCount));
+    if (qxMath_matchIntByOperator(int(E), x.feature.required.iTagSetCountOperator, int(R)))
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    return differs(
+        o, &Checks::biTagCount, 0, [&] { appendDifferenceF(o.differences, L"Attached tag sets (%d)", int(R)); },
+        [&] { return comSymbMatch_getUIntScore(R, E, 256); });
+}
+
+static bool tagSetsCheck(Outcome& o, const Context& x)
+{
+    wchar_t required[256], own[256], member[256];
+    wide(required, x.feature.required.cTagSetsA);
+    wide(own, x.element.cTagSetsA);
+    for (const wchar_t* p = own; nextMember(p, member, 255);)
+    {
+        if (listHas(required, member))
+            continue;
+        return differs(
+            o, &Checks::biTagSets, 0, [&] { appendDifferenceF(o.differences, L"Tag set (%ls)", member); },
+            [&] { return comSymbMatch_getBestListScore(required, member, true, L",", L"\""); });
+    }
+    symbCountMatch(o, 0, 100);
+    return false;
+}
+
+namespace {
+
+/* The element's tag lists as wide text, for the lookups. */
+struct ElementTags
+{
+    wchar_t sets[256], names[256];
+    explicit ElementTags(const Record& e)
+    {
+        wide(sets, e.cTagSetsA);
+        wide(names, e.cTagNamesA);
+    }
+    bool has(const wchar_t* set, const wchar_t* tag, DgnModelRefP model) const
+    {
+        return fteDialog_getAllowedTagIndex(set, tag, sets, names, model) >= 0;
+    }
+};
+
+}
+
+static bool requiredTagsCheck(Outcome& o, const Context& x)
+{
+    wchar_t names[256];
+    wide(names, x.feature.required.cTagNamesA);
+    if (std::wcscmp(names, L"<NONE>") == 0)
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    const ElementTags own(x.element);
+    wchar_t           set[TAG_NAME_MAX + 1] = {0}, tag[TAG_NAME_MAX + 1] = {0};
+    if (std::wcscmp(names, L"<ALL>") == 0)
+    {
+        wchar_t sets[256], member[SET_NAME_CHARS + 1];
+        wide(sets, x.feature.required.cTagSetsA);
+        int  total = 0, found = 0;
+        bool missing = false;
+        for (const wchar_t* p = sets; nextMember(p, member, SET_NAME_CHARS);)
+        {
+            DgnTagDefinition* defs = nullptr;
+            int               n = 0;
+            if (mdlTag_getSetDef(&defs, &n, nullptr, member, x.model) != SUCCESS)
+                continue;
+            total += n;
+            for (int i = 0; i < n; ++i, ++found)
+                if (!own.has(member, defs[i].name, x.model))
+                {
+                    missing = true;
+                    std::wcscpy(set, member);
+                    std::wcscpy(tag, defs[i].name);
+                    break;
+                }
+            mdlTag_freeTagDefs(defs, n);
+        }
+        if (!missing)
+        {
+            symbCountMatch(o, 0, 100);
+            return false;
+        }
+        return differs(
+            o, &Checks::biTags, 0, [&] { appendDifferenceF(o.differences, L"Required tag missing (%ls.%ls)", set, tag); },
+            [&] { return std::min(found * 100 / total, 99); });
+    }
+    for (const wchar_t* p = names; nextMember(p, set, TAG_NAME_MAX) && nextMember(p, tag, TAG_NAME_MAX);)
+    {
+        if (own.has(set, tag, x.model))
+            continue;
+        return differs(
+            o, &Checks::biTags, 0, [&] { appendDifferenceF(o.differences, L"Required tag missing (%ls.%ls)", set, tag); },
+            [&] { return comSymbMatch_getBestListScore(names, tag, true, L",", L"\""); });
+    }
+    symbCountMatch(o, 0, 100);
+    return false;
+}
+
+static bool isComplexComponent(const Record& e)
+{
+    Elm_hdr header;
+    static_assert(sizeof header == sizeof e.elmHeader, "the record keeps the whole header");
+    std::memcpy(&header, e.elmHeader, sizeof header);
+    return qxElm_getComplexFlagFromElmHdr(&header);
+}
+
+static bool tagChecks(Outcome& o, const Context& x)
+{
+    const Checks& c = x.feature.checks;
+    if (c.biTagCount && tagCountCheck(o, x))
+        return true;
+    if (c.biTagSets && tagSetsCheck(o, x))
+        return true;
+    if (c.biTags && requiredTagsCheck(o, x))
+        return true;
+    if (c.biTagValues && x.element.dTagSetCount > 0 &&
+        !comSymbMatch_tagValues(&x.feature, &x.element, o.differences, o.score, o.stopAtFirst, x.model, nullptr,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, x.model))
+    {
+        o.match = false;
+        if (o.flags)
+            o.flags->biTagValues = 1;
+        return o.stopAtFirst;
+    }
+    return false;
+}
+
+/* ---- angles and type-specific checks ---- */
+
+static bool angleChecks(Outcome& o, const Context& x)
+{
+    struct Axis
+    {
+        Int32 Checks::*check;
+        double Record::*angle;
+        const wchar_t*  format;
+    };
+    static const Axis axes[] = {
+        {&Checks::iXAngle, &Record::dAngleX, L"X angle (%.1f\u00B0)"},
+        {&Checks::iYAngle, &Record::dAngleY, L"Y angle (%.1f\u00B0)"},
+        {&Checks::iAngle, &Record::dAngleZ, L"Z angle (%.1f\u00B0)"},
+    };
+    for (const Axis& a : axes)
+    {
+        if (!(x.feature.checks.*a.check))
+            continue;
+        const double R = x.feature.required.*a.angle, E = x.element.*a.angle;
+        if (!(std::fabs(R - E) > ANGLE_TOLERANCE))
+            symbCountMatch(o, 0, 100);
+        else if (differs(
+                     o, a.check, 0, [&] { appendDifferenceF(o.differences, a.format, R); },
+                     [&] { return comSymbMatch_getDoubleScore(R, E); }))
+            return true;
+    }
+    return false;
+}
+
+static bool fillChecks(Outcome& o, const Context& x)
+{
+    const Record& r = x.feature.required;
+    const Record& e = x.element;
+    if (x.feature.checks.iFill)
+    {
+        if (e.iFilled == r.iFilled)
+            symbCountMatch(o, 0, 100);
+        else if (differs(
+                     o, &Checks::iFill, 0,
+                     [&] { appendDifferenceF(o.differences, L"Fill type (%ls)", r.iFilled ? L"filled" : L"none"); }, noPartial))
+            return true;
+    }
+    if (x.feature.checks.iFillColour)
+    {
+        if (e.iFillColour == r.iFillColour)
+            symbCountMatch(o, 0, 100);
+        else if (differs(
+                     o, &Checks::iFillColour, 0,
+                     [&] {
+                         wchar_t value[VALUE_TEXT] = {0};
+                         qxSymb_getColourAsString(value, r.iFillColour);
+                         appendDifferenceF(o.differences, L"Fill colour (%ls)", value);
+                     },
+                     [&] { return comSymbMatch_getColourScore(UInt32(r.iFillColour), UInt32(e.iFillColour), 0, 0, x.rgb); }))
+            return true;
+    }
+    return false;
+}
+
+/* A difference without a flag of its own; true when the caller must stop. */
+static bool plainDifference(Outcome& o, const wchar_t* text)
+{
+    return differs<Int32>(o, nullptr, 0, [&] { appendDifferenceF(o.differences, L"%ls", text); }, noPartial);
+}
+
+bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                   double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
+                   bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
+                   DgnModelRefP model)
+{
+    if (!feature || !element)
+        return false;
+    const Checks& c = feature->checks;
+    const Record& r = feature->required;
+    const Record& e = *element;
+    const int     t = e.iElementType;
+    const int     type = feature->iType;
+
+    /* a shared cell for a cell, or the reverse, is noted for the end */
+    bool sharedDiffers = (t == SHARED_CELL_ELM && r.iElementType == CELL_HEADER_ELM && !c.iElmTypes[SHARED_CELL_ELM]) ||
+                         (t == CELL_HEADER_ELM && r.iElementType == SHARED_CELL_ELM && !c.iElmTypes[CELL_HEADER_ELM]);
+    if (!sharedDiffers && (t < 1 || t >= QXFEATURE_ELMTYPES || !c.iElmTypes[t]))
+    {
+        if (differences)
+            appendDifferenceF(differences, L"Unsupported element (type %d)", t);
+        return false;
+    }
+
+    Outcome o{differences, flags, stopAtFirst, score};
+    Levels  levels;
+    if (score)
+    {
+        *score = QXLIB_MATCHSCORE{};
+        readLevel(&levels.requiredColour, &levels.requiredWeight, levels.requiredStyle, r.cLevelNameA, model);
+        readLevel(&levels.elementColour, &levels.elementWeight, levels.elementStyle, e.cLevelNameA, model);
+    }
+    const Context x{*feature, e, scale, tolerance, errorScale, multiScales, useRanges,
+                    gSettings.config.bCheckRgbColourMatch != 0, model, levels};
+    const bool noteText = type == QXFEATURE_TYPE_Note && (t == TEXT_ELM || t == TEXT_NODE_ELM);
+    const bool gfxExempt = (type == QXFEATURE_TYPE_Cell || type == QXFEATURE_TYPE_AnyElement) && feature_isGfxCell(&e);
+
+    if (c.iLevel && levelCheck(o, x))
+        return false;
+    if (c.iColour && !gfxExempt && colourCheck(o, x))
+        return false;
+    if (noteText && c.iDimTextColour && textColourCheck(o, x))
+        return false;
+    if (((c.iWeight && !gfxExempt) || (noteText && c.iDimTextWeight)) && weightCheck(o, x, noteText))
+        return false;
+    if (c.iStyle && !gfxExempt && styleCheck(o, x))
+        return false;
+    if (c.iModelName && modelCheck(o, x))
+        return false;
+    if (c.iClass && classCheck(o, x))
+        return false;
+    if (c.iMaxSize && maxSizeCheck(o, x))
+        return false;
+    if (c.iGraphicGroup && graphicGroupCheck(o, x))
+        return false;
+    if (c.iUserData && userDataCheck(o, x))
+        return false;
+    const bool anyTagCheck = c.biTagCount || c.biTagSets || c.biTags || c.biTagValues;
+    if (anyTagCheck && gSettings.config.bCheckAttachedTags && !isComplexComponent(e) && tagChecks(o, x))
+        return false;
+    if ((type == QXFEATURE_TYPE_Cell || type == QXFEATURE_TYPE_Text) && angleChecks(o, x))
+        return false;
+
+    switch (type)
+    {
+    case QXFEATURE_TYPE_Cell:
+        if (!comSymbMatch_cell(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
+                               flags, stopAtFirst, score, model))
+        {
+            o.match = false;
+            if (stopAtFirst)
+                return false;
+        }
+        if (sharedDiffers)
+        {
+            const bool unshared = t == CELL_HEADER_ELM;
+            if (flags)
+                flags->iElmTypes[unshared ? CELL_HEADER_ELM : SHARED_CELL_ELM] = 1;
+            if (plainDifference(o, unshared ? L"Cell is not shared" : L"Cell is shared"))
+                return false;
+        }
+        break;
+    case QXFEATURE_TYPE_Shape:
+    case QXFEATURE_TYPE_Linear:
+        if (type == QXFEATURE_TYPE_Shape)
+        {
+            if (!e.bOpen)
+                symbCountMatch(o, 0, 100);
+            else if (plainDifference(o, L"Not closed element"))
+                return false;
+        }
+        if (fillChecks(o, x))
+            return false;
+        break;
+    case QXFEATURE_TYPE_Command:
+    case QXFEATURE_TYPE_Separator:
+        return o.match;
+    case QXFEATURE_TYPE_Hatch:
+        if (!comSymbMatch_hatch(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
+                                flags, stopAtFirst, score, model, levels.requiredColour, levels.elementColour,
+                                levels.requiredWeight, levels.elementWeight, levels.requiredStyle, levels.elementStyle))
+        {
+            o.match = false;
+            if (stopAtFirst)
+                return false;
+        }
+        break;
+    case QXFEATURE_TYPE_3DObject:
+        if (t == CELL_HEADER_ELM && !(e.iCellFlags & CELL_3D))
+        {
+            if (plainDifference(o, L"Cell missing 3D Object attributes"))
+                return false;
+        }
+        else
+            symbCountMatch(o, 0, 100);
+        break;
+    case QXFEATURE_TYPE_Text:
+    case QXFEATURE_TYPE_Note:
+        if ((type == QXFEATURE_TYPE_Text || t == CELL_HEADER_ELM || t == TEXT_NODE_ELM || t == TEXT_ELM) &&
+            !comSymbMatch_text(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
+                               flags, stopAtFirst, score, model, levels.requiredColour, levels.elementColour))
+        {
+            o.match = false;
+            if (stopAtFirst)
+                return false;
+        }
+        break;
+    default:
+        break;
+    }
+
+    if ((type == QXFEATURE_TYPE_Dimension || (type == QXFEATURE_TYPE_Note && (t == DIMENSION_ELM || t == CELL_HEADER_ELM))) &&
+        !comSymbMatch_dim(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
+                          stopAtFirst, score, model, levels.requiredColour, levels.elementColour, levels.requiredStyle,
+                          levels.elementStyle))
+        o.match = false;
+    return o.match;
+}
+
+/* ---- tag values ---- */
+
+namespace {
+
+enum class EntryRule
+{
+    Running,   /* required tags "<ALL>": the position across the required sets */
+    None,      /* "<NONE>": no element entry */
+    Lookup,    /* a pair list: the position among the element's tags */
+};
+
+/* One run of the tag-value check. */
+struct TagValues
+{
+    const Feature&    feature;
+    wchar_t**         differences;
+    bool              stopAtFirst;
+    DgnModelRefP      rangeModel, tagModel;
+    int*              failureIndex;
+    int*              failureKind;
+    int*              entryCount;
+    EntryRule         rule;
+    ElementTags       own;
+    wchar_t           requiredValues[512] = {0};
+    wchar_t           elementValues[512] = {0};
+    const wchar_t*    nextRequired = nullptr;
+    int               successes = 0, failures = 0;
+    /* where a stop came from */
+    wchar_t           stopSet[TAG_NAME_MAX + 1] = {0}, stopTag[TAG_NAME_MAX + 1] = {0};
+    wchar_t           stopValue[ELEMENT_FIELD_CHARS + 1] = {0};
+};
+
+/* The three fields of a tag-value entry: type, value, display. */
+struct Fields
+{
+    wchar_t type[ELEMENT_FIELD_CHARS + 1] = {0};
+    wchar_t value[ELEMENT_FIELD_CHARS + 1] = {0};
+    wchar_t display[ELEMENT_FIELD_CHARS + 1] = {0};
+};
+
+}
+
+static void splitFields(Fields& f, const wchar_t* entry, int max)
+{
+    const wchar_t* p = entry;
+    nextMember(p, f.type, max, L"`") && nextMember(p, f.value, max, L"`") && nextMember(p, f.display, max, L"`");
+}
+
+/* The element's entry at the position; false when the list is shorter. */
+static bool elementEntry(wchar_t* out, const wchar_t* list, int position)
+{
+    const wchar_t* p = list;
+    for (int i = 0; i <= position; ++i)
+        if (!nextMember(p, out, ELEMENT_FIELD_CHARS, L";"))
+            return false;
+    return true;
+}
+
+static bool valueMatches(const TagValues& run, const wchar_t* required, int requiredType, const wchar_t* value)
+{
+    const int level = run.feature.iTagWildcardLevel;
+#if QX_WIDE_TEXT
+    const TChar* pattern = required;
+    const TChar* text = value;
+#else
+    TChar pattern[REQUIRED_FIELD_CHARS * 4 + 1], text[ELEMENT_FIELD_CHARS * 4 + 1];
+    qxTChar_fromwcs(pattern, required, sizeof pattern - 1);
+    qxTChar_fromwcs(text, value, sizeof text - 1);
+#endif
+    if (requiredType == 0)
+    {
+        bool matched = false;
+        qxStringMatch_withWildcards(&matched, pattern, text, level, true);
+        return matched;
+    }
+    if (requiredType == 1)
+        return qxStringAsList_matchStringInAlphaNumericRange(pattern, text, level, TEXT(" "), TEXT(" "), nullptr,
+                                                             TEXT(","), TEXT("\""), nullptr, nullptr, nullptr, true);
+    if (requiredType == 2)
+        return comSymb_matchOneDoubleInRange(std::wcstod(value, nullptr), required, 0, 0, run.rangeModel, nullptr, false);
+    return true;
+}
+
+/* One failure; true when the whole check stops here. */
+static bool failed(TagValues& run, const wchar_t* set, const wchar_t* tag, const wchar_t* value, int position, int kind)
+{
+    ++run.failures;
+    if (kind >= 0 && run.failureIndex && run.failureKind)
+    {
+        *run.failureIndex = position;
+        *run.failureKind = kind;
+    }
+    if (!run.stopAtFirst)
+        return false;
+    std::wcsncpy(run.stopSet, set, TAG_NAME_MAX);
+    std::wcsncpy(run.stopTag, tag, TAG_NAME_MAX);
+    std::wcsncpy(run.stopValue, value, ELEMENT_FIELD_CHARS);
+    return true;
+}
+
+/* One examined tag: it takes the next required entry. True when the check stops. */
+static bool examineTag(TagValues& run, const wchar_t* set, const wchar_t* tag, int running)
+{
+    wchar_t required[REQUIRED_FIELD_CHARS + 1] = {0};
+    if (!nextMember(run.nextRequired, required, REQUIRED_FIELD_CHARS, L";"))
+        required[0] = 0;
+    if (run.entryCount)
+        ++*run.entryCount;
+    if (run.rule == EntryRule::None)
+        return false;
+    const int position = run.rule == EntryRule::Running
+                             ? running
+                             : fteDialog_getAllowedTagIndex(set, tag, run.own.sets, run.own.names, run.tagModel);
+    if (position < 0)
+        return false;
+    wchar_t entry[ELEMENT_FIELD_CHARS + 1];
+    if (!elementEntry(entry, run.elementValues, position))
+    {
+        if (run.differences)
+            appendDifferenceF(run.differences, L"Tag value missing (%ls.%ls)", set, tag);
+        return failed(run, set, tag, L"", position, -1);
+    }
+    Fields want, have;
+    splitFields(want, required, REQUIRED_FIELD_CHARS);
+    splitFields(have, entry, ELEMENT_FIELD_CHARS);
+
+    const int wantType = int(std::wcstol(want.type, nullptr, 10));
+    if (*want.type && *have.type && wantType != int(std::wcstol(have.type, nullptr, 10)))
+    {
+        if (run.differences)
+        {
+            wchar_t name[16];
+            fteDialog_getTagValueFieldTypeName(name, wantType);
+            appendDifferenceF(run.differences, L"Tag type (%ls.%ls : %ls)", set, tag, name);
+        }
+        if (failed(run, set, tag, have.value, position, 0))
+            return true;
+    }
+    else if (*want.type && *have.type)
+        ++run.successes;
+
+    if (!*want.value || valueMatches(run, want.value, wantType, have.value))
+        ++run.successes;
+    else
+    {
+        if (run.differences)
+            appendDifferenceF(run.differences, L"Tag value (%ls.%ls)", set, tag);
+        if (failed(run, set, tag, have.value, position, 1))
+            return true;
+    }
+
+    /* an entry without a display part asks nothing of the display */
+    if (!*want.display)
+        return false;
+    if (std::wcscmp(want.display, L"2") == 0 || std::wcscmp(want.display, have.display) == 0)
+        ++run.successes;
+    else
+    {
+        if (run.differences)
+            appendDifferenceF(run.differences, L"Tag display (%ls.%ls : %ls)", set, tag,
+                 std::wcscmp(want.display, L"1") == 0 ? L"On" : L"Off");
+        if (failed(run, set, tag, have.value, position, 2))
+            return true;
+    }
+    return false;
+}
+
+/* Every tag of every required set in definition order; true when the check stopped. */
+static bool examineSets(TagValues& run)
+{
+    wchar_t sets[256], set[SET_NAME_CHARS + 1];
+    wide(sets, run.feature.required.cTagSetsA);
+    int running = 0;
+    for (const wchar_t* p = sets; nextMember(p, set, SET_NAME_CHARS);)
+    {
+        DgnTagDefinition* defs = nullptr;
+        int               n = 0;
+        if (mdlTag_getSetDef(&defs, &n, nullptr, set, run.tagModel) != SUCCESS)
+            continue;
+        bool stopped = false;
+        for (int i = 0; i < n && !stopped; ++i)
+            stopped = examineTag(run, set, defs[i].name, running++);
+        mdlTag_freeTagDefs(defs, n);
+        if (stopped)
+            return true;
+    }
+    return false;
+}
+
+/* The pairs of the required tag list, each by the first definition of its tag; true when
+   the check stopped. */
+static bool examinePairs(TagValues& run, const wchar_t* pairs)
+{
+    wchar_t set[TAG_NAME_MAX + 1], tag[TAG_NAME_MAX + 1];
+    for (const wchar_t* p = pairs; nextMember(p, set, TAG_NAME_MAX) && nextMember(p, tag, TAG_NAME_MAX);)
+    {
+        DgnTagDefinition* defs = nullptr;
+        int               n = 0;
+        if (mdlTag_getSetDef(&defs, &n, nullptr, set, run.tagModel) != SUCCESS)
+            continue;
+        bool defined = false;
+        for (int i = 0; i < n && !defined; ++i)
+            defined = std::wcscmp(defs[i].name, tag) == 0;
+        mdlTag_freeTagDefs(defs, n);
+        if (defined && examineTag(run, set, tag, -1))
+            return true;
+    }
+    return false;
+}
+
+bool comSymbMatch_tagValues(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element,
+                            wchar_t** differences, QXLIB_MATCHSCORE* score, bool stopAtFirst, DgnModelRefP rangeModel,
+                            int* failureIndex, int* failureKind, int* entryCount, wchar_t* setName, wchar_t* tagName,
+                            wchar_t* value, DgnModelRefP tagModel)
+{
+    if (entryCount)
+        *entryCount = -1;
+    if (!feature || !element)
+        return false;
+    wchar_t names[256];
+    wide(names, feature->required.cTagNamesA);
+    const bool all = std::wcscmp(names, L"<ALL>") == 0;
+    const bool none = std::wcscmp(names, L"<NONE>") == 0;
+    TagValues  run{*feature,     differences, stopAtFirst, rangeModel,
+                  tagModel,     failureIndex, failureKind, entryCount,
+                  all ? EntryRule::Running : none ? EntryRule::None : EntryRule::Lookup,
+                  ElementTags(*element)};
+    wide(run.requiredValues, feature->required.cTagValuesA);
+    wide(run.elementValues, element->cTagValuesA);
+    run.nextRequired = run.requiredValues;
+
+    const bool pairs = feature->checks.biTags && !all && !none;
+    if (pairs ? examinePairs(run, names) : examineSets(run))
+    {
+        if (setName && tagName)
+        {
+            std::wcscpy(setName, run.stopSet);
+            std::wcscpy(tagName, run.stopTag);
+            if (value)
+                std::wcscpy(value, run.stopValue);
+        }
+        return false;
+    }
+    if (score)
+    {
+        if (run.failures)
+        {
+            score->iMismatches += 1;
+            score->iScore += run.successes * 100 / (run.successes + run.failures);
+        }
+        else
+        {
+            score->iMatches += 1;
+            score->iScore += 100;
+        }
+    }
+    return run.failures == 0;
+}

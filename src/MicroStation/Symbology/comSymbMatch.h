@@ -1,0 +1,19 @@
+/* The whole comparison of a feature's required symbology with an element's: attribute by
+   attribute in a fixed order, with optional difference texts, difference flags, weighted
+   score and stop at the first difference. */
+#pragma once
+#include "DgnPlatform.h"
+#include "qxFeature.h"
+#include "qxSymbology.h"
+
+bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                   double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
+                   bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
+                   DgnModelRefP model);
+
+/* The element's tag values against the feature's required values. Every out argument may
+   be null; setName and tagName hold TAG_NAME_MAX + 1 characters, value 512. */
+bool comSymbMatch_tagValues(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element,
+                            wchar_t** differences, QXLIB_MATCHSCORE* score, bool stopAtFirst, DgnModelRefP rangeModel,
+                            int* failureIndex, int* failureKind, int* entryCount, wchar_t* setName, wchar_t* tagName,
+                            wchar_t* value, DgnModelRefP tagModel);
