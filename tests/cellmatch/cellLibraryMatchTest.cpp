@@ -129,7 +129,8 @@ TEST_F(LibraryMatching, DefinitionChecksFromTheLibraryAndFromTheCache)
          [](auto& c) { EXPECT_EQ(1, c.iCellLibraryDate); }},
         {"element is newer", [](auto& f, auto& e) { f.checks.iCellLibraryDate = 1; e.dLastModified += kDay; },
          true, L"", 2, 0, nullptr},
-        // the library's component count is read with its definition values only
+        {"components differ, library only", [](auto& f, auto& e) { library(f, "lib.cel"); e.iCellComponentCount += 2; },
+         true, componentText, 2, 1, nullptr},
         {"components differ", [](auto& f, auto& e) { library(f, "lib.cel"); f.checks.iCellLibraryChecksum = 1; e.iCellComponentCount += 2; },
          true, componentText, 3, 1, nullptr},
         {"data field count", [](auto& f, auto& e) { f.checks.iDataFieldCount = 1; e.iCellDataFieldCount = 2; },

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "comConfig.h"
 #include "comSymbMatchScore.h"
 #include "host/testing.h"
@@ -48,6 +49,23 @@ TEST(RangeStrings, ColourWeightAndStyle)
                        S{L"ByLevel", L"(2) ByLevel", true}})
         EXPECT_EQ(c.match, comSymb_matchStyleInRangeString(c.range, c.style)) << c.range << " : " << c.style;
     EXPECT_FALSE(comSymb_matchStyleInRangeString(L"0-7", nullptr));
+}
+
+// Answers are kept per range text and value; more pairs than are kept, asked again in
+// another order, must give the first answers.
+TEST(RangeStrings, RepeatedQuestionsGiveTheFirstAnswers)
+{
+    const wchar_t* ranges[] = {L"1-10,BG", L"20-200", L"5,7,9,100-120"};
+    std::vector<bool> first;
+    for (const wchar_t* r : ranges)
+        for (unsigned c = 0; c < 300; ++c)
+            first.push_back(comSymb_matchColourInRangeString(r, c));
+    size_t i = first.size();
+    for (int r = 2; r >= 0; --r)
+        for (unsigned c = 300; c-- > 0;)
+            EXPECT_EQ(first[--i], comSymb_matchColourInRangeString(ranges[r], c)) << ranges[r] << " : " << c;
+    EXPECT_TRUE(comSymb_matchWeightInRangeString(L"1-10,BG", 5));   // same texts, another kind
+    EXPECT_FALSE(comSymb_matchWeightInRangeString(L"1-10,BG", 31));
 }
 
 TEST(FreeTextLists, WildcardMembersAndTheirScores)

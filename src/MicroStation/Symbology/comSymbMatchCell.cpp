@@ -236,7 +236,9 @@ static void readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, c
         v.libraryFound = qxCell_attachLibrary(nullptr, library, nullptr, false, false) == 0;
         v.cellFound = qxCell_existsInLibrary(elementName);
     }
-    if (!anyLibraryValue(c) || (library && !v.cellFound))
+    /* read even when only the library is checked: its component count is compared then,
+       as it is when the cache answers */
+    if (library && !v.cellFound)
         return;
     int status = comSymb_readCellInfoFromLib(&v.geometryChecksum, &v.levelChecksum, &v.lastModified,
                                              &v.dataFieldCount, &v.componentCount, elementName, &e.origin, &e.scale,

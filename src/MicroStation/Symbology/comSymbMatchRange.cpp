@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <string_view>
 #include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
 #include "featureSymbText.h"
@@ -93,22 +95,84 @@ static bool matchInRange(const wchar_t* range, const TChar* tested, int* low, in
                                                                    false);
 }
 
-static bool matchWideInRange(const wchar_t* range, const wchar_t* tested, int low, int high, bool quoted)
+/* Answers of the range matchers that depend on their texts alone, kept so that a range
+   text is parsed once per value tested, not once per element. Direct-mapped: a hit costs
+   two text compares and allocates nothing. */
+namespace {
+class RangeAnswers
 {
+public:
+    /* -1 when not known, else the answer */
+    int find(int kind, const wchar_t* range, const wchar_t* value) const
+    {
+        const Entry& e = slots[slot(kind, range, value)];
+        return e.used && e.kind == kind && e.range == range && e.value == value ? int(e.answer) : -1;
+    }
+    void keep(int kind, const wchar_t* range, const wchar_t* value, bool answer)
+    {
+        Entry& e = slots[slot(kind, range, value)];
+        e.used = true;
+        e.kind = kind;
+        e.range = range;
+        e.value = value;
+        e.answer = answer;
+    }
+
+private:
+    struct Entry
+    {
+        bool         used = false;
+        int          kind = 0;
+        std::wstring range, value;
+        bool         answer = false;
+    };
+    static size_t slot(int kind, const wchar_t* range, const wchar_t* value)
+    {
+        size_t h = std::hash<std::wstring_view>()(range) * 31 + std::hash<std::wstring_view>()(value);
+        return (h ^ size_t(kind)) % kSlots;
+    }
+    static constexpr size_t kSlots = 256;
+    Entry slots[kSlots];
+};
+
+RangeAnswers& rangeAnswers()
+{
+    static RangeAnswers answers;
+    return answers;
+}
+
+enum { RANGE_COLOUR, RANGE_WEIGHT, RANGE_STYLE, RANGE_LEVEL_NUMERIC };
+}
+
+static bool matchWideInRange(int kind, const wchar_t* range, const wchar_t* tested, int low, int high, bool quoted)
+{
+    int known = rangeAnswers().find(kind, range, tested);
+    if (known >= 0)
+        return known != 0;
     TText text(tested);
-    return text.p && matchInRange(range, text.p, &low, &high, quoted);
+    bool answer = text.p && matchInRange(range, text.p, &low, &high, quoted);
+    rangeAnswers().keep(kind, range, tested, answer);
+    return answer;
 }
 
 bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelName, DgnModelRefP model)
 {
     if (!range || !*range || !levelName)
         return false;
+    /* whether the range is numeric depends on its text alone; the answer also on the
+       model's level table, so only the former is kept */
+    int numeric = rangeAnswers().find(RANGE_LEVEL_NUMERIC, range, L"");
     TText list(range);
     if (!list.p)
         return false;
+    if (numeric < 0)
+    {
+        numeric = qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr) ? 1 : 0;
+        rangeAnswers().keep(RANGE_LEVEL_NUMERIC, range, L"", numeric != 0);
+    }
     TChar tested[LEVEL_NAME_BYTES] = {0};
     unsigned code = 0;
-    if (!qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr))
+    if (!numeric)
     {
         char name[LEVEL_NAME_BYTES] = {0};   /* Windows-1252, as the level text gives it */
         qxSymb_getLevelAsString(name, levelName);
@@ -129,7 +193,7 @@ bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)
     wchar_t text[64] = L"BG";
     if (colour != 255)
         qxSymb_getColourAsString(text, int(colour));
-    return matchWideInRange(range, text, 0, 256, false);
+    return matchWideInRange(RANGE_COLOUR, range, text, 0, 256, false);
 }
 
 bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight)
@@ -138,7 +202,7 @@ bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight)
         return false;
     wchar_t text[64] = {0};
     qxSymb_getWeightAsString(text, int(weight));
-    return matchWideInRange(range, text, 0, 31, false);
+    return matchWideInRange(RANGE_WEIGHT, range, text, 0, 31, false);
 }
 
 bool comSymb_matchStyleInRangeString(const wchar_t* range, const wchar_t* style)
@@ -147,7 +211,7 @@ bool comSymb_matchStyleInRangeString(const wchar_t* range, const wchar_t* style)
         return false;
     wchar_t text[64] = {0};
     qxSymb_getStyleAsString(text, style);
-    return matchWideInRange(range, text, 0, 7, true);
+    return matchWideInRange(RANGE_STYLE, range, text, 0, 7, true);
 }
 
 /* ---- free-text lists ---- */
