@@ -20,6 +20,8 @@ struct SettingsDefaults
         gSettings.config.iWildcardType = 3;
         gSettings.config.clearByAttribIds[0] = 22224;
         gSettings.config.iClearByAttribCount = 1;
+        gSettings.config.dMinMuErrorScale = 0.001;
+        gSettings.dialog.conform.display.iScoreMethod = 2;
     }
 } settingsDefaults;
 }

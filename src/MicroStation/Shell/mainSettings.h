@@ -64,9 +64,16 @@ struct DICTIONARY_SETTINGS_SCANTYPE
     Int32 iAllowRanges, iFixRangesMode, iToggleAll;
 };
 
+/* How the Conform dialog shows candidate scores (settings section "Display"). */
+struct DICTIONARY_SETTINGS_CONFORM_DISPLAY
+{
+    Int32 iScoreMethod;   /* 0 match count, 1 share of matches, 2 weighted score (default) */
+};
+
 struct DICTIONARY_SETTINGS_CONFORM
 {
-    DICTIONARY_SETTINGS_SCANTYPE scanType;
+    DICTIONARY_SETTINGS_SCANTYPE        scanType;
+    DICTIONARY_SETTINGS_CONFORM_DISPLAY display;
 };
 
 /* The drawing scale (settings section "ToolsDrawingScale"). */
@@ -134,12 +141,18 @@ struct DICTIONARY_SETTINGS_CONFIG
     Int32  iClearByAttribCount;
     signed char weighting[QXWEIGHTING_COUNT];
     double dMaxErrorUors;            /* _QUILLMARSH_MAX_ERROR_UORS */
+    double dMaxErrorScale;           /* _QUILLMARSH_MAX_ERRORSCALE, percent; 0 when not set */
+    double dMinMuErrorScale;         /* _QUILLMARSH_MIN_MU_ERRORSCALE */
+    UInt8  bReportRefUnscaleDims;    /* _QUILLMARSH_REPORT_REF_UNSCALE_DIMS */
 };
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22
 
+struct QXLIB_SYMBOLOGYFEATURE;
+
 struct DICTIONARY_SETTINGS
 {
+    QXLIB_SYMBOLOGYFEATURE*   featureForest;   /* the first loaded table's root, or null */
     DICTIONARY_SETTINGS_LOGIN login;
     DICTIONARY_SETTINGS_LOG   log;
     DICTIONARY_SETTINGS_DIALOG dialog;
