@@ -15,16 +15,11 @@
 #include "qxCell.h"
 #include "qxStringDynamic.h"
 #include "tests/cell/cellFixture.h"
+#include "tests/common/matchFixture.h"
 
 namespace {
 
-struct Outcome
-{
-    bool                  match = false;
-    std::wstring          text;
-    QXLIB_MATCHSCORE      score{};
-    QXLIB_SYMBOLOGYCHECKS flags{};
-};
+using matchtest::Outcome;
 
 const double kDay = 86400000.0;
 
@@ -80,13 +75,10 @@ protected:
 
     Outcome match(bool stop = false)
     {
-        Outcome  out;
-        wchar_t* list = nullptr;
-        out.match = comSymbMatch_cell(feature.get(), element.get(), 1.0, 0, 0, nullptr, &list, false, &out.flags, stop,
-                                      &out.score, mdlModelRef_getActive());
-        out.text = list ? list : L"";
-        qxStringDynamic_freeW(&list);
-        return out;
+        return matchtest::collect([&](wchar_t** list, QXLIB_SYMBOLOGYCHECKS* flags, QXLIB_MATCHSCORE* score) {
+            return comSymbMatch_cell(feature.get(), element.get(), 1.0, 0, 0, nullptr, list, false, flags, stop, score,
+                                     mdlModelRef_getActive());
+        });
     }
 };
 

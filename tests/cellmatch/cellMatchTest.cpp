@@ -10,18 +10,13 @@
 #include "mdlSystem.h"
 #include "qxStringDynamic.h"
 #include "tests/cell/cellFixture.h"
+#include "tests/common/matchFixture.h"
 
 namespace {
 
 using celltest::fs::path;
 
-struct Outcome
-{
-    bool                  match = false;
-    std::wstring          text;
-    QXLIB_MATCHSCORE      score{};
-    QXLIB_SYMBOLOGYCHECKS flags{};
-};
+using matchtest::Outcome;
 
 struct Options
 {
@@ -62,13 +57,10 @@ protected:
 
     Outcome match(const Options& options = {})
     {
-        Outcome  out;
-        wchar_t* list = nullptr;
-        out.match = comSymbMatch_cell(feature.get(), element.get(), options.scale, 0, 0, options.multiScales, &list,
-                                      options.useRanges, &out.flags, options.stop, &out.score, mdlModelRef_getActive());
-        out.text = list ? list : L"";
-        qxStringDynamic_freeW(&list);
-        return out;
+        return matchtest::collect([&](wchar_t** list, QXLIB_SYMBOLOGYCHECKS* flags, QXLIB_MATCHSCORE* score) {
+            return comSymbMatch_cell(feature.get(), element.get(), options.scale, 0, 0, options.multiScales, list,
+                                     options.useRanges, flags, options.stop, score, mdlModelRef_getActive());
+        });
     }
 
     void reset()

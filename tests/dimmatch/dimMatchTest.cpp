@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include "comSymbMatchDim.h"
+#include "tests/common/matchFixture.h"
 #include "comSymbMatchScore.h"
 #include "mainSettings.h"
 #include "mdlModelRef.h"
@@ -17,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome
-{
-    bool                  match = false;
-    std::wstring          text;
-    QXLIB_MATCHSCORE      score{};
-    QXLIB_SYMBOLOGYCHECKS flags{};
-};
+using matchtest::Outcome;
 
 struct Options
 {
@@ -34,59 +29,29 @@ struct Options
 };
 
 // A zeroed feature and element in an active drawing; weightings 0 unless a test sets them.
-class Matching : public ::testing::Test
+class Matching : public matchtest::MatchDrawing
 {
 protected:
-    fs::path                               dir;
-    DgnFileP                               file = nullptr;
-    DgnModelRefP                           model = nullptr;
-    std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> feature = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
-    std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> element = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-    QXLIB_SYMBOLOGYCHECKS&                 checks = feature->checks;
-    QXLIB_ELEMENTSYMBOLOGY&                 required = feature->required;
-    QXLIB_ELEMENTSYMBOLOGY&                 elm = *element;
-
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("dimmatch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (dir / "drawing.dgn").wstring().c_str(), true));
-        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
-        model = mdlModelRef_getActive();
-        std::memset(gSettings.config.weighting, 0, sizeof gSettings.config.weighting);
+        MatchDrawing::SetUp();
         feature->iType = QXFEATURE_TYPE_Dimension;
-    }
-    void TearDown() override
-    {
-        std::memset(gSettings.config.weighting, 0, sizeof gSettings.config.weighting);
-        mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
     }
 
     Outcome dim(const Options& options = {})
     {
-        Outcome  out;
-        wchar_t* list = nullptr;
-        out.match = comSymbMatch_dim(feature.get(), element.get(), 1.0, options.tolerance, options.errorScale, nullptr,
-                                     &list, options.useRanges, &out.flags, options.stop, &out.score, model, 0, 0, L"",
-                                     L"");
-        out.text = list ? list : L"";
-        qxStringDynamic_freeW(&list);
-        return out;
+        return matchtest::collect([&](wchar_t** list, QXLIB_SYMBOLOGYCHECKS* flags, QXLIB_MATCHSCORE* score) {
+            return comSymbMatch_dim(feature.get(), element.get(), 1.0, options.tolerance, options.errorScale, nullptr,
+                                    list, options.useRanges, flags, options.stop, score, model, 0, 0, L"", L"");
+        });
     }
     Outcome hatch(const Options& options = {})
     {
-        Outcome  out;
-        wchar_t* list = nullptr;
-        out.match = comSymbMatch_hatch(feature.get(), element.get(), 1.0, options.tolerance, options.errorScale,
-                                       nullptr, &list, options.useRanges, &out.flags, options.stop, &out.score, model,
-                                       0, 0, 0, 0, L"", L"");
-        out.text = list ? list : L"";
-        qxStringDynamic_freeW(&list);
-        return out;
+        return matchtest::collect([&](wchar_t** list, QXLIB_SYMBOLOGYCHECKS* flags, QXLIB_MATCHSCORE* score) {
+            return comSymbMatch_hatch(feature.get(), element.get(), 1.0, options.tolerance, options.errorScale, nullptr,
+                                      list, options.useRanges, flags, options.stop, score, model, 0, 0, 0, 0, L"",
+                                      L"");
+        });
     }
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "comSymbMatch.h"
+#include "tests/common/matchFixture.h"
 #include "comSymbMatchScore.h"
 #include "featureTypes.h"
 #include "fteTagValues.h"
@@ -26,38 +27,16 @@ namespace fs = std::filesystem;
 using Dialog = QXLIB_SYMBOLOGYDIALOG;
 using Record = QXLIB_ELEMENTSYMBOLOGY;
 
-struct Outcome
-{
-    bool                  match = false;
-    std::wstring          text;
-    QXLIB_MATCHSCORE      score{};
-    QXLIB_SYMBOLOGYCHECKS flags{};
-};
+using matchtest::Outcome;
 
 // A zeroed Linear feature for lines and a line in an active drawing; weightings 0 and the
 // switches at their defaults unless a test sets them.
-class FullMatch : public ::testing::Test
+class FullMatch : public matchtest::MatchDrawing
 {
 protected:
-    fs::path                 dir;
-    DgnFileP                 file = nullptr;
-    DgnModelRefP             model = nullptr;
-    std::unique_ptr<Dialog>  feature = std::make_unique<Dialog>();
-    std::unique_ptr<Record>  element = std::make_unique<Record>();
-    QXLIB_SYMBOLOGYCHECKS&   checks = feature->checks;
-    Record&                  required = feature->required;
-    Record&                  elm = *element;
-
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("fullmatch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (dir / "drawing.dgn").wstring().c_str(), true));
-        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
-        model = mdlModelRef_getActive();
+        MatchDrawing::SetUp();
         resetSettings();
         resetRecords();
     }
@@ -73,8 +52,7 @@ protected:
     void TearDown() override
     {
         resetSettings();
-        mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
+        MatchDrawing::TearDown();
     }
     static void resetSettings()
     {
@@ -85,13 +63,10 @@ protected:
 
     Outcome match(bool stop = false, bool useRanges = false)
     {
-        Outcome  out;
-        wchar_t* list = nullptr;
-        out.match = comSymb_match(feature.get(), element.get(), 1.0, 0, 0, nullptr, &list, useRanges, &out.flags, stop,
-                                  &out.score, model);
-        out.text = list ? list : L"";
-        qxStringDynamic_freeW(&list);
-        return out;
+        return matchtest::collect([&](wchar_t** list, QXLIB_SYMBOLOGYCHECKS* flags, QXLIB_MATCHSCORE* score) {
+            return comSymb_match(feature.get(), element.get(), 1.0, 0, 0, nullptr, list, useRanges, flags, stop, score,
+                                 model);
+        });
     }
 
     // A tag set whose tags are the given names, in that order.

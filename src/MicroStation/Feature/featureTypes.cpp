@@ -1,5 +1,6 @@
 /* Feature types from host element types and elements, and their compatibility. */
 #include "featureTypes.h"
+#include <cstring>
 #include <cwchar>
 #include "mainSettings.h"
 #include "mdlElement.h"
@@ -60,6 +61,11 @@ static int namedCellType(MSElementDescr* element, const WChar* name, DgnModelRef
     return hasPattern(el, model) ? QXFEATURE_TYPE_Hatch : type;
 }
 
+static bool isClosedShape(int elementType, bool open)
+{
+    return elementType == 6 || elementType == 14 || elementType == 15 || (elementType == 27 && !open);
+}
+
 int feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, DgnModelRefP model)
 {
     (void)filePosition;   /* the descriptor holds all that is read */
@@ -77,8 +83,7 @@ int feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, Dg
             return qxElm_hasAttributeId(el, ATTRIBUTE_NOTE_CELL) ? QXFEATURE_TYPE_Note : type;
         return namedCellType(element, name, model, type);
     }
-    bool closedShape = elementType == 6 || elementType == 14 || elementType == 15 || (elementType == 27 && !open);
-    if (closedShape && gSettings.config.bCheckPatterns && hasPattern(el, model))
+    if (isClosedShape(elementType, open) && gSettings.config.bCheckPatterns && hasPattern(el, model))
         return QXFEATURE_TYPE_Hatch;
     return type;
 }
@@ -86,6 +91,53 @@ int feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, Dg
 static bool oneOf(int type, int a, int b, int c, int d)
 {
     return type == a || type == b || type == c || type == d;
+}
+
+/* one of the record's first linkage ids, up to the first 0 */
+static bool hasLinkageId(const QXLIB_ELEMENTSYMBOLOGY& e, Int32 id)
+{
+    for (Int32 linkage : e.iLinkageIds)
+    {
+        if (!linkage)
+            return false;
+        if (linkage == id)
+            return true;
+    }
+    return false;
+}
+
+int feature_getFeatureTypeBySym(const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    if (!element)
+        return QXFEATURE_TYPE_Command;
+    const QXLIB_ELEMENTSYMBOLOGY& e = *element;
+    const int elementType = e.iElementType;
+    int       type = feature_getFeatureType(elementType, e.bOpen != 0);
+    const bool cell = elementType == CELL_HEADER_ELM;
+    if (cell)
+    {
+        const bool named = e.cCellNameA[0] && !(e.iCellFlags & QXSYMB_CELL_UNNAMED);
+        if (!named)
+        {
+            if ((e.iCellFlags & QXSYMB_CELL_NOTE) || hasLinkageId(e, ATTRIBUTE_NOTE_CELL))
+                type = QXFEATURE_TYPE_Note;
+        }
+        else if ((e.iCellFlags & QXSYMB_CELL_3D) || !std::strcmp(e.cCellNameA, "Smart Solid") ||
+                 !std::strcmp(e.cCellNameA, "Smart Surface"))
+            type = QXFEATURE_TYPE_3DObject;
+        else if (gSettings.config.bCheckPatterns &&
+                 (!std::strcmp(e.cCellNameA, "DWG Hatch") || (e.iCellFlags & QXSYMB_CELL_ASSOCREGION)) &&
+                 hasLinkageId(e, ATTRIBUTE_HATCH_CELL))
+            type = QXFEATURE_TYPE_Hatch;
+    }
+    if (cell || isClosedShape(elementType, e.bOpen != 0))
+    {
+        if (e.iFilled == 1)
+            type = QXFEATURE_TYPE_Shape;
+        if (gSettings.config.bCheckPatterns && e.bHatched)
+            type = QXFEATURE_TYPE_Hatch;
+    }
+    return type;
 }
 
 bool feature_typesAreCompatible(int a, int b, bool shapesAsLinear)

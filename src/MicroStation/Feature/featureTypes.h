@@ -11,6 +11,9 @@ int  feature_getFeatureType(int elementType, bool open);
 /* The feature type of an element: that of its host type, refined for cells (note, 3D
    object, hatch) and patterned closed shapes (hatch). Command (4) for null. */
 int  feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, DgnModelRefP model);
+/* The same rules on an element-symbology record (cell flags, name, linkage ids, fill and
+   hatch as read), which is only read. Command (4) for null. */
+int  feature_getFeatureTypeBySym(const QXLIB_ELEMENTSYMBOLOGY* element);
 /* Whether elements of feature type b may serve a feature of type a. */
 bool feature_typesAreCompatible(int a, int b, bool shapesAsLinear);
 /* Whether a feature of the type may check elements of the host type. */

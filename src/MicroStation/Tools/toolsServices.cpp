@@ -1,0 +1,21 @@
+/* Tool services the whole add-in calls: the tolerance of size comparisons and the drawing
+   scale in use. */
+#include "toolsServices.h"
+#include "mainSettings.h"
+#include "qxDgnFile.h"
+
+double tools_getErrorScale(DgnModelRefP model)
+{
+    const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    if (c.dMaxErrorScale > 0)
+        return c.dMaxErrorScale;
+    if (c.dMinMuErrorScale > 0 && c.dMaxErrorUors > qxDgnFile_getUorsByModel(model) * c.dMinMuErrorScale)
+        return c.dMinMuErrorScale;
+    return 0.0;
+}
+
+double toolsDrawingScale_getEffective()
+{
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    return ds.UseScale ? ds.ActiveScale : 1.0;
+}
