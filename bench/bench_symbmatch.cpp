@@ -3,6 +3,9 @@
 // scored pass with a difference list (candidate ranking). Features carry level, colour,
 // weight and style ranges; a fifth are cells named by wildcards, a fifth library-checked
 // cells. Arguments: N, F and the cell-name wildcard level (1 or 4).
+// Then the road of a conform run over a generated drawing: reading its elements (with and
+// without cell checksums), the first matching feature of a forest of two tables, and the
+// ranking of every unmatched element's candidates by both score methods.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +15,22 @@
 #include <string>
 #include <vector>
 #include "comSymbMatch.h"
+#include "comSymbRead.h"
+#include "featureElmTypes.h"
+#include "featureTypes.h"
+#include "flatList.h"
 #include "mainSettings.h"
+#include "mdlCell.h"
+#include "mdlDimStyle.h"
 #include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
+#include "mdlText.h"
 #include "qxStringDynamic.h"
+#include "tests/common/forestFixture.h"
+#include "toolsServices.h"
 #include <unistd.h>
 
 namespace {
@@ -241,5 +255,267 @@ BENCHMARK(BM_ScoredPass)
     ->Args({1000, 100, 4})
     ->Args({1000, 2000, 1})
     ->Args({10000, 2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+/* ---- reading a drawing, the first match in the forest, ranking the unmatched ----
+   A generated drawing of lines, shapes, texts, cells with components and dimensions,
+   read back into records; F features in two tables (each under one group) of the same
+   kinds as above, some turned into shape, text and dimension features. */
+
+namespace {
+
+struct Drawing
+{
+    std::vector<MSElementDescr*> elements;   // read back from the file, in file order
+    ~Drawing()
+    {
+        for (MSElementDescr*& d : elements)
+            mdlElmdscr_freeAll(&d);
+    }
+};
+
+UInt32 placeElement(size_t i, DgnModelRefP model, const LevelId* levels, UInt32 dimStyle)
+{
+    const double x = double(i % 1000) * 20, y = double(i / 1000) * 20;
+    DPoint3d     pts[5] = {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 10, 0}, {x, y, 0}};
+    LevelId      level = levels[i % kLevels];
+    UInt32       colour = UInt32(i % 7), weight = UInt32(i % 4);
+    Int32        style = Int32(i % 3);
+    MSElement    el;
+    switch (i % 5)
+    {
+    case 1:
+        mdlShape_create(&el, nullptr, pts, 5, 0);
+        break;
+    case 2:
+    {
+        TextSizeParam size{1000, 1000, 0, {}};
+        TextParamWide params{};
+        mdlText_create(&el, nullptr, L"Main St", &pts[0], nullptr, &size, &params, nullptr, model);
+        break;
+    }
+    case 3:
+    {
+        MSElement hdr, part;
+        wchar_t   name[32];
+        std::swprintf(name, 32, L"DOOR_%d", int(i % kCells));
+        mdlCell_create(&hdr, name, &pts[0], false);
+        mdlElement_setProperties(&hdr, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlLineString_create(&part, nullptr, pts, 3);
+        mdlElement_setProperties(&part, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        MSElementDescr* cell = nullptr;
+        mdlElmdscr_new(&cell, nullptr, &hdr);
+        mdlElmdscr_appendElement(cell, &part);
+        mdlElmdscr_validate(cell, nullptr);
+        const UInt32 pos = mdlElmdscr_add(cell);
+        mdlElmdscr_freeAll(&cell);
+        return pos;
+    }
+    case 4:
+        mdlDim_create(&el, nullptr, int(DimensionType::SizeArrow), UInt16(dimStyle), UInt16(dimStyle >> 16), pts, 2);
+        break;
+    default:
+        mdlLine_create(&el, nullptr, pts);
+        break;
+    }
+    mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mdlElement_setSymbology(&el, &colour, &weight, &style);
+    return mdlElement_addByModelRef(&el, model);
+}
+
+/* The drawing of the first call (later calls with more elements add to it). */
+Drawing& drawing(size_t n)
+{
+    static Drawing d;
+    static LevelId levels[kLevels];
+    static UInt32  dimStyle = 0;
+    DgnModelRefP   model = mdlModelRef_getActive();
+    if (d.elements.empty())
+    {
+        for (int i = 0; i < kLevels; ++i)
+        {
+            wchar_t name[32];
+            std::swprintf(name, 32, L"LEVEL_%02d", i);
+            mdlLevel_create(model, name, UInt32(100 + i), &levels[i]);
+        }
+        DimensionStylePtr s = DimensionStyle::Create(L"BENCH", mdlModelRef_getDgnFile(model));
+        if (s && s->Add() == SUCCESS)
+            dimStyle = s->GetID();
+    }
+    for (size_t i = d.elements.size(); i < n; ++i)
+    {
+        const UInt32    pos = placeElement(i, model, levels, dimStyle);
+        MSElementDescr* read = nullptr;
+        mdlElmdscr_read(&read, pos, model, 0, nullptr);
+        d.elements.push_back(read);
+    }
+    return d;
+}
+
+/* every tenth feature from 1, 2 and 6 on serves shapes, texts and dimensions */
+void retype(QXLIB_SYMBOLOGYDIALOG& f, int i)
+{
+    int type = 0, elementType = 0;
+    switch (i % 10)
+    {
+    case 1: type = QXFEATURE_TYPE_Shape, elementType = SHAPE_ELM; break;
+    case 2: type = QXFEATURE_TYPE_Text, elementType = TEXT_ELM; break;
+    case 6: type = QXFEATURE_TYPE_Dimension, elementType = DIMENSION_ELM; break;
+    default: return;
+    }
+    std::memset(f.checks.iElmTypes, 0, sizeof f.checks.iElmTypes);
+    f.iType = type;
+    f.required.iElementType = elementType;
+    f.checks.iElmTypes[elementType] = 1;
+}
+
+/* F features under two tables (each under one group), renumbered; freed with the forest. */
+struct Forest
+{
+    foresttest::Forest      tree;
+    QXLIB_SYMBOLOGYFEATURE* head = nullptr;
+
+    Forest(int features, int wildcardLevel)
+    {
+        gSettings.config.iWildcardType = wildcardLevel;
+        QXLIB_SYMBOLOGYFEATURE* groups[2] = {foresttest::Forest::group(tree.table("ROADS"), "Group"),
+                                             foresttest::Forest::group(tree.table("BUILDINGS"), "Group")};
+        auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < features; ++i)
+        {
+            makeFeature(*dialog, i, wildcardLevel);
+            retype(*dialog, i);
+            std::snprintf(dialog->cNameA, sizeof dialog->cNameA, "F%d", i);
+            foresttest::Forest::add(groups[i < features / 2 ? 0 : 1], "")->dialog = *dialog;
+        }
+        tree.renumber();
+        head = tree.head;
+    }
+};
+
+/* The element records of the drawing's first n elements, read without cell checksums. */
+std::vector<QXLIB_ELEMENTSYMBOLOGY> readRecords(size_t n)
+{
+    Drawing&                            d = drawing(n);
+    std::vector<QXLIB_ELEMENTSYMBOLOGY> out(n);
+    DgnModelRefP                        model = mdlModelRef_getActive();
+    for (size_t i = 0; i < n; ++i)
+        if (d.elements[i])
+            qxSymb_readFromElementExt(d.elements[i], &d.elements[i]->el, 0, model,
+                                      &out[i], QXSYMB_READ_NOCELLCHECKSUMS);
+    return out;
+}
+
+QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* head, const QXLIB_ELEMENTSYMBOLOGY& e, DgnModelRefP model)
+{
+    return qxSymb_findMatchingFeatureExt(head, &e, true, true, toolsDrawingScale_getEffective(),
+                                         comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
+                                         model);
+}
+
+int advancedScore(void* member, void* element)
+{
+    return member ? flatListFunc_getAdvancedMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
+                                                       static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
+                  : 0;
+}
+
+int simpleScore(void* member, void* element)
+{
+    return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
+                                               static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
+                  : 0;
+}
+
+}
+
+/* Arguments: N and the reader (0 qxSymb_readFromElement, 1 without cell checksums). */
+static void BM_ReadDrawing(benchmark::State& state)
+{
+    workspace();
+    const size_t n = size_t(state.range(0));
+    const UInt32 options = state.range(1) ? QXSYMB_READ_NOCELLCHECKSUMS : QXSYMB_READ_ALL;
+    Drawing&     d = drawing(n);
+    DgnModelRefP model = mdlModelRef_getActive();
+    auto         rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    for (auto _ : state)
+        for (size_t i = 0; i < n; ++i)
+        {
+            std::memset(rec.get(), 0, sizeof *rec);
+            if (!d.elements[i])
+                continue;
+            if (options == QXSYMB_READ_ALL)
+                qxSymb_readFromElement(d.elements[i], &d.elements[i]->el, 0, model, rec.get());
+            else
+                qxSymb_readFromElementExt(d.elements[i], &d.elements[i]->el, 0, model, rec.get(), options);
+            benchmark::DoNotOptimize(rec->iColour);
+        }
+    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadDrawing)
+    ->ArgNames({"N", "nochecksums"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+/* Arguments: N, F and the cell-name wildcard level. */
+static void BM_FindMatchingFeature(benchmark::State& state)
+{
+    workspace();
+    const size_t n = size_t(state.range(0));
+    Forest       forest(int(state.range(1)), int(state.range(2)));
+    const auto   records = readRecords(n);
+    DgnModelRefP model = mdlModelRef_getActive();
+    size_t       matched = 0;
+    for (auto _ : state)
+        for (const QXLIB_ELEMENTSYMBOLOGY& e : records)
+            matched += firstMatch(forest.head, e, model) != nullptr;
+    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["matched"] = double(matched) / double(state.iterations());
+}
+BENCHMARK(BM_FindMatchingFeature)
+    ->ArgNames({"N", "F", "wild"})
+    ->Args({10000, 100, 1})
+    ->Args({10000, 2000, 1})
+    ->Args({10000, 2000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+/* Every unmatched element: its candidate list built for its feature type, scored by the
+   weighted method and by the simple count. Arguments: N and F. */
+static void BM_RankUnmatched(benchmark::State& state)
+{
+    workspace();
+    const size_t n = size_t(state.range(0));
+    Forest       forest(int(state.range(1)), 1);
+    const auto   records = readRecords(n);
+    DgnModelRefP model = mdlModelRef_getActive();
+    std::vector<const QXLIB_ELEMENTSYMBOLOGY*> unmatched;
+    for (const QXLIB_ELEMENTSYMBOLOGY& e : records)
+        if (!firstMatch(forest.head, e, model))
+            unmatched.push_back(&e);
+    long long total = 0;
+    for (auto _ : state)
+        for (const QXLIB_ELEMENTSYMBOLOGY* e : unmatched)
+        {
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(e));
+            gSettings.dialog.conform.elementSymbology = *e;   // as conform checking holds it
+            qxList_processMembers(list, advancedScore, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(e));
+            if (list && list->next)
+                total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
+            qxList_processMembers(list, simpleScore, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(e));
+            flatList_destroyList(&list);
+        }
+    benchmark::DoNotOptimize(total);
+    state.counters["elements/s"] =
+        benchmark::Counter(double(unmatched.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["unmatched"] = double(unmatched.size());
+}
+BENCHMARK(BM_RankUnmatched)
+    ->ArgNames({"N", "F"})
+    ->Args({1000, 100})
+    ->Args({200, 2000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

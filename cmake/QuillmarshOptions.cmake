@@ -4,6 +4,10 @@ set(QM_FLAVOUR "MSConnect" CACHE STRING "Host flavour: MSConnect, MS2024, MSV8i_
 set_property(CACHE QM_FLAVOUR PROPERTY STRINGS MSConnect MS2024 MSV8i_SS3 PDV8i_SS3)
 option(QM_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(QM_BUILD_BENCH "Build the benchmarks in bench/" ON)
+# One compilation per test folder: the shared test headers are then parsed and
+# instantiated once a folder, not once a file (a test file's local names must differ
+# from its neighbours').
+option(QM_UNITY_TESTS "Compile each test folder as one unit" ON)
 
 set(QM_FLAVOUR_DEFS "")
 if(QM_FLAVOUR STREQUAL "MSConnect")
@@ -41,9 +45,12 @@ endif()
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  # the precompiled test header is cached only with these two allowances
-  set(CMAKE_C_COMPILER_LAUNCHER "${QM_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros "${QM_CCACHE}")
+  # the precompiled test header is cached only with these two allowances; without the
+  # build folder in the key, a source that compiles alike in two flavours (most of the
+  # stand-in host) is compiled once for both
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_NOHASHDIR=true "${QM_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+      CCACHE_NOHASHDIR=true "${QM_CCACHE}")
 endif()
 
 # Shared libraries find each other in the build tree.

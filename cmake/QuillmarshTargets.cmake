@@ -44,6 +44,9 @@ function(qm_test_area area)
   target_link_libraries(${area}_tests PRIVATE ${A_LIBS} qm_test_main GTest::gtest GTest::gmock)
   target_precompile_headers(${area}_tests REUSE_FROM qm_test_main)
   target_compile_options(${area}_tests PRIVATE -O0 -Winvalid-pch)
+  if(QM_UNITY_TESTS)
+    set_target_properties(${area}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"

@@ -463,19 +463,27 @@ private:
    The record: style link u16 at 104 and 106 (the table id of its named style, low word
    first; 0 none), dimension type u16 at 108, point count u16 at 110, points from 112. The
    element's own text parameters and its segment texts are linkages. */
-#define LINKAGEID_DimTextParams  0x5710   /* u32 parameters held (bit n: parameter n), u32 font */
+#define LINKAGEID_DimTextParams  0x5710   /* u32 parameters held (bit n: parameter n), u32 font,
+                                             u32 colour when held and the linkage has room */
 #define LINKAGEID_DimSegmentText 0x5711   /* u16 segment, u16 part, u32 font, u16 count, UTF-16 units */
 
 /* mdlDim_getParam's text parameters (parameter DIMPARAM_TEXT); font is parameter 1. */
 #define DIMPARAM_TEXT      7
 #define DIMTEXTPARAM_FONT  1
+#define DIMTEXTPARAM_COLOR 2   /* the element's own text colour; never from the named style */
 struct DimTextParams
 {
     UInt32 held;    /* bit n set: parameter n was read */
     UInt32 font;
+    UInt32 color;
 };
 
-/* The element's parameter: DIMPARAM_TEXT fills DimTextParams with the element's own
+/* mdlDim_getParam's dimension kind (parameter DIMPARAM_KIND): two ints, the record's
+   DimensionType and the kind as the host numbers it for parameters (1 to 19 as the type,
+   AngleAxisX to Note as 50 to 53). */
+#define DIMPARAM_KIND      8
+
+/* The element's parameter: DIMPARAM_KIND fills int[2] as above; DIMPARAM_TEXT fills DimTextParams with the element's own
    parameters over those of its named style. MDLERR_BADARG for another parameter, a missing
    output or an element that is no readable dimension. */
 StatusInt mdlDim_getParam(void* out, const MSElement* dim, DgnModelRefP model, int param);

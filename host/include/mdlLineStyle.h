@@ -45,3 +45,17 @@ struct LineStyleNameInfo
 /* Looks a style name up as mdlLineStyle_numberFromName does; option 1 also searches the
    DGN libraries. SUCCESS and the information, or MDLERR_NOTFOUND. */
 StatusInt mdlLineStyle_nameQuery(LineStyleNameInfo* info, const MSWChar* name, DgnModelRefP model, int option);
+
+/* ---- an element's line-style parameters ----
+   Kept in a linkage of 8 words: its header (id LINKAGEID_LineStyleParams), u32 modifiers,
+   double scale. An element without one has no parameters (all zero). */
+#define LINKAGEID_LineStyleParams 0x79F9   /* the host's line-style linkage */
+#define LINESTYLE_PARAM_SCALE     0x0001   /* modifiers: the scale is set */
+/* The parameters of the element's linkage, or all zero without one; MDLERR_BADARG for a
+   null argument. */
+StatusInt mdlLineStyle_extractParams(LineStyleParams* params, const MSElement* el);
+/* The element's line style: name (MAX_LINESTYLE_NAME_LENGTH + 1 units; may be null) is a
+   standard style's digit, a custom style's name from the model's file (null model: the
+   active one), empty for ByLevel, ByCell or a number the file does not know; params (may be
+   null) as mdlLineStyle_extractParams. SUCCESS; MDLERR_BADARG for a null element. */
+StatusInt mdlElement_getLineStyle(MSWChar* name, LineStyleParams* params, const MSElement* el, DgnModelRefP model);

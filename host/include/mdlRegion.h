@@ -7,15 +7,19 @@
    - the pattern linkage (LINKAGEID_Pattern), optional: the linkage header, u16 version
      (1), u16 name length n (16-bit units), u32 modifiers, u64 pattern cell id, i32
      minimum line, i32 maximum line, u32 colour, u32 weight, i32 style, i16 hole style,
-     u16 reserved (0), then the pattern cell's name as n UTF-16LE units, zero padded to
-     the linkage's length.
+     u16 reserved (0), then the pattern cell's name as n UTF-16LE units, then, only when
+     one of them is not 0, five doubles: first and second spacing (UORs), first and second
+     angle (radians) and scale; zero padded to the linkage's length. A linkage without
+     them reads them as 0.
    Everything is little-endian, as the rest of the record. The host gives such a cell the
    associative-region handler; its IAssocRegionQuery reads the region linkage. */
 #pragma once
 #include "DgnPlatform.h"
 
-#define LINKAGEID_AssocRegion 0x7D2C
-#define LINKAGEID_Pattern     0x7D2D
+/* The stand-in's own linkages take ids of the host's reserved range, which the product
+   never reads as user data. */
+#define LINKAGEID_AssocRegion 0x5712
+#define LINKAGEID_Pattern     0x5713
 
 #define REGION_LINKAGE_VERSION  1
 #define PATTERN_LINKAGE_VERSION 1
@@ -55,6 +59,11 @@ struct PatternParams
     UInt32    weight;
     Int32     style;
     Int16     holeStyle;
+    double    space1;                             /* row spacing, UORs */
+    double    space2;                             /* column or cross-hatch spacing, UORs */
+    double    angle1;                             /* radians */
+    double    angle2;
+    double    scale;
 };
 
 /* The handler the host gives an element. The interfaces an element answers to (such as

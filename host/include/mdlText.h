@@ -20,8 +20,8 @@ struct TextSizeParam
 static_assert(sizeof(TextSizeParam) == 32, "the host's text size block is 32 bytes");
 
 /* The text parameters of a text or a text style, at the host's 64-bit size (208 bytes).
-   A text element of the stand-in keeps the font and the justification only; a text style
-   keeps the whole block. The flag words hold switches by bit; the three override words
+   A text element of the stand-in keeps the font and the justification in its record and
+   any other parameter in a LINKAGEID_TextParams linkage; a text style keeps the whole block. The flag words hold switches by bit; the three override words
    mark the parameters in which a text keeps its own value over its style's. */
 struct TextParamWide
 {
@@ -106,6 +106,18 @@ int mdlText_extractStringsFromDscr(MSWChar* text, int maxChars, const MSElementD
    the origin along the rotation's y axis; the node's line spacing is half the height.
    The template gives level and symbology. MDLERR_BADARG for a missing argument or an
    empty list, MDLERR_ELEMENTTOOLARGE for a line too long for a text. */
+/* A text whose parameters hold more than font and justification carries the whole block
+   (208 bytes as laid out in memory) in this linkage after its characters and fields;
+   mdlText_extract gives it back with the record's font and justification. */
+#define LINKAGEID_TextParams 0x5714
+
+/* Reads a text node's header (type 7); every output may be null: its origin, rotation,
+   size and parameters (font and line spacing, the rest zero). The node's record keeps no
+   character size, so size is zero. MDLERR_BADARG for a missing element or another type,
+   MDLERR_BADELEMENT for a record shorter than a node's fixed part. */
+StatusInt mdlTextNode_extractWide(DPoint3d* origin, RotMatrix* rotation, TextSizeParam* size, TextParamWide* params,
+                                  const MSElement* el, DgnModelRefP model);
+
 StatusInt mdlTextNode_createWithStrings(MSElementDescr** out, const MSElement* in, StringListP strings,
                                         const DPoint3d* origin, const RotMatrix* rotation, const TextSizeParam* size,
                                         const TextParamWide* params, const TextEDParam* edParams, DgnModelRefP model);

@@ -8,6 +8,11 @@
 /* Properties of a text style by number; each is read and written as its own kind. */
 enum TextStyleProperty
 {
+    TextStyle_Color           = 1,    /* UInt32: the colour */
+    TextStyle_ColorFlag       = 2,    /* UInt32: 1 when the style's colour applies */
+    TextStyle_Font            = 3,    /* UInt32: the font number */
+    TextStyle_Width           = 5,    /* double: character width, storage units */
+    TextStyle_Height          = 6,    /* double: character height, storage units */
     TextStyle_Slant           = 20,   /* double: the slant angle in degrees */
     TextStyle_LineSpacingType = 34,   /* UInt32: the line-spacing type */
 };
@@ -32,6 +37,12 @@ void      mdlTextStyle_free(MdlTextStyle* style);
    the table's name. MDLERR_NOTFOUND for id 0 or an id the file lacks, MDLERR_BADARG for a
    missing output. */
 StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP model);
+/* One property of a style read by mdlTextStyle_getById or mdlTextStyle_getByName, into
+   value as its kind (UInt32 or double). A style that lists no value of colour, font, width
+   or height gives that of its parameter block when it has one. SUCCESS; MDLERR_NOTFOUND
+   when the style holds no value (value untouched), MDLERR_BADARG for a missing argument or
+   a property that is none of TextStyleProperty. */
+StatusInt mdlTextStyle_getProperty(void* value, const MdlTextStyle* style, int property);
 /* the name of a style read by id; "" otherwise */
 const MSWChar* mdlTextStyle_getName(const MdlTextStyle* style);
 /* The whole text parameters of the style of that id in the model's file (null: the active

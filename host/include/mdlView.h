@@ -21,6 +21,11 @@ void mdlRMatrix_getIdentity(RotMatrix* out);
 /* out = Rz(zrot) Ry(yrot) Rx(xrot) in: in (the identity when null) turned about the fixed
    x axis, then y, then z, each counter-clockwise looking down the axis. out may be in. */
 void mdlRMatrix_rotate(RotMatrix* out, const RotMatrix* in, double xrot, double yrot, double zrot);
+/* Whether the matrix is Rz(z) Ry(y) Rx(x) times a uniform scale (the form mdlRMatrix_rotate
+   builds from the identity), with the angles in radians and the scale; each output may be
+   null. */
+bool mdlRMatrix_isXRotationYRotationZRotationScale(const RotMatrix* matrix, double* xrot, double* yrot, double* zrot,
+                                                   double* scale);
 
 /* ---- the current-transform stack: rotations only (nothing is drawn) ---- */
 /* Pushes a copy of the current transform (the identity on an empty stack). */

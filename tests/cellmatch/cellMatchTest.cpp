@@ -74,7 +74,7 @@ protected:
     }
 };
 
-struct Case
+struct CellCase
 {
     const char*                                                       name;
     std::function<void(QXLIB_SYMBOLOGYDIALOG&, QXLIB_ELEMENTSYMBOLOGY&)> setup;
@@ -91,7 +91,7 @@ void setName(char (&field)[512], const char* name)
 
 TEST_F(CellMatching, NameKindAnnotationTagsAndProportion)
 {
-    const Case cases[] = {
+    const CellCase cases[] = {
         {"pattern matches", [](auto& f, auto& e) { f.checks.iCellName = 1; setName(f.required.cCellNameA, "DOOR*"); setName(e.cCellNameA, "DOOR_1"); },
          true, L"", 1, 0, 100},
         {"pattern ignores case", [](auto& f, auto& e) { f.checks.iCellName = 1; setName(f.required.cCellNameA, "DOOR*"); setName(e.cCellNameA, "door_1"); },
@@ -134,7 +134,7 @@ TEST_F(CellMatching, NameKindAnnotationTagsAndProportion)
         {"proportional", [](auto& f, auto& e) { f.checks.biScaleLock = 1; e.scale = DPoint3d{2, 2, 1}; },
          true, L"", 1, 0, 100},
     };
-    for (const Case& c : cases)
+    for (const CellCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         reset();

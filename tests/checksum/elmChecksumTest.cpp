@@ -33,7 +33,7 @@ fs::path tempDir(const std::string& name)
     return dir;
 }
 
-std::string slurp(const fs::path& p)
+std::string slurpFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -453,7 +453,7 @@ TEST_F(HashLog, OpensPrivatelyInTheTemporaryFolderAndAppends)
     ASSERT_TRUE(qxMath_openHashLog(TEXT("cert"), &slot));
     qxMath_closeHashLog(&slot);
 
-    std::string text = slurp(logPath("cert"));
+    std::string text = slurpFile(logPath("cert"));
     EXPECT_EQ(0u, text.find("\n*********** Open Hashlog at ")) << text;
     EXPECT_NE(text.find("\n*********** Close Hashlog at "), text.rfind("\n*********** Close Hashlog at "));
     struct stat st;
@@ -470,7 +470,7 @@ TEST_F(HashLog, RefusesASymbolicLinkAtItsName)
     FILE* slot = nullptr;
     EXPECT_FALSE(qxMath_openHashLog(TEXT("cert"), &slot));
     EXPECT_EQ(nullptr, slot);
-    EXPECT_EQ("keep", slurp(victim));
+    EXPECT_EQ("keep", slurpFile(victim));
 }
 
 } // namespace

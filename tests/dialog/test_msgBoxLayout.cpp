@@ -10,14 +10,14 @@
 
 namespace {
 
-const MdlResourceTable kResources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
+const MdlResourceTable kLayoutResources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
 
 class Layout : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        app = hostTesting::attachApplication(L"MSGBOXTEST", &kResources);
+        app = hostTesting::attachApplication(L"MSGBOXTEST", &kLayoutResources);
         state = QXLIB_DIALOG_MsgBoxState{};
     }
     void TearDown() override

@@ -19,7 +19,7 @@ namespace {
 
 typedef std::basic_string<TChar> TString;
 
-TString T(const std::string& text)
+TString tstr(const std::string& text)
 {
     TString out;
     for (unsigned char c : text)
@@ -149,9 +149,9 @@ TEST_F(TempFiles, TemporaryNameSkipsTakenOnesAndIsClaimedPrivately)
     {
         SCOPED_TRACE(c.expected);
         TChar out[MAXFILELENGTH];
-        ASSERT_EQ(0, qxFile_getTemporaryFilename(out, c.pathTemplate ? T(c.pathTemplate).c_str() : nullptr,
-                                                 c.extension ? T(c.extension).c_str() : nullptr));
-        EXPECT_EQ(T(c.expected), TString(out));
+        ASSERT_EQ(0, qxFile_getTemporaryFilename(out, c.pathTemplate ? tstr(c.pathTemplate).c_str() : nullptr,
+                                                 c.extension ? tstr(c.extension).c_str() : nullptr));
+        EXPECT_EQ(tstr(c.expected), TString(out));
         fs::path made = dir / narrow(out).substr(3);
         ASSERT_TRUE(fs::is_regular_file(made));
         EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(made).permissions());
@@ -166,7 +166,7 @@ TEST_F(TempFiles, TemporaryNameSkipsTakenOnesAndIsClaimedPrivately)
     EXPECT_STREQ(L"Q:/tpl/_QX_000.w", outW);
     EXPECT_EQ(32768, qxFile_getTemporaryFilename(nullptr, nullptr, nullptr));
     TChar out[MAXFILELENGTH] = {TChar('x'), 0};
-    EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, T("Q:/missing/x.tmp").c_str(), nullptr));
+    EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, tstr("Q:/missing/x.tmp").c_str(), nullptr));
     EXPECT_EQ(TString(), TString(out));
 }
 
@@ -209,11 +209,11 @@ TEST_F(TempFiles, WhenAllAreTakenOnlyOwnUnusedNamesAreFreed)
         fs::remove(dir / "tmp" / tempName(n));
     for (int n = 50; n < 100; n++)
         ASSERT_EQ(0, qxFile_getTemporaryFilename(out, nullptr, nullptr));
-    EXPECT_EQ(T("Q:/tmp/_QX_099.tmp"), TString(out));
-    FILE* inUse = qxFile_fopen(T("Q:/tmp/_QX_050.tmp").c_str(), TEXT("w"));
+    EXPECT_EQ(tstr("Q:/tmp/_QX_099.tmp"), TString(out));
+    FILE* inUse = qxFile_fopen(tstr("Q:/tmp/_QX_050.tmp").c_str(), TEXT("w"));
     ASSERT_NE(nullptr, inUse);
     ASSERT_EQ(0, qxFile_getTemporaryFilename(out, nullptr, nullptr));
-    EXPECT_EQ(T("Q:/tmp/_QX_051.tmp"), TString(out));
+    EXPECT_EQ(tstr("Q:/tmp/_QX_051.tmp"), TString(out));
     qxFile_fclose(inUse);
     std::vector<std::string> left = tempNames();
     EXPECT_EQ(52u, left.size());
@@ -225,9 +225,9 @@ TEST_F(TempFiles, TempFolderAndShortestPath)
 {
     TChar out[MAXFILELENGTH];
     ASSERT_EQ(0, qxFile_getTempFolder(out, nullptr, nullptr, true));
-    EXPECT_EQ(T("Q:/tmp/"), TString(out));
+    EXPECT_EQ(tstr("Q:/tmp/"), TString(out));
     ASSERT_EQ(0, qxFile_getTempFolder(out, TEXT("made.txt"), TEXT("new"), true));
-    EXPECT_EQ(T("Q:/tmp/new/made.txt"), TString(out));
+    EXPECT_EQ(tstr("Q:/tmp/new/made.txt"), TString(out));
     EXPECT_TRUE(fs::is_regular_file(dir / "tmp/new/made.txt"));
     ASSERT_EQ(0, qxFile_getTempFolder(out, TEXT("later.txt"), nullptr, false));
     EXPECT_FALSE(has("tmp/later.txt"));
@@ -252,8 +252,8 @@ TEST_F(TempFiles, TempFolderAndShortestPath)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.full);
-        EXPECT_EQ(c.status, qxFile_getShortestPath(out, T(c.full).c_str(), c.search ? T(c.search).c_str() : nullptr));
-        EXPECT_EQ(T(c.expected), TString(out));
+        EXPECT_EQ(c.status, qxFile_getShortestPath(out, tstr(c.full).c_str(), c.search ? tstr(c.search).c_str() : nullptr));
+        EXPECT_EQ(tstr(c.expected), TString(out));
     }
     EXPECT_EQ(32768, qxFile_getShortestPath(out, nullptr, TEXT("x")));
 }
@@ -282,7 +282,7 @@ TEST_F(TempFiles, CopiesFilesAndPatterns)
     {
         SCOPED_TRACE(c.destination);
         int copied = 0, made = 0, cancelled = 0;
-        EXPECT_EQ(0, qxFile_copyExt(T(c.destination).c_str(), T(c.source).c_str(), 0, false, &copied, &made, &cancelled));
+        EXPECT_EQ(0, qxFile_copyExt(tstr(c.destination).c_str(), tstr(c.source).c_str(), 0, false, &copied, &made, &cancelled));
         EXPECT_EQ(c.copied, copied);
         EXPECT_EQ(c.made, made);
         EXPECT_EQ(0, cancelled);

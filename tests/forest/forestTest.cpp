@@ -9,6 +9,7 @@
 #include "mainSettings.h"
 #include "mdlHeap.h"
 #include "qxStringDynamic.h"
+#include "tests/common/forestFixture.h"
 #include "tests/common/matchFixture.h"
 
 namespace {
@@ -16,59 +17,7 @@ namespace {
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 using TString = std::basic_string<TChar>;
 
-// Owns a forest built from table roots; links nodes as the editor will.
-class Forest
-{
-public:
-    ~Forest() { freeList(head); }
-    Feature* table(const char* name)
-    {
-        Feature* root = featureTable_createList(nullptr);
-        std::strcpy(root->dialog.cNameA, name);
-        if (!head)
-            head = root;
-        else
-        {
-            Feature* last = feature_getLastSibling(head);
-            last->pNext = root;
-            root->pPrevious = last;
-        }
-        return root;
-    }
-    // a child appended at the end of parent's child chain
-    static Feature* add(Feature* parent, const char* name, UInt32 flags = 0)
-    {
-        Feature* node = featureTable_createList(nullptr);
-        std::strcpy(node->dialog.cNameA, name);
-        node->iFlags = flags;
-        node->dialog.iType = QXFEATURE_TYPE_Linear;
-        node->pParent = parent;
-        if (!parent->pFirstChild)
-            parent->pFirstChild = node;
-        else
-        {
-            Feature* last = feature_getLastSibling(parent->pFirstChild);
-            last->pNext = node;
-            node->pPrevious = last;
-        }
-        return node;
-    }
-    static Feature* group(Feature* parent, const char* name)
-    {
-        return add(parent, name, QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen);
-    }
-    static void freeList(Feature* list)
-    {
-        while (list)
-        {
-            Feature* next = list->pNext;
-            freeList(list->pFirstChild);
-            dlmSystem_mdlFree(list);
-            list = next;
-        }
-    }
-    Feature* head = nullptr;
-};
+using foresttest::Forest;
 
 std::vector<std::string> names(const std::vector<Feature*>& nodes)
 {

@@ -12,16 +12,16 @@ namespace {
 
 const int kLevel = 7;
 const char kName[] = "Roads";
-const MessageListEntry kMessages[] = {{1, L"Select element"}, {2, L"Accept"}};
-const MessageListRsc kMessageList = {kMessages, 2};
-const MdlResourceEntry kEntries[] = {{RTYPE_Integer, 1, &kLevel, sizeof kLevel},
+const MessageListEntry kModelMessages[] = {{1, L"Select element"}, {2, L"Accept"}};
+const MessageListRsc kModelMessageList = {kModelMessages, 2};
+const MdlResourceEntry kModelEntries[] = {{RTYPE_Integer, 1, &kLevel, sizeof kLevel},
                                      {RTYPE_CharArray, 2, kName, sizeof kName},
-                                     {RTYPE_MessageList, 5, &kMessageList, sizeof kMessageList}};
-const MdlResourceTable kResources = {kEntries, 3};
+                                     {RTYPE_MessageList, 5, &kModelMessageList, sizeof kModelMessageList}};
+const MdlResourceTable kModelResources = {kModelEntries, 3};
 
 TEST(Resources, TheApplicationsOwnResourcesAndItsChangesForTheRun)
 {
-    MdlDescP app = hostTesting::attachApplication(L"RSC", &kResources);
+    MdlDescP app = hostTesting::attachApplication(L"RSC", &kModelResources);
     RscFileHandle h = 0;
     ASSERT_EQ(SUCCESS, mdlResource_openFile(&h, nullptr, RSC_READWRITE));
     auto* level = static_cast<int*>(mdlResource_load(h, RTYPE_Integer, 1));

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring w(const fs::path& p) { return hostTesting::fromUtf8(p.string()); }
+std::wstring wpath(const fs::path& p) { return hostTesting::fromUtf8(p.string()); }
 
 class FileDsnTest : public ::testing::Test
 {
@@ -54,15 +54,15 @@ TEST_F(FileDsnTest, FindsByBaseNameIgnoringCaseAndExtension)
     write("a/Roads.txt", "x");
     write("b/Plans.dsn", "x");
     write("b/Roads.dsn", "x");
-    std::wstring search = w(folder / "a") + L"/*.txt;" + w(folder / "b") + L"/*.dsn";
+    std::wstring search = wpath(folder / "a") + L"/*.txt;" + wpath(folder / "b") + L"/*.dsn";
     struct Case
     {
         const wchar_t* name;
         int status;
         std::wstring path;
     } cases[] = {
-        {L"PLANS", 0, w(folder / "b" / "Plans.dsn")},
-        {L"roads", 0, w(folder / "a" / "Roads.txt")},   // first in the list, whatever its extension
+        {L"PLANS", 0, wpath(folder / "b" / "Plans.dsn")},
+        {L"roads", 0, wpath(folder / "a" / "Roads.txt")},   // first in the list, whatever its extension
         {L"Rivers", 32768, L"Rivers"},                 // not found: the name itself
     };
     for (const Case& c : cases)
@@ -83,7 +83,7 @@ TEST_F(FileDsnTest, ReadsTheFirstOrLastValueOfAKey)
 {
     fs::path dsn = write("x.dsn", "[ODBC]\r\n#DRIVER=commented\r\n  driver = first \r\nDBQ=\"/data/a b.mdb\" # where\r\n"
                                   "DRIVER=second\r\nEMPTY=\r\nDRIVERID=25\r\n");
-    std::wstring path = w(dsn);
+    std::wstring path = wpath(dsn);
     struct Case
     {
         const wchar_t* key;
@@ -109,13 +109,13 @@ TEST_F(FileDsnTest, ReadsTheFirstOrLastValueOfAKey)
     wchar_t cut[4] = L"";
     EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", path.c_str(), 4, false));
     EXPECT_STREQ(L"fir", cut);
-    EXPECT_EQ(32768, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", w(folder / "none.dsn").c_str(), 4, false));
+    EXPECT_EQ(32768, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", wpath(folder / "none.dsn").c_str(), 4, false));
 }
 
 TEST_F(FileDsnTest, ReplacesEveryLineOfTheKeyOrAppendsIt)
 {
     fs::path dsn = write("x.dsn", "[ODBC]\n#DRIVER=old\nDriver=one\nDBQ=/a.mdb\nDRIVER = two\n");
-    std::wstring path = w(dsn);
+    std::wstring path = wpath(dsn);
     bool found = false;
     EXPECT_EQ(0, qxDB_setKeyValueInFileDSN(&found, path.c_str(), L"DRIVER", L"new", false));
     EXPECT_TRUE(found);
@@ -134,47 +134,47 @@ TEST_F(FileDsnTest, ReplacesEveryLineOfTheKeyOrAppendsIt)
 
     // an empty file without appending writes nothing
     fs::path empty = write("empty.dsn", "");
-    EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(&found, w(empty).c_str(), L"UID", L"me", false));
+    EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(&found, wpath(empty).c_str(), L"UID", L"me", false));
     EXPECT_FALSE(found);
     EXPECT_EQ("", read(empty));
-    EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(nullptr, w(folder / "none.dsn").c_str(), L"UID", L"me", true));
+    EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(nullptr, wpath(folder / "none.dsn").c_str(), L"UID", L"me", true));
     EXPECT_FALSE(fs::exists(folder / "none.dsn"));
 }
 
 TEST_F(FileDsnTest, RewritesACopyChosenInTheDialogForAnotherDriver)
 {
     fs::path old = write("dsn/Jet.dsn", "[ODBC]\nDRIVER=Old\nDBQ=/a.mdb\n");
-    std::wstring search = w(folder / "dsn") + L"/*.dsn";
+    std::wstring search = wpath(folder / "dsn") + L"/*.dsn";
     bool proceed = true;
     wchar_t newPath[MAXFILELENGTH] = L"";
     wchar_t connect[MAXFILELENGTH] = L"";
 
     // cancelled
     hostTesting::pushFileAnswer(L"");
-    EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(&proceed, newPath, w(old).c_str(), connect, search.c_str(), L"New"));
+    EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(&proceed, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
     EXPECT_FALSE(proceed);
     const hostTesting::FileChooserRecord& chooser = hostTesting::lastFileChooser();
-    EXPECT_EQ(w(folder / "dsn" / "Jet (ACE).dsn"), chooser.defaultFile);
+    EXPECT_EQ(wpath(folder / "dsn" / "Jet (ACE).dsn"), chooser.defaultFile);
     EXPECT_EQ(L"*.dsn", chooser.defaultFilter);
     EXPECT_EQ(L"Create New File Data Source Name (DSN)", chooser.title);
     EXPECT_EQ("[ODBC]\nDRIVER=Old\nDBQ=/a.mdb\n", read(old));
 
     // a new name without extension gets ".dsn"; the old file stays as it was
-    hostTesting::pushFileAnswer(w(folder / "dsn" / "Copy"));
-    EXPECT_EQ(0, qxDB_rewriteFileDSNDriver(&proceed, newPath, w(old).c_str(), connect, search.c_str(), L"New"));
+    hostTesting::pushFileAnswer(wpath(folder / "dsn" / "Copy"));
+    EXPECT_EQ(0, qxDB_rewriteFileDSNDriver(&proceed, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
     EXPECT_TRUE(proceed);
     fs::path copy = folder / "dsn" / "Copy.dsn";
-    EXPECT_EQ(w(copy), std::wstring(newPath));
-    EXPECT_EQ(L"DSN=" + w(copy), std::wstring(connect));
+    EXPECT_EQ(wpath(copy), std::wstring(newPath));
+    EXPECT_EQ(L"DSN=" + wpath(copy), std::wstring(connect));
     EXPECT_EQ("[ODBC]\nDRIVER=New\nDBQ=/a.mdb\n", read(copy));
     EXPECT_EQ("[ODBC]\nDRIVER=Old\nDBQ=/a.mdb\n", read(old));
 
     // the old file itself chosen: rewritten in place
-    hostTesting::pushFileAnswer(w(old));
-    EXPECT_EQ(0, qxDB_rewriteFileDSNDriver(&proceed, newPath, w(old).c_str(), connect, search.c_str(), L"New"));
+    hostTesting::pushFileAnswer(wpath(old));
+    EXPECT_EQ(0, qxDB_rewriteFileDSNDriver(&proceed, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
     EXPECT_EQ("[ODBC]\nDRIVER=New\nDBQ=/a.mdb\n", read(old));
 
-    EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(nullptr, newPath, w(old).c_str(), connect, search.c_str(), L"New"));
+    EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(nullptr, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
 }
 
 } // namespace

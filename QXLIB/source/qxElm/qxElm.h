@@ -82,6 +82,11 @@ int    qxElm_getUniqueID(const MSElement* el, UInt64* id);
 
 /* ---- attribute linkages (walks never leave the element) ---- */
 bool        qxElm_hasAttributes(const MSElement* el);
+/* The walk every linkage reader shares. *at: a byte offset, 0 to start at the attribute
+   offset. The next whole linkage and its length in bytes (0 for an unset length, which is
+   stepped as 4 words), *at moved past it; null at the end, and for a linkage that would run
+   past the element's size (the walk ends there). */
+const LinkageHeader* qxElm_nextLinkage(const MSElement* el, UInt32* at, UInt32* bytes);
 /* one of the element's linkages has an id of the list */
 bool        qxElm_hasAttributeIdInList(const MSElement* el, const UInt32* ids, int count);
 bool        qxElm_hasAttributeId(const MSElement* el, UInt32 id);

@@ -8,38 +8,15 @@
 
 namespace {
 
-/* Steps over the linkages in order; a stored length of 0 steps 4 words so a search
-   never stalls on it. */
+/* Steps over the linkages in order (qxElm_nextLinkage). */
 struct LinkageWalk
 {
     const MSElement* el;
-    UInt32 at, end;
+    UInt32 at;
 
-    explicit LinkageWalk(const MSElement* e) : el(e), at(0), end(0)
-    {
-        if (!e || e->ehdr.attrOffset == 0)
-            return;
-        end = mdlElement_size(e);
-        at = e->ehdr.attrOffset * 2;
-    }
+    explicit LinkageWalk(const MSElement* e) : el(e), at(0) {}
     /* the next whole linkage and its length in bytes; null at the end */
-    const LinkageHeader* next(UInt32* bytes)
-    {
-        if (at + 4 > end)
-            return nullptr;
-        auto* linkage = reinterpret_cast<const LinkageHeader*>(el->bytes + at);
-        int words = mdlLinkage_getWords(linkage);
-        UInt32 length = UInt32(words) * 2;
-        UInt32 step = words ? length : 8;
-        if (at + step > end)
-        {
-            at = end;
-            return nullptr;
-        }
-        at += step;
-        *bytes = length;
-        return linkage;
-    }
+    const LinkageHeader* next(UInt32* bytes) { return qxElm_nextLinkage(el, &at, bytes); }
 };
 
 /* the first linkage of the id with a non-zero length */
@@ -57,6 +34,31 @@ const LinkageHeader* findLinkage(const MSElement* el, UInt32 id, UInt32* bytes)
 }
 
 } // namespace
+
+const LinkageHeader* qxElm_nextLinkage(const MSElement* el, UInt32* at, UInt32* bytes)
+{
+    if (!el || !at || el->ehdr.attrOffset == 0)
+        return nullptr;
+    UInt32 end = mdlElement_size(el);
+    if (*at == 0)
+        *at = el->ehdr.attrOffset * 2;
+    if (*at + 4 > end)
+        return nullptr;
+    auto* linkage = reinterpret_cast<const LinkageHeader*>(el->bytes + *at);
+    int words = mdlLinkage_getWords(linkage);
+    UInt32 length = UInt32(words) * 2;
+    /* an unset length steps 4 words so a walk never stalls on it */
+    UInt32 step = words ? length : 8;
+    if (*at + step > end)
+    {
+        *at = end;
+        return nullptr;
+    }
+    *at += step;
+    if (bytes)
+        *bytes = length;
+    return linkage;
+}
 
 bool qxElm_hasAttributes(const MSElement* el)
 {

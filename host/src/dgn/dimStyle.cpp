@@ -520,6 +520,16 @@ bool ownFont(const MSElement* el, UInt32 start, UInt32 end, UInt32* font)
     return true;
 }
 
+/* the element's own text colour, when it keeps one */
+bool ownColor(const MSElement* el, UInt32 start, UInt32 end, UInt32* color)
+{
+    UInt32 at = start, l = nextLinkage(el->bytes, &at, end, LINKAGEID_DimTextParams, 16);
+    if (!l || !(rd32(el->bytes + l + 4) & (1u << DIMTEXTPARAM_COLOR)))
+        return false;
+    *color = rd32(el->bytes + l + 12);
+    return true;
+}
+
 
 } // namespace
 
@@ -555,10 +565,21 @@ void fontLinkage(UInt8 out[12], UInt32 font)
 StatusInt mdlDim_getParam(void* out, const MSElement* dim, DgnModelRefP model, int param)
 {
     UInt32 start, end;
-    if (!out || param != DIMPARAM_TEXT || !dimensionArea(dim, &start, &end))
+    if (!out || (param != DIMPARAM_TEXT && param != DIMPARAM_KIND) || !dimensionArea(dim, &start, &end))
         return MDLERR_BADARG;
+    if (param == DIMPARAM_KIND)
+    {
+        int* kind = static_cast<int*>(out);
+        kind[0] = int(rd16(dim->bytes + 108));
+        kind[1] = kind[0] >= int(DimensionType::AngleAxisX) && kind[0] <= int(DimensionType::Note)
+                      ? kind[0] - int(DimensionType::AngleAxisX) + 50
+                      : kind[0];
+        return SUCCESS;
+    }
     DimTextParams* p = static_cast<DimTextParams*>(out);
-    *p = DimTextParams{0, 0};
+    *p = DimTextParams{0, 0, 0};
+    if (ownColor(dim, start, end, &p->color))
+        p->held |= 1u << DIMTEXTPARAM_COLOR;
     if (ownFont(dim, start, end, &p->font))
         p->held |= 1u << DIMTEXTPARAM_FONT;
     else if (DimensionStylePtr named = DimensionStyle::GetByID(styleLink(dim), fileOf(model)))

@@ -1,9 +1,11 @@
 /* Named line styles: the line-style table of a design file and of the DGN libraries. */
+#include <cstring>
 #include <cwctype>
 #include "core/hostUtil.h"
 #include "dgn/namedTables.h"
 #include "mdlLineStyle.h"
 #include "mdlModelRef.h"
+#include "mdlElement.h"
 
 namespace dgn {
 
@@ -107,4 +109,49 @@ StatusInt mdlLineStyle_numberFromName(Int32* number, const MSWChar* name, DgnMod
     if (st == SUCCESS)
         *number = info.number;
     return st;
+}
+
+StatusInt mdlLineStyle_extractParams(LineStyleParams* params, const MSElement* el)
+{
+    if (!params || !el)
+        return MDLERR_BADARG;
+    *params = LineStyleParams{};
+    const LinkageHeader* h = mdlLinkage_find(el, LINKAGEID_LineStyleParams);
+    if (!h || mdlLinkage_getWords(h) < 8)
+        return SUCCESS;
+    const UInt8* p = reinterpret_cast<const UInt8*>(h) + 4;
+    std::memcpy(&params->modifiers, p, 4);
+    std::memcpy(&params->scale, p + 4, 8);
+    return SUCCESS;
+}
+
+StatusInt mdlElement_getLineStyle(MSWChar* name, LineStyleParams* params, const MSElement* el, DgnModelRefP model)
+{
+    if (!el)
+        return MDLERR_BADARG;
+    if (params)
+        mdlLineStyle_extractParams(params, el);
+    if (!name)
+        return SUCCESS;
+    name[0] = 0;
+    Int32 style = 0;
+    if (mdlElement_getSymbology(nullptr, nullptr, &style, el) != SUCCESS || style == STYLE_BYLEVEL ||
+        style == STYLE_BYCELL || style < 0)
+        return SUCCESS;
+    if (style <= 7)
+    {
+        name[0] = MSWChar(L'0' + style);
+        name[1] = 0;
+        return SUCCESS;
+    }
+    const MSWChar* custom =
+        LineStyleManager::GetNameFromNumber(style, mdlModelRef_getDgnFile(model ? model : mdlModelRef_getActive()));
+    if (custom)
+    {
+        size_t i = 0;
+        for (; custom[i] && i < MAX_LINESTYLE_NAME_LENGTH; ++i)
+            name[i] = custom[i];
+        name[i] = 0;
+    }
+    return SUCCESS;
 }

@@ -8,6 +8,12 @@
 using namespace dgn;
 
 #define PATTERN_DATA_BYTES 40   /* before the name */
+#define PATTERN_TAIL_BYTES 40   /* spacings, angles and scale after the name */
+
+static bool hasTail(const PatternParams& p)
+{
+    return p.space1 != 0 || p.space2 != 0 || p.angle1 != 0 || p.angle2 != 0 || p.scale != 0;
+}
 
 bool dgn::readPatternData(PatternParams* params, const UInt8* d, UInt32 available)
 {
@@ -29,6 +35,17 @@ bool dgn::readPatternData(PatternParams* params, const UInt8* d, UInt32 availabl
     for (UInt32 i = 0; i < units; ++i)
         params->cellName[i] = rd16(d + PATTERN_DATA_BYTES + 2 * i);
     params->cellName[units] = 0;
+    params->space1 = params->space2 = params->angle1 = params->angle2 = params->scale = 0;
+    /* padding is under a word, so a tail that fits is one that was written */
+    const UInt8* tail = d + PATTERN_DATA_BYTES + 2 * units;
+    if (PATTERN_DATA_BYTES + 2 * units + PATTERN_TAIL_BYTES <= available)
+    {
+        params->space1 = rdDouble(tail);
+        params->space2 = rdDouble(tail + 8);
+        params->angle1 = rdDouble(tail + 16);
+        params->angle2 = rdDouble(tail + 24);
+        params->scale = rdDouble(tail + 32);
+    }
     return true;
 }
 
@@ -37,7 +54,7 @@ bool dgn::patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern)
     size_t units = wcsnlen(pattern.cellName, PATTERN_CELLNAME_CHARS);
     if (units == PATTERN_CELLNAME_CHARS)
         return false;
-    std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * units, 0);
+    std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * units + (hasTail(pattern) ? PATTERN_TAIL_BYTES : 0), 0);
     UInt8* d = data.data();
     wr16(d, PATTERN_LINKAGE_VERSION);
     wr16(d + 2, UInt16(units));
@@ -54,6 +71,15 @@ bool dgn::patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern)
     {
         MSWChar c = pattern.cellName[i];
         wr16(d + PATTERN_DATA_BYTES + 2 * i, UInt16(UInt32(c) > 0xFFFF ? L'?' : c));
+    }
+    if (hasTail(pattern))
+    {
+        UInt8* tail = d + PATTERN_DATA_BYTES + 2 * units;
+        wrDouble(tail, pattern.space1);
+        wrDouble(tail + 8, pattern.space2);
+        wrDouble(tail + 16, pattern.angle1);
+        wrDouble(tail + 24, pattern.angle2);
+        wrDouble(tail + 32, pattern.scale);
     }
     *out = makeLinkage(LINKAGEID_Pattern, data);
     return !out->empty();

@@ -84,6 +84,44 @@ DPoint3d originOf(const UInt8* rec, bool threeD)
 
 } // namespace
 
+namespace {
+
+StatusInt appendFields(MSElement* out, int fields, const TextEDField* edField);
+
+/* a record keeps font and justification; any other parameter goes in a linkage */
+bool beyondFontAndJust(const TextParamWide& params)
+{
+    TextParamWide rest = params;
+    rest.font = 0;
+    rest.just = 0;
+    static const TextParamWide zero{};
+    return std::memcmp(&rest, &zero, sizeof rest) != 0;
+}
+
+StatusInt appendWholeParams(MSElement* out, const TextParamWide& params)
+{
+    std::vector<UInt8> data(sizeof params);
+    std::memcpy(data.data(), &params, sizeof params);
+    std::vector<UInt8> link = makeLinkage(LINKAGEID_TextParams, data);
+    if (link.empty() || recordBytes(out->bytes) + link.size() > MAX_ELEMENT_SIZE)
+        return MDLERR_ELEMENTTOOLARGE;
+    return mdlElement_appendAttributes(out, int(link.size()), link.data()) == SUCCESS ? SUCCESS : MDLERR_BADELEMENT;
+}
+
+/* the parameter linkage over params, when the record carries a whole one */
+void wholeParams(const UInt8* rec, TextParamWide* params)
+{
+    const LinkageHeader* h = findLinkage(rec, LINKAGEID_TextParams);
+    if (!h)
+        return;
+    UInt32 at = UInt32(reinterpret_cast<const UInt8*>(h) - rec);
+    UInt32 bytes = UInt32(mdlLinkage_getWords(h)) * 2;
+    if (bytes >= 4 + sizeof *params && at + bytes <= recordBytes(rec))
+        std::memcpy(params, rec + at + 4, sizeof *params);
+}
+
+} // namespace
+
 StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin, RotMatrix* rotation,
                           TextSizeParam* size, TextParamWide* params, TextEDParam* edParams, const MSElement* el)
 {
@@ -107,6 +145,7 @@ StatusInt mdlText_extract(WString* text, DPoint3d* origin, DPoint3d* userOrigin,
     if (params)
     {
         *params = TextParamWide{};
+        wholeParams(rec, params);
         params->font = rd32(rec + 104);
         params->just = int(rd16(rec + 108));
     }
@@ -136,8 +175,17 @@ StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* tex
     if (!size || !params || fields < 0 || fields > 255 || (fields && !edParams->edField))
         return MDLERR_BADARG;
     StatusInt st = mdlText_create(out, in, text, origin, rotation, size->width, size->height, params->font, params->just);
-    if (st != SUCCESS || !fields)
-        return st;
+    if (st == SUCCESS && fields)
+        st = appendFields(out, fields, edParams->edField);
+    if (st == SUCCESS && beyondFontAndJust(*params))
+        st = appendWholeParams(out, *params);
+    return st;
+}
+
+namespace {
+
+StatusInt appendFields(MSElement* out, int fields, const TextEDField* edField)
+{
     UInt32 bytes = recordBytes(out->bytes);
     UInt32 block = (1 + 3 * UInt32(fields) + 1) & ~1u;
     if (bytes + block > MAX_ELEMENT_SIZE)
@@ -145,11 +193,13 @@ StatusInt mdlText_create(MSElement* out, const MSElement* in, const MSWChar* tex
     UInt8* p = out->bytes + bytes;
     std::memset(p, 0, block);
     p[0] = UInt8(fields);
-    std::memcpy(p + 1, edParams->edField, 3 * size_t(fields));
+    std::memcpy(p + 1, edField, 3 * size_t(fields));
     wr32(out->bytes + 4, (bytes + block) / 2);
     wr32(out->bytes + 8, (bytes + block) / 2);
     return SUCCESS;
 }
+
+} // namespace
 
 StatusInt mdlText_extractShape(DPoint3d corners[4], DPoint3d* second, const MSElement* el, int view)
 {
@@ -313,4 +363,28 @@ TextBlockPtr TextHandlerBase::GetFirstTextPartValue(const MSElementDescr* dscr, 
     if (lines > 1)
         block->m_range.high.y += rdDouble(rec + 120) * double(lines - 1);
     return block;
+}
+
+StatusInt mdlTextNode_extractWide(DPoint3d* origin, RotMatrix* rotation, TextSizeParam* size, TextParamWide* params,
+                                  const MSElement* el, DgnModelRefP)
+{
+    if (!el || rd16(el->bytes) != TEXT_NODE_ELM)
+        return MDLERR_BADARG;
+    const UInt8* rec = el->bytes;
+    bool threeD = (rd16(rec + 2) & ELMHDR_GRAPHIC) && (rd16(rec + 40) & ELMPROP_3D);
+    if (recordBytes(rec) < mdlElement_fixedSize(TEXT_NODE_ELM, threeD))
+        return MDLERR_BADELEMENT;
+    if (origin)
+        *origin = originOf(rec, threeD);
+    if (rotation)
+        rotationOf(rec + 144, threeD, rotation);
+    if (size)
+        *size = TextSizeParam{};
+    if (params)
+    {
+        *params = TextParamWide{};
+        params->font = rd32(rec + 112);
+        params->lineSpacing = rdDouble(rec + 120);
+    }
+    return SUCCESS;
 }

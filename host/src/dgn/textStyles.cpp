@@ -59,8 +59,13 @@ Kind kindOf(int property)
 {
     switch (property)
     {
-    case TextStyle_LineSpacingType: return Kind::Integer;
-    case TextStyle_Slant: return Kind::Double;
+    case TextStyle_LineSpacingType:
+    case TextStyle_Color:
+    case TextStyle_ColorFlag:
+    case TextStyle_Font: return Kind::Integer;
+    case TextStyle_Slant:
+    case TextStyle_Width:
+    case TextStyle_Height: return Kind::Double;
     default: return Kind::None;
     }
 }
@@ -229,6 +234,32 @@ StatusInt mdlTextStyle_getById(MdlTextStyle** style, UInt32 id, DgnModelRefP mod
         return MDLERR_NOTFOUND;
     s->name = e->name;
     *style = s.release();
+    return SUCCESS;
+}
+
+StatusInt mdlTextStyle_getProperty(void* value, const MdlTextStyle* style, int property)
+{
+    Kind kind = kindOf(property);
+    if (!value || !style || kind == Kind::None)
+        return MDLERR_BADARG;
+    double v = 0;
+    auto it = std::find_if(style->values.begin(), style->values.end(),
+                           [property](const auto& p) { return p.first == property; });
+    if (it != style->values.end())
+        v = it->second;
+    else if (!style->block.present || property == TextStyle_ColorFlag || property == TextStyle_Slant ||
+             property == TextStyle_LineSpacingType)
+        return MDLERR_NOTFOUND;
+    else if (property == TextStyle_Color)
+        v = style->block.params.color;
+    else if (property == TextStyle_Font)
+        v = style->block.params.font;
+    else
+        v = property == TextStyle_Width ? style->block.width : style->block.height;
+    if (kind == Kind::Integer)
+        *static_cast<UInt32*>(value) = UInt32(v);
+    else
+        *static_cast<double*>(value) = v;
     return SUCCESS;
 }
 

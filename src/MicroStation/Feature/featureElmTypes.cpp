@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include "featureForest.h"
 #include "featureSymbText.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
@@ -381,4 +382,18 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
     mdlInput_sendKeyin(L"active angle pt2", 0, INPUTQ_EOQ, nullptr);
     for (const DPoint3d& p : points)
         mdlInput_sendDataPoint(&p, 0, 0, INPUTQ_EOQ);
+}
+
+QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
+                                                      const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                      bool applyScale, double scale, double toleranceUors,
+                                                      double errorScale, bool useModelNameTemplate,
+                                                      const wchar_t* modelNameTemplate, DgnModelRefP model)
+{
+    if (!first || !element)
+        return nullptr;
+    return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
+                                           int(applyScale), scale, toleranceUors, errorScale,
+                                           int(useModelNameTemplate), modelNameTemplate,
+                                           static_cast<QXLIB_SYMBOLOGYCHECKS*>(nullptr), model);
 }

@@ -57,3 +57,14 @@ void   comSymb_getActiveScale(double* scale, const wchar_t** multiScales);
 double comSymb_getGlobalErrorUors();
 /* Sets the host's active angle from rotations about x, y and z (degrees). */
 void   comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle);
+
+/* ---- the first matching feature ---- */
+/* The first feature of the forest from first, in walk order, that matches the element
+   (feature_matchBySymbology: groups, commands and separators never do; stop at the first
+   difference), compared at scale when applyScale (else 1.0) with the model-name template
+   only when useModelNameTemplate; null when none does. */
+QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
+                                                      const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                      bool applyScale, double scale, double toleranceUors,
+                                                      double errorScale, bool useModelNameTemplate,
+                                                      const wchar_t* modelNameTemplate, DgnModelRefP model);

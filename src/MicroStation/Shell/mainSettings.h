@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "mdlTypes.h"
 #include "mdlColor.h"
+#include "qxSymbology.h"
 
 /* One user or group of the users file. */
 struct UserProfile
@@ -74,6 +75,7 @@ struct DICTIONARY_SETTINGS_CONFORM
 {
     DICTIONARY_SETTINGS_SCANTYPE        scanType;
     DICTIONARY_SETTINGS_CONFORM_DISPLAY display;
+    QXLIB_ELEMENTSYMBOLOGY              elementSymbology;   /* the element being examined */
 };
 
 /* The drawing scale (settings section "ToolsDrawingScale"). */

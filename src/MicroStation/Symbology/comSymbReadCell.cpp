@@ -1,22 +1,33 @@
 /* Cell checksums: the options, a placed cell's checksums and a library cell's values. */
 #include "comSymbReadCell.h"
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 #include "comLog.h"
+#include "comSymbRead.h"
+#include "featureSymbField.h"
+#include "featureSymbText.h"
 #include "comSymbWriteDataFields.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
 #include "mdlElmdscr.h"
 #include "mdlElement.h"
+#include "mdlSolid.h"
+#include "mdlView.h"
 #include "qxCell.h"
 #include "qxDgnFile.h"
 #include "qxElm.h"
 #include "qxFile.h"
+#include "qxLevel.h"
 #include "qxList.h"
+#include "qxSharedCell.h"
+#include "qxStringDynamic.h"
 #include "qxMathElmDscrChecksum.h"
 #include "qxTChar.h"
+#include "watermarkUserData.h"
 
 namespace {
 
@@ -182,4 +193,250 @@ int comSymb_readCellInfoFromLib(UInt32* geometryChecksum, UInt32* levelChecksum,
     comSymb_readLoadedCellValues(cell, model, lastModified, dataFieldCount, componentCount);
     mdlElmdscr_freeAll(&cell);
     return QX_SUCCESS;
+}
+
+/* ---- placed cells ---- */
+
+namespace {
+
+constexpr int NOTE_SIGNATURE = 22062;
+
+void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
+{
+    std::snprintf(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "%s", name);
+}
+
+/* the level of the descriptor's lowest level code (id 0 for none) names cLevelNameA */
+void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
+{
+    unsigned id = 0;
+    int code = descriptor ? qxElm_getLowestLevelCode(descriptor, model) : -1;
+    if (code != -1 && qxLevel_getIdFromCode(&id, model, unsigned(code), true, true) != QX_SUCCESS)
+        id = 0;
+    out->cLevelNameA[0] = 0;
+    qxLevel_getNameFromIdA(out->cLevelNameA, id, model, true, true);
+}
+
+/* the enter-data fields: how many texts hold them, and their value list */
+void readDataFields(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
+{
+    QXLIB_LINKEDLISTNODE* list = nullptr;
+    if (comSymbWrite_collectDataFields(descriptor, model, &list) == QX_SUCCESS)
+    {
+        out->iCellDataFieldCount = Int32(qxList_getSize(list));
+        wchar_t* text = nullptr;
+        if (out->iCellDataFieldCount > 0)
+            comSymbWrite_formatDataFields(list, &text);
+        symbText_toField(out->cCellDataFieldsA, sizeof out->cCellDataFieldsA, text ? text : L"");
+        qxStringDynamic_freeW(&text);
+    }
+    comSymbWrite_freeDataFieldList(&list);
+}
+
+void readAngles(QXLIB_ELEMENTSYMBOLOGY* out)
+{
+    double x = 0, y = 0, z = 0;
+    if (!mdlRMatrix_isXRotationYRotationZRotationScale(&out->rotMatrix, &x, &y, &z, nullptr))
+        return;
+    const double toDegrees = 180.0 / M_PI;
+    out->dAngleX = x * toDegrees;
+    out->dAngleY = y * toDegrees;
+    out->dAngleZ = z * toDegrees;
+}
+
+/* type 2: a named, orphan, marker, watermark, solid or note cell */
+int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+             DgnModelRefP model, UInt32 options)
+{
+    const UInt8* b = element->bytes;
+    const UInt32 size = mdlElement_size(element);
+    if ((b[3] & 0x10) && size >= 112)
+    {
+        std::memcpy(&out->iCellComponentCount, b + 104, 4);
+        if (b[110] & 0x1)
+            out->iCellFlags |= QXSYMB_CELL_ANNOTATION;
+    }
+    WChar name[512] = L"";
+    int status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, name, 512, element);
+    symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+    const bool unnamed = qxElm_isOrphanCell(element);
+    if (unnamed)
+        out->iCellFlags = (out->iCellFlags & ~QXSYMB_CELL_SHARED) | QXSYMB_CELL_UNNAMED;
+
+    if (filePosition)
+    {
+        WATERMARK_INFO info{};
+        WATERMARK_MARKER_INFO marker{};
+        int markerStatus = NOT_DONE, selfHash = 0;
+        int infoStatus = watermarkUserData_readLinkages(filePosition, &info, &marker, &markerStatus, model, &selfHash);
+        watermarkUserData_free(&info);
+        if (markerStatus == QX_SUCCESS)
+        {
+            out->iCellFlags |= QXSYMB_CELL_MARKER;
+            setTypeName(out, "Marker Cell");
+        }
+        else if (infoStatus == QX_SUCCESS)
+        {
+            out->iCellFlags |= QXSYMB_CELL_WATERMARK;
+            setTypeName(out, "Watermark");
+        }
+        if (descriptor)
+        {
+            if (qxElm_isSolidElement(descriptor, model))
+            {
+                out->iCellFlags |= QXSYMB_CELL_3D;
+                setTypeName(out, "3D Object");
+            }
+            else if (mdlSolid_isSmartSheetElement(descriptor, model))
+            {
+                out->iCellFlags |= QXSYMB_CELL_3D;
+                setTypeName(out, "3D Surface");
+            }
+            else if (comSymb_readHatchFromElm(out, descriptor, element, model, qxDgnFile_getUnitsByModel(model)) ==
+                     QX_SUCCESS)
+            {
+                out->iCellFlags |= QXSYMB_CELL_ASSOCREGION;
+                out->bHatched = 1;
+                setTypeName(out, "Associative Region");
+            }
+        }
+    }
+    if (unnamed)
+    {
+        if (comSymb_findUserDataBySignature(out, NOTE_SIGNATURE) >= 0)
+        {
+            out->iCellFlags |= QXSYMB_CELL_NOTE;
+            setTypeName(out, "note annotation");
+            status = comSymb_readLeaderFromCell(out, descriptor, element, filePosition, model);
+        }
+        else
+            setTypeName(out, "Orphan Cell");
+    }
+    else if (std::strcmp(out->cCellNameA, "Smart Solid") == 0)
+    {
+        out->iCellFlags |= QXSYMB_CELL_3D;
+        setTypeName(out, "Smart Solid");
+    }
+    if (descriptor)
+    {
+        readLowestLevel(out, descriptor, model);
+        if (!(options & QXSYMB_READ_NOCELLCHECKSUMS))
+            comSymb_readCellChecksumsFromDgn(descriptor, model, &out->iCellGeometryChecksum, &out->iCellLevelChecksum,
+                                             true, false, name, false);
+        readDataFields(out, descriptor, model);
+    }
+    else
+        readLowestLevel(out, nullptr, model);
+    return status;
+}
+
+} // namespace
+
+int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                               UInt32 filePosition, DgnModelRefP model, UInt32 options)
+{
+    if (!out || !element)
+        return NOT_DONE;
+    const int type = mdlElement_getType(element);
+    if (type != 1 && type != CELL_HEADER_ELM && type != 34 && type != 35)
+        return NOT_DONE;
+    const bool point = mdlCell_isPointCell(element);
+    out->iGraphicCell = point ? 0 : 1;
+    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
+
+    int status = QX_SUCCESS, extracted = QX_SUCCESS;
+    if (type == 1)
+    {
+        WChar name[512] = L"";
+        mdlCell_extractName(name, 512, element);
+        symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+        out->iCellFlags &= ~(QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED);
+        readLowestLevel(out, descriptor, model);
+        out->rotMatrix = RotMatrix{};
+        if (descriptor)
+            readDataFields(out, descriptor, model);
+    }
+    else if (type == CELL_HEADER_ELM)
+        status = extracted = readCell(out, descriptor, element, filePosition, model, options);
+    else
+    {
+        WChar name[512] = L"";
+        extracted = qxSharedCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, nullptr, name, 512,
+                                         element, model);
+        status = extracted;
+        symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+        out->iCellFlags |= QXSYMB_CELL_SHARED;
+        if (name[0])
+            out->iCellFlags &= ~QXSYMB_CELL_UNNAMED;
+        else
+            out->iCellFlags |= QXSYMB_CELL_UNNAMED;
+        setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
+    }
+    if (extracted == QX_SUCCESS)
+        readAngles(out);
+    if (!qxElm_is3D(element, model))
+        out->scale.z = 0;
+    return status;
+}
+
+int comSymb_readCellFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                            UInt32 filePosition, DgnModelRefP model)
+{
+    return comSymb_readCellFromElmExt(out, descriptor, element, filePosition, model, QXSYMB_READ_ALL);
+}
+
+/* ---- notes ---- */
+
+namespace {
+
+struct LeaderWalk
+{
+    QXLIB_ELEMENTSYMBOLOGY* out;
+    MSElementDescr*         cell;
+    UInt32                  filePosition;
+    DgnModelRefP            model;
+};
+
+int readLeaderComponent(MSElementDescr* dscr, void* params, int, UInt32, MSElementDescr*)
+{
+    auto* walk = static_cast<LeaderWalk*>(params);
+    if (dscr != walk->cell)
+        comSymb_readLeader(walk->out, dscr, &dscr->el, walk->filePosition, walk->model);
+    return 0;
+}
+
+} // namespace
+
+int comSymb_readLeaderFromCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*,
+                               UInt32 filePosition, DgnModelRefP model)
+{
+    if (!out || !descriptor)
+        return QX_SUCCESS;
+    LeaderWalk walk{out, descriptor, filePosition, model};
+    mdlElmdscr_operation(descriptor, readLeaderComponent, &walk, ELMD_ALL);
+    out->iTextColourDiffers = Int32(out->iColour) != out->iTextColour ? 1 : 0;
+    return QX_SUCCESS;
+}
+
+int comSymb_readLeader(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* component,
+                       UInt32 filePosition, DgnModelRefP model)
+{
+    if (!out || !descriptor || !component)
+        return QX_SUCCESS;
+    /* the leader's lines give the general symbology, so a note's text colour can be told
+       from its leader's */
+    switch (mdlElement_getType(component))
+    {
+    case 3: case 4: case 6: case 11: case 12: case 14: case 15: case 16: case 27:
+        comSymb_readSymbologyFromElm(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
+                                     &out->lineStyleParams, &out->dLineStyleScale, descriptor, filePosition, model);
+        return QX_SUCCESS;
+    case 7:
+    case 17:
+        return comSymb_readTextFromElm(out, descriptor, component, model, qxDgnFile_getUorsByModel(model));
+    case 33:
+        return comSymb_readDimensionFromElm(out, descriptor, component, model);
+    default:
+        return QX_SUCCESS;
+    }
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "qxFeature.h"
 #include "qxSymbology.h"
+#include "qxList.h"
+#include "qxTypes.h"
 
 /* One candidate: a copy of the feature's settings and flags, its score for the current
    element, its id and its parent group's settings (null without a parent). */
@@ -20,3 +22,46 @@ struct QXLIB_FLATFEATURE
    whose type does not suit the element, scores all zero; null arguments leave it as it
    is. Always 0 (a list-member callback). */
 int flatListFunc_getMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element);
+
+/* What flatList_insertFeature needs: the list and the element's feature type (-1: all). */
+struct FLATLIST_INSERTCONTEXT
+{
+    QXLIB_LINKEDLISTNODE* list;
+    int                   elmFeatureType;
+};
+
+/* What flatListFunc_countMatches needs: the flags a member must share (0: any), the
+   element's feature type and the counter it increments. */
+struct FLATLIST_COUNTCONTEXT
+{
+    UInt32 flagMask;
+    int    elmFeatureType;
+    int*   counter;
+};
+
+/* A copy of every candidate of the forest from root (the first table) for the element's
+   feature type (-1: every type), newest first: the reverse of the walk order. Null when
+   the list cannot be created. */
+QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
+/* Destroys the list and its copies and clears the pointer. */
+void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
+/* null for a null list or an id no member has */
+QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);
+/* Walk callback of flatList_createList (context: FLATLIST_INSERTCONTEXT*): 0 to go on,
+   32768 on a null argument or a failed insertion. */
+int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context);
+/* The list keeps its build order; nothing to do. */
+void flatList_sortLinear();
+/* member lookup callback */
+bool flatListFunc_matchId(QXLIB_FLATFEATURE* member, const int* id);
+/* Counts a member that suits the element type (its own type tested first) and shares a
+   flag with a non-zero mask. 0. */
+int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* context);
+/* Score method 2: the weighted comparison of the member's settings with the element. 0. */
+int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element);
+/* set: stores the given values (each may be null); else reads them back. */
+void flatListFunc_getOrSetScale(UInt8* flagA, UInt8* flagB, double* scale, bool set);
+
+/* The candidate list box's score text for a method (0, 1, 2; anything else ""): into out
+   of size characters. */
+void flatList_formatScore(TChar* out, size_t size, const QXLIB_MATCHSCORE* score, int scoreMethod);

@@ -1,0 +1,480 @@
+/* Reading an element into an element-symbology record: general symbology, properties,
+   linkages, tags, fill and range, then the type's own reader; element type names. */
+#include "comSymbRead.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include "featureSymbField.h"
+#include "featureSymbText.h"
+#include "mdlColor.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlLineStyle.h"
+#include "mdlTag.h"
+#include "msapiCell.h"
+#include "qxDgnFile.h"
+#include "qxDgnModel.h"
+#include "qxElm.h"
+#include "qxElmGeometry.h"
+#include "qxLevel.h"
+#include "qxModelRef.h"
+#include "qxStringTruncate.h"
+#include "qxVec.h"
+
+namespace {
+
+constexpr int NOT_DONE = 32768;
+
+/* 8-bit copy of an 8-bit text into a field, cut to fit */
+void copyField(char* field, size_t bytes, const char* text)
+{
+    std::snprintf(field, bytes, "%s", text ? text : "");
+}
+
+/* ---- linkages ---- */
+
+/* At most QXSYMB_LINKAGE_IDS linkages: their ids, and the first user-defined one as the
+   user attribute with its data (never read past the element). */
+void readLinkages(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* el)
+{
+    const UInt32 end = mdlElement_size(el);
+    UInt32 at = 0, bytes = 0;
+    bool haveUser = false;
+    for (int n = 0; n < QXSYMB_LINKAGE_IDS; ++n)
+    {
+        const LinkageHeader* linkage = qxElm_nextLinkage(el, &at, &bytes);
+        if (!linkage)
+            break;
+        out->iLinkageIds[n] = linkage->primaryID;
+        if (haveUser || !comSymb_isAttribUserDefined(linkage->primaryID))
+            continue;
+        haveUser = true;
+        out->iAttributeId = linkage->primaryID;
+        const UInt8* data = reinterpret_cast<const UInt8*>(linkage) + 4;
+        UInt32 offset = UInt32(data - el->bytes);
+        UInt32 room = offset < end ? (end - offset) & ~1u : 0;
+        UInt32 copy = bytes;
+        if (copy > QXSYMB_USERDATA_MAX)
+            copy = QXSYMB_USERDATA_MAX;
+        if (copy > room)
+            copy = room;
+        std::memcpy(out->cUserData, data, copy);
+        out->iUserDataLength = Int32(copy);
+    }
+}
+
+/* ---- tags ---- */
+
+/* appends an item to a "," list, quoted when it holds the separator */
+void appendListItem(std::string& list, const char* item)
+{
+    if (!list.empty())
+        list += ',';
+    bool quote = std::strchr(item, ',') != nullptr;
+    if (quote)
+        list += '"';
+    list += item;
+    if (quote)
+        list += '"';
+}
+
+bool isListItem(const std::string& list, const char* item)
+{
+    if (list.empty())
+        return false;
+    const size_t n = std::strlen(item);
+    size_t at = 0;
+    while (at <= list.size())
+    {
+        size_t start = at, stop;
+        if (at < list.size() && list[at] == '"')
+        {
+            stop = list.find('"', at + 1);
+            if (stop == std::string::npos)
+                stop = list.size();
+            if (stop - start - 1 == n && list.compare(start + 1, n, item) == 0)
+                return true;
+            at = list.find(',', stop);
+        }
+        else
+        {
+            stop = list.find(',', at);
+            if (stop == std::string::npos)
+                stop = list.size();
+            if (stop - start == n && list.compare(start, n, item) == 0)
+                return true;
+            at = stop;
+        }
+        if (at == std::string::npos || at >= list.size())
+            break;
+        ++at;
+    }
+    return false;
+}
+
+/* "code`value`displayed" of one tag */
+void formatTagValue(std::string& item, const DgnTagValue& value, bool displayed)
+{
+    char text[64];
+    switch (value.type)
+    {
+    case MS_TAGTYPE_CHAR:
+    case MS_TAGTYPE_WCHAR:
+    {
+        char field[TAG_STRING_MAX + 1];
+        symbText_toField(field, sizeof field, value.stringValue);
+        item = "0`";
+        if (std::strchr(field, '`'))
+            (item += '"') += std::string(field) + '"';
+        else
+            item += field;
+        break;
+    }
+    case MS_TAGTYPE_SINT:
+        std::snprintf(text, sizeof text, "1`%d", int(value.shortValue));
+        item = text;
+        break;
+    case MS_TAGTYPE_LINT:
+        std::snprintf(text, sizeof text, "1`%d", int(value.longValue));
+        item = text;
+        break;
+    case MS_TAGTYPE_DOUBLE:
+        std::snprintf(text, sizeof text, "2`%.5lf", value.doubleValue);
+        item = text;
+        break;
+    default:
+        item = "1`";
+        break;
+    }
+    item += displayed ? "`1" : "`0";
+}
+
+/* The tag lists of the element's tags; the symbology of displayed tags is not compared
+   here, so iTagSymbologyDiffers stays -1. */
+void readTags(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* tags, int count, DgnModelRefP model)
+{
+    out->iTagSetCountOperator = QXMATH_LOGIC_Equal;
+    out->iTagSymbologyDiffers = -1;
+    std::string sets, names, values, item;
+    MSWChar setName[TAG_NAME_MAX + 1], tagName[TAG_NAME_MAX + 1];
+    char set8[TAG_NAME_MAX], tag8[TAG_NAME_MAX];
+    DgnTagValue value;
+    int i = 0;
+    for (MSElementDescr* d = tags; d && i < count; d = d->h.next, ++i)
+    {
+        bool displayed = false;
+        value = DgnTagValue{};
+        if (mdlTag_extract(setName, tagName, &displayed, &value, nullptr, nullptr, nullptr, nullptr, nullptr, &d->el,
+                           model) != SUCCESS)
+            continue;
+        symbText_toField(set8, sizeof set8, setName);
+        symbText_toField(tag8, sizeof tag8, tagName);
+        if (!isListItem(sets, set8))
+        {
+            out->dTagSetCount += 1;
+            appendListItem(sets, set8);
+        }
+        appendListItem(names, set8);
+        appendListItem(names, tag8);
+        formatTagValue(item, value, displayed);
+        if (!values.empty())
+            values += ';';
+        if (item.find(';') != std::string::npos)
+            (values += '"') += item + '"';
+        else
+            values += item;
+    }
+    auto cut = [](std::string& list, char separator, size_t maxChars, char* field, size_t fieldBytes) {
+        if (list.size() > maxChars)
+            qxStringTruncate_atRightSeparatorA(list.data(), separator, int(maxChars));
+        copyField(field, fieldBytes, list.c_str());
+    };
+    cut(sets, ',', sizeof out->cTagSetsA - 1, out->cTagSetsA, sizeof out->cTagSetsA);
+    cut(names, ',', sizeof out->cTagNamesA - 1, out->cTagNamesA, sizeof out->cTagNamesA);
+    cut(values, '`', sizeof out->cTagValuesA - 1, out->cTagValuesA, sizeof out->cTagValuesA);
+}
+
+/* ---- type names ---- */
+
+struct TypeName
+{
+    int         type;
+    const char* name;
+};
+
+constexpr TypeName kTypeNames[] = {
+    {1, "Library Cell"},  {2, "Cell"},         {3, "Line"},
+    {4, "Line String"},   {6, "Shape"},        {7, "Text Node"},
+    {11, "Curve"},        {12, "Complex Chain"}, {13, "Conic"},
+    {14, "Shape"},        {15, "Ellipse"},     {16, "Arc"},
+    {17, "Text"},         {18, "Surface"},     {19, "Solid"},
+    {23, "Cone"},         {24, "BSpline Surface"}, {27, "Bspline Curve"},
+    {33, "Dimension"},    {34, "Shared Cell Definition"}, {35, "Shared Cell Instance"},
+    {37, "Tag"},          {105, "Mesh"},       {106, "Extended Element"},
+};
+
+/* names that equal a type, compared without regard to case */
+constexpr TypeName kTypesByName[] = {
+    {17, "Text"},   {7, "Text Node"},      {37, "Tag"},          {33, "Dimension"},
+    {3, "Line"},    {4, "Line String"},    {16, "Arc"},          {11, "Curve"},
+    {15, "Ellipse"}, {6, "Shape"},         {12, "Complex Chain"}, {27, "Bspline Curve"},
+    {13, "Conic"},  {23, "Cone"},          {18, "Surface"},      {19, "Solid"},
+    {19, "3D Object"}, {24, "BSpline Surface"}, {105, "Mesh"},   {106, "Extended Element"},
+    {106, "Terrain Model"},
+};
+
+bool startsWith(const wchar_t* text, const wchar_t* prefix, bool ignoreCase)
+{
+    for (; *prefix; ++text, ++prefix)
+    {
+        if (!*text)
+            return false;
+        if (ignoreCase ? std::towlower(*text) != std::towlower(*prefix) : *text != *prefix)
+            return false;
+    }
+    return true;
+}
+
+bool equalsNoCase(const wchar_t* a, const wchar_t* b)
+{
+    return startsWith(a, b, true) && !a[std::wcslen(b)];
+}
+
+} // namespace
+
+int comSymb_readElmTypeName(char* out, int elementType)
+{
+    if (!out)
+        return NOT_DONE;
+    for (const TypeName& t : kTypeNames)
+        if (t.type == elementType)
+        {
+            copyField(out, 64, t.name);
+            return QX_SUCCESS;
+        }
+    std::snprintf(out, 64, "Element Type %d", elementType);
+    return NOT_DONE;
+}
+
+int comSymb_readElmTypeFromName(int* elementType, const char* name)
+{
+    if (!elementType || !name)
+        return NOT_DONE;
+    wchar_t wide[64];
+    std::size_t n = 0;
+    for (; name[n] && n < 63; ++n)
+        wide[n] = wchar_t(UInt8(name[n]));   /* the names are plain ASCII; others never match */
+    wide[n] = 0;
+
+    int type = -1;
+    if (startsWith(wide, L"Library Cell", true))
+        type = 1;
+    else if (startsWith(wide, L"Cell", true) || startsWith(wide, L"Point Cell", true) ||
+             startsWith(wide, L"Graphic Cell", true) || startsWith(wide, L"Marker Cell", true) ||
+             startsWith(wide, L"Watermark", true))
+        type = 2;
+    else if (startsWith(wide, L"Shared Cell Instance", false))
+        type = 35;
+    else if (startsWith(wide, L"Shared Cell Definition", false))
+        type = 34;
+    else
+    {
+        for (const TypeName& t : kTypesByName)
+        {
+            wchar_t w[32];
+            std::size_t k = 0;
+            for (; t.name[k]; ++k)
+                w[k] = wchar_t(t.name[k]);
+            w[k] = 0;
+            if (equalsNoCase(wide, w))
+            {
+                type = t.type;
+                break;
+            }
+        }
+        const std::size_t prefix = std::wcslen(L"Element type");
+        if (type < 0 && startsWith(wide, L"Element type", true) && wide[prefix])
+            type = int(std::wcstol(wide + prefix + 1, nullptr, 10));
+    }
+    if (type < 0)
+        return NOT_DONE;
+    *elementType = type;
+    return QX_SUCCESS;
+}
+
+int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
+                                 LineStyleParams* lineStyleParams, double* lineStyleScale,
+                                 MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
+{
+    if (!descriptor)
+        return NOT_DONE;
+    UInt32 c = 0, w = 0;
+    Int32 style = 0;
+    qxElmdscr_getSymbology(&c, &w, &style, descriptor, model, 0);
+    if (colour)
+    {
+        *colour = c;
+        if (rgb)
+        {
+            LevelId level = 0;
+            mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &descriptor->el);
+            RgbColorDef def{};
+            comSymb_getRGBFromColour(&def, c, model, level);
+            rgb[0] = def.red;
+            rgb[1] = def.green;
+            rgb[2] = def.blue;
+        }
+    }
+    if (weight)
+        *weight = w;
+
+    LineStyleParams params{};
+    bool haveParams = false;
+    if (style == STYLE_BYLEVEL || style == STYLE_BYCELL)
+    {
+        if (lineStyle)
+            copyField(lineStyle, 64, style == STYLE_BYLEVEL ? QXSYMB_LINESTYLE_BYLEVEL : QXSYMB_LINESTYLE_BYCELL);
+    }
+    else if (lineStyleParams)
+    {
+        MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1] = {};
+        StatusInt st = mdlElement_getLineStyle(name, &params, &descriptor->el, model);
+        haveParams = st == SUCCESS;
+        if (qxDgnFile_isRefModel(model) && filePosition)
+        {
+            /* the reference's own record carries the parameters */
+            MSElement* again = new MSElement;
+            if (mdlElement_read(again, model, filePosition) == SUCCESS)
+                haveParams = mdlLineStyle_extractParams(&params, again) == SUCCESS;
+            delete again;
+        }
+        if (lineStyle)
+        {
+            if (st == SUCCESS && name[0])
+                symbText_toField(lineStyle, 64, name);
+            else
+                std::snprintf(lineStyle, 64, "%d", int(style));
+        }
+    }
+    if (lineStyleParams)
+        *lineStyleParams = haveParams ? params : LineStyleParams{};
+    if (lineStyleScale)
+        *lineStyleScale = haveParams && (params.modifiers & 0x1) && params.scale != 0.0 ? params.scale : 1.0;
+    return QX_SUCCESS;
+}
+
+int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                              DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+{
+    if (!element || !out)
+        return NOT_DONE;
+    std::memset(out, 0, sizeof *out);
+    const double units = qxDgnFile_getUnitsByModel(model);
+
+    out->iElementType = mdlElement_getType(element);
+    out->bOpen = qxElm_isOpen(element) ? 1 : 0;
+    qxElm_getLow(element, &out->rangeLow);
+    qxElm_getHigh(element, &out->rangeHigh);
+    qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
+
+    if (out->iElementType == CELL_HEADER_ELM && descriptor)
+    {
+        out->dMemorySizeKB = double(qxElm_getDynamicMemorySize(descriptor) / 1024);
+        out->dComponentCount = qxElm_getComponentCount(descriptor, model, 0, false);
+    }
+
+    if (comSymb_readSymbologyFromElm(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
+                                     &out->lineStyleParams, &out->dLineStyleScale, descriptor, filePosition,
+                                     model) != QX_SUCCESS)
+        out->dLineStyleScale = 1.0;
+
+    std::memcpy(out->elmHeader, element->bytes, sizeof out->elmHeader);
+
+    LevelId level = 0;
+    if (qxElm_isVisible(element))
+    {
+        int elemClass = 0, locked = 0, isNew = 0, modified = 0, viewIndependent = 0, solidHole = 0;
+        mdlElement_getProperties(&level, &out->iGraphicGroup, &elemClass, &locked, &isNew, &modified,
+                                 &viewIndependent, &solidHole, element);
+        out->iClass = elemClass;
+        out->bLocked = locked ? 1 : 0;
+        out->bNewElement = isNew ? 1 : 0;
+        out->bModified = modified ? 1 : 0;
+        out->bViewIndependent = viewIndependent ? 1 : 0;
+        out->iSolidHole = solidHole;
+    }
+    else
+        mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
+    qxLevel_getNameFromIdA(out->cLevelNameA, level, model, true, true);
+
+    wchar_t modelName[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
+    if (qxDgnFile_getDisplayName(modelName, model, false, false) == QX_SUCCESS)
+        symbText_toField(out->cModelNameA, sizeof out->cModelNameA, modelName);
+
+    if (filePosition)
+        if (ElementRefP ref = qxDgnModel_findElemByFilePos(qxModelRef_getModelP(model), filePosition, true))
+            out->iAnnotationScaleOn = msapiCell_getAnnotationScale(&out->dAnnotationScale, ref, model) == 0 ? 1 : 0;
+
+    if (qxElm_hasAttributes(element))
+        readLinkages(out, element);
+
+    MSElementDescr* tags = nullptr;
+    int tagCount = 0;
+    if (mdlTag_getElementTags(&tags, &tagCount, element, model) == SUCCESS && tagCount > 0)
+        readTags(out, tags, tagCount, model);
+    mdlElmdscr_freeAll(&tags);
+
+    out->iThirdPartyType = comSymb_getThirdPartyType(out->iAttributeId);
+    std::memcpy(&out->dLastModified, element->bytes + 24, sizeof out->dLastModified);
+
+    UInt32 fill = 0;
+    if (mdlElement_isFilled(element) && mdlElement_getFillColor(&fill, element) == SUCCESS)
+    {
+        out->iFilled = 1;
+        out->iFillColour = Int32(fill);
+    }
+    else
+    {
+        out->iFilled = 0;
+        out->iFillColour = QXSYMB_FILL_NONE;
+    }
+
+    comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
+
+    switch (out->iElementType)
+    {
+    case 1:
+    case 2:
+    case 34:
+    case 35:
+        return comSymb_readCellFromElmExt(out, descriptor, element, filePosition, model, options);
+    case 7:
+    case 17:
+    case 37:
+        return comSymb_readTextFromElm(out, descriptor, element, model, units);
+    case 33:
+        return comSymb_readDimensionFromElm(out, descriptor, element, model);
+    case 27:
+        if (out->bOpen)
+            return QX_SUCCESS;
+        copyField(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Bspline Shape");
+        [[fallthrough]];
+    case 6:
+    case 14:
+    case 15:
+        if (comSymb_readHatchFromElm(out, descriptor, element, model, units) == QX_SUCCESS)
+            out->bHatched = 1;
+        return QX_SUCCESS;
+    default:
+        return QX_SUCCESS;
+    }
+}
+
+int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,
+                           QXLIB_ELEMENTSYMBOLOGY* out)
+{
+    return qxSymb_readFromElementExt(descriptor, element, filePosition, model, out, QXSYMB_READ_ALL);
+}

@@ -1,0 +1,66 @@
+/* Reading an element's symbology into an element-symbology record: general symbology,
+   properties, linkages, tags, fill and range, then by element type the cell, text,
+   dimension or hatch details. The readers only read. Statuses: 0 success, 32768 (0x8000)
+   failure or a missing argument, otherwise the host's status. Texts are 8-bit
+   (Windows-1252), cut to their fields. */
+#pragma once
+#include "DgnPlatform.h"
+#include "mdlDimStyle.h"
+#include "mdlLineStyle.h"
+#include "qxSymbology.h"
+#include "qxTypes.h"
+
+/* Options of qxSymb_readFromElementExt. */
+#define QXSYMB_READ_ALL            0x0000
+/* A named cell's geometry and level checksums are left 0: for callers that know no loaded
+   feature checks them (the first-match search of a scan). */
+#define QXSYMB_READ_NOCELLCHECKSUMS 0x0001
+
+/* descriptor may be null; element is the descriptor's own element or a copy; filePosition
+   0 when unknown. 32768 for a null element or record, else the type reader's status. */
+int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,
+                           QXLIB_ELEMENTSYMBOLOGY* out);
+/* The same with QXSYMB_READ_* options; QXSYMB_READ_ALL is qxSymb_readFromElement. */
+int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                              DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
+
+/* Colour, RGB (three bytes; needs the colour), weight, line-style text (64 bytes),
+   line-style parameters and scale of the descriptor's element; every output may be null.
+   0; 32768 for a null descriptor. */
+int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
+                                 LineStyleParams* lineStyleParams, double* lineStyleScale,
+                                 MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model);
+
+/* out holds 64 bytes; "Element Type %d" and 32768 for a type not in the table. */
+int comSymb_readElmTypeName(char* out, int elementType);
+/* 0 and the type, or 32768 (type untouched) for a name no rule fits. */
+int comSymb_readElmTypeFromName(int* elementType, const char* name);
+
+/* Types 1, 2, 34, 35. 0 or a host status; 32768 for a null record or another type. */
+int comSymb_readCellFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                            UInt32 filePosition, DgnModelRefP model);
+/* The same with QXSYMB_READ_* options (QXSYMB_READ_NOCELLCHECKSUMS leaves the checksums 0). */
+int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                               UInt32 filePosition, DgnModelRefP model, UInt32 options);
+/* Types 7, 17, 37; units = storage units per master unit. 0 or the host's extraction
+   status; 32768 for a null record or another type. */
+int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                            DgnModelRefP model, double units);
+/* Type 33. 0; 32768 for a null record or a dimension without a named style. */
+int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                                 DgnModelRefP model);
+/* The dimension kind (host dimension parameter 7) and its name (64 bytes). 0. */
+int comSymb_readDimensionKind(int* dimType, char* name, MSElement* element);
+/* The dimension values of a style; element (may be null) is the dimension read. 0;
+   32768 for a null record or style. */
+int comSymb_readFromDimStyle(QXLIB_ELEMENTSYMBOLOGY* out, const DimensionStyle* style, DgnModelRefP model,
+                             double units, MSElement* element);
+/* 0 when the element carries a pattern (its values read), 32768 otherwise. */
+int comSymb_readHatchFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                             DgnModelRefP model, double units);
+/* A note cell's components, later ones overwriting earlier ones. 0. */
+int comSymb_readLeaderFromCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                               UInt32 filePosition, DgnModelRefP model);
+/* One component of a note. 0 or the status of the text or dimension reader. */
+int comSymb_readLeader(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* component,
+                       UInt32 filePosition, DgnModelRefP model);

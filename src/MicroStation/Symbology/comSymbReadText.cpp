@@ -1,0 +1,214 @@
+/* Reading the text of a text, text node or tag, and the area pattern of an element, into
+   an element-symbology record. */
+#include <cmath>
+#include <cstring>
+#include "comSymbMatchText.h"
+#include "comSymbRead.h"
+#include "featureElmTypes.h"
+#include "featureSymbField.h"
+#include "mdlCnvModel.h"
+#include "mdlElement.h"
+#include "mdlHeap.h"
+#include "mdlPattern.h"
+#include "mdlTag.h"
+#include "mdlTextStyle.h"
+#include "mdlView.h"
+#include "qxLineStyle.h"
+#include "qxText.h"
+#include "qxTextFont.h"
+#include "toolsServices.h"
+
+namespace {
+
+constexpr int NOT_DONE = 32768;
+
+constexpr UInt32 TEXTFLAG_COLOUR      = 0x200000;    /* the parameters' colour is the text's */
+constexpr int    TEXTFLAG_SPACINGSHIFT = 23;         /* bits 23-24: line-spacing type */
+constexpr UInt16 TEXTFLAG2_STYLEID    = 0x8000;      /* the text follows a text style */
+
+constexpr int TYPE_TEXTNODE = 7;
+constexpr int TYPE_TEXT     = 17;
+constexpr int TYPE_TAG      = 37;
+
+double degrees(double radians) { return radians * 180.0 / M_PI; }
+
+double perUnit(double value, double units) { return units > 0 ? value / units : value; }
+
+void setName(char* field, size_t bytes, const char* name)
+{
+    std::strncpy(field, name, bytes - 1);
+    field[bytes - 1] = 0;
+}
+
+/* the angles only when the rotation is a pure rotation with scale */
+void readAngles(QXLIB_ELEMENTSYMBOLOGY* out)
+{
+    double x = 0, y = 0, z = 0;
+    if (!mdlRMatrix_isXRotationYRotationZRotationScale(&out->rotMatrix, &x, &y, &z, nullptr))
+        return;
+    out->dAngleX = degrees(x);
+    out->dAngleY = degrees(y);
+    out->dAngleZ = degrees(z);
+}
+
+int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
+{
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
+    int chars = qxText_getStringMinBufLenFromElm(element);
+    auto* text = static_cast<MSWChar*>(dlmSystem_mdlMalloc(size_t(chars > 0 ? chars : 1) * sizeof(MSWChar)));
+    if (!text)
+        return 0;
+    text[0] = 0;
+    int status = qxText_extractWide(text, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
+                                    &out->textParams, nullptr, element);
+    out->textSize.mode = 1;
+    symbText_toField(out->cTextA, sizeof out->cTextA, text);
+    dlmSystem_mdlFree(text);
+    return status;
+}
+
+int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const MSElement* element,
+                 DgnModelRefP model, double units)
+{
+    out->bTextNode = 1;
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text Node");
+    int status = mdlTextNode_extractWide(&out->origin, &out->rotMatrix, &out->textSize, &out->textParams, element, model);
+    out->userOrigin = out->origin;
+    out->iLineSpacingType = int((out->textParams.flags >> TEXTFLAG_SPACINGSHIFT) & 0x3);
+    out->dLineSpacing = std::fabs(out->textParams.lineSpacing);
+    if (out->iLineSpacingType != 3)
+        out->dLineSpacing = perUnit(out->dLineSpacing, units);
+    if (out->dLineSpacing == 0)
+        out->dLineSpacing = 1.0;
+    if (descriptor)
+        qxText_extractStringsFromDscrA(out->cTextA, QXSYMB_TEXTNODE_MAXCHARS, descriptor);
+    return status;
+}
+
+int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model)
+{
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Tag");
+    DgnTagValue value;
+    bool displayed = true;
+    int status = mdlTag_extract(nullptr, nullptr, &displayed, &value, &out->origin, &out->rotMatrix, &out->textSize,
+                                &out->textParams, nullptr, element, model);
+    if (status != SUCCESS)
+        return status;
+    if (!displayed)
+        setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Hidden Tag");
+    if (value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR)
+    {
+        value.stringValue[TAG_STRING_MAX] = 0;
+        symbText_toField(out->cTextA, sizeof out->cTextA, value.stringValue);
+    }
+    return status;
+}
+
+/* the text style the parameters follow, and the groups in which they agree with it */
+void readTextStyle(QXLIB_ELEMENTSYMBOLOGY* out, DgnModelRefP model)
+{
+    const TextParamWide& params = out->textParams;
+    MdlTextStyle* style = nullptr;
+    if (!(params.flags2 & TEXTFLAG2_STYLEID) || params.textStyleId == 0 ||
+        mdlTextStyle_getById(&style, params.textStyleId, model) != SUCCESS)
+    {
+        setName(out->cTextStyleA, sizeof out->cTextStyleA, QXSYMB_STYLE_NONE);
+        return;
+    }
+    symbText_toField(out->cTextStyleA, sizeof out->cTextStyleA, mdlTextStyle_getName(style));
+    mdlTextStyle_free(style);
+    TextParamWide styleParams;
+    double width = 0, height = 0;
+    UInt16 extra = 0;
+    if (mdlTextStyle_getTextParamWideFromStyle(&styleParams, &width, &height, &extra, params.textStyleId, model,
+                                               out->bTextNode != 0) == SUCCESS)
+        comSymbMatch_getTextStyleMask(&out->iTextStyleDifferences, out, &styleParams, width, height,
+                                      tools_getErrorScale(model), comSymb_getGlobalErrorUors(), model);
+}
+
+} // namespace
+
+int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                            DgnModelRefP model, double units)
+{
+    if (!out || !element)
+        return NOT_DONE;
+    int type = mdlElement_getType(element);
+    int status = NOT_DONE;
+    if (type == TYPE_TEXT)
+        status = readText(out, element);
+    else if (type == TYPE_TEXTNODE)
+        status = readTextNode(out, descriptor, element, model, units);
+    else if (type == TYPE_TAG)
+        status = readTag(out, element, model);
+    else
+        return NOT_DONE;
+
+    if (status == SUCCESS)
+    {
+        const TextParamWide& params = out->textParams;
+        int font = int(params.font);
+        out->biFontType = UInt8(qxText_getFontTypeFromNum(font, model));
+        WChar fontName[512] = L"";
+        qxText_getFontNameFromNumAndModel(fontName, font, out->biFontType, model);
+        symbText_toField(out->cFontNameA, sizeof out->cFontNameA, fontName);
+        readAngles(out);
+        out->iTextJustification = params.just;
+        double master = 0;
+        if (mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
+            out->dTextWidth = master;
+        if (mdlCnv_UORToMaster(&master, out->textSize.height, model) == SUCCESS)
+            out->dTextHeight = master;
+        out->dSlant = degrees(params.slant);
+        out->iTextColourDiffers = 0;
+        out->iTextColour = Int32(params.color);
+        if (params.flags & TEXTFLAG_COLOUR)
+            out->iColour = params.color;
+    }
+    readTextStyle(out, model);
+    return status;
+}
+
+int comSymb_readHatchFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, MSElement* element, DgnModelRefP model,
+                             double units)
+{
+    if (!out || !element)
+        return NOT_DONE;
+    PatternParams pattern;
+    if (mdlPattern_extractAssociative(&pattern, element, model, 0) != SUCCESS)
+        return NOT_DONE;
+    UInt32 modifiers = pattern.modifiers;
+    out->iPatternModifiers = Int32(modifiers);
+    if (modifiers & QXSYMB_PATMOD_SPACE1)
+    {
+        out->biHatchType = QXSYMB_HATCH_HATCH;
+        out->dHatchSpacing = perUnit(pattern.space1, units);
+    }
+    if (modifiers & QXSYMB_PATMOD_SPACE2)
+    {
+        out->biHatchType = (modifiers & QXSYMB_PATMOD_CELL) ? QXSYMB_HATCH_AREAPATTERN : QXSYMB_HATCH_CROSSHATCH;
+        out->dHatchSpacing2 = perUnit(pattern.space2, units);
+    }
+    if (modifiers & QXSYMB_PATMOD_ANGLE1)
+        out->dHatchAngle = degrees(pattern.angle1);
+    if (modifiers & QXSYMB_PATMOD_ANGLE2)
+        out->dHatchAngle2 = degrees(pattern.angle2);
+    if (modifiers & QXSYMB_PATMOD_SCALE)
+        out->dPatternScale = pattern.scale;
+    if (modifiers & QXSYMB_PATMOD_CELL)
+    {
+        pattern.cellName[PATTERN_CELLNAME_CHARS - 1] = 0;
+        symbText_toField(out->cPatternCellA, sizeof out->cPatternCellA, pattern.cellName);
+    }
+    if (modifiers & QXSYMB_PATMOD_STYLE)
+    {
+        WChar name[QXLINESTYLE_NAME_MAX + 1] = L"";
+        qxLineStyle_getNameFromNumber(name, UInt32(pattern.style), model);
+        symbText_toField(out->cPatternStyleA, sizeof out->cPatternStyleA, name);
+    }
+    if (modifiers & QXSYMB_PATMOD_WEIGHT)
+        out->iPatternWeight = pattern.weight;
+    if (modifiers & QXSYMB_PATMOD_COLOUR)
+        out->iPatternColour = pattern.color;
+    return 0;
+}

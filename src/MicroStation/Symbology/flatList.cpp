@@ -1,0 +1,159 @@
+/* The candidate list: building it from the feature forest, finding members, counting
+   them, the weighted score and the score text. */
+#include "flatList.h"
+#include <algorithm>
+#include "comSymbMatch.h"
+#include "featureElmTypes.h"
+#include "featureForest.h"
+#include "featureTypes.h"
+#include "mainSettings.h"
+#include "mdlModelRef.h"
+#include "qxTChar.h"
+#include "toolsServices.h"
+
+/* The values behind flatListFunc_getOrSetScale: stored and given back only. */
+static UInt8  gScaleFlagA = 0;
+static UInt8  gScaleFlagB = 0;
+static double gScale = 0;
+
+static bool shapesAsLinear()
+{
+    return gSettings.config.bCheckShapesAsLinear != 0;
+}
+
+QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType)
+{
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(QXLIB_FLATFEATURE), 0, 0, 0);
+    if (!list)
+        return nullptr;
+    FLATLIST_INSERTCONTEXT context{list, elmFeatureType};
+    featureTable_modifyFeatureList(root, flatList_insertFeature, &context);
+    return list;
+}
+
+void flatList_destroyList(QXLIB_LINKEDLISTNODE** list)
+{
+    if (list)
+        qxList_destroy(list);
+}
+
+/* qxList walks hand the head's empty member over too */
+static int matchIdMember(void* member, void* id)
+{
+    return member && flatListFunc_matchId(static_cast<QXLIB_FLATFEATURE*>(member), static_cast<const int*>(id));
+}
+
+QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id)
+{
+    if (!list)
+        return nullptr;
+    return static_cast<QXLIB_FLATFEATURE*>(qxList_searchForData(list, matchIdMember, &id));
+}
+
+int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
+{
+    auto* insert = static_cast<FLATLIST_INSERTCONTEXT*>(context);
+    if (!feature || !insert || !insert->list)
+        return QX_ERROR;
+    const int type = feature->dialog.iType;
+    if ((feature->iFlags & (QXFEATURE_FLAG_Group | QXFEATURE_FLAG_Flagged)) || type == QXFEATURE_TYPE_Command ||
+        type == QXFEATURE_TYPE_Separator)
+        return 0;
+    if (insert->elmFeatureType != -1 && !feature_typesAreCompatible(insert->elmFeatureType, type, shapesAsLinear()))
+        return 0;
+
+    QXLIB_FLATFEATURE member;   /* the list keeps its own copy */
+    member.dialog = feature->dialog;
+    member.iFlags = feature->iFlags;
+    member.score = QXLIB_MATCHSCORE{};
+    member.iId = feature->iId;
+    member.pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
+    /* right after the head: the list ends up in the reverse of the walk order */
+    return qxList_insertAfterMemberIndex(insert->list, 0, 1, &member) == QX_SUCCESS ? 0 : QX_ERROR;
+}
+
+void flatList_sortLinear()
+{
+}
+
+bool flatListFunc_matchId(QXLIB_FLATFEATURE* member, const int* id)
+{
+    return member && id && member->iId == *id;
+}
+
+int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* context)
+{
+    if (!member || !context || !context->counter)
+        return 0;
+    if (!feature_typesAreCompatible(member->dialog.iType, context->elmFeatureType, shapesAsLinear()))
+        return 0;
+    if (context->flagMask && !(member->iFlags & context->flagMask))
+        return 0;
+    ++*context->counter;
+    return 0;
+}
+
+int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const double tolerance = comSymb_getGlobalErrorUors();
+    const double errorScale = tools_getErrorScale(model);
+    if (!member || !element || (member->iFlags & QXFEATURE_FLAG_Group))
+        return 0;
+    member->score = QXLIB_MATCHSCORE{};
+    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog.iType, shapesAsLinear()))
+        return 0;
+    const wchar_t* multiScales = nullptr;
+    comSymb_getActiveScale(nullptr, &multiScales);
+    /* the record given, which in a conform run is the examined element's record of the
+       settings; comparing another record than the one typed above would mix two elements */
+    comSymb_match(&member->dialog, element, toolsDrawingScale_getEffective(),
+                  tolerance, errorScale, multiScales, nullptr, gSettings.dialog.conform.scanType.iAllowRanges != 0,
+                  nullptr, false, &member->score, model);
+    return 0;
+}
+
+void flatListFunc_getOrSetScale(UInt8* flagA, UInt8* flagB, double* scale, bool set)
+{
+    if (set)
+    {
+        if (flagA)
+            gScaleFlagA = *flagA;
+        if (flagB)
+            gScaleFlagB = *flagB;
+        if (scale)
+            gScale = *scale;
+        return;
+    }
+    if (flagA)
+        *flagA = gScaleFlagA;
+    if (flagB)
+        *flagB = gScaleFlagB;
+    if (scale)
+        *scale = gScale;
+}
+
+void flatList_formatScore(TChar* out, size_t size, const QXLIB_MATCHSCORE* score, int scoreMethod)
+{
+    if (!out || size == 0)
+        return;
+    out[0] = 0;
+    if (!score)
+        return;
+    const int    counted = std::max(1, score->iMatches + score->iMismatches);
+    const size_t room = size - 1;   /* characters before the terminator */
+    switch (scoreMethod)
+    {
+    case 0:
+        qxTChar_snprintf(out, room, TEXT("%02d"), score->iMatches);
+        break;
+    case 1:
+        qxTChar_snprintf(out, room, TEXT("%02.0lf%%"), double(score->iMatches) / counted * 100);
+        break;
+    case 2:
+        qxTChar_snprintf(out, room, TEXT("%3d%%"), score->iScore / counted);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,504 @@
+// Reading an element's general symbology, linkages, tags and cell details into the
+// element-symbology record, and element type names both ways.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "comSymbRead.h"
+#include "comSymbReadCell.h"
+#include "host/test_dgn_fixture.h"
+#include "mainSettings.h"
+#include "mdlCell.h"
+#include "mdlElmdscr.h"
+#include "mdlLevel.h"
+#include "mdlLineStyle.h"
+#include "mdlTag.h"
+#include "mdlView.h"
+
+namespace {
+
+using Record = std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>;
+
+constexpr UInt16 USER_ID = 1234;       // a user-defined linkage
+constexpr UInt16 SYSTEM_ID = 20400;    // one the product does not count as user data
+
+class ReadGen : public dgntest::DgnFixture
+{
+protected:
+    std::unique_ptr<DICTIONARY_SETTINGS> saved = std::make_unique<DICTIONARY_SETTINGS>(gSettings);
+
+    void TearDown() override
+    {
+        gSettings = *saved;
+        DgnFixture::TearDown();
+    }
+
+    Record readAt(UInt32 pos, UInt32 options = QXSYMB_READ_ALL, int* status = nullptr)
+    {
+        Record rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        MSElementDescr* d = nullptr;
+        EXPECT_NE(0u, mdlElmdscr_read(&d, pos, model3d, 0, nullptr));
+        if (!d)
+            return rec;
+        int st = qxSymb_readFromElementExt(d, &d->el, pos, model3d, rec.get(), options);
+        if (status)
+            *status = st;
+        mdlElmdscr_freeAll(&d);
+        return rec;
+    }
+
+    /* an element read as it is, without a file position */
+    Record readLone(const MSElement& el, int* status = nullptr)
+    {
+        Record rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        MSElementDescr* d = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&d, nullptr, &el));
+        int st = qxSymb_readFromElement(d, &d->el, 0, model3d, rec.get());
+        if (status)
+            *status = st;
+        mdlElmdscr_freeAll(&d);
+        return rec;
+    }
+
+    std::unique_ptr<MSElement> line()
+    {
+        auto el = std::make_unique<MSElement>();
+        DPoint3d pts[2] = {{0, 0, 0}, {100, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(el.get(), nullptr, pts));
+        return el;
+    }
+
+    static void append(MSElement* el, const std::vector<UInt8>& linkage)
+    {
+        ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(el, int(linkage.size()), linkage.data()));
+    }
+
+    /* a cell of that name over the components, added to the 3-D model; its position */
+    UInt32 addCell(MSElement& header, const std::vector<const MSElement*>& components)
+    {
+        MSElementDescr* cell = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &header));
+        for (const MSElement* c : components)
+            mdlElmdscr_appendElement(cell, c);
+        cell->h.isHeader = 1;
+        UInt32 pos = mdlElmdscr_addByModelRef(cell, model3d);
+        mdlElmdscr_freeAll(&cell);
+        EXPECT_NE(0u, pos);
+        return pos;
+    }
+
+    static std::vector<UInt8> styleParams(UInt32 modifiers, double scale)
+    {
+        std::vector<UInt8> l(16, 0);
+        auto* h = reinterpret_cast<LinkageHeader*>(l.data());
+        h->primaryID = LINKAGEID_LineStyleParams;
+        mdlLinkage_setWords(h, 8);
+        std::memcpy(l.data() + 4, &modifiers, 4);
+        std::memcpy(l.data() + 8, &scale, 8);   // header, u32 modifiers, double scale
+        return l;
+    }
+};
+
+std::string text(const char* field) { return field; }
+
+// ---- one table of (element, field, value) ----
+
+TEST_F(ReadGen, ReadingTable)
+{
+    std::vector<std::function<void()>> checks;
+
+    // a line on a ByLevel colour, no fill
+    auto byLevel = line();
+    UInt32 colour = COLOR_BYLEVEL;
+    mdlElement_setSymbology(byLevel.get(), &colour, nullptr, nullptr);
+    Record a = readAt(mdlElement_addByModelRef(byLevel.get(), model3d));
+    EXPECT_EQ(0xFFFFFFFFu, a->iColour);
+    EXPECT_EQ(0, a->rgbColour[0] + a->rgbColour[1] + a->rgbColour[2]);
+    EXPECT_EQ(1.0, a->dLineStyleScale);
+    EXPECT_EQ(-1, a->iFillColour);
+    EXPECT_EQ(0, a->iFilled);
+    EXPECT_EQ(3, a->iElementType);
+    EXPECT_EQ("Line", text(a->cElementTypeNameA));
+    EXPECT_EQ("0", text(a->cLineStyleA));
+    EXPECT_EQ("Default", text(a->cLevelNameA));
+    EXPECT_EQ(0, std::memcmp(a->elmHeader, byLevel->bytes, 16));   // up to the element id
+    EXPECT_EQ(50.0, a->origin.x);
+    EXPECT_EQ(0, a->iTagSymbologyDiffers);    // no tags
+    EXPECT_EQ(0.0, a->dTagSetCount);
+
+    // eight linkages that are not user data, then a user-defined ninth
+    auto nine = line();
+    for (int i = 0; i < 8; ++i)
+        append(nine.get(), dgntest::userLinkage(UInt16(SYSTEM_ID + i), 2, 0));
+    append(nine.get(), dgntest::userLinkage(USER_ID, 2, 0x5A));
+    Record b = readAt(mdlElement_addByModelRef(nine.get(), model3d));
+    EXPECT_EQ(0, b->iAttributeId);
+    EXPECT_EQ(0, b->iUserDataLength);
+    EXPECT_EQ(SYSTEM_ID, b->iLinkageIds[0]);
+    EXPECT_EQ(SYSTEM_ID + 7, b->iLinkageIds[7]);
+
+    // the first user linkage wins; later ones are ignored
+    auto two = line();
+    append(two.get(), dgntest::userLinkage(SYSTEM_ID, 2, 0));
+    append(two.get(), dgntest::userLinkage(USER_ID, 2, 0x11));
+    append(two.get(), dgntest::userLinkage(USER_ID + 1, 2, 0x22));
+    Record c = readAt(mdlElement_addByModelRef(two.get(), model3d));
+    EXPECT_EQ(USER_ID, c->iAttributeId);
+    EXPECT_EQ(USER_ID + 1, c->iLinkageIds[2]);
+    // the linkage's size (8) from after its header: its data, then the next linkage's header
+    ASSERT_EQ(8, c->iUserDataLength);
+    EXPECT_EQ(0x11, c->cUserData[0]);
+    EXPECT_EQ(0x11, c->cUserData[3]);
+    EXPECT_EQ(USER_ID + 1, c->cUserData[6] | c->cUserData[7] << 8);
+
+    // line style: a custom number with a scale modifier; ByCell
+    auto styled = line();
+    Int32 style = 3;
+    mdlElement_setSymbology(styled.get(), nullptr, nullptr, &style);
+    append(styled.get(), styleParams(0x1, 2.5));
+    Record d = readAt(mdlElement_addByModelRef(styled.get(), model3d));
+    EXPECT_EQ("3", text(d->cLineStyleA));
+    EXPECT_EQ(2.5, d->dLineStyleScale);
+    EXPECT_EQ(2.5, d->lineStyleParams.scale);
+    auto zeroScale = line();
+    append(zeroScale.get(), styleParams(0x1, 0.0));
+    EXPECT_EQ(1.0, readAt(mdlElement_addByModelRef(zeroScale.get(), model3d))->dLineStyleScale);
+    auto noModifier = line();
+    append(noModifier.get(), styleParams(0x0, 4.0));
+    EXPECT_EQ(1.0, readAt(mdlElement_addByModelRef(noModifier.get(), model3d))->dLineStyleScale);
+    auto byCell = line();
+    style = STYLE_BYCELL;
+    mdlElement_setSymbology(byCell.get(), nullptr, nullptr, &style);
+    EXPECT_EQ("ByCell", text(readAt(mdlElement_addByModelRef(byCell.get(), model3d))->cLineStyleA));
+
+    // B-spline curves: closed and open
+    for (bool closed : {true, false})
+    {
+        MSElement spline;
+        ASSERT_EQ(SUCCESS, mdlElement_createRecord(&spline, BSPLINE_CURVE_ELM, true, true));
+        UInt32 flags = closed ? 0x100 : 0;
+        std::memcpy(spline.bytes + 108, &flags, 4);
+        int st = -1;
+        Record s = readLone(spline, &st);
+        EXPECT_EQ(0, st);
+        EXPECT_EQ(closed ? "Bspline Shape" : "Bspline Curve", text(s->cElementTypeNameA));
+        EXPECT_EQ(closed ? 0 : 1, s->bOpen);
+    }
+
+    // an unnamed shared cell instance, a named definition
+    MSElement shared;
+    ASSERT_EQ(SUCCESS, mdlSharedCell_create(&shared, L"", nullptr, 1.0));
+    Record e = readLone(shared);
+    EXPECT_EQ(QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED, e->iCellFlags & 0x6);
+    EXPECT_EQ("Shared Cell Instance", text(e->cElementTypeNameA));
+    MSElement definition;
+    ASSERT_EQ(SUCCESS, mdlSharedCellDef_create(&definition, L"TREE", nullptr));
+    Record f = readLone(definition);
+    EXPECT_EQ(QXSYMB_CELL_SHARED, f->iCellFlags & 0x6);
+    EXPECT_EQ("TREE", text(f->cCellNameA));
+    EXPECT_EQ("Shared Cell Definition", text(f->cElementTypeNameA));
+
+    // a point cell
+    MSElement point;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&point, L"PT", nullptr, true));
+    Record g = readLone(point);
+    EXPECT_EQ("Point Cell", text(g->cElementTypeNameA));
+    EXPECT_EQ(0, g->iGraphicCell);
+    EXPECT_EQ("PT", text(g->cCellNameA));
+}
+
+TEST_F(ReadGen, NullArgumentsAndTypeNames)
+{
+    auto rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    auto el = line();
+    EXPECT_EQ(32768, qxSymb_readFromElement(nullptr, nullptr, 0, model3d, rec.get()));
+    EXPECT_EQ(32768, qxSymb_readFromElement(nullptr, el.get(), 0, model3d, nullptr));
+    EXPECT_EQ(32768, comSymb_readSymbologyFromElm(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                                  model3d));
+    EXPECT_EQ(32768, comSymb_readCellFromElm(rec.get(), nullptr, el.get(), 0, model3d));
+
+    char name[64];
+    EXPECT_EQ(0, comSymb_readElmTypeName(name, 14));
+    EXPECT_EQ("Shape", text(name));
+    EXPECT_EQ(32768, comSymb_readElmTypeName(name, 200));
+    EXPECT_EQ("Element Type 200", text(name));
+
+    struct Row
+    {
+        const char* name;
+        int         type;   // -1: 32768 and the type untouched
+    };
+    const Row rows[] = {
+        {"element type 42", 42}, {"ELEMENT TYPE 42", 42}, {"Element type", -1}, {"watermark x", 2},
+        {"library cell ABC", 1}, {"Point Cell", 2},       {"cell", 2},          {"Shared Cell Instance", 35},
+        {"shared cell instance", -1}, {"Shared Cell Definition", 34}, {"text node", 7}, {"Text Nodes", -1},
+        {"3d object", 19},       {"Terrain Model", 106},  {"BSPLINE SURFACE", 24}, {"Bspline Shape", -1},
+        {"", -1},
+    };
+    for (const Row& r : rows)
+    {
+        int type = -7;
+        EXPECT_EQ(r.type < 0 ? 32768 : 0, comSymb_readElmTypeFromName(&type, r.name)) << r.name;
+        EXPECT_EQ(r.type < 0 ? -7 : r.type, type) << r.name;
+    }
+}
+
+// ---- tags ----
+
+TEST_F(ReadGen, TagsOfSetsABA)
+{
+    auto def = [](const wchar_t* name, int type) {
+        DgnTagDefinition d{};
+        std::wcsncpy(d.name, name, TAG_NAME_MAX);
+        d.value.type = type;
+        return d;
+    };
+    DgnTagDefinition setA[] = {def(L"NAME", MS_TAGTYPE_CHAR), def(L"N", MS_TAGTYPE_LINT)};
+    DgnTagDefinition setB[] = {def(L"W", MS_TAGTYPE_DOUBLE)};
+    ASSERT_EQ(SUCCESS, mdlTag_createSetDef(L"A", nullptr, setA, 2, model3d));
+    ASSERT_EQ(SUCCESS, mdlTag_createSetDef(L"B", nullptr, setB, 1, model3d));
+
+    auto target = line();
+    UInt32 pos = mdlElement_addByModelRef(target.get(), model3d);
+    MSElement stored;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&stored, model3d, pos));
+    ElementId id = mdlElement_getID(&stored);
+
+    auto addTag = [&](const wchar_t* set, const wchar_t* tag, const DgnTagValue& value, bool displayed) {
+        MSElement el;
+        DPoint3d at{0, 0, 0};
+        ASSERT_EQ(SUCCESS, mdlTag_create(&el, nullptr, set, tag, &value, id, &at, nullptr, nullptr, nullptr,
+                                         &displayed, model3d));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model3d));
+    };
+    DgnTagValue name{};
+    name.type = MS_TAGTYPE_CHAR;
+    std::wcscpy(name.stringValue, L"Main`St");
+    DgnTagValue width{};
+    width.type = MS_TAGTYPE_DOUBLE;
+    width.doubleValue = 2.5;
+    DgnTagValue n{};
+    n.type = MS_TAGTYPE_LINT;
+    n.longValue = 7;
+    addTag(L"A", L"NAME", name, true);
+    addTag(L"B", L"W", width, false);
+    addTag(L"A", L"N", n, true);
+
+    Record r = readAt(pos);
+    EXPECT_EQ(2.0, r->dTagSetCount);
+    EXPECT_EQ(QXMATH_LOGIC_Equal, r->iTagSetCountOperator);
+    EXPECT_EQ("A,B", text(r->cTagSetsA));
+    EXPECT_EQ("A,NAME,B,W,A,N", text(r->cTagNamesA));
+    EXPECT_EQ("0`\"Main`St\"`1;2`2.50000`0;1`7`1", text(r->cTagValuesA));
+    EXPECT_EQ(-1, r->iTagSymbologyDiffers);
+}
+
+TEST_F(ReadGen, LongTagListsAreCutAtTheirSeparators)
+{
+    DgnTagDefinition defs[1] = {};
+    std::wcscpy(defs[0].name, L"VALUE");
+    defs[0].value.type = MS_TAGTYPE_CHAR;
+    std::vector<std::wstring> sets;
+    for (int i = 0; i < 12; ++i)
+    {
+        sets.push_back(L"SET_WITH_A_LONG_NAME_" + std::to_wstring(10 + i));
+        ASSERT_EQ(SUCCESS, mdlTag_createSetDef(sets.back().c_str(), nullptr, defs, 1, model3d));
+    }
+    auto target = line();
+    UInt32 pos = mdlElement_addByModelRef(target.get(), model3d);
+    MSElement stored;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&stored, model3d, pos));
+    DgnTagValue value{};
+    value.type = MS_TAGTYPE_CHAR;
+    for (int i = 0; i < 60; ++i)
+        value.stringValue[i] = L'v';
+    for (const std::wstring& set : sets)
+    {
+        MSElement el;
+        DPoint3d at{0, 0, 0};
+        ASSERT_EQ(SUCCESS, mdlTag_create(&el, nullptr, set.c_str(), L"VALUE", &value, mdlElement_getID(&stored), &at,
+                                         nullptr, nullptr, nullptr, nullptr, model3d));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model3d));
+    }
+    Record r = readAt(pos);
+    EXPECT_EQ(12.0, r->dTagSetCount);
+    // 23 characters a set: ten sets and "..." fit in 255 characters, the cut falls at a ","
+    std::string setList = r->cTagSetsA;
+    EXPECT_LE(setList.size(), 255u);
+    EXPECT_EQ("SET_WITH_A_LONG_NAME_19...", setList.substr(setList.rfind(',') + 1));
+    std::string names = r->cTagNamesA;
+    EXPECT_EQ("VALUE...", names.substr(names.rfind(',') + 1));
+    std::string values = r->cTagValuesA;
+    EXPECT_LE(values.size(), 511u);
+    EXPECT_EQ(std::string::npos, values.find("``"));
+    EXPECT_EQ('0', values[0]);
+}
+
+// ---- cells ----
+
+TEST_F(ReadGen, NamedCellWithComponentsAndItsChecksums)
+{
+    LevelId wall = 0, door = 0, top = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"WALL", 10, &wall));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"DOOR", 12, &door));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"TOP", 20, &top));
+    auto a = line(), b = line();
+    mdlElement_setProperties(a.get(), &door, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mdlElement_setProperties(b.get(), &wall, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MSElement header;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"door_1", nullptr, false));
+    mdlElement_setProperties(&header, &top, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    UInt32 pos = addCell(header, {a.get(), b.get()});
+
+    int st = -1;
+    Record full = readAt(pos, QXSYMB_READ_ALL, &st);
+    EXPECT_EQ(0, st);
+    EXPECT_EQ("door_1", text(full->cCellNameA));
+    EXPECT_EQ("Graphic Cell", text(full->cElementTypeNameA));
+    EXPECT_EQ(1, full->iGraphicCell);
+    EXPECT_EQ(0, full->iCellFlags & (QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED));
+    EXPECT_EQ(2, full->iCellComponentCount);
+    EXPECT_EQ(3.0, full->dComponentCount);         // the header and its two lines
+    EXPECT_EQ("WALL", text(full->cLevelNameA));   // the lowest level code of the cell
+
+    MSElementDescr* d = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&d, pos, model3d, 0, nullptr));
+    UInt32 geometry = 0, levels = 0;
+    comSymb_readCellChecksumsFromDgn(d, model3d, &geometry, &levels, true, false, L"door_1", false);
+    mdlElmdscr_freeAll(&d);
+    EXPECT_NE(0u, geometry);
+    EXPECT_NE(0u, levels);
+    EXPECT_EQ(geometry, full->iCellGeometryChecksum);
+    EXPECT_EQ(levels, full->iCellLevelChecksum);
+
+    // the first-match reader skips only the checksums
+    Record quick = readAt(pos, QXSYMB_READ_NOCELLCHECKSUMS);
+    EXPECT_EQ(0u, quick->iCellGeometryChecksum);
+    EXPECT_EQ(0u, quick->iCellLevelChecksum);
+    quick->iCellGeometryChecksum = full->iCellGeometryChecksum;
+    quick->iCellLevelChecksum = full->iCellLevelChecksum;
+    EXPECT_EQ(0, std::memcmp(quick.get(), full.get(), sizeof *full));
+}
+
+TEST_F(ReadGen, OrphanCell)
+{
+    auto a = line();
+    MSElement header;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"", nullptr, false));
+    Record r = readAt(addCell(header, {a.get()}));
+    EXPECT_EQ("Orphan Cell", text(r->cElementTypeNameA));
+    EXPECT_EQ(QXSYMB_CELL_UNNAMED, r->iCellFlags & 0x6);
+    EXPECT_EQ(0u, r->iCellGeometryChecksum);   // unnamed cells are not checksummed
+}
+
+TEST_F(ReadGen, UnnamedCellWithNoteDataReadsItsLeader)
+{
+    auto leader = line();
+    UInt32 colour = 4, weight = 3;
+    mdlElement_setSymbology(leader.get(), &colour, &weight, nullptr);
+    MSElement header;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"", nullptr, false));
+    append(&header, dgntest::userLinkage(22062, 2, 0));
+    int st = -1;
+    Record r = readAt(addCell(header, {leader.get()}), QXSYMB_READ_ALL, &st);
+    EXPECT_EQ(0, st);
+    EXPECT_EQ("note annotation", text(r->cElementTypeNameA));
+    EXPECT_EQ(QXSYMB_CELL_NOTE | QXSYMB_CELL_UNNAMED, r->iCellFlags & (QXSYMB_CELL_NOTE | 0x6));
+    EXPECT_EQ(4u, r->iColour);     // the leader's symbology
+    EXPECT_EQ(3u, r->iWeight);
+    EXPECT_EQ(1, r->iTextColourDiffers);
+}
+
+// ---- the linkage walk never leaves the element ----
+
+TEST_F(ReadGen, LinkageWalkStaysInsideTheElement)
+{
+    struct Case
+    {
+        const char*         what;
+        std::vector<int>    words;      // stated length of each linkage, 0 = unset
+        std::vector<UInt16> ids;
+        std::vector<int>    expected;   // ids read
+        int                 attribute;
+        int                 userBytes;
+    };
+    const Case cases[] = {
+        {"one linkage stating more words than the element holds", {200}, {USER_ID}, {}, 0, 0},
+        {"a good linkage, then one running past the end", {4, 90}, {SYSTEM_ID, USER_ID}, {SYSTEM_ID}, 0, 0},
+        {"an unset length steps 4 words", {0, 4}, {SYSTEM_ID, USER_ID}, {SYSTEM_ID, USER_ID}, USER_ID, 4},
+        {"user data stops at the element's end", {6}, {USER_ID}, {USER_ID}, USER_ID, 8},
+    };
+    for (const Case& c : cases)
+    {
+        auto el = line();
+        // every linkage is appended with 4 words (6 for the last case), then its stated length set
+        const int real = c.words.size() == 1 && c.words[0] == 6 ? 6 : 4;
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            append(el.get(), dgntest::userLinkage(c.ids[i], real - 2, 0x33));
+        UInt8* at = el->bytes + el->ehdr.attrOffset * 2;
+        for (size_t i = 0; i < c.words.size(); ++i)
+        {
+            auto* h = reinterpret_cast<LinkageHeader*>(at);
+            h->wtf = UInt16((h->wtf & 0xFF00) | (c.words[i] ? (c.words[i] - 1) & 0xFF : 0));
+            at += real * 2;
+        }
+        // the host refuses such a record in a descriptor: the element alone is read
+        Record r = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        qxSymb_readFromElement(nullptr, el.get(), 0, model3d, r.get());
+        std::vector<int> ids;
+        for (int id : r->iLinkageIds)
+            if (id)
+                ids.push_back(id);
+        EXPECT_EQ(c.expected, ids) << c.what;
+        EXPECT_EQ(c.attribute, r->iAttributeId) << c.what;
+        EXPECT_EQ(c.userBytes, r->iUserDataLength) << c.what;
+    }
+}
+
+// ---- rotations by angles and back ----
+
+TEST(RotationAngles, RoundTripAndRefusals)
+{
+    const double deg = M_PI / 180.0;
+    struct Row
+    {
+        double x, y, z, scale;
+    };
+    for (const Row& r : {Row{10, 20, 30, 1}, Row{-45, 60, 170, 2.5}, Row{0, 0, 90, 1}, Row{30, -80, -120, 0.5}})
+    {
+        RotMatrix m;
+        mdlRMatrix_rotate(&m, nullptr, r.x * deg, r.y * deg, r.z * deg);
+        for (auto& row : m.form3d)
+            for (double& v : row)
+                v *= r.scale;
+        double x = 0, y = 0, z = 0, s = 0;
+        ASSERT_TRUE(mdlRMatrix_isXRotationYRotationZRotationScale(&m, &x, &y, &z, &s));
+        EXPECT_NEAR(r.x, x / deg, 1e-9);
+        EXPECT_NEAR(r.y, y / deg, 1e-9);
+        EXPECT_NEAR(r.z, z / deg, 1e-9);
+        EXPECT_NEAR(r.scale, s, 1e-12);
+    }
+    // y at 90 degrees: x and z turn about one axis, and the matrix is still rebuilt
+    RotMatrix g;
+    mdlRMatrix_rotate(&g, nullptr, 20 * deg, 90 * deg, 50 * deg);
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(mdlRMatrix_isXRotationYRotationZRotationScale(&g, &x, &y, &z, nullptr));
+    RotMatrix back;
+    mdlRMatrix_rotate(&back, nullptr, x, y, z);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(g.form3d[i][j], back.form3d[i][j], 1e-12);
+
+    RotMatrix mirror{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    RotMatrix sheared{{{1, 0.5, 0}, {0, 1, 0}, {0, 0, 1}}};
+    RotMatrix stretched{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    RotMatrix zero{};
+    for (const RotMatrix* m : {&mirror, &sheared, &stretched, &zero})
+        EXPECT_FALSE(mdlRMatrix_isXRotationYRotationZRotationScale(m, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(mdlRMatrix_isXRotationYRotationZRotationScale(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+} // namespace
