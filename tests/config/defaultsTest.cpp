@@ -14,7 +14,7 @@ namespace {
 
 typedef std::basic_string<TChar> TString;
 
-TString T(const std::string& text) { return TString(text.begin(), text.end()); }
+TString tstr(const std::string& text) { return TString(text.begin(), text.end()); }
 
 const wchar_t* kWarning = L"The configuration variable 'QMTEST_NEW' has not been set. Please check your Workspace Configuration.";
 
@@ -99,12 +99,12 @@ TEST_F(Defaults, ValueDefaultOrWarning)
             hostTesting::lockCfgVar(L"QMTEST_NEW");
 
         TChar buffer[256];
-        qxTChar_strcpy(buffer, T("untouched").c_str());
-        EXPECT_EQ(c.status, qxConfig_getExpandedWithDefault(buffer, T("QMTEST_NEW").c_str(),
-                                                            c.defaultValue ? T(c.defaultValue).c_str() : nullptr,
-                                                            c.file ? T(c.file).c_str() : nullptr, CFGVAR_LEVEL_WorkSet,
+        qxTChar_strcpy(buffer, tstr("untouched").c_str());
+        EXPECT_EQ(c.status, qxConfig_getExpandedWithDefault(buffer, tstr("QMTEST_NEW").c_str(),
+                                                            c.defaultValue ? tstr(c.defaultValue).c_str() : nullptr,
+                                                            c.file ? tstr(c.file).c_str() : nullptr, CFGVAR_LEVEL_WorkSet,
                                                             c.define, c.rewrite, c.warn, c.size));
-        EXPECT_EQ(T(c.buffer), TString(buffer));
+        EXPECT_EQ(tstr(c.buffer), TString(buffer));
         EXPECT_EQ(c.variable, raw(L"QMTEST_NEW"));
         ASSERT_EQ(c.boxes, hostTesting::messageBoxes().size());
         if (c.boxes)
@@ -118,13 +118,13 @@ TEST_F(Defaults, ValueDefaultOrWarning)
 
     hostTesting::resetCfgVars();
     TChar buffer[16];
-    EXPECT_EQ(0, qxConfig_getExpandedWithDefault(buffer, T("QMTEST_NEW").c_str(), T("plain").c_str(), nullptr,
+    EXPECT_EQ(0, qxConfig_getExpandedWithDefault(buffer, tstr("QMTEST_NEW").c_str(), tstr("plain").c_str(), nullptr,
                                                  CFGVAR_LEVEL_WorkSet, true, false, false, 15));
     int level = 0;
-    EXPECT_EQ(0, qxConfig_getCfgVarLevel(&level, T("QMTEST_NEW").c_str()));
+    EXPECT_EQ(0, qxConfig_getCfgVarLevel(&level, tstr("QMTEST_NEW").c_str()));
     EXPECT_EQ(CFGVAR_LEVEL_WorkSet, level);
-    EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(nullptr, T("QMTEST_NEW").c_str(), nullptr, nullptr, 0, false, false, true, 15));
-    EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(buffer, nullptr, T("x").c_str(), nullptr, 0, false, false, true, 15));
+    EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(nullptr, tstr("QMTEST_NEW").c_str(), nullptr, nullptr, 0, false, false, true, 15));
+    EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(buffer, nullptr, tstr("x").c_str(), nullptr, 0, false, false, true, 15));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(Defaults, WarningOncePerCall)
 {
     TChar buffer[32] = {};
     for (int i = 0; i < 2; i++)
-        EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(buffer, T("QMTEST_NEW").c_str(), nullptr, nullptr, 0, false,
+        EXPECT_EQ(32768, qxConfig_getExpandedWithDefault(buffer, tstr("QMTEST_NEW").c_str(), nullptr, nullptr, 0, false,
                                                          false, true, 31));
     ASSERT_EQ(2u, hostTesting::messageBoxes().size());
     EXPECT_EQ(kWarning, hostTesting::messageBoxes()[1].text);
@@ -179,15 +179,15 @@ TEST_F(Defaults, FoldersOfValues)
         SCOPED_TRACE(c.label);
         hostTesting::resetCfgVars();
         TChar buffer[256] = {};
-        int status = qxConfig_getExpandedWithDefaultExt(buffer, T("QMTEST_DIR").c_str(), T(c.value).c_str(), nullptr, 0,
+        int status = qxConfig_getExpandedWithDefaultExt(buffer, tstr("QMTEST_DIR").c_str(), tstr(c.value).c_str(), nullptr, 0,
                                                         false, false, false, 255, c.isFile, c.create);
         EXPECT_EQ(c.succeeds, status == 0);
-        EXPECT_EQ(T(c.value), TString(buffer));   // the value stays in the buffer either way
+        EXPECT_EQ(tstr(c.value), TString(buffer));   // the value stays in the buffer either way
         EXPECT_TRUE(!c.made || std::filesystem::is_directory(dir / c.made));
         EXPECT_TRUE(!c.notMade || !std::filesystem::exists(dir / c.notMade));
     }
     TChar buffer[64] = {};
-    EXPECT_EQ(32768, qxConfig_getExpandedWithDefaultExt(buffer, T("QMTEST_DIR").c_str(), nullptr, nullptr, 0, false,
+    EXPECT_EQ(32768, qxConfig_getExpandedWithDefaultExt(buffer, tstr("QMTEST_DIR").c_str(), nullptr, nullptr, 0, false,
                                                         false, false, 63, false, true));
 }
 
@@ -215,11 +215,11 @@ TEST_F(Defaults, VariableAsFileList)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        TChar* list = qxConfig_getExpandedCfgVarFileList(T(c.text).c_str(), c.find);
+        TChar* list = qxConfig_getExpandedCfgVarFileList(tstr(c.text).c_str(), c.find);
         if (c.list)
         {
             ASSERT_NE(nullptr, list);
-            EXPECT_EQ(T(c.list), TString(list));
+            EXPECT_EQ(tstr(c.list), TString(list));
         }
         else
             EXPECT_EQ(nullptr, list);

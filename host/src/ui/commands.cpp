@@ -8,6 +8,7 @@
 #include "mdlDialog.h"
 #include "mdlInput.h"
 #include "mdlParse.h"
+#include "mdlState.h"
 #include "mdlSystem.h"
 #include "callbacks.h"
 #include "ui.h"
@@ -535,3 +536,8 @@ void typeKeyin(const std::wstring& keyin)
 }
 
 } // namespace hostTesting
+
+void mdlState_startDefaultCommand()
+{
+    hostUi::record(hostTesting::HostEvent::KeyinHost, L"choose element");
+}

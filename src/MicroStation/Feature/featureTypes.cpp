@@ -2,6 +2,7 @@
 #include "featureTypes.h"
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include "mainSettings.h"
 #include "mdlElement.h"
 #include "mdlPattern.h"
@@ -168,4 +169,185 @@ bool feature_allowElmTypeByFeatureType(int elementType, int featureType, bool op
 bool feature_isGfxCell(const QXLIB_ELEMENTSYMBOLOGY* element)
 {
     return element && oneOf(element->iElementType, 1, CELL_HEADER_ELM, 34, 35) && element->iGraphicCell == 1;
+}
+
+/* ---- defaults of a feature type ---- */
+
+int featureDefaults_getElmTypeFromFeatureType(int featureType)
+{
+    switch (featureType)
+    {
+    case QXFEATURE_TYPE_Cell: case QXFEATURE_TYPE_Note: case QXFEATURE_TYPE_Hatch:
+        return CELL_HEADER_ELM;
+    case QXFEATURE_TYPE_Linear: case QXFEATURE_TYPE_AnyElement:
+        return 4;
+    case QXFEATURE_TYPE_Shape:
+        return 6;
+    case QXFEATURE_TYPE_Text:
+        return 17;
+    case QXFEATURE_TYPE_Dimension:
+        return 33;
+    case QXFEATURE_TYPE_3DObject:
+        return 19;
+    default:
+        return 0;
+    }
+}
+
+int featureDefaults_getFeatureTypeFromElmType(int elementType, bool closed, bool shapesAsLinear)
+{
+    /* the finer table, with plain linear kinds, 106 and the unknown ones as Any Element */
+    const int type = featureTypeOf(elementType, !closed, shapesAsLinear);
+    const bool shapeKind = elementType == 6 || elementType == 14 || elementType == 15 || elementType == 27;
+    if (elementType == 106 || type == QXFEATURE_TYPE_Command || (type == QXFEATURE_TYPE_Linear && !shapeKind))
+        return QXFEATURE_TYPE_AnyElement;
+    return type;
+}
+
+/* whether word occurs in text, ignoring case */
+static bool containsNoCase(const wchar_t* text, const wchar_t* word)
+{
+    for (; *text; ++text)
+    {
+        size_t i = 0;
+        while (word[i] && text[i] && std::towlower(text[i]) == std::towlower(word[i]))
+            ++i;
+        if (!word[i])
+            return true;
+    }
+    return false;
+}
+
+int feature_getFeatureTypeByName(QXLIB_SYMBOLOGYDIALOG* settings, const wchar_t* typeText, bool shapesAsLinear)
+{
+    (void)shapesAsLinear;   /* a type name says Shape or Linear itself */
+    if (!settings || !typeText)
+        return QX_ERROR;
+    /* checked in this order: the first keyword found wins ("Dimension Text" is Text) */
+    static const struct { const wchar_t* word; int type; } keywords[] = {
+        {L"Cell", QXFEATURE_TYPE_Cell},
+        {L"Shape", QXFEATURE_TYPE_Shape}, {L"Ellipse", QXFEATURE_TYPE_Shape},
+        {L"Text", QXFEATURE_TYPE_Text}, {L"Tag", QXFEATURE_TYPE_Text},
+        {L"Dimension", QXFEATURE_TYPE_Dimension},
+        {L"Hatch", QXFEATURE_TYPE_Hatch}, {L"Cross Hatch", QXFEATURE_TYPE_Hatch},
+        {L"Area Pattern", QXFEATURE_TYPE_Hatch}, {L"Linear Pattern", QXFEATURE_TYPE_Hatch},
+        {L"Leader", QXFEATURE_TYPE_Note}, {L"Note", QXFEATURE_TYPE_Note},
+        {L"Solid", QXFEATURE_TYPE_3DObject}, {L"3D Object", QXFEATURE_TYPE_3DObject},
+        {L"Conic", QXFEATURE_TYPE_3DObject}, {L"Cone", QXFEATURE_TYPE_3DObject},
+        {L"Surface", QXFEATURE_TYPE_3DObject}, {L"BSpline Surface", QXFEATURE_TYPE_3DObject},
+        {L"Mesh", QXFEATURE_TYPE_3DObject},
+        {L"Any Element", QXFEATURE_TYPE_AnyElement}, {L"All Elements", QXFEATURE_TYPE_AnyElement},
+    };
+    settings->iType = QXFEATURE_TYPE_Linear;
+    for (const auto& k : keywords)
+    {
+        if (containsNoCase(typeText, k.word))
+        {
+            settings->iType = k.type;
+            break;
+        }
+    }
+    return QX_SUCCESS;
+}
+
+int featureDefaults_setElmTypeMask(QXLIB_SYMBOLOGYDIALOG* settings, int featureType, bool shapesAsLinear)
+{
+    if (!settings)
+        return QX_ERROR;
+    static const int cell[] = {2, 34, 35};
+    static const int linear[] = {3, 4, 11, 12, 16, 27};
+    static const int shape[] = {6, 14, 15, 27};
+    static const int text[] = {7, 17, 37};
+    static const int dimension[] = {33};
+    static const int note[] = {2, 3, 4, 6, 11, 12, 14, 15, 16, 27};
+    static const int hatch[] = {2, 3, 4, 6, 7, 11, 12, 14, 15, 16, 17, 27, 33};
+    static const int object3d[] = {2, 18, 19, 23, 24, 105};
+    static const int closedShapes[] = {6, 14, 15};
+    Int32* on = settings->checks.iElmTypes;
+    auto turnOn = [on](const auto& types) {
+        for (int t : types)
+            on[t] = 1;
+    };
+    settings->iType = featureType;
+    switch (featureType)
+    {
+    case QXFEATURE_TYPE_Cell: turnOn(cell); break;
+    case QXFEATURE_TYPE_Linear:
+        turnOn(linear);
+        if (shapesAsLinear)
+            turnOn(closedShapes);
+        break;
+    case QXFEATURE_TYPE_Shape: turnOn(shape); break;
+    case QXFEATURE_TYPE_Text: turnOn(text); break;
+    case QXFEATURE_TYPE_Dimension: turnOn(dimension); break;
+    case QXFEATURE_TYPE_Note: turnOn(note); break;
+    case QXFEATURE_TYPE_Hatch: turnOn(hatch); break;
+    case QXFEATURE_TYPE_3DObject: turnOn(object3d); break;
+    case QXFEATURE_TYPE_AnyElement:
+        /* the shape types whatever the switch */
+        turnOn(cell), turnOn(linear), turnOn(shape), turnOn(text), turnOn(dimension);
+        turnOn(note), turnOn(hatch), turnOn(object3d);
+        break;
+    default: break;
+    }
+    return QX_SUCCESS;
+}
+
+int feature_setElmTypeMask(QXLIB_SYMBOLOGYDIALOG* settings)
+{
+    if (!settings)
+        return QX_ERROR;
+    const int type = settings->required.iElementType;
+    if (type >= 0 && type < QXFEATURE_ELMTYPES)
+        settings->checks.iElmTypes[type] = 1;
+    return QX_SUCCESS;
+}
+
+bool featureTypeMask_isEmpty(const Int32* elmTypes)
+{
+    if (!elmTypes)
+        return true;
+    for (int i = 0; i < QXFEATURE_ELMTYPES; ++i)
+        if (elmTypes[i])
+            return false;
+    return true;
+}
+
+UInt32 feature_buildFeatureTypeMask(int featureType)
+{
+    auto bit = [](int type) { return 1u << type; };
+    if (featureType == QXFEATURE_TYPE_Shape && gSettings.config.bCheckShapesAsLinear)
+        return ~(bit(QXFEATURE_TYPE_Linear) | bit(QXFEATURE_TYPE_Shape));
+    if (featureType == QXFEATURE_TYPE_Dimension || featureType == QXFEATURE_TYPE_Note)
+        return ~(bit(QXFEATURE_TYPE_Dimension) | bit(QXFEATURE_TYPE_Note));
+    if (featureType < 0 || featureType > 31)
+        return 0xFFFFFFFFu;
+    return ~bit(featureType);
+}
+
+int feature_getIconByType(UInt32 flags, int featureType, bool filled, bool isTableRoot)
+{
+    if (flags & QXFEATURE_FLAG_Group)
+    {
+        const bool open = (flags & QXFEATURE_FLAG_FolderOpen) != 0;
+        if (flags & QXFEATURE_FLAG_Dropdown)
+            return open ? 39180 : 39181;
+        if (isTableRoot)
+            return open ? 39155 : 39156;
+        return open ? -6802 : -6801;   /* the host's folder icons */
+    }
+    switch (featureType)
+    {
+    case QXFEATURE_TYPE_Cell: return 38800;
+    case QXFEATURE_TYPE_Linear: return 38801;
+    case QXFEATURE_TYPE_Shape: return filled ? 38803 : 38804;
+    case QXFEATURE_TYPE_Text: return 38802;
+    case QXFEATURE_TYPE_Command: return 38840;
+    case QXFEATURE_TYPE_Dimension: return 39150;
+    case QXFEATURE_TYPE_Note: return 39151;
+    case QXFEATURE_TYPE_Hatch: return 39152;
+    case QXFEATURE_TYPE_3DObject: return 39153;
+    case QXFEATURE_TYPE_AnyElement: return 39154;
+    default: return 0;
+    }
 }

@@ -21,3 +21,26 @@ bool feature_allowElmTypeByFeatureType(int elementType, int featureType, bool op
 /* A graphic (not point) cell or cell header: element type 1, 2, 34 or 35 read as graphic.
    False for null. */
 bool feature_isGfxCell(const QXLIB_ELEMENTSYMBOLOGY* element);
+
+/* ---- defaults of a feature type ---- */
+/* The host element type a new feature of the type stands for; 0 when none. */
+int  featureDefaults_getElmTypeFromFeatureType(int featureType);
+/* The coarser table: linear and unknown element types give Any Element (10). */
+int  featureDefaults_getFeatureTypeFromElmType(int elementType, bool closed, bool shapesAsLinear);
+/* iType from the first type keyword found in the text, ignoring case; Linear when none.
+   Returns 0; 32768 for null arguments (settings unchanged). */
+int  feature_getFeatureTypeByName(QXLIB_SYMBOLOGYDIALOG* settings, const wchar_t* typeText, bool shapesAsLinear);
+/* Sets iType and turns on the element types of the feature type in iElmTypes; others stay.
+   Returns 0; 32768 for null settings. */
+int  featureDefaults_setElmTypeMask(QXLIB_SYMBOLOGYDIALOG* settings, int featureType, bool shapesAsLinear);
+/* Turns on the entry of the required element type when it is 0 to 110. Returns 0;
+   32768 for null settings. */
+int  feature_setElmTypeMask(QXLIB_SYMBOLOGYDIALOG* settings);
+/* True when all QXFEATURE_ELMTYPES entries are 0, and for null. */
+bool featureTypeMask_isEmpty(const Int32* elmTypes);
+/* The feature-type filter mask: bit n set hides type n; clear bits are the types shown
+   with the given one. */
+UInt32 feature_buildFeatureTypeMask(int featureType);
+/* The icon id of a feature row or menu item: of the type for a feature, of the open or
+   closed state for a group (QXFEATURE_FLAG_Group in flags). 0 for unknown types. */
+int  feature_getIconByType(UInt32 flags, int featureType, bool filled, bool isTableRoot);
