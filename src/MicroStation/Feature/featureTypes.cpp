@@ -3,6 +3,9 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include "featureDefaultName.h"
+#include "featureRecord.h"
+#include "featureSymbField.h"
 #include "mainSettings.h"
 #include "mdlElement.h"
 #include "mdlPattern.h"
@@ -350,4 +353,33 @@ int feature_getIconByType(UInt32 flags, int featureType, bool filled, bool isTab
     case QXFEATURE_TYPE_AnyElement: return 39154;
     default: return 0;
     }
+}
+
+/*----------------------------------------------------------------------------------
+  Default names
+----------------------------------------------------------------------------------*/
+
+#define FEATURE_NAME_CHARS 254
+
+int featureDefaults_getName(QXLIB_SYMBOLOGYFEATURE* feature, wchar_t* buffer, bool fromSettings)
+{
+    if (!feature || !buffer)
+        return QX_ERROR;
+    if (feature_isGroup(feature))
+    {
+        std::wcscpy(buffer, L"New Group");
+        return QX_SUCCESS;
+    }
+    return featureSym_getDefaultName(&feature->dialog, buffer, fromSettings, FEATURE_NAME_CHARS);
+}
+
+int featureDefaults_getNameA(QXLIB_SYMBOLOGYFEATURE* feature, char* buffer, bool fromSettings)
+{
+    if (!buffer)
+        return QX_ERROR;
+    wchar_t name[FEATURE_NAME_CHARS + 1];
+    int status = featureDefaults_getName(feature, name, fromSettings);
+    if (status == QX_SUCCESS)
+        symbText_toField(buffer, FEATURE_NAME_CHARS + 1, name);
+    return status;
 }

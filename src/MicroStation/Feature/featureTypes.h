@@ -44,3 +44,11 @@ UInt32 feature_buildFeatureTypeMask(int featureType);
 /* The icon id of a feature row or menu item: of the type for a feature, of the open or
    closed state for a group (QXFEATURE_FLAG_Group in flags). 0 for unknown types. */
 int  feature_getIconByType(UInt32 flags, int featureType, bool filled, bool isTableRoot);
+
+/* ---- default names ---- */
+/* "New Group" for a group; else the feature's default name (fromSettings: the full one),
+   cut at a blank to at most 254 characters, never inside '...'. buffer holds 255 units.
+   Returns 0; 32768 for null arguments. */
+int  featureDefaults_getName(QXLIB_SYMBOLOGYFEATURE* feature, wchar_t* buffer, bool fromSettings);
+/* The same into an 8-bit (Windows-1252) buffer of 255 bytes. */
+int  featureDefaults_getNameA(QXLIB_SYMBOLOGYFEATURE* feature, char* buffer, bool fromSettings);

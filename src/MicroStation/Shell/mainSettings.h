@@ -71,10 +71,27 @@ struct DICTIONARY_SETTINGS_CONFORM_DISPLAY
     Int32 iScoreMethod;   /* 0 match count, 1 share of matches, 2 weighted score (default) */
 };
 
+/* Values picked in a by-ranges dialog (settings element "ByRanges"); 8-bit texts. */
+struct DICTIONARY_SETTINGS_BYRANGES
+{
+    char   cLevelNameA[512];
+    Int32  iColour;
+    Int32  iWeight;
+    char   cLineStyleNameA[64];
+    double dTextWidth, dTextHeight;   /* units of resolution */
+    char   cDimStyleNameA[128];
+    char   cTextStyleNameA[512];
+    char   cTextFontNameA[256];
+    Int32  iShowActualSize;
+    double dCurrentScale;
+    double dCellScaleX, dCellScaleY, dCellScaleZ;   /* not saved */
+};
+
 struct DICTIONARY_SETTINGS_CONFORM
 {
     DICTIONARY_SETTINGS_SCANTYPE        scanType;
     DICTIONARY_SETTINGS_CONFORM_DISPLAY display;
+    DICTIONARY_SETTINGS_BYRANGES        byRanges;
     QXLIB_ELEMENTSYMBOLOGY              elementSymbology;   /* the element being examined */
 };
 
@@ -97,10 +114,17 @@ struct DICTIONARY_SETTINGS_TOOLS
     DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
 };
 
+/* The Drafting menu's settings. */
+struct DICTIONARY_SETTINGS_DRAFT
+{
+    DICTIONARY_SETTINGS_BYRANGES byRanges;
+};
+
 struct DICTIONARY_SETTINGS_DIALOG
 {
     DICTIONARY_SETTINGS_CONFORM conform;
     DICTIONARY_SETTINGS_TOOLS   tools;
+    DICTIONARY_SETTINGS_DRAFT   draft;
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */
