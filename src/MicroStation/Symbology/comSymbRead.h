@@ -64,3 +64,6 @@ int comSymb_readLeaderFromCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
 /* One component of a note. 0 or the status of the text or dimension reader. */
 int comSymb_readLeader(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* component,
                        UInt32 filePosition, DgnModelRefP model);
+/* dAngleX, dAngleY, dAngleZ in degrees from rotMatrix, only when it is a pure rotation
+   with a uniform scale (else they stay as they were). */
+void comSymb_readAnglesFromRotation(QXLIB_ELEMENTSYMBOLOGY* out);

@@ -233,16 +233,6 @@ void readDataFields(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, Dgn
     comSymbWrite_freeDataFieldList(&list);
 }
 
-void readAngles(QXLIB_ELEMENTSYMBOLOGY* out)
-{
-    double x = 0, y = 0, z = 0;
-    if (!mdlRMatrix_isXRotationYRotationZRotationScale(&out->rotMatrix, &x, &y, &z, nullptr))
-        return;
-    const double toDegrees = 180.0 / M_PI;
-    out->dAngleX = x * toDegrees;
-    out->dAngleY = y * toDegrees;
-    out->dAngleZ = z * toDegrees;
-}
 
 /* type 2: a named, orphan, marker, watermark, solid or note cell */
 int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
@@ -373,7 +363,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
     }
     if (extracted == QX_SUCCESS)
-        readAngles(out);
+        comSymb_readAnglesFromRotation(out);
     if (!qxElm_is3D(element, model))
         out->scale.z = 0;
     return status;
@@ -439,4 +429,15 @@ int comSymb_readLeader(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, 
     default:
         return QX_SUCCESS;
     }
+}
+
+void comSymb_readAnglesFromRotation(QXLIB_ELEMENTSYMBOLOGY* out)
+{
+    double x = 0, y = 0, z = 0;
+    if (!out || !mdlRMatrix_isXRotationYRotationZRotationScale(&out->rotMatrix, &x, &y, &z, nullptr))
+        return;
+    const double toDegrees = 180.0 / M_PI;
+    out->dAngleX = x * toDegrees;
+    out->dAngleY = y * toDegrees;
+    out->dAngleZ = z * toDegrees;
 }

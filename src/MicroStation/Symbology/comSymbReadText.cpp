@@ -40,17 +40,6 @@ void setName(char* field, size_t bytes, const char* name)
     field[bytes - 1] = 0;
 }
 
-/* the angles only when the rotation is a pure rotation with scale */
-void readAngles(QXLIB_ELEMENTSYMBOLOGY* out)
-{
-    double x = 0, y = 0, z = 0;
-    if (!mdlRMatrix_isXRotationYRotationZRotationScale(&out->rotMatrix, &x, &y, &z, nullptr))
-        return;
-    out->dAngleX = degrees(x);
-    out->dAngleY = degrees(y);
-    out->dAngleZ = degrees(z);
-}
-
 int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 {
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
@@ -152,7 +141,7 @@ int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
         WChar fontName[512] = L"";
         qxText_getFontNameFromNumAndModel(fontName, font, out->biFontType, model);
         symbText_toField(out->cFontNameA, sizeof out->cFontNameA, fontName);
-        readAngles(out);
+        comSymb_readAnglesFromRotation(out);
         out->iTextJustification = params.just;
         double master = 0;
         if (mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
