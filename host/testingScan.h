@@ -11,6 +11,9 @@ namespace hostTesting {
 
 /* every active parameter back to its value at start */
 void resetActiveParams();
+/* Every later setting of the parameter is refused with status (nothing changes), as the
+   host refuses an active cell that no library holds; until resetActiveParams. */
+void refuseActiveParam(int param, StatusInt status);
 
 /* the selection set: (model, position) in the order added; clearing empties it */
 std::vector<std::pair<DgnModelRefP, UInt32>> selection();

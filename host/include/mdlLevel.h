@@ -35,6 +35,9 @@ StatusInt mdlLevel_setCode(DgnModelRefP model, LevelId id, UInt32 code);
 StatusInt mdlLevel_getDescription(MSWChar* out, int size, DgnModelRefP model, LevelId id);
 StatusInt mdlLevel_setDescription(DgnModelRefP model, LevelId id, const MSWChar* text);
 StatusInt mdlLevel_getIdFromName(LevelId* id, DgnModelRefP model, LevelId parent, const MSWChar* name);
+/* makes the named level of the model's table the active level (ACTIVEPARAM_LEVEL); the
+   level-not-found status for a name the table lacks, MDLERR_BADARG for a null or empty name */
+StatusInt mdlLevel_setActiveByName(DgnModelRefP model, const MSWChar* name);
 StatusInt mdlLevel_getIdFromCode(LevelId* id, DgnModelRefP model, UInt32 code);
 StatusInt mdlLevel_getSymbology(UInt32* color, Int32* style, UInt32* weight, DgnModelRefP model, LevelId id);
 StatusInt mdlLevel_setSymbology(DgnModelRefP model, LevelId id, const UInt32* color, const Int32* style,

@@ -30,6 +30,7 @@ struct LineStyleParams;
 #define ACTIVEPARAM_LINESTYLENAME    44   /* text */
 #define ACTIVEPARAM_LINESTYLEPARAMS  45   /* LineStyleParams */
 #define ACTIVEPARAM_FILLCOLOR        46   /* UInt32 */
+#define ACTIVEPARAM_GRAPHICGROUP     59   /* UInt32: the active graphic group */
 #define ACTIVEPARAM_TEXTSLANT        61   /* double, degrees */
 #define ACTIVEPARAM_CELLLIB          66   /* text: the attached cell library's file */
 #define ACTIVEPARAM_TEXTSTYLE        73   /* text: the active text style's name */
@@ -41,6 +42,23 @@ void mdlParams_setLock(int lock, bool on);
 /* the active graphic group; advancing gives the next unused number */
 UInt32 mdlParams_getActiveGraphicGroup();
 void   mdlParams_advanceGraphicGroup();
+
+/* Active hatching and patterning, kept as the host keeps them: one pair of pattern deltas
+   (units of resolution) and one pair of pattern angles (radians). A hatch uses the first of
+   each, a cross hatch both, an area pattern the deltas as its row and column spacing and the
+   first angle. The pattern scale is the value of ACTIVEPARAM_PATTERNSCALE. A spacing below 0,
+   a scale of 0 or less, or a value that is not a number is refused with MDLERR_BADARG and
+   nothing changes. Unset deltas and angles are 0. */
+StatusInt mdlParams_setActiveHatchSpacing(double spacing);
+StatusInt mdlParams_setActiveCrossHatchSpacing(double first, double second);
+StatusInt mdlParams_setActiveHatchAngle(double radians);
+StatusInt mdlParams_setActiveCrossHatchAngle(double first, double second);
+StatusInt mdlParams_setActivePatternSpacing(double row, double column);
+StatusInt mdlParams_setActivePatternAngle(double radians);
+StatusInt mdlParams_setActivePatternScale(double scale);
+void      mdlParams_getActivePatternDeltas(double* first, double* second);   /* each may be null */
+void      mdlParams_getActivePatternAngles(double* first, double* second);   /* each may be null */
+double    mdlParams_getActivePatternScale();
 
 /* The store is the session's: values stay across design files. Every call gives SUCCESS, or
    MDLERR_BADARG (value untouched, nothing stored) for a number that holds another kind or

@@ -13,6 +13,8 @@ struct Tcb
     UInt32   flags;
     MSWChar  edFillChar = L'_';   /* shown in the empty places of enter-data fields */
     int      lstvw = 0;             /* the current view index, which view commands take */
+    UInt32   lockFlags = 0;         /* the first settings flags word: locks (hatch options at bits 25, 28, 29) */
+    UInt32   extLockFlags = 0;      /* the second settings flags word: extended locks (bits 9 and 18) */
 };
 
 extern Tcb* tcb;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include "tests/common/unitsFixture.h"
 #include <memory>
 #include <string>
 #include "featureDefaultName.h"
@@ -30,14 +31,7 @@ protected:
         gSettings.dialog.tools.drawingScale.UseScale = false;
         DgnFixture::TearDown();
     }
-    static void setUnits(double uorsPerMaster)
-    {
-        ModelInfo info;
-        ASSERT_EQ(SUCCESS, mdlModelRef_getModelInfo(&info, mdlModelRef_getActive()));
-        info.uorPerSub = uorsPerMaster;
-        info.subPerMaster = 1;
-        ASSERT_EQ(SUCCESS, mdlModelRef_setModelInfo(mdlModelRef_getActive(), &info));
-    }
+    static void setUnits(double uorsPerMaster) { unitstest::setUnits(uorsPerMaster); }
     static std::string narrow(const wchar_t* text)
     {
         std::string out;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include "tests/common/unitsFixture.h"
 #include <memory>
 #include <string>
 #include "featureKeyinBuild.h"
@@ -32,14 +33,7 @@ protected:
         gSettings.config.bCheckShapesAsLinear = 0;
         DgnFixture::TearDown();
     }
-    static void setUnits(double uorsPerMaster)
-    {
-        ModelInfo info;
-        ASSERT_EQ(SUCCESS, mdlModelRef_getModelInfo(&info, mdlModelRef_getActive()));
-        info.uorPerSub = uorsPerMaster;
-        info.subPerMaster = 1;
-        ASSERT_EQ(SUCCESS, mdlModelRef_setModelInfo(mdlModelRef_getActive(), &info));
-    }
+    static void setUnits(double uorsPerMaster) { unitstest::setUnits(uorsPerMaster); }
     static std::unique_ptr<Dialog> feature(int type)
     {
         auto d = std::make_unique<Dialog>();

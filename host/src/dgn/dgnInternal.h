@@ -178,6 +178,7 @@ bool readPatternData(PatternParams* params, const UInt8* data, UInt32 available)
 bool patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern);
 
 DgnFile*     activeFile();
+UInt32&      activeGraphicGroup();               /* the session's, also active parameter 59 */
 DgnModelRef* activeRef();
 DgnModel*    modelOf(DgnModelRef* ref);           /* null-safe; the active model for null */
 DgnModel*    modelOfRef(DgnModelRef* ref);        /* null for null */

@@ -4,6 +4,7 @@
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
 #include "ui/callbacks.h"
+#include "mdlParams.h"
 
 using namespace dgn;
 
@@ -287,6 +288,17 @@ StatusInt mdlLevel_isValidByName(DgnModelRefP model, const MSWChar* name)
 {
     LevelId id;
     return mdlLevel_getIdFromName(&id, model, LEVEL_NULL_ID, name);
+}
+
+StatusInt mdlLevel_setActiveByName(DgnModelRefP model, const MSWChar* name)
+{
+    if (!name || !*name)
+        return MDLERR_BADARG;
+    LevelId id;
+    StatusInt status = mdlLevel_getIdFromName(&id, model, LEVEL_NULL_ID, name);
+    if (status != SUCCESS)
+        return status;
+    return ActiveParams::SetValue(UInt32(id), ACTIVEPARAM_LEVEL);
 }
 
 static StatusInt copyText(MSWChar* out, int size, DgnModelRefP model, LevelId id, std::wstring LevelEntry::*text)

@@ -59,14 +59,14 @@ bool setAnnotationScale(DgnModelRefP ref, bool flag, double scale)
 
 } // namespace hostTesting
 
-static UInt32& activeGraphicGroup()
+UInt32& dgn::activeGraphicGroup()
 {
     static UInt32 group = 0;
     return group;
 }
 
-UInt32 mdlParams_getActiveGraphicGroup() { return activeGraphicGroup(); }
-void   mdlParams_advanceGraphicGroup() { ++activeGraphicGroup(); }
+UInt32 mdlParams_getActiveGraphicGroup() { return dgn::activeGraphicGroup(); }
+void   mdlParams_advanceGraphicGroup() { ++dgn::activeGraphicGroup(); }
 
 static std::vector<std::wstring>& dgnLibraries()
 {

@@ -1,11 +1,15 @@
 /* Feature types from host element types and elements, and their compatibility. */
 #include "featureTypes.h"
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include "featureCreate.h"
 #include "featureDefaultName.h"
 #include "featureRecord.h"
 #include "featureSymbField.h"
+#include "featureSymbText.h"
 #include "mainSettings.h"
 #include "mdlElement.h"
 #include "mdlPattern.h"
@@ -382,4 +386,389 @@ int featureDefaults_getNameA(QXLIB_SYMBOLOGYFEATURE* feature, char* buffer, bool
     if (status == QX_SUCCESS)
         symbText_toField(buffer, FEATURE_NAME_CHARS + 1, name);
     return status;
+}
+
+/*----------------------------------------------------------------------------------
+  Reading a default name back
+----------------------------------------------------------------------------------*/
+
+#define NAME_TOKEN_CHARS 1024
+
+namespace {
+
+/* one blank-separated token of a default name's details: key=value or a bare word;
+   a value quoted with "'" may hold blanks and loses its quotes */
+struct NameToken
+{
+    wchar_t key[NAME_TOKEN_CHARS];
+    wchar_t value[NAME_TOKEN_CHARS];
+    bool    hasValue;
+};
+
+/* reads the token starting at text; returns where the next one starts (null at the end) */
+const wchar_t* nextNameToken(const wchar_t* text, NameToken& token)
+{
+    while (*text == L' ')
+        ++text;
+    if (!*text)
+        return nullptr;
+    const wchar_t* end = text;
+    for (bool quoted = false; *end && (quoted || *end != L' '); ++end)
+        if (*end == L'\'')
+            quoted = !quoted;
+    const wchar_t* equals = text;
+    while (equals < end && *equals != L'=' && *equals != L'\'')
+        ++equals;
+    token.hasValue = equals < end && *equals == L'=';
+    const wchar_t* valueStart = token.hasValue ? equals + 1 : text;
+    size_t keyChars = token.hasValue ? size_t(equals - text) : 0;
+    keyChars = std::min(keyChars, size_t(NAME_TOKEN_CHARS - 1));
+    std::wmemcpy(token.key, text, keyChars);
+    token.key[keyChars] = 0;
+    const wchar_t* valueEnd = end;
+    if (valueEnd - valueStart >= 2 && *valueStart == L'\'' && valueEnd[-1] == L'\'')
+    {
+        ++valueStart;
+        --valueEnd;
+    }
+    size_t valueChars = std::min(size_t(valueEnd - valueStart), size_t(NAME_TOKEN_CHARS - 1));
+    std::wmemcpy(token.value, valueStart, valueChars);
+    token.value[valueChars] = 0;
+    return end;
+}
+
+bool isKey(const NameToken& token, const wchar_t* key)
+{
+    return token.hasValue && std::wcscmp(token.key, key) == 0;
+}
+
+bool startsWith(const wchar_t* text, const wchar_t* head)
+{
+    return std::wcsncmp(text, head, std::wcslen(head)) == 0;
+}
+
+/* a number written by the name builder, read the same in every locale */
+double nameNumber(const wchar_t* text)
+{
+    char narrow[64];
+    size_t n = 0;
+    for (; text[n] && n < sizeof narrow - 1; ++n)
+        narrow[n] = text[n] < 0x80 ? char(text[n]) : '?';
+    narrow[n] = 0;
+    double value = 0;
+    std::from_chars(narrow, narrow + n, value);
+    return value;
+}
+
+/* a value "a" or "a,b"; true when b was there */
+bool namePair(const wchar_t* text, double& a, double& b)
+{
+    a = nameNumber(text);
+    const wchar_t* comma = std::wcschr(text, L',');
+    if (!comma)
+        return false;
+    b = nameNumber(comma + 1);
+    return true;
+}
+
+#define NAME_FIELD(field, text) symbText_toField(field, sizeof(field), text)
+
+void readCellHead(QXLIB_SYMBOLOGYDIALOG& d, const wchar_t* typeText, const wchar_t* details)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    NameToken token;
+    if (!startsWith(typeText, L"Unnamed") && nextNameToken(details, token) && !token.hasValue)
+    {
+        NAME_FIELD(r.cCellNameA, token.value);
+        d.checks.iCellName = 1;
+    }
+    if (startsWith(typeText, L"Point "))
+    {
+        r.iGraphicCell = 0;
+        d.checks.iCellType = 1;
+    }
+    else if (startsWith(typeText, L"Gfx ") || startsWith(typeText, L"Graphic ") || startsWith(typeText, L"Graphic Cell"))
+    {
+        r.iGraphicCell = 1;
+        d.checks.iCellType = 1;
+    }
+    if (std::wcsstr(typeText, L"Shared Cell Definition"))
+    {
+        r.iCellFlags |= QXSYMB_CELL_SHARED;
+        r.iElementType = 34;
+    }
+    else if (std::wcsstr(typeText, L"Shared Cell"))
+    {
+        r.iCellFlags |= QXSYMB_CELL_SHARED;
+        r.iElementType = 35;
+    }
+}
+
+/* " pd=" or " pa=": one value narrows a linear pattern to an area pattern, a second makes a
+   cross hatch (a second spacing leaves an area pattern one) */
+void readHatchPair(QXLIB_ELEMENTSYMBOLOGY& r, const NameToken& token, UInt8& check, double& first, double& second,
+                   Int32 oneModifier, Int32 twoModifier, bool keepAreaPattern)
+{
+    check = 1;
+    r.iPatternModifiers = oneModifier;
+    if (r.biHatchType == QXSYMB_HATCH_LINEARPATTERN)
+        r.biHatchType = QXSYMB_HATCH_AREAPATTERN;
+    if (!namePair(token.value, first, second))
+        return;
+    r.iPatternModifiers = twoModifier;
+    if (!keepAreaPattern || r.biHatchType != QXSYMB_HATCH_AREAPATTERN)
+        r.biHatchType = QXSYMB_HATCH_CROSSHATCH;
+}
+
+void readHatchToken(QXLIB_SYMBOLOGYDIALOG& d, const NameToken& token)
+{
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    if (isKey(token, L"ap"))
+    {
+        NAME_FIELD(r.cPatternCellA, token.value);
+        c.biPatternCell = 1;
+        r.iPatternModifiers = QXSYMB_PATMOD_CELL;
+    }
+    else if (isKey(token, L"pd"))
+        readHatchPair(r, token, c.biHatchSpacing, r.dHatchSpacing, r.dHatchSpacing2, QXSYMB_PATMOD_SPACE1,
+                      QXSYMB_PATMOD_SPACE2, true);
+    else if (isKey(token, L"pa"))
+        readHatchPair(r, token, c.biHatchAngle, r.dHatchAngle, r.dHatchAngle2, QXSYMB_PATMOD_ANGLE1,
+                      QXSYMB_PATMOD_ANGLE2, false);
+}
+
+int tokenIndex(const wchar_t* value, std::initializer_list<const wchar_t*> words, int otherwise)
+{
+    int i = 0;
+    for (const wchar_t* word : words)
+    {
+        if (std::wcscmp(value, word) == 0)
+            return i;
+        ++i;
+    }
+    return otherwise;
+}
+
+void readColour(const NameToken& token, Int32& check, UInt32& colour, UInt8* rgb)
+{
+    unsigned value = 0;
+    qxSymb_getColourFromString(&value, rgb, token.value);
+    check = 1;
+    colour = value;
+}
+
+void readWeight(const NameToken& token, Int32& check, UInt32& weight)
+{
+    int value = 0;
+    qxSymb_getWeightFromString(&value, token.value);
+    check = 1;
+    weight = UInt32(value);
+}
+
+void readTextToken(QXLIB_SYMBOLOGYDIALOG& d, const NameToken& token, bool& sizeTogether)
+{
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    const bool dim = d.iType == QXFEATURE_TYPE_Dimension;
+    if (isKey(token, L"style"))
+    {
+        c.iTextStyle = 1;
+        NAME_FIELD(r.cTextStyleA, std::wcscmp(token.value, L"none") == 0 ? L"Style (none)" : token.value);
+    }
+    else if (isKey(token, L"dimstyle"))
+    {
+        c.iDimStyle = 1;
+        NAME_FIELD(r.cDimStyleA, std::wcscmp(token.value, L"none") == 0 ? L"Style (none)" : token.value);
+    }
+    else if (isKey(token, L"ft"))
+    {
+        if (dim)
+        {
+            c.iDimTextFont = 1;
+            NAME_FIELD(r.cDimTextFontA, token.value);
+        }
+        else
+        {
+            c.iTextFont = 1;
+            NAME_FIELD(r.cFontNameA, token.value);
+        }
+    }
+    else if (isKey(token, L"tx"))
+    {
+        double size = nameNumber(token.value);
+        (dim ? r.dDimTextWidth : r.dTextWidth) = size;
+        (dim ? r.dDimTextHeight : r.dTextHeight) = size;
+        (dim ? c.iDimTextWidth : c.iTextWidth) = 1;
+        (dim ? c.iDimTextHeight : c.iTextHeight) = 1;
+        c.biScaleLock = 1;
+        sizeTogether = true;
+    }
+    else if (isKey(token, L"tw") && !sizeTogether)
+    {
+        (dim ? r.dDimTextWidth : r.dTextWidth) = nameNumber(token.value);
+        (dim ? c.iDimTextWidth : c.iTextWidth) = 1;
+    }
+    else if (isKey(token, L"th") && !sizeTogether)
+    {
+        (dim ? r.dDimTextHeight : r.dTextHeight) = nameNumber(token.value);
+        (dim ? c.iDimTextHeight : c.iTextHeight) = 1;
+    }
+    else if (isKey(token, L"ls"))
+    {
+        c.iLineSpacing = 1;
+        r.dLineSpacing = nameNumber(token.value);
+        r.iLineSpacingType = 0;
+    }
+    else if (isKey(token, L"lst"))
+    {
+        c.iLineSpacing = 1;
+        r.iLineSpacingType = Int32(nameNumber(token.value));
+    }
+    else if (isKey(token, L"slant"))
+    {
+        c.iTextSlant = 1;
+        r.dSlant = nameNumber(token.value);
+    }
+    else if (isKey(token, L"o"))
+    {
+        c.iDimTextOrient = 1;
+        r.iDimTextOrientation = tokenIndex(token.value, {L"il", L"ab"}, 2);
+    }
+    else if (isKey(token, L"loc"))
+    {
+        c.iDimTextLocation = 1;
+        r.iDimTextLocation = tokenIndex(token.value, {L"il", L"ab", L"ou"}, 3);
+    }
+    else if (isKey(token, L"j"))
+    {
+        static const int justification[] = {1, 2, 2, 4};
+        c.iDimJustification = 1;
+        int j = tokenIndex(token.value, {L"l", L"c", L"cl", L"cr"}, -1);
+        r.iDimTextJustification = j < 0 ? 3 : justification[j];
+    }
+    else if (isKey(token, L"txco"))
+        readColour(token, c.iDimTextColour, r.iDimTextColour, nullptr);
+    else if (isKey(token, L"txwt"))
+        readWeight(token, c.iDimTextWeight, r.iDimTextWeight);
+}
+
+void readSymbologyToken(QXLIB_SYMBOLOGYDIALOG& d, const NameToken& token)
+{
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    if (isKey(token, L"lv"))
+    {
+        c.iLevel = 1;
+        symbText_toField(r.cLevelNameA, QXSYMB_LEVELNAME_MAXCHARS, token.value);
+    }
+    else if (isKey(token, L"co"))
+        readColour(token, c.iColour, r.iColour, r.rgbColour);
+    else if (isKey(token, L"wt"))
+        readWeight(token, c.iWeight, r.iWeight);
+    else if (isKey(token, L"lc"))
+    {
+        c.iStyle = 1;
+        NAME_FIELD(r.cLineStyleA, token.value);
+    }
+}
+
+bool anyCheckSet(const QXLIB_SYMBOLOGYCHECKS& checks)
+{
+    const UInt8* byte = reinterpret_cast<const UInt8*>(&checks);
+    for (size_t i = 0; i < sizeof checks; ++i)
+        if (byte[i])
+            return true;
+    return false;
+}
+
+} // namespace
+
+int featureDefaults_getByName(QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* text, bool reset, bool setType)
+{
+    if (!feature || !text || !text[0])
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    const bool shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+    if (reset)
+    {
+        /* the tree links stay: a linked node must stay in its tree */
+        QXLIB_SYMBOLOGYFEATURE links = *feature;
+        std::memset(feature, 0, sizeof *feature);
+        feature->pNext = links.pNext;
+        feature->pPrevious = links.pPrevious;
+        feature->pFirstChild = links.pFirstChild;
+        feature->pParent = links.pParent;
+    }
+    if (setType)
+    {
+        d.iType = QXFEATURE_TYPE_Linear;
+        r.biHatchType = 255;
+    }
+
+    wchar_t typeText[NAME_TOKEN_CHARS] = L"";
+    const wchar_t* details = L"";
+    const wchar_t* colon = std::wcschr(text, L':');
+    if (colon)
+    {
+        size_t n = std::min(size_t(colon - text), size_t(NAME_TOKEN_CHARS - 1));
+        std::wmemcpy(typeText, text, n);
+        typeText[n] = 0;
+        details = colon + 1;
+        if (setType)
+        {
+            NameToken owner;
+            if (nextNameToken(typeText, owner))
+                r.iThirdPartyType = comSymb_get3rdPartyTypeFromName(owner.value);
+            feature_getFeatureTypeByName(&d, typeText, shapesAsLinear);
+        }
+    }
+    symbText_toField(d.cNameA, sizeof d.cNameA, text);
+
+    const int type = d.iType;
+    if (type == QXFEATURE_TYPE_Cell && colon)
+        readCellHead(d, typeText, details);
+    const bool filling = type == QXFEATURE_TYPE_Shape || type == QXFEATURE_TYPE_Hatch ||
+                         (type == QXFEATURE_TYPE_Linear && shapesAsLinear);
+    const bool texts = type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
+    bool noFill = false, filled = false, fillColour = false, sizeTogether = false;
+    unsigned colour = 0;
+    NameToken token;
+    /* text sizes: "tx=" wins over "tw=" and "th=" wherever it stands */
+    for (const wchar_t* at = details; texts && (at = nextNameToken(at, token));)
+        if (isKey(token, L"tx"))
+            readTextToken(d, token, sizeTogether);
+    for (const wchar_t* at = details; (at = nextNameToken(at, token));)
+    {
+        if (filling)
+        {
+            noFill |= !token.hasValue && std::wcscmp(token.value, L"NoFill") == 0;
+            filled |= !token.hasValue && std::wcscmp(token.value, L"Filled") == 0;
+            if (isKey(token, L"Fill"))
+            {
+                fillColour = true;
+                qxSymb_getColourFromString(&colour, nullptr, token.value);
+            }
+            readHatchToken(d, token);
+        }
+        if (texts && !isKey(token, L"tx"))
+            readTextToken(d, token, sizeTogether);
+        readSymbologyToken(d, token);
+    }
+    if (noFill || filled || fillColour)
+    {
+        d.checks.iFill = 1;
+        r.iFilled = noFill ? 0 : 1;
+        if (!noFill && !filled)
+        {
+            d.checks.iFillColour = 1;
+            r.iFillColour = Int32(colour);
+        }
+    }
+
+    const bool checked = anyCheckSet(d.checks);
+    feature_setDefaultOptions(feature, false, true, false, true, false, true);
+    feature_setElmTypeMask(&d);
+    return colon || checked ? QX_SUCCESS : QX_ERROR;
 }

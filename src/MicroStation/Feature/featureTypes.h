@@ -52,3 +52,8 @@ int  feature_getIconByType(UInt32 flags, int featureType, bool filled, bool isTa
 int  featureDefaults_getName(QXLIB_SYMBOLOGYFEATURE* feature, wchar_t* buffer, bool fromSettings);
 /* The same into an 8-bit (Windows-1252) buffer of 255 bytes. */
 int  featureDefaults_getNameA(QXLIB_SYMBOLOGYFEATURE* feature, char* buffer, bool fromSettings);
+
+/* Reads a default-name text ("Type: details") back into the feature; reset zeroes it first,
+   setType lets the type part set the type. 0 when the text had a type part or a check was
+   set before the final defaults; else 32768 (also for a null feature or an empty text). */
+int  featureDefaults_getByName(QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* text, bool reset, bool setType);

@@ -71,20 +71,26 @@ struct DICTIONARY_SETTINGS_CONFORM_DISPLAY
     Int32 iScoreMethod;   /* 0 match count, 1 share of matches, 2 weighted score (default) */
 };
 
-/* Values picked in a by-ranges dialog (settings element "ByRanges"); 8-bit texts. */
+/* Values picked in a by-ranges dialog (settings element "ByRanges"); 8-bit texts. The
+   Drafting menu's section keeps no level and saves the three cell scales as one point. */
 struct DICTIONARY_SETTINGS_BYRANGES
 {
     char   cLevelNameA[512];
+    char   cDisplayLevelNameA[512];         /* as the level list shows it */
     Int32  iColour;
     Int32  iWeight;
-    char   cLineStyleNameA[64];
-    double dTextWidth, dTextHeight;   /* units of resolution */
-    char   cDimStyleNameA[128];
+    char   cLineStyleNameA[256];
+    double dTextWidth, dTextHeight;         /* units of resolution */
+    double dTextWidthUORs, dTextHeightUORs; /* as handed to the symbology conversion */
+    double dCellScaleX, dCellScaleY, dCellScaleZ;
+    char   cTextWidthHintA[256], cTextHeightHintA[256];   /* "(%s)": the allowed ranges */
+    char   cCellScaleXHintA[256], cCellScaleYHintA[256], cCellScaleZHintA[256];
+    char   cDimStyleNameA[512];
     char   cTextStyleNameA[512];
     char   cTextFontNameA[256];
     Int32  iShowActualSize;
     double dCurrentScale;
-    double dCellScaleX, dCellScaleY, dCellScaleZ;   /* not saved */
+    Int32  iScaleLock;                      /* width and height (and the cell scales) stay equal */
 };
 
 struct DICTIONARY_SETTINGS_CONFORM

@@ -10,6 +10,8 @@
 #include "comSymbMatchDim.h"
 #include "comSymbMatchScore.h"
 #include "comSymbMatchText.h"
+#include "featureForest.h"
+#include "featureKeyinParse.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "featureTypes.h"
@@ -18,6 +20,7 @@
 #include "mdlCnv.h"
 #include "mdlLevel.h"
 #include "mdlTag.h"
+#include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxElm.h"
 #include "qxLevel.h"
@@ -554,6 +557,37 @@ static bool isComplexComponent(const Record& e)
     return qxElm_getComplexFlagFromElmHdr(&header);
 }
 
+/* The symbology of the element's displayed tags against the feature the requirement names;
+   tags of more than one symbology never match. */
+static bool tagSymbologyCheck(Outcome& o, const Context& x)
+{
+    const Record& e = x.element;
+    if (!(e.dTagSetCount > 0) || !e.cTagKeyinA[0])
+        return false;
+    if (!comSymbMatch_tagSymbology(x.feature.required.cTagSymbologyA, e.cTagKeyinA, o.differences, x.scale,
+                                   x.tolerance, x.errorScale, x.multiScales, x.useRanges, o.score, x.model))
+    {
+        o.match = false;
+        if (o.flags)
+            o.flags->biTagSymbology = 1;
+        return o.stopAtFirst;
+    }
+    if (e.iTagSymbologyDiffers < 0)
+    {
+        symbCountMatch(o, 0, 100);
+        return false;
+    }
+    o.match = false;
+    if (o.flags)
+        o.flags->biTagSymbology = 1;
+    if (o.stopAtFirst)
+        return true;
+    appendDifferenceF(o.differences, L"Tag symbology: (%ls)", L"Multiple tag symbologies defined");
+    if (o.score)
+        o.score->iMismatches += 1;
+    return false;
+}
+
 static bool tagChecks(Outcome& o, const Context& x)
 {
     const Checks& c = x.feature.checks;
@@ -562,6 +596,8 @@ static bool tagChecks(Outcome& o, const Context& x)
     if (c.biTagSets && tagSetsCheck(o, x))
         return true;
     if (c.biTags && requiredTagsCheck(o, x))
+        return true;
+    if (c.biTagSymbology && tagSymbologyCheck(o, x))
         return true;
     if (c.biTagValues && x.element.dTagSetCount > 0 &&
         !comSymbMatch_tagValues(&x.feature, &x.element, o.differences, o.score, o.stopAtFirst, x.model, nullptr,
@@ -697,7 +733,7 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
         return false;
     if (c.iUserData && userDataCheck(o, x))
         return false;
-    const bool anyTagCheck = c.biTagCount || c.biTagSets || c.biTags || c.biTagValues;
+    const bool anyTagCheck = c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues;
     if (anyTagCheck && gSettings.config.bCheckAttachedTags && !isComplexComponent(e) && tagChecks(o, x))
         return false;
     if ((type == QXFEATURE_TYPE_Cell || type == QXFEATURE_TYPE_Text) && angleChecks(o, x))
@@ -1036,4 +1072,57 @@ bool comSymbMatch_tagValues(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_EL
         }
     }
     return run.failures == 0;
+}
+
+bool comSymbMatch_tagSymbology(const char* requiredText, const char* elementKeyin, wchar_t** differences,
+                               double scale, double tolerance, double errorScale, const wchar_t* multiScales,
+                               bool useRanges, QXLIB_MATCHSCORE* score, DgnModelRefP model)
+{
+    if (!requiredText || !elementKeyin)
+        return false;
+    const size_t requiredChars = sizeof(QXLIB_ELEMENTSYMBOLOGY::cTagSymbologyA);
+    TChar        name[requiredChars];
+    qxData_textFromCp1252Field(name, requiredChars, requiredText, requiredChars);
+    const QXLIB_SYMBOLOGYFEATURE* found = feature_getByFullName(gSettings.featureForest, name, true, true);
+    if (!found)
+    {
+        if (differences)
+        {
+            wchar_t wideName[requiredChars], item[SYMB_DIFFERENCE_MAX];
+            symbText_fromField(wideName, requiredChars, requiredText, requiredChars);
+            std::swprintf(item, SYMB_DIFFERENCE_MAX, L"tag feature not found (%ls)", wideName);
+            qxStringDynamic_addW(differences, item);
+        }
+        if (score)
+            score->iMismatches += 1;
+        return false;
+    }
+
+    QXLIB_ELEMENTSYMBOLOGY tagged;
+    std::memset(&tagged, 0, sizeof tagged);
+    featureDefine_symbologyFromKeyin(&tagged, elementKeyin, QXFEATURE_TYPE_Text,
+                                     gSettings.config.bCheckShapesAsLinear != 0);
+    wchar_t*         inner = nullptr;
+    QXLIB_MATCHSCORE own{};
+    const bool matched = comSymb_match(&found->dialog, &tagged, scale, tolerance, errorScale, multiScales,
+                                       differences ? &inner : nullptr, useRanges, nullptr, false, &own, model);
+    if (!matched && differences)
+    {
+        /* the inner list whole: it may be longer than one difference text */
+        wchar_t* item = nullptr;
+        qxStringDynamic_addW(&item, L"Tag symbology: (");
+        if (inner)
+            qxStringDynamic_addW(&item, inner);
+        qxStringDynamic_addW(&item, L")");
+        appendDifference(differences, item);
+        qxStringDynamic_freeW(&item);
+    }
+    qxStringDynamic_freeW(&inner);
+    if (score)
+    {
+        score->iMatches += own.iMatches;
+        score->iMismatches += own.iMismatches;
+        score->iScore += own.iScore;
+    }
+    return matched;
 }

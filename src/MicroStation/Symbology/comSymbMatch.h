@@ -17,3 +17,11 @@ bool comSymbMatch_tagValues(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_EL
                             wchar_t** differences, QXLIB_MATCHSCORE* score, bool stopAtFirst, DgnModelRefP rangeModel,
                             int* failureIndex, int* failureKind, int* entryCount, wchar_t* setName, wchar_t* tagName,
                             wchar_t* value, DgnModelRefP tagModel);
+
+/* The element's tag key-in text against the feature named by requiredText (full path name
+   in the loaded forest): false with "tag feature not found (...)" when it is missing, else
+   the match of that feature against the symbology the key-in text defines; the inner
+   differences are appended as "Tag symbology: (...)" and its score added to score. */
+bool comSymbMatch_tagSymbology(const char* requiredText, const char* elementKeyin, wchar_t** differences,
+                               double scale, double tolerance, double errorScale, const wchar_t* multiScales,
+                               bool useRanges, QXLIB_MATCHSCORE* score, DgnModelRefP model);

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <memory>
 #include <string>
+#include "comSymbMatch.h"
+#include "featureCreate.h"
+#include "featureElmTypes.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "mdlColor.h"
@@ -22,6 +26,7 @@
 #include "qxModelRef.h"
 #include "qxStringTruncate.h"
 #include "qxVec.h"
+#include "toolsServices.h"
 
 namespace {
 
@@ -151,13 +156,55 @@ void formatTagValue(std::string& item, const DgnTagValue& value, bool displayed)
     item += displayed ? "`1" : "`0";
 }
 
-/* The tag lists of the element's tags; the symbology of displayed tags is not compared
-   here, so iTagSymbologyDiffers stays -1. */
+/* The symbology of the displayed tags, read as features: the first one's key-in text is
+   kept and each later one compared with it until one differs. */
+struct TagSymbology
+{
+    QXLIB_ELEMENTSYMBOLOGY read;
+    QXLIB_SYMBOLOGYDIALOG  feature;
+    QXLIB_ELEMENTSYMBOLOGY first;
+};
+
+/* the first statements of a key-in text that end with ";" within the field */
+void copyKeyinCut(char* field, size_t fieldBytes, const char* keyin)
+{
+    const size_t n = strnlen(keyin, fieldBytes - 1);
+    std::memcpy(field, keyin, n);
+    field[n] = 0;
+    if (char* last = std::strrchr(field, ';'))
+        last[1] = 0;
+}
+
+void readTagSymbology(QXLIB_ELEMENTSYMBOLOGY* out, std::unique_ptr<TagSymbology>& scratch, MSElementDescr* tag,
+                      int index, DgnModelRefP model)
+{
+    const bool first = !out->cTagKeyinA[0];
+    if (!first && out->iTagSymbologyDiffers != -1)
+        return;   /* already known to differ */
+    if (!scratch)
+        scratch.reset(new TagSymbology);
+    TagSymbology& t = *scratch;
+    const UInt32 filePosition = tag->h.elementRef ? elementRef_getFilePos(tag->h.elementRef) : 0;
+    if (qxSymb_readFromElement(tag, &tag->el, filePosition, model, &t.read) != QX_SUCCESS)
+        return;
+    featureDefine_dialogFromSymbology(&t.feature, &t.read);
+    if (first)
+    {
+        t.first = t.feature.required;
+        copyKeyinCut(out->cTagKeyinA, sizeof out->cTagKeyinA, t.feature.cKeyinA);
+    }
+    else if (!comSymb_match(&t.feature, &t.first, 1.0, comSymb_getGlobalErrorUors(), tools_getErrorScale(model),
+                            nullptr, nullptr, true, nullptr, true, nullptr, model))
+        out->iTagSymbologyDiffers = Int16(index);
+}
+
+/* The tag lists of the element's tags and the symbology of the displayed ones. */
 void readTags(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* tags, int count, DgnModelRefP model)
 {
     out->iTagSetCountOperator = QXMATH_LOGIC_Equal;
     out->iTagSymbologyDiffers = -1;
     std::string sets, names, values, item;
+    std::unique_ptr<TagSymbology> scratch;
     MSWChar setName[TAG_NAME_MAX + 1], tagName[TAG_NAME_MAX + 1];
     char set8[TAG_NAME_MAX], tag8[TAG_NAME_MAX];
     DgnTagValue value;
@@ -185,6 +232,8 @@ void readTags(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* tags, int count, DgnM
             (values += '"') += item + '"';
         else
             values += item;
+        if (displayed)
+            readTagSymbology(out, scratch, d, i, model);
     }
     auto cut = [](std::string& list, char separator, size_t maxChars, char* field, size_t fieldBytes) {
         if (list.size() > maxChars)
