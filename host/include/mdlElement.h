@@ -109,3 +109,21 @@ StatusInt mdlElement_getFillColor(UInt32* color, const MSElement* el);
 /* the fill colour of a filled element, rewritten in place; MDLERR_NOTFOUND for an element
    without fill (fill is added with mdlElmdscr_addFill) */
 StatusInt mdlElement_setFillColor(MSElement* el, UInt32 color);
+
+/* ---- vertices, shapes by handler, drawing one element (src/dgn/fence.cpp) ---- */
+/* The vertices of a line, line string, shape, curve or point string as stored (a shape's
+   closing point too) and their number; points may be null to ask for the number only.
+   MDLERR_BADARG for a null element or count, MDLERR_BADELEMENT for another type. */
+StatusInt mdlLinear_extract(DPoint3d* points, int* count, const MSElement* el, DgnModelRefP model);
+/* Draws one element into the views (recorded as mdlElmdscr_display, the active model). */
+#define DRAW_MODE_Normal 0
+void      mdlElement_display(const MSElement* el, int drawMode);
+class ShapeHandler
+{
+public:
+    /* A shape of the points (at least 3; closed with the first point when the last differs)
+       in the active model's dimension; the template's symbology and level when given.
+       MDLERR_BADARG for null arguments or too few points. */
+    static StatusInt CreateShapeElement(MSElement* out, const MSElement* templateEl, const DPoint3d* points,
+                                        size_t count);
+};

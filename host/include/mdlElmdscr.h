@@ -132,3 +132,7 @@ int          elementRef_getElement(ElementRefP ref, MSElement* out, int maxBytes
    (anything but lines, line strings, shapes, curves, point strings, complex chains and
    shapes and cell headers), with *out null. */
 StatusInt mdlElmdscr_convertTo3D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);
+/* The reverse: a copy in the 2-D record layout, z dropped, a cell's 3 x 3 transform cut to
+   its 2 x 2 part, ELMPROP_3D cleared; 2-D and non-graphic elements copied as they are. The
+   same types and statuses as mdlElmdscr_convertTo3D. */
+StatusInt mdlElmdscr_convertTo2D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);

@@ -11,6 +11,8 @@ struct DSegment3d { DPoint3d point[2]; };
 /* The intersection of the lines through two segments, in x and y; z follows the first
    segment. ERROR for parallel lines or a segment of no length. */
 StatusInt mdlVec_intersect(DPoint3d* intersection, const DSegment3d* segment1, const DSegment3d* segment2);
+/* The distance between two points in space. */
+double    mdlVec_distance(const DPoint3d* a, const DPoint3d* b);
 
 /* Where a point lies against a polygon in x and y (the last vertex may repeat the first):
    1 inside, 0 on an edge (within the tolerance), -1 outside or for fewer than 3 vertices. */

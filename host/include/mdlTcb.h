@@ -5,6 +5,8 @@
 
 #define TCB_FLAGS_NOPROMPT  0x100   /* prompts are not shown */
 #define TCB_FLAGS_NOMESSAGE 0x200   /* command messages are not shown */
+#define TCB_FLAGS_FENCE_OVERLAP 0x8000     /* fence overlap mode: elements crossing the fence count */
+#define TCB_FENCE_OUTSIDE       0x800000   /* fenceFlags: the fence selects what lies outside it */
 
 struct Tcb
 {
@@ -15,6 +17,8 @@ struct Tcb
     int      lstvw = 0;             /* the current view index, which view commands take */
     UInt32   lockFlags = 0;         /* the first settings flags word: locks (hatch options at bits 25, 28, 29) */
     UInt32   extLockFlags = 0;      /* the second settings flags word: extended locks (bits 9 and 18) */
+    int      fenceView = 0;         /* the view the fence belongs to */
+    UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE */
 };
 
 extern Tcb* tcb;

@@ -10,6 +10,8 @@ struct ViewFlags { UInt32 words[3]; };
 /* SUCCESS and the flags for an open view 0..7; MDLERR_BADARG (flags untouched) for a closed
    view, a number out of range or a null output. */
 StatusInt mdlView_getFlags(ViewFlags* flags, int view);
+/* Sets an open view's flags: SUCCESS, MDLERR_BADARG as mdlView_getFlags (nothing set). */
+StatusInt mdlView_setFlags(const ViewFlags* flags, int view);
 
 /* The view's rotation (world to view, rows are the view's x, y and z axes); forward false
    gives its inverse (the transpose). SUCCESS for an open view 0..7, else MDLERR_BADARG and

@@ -1,5 +1,6 @@
-/* A 2-D descriptor re-encoded in the 3-D record layout: points gain z = 0, a cell's 2 x 2
-   transform becomes 3 x 3; linkages follow the longer body. */
+/* Descriptors re-encoded between the 2-D and 3-D record layouts: points gain z = 0 (or lose
+   z), a cell's 2 x 2 transform becomes 3 x 3 (or keeps its 2 x 2 part); linkages follow the
+   new body. */
 #include <cstring>
 #include <vector>
 #include "dgn/dgnInternal.h"
@@ -10,32 +11,34 @@ using namespace dgn;
 
 namespace {
 
-void putPoint3(std::vector<UInt8>& body, const UInt8* p2)
+/* one point from the input's width (16 or 24 bytes) to the output's; a new z is 0 */
+void putPoint(std::vector<UInt8>& body, const UInt8* p, bool to3D)
 {
-    UInt8 p[24] = {};
-    std::memcpy(p, p2, 16);
-    body.insert(body.end(), p, p + 24);
+    UInt8 out[24] = {};
+    std::memcpy(out, p, 16);
+    body.insert(body.end(), out, out + (to3D ? 24 : 16));
 }
 
-/* the type body (from byte 104) in 3-D form; false for a type without a known layout */
-bool body3D(std::vector<UInt8>& body, const UInt8* rec, UInt32 bodyEnd)
+/* the type body (from byte 104) in the other dimension's form; false for a type without a
+   known layout */
+bool convertBody(std::vector<UInt8>& body, const UInt8* rec, UInt32 bodyEnd, bool to3D)
 {
-    int type = rd16(rec);
-    switch (type)
+    const UInt32 in = to3D ? 16 : 24;
+    switch (rd16(rec))
     {
     case LINE_ELM:
-        if (bodyEnd < 136)
+        if (bodyEnd < 104 + 2 * in)
             return false;
-        putPoint3(body, rec + 104), putPoint3(body, rec + 120);
+        putPoint(body, rec + 104, to3D), putPoint(body, rec + 104 + in, to3D);
         return true;
     case LINE_STRING_ELM: case SHAPE_ELM: case CURVE_ELM: case POINT_STRING_ELM:
     {
         UInt32 n = bodyEnd >= 112 ? rd32(rec + 104) : 0;
-        if (bodyEnd < 112 + n * 16)
+        if (bodyEnd < 112 + n * in)
             return false;
         body.insert(body.end(), rec + 104, rec + 112);
         for (UInt32 i = 0; i < n; ++i)
-            putPoint3(body, rec + 112 + 16 * i);
+            putPoint(body, rec + 112 + in * i, to3D);
         return true;
     }
     case CMPLX_STRING_ELM: case CMPLX_SHAPE_ELM:
@@ -45,18 +48,20 @@ bool body3D(std::vector<UInt8>& body, const UInt8* rec, UInt32 bodyEnd)
         return true;
     case CELL_HEADER_ELM:
     {
-        if (bodyEnd < 192)
+        if (bodyEnd < (to3D ? 192u : 256u))
             return false;
         body.insert(body.end(), rec + 104, rec + 144);      /* count, flags, name */
-        putPoint3(body, rec + 144);                          /* origin */
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
+        putPoint(body, rec + 144, to3D);                     /* origin */
+        const int inDim = to3D ? 2 : 3, outDim = to3D ? 3 : 2;
+        const UInt8* transform = rec + 144 + in;
+        for (int i = 0; i < outDim; ++i)
+            for (int j = 0; j < outDim; ++j)
             {
                 UInt8 d[8];
-                wrDouble(d, i < 2 && j < 2 ? rdDouble(rec + 160 + 8 * (i * 2 + j)) : (i == j ? 1.0 : 0.0));
+                wrDouble(d, i < inDim && j < inDim ? rdDouble(transform + 8 * (i * inDim + j)) : (i == j ? 1.0 : 0.0));
                 body.insert(body.end(), d, d + 8);
             }
-        body.resize(256 - 104);
+        body.resize((to3D ? 256 : 192) - 104);
         return true;
     }
     default:
@@ -64,20 +69,20 @@ bool body3D(std::vector<UInt8>& body, const UInt8* rec, UInt32 bodyEnd)
     }
 }
 
-StatusInt convert(MSElementDescr** out, const MSElementDescr* in)
+StatusInt convert(MSElementDescr** out, const MSElementDescr* in, bool to3D)
 {
     const UInt8* rec = in->el.bytes;
     UInt32 bytes = recordBytes(rec);
     bool graphic = rd16(rec + 2) & ELMHDR_GRAPHIC;
     MSElement el;
-    if (!graphic || (rd16(rec + 40) & ELMPROP_3D))
+    if (!graphic || bool(rd16(rec + 40) & ELMPROP_3D) == to3D)
         std::memcpy(el.bytes, rec, bytes);
     else
     {
         UInt32 attr = rd32(rec + 8) * 2;
         UInt32 bodyEnd = attr && attr < bytes ? attr : bytes;
         std::vector<UInt8> body;
-        if (bodyEnd < 104 || !body3D(body, rec, bodyEnd))
+        if (bodyEnd < 104 || !convertBody(body, rec, bodyEnd, to3D))
             return MDLERR_BADELEMENT;
         UInt32 linkBytes = bytes - bodyEnd;
         UInt32 total = 104 + UInt32(body.size()) + linkBytes;
@@ -88,7 +93,8 @@ StatusInt convert(MSElementDescr** out, const MSElementDescr* in)
         std::memcpy(el.bytes + 104 + body.size(), rec + bodyEnd, linkBytes);
         wr32(el.bytes + 4, total / 2);
         wr32(el.bytes + 8, (104 + UInt32(body.size())) / 2);
-        wr16(el.bytes + 40, UInt16(rd16(el.bytes + 40) | ELMPROP_3D));
+        UInt16 props = rd16(el.bytes + 40);
+        wr16(el.bytes + 40, UInt16(to3D ? props | ELMPROP_3D : props & ~ELMPROP_3D));
     }
     if (StatusInt st = mdlElmdscr_new(out, nullptr, &el))
         return st;
@@ -97,7 +103,7 @@ StatusInt convert(MSElementDescr** out, const MSElementDescr* in)
     for (const MSElementDescr* c = in->h.firstElem; c; c = c->h.next)
     {
         MSElementDescr* d = nullptr;
-        if (StatusInt st = convert(&d, c))
+        if (StatusInt st = convert(&d, c, to3D))
         {
             mdlElmdscr_freeAll(out);
             return st;
@@ -114,5 +120,13 @@ StatusInt mdlElmdscr_convertTo3D(MSElementDescr** out, const MSElementDescr* in,
     if (!out || !in)
         return MDLERR_BADARG;
     *out = nullptr;
-    return convert(out, in);
+    return convert(out, in, true);
+}
+
+StatusInt mdlElmdscr_convertTo2D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP)
+{
+    if (!out || !in)
+        return MDLERR_BADARG;
+    *out = nullptr;
+    return convert(out, in, false);
 }

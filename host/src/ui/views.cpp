@@ -45,6 +45,15 @@ StatusInt mdlView_getFlags(ViewFlags* flags, int view)
     return SUCCESS;
 }
 
+StatusInt mdlView_setFlags(const ViewFlags* flags, int view)
+{
+    View* v = openView(view);
+    if (!v || !flags)
+        return MDLERR_BADARG;
+    v->flags = *flags;
+    return SUCCESS;
+}
+
 StatusInt mdlRMatrix_fromView(RotMatrix* out, int view, bool forward)
 {
     View* v = openView(view);

@@ -44,17 +44,8 @@ using Symbology = QXLIB_ELEMENTSYMBOLOGY;
 constexpr double kDegreesToRadians = M_PI / 180.0;
 constexpr size_t kNameChars = 512;
 
-/* an 8-bit record field as wide text */
-template <size_t N>
-struct Wide
-{
-    wchar_t s[N];
-    Wide(const char* field, size_t bytes) { symbText_fromField(s, N, field, bytes); }
-};
-/* inside one expression */
-#define WIDE(field) Wide<sizeof(field) + 1>(field, sizeof(field)).s
-/* as a named local */
-#define WIDE_LOCAL(name, field) Wide<sizeof(field) + 1> name(field, sizeof(field))
+#define WIDE(field) SYMB_FIELD_WIDE(field)
+#define WIDE_LOCAL(name, field) SYMB_FIELD_WIDE_VAR(name, field)
 
 /* the same as the build's text */
 template <size_t N>

@@ -47,14 +47,7 @@ void putStatement(Text& out, const wchar_t* statement)
     }
 }
 
-/* an 8-bit record field as wide text */
-template <size_t N>
-struct Wide
-{
-    wchar_t s[N];
-    Wide(const char* field, size_t bytes) { symbText_fromField(s, N, field, bytes); }
-};
-#define WIDE(field) Wide<sizeof(field) + 1>(field, sizeof(field)).s
+#define WIDE(field) SYMB_FIELD_WIDE(field)
 
 /* "%s" numbers: the given decimals, trailing zeros trimmed down to one */
 struct Number
@@ -81,7 +74,7 @@ struct WeightText
 struct StyleText
 {
     wchar_t s[128] = L"";
-    explicit StyleText(const char* style, size_t bytes) { qxSymb_getStyleAsString(s, Wide<128>(style, bytes).s); }
+    explicit StyleText(const char* style, size_t bytes) { qxSymb_getStyleAsString(s, SymbFieldWide<128>(style, bytes).s); }
 };
 #define STYLE(field) StyleText(field, sizeof(field)).s
 
@@ -485,7 +478,7 @@ void dimStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     bool isDimension = dialog->iType == QXFEATURE_TYPE_Dimension;
     if (c.iDimStyle)
     {
-        Wide<sizeof r.cDimStyleA + 1> style(r.cDimStyleA, sizeof r.cDimStyleA);
+        SymbFieldWide<sizeof r.cDimStyleA + 1> style(r.cDimStyleA, sizeof r.cDimStyleA);
         if (comSymb_dimStyleIsNone(style.s))
             out += L"dimstyle nostyle;\n";
         else

@@ -1,5 +1,5 @@
-/* Wide texts into and out of 8-bit record fields (Windows-1252), for the symbology value
-   texts' own sources only. */
+/* Wide texts into and out of 8-bit record fields (Windows-1252), for the feature model's
+   own sources only. */
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -30,3 +30,14 @@ static inline void symbText_fromField(wchar_t* out, size_t outChars, const char*
     mdlCnv_convertMultibyteToUnicode(multi.data(), -1, out, int(outChars));
 #endif
 }
+
+/* a record field as wide text, sized by the field: a temporary inside one expression, or a
+   named local */
+template <size_t N>
+struct SymbFieldWide
+{
+    wchar_t s[N];
+    SymbFieldWide(const char* field, size_t bytes) { symbText_fromField(s, N, field, bytes); }
+};
+#define SYMB_FIELD_WIDE(field) SymbFieldWide<sizeof(field) + 1>(field, sizeof(field)).s
+#define SYMB_FIELD_WIDE_VAR(var, field) SymbFieldWide<sizeof(field) + 1> var(field, sizeof(field))

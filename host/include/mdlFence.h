@@ -1,0 +1,84 @@
+/* The fence and clip vectors. A fence is one closed outline in the design plane (x and y),
+   defined by an element or by points, belonging to a view (tcb->fenceView); its outside
+   mode is bit 23 of tcb->fenceFlags. A clip vector is the fence's outline taken as a
+   reference-counted object; the inside tests work on 2-D polygons and 2-D records. */
+#pragma once
+#include <vector>
+#include "BeTextFile.h"
+#include "DgnPlatform.h"
+#include "mdlTcb.h"
+
+/* ---- views as the fence manager sees them ---- */
+class Viewport
+{
+public:
+    int GetViewNumber() const { return m_view; }
+    explicit Viewport(int view) : m_view(view) {}
+private:
+    int m_view;
+};
+typedef Viewport* ViewportP;
+
+class FenceManager
+{
+public:
+    static FenceManager& GetManager();
+    /* The fence from a closed element (shape, complex shape, ellipse, closed B-spline
+       curve) in the viewport's view: its stroked outline, the element kept. MDLERR_BADARG
+       for a null argument, MDLERR_BADELEMENT for an open element or one that cannot be
+       stroked (the fence stays as it was). */
+    StatusInt DefineByElement(const MSElementDescr* dscr, ViewportP viewport);
+    /* the viewport of the fence view (tcb->fenceView); null outside 0..7 */
+    ViewportP GetFenceViewport();
+    bool      IsActive();
+    /* true when the fence was defined from an element (mdlFence_fromElement or
+       DefineByElement) */
+    bool      IsDefinedByElem();
+    /* a copy of the defining element; MDLERR_NOTFOUND when the fence has none */
+    StatusInt GetFenceElem(MSElement* out);
+    /* the outline, closed (the first point repeated at the end); MDLERR_NOTFOUND without
+       a fence */
+    StatusInt GetFencePoints(std::vector<DPoint3d>& points);
+};
+
+/* true while a fence is defined */
+bool      mdlFence_isDefined();
+/* As DefineByElement in the fence view. */
+StatusInt mdlFence_fromElement(const MSElementDescr* dscr, DgnModelRefP model);
+/* The fence from a shape's vertices (defined by points, not by the element); MDLERR_BADARG
+   for null or another type than a shape. */
+StatusInt mdlFence_fromShape(const MSElement* shape);
+/* No fence after it; erase is recorded nowhere (nothing is drawn). */
+StatusInt mdlFence_clear(bool erase);
+
+/* ---- clip vectors ---- */
+class ClipVector : public RefCountedBase
+{
+public:
+    ClipVector(std::vector<DPoint3d> outline, bool outside) : m_points(std::move(outline)), m_outside(outside) {}
+    /* the closed outline (z as given; only x and y take part) */
+    const std::vector<DPoint3d>& GetPoints() const { return m_points; }
+    /* true for a clip of the area outside the outline */
+    bool IsOutside() const { return m_outside; }
+private:
+    std::vector<DPoint3d> m_points;
+    bool                  m_outside;
+};
+typedef RefCountedPtr<ClipVector> ClipVectorPtr;
+
+/* The fence as a clip (its outside mode from tcb->fenceFlags at the time of the call);
+   MDLERR_NOTFOUND without a fence, MDLERR_BADARG for null. */
+StatusInt mdlClip_getFence(ClipVectorPtr* clip);
+/* Whether the element lies in the clip, in x and y. The element's geometry: its stroked
+   outline (mdlElmdscr_stroke), else its range rectangle; a header's is its components'
+   (B-spline poles and knots below a header are no geometry of their own and are skipped).
+   The element overlaps when it has geometry on both sides of the outline or crosses it;
+   *overlap (may be null) is set on every call. Inside: wholly on the clip's side (inside
+   the outline, or outside it for an outside clip), or overlapping when acceptOverlap.
+   A 3-D element, a null argument or an empty clip: false (clips test 2-D records). The view
+   is the one the clip is seen in; all views show the top here. */
+bool      mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipVector* clip, int view,
+                               bool acceptOverlap);
+/* The clip boundary of a reference attachment (hostTesting::setRefBoundary); MDLERR_NOTFOUND
+   when the reference has none, MDLERR_BADARG for null arguments. */
+StatusInt mdlClip_getRefBoundary(ClipVectorPtr* clip, DgnModelRefP model, int view);

@@ -1,0 +1,334 @@
+/* The fence, clip vectors and their inside tests; vertices of linear elements, shapes by
+   handler and single-element drawing. */
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+#include "dgn/dgnInternal.h"
+#include "host/testingFence.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlFence.h"
+#include "mdlGeometry.h"
+#include "mdlHeap.h"
+#include "mdlModelRef.h"
+#include "mdlView.h"
+
+using namespace dgn;
+
+namespace {
+
+struct Fence
+{
+    bool                  defined = false;
+    bool                  byElement = false;
+    MSElement             element;      /* the defining element's own record */
+    std::vector<DPoint3d> points;       /* closed outline */
+};
+
+Fence& fence()
+{
+    static Fence f;
+    return f;
+}
+
+std::map<DgnModelRefP, std::vector<DPoint3d>>& refBoundaries()
+{
+    static std::map<DgnModelRefP, std::vector<DPoint3d>> all;
+    return all;
+}
+
+Viewport* viewport(int view)
+{
+    static Viewport all[MAX_VIEWS] = {Viewport(0), Viewport(1), Viewport(2), Viewport(3),
+                                      Viewport(4), Viewport(5), Viewport(6), Viewport(7)};
+    return view >= 0 && view < MAX_VIEWS ? &all[view] : nullptr;
+}
+
+void closeOutline(std::vector<DPoint3d>& pts)
+{
+    if (!pts.empty() && (pts.front().x != pts.back().x || pts.front().y != pts.back().y))
+        pts.push_back(pts.front());
+}
+
+StatusInt defineFromElement(const MSElementDescr* dscr, int view)
+{
+    if (!dscr)
+        return MDLERR_BADARG;
+    if (!mdlElmdscr_isClosed(dscr))
+        return MDLERR_BADELEMENT;
+    DPoint3d* pts = nullptr;
+    int n = 0;
+    if (mdlElmdscr_stroke(&pts, &n, dscr, 0) != SUCCESS || n < 3)
+    {
+        dlmSystem_mdlFree(pts);
+        return MDLERR_BADELEMENT;
+    }
+    Fence& f = fence();
+    f.points.assign(pts, pts + n);
+    dlmSystem_mdlFree(pts);
+    closeOutline(f.points);
+    f.defined = f.byElement = true;
+    std::memcpy(&f.element, &dscr->el, mdlElement_size(&dscr->el));
+    tcb->fenceView = view;
+    return SUCCESS;
+}
+
+/* ---- inside tests ---- */
+
+double orient(const DPoint3d& a, const DPoint3d& b, const DPoint3d& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool segmentsCross(const DPoint3d& a, const DPoint3d& b, const DPoint3d& c, const DPoint3d& d)
+{
+    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+}
+
+struct Sides
+{
+    bool any = false;    /* the element had geometry */
+    bool in = false, out = false, cross = false;
+};
+
+void classifyPath(Sides& s, const DPoint3d* p, int n, const std::vector<DPoint3d>& poly)
+{
+    int pn = int(poly.size());
+    for (int i = 0; i < n; ++i)
+    {
+        int c = mdlPolygon_pointInsideXY(&p[i], poly.data(), pn, 1e-9);
+        s.in |= c > 0;
+        s.out |= c < 0;
+        s.any = true;
+        if (i > 0)
+            for (int j = 1; j < pn && !s.cross; ++j)
+                s.cross = segmentsCross(p[i - 1], p[i], poly[j - 1], poly[j]);
+    }
+}
+
+void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& poly)
+{
+    if (d->h.firstElem)
+    {
+        for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
+        {
+            int type = mdlElement_getType(&c->el);
+            if (type != BSPLINE_POLE_ELM && type != BSPLINE_KNOT_ELM)
+                classify(s, c, poly);
+        }
+        return;
+    }
+    if (!(d->el.ehdr.flags & ELMHDR_GRAPHIC))
+        return;
+    DPoint3d* pts = nullptr;
+    int n = 0;
+    if (mdlElmdscr_stroke(&pts, &n, d, 0) == SUCCESS && n > 0)
+        classifyPath(s, pts, n, poly);
+    else
+    {
+        const DRange3d& r = d->el.hdr.dhdr.range;
+        DPoint3d box[5] = {{r.low.x, r.low.y, 0}, {r.high.x, r.low.y, 0}, {r.high.x, r.high.y, 0},
+                           {r.low.x, r.high.y, 0}, {r.low.x, r.low.y, 0}};
+        classifyPath(s, box, 5, poly);
+    }
+    dlmSystem_mdlFree(pts);
+}
+
+} // namespace
+
+/* ---- fence ---- */
+
+FenceManager& FenceManager::GetManager()
+{
+    static FenceManager manager;
+    return manager;
+}
+
+StatusInt FenceManager::DefineByElement(const MSElementDescr* dscr, ViewportP vp)
+{
+    if (!vp)
+        return MDLERR_BADARG;
+    return defineFromElement(dscr, vp->GetViewNumber());
+}
+
+ViewportP FenceManager::GetFenceViewport() { return viewport(tcb->fenceView); }
+bool      FenceManager::IsActive() { return fence().defined; }
+bool      FenceManager::IsDefinedByElem() { return fence().defined && fence().byElement; }
+
+StatusInt FenceManager::GetFenceElem(MSElement* out)
+{
+    if (!out)
+        return MDLERR_BADARG;
+    if (!IsDefinedByElem())
+        return MDLERR_NOTFOUND;
+    std::memcpy(out, &fence().element, mdlElement_size(&fence().element));
+    return SUCCESS;
+}
+
+StatusInt FenceManager::GetFencePoints(std::vector<DPoint3d>& points)
+{
+    if (!fence().defined)
+        return MDLERR_NOTFOUND;
+    points = fence().points;
+    return SUCCESS;
+}
+
+bool mdlFence_isDefined() { return fence().defined; }
+
+StatusInt mdlFence_fromElement(const MSElementDescr* dscr, DgnModelRefP)
+{
+    return defineFromElement(dscr, tcb->fenceView);
+}
+
+StatusInt mdlFence_fromShape(const MSElement* shape)
+{
+    if (!shape || mdlElement_getType(shape) != SHAPE_ELM)
+        return MDLERR_BADARG;
+    int n = 0;
+    if (mdlLinear_extract(nullptr, &n, shape, nullptr) != SUCCESS || n < 3)
+        return MDLERR_BADARG;
+    Fence& f = fence();
+    f.points.resize(size_t(n));
+    mdlLinear_extract(f.points.data(), &n, shape, nullptr);
+    closeOutline(f.points);
+    f.defined = true;
+    f.byElement = false;
+    return SUCCESS;
+}
+
+StatusInt mdlFence_clear(bool)
+{
+    fence() = Fence();
+    return SUCCESS;
+}
+
+/* ---- clips ---- */
+
+StatusInt mdlClip_getFence(ClipVectorPtr* clip)
+{
+    if (!clip)
+        return MDLERR_BADARG;
+    if (!fence().defined)
+        return MDLERR_NOTFOUND;
+    *clip = new ClipVector(fence().points, (tcb->fenceFlags & TCB_FENCE_OUTSIDE) != 0);
+    return SUCCESS;
+}
+
+bool mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipVector* clip, int, bool acceptOverlap)
+{
+    if (overlap)
+        *overlap = false;
+    if (!dscr || !clip || clip->GetPoints().size() < 3)
+        return false;
+    if ((dscr->el.ehdr.flags & ELMHDR_GRAPHIC) && (dscr->el.hdr.dhdr.props & ELMPROP_3D))
+        return false;
+    Sides s;
+    classify(s, dscr, clip->GetPoints());
+    if (!s.any)
+        return false;
+    bool crosses = s.cross || (s.in && s.out);
+    if (overlap)
+        *overlap = crosses;
+    bool wholly = clip->IsOutside() ? !s.in && !s.cross : !s.out && !s.cross;
+    return wholly || (crosses && acceptOverlap);
+}
+
+StatusInt mdlClip_getRefBoundary(ClipVectorPtr* clip, DgnModelRefP model, int)
+{
+    if (!clip || !model)
+        return MDLERR_BADARG;
+    auto it = refBoundaries().find(model);
+    if (it == refBoundaries().end())
+        return MDLERR_NOTFOUND;
+    *clip = new ClipVector(it->second, false);
+    return SUCCESS;
+}
+
+namespace hostTesting {
+
+void setRefBoundary(DgnModelRefP model, const std::vector<DPoint3d>& outline)
+{
+    if (outline.empty())
+        refBoundaries().erase(model);
+    else
+    {
+        std::vector<DPoint3d> pts = outline;
+        closeOutline(pts);
+        refBoundaries()[model] = pts;
+    }
+}
+
+void resetFence()
+{
+    fence() = Fence();
+    refBoundaries().clear();
+    tcb->fenceView = 0;
+    tcb->fenceFlags = 0;
+}
+
+} // namespace hostTesting
+
+/* ---- vertices, shapes, drawing ---- */
+
+StatusInt mdlLinear_extract(DPoint3d* points, int* count, const MSElement* el, DgnModelRefP)
+{
+    if (!el || !count)
+        return MDLERR_BADARG;
+    const UInt8* rec = el->bytes;
+    int type = mdlElement_getType(el);
+    bool d3 = (el->ehdr.flags & ELMHDR_GRAPHIC) && (el->hdr.dhdr.props & ELMPROP_3D);
+    UInt32 step = d3 ? 24 : 16, bytes = mdlElement_size(el);
+    UInt32 first = 0, n = 0;
+    switch (type)
+    {
+    case LINE_ELM:
+        first = 104, n = 2;
+        break;
+    case LINE_STRING_ELM: case SHAPE_ELM: case CURVE_ELM: case POINT_STRING_ELM:
+        if (bytes < 112)
+            return MDLERR_BADELEMENT;
+        first = 112, n = rd32(rec + 104);
+        break;
+    default:
+        return MDLERR_BADELEMENT;
+    }
+    if (bytes < first + n * step)
+        return MDLERR_BADELEMENT;
+    if (points)
+        for (UInt32 i = 0; i < n; ++i)
+        {
+            const UInt8* p = rec + first + i * step;
+            points[i] = {rdDouble(p), rdDouble(p + 8), d3 ? rdDouble(p + 16) : 0.0};
+        }
+    *count = int(n);
+    return SUCCESS;
+}
+
+StatusInt ShapeHandler::CreateShapeElement(MSElement* out, const MSElement* templateEl, const DPoint3d* points,
+                                           size_t count)
+{
+    if (!out || !points || count < 3)
+        return MDLERR_BADARG;
+    std::vector<DPoint3d> pts(points, points + count);
+    closeOutline(pts);
+    return mdlShape_create(out, templateEl, pts.data(), int(pts.size()), 0);
+}
+
+void mdlElement_display(const MSElement* el, int drawMode)
+{
+    if (!el)
+        return;
+    MSElementDescr* d = nullptr;
+    if (mdlElmdscr_new(&d, nullptr, el) != SUCCESS)
+        return;
+    mdlElmdscr_display(d, mdlModelRef_getActive(), drawMode);
+    mdlElmdscr_freeAll(&d);
+}
+
+double mdlVec_distance(const DPoint3d* a, const DPoint3d* b)
+{
+    if (!a || !b)
+        return 0;
+    return std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z));
+}
