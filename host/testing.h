@@ -33,8 +33,14 @@ struct MessageBoxRecord
     int          icon;
     int          answer;
     bool         scripted;
+    std::wstring title = {};   /* titled boxes: */
+    int          choice = -1;  /* the radio choice after the box */
+    bool         toggle = false;
 };
 void pushAnswer(int action);
+/* Titled boxes: the next radio choice and toggle state; without one the preset stays. */
+void pushChoiceAnswer(int choice);
+void pushToggleAnswer(bool on);
 void clearAnswers();
 size_t pendingAnswers();
 /* One answer a line (OK, Cancel, Yes, No or the action number); '#' starts a comment.

@@ -27,6 +27,16 @@
 /* Shows a message box and returns the action of the button pressed. */
 int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon);
 
+/* Titled boxes with a toggle and, for -1302, radio choices. */
+#define MSGBOX_OKCANCEL_TOGGLE_1301 (-1301)   /* OK ("Yes"), Cancel ("No"), a toggle */
+#define MSGBOX_RADIO_TOGGLE_1302    (-1302)   /* OK, Cancel, radio choices, a toggle */
+#define MSGBOX_OKCANCEL_TOGGLE_1304 (-1304)   /* OK, Cancel, a toggle */
+/* Shows a titled box; choices (null-terminated texts, or null) pick one into *choice,
+   which holds the preset; toggleLabel (or null) shows a toggle whose state is in *toggle
+   before and after. Returns the action of the button pressed. */
+int mdlDialog_openChoiceBox(int dialogId, const MSWChar* title, const MSWChar* text, const MSWChar* const* choices,
+                            int* choice, const MSWChar* toggleLabel, bool* toggle, int icon);
+
 /* ==== The dialog manager (headless) ================================================= */
 #include "mdlResource.h"
 

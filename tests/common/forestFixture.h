@@ -2,6 +2,7 @@
 // links them, freed with the owner.
 #pragma once
 #include <cstring>
+#include <string>
 #include "featureForest.h"
 #include "featureRecord.h"
 #include "mdlHeap.h"
@@ -71,5 +72,24 @@ public:
         }
     }
 };
+
+// "name(children),next" for a chain; a node whose back links disagree with where it was
+// reached from shows as "!name".
+inline std::string chainShape(const Feature* chain, const Feature* parent = nullptr)
+{
+    std::string out;
+    const Feature* previous = nullptr;
+    for (const Feature* n = chain; n; previous = n, n = n->pNext)
+    {
+        if (!out.empty())
+            out += ',';
+        if (n->pPrevious != previous || n->pParent != parent)
+            out += '!';
+        out += n->dialog.cNameA;
+        if (n->pFirstChild)
+            out += '(' + chainShape(n->pFirstChild, n) + ')';
+    }
+    return out;
+}
 
 }

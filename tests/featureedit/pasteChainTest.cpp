@@ -14,24 +14,7 @@ namespace pastetest {
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 using foresttest::Forest;
 
-// "name(children),next" for a chain; a node whose back links disagree with where it was
-// reached from shows as "!name".
-std::string shape(const Feature* chain, const Feature* parent = nullptr)
-{
-    std::string out;
-    const Feature* previous = nullptr;
-    for (const Feature* n = chain; n; previous = n, n = n->pNext)
-    {
-        if (!out.empty())
-            out += ',';
-        if (n->pPrevious != previous || n->pParent != parent)
-            out += '!';
-        out += n->dialog.cNameA;
-        if (n->pFirstChild)
-            out += '(' + shape(n->pFirstChild, n) + ')';
-    }
-    return out;
-}
+using foresttest::chainShape;
 
 Feature* find(Feature* list, const char* name)
 {
@@ -119,7 +102,7 @@ TEST(PasteChain, EveryAnchorKindAndFlagLinksTheChainBothWays)
         Feature* anchor = c.anchor ? find(s.forest.head, c.anchor) : nullptr;
         ASSERT_TRUE(!c.anchor || anchor);
         EXPECT_EQ(0, feature_pasteChainByFeature(s.forest.head, s.chain, anchor, c.flags, false));
-        EXPECT_EQ(c.want, shape(s.forest.head));
+        EXPECT_EQ(c.want, chainShape(s.forest.head));
     }
 }
 
@@ -154,17 +137,17 @@ TEST(PasteChain, ByIdFindsTheAnchorAndNullArgumentsAreRefused)
         Scene s;
         const int aId = find(s.forest.head, "a")->iId;
         EXPECT_EQ(0, feature_pasteChainById(s.forest.head, s.chain, aId, 12, true));
-        EXPECT_EQ("T(G1(a,X,Y(y1),b),G0,c,d)", shape(s.forest.head));
+        EXPECT_EQ("T(G1(a,X,Y(y1),b),G0,c,d)", chainShape(s.forest.head));
         EXPECT_EQ(3, s.chain->iId);
     }
     {
         Scene s;
-        const std::string before = shape(s.forest.head);
+        const std::string before = chainShape(s.forest.head);
         EXPECT_EQ(32768, feature_pasteChainByFeature(nullptr, s.chain, nullptr, 12, true));
         EXPECT_EQ(0, feature_pasteChainById(nullptr, s.chain, 1, 12, true));
         EXPECT_EQ(0, feature_pasteChainByFeature(s.forest.head, nullptr, find(s.forest.head, "a"), 12, true));
         EXPECT_EQ(0, feature_pasteChainById(s.forest.head, nullptr, 2, 12, true));
-        EXPECT_EQ(before, shape(s.forest.head));
+        EXPECT_EQ(before, chainShape(s.forest.head));
         EXPECT_EQ(nullptr, s.chain->pPrevious);
         Forest::freeList(s.chain);
     }

@@ -29,6 +29,17 @@ int qxStringToken_getTTokenExt(TChar* out, const TChar* in, const TChar* skip, c
                                const TChar* separators, const TChar* stop, const TChar* quote);
 int qxStringToken_getCSV(WChar* out, const WChar* in, const WChar* skip, const WChar* trim, const WChar* remove,
                          const WChar* separators, const WChar* stop, const WChar* quote, int count);
+
+/* The next member of a separated list (double quotes group a member) into out, cut to max
+   characters; *p moves past it. false at the end of the list. */
+static inline bool qxStringToken_nextListMember(const WChar** p, WChar* out, int max, const WChar* separator)
+{
+    int used = qxStringToken_getCSV(out, *p, nullptr, nullptr, nullptr, separator, nullptr, L"\"", max);
+    if (used <= 0)
+        return false;
+    *p += used;
+    return true;
+}
 int qxStringToken_getATokenExtN(char* out, const char* in, const char* skip, const char* trim, const char* remove,
                                 const char* separators, const char* stop, const char* quote, int count);
 int qxStringToken_getATokenExt(char* out, const char* in, const char* skip, const char* trim, const char* remove,

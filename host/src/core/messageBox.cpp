@@ -13,6 +13,8 @@ namespace {
 struct Boxes
 {
     std::deque<int>                                          answers;
+    std::deque<int>                                          choices;
+    std::deque<bool>                                         toggles;
     std::vector<hostTesting::MessageBoxRecord>               shown;
     std::function<void(const hostTesting::MessageBoxRecord&)> observer;
 };
@@ -25,10 +27,10 @@ Boxes& boxes()
 
 } // namespace
 
-int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon)
+/* answers the box from the queue (else its default) and records it */
+static int answerBox(hostTesting::MessageBoxRecord& rec)
 {
     Boxes& b = boxes();
-    hostTesting::MessageBoxRecord rec{dialogId, text ? text : L"", icon, 0, false};
     if (!b.answers.empty())
     {
         rec.answer = b.answers.front();
@@ -36,13 +38,44 @@ int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon)
         b.answers.pop_front();
     }
     else
-        rec.answer = hostTesting::defaultAnswer(dialogId);
+        rec.answer = hostTesting::defaultAnswer(rec.id);
     b.shown.push_back(rec);
     hostUi::record(hostTesting::HostEvent::MessageBox, rec.text, rec.scripted ? L"" : L"default",
-                   static_cast<UInt64>(static_cast<Int64>(dialogId)), rec.answer);
+                   static_cast<UInt64>(static_cast<Int64>(rec.id)), rec.answer);
     if (b.observer)
         b.observer(rec);
     return rec.answer;
+}
+
+int mdlDialog_openMessageBox(int dialogId, const MSWChar* text, int icon)
+{
+    hostTesting::MessageBoxRecord rec{dialogId, text ? text : L"", icon, 0, false};
+    return answerBox(rec);
+}
+
+int mdlDialog_openChoiceBox(int dialogId, const MSWChar* title, const MSWChar* text, const MSWChar* const* choices,
+                            int* choice, const MSWChar* toggleLabel, bool* toggle, int icon)
+{
+    Boxes& b = boxes();
+    if (choices && choice && !b.choices.empty())
+    {
+        int count = 0;
+        while (choices[count])
+            ++count;
+        if (b.choices.front() >= 0 && b.choices.front() < count)
+            *choice = b.choices.front();
+        b.choices.pop_front();
+    }
+    if (toggleLabel && toggle && !b.toggles.empty())
+    {
+        *toggle = b.toggles.front();
+        b.toggles.pop_front();
+    }
+    hostTesting::MessageBoxRecord rec{dialogId, text ? text : L"", icon, 0, false};
+    rec.title = title ? title : L"";
+    rec.choice = choices && choice ? *choice : -1;
+    rec.toggle = toggleLabel && toggle && *toggle;
+    return answerBox(rec);
 }
 
 namespace hostTesting {
@@ -60,7 +93,14 @@ int defaultAnswer(int dialogId)
 }
 
 void pushAnswer(int action) { boxes().answers.push_back(action); }
-void clearAnswers() { boxes().answers.clear(); }
+void pushChoiceAnswer(int choice) { boxes().choices.push_back(choice); }
+void pushToggleAnswer(bool on) { boxes().toggles.push_back(on); }
+void clearAnswers()
+{
+    boxes().answers.clear();
+    boxes().choices.clear();
+    boxes().toggles.clear();
+}
 size_t pendingAnswers() { return boxes().answers.size(); }
 const std::vector<MessageBoxRecord>& messageBoxes() { return boxes().shown; }
 void clearMessageBoxes() { boxes().shown.clear(); }

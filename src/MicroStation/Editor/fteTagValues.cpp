@@ -13,13 +13,9 @@ static bool isKeyword(const wchar_t* tags)
 
 /* The next member of a comma list (double quotes allowed) cut to max characters; false at
    the end of the list. */
-static bool nextMember(const wchar_t*& p, wchar_t* out, int max)
+static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
 {
-    int used = qxStringToken_getCSV(out, p, nullptr, nullptr, nullptr, L",", nullptr, L"\"", max);
-    if (used <= 0)
-        return false;
-    p += used;
-    return true;
+    return qxStringToken_nextListMember(&p, out, max, separator);
 }
 
 int fteDialog_findTagPairIndex(const wchar_t* setName, const wchar_t* tagName, const wchar_t* pairs)

@@ -1,7 +1,23 @@
-/* Structural edits of the feature forest: linking chains into a tree. */
+/* Structural edits of the feature forest: linking, deleting, moving and copying. */
 #include "featureEdit.h"
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <string>
+#include "featureCreate.h"
 #include "featureForest.h"
+#include "featureKeyinBuild.h"
+#include "featureKeyinParse.h"
 #include "featureRecord.h"
+#include "featureSymbField.h"
+#include "featureTypes.h"
+#include "mainSettings.h"
+#include "mdlDialog.h"
+#include "mdlHeap.h"
+#include "qxData.h"
+#include "qxStringArray.h"
+#include "qxStringDynamic.h"
 
 typedef QXLIB_SYMBOLOGYFEATURE Feature;
 
@@ -60,6 +76,9 @@ int feature_pasteChainByFeature(Feature* list, Feature* chain, Feature* anchor, 
     }
     else
     {
+        // the caller's head would be left pointing into the middle of the top chain
+        if (before && !anchor->pParent && !anchor->pPrevious)
+            return 32768;
         Feature* parent = anchor->pParent;
         setChainParent(chain, parent, anchor->iParentId);
         if (before)
@@ -82,4 +101,456 @@ int feature_pasteChainById(Feature* list, Feature* chain, int anchorId, int past
     if (!list || !chain)
         return 0;
     return feature_pasteChainByFeature(list, chain, feature_getById(list, anchorId), pasteFlags, renumber);
+}
+
+int feature_detachFeature(Feature* record)
+{
+    if (!record)
+        return 32768;
+    if (record->pParent && record->pParent->pFirstChild == record)
+        record->pParent->pFirstChild = record->pNext;
+    if (record->pPrevious)
+        record->pPrevious->pNext = record->pNext;
+    if (record->pNext)
+        record->pNext->pPrevious = record->pPrevious;
+    record->pNext = record->pPrevious = record->pParent = nullptr;
+    return 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Destroying and deleting
+----------------------------------------------------------------------------------*/
+/* 1 while the user wants to be asked before a non-empty group goes */
+static int s_promptMultiDelete = 0;
+
+static void freeChain(Feature* chain)
+{
+    while (chain)
+    {
+        Feature* next = chain->pNext;
+        freeChain(chain->pFirstChild);
+        dlmSystem_mdlFree(chain);
+        chain = next;
+    }
+}
+
+static void freeSubtree(Feature* record)
+{
+    feature_detachFeature(record);
+    freeChain(record);
+}
+
+int featureTable_destroyList(Feature** head)
+{
+    if (!head)
+        return 32768;
+    freeChain(*head);
+    *head = nullptr;
+    return 0;
+}
+
+int featureTable_destroyChain(Feature** head, Feature* record)
+{
+    if (!head || !record || !featureTable_containsFeature(*head, record))
+        return 32768;
+    if (*head == record)
+        *head = record->pNext;
+    freeSubtree(record);
+    return 0;
+}
+
+static bool confirmGroupDelete(const Feature* group)
+{
+    SYMB_FIELD_WIDE_VAR(name, group->dialog.cNameA);
+    std::wstring text = L"WARNING: Group:\n'";
+    text += name.s;
+    text += L"'\nis not empty. Do you wish to delete all features and sub-groups within this group?";
+    bool dontShow = false;
+    int answer = mdlDialog_openChoiceBox(MSGBOX_OKCANCEL_TOGGLE_1304, L"Quillmarsh Delete Operation", text.c_str(),
+                                         nullptr, nullptr, L"Do not show me again.", &dontShow,
+                                         MSGBOX_ICON_WARNING);
+    if (answer != ACTIONBUTTON_OK)
+        return false;
+    if (dontShow)
+        s_promptMultiDelete = 0;
+    return true;
+}
+
+int featureFunc_delete(Feature* record)
+{
+    if (!record)
+        return 32768;
+    if (feature_isGroup(record) && record->pFirstChild && s_promptMultiDelete == 1 && !confirmGroupDelete(record))
+        return 32768;
+    while (Feature* child = record->pFirstChild)
+        if (featureFunc_delete(child) != 0)
+            return 32768;   // a refused subgroup keeps its ancestors
+    freeSubtree(record);
+    return 0;
+}
+
+int feature_deleteById(Feature* list, int id)
+{
+    Feature* record = feature_getById(list, id);
+    return record ? featureFunc_delete(record) : 32768;
+}
+
+static int deleteQuietly(Feature* record, void*)
+{
+    freeSubtree(record);
+    return 0;
+}
+
+static int clearFlags(Feature* record, void* mask)
+{
+    return featureFunc_clearFlag(record, *static_cast<const UInt32*>(mask));
+}
+
+int featureList_deleteAndClearByFlag(Feature* list, UInt32 mask)
+{
+    if (!list)
+        return 32768;
+    featureTable_modifyFeaturesByFlag(list, deleteQuietly, nullptr, true, mask);
+    featureTable_modifyFeatureList(list, clearFlags, &mask);
+    return 0;
+}
+
+int feature_promptMultiDeleteFlag(int value, bool set)
+{
+    if (!set)
+        return s_promptMultiDelete;
+    s_promptMultiDelete = value;
+    return 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Moving
+----------------------------------------------------------------------------------*/
+int feature_moveFeature(Feature* list, Feature* record, Feature* anchor, int pasteFlags)
+{
+    if (!list || !record || !anchor || record == anchor)
+        return 32768;
+    feature_detachFeature(record);
+    return feature_pasteChainByFeature(list, record, anchor, pasteFlags, true);
+}
+
+int featureFunc_moveFeature(Feature* record, va_list args)
+{
+    const int direction = va_arg(args, int);
+    if (!record || !record->pParent)
+        return 0;
+    Feature* anchor = nullptr;
+    int flags = FEATURE_PASTE_BESIDE;
+    switch (direction)
+    {
+    case FEATURE_MOVE_TOP:
+        anchor = record->pParent->pFirstChild;
+        flags |= FEATURE_PASTE_BEFORE;
+        break;
+    case FEATURE_MOVE_UP:
+        anchor = record->pPrevious;
+        flags |= FEATURE_PASTE_BEFORE;
+        break;
+    case FEATURE_MOVE_DOWN:
+        anchor = record->pNext;
+        while (anchor && anchor->pNext && featureFunc_checkFlag(anchor, QXFEATURE_FLAG_Selected))
+            anchor = anchor->pNext;
+        break;
+    case FEATURE_MOVE_BOTTOM:
+        anchor = record->pNext ? feature_getLastSibling(record) : nullptr;
+        break;
+    default:
+        return 0;
+    }
+    if (!anchor || anchor == record)
+        return 0;
+    Feature* list = gSettings.featureForest ? gSettings.featureForest : feature_getFirstSibling(feature_getTopParent(record));
+    if (feature_moveFeature(list, record, anchor, flags) == 0)
+    {
+        featureFunc_setSelected(record, false);
+        featureFunc_setSpecialOps(record, true);
+    }
+    return 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Copying
+----------------------------------------------------------------------------------*/
+/* a copy of source with its flags under the target record whose id is parentId */
+static Feature* addCopyUnder(Feature* target, const Feature* source, int parentId)
+{
+    Feature* copy = feature_addNew(target, &source->dialog, parentId, source->iFlags);
+    if (copy)
+    {
+        copy->iId = source->iId;
+        copy->iParentId = parentId;
+    }
+    return copy;
+}
+
+int featureFunc_copyFeature(Feature* source, void* targetList)
+{
+    auto* target = static_cast<Feature*>(targetList);
+    if (!source || !target)
+        return 32768;
+    return addCopyUnder(target, source, source->pParent ? source->pParent->iId : 0) ? 0 : 32768;
+}
+
+static Feature* newRootNamedLike(const Feature* record)
+{
+    Feature* root = featureTable_createList(nullptr);
+    if (root)
+        std::memcpy(root->dialog.cNameA, record->dialog.cNameA, sizeof root->dialog.cNameA);
+    return root;
+}
+
+Feature* feature_copyChain(Feature* record)
+{
+    if (!record)
+        return nullptr;
+    Feature* root = newRootNamedLike(record);
+    if (!root)
+        return nullptr;
+    // the top copy hangs from the root; its descendants find their parents by the source ids
+    Feature* top = addCopyUnder(root, record, 0);
+    bool failed = !top;
+    if (top)
+    {
+        top->iParentId = 0;
+        if (record->pFirstChild && featureTable_modifyFeatureList(record->pFirstChild, featureFunc_copyFeature, root))
+            failed = true;
+    }
+    if (failed)
+    {
+        featureTable_destroyList(&root);
+        return nullptr;
+    }
+    return root;
+}
+
+struct SiblingCopy
+{
+    Feature*       root;
+    const Feature* topParent;
+};
+
+static int copyUnderSourceParent(Feature* source, void* data)
+{
+    auto* copy = static_cast<SiblingCopy*>(data);
+    const int parentId = source->pParent == copy->topParent ? 0 : source->pParent->iId;
+    return addCopyUnder(copy->root, source, parentId) ? 0 : 32768;
+}
+
+Feature* feature_copyChainWithSiblings(Feature* record)
+{
+    if (!record)
+        return nullptr;
+    int last = 0;   // the record gets 1
+    featureTable_modifyFeatureList(record, featureFunc_addId, &last);
+    SiblingCopy copy{newRootNamedLike(record), record->pParent};
+    if (!copy.root)
+        return nullptr;
+    if (featureTable_modifyFeatureList(record, copyUnderSourceParent, &copy))
+    {
+        featureTable_destroyList(&copy.root);
+        return nullptr;
+    }
+    featureTable_addListIds(copy.root);
+    return copy.root;
+}
+
+int featureFunc_copyFeatureBetweenTables(Feature* source, va_list args)
+{
+    Feature* target = va_arg(args, Feature*);
+    Feature* anchor = va_arg(args, Feature*);
+    const int pasteMode = va_arg(args, int);
+    if (!source || !target)
+        return 32768;
+    Feature* copy = anchor ? feature_addNewExt(target, &source->dialog, anchor, pasteMode, source->iFlags)
+                           : feature_addNew(target, &source->dialog, source->pParent ? source->pParent->iId : 0,
+                                            source->iFlags);
+    if (!copy)
+        return 32768;
+    featureTable_addListIds(target);
+    return 0;
+}
+
+int featureCopy_rangesText(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source)
+{
+    if (!target || !source)
+        return 0;
+#define COPY_RANGE_(f) std::memcpy(target->f, source->f, sizeof target->f);
+    COPY_RANGE_(cLevelRangeA) COPY_RANGE_(cColourRangeA) COPY_RANGE_(cWeightRangeA) COPY_RANGE_(cStyleRangeA)
+    COPY_RANGE_(cCellXScaleRangeA) COPY_RANGE_(cCellYScaleRangeA) COPY_RANGE_(cCellZScaleRangeA)
+    COPY_RANGE_(cFontRangeA) COPY_RANGE_(cTextWidthRangeA) COPY_RANGE_(cTextHeightRangeA)
+    COPY_RANGE_(cTextStyleRangeA) COPY_RANGE_(cDimStyleRangeA)
+#undef COPY_RANGE_
+    target->iRangeWildcardLevel = source->iRangeWildcardLevel;
+    return 0;
+}
+
+int featureCopy_rangesToggles(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source)
+{
+    if (!target || !source)
+        return 0;
+    QXLIB_SYMBOLOGYCHECKS& t = target->checks;
+    const QXLIB_SYMBOLOGYCHECKS& s = source->checks;
+    t.iDraftByRanges = s.iDraftByRanges;
+    t.iLevelRange = s.iLevelRange;
+    t.iColourRange = s.iColourRange;
+    t.iWeightRange = s.iWeightRange;
+    t.iStyleRange = s.iStyleRange;
+    t.iTextWidthRange = s.iTextWidthRange;
+    t.iTextHeightRange = s.iTextHeightRange;
+    t.iCellXScaleRange = s.iCellXScaleRange;
+    t.iCellYScaleRange = s.iCellYScaleRange;
+    t.iCellZScaleRange = s.iCellZScaleRange;
+    t.biScaleLock = s.biScaleLock;
+    return 0;
+}
+
+int featureFunc_copyFeatureOptions(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source)
+{
+    const bool shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+    if (!target || !source || !feature_typesAreCompatible(target->iType, source->iType, shapesAsLinear))
+        return 0;
+    std::string keyin(target->cKeyinA, strnlen(target->cKeyinA, sizeof target->cKeyinA));
+    keyin.append(source->cKeyinA, strnlen(source->cKeyinA, sizeof source->cKeyinA));
+    if (keyin.size() > FEATUREKEYIN_MAX)
+        keyin.resize(FEATUREKEYIN_MAX);
+
+    QXLIB_ELEMENTSYMBOLOGY& t = target->required;
+    const QXLIB_ELEMENTSYMBOLOGY& s = source->required;
+    t.iDraftScaleMode = s.iDraftScaleMode;
+    t.iCellScaleMode = s.iCellScaleMode;
+    t.iAnnotationScaleOn = s.iAnnotationScaleOn;
+    const Int32 placement = QXSYMB_CELL_ABSOLUTE | QXSYMB_CELL_RELATIVE;
+    t.iCellFlags = (t.iCellFlags & ~placement) | (s.iCellFlags & placement);
+    std::memcpy(target->checks.iElmTypes, source->checks.iElmTypes, sizeof target->checks.iElmTypes);
+    target->checks.iCellType = source->checks.iCellType;
+    target->checks.iCellLibraryChecksum = source->checks.iCellLibraryChecksum;
+    target->checks.iIgnoreItemTypes = source->checks.iIgnoreItemTypes;
+    target->checks.iDataFieldCount = source->checks.iDataFieldCount;
+    featureCopy_rangesText(target, source);
+    featureCopy_rangesToggles(target, source);
+
+    auto wide = std::unique_ptr<wchar_t[]>(new (std::nothrow) wchar_t[FEATUREKEYIN_MAX + 1]);
+    if (!wide)
+        return 0;
+    symbText_fromField(wide.get(), FEATUREKEYIN_MAX + 1, keyin.c_str(), keyin.size());
+    featureKeyin_getDialogFromKeyin(target, wide.get(), shapesAsLinear, false, false, nullptr, nullptr);
+    featureKeyin_getKeyinFromDialog(target, target->cKeyinA);
+    return 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Chains and counts
+----------------------------------------------------------------------------------*/
+static bool chainsTo(const char* action, int mode, const TChar* fullName)
+{
+    if (mode != QXFEATURE_POSTPLACE_Feature || !action[0])
+        return false;
+    TChar name[256];
+    qxData_textFromCp1252Field(name, 256, action, 254);
+#if QX_WIDE_TEXT
+    return wcscasecmp(name, fullName) == 0;
+#else
+    return strcasecmp(name, fullName) == 0;
+#endif
+}
+
+static std::wstring wideOf(const TChar* text)
+{
+#if QX_WIDE_TEXT
+    return text;
+#else
+    std::wstring out(std::strlen(text) + 1, L'\0');
+    mdlCnv_convertMultibyteToUnicode(text, -1, out.data(), int(out.size()));
+    out.resize(std::wcslen(out.c_str()));
+    return out;
+#endif
+}
+
+int featureFunc_checkDeletedChain(Feature* record, void* data)
+{
+    auto* args = static_cast<FEATURE_DELETECHAIN_ARGS*>(data);
+    if (!record || !args || !args->deletedName)
+        return 0;
+    QXLIB_SYMBOLOGYDIALOG& d = record->dialog;
+    const bool postPlace = chainsTo(d.cPostPlaceA, d.iPostPlaceMode, args->deletedName);
+    const bool onReset = chainsTo(d.cOnResetA, d.iOnResetMode, args->deletedName);
+    if (!postPlace && !onReset)
+        return 0;
+
+    TChar* caller = nullptr;
+    feature_buildFullPathNameExt(&caller, record, true, true);
+    qxStringArray_addString(caller ? caller : TEXT(""), &args->callers, &args->callerCount);
+
+    int choice = args->choice;
+    if (!(args->forAll && choice >= 0))
+    {
+        std::wstring text = L"WARNING: The deleted feature:\n '" + wideOf(args->deletedName) +
+                            L"'\nis part of a feature chain called by the feature:\n " +
+                            wideOf(caller ? caller : TEXT("")) + L"\nHow do you wish to continue?";
+        static const MSWChar* const choices[] = {
+            L"Don't delete this feature",
+            L"Delete the feature and remove the feature chain from all features that call it",
+            L"Don't delete anything, abort the current delete operation", nullptr};
+        choice = 0;
+        bool forAll = false;
+        int answer = mdlDialog_openChoiceBox(MSGBOX_RADIO_TOGGLE_1302, L"Quillmarsh Delete Feature", text.c_str(),
+                                             choices, &choice, L"Do this for all deleted features", &forAll,
+                                             MSGBOX_ICON_WARNING);
+        if (answer != ACTIONBUTTON_OK)
+            choice = -1;   // cancelled: the record stays as it is
+        else if (forAll)
+        {
+            args->choice = choice;
+            args->forAll = true;
+        }
+    }
+    qxStringDynamic_free(&caller);
+
+    switch (choice)
+    {
+    case 0:
+        ++args->keptChains;
+        return 0;
+    case 1:
+        if (postPlace)
+        {
+            d.cPostPlaceA[0] = 0;
+            d.checks.iPostPlace = 0;
+        }
+        if (onReset)
+        {
+            d.cOnResetA[0] = 0;
+            d.checks.iOnReset = 0;
+        }
+        ++args->clearedChains;
+        return 0;
+    case 2:
+        return 32768;
+    default:
+        return 0;
+    }
+}
+
+int featureFunc_countByFlag(Feature* record, void* data)
+{
+    auto* args = static_cast<FEATURE_FLAGCOUNT_ARGS*>(data);
+    if (!record || !args || record->dialog.iType == QXFEATURE_TYPE_Separator)
+        return 0;
+    ++args->total;
+    if (featureFunc_checkFlag(record, args->mask))
+        ++args->flagged;
+    return 0;
+}
+
+int featureFunc_setAllParentFoldersOpen(Feature* record, bool open)
+{
+    for (; record; record = record->pNext)
+        if (feature_isGroup(record))
+            featureFunc_setFolderOpen(record, open);
+    return 0;
 }

@@ -1,6 +1,8 @@
 /* Structural edits of the feature forest. */
 #pragma once
+#include <cstdarg>
 #include "qxFeature.h"
+#include "qxTypes.h"
 
 /* Paste flags: before the anchor (or as a group's first children), beside a group anchor
    instead of into it. Callers pass 12 for after the anchor (or as its last children). */
@@ -15,3 +17,85 @@ int feature_pasteChainByFeature(QXLIB_SYMBOLOGYFEATURE* list, QXLIB_SYMBOLOGYFEA
 /* the same with the anchor found by id; 0 when the list or chain is null */
 int feature_pasteChainById(QXLIB_SYMBOLOGYFEATURE* list, QXLIB_SYMBOLOGYFEATURE* chain, int anchorId,
                            int pasteFlags, bool renumber);
+
+/* ---- linking ---- */
+/* Unlinks the record from its siblings and parent; its own children stay with it. 0; 32768 for null. */
+int feature_detachFeature(QXLIB_SYMBOLOGYFEATURE* record);
+
+/* ---- destroying and deleting ---- */
+/* Frees the chain at *head with all descendants and nulls *head. 0; 32768 for a null address. */
+int featureTable_destroyList(QXLIB_SYMBOLOGYFEATURE** head);
+/* Frees the record with its children when it belongs to the list at *head, moving *head on
+   when it was the head. 0; 32768 when it does not belong or an argument is null. */
+int featureTable_destroyChain(QXLIB_SYMBOLOGYFEATURE** head, QXLIB_SYMBOLOGYFEATURE* record);
+/* Deletes the record and its descendants; a non-empty group asks first (box -1304) while the
+   multi-delete prompt flag is 1. 0; 32768 for null or when the user declines. */
+int featureFunc_delete(QXLIB_SYMBOLOGYFEATURE* record);
+int feature_deleteById(QXLIB_SYMBOLOGYFEATURE* list, int id);
+/* Deletes, children first, the records sharing a bit with mask, then clears those bits on
+   the rest. 0; 32768 for a null list. */
+int featureList_deleteAndClearByFlag(QXLIB_SYMBOLOGYFEATURE* list, UInt32 mask);
+/* set: stores value as the prompt flag and returns 0; otherwise returns the flag. */
+int feature_promptMultiDeleteFlag(int value, bool set);
+
+/* ---- moving ---- */
+#define FEATURE_MOVE_TOP    2500
+#define FEATURE_MOVE_UP     2501
+#define FEATURE_MOVE_DOWN   2502
+#define FEATURE_MOVE_BOTTOM 2503
+/* Detaches the record and pastes it at the anchor, renumbering the list. 0; 32768 for a
+   missing argument or when record is the anchor. */
+int feature_moveFeature(QXLIB_SYMBOLOGYFEATURE* list, QXLIB_SYMBOLOGYFEATURE* record,
+                        QXLIB_SYMBOLOGYFEATURE* anchor, int pasteFlags);
+/* Walk callback, (int direction): moves the record within its group, then clears its
+   selected flag and sets its special-operations flag. Always 0. */
+int featureFunc_moveFeature(QXLIB_SYMBOLOGYFEATURE* record, va_list args);
+
+/* ---- copying ---- */
+/* Walk callback, target list: adds a copy under the target record whose id is the source
+   parent's id, keeping the source's flags, id and parent id. 0; 32768 when the add fails. */
+int featureFunc_copyFeature(QXLIB_SYMBOLOGYFEATURE* source, void* targetList);
+/* A new table root named like the record holding a deep copy of it; null on failure. */
+QXLIB_SYMBOLOGYFEATURE* feature_copyChain(QXLIB_SYMBOLOGYFEATURE* record);
+/* The same for the record with its following siblings; the source is renumbered from 1 at
+   the record and the copy renumbered. Null on failure. */
+QXLIB_SYMBOLOGYFEATURE* feature_copyChainWithSiblings(QXLIB_SYMBOLOGYFEATURE* record);
+/* Walk callback, (QXLIB_SYMBOLOGYFEATURE* target, QXLIB_SYMBOLOGYFEATURE* anchor, int pasteMode):
+   adds a copy at the anchor, or without one under the target record whose id is the source
+   parent's id, and renumbers the target. 0; 32768 when the add fails. */
+int featureFunc_copyFeatureBetweenTables(QXLIB_SYMBOLOGYFEATURE* source, va_list args);
+/* For compatible types: appends the source's key-in text, copies its cell, element-type,
+   range and data-field options, reparses and rebuilds the key-in text. Always 0. */
+int featureFunc_copyFeatureOptions(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source);
+/* the twelve range strings and iRangeWildcardLevel */
+int featureCopy_rangesText(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source);
+/* the range switches except text style, font and dimension style */
+int featureCopy_rangesToggles(QXLIB_SYMBOLOGYDIALOG* target, const QXLIB_SYMBOLOGYDIALOG* source);
+
+/* ---- chains and counts ---- */
+/* The argument of featureFunc_checkDeletedChain. choice -1 until one is remembered. */
+struct FEATURE_DELETECHAIN_ARGS
+{
+    const TChar* deletedName;     /* full name (with root, escaped) of the feature deleted */
+    int          choice;          /* remembered: 0 keep, 1 clear the chain, 2 abort */
+    bool         forAll;          /* "Do this for all deleted features" */
+    int          keptChains;
+    int          clearedChains;
+    TChar**      callers;         /* full names of the records that chain to it */
+    int          callerCount;
+};
+/* Walk callback, FEATURE_DELETECHAIN_ARGS*: a record whose post-place or on-reset action
+   names the deleted feature is collected and, as the user chooses (box -1302), kept or
+   cleared; 32768 when the user aborts the delete. */
+int featureFunc_checkDeletedChain(QXLIB_SYMBOLOGYFEATURE* record, void* args);
+
+struct FEATURE_FLAGCOUNT_ARGS
+{
+    int    total;
+    int    flagged;
+    UInt32 mask;
+};
+/* Walk callback, FEATURE_FLAGCOUNT_ARGS*: counts records other than separators. */
+int featureFunc_countByFlag(QXLIB_SYMBOLOGYFEATURE* record, void* args);
+/* Sets or clears the folder-open flag of every group of the chain from the record on. 0. */
+int featureFunc_setAllParentFoldersOpen(QXLIB_SYMBOLOGYFEATURE* record, bool open);

@@ -176,11 +176,13 @@ struct DICTIONARY_SETTINGS_CONFIG
     double dMaxErrorScale;           /* _QUILLMARSH_MAX_ERRORSCALE, percent; 0 when not set */
     double dMinMuErrorScale;         /* _QUILLMARSH_MIN_MU_ERRORSCALE */
     UInt8  bReportRefUnscaleDims;    /* _QUILLMARSH_REPORT_REF_UNSCALE_DIMS */
+    Int32  iTableBackupMax;          /* _QUILLMARSH_TABLE_BACKUP_MAX; 0 or less: no numbered backups */
 };
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22
 
 struct QXLIB_SYMBOLOGYFEATURE;
+struct QXLIB_LINKEDLISTNODE;
 
 struct DICTIONARY_SETTINGS
 {
@@ -199,6 +201,9 @@ struct DICTIONARY_SETTINGS
     Int32                     supportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
     RgbColorDef               colourTable[256]; /* copy of the active colour table */
     DICTIONARY_SETTINGS_CONFIG config;
+    QXLIB_LINKEDLISTNODE*     tableList;       /* loaded tables (FEATURE_TABLE_INFO members), or null */
+    char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
+    MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
 };
 
 extern DICTIONARY_SETTINGS gSettings;

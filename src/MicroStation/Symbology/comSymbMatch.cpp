@@ -428,11 +428,7 @@ static bool userDataCheck(Outcome& o, const Context& x)
    end of the list. */
 static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
 {
-    int used = qxStringToken_getCSV(out, p, nullptr, nullptr, nullptr, separator, nullptr, L"\"", max);
-    if (used <= 0)
-        return false;
-    p += used;
-    return true;
+    return qxStringToken_nextListMember(&p, out, max, separator);
 }
 
 static bool listHas(const wchar_t* list, const wchar_t* item)

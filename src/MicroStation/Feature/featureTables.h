@@ -1,0 +1,111 @@
+/* The loaded feature tables: the loaded-tables list beside the forest, modified marks,
+   identity strings and content checksums for branding, sorting of sibling chains and the
+   hide and dropdown settings of groups. List members are FEATURE_TABLE_INFO records;
+   status 0 or 32768. */
+#pragma once
+#include "DgnPlatform.h"
+#include "qxFeature.h"
+#include "qxFeatureTable.h"
+#include "qxTypes.h"
+
+struct QXLIB_LINKEDLISTNODE;
+struct DICTIONARY_SETTINGS;
+
+/* sort keys of featureTable_compareForSort */
+#define FEATURETABLE_SORT_Name        0
+#define FEATURETABLE_SORT_Type        1
+#define FEATURETABLE_SORT_LevelName   4
+#define FEATURETABLE_SORT_Description 5
+
+/* hide modes of featureTable_setHidden */
+#define FEATURETABLE_HIDE_ShortMenu 0
+#define FEATURETABLE_HIDE_Draft     1
+#define FEATURETABLE_HIDE_DraftAndConform 2
+
+/* ---- lookups and folders ---- */
+/* the member whose short name equals name ignoring case, or null */
+FEATURE_TABLE_INFO* ftm_findTableByName(QXLIB_LINKEDLISTNODE* list, const wchar_t* name);
+/* _QUILLMARSH_DISCIPLINE_DICT_DIR when defined, else standardsFolder joined with the
+   discipline; folder holds MAXDIRLENGTH characters. */
+int  disciplines_getActiveDir(wchar_t* folder, const wchar_t* standardsFolder, const wchar_t* discipline);
+/* false for a name that could leave the discipline folder ("/", "\\", ":", "..", control
+   characters) or an empty one; such a name is logged */
+bool featureTable_isSafeTableName(const char* name);
+
+/* ---- backup ---- */
+/* Copies the table's dictionary into the discipline's "Backup" folder: "<name>_<n+1>"
+   after the highest numbered backup, the oldest overwritten when there are more than
+   _QUILLMARSH_TABLE_BACKUP_MAX, the table's own name when that is 0 or less. Database
+   mode only makes sure of the folder. */
+int  featureTable_backup(const char* tableName, bool removeOriginal);
+
+/* ---- forest and list ---- */
+/* A fresh forest of one root named name; the first table's record is kept (count 0, the
+   new root) as the only member when there was a list. */
+int  featureTable_initList(DICTIONARY_SETTINGS* settings, const WChar* name);
+/* Destroys the forest; with reload starts again from the former first root's name. */
+int  featureTable_flush(DICTIONARY_SETTINGS* settings, bool reload);
+
+/* ---- modified marks ---- */
+bool featureTable_areAnyModified(QXLIB_LINKEDLISTNODE* list);
+/* 0 when at least one member was set */
+int  featureTable_setModifiedAllTables(QXLIB_LINKEDLISTNODE* list, bool value);
+/* the table named after the feature's top parent */
+int  featureTable_setModifiedByFeature(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* feature, bool value);
+int  featureTable_setModifiedByTable(FEATURE_TABLE_INFO* info, bool value);
+struct FeatureTableModifiedArgs
+{
+    QXLIB_LINKEDLISTNODE* list;
+    bool                  value;
+};
+/* walk form; userData is a FeatureTableModifiedArgs */
+int  featureFunc_setModifiedTable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData);
+
+/* ---- checks against the active model ---- */
+/* What one check found missing: the names, one a line and each once, and their count. */
+struct FeatureTableMissing
+{
+    WChar*       names;   /* growing string; the caller frees it */
+    int          count;
+    DgnModelRefP model;   /* the model checked */
+};
+/* Walk callbacks over a FeatureTableMissing; always 0. */
+int  featureFunc_checkLevelName(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
+int  featureFunc_checkUDLMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
+int  featureFunc_checkFontMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
+/* The requested checks over every feature of the list; messages only when asked for and in
+   graphical runs (levels in a box that may offer to create them, line styles and fonts in
+   the message centre). Always 0. */
+int  featureTable_checkFeatureTableMapping(QXLIB_SYMBOLOGYFEATURE* list, bool checkLevels, bool ignored1,
+                                           bool checkLineStyles, bool checkFonts, bool ignored2, bool ignored3,
+                                           bool showMessages, bool offerCreateLevels);
+
+/* ---- names, strings, checksums ---- */
+/* "Feature Table: '%s'", or "Feature Tables: '%s'" with the list cut at a "," to fit size - 17 */
+int  featureTable_getAbbrevNameList(TChar* buffer, const TChar* names, int size);
+/* all short names joined by ","; the caller frees it (qxStringDynamic_freeA) */
+char* featureTableInfo_buildNamesFromList(QXLIB_LINKEDLISTNODE* list);
+/* Appends name, version and modified text (and the checksum's 40 hex digits) to the
+   growing strings given, separator ", ". */
+int  featureTableInfo_getStrings(char** names, char** versions, char** modified, char** checksums,
+                                 const FEATURE_TABLE_INFO* info);
+/* every member named in the comma list filter (ignoring case; all for "" or "*") */
+int  featureTableInfo_buildTableStringsFromList(QXLIB_LINKEDLISTNODE* list, const char* filter, char** names,
+                                                char** versions, char** modified, char** checksums);
+/* SHA-1 of the table's content: the short name, then every saved node below the root
+   (depth, stored flags, settings image); Flagged and Temporary subtrees left out. */
+int  featureTable_getChecksum(UInt32 digest[5], const FEATURE_TABLE_INFO* info);
+
+/* ---- sorting ---- */
+/* true when first must follow second; separators never move */
+bool featureTable_compareForSort(const QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_SYMBOLOGYFEATURE* second, int key);
+/* Stable gnome sort of the sibling chain holding chain; the parent's first child (or, for
+   the top chain, the forest head in gSettings) follows the new first node. */
+int  featureTable_sortSiblings(QXLIB_SYMBOLOGYFEATURE* chain, int key);
+/* all: every chain of the tree; else runs of adjacent selected siblings and every chain
+   below a selected group */
+int  featureTable_sortListInGroups(QXLIB_SYMBOLOGYFEATURE* chain, int key, bool all);
+
+/* ---- hide and dropdown ---- */
+int  featureTable_setDropdown(QXLIB_SYMBOLOGYFEATURE* feature, bool on, bool recursive);
+int  featureTable_setHidden(QXLIB_SYMBOLOGYFEATURE* feature, bool hide, int mode, bool recursive);
