@@ -96,3 +96,16 @@ StatusInt mdlSharedCell_extract(DPoint3d* origin, DPoint3d* shape, RotMatrix* ro
 /* ---- the true-scale lock of cell placement ---- */
 bool      mdlParams_getTrueScaleLock();
 void      mdlParams_setTrueScaleLock(bool on);
+
+/* ---- a placed cell's component levels ----
+   Absolute (relative false): every graphic component goes onto the base level. Relative: the
+   components keep their distances in level codes from the lowest of them, which goes onto the
+   base level's code (a component's level is looked up in the model, else in the library's
+   table). MDLERR_NOTFOUND (nothing changed) for a base level the model lacks or a code it
+   does not have; SUCCESS for a shared-cell instance (its components are its definition's);
+   MDLERR_BADARG for another element. */
+StatusInt mdlCell_fixLevels(MSElementDescr* cell, DgnModelRefP model, LevelId baseLevel, bool relative,
+                            DgnFileP library);
+/* A shared-cell instance's range from its definition's components (the active file's
+   dictionary) through its origin, scale and rotation. MDLERR_NOTFOUND without a definition. */
+StatusInt mdlSharedCell_setRange(MSElementDescr* instance, DgnModelRefP model);

@@ -58,3 +58,16 @@ Int32 mdlColor_elementColorFromRGB(const RgbColorDef* rgb, DgnModelRefP model);
    active design file's colour table gives that index as elementColor; otherwise
    elementColor is 0xFFFFFFFF. MDLERR_BADARG for a null argument or an unknown name. */
 StatusInt mdlColorDescr_setByColorName(MSColorDescr* descr, const MSWChar* name, bool lookup);
+
+/* ==== Dialog colour palettes ============================================================ */
+/* A palette of numbered colours for drawing dialog items and list rows; entries start
+   black. Each entry's descriptor carries its index as paletteIndex. */
+struct MSColorPalette;
+/* Null for fewer than one colour. */
+MSColorPalette* mdlColorPal_create(int numColors);
+void            mdlColorPal_destroy(MSColorPalette* palette);
+int             mdlColorPal_getNumColors(const MSColorPalette* palette);
+/* MDLERR_BADARG for a missing palette or colour or an index outside it. */
+StatusInt       mdlColorPal_setColor(MSColorPalette* palette, int index, const RgbColorDef* rgb);
+/* The entry's descriptor, owned by the palette; null outside it. */
+MSColorDescr*   mdlColorPal_getColorDescr(MSColorPalette* palette, int index);

@@ -437,6 +437,11 @@ StatusInt mdlDialog_mlTextGetLineCoords(int* line, int* column, MSDialog* db, in
 StatusInt mdlDialog_mlTextSetInfo(MSDialog* db, int itemIndex, int rowsShown);
 StatusInt mdlDialog_mlTextScrollToRow(MSDialog* db, int itemIndex, int row);
 int       mdlDialog_mlTextGetTopRow(MSDialog* db, int itemIndex);
+/* The insertion point of a multi-line text: a character index, -1 (or past the end) the end
+   of its text. The get form gives -1 for an item that is no multi-line text; a text set
+   later that is shorter pulls the point back to its end. */
+StatusInt mdlDialog_mlTextSetCursorPosition(MSDialog* db, int itemIndex, int charIndex);
+int       mdlDialog_mlTextGetCursorPosition(MSDialog* db, int itemIndex);
 /* List boxes: rows shown set the item's height (HOST_LIST_ROW_HEIGHT a row). */
 #define HOST_LIST_ROW_HEIGHT 12
 StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows);
@@ -510,3 +515,14 @@ int       mdlDialog_comboBoxGetIndex(RawItemHdr* rawItem);
    text, or the row's first member). With redraw the item is drawn (DITEM_MESSAGE_DRAW).
    MDLERR_BADARG for an item that is no combo box or a row the list does not have. */
 StatusInt mdlDialog_comboBoxSetIndex(RawItemHdr* rawItem, int row, bool redraw);
+
+/* ==== Tree items: selection ============================================================= */
+/* The rows of a tree item are its model's shown nodes (mdlTreeModel_getDisplayedNodeAtIndex);
+   cells are selected and walked as in list boxes. Showing another model clears the
+   selection. MDLERR_BADARG for an item that is no tree. */
+StatusInt mdlDialog_treeSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol,
+                                    bool select, bool redraw);
+StatusInt mdlDialog_treeGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem);
+
+/* A container panel item: hosts another dialog's items (cell editors of list rows). */
+#define RTYPE_ContainerPanel QM_FOURCC('c', 'P', 'n', 'l')

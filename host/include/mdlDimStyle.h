@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include "DgnPlatform.h"
 #include "WString.h"
 
@@ -342,6 +343,23 @@ enum class DimensionType : int
 
 class DimensionStyle;
 typedef std::shared_ptr<DimensionStyle> DimensionStylePtr;
+class DgnTextStyle;
+
+/* Two properties outside the typed list, each read and written by its own calls only: the
+   dimension text's text style (a text-style value) and the units definitions. Both take
+   mask bits and are kept in the table's bytes (kinds 13 and 14: the text style's id as a
+   scalar; u16 count 6 and six doubles). */
+constexpr DimStyleProp DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE = DimStyleProp(827);
+constexpr DimStyleProp DIMSTYLE_PROP_Value_Units_UNITS = DimStyleProp(1048);
+
+/* One unit of a units definition: its system (0 undefined, 1 English, 2 metric) and its
+   size as numerator over denominator of the system's base unit. */
+struct UnitDefinition
+{
+    int    system = 0;
+    double numerator = 1.0;
+    double denominator = 1.0;
+};
 
 /* Where GetByName looks: the file's table, the session's DGN libraries, or the file's
    table and then the libraries in order. */
@@ -424,6 +442,13 @@ public:
     StatusInt SetLevelProp(LevelId value, DimStyleProp prop);
     /* the same; MDLERR_NOTFOUND for an id other than 0 that the style's file lacks */
     StatusInt SetTextStyleProp(UInt32 styleId, DimStyleProp prop);
+    /* The text style itself (DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE): the style keeps the
+       text style's id, whatever table holds it (0: an empty style). The UInt32 forms above
+       read and write it too. DIMSTYLE_STATUS_BadKind for any other property. */
+    StatusInt SetTextStyleProp(const DgnTextStyle& textStyle, DimStyleProp prop);
+    /* The units definitions (DIMSTYLE_PROP_Value_Units_UNITS only): master and sub unit. */
+    StatusInt GetUnitsProp(UnitDefinition& master, UnitDefinition& sub, DimStyleProp prop) const;
+    StatusInt SetUnitsProp(const UnitDefinition& master, const UnitDefinition& sub, DimStyleProp prop);
 
     struct Value
     {
@@ -431,6 +456,7 @@ public:
         UInt64       bits = 0;                   /* every scalar kind, doubles by their bytes */
         std::wstring text;                       /* MSWCHAR */
         std::map<int, UInt16> flags;             /* TEMPLATEFLAG, by dimension type */
+        std::vector<double> numbers;             /* units definitions */
     };
     DimensionStyle(DgnFileP file, UInt32 id) : m_file(file), m_id(id) {}
 

@@ -69,6 +69,15 @@ int       mdlLinkage_deleteUsingDescr(MSElementDescr** dscr, UInt16 linkageId);
 #define LINKAGEID_Dependency 0x56D0
 /* the element carries a dependency linkage of that application id and value */
 bool      mdlDependency_hasLinkage(const MSElement* el, UInt16 appId, UInt16 appValue);
+/* The element's first dependency linkage of that application id and value: its two words
+   into out (may be null). SUCCESS, MDLERR_NOTFOUND when it has none, MDLERR_BADARG for a
+   missing element. */
+struct DependencyLinkage
+{
+    UInt16 appID;
+    UInt16 appValue;
+};
+StatusInt mdlDependency_getLinkage(DependencyLinkage* out, const MSElement* el, UInt16 appId, UInt16 appValue);
 
 /* ---- creation helpers: a record in out (template: symbology and level of in when given) ---- */
 StatusInt mdlLine_create(MSElement* out, const MSElement* in, const DPoint3d points[2]);
@@ -127,3 +136,12 @@ public:
     static StatusInt CreateShapeElement(MSElement* out, const MSElement* templateEl, const DPoint3d* points,
                                         size_t count);
 };
+
+/* Descriptor linkage forms that name the header's kind: notCellHeader tells that the
+   header is not to be taken as a cell header. The stand-in's records keep no complex
+   total length, so both kinds change the header element alone. delete: the number
+   removed. append: the header (its length covering header and data) then the data;
+   MDLERR_BADARG for a missing argument or a length of less than 2 words. */
+int       mdlLinkage_deleteUsingDescr(MSElementDescr** dscr, UInt16 linkageId, bool notCellHeader);
+StatusInt mdlLinkage_appendUsingDescr(MSElementDescr** dscr, const LinkageHeader* header, const void* data,
+                                      bool notCellHeader);

@@ -136,3 +136,8 @@ StatusInt mdlElmdscr_convertTo3D(MSElementDescr** out, const MSElementDescr* in,
    its 2 x 2 part, ELMPROP_3D cleared; 2-D and non-graphic elements copied as they are. The
    same types and statuses as mdlElmdscr_convertTo3D. */
 StatusInt mdlElmdscr_convertTo2D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);
+
+/* Puts newDscr (a single descriptor) in the place of *oldDscr in its chain or header, whatever
+   their sizes, frees the old one and sets *oldDscr to the new. MDLERR_BADARG for null
+   arguments or a new descriptor that is linked to others. */
+StatusInt mdlElmdscr_replaceDscr(MSElementDescr** oldDscr, MSElementDescr* newDscr);

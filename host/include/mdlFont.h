@@ -51,6 +51,10 @@ public:
     /* a font installed on this system (hostTesting::addSystemFont) of that name, ignoring
        case, that passes the filter; null when none. Its number is 0: a file numbers it. */
     static DgnFontCP FindSystemFont(const MSWChar* name, int filter);
+    /* the font numbers of a design file (kept by the host while it runs); null without a file */
+    static class DgnFontNumMap* GetDgnFontMapP(DgnFileP file);
+    /* the TrueType font a file falls back on: "Arial" */
+    static DgnFontCR GetDefaultTrueTypeFont();
 };
 
 /* The numbers a design file gives fonts: its font table. */

@@ -95,3 +95,9 @@ StatusInt mdlLevelIterator_setIterateType(LevelIterator* it, int type);
 /* The line style that elements drawn ByLevel on the level take; MDLERR_NOTFOUND for no
    such level, MDLERR_BADARG for a null output. */
 StatusInt mdlLevel_getElementStyle(Int32* style, DgnModelRefP model, LevelId id);
+
+/* ---- level errors ----
+   mdlLevel_create refuses with MDLERR_CAPABILITYRESTRICTION while capability 530 is off. */
+#define MDLERR_CAPABILITYRESTRICTION (-4001)
+/* The host's text for a level error (cut to size - 1 characters); every status has one. */
+StatusInt mdlLevel_getErrorMessage(MSWChar* out, int size, StatusInt error);

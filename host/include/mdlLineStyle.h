@@ -59,3 +59,10 @@ StatusInt mdlLineStyle_extractParams(LineStyleParams* params, const MSElement* e
    active one), empty for ByLevel, ByCell or a number the file does not know; params (may be
    null) as mdlLineStyle_extractParams. SUCCESS; MDLERR_BADARG for a null element. */
 StatusInt mdlElement_getLineStyle(MSWChar* name, LineStyleParams* params, const MSElement* el, DgnModelRefP model);
+/* Sets the element's line style: by name when name is given (looked up as
+   mdlLineStyle_numberFromName does, DGN libraries included; null model: the active one),
+   else the number styleNumber; and its parameters: the linkage is replaced, or removed when
+   params is null or sets no modifier. MDLERR_NOTFOUND (element untouched) for a name the
+   file and its libraries lack; MDLERR_BADARG for a null element. */
+StatusInt mdlElement_setLineStyle(MSElement* el, DgnModelRefP model, Int32 styleNumber, const MSWChar* name,
+                                  const LineStyleParams* params);

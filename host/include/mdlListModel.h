@@ -130,3 +130,31 @@ StatusInt   mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnM
 #define LEVELLIST_WITH_TRUECOLORS  0x1000
 StatusInt   mdlLevelList_populateListModel(ListModel* model, DgnModelRefP modelRef, int attribute, UInt32 options,
                                            UInt32 flags);
+
+/* Application data of a row and the function the host calls with it when the row is
+   destroyed (with its model, removed or emptied); null: none. Copies of a row carry none. */
+typedef void (*ListRowDataFreeFunc)(ListRow* row, void* data);
+StatusInt mdlListRow_setAppData(ListRow* row, void* data, ListRowDataFreeFunc freeFunc);
+void*     mdlListRow_getAppData(const ListRow* row);
+/* The dialog item (type and id) that edits a cell in place; 0 and 0: none. */
+StatusInt mdlListCell_setEditor(ListCell* cell, UInt32 itemType, Int32 itemId);
+StatusInt mdlListCell_getEditor(const ListCell* cell, UInt32* itemType, Int32* itemId);
+/* A cell's background as indexes into the dialog's colour palette, plain and selected;
+   -1 the list's own (the start value). */
+StatusInt mdlListCell_setBackgroundColors(ListCell* cell, int background, int selectedBackground);
+StatusInt mdlListCell_getBackgroundColors(const ListCell* cell, int* background, int* selectedBackground);
+
+/* ==== Rows with a pixel indent and a text colour ======================================== */
+struct MSColorDescr;
+/* The cell's text starts this many pixels in (0 until set; a negative value counts as 0). */
+StatusInt mdlListCell_setPixelIndent(ListCell* cell, int pixels);
+int       mdlListCell_getPixelIndent(const ListCell* cell);
+/* The colour the cell's text is drawn in (a copy is kept); null restores the list's
+   default colour. */
+StatusInt mdlListCell_setTextColor(ListCell* cell, const MSColorDescr* color);
+/* The cell's own text colour; MDLERR_NOTFOUND while it has the list's default. */
+StatusInt mdlListCell_getTextColor(const ListCell* cell, MSColorDescr* color);
+/* The nodes a tree item shows, in display order: each child of the root, followed by
+   its own shown nodes while it is expanded. Null past the last; 0 rows for no model. */
+TreeNode* mdlTreeModel_getDisplayedNodeAtIndex(const TreeModel* model, int row);
+int       mdlTreeModel_getDisplayedRowCount(const TreeModel* model);

@@ -14,6 +14,7 @@
    Everything is little-endian, as the rest of the record. The host gives such a cell the
    associative-region handler; its IAssocRegionQuery reads the region linkage. */
 #pragma once
+#include <memory>
 #include "DgnPlatform.h"
 
 /* The stand-in's own linkages take ids of the host's reserved range, which the product
@@ -46,8 +47,12 @@ struct RegionParams
 
 #define PATTERN_CELLNAME_CHARS 512   /* with the terminator */
 
+struct PatternParams;
+typedef std::shared_ptr<PatternParams> PatternParamsPtr;
+
 /* The area pattern of a region. The modifiers are the host's bits that say which of the
-   optional fields the pattern sets; the stand-in keeps them as given. */
+   optional fields the pattern sets; the stand-in keeps them as given: the setters change
+   their field only, SetModifiers says which fields count. */
 struct PatternParams
 {
     UInt32    modifiers;
@@ -64,6 +69,30 @@ struct PatternParams
     double    angle1;                             /* radians */
     double    angle2;
     double    scale;
+    RotMatrix rotMatrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};   /* the pattern's orientation */
+
+    /* a new pattern: every field 0, no name, the identity orientation */
+    static PatternParamsPtr Create() { return std::make_shared<PatternParams>(); }
+    UInt32 GetModifiers() const { return modifiers; }
+    void   SetModifiers(UInt32 m) { modifiers = m; }
+    void   SetPrimarySpacing(double uors) { space1 = uors; }
+    void   SetSecondarySpacing(double uors) { space2 = uors; }
+    void   SetPrimaryAngle(double radians) { angle1 = radians; }
+    void   SetSecondaryAngle(double radians) { angle2 = radians; }
+    void   SetScale(double s) { scale = s; }
+    void   SetColor(UInt32 c) { color = c; }
+    void   SetWeight(UInt32 w) { weight = w; }
+    void   SetStyle(Int32 s) { style = s; }
+    void   SetOrientation(const RotMatrix& r) { rotMatrix = r; }
+    const RotMatrix& GetOrientation() const { return rotMatrix; }
+    /* at most PATTERN_CELLNAME_CHARS - 1 characters are kept; null clears the name */
+    void   SetCellName(const MSWChar* name)
+    {
+        size_t n = 0;
+        for (; name && name[n] && n < PATTERN_CELLNAME_CHARS - 1; ++n)
+            cellName[n] = name[n];
+        cellName[n] = 0;
+    }
 };
 
 /* The handler the host gives an element. The interfaces an element answers to (such as

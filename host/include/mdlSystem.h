@@ -80,3 +80,10 @@ typedef void (*MdlTimerFunc)(void* arg, int timerHandle);
 StatusInt mdlSystem_setTimerFunction(int* timerHandle, int interval, MdlTimerFunc func, void* arg, bool repeat);
 /* MDLERR_NOTFOUND when no such timer is running. */
 StatusInt mdlSystem_cancelTimer(int timerHandle);
+
+/* ---- Capabilities ----------------------------------------------------------------- */
+
+/* Numbered features an administrator may switch off (530: creating levels). Every
+   capability is on unless a test switched it off. */
+#define CAPABILITY_LEVEL_CREATE 530
+bool mdlSystem_capabilityIsEnabled(int capability);

@@ -95,3 +95,8 @@ StatusInt mdlTag_getElementTags(MSElementDescr** tags, int* numTags, const MSEle
 StatusInt mdlTag_extract(MSWChar* setName, MSWChar* tagName, bool* displayed, DgnTagValue* value, DPoint3d* origin,
                          RotMatrix* rotation, TextSizeParam* size, TextParamWide* params, ElementId* target,
                          const MSElement* tagEl, DgnModelRefP model);
+
+/* Strips the element's associations to its tag elements before it is rewritten without
+   them. The stand-in keeps a tag's link in the tag element alone (its target id), so the
+   element's record stays as it is. 0; MDLERR_BADARG for a null element. */
+StatusInt mdlAssoc_stripTag(MSElement* element);

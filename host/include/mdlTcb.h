@@ -19,6 +19,7 @@ struct Tcb
     UInt32   extLockFlags = 0;      /* the second settings flags word: extended locks (bits 9 and 18) */
     int      fenceView = 0;         /* the view the fence belongs to */
     UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE */
+    UInt32   textNodeNumber = 0;    /* the number the next text node gets (raised by each new node) */
 };
 
 extern Tcb* tcb;

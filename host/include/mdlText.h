@@ -180,3 +180,30 @@ private:
 };
 
 #include "mdlFont.h"
+
+/* ---- rebuilding text nodes ----
+   A node's record also keeps its node number (u32 at 108) and, when made by the two
+   functions below, its character size (width 128, height 136), which
+   mdlTextNode_extractWide gives back (zero for other nodes). */
+
+/* The box of a node's lines in the node's plane: every line's box (mdlText_extractShape)
+   taken into the node's frame at its origin, from low to high, as four corners (low left,
+   then counter-clockwise). A node without lines gives its origin four times. The view
+   (0 to 7) only has to be a view. MDLERR_BADARG for a missing argument, another type or
+   another view, MDLERR_BADELEMENT for an unreadable line. */
+StatusInt mdlTextNode_extractShape(DPoint3d corners[4], const MSElementDescr* node, int view);
+/* the node's number; 0 for a missing element or another type */
+UInt32 mdlTextNode_getNodeNumber(const MSElement* el);
+/* A new node header (template in: level and symbology) at the origin with the rotation,
+   the size, and the font and line spacing of params; it takes the current node number
+   (tcb->textNodeNumber), which is then raised. MDLERR_BADARG for a missing argument. */
+StatusInt mdlTextNode_createWide(MSElement* out, const MSElement* in, const DPoint3d* origin,
+                                 const RotMatrix* rotation, const TextSizeParam* size, const TextParamWide* params,
+                                 DgnModelRefP model);
+/* A node of a chain of text elements, which it takes over: the header as
+   mdlTextNode_createWide makes it, then line i moved to i x (size height + line spacing
+   of params) below the origin along the rotation's y axis. MDLERR_BADARG for a missing
+   argument or a chain member that is no text (nothing taken over). */
+StatusInt mdlTextNode_createEx(MSElementDescr** out, const MSElement* in, MSElementDescr* lines,
+                               const DPoint3d* origin, const RotMatrix* rotation, const TextSizeParam* size,
+                               const TextParamWide* params, DgnModelRefP model);

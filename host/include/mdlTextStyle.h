@@ -1,5 +1,6 @@
 /* Text styles of a design file and the active text style. */
 #pragma once
+#include <memory>
 #include <utility>
 #include <vector>
 #include "DgnPlatform.h"
@@ -78,9 +79,25 @@ public:
     StatusInt GetProperty(int property, double& value) const;
     StatusInt SetProperty(int property, UInt32 value);
     StatusInt SetProperty(int property, double value);
+    /* a new style of that name for the file, not in its table (id 0, no properties) */
+    static std::shared_ptr<DgnTextStyle> Create(const MSWChar* name, DgnFileP file);
+    void      SetID(UInt32 id) { m_id = id; }
 private:
     friend struct TextStyleAccess;
     UInt32  m_id = 0;
     WString m_name;
     std::vector<std::pair<int, double>> m_values;
 };
+typedef std::shared_ptr<DgnTextStyle> DgnTextStylePtr;
+
+/* The style of that name (ignoring case) in the model's file, else in the session's DGN
+   libraries (id 0): a new copy. MDLERR_NOTFOUND, MDLERR_BADARG for null arguments. */
+StatusInt mdlTextStyle_getByNamewithModelRef(MdlTextStyle** style, UInt32* id, const MSWChar* name, DgnModelRefP model);
+/* The same style resolved for the model: the stand-in keeps one unit for every file, so
+   its values come as stored. MDLERR_NOTFOUND, MDLERR_BADARG for null arguments. */
+StatusInt mdlTextStyle_getResolvedStyleByNameAndConvertToModel(MdlTextStyle** style, const MSWChar* name,
+                                                               DgnModelRefP model);
+/* Sets one property of a style copy (as mdlTextStyle_getProperty reads it; the font also
+   into its parameter block). SUCCESS, MDLERR_BADARG for a missing argument or a property
+   that is none of TextStyleProperty. */
+StatusInt mdlTextStyle_setProperty(MdlTextStyle* style, int property, const void* value);

@@ -101,16 +101,17 @@ TEST_F(DataFields, ValueListsOfCells)
     }
 }
 
-TEST_F(DataFields, RecordsHoldTheFieldTextsOneAfterAnother)
+TEST_F(DataFields, RecordsHoldTheWholeTextWithEachFieldAtItsPlace)
 {
     MSElementDescr* d = cell({{L"No. 12 of 3456", {{5, 2, 1}, {11, 4, 2}}}});
     QXLIB_LINKEDLISTNODE* list = nullptr;
     ASSERT_EQ(0, comSymbWrite_collectDataFields(d, model3d, &list));
     auto* rec = static_cast<COMSYMB_DATAFIELD_RECORD*>(qxList_getMemberByIndex(list, 1));
     ASSERT_NE(nullptr, rec);
-    EXPECT_EQ(std::wstring(L"123456"), rec->text);
+    EXPECT_EQ(std::wstring(L"No. 12 of 3456"), rec->text);
     ASSERT_EQ(2, rec->numFields);
-    EXPECT_EQ(3, rec->fields[1].start);
+    EXPECT_EQ(5, rec->fields[0].start);
+    EXPECT_EQ(11, rec->fields[1].start);
     EXPECT_EQ(4, rec->fields[1].len);
     EXPECT_EQ(2, rec->fields[1].just);
     comSymbWrite_freeDataFieldList(&list);

@@ -151,6 +151,7 @@ static void radioBox(const MSWChar* title, const MSWChar* message, const MSWChar
     for (int k = 0; k < 4; ++k)
         copyText(s.radioLabel[k], labels[k]);
     s.radioValue = radioValue;
+    s.radioValueAtClose = radioValue;
     copyText(s.toggleLabel[0], toggleLabel);
     s.toggleValue[0] = toggleValue ? *toggleValue : 0;
 }

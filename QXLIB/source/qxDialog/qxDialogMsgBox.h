@@ -89,6 +89,8 @@ struct QXLIB_DIALOG_MsgBoxState
     /* housekeeping */
     bool  hooksPublished;
     void* iconResource;
+    /* the radio left on when the radio box closed, also by Cancel (radioValue: only by OK) */
+    Int32 radioValueAtClose;
 };
 
 /* The dialog resources of the message boxes, for the application's resource table. */

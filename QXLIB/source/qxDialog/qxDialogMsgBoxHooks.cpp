@@ -436,6 +436,17 @@ static bool released(const DialogItemMessage* message)
     return message->u.button.buttonTrans == BUTTONTRANS_UP;
 }
 
+/* The radio that is on into *value; unchanged when none is. */
+static void readRadios(MSDialog* db, Int32* value)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        int on = 0;
+        if (qxDialog_itemGetValueInt(&on, db, QXLIB_ITEMID_MsgBoxRadio1 + k, RTYPE_RadioButton) == QX_SUCCESS && on)
+            *value = k;
+    }
+}
+
 static void readOnOK(MSDialog* db, Int32 id)
 {
     qxDialog_itemGetValueMSWChar(S.textValue, 512, db, QXLIB_ITEMID_MsgBoxTextField, RTYPE_Text);
@@ -446,12 +457,10 @@ static void readOnOK(MSDialog* db, Int32 id)
         for (int k = 1; k < 4; ++k)
             qxDialog_itemGetValueInt(&S.toggleValue[k], db, QXLIB_ITEMID_MsgBoxToggle1 + k, RTYPE_ToggleButton);
     if (id == QXLIB_DIALOGID_MsgBoxRadio)
-        for (int k = 0; k < 4; ++k)
-        {
-            int on = 0;
-            if (qxDialog_itemGetValueInt(&on, db, QXLIB_ITEMID_MsgBoxRadio1 + k, RTYPE_RadioButton) == QX_SUCCESS && on)
-                S.radioValue = k;
-        }
+    {
+        readRadios(db, &S.radioValue);
+        S.radioValueAtClose = S.radioValue;
+    }
 }
 
 void qxDialogMsgBoxHooks_msgBoxItems(DialogItemMessage* message)
@@ -502,6 +511,8 @@ void qxDialogMsgBoxHooks_msgBoxItems(DialogItemMessage* message)
         }
         else if (itemId == QXLIB_ITEMID_MsgBoxCancel)
         {
+            if (id == QXLIB_DIALOGID_MsgBoxRadio)
+                readRadios(db, &S.radioValueAtClose);
             mdlDialog_lastActionTypeSet(db, ACTIONBUTTON_CANCEL);
             mdlDialog_closeCommandQueue(db);
         }

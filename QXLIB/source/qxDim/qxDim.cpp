@@ -445,12 +445,22 @@ int qxDim_applyDimStyle(MSElementDescr** dscr, const DimensionStyle* style, DgnM
     return mdlDim_applyDimStyle(dscr, style, model);
 }
 
-int qxDim_applyDimensionStyle(MSElementDescr** dscr, const DimensionStyle* style, DgnModelRefP)
+int qxDim_applyDimensionStyle(MSElementDescr** dscr, const DimensionStyle* style, DgnModelRefP model)
+{
+    qxDim_applyDimensionStyleStatus(dscr, style, nullptr, model);
+    return 0;
+}
+
+int qxDim_applyDimensionStyleStatus(MSElementDescr** dscr, const DimensionStyle* style, const DimStylePropMask* mask,
+                                    DgnModelRefP)
 {
     DimensionHandler* handler = dscr && *dscr ? DimensionHandler::GetFor(&(*dscr)->el) : nullptr;
-    if (handler && style)
-        handler->ApplyDimensionStyle(dscr, *style, true);
-    return 0;
+    if (!handler || !style)
+        return QX_ERROR;
+    StatusInt status = handler->ApplyDimensionStyle(dscr, *style, true);
+    if (status == SUCCESS && mask)
+        status = mdlDim_setOverrides(dscr, mask);
+    return status;
 }
 
 int qxDim_setOverrides(MSElementDescr** dscr, const DimStylePropMask* mask)

@@ -124,6 +124,11 @@ int qxDim_setDimStyleByName(const MSWChar* name);
 int  qxDim_applyDimStyle(MSElementDescr** dscr, const DimensionStyle* style, DgnModelRefP model);
 /* Applies the style to a dimension (final); 0 in every case. */
 int  qxDim_applyDimensionStyle(MSElementDescr** dscr, const DimensionStyle* style, DgnModelRefP model);
+/* The same, telling what the host answered: its status; QX_ERROR for a missing style or a
+   descriptor that holds no dimension. A mask given becomes the dimension's overrides once
+   the style is applied. */
+int  qxDim_applyDimensionStyleStatus(MSElementDescr** dscr, const DimensionStyle* style, const DimStylePropMask* mask,
+                                     DgnModelRefP model);
 /* Applies the dimension's named style again, final when a mask is given. Always QX_ERROR. */
 int  qxDim_setOverrides(MSElementDescr** dscr, const DimStylePropMask* mask);
 /* Deletes the style's bit-mask linkages (mask ids 100 to 133). Always QX_ERROR. */

@@ -8,6 +8,8 @@
 #include "host/testingDim.h"
 #include "mdlDimStyle.h"
 #include "mdlElmdscr.h"
+#include "mdlDim.h"
+#include "mdlTextStyle.h"
 
 using namespace dgn;
 
@@ -27,9 +29,17 @@ struct KindTable
     }
 };
 
+/* the kinds of the two properties outside the typed list */
+const DimStylePropKind KIND_TEXTSTYLE = DimStylePropKind(13);
+const DimStylePropKind KIND_UNITS = DimStylePropKind(14);
+
 DimStylePropKind kindOf(DimStyleProp prop)
 {
     static const KindTable table;
+    if (prop == DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE)
+        return KIND_TEXTSTYLE;
+    if (prop == DIMSTYLE_PROP_Value_Units_UNITS)
+        return KIND_UNITS;
     return prop > 0 && prop <= kLastProp ? DimStylePropKind(table.kind[prop]) : DIMSTYLE_KIND_NONE;
 }
 
@@ -103,6 +113,13 @@ struct DimStyleStore
                 for (const auto& [type, flag] : v.flags)
                     put16(UInt16(type)), put16(flag);
             }
+            else if (v.kind == KIND_UNITS)
+            {
+                put16(UInt16(v.numbers.size()));
+                for (double d : v.numbers)
+                    for (int i = 0; i < 8; ++i)
+                        out.push_back(UInt8(bitsOf(d) >> (8 * i)));
+            }
             else
                 for (int i = 0; i < 8; ++i)
                     out.push_back(UInt8(v.bits >> (8 * i)));
@@ -156,6 +173,18 @@ struct DimStyleStore
                         v.text.push_back(wchar_t(u));
                     }
                 at += n * (kind == DIMSTYLE_KIND_MSWCHAR ? 2 : 4);
+            }
+            else if (kind == KIND_UNITS)
+            {
+                if (!need(2))
+                    return false;
+                size_t n = rd16(p + at);
+                at += 2;
+                if (n != 6 || !need(8 * n))
+                    return false;
+                for (size_t k = 0; k < n; ++k)
+                    v.numbers.push_back(doubleOf(rd64(p + at + 8 * k)));
+                at += 8 * n;
             }
             else
             {
@@ -431,6 +460,13 @@ StatusInt DimensionStyle::SetStringProp(const MSWChar* value, DimStyleProp prop)
 
 StatusInt DimensionStyle::GetTextStyleProp(UInt32& styleId, DimStyleProp prop) const
 {
+    if (prop == DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE)
+    {
+        StatusInt st;
+        if (const Value* v = held(prop, KIND_TEXTSTYLE, &st))
+            styleId = UInt32(v->bits);
+        return st;
+    }
     if (prop != DIMSTYLE_PROP_Text_TextStyleID_INTEGER)
         return DIMSTYLE_STATUS_BadKind;
     int id = 0;
@@ -442,11 +478,40 @@ StatusInt DimensionStyle::GetTextStyleProp(UInt32& styleId, DimStyleProp prop) c
 
 StatusInt DimensionStyle::SetTextStyleProp(UInt32 styleId, DimStyleProp prop)
 {
-    if (prop != DIMSTYLE_PROP_Text_TextStyleID_INTEGER)
+    if (prop != DIMSTYLE_PROP_Text_TextStyleID_INTEGER && prop != DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE)
         return DIMSTYLE_STATUS_BadKind;
     if (styleId && !findNumberedEntry(m_file, DGNTABLE_TextStyle, styleId))
         return MDLERR_NOTFOUND;
+    if (prop == DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE)
+        return put(prop, KIND_TEXTSTYLE, styleId);
     return SetIntegerProp(int(styleId), prop);
+}
+
+StatusInt DimensionStyle::SetTextStyleProp(const DgnTextStyle& textStyle, DimStyleProp prop)
+{
+    return put(prop, KIND_TEXTSTYLE, textStyle.GetID());
+}
+
+StatusInt DimensionStyle::GetUnitsProp(UnitDefinition& master, UnitDefinition& sub, DimStyleProp prop) const
+{
+    StatusInt st;
+    const Value* v = held(prop, KIND_UNITS, &st);
+    if (!v || v->numbers.size() != 6)
+        return v ? DIMSTYLE_STATUS_NotHeld : st;
+    master = UnitDefinition{int(v->numbers[0]), v->numbers[1], v->numbers[2]};
+    sub = UnitDefinition{int(v->numbers[3]), v->numbers[4], v->numbers[5]};
+    return SUCCESS;
+}
+
+StatusInt DimensionStyle::SetUnitsProp(const UnitDefinition& master, const UnitDefinition& sub, DimStyleProp prop)
+{
+    if (kindOf(prop) != KIND_UNITS)
+        return DIMSTYLE_STATUS_BadKind;
+    Value& v = m_values[prop];
+    v.kind = KIND_UNITS;
+    v.numbers = {double(master.system), master.numerator, master.denominator,
+                 double(sub.system), sub.numerator, sub.denominator};
+    return SUCCESS;
 }
 
 DimStylePropMaskPtr DimStylePropMask::CreatePropMask()
@@ -674,6 +739,108 @@ StatusInt DimensionHandler::ApplyDimensionStyle(MSElementDescr** dscr, const Dim
             return MDLERR_ELEMENTTOOLARGE;
     }
     return mdlElmdscr_replaceElement(dscr, &work);
+}
+
+namespace {
+
+/* the descriptor's dimension with its linkage of that id replaced by data (none when empty) */
+StatusInt replaceDimLinkage(MSElementDescr** dscr, UInt16 id, const std::vector<UInt8>& data)
+{
+    UInt32 start, end;
+    if (!dscr || !*dscr || !dimensionArea(&(*dscr)->el, &start, &end))
+        return MDLERR_BADARG;
+    std::vector<UInt8> linkage;
+    if (!data.empty())
+    {
+        linkage.assign(4 + ((data.size() + 1) & ~size_t(1)), 0);
+        if (mdlLinkage_setWords(reinterpret_cast<LinkageHeader*>(linkage.data()), int(linkage.size() / 2)) != SUCCESS)
+            return MDLERR_ELEMENTTOOLARGE;
+        wr16(linkage.data() + 2, id);
+        std::memcpy(linkage.data() + 4, data.data(), data.size());
+    }
+    static MSElement work;
+    std::memcpy(work.bytes, (*dscr)->el.bytes, end);
+    mdlLinkage_deleteFromElement(&work, id);
+    if (!linkage.empty() && mdlElement_appendAttributes(&work, int(linkage.size()), linkage.data()) != SUCCESS)
+        return MDLERR_ELEMENTTOOLARGE;
+    return mdlElmdscr_replaceElement(dscr, &work);
+}
+
+/* the data of the dimension's linkage of that id (at least minBytes), or null */
+const UInt8* dimLinkage(const MSElement* dim, UInt16 id, UInt32 minBytes, UInt32* bytes)
+{
+    UInt32 start, end;
+    if (!dimensionArea(dim, &start, &end))
+        return nullptr;
+    UInt32 at = start, l = nextLinkage(dim->bytes, &at, end, id, minBytes);
+    if (!l)
+        return nullptr;
+    *bytes = at - l - 4;
+    return dim->bytes + l + 4;
+}
+
+const UInt8 EXTLINE_KEPT = 1, EXTLINE_ON = 2;
+
+} // namespace
+
+StatusInt mdlDim_setOverrides(MSElementDescr** dscr, const DimStylePropMask* mask)
+{
+    std::vector<UInt8> data;
+    if (mask)
+        for (int prop = 1; prop <= kLastProp; ++prop)
+            if (mask->GetPropertyBit(DimStyleProp(prop)))
+            {
+                if (data.empty())
+                    data.resize(2);
+                data.push_back(UInt8(prop));
+                data.push_back(UInt8(prop >> 8));
+            }
+    if (!data.empty())
+        wr16(data.data(), UInt16(data.size() / 2 - 1));
+    return replaceDimLinkage(dscr, LINKAGEID_DimOverrides, data);
+}
+
+StatusInt mdlDim_getOverrides(DimStylePropMask* mask, const MSElement* dim)
+{
+    UInt32 bytes = 0;
+    if (!mask || !DimensionHandler::GetFor(dim))
+        return MDLERR_BADARG;
+    const UInt8* data = dimLinkage(dim, LINKAGEID_DimOverrides, 6, &bytes);
+    if (data)
+        for (UInt32 i = 0, n = rd16(data); i < n && 2 + 2 * i + 2 <= bytes; ++i)
+            mask->SetPropertyBit(DimStyleProp(rd16(data + 2 + 2 * i)), true);
+    return SUCCESS;
+}
+
+StatusInt mdlDim_setExtensionLine(MSElementDescr** dscr, int point, bool on)
+{
+    UInt32 start, end, bytes = 0;
+    if (!dscr || !*dscr || !dimensionArea(&(*dscr)->el, &start, &end))
+        return MDLERR_BADARG;
+    int points = rd16((*dscr)->el.bytes + 110);
+    if (point < -1 || point >= points)
+        return MDLERR_BADARG;
+    std::vector<UInt8> data(2 + points, 0);
+    wr16(data.data(), UInt16(points));
+    if (const UInt8* old = dimLinkage(&(*dscr)->el, LINKAGEID_DimExtensionLines, 6, &bytes))
+        for (int i = 0; i < points && i < rd16(old) && UInt32(2 + i) < bytes; ++i)
+            data[2 + i] = old[2 + i];
+    for (int i = 0; i < points; ++i)
+        if (point == -1 || point == i)
+            data[2 + i] = UInt8(EXTLINE_KEPT | (on ? EXTLINE_ON : 0));
+    return replaceDimLinkage(dscr, LINKAGEID_DimExtensionLines, data);
+}
+
+StatusInt mdlDim_getExtensionLine(bool* on, const MSElement* dim, int point)
+{
+    UInt32 bytes = 0;
+    if (!on || !DimensionHandler::GetFor(dim) || point < 0 || point >= rd16(dim->bytes + 110))
+        return MDLERR_BADARG;
+    const UInt8* data = dimLinkage(dim, LINKAGEID_DimExtensionLines, 6, &bytes);
+    if (!data || point >= rd16(data) || UInt32(2 + point) >= bytes || !(data[2 + point] & EXTLINE_KEPT))
+        return MDLERR_NOTFOUND;
+    *on = (data[2 + point] & EXTLINE_ON) != 0;
+    return SUCCESS;
 }
 
 namespace hostTesting {

@@ -609,3 +609,22 @@ StatusInt mdlElement_setLevelByName(MSElement* el, DgnModelRefP model, const MSW
         wr32(B(el) + 12, id);
     return st;
 }
+
+/* ---- linkages of a descriptor with the header's kind ---- */
+
+int mdlLinkage_deleteUsingDescr(MSElementDescr** dscr, UInt16 linkageId, bool)
+{
+    return mdlLinkage_deleteUsingDescr(dscr, linkageId);
+}
+
+StatusInt mdlLinkage_appendUsingDescr(MSElementDescr** dscr, const LinkageHeader* header, const void* data, bool)
+{
+    const int words = mdlLinkage_getWords(header);
+    if (!dscr || !*dscr || !header || words < 2 || (words > 2 && !data))
+        return MDLERR_BADARG;
+    std::vector<UInt8> linkage(size_t(words) * 2, 0);
+    std::memcpy(linkage.data(), header, sizeof(LinkageHeader));
+    if (words > 2)
+        std::memcpy(linkage.data() + sizeof(LinkageHeader), data, linkage.size() - sizeof(LinkageHeader));
+    return mdlElmdscr_appendAttributes(dscr, int(linkage.size()), linkage.data());
+}

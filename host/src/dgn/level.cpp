@@ -5,6 +5,7 @@
 #include "dgn/dgnInternal.h"
 #include "ui/callbacks.h"
 #include "mdlParams.h"
+#include "mdlSystem.h"
 
 using namespace dgn;
 
@@ -241,11 +242,17 @@ void markLevelUsed(DgnFile* f, LevelId id)
 
 } // namespace dgn
 
+namespace dgn { StatusInt takeLevelCreateFailure(); }   /* levelErrors.cpp */
+
 StatusInt mdlLevel_create(DgnModelRefP model, const MSWChar* name, UInt32 code, LevelId* id)
 {
     DgnFile* f = fileOf(model);
     if (!f || !name || !*name || wcslen(name) > 511 || mdlModelRef_isReference(model))
         return MDLERR_BADARG;
+    if (!mdlSystem_capabilityIsEnabled(CAPABILITY_LEVEL_CREATE))
+        return MDLERR_CAPABILITYRESTRICTION;
+    if (StatusInt forced = dgn::takeLevelCreateFailure())
+        return forced;
     LevelId existing;
     if (mdlLevel_getIdFromName(&existing, model, LEVEL_NULL_ID, name) == SUCCESS)
         return MDLERR_FILEEXISTS;

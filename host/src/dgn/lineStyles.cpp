@@ -155,3 +155,25 @@ StatusInt mdlElement_getLineStyle(MSWChar* name, LineStyleParams* params, const 
     }
     return SUCCESS;
 }
+
+StatusInt mdlElement_setLineStyle(MSElement* el, DgnModelRefP model, Int32 styleNumber, const MSWChar* name,
+                                  const LineStyleParams* params)
+{
+    if (!el)
+        return MDLERR_BADARG;
+    Int32 number = styleNumber;
+    if (name && *name &&
+        mdlLineStyle_numberFromName(&number, name, model ? model : mdlModelRef_getActive(), true) != SUCCESS)
+        return MDLERR_NOTFOUND;
+    mdlElement_setSymbology(el, nullptr, nullptr, &number);
+    mdlLinkage_deleteFromElement(el, LINKAGEID_LineStyleParams);
+    if (!params || !params->modifiers)
+        return SUCCESS;
+    UInt8 linkage[16] = {};
+    auto* h = reinterpret_cast<LinkageHeader*>(linkage);
+    h->primaryID = LINKAGEID_LineStyleParams;
+    mdlLinkage_setWords(h, 8);
+    std::memcpy(linkage + 4, &params->modifiers, 4);
+    std::memcpy(linkage + 8, &params->scale, 8);
+    return mdlElement_appendAttributes(el, int(sizeof linkage), linkage);
+}

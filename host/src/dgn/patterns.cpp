@@ -1,7 +1,9 @@
 /* Area patterns: the pattern linkages an element carries, read by number, and the linkage
    built for a pattern. */
+#include <cstring>
 #include <cwchar>
 #include "dgn/dgnInternal.h"
+#include "mdlElmdscr.h"
 #include "mdlPattern.h"
 #include "host/testingPattern.h"
 
@@ -9,10 +11,25 @@ using namespace dgn;
 
 #define PATTERN_DATA_BYTES 40   /* before the name */
 #define PATTERN_TAIL_BYTES 40   /* spacings, angles and scale after the name */
+#define PATTERN_ROTATION_BYTES 72   /* the orientation, row by row, after the tail */
+
+/* only an orientation other than the identity is stored (a zeroed one means none) */
+static bool hasRotation(const PatternParams& p)
+{
+    bool identity = true, zero = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            double v = p.rotMatrix.form3d[i][j];
+            identity = identity && v == (i == j ? 1.0 : 0.0);
+            zero = zero && v == 0;
+        }
+    return !identity && !zero;
+}
 
 static bool hasTail(const PatternParams& p)
 {
-    return p.space1 != 0 || p.space2 != 0 || p.angle1 != 0 || p.angle2 != 0 || p.scale != 0;
+    return p.space1 != 0 || p.space2 != 0 || p.angle1 != 0 || p.angle2 != 0 || p.scale != 0 || hasRotation(p);
 }
 
 bool dgn::readPatternData(PatternParams* params, const UInt8* d, UInt32 available)
@@ -46,6 +63,10 @@ bool dgn::readPatternData(PatternParams* params, const UInt8* d, UInt32 availabl
         params->angle2 = rdDouble(tail + 24);
         params->scale = rdDouble(tail + 32);
     }
+    params->rotMatrix = RotMatrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (PATTERN_DATA_BYTES + 2 * units + PATTERN_TAIL_BYTES + PATTERN_ROTATION_BYTES <= available)
+        for (int i = 0; i < 9; ++i)
+            params->rotMatrix.form3d[i / 3][i % 3] = rdDouble(tail + PATTERN_TAIL_BYTES + 8 * i);
     return true;
 }
 
@@ -54,7 +75,9 @@ bool dgn::patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern)
     size_t units = wcsnlen(pattern.cellName, PATTERN_CELLNAME_CHARS);
     if (units == PATTERN_CELLNAME_CHARS)
         return false;
-    std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * units + (hasTail(pattern) ? PATTERN_TAIL_BYTES : 0), 0);
+    std::vector<UInt8> data(PATTERN_DATA_BYTES + 2 * units + (hasTail(pattern) ? PATTERN_TAIL_BYTES : 0) +
+                                (hasRotation(pattern) ? PATTERN_ROTATION_BYTES : 0),
+                            0);
     UInt8* d = data.data();
     wr16(d, PATTERN_LINKAGE_VERSION);
     wr16(d + 2, UInt16(units));
@@ -80,33 +103,73 @@ bool dgn::patternLinkage(std::vector<UInt8>* out, const PatternParams& pattern)
         wrDouble(tail + 16, pattern.angle1);
         wrDouble(tail + 24, pattern.angle2);
         wrDouble(tail + 32, pattern.scale);
+        if (hasRotation(pattern))
+            for (int i = 0; i < 9; ++i)
+                wrDouble(tail + PATTERN_TAIL_BYTES + 8 * i, pattern.rotMatrix.form3d[i / 3][i % 3]);
     }
     *out = makeLinkage(LINKAGEID_Pattern, data);
     return !out->empty();
 }
 
-StatusInt mdlPattern_extractAssociative(PatternParams* params, const MSElement* el, DgnModelRefP, int index)
+/* byte offset of the index-th pattern linkage and its length, false when there is none */
+static bool findPattern(const MSElement* el, int index, UInt32* at, UInt32* bytesOut)
 {
-    if (!el || index < 0)
-        return MDLERR_BADARG;
     const UInt8* rec = el->bytes;
     UInt32 words = rd32(rec + 4), attr = rd32(rec + 8);
     if (!attr || attr >= words || words > MAX_ELEMENT_SIZE / 2)
-        return MDLERR_NOTFOUND;
+        return false;
     UInt32 end = words * 2;
-    /* the walk of mdlLinkage_find: a linkage of unset length is stepped over as 4 words */
     for (UInt32 p = attr * 2; p + 4 <= end;)
     {
         auto* h = reinterpret_cast<const LinkageHeader*>(rec + p);
         UInt32 bytes = UInt32(mdlLinkage_getWords(h)) * 2;
         if (bytes && h->primaryID == LINKAGEID_Pattern && index-- == 0)
         {
-            UInt32 available = (p + bytes <= end ? p + bytes : end) - p - 4;
-            return readPatternData(params, rec + p + 4, available) ? SUCCESS : MDLERR_NOTFOUND;
+            *at = p;
+            *bytesOut = p + bytes <= end ? bytes : end - p;
+            return true;
         }
         p += bytes ? bytes : 8;
     }
-    return MDLERR_NOTFOUND;
+    return false;
+}
+
+StatusInt mdlPattern_extractAssociative(PatternParams* params, const MSElement* el, DgnModelRefP, int index)
+{
+    if (!el || index < 0)
+        return MDLERR_BADARG;
+    UInt32 at = 0, bytes = 0;
+    if (!findPattern(el, index, &at, &bytes) || bytes < 4)
+        return MDLERR_NOTFOUND;
+    return readPatternData(params, el->bytes + at + 4, bytes - 4) ? SUCCESS : MDLERR_NOTFOUND;
+}
+
+StatusInt mdlPattern_deleteAssociative(MSElementDescr** dscr, int index)
+{
+    if (!dscr || !*dscr || index < -1)
+        return MDLERR_BADARG;
+    if (index == -1)
+        return mdlLinkage_deleteUsingDescr(dscr, LINKAGEID_Pattern) > 0 ? SUCCESS : MDLERR_NOTFOUND;
+    MSElement* el = &(*dscr)->el;
+    UInt32 at = 0, bytes = 0;
+    if (!findPattern(el, index, &at, &bytes))
+        return MDLERR_NOTFOUND;
+    UInt32 size = recordBytes(el->bytes);
+    std::memmove(el->bytes + at, el->bytes + at + bytes, size - at - bytes);
+    wr32(el->bytes + 4, (size - bytes) / 2);
+    return SUCCESS;
+}
+
+StatusInt mdlPattern_addAssociative(MSElementDescr** dscr, const PatternParams* params, int hatchType)
+{
+    if (!dscr || !*dscr || !params || hatchType < PATTERN_HATCHTYPE_HATCH || hatchType > PATTERN_HATCHTYPE_AREA)
+        return MDLERR_BADARG;
+    if (mdlElement_getType(&(*dscr)->el) != CELL_HEADER_ELM && !mdlElmdscr_isClosed(*dscr))
+        return MDLERR_BADELEMENT;
+    std::vector<UInt8> link;
+    if (!patternLinkage(&link, *params))
+        return MDLERR_BADARG;
+    return mdlElmdscr_appendAttributes(dscr, int(link.size()), link.data());
 }
 
 StatusInt hostTesting::addPattern(MSElement* el, const PatternParams& pattern)

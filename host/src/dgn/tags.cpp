@@ -511,3 +511,8 @@ StatusInt mdlTag_extract(MSWChar* setName, MSWChar* tagName, bool* displayed, Dg
         *target = rd64(p + 112);
     return SUCCESS;
 }
+
+StatusInt mdlAssoc_stripTag(MSElement* element)
+{
+    return element ? SUCCESS : MDLERR_BADARG;
+}

@@ -378,8 +378,8 @@ StatusInt mdlTextNode_extractWide(DPoint3d* origin, RotMatrix* rotation, TextSiz
         *origin = originOf(rec, threeD);
     if (rotation)
         rotationOf(rec + 144, threeD, rotation);
-    if (size)
-        *size = TextSizeParam{};
+    if (size)   /* zero unless the node was made with its size */
+        *size = TextSizeParam{rdDouble(rec + 128), rdDouble(rec + 136), 0, {}};
     if (params)
     {
         *params = TextParamWide{};

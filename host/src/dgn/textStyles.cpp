@@ -301,3 +301,35 @@ std::vector<UInt8> textStyleEntry(const TextParamWide& params, double width, dou
     return writeValues({}, block);
 }
 } // namespace hostTesting
+
+StatusInt mdlTextStyle_getByNamewithModelRef(MdlTextStyle** style, UInt32* id, const MSWChar* name, DgnModelRefP model)
+{
+    return mdlTextStyle_getByName(style, id, name, model, true);
+}
+
+StatusInt mdlTextStyle_getResolvedStyleByNameAndConvertToModel(MdlTextStyle** style, const MSWChar* name,
+                                                               DgnModelRefP model)
+{
+    return mdlTextStyle_getByName(style, nullptr, name, model, true);
+}
+
+StatusInt mdlTextStyle_setProperty(MdlTextStyle* style, int property, const void* value)
+{
+    if (!style || !value)
+        return MDLERR_BADARG;
+    Kind kind = kindOf(property);
+    if (kind == Kind::None)
+        return MDLERR_BADARG;
+    double v = kind == Kind::Integer ? double(*static_cast<const UInt32*>(value)) : *static_cast<const double*>(value);
+    StatusInt st = setValue(style->values, property, kind, v);
+    if (st == SUCCESS && property == TextStyle_Font && style->block.present)
+        style->block.params.font = *static_cast<const UInt32*>(value);
+    return st;
+}
+
+DgnTextStylePtr DgnTextStyle::Create(const MSWChar* name, DgnFileP)
+{
+    auto style = std::make_shared<DgnTextStyle>();
+    TextStyleAccess::set(*style, 0, name ? name : L"", {});
+    return style;
+}

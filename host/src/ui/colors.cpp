@@ -1,6 +1,7 @@
 /* Raw and element colours over the design file's colour map and its extended colours. */
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 #include "dgn/dgnInternal.h"
 #include "host/testingColor.h"
 #include "mdlColor.h"
@@ -183,3 +184,45 @@ size_t extendedColorCount(DgnModelRefP model)
 }
 
 } // namespace hostTesting
+
+/* ---- dialog colour palettes ---------------------------------------------------------- */
+
+struct MSColorPalette
+{
+    std::vector<MSColorDescr> entries;
+};
+
+MSColorPalette* mdlColorPal_create(int numColors)
+{
+    if (numColors < 1)
+        return nullptr;
+    auto* p = new MSColorPalette{std::vector<MSColorDescr>(static_cast<size_t>(numColors))};
+    for (int i = 0; i < numColors; ++i)
+    {
+        p->entries[static_cast<size_t>(i)].paletteIndex = i;
+        p->entries[static_cast<size_t>(i)].elementColor = 0xFFFFFFFFu;
+    }
+    return p;
+}
+
+void mdlColorPal_destroy(MSColorPalette* palette) { delete palette; }
+
+int mdlColorPal_getNumColors(const MSColorPalette* palette)
+{
+    return palette ? static_cast<int>(palette->entries.size()) : 0;
+}
+
+StatusInt mdlColorPal_setColor(MSColorPalette* palette, int index, const RgbColorDef* rgb)
+{
+    if (!palette || !rgb || index < 0 || index >= static_cast<int>(palette->entries.size()))
+        return MDLERR_BADARG;
+    palette->entries[static_cast<size_t>(index)].rgb = *rgb;
+    return SUCCESS;
+}
+
+MSColorDescr* mdlColorPal_getColorDescr(MSColorPalette* palette, int index)
+{
+    if (!palette || index < 0 || index >= static_cast<int>(palette->entries.size()))
+        return nullptr;
+    return &palette->entries[static_cast<size_t>(index)];
+}

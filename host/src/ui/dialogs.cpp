@@ -75,6 +75,7 @@ struct Item
     int                  editRow = -1, editCol = -1;       /* list boxes: the cell being edited */
     std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
     int                  redraws = 0;                      /* list boxes: redraws asked for */
+    int                  cursor = 0;                       /* multi-line texts: the insertion point */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -982,21 +983,27 @@ static std::wstring comboRowText(const Item* it, int row)
     return t ? t : L"";
 }
 
-StatusInt mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw)
+/* Selects or deselects the cells of a list box or tree that lie within its rows and columns. */
+static void selectCells(Item* it, int rows, int columns, int startRow, int endRow, int startCol, int endCol,
+                        bool select, bool redraw)
 {
-    Item* it = listItem(rawItem, RTYPE_ListBox);
-    if (!it || startRow < 0 || startCol < 0)
-        return MDLERR_BADARG;
     it->redraws += redraw;
-    int rows = rowCount(it);
     for (int r = startRow; r <= endRow && r < rows; ++r)
-        for (int c = startCol; c <= endCol && c < it->numColumns; ++c)
+        for (int c = startCol; c <= endCol && c < columns; ++c)
         {
             if (select)
                 it->selected.insert({r, c});
             else
                 it->selected.erase({r, c});
         }
+}
+
+StatusInt mdlDialog_listBoxSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol, bool select, bool redraw)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || startRow < 0 || startCol < 0)
+        return MDLERR_BADARG;
+    selectCells(it, rowCount(it), it->numColumns, startRow, endRow, startCol, endCol, select, redraw);
     it->lval = it->selected.empty() ? -1 : it->selected.begin()->first;
     return SUCCESS;
 }
@@ -1007,9 +1014,9 @@ bool mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int col)
     return it && it->selected.count({row, col}) > 0;
 }
 
-StatusInt mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem)
+/* The selected cell after (row, col) of a list box or tree; row -1 starts. */
+static StatusInt nextSelection(Item* it, bool* found, int* row, int* col)
 {
-    Item* it = listItem(rawItem, RTYPE_ListBox);
     if (!it || !found || !row || !col)
         return MDLERR_BADARG;
     auto next = *row < 0 ? it->selected.begin() : it->selected.upper_bound({*row, *col});
@@ -1020,6 +1027,11 @@ StatusInt mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, Raw
         *col = next->second;
     }
     return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem)
+{
+    return nextSelection(listItem(rawItem, RTYPE_ListBox), found, row, col);
 }
 
 StatusInt mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw)
@@ -1186,6 +1198,7 @@ StatusInt mdlDialog_treeSetTreeModelP(RawItemHdr* rawItem, TreeModel* model)
     if (!it)
         return MDLERR_BADARG;
     it->tree = model;
+    it->selected.clear();
     return SUCCESS;
 }
 
@@ -1628,6 +1641,24 @@ int mdlDialog_mlTextGetTopRow(MSDialog* db, int itemIndex)
     return it && it->pub.type == RTYPE_MLText ? it->topRow : -1;
 }
 
+StatusInt mdlDialog_mlTextSetCursorPosition(MSDialog* db, int itemIndex, int charIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText || charIndex < -1)
+        return MDLERR_BADARG;
+    const int length = static_cast<int>(it->text.size());
+    it->cursor = charIndex == -1 || charIndex > length ? length : charIndex;
+    return SUCCESS;
+}
+
+int mdlDialog_mlTextGetCursorPosition(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText)
+        return -1;
+    return std::min(it->cursor, static_cast<int>(it->text.size()));
+}
+
 StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows)
 {
     Item* it = listItem(rawItem, RTYPE_ListBox);
@@ -2026,4 +2057,22 @@ StatusInt mdlDialog_comboBoxSetIndex(RawItemHdr* rawItem, int row, bool redraw)
     if (redraw)
         mdlDialog_itemDrawEx(rawItem->ownerDialogP, it->pub.itemIndex, 0);
     return SUCCESS;
+}
+
+/* ---- tree items: selection ------------------------------------------------------------ */
+
+StatusInt mdlDialog_treeSelectCells(RawItemHdr* rawItem, int startRow, int endRow, int startCol, int endCol,
+                                    bool select, bool redraw)
+{
+    Item* it = listItem(rawItem, RTYPE_Tree);
+    if (!it || startRow < 0 || startCol < 0)
+        return MDLERR_BADARG;
+    selectCells(it, mdlTreeModel_getDisplayedRowCount(it->tree), std::max(1, mdlTreeModel_getColumnCount(it->tree)),
+                startRow, endRow, startCol, endCol, select, redraw);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_treeGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem)
+{
+    return nextSelection(listItem(rawItem, RTYPE_Tree), found, row, col);
 }

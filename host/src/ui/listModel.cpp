@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "mdlListModel.h"
+#include "mdlColor.h"
 
 struct ListCell
 {
@@ -19,6 +20,13 @@ struct ListCell
     Int32        iconId = 0;
     int          font = 0;
     bool         enabled = true;
+    UInt32       editorType = 0;     /* the item that edits the cell in place; 0 none */
+    Int32        editorId = 0;
+    int          background = -1;    /* palette indexes; -1 the list's own */
+    int          selectedBackground = -1;
+    int          pixelIndent = 0;
+    bool         hasTextColor = false;
+    MSColorDescr textColor{};
 };
 
 struct ListRow
@@ -26,6 +34,13 @@ struct ListRow
     ListModel*            model;
     std::vector<ListCell> cells;
     bool                  enabled = true;
+    void*                 appData = nullptr;   /* the application's, freed through appDataFree */
+    ListRowDataFreeFunc   appDataFree = nullptr;
+    ~ListRow()
+    {
+        if (appDataFree)
+            appDataFree(this, appData);
+    }
 };
 
 struct ListModel
@@ -449,4 +464,118 @@ bool mdlTreeNode_isExpanded(const TreeNode* node) { return node && node->expande
 StatusInt mdlTreeNode_getValue(const TreeNode* node, MSValueDescr* value)
 {
     return node ? mdlListCell_getValue(&node->cells[0], value) : MDLERR_BADARG;
+}
+
+/* ---- row data, cell editors and cell backgrounds ---- */
+
+StatusInt mdlListRow_setAppData(ListRow* row, void* data, ListRowDataFreeFunc freeFunc)
+{
+    if (!row)
+        return MDLERR_BADARG;
+    row->appData = data;
+    row->appDataFree = freeFunc;
+    return SUCCESS;
+}
+
+void* mdlListRow_getAppData(const ListRow* row) { return row ? row->appData : nullptr; }
+
+StatusInt mdlListCell_setEditor(ListCell* cell, UInt32 itemType, Int32 itemId)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    cell->editorType = itemType;
+    cell->editorId = itemId;
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_getEditor(const ListCell* cell, UInt32* itemType, Int32* itemId)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    if (itemType)
+        *itemType = cell->editorType;
+    if (itemId)
+        *itemId = cell->editorId;
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_setBackgroundColors(ListCell* cell, int background, int selectedBackground)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    cell->background = background;
+    cell->selectedBackground = selectedBackground;
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_getBackgroundColors(const ListCell* cell, int* background, int* selectedBackground)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    if (background)
+        *background = cell->background;
+    if (selectedBackground)
+        *selectedBackground = cell->selectedBackground;
+    return SUCCESS;
+}
+
+/* ---- rows with a pixel indent and a text colour -------------------------------------- */
+
+StatusInt mdlListCell_setPixelIndent(ListCell* cell, int pixels)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    cell->pixelIndent = std::max(0, pixels);
+    return SUCCESS;
+}
+
+int mdlListCell_getPixelIndent(const ListCell* cell) { return cell ? cell->pixelIndent : 0; }
+
+StatusInt mdlListCell_setTextColor(ListCell* cell, const MSColorDescr* color)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    cell->hasTextColor = color != nullptr;
+    cell->textColor = color ? *color : MSColorDescr{};
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_getTextColor(const ListCell* cell, MSColorDescr* color)
+{
+    if (!cell || !color)
+        return MDLERR_BADARG;
+    if (!cell->hasTextColor)
+        return MDLERR_NOTFOUND;
+    *color = cell->textColor;
+    return SUCCESS;
+}
+
+/* Walks the shown nodes below node; row counts down to the one sought. */
+static TreeNode* displayedNode(const TreeNode* node, int& row)
+{
+    for (const auto& child : node->children)
+    {
+        if (row-- == 0)
+            return child.get();
+        if (child->expanded)
+            if (TreeNode* found = displayedNode(child.get(), row))
+                return found;
+    }
+    return nullptr;
+}
+
+TreeNode* mdlTreeModel_getDisplayedNodeAtIndex(const TreeModel* model, int row)
+{
+    if (!model || row < 0)
+        return nullptr;
+    return displayedNode(model->root.get(), row);
+}
+
+int mdlTreeModel_getDisplayedRowCount(const TreeModel* model)
+{
+    if (!model)
+        return 0;
+    int row = -1;   /* never reaches 0, so every shown node is counted */
+    displayedNode(model->root.get(), row);
+    return -1 - row;
 }

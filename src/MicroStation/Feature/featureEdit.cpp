@@ -6,18 +6,22 @@
 #include <new>
 #include <string>
 #include "featureCreate.h"
+#include "featureElmTypes.h"
 #include "featureForest.h"
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
 #include "featureRecord.h"
 #include "featureSymbField.h"
+#include "featureTables.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlHeap.h"
+#include "mdlModelRef.h"
 #include "qxData.h"
 #include "qxStringArray.h"
 #include "qxStringDynamic.h"
+#include "toolsServices.h"
 
 typedef QXLIB_SYMBOLOGYFEATURE Feature;
 
@@ -552,5 +556,315 @@ int featureFunc_setAllParentFoldersOpen(Feature* record, bool open)
     for (; record; record = record->pNext)
         if (feature_isGroup(record))
             featureFunc_setFolderOpen(record, open);
+    return 0;
+}
+
+/*----------------------------------------------------------------------------------
+  Pasting, moved paths, remapped chains and duplicates
+----------------------------------------------------------------------------------*/
+static int clearFlaggedMark(Feature* node, void*)
+{
+    return featureFunc_setFlagged(node, false);
+}
+
+int featureFunc_pasteFeature(Feature* source, void* anchorAddress)
+{
+    auto** anchorP = static_cast<Feature**>(anchorAddress);
+    if (!source || !anchorP || !*anchorP)
+        return 32768;
+    Feature* anchor = *anchorP;
+    if (feature_isGroup(anchor))
+        featureFunc_setFolderOpen(anchor, true);
+    if (gSettings.dialog.fte.iClipboardOperation == 2)
+        featureTable_setModifiedByFeature(gSettings.tableList, source, true);
+    if (source->pFirstChild)
+        featureTable_modifyFeatureList(source->pFirstChild, clearFlaggedMark, nullptr);
+
+    Feature* root = feature_copyChain(source);
+    if (!root)
+        return 32768;
+    Feature* copy = root->pFirstChild;
+    root->pFirstChild = nullptr;
+    featureTable_modifyFeatureList(copy, clearFlaggedMark, nullptr);
+
+    int children = 0;
+    for (const Feature* c = anchor->pFirstChild; c && children < 2; c = c->pNext)
+        ++children;
+    Feature* list = feature_getFirstSibling(feature_getTopParent(anchor));
+    const int status = feature_pasteChainByFeature(list, copy, anchor, children == 1 ? 9 : 12, false);
+    if (status != 0)
+        freeChain(copy);
+    else if (children == 0)
+        *anchorP = copy;   // the next paste lands after this one
+    featureTable_destroyList(&root);
+    featureTable_addListIds(list);
+    return status;
+}
+
+typedef std::basic_string<TChar> TString;
+
+/* full name with root, escaped */
+static TString fullNameOf(const Feature* record)
+{
+    TChar* name = nullptr;
+    feature_buildFullPathNameExt(&name, record, true, true);
+    TString out = name ? name : TEXT("");
+    qxStringDynamic_free(&name);
+    return out;
+}
+
+static bool sameText(const TChar* a, const TChar* b)
+{
+#if QX_WIDE_TEXT
+    return wcscasecmp(a, b) == 0;
+#else
+    return strcasecmp(a, b) == 0;
+#endif
+}
+
+/* "." then the record's name with its dots doubled */
+static TString escapedComponent(const Feature* record)
+{
+    TChar name[256];
+    qxData_textFromCp1252Field(name, 256, record->dialog.cNameA, 254);
+    TString out(1, TEXT('.'));
+    for (const TChar* c = name; *c; ++c)
+    {
+        out += *c;
+        if (*c == TEXT('.'))
+            out += TEXT('.');
+    }
+    return out;
+}
+
+/* Adds oldPath with the record's path after the paste beside it, unless it is there already;
+   false when adding fails. */
+static bool addMovedPath(FEATURE_MOVEDPATHS_ARGS* args, const Feature* record, const TString& oldPath)
+{
+    if (qxStringArray_findString(nullptr, oldPath.c_str(), args->oldPaths, args->oldCount, false))
+        return true;
+    // flagged ancestors are pasted with the record: their names follow the target's, outermost first
+    TString tail;
+    for (const Feature* a = record->pParent; a && featureFunc_checkFlag(a, QXFEATURE_FLAG_Flagged); a = a->pParent)
+        tail = escapedComponent(a) + tail;
+    const TString newPath = fullNameOf(args->target) + tail;
+    return qxStringArray_addString(oldPath.c_str(), &args->oldPaths, &args->oldCount) == 0 &&
+           qxStringArray_addString(newPath.c_str(), &args->newPaths, &args->newCount) == 0;
+}
+
+int featureFunc_collectMovedPaths(Feature* record, void* data)
+{
+    auto* args = static_cast<FEATURE_MOVEDPATHS_ARGS*>(data);
+    if (!record || !args || !args->target)
+        return 32768;
+    if (feature_isGroup(record))
+    {
+        for (Feature* child = record->pFirstChild; child; child = child->pNext)
+            if (featureFunc_collectMovedPaths(child, args) != 0)
+                return 32768;
+        return addMovedPath(args, record, fullNameOf(record)) ? 0 : 32768;
+    }
+    if (!record->pParent)
+        return 0;
+    return addMovedPath(args, record, fullNameOf(record->pParent)) ? 0 : 32768;
+}
+
+/* Position of the last single "." of an escaped full name (".." pairs skipped), npos when none. */
+static size_t lastSeparator(const TString& text)
+{
+    size_t last = TString::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != TEXT('.'))
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == TEXT('.'))
+            ++i;
+        else
+            last = i;
+    }
+    return last;
+}
+
+static bool featureExists(Feature* list, const TChar* fullName)
+{
+    return feature_getByFullName(list, fullName, true, true) || feature_getByFullName(list, fullName, false, true);
+}
+
+static bool askRemap(FEATURE_REMAPCHAIN_ARGS* args, const TString& chained, const TString& moved, const TString& caller)
+{
+    if (args->remapAll)
+        return true;
+    const std::wstring text = L"The chained feature:\n '" + wideOf(chained.c_str()) + L"'\nis now located at:\n '" +
+                              wideOf(moved.c_str()) + L"'\n\nDo you wish to automatically update feature:\n '" +
+                              wideOf(caller.c_str()) +
+                              L"'\n with the new location?\n\nNote: If the location is not automatically remapped "
+                              L"now, then you will need to manually update it feature from the 'Drafting Settings' "
+                              L"tab of the Feature Options dialog.";
+    bool forAll = false;
+    if (mdlDialog_openChoiceBox(MSGBOX_OKCANCEL_TOGGLE_1301, L"Quillmarsh", text.c_str(), nullptr, nullptr,
+                                L"Do this for all currently loaded features", &forAll, MSGBOX_ICON_QUESTION) !=
+        ACTIONBUTTON_OK)
+        return false;
+    if (forAll)
+        args->remapAll = true;
+    return true;
+}
+
+/* 0 when the chain exists, was remapped or stays unresolved; 32768 when the user said No */
+static int remapChain(Feature* record, char* action, int mode, FEATURE_REMAPCHAIN_ARGS* args, bool* unresolved)
+{
+    if (mode != QXFEATURE_POSTPLACE_Feature || !action[0])
+        return 0;
+    TChar chained[256];
+    qxData_textFromCp1252Field(chained, 256, action, 254);
+    Feature* list = feature_getFirstSibling(feature_getTopParent(record));
+    if (featureExists(list, chained))
+        return 0;
+
+    const TString full = chained;
+    const size_t  dot = lastSeparator(full);
+    if (dot == TString::npos)
+    {
+        *unresolved = true;
+        return 0;
+    }
+    const TString name = full.substr(dot + 1);
+    for (TString path = full.substr(0, dot); !path.empty();)
+    {
+        int index = -1;
+        if (qxStringArray_findString(&index, path.c_str(), args->oldPaths, args->count, false))
+        {
+            const TString moved = TString(args->newPaths[index]) + TEXT('.') + name;
+            if (!featureExists(list, moved.c_str()))
+                break;
+            if (!askRemap(args, full, moved, fullNameOf(record)))
+                return 32768;
+            featureTable_setModifiedByFeature(gSettings.tableList, record, true);
+            std::memset(action, 0, 254);
+            qxData_textToCp1252Field(action, 254, moved.c_str());
+            featureKeyin_getKeyinFromDialog(&record->dialog, record->dialog.cKeyinA);
+            return 0;
+        }
+        const size_t up = lastSeparator(path);
+        path = up == TString::npos ? TString() : path.substr(0, up);
+    }
+    *unresolved = true;
+    return 0;
+}
+
+int featureFunc_remapChainedFeature(Feature* record, void* data)
+{
+    auto* args = static_cast<FEATURE_REMAPCHAIN_ARGS*>(data);
+    if (!record || !args)
+        return 0;
+    QXLIB_SYMBOLOGYDIALOG& d = record->dialog;
+    bool unresolved = false;
+    if (remapChain(record, d.cPostPlaceA, d.iPostPlaceMode, args, &unresolved) != 0 ||
+        remapChain(record, d.cOnResetA, d.iOnResetMode, args, &unresolved) != 0)
+        return 32768;
+    if (unresolved)
+        qxStringArray_addString(fullNameOf(record).c_str(), &args->unresolved, &args->unresolvedCount);
+    return 0;
+}
+
+static bool isCommand(const Feature* record)
+{
+    return record->dialog.iType == QXFEATURE_TYPE_Command;
+}
+
+/* Yes flags the other; 32768 for Cancel */
+static int askDuplicate(Feature* other, const std::wstring& text)
+{
+    switch (mdlDialog_openMessageBox(MSGBOX_YESNOCANCEL_113, text.c_str(), MSGBOX_ICON_QUESTION))
+    {
+    case ACTIONBUTTON_YES:
+        featureFunc_setFlagged(other, true);
+        return 0;
+    case ACTIONBUTTON_NO:
+        return 0;
+    default:
+        return 32768;
+    }
+}
+
+int featureFunc_mergeComparison(Feature* other, void* data)
+{
+    auto* feature = static_cast<Feature*>(data);
+    // a flagged feature is already going: comparing it again could flag its twin as well
+    if (!other || !feature || feature_isGroup(other) || other->iId == feature->iId ||
+        featureFunc_checkFlag(other, QXFEATURE_FLAG_Flagged) || featureFunc_checkFlag(feature, QXFEATURE_FLAG_Flagged))
+        return 0;
+    DgnModelRefP model = mdlModelRef_getActive();
+    const bool matches = feature_matchBySymbology(feature, &other->dialog.required, true, false, 1.0,
+                                                  comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false,
+                                                  nullptr, nullptr, nullptr, model);
+    const TString otherName = fullNameOf(other);
+    const TString featureName = fullNameOf(feature);
+    const bool sameName = sameText(otherName.c_str(), featureName.c_str());
+    const bool command = isCommand(other) || isCommand(feature);
+    if (matches)
+    {
+        if (sameName)
+            return featureFunc_setFlagged(other, true);
+        if (command)
+            return 0;
+        return askDuplicate(other, L"Feature:\n'" + wideOf(otherName.c_str()) + L"'\nmatches the symbology of feature:\n'" +
+                                       wideOf(featureName.c_str()) + L"'.\n\nDo you wish to remove feature:\n '" +
+                                       wideOf(otherName.c_str()) + L"' ?");
+    }
+    if (!sameName)
+        return 0;
+    if (command)
+        return featureFunc_setFlagged(other, true);
+    return askDuplicate(other, L"There are two features named:\n'" + wideOf(otherName.c_str()) +
+                                   L"'\n\nDo you wish to delete one of them?");
+}
+
+int featureFunc_compareSymbology(Feature* feature, void* table)
+{
+    if (!feature || !table || feature_isGroup(feature) || feature->dialog.iType == QXFEATURE_TYPE_Separator)
+        return 0;
+    return featureTable_modifyFeatureList(static_cast<Feature*>(table), featureFunc_mergeComparison, feature) ? 32768
+                                                                                                              : 0;
+}
+
+/*----------------------------------------------------------------------------------
+  The options dialog
+----------------------------------------------------------------------------------*/
+#define FEATURE_ITEM_KEYIN 40401
+
+int feature_setMLText(MSDialog* dialog, const char* text)
+{
+    DialogItem* item = dialog ? mdlDialog_itemGetByTypeAndId(dialog, RTYPE_MLText, FEATURE_ITEM_KEYIN, 0) : nullptr;
+    if (!item)
+        return 32768;
+    const size_t bytes = text ? strnlen(text, FEATUREKEYIN_MAX) : 0;
+    std::wstring wide(bytes + 1, L'\0');
+    symbText_fromField(wide.data(), wide.size(), text ? text : "", bytes);
+    mdlDialog_itemSetStringValue(dialog, item->itemIndex, wide.c_str());
+    mdlDialog_mlTextSetCursorPosition(dialog, item->itemIndex, -1);
+    mdlDialog_itemsSynch(dialog);
+    return 0;
+}
+
+// ---- selections ----
+// Copying what a feature list shows selected.
+
+#include "featureListBox.h"
+#include "mdlListModel.h"
+
+int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBox)
+{
+    bool found = false;
+    int row = -1, col = -1;
+    if (!listBox || mdlDialog_listBoxGetNextSelection(&found, &row, &col, listBox) != SUCCESS || !found)
+        return 32768;
+    featureListBox_getSelections(gSettings.featureForest, listBox, true, false);
+    featureTable_modifyFeaturesByFlag(gSettings.featureForest, featureFunc_copyFeature, target, false,
+                                      QXFEATURE_FLAG_Selected);
+    int rows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(listBox));
+    if (rows > 0)
+        mdlDialog_listBoxSelectCells(listBox, 0, rows - 1, 0, mdlDialog_listBoxGetNumColumns(listBox) - 1, false,
+                                     true);
     return 0;
 }

@@ -99,3 +99,64 @@ struct FEATURE_FLAGCOUNT_ARGS
 int featureFunc_countByFlag(QXLIB_SYMBOLOGYFEATURE* record, void* args);
 /* Sets or clears the folder-open flag of every group of the chain from the record on. 0. */
 int featureFunc_setAllParentFoldersOpen(QXLIB_SYMBOLOGYFEATURE* record, bool open);
+
+/* ---- pasting, moved paths, remapped chains and duplicates ---- */
+/* Walk callback, QXLIB_SYMBOLOGYFEATURE** anchor: pastes a deep copy of the source at the
+   anchor (last child of a group with two or more children, first child of a group with
+   one, else after the anchor, which then becomes the copy) and renumbers the forest.
+   The paste status; 32768 for a missing argument or a failed copy. */
+int featureFunc_pasteFeature(QXLIB_SYMBOLOGYFEATURE* source, void* anchor);
+
+/* The argument of featureFunc_collectMovedPaths: old paths (full names with root, escaped)
+   and the new path beside each, and where the moved records are pasted. */
+struct FEATURE_MOVEDPATHS_ARGS
+{
+    TChar**                 oldPaths;
+    int                     oldCount;
+    TChar**                 newPaths;
+    int                     newCount;
+    QXLIB_SYMBOLOGYFEATURE* target;
+};
+/* Walk callback, FEATURE_MOVEDPATHS_ARGS*: adds the path a moved record's chains may name
+   (a group's contents first, then the group) with its path after the paste. 0; 32768 when
+   a path cannot be added. */
+int featureFunc_collectMovedPaths(QXLIB_SYMBOLOGYFEATURE* record, void* args);
+
+/* The argument of featureFunc_remapChainedFeature. */
+struct FEATURE_REMAPCHAIN_ARGS
+{
+    TChar* const* oldPaths;
+    TChar* const* newPaths;
+    int           count;
+    bool          remapAll;          /* "Do this for all currently loaded features" with Yes */
+    TChar**       unresolved;        /* full names of records whose chain stays unresolved */
+    int           unresolvedCount;
+};
+/* Walk callback, FEATURE_REMAPCHAIN_ARGS*: a post-place or on-reset chain to a feature that
+   no longer exists is pointed at its moved place once the user agrees (box -1301); 32768
+   when the user answers No, which stops the walk. */
+int featureFunc_remapChainedFeature(QXLIB_SYMBOLOGYFEATURE* record, void* args);
+
+/* Walk callback, the head of the table walked (QXLIB_SYMBOLOGYFEATURE*): compares a feature
+   that is no group or separator with every record there (featureFunc_mergeComparison);
+   non-zero when the user stopped that walk. */
+int featureFunc_compareSymbology(QXLIB_SYMBOLOGYFEATURE* feature, void* table);
+/* Walk callback, the feature compared (QXLIB_SYMBOLOGYFEATURE*): flags the other record as a
+   duplicate. Same full name: at once when the symbology matches too or either is a command,
+   else after Yes at box -113. Matching symbology under another name: after Yes, never for
+   a command. 32768 when the user cancels. */
+int featureFunc_mergeComparison(QXLIB_SYMBOLOGYFEATURE* other, void* feature);
+
+/* ---- selections ---- */
+struct RawItemHdr;
+/* Marks the features of the list box's selected rows selected and copies every selected
+   record of the forest, in walk order, into target (featureFunc_copyFeature); then clears
+   the list box's selection. 0; 32768 when the list box has no selection. */
+int featureTable_createFromSelections(QXLIB_SYMBOLOGYFEATURE* target, void* ignored, RawItemHdr* listBox);
+
+/* ---- the options dialog ---- */
+struct MSDialog;
+/* Puts the key-in text (8-bit, as features keep it) into the dialog's multi-line text item
+   40401 with the cursor at its end and synchronises the dialog. 0; 32768 without the dialog
+   or the item. */
+int feature_setMLText(MSDialog* dialog, const char* text);

@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "comLog.h"
 #include "featureEdit.h"
 #include "featureForest.h"
 #include "featureRecord.h"
+#include "featureListBox.h"
+#include "dialogListBox.h"
+#include "fteDialogAccess.h"
+#include "qxData.h"
 #include "mainSettings.h"
 #include "mdlTypes.h"
 #include "errorMsg.h"
@@ -792,4 +797,60 @@ int featureTable_setHidden(QXLIB_SYMBOLOGYFEATURE* feature, bool hide, int mode,
               : mode == FEATURETABLE_HIDE_Draft   ? QXFEATURE_FLAG_HiddenInDraft
                                                   : QXFEATURE_FLAG_HiddenInDraftAndConform;
     return setFlagsOf(feature, QXFEATURE_FLAG_Hidden, set, recursive);
+}
+
+/*----------------------------------------------------------------------------------
+  The editor's list and the last tool's selection
+----------------------------------------------------------------------------------*/
+
+#define FTE_TITLE_CHARS 96
+
+int featureTable_initialise()
+{
+    RawItemHdr* listBox = fteDialog_getListBoxP();
+    if (!listBox)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_FTE_FILTER& filter = gSettings.dialog.fte.filter;
+    dialog_refreshFeatureListBox(listBox, gSettings.featureForest, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL,
+                                 FEATURELIST_MASK_ALL, filter.cStringFilterA, filter.iFilterType, true, true, true,
+                                 true);
+    TChar names[sizeof gSettings.cLoadedTablesA];
+    qxData_textFromCp1252Field(names, std::size(names), gSettings.cLoadedTablesA, sizeof gSettings.cLoadedTablesA);
+    TChar title[FTE_TITLE_CHARS];
+    featureTable_getAbbrevNameList(title, names, FTE_TITLE_CHARS);
+#if QX_WIDE_TEXT
+    mdlWindow_titleSet(fteDialog_getDBP(), title);
+#else
+    MSWChar wide[FTE_TITLE_CHARS];
+    if (mdlCnv_convertMultibyteToUnicode(title, -1, wide, FTE_TITLE_CHARS) <= 0)
+        wide[0] = 0;
+    mdlWindow_titleSet(fteDialog_getDBP(), wide);
+#endif
+    return QX_SUCCESS;
+}
+
+QXLIB_SYMBOLOGYFEATURE* featureTable_getSelectedFeature(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    RawItemHdr* item = dialog_getLastToolRawItemP(nullptr);
+    QXLIB_SYMBOLOGYFEATURE* feature = nullptr;
+    if (item && item->itemP->type == RTYPE_Tree)
+        feature = featureListBox_getSelectedFeature(item, forest);
+    else if (item)
+    {
+        int id = featureListBox_getSelectedId(item, nullptr, nullptr, nullptr);
+        feature = id < 0 ? nullptr : feature_getById(forest, id);
+    }
+    if (!feature)
+    {
+        errorMsg_logMessage(TEXT("No feature selected."), -97, 3, true);
+        return nullptr;
+    }
+    if (feature_isGroup(feature))
+    {
+        errorMsg_logMessage(TEXT("The currently selected feature is a group. Groups can not be used with the Find "
+                                 "Tool, since they do not correlate with actual design file elements."),
+                            -97, 1, true);
+        return nullptr;
+    }
+    return feature;
 }

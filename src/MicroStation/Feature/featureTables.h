@@ -109,3 +109,12 @@ int  featureTable_sortListInGroups(QXLIB_SYMBOLOGYFEATURE* chain, int key, bool 
 /* ---- hide and dropdown ---- */
 int  featureTable_setDropdown(QXLIB_SYMBOLOGYFEATURE* feature, bool on, bool recursive);
 int  featureTable_setHidden(QXLIB_SYMBOLOGYFEATURE* feature, bool hide, int mode, bool recursive);
+
+/* ---- the editor's list and the last tool's selection ---- */
+/* While the feature table editor is open: refills its list box from the forest with the
+   editor's filter and titles it with the abbreviated loaded-table names. 0; 32768 while
+   the editor is closed. */
+int  featureTable_initialise();
+/* The feature selected in the list of the dialog the last tool was started from; null,
+   with a message, when nothing or a group is selected. */
+QXLIB_SYMBOLOGYFEATURE* featureTable_getSelectedFeature(QXLIB_SYMBOLOGYFEATURE* forest);

@@ -22,6 +22,19 @@ struct SettingsDefaults
         gSettings.config.iClearByAttribCount = 1;
         gSettings.config.dMinMuErrorScale = 0.001;
         gSettings.dialog.conform.display.iScoreMethod = 2;
+        gSettings.dialog.conform.display.iPromptCellSettings = 1;
+        gSettings.dialog.conform.iAutoFixTagValues = 1;
+        gSettings.dialog.fte.filter.iFilterType = 3;
+        gSettings.dialog.draft.iActiveMenuType = 1;
+        for (DRAFT_DIALOG_SETTINGS& slot : gSettings.dialog.draft.dialog)
+        {
+            slot.iMenuBar = slot.iToolsMenu = slot.iListBox = slot.iToolBox = slot.iSymbology = 1;
+            slot.iDockHeight = 31;
+            slot.iWinWidth = 180;
+            slot.iWinHeight = 16;
+            slot.ulFeatureTypeMask = slot.ulFeatureFlagMask = 0xFFFFFFFF;
+            slot.iLocateFilterTools = slot.iFeatureTypeFilterTools = slot.iStringFilterTools = 1;
+        }
     }
 } settingsDefaults;
 }

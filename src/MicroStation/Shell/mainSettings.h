@@ -69,6 +69,30 @@ struct DICTIONARY_SETTINGS_SCANTYPE
 struct DICTIONARY_SETTINGS_CONFORM_DISPLAY
 {
     Int32 iScoreMethod;   /* 0 match count, 1 share of matches, 2 weighted score (default) */
+    Int32 iPromptCellSettings;   /* the Choose Cell dialog also when the cell itself is right */
+};
+
+/* What the Choose Cell dialog may change and starts from (settings section "Presets"). */
+struct DICTIONARY_SETTINGS_CHOOSECELL_PRESETS
+{
+    Int32    iAnnotationScaleMode;
+    Int32    iDrawingScaleMode;   /* 0 always, 1 never, 2 optional drawing scale */
+    Int32    iAllowAnyLib, iAllowAnyCell;
+    Int32    iAllowXScale, iAllowYScale, iAllowZScale;
+    char     cXScaleRangeA[256], cYScaleRangeA[256], cZScaleRangeA[256];   /* empty: any */
+    DPoint3d defaultScaleS;       /* the required scale, restored when an entry is refused */
+};
+
+/* The Choose Cell dialog (resource dialog 49) is bound to these; 8-bit texts. */
+struct DICTIONARY_SETTINGS_CHOOSECELL
+{
+    char     cCellNameA[255];
+    char     cCellLibraryA[256];
+    char     cCellDescrA[255];
+    char     cFilterStringA[32];
+    DPoint3d scaleS, angleS;
+    Int32    iRelative, iTrueScale, iApplyDrawingScale;
+    DICTIONARY_SETTINGS_CHOOSECELL_PRESETS presets;
 };
 
 /* Values picked in a by-ranges dialog (settings element "ByRanges"); 8-bit texts. The
@@ -98,7 +122,10 @@ struct DICTIONARY_SETTINGS_CONFORM
     DICTIONARY_SETTINGS_SCANTYPE        scanType;
     DICTIONARY_SETTINGS_CONFORM_DISPLAY display;
     DICTIONARY_SETTINGS_BYRANGES        byRanges;
+    DICTIONARY_SETTINGS_CHOOSECELL      chooseCell;
     QXLIB_ELEMENTSYMBOLOGY              elementSymbology;   /* the element being examined */
+    Int32                               iAutoFixTagValues;  /* tag values that can be, are set to the required ones */
+    Int32                               iWindow;            /* the conform view (0 to 7) */
 };
 
 /* The drawing scale (settings section "ToolsDrawingScale"). */
@@ -120,17 +147,73 @@ struct DICTIONARY_SETTINGS_TOOLS
     DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
 };
 
+/* One Drafting dialog's layout and filters (settings section "draftDialog", slot i). */
+struct DRAFT_DIALOG_SETTINGS
+{
+    Int32  iMenuBar, iToolsMenu, iListBox, iToolBox, iSymbology, iMenusAcross, iDockHeight,
+           iWinWidth, iWinHeight, iMenuBarWidth, iShortToolBar;
+    UInt32 ulFeatureTypeMask, ulFeatureFlagMask;
+    Int32  iShowEmptyGroups, iLocateFilterTools, iInterfaceTools, iTearOffHideTools,
+           iMenuSizeTools, iFeatureTypeFilterTools, iStringFilterTools, iMenuAppendToFeature,
+           iMenuAppendToGroup;
+    char   cStringFilterA[32];
+    Int32  iActiveFilter, iNETDockable, iUseTabs, iUseTree;
+    /* run-time values of the open dialog; never saved */
+    UInt64 runDialog;
+    Int32  runItem;
+    UInt64 runData;
+};
+
+#define DRAFT_DIALOG_SLOTS 30
+
 /* The Drafting menu's settings. */
 struct DICTIONARY_SETTINGS_DRAFT
 {
     DICTIONARY_SETTINGS_BYRANGES byRanges;
+    DRAFT_DIALOG_SETTINGS        dialog[DRAFT_DIALOG_SLOTS];
+    Int32                        iActiveMenuType;   /* 1 full menu, 0 short menu */
+};
+
+/* The feature table editor's filter (settings section "Fte/Filter"). */
+struct DICTIONARY_SETTINGS_FTE_FILTER
+{
+    char  cStringFilterA[32];
+    Int32 iMode, iFilterType;
+};
+
+struct DICTIONARY_SETTINGS_FTE
+{
+    DICTIONARY_SETTINGS_FTE_FILTER filter;
+    Int32 iClipboardOperation;   /* 1 copy, 2 cut; process-wide, not saved */
+};
+
+/* The replacement text last entered for a text that did not meet its feature. */
+struct DICTIONARY_SETTINGS_CHOOSETEXT
+{
+    char  cTextA[255];
+    char  cPatternA[256];        /* the required pattern that text was entered for */
+    char* cPreviousUserEntriesP;
+};
+
+/* The text prompt (dialog 66) is bound to these. */
+struct DICTIONARY_SETTINGS_TEXTPROMPT
+{
+    MSWChar cText[256];
+    MSWChar cPrompt[256];
+    MSWChar cPatterns[512];    /* as shown: "; " between the patterns */
+    MSWChar cHelp[512];
+    MSWChar cLabels[5][32];
 };
 
 struct DICTIONARY_SETTINGS_DIALOG
 {
-    DICTIONARY_SETTINGS_CONFORM conform;
-    DICTIONARY_SETTINGS_TOOLS   tools;
-    DICTIONARY_SETTINGS_DRAFT   draft;
+    DICTIONARY_SETTINGS_CONFORM    conform;
+    DICTIONARY_SETTINGS_TOOLS      tools;
+    DICTIONARY_SETTINGS_DRAFT      draft;
+    DICTIONARY_SETTINGS_FTE        fte;
+    DICTIONARY_SETTINGS_CHOOSETEXT chooseText;
+    struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from; run time */
+    DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */
@@ -177,6 +260,8 @@ struct DICTIONARY_SETTINGS_CONFIG
     double dMinMuErrorScale;         /* _QUILLMARSH_MIN_MU_ERRORSCALE */
     UInt8  bReportRefUnscaleDims;    /* _QUILLMARSH_REPORT_REF_UNSCALE_DIMS */
     Int32  iTableBackupMax;          /* _QUILLMARSH_TABLE_BACKUP_MAX; 0 or less: no numbered backups */
+    UInt8  bCopyDataFields;          /* _QUILLMARSH_COPY_DATA_FIELDS */
+    UInt8  bDraftByRanges;           /* _QUILLMARSH_DRAFT_BY_RANGES */
 };
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22
@@ -204,6 +289,7 @@ struct DICTIONARY_SETTINGS
     QXLIB_LINKEDLISTNODE*     tableList;       /* loaded tables (FEATURE_TABLE_INFO members), or null */
     char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
     MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
+    MSColorPalette*           colourPalette;   /* the dialogs' colour palette, or null when the host made none */
 };
 
 extern DICTIONARY_SETTINGS gSettings;

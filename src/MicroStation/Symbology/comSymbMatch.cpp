@@ -871,27 +871,7 @@ static bool elementEntry(wchar_t* out, const wchar_t* list, int position)
 
 static bool valueMatches(const TagValues& run, const wchar_t* required, int requiredType, const wchar_t* value)
 {
-    const int level = run.feature.iTagWildcardLevel;
-#if QX_WIDE_TEXT
-    const TChar* pattern = required;
-    const TChar* text = value;
-#else
-    TChar pattern[REQUIRED_FIELD_CHARS * 4 + 1], text[ELEMENT_FIELD_CHARS * 4 + 1];
-    qxTChar_fromwcs(pattern, required, sizeof pattern - 1);
-    qxTChar_fromwcs(text, value, sizeof text - 1);
-#endif
-    if (requiredType == 0)
-    {
-        bool matched = false;
-        qxStringMatch_withWildcards(&matched, pattern, text, level, true);
-        return matched;
-    }
-    if (requiredType == 1)
-        return qxStringAsList_matchStringInAlphaNumericRange(pattern, text, level, TEXT(" "), TEXT(" "), nullptr,
-                                                             TEXT(","), TEXT("\""), nullptr, nullptr, nullptr, true);
-    if (requiredType == 2)
-        return comSymb_matchOneDoubleInRange(std::wcstod(value, nullptr), required, 0, 0, run.rangeModel, nullptr, false);
-    return true;
+    return fteDialog_tagValueMeets(required, requiredType, value, run.feature.iTagWildcardLevel, run.rangeModel);
 }
 
 /* One failure; true when the whole check stops here. */

@@ -1,0 +1,42 @@
+/* The conform tool's draft-by-ranges prompt (dialog 65): the user picks, within what a
+   feature allows, the values written onto an element. */
+#pragma once
+#include "mdlResource.h"
+#include "qxFeature.h"
+
+#define CONFORM_DIALOGID_ByRanges 65
+
+/* Items of dialog 65. */
+#define CONFORM_BYRANGES_ITEM_DimStyle      38090
+#define CONFORM_BYRANGES_ITEM_TextStyle     38091
+#define CONFORM_BYRANGES_ITEM_Font          38092
+#define CONFORM_BYRANGES_ITEM_Level         38093
+#define CONFORM_BYRANGES_ITEM_Colour        38094
+#define CONFORM_BYRANGES_ITEM_Style         38095
+#define CONFORM_BYRANGES_ITEM_Weight        38096
+#define CONFORM_BYRANGES_ITEM_Scale         38097
+#define CONFORM_BYRANGES_ITEM_TextHeight    36632
+#define CONFORM_BYRANGES_ITEM_TextWidth     36633
+#define CONFORM_BYRANGES_ITEM_TextWidthHint 36634
+#define CONFORM_BYRANGES_ITEM_TextHeightHint 36635
+#define CONFORM_BYRANGES_ITEM_CellScaleX    36636
+#define CONFORM_BYRANGES_ITEM_CellScaleY    36637
+#define CONFORM_BYRANGES_ITEM_CellScaleZ    36638
+#define CONFORM_BYRANGES_ITEM_CellScaleXHint 36639
+#define CONFORM_BYRANGES_ITEM_CellScaleYHint 36640
+#define CONFORM_BYRANGES_ITEM_CellScaleZHint 36641
+#define CONFORM_BYRANGES_ITEM_ShowActualSize 35590
+#define CONFORM_BYRANGES_ITEM_ApplyDrawingScale 59001
+#define CONFORM_BYRANGES_ITEM_ScaleLock     (-13601)
+#define CONFORM_BYRANGES_ITEM_Preview       40660
+#define CONFORM_BYRANGES_ITEM_OK            1
+#define CONFORM_BYRANGES_ITEM_Cancel        2
+
+/* The dialog's resource table, for the application's resources. */
+extern const MdlResourceEntry conformByRanges_resources[];
+extern const int conformByRanges_resourceCount;
+
+/* Closes the Drafting menu's by-ranges dialog and runs dialog 65 modally; on OK the picked
+   values (gSettings.dialog.conform.byRanges) become the feature's required values: 0.
+   32768 for a null feature or when the prompt was not confirmed. */
+int conformDialog_getDraftByRangesSettings(QXLIB_SYMBOLOGYDIALOG* feature);

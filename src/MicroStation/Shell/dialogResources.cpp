@@ -1,0 +1,48 @@
+#include "dialogResources.h"
+
+#define CC "gSettings.dialog.conform.chooseCell."
+#define TP "gSettings.dialog.textPrompt."
+#define COUNT(items) int(sizeof(items) / sizeof(items[0]))
+
+static const DialogItemRsc chooseCellItems[] = {
+    {RTYPE_ListBox, CHOOSECELL_ITEM_Cells, {6, 6, 220, 120}, L"Cells", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, CHOOSECELL_ITEM_Libraries, {6, 130, 220, 12}, L"Library:", CC "cCellLibraryA", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_Filter, {6, 146, 120, 12}, L"Filter:", CC "cFilterStringA", 0, 0, 0, nullptr, 0},
+    {RTYPE_IconCmd, CHOOSECELL_ITEM_ClearFilter, {130, 146, 12, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_CellName, {6, 162, 120, 12}, L"Cell:", CC "cCellNameA", 0, 0, 0, nullptr, 0},
+    {RTYPE_IconCmd, CHOOSECELL_ITEM_Browse, {130, 130, 12, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_XScale, {236, 6, 60, 12}, L"X Scale:", CC "scaleS.x", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_YScale, {236, 22, 60, 12}, L"Y Scale:", CC "scaleS.y", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_ZScale, {236, 38, 60, 12}, L"Z Scale:", CC "scaleS.z", 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, CHOOSECELL_ITEM_DrawingScale, {236, 54, 100, 12}, L"Apply Drawing Scale",
+     CC "iApplyDrawingScale", 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, CHOOSECELL_ITEM_TrueScale, {236, 70, 100, 12}, L"True Scale", CC "iTrueScale", 0, 0, 0,
+     nullptr, 0},
+    {RTYPE_Generic, CHOOSECELL_ITEM_Preview, {236, 86, 100, 70}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, ITEMID_OK, {236, 162, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
+};
+
+static const DialogItemRsc textPromptItems[] = {
+    {RTYPE_Text, TEXTPROMPT_ITEM_Prompt, {6, 6, 300, 12}, nullptr, TP "cPrompt", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Text, {6, 22, 300, 12}, nullptr, TP "cText", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Patterns, {6, 38, 300, 12}, L"Format:", TP "cPatterns", 0, 0, 0, nullptr, 0},
+    {RTYPE_MLText, TEXTPROMPT_ITEM_Help, {6, 54, 300, 48}, nullptr, TP "cHelp", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Label1, {6, 106, 60, 12}, nullptr, TP "cLabels[0]", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Label1 + 1, {66, 106, 60, 12}, nullptr, TP "cLabels[1]", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Label1 + 2, {126, 106, 60, 12}, nullptr, TP "cLabels[2]", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Label1 + 3, {186, 106, 60, 12}, nullptr, TP "cLabels[3]", 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, TEXTPROMPT_ITEM_Label1 + 4, {246, 106, 60, 12}, nullptr, TP "cLabels[4]", 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, ITEMID_OK, {80, 124, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
+    {RTYPE_PushButton, ITEMID_Cancel, {170, 124, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
+};
+
+static const DialogBoxRsc boxes[] = {
+    {DIALOGID_ChooseCell, L"Choose Cell", 0, 0, {0, 0, 344, 184}, chooseCellItems, COUNT(chooseCellItems)},
+    {DIALOGID_TextPrompt, L"", HOOKID_TextPrompt, 0, {0, 0, 312, 144}, textPromptItems, COUNT(textPromptItems)},
+};
+
+const MdlResourceEntry dialogResources_entries[] = {
+    {RTYPE_DialogBox, DIALOGID_ChooseCell, &boxes[0], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_TextPrompt, &boxes[1], sizeof(DialogBoxRsc)},
+};
+const int dialogResources_entryCount = COUNT(dialogResources_entries);

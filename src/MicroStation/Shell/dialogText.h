@@ -1,0 +1,22 @@
+/* The modal text prompt (dialog 66): a title, a prompt, a default text and the patterns the
+   entry must meet. */
+#pragma once
+#include "DgnPlatform.h"
+
+struct DIALOG_TEXTPROMPT
+{
+    const wchar_t*  title;
+    const wchar_t*  prompt;
+    const wchar_t*  patterns;        /* backquote-separated, double quote as quote; null: any text */
+    int             wildcardLevel;
+    bool            caseSensitive;
+    bool            validate;        /* OK checks the entry against the patterns */
+    const wchar_t*  helpText;        /* or null, 511 characters */
+    const wchar_t*  labels[5];       /* short labels, 31 characters each, or null */
+    MSElementDescr* element;         /* highlighted while the prompt is open, or null */
+    DgnModelRefP    model;
+};
+
+/* text: in the default, out the entered text (maxLength characters, 255 at most shown).
+   0 on OK; 0x8000 on Cancel or a missing buffer. */
+int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* prompt);
