@@ -8,6 +8,7 @@ option(QM_BUILD_BENCH "Build the benchmarks in bench/" ON)
 # instantiated once a folder, not once a file (a test file's local names must differ
 # from its neighbours').
 option(QM_UNITY_TESTS "Compile each test folder as one unit" ON)
+option(QM_UNITY_LIBS "Compile the utility library and the product in units of 16 sources" ON)
 
 set(QM_FLAVOUR_DEFS "")
 if(QM_FLAVOUR STREQUAL "MSConnect")

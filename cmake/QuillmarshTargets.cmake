@@ -57,3 +57,17 @@ function(qm_test_area area)
   gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
 endfunction()
+
+# Compiles a library in units of up to 16 sources; the sources listed after SKIP (relative
+# to the current source folder) keep a unit of their own, since their file-local names or
+# macros clash with a neighbour's.
+function(qm_unity target)
+  cmake_parse_arguments(A "" "" "SKIP" ${ARGN})
+  if(NOT QM_UNITY_LIBS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  if(A_SKIP)
+    set_source_files_properties(${A_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()

@@ -59,3 +59,37 @@ FILE*    _wfdopen(int fd, const wchar_t* mode);
    stream reads bytes as they are; "w" empties the file only once it holds it. EACCES
    when another open holds it already. _SH_DENYNO is _wfopen; other modes EINVAL. */
 FILE*    _wfsopen(const wchar_t* path, const wchar_t* mode, int shflag);
+
+/* ---- text, time and locale functions of the C runtime ---- */
+#include <ctime>
+typedef int errno_t;
+
+/* Compares without case, each character lowered as the current locale lowers it; the
+   result's sign as wcscmp's. The n forms compare at most n characters. */
+int      _wcsicmp(const wchar_t* a, const wchar_t* b);
+int      _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
+int      _stricmp(const char* a, const char* b);
+int      _strnicmp(const char* a, const char* b, size_t n);
+
+/* The local time of *time into *result; 0, or EINVAL for a null argument or a time the
+   calendar cannot hold (*result is then all -1). */
+errno_t  localtime_s(struct tm* result, const time_t* time);
+
+/* Locale objects for the _l functions. A locale made by _create_locale is the process's
+   own until _free_locale; null when the name is unknown. */
+typedef struct qmCrtLocale* _locale_t;
+_locale_t _create_locale(int category, const char* name);
+void      _free_locale(_locale_t locale);
+double    _wcstod_l(const wchar_t* text, wchar_t** end, _locale_t locale);
+
+/* Per-thread locales: after _configthreadlocale(_ENABLE_PER_THREAD_LOCALE) this thread's
+   _wsetlocale changes this thread alone; _DISABLE_PER_THREAD_LOCALE puts the thread back
+   on the process's locale. Returns the mode before the call (0 queries), -1 for a bad
+   argument. */
+#define _ENABLE_PER_THREAD_LOCALE  0x1
+#define _DISABLE_PER_THREAD_LOCALE 0x2
+int       _configthreadlocale(int mode);
+/* Sets (name given) or reads (null) a category of the locale in force on this thread; the
+   category's name, or null when the name is unknown. The text stays valid until the next
+   call on this thread. */
+wchar_t*  _wsetlocale(int category, const wchar_t* name);

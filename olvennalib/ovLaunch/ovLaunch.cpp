@@ -3,10 +3,9 @@
 #include "ovLaunch.h"
 #include "ovStringList.h"
 #include "winShellExec.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int    kError = 0x8000;
 const size_t kMaxParameters = 1023;
 const DWORD  kErrorTextSize = 256;
 /* the shell hands the request over before returning, the program runs on its own */
@@ -30,7 +29,7 @@ int qxFile_launchApplication(const wchar_t* program, const wchar_t* arguments, i
                              HWND parent, wchar_t* errorText)
 {
     if (!program)
-        return kError;
+        return OV_ERROR;
     /* a waiting helper is never taken from the current folder: anything could lie there */
     const wchar_t* file = program;
     const wchar_t* parameters = arguments;
@@ -69,7 +68,7 @@ int qxFile_launchApplication(const wchar_t* program, const wchar_t* arguments, i
 int qxFile_quotePathA(char* out, const char* path, int perComponent)
 {
     if (!out || !path || !*path)
-        return kError;
+        return OV_ERROR;
     std::string result;
     if (!perComponent)
     {

@@ -7,10 +7,9 @@
 #include <cwchar>
 #include <string>
 #include "ovMath.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
 const size_t kDiffText = 128;
 
 /* How two distances differ, as one of the texts of compareDoublesAsMaster. */
@@ -68,7 +67,7 @@ template <class C> int describeDifference(double a, double b, double percentage,
 template <class C> int trimDouble(C* text, int minDecimals)
 {
     if (!text || !*text)
-        return kFailed;
+        return OV_ERROR;
     using T = std::char_traits<C>;
     size_t start = 0, length = T::length(text);
     while (text[start] == C(' '))
@@ -96,13 +95,13 @@ bool bitIsSet(const unsigned char* mask, long bit) { return (mask[bit / 8] >> (b
 int ovMath_addIntToList(int** list, int value, int* count)
 {
     if (!list || !count || value <= 0 || *count < 0)
-        return kFailed;
+        return OV_ERROR;
     int* grown = static_cast<int*>(std::realloc(*list, (static_cast<size_t>(*count) + 1) * sizeof(int)));
     if (!grown)
     {
         std::free(*list);
         *list = nullptr;
-        return kFailed;
+        return OV_ERROR;
     }
     grown[(*count)++] = value;
     *list = grown;
@@ -119,7 +118,7 @@ int ovMath_isIntInList(const int* list, int count, int value)
 int ovMath_freeIntList(int** list)
 {
     if (!list || !*list)
-        return kFailed;
+        return OV_ERROR;
     std::free(*list);
     *list = nullptr;
     return 0;
@@ -143,7 +142,7 @@ unsigned int ovMath_extractBitsFromLong(unsigned int value, int low, int high)
 int ovMath_setBitMask(int bit, unsigned char* mask, int byteCount, int operation)
 {
     if (!mask || byteCount <= 0)
-        return kFailed;
+        return OV_ERROR;
     long bits = 8L * byteCount;
     switch (operation)
     {
@@ -153,7 +152,7 @@ int ovMath_setBitMask(int bit, unsigned char* mask, int byteCount, int operation
         for (int i = 0; i < byteCount; ++i)
             mask[i] = static_cast<unsigned char>(~mask[i]);
         return 0;
-    case 8: return std::any_of(mask, mask + byteCount, [](unsigned char b) { return b != 0; }) ? 0 : kFailed;
+    case 8: return std::any_of(mask, mask + byteCount, [](unsigned char b) { return b != 0; }) ? 0 : OV_ERROR;
     case 9:
         for (long i = 0; i < bits; ++i)
             if (bitIsSet(mask, i))
@@ -166,7 +165,7 @@ int ovMath_setBitMask(int bit, unsigned char* mask, int byteCount, int operation
         return -1;
     }
     if (bit < 0 || bit >= bits)
-        return kFailed;
+        return OV_ERROR;
     unsigned char& byte = mask[bit / 8];
     unsigned char value = static_cast<unsigned char>(1u << (bit % 8));
     switch (operation)
@@ -174,7 +173,7 @@ int ovMath_setBitMask(int bit, unsigned char* mask, int byteCount, int operation
     case 3: byte |= value; break;
     case 4: byte &= static_cast<unsigned char>(~value); break;
     case 5: byte ^= value; break;
-    case 6: return (byte & value) ? 0 : kFailed;
+    case 6: return (byte & value) ? 0 : OV_ERROR;
     }
     return 0;
 }
@@ -228,7 +227,7 @@ int ovMath_trimDoubleAsStringW(wchar_t* text, int minDecimals)
 int ovMath_convert64BitToStringA(char* output, int64_t value)
 {
     if (!output)
-        return kFailed;
+        return OV_ERROR;
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::sprintf(output, "%" PRIu64, magnitude);
     return 0;

@@ -4,10 +4,9 @@
 #include <ctime>
 #include <cwchar>
 #include "ovMisc.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
 const size_t kReserve = 65536;
 
 /* Allocates at *size, halving while that fails; the reserve keeps 64 KB free for the
@@ -58,7 +57,7 @@ void* ovMisc_reallocBuffer(void* buffer, size_t wanted, size_t* obtained)
 int ovMisc_freeBuffer(void** buffer)
 {
     if (!buffer || !*buffer)
-        return kFailed;
+        return OV_ERROR;
     std::free(*buffer);
     *buffer = nullptr;
     return 0;
@@ -95,7 +94,7 @@ const wchar_t* ovMisc_getAsciiTimeW(void)
 int ovMisc_buildTimeString(char* output, int month, int year)
 {
     if (!output)
-        return kFailed;
+        return OV_ERROR;
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;

@@ -3,6 +3,7 @@
 #include "mdlCnv.h"
 #include "ovProfile.h"
 #include "winProfile.h"
+#include "ovStatus.h"
 
 namespace {
 /* null stays null */
@@ -19,7 +20,7 @@ int ovProfile_getProfileString(const char* section, const char* key, const char*
                                int size, const char* file)
 {
     if (!output || !defaultValue)
-        return 0x8000;
+        return OV_ERROR;
     if (size <= 0)
         return 0;
     WString s, k, d, f;
@@ -33,7 +34,7 @@ int ovProfile_getProfileString(const char* section, const char* key, const char*
 int ovProfile_writeProfileString(const char* section, const char* key, const char* value, const char* file)
 {
     if (!key || !value)
-        return 0x8000;
+        return OV_ERROR;
     WString s, k, v, f;
     if (!WritePrivateProfileStringW(widen(s, section), widen(k, key), widen(v, value), widen(f, file)))
         return static_cast<int>(GetLastError());

@@ -7,8 +7,8 @@
 #include <string>
 #include "mdlHeap.h"
 #include "ovString.h"
+#include "ovStatus.h"
 
-#define OV_ERROR 32768
 
 static inline int upperOf(char c) { return toupper(static_cast<unsigned char>(c)); }
 static inline int upperOf(wchar_t c) { return static_cast<int>(towupper(static_cast<wint_t>(c))); }

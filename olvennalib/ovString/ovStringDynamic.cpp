@@ -4,20 +4,18 @@
 #include <cstring>
 #include <string>
 #include "ovStringDynamic.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
-
 template <class C> int add(C** handle, const C* text)
 {
     if (!handle || !text)
-        return kFailed;
+        return OV_ERROR;
     size_t have = *handle ? std::char_traits<C>::length(*handle) : 0;
     size_t more = std::char_traits<C>::length(text);
     C* grown = static_cast<C*>(std::realloc(*handle, (have + more + 1) * sizeof(C)));
     if (!grown)
-        return kFailed;   /* the caller's text stays as it was */
+        return OV_ERROR;   /* the caller's text stays as it was */
     std::memcpy(grown + have, text, (more + 1) * sizeof(C));
     *handle = grown;
     return 0;
@@ -26,7 +24,7 @@ template <class C> int add(C** handle, const C* text)
 template <class C> int release(C** handle)
 {
     if (!handle || !*handle)
-        return kFailed;
+        return OV_ERROR;
     std::free(*handle);
     *handle = nullptr;
     return 0;
@@ -42,13 +40,13 @@ int ovStringDynamic_freeW(wchar_t** handle) { return release(handle); }
 int ovStringDynamic_addV(char** handle, const char* format, ...)
 {
     if (!handle || !format)
-        return kFailed;
+        return OV_ERROR;
     char scratch[1024];
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(scratch, sizeof scratch, format, args);
     va_end(args);
     if (n <= 0)
-        return kFailed;
+        return OV_ERROR;
     return ovStringDynamic_addA(handle, scratch);
 }

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 #include "ovStringFixed.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
-
 int format(char* out, size_t size, const char* f, va_list args) { return std::vsnprintf(out, size, f, args); }
 int format(wchar_t* out, size_t size, const wchar_t* f, va_list args) { return std::vswprintf(out, size, f, args); }
 
@@ -15,7 +13,7 @@ template <class C>
 int append(C* list, size_t size, const C* separator, int capitalise, const C* fmt, va_list args)
 {
     if (!list || !fmt)
-        return kFailed;
+        return OV_ERROR;
     using T = std::char_traits<C>;
     size_t have = T::length(list);
     bool wasEmpty = have == 0;
@@ -44,10 +42,10 @@ int truncate(C* list, const C* suffix, C separator, int maxLength, const C* quot
 {
     using T = std::char_traits<C>;
     if (!list || maxLength < 4)
-        return kFailed;
+        return OV_ERROR;
     size_t length = T::length(list);
     if (length <= static_cast<size_t>(maxLength))
-        return kFailed;
+        return OV_ERROR;
     size_t suffixLength = suffix ? T::length(suffix) : 0;
     size_t limit = static_cast<size_t>(maxLength) > suffixLength ? static_cast<size_t>(maxLength) - suffixLength : 0;
     /* separators outside quotes are the only places where one entry ends and the next begins */
@@ -64,7 +62,7 @@ int truncate(C* list, const C* suffix, C separator, int maxLength, const C* quot
             cuts.push_back(i);
     }
     if (cuts.empty())
-        return kFailed;
+        return OV_ERROR;
     size_t cut = cuts.front();
     for (size_t c : cuts)
         if (c <= limit)

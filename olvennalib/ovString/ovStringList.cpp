@@ -3,8 +3,8 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <strings.h>
 #include "ovStringList.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int countTokens(const C* text, const C* separators, const C* quotes)
 
 bool sameEntry(const char* a, const char* b, int ignoreCase)
 {
-    return (ignoreCase ? strcasecmp(a, b) : std::strcmp(a, b)) == 0;
+    return (ignoreCase ? _stricmp(a, b) : std::strcmp(a, b)) == 0;
 }
 
 const int kEntryMax = 1023;

@@ -8,10 +8,9 @@
 #include "ovString.h"
 #include "ovStringList.h"
 #include "ovStringMatch.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
 const int kSubPatternMax = 255;
 const size_t kReplaceMax = 511;
 
@@ -219,7 +218,7 @@ int expand(const char* pattern, const char* text, int level, const char** from, 
     const char* at = ovString_findSubStringWithWildcards(text, pattern, level);
     const char* wild = std::strpbrk(pattern, "?*");
     if (!at || !wild)
-        return kFailed;
+        return OV_ERROR;
     size_t prefix = static_cast<size_t>(wild - pattern);
     *from = at + prefix;
     size_t left = std::strlen(*from);
@@ -317,12 +316,12 @@ const char* ovString_findSubStringWithWildcards(const char* text, const char* pa
 int ovString_expandFirstWildcard(char* output, const char* pattern, const char* text, const char** rest, int level)
 {
     if (!output || !pattern || !text)
-        return kFailed;
+        return OV_ERROR;
     *output = 0;
     const char* from;
     size_t count;
     if (expand(pattern, text, level, &from, &count) != 0)
-        return kFailed;
+        return OV_ERROR;
     std::memcpy(output, from, count);
     output[count] = 0;
     if (rest)
@@ -335,14 +334,14 @@ int ovString_replaceWithWildcards(const char* text, char* output, const char* pa
     if (output)
         *output = 0;
     if (!text || !output || !pattern || !templ || !ovString_matchWithWildcards(pattern, text, level, true))
-        return kFailed;
+        return OV_ERROR;
     if (level < 1)
     {
         ovString_copyNA(output, templ, static_cast<int>(kReplaceMax));
         return 0;
     }
     if (level != 1)
-        return kFailed;
+        return OV_ERROR;
     size_t n = 0;
     int status = 0;
     for (const char* c = templ; *c && n < kReplaceMax; ++c)
@@ -356,7 +355,7 @@ int ovString_replaceWithWildcards(const char* text, char* output, const char* pa
         size_t count;
         if (expand(pattern, text, 1, &from, &count) != 0)
         {
-            status = kFailed;
+            status = OV_ERROR;
             break;
         }
         std::memcpy(output + n, from, std::min(count, kReplaceMax - n));

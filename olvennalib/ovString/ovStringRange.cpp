@@ -13,10 +13,9 @@
 #include "ovStringList.h"
 #include "ovStringMatch.h"
 #include "ovStringRange.h"
+#include "ovStatus.h"
 
 namespace {
-
-const int kFailed = 0x8000;
 const int kEntryMax = 255;        /* mask and real-number list entries */
 const size_t kDoubleListMax = 512; /* a normalised real-number list and its terminator */
 const size_t kWideMaskText = 1024;
@@ -96,7 +95,7 @@ template <class C> bool isNumber(const C* s)
 template <class C> int buildMask(unsigned char* mask, const C* text, int byteCount, int base)
 {
     if (!mask || !text || ovMath_setBitMask(0, mask, byteCount, 2) != 0)
-        return kFailed;
+        return OV_ERROR;
     const long long bits = 8LL * byteCount;
     C entry[kEntryMax + 1];
     for (int n; (n = token(entry, text, nullptr, L_(" "), L_(","), kEntryMax)) > 0; text += n)
@@ -155,7 +154,7 @@ void writeRuns(char* out, size_t size, const unsigned char* mask, int byteCount,
 template <class C> int formatNumericRange(C* list, int base, int bits)
 {
     if (!list || base < 0 || base >= bits)
-        return kFailed;
+        return OV_ERROR;
     int bytes = static_cast<int>((static_cast<long long>(bits) + 7) / 8);
     unsigned char* mask = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(bytes), 1));
     if (!mask)
@@ -298,7 +297,7 @@ template <class C> int readDoubleRange(const C* list, double* low, double* high)
 template <class C> int addDoubleRange(C* list, size_t size, double low, double high, int precision)
 {
     if (!list)
-        return kFailed;
+        return OV_ERROR;
     constexpr size_t kNumber = 352;
     C a[kNumber], b[kNumber];
     formatNumber(a, kNumber, precision, low);
@@ -313,7 +312,7 @@ template <class C> int addDoubleRange(C* list, size_t size, double low, double h
     size_t have = T::length(list);
     size_t need = (have ? 2 : 0) + T::length(a) + (range ? 1 + T::length(b) : 0);
     if (size && have + need > size - 1)
-        return kFailed;
+        return OV_ERROR;
     return range ? appendSized(list, size, L_(", "), 0, lit<C>("%s-%s", L"%ls-%ls"), a, b)
                  : appendSized(list, size, L_(", "), 1, lit<C>("%s", L"%ls"), a);
 }
@@ -371,7 +370,7 @@ int ovString_buildBitMaskFromStringW(unsigned char* mask, const wchar_t* text, i
 int ovString_buildStringFromBitMaskA(char* output, const unsigned char* mask, int byteCount, int base)
 {
     if (!output || !mask)
-        return kFailed;
+        return OV_ERROR;
     writeRuns(output, 0, mask, byteCount, base);
     return 0;
 }
@@ -379,7 +378,7 @@ int ovString_buildStringFromBitMaskA(char* output, const unsigned char* mask, in
 int ovString_buildStringFromBitMaskW(wchar_t* output, const unsigned char* mask, int byteCount, int base)
 {
     if (!output || !mask)
-        return kFailed;
+        return OV_ERROR;
     char text[kWideMaskText + 1];
     writeRuns(text, sizeof text, mask, byteCount, base);
     size_t i = 0;

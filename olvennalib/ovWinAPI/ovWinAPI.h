@@ -6,8 +6,9 @@
 #pragma once
 #include <cstdint>
 #include <wchar.h>
+#include "ovStatus.h"
 
-#define OVWINAPI_ERROR 0x8000
+#define OVWINAPI_ERROR OV_ERROR
 
 /* Shared and per-user application data, program files: copied only on success. */
 long ovWinAPI_fileGetAllUsersAppDataPath(wchar_t* path);

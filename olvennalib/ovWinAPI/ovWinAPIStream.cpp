@@ -8,7 +8,7 @@
 #include "winCrt.h"
 #include "ovWinAPIStream.h"
 
-#define OVWINAPI_ERROR 0x8000
+#include "ovWinAPI.h"
 
 /* Wide characters are converted here, byte by byte, so that the file stays a byte stream. */
 struct OVWINAPI_STREAM

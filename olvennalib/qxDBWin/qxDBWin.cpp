@@ -8,6 +8,7 @@
 #include "mdlCnv.h"
 #include "winOdbc.h"
 #include "qxDBWinInternal.h"
+#include "winCrt.h"
 
 /* Loaded with the library, gone with it. */
 static DbwConnection gConnection;
@@ -271,7 +272,7 @@ static void takeDriverName(DbwConnection& c)
         size_t end = s.find(L';', start);
         if (end == std::wstring::npos)
             end = s.size();
-        if (end - start >= 7 && wcsncasecmp(s.c_str() + start, L"DRIVER=", 7) == 0)
+        if (end - start >= 7 && _wcsnicmp(s.c_str() + start, L"DRIVER=", 7) == 0)
         {
             c.driverName = s.substr(start + 7, end - start - 7);
             return;
@@ -292,7 +293,7 @@ static bool hasFileDsnKey(const std::wstring& s)
         size_t k = start;
         while (k < end && (s[k] == L' ' || s[k] == L'\t'))
             ++k;
-        if (end - k >= 8 && wcsncasecmp(s.c_str() + k, L"FILEDSN=", 8) == 0)
+        if (end - k >= 8 && _wcsnicmp(s.c_str() + k, L"FILEDSN=", 8) == 0)
             return true;
         start = end + 1;
     }

@@ -7,8 +7,9 @@
 #pragma once
 #include "mdlSql.h"
 #include "mdlTypes.h"
+#include "ovStatus.h"
 
-#define QXDBWIN_ERROR 0x8000
+#define QXDBWIN_ERROR OV_ERROR
 
 /* Open option bits of attachDatabaseExtW. */
 #define QXDBWIN_OPEN_READONLY     2

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include "winOdbc.h"
 #include "qxDBWinInternal.h"
+#include "winCrt.h"
 
 /*----------------------------------------------------------------------------------
   Names that go into statements
@@ -91,7 +92,7 @@ std::wstring dbw_maskPasswords(const wchar_t* connect)
         if (end == std::wstring::npos)
             end = s.size();
         out += s.substr(i, eq + 1 - i);
-        if (wcscasecmp(key.c_str(), L"PWD") == 0 || wcscasecmp(key.c_str(), L"Password") == 0)
+        if (_wcsicmp(key.c_str(), L"PWD") == 0 || _wcsicmp(key.c_str(), L"Password") == 0)
             out += L"*****";
         else
             out += s.substr(eq + 1, end - eq - 1);
@@ -218,7 +219,7 @@ static int findTable(const std::wstring& table)
     if (listTables(names) != 0)
         return 0;
     for (const std::wstring& name : names)
-        if (wcscasecmp(name.c_str(), table.c_str()) == 0)
+        if (_wcsicmp(name.c_str(), table.c_str()) == 0)
             return 1;
     return 0;
 }

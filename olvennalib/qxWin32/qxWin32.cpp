@@ -1,11 +1,12 @@
 #include "mdlCnv.h"
 #include "qxWin32.h"
 #include "winBase.h"
+#include "ovStatus.h"
 
 int qxWin32_getShortPathName(const char* longPath, char* output)
 {
     if (!longPath || !output)
-        return 0x8000;
+        return OV_ERROR;
     wchar_t wideLong[4096], wideShort[260];
     mdlCnv_convertMultibyteToUnicode(longPath, -1, wideLong, 4096);
     DWORD n = GetShortPathNameW(wideLong, wideShort, 259);

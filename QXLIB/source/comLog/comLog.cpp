@@ -9,8 +9,6 @@
 
 #define COMLOG_VAR_LOG_FILE TEXT("QUILLMARSH_LOG_FILE")
 #define COMLOG_VAR_MAX_SIZE TEXT("QUILLMARSH_LOG_FILE_MAXSIZE")
-
-static const int kFail = 0x8000;
 static const size_t kSettingLength = 255;      /* the path fields of gSettings hold 256 */
 static const int kLevelApplication = 1;
 static const int kLevelUser = 6;
@@ -113,10 +111,10 @@ int comLog_beginLog(const TChar* section, int level)
     TChar path[MAXFILELENGTH];
     fromSetting(path, MAXFILELENGTH - 1, gSettings.log.cLogFileW);
     if (!path[0])
-        return kFail;
+        return QX_ERROR;
     sLog = qxFile_fopen(path, openMode(path, true));
     if (!sLog)
-        return kFail;
+        return QX_ERROR;
     sDepth = 0;
     if (atLevel(level))
         qxFile_fprintf(sLog, TEXT("%s> ***** Begin log '%s' *****\n"), qxMisc_getAsciiTime(), section);
@@ -126,7 +124,7 @@ int comLog_beginLog(const TChar* section, int level)
 int comLog_endLog(const TChar* section, int level)
 {
     if (!sLog)
-        return kFail;
+        return QX_ERROR;
     if (!section)
         section = TEXT("");
     if (atLevel(level))
@@ -170,7 +168,7 @@ static void writeLine(FILE* stream, bool withTime, const TChar* format, size_t l
 int comLog_message(bool withTime, int level, const TChar* format, ...)
 {
     if (!atLevel(level) || !format || !sLog)
-        return kFail;
+        return QX_ERROR;
     size_t limit = qxTChar_strlen(format) + 1;
     if (limit < COMLOG_MAX_TEXT)
         limit = COMLOG_MAX_TEXT;
@@ -184,10 +182,10 @@ int comLog_message(bool withTime, int level, const TChar* format, ...)
 int comLog_buildLogFileName(TChar* out, const TChar* logName)
 {
     if (!out || !logName)
-        return kFail;
+        return QX_ERROR;
     TChar folder[kSettingLength + 1];
     if (readLogFolder(folder, true) != 0)
-        return kFail;
+        return QX_ERROR;
     TChar name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
     qxFile_parseName(logName, nullptr, nullptr, name, extension);
     return qxFile_buildName(out, nullptr, folder, name, extension[0] ? extension : TEXT("log"));
@@ -257,13 +255,13 @@ void comLog_print(FILE* stream, const TChar* format, ...)
 int comLog_appendToNamedLog(const TChar* logName, int level, bool withTime, const TChar* format, ...)
 {
     if (!logName || !atLevel(level))
-        return kFail;
+        return QX_ERROR;
     TChar path[MAXFILELENGTH];
     if (comLog_buildLogFileName(path, logName) != 0)
-        return kFail;
+        return QX_ERROR;
     FILE* stream = qxFile_fopen(path, openMode(path, false));
     if (!stream)
-        return kFail;
+        return QX_ERROR;
     if (format)
     {
         va_list args;

@@ -16,8 +16,6 @@
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "errorMsg.h"
-
-static const int kFail = 0x8000;
 static const int kAnswerOK = 3;
 static const int kAnswerCancel = 4;
 
@@ -151,7 +149,7 @@ int errorMsg_logMessage(const TChar* text, int boxId, int iconType, bool default
 int errorMsg_logMessageVAList(int boxId, int iconType, bool defaultYes, const TChar* format, va_list args)
 {
     if (!format)
-        return kFail;
+        return QX_ERROR;
     TChar local[kLocalFormat];
     local[0] = 0;
     va_list again;
@@ -189,7 +187,7 @@ int errorMsg_logMessageV(int boxId, int iconType, bool defaultYes, const TChar* 
 static int logFixed(const TChar* text, int boxId, int iconType)
 {
     if (!text)
-        return kFail;
+        return QX_ERROR;
     errorMsg_logMessage(text, boxId, iconType, true);
     return 0;
 }
@@ -202,7 +200,7 @@ int errorMsg_logInfo(const TChar* text)
 int errorMsg_logInfoV(const TChar* format, ...)
 {
     if (!format)
-        return kFail;
+        return QX_ERROR;
     va_list args;
     va_start(args, format);
     int answer = errorMsg_logMessageVAList(-119, 1, true, format, args);
@@ -223,7 +221,7 @@ int errorMsg_logInfoSmall(const TChar* text)
 int errorMsg_logDBError(const WChar* sql, int status)
 {
     if (!sql)
-        return kFail;
+        return QX_ERROR;
     WChar text[1024];
     text[0] = 0;
     qxDB_getErrorText(text, sql, 1023, status);
@@ -250,7 +248,7 @@ int errorMsg_noPrivilege(const TChar* privilege)
 int errorMsg_getFromErrNo(TChar* buffer, int errNo)
 {
     if (!buffer)
-        return kFail;
+        return QX_ERROR;
     const TChar* text;
     switch (errNo)
     {
@@ -259,7 +257,7 @@ int errorMsg_getFromErrNo(TChar* buffer, int errNo)
     case 22: text = TEXT("The file name contains invalid characters."); break;
     default:
         qxTChar_strcpy(buffer, TEXT("Unknown file error."));
-        return kFail;
+        return QX_ERROR;
     }
     qxTChar_strcpy(buffer, text);
     return 0;

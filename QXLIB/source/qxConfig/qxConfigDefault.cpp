@@ -13,9 +13,6 @@
 #include "qxTChar.h"
 
 typedef std::basic_string<TChar> TString;
-
-static const int kFail = 32768;
-
 static std::wstring wideOf(const TChar* text)
 {
 #if QX_WIDE_TEXT
@@ -31,7 +28,7 @@ int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TCha
                                     int level, bool define, bool rewrite, bool warn, size_t size)
 {
     if (!buffer || !name)
-        return kFail;
+        return QX_ERROR;
     if (TChar* value = qxConfig_getExpandedCfgVar(name))
     {
         qxTChar_copyN(buffer, value, size);
@@ -58,7 +55,7 @@ int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TCha
                             L"' has not been set. Please check your Workspace Configuration.";
         qxDialog_openMessageBox(-97, text.c_str(), 3);
     }
-    return kFail;
+    return QX_ERROR;
 }
 
 int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char* defaultValue, const char* file,
@@ -66,7 +63,7 @@ int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char*
 {
 #if QX_WIDE_TEXT
     if (!buffer || !name)
-        return kFail;
+        return QX_ERROR;
     WString wideName, wideDefault, wideFile;
     wideName.AssignA(name);
     if (defaultValue)
@@ -97,7 +94,7 @@ int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const T
                                        bool isFile, bool create)
 {
     if (!buffer || !name)
-        return kFail;
+        return QX_ERROR;
     int status = qxConfig_getExpandedWithDefault(buffer, name, defaultValue, file, level, define, rewrite, warn, size);
     if (status != 0)
         return status;

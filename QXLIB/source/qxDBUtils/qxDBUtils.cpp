@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <langinfo.h>
-#include <locale.h>
+#include <string>
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "qxDB.h"
@@ -15,6 +14,7 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "qxWChar.h"
+#include "winCrt.h"
 
 /* ---- numbers under the "C" numeric locale ----
    Only this thread switches, and only for the call: other threads and the process's
@@ -27,36 +27,33 @@ public:
     CNumericScope()
     {
         /* numbers already read and written as in "C": nothing to switch */
-        const char* radix = nl_langinfo(RADIXCHAR);
-        const char* separator = nl_langinfo(THOUSEP);
-        if (radix && std::strcmp(radix, ".") == 0 && separator && !*separator)
+        const lconv* conv = localeconv();
+        if (conv && std::strcmp(conv->decimal_point, ".") == 0 && !*conv->thousands_sep)
             return;
-        locale_t current = uselocale(static_cast<locale_t>(0));
-        locale_t base = duplocale(current);
-        if (!base)
+        previousMode_ = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+        if (previousMode_ == -1)
             return;
-        c_ = newlocale(LC_NUMERIC_MASK, "C", base);
-        if (!c_)
+        if (previousMode_ == _ENABLE_PER_THREAD_LOCALE)
         {
-            freelocale(base);
-            return;
+            /* the thread had a locale of its own already: put its numeric part back after */
+            const wchar_t* name = _wsetlocale(LC_NUMERIC, nullptr);
+            saved_ = name ? name : L"";
         }
-        previous_ = uselocale(c_);
+        _wsetlocale(LC_NUMERIC, L"C");
     }
     ~CNumericScope()
     {
-        if (c_)
-        {
-            uselocale(previous_);
-            freelocale(c_);
-        }
+        if (previousMode_ == _DISABLE_PER_THREAD_LOCALE)
+            _configthreadlocale(_DISABLE_PER_THREAD_LOCALE);
+        else if (previousMode_ == _ENABLE_PER_THREAD_LOCALE && !saved_.empty())
+            _wsetlocale(LC_NUMERIC, saved_.c_str());
     }
     CNumericScope(const CNumericScope&) = delete;
     CNumericScope& operator=(const CNumericScope&) = delete;
 
 private:
-    locale_t c_ = static_cast<locale_t>(0);
-    locale_t previous_ = static_cast<locale_t>(0);
+    int previousMode_ = -1;
+    std::wstring saved_;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "qxDgnFile.h"
 #include "qxDgnFileInternal.h"
 #include "qxFile.h"
+#include "winCrt.h"
 
 bool qxDgnFile_isDefaultModel(DgnModelRefP model)
 {
@@ -231,7 +232,7 @@ DgnModelRefP qxDgnFile_findModel(DgnModelRefP root, const wchar_t* displayName, 
         {
             wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];
             if (mdlModelRef_getDisplayName(ref, name, QXDGNFILE_DISPLAYNAME_SIZE) != SUCCESS ||
-                wcscasecmp(name, displayName) != 0)
+                _wcsicmp(name, displayName) != 0)
                 continue;
         }
         if (attachmentKey)

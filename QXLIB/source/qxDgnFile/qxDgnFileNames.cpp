@@ -11,6 +11,7 @@
 #include "qxStringMatchWildcards.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 /* copies at most n characters and terminates; a null source gives an empty text */
 static void copyW(wchar_t* out, const wchar_t* in, size_t n)
@@ -62,17 +63,17 @@ bool qxDgnFile_isActive(const wchar_t* file, const wchar_t* model)
     {
         wchar_t activeName[MAXFILELENGTH];
         qxDgnFile_nameAndExtension(activeName, active);
-        same = wcscasecmp(file, activeName) == 0;
+        same = _wcsicmp(file, activeName) == 0;
     }
     else
-        same = wcscasecmp(file, active) == 0;
+        same = _wcsicmp(file, active) == 0;
     if (!same)
         return false;
     if (!model || !model[0])
         return true;
     wchar_t activeModel[QXDGNFILE_MODELNAME_SIZE];
     return mdlModelRef_getModelName(mdlModelRef_getActive(), activeModel, QXDGNFILE_MODELNAME_SIZE) == SUCCESS &&
-           wcscasecmp(model, activeModel) == 0;
+           _wcsicmp(model, activeModel) == 0;
 }
 
 bool qxDgnFile_isModelActive(const wchar_t* model)
@@ -294,7 +295,7 @@ static bool matches(const wchar_t* pattern, const wchar_t* text, int level)
 /* "Default", or any two characters followed by "Default" (the stored lists' form), any case */
 static bool namesDefaultModel(const wchar_t* model)
 {
-    return wcscasecmp(model, L"Default") == 0 || (std::wcslen(model) > 2 && wcscasecmp(model + 2, L"Default") == 0);
+    return _wcsicmp(model, L"Default") == 0 || (std::wcslen(model) > 2 && _wcsicmp(model + 2, L"Default") == 0);
 }
 
 bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level)

@@ -11,8 +11,6 @@
 #include "qxFile.h"
 
 typedef std::basic_string<TChar> TString;
-
-static const int kFail = 32768;
 static const int kLineChars = 1024;
 
 struct LockName
@@ -154,10 +152,10 @@ FILE* qxFile_createLockFile(const TChar* path, const TChar* user, const TChar* c
 int qxFile_deleteLockFile(FILE** stream, const TChar* path)
 {
     if (!path)
-        return kFail;
+        return QX_ERROR;
     LockName n;
     lockNameOf(n, path);
-    int status = kFail;
+    int status = QX_ERROR;
     /* deleted while still held, then closed */
     while (qxFile_exists(n.lock))
     {

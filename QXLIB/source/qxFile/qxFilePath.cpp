@@ -14,9 +14,6 @@
 #include "qxString.h"
 #include "qxStringAsList.h"
 #include "qxFile.h"
-
-static const int kFail = 32768;
-
 static inline bool isSep(TChar c) { return c == TEXT('\\') || c == TEXT('/'); }
 
 static std::wstring wideOfA(const char* text, size_t maxBytes = 0)
@@ -116,7 +113,7 @@ int qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* 
 int qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, const WChar* name, const WChar* extension)
 {
     if (!out)
-        return kFail;
+        return QX_ERROR;
     std::wstring dir;
     if (directory && directory[0] == L'"')
     {
@@ -132,7 +129,7 @@ int qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, c
 int qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension)
 {
     if (!out)
-        return kFail;
+        return QX_ERROR;
     auto w = [](const char* s) { return s ? wideOfA(s) : std::wstring(); };
     WChar built[MAXFILELENGTH];
     qxFile_buildNameW(built, w(device).c_str(), w(directory).c_str(), w(name).c_str(), w(extension).c_str());
@@ -146,7 +143,7 @@ int qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, co
     return qxFile_buildNameW(out, device, directory, name, extension);
 #else
     if (!out)
-        return kFail;
+        return QX_ERROR;
     auto w = [](const char* s) { return s ? wideOfA(s) : std::wstring(); };
     WChar built[MAXFILELENGTH];
     qxFile_buildNameW(built, device ? w(device).c_str() : nullptr, directory ? w(directory).c_str() : nullptr,
@@ -159,7 +156,7 @@ int qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, co
 int qxFile_appendPaths(TChar* out, const TChar* first, const TChar* second, bool addFinalSeparator, size_t size)
 {
     if (!out || size < 2)
-        return kFail;
+        return QX_ERROR;
     if (out != first)
         qxTChar_copyN(out, first ? first : TEXT(""), size - 1);
     else
@@ -189,10 +186,10 @@ int qxFile_appendPaths(TChar* out, const TChar* first, const TChar* second, bool
 int qxFile_ensureLastDirSeparator(TChar* path)
 {
     if (!path || !*path)
-        return kFail;
+        return QX_ERROR;
     size_t n = qxTChar_strlen(path);
     if (isSep(path[n - 1]))
-        return kFail;
+        return QX_ERROR;
     path[n] = TEXT('/');
     path[n + 1] = 0;
     return 0;
@@ -201,10 +198,10 @@ int qxFile_ensureLastDirSeparator(TChar* path)
 int qxFile_ensureLastDirSeparatorA(char* path)
 {
     if (!path || !*path)
-        return kFail;
+        return QX_ERROR;
     size_t n = std::strlen(path);
     if (path[n - 1] == '\\' || path[n - 1] == '/')
-        return kFail;
+        return QX_ERROR;
     path[n] = '/';
     path[n + 1] = 0;
     return 0;
@@ -213,10 +210,10 @@ int qxFile_ensureLastDirSeparatorA(char* path)
 int qxFile_stripLastDirSeparator(TChar* path)
 {
     if (!path || !*path)
-        return kFail;
+        return QX_ERROR;
     size_t n = qxTChar_strlen(path);
     if (!isSep(path[n - 1]))
-        return kFail;
+        return QX_ERROR;
     path[n - 1] = 0;
     return 0;
 }
@@ -239,12 +236,12 @@ static TChar* lastSep(TChar* text)
 int qxFile_getParentDir(TChar* out, const TChar* path, bool keepSeparator)
 {
     if (!out || !path)
-        return kFail;
+        return QX_ERROR;
     std::basic_string<TChar> copy = path;
     UInt32 attributes;
     if ((!attributesOf(path, &attributes) || attributes != 0) && !copy.empty() && isSep(copy.back()))
         copy.pop_back();
-    int status = kFail;
+    int status = QX_ERROR;
     TChar* sep = lastSep(copy.data());
     if (sep)
     {
@@ -258,10 +255,10 @@ int qxFile_getParentDir(TChar* out, const TChar* path, bool keepSeparator)
 int qxFile_getParentDirName(TChar* out, const TChar* path)
 {
     if (!out || !path)
-        return kFail;
+        return QX_ERROR;
     UInt32 attributes;
     if (!attributesOf(path, &attributes))
-        return kFail;
+        return QX_ERROR;
     std::basic_string<TChar> folder;
     if (attributes != 0)
     {
@@ -279,7 +276,7 @@ int qxFile_getParentDirName(TChar* out, const TChar* path)
     }
     TChar* sep = lastSep(folder.data());
     if (!sep)
-        return kFail;
+        return QX_ERROR;
     std::memmove(out, sep + 1, (qxTChar_strlen(sep + 1) + 1) * sizeof(TChar));
     return 0;
 }
@@ -327,7 +324,7 @@ bool qxFile_pathIsDirectory(const TChar* path)
 int qxFile_mkdir(const TChar* folder)
 {
     if (!folder)
-        return kFail;
+        return QX_ERROR;
     return ovWinAPI_makeDirectory(wideOf(folder).c_str());
 }
 
@@ -352,12 +349,12 @@ static int runFolderLine(const wchar_t* format, const TChar* folder)
 int qxFile_VBAMakeDirectory(const TChar* folder)
 {
     if (!folder || !*folder || !fitsMacroLiteral(folder))
-        return kFail;
+        return QX_ERROR;
     std::basic_string<TChar> parent(qxTChar_strlen(folder) + 1, TEXT('\0'));
     for (;;)
     {
         if (qxFile_getParentDir(parent.data(), folder, false))
-            return kFail;
+            return QX_ERROR;
         int status;
         if (qxFile_pathIsDirectory(parent.c_str()))
         {
@@ -368,7 +365,7 @@ int qxFile_VBAMakeDirectory(const TChar* folder)
         else if (parent[0])
             status = qxFile_VBAMakeDirectory(parent.c_str());
         else
-            return kFail;
+            return QX_ERROR;
         if (status)
             return status;
     }
@@ -377,7 +374,7 @@ int qxFile_VBAMakeDirectory(const TChar* folder)
 int qxFile_VBARemoveDirectory(const TChar* folder)
 {
     if (!folder || !fitsMacroLiteral(folder) || !qxFile_pathIsDirectory(folder))
-        return kFail;
+        return QX_ERROR;
     return runFolderLine(L"RmDir \"%s\"", folder);
 }
 
@@ -424,7 +421,7 @@ bool qxFile_nameIsValidForWindows(const TChar* name, TChar* message, size_t size
 int qxFile_sanitiseName(TChar* out, const TChar* name, TChar replacement)
 {
     if (!out || !name)
-        return kFail;
+        return QX_ERROR;
     const TChar with[2] = {replacement, 0};
     std::basic_string<TChar> work = name;
     int status = qxString_replaceChars(work.data(), work.c_str(), TEXT("\\/?%*:|\"<>. "), with, false);
@@ -443,7 +440,7 @@ static bool startsNoCase(const TChar* text, const TChar* prefix)
 int qxFile_getUniqueCopyFileName(TChar* out, const TChar* name, QXFILE_CopyNameTakenFunc taken, void* userData)
 {
     if (!out || !name || !taken)
-        return kFail;
+        return QX_ERROR;
     std::basic_string<TChar> base, candidate;
     long number = 1;
     if (startsNoCase(name, TEXT("Copy of ")))

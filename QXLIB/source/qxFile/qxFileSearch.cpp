@@ -15,8 +15,6 @@
 #include "qxTChar.h"
 
 typedef std::basic_string<TChar> TString;
-
-static const int kFail = 32768;
 static const int kMemberLength = 255;
 
 static inline bool isSep(TChar c) { return c == TEXT('\\') || c == TEXT('/'); }
@@ -135,7 +133,7 @@ static TString buildPath(const TChar* device, const TChar* directory, const TCha
 int qxFile_find(TChar* found, const TChar* name, const TChar* searchPath, const TChar* defaultExt)
 {
     if (!name)
-        return kFail;
+        return QX_ERROR;
     TString extension;
     if (defaultExt)
         extension = defaultExt;
@@ -173,7 +171,7 @@ int qxFile_find(TChar* found, const TChar* name, const TChar* searchPath, const 
 int qxFile_findFiles(findfileinfo** records, int* count, const TChar* pattern, int flags)
 {
     if (!count || !pattern)
-        return kFail;
+        return QX_ERROR;
     if (records)
         *records = nullptr;
     *count = 0;
@@ -185,14 +183,14 @@ int qxFile_findFiles(findfileinfo** records, int* count, const TChar* pattern, i
         int status = expandToMembers(members, token.c_str(), MAXFILELENGTH - 1);
         if (status != 0)
             return status;
-        status = kFail;
+        status = QX_ERROR;
         for (const TString& member : members)
         {
             findfileinfo* block = nullptr;
             int found = 0;
             status = qxFile_findFiles(records ? &block : nullptr, &found, member.c_str(), flags);
             if (status == 0 && !appendRecords(records, *count, block, found))
-                status = kFail;
+                status = QX_ERROR;
             else if (status == 0)
                 *count += found;
             dlmSystem_mdlFree(block);
@@ -264,7 +262,7 @@ static int findInOneFolder(Found& out, TString pattern, int flags)
 static int findInFolders(Found& out, const TChar* searchPath, const TChar* filePattern, int flags)
 {
     if (!searchPath && !filePattern)
-        return kFail;
+        return QX_ERROR;
     if (searchPath && (qxTChar_strchr(searchPath, TEXT(';')) || qxConfig_stringHasMacro(searchPath)))
     {
         std::vector<TString> members;
@@ -279,7 +277,7 @@ static int findInFolders(Found& out, const TChar* searchPath, const TChar* fileP
             out.records.insert(out.records.end(), inMember.records.begin(), inMember.records.end());
             out.folders.insert(out.folders.end(), inMember.records.size(), member);
         }
-        return out.records.empty() ? kFail : 0;
+        return out.records.empty() ? QX_ERROR : 0;
     }
 
     /* a folder search drops the trailing separator of the finished pattern, so that the
@@ -301,7 +299,7 @@ int qxFile_findFilesExt(findfileinfo** records, TChar*** folders, int* count,
                         const TChar* searchPath, const TChar* filePattern, int flags)
 {
     if (!count)
-        return kFail;
+        return QX_ERROR;
     if (records)
         *records = nullptr;
     if (folders)
@@ -310,11 +308,11 @@ int qxFile_findFilesExt(findfileinfo** records, TChar*** folders, int* count,
     Found found;
     int status = findInFolders(found, searchPath, filePattern, flags);
     if (found.records.empty())
-        return status ? status : kFail;
+        return status ? status : QX_ERROR;
 
     int n = static_cast<int>(found.records.size());
     if (records && !appendRecords(records, 0, found.records.data(), n))
-        return kFail;
+        return QX_ERROR;
     if (folders)
     {
         *folders = static_cast<TChar**>(dlmSystem_mdlCalloc(found.folders.size(), sizeof(TChar*)));
@@ -325,7 +323,7 @@ int qxFile_findFilesExt(findfileinfo** records, TChar*** folders, int* count,
                 dlmSystem_mdlFree(*records);
                 *records = nullptr;
             }
-            return kFail;
+            return QX_ERROR;
         }
         for (size_t i = 0; i < found.folders.size(); i++)
             qxStringDynamic_add(&(*folders)[i], found.folders[i].c_str());
@@ -398,12 +396,12 @@ int qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TCha
                                       const TChar* variable, bool checkFolders)
 {
     if (!relative || !fullPath || !variable)
-        return kFail;
+        return QX_ERROR;
     TString full = fullPath;
     copyOut(relative, full, MAXFILELENGTH);
     TChar* value = qxConfig_getExpandedCfgVar(variable);
     if (!value)
-        return kFail;
+        return QX_ERROR;
     std::vector<TString> folders = listMembers(value, kMemberLength);
     qxConfig_free(value);
 
@@ -427,13 +425,13 @@ int qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TCha
         }
     }
     copyOut(relative, best, MAXFILELENGTH);
-    return found ? 0 : kFail;
+    return found ? 0 : QX_ERROR;
 }
 
 int qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, const TChar* base)
 {
     if (!out || !relative || !base || size <= 0)
-        return kFail;
+        return QX_ERROR;
     std::vector<WChar> full(static_cast<size_t>(size));
     StatusInt status = mdlFile_resolveRelativePath(full.data(), size, wideOf(relative).c_str(), wideOf(base).c_str());
     if (status == SUCCESS)
@@ -444,10 +442,10 @@ int qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, cons
 int qxFile_resolveRelativePathByVariable(TChar* fullPath, TChar* folder, const TChar* relative, const TChar* variable)
 {
     if (!fullPath || !relative || !variable)
-        return kFail;
+        return QX_ERROR;
     TChar* value = qxConfig_getExpandedCfgVar(variable);
     if (!value)
-        return kFail;
+        return QX_ERROR;
     std::vector<TString> folders = listMembers(value, kMemberLength);
     qxConfig_free(value);
     for (const TString& candidate : folders)
@@ -463,7 +461,7 @@ int qxFile_resolveRelativePathByVariable(TChar* fullPath, TChar* folder, const T
             return 0;
         }
     }
-    return kFail;
+    return QX_ERROR;
 }
 
 /*---- shortened paths ----*/
@@ -492,11 +490,11 @@ static bool isRooted(const TChar* path, const PathParts& parts)
 int qxFile_findByCompactedPath(TChar* out, const TChar* shortened)
 {
     if (!out || !shortened)
-        return kFail;
+        return QX_ERROR;
     TString path = shortened;
     PathParts parts(path.c_str());
     if (!isRooted(path.c_str(), parts))
-        return kFail;
+        return QX_ERROR;
 
     TString pattern;
     for (size_t i = 0; i < path.size(); i++)
@@ -514,11 +512,11 @@ int qxFile_findByCompactedPath(TChar* out, const TChar* shortened)
     TChar** folders = nullptr;
     int count = 0;
     if (qxFile_findFilesExt(&records, &folders, &count, nullptr, pattern.c_str(), QXFILE_FIND_FILES) != 0)
-        return kFail;
+        return QX_ERROR;
     bool nameGiven = parts.name[0] && !isElided(parts.name);
     bool extensionGiven = parts.extension[0] && !isElided(parts.extension);
     bool folderGiven = !isElided(parts.directory);
-    int status = kFail;
+    int status = QX_ERROR;
     for (int i = count - 1; i >= 0 && status != 0; i--)
     {
         PathParts candidate(textOf(records[i].name).c_str());
@@ -581,11 +579,11 @@ bool qxFile_existsW(const WChar* path)
 int qxFile_ensurePathExists(const TChar* folder, bool create)
 {
     if (!folder)
-        return kFail;
+        return QX_ERROR;
     if (qxFile_dirExists(folder))
         return 0;
     if (!create)
-        return kFail;
+        return QX_ERROR;
     TString path = folder;
     stripTrailingSep(path);
     return qxFile_mkdir(path.c_str());

@@ -20,8 +20,6 @@
 #include "qxFile.h"
 
 typedef std::basic_string<TChar> TString;
-
-static const int    kFail = 32768;
 static const UInt32 kPollTicks = 12;
 static const int    kTempNumbers = 100;
 
@@ -119,10 +117,10 @@ static bool temporaryFolder(TString& folder)
 int qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFolder, bool mustBeWritable)
 {
     if (!out)
-        return kFail;
+        return QX_ERROR;
     TString folder;
     if (!temporaryFolder(folder))
-        return kFail;
+        return QX_ERROR;
     if (subFolder)
         folder = withSeparator(folder + subFolder);
     putPath(out, fileName ? folder + fileName : folder);
@@ -132,11 +130,11 @@ int qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFold
     {
         FILE* created = qxFile_openCreate(out, TEXT("w"));
         if (!created)
-            return kFail;
+            return QX_ERROR;
         qxFile_fclose(created);
         return 0;
     }
-    return _waccess(wideOf(folder.c_str()).c_str(), 2) == 0 ? 0 : kFail;
+    return _waccess(wideOf(folder.c_str()).c_str(), 2) == 0 ? 0 : QX_ERROR;
 }
 
 /* Names this process claimed, with the creation time that tells the file from a later
@@ -194,7 +192,7 @@ static int claimFreeName(std::wstring& claimed, const TString& place, const TStr
             return 0;
         }
         if (error != EEXIST && error != EACCES)
-            return kFail;
+            return QX_ERROR;
     }
     return 1;
 }
@@ -225,7 +223,7 @@ static void releaseOwnNames(const TString& place, const TString& extension)
 int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TChar* extension)
 {
     if (!out)
-        return kFail;
+        return QX_ERROR;
     out[0] = 0;
     TString ext = extension ? extension : TEXT("tmp");
     TString place;
@@ -244,7 +242,7 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
         }
     }
     if (!placed && !temporaryFolder(place))
-        return kFail;
+        return QX_ERROR;
 
     std::wstring claimed;
     int status = claimFreeName(claimed, place, ext);
@@ -254,7 +252,7 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
         status = claimFreeName(claimed, place, ext);
     }
     if (status != 0)
-        return kFail;
+        return QX_ERROR;
     putPath(out, tOfWide(claimed.c_str()));
     return 0;
 }
@@ -269,7 +267,7 @@ template <class Ch>
 static int temporaryFilenameOf(Ch* out, const Ch* pathTemplate, const Ch* extension)
 {
     if (!out)
-        return kFail;
+        return QX_ERROR;
     TChar tOut[MAXFILELENGTH], tTemplate[256], tExtension[256];
     if (pathTemplate)
         toT(tTemplate, pathTemplate);
@@ -307,7 +305,7 @@ static bool samePathNoCase(const TString& a, const TString& b)
 int qxFile_getShortestPath(TChar* out, const TChar* fullPath, const TChar* searchPath)
 {
     if (!out || !fullPath)
-        return kFail;
+        return QX_ERROR;
     PathParts parts;
     split(parts, fullPath);
     TString bare = parts.fileName();
@@ -336,7 +334,7 @@ int qxFile_getShortestPath(TChar* out, const TChar* fullPath, const TChar* searc
         }
     }
     putPath(out, full);
-    return kFail;
+    return QX_ERROR;
 }
 
 /*---- the retry open ----*/
@@ -383,7 +381,7 @@ static int copyOneFile(const TString& destination, const TString& source, bool i
     while (mdlFile_copy(wDestination.c_str(), wSource.c_str()) != SUCCESS)
     {
         if (!interactive)
-            return kFail;
+            return QX_ERROR;
         int answer = qxDialog_openMessageBoxV(-100, 2,
             L"WARNING: Could not copy local file:\n '%s'\nto this location:\n '%s'\n\nMake sure that no other "
             L"program (e.g. MicroStation) is currently using this file and press 'OK' to try again.",
@@ -402,7 +400,7 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
                    int* filesCopied, int* foldersMade, int* copiesCancelled)
 {
     if (!destination || !source)
-        return kFail;
+        return QX_ERROR;
     int localCopied = 0, localMade = 0, localCancelled = 0;
     CopyCounters c = {filesCopied ? filesCopied : &localCopied, foldersMade ? foldersMade : &localMade,
                       copiesCancelled ? copiesCancelled : &localCancelled};
@@ -416,7 +414,7 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
         if (interactive)
             qxDialog_openMessageBoxV(-119, 3, L"WARNING: Couldn't find source files for copy operation:\n\n '%s'",
                                      wideOf(source).c_str());
-        return kFail;
+        return QX_ERROR;
     }
 
     TString sourcePath = expanded(source);
@@ -430,7 +428,7 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
     bool wildcards = qxStringMatch_findFirstWildCard(source, 3) != nullptr;
     bool destinationNamesFolder = !dst.name[0] && !dst.extension[0];
 
-    int status = kFail;
+    int status = QX_ERROR;
     for (int i = 0; i < count; i++)
     {
         const findfileinfo& entry = entries[i];
@@ -480,7 +478,7 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
                                         interactive, c.copied, c.made, c.cancelled);
             if (*c.cancelled != cancelledBefore)
             {
-                status = kFail;
+                status = QX_ERROR;
                 break;
             }
             continue;
@@ -506,7 +504,7 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
         status = copyOneFile(to, unquoted.c_str(), interactive, c);
         if (status == 1)
         {
-            status = kFail;
+            status = QX_ERROR;
             break;
         }
     }
@@ -527,13 +525,13 @@ static int removeFile(const TString& path, bool interactive)
     while (_wremove(wPath.c_str()) != 0)
     {
         if (!interactive)
-            return kFail;
+            return QX_ERROR;
         int answer = qxDialog_openMessageBoxV(-112, 3,
             L"WARNING: The file:\n '%s'\ncould not be deleted. Check your login privileges and ensure no other "
             L"user has locked this file.\n\nRetry?",
             wPath.c_str());
         if (answer == 4)
-            return kFail;
+            return QX_ERROR;
     }
     return 0;
 }
@@ -541,7 +539,7 @@ static int removeFile(const TString& path, bool interactive)
 int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDeleted, int* foldersDeleted)
 {
     if (!path)
-        return kFail;
+        return QX_ERROR;
     int localFiles = 0, localFolders = 0;
     int* files = filesDeleted ? filesDeleted : &localFiles;
     int* folders = foldersDeleted ? foldersDeleted : &localFolders;
@@ -553,7 +551,7 @@ int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDele
     {
         if (entries)
             dlmSystem_mdlFree(entries);
-        return kFail;
+        return QX_ERROR;
     }
     int status = 0;
     for (int i = count - 1; i >= 0; i--)
@@ -568,7 +566,7 @@ int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDele
             TString inside = withSeparator(entryPath);
             qxFile_remove((inside + TEXT("*.*")).c_str(), QXFILE_FIND_FILES, interactive, files, folders);
             qxFile_remove((inside + TEXT("*")).c_str(), QXFILE_FIND_FOLDERS, interactive, files, folders);
-            status = _wrmdir(wideOf(withoutSeparator(entryPath).c_str()).c_str()) == 0 ? 0 : kFail;
+            status = _wrmdir(wideOf(withoutSeparator(entryPath).c_str()).c_str()) == 0 ? 0 : QX_ERROR;
             if (status == 0)
                 (*folders)++;
         }
@@ -577,7 +575,7 @@ int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDele
             if (removeFile(entryPath, interactive) == 0)
                 (*files)++;
             else
-                status = kFail;
+                status = QX_ERROR;
         }
     }
     dlmSystem_mdlFree(entries);
@@ -589,7 +587,7 @@ int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDele
 int qxFile_waitForCreation(const TChar* path, UInt32 timeout)
 {
     if (!path)
-        return kFail;
+        return QX_ERROR;
     UInt32 start = mdlSystem_getTicks();
     for (;;)
     {
@@ -598,7 +596,7 @@ int qxFile_waitForCreation(const TChar* path, UInt32 timeout)
         if (qxFile_exists(path))
             return 0;
         if (mdlSystem_getTicks() - start >= timeout)
-            return kFail;
+            return QX_ERROR;
         qxSystem_pumpMessages();
     }
 }
@@ -611,10 +609,10 @@ static void noteChange(const MSWChar*, int, void* userData)
 int qxFile_waitForChange(const TChar* path, UInt32 timeout)
 {
     if (!path)
-        return kFail;
+        return QX_ERROR;
     MdlFileWatchListP list = mdlFile_createWatchList();
     if (!list)
-        return kFail;
+        return QX_ERROR;
     MSWChar watched[256];
     qxTChar_toMSWideChar(watched, path, 255);
     mdlFile_updateWatchList(list, watched);
@@ -627,5 +625,5 @@ int qxFile_waitForChange(const TChar* path, UInt32 timeout)
         mdlSystem_pauseTicks(kPollTicks);
     }
     mdlFile_freeWatchList(list);
-    return changed ? 0 : kFail;
+    return changed ? 0 : QX_ERROR;
 }

@@ -1,11 +1,40 @@
 #include <cstring>
 #include <cwchar>
-#include "featureSymbText.h"
+#include <cwctype>
+#include "mdlLevel.h"
 #include "mdlHeap.h"
 #include "mdlModelRef.h"
+#include "qxLevel.h"
 #include "qxLineStyle.h"
 #include "qxMSWChar.h"
 #include "qxTChar.h"
+
+/* position of the first occurrence of word in text ignoring case, or -1 */
+static long findNoCase(const WChar* text, const WChar* word, size_t textLen, size_t wordLen)
+{
+    for (size_t i = 0; i + wordLen <= textLen; ++i)
+    {
+        size_t k = 0;
+        while (k < wordLen && std::towlower(text[i + k]) == std::towlower(word[k]))
+            ++k;
+        if (k == wordLen)
+            return long(i);
+    }
+    return -1;
+}
+
+static bool beginsOrEndsWithWord(const WChar* text, const WChar* word)
+{
+    if (!text)
+        return false;
+    size_t textLen = std::wcslen(text), wordLen = std::wcslen(word);
+    long at = findNoCase(text, word, textLen, wordLen);
+    return at == 0 || (at > 0 && size_t(at) + wordLen == textLen);
+}
+
+bool qxLineStyle_isByLevel(const WChar* text) { return beginsOrEndsWithWord(text, L"ByLevel"); }
+
+bool qxLineStyle_isByCell(const WChar* text) { return beginsOrEndsWithWord(text, L"ByCell"); }
 
 int qxLineStyle_getNameFromNumber(WChar* name, UInt32 number, DgnModelRefP model)
 {
@@ -62,9 +91,9 @@ UInt32 qxLineStyle_getNumberFromName(const TChar* name, DgnModelRefP model, bool
 #endif
     UInt32 number;
     Int32 found = 0;
-    if (comSymb_isByLevel(wide))
+    if (qxLineStyle_isByLevel(wide))
         number = STYLE_BYLEVEL;
-    else if (comSymb_isByCell(wide))
+    else if (qxLineStyle_isByCell(wide))
         number = STYLE_BYCELL;
     else if (name[0] >= TEXT('1') && name[0] <= TEXT('7'))
         number = UInt32(qxTChar_atol(name));
@@ -87,4 +116,35 @@ int qxLineStyle_nameQuery(LineStyleNameInfo* info, const WChar* name, DgnModelRe
         return QX_ERROR;
     LineStyleNameInfo scratch;
     return mdlLineStyle_nameQuery(info ? info : &scratch, name, model, option);
+}
+
+/* the level's element line style and its name, looked up in the model and then in the model
+   that owns the level; the status of the lookup that failed */
+static int levelStyleName(WChar* name, Int32* style, unsigned levelId, DgnModelRefP model)
+{
+    int st = mdlLevel_getElementStyle(style, model, levelId);
+    if (st == SUCCESS && qxLineStyle_getNameFromNumber(name, UInt32(*style), model) == QX_SUCCESS)
+        return QX_SUCCESS;
+    DgnModelRefP owner = nullptr;
+    int ownerSt = qxLevel_getModelRefFromLevelId(levelId, model, &owner, true, true);
+    if (ownerSt != QX_SUCCESS || !owner)
+        return st != SUCCESS ? st : (ownerSt != QX_SUCCESS ? ownerSt : QX_ERROR);
+    st = mdlLevel_getElementStyle(style, owner, levelId);
+    if (st != SUCCESS)
+        return st;
+    return qxLineStyle_getNameFromNumber(name, UInt32(*style), owner);
+}
+
+int qxLineStyle_getByLevelText(WChar* out, size_t size, unsigned levelId, DgnModelRefP model)
+{
+    if (!out || !size)
+        return QX_ERROR;
+    WChar name[QXLINESTYLE_NAME_MAX + 1] = L"";
+    Int32 levelStyle = 0;
+    int st = levelStyleName(name, &levelStyle, levelId, model ? model : mdlModelRef_getActive());
+    if (st != QX_SUCCESS)
+        swprintf(out, size, L"%ls", L"ByLevel");
+    else
+        swprintf(out, size, UInt32(levelStyle) <= 7 ? L"(%ls) %ls" : L"%ls  %ls", name, L"ByLevel");
+    return st;
 }

@@ -15,6 +15,13 @@ int qxLineStyle_getNameFromNumberA(char* name, UInt32 number, DgnModelRefP model
    with a digit 1 to 7, else the host's lookup (searchLibraries passed on); (unsigned)-1 for
    null or an unknown name. */
 UInt32 qxLineStyle_getNumberFromName(const TChar* name, DgnModelRefP model, bool searchLibraries);
+/* true when the text begins or ends with the word "ByLevel" ("ByCell"), case ignored */
+bool   qxLineStyle_isByLevel(const WChar* text);
+bool   qxLineStyle_isByCell(const WChar* text);
+/* "(name) ByLevel" for a standard level style, "name  ByLevel" for a custom one, cut to
+   size - 1 characters; plain "ByLevel" and the failing status when the level's style cannot
+   be read (in the model, then in the model owning the level; null is the active model). */
+int    qxLineStyle_getByLevelText(WChar* out, size_t size, unsigned levelId, DgnModelRefP model);
 bool   qxLineStyle_isContinuous(const TChar* name);
 /* the host's mdlLineStyle_nameQuery (info may be null); QX_ERROR for a null name */
 int    qxLineStyle_nameQuery(LineStyleNameInfo* info, const WChar* name, DgnModelRefP model, int option);

@@ -1,11 +1,11 @@
 #include <cwchar>
-#include "featureSymbText.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlResource.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
 #include "qxComboBox.h"
+#include "qxLineStyle.h"
 #include "qxListModel.h"
 #include "qxMSWChar.h"
 #include "qxTChar.h"
@@ -35,9 +35,8 @@ static void addLineStyleRows(ListModel* model, DgnModelRefP modelRef, LevelId le
     MSWChar byLevel[80] = L"ByLevel";
     if (level != LEVEL_NULL_ID)
     {
-        char text[80] = "";
-        comSymb_getStyleAsMSString(text, L"ByLevel", level, modelRef);
-        qxMSWChar_fromMonoN(byLevel, text, 79);
+        // cut as the product's 63-character style field cuts it
+        qxLineStyle_getByLevelText(byLevel, 64, level, modelRef);
     }
     insertTextRow(model, byLevel, 0);
     insertTextRow(model, L"-", 2);

@@ -15,6 +15,7 @@
 #include "qxStringToken.h"
 #include "qxTChar.h"
 #include "qxListModelCells.h"
+#include "winCrt.h"
 
 typedef std::basic_string<TChar> TString;
 
@@ -330,7 +331,7 @@ static bool sameText(const wchar_t* a, const wchar_t* b, bool caseSensitive)
 {
     if (!a || !b)
         return false;
-    return caseSensitive ? wcscmp(a, b) == 0 : wcscasecmp(a, b) == 0;
+    return caseSensitive ? wcscmp(a, b) == 0 : _wcsicmp(a, b) == 0;
 }
 
 int qxListModel_search(ListModel* model, const wchar_t* text, long long* info, int infoIndex, int firstRow, int lastRow,

@@ -9,6 +9,7 @@
 #include "qxMSWChar.h"
 #include "qxString.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 /* A host conversion of the whole source: the character at r - 1 is the terminator (r
    counts it); a null source or n = 0 empties the destination. */
@@ -173,7 +174,7 @@ int qxMSWChar_strcmp(const char* a, const MSWChar* b) { return compareWhole(a, b
 int qxMSWChar_strcmpi(const char* a, const MSWChar* b) { return compareWhole(a, b, true); }
 int qxMSWChar_strncmp(const char* a, const MSWChar* b, size_t n) { return compareN(a, b, n, false); }
 int qxMSWChar_strncmpi(const char* a, const MSWChar* b, size_t n) { return compareN(a, b, n, true); }
-int qxMSWChar_cmpi(const MSWChar* a, const MSWChar* b) { return wcscasecmp(a, b); }
+int qxMSWChar_cmpi(const MSWChar* a, const MSWChar* b) { return _wcsicmp(a, b); }
 int qxMSWChar_wtoi(const MSWChar* text) { return static_cast<int>(wcstol(text, nullptr, 10)); }
 
 int qxMSWChar_swprintf(MSWChar* dest, size_t size, const MSWChar* format, ...)

@@ -7,6 +7,7 @@
 #include "qxStringMatchWildcards.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool equal(const TChar* a, const TChar* b, bool ignoreCase)
 #if QX_WIDE_TEXT
 bool equal(const char* a, const char* b, bool ignoreCase)
 {
-    return (ignoreCase ? strcasecmp(a, b) : std::strcmp(a, b)) == 0;
+    return (ignoreCase ? _stricmp(a, b) : std::strcmp(a, b)) == 0;
 }
 #endif
 

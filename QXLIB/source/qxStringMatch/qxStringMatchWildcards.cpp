@@ -14,6 +14,7 @@
 #include "qxStringMatchWildcards.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -440,7 +441,7 @@ template <class C> bool equalWhole(const C* a, const C* b, bool cs)
     return *a == *b;
 }
 
-[[maybe_unused]] bool equalNoCase(const wchar_t* a, const wchar_t* b) { return wcscasecmp(a, b) == 0; }
+[[maybe_unused]] bool equalNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
 bool equalNoCase(const char* a, const char* b) { return qxStringMatch_cmpNoCaseA(a, b) == 0; }
 
 /* The matcher on levels up to 3 and beyond 5, shortcut included; recursion re-enters here. */

@@ -12,6 +12,7 @@
 #include "WString.h"
 #include "qxString.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 /* ---- Windows format conventions for glibc's wide printf and scanf ---- */
 
@@ -212,8 +213,8 @@ static inline size_t cLen(const char* s) { return strlen(s); }
 static inline size_t cLen(const WChar* s) { return wcslen(s); }
 static inline int cCmp(const char* a, const char* b) { return strcmp(a, b); }
 static inline int cCmp(const WChar* a, const WChar* b) { return wcscmp(a, b); }
-static inline int cCmpI(const char* a, const char* b) { return strcasecmp(a, b); }
-static inline int cCmpI(const WChar* a, const WChar* b) { return wcscasecmp(a, b); }
+static inline int cCmpI(const char* a, const char* b) { return _stricmp(a, b); }
+static inline int cCmpI(const WChar* a, const WChar* b) { return _wcsicmp(a, b); }
 static inline int cNCmp(const char* a, const char* b, size_t n) { return strncmp(a, b, n); }
 static inline int cNCmp(const WChar* a, const WChar* b, size_t n) { return wcsncmp(a, b, n); }
 static inline char cLower(char c) { return static_cast<char>(tolower(static_cast<unsigned char>(c))); }

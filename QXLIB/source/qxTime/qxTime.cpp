@@ -11,6 +11,7 @@
 #include "qxStringMatch.h"
 #include "qxTChar.h"
 #include "qxTime.h"
+#include "winCrt.h"
 
 #define TIME_TEXT_SIZE 40   /* a ctime text, with room for years past 9999 */
 
@@ -45,7 +46,7 @@ template <class C> static C* timeText(C (&out)[TIME_TEXT_SIZE], time_t time)
 {
     struct tm t;
     out[0] = 0;
-    if (localtime_r(&time, &t))
+    if (localtime_s(&t, &time) == 0)
         formatTime(out, TIME_TEXT_SIZE, "%a %b %d %H:%M:%S %Y", &t);
     return out;
 }
@@ -92,7 +93,7 @@ int qxTime_buildTimeStruct(struct tm* time, const int* hour, const int* minute, 
     if (startFromNow)
     {
         time_t now = ::time(nullptr);
-        localtime_r(&now, time);
+        localtime_s(time, &now);
     }
     if (hour && hourValid(*hour))
         time->tm_hour = *hour;
@@ -138,7 +139,7 @@ int qxTime_buildHourMinString(TChar* buffer, int hour, int minute)
 void qxTime_buildDateAndTimeStructFromTimeT(QXLIB_TIME_AND_DATE* record, time_t time)
 {
     struct tm t;
-    if (!record || !localtime_r(&time, &t))
+    if (!record || localtime_s(&t, &time) != 0)
         return;
     record->iSec = t.tm_sec;
     record->iMin = t.tm_min;
@@ -198,7 +199,7 @@ time_t qxTime_getFromString(const TChar* text)
     auto field = [&](size_t at) { return at < length ? static_cast<int>(qxTChar_atol(text + at)) : 0; };
     time_t now = time(nullptr);
     struct tm t;
-    localtime_r(&now, &t);
+    localtime_s(&t, &now);
     t.tm_mon = length > 4 ? qxTime_getMonthFromString(text + 4) : 0;
     t.tm_mday = field(8);
     t.tm_hour = field(11);
@@ -354,7 +355,7 @@ int qxTime_getSettingsFromPeriod(time_t start, time_t end, int mode, int* year, 
     static const bool kFromEnd[9] = {true, true, false, true, false, true, false, true, false};
     time_t from = kFromEnd[mode] ? end : start;
     struct tm t;
-    if (!localtime_r(&from, &t))
+    if (localtime_s(&t, &from) != 0)
         return QX_ERROR;
     int y = t.tm_year + 1900, m = t.tm_mon + 1, d = t.tm_mday;
     /* modes 1 to 3 keep the bound after the day they were made for */

@@ -6,6 +6,7 @@
 #include "ovString.h"
 #include "qxStringToken.h"
 #include "qxWChar.h"
+#include "winCrt.h"
 
 WChar* qxWChar_dup(const WChar* text)
 {
@@ -22,8 +23,8 @@ size_t qxWChar_ncpy(WChar* dest, const WChar* source, size_t n)
     return count;
 }
 
-int qxWChar_cmpi(const WChar* a, const WChar* b) { return wcscasecmp(a, b); }
-int qxWChar_ncmpi(const WChar* a, const WChar* b, size_t n) { return wcsncasecmp(a, b, n); }
+int qxWChar_cmpi(const WChar* a, const WChar* b) { return _wcsicmp(a, b); }
+int qxWChar_ncmpi(const WChar* a, const WChar* b, size_t n) { return _wcsnicmp(a, b, n); }
 WChar qxWChar_towlower(wint_t c) { return ovWChar_towlower(c); }
 
 void qxWChar_lwr(WChar* text)

@@ -6,9 +6,6 @@
 #include "qxMSWChar.h"
 #include "qxTChar.h"
 #include "qxXMLDom.h"
-
-static const int kFail = 32768;
-
 static std::wstring wideOf(const TChar* text)
 {
     MSWChar* wide = qxMSWChar_tcsDup(text ? text : TEXT(""));
@@ -21,7 +18,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
                   const MSWChar* encoding, bool omitDeclaration, bool indent, bool writeBom, const TChar* folderLabel)
 {
     if (!dom || !path)
-        return kFail;
+        return QX_ERROR;
     TChar device[MAXDEVICELENGTH], directory[MAXDIRLENGTH], name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
     TChar folder[MAXFILELENGTH];
     qxFile_parseName(path, device, directory, name, extension);
@@ -33,7 +30,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
         std::wstring prompt;
         if (qxFile_ensurePathExists(folder, true) != 0)
         {
-            status = kFail;
+            status = QX_ERROR;
             prompt = L"ERROR: Couldn't create " + wideOf(folderLabel) + L" folder at location:\n '" + wideFolder +
                      L"'\n\nPlease check that you have the necessary privileges to create folders in this location.";
         }

@@ -5,8 +5,6 @@
 #include "mdlHeap.h"
 #include "qxMSWChar.h"
 #include "qxXMLDomElement.h"
-
-static const int kFail = 32768;
 static const int kNameChars = 256;
 
 static std::wstring wideName(const char* name)
@@ -71,17 +69,17 @@ XmlNodeRef qxXMLDomElement_addElementInt64(const char* name, Int64 value, XmlNod
 int qxXMLDomElement_replaceElementMSWCharP(const char* name, const MSWChar* value, XmlNodeRef parent, XmlDomRef dom)
 {
     if (!name || !value || !parent || !dom)
-        return kFail;
+        return QX_ERROR;
     XmlNodeRef element = nullptr;
     if (qxXMLDomElement_getChildByName(&element, wideName(name).c_str(), parent) != 0)
         element = qxXMLDomElement_addElementMSWCharP(name, value, parent, dom);
     else if (mdlXMLDomNode_setValue(element, value) != SUCCESS)
     {
         mdlXMLDomNode_free(element);
-        return kFail;
+        return QX_ERROR;
     }
     if (!element)
-        return kFail;
+        return QX_ERROR;
     mdlXMLDomNode_free(element);
     return 0;
 }
@@ -104,7 +102,7 @@ int qxXMLDomElement_replaceElementInt32(const char* name, int value, XmlNodeRef 
 int qxXMLDomElement_addAttribute(XmlNodeRef element, int type, const char* name, const void* value)
 {
     if (!element || !name || !value)
-        return kFail;
+        return QX_ERROR;
     unsigned char flag;
     if (type == XMLDATATYPE_BOOLEAN)
     {
@@ -119,7 +117,7 @@ template <typename C>
 static int readText(C* buffer, int* size, XmlNodeRef element, const MSWChar* name, int type)
 {
     if (!buffer || !size || *size <= 0 || !element || !name)
-        return kFail;
+        return QX_ERROR;
     int read = *size - 1;
     int status = mdlXMLDomElement_getAttribute(buffer, &read, element, name, type);
     if (status != SUCCESS)
@@ -132,7 +130,7 @@ static int readText(C* buffer, int* size, XmlNodeRef element, const MSWChar* nam
 static int getAttribute(void* buffer, int* size, XmlNodeRef element, const char* name, int type, bool sizeByValue)
 {
     if (!buffer || !size || !element || !name)
-        return kFail;
+        return QX_ERROR;
     std::wstring wide = wideName(name);
     if (type == XMLDATATYPE_STRING)
         return readText(static_cast<char*>(buffer), size, element, wide.c_str(), type);
@@ -158,7 +156,7 @@ int qxXMLDomElement_getAttribQXTString(TChar* buffer, int* size, XmlNodeRef elem
     return qxXMLDomElement_getAttrib(buffer, size, element, name, XMLDATATYPE_WIDESTRING);
 #else
     if (!buffer || !size || *size <= 0)
-        return kFail;
+        return QX_ERROR;
     std::wstring wide(static_cast<size_t>(*size), L'\0');
     int read = *size;
     int status = qxXMLDomElement_getAttrib(wide.data(), &read, element, name, XMLDATATYPE_WIDESTRING);
@@ -178,11 +176,11 @@ int qxXMLDomElement_getAttribCharString(char* buffer, int* size, XmlNodeRef elem
 int qxXMLDomElement_getChildByName(XmlNodeRef* child, const MSWChar* name, XmlNodeRef element)
 {
     if (!child || !name || !element)
-        return kFail;
+        return QX_ERROR;
     *child = nullptr;
     XmlNodeListRef children = nullptr;
     if (mdlXMLDomNode_getChildNodes(&children, element) != SUCCESS)
-        return kFail;
+        return QX_ERROR;
     XmlNodeRef node = nullptr;
     while (!*child && mdlXMLDomNodeList_getNextNode(&node, children) == SUCCESS)
     {
@@ -195,13 +193,13 @@ int qxXMLDomElement_getChildByName(XmlNodeRef* child, const MSWChar* name, XmlNo
             mdlXMLDomNode_free(node);
     }
     mdlXMLDomNodeList_free(children);
-    return *child ? 0 : kFail;
+    return *child ? 0 : QX_ERROR;
 }
 
 int qxXMLDomElement_getValueMSWCharP(MSWChar** value, XmlNodeRef element)
 {
     if (!value || !element)
-        return kFail;
+        return QX_ERROR;
     int length = 0;
     int status = mdlXMLDomNode_getValue(nullptr, &length, element);
     if (status != SUCCESS)
@@ -210,7 +208,7 @@ int qxXMLDomElement_getValueMSWCharP(MSWChar** value, XmlNodeRef element)
         return 0;
     MSWChar* text = static_cast<MSWChar*>(dlmSystem_mdlMalloc((static_cast<size_t>(length) + 1) * sizeof(MSWChar)));
     if (!text)
-        return kFail;
+        return QX_ERROR;
     int room = length + 1;
     status = mdlXMLDomNode_getValue(text, &room, element);
     if (status != SUCCESS)

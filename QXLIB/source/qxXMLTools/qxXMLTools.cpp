@@ -9,8 +9,6 @@
 #include "qxTChar.h"
 #include "qxXMLDomElement.h"
 #include "qxXMLTools.h"
-
-static const int kFail = 32768;
 static const int kNameChars = 256;
 static const int kValueChars = 1024;
 
@@ -19,7 +17,7 @@ static const int kValueChars = 1024;
 int qxXMLTools_allocateSQLDataT(MS_sqlda* row)
 {
     if (!row || row->numColumns <= 0)
-        return kFail;
+        return QX_ERROR;
     size_t n = static_cast<size_t>(row->numColumns);
     row->name = static_cast<MSWChar**>(dlmSystem_mdlCalloc(n, 8));
     row->value = static_cast<MSWChar**>(dlmSystem_mdlCalloc(n, 8));
@@ -31,13 +29,13 @@ int qxXMLTools_allocateSQLDataT(MS_sqlda* row)
     if (row->name && row->value && row->type && row->length && row->scale && row->precision && row->isNullable)
         return 0;
     qxXMLTools_freeSQLDataT(row);
-    return kFail;
+    return QX_ERROR;
 }
 
 int qxXMLTools_freeSQLDataT(MS_sqlda* row)
 {
     if (!row)
-        return kFail;
+        return QX_ERROR;
     for (int i = 0; i < row->numColumns; i++)
     {
         if (row->name)
@@ -136,7 +134,7 @@ static int appendPair(QXLIB_XMLKeyValues* list, const char* key, MSWChar* value)
     if (!list || !key)
     {
         dlmSystem_mdlFree(value);
-        return kFail;
+        return QX_ERROR;
     }
     size_t n = static_cast<size_t>(list->count) + 1;
     UInt32* types = static_cast<UInt32*>(dlmSystem_mdlRealloc(list->types, n * sizeof *types));
@@ -152,7 +150,7 @@ static int appendPair(QXLIB_XMLKeyValues* list, const char* key, MSWChar* value)
     if (!keyCopy)
     {
         dlmSystem_mdlFree(value);
-        return kFail;
+        return QX_ERROR;
     }
     list->types[n - 1] = XMLDATATYPE_WIDESTRING;
     list->keys[n - 1] = keyCopy;
@@ -200,7 +198,7 @@ int qxXMLTools_addKeyValueDouble(QXLIB_XMLKeyValues* list, const char* key, doub
 int qxXMLTools_destroyKeyValues(QXLIB_XMLKeyValues* list)
 {
     if (!list)
-        return kFail;
+        return QX_ERROR;
     for (UInt64 i = 0; i < list->count; i++)
     {
         dlmSystem_mdlFree(list->keys[i]);
@@ -224,7 +222,7 @@ static std::wstring widePath(const TChar* path)
 int qxXMLTools_exportKeyValueList(const QXLIB_XMLKeyValues* list, const TChar* path)
 {
     if (!list || !path || !*path)
-        return kFail;
+        return QX_ERROR;
     XmlDomRef dom = nullptr;
     int status = mdlXMLDom_create(&dom);
     if (status != SUCCESS)
@@ -305,7 +303,7 @@ static void appendAttributes(QXLIB_XMLKeyValues* list, XmlNodeRef rows)
 int qxXMLTools_importKeyValueList(QXLIB_XMLKeyValues* list, const TChar* path)
 {
     if (!list || !path || !*path)
-        return kFail;
+        return QX_ERROR;
     XmlDomRef dom = nullptr;
     int status = mdlXMLDom_create(&dom);
     if (status != SUCCESS)

@@ -49,11 +49,11 @@ const int conformByRanges_resourceCount = 1;
 int conformDialog_getDraftByRangesSettings(QXLIB_SYMBOLOGYDIALOG* feature)
 {
     if (!feature)
-        return 32768;
+        return QX_ERROR;
     draftByRangesHooks_close();
     int action = 0;
     if (mdlDialog_openModal(&action, 0, CONFORM_DIALOGID_ByRanges) != SUCCESS || action != ACTIONBUTTON_OK)
-        return 32768;
+        return QX_ERROR;
     featureSym_getSymbologyByRanges(&feature->required, &gSettings.dialog.conform.byRanges);
     return 0;
 }

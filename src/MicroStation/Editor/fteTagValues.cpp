@@ -78,7 +78,7 @@ int fteDialog_getAllowedTagIndex(const wchar_t* setName, const wchar_t* tagName,
 int fteDialog_getTagValueFieldTypeName(wchar_t* out, int type)
 {
     if (!out)
-        return 0x8000;
+        return QX_ERROR;
     std::wcscpy(out, type == 0 ? L"Character" : type == 1 ? L"Integer" : L"Real");
     return 0;
 }
@@ -93,7 +93,7 @@ int fteDialog_getTagValueFieldTypeInt(const wchar_t* text)
 int fteDialog_getTagValueFieldDisplayName(wchar_t* out, int display)
 {
     if (!out)
-        return 0x8000;
+        return QX_ERROR;
     std::wcscpy(out, display == 0 ? L"Off" : display == 1 ? L"On" : L"Don't Check");
     return 0;
 }
@@ -335,7 +335,7 @@ int fteDialog_buildTagValuesListModel(ListModel* list, const wchar_t* tagSets, c
                                       DgnModelRefP model, int wildcardLevel)
 {
     if (!list)
-        return 0x8000;
+        return QX_ERROR;
     const Repair  repair{allowedSets, allowedTags, requiredRules, fixedCount, errorCount, model, wildcardLevel};
     const Repair* judge = allowedSets && allowedTags && requiredRules ? &repair : nullptr;
     const wchar_t* nextRule = rules;
@@ -368,7 +368,7 @@ int fteDialog_buildTagValuesString(ListModel* list, wchar_t** out)
 {
     const int rows = mdlListModel_getRowCount(list);
     if (!out || rows == 0)
-        return 0x8000;
+        return QX_ERROR;
     int status = 0;
     for (int i = 0; i < rows; ++i)
     {

@@ -30,6 +30,7 @@
 #include "qxText.h"
 #include "qxTextStyle.h"
 #include "toolsServices.h"
+#include "winCrt.h"
 
 #define HOST_TYPE_DIMENSION      33
 #define LINESTYLE_SCALE_BIT      0x1u
@@ -469,7 +470,7 @@ int featureSettings_setActive(QXLIB_SYMBOLOGYDIALOG* dialog, bool applyScale, do
     if (c.iDimStyle)
     {
         WIDE_LOCAL(name, r.cDimStyleA);
-        if (wcscasecmp(name.s, NO_STYLE_NAME) != 0)
+        if (_wcsicmp(name.s, NO_STYLE_NAME) != 0)
             out.note(qxDim_setDimStyleByName(name.s), TEXT("dimension style"));
     }
     applyDimLines(dialog, k);

@@ -48,7 +48,7 @@ static void linkBetween(Feature* prev, Feature* chain, Feature* last, Feature* n
 int feature_pasteChainByFeature(Feature* list, Feature* chain, Feature* anchor, int pasteFlags, bool renumber)
 {
     if (!list)
-        return 32768;
+        return QX_ERROR;
     if (!chain)
         return 0;
 
@@ -82,7 +82,7 @@ int feature_pasteChainByFeature(Feature* list, Feature* chain, Feature* anchor, 
     {
         // the caller's head would be left pointing into the middle of the top chain
         if (before && !anchor->pParent && !anchor->pPrevious)
-            return 32768;
+            return QX_ERROR;
         Feature* parent = anchor->pParent;
         setChainParent(chain, parent, anchor->iParentId);
         if (before)
@@ -110,7 +110,7 @@ int feature_pasteChainById(Feature* list, Feature* chain, int anchorId, int past
 int feature_detachFeature(Feature* record)
 {
     if (!record)
-        return 32768;
+        return QX_ERROR;
     if (record->pParent && record->pParent->pFirstChild == record)
         record->pParent->pFirstChild = record->pNext;
     if (record->pPrevious)
@@ -147,7 +147,7 @@ static void freeSubtree(Feature* record)
 int featureTable_destroyList(Feature** head)
 {
     if (!head)
-        return 32768;
+        return QX_ERROR;
     freeChain(*head);
     *head = nullptr;
     return 0;
@@ -156,7 +156,7 @@ int featureTable_destroyList(Feature** head)
 int featureTable_destroyChain(Feature** head, Feature* record)
 {
     if (!head || !record || !featureTable_containsFeature(*head, record))
-        return 32768;
+        return QX_ERROR;
     if (*head == record)
         *head = record->pNext;
     freeSubtree(record);
@@ -183,12 +183,12 @@ static bool confirmGroupDelete(const Feature* group)
 int featureFunc_delete(Feature* record)
 {
     if (!record)
-        return 32768;
+        return QX_ERROR;
     if (feature_isGroup(record) && record->pFirstChild && s_promptMultiDelete == 1 && !confirmGroupDelete(record))
-        return 32768;
+        return QX_ERROR;
     while (Feature* child = record->pFirstChild)
         if (featureFunc_delete(child) != 0)
-            return 32768;   // a refused subgroup keeps its ancestors
+            return QX_ERROR;   // a refused subgroup keeps its ancestors
     freeSubtree(record);
     return 0;
 }
@@ -196,7 +196,7 @@ int featureFunc_delete(Feature* record)
 int feature_deleteById(Feature* list, int id)
 {
     Feature* record = feature_getById(list, id);
-    return record ? featureFunc_delete(record) : 32768;
+    return record ? featureFunc_delete(record) : QX_ERROR;
 }
 
 static int deleteQuietly(Feature* record, void*)
@@ -213,7 +213,7 @@ static int clearFlags(Feature* record, void* mask)
 int featureList_deleteAndClearByFlag(Feature* list, UInt32 mask)
 {
     if (!list)
-        return 32768;
+        return QX_ERROR;
     featureTable_modifyFeaturesByFlag(list, deleteQuietly, nullptr, true, mask);
     featureTable_modifyFeatureList(list, clearFlags, &mask);
     return 0;
@@ -233,7 +233,7 @@ int feature_promptMultiDeleteFlag(int value, bool set)
 int feature_moveFeature(Feature* list, Feature* record, Feature* anchor, int pasteFlags)
 {
     if (!list || !record || !anchor || record == anchor)
-        return 32768;
+        return QX_ERROR;
     feature_detachFeature(record);
     return feature_pasteChainByFeature(list, record, anchor, pasteFlags, true);
 }
@@ -296,8 +296,8 @@ int featureFunc_copyFeature(Feature* source, void* targetList)
 {
     auto* target = static_cast<Feature*>(targetList);
     if (!source || !target)
-        return 32768;
-    return addCopyUnder(target, source, source->pParent ? source->pParent->iId : 0) ? 0 : 32768;
+        return QX_ERROR;
+    return addCopyUnder(target, source, source->pParent ? source->pParent->iId : 0) ? 0 : QX_ERROR;
 }
 
 static Feature* newRootNamedLike(const Feature* record)
@@ -342,7 +342,7 @@ static int copyUnderSourceParent(Feature* source, void* data)
 {
     auto* copy = static_cast<SiblingCopy*>(data);
     const int parentId = source->pParent == copy->topParent ? 0 : source->pParent->iId;
-    return addCopyUnder(copy->root, source, parentId) ? 0 : 32768;
+    return addCopyUnder(copy->root, source, parentId) ? 0 : QX_ERROR;
 }
 
 Feature* feature_copyChainWithSiblings(Feature* record)
@@ -369,12 +369,12 @@ int featureFunc_copyFeatureBetweenTables(Feature* source, va_list args)
     Feature* anchor = va_arg(args, Feature*);
     const int pasteMode = va_arg(args, int);
     if (!source || !target)
-        return 32768;
+        return QX_ERROR;
     Feature* copy = anchor ? feature_addNewExt(target, &source->dialog, anchor, pasteMode, source->iFlags)
                            : feature_addNew(target, &source->dialog, source->pParent ? source->pParent->iId : 0,
                                             source->iFlags);
     if (!copy)
-        return 32768;
+        return QX_ERROR;
     featureTable_addListIds(target);
     return 0;
 }
@@ -457,9 +457,9 @@ static bool chainsTo(const char* action, int mode, const TChar* fullName)
     TChar name[256];
     qxData_textFromCp1252Field(name, 256, action, 254);
 #if QX_WIDE_TEXT
-    return wcscasecmp(name, fullName) == 0;
+    return _wcsicmp(name, fullName) == 0;
 #else
-    return strcasecmp(name, fullName) == 0;
+    return _stricmp(name, fullName) == 0;
 #endif
 }
 
@@ -534,7 +534,7 @@ int featureFunc_checkDeletedChain(Feature* record, void* data)
         ++args->clearedChains;
         return 0;
     case 2:
-        return 32768;
+        return QX_ERROR;
     default:
         return 0;
     }
@@ -571,7 +571,7 @@ int featureFunc_pasteFeature(Feature* source, void* anchorAddress)
 {
     auto** anchorP = static_cast<Feature**>(anchorAddress);
     if (!source || !anchorP || !*anchorP)
-        return 32768;
+        return QX_ERROR;
     Feature* anchor = *anchorP;
     if (feature_isGroup(anchor))
         featureFunc_setFolderOpen(anchor, true);
@@ -582,7 +582,7 @@ int featureFunc_pasteFeature(Feature* source, void* anchorAddress)
 
     Feature* root = feature_copyChain(source);
     if (!root)
-        return 32768;
+        return QX_ERROR;
     Feature* copy = root->pFirstChild;
     root->pFirstChild = nullptr;
     featureTable_modifyFeatureList(copy, clearFlaggedMark, nullptr);
@@ -616,9 +616,9 @@ static TString fullNameOf(const Feature* record)
 static bool sameText(const TChar* a, const TChar* b)
 {
 #if QX_WIDE_TEXT
-    return wcscasecmp(a, b) == 0;
+    return _wcsicmp(a, b) == 0;
 #else
-    return strcasecmp(a, b) == 0;
+    return _stricmp(a, b) == 0;
 #endif
 }
 
@@ -656,17 +656,17 @@ int featureFunc_collectMovedPaths(Feature* record, void* data)
 {
     auto* args = static_cast<FEATURE_MOVEDPATHS_ARGS*>(data);
     if (!record || !args || !args->target)
-        return 32768;
+        return QX_ERROR;
     if (feature_isGroup(record))
     {
         for (Feature* child = record->pFirstChild; child; child = child->pNext)
             if (featureFunc_collectMovedPaths(child, args) != 0)
-                return 32768;
-        return addMovedPath(args, record, fullNameOf(record)) ? 0 : 32768;
+                return QX_ERROR;
+        return addMovedPath(args, record, fullNameOf(record)) ? 0 : QX_ERROR;
     }
     if (!record->pParent)
         return 0;
-    return addMovedPath(args, record, fullNameOf(record->pParent)) ? 0 : 32768;
+    return addMovedPath(args, record, fullNameOf(record->pParent)) ? 0 : QX_ERROR;
 }
 
 /* Position of the last single "." of an escaped full name (".." pairs skipped), npos when none. */
@@ -738,7 +738,7 @@ static int remapChain(Feature* record, char* action, int mode, FEATURE_REMAPCHAI
             if (!featureExists(list, moved.c_str()))
                 break;
             if (!askRemap(args, full, moved, fullNameOf(record)))
-                return 32768;
+                return QX_ERROR;
             featureTable_setModifiedByFeature(gSettings.tableList, record, true);
             std::memset(action, 0, 254);
             qxData_textToCp1252Field(action, 254, moved.c_str());
@@ -761,7 +761,7 @@ int featureFunc_remapChainedFeature(Feature* record, void* data)
     bool unresolved = false;
     if (remapChain(record, d.cPostPlaceA, d.iPostPlaceMode, args, &unresolved) != 0 ||
         remapChain(record, d.cOnResetA, d.iOnResetMode, args, &unresolved) != 0)
-        return 32768;
+        return QX_ERROR;
     if (unresolved)
         qxStringArray_addString(fullNameOf(record).c_str(), &args->unresolved, &args->unresolvedCount);
     return 0;
@@ -783,7 +783,7 @@ static int askDuplicate(Feature* other, const std::wstring& text)
     case ACTIONBUTTON_NO:
         return 0;
     default:
-        return 32768;
+        return QX_ERROR;
     }
 }
 
@@ -824,7 +824,7 @@ int featureFunc_compareSymbology(Feature* feature, void* table)
 {
     if (!feature || !table || feature_isGroup(feature) || feature->dialog.iType == QXFEATURE_TYPE_Separator)
         return 0;
-    return featureTable_modifyFeatureList(static_cast<Feature*>(table), featureFunc_mergeComparison, feature) ? 32768
+    return featureTable_modifyFeatureList(static_cast<Feature*>(table), featureFunc_mergeComparison, feature) ? QX_ERROR
                                                                                                               : 0;
 }
 
@@ -837,7 +837,7 @@ int feature_setMLText(MSDialog* dialog, const char* text)
 {
     DialogItem* item = dialog ? mdlDialog_itemGetByTypeAndId(dialog, RTYPE_MLText, FEATURE_ITEM_KEYIN, 0) : nullptr;
     if (!item)
-        return 32768;
+        return QX_ERROR;
     const size_t bytes = text ? strnlen(text, FEATUREKEYIN_MAX) : 0;
     std::wstring wide(bytes + 1, L'\0');
     symbText_fromField(wide.data(), wide.size(), text ? text : "", bytes);
@@ -852,13 +852,14 @@ int feature_setMLText(MSDialog* dialog, const char* text)
 
 #include "featureListBox.h"
 #include "mdlListModel.h"
+#include "winCrt.h"
 
 int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBox)
 {
     bool found = false;
     int row = -1, col = -1;
     if (!listBox || mdlDialog_listBoxGetNextSelection(&found, &row, &col, listBox) != SUCCESS || !found)
-        return 32768;
+        return QX_ERROR;
     featureListBox_getSelections(gSettings.featureForest, listBox, true, false);
     featureTable_modifyFeaturesByFlag(gSettings.featureForest, featureFunc_copyFeature, target, false,
                                       QXFEATURE_FLAG_Selected);

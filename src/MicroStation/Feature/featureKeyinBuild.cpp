@@ -16,6 +16,7 @@
 #include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxMath.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ template <size_t N>
 bool beginsWithAny(const wchar_t* s, const wchar_t* const (&prefixes)[N])
 {
     for (const wchar_t* p : prefixes)
-        if (wcsncasecmp(s, p, std::wcslen(p)) == 0)
+        if (_wcsnicmp(s, p, std::wcslen(p)) == 0)
             return true;
     return false;
 }
@@ -178,7 +179,7 @@ template <size_t N>
 bool equalsAny(const wchar_t* s, const wchar_t* const (&words)[N])
 {
     for (const wchar_t* w : words)
-        if (wcscasecmp(s, w) == 0)
+        if (_wcsicmp(s, w) == 0)
             return true;
     return false;
 }

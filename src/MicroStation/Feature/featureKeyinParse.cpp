@@ -22,6 +22,7 @@
 #include "qxMath.h"
 #include "qxTextFont.h"
 #include "qxTypes.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -37,16 +38,15 @@ bool shapesCheckedAsLinear() { return gSettings.config.bCheckShapesAsLinear != 0
 /* ---- numbers ---- */
 
 /* The "C" locale, so that the process locale never changes how a number reads. */
-locale_t cLocale()
+_locale_t cLocale()
 {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    static _locale_t c = _create_locale(LC_ALL, "C");
     return c;
 }
 
 double toDouble(const wchar_t* text, wchar_t** end)
 {
-    locale_t c = cLocale();
-    return c ? wcstod_l(text, end, c) : std::wcstod(text, end);
+    return _wcstod_l(text, end, cLocale());
 }
 
 /* leading digits as a whole number, 0 without any */
@@ -56,7 +56,7 @@ int wholeNumber(const wchar_t* text) { return int(std::wcstol(text, nullptr, 10)
 
 bool startsWith(const wchar_t* s, const wchar_t* prefix)
 {
-    return wcsncasecmp(s, prefix, std::wcslen(prefix)) == 0;
+    return _wcsnicmp(s, prefix, std::wcslen(prefix)) == 0;
 }
 
 /* the value after the first of the prefixes that begins s, else null */
@@ -71,7 +71,7 @@ const wchar_t* after(const wchar_t* s, std::initializer_list<const wchar_t*> pre
 bool isAny(const wchar_t* s, std::initializer_list<const wchar_t*> words)
 {
     for (const wchar_t* w : words)
-        if (wcscasecmp(s, w) == 0)
+        if (_wcsicmp(s, w) == 0)
             return true;
     return false;
 }
@@ -81,7 +81,7 @@ const wchar_t* findNoCase(const wchar_t* s, const wchar_t* sought)
 {
     size_t n = std::wcslen(sought);
     for (; *s; ++s)
-        if (wcsncasecmp(s, sought, n) == 0)
+        if (_wcsnicmp(s, sought, n) == 0)
             return s;
     return nullptr;
 }
@@ -342,7 +342,7 @@ bool Parser::general(const wchar_t* s)
     else if ((v = after(s, {L"lock useannotationscale o"})))
     {
         c.iAnnotationScaleLock = 1;
-        r.iAnnotationScaleLock = wcscasecmp(v, L"ff") == 0 ? 0 : 1;
+        r.iAnnotationScaleLock = _wcsicmp(v, L"ff") == 0 ? 0 : 1;
     }
     else if ((v = after(s, {L"textstyle active "})))
     {
@@ -369,7 +369,7 @@ bool Parser::general(const wchar_t* s)
         if (!*v)
             return true;
         derive(QXFEATURE_TYPE_Dimension);
-        if (wcscasecmp(v, L"none") == 0)
+        if (_wcsicmp(v, L"none") == 0)
             toField(r.cDimStyleA, kStyleNone);
         else
         {
@@ -387,7 +387,7 @@ bool Parser::general(const wchar_t* s)
     {
         derive(QXFEATURE_TYPE_Dimension);
         c.iDimAnnotationScale = 1;
-        if (wcscasecmp(v, L"off") == 0)
+        if (_wcsicmp(v, L"off") == 0)
             r.bDimAnnotationScale = 0;
         else
         {
@@ -456,7 +456,7 @@ void dimFont(Parser& p, const wchar_t* v)
 void dimLevel(Parser& p, const wchar_t* v)
 {
     p.c.iLevel = 1;
-    if (wcscasecmp(v, L"active") != 0)
+    if (_wcsicmp(v, L"active") != 0)
         p.levelName(v);
 }
 
@@ -465,7 +465,7 @@ void dimExtensionLines(Parser& p, const wchar_t* v)
 {
     p.c.iDimExtensionLines = 1;
     size_t n = std::wcslen(v);
-    p.r.bDimExtensionLines = n >= 3 && wcscasecmp(v + n - 3, L"off") == 0 ? 0 : 1;
+    p.r.bDimExtensionLines = n >= 3 && _wcsicmp(v + n - 3, L"off") == 0 ? 0 : 1;
 }
 
 void dimTextOrientation(Parser& p, const wchar_t* v)
@@ -499,7 +499,7 @@ void dimNotesFrame(Parser& p, const wchar_t* v)
     int frame = 0;
     comSymb_getMLTextFrameNumFromName(&frame, v);
     /* unknown names read as 0, so "None" itself is told apart by name */
-    if (frame != 0 || wcscasecmp(v, L"None") == 0)
+    if (frame != 0 || _wcsicmp(v, L"None") == 0)
     {
         p.r.iDimNotesFrame = frame;
         p.c.iDimNotesFrame = 1;
@@ -785,12 +785,12 @@ bool Parser::cell(const wchar_t* s)
         return activeCell(v, QXFEATURE_CELLKIND_Compound, QXSYMB_CELL_ABSOLUTE);
     if ((v = after(s, {L"Quillmarsh DraftCmd PlaceCell Interactive "})))
     {
-        if (wcscasecmp(v, L"OFF") == 0)
+        if (_wcsicmp(v, L"OFF") == 0)
             c.iPlaceCellInteractive = 0;
         else
         {
             c.iPlaceCellInteractive = 1;
-            if (wcscasecmp(v, L"ON") != 0)
+            if (_wcsicmp(v, L"ON") != 0)
                 d->biPlaceCellInteractive = UInt8(wholeNumber(v));
         }
     }
@@ -815,7 +815,7 @@ bool Parser::cell(const wchar_t* s)
     }
     else if ((v = after(s, {L"active angle "})))
     {
-        if (wcscasecmp(v, L"fliptext") == 0)
+        if (_wcsicmp(v, L"fliptext") == 0)
             c.iFlipText = 1;
         else
         {
@@ -874,8 +874,8 @@ bool Parser::cell(const wchar_t* s)
             v += 12;
         }
         Text word(v, std::wcscspn(v, L" "));
-        cellPlacement(wcscasecmp(word.c_str(), L"absolute") == 0   ? QXSYMB_CELL_ABSOLUTE
-                      : wcscasecmp(word.c_str(), L"relative") == 0 ? QXSYMB_CELL_RELATIVE
+        cellPlacement(_wcsicmp(word.c_str(), L"absolute") == 0   ? QXSYMB_CELL_ABSOLUTE
+                      : _wcsicmp(word.c_str(), L"relative") == 0 ? QXSYMB_CELL_RELATIVE
                                                                    : 0);
     }
     else if (findNoCase(s, L"tfplace compound cell"))
@@ -892,7 +892,7 @@ bool Parser::cell(const wchar_t* s)
         d->biCellSelectorFile = 1;
         toField(d->cCellSelectorFileA, v);
     }
-    else if (wcscasecmp(s, L"Quillmarsh draftcmd selectcell dialog") == 0 ||
+    else if (_wcsicmp(s, L"Quillmarsh draftcmd selectcell dialog") == 0 ||
              findNoCase(s, L"quillmarsh draftcmd selectcell") || findNoCase(s, L"kestrand draftcmd selectcell"))
         d->biChooseCellMode = 2;
     else if (startsWith(s, L"Quillmarsh DraftCmd PostPlace"))
@@ -909,7 +909,7 @@ bool Parser::cell(const wchar_t* s)
     }
     else if (findNoCase(s, L"show library"))
         d->biChooseCellMode = 3;
-    else if (wcscasecmp(s, L"tfdialog compound cell") == 0)
+    else if (_wcsicmp(s, L"tfdialog compound cell") == 0)
         d->biChooseCellMode = 4;
     else if (isAny(s, {L"active fill on", L"active fill off"}) || startsWith(s, L"active fillcolor"))
     {
@@ -923,7 +923,7 @@ bool Parser::cell(const wchar_t* s)
         else
         {
             c.iFill = 1;
-            r.iFilled = wcscasecmp(s, L"active fill on") == 0 ? 1 : 0;
+            r.iFilled = _wcsicmp(s, L"active fill on") == 0 ? 1 : 0;
         }
     }
     else
@@ -1060,9 +1060,9 @@ int featureKeyin_getDimSymbolDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, cons
 
     QXLIB_SYMBOLOGYCHECKS&  c = dialog->checks;
     QXLIB_ELEMENTSYMBOLOGY& r = dialog->required;
-    if (wcscasecmp(symbol.c_str(), L"UniformScale") == 0)
+    if (_wcsicmp(symbol.c_str(), L"UniformScale") == 0)
     {
-        r.bDimSymbolUniformScale = wcscasecmp(kind.c_str(), L"on") == 0 ? 1 : 0;
+        r.bDimSymbolUniformScale = _wcsicmp(kind.c_str(), L"on") == 0 ? 1 : 0;
         return QX_SUCCESS;
     }
     const struct
@@ -1077,10 +1077,10 @@ int featureKeyin_getDimSymbolDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, cons
                    {L"note", c.iDimSymNote, r.dimNoteSymbol}};
     for (const auto& s : symbols)
     {
-        if (wcscasecmp(symbol.c_str(), s.word) != 0)
+        if (_wcsicmp(symbol.c_str(), s.word) != 0)
             continue;
         s.check = 1;
-        if (wcscasecmp(kind.c_str(), L"default") == 0)
+        if (_wcsicmp(kind.c_str(), L"default") == 0)
             s.record.iType = QXSYMB_TERM_DEFAULT;
         else if (kind == L"char" || kind == L"QXTChar")
         {

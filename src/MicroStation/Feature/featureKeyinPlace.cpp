@@ -7,6 +7,7 @@
 #include "featureSymbField.h"
 #include "mainSettings.h"
 #include "qxTypes.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ struct Named
     int            value;
 };
 
-bool sameText(const wchar_t* a, const wchar_t* b) { return wcscasecmp(a, b) == 0; }
+bool sameText(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
 
 bool beginsWith(const wchar_t* text, const wchar_t* prefix)
 {
-    return wcsncasecmp(text, prefix, wcslen(prefix)) == 0;
+    return _wcsnicmp(text, prefix, wcslen(prefix)) == 0;
 }
 
 /* the value of the row whose text is the whole statement, or -1 */

@@ -20,8 +20,6 @@
 
 typedef QXLIB_SYMBOLOGYFEATURE Feature;
 
-#define STATUS_ERROR 32768
-
 /*----------------------------------------------------------------------------------
   Rows
 ----------------------------------------------------------------------------------*/
@@ -234,12 +232,12 @@ int featureListBox_update(Feature* forest, RawItemHdr* listBox, int mode, UInt32
                           bool keepGroupsWhenFiltering, bool renumber, bool showDropdownContents)
 {
     if (!forest || !listBox)
-        return STATUS_ERROR;
+        return QX_ERROR;
     if (renumber)
         featureTable_addListIds(forest);
     ListModel* model = mdlListModel_create(1);
     if (!model)
-        return STATUS_ERROR;
+        return QX_ERROR;
     const bool filtering = (filterText && *filterText && filterFields) || typeMask != FEATURELIST_MASK_ALL;
     const FillContext context{model,    &gSettings.currentUser, gSettings.config.bFeaturesShowHidden != 0,
                               mode,     flagMask,               typeMask,
@@ -250,7 +248,7 @@ int featureListBox_update(Feature* forest, RawItemHdr* listBox, int mode, UInt32
     if (mdlDialog_listBoxSetListModelP(listBox, model, 1) != SUCCESS)
     {
         mdlListModel_destroy(model, true);
-        return STATUS_ERROR;
+        return QX_ERROR;
     }
     if (previous && previous != model)
         mdlListModel_destroy(previous, true);
@@ -290,7 +288,7 @@ static void deselectAll(RawItemHdr* listBox, bool redraw)
 int featureListBox_getSelections(Feature* forest, RawItemHdr* listBox, bool clearFirst, bool withDescendants)
 {
     if (!forest || !listBox)
-        return STATUS_ERROR;
+        return QX_ERROR;
     if (clearFirst)
         featureListBox_clearSelections(forest);
     bool found = false;
@@ -311,7 +309,7 @@ int featureListBox_getSelections(Feature* forest, RawItemHdr* listBox, bool clea
 int featureListBox_setSelections(Feature*, RawItemHdr* listBox, bool clearFirst)
 {
     if (!listBox)
-        return STATUS_ERROR;
+        return QX_ERROR;
     if (clearFirst)
         deselectAll(listBox, false);
     bool any = false;
@@ -325,7 +323,7 @@ int featureListBox_setSelections(Feature*, RawItemHdr* listBox, bool clearFirst)
             any = true;
         }
     }
-    return any ? 0 : STATUS_ERROR;
+    return any ? 0 : QX_ERROR;
 }
 
 Feature* featureListBox_getFeatureByRow(RawItemHdr* listBox, int row)
@@ -337,7 +335,7 @@ int featureListBox_setRowFeature(RawItemHdr* listBox, int row, Feature* feature)
 {
     ListCell* cell = firstCell(listBox, row);
     if (!cell)
-        return STATUS_ERROR;
+        return QX_ERROR;
     mdlListCell_setInfoFieldInt64(cell, 0, static_cast<Int64>(reinterpret_cast<intptr_t>(feature)));
     return 0;
 }
@@ -442,7 +440,7 @@ int featureListBox_selectRowByFeature(Feature* forest, Feature* feature, bool pu
                                       int, bool redraw)
 {
     if (!forest || !feature)
-        return STATUS_ERROR;
+        return QX_ERROR;
     bool opened = false;
     for (Feature* p = feature->pParent; p; p = p->pParent)
         if (feature_isGroup(p) && !(p->iFlags & QXFEATURE_FLAG_FolderOpen))
@@ -453,7 +451,7 @@ int featureListBox_selectRowByFeature(Feature* forest, Feature* feature, bool pu
     int slot = -1;
     RawItemHdr* listBox = dialog_getFTEorDraftListBox(&slot);
     if (!listBox)
-        return STATUS_ERROR;
+        return QX_ERROR;
     if (opened && slot == -2)
         featureListBox_update(forest, listBox, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL, FEATURELIST_MASK_ALL,
                               nullptr, 0, true, true, true, true);
@@ -464,7 +462,7 @@ int featureListBox_selectRowByFeature(Feature* forest, Feature* feature, bool pu
                               gSettings.dialog.draft.dialog[slot].iShowEmptyGroups != 0);
     int row = rowOfFeatureId(listBox, feature->iId);
     if (row < 0)
-        return STATUS_ERROR;
+        return QX_ERROR;
     if (clearOtherSelections)
         deselectAll(listBox, false);
     mdlDialog_listBoxSelectCells(listBox, row, row, 0, INT_MAX, true, redraw);

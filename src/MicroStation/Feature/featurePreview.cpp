@@ -24,7 +24,7 @@
 static void applyFeature(MSElementDescr** dscr, QXLIB_SYMBOLOGYDIALOG* feature, DgnModelRefP model)
 {
     auto element = std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>(new (std::nothrow) QXLIB_ELEMENTSYMBOLOGY{});
-    if (!element || qxSymb_readFromElement(*dscr, &(*dscr)->el, 0, model, element.get()) == 32768)
+    if (!element || qxSymb_readFromElement(*dscr, &(*dscr)->el, 0, model, element.get()) == QX_ERROR)
         return;
     toolsSet_setElmdscrByFeature(dscr, 0, model, feature, element.get(), false, 1.0, false, 0, nullptr, 1, nullptr);
 }

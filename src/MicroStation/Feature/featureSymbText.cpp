@@ -8,7 +8,6 @@
 #include <cwctype>
 #include <iterator>
 #include <string>
-#include <strings.h>
 #include <vector>
 #include "featureSymbField.h"
 #include "featureSymbText.h"
@@ -20,35 +19,13 @@
 #include "qxLineStyle.h"
 #include "qxMSWChar.h"
 #include "qxSymbology.h"
+#include "winCrt.h"
 
 #define QXSYMB_STYLE_MAX 63   /* characters of a line-style text */
 
-/* position of the first occurrence of word in text ignoring case, or -1 */
-static long findNoCase(const wchar_t* text, const wchar_t* word, size_t textLen, size_t wordLen)
-{
-    for (size_t i = 0; i + wordLen <= textLen; ++i)
-    {
-        size_t k = 0;
-        while (k < wordLen && std::towlower(text[i + k]) == std::towlower(word[k]))
-            ++k;
-        if (k == wordLen)
-            return long(i);
-    }
-    return -1;
-}
+bool comSymb_isByLevel(const wchar_t* text) { return qxLineStyle_isByLevel(text); }
 
-static bool beginsOrEndsWithWord(const wchar_t* text, const wchar_t* word)
-{
-    if (!text)
-        return false;
-    size_t textLen = std::wcslen(text), wordLen = std::wcslen(word);
-    long at = findNoCase(text, word, textLen, wordLen);
-    return at == 0 || (at > 0 && size_t(at) + wordLen == textLen);
-}
-
-bool comSymb_isByLevel(const wchar_t* text) { return beginsOrEndsWithWord(text, L"ByLevel"); }
-
-bool comSymb_isByCell(const wchar_t* text) { return beginsOrEndsWithWord(text, L"ByCell"); }
+bool comSymb_isByCell(const wchar_t* text) { return qxLineStyle_isByCell(text); }
 
 int comSymb_getByLevelValueFromString(wchar_t* out, const wchar_t* text)
 {
@@ -377,23 +354,6 @@ int qxSymb_getStyleAsStringExt(wchar_t* out, const wchar_t* style, bool showLeve
     return QX_SUCCESS;
 }
 
-/* the name of the level's element line style, looked up in the model and then in the model
-   that owns the level; the status of the lookup that failed */
-static int levelStyleName(WChar* name, Int32* style, unsigned levelId, DgnModelRefP model)
-{
-    int st = mdlLevel_getElementStyle(style, model, levelId);
-    if (st == SUCCESS && qxLineStyle_getNameFromNumber(name, UInt32(*style), model) == QX_SUCCESS)
-        return QX_SUCCESS;
-    DgnModelRefP owner = nullptr;
-    int ownerSt = qxLevel_getModelRefFromLevelId(levelId, model, &owner, true, true);
-    if (ownerSt != QX_SUCCESS || !owner)
-        return st != SUCCESS ? st : (ownerSt != QX_SUCCESS ? ownerSt : QX_ERROR);
-    st = mdlLevel_getElementStyle(style, owner, levelId);
-    if (st != SUCCESS)
-        return st;
-    return qxLineStyle_getNameFromNumber(name, UInt32(*style), owner);
-}
-
 int comSymb_getStyleAsMSString(char* out, const wchar_t* style, unsigned levelId, DgnModelRefP model)
 {
     if (!out || !style)
@@ -402,14 +362,7 @@ int comSymb_getStyleAsMSString(char* out, const wchar_t* style, unsigned levelId
     int st = QX_SUCCESS;
     if (comSymb_isByLevel(style))
     {
-        WChar name[QXLINESTYLE_NAME_MAX + 1] = L"";
-        Int32 levelStyle = 0;
-        st = levelStyleName(name, &levelStyle, levelId, orActive(model));
-        if (st != QX_SUCCESS)
-            std::wcscpy(text, L"ByLevel");
-        else
-            std::swprintf(text, sizeof text / sizeof *text, UInt32(levelStyle) <= 7 ? L"(%ls) %ls" : L"%ls  %ls", name,
-                          L"ByLevel");
+        st = qxLineStyle_getByLevelText(text, sizeof text / sizeof *text, levelId, orActive(model));
         style = text;
     }
     else if (comSymb_isByCell(style))
@@ -470,7 +423,7 @@ static const wchar_t* const kFrames[] = {L"None",     L"Line",     L"Box",      
 template <size_t N> static int findName(const wchar_t* const (&table)[N], const wchar_t* text)
 {
     for (size_t i = 0; text && i < N; ++i)
-        if (wcscasecmp(table[i], text) == 0)
+        if (_wcsicmp(table[i], text) == 0)
             return int(i);
     return -1;
 }
@@ -551,7 +504,7 @@ void comSymb_get3rdPartyNameFromType(wchar_t* out, int signature)
 int comSymb_get3rdPartyTypeFromName(const wchar_t* text)
 {
     for (int i = 0; text && i < 3; ++i)
-        if (wcscasecmp(kUserDataKinds[i].name, text) == 0)
+        if (_wcsicmp(kUserDataKinds[i].name, text) == 0)
             return kUserDataKinds[i].signature;
     return 0;
 }
@@ -634,18 +587,18 @@ int comSymb_setColour(MSElement* element, const unsigned* colour)
 
 bool comSymb_textStyleIsNone(const wchar_t* style)
 {
-    return !style || !style[0] || wcscasecmp(style, L"Style (none)") == 0 || wcscasecmp(style, L"<NONE>") == 0 ||
-           wcscasecmp(style, L"None") == 0;
+    return !style || !style[0] || _wcsicmp(style, L"Style (none)") == 0 || _wcsicmp(style, L"<NONE>") == 0 ||
+           _wcsicmp(style, L"None") == 0;
 }
 
 bool comSymb_textStyleIsNoneA(const char* style)
 {
-    return !style || !style[0] || strcasecmp(style, "Style (none)") == 0 || strcasecmp(style, "<NONE>") == 0 ||
-           strcasecmp(style, "None") == 0;
+    return !style || !style[0] || _stricmp(style, "Style (none)") == 0 || _stricmp(style, "<NONE>") == 0 ||
+           _stricmp(style, "None") == 0;
 }
 
 bool comSymb_dimStyleIsNone(const wchar_t* style)
 {
-    return !style || !style[0] || wcscasecmp(style, L"Style (none)") == 0 || wcscasecmp(style, L"none") == 0 ||
-           wcscasecmp(style, L"<NONE>") == 0;
+    return !style || !style[0] || _wcsicmp(style, L"Style (none)") == 0 || _wcsicmp(style, L"none") == 0 ||
+           _wcsicmp(style, L"<NONE>") == 0;
 }

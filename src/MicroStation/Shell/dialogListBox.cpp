@@ -76,7 +76,7 @@ int dialog_refreshFeatureListBox(RawItemHdr* listBox, QXLIB_SYMBOLOGYFEATURE* fo
                                  bool keepGroups, bool renumber, bool showDropdownContents)
 {
     if (!listBox)
-        return 32768;
+        return QX_ERROR;
     /* features are only compared, never read: one may have gone since the last fill */
     std::vector<const QXLIB_SYMBOLOGYFEATURE*> selected;
     bool found = false;

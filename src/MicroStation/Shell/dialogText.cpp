@@ -97,7 +97,7 @@ static int checkEntry(const wchar_t* entry, const DIALOG_TEXTPROMPT* prompt, con
 int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* prompt)
 {
     if (!text || maxLength <= 0 || !prompt)
-        return 0x8000;
+        return QX_ERROR;
     installHook();
     DICTIONARY_SETTINGS_TEXTPROMPT& tp = gSettings.dialog.textPrompt;
     std::wstring shown;
@@ -116,7 +116,7 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
     bool check = prompt->validate && prompt->patterns && *prompt->patterns;
     if (prompt->element)
         mdlElmdscr_display(prompt->element, prompt->model, 2);
-    int result = 0x8000;
+    int result = QX_ERROR;
     for (;;)
     {
         int action = 0;

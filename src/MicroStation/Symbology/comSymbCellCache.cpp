@@ -33,8 +33,6 @@
 #include "qxTime.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
 constexpr int LINE_CHARS = 1024;              /* a line is read up to 1023 characters */
 constexpr size_t MAX_NAME_PART = 253;
 constexpr int PROGRESS_MIN_CELLS = 50;
@@ -487,7 +485,7 @@ int reportMissing(unsigned long cellCount, size_t linesRead, const wchar_t* cell
         return QX_SUCCESS;
     comLog_message(true, 1, TEXT("BSIERROR: !!!! Cell library count %d does not match cache cell count %d for cell '%s'."),
                    int(cellCount), int(linesRead), toT(cellName).c_str());
-    return NOT_DONE;
+    return QX_ERROR;
 }
 
 /* ---- building ---- */
@@ -519,7 +517,7 @@ std::wstring libraryFileName(const std::wstring& path)
 int comSymbMatch_getDefaultCacheChecksumFlags(UInt32* flags)
 {
     if (!flags)
-        return NOT_DONE;
+        return QX_ERROR;
     *flags = QXCELLCACHE_DEFAULT_FLAGS;
     return QX_SUCCESS;
 }
@@ -527,13 +525,13 @@ int comSymbMatch_getDefaultCacheChecksumFlags(UInt32* flags)
 int comSymbMatch_makeCacheNameUnique(wchar_t* cachePath)
 {
     if (!cachePath)
-        return NOT_DONE;
+        return QX_ERROR;
     WChar device[MAXDEVICELENGTH] = L"", folder[MAXDIRLENGTH] = L"", name[MAXNAMELENGTH] = L"",
           extension[MAXEXTENSIONLENGTH] = L"";
     mdlFile_parseName(cachePath, device, folder, name, extension);
     std::wstring part = name;
     if (part.size() >= MAX_NAME_PART)
-        return NOT_DONE;
+        return QX_ERROR;
     auto build = [&](const std::wstring& p) {
         WChar out[MAXFILELENGTH];
         mdlFile_buildName(out, device, folder, p.c_str(), extension);
@@ -561,7 +559,7 @@ int comSymbMatch_findCellInCache(int* found, UInt32* geometryChecksum, UInt32* l
                                  unsigned long cellCount)
 {
     if (!found || !cellName || !cache)
-        return NOT_DONE;
+        return QX_ERROR;
     *found = 0;
     std::wstring line;
     size_t linesRead = 0;
@@ -584,34 +582,34 @@ int comSymbMatch_readCellCache(const wchar_t* cachePath, const wchar_t* libraryP
                                UInt32* dataFieldCount, UInt32* componentCount, bool edf, bool stripWM)
 {
     if (!cachePath || !libraryPath || !libraryInfo || !rebuild || !usable || !pathMatched || !cellName || !found)
-        return NOT_DONE;
+        return QX_ERROR;
     *usable = 1;
     TString cacheT = toT(cachePath);
     findfileinfo info{};
     if (!qxFile_getInfo(cacheT.c_str(), &info))
-        return NOT_DONE;
+        return QX_ERROR;
     if (info.date < libraryInfo->date || (info.date == libraryInfo->date && libraryInfo->time >= info.time))
     {
         comLog_message(true, 1, TEXT("Cell lib '%s' updated since cache was made. "), cacheT.c_str());
         *rebuild = 1;
         *usable = 0;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     const MemoryCache* c = loadCache(cachePath, info);
     if (!c)
-        return NOT_DONE;
+        return QX_ERROR;
     if (c->empty)
     {
         *usable = 0;
         *rebuild = 1;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     const CacheHeader& h = c->header;
     if (!h.hasLibPath)
     {
         *rebuild = 1;
         *usable = 0;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     if (fold(h.libPath) != fold(libraryPath))
     {
@@ -620,7 +618,7 @@ int comSymbMatch_readCellCache(const wchar_t* cachePath, const wchar_t* libraryP
         if (*pathMatched)
             comLog_message(true, 1, TEXT("Couldn't use cache file: '%s'. Bad version or settings."), cacheT.c_str());
         *rebuild = 1;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     *pathMatched = 1;
     bool current = h.stripWM == (stripWM ? 1 : 0) && h.hasLibDate && h.libDate == long(libraryInfo->date) &&
@@ -632,7 +630,7 @@ int comSymbMatch_readCellCache(const wchar_t* cachePath, const wchar_t* libraryP
     {
         *rebuild = 1;
         *usable = 0;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     *found = 0;
     int st;
@@ -650,7 +648,7 @@ int comSymbMatch_readCellCache(const wchar_t* cachePath, const wchar_t* libraryP
         comLog_message(true, 1, TEXT("Cell lib '%s' returned error reading cache settings\n"), toT(libraryPath).c_str());
         *rebuild = 1;
         *usable = 0;
-        return NOT_DONE;
+        return QX_ERROR;
     }
     *rebuild = 0;
     *usable = 1;
@@ -708,19 +706,19 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
                                 UInt32* dataFieldCount, UInt32* componentCount)
 {
     if (!cachePath || !libraryPath || !libraryInfo || !found)
-        return NOT_DONE;
+        return QX_ERROR;
     *found = 0;
     forget(cachePath);
     /* written beside the old file and renamed over it: readers see the old cache or the new */
     TChar temporary[MAXFILELENGTH];
     TString cacheT = toT(cachePath);
     if (qxFile_getTemporaryFilename(temporary, cacheT.c_str(), TEXT("tmp")) != QX_SUCCESS)
-        return NOT_DONE;
+        return QX_ERROR;
     FILE* f = qxFile_fopen(temporary, TEXT("wb"));
     if (!f)
     {
         qxFile_remove(temporary, 0, false, nullptr, nullptr);
-        return NOT_DONE;
+        return QX_ERROR;
     }
     bool cellsOnly = !gSettings.config.bCheckHiddenCells;
     unsigned total = 0;
@@ -729,7 +727,7 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
     {
         qxFile_fclose(f);
         qxFile_remove(temporary, 0, false, nullptr, nullptr);
-        return NOT_DONE;
+        return QX_ERROR;
     }
     BuildContext ctx;
     ctx.wanted = fold(cellName ? cellName : L"");
@@ -769,7 +767,7 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
     if (!written || qxFile_rename(temporary, cacheT.c_str()) != 0)
     {
         qxFile_remove(temporary, 0, false, nullptr, nullptr);
-        return NOT_DONE;
+        return QX_ERROR;
     }
     return st;
 }
@@ -780,7 +778,7 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
                                          UInt32* componentCount, bool edf, bool stripWM, bool create, bool fallback)
 {
     if (!cellName)
-        return NOT_DONE;
+        return QX_ERROR;
     auto cellList = [] { return expandedVariable(TEXT("MS_CELLLIST")); };
     std::wstring list = libraries && *libraries ? std::wstring(libraries) : cellList();
     bool isFallback = false;
@@ -795,7 +793,7 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     const bool logging = gSettings.log.iDebugLevel >= 1;
     if (logging)
         comLog_beginLog(CACHE_LOG_SECTION, 2);
-    int libFound = 0, found = 0, status = NOT_DONE;
+    int libFound = 0, found = 0, status = QX_ERROR;
     WChar cacheFolder[MAXFILELENGTH] = L"";
     fDict_getCachePath(cacheFolder, nullptr, nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false);
     for (const std::wstring& item : splitQuoted(list, L';'))
@@ -890,7 +888,7 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
             if (!answered)
             {
                 if (!create)
-                    status = NOT_DONE;
+                    status = QX_ERROR;
                 else
                 {
                     if (target.empty())

@@ -20,9 +20,6 @@
 #include "qxTextStyle.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
-
 /* switches of the 32-bit flag word */
 constexpr UInt32 FLAG_OVERLINE         = 0x1;
 constexpr UInt32 FLAG_BOLD             = 0x8000;
@@ -396,7 +393,7 @@ int comSymbMatch_getTextStyleMask(Int32* mask, const QXLIB_ELEMENTSYMBOLOGY* ele
                                   DgnModelRefP model)
 {
     if (!mask || !element || !S)
-        return NOT_DONE;
+        return QX_ERROR;
     const TextParamWide* E = &element->textParams;
     const double es = errorScale, tol = tolerance;
     Int32 found = 0;
@@ -426,17 +423,17 @@ int comSymbMatch_getTextStyleMask(Int32* mask, const QXLIB_ELEMENTSYMBOLOGY* ele
     if (comSymbMatch_textParamsMisc(S, E, es, tol, model))
         found |= COMSYMB_TEXTSTYLE_MISC;
     *mask |= found;
-    return found ? QX_SUCCESS : NOT_DONE;
+    return found ? QX_SUCCESS : QX_ERROR;
 }
 
 int comSymbMatch_getTextStyleParams(TextParamWide* params, TextSizeParam* size, UInt32 styleId, bool textNode,
                                     bool toMasterUnits, DgnModelRefP model)
 {
     if (!params || !size)
-        return NOT_DONE;
+        return QX_ERROR;
     size->mode = 1;
     if (!styleId)
-        return NOT_DONE;
+        return QX_ERROR;
     double width = 0, height = 0;
     UInt16 unused = 0;
     int status = mdlTextStyle_getTextParamWideFromStyle(params, &width, &height, &unused, styleId, model, textNode);
@@ -552,7 +549,7 @@ int comSymb_copyTextStyleProperties(TextParamWide* E, TextSizeParam* elementSize
 int comSymb_setTextParamsStyleId(TextParamWide* params, UInt32 styleId)
 {
     if (!params || !styleId)
-        return NOT_DONE;
+        return QX_ERROR;
     params->textStyleId = styleId;
     params->flags2 |= FLAG2_STYLEID;
     return QX_SUCCESS;

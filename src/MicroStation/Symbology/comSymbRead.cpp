@@ -29,9 +29,6 @@
 #include "toolsServices.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
-
 /* 8-bit copy of an 8-bit text into a field, cut to fit */
 void copyField(char* field, size_t bytes, const char* text)
 {
@@ -296,7 +293,7 @@ bool equalsNoCase(const wchar_t* a, const wchar_t* b)
 int comSymb_readElmTypeName(char* out, int elementType)
 {
     if (!out)
-        return NOT_DONE;
+        return QX_ERROR;
     for (const TypeName& t : kTypeNames)
         if (t.type == elementType)
         {
@@ -304,13 +301,13 @@ int comSymb_readElmTypeName(char* out, int elementType)
             return QX_SUCCESS;
         }
     std::snprintf(out, 64, "Element Type %d", elementType);
-    return NOT_DONE;
+    return QX_ERROR;
 }
 
 int comSymb_readElmTypeFromName(int* elementType, const char* name)
 {
     if (!elementType || !name)
-        return NOT_DONE;
+        return QX_ERROR;
     wchar_t wide[64];
     std::size_t n = 0;
     for (; name[n] && n < 63; ++n)
@@ -348,7 +345,7 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name)
             type = int(std::wcstol(wide + prefix + 1, nullptr, 10));
     }
     if (type < 0)
-        return NOT_DONE;
+        return QX_ERROR;
     *elementType = type;
     return QX_SUCCESS;
 }
@@ -358,7 +355,7 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
                                  MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
 {
     if (!descriptor)
-        return NOT_DONE;
+        return QX_ERROR;
     UInt32 c = 0, w = 0;
     Int32 style = 0;
     qxElmdscr_getSymbology(&c, &w, &style, descriptor, model, 0);
@@ -419,7 +416,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
 {
     if (!element || !out)
-        return NOT_DONE;
+        return QX_ERROR;
     std::memset(out, 0, sizeof *out);
     const double units = qxDgnFile_getUnitsByModel(model);
 

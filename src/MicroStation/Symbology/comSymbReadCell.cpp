@@ -30,9 +30,6 @@
 #include "watermarkUserData.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
-
 /* "<prefix>_<name>" made file-safe, at most limit characters (0: no limit), then ".log";
    the bare prefix when there is no name */
 FILE* openHashLog(const wchar_t* prefix, const wchar_t* name, size_t limit)
@@ -257,7 +254,7 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
     {
         WATERMARK_INFO info{};
         WATERMARK_MARKER_INFO marker{};
-        int markerStatus = NOT_DONE, selfHash = 0;
+        int markerStatus = QX_ERROR, selfHash = 0;
         int infoStatus = watermarkUserData_readLinkages(filePosition, &info, &marker, &markerStatus, model, &selfHash);
         watermarkUserData_free(&info);
         if (markerStatus == QX_SUCCESS)
@@ -326,10 +323,10 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
                                UInt32 filePosition, DgnModelRefP model, UInt32 options)
 {
     if (!out || !element)
-        return NOT_DONE;
+        return QX_ERROR;
     const int type = mdlElement_getType(element);
     if (type != 1 && type != CELL_HEADER_ELM && type != 34 && type != 35)
-        return NOT_DONE;
+        return QX_ERROR;
     const bool point = mdlCell_isPointCell(element);
     out->iGraphicCell = point ? 0 : 1;
     setTypeName(out, point ? "Point Cell" : "Graphic Cell");

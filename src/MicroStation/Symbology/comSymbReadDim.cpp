@@ -15,9 +15,6 @@
 #include "qxTextFont.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
-
 constexpr int DIMKIND_NOTE       = 53;
 constexpr int REFPARAM_SCALE     = 23;   /* a reference's scale, a double parameter */
 constexpr int UNSCALE_REF_DIMS   = 2;    /* report dimensions without the reference scale */
@@ -239,9 +236,9 @@ int comSymb_readDimensionKind(int* dimType, char* name, MSElement* element)
 int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, MSElement* element, DgnModelRefP model)
 {
     if (!out || !element)
-        return NOT_DONE;
+        return QX_ERROR;
     comSymb_readDimensionKind(&out->iDimType, out->cElementTypeNameA, element);
-    int status = NOT_DONE;
+    int status = QX_ERROR;
     MSWChar name[512];
     if (qxDim_getDimStyleName(name, element, model) == 0 && name[0])
     {
@@ -263,7 +260,7 @@ int comSymb_readFromDimStyle(QXLIB_ELEMENTSYMBOLOGY* out, const DimensionStyle* 
                              double units, MSElement* element)
 {
     if (!out || !style)
-        return NOT_DONE;
+        return QX_ERROR;
     double refScale = 1.0;
     if (qxDgnFile_isRefModel(model) && qxRefFile_getDoubleParams(&refScale, REFPARAM_SCALE, model) != 0)
         refScale = 1.0;

@@ -19,9 +19,6 @@
 #include "toolsServices.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
-
 constexpr UInt32 TEXTFLAG_COLOUR      = 0x200000;    /* the parameters' colour is the text's */
 constexpr int    TEXTFLAG_SPACINGSHIFT = 23;         /* bits 23-24: line-spacing type */
 constexpr UInt16 TEXTFLAG2_STYLEID    = 0x8000;      /* the text follows a text style */
@@ -121,9 +118,9 @@ int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
                             DgnModelRefP model, double units)
 {
     if (!out || !element)
-        return NOT_DONE;
+        return QX_ERROR;
     int type = mdlElement_getType(element);
-    int status = NOT_DONE;
+    int status = QX_ERROR;
     if (type == TYPE_TEXT)
         status = readText(out, element);
     else if (type == TYPE_TEXTNODE)
@@ -131,7 +128,7 @@ int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
     else if (type == TYPE_TAG)
         status = readTag(out, element, model);
     else
-        return NOT_DONE;
+        return QX_ERROR;
 
     if (status == SUCCESS)
     {
@@ -162,10 +159,10 @@ int comSymb_readHatchFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, MSEle
                              double units)
 {
     if (!out || !element)
-        return NOT_DONE;
+        return QX_ERROR;
     PatternParams pattern;
     if (mdlPattern_extractAssociative(&pattern, element, model, 0) != SUCCESS)
-        return NOT_DONE;
+        return QX_ERROR;
     UInt32 modifiers = pattern.modifiers;
     out->iPatternModifiers = Int32(modifiers);
     if (modifiers & QXSYMB_PATMOD_SPACE1)

@@ -25,8 +25,6 @@
 #include "toolsServices.h"
 
 namespace {
-
-constexpr int NOT_DONE = 32768;
 constexpr int MESSAGE_CHARS = 512;
 constexpr int UNKNOWN_ERROR = 146;
 constexpr int WARNING_BOX = -97;
@@ -176,7 +174,7 @@ void writeTerminators(const DimWrite& w)
 }
 
 /* The element style's values carried into the working style so that the new dimension keeps
-   its size and units; 0, or NOT_DONE when the scale prompt was cancelled. */
+   its size and units; 0, or QX_ERROR when the scale prompt was cancelled. */
 int carryElementStyle(const DimWrite& w, const QXLIB_SYMBOLOGYWRITE* request, bool dimAnnotationScale,
                       double dimAnnotationScaleValue, wchar_t* message)
 {
@@ -244,7 +242,7 @@ int carryElementStyle(const DimWrite& w, const QXLIB_SYMBOLOGYWRITE* request, bo
             }
             else
             {
-                result = NOT_DONE;
+                result = QX_ERROR;
                 std::swprintf(message, MESSAGE_CHARS, L"%ls", L"Change All operation aborted by user.");
             }
         }
@@ -282,7 +280,7 @@ int comSymbWrite_setDimStyleProps(DimensionStyle* working, DimensionStyle* named
     if (message)
         std::swprintf(message, MESSAGE_CHARS, L"Unknown internal error code: %d", UNKNOWN_ERROR);
     if (!working || !feature)
-        return NOT_DONE;
+        return QX_ERROR;
     wchar_t ownMessage[MESSAGE_CHARS];
     if (!message)
         message = ownMessage;
@@ -328,7 +326,7 @@ int comSymbWrite_setDimStyleProps(DimensionStyle* working, DimensionStyle* named
             if (mdlTextStyle_getByName(&style, &id, name.s, model, false) != SUCCESS)
             {
                 SymbFieldWide<sizeof feature->cNameA> featureName(feature->cNameA, sizeof feature->cNameA);
-                result = NOT_DONE;
+                result = QX_ERROR;
                 std::swprintf(message, MESSAGE_CHARS,
                               L"WARNING: text style '%ls' is not defined in this model. The feature '%ls' could not be "
                               L"applied.",
@@ -496,7 +494,7 @@ int comSymbWrite_setDimStyleProps(DimensionStyle* working, DimensionStyle* named
     writeTerminators(w);
 
     if (elementStyle && carryElementStyle(w, request, dimAnnotationScale, dimAnnotationScaleValue, message) != 0)
-        result = NOT_DONE;
+        result = QX_ERROR;
     return result;
 }
 
@@ -504,7 +502,7 @@ int comSymb_writeDimByDimStyle(MSElement* element, MSElementDescr* elementDescr,
                                QXLIB_SYMBOLOGYDIALOG* feature, DgnModelRefP model, QXLIB_SYMBOLOGYWRITE* request, bool)
 {
     if (!feature || !element || !newDescr || mdlElmdscr_new(newDescr, nullptr, element) != SUCCESS || !*newDescr)
-        return NOT_DONE;
+        return QX_ERROR;
     if (!model)
         model = mdlModelRef_getActive();
     const MSElement*  offered = elementDescr ? &elementDescr->el : element;
@@ -525,7 +523,7 @@ int comSymb_writeDimByDimStyle(MSElement* element, MSElementDescr* elementDescr,
                                                                    sizeof feature->required.cDimStyleA);
         working = styleByName(wanted.s, model);
         if (!working)
-            status = NOT_DONE;
+            status = QX_ERROR;
     }
     else
     {
@@ -536,7 +534,7 @@ int comSymb_writeDimByDimStyle(MSElement* element, MSElementDescr* elementDescr,
         }
         working = DimensionStyle::Create(L"dimStylePtr", mdlModelRef_getDgnFile(model));
         if (!working || qxDimStyle_setFromDimension(working.get(), &(*newDescr)->el, model) != 0)
-            status = NOT_DONE;
+            status = QX_ERROR;
     }
 
     if (status == 0)
@@ -548,7 +546,7 @@ int comSymb_writeDimByDimStyle(MSElement* element, MSElementDescr* elementDescr,
         int applied = qxDim_applyDimensionStyleStatus(newDescr, working.get(), mask.get(), model);
         if (applied != SUCCESS)
         {
-            status = NOT_DONE;
+            status = QX_ERROR;
             std::swprintf(message, MESSAGE_CHARS, L"Unknown internal error code: %d", applied);
         }
     }
@@ -572,7 +570,7 @@ int comSymb_writeDimByDimStyle(MSElement* element, MSElementDescr* elementDescr,
         if (request->bInteractive && message[0])
             qxDialog_openMessageBox(WARNING_BOX, message, MSGBOX_ICON_WARNING);
     }
-    return NOT_DONE;
+    return QX_ERROR;
 }
 
 int comSymb_writeDimension(MSElement* element, MSElementDescr* elementDescr, MSElementDescr** newDescr,

@@ -75,14 +75,14 @@ static std::wstring format(const wchar_t* fmt, ...)
 int comSymb_writeAttribsToElmDSP(QXLIB_SYMBOLOGYDIALOG* feature, MSElementDescr** descr, bool notCellHeader)
 {
     if (!feature || !descr || !*descr)
-        return 0x8000;
+        return QX_ERROR;
     const QXLIB_ELEMENTSYMBOLOGY& r = feature->required;
     const int bytes = r.iUserDataLength < 0                     ? 0
                       : r.iUserDataLength > QXSYMB_USERDATA_MAX ? QXSYMB_USERDATA_MAX
                                                                 : r.iUserDataLength;
     LinkageHeader header{};
     if (qxLinkage_setHeader(&header, UInt16(r.iAttributeId), bytes) != QX_SUCCESS)
-        return 0x8000;
+        return QX_ERROR;
     mdlLinkage_deleteUsingDescr(descr, UInt16(r.iAttributeId), notCellHeader);
     /* the header's length rounds the data up to words: the field is whole words long */
     return mdlLinkage_appendUsingDescr(descr, &header, r.cUserData, notCellHeader);
