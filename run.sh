@@ -12,6 +12,6 @@ mkdir -p "$out"
 for name in site doorlib; do
   ./build/MSConnect/bin/qmhost convert "examples/$name.dgn.txt" "$out/$name.dgn"
   ./build/MSConnect/bin/qmhost convert "$out/$name.dgn" "$out/$name.listed.txt"
-  echo "== $out/$name.dgn: $(grep -c '^model ' "$out/$name.listed.txt") model(s), $(grep -c '^element ' "$out/$name.listed.txt") element(s), $(grep -c '^level ' "$out/$name.listed.txt") level(s)"
+  echo "== $out/$name.dgn: $(grep -c '^model ' "$out/$name.listed.txt") model(s), $(grep -c '^ *element ' "$out/$name.listed.txt") element(s), $(grep -c '^level ' "$out/$name.listed.txt") level(s)"
 done
 exec ./build/MSConnect/bin/qmhost MS_INITAPPS -il "$out/example.log" "$out/site.dgn" "$@"

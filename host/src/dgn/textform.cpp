@@ -1,10 +1,15 @@
 /* The text form of a design file: one line per item, named fields, records in hex where no
    readable form gives back the same bytes. */
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include "core/hostUtil.h"
+#include "dgn/cellElement.h"
 #include "dgn/dgnInternal.h"
 #include "host/testingDgn.h"
 
@@ -67,8 +72,187 @@ int vertexTypeOffset(int type)
     }
 }
 
-/* the element line; readable fields for the header, geometry when it gives the same bytes */
-std::string renderElement(const UInt8* rec, bool readable);
+/* the kinds written with their own fields instead of a hex body */
+bool hasFields(int type)
+{
+    return type == TEXT_ELM || type == ARC_ELM || type == ELLIPSE_ELM || type == CELL_HEADER_ELM || type == DIMENSION_ELM;
+}
+
+const char* const kDimKinds[] = {"None", "SizeArrow", "SizeStroke", "LocateSingle", "LocateStacked", "AngleSize",
+                                 "ArcSize", "AngleLocation", "ArcLocation", "AngleLines", "AngleAxis", "Radius",
+                                 "Diameter", "DiameterParallel", "DiameterPerpendicular", "CustomLinear", "Ordinate",
+                                 "RadiusExtended", "DiameterExtended", "Center", "AngleAxisX", "AngleAxisY",
+                                 "LabelLine", "Note"};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/* record units to text, surrogate pairs joined */
+std::wstring fromUnits(const UInt8* p, UInt32 n)
+{
+    std::wstring out;
+    for (UInt32 i = 0; i < n; ++i)
+    {
+        UInt32 c = rd16(p + 2 * i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && rd16(p + 2 * i + 2) >= 0xDC00 && rd16(p + 2 * i + 2) < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (rd16(p + 2 * ++i) - 0xDC00);
+        out += wchar_t(c);
+    }
+    return out;
+}
+
+std::vector<UInt16> toUnits(const std::wstring& text)
+{
+    std::vector<UInt16> out;
+    for (wchar_t w : text)
+    {
+        UInt32 c = UInt32(w);
+        if (c > 0xFFFF)
+            out.push_back(UInt16(0xD800 + ((c - 0x10000) >> 10))), out.push_back(UInt16(0xDC00 + (c & 0x3FF)));
+        else
+            out.push_back(UInt16(c));
+    }
+    return out;
+}
+
+std::string point(const UInt8* p, bool d3)
+{
+    return num(rdDouble(p)) + "," + num(rdDouble(p + 8)) + (d3 ? "," + num(rdDouble(p + 16)) : "");
+}
+
+std::string points(const UInt8* p, UInt32 n, bool d3)
+{
+    std::string s;
+    for (UInt32 i = 0; i < n; ++i)
+        s += (i ? ";" : "") + point(p + i * (d3 ? 24 : 16), d3);
+    return s;
+}
+
+/* degrees when they give back the very same radians, else radians marked "rad" */
+std::string angle(double radians)
+{
+    double degrees = radians / std::numbers::pi * 180, rounded = 0;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, degrees, std::chars_format::general, 12);
+    std::from_chars(buf, r.ptr, rounded);
+    for (double d : {rounded, degrees})
+        if (sameBits(d / 180 * std::numbers::pi, radians))
+            return num(d);
+    return num(radians) + "rad";
+}
+
+/* a 2-D rotation is an angle, a 3-D one a quaternion w,x,y,z */
+std::string rotation(const UInt8* p, bool d3)
+{
+    if (!d3)
+        return angle(rdDouble(p));
+    return num(rdDouble(p)) + "," + num(rdDouble(p + 8)) + "," + num(rdDouble(p + 16)) + "," + num(rdDouble(p + 24));
+}
+
+/* a cell's transform as scale and rotation, then as its matrix */
+std::vector<std::string> cellPlacements(const UInt8* rec, bool d3)
+{
+    RotMatrix r;
+    DPoint3d len;
+    cellTransform(&r, &len, reinterpret_cast<const MSElement*>(rec));
+    std::string scale = num(len.x);
+    if (!sameBits(len.x, len.y) || (d3 && !sameBits(len.x, len.z)))
+        scale += "," + num(len.y) + (d3 ? "," + num(len.z) : "");
+    UInt8 q[32];
+    writeRotation(q, &r, d3);
+    int n = d3 ? 3 : 2;
+    const UInt8* at = rec + (d3 ? 168 : 160);
+    std::string matrix;
+    for (int i = 0; i < n * n; ++i)
+        matrix += (i == 0 ? "" : i % n ? "," : ";") + num(rdDouble(at + 8 * i));
+    return {" scale=" + scale + " rotation=" + rotation(q, d3), " transform=" + matrix};
+}
+
+/* the body in readable fields, best first; none when the kind has none or the record is too
+   short for them */
+std::vector<std::string> readableBodies(const UInt8* rec, UInt32 bodyEnd, bool d3)
+{
+    int type = rd16(rec);
+    UInt32 fixed = mdlElement_fixedSize(type, d3);
+    if (int at = vertexTypeOffset(type))
+    {
+        UInt32 ps = d3 ? 24 : 16;
+        if (bodyEnd <= UInt32(at) || (bodyEnd - at) % ps)
+            return {};
+        return {" points=" + points(rec + at, (bodyEnd - at) / ps, d3)};
+    }
+    switch (type)
+    {
+    case ARC_ELM:
+        if (bodyEnd < fixed)
+            return {};
+        return {" centre=" + point(rec + (d3 ? 168 : 144), d3) + " axes=" + num(rdDouble(rec + 120)) + "," +
+                num(rdDouble(rec + 128)) + " rotation=" + rotation(rec + 136, d3) + " start=" + angle(rdDouble(rec + 104)) +
+                " sweep=" + angle(rdDouble(rec + 112))};
+    case ELLIPSE_ELM:
+        if (bodyEnd < fixed)
+            return {};
+        return {" centre=" + point(rec + (d3 ? 152 : 128), d3) + " axes=" + num(rdDouble(rec + 104)) + "," +
+                num(rdDouble(rec + 112)) + " rotation=" + rotation(rec + 120, d3)};
+    case TEXT_ELM:
+    {
+        UInt32 n = bodyEnd >= fixed ? rd16(rec + 110) : 0, end = fixed + 2 * n;
+        if (bodyEnd < fixed || end > bodyEnd)
+            return {};
+        std::string text = " text=" + quote(fromUnits(rec + fixed, n)), fields;
+        if (end < bodyEnd)
+        {
+            UInt32 count = rec[end];
+            if (end + 1 + 3 * count > bodyEnd)
+                return {};
+            fields = " fields=";
+            for (UInt32 i = 0; i < count; ++i)
+            {
+                const UInt8* f = rec + end + 1 + 3 * i;
+                fields += (i ? ";" : "") + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]);
+            }
+        }
+        return {" origin=" + point(rec + (d3 ? 176 : 152), d3) + " font=" + std::to_string(rd32(rec + 104)) +
+                    " width=" + num(rdDouble(rec + 112)) + " height=" + num(rdDouble(rec + 120)) +
+                    " rotation=" + rotation(rec + 144, d3) + " just=" + std::to_string(rd16(rec + 108)) + fields + text,
+                " body=" + hex(rec + 104, fixed - 104) + text};
+    }
+    case CELL_HEADER_ELM:
+    {
+        if (bodyEnd < fixed)
+            return {};
+        std::wstring name;
+        for (int i = 0; i < 15 && rd16(rec + 112 + 2 * i); ++i)
+            name += wchar_t(rd16(rec + 112 + 2 * i));
+        std::string s = " name=" + quote(name) + " origin=" + point(rec + 144, d3);
+        if (rd16(rec + 108))
+            s += " point=" + std::to_string(rd16(rec + 108));
+        if (rd16(rec + 110))
+            s += " annotation=" + std::to_string(rd16(rec + 110));
+        std::vector<std::string> out;
+        for (const std::string& placement : cellPlacements(rec, d3))
+            out.push_back(s + placement);
+        return out;
+    }
+    case DIMENSION_ELM:
+    {
+        UInt32 n = bodyEnd >= 112 ? rd16(rec + 110) : 0;
+        if (bodyEnd < 112 || 112 + n * (d3 ? 24 : 16) > bodyEnd)
+            return {};
+        UInt16 kind = rd16(rec + 108);
+        UInt32 style = rd16(rec + 104) | UInt32(rd16(rec + 106)) << 16;
+        std::string name = kind < std::size(kDimKinds) ? kDimKinds[kind] : std::to_string(kind);
+        return {" kind=" + name + (style ? " dim-style=" + std::to_string(style) : "") + " points=" +
+                points(rec + 112, n, d3)};
+    }
+    case ATTRIBUTE_ELM:
+        /* a tag's text value after its fixed part, as a text's characters */
+        if (bodyEnd > 248 && rd16(rec + 110) == 1 && 248 + 2 * UInt32(rd16(rec + 126)) == bodyEnd)
+            return {" body=" + hex(rec + 104, 248 - 104) + " text=" + quote(fromUnits(rec + 248, rd16(rec + 126)))};
+        return {};
+    default:
+        return {};
+    }
+}
 
 /* ---- reading ---- */
 
@@ -219,12 +403,192 @@ std::vector<double> numbers(const std::string& s, const char* what)
     return out;
 }
 
-std::vector<UInt8> parseElement(const Fields& f)
+std::string required(const Fields& f, const char* key)
+{
+    if (!f.has(key))
+        throw ParseError(std::string("no ") + key + "=");
+    return f.get(key);
+}
+
+void putPoints(std::vector<UInt8>& rec, size_t at, const std::vector<double>& v)
+{
+    if (rec.size() < at + 8 * v.size())
+        rec.resize(at + 8 * v.size(), 0);
+    for (size_t i = 0; i < v.size(); ++i)
+        wrDouble(rec.data() + at + 8 * i, v[i]);
+}
+
+void putPoint(std::vector<UInt8>& rec, size_t at, const Fields& f, const char* key, bool d3)
+{
+    std::vector<double> v = numbers(required(f, key), key);
+    if (v.size() != (d3 ? 3u : 2u))
+        throw ParseError(std::string(key) + " needs " + (d3 ? "three" : "two") + " numbers");
+    putPoints(rec, at, v);
+}
+
+double toAngle(const std::string& s, const char* what)
+{
+    if (s.size() > 3 && s.compare(s.size() - 3, 3, "rad") == 0)
+        return toDouble(s.substr(0, s.size() - 3), what);
+    return toDouble(s, what) / 180 * std::numbers::pi;
+}
+
+/* no rotation= is none */
+void putRotation(std::vector<UInt8>& rec, size_t at, const Fields& f, bool d3)
+{
+    if (!d3)
+        return putPoints(rec, at, {f.has("rotation") ? toAngle(f.get("rotation"), "rotation") : 0.0});
+    std::vector<double> q = f.has("rotation") ? numbers(f.get("rotation"), "rotation") : std::vector<double>{1, 0, 0, 0};
+    if (q.size() != 4)
+        throw ParseError("a 3-D rotation needs four numbers (w,x,y,z)");
+    putPoints(rec, at, q);
+}
+
+UInt64 optional(const Fields& f, const char* key, UInt64 limit)
+{
+    UInt64 v = f.has(key) ? toU64(f.get(key), key) : 0;
+    if (v > limit)
+        throw ParseError(std::string("too large a value for ") + key);
+    return v;
+}
+
+/* a cell's transform: transform= as it is, else scale= (one or one a column) times rotation= */
+void putTransform(std::vector<UInt8>& rec, const Fields& f, bool d3)
+{
+    int n = d3 ? 3 : 2;
+    size_t at = d3 ? 168 : 160;
+    if (f.has("transform"))
+    {
+        std::vector<double> t = numbers(f.get("transform"), "transform");
+        if (t.size() != size_t(n * n))
+            throw ParseError(std::string("a transform needs ") + (d3 ? "nine" : "four") + " numbers");
+        return putPoints(rec, at, t);
+    }
+    std::vector<double> s = f.has("scale") ? numbers(f.get("scale"), "scale") : std::vector<double>{1};
+    if (s.size() == 1)
+        s.assign(n, s[0]);
+    if (s.size() != size_t(n))
+        throw ParseError(std::string("a scale needs one or ") + (d3 ? "three" : "two") + " numbers");
+    double r[3][3];
+    if (!d3)
+    {
+        double a = f.has("rotation") ? toAngle(f.get("rotation"), "rotation") : 0.0, c = std::cos(a), sn = std::sin(a);
+        r[0][0] = c, r[0][1] = 0.0 - sn, r[1][0] = sn, r[1][1] = c;
+    }
+    else
+    {
+        std::vector<UInt8> q(32);
+        putRotation(q, 0, f, true);
+        RotMatrix m;
+        readRotation(&m, q.data(), true);
+        std::memcpy(r, m.form3d, sizeof r);
+    }
+    std::vector<double> t;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            t.push_back(r[i][j] * s[j]);
+    putPoints(rec, at, t);
+}
+
+/* the body of a kind written with its fields; `components` is a cell's count of records below it */
+void readFields(std::vector<UInt8>& rec, const Fields& f, bool d3, UInt32 components)
+{
+    int type = rd16(rec.data());
+    if (rec.size() != 104)
+        throw ParseError("an element written with its fields needs the display header (range=...)");
+    rec.resize(type == DIMENSION_ELM ? 112 : mdlElement_fixedSize(type, d3), 0);
+    UInt8* p = rec.data();
+    switch (type)
+    {
+    case ARC_ELM:
+    case ELLIPSE_ELM:
+    {
+        bool arc = type == ARC_ELM;
+        std::vector<double> axes = numbers(required(f, "axes"), "axes");
+        if (axes.size() != 2)
+            throw ParseError("axes needs two numbers (primary, secondary)");
+        putPoints(rec, arc ? 120 : 104, axes);
+        putRotation(rec, arc ? 136 : 120, f, d3);
+        putPoint(rec, arc ? (d3 ? 168 : 144) : (d3 ? 152 : 128), f, "centre", d3);
+        if (arc)
+            wrDouble(p + 104, toAngle(required(f, "start"), "start")), wrDouble(p + 112, toAngle(required(f, "sweep"), "sweep"));
+        break;
+    }
+    case TEXT_ELM:
+    {
+        wr32(p + 104, UInt32(optional(f, "font", 0xFFFFFFFF)));
+        wr16(p + 108, UInt16(optional(f, "just", 0xFFFF)));
+        wrDouble(p + 112, toDouble(required(f, "width"), "width"));
+        wrDouble(p + 120, toDouble(required(f, "height"), "height"));
+        putRotation(rec, 144, f, d3);
+        putPoint(rec, d3 ? 176 : 152, f, "origin", d3);
+        std::vector<UInt16> units = toUnits(hostUtil::fromUtf8(required(f, "text")));
+        if (units.size() > 0xFFFF)
+            throw ParseError("a text of more than 65535 units");
+        wr16(rec.data() + 110, UInt16(units.size()));
+        for (UInt16 u : units)
+            rec.push_back(UInt8(u)), rec.push_back(UInt8(u >> 8));
+        if (f.has("fields"))
+        {
+            /* enter-data fields: a count byte, start, length and justification a field, padded to a word */
+            std::vector<double> v = numbers(f.get("fields"), "fields");
+            if (v.size() % 3 || v.size() / 3 > 255)
+                throw ParseError("fields needs start,length,justification for each of at most 255 fields");
+            size_t at = rec.size();
+            rec.resize(at + ((1 + v.size() + 1) & ~size_t(1)), 0);
+            rec[at] = UInt8(v.size() / 3);
+            for (size_t i = 0; i < v.size(); ++i)
+            {
+                if (v[i] < 0 || v[i] > 255 || v[i] != std::floor(v[i]))
+                    throw ParseError("a field value outside 0 to 255");
+                rec[at + 1 + i] = UInt8(v[i]);
+            }
+        }
+        break;
+    }
+    case CELL_HEADER_ELM:
+    {
+        wr32(p + 104, components);
+        wr16(p + 108, UInt16(optional(f, "point", 0xFFFF)));
+        wr16(p + 110, UInt16(optional(f, "annotation", 0xFFFF)));
+        std::vector<UInt16> name = toUnits(hostUtil::fromUtf8(required(f, "name")));
+        if (name.size() > 15)
+            throw ParseError("a cell name longer than 15 units");
+        for (size_t i = 0; i < name.size(); ++i)
+            wr16(p + 112 + 2 * i, name[i]);
+        putPoint(rec, 144, f, "origin", d3);
+        putTransform(rec, f, d3);
+        break;
+    }
+    case DIMENSION_ELM:
+    {
+        UInt32 style = UInt32(optional(f, "dim-style", 0xFFFFFFFF));
+        wr16(p + 104, UInt16(style)), wr16(p + 106, UInt16(style >> 16));
+        const std::string& kind = required(f, "kind");
+        auto named = std::find(std::begin(kDimKinds), std::end(kDimKinds), kind);
+        UInt64 k = named != std::end(kDimKinds) ? UInt64(named - std::begin(kDimKinds)) : toU64(kind, "kind");
+        if (k > 0xFFFF)
+            throw ParseError("too large a value for kind");
+        wr16(p + 108, UInt16(k));
+        std::vector<double> v = numbers(required(f, "points"), "points");
+        size_t dim = d3 ? 3 : 2;
+        if (v.size() % dim || v.size() / dim > 0xFFFF)
+            throw ParseError("points that do not fit the element");
+        wr16(p + 110, UInt16(v.size() / dim));
+        putPoints(rec, 112, v);
+        break;
+    }
+    }
+}
+
+/* An element line; `implied` header flags come from the line's place (inside a cell's block,
+   opening one) and are not written; `components` is what a cell opening a block counts. */
+std::vector<UInt8> parseElement(const Fields& f, UInt16 implied, UInt32 components)
 {
     std::vector<UInt8> rec(104, 0);
     int type = int(toU64(f.get("type"), "type"));
     wr16(rec.data(), UInt16(type));
-    wr16(rec.data() + 2, UInt16(toU64(f.has("flags") ? f.get("flags") : "0", "flags")));
+    wr16(rec.data() + 2, UInt16(toU64(f.has("flags") ? f.get("flags") : "0", "flags") | implied));
     wr32(rec.data() + 12, UInt32(toU64(f.has("level") ? f.get("level") : "0", "level")));
     wr64(rec.data() + 16, toU64(f.has("id") ? f.get("id") : "0", "id"));
     wrDouble(rec.data() + 24, f.has("time") ? toDouble(f.get("time"), "time") : 0.0);
@@ -247,33 +611,30 @@ std::vector<UInt8> parseElement(const Fields& f)
             wrDouble(p + 56 + 8 * i, r[i]);
     }
     rec.resize(bodyStart);
-    if (f.has("points"))
+    bool d3 = (rd16(rec.data() + 2) & ELMHDR_GRAPHIC) && bodyStart == 104 && (rd16(rec.data() + 40) & ELMPROP_3D);
+    if (hasFields(type) && !f.has("body"))
+        readFields(rec, f, d3, components);
+    else
     {
-        int at = vertexTypeOffset(type);
-        bool d3 = (rd16(rec.data() + 2) & ELMHDR_GRAPHIC) && (rd16(rec.data() + 40) & ELMPROP_3D);
-        std::vector<double> v = numbers(f.get("points"), "points");
-        size_t dim = d3 ? 3 : 2;
-        if (!at || bodyStart != 104 || v.size() % dim || (type == LINE_ELM && v.size() != 2 * dim))
-            throw ParseError("points that do not fit the element");
-        if (at == 112)
+        if (f.has("points"))
         {
-            rec.resize(112, 0);
-            wr32(rec.data() + 104, UInt32(v.size() / dim));
+            int at = vertexTypeOffset(type);
+            std::vector<double> v = numbers(f.get("points"), "points");
+            size_t dim = d3 ? 3 : 2;
+            if (!at || bodyStart != 104 || v.size() % dim || (type == LINE_ELM && v.size() != 2 * dim))
+                throw ParseError("points that do not fit the element");
+            if (at == 112)
+            {
+                rec.resize(112, 0);
+                wr32(rec.data() + 104, UInt32(v.size() / dim));
+            }
+            putPoints(rec, rec.size(), v);
         }
-        for (double d : v)
-        {
-            UInt8 b[8];
-            wrDouble(b, d);
-            rec.insert(rec.end(), b, b + 8);
-        }
-    }
-    std::vector<UInt8> body = fromHex(f.get("body"), "body");
-    rec.insert(rec.end(), body.begin(), body.end());
-    if (f.has("text"))
-    {
-        std::wstring t = hostUtil::fromUtf8(f.get("text"));
-        for (wchar_t c : t)
-            rec.push_back(UInt8(c)), rec.push_back(UInt8(c >> 8));
+        std::vector<UInt8> body = fromHex(f.get("body"), "body");
+        rec.insert(rec.end(), body.begin(), body.end());
+        if (f.has("text"))
+            for (UInt16 u : toUnits(hostUtil::fromUtf8(f.get("text"))))
+                rec.push_back(UInt8(u)), rec.push_back(UInt8(u >> 8));
     }
     if (rec.size() % 2)
         throw ParseError("an element of an odd number of bytes");
@@ -289,14 +650,35 @@ std::vector<UInt8> parseElement(const Fields& f)
     return rec;
 }
 
-std::string renderElement(const UInt8* rec, bool readable)
+bool readsBack(const std::string& line, const UInt8* rec, UInt16 implied, UInt32 components)
+{
+    std::string word, err;
+    Fields f;
+    std::vector<std::string> bare;
+    try
+    {
+        if (!splitLine(line, word, f, bare, &err))
+            return false;
+        std::vector<UInt8> back = parseElement(f, implied, components);
+        return back.size() == recordBytes(rec) && std::memcmp(back.data(), rec, back.size()) == 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+/* The element line: the header's fields, then the body in readable fields when they read
+   back to the same bytes, else in hex. A cell is readable only as the opener of its block
+   (`implied` holding the complex-header bit), since the block gives its component count. */
+std::string renderElement(const UInt8* rec, UInt16 implied, bool* readable = nullptr)
 {
     std::string s = "element type=" + std::to_string(rd16(rec));
     UInt16 flags = rd16(rec + 2);
     UInt32 words = rd32(rec + 4), attr = rd32(rec + 8);
     UInt32 bodyEnd = (attr && attr <= words ? attr : words) * 2;
-    s += " flags=" + hex32(flags) + " level=" + std::to_string(rd32(rec + 12)) + " id=" + std::to_string(rd64(rec + 16)) +
-         " time=" + num(rdDouble(rec + 24));
+    s += " flags=" + hex32(flags & ~implied) + " level=" + std::to_string(rd32(rec + 12)) +
+         " id=" + std::to_string(rd64(rec + 16)) + " time=" + num(rdDouble(rec + 24));
     if (attr == 0)
         s += " attr=0";
     UInt32 bodyStart = 32;
@@ -318,62 +700,64 @@ std::string renderElement(const UInt8* rec, bool readable)
     std::string tail;
     if (bodyEnd < words * 2)
         tail = " links=" + hex(rec + bodyEnd, words * 2 - bodyEnd);
-    if (readable && bodyStart == 104)
+    int type = rd16(rec);
+    bool cellBlock = type == CELL_HEADER_ELM && (implied & ELMHDR_COMPLEX_HEADER);
+    if (bodyStart == 104 && (type != CELL_HEADER_ELM || cellBlock))
     {
-        int type = rd16(rec);
-        bool d3 = rd16(rec + 40) & ELMPROP_3D;
-        int at = vertexTypeOffset(type);
-        std::string readableLine;
-        if (at && bodyEnd > UInt32(at) && (bodyEnd - at) % (d3 ? 24 : 16) == 0)
-        {
-            std::string pts;
-            for (UInt32 p = at, k = 0; p < bodyEnd; p += 8, ++k)
-                pts += (k == 0 ? "" : k % (d3 ? 3 : 2) ? "," : ";") + num(rdDouble(rec + p));
-            readableLine = s + " points=" + pts + tail;
-        }
-        else if (type == TEXT_ELM)
-        {
-            UInt32 fixed = mdlElement_fixedSize(TEXT_ELM, d3);
-            UInt32 n = bodyEnd >= fixed ? rd16(rec + 110) : 0;
-            std::wstring text;
-            for (UInt32 i = 0; i < n && fixed + 2 * i + 2 <= bodyEnd; ++i)
-                text += wchar_t(rd16(rec + fixed + 2 * i));
-            if (n && fixed + 2 * n == bodyEnd)
-                readableLine = s + " body=" + hex(rec + 104, fixed - 104) + " text=" + quote(text) + tail;
-        }
-        else if (type == ATTRIBUTE_ELM && bodyEnd > 248 && rd16(rec + 110) == 1)
-        {
-            /* a tag's text value after its fixed part, as a text's characters */
-            UInt32 n = rd16(rec + 126);
-            std::wstring text;
-            for (UInt32 i = 0; i < n && 248 + 2 * i + 2 <= bodyEnd; ++i)
-                text += wchar_t(rd16(rec + 248 + 2 * i));
-            if (248 + 2 * n == bodyEnd)
-                readableLine = s + " body=" + hex(rec + 104, 248 - 104) + " text=" + quote(text) + tail;
-        }
-        if (!readableLine.empty())
-        {
-            /* kept only when it reads back to the same bytes */
-            std::string word, err;
-            Fields f;
-            std::vector<std::string> bare;
-            try
+        UInt32 components = cellBlock ? rd32(rec + 104) : 0;
+        for (const std::string& body : readableBodies(rec, bodyEnd, rd16(rec + 40) & ELMPROP_3D))
+            if (readsBack(s + body + tail, rec, implied, components))
             {
-                if (splitLine(readableLine, word, f, bare, &err))
-                {
-                    std::vector<UInt8> back = parseElement(f);
-                    if (back.size() == words * 2 && std::memcmp(back.data(), rec, back.size()) == 0)
-                        return readableLine;
-                }
+                if (readable)
+                    *readable = true;
+                return s + body + tail;
             }
-            catch (const std::exception&)
-            {
-            }
-        }
     }
-    if (bodyEnd > bodyStart)
+    if (readable)
+        *readable = false;
+    /* an empty body is written too where no body would mean the readable fields */
+    if (bodyEnd > bodyStart || hasFields(type))
         s += " body=" + hex(rec + bodyStart, bodyEnd - bodyStart);
     return s + tail;
+}
+
+/* The records from..to, a cell with its components in a block; a cell whose count runs past
+   its parent's block, or whose records do not carry the complex bits, stays flat. */
+void writeRecords(std::ostream& out, const DgnModel& m)
+{
+    std::vector<size_t> ends;   /* where each open block ends */
+    size_t n = m.slots.size();
+    for (size_t i = 0; i <= n; ++i)
+    {
+        while (!ends.empty() && ends.back() == i)
+        {
+            ends.pop_back();
+            out << std::string(4 * ends.size(), ' ') << "}\n";
+        }
+        if (i == n)
+            break;
+        const UInt8* rec = m.record(m.slots[i]);
+        UInt16 implied = ends.empty() ? 0 : ELMHDR_COMPLEX;
+        std::string indent(4 * ends.size(), ' ');
+        size_t end = ends.empty() ? n : ends.back();
+        if (rd16(rec) == CELL_HEADER_ELM && (rd16(rec + 2) & ELMHDR_COMPLEX_HEADER) && recordBytes(rec) >= 108 &&
+            rd32(rec + 104) < end - i)
+        {
+            size_t last = i + rd32(rec + 104);
+            bool components = true;
+            for (size_t j = i + 1; j <= last && components; ++j)
+                components = rd16(m.record(m.slots[j]) + 2) & ELMHDR_COMPLEX;
+            bool readable = false;
+            std::string line = components ? renderElement(rec, implied | ELMHDR_COMPLEX_HEADER, &readable) : "";
+            if (readable)
+            {
+                out << indent << line << " {\n";
+                ends.push_back(last + 1);
+                continue;
+            }
+        }
+        out << indent << renderElement(rec, implied) << "\n";
+    }
 }
 
 const char* tableName(int t)
@@ -406,8 +790,7 @@ void writeModel(std::ostream& out, const DgnModel& m)
         out << "reference key=" << a.key << " method=" << a.method << " scale=" << num(a.scale) << " file=" << quote(a.fileName)
             << " logical=" << quote(a.logical) << " model=" << quote(a.modelName) << " description=" << quote(a.description)
             << "\n";
-    for (const ElementRefBase& s : m.slots)
-        out << renderElement(m.record(s), true) << "\n";
+    writeRecords(out, m);
     for (auto& [id, list] : m.xattrs)
         for (const XAttr& x : list)
             out << "xattr element=" << id << " handler=" << x.major << "," << x.minor << " id=" << x.id
@@ -488,6 +871,12 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
     std::string line;
     int lineNo = 0;
     bool sawMagic = false;
+    struct OpenCell
+    {
+        size_t at;           /* the header's byte in the arena */
+        UInt32 components;
+    };
+    std::vector<OpenCell> cells;
     try
     {
         while (std::getline(in, line))
@@ -510,6 +899,8 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
             std::vector<std::string> bare;
             if (!splitLine(line, word, fl, bare, &err))
                 throw ParseError(err);
+            if (!cells.empty() && word != "element" && word != "}")
+                throw ParseError("\"" + word + "\" inside a cell's block");
             auto str = [&](const char* k) { return hostUtil::fromUtf8(fl.get(k)); };
             if (word == "file")
             {
@@ -614,8 +1005,25 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
             }
             else if (word == "element")
             {
-                std::vector<UInt8> rec = parseElement(fl);
+                bool opens = bare.size() == 1 && bare[0] == "{";
+                if (!bare.empty() && !opens)
+                    throw ParseError("an unknown value \"" + bare[0] + "\"");
+                if (opens && (toU64(fl.get("type"), "type") != CELL_HEADER_ELM || fl.has("body")))
+                    throw ParseError("a block opened by an element that is no cell written with its fields");
+                UInt16 implied = UInt16((cells.empty() ? 0 : ELMHDR_COMPLEX) | (opens ? ELMHDR_COMPLEX_HEADER : 0));
+                std::vector<UInt8> rec = parseElement(fl, implied, 0);
+                for (OpenCell& c : cells)
+                    ++c.components;
+                if (opens)
+                    cells.push_back({model->arena.size(), 0});
                 model->arena.insert(model->arena.end(), rec.begin(), rec.end());
+            }
+            else if (word == "}")
+            {
+                if (cells.empty() || !bare.empty() || !fl.values.empty())
+                    throw ParseError("a \"}\" that closes no cell");
+                wr32(model->arena.data() + cells.back().at + 104, cells.back().components);
+                cells.pop_back();
             }
             else if (word == "xattr")
             {
@@ -630,6 +1038,8 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
         }
         if (!sawMagic)
             throw ParseError("not a design file in text form (empty)");
+        if (!cells.empty())
+            throw ParseError("a cell's block is not closed");
         if (f->models.empty())
             throw ParseError("no model");
     }
