@@ -14,10 +14,11 @@ export QM_PG_REQUIRED=1   # under this script a missing server fails the Postgre
 PRESETS=(${QM_TEST_PRESETS:-MSConnect MSV8i_SS3 MSConnect-asan})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
-  cmake --preset "$p" >/dev/null
+  # benchmarks are run by hand, not built here
+  cmake --preset "$p" -DQM_BUILD_BENCH=OFF >/dev/null
   echo "=== $p: build"
   cmake --build --preset "$p"
   echo "=== $p: test"
-  ctest --preset "$p"
+  ctest --preset "$p" -j "$(nproc)"
 done
 echo "All tests passed: ${PRESETS[*]}"
