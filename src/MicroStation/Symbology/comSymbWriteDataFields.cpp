@@ -152,12 +152,31 @@ int comSymbWrite_formatDataFields(QXLIB_LINKEDLISTNODE* list, wchar_t** out)
     return QX_ERROR;
 }
 
+/* Whether every item of the text reads as "number=value". */
+static bool readsAsItems(const std::wstring& text)
+{
+    wchar_t item[64];
+    for (size_t at = 0; at < text.size();)
+    {
+        int used = qxStringToken_getCSV(item, text.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr, L"\"", 63);
+        if (used <= 0)
+            break;
+        at += size_t(used);
+        if (item[0] && !std::wcschr(item, L'='))
+            return false;
+    }
+    return true;
+}
+
 int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n, int maxLength)
 {
     if (!out || !valueList)
         return QX_ERROR;
     std::wstring list = valueList;
-    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"')
+    /* a list stored in quotes loses them; a single quoted item ("1=A,B", its value holding a
+       comma) does not read as a list once they are gone, and keeps them */
+    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"' &&
+        readsAsItems(list.substr(1, list.size() - 2)))
         list = list.substr(1, list.size() - 2);
     wchar_t item[64];
     for (size_t at = 0; at < list.size();)
