@@ -81,6 +81,8 @@ template <class C> struct Matcher
     mutable std::unordered_set<size_t> failed;
     static constexpr size_t bodyMax = std::is_same_v<C, char> ? 255 : 511;
 
+    Matcher(int level, bool caseSensitive) : level(level), caseSensitive(caseSensitive) {}
+
     bool run(const C* p, const C* pe, const C* t, const C* te, bool plus)
     {
         pattern = p;

@@ -203,6 +203,9 @@ template <class C> struct Memo
     size_t                     textLength;
     int                        depth = 0;   /* tries entered */
     std::unordered_set<size_t> failed;
+
+    Memo(const C* p, const C* t)
+        : pattern(p), text(t), patternLength(Traits<C>::length(p)), textLength(Traits<C>::length(t)) {}
 };
 
 template <class C> bool matchFull(const C* pattern, const C* text, int level, bool cs);
@@ -495,7 +498,7 @@ template <class C> bool matchAt(Memo<C>& memo, const C* p, const C* t, int level
 /* A match of its own: a new pattern or text. */
 template <class C> bool matchFull(const C* pattern, const C* text, int level, bool cs)
 {
-    Memo<C> memo{pattern, text, Traits<C>::length(pattern), Traits<C>::length(text)};
+    Memo<C> memo(pattern, text);
     return matchAt(memo, pattern, text, level, cs);
 }
 
