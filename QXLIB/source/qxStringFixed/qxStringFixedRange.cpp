@@ -126,46 +126,6 @@ static TString normalForm(const TChar* list, int bytes, int base)
 
 using BitRun = std::pair<unsigned long long, unsigned long long>;
 
-/* The runs of bits that the list's members set in a mask of the given bits with the base,
-   read as the bit-mask reader reads them. */
-static std::vector<BitRun> memberRuns(const TChar* list, unsigned long long bits, int base)
-{
-    std::vector<BitRun> runs;
-    TString member(qxTChar_strlen(list) + 1, 0);
-    TChar* m = member.data();
-    for (size_t pos = 0;;)
-    {
-        int used = qxStringToken_getTTokenN(m, list + pos, nullptr, nullptr, TEXT(" "), TEXT(","), nullptr, 0);
-        if (used == 0)
-            break;
-        pos += size_t(used);
-        if (qxTChar_strlen(m) > 255)
-            m[255] = 0;
-        if (!*m)
-            continue;
-        if (qxStringMatch_isNumeric(m, true, false, true))
-        {
-            unsigned bit = unsigned(qxTChar_atol(m)) - unsigned(base);
-            if (bit < bits)
-                runs.push_back({bit, bit});
-            continue;
-        }
-        size_t p = m[0] == TEXT('-') ? 1 : 0;
-        while (m[p] >= TEXT('0') && m[p] <= TEXT('9'))
-            ++p;
-        if (m[p] != TEXT('-') || !m[p + 1])
-            continue;
-        unsigned a = unsigned(qxTChar_atol(m)), b = unsigned(qxTChar_atol(m + p + 1));
-        unsigned lower = a < b ? a : b, upper = a < b ? b : a;
-        if (lower < unsigned(base))
-            continue;
-        unsigned long long first = lower - unsigned(base), last = upper - unsigned(base);
-        if (first < bits)
-            runs.push_back({first, std::min(last, bits - 1)});
-    }
-    return runs;
-}
-
 /* The normal form is made from the members' runs, not from a mask: the span of the numbers
    may be billions wide. */
 int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
@@ -178,7 +138,10 @@ int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
         std::swap(low, high);
     /* the mask the list would be read into: whole bytes from low */
     unsigned long long bits = (static_cast<unsigned long long>(static_cast<long long>(high) - low) + 8) / 8 * 8;
-    std::vector<BitRun> runs = memberRuns(list, bits, low);
+    std::vector<BitRun> runs;
+    qxString_walkBitMaskRuns(list, bits, low, [](unsigned long long first, unsigned long long last, void* user) {
+        static_cast<std::vector<BitRun>*>(user)->push_back({first, last});
+    }, &runs);
     std::sort(runs.begin(), runs.end());
     TString text;
     TChar number[48];

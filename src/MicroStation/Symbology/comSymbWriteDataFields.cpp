@@ -152,20 +152,20 @@ int comSymbWrite_formatDataFields(QXLIB_LINKEDLISTNODE* list, wchar_t** out)
     return QX_ERROR;
 }
 
-/* Whether every item of the text reads as "number=value". */
-static bool readsAsItems(const std::wstring& text)
+/* Calls visit with each non-empty CSV item of the list (63 characters at most) until it
+   returns false. */
+template <class Visit> static void forEachItem(const std::wstring& list, Visit visit)
 {
     wchar_t item[64];
-    for (size_t at = 0; at < text.size();)
+    for (size_t at = 0; at < list.size();)
     {
-        int used = qxStringToken_getCSV(item, text.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr, L"\"", 63);
+        int used = qxStringToken_getCSV(item, list.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr, L"\"", 63);
         if (used <= 0)
             break;
         at += size_t(used);
-        if (item[0] && !std::wcschr(item, L'='))
-            return false;
+        if (item[0] && !visit(item))
+            return;
     }
-    return true;
 }
 
 int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n, int maxLength)
@@ -175,33 +175,28 @@ int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n
     std::wstring list = valueList;
     /* a list stored in quotes loses them; a single quoted item ("1=A,B", its value holding a
        comma) does not read as a list once they are gone, and keeps them */
-    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"' &&
-        readsAsItems(list.substr(1, list.size() - 2)))
-        list = list.substr(1, list.size() - 2);
-    wchar_t item[64];
-    for (size_t at = 0; at < list.size();)
+    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"')
     {
-        int used = qxStringToken_getCSV(item, list.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr, L"\"", 63);
-        if (used <= 0)
-            break;
-        at += size_t(used);
-        if (!item[0])
-            continue;
+        std::wstring inner = list.substr(1, list.size() - 2);
+        bool items = true;
+        forEachItem(inner, [&](const wchar_t* item) { return items = std::wcschr(item, L'=') != nullptr; });
+        if (items)
+            list = inner;
+    }
+    int status = QX_ERROR;
+    forEachItem(list, [&](const wchar_t* item) {
         const wchar_t* eq = std::wcschr(item, L'=');
-        if (!eq)
-            return QX_ERROR;
-        long number = std::wcstol(item, nullptr, 10);
-        if (number > n)
-            return QX_ERROR;
+        long number = eq ? std::wcstol(item, nullptr, 10) : n + 1L;   /* an item without "=" ends the search */
         if (number == n)
         {
             size_t len = std::min(std::wcslen(eq + 1), size_t(maxLength > 0 ? maxLength : 0));
             std::wmemcpy(out, eq + 1, len);
             out[len] = 0;
-            return QX_SUCCESS;
+            status = QX_SUCCESS;
         }
-    }
-    return QX_ERROR;
+        return number < n;
+    });
+    return status;
 }
 
 /* ---- carrying values over to a replacement cell, and dropping them ---- */
