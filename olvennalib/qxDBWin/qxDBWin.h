@@ -57,8 +57,8 @@ void  qxDBWin_freeStringsArrayW(wchar_t** texts, int count);
 int   qxDBWin_processSQLA(const char* sql);
 int   qxDBWin_processSQLW(const wchar_t* sql);
 
-/* Error texts recorded per status code, at most 1023 characters each: the buffer holds 1024
-   (the 8-bit form four bytes a character). The sized form copies at most size - 1. */
+/* Error texts recorded per status code, at most 1023 characters each, so a wide buffer of
+   1024 holds any. The sized form copies at most size - 1 characters. */
 int   qxDBWin_getErrorTextA(char* text, int status);
 int   qxDBWin_getErrorTextW(wchar_t* text, int status);
 int   qxDBWin_getErrorTextSizedW(wchar_t* text, int size, int status);

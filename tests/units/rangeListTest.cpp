@@ -131,6 +131,7 @@ TEST(RangeLists, NormalFormOfWideSpans)
     struct { const TChar* in; int low, high; const TChar* out; } cases[] = {
         {TEXT("2000000000, 1, 2"), 0, 0, TEXT("1-2,2000000000")},
         {TEXT("2000000000, -2000000000"), 0, 0, TEXT("-2000000000,2000000000")},
+        {TEXT("-2000000000,2000000000"), 0, 0, TEXT("-2000000000,2000000000")},
         {TEXT("5-2000000000, 3, 2000000000"), 0, 0, TEXT("3,5-2000000000")},
         {TEXT("2147483647, -2147483648, 0"), 0, 0, TEXT("-2147483648,0,2147483647")},
         {TEXT("3, 1-2000000000"), 10, 11, TEXT("")},        // the range starts below low: dropped whole

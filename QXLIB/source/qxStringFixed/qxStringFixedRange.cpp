@@ -160,7 +160,7 @@ int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
             text += number;
         }
     }
-    /* never longer than the list: every number is one of its own or a cut end below it */
+    /* in place, as the mask's text was: the caller's array holds the normal form */
     Traits::copy(list, text.c_str(), text.size() + 1);
     return QX_SUCCESS;
 }
