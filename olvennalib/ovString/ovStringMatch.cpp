@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include "ovString.h"
 #include "ovStringList.h"
 #include "ovStringMatch.h"
@@ -64,12 +65,58 @@ template <class C> int subStringLen(const C* text, int* start)
 }
 
 /* One match over pattern [p, pe) and text [t, te): level and case flag are fixed for the
-   whole match, the plus rules only until the first '*' or '|'. */
+   whole match, the plus rules only until the first '*' or '|'. A '*' or '|' tries the rest
+   of the pattern at many places of the text; once such tries nest, the same rest is reached
+   again through other choices, so the places where it failed are remembered (else the work
+   grows exponentially with the number of wildcards). */
 template <class C> struct Matcher
 {
     int level;
     bool caseSensitive;
+    const C* pattern = nullptr;   /* where the remembered places count from */
+    const C* text = nullptr;
+    size_t textLength = 0;
+    mutable int depth = 0;        /* tries entered */
+    mutable std::unordered_set<size_t> failed;
     static constexpr size_t bodyMax = std::is_same_v<C, char> ? 255 : 511;
+
+    Matcher(int level, bool caseSensitive) : level(level), caseSensitive(caseSensitive) {}
+
+    bool run(const C* p, const C* pe, const C* t, const C* te, bool plus)
+    {
+        pattern = p;
+        text = t;
+        textLength = static_cast<size_t>(te - t);
+        return match(p, pe, t, te, plus);
+    }
+
+    /* One try of the rest of the pattern at a place of the text (the plus rules are over). */
+    bool attempt(const C* p, const C* pe, const C* t, const C* te) const
+    {
+        if (depth == 0)
+        {
+            ++depth;   /* the first tries are all different places: nothing to remember */
+            bool matched = match(p, pe, t, te, false);
+            --depth;
+            return matched;
+        }
+        size_t key = static_cast<size_t>(p - pattern) * (textLength + 1) + static_cast<size_t>(t - text);
+        if (failed.count(key))
+            return false;
+        ++depth;
+        bool matched = match(p, pe, t, te, false);
+        --depth;
+        if (!matched)
+            failed.insert(key);
+        return matched;
+    }
+
+    /* A sub-pattern against a piece of the text: a match of its own. */
+    bool matchPiece(const C* p, const C* pe, const C* t, const C* te) const
+    {
+        Matcher<C> piece{level, caseSensitive};
+        return piece.run(p, pe, t, te, false);
+    }
 
     bool same(C a, C b) const { return caseSensitive ? a == b : upper(a) == upper(b); }
 
@@ -84,7 +131,7 @@ template <class C> struct Matcher
                     return true;
                 for (const C* s = t;; ++s)
                 {
-                    if (match(p, pe, s, te, false))
+                    if (attempt(p, pe, s, te))
                         return true;
                     if (s == te)
                         return false;
@@ -100,9 +147,9 @@ template <class C> struct Matcher
             if (c == C('|') && level >= 3)
             {
                 ++p;
-                if (match(p, pe, t, te, false))
+                if (attempt(p, pe, t, te))
                     return true;
-                return t < te && match(p, pe, t + 1, te, false);
+                return t < te && attempt(p, pe, t + 1, te);
             }
             if (c == C('[') && level >= 2)
                 if (const C* close = findClose(p, pe))
@@ -184,12 +231,12 @@ template <class C> struct Matcher
                 if constexpr (std::is_same_v<C, char>)
                     if (plus)
                         want = static_cast<size_t>(std::max(0, subStringLen(sub, nullptr)));
-                if (want <= avail && match(sub, se, t, t + want, false))
+                if (want <= avail && matchPiece(sub, se, t, t + want))
                     return match(rest, pe, t + want, te, plus);
                 continue;
             }
             for (size_t m = avail; m >= 1; --m)
-                if (match(sub, se, t, t + m, false))
+                if (matchPiece(sub, se, t, t + m))
                 {
                     if (rest == pe && sub[length - 1] == C('*'))
                         return true;
@@ -209,7 +256,7 @@ template <class C> int matchText(const C* pattern, const C* text, int level, boo
     if (level < 1)
         return pl == tl && T::compare(pattern, text, pl) == 0;
     Matcher<C> m{level, caseSensitive};
-    return m.match(pattern, pattern + pl, text, text + tl, plus) ? 1 : 0;
+    return m.run(pattern, pattern + pl, text, text + tl, plus) ? 1 : 0;
 }
 
 /* What the pattern's first wildcard stands for in text: from and count. */
@@ -219,7 +266,8 @@ int expand(const char* pattern, const char* text, int level, const char** from, 
     const char* wild = std::strpbrk(pattern, "?*");
     if (!at || !wild)
         return OV_ERROR;
-    size_t prefix = static_cast<size_t>(wild - pattern);
+    /* only level 1 holds one text character a pattern character before the wildcard */
+    size_t prefix = std::min(static_cast<size_t>(wild - pattern), std::strlen(at));
     *from = at + prefix;
     size_t left = std::strlen(*from);
     size_t n = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +52,11 @@ int tokenExt(wchar_t* t, const wchar_t* s, const wchar_t* skip, const wchar_t* t
     return ovString_getTokenSizedExtW(t, s, skip, trim, drop, sep, nullptr, quotes, limit);
 }
 
-int toInt(const char* s) { return std::atoi(s); }
-int toInt(const wchar_t* s) { return static_cast<int>(std::wcstol(s, nullptr, 10)); }
+/* A number of any length: beyond the int range it stays at the range's end rather than
+   wrapping onto a small number. */
+int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int toInt(const char* s) { return clampToInt(std::strtoll(s, nullptr, 10)); }
+int toInt(const wchar_t* s) { return clampToInt(std::wcstoll(s, nullptr, 10)); }
 double toDouble(const char* s) { return std::atof(s); }
 double toDouble(const wchar_t* s) { return std::wcstod(s, nullptr); }
 bool isDigits(const char* s) { return ovString_isDigitsA(s, true); }
@@ -107,9 +111,10 @@ template <class C> int buildMask(unsigned char* mask, const C* text, int byteCou
                 ovMath_setBitMask(static_cast<int>(bit), mask, byteCount, 3);
             continue;
         }
-        C* dash = std::find(entry, entry + std::char_traits<C>::length(entry), C('-'));
+        C* end = entry + std::char_traits<C>::length(entry);
+        C* dash = std::find(entry, end, C('-'));
         const C* second = L_("");
-        if (dash)
+        if (dash != end)
         {
             *dash = 0;
             second = dash + 1;

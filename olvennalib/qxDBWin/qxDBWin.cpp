@@ -153,7 +153,7 @@ static void copyOut(char* out, const std::string& text, size_t maxBytes = 0)
 ----------------------------------------------------------------------------------*/
 void dbw_record(int status, const std::wstring& text)
 {
-    gConnection.errors[status] = text;
+    gConnection.errors[status] = text.substr(0, QXDBWIN_ERRORTEXT_CHARS);
 }
 
 int dbw_recordOdbc(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc, const std::wstring* sql)
@@ -227,6 +227,16 @@ extern "C" int qxDBWin_getErrorTextW(wchar_t* text, int status)
     if (it == gConnection.errors.end() || !text)
         return 0;
     copyOut(text, it->second);
+    return 1;
+}
+
+extern "C" int qxDBWin_getErrorTextSizedW(wchar_t* text, int size, int status)
+{
+    auto it = gConnection.errors.find(status);
+    if (it == gConnection.errors.end() || !text || size <= 0)
+        return 0;
+    std::wstring cut = it->second.substr(0, static_cast<size_t>(size) - 1);
+    copyOut(text, cut);
     return 1;
 }
 

@@ -58,9 +58,11 @@ void  qxDBWin_freeStringsArrayW(wchar_t** texts, int count);
 int   qxDBWin_processSQLA(const char* sql);
 int   qxDBWin_processSQLW(const wchar_t* sql);
 
-/* Error texts recorded per status code. */
+/* Error texts recorded per status code, at most 1023 characters each, so a wide buffer of
+   1024 holds any. The sized form copies at most size - 1 characters. */
 int   qxDBWin_getErrorTextA(char* text, int status);
 int   qxDBWin_getErrorTextW(wchar_t* text, int status);
+int   qxDBWin_getErrorTextSizedW(wchar_t* text, int size, int status);
 /* The wide form writes at most 511 characters; heading may be the output itself. */
 int   qxDBWin_getSQLErrorTextA(char* text, const char* heading, const char* sql, int status);
 int   qxDBWin_getSQLErrorTextW(wchar_t* text, const wchar_t* heading, const wchar_t* sql, int status);

@@ -15,6 +15,8 @@
 #define QXDBWIN_KEY_ERROR    QXDBWIN_ERROR
 /* What an error buffer of the wide functions receives at most, terminator excluded. */
 #define QXDBWIN_ERRORBUF_CHARS 511
+/* A recorded error text is kept to this many characters, so a 1024-character buffer holds it. */
+#define QXDBWIN_ERRORTEXT_CHARS 1023
 
 struct DbwColumn
 {
@@ -62,7 +64,7 @@ std::string           dbw_toA(const std::wstring& text);
 char*                 dbw_dupA(const std::wstring& text);
 wchar_t*              dbw_dupW(const std::wstring& text);
 
-/* Error texts. */
+/* Error texts, each cut to QXDBWIN_ERRORTEXT_CHARS. */
 void dbw_record(int status, const std::wstring& text);
 /* Records the diagnostics of handle under rc (with the statement when given); returns rc. */
 int  dbw_recordOdbc(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc, const std::wstring* sql = nullptr);

@@ -1,5 +1,6 @@
 /* The table catalogue, table description, creation with per-driver column types,
    copying, and whole tables read into and written from row arrays. */
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -54,8 +55,12 @@ bool dbw_checkIdentifier(const wchar_t* name)
     size_t n = name ? std::wcslen(name) : 0;
     if (n && (plainName(name, n) || quotedWhole(name, n)))
         return true;
-    dbw_record(QXDBWIN_KEY_ERROR, std::wstring(L"The name '") + (name ? name : L"") +
-                                      L"' is not a table or column name; no statement was sent.");
+    /* a name of any length may come here: quote its start only */
+    const size_t kQuoted = 64;
+    std::wstring quoted = name ? std::wstring(name, std::min(n, kQuoted)) : L"";
+    if (n > kQuoted)
+        quoted += L"...";
+    dbw_record(QXDBWIN_KEY_ERROR, L"The name '" + quoted + L"' is not a table or column name; no statement was sent.");
     return false;
 }
 

@@ -1,5 +1,7 @@
 // The one connection, numbered cursors, descriptors and recorded error texts, on every driver.
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <cwchar>
 #include "dbFixture.h"
 
@@ -181,6 +183,38 @@ TEST_P(Cursors, WideTextRoundTrips)
     auto r = rows(L"SELECT name FROM " + t + L" WHERE id = 3;");
     ASSERT_EQ(1u, r.size());
     EXPECT_EQ(L"Straße ☃", r[0][0]);
+}
+
+// Texts of any length come in through statements and names; what is recorded stays within
+// 1023 characters, so a 1024-character buffer always holds it.
+TEST_P(Cursors, RecordedTextsAreKeptWithinTheirBuffer)
+{
+    const std::wstring longName = L"t;" + std::wstring(4100, L'n');
+    const std::wstring longSql = L"SELEC " + std::wstring(4100, L'x');
+    struct Case { const char* what; std::function<int()> run; std::wstring start; } cases[] = {
+        {"refused name", [&] { return qxDBWin_dropTableW(longName.c_str(), nullptr); }, L"The name 't;nnn"},
+        {"long statement", [&] { return qxDBWin_processSQLW(longSql.c_str()); }, L""},
+    };
+    for (const Case& c : cases)
+    {
+        int status = c.run();
+        ASSERT_NE(0, status) << c.what;
+        std::vector<wchar_t> text(8192, L'#');
+        ASSERT_EQ(1, qxDBWin_getErrorTextW(text.data(), status)) << c.what;
+        std::wstring recorded = text.data();
+        EXPECT_LE(recorded.size(), 1023u) << c.what;
+        EXPECT_EQ(0u, recorded.find(c.start)) << c.what;
+
+        wchar_t cut[17];
+        cut[16] = L'#';
+        ASSERT_EQ(1, qxDBWin_getErrorTextSizedW(cut, 16, status)) << c.what;
+        EXPECT_EQ(recorded.substr(0, 15), cut) << c.what;
+        EXPECT_EQ(L'#', cut[16]) << c.what;
+    }
+    wchar_t untouched[4] = L"abc";
+    EXPECT_EQ(0, qxDBWin_getErrorTextSizedW(untouched, 4, 424242));
+    EXPECT_EQ(0, qxDBWin_getErrorTextSizedW(untouched, 0, 0));
+    EXPECT_STREQ(L"abc", untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Cursors, QM_DB_DRIVERS, driverLabel);

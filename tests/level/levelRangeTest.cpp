@@ -36,6 +36,35 @@ TEST(LevelRangeString, ReadsItemsAndRanges)
     }
 }
 
+// Numbers past the highest level (0xFFFFFFFE) name no level, however long; runs of any length
+// are set whole.
+TEST(LevelRangeString, NumbersAboveTheHighestLevelAreRefused)
+{
+    struct Run { unsigned first, last; };
+    struct Case { const wchar_t* text; int base; std::vector<Run> runs; } cases[] = {
+        {L"4294967296", 0, {}},                        // 2^32 is not bit 0
+        {L"4294967298,3", 0, {{3, 3}}},
+        {L"4294967295", 0, {}},
+        {L"9223372036854775807", 0, {}},
+        {L"99999999999999999999999999,7", 0, {{7, 7}}},
+        {L"5-9223372036854775807,2", 0, {{2, 2}}},
+        {L"5,100-9000,20", 0, {{5, 5}, {20, 20}, {100, 9000}}},
+        {L"100-9000,8990-12000", 1, {{99, 11999}}},
+        {L"1-4100", 0, {{1, 4100}}},
+    };
+    for (const Case& c : cases)
+    {
+        BitMask* mask = maskOf({40});
+        EXPECT_EQ(QX_SUCCESS, qxLevel_buildMaskFromRangeString(c.text, mask, c.base)) << c.text;
+        std::vector<unsigned> expected;
+        for (const Run& r : c.runs)
+            for (unsigned b = r.first; b <= r.last; ++b)
+                expected.push_back(b);
+        EXPECT_EQ(expected, bitsOf(mask)) << c.text << " base " << c.base;
+        qxLevel_destroyLevelMask(&mask);
+    }
+}
+
 TEST(LevelRangeString, AllSetsEveryBitAndMissingArgumentsFail)
 {
     BitMask* mask = maskOf({});
@@ -195,6 +224,36 @@ TEST_F(LevelFiles, ConvertsCodesToIdsLeavingUnknownNumbersOut)
     wchar_t* out = nullptr;
     EXPECT_EQ(QX_SUCCESS, qxLevel_convertCodeToIDString(&out, nullptr, model, QXSTRING_WILDCARD_Simple, true));
     EXPECT_EQ(nullptr, out);
+}
+
+// A range of any width finds the levels whose numbers lie in it, as naming each number would;
+// numbers past 32 bits name no level.
+TEST_F(LevelFiles, ConvertsWideRangesThroughTheExistingLevels)
+{
+    struct Case
+    {
+        std::wstring list;
+        bool         codesToIds;
+        std::wstring asSingles;   // the same levels named one by one
+    };
+    const Case cases[] = {
+        {L"0-99999999", true, L"0,5,10,11,12,20,200"},
+        {L"11-4294967295", true, L"11,12,20,200"},
+        {L"6-4294967300", true, L"10,11,12,20,200"},
+        {L"4294967306", true, L"99999"},                    // 99999 names no level either
+        {L"4294967306-4294967310", true, L"99999"},
+    };
+    for (const Case& c : cases)
+    {
+        wchar_t* wide = nullptr;
+        wchar_t* singles = nullptr;
+        EXPECT_EQ(QX_SUCCESS, qxLevel_convertCodeToIDString(&wide, c.list.c_str(), model, QXSTRING_WILDCARD_Simple,
+                                                            c.codesToIds));
+        qxLevel_convertCodeToIDString(&singles, c.asSingles.c_str(), model, QXSTRING_WILDCARD_Simple, c.codesToIds);
+        std::wstring expected = take(singles);
+        EXPECT_EQ(c.asSingles == L"99999", expected == L"<null>") << c.list;
+        EXPECT_EQ(expected, take(wide)) << c.list;
+    }
 }
 
 } // namespace

@@ -291,6 +291,31 @@ TEST(ListsSearch, DoublesMatchWithinTheTolerance)
     mdlListModel_destroy(m, true);
 }
 
+// The rows kept are the list's members, read trimmed and with their quotes, as a locked list
+// is written ("Roads, Rail").
+TEST(ListsRows, DeletionKeepsTrimmedAndQuotedMembers)
+{
+    struct Case { const TChar* list; bool ignoreCase; std::vector<std::wstring> kept; } cases[] = {
+        {TEXT("Roads, Rail"), true, {L"Roads", L"Rail"}},
+        {TEXT(" Rail ,Water"), false, {L"Rail", L"Water"}},
+        {TEXT("roads,  rail"), false, {}},
+        {TEXT("roads,  rail"), true, {L"Roads", L"Rail"}},
+        {TEXT("\"A, B\", Water"), true, {L"A, B", L"Water"}},
+        {TEXT(""), true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        ListModel* m = textModel(1, {{L"Roads"}, {L"Rail"}, {L"A, B"}, {L"Water"}});
+        int removed = qxListModel_deleteRowsByDisplayColumn(m, c.list, nullptr, TEXT(","), TEXT("\""), c.ignoreCase);
+        std::vector<std::wstring> kept;
+        for (int r = 0; r < mdlListModel_getRowCount(m); ++r)
+            kept.push_back(cellText(m, r, 0));
+        EXPECT_EQ(c.kept, kept) << &c - cases;
+        EXPECT_EQ(4 - int(c.kept.size()), removed) << &c - cases;
+        mdlListModel_destroy(m, true);
+    }
+}
+
 TEST(ListsRows, CopiesDeletionsWalksAndDisplayTexts)
 {
     ListModel* src = textModel(2, {{L"a", L"1"}, {L"b", L"2"}});

@@ -45,6 +45,33 @@ TEST(OvMatch, PatternLanguageInEveryWidth)
     EXPECT_EQ(0, ovString_matchWithWildcardsExtW(L"?", L"\u00e9", 1, true));
 }
 
+// Patterns with many wildcards against long texts: each place of the rest of the pattern is
+// tried once, so these finish at once (they ran for minutes when every choice was retried).
+TEST(OvMatch, ManyWildcardsStayFast)
+{
+    const std::string as(40, 'a'), asb = as + "b", xasb = "x" + asb;
+    struct Case { int level; const char* pattern; const std::string& text; int expected; } cases[] = {
+        {1, "*a*a*a*a*a*a*a*a*a*a*a*b", as, 0},
+        {1, "*a*a*a*a*a*a*a*a*a*a*a*b", asb, 1},
+        {1, "**a**a**a**a**a**a**a**a**a**a**a**c", asb, 0},
+        {1, "*?*?*?*?*?*?*?*?*?*?*?*b", as, 0},
+        {2, "*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*c", asb, 0},
+        {2, "*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*b", asb, 1},
+        {3, "*a|*a|*a|*a|*a|*a|*a|*a|*a|*a|*a|*c", asb, 0},
+        {3, "*a*a*a*a*a*a*a*a*a*a*a*[b,c]", asb, 1},
+        {3, "x[*a*a*a*a*a*a*a*a*a*a*a*c,*b]", xasb, 1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, ovString_matchWithWildcardsExtA(c.pattern, c.text.c_str(), c.level, true))
+            << c.level << " " << c.pattern;
+        EXPECT_EQ(c.expected, ovString_matchWithWildcardsExtW(widen(c.pattern).c_str(), widen(c.text.c_str()).c_str(),
+                                                              c.level, true))
+            << c.level << " " << c.pattern;
+        EXPECT_EQ(c.expected, ovString_matchWithWildcardsPlus(c.pattern, c.text.c_str(), c.level, true)) << c.pattern;
+    }
+}
+
 TEST(OvMatch, PlusFormWidensSetsUpToTheFirstStar)
 {
     struct Case { const char* pattern; const char* text; int plus; int base; } cases[] = {
@@ -104,6 +131,20 @@ TEST(OvMatch, FindExpandAndReplace)
         {
             EXPECT_STREQ(e.rest, rest) << e.pattern;
         }
+    }
+
+    // beyond level 1 nothing expands, and the place behind the pattern's start stays inside the text
+    struct Beyond { const char* pattern; const char* text; int level; size_t rest; } beyond[] = {
+        {"[AB]*", "A1", 2, 2}, {"[AB]*", "A1", 3, 2}, {"[A-Z][0-9]?", "B7x", 2, 3},
+    };
+    for (const Beyond& b : beyond)
+    {
+        std::string text = b.text;   // on the heap, so a read past it is seen
+        char out[64] = "old";
+        const char* rest = nullptr;
+        EXPECT_EQ(0, ovString_expandFirstWildcard(out, b.pattern, text.c_str(), &rest, b.level)) << b.pattern;
+        EXPECT_STREQ("", out) << b.pattern;
+        EXPECT_EQ(text.c_str() + b.rest, rest) << b.pattern;
     }
 
     struct Replace { const char* text; const char* pattern; const char* templ; int level; int status; const char* out; } replaces[] = {

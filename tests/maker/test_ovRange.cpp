@@ -18,10 +18,15 @@ TEST(OvRange, NumericListsThroughBitMasks)
         {"5, 1-3, 9", 1, 8, "1-3,5"},         // bit i is the number base + i
         {"1 0 , 1 1", 0, 16, "10-11"},        // blanks are dropped inside entries
         {"", 0, 8, ""},
+        {"9-19,x", 0, 64, "9-19"},            // a member without '-' reads nothing of the one before
+        {"3,x-5", 0, 64, "0-5"},
+        {"4294967297, 2", 0, 64, "2"},        // a number past the int range does not wrap onto 1
+        {"1-99999999999999999999999", 0, 8, "1-7"},
+        {"99999999999999999999999999999999999999999999999999999999999999999999999999999999, 5", 0, 8, "5"},
     };
     for (const Case& c : cases)
     {
-        char list[64];
+        char list[128];
         std::strcpy(list, c.list);
         EXPECT_EQ(0, ovStringFixed_listFormatNumericRangeA(list, c.base, c.bits)) << c.list;
         EXPECT_STREQ(c.expected, list) << c.list;

@@ -1,4 +1,5 @@
 // Tokenisers, the CSV field reader and writers, and truncation.
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -105,6 +106,35 @@ TEST(Tokens, PrefixAndWriters)
     EXPECT_STREQ(TEXT("'it\"s'"), out);
     qxStringToken_formatForXLS(out, TEXT("50%"), TEXT("'"), TEXT(","), false, 60);
     EXPECT_STREQ(TEXT("50%"), out);
+}
+
+// The writers keep to count characters (the array holds one more), also when the field is
+// quoted and the quotes alone would not fit.
+TEST(Tokens, WritersKeepToTheirCount)
+{
+    struct Case { bool xls; const TChar* text; bool always; int count; const TChar* expected; } cases[] = {
+        {false, TEXT("a,b"), false, 1, TEXT("")},
+        {false, TEXT("a,b"), false, 2, TEXT("\"\"")},
+        {false, TEXT("a,b"), false, 4, TEXT("\"a,\"")},
+        {false, TEXT("ab"), true, 1, TEXT("")},
+        {false, TEXT("ab"), false, 1, TEXT("a")},
+        {true, TEXT("a,b"), false, 1, TEXT("")},
+        {true, TEXT("ab"), true, 1, TEXT("")},
+        {true, TEXT("ab"), true, 3, TEXT("\"a\"")},
+        {true, TEXT("ab"), false, 1, TEXT("a")},
+    };
+    for (const Case& c : cases)
+    {
+        TChar out[8];
+        std::fill(std::begin(out), std::end(out), TEXT('#'));
+        if (c.xls)
+            qxStringToken_formatForXLS(out, c.text, TEXT("\""), TEXT(","), c.always, c.count);
+        else
+            qxStringToken_formatCSV(out, c.text, TEXT(","), nullptr, nullptr, c.always, c.count);
+        EXPECT_STREQ(c.expected, out) << &c - cases;
+        for (int i = c.count + 1; i < 8; ++i)
+            EXPECT_EQ(TEXT('#'), out[i]) << &c - cases << " wrote at " << i;
+    }
 }
 
 TEST(Truncate, SimpleRightAndAtSeparator)

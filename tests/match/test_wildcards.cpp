@@ -138,6 +138,11 @@ TEST(Wildcards, SearchAndReplace)
         {TEXT("L7-Road"), TEXT("L?-*"), TEXT("Level?_*"), 1, 0, TEXT("Level7_Road")},
         {TEXT("abc"), TEXT("abc"), TEXT("xyz"), 0, 0, TEXT("xyz")},
         {TEXT("abc"), TEXT("^a"), TEXT("x"), 4, 0, TEXT("abc")},
+        // sets and alternatives give a wildcard no place of its own: the text is kept
+        {TEXT("A1"), TEXT("[AB]*"), TEXT("[AB]*"), 2, 0, TEXT("A1")},
+        {TEXT("A1"), TEXT("[AB]*"), TEXT("[AB]*"), 3, 0, TEXT("A1")},
+        {TEXT("AxC"), TEXT("A|C"), TEXT("A|C"), 3, 0, TEXT("AxC")},
+        {TEXT("B77"), TEXT("[A-C]?7"), TEXT("Z?"), 2, 0, TEXT("B77")},
     };
     for (const Replace& c : cases)
     {
@@ -149,11 +154,52 @@ TEST(Wildcards, SearchAndReplace)
     EXPECT_EQ(0x8000, qxStringMatch_replaceWithWildcards(nullptr, out, TEXT("a"), TEXT("b"), 1, true));
     EXPECT_STREQ(TEXT(""), out);
 
-    const TChar* rest = nullptr;
-    EXPECT_EQ(0, qxStringMatch_expandFirstWildcard(out, TEXT("AB*9"), TEXT("xABcde9"), &rest, 1, true));
-    EXPECT_STREQ(TEXT("cde"), out);
-    EXPECT_STREQ(TEXT("9"), rest);
-    EXPECT_EQ(0x8000, qxStringMatch_expandFirstWildcard(out, TEXT("AB"), TEXT("AB"), &rest, 1, true));
+    // the rest stays inside the text, also where the pattern before the wildcard is longer
+    struct Expand { const TChar* pattern; const TChar* text; int level; int status; const TChar* out; size_t rest; } expansions[] = {
+        {TEXT("AB*9"), TEXT("xABcde9"), 1, 0, TEXT("cde"), 6},
+        {TEXT("AB?"), TEXT("ABC"), 1, 0, TEXT("C"), 3},
+        {TEXT("[AB]*"), TEXT("A1"), 2, 0, TEXT(""), 2},
+        {TEXT("[AB]*"), TEXT("A1"), 3, 0, TEXT(""), 2},
+        {TEXT("[A-Z][0-9]?"), TEXT("B7x"), 2, 0, TEXT(""), 3},
+        {TEXT("^A.*"), TEXT("AB"), 4, 0, TEXT(""), 2},
+        {TEXT("AB"), TEXT("AB"), 1, 0x8000, TEXT(""), 0},
+    };
+    for (const Expand& e : expansions)
+    {
+        std::basic_string<TChar> text = e.text;   // on the heap, so a read past it is seen
+        const TChar* rest = nullptr;
+        EXPECT_EQ(e.status, qxStringMatch_expandFirstWildcard(out, e.pattern, text.c_str(), &rest, e.level, true))
+            << narrow(e.pattern);
+        EXPECT_STREQ(e.out, out) << narrow(e.pattern);
+        if (e.status == 0)
+        {
+            EXPECT_EQ(text.c_str() + e.rest, rest) << narrow(e.pattern);
+        }
+    }
+}
+
+// Patterns with many wildcards against long texts: each place of the rest of the pattern is
+// tried once, so these finish at once (they ran for minutes when every choice was retried).
+TEST(Wildcards, ManyWildcardsStayFast)
+{
+    const std::basic_string<TChar> as(40, TEXT('a'));
+    const std::basic_string<TChar> asb = as + TEXT("b");
+    struct Many { int level; const TChar* pattern; const std::basic_string<TChar>& text; bool matched; } cases[] = {
+        {1, TEXT("*a*a*a*a*a*a*a*a*a*a*a*b"), as, false},
+        {1, TEXT("*a*a*a*a*a*a*a*a*a*a*a*b"), asb, true},
+        {1, TEXT("**a**a**a**a**a**a**a**a**a**a**a**c"), asb, false},
+        {1, TEXT("*?*?*?*?*?*?*?*?*?*?*?*b"), as, false},
+        {2, TEXT("*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*c"), asb, false},
+        {2, TEXT("*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*[ab]*b"), asb, true},
+        {3, TEXT("*a|*a|*a|*a|*a|*a|*a|*a|*a|*a|*a|*c"), asb, false},
+        {3, TEXT("*a*a*a*a*a*a*a*a*a*a*a*[b,c]"), asb, true},
+    };
+    for (const Many& c : cases)
+    {
+        bool matched = !c.matched;
+        EXPECT_EQ(0, qxStringMatch_withWildcards(&matched, c.pattern, c.text.c_str(), c.level, true)) << narrow(c.pattern);
+        EXPECT_EQ(c.matched, matched) << c.level << " " << narrow(c.pattern);
+    }
 }
 
 } // namespace

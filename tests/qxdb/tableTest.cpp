@@ -236,6 +236,35 @@ TEST_P(TableStatements, NamesThatAreNotSqlNamesAreRefusedBeforeAnyStatement)
     EXPECT_EQ(1u, countOf(victim));
 }
 
+// A refused name of any length: the message quotes only its start and fits the caller's buffer.
+TEST_P(TableStatements, LongRefusedNamesFitTheErrorBuffer)
+{
+    const std::wstring longName = L"Plans;" + std::wstring(4100, L'x');
+    const std::wstring other = table(L"Other", L"id INTEGER");
+    const wchar_t* n = longName.c_str();
+    struct Call { const char* what; std::function<int(wchar_t*)> run; } calls[] = {
+        {"drop", [&](wchar_t* e) { return qxDB_dropTable(n, e); }},
+        {"delete", [&](wchar_t* e) { return qxDB_deleteTable(n, nullptr, e); }},
+        {"drop column", [&](wchar_t* e) { return qxDB_dropColumnFromTable(other.c_str(), n, e); }},
+        {"copy", [&](wchar_t* e) { return qxDB_copyTable(n, other.c_str(), nullptr, e); }},
+    };
+    for (const Call& c : calls)
+    {
+        wchar_t error[513];
+        error[512] = L'#';
+        EXPECT_EQ(32768, c.run(error)) << c.what;
+        EXPECT_EQ(L'#', error[512]) << c.what;
+        std::wstring e = error;
+        EXPECT_LE(e.size(), 511u) << c.what;
+        EXPECT_EQ(0u, e.find(L"Error:  Couldn't ")) << c.what << ": " << text(error);
+    }
+    wchar_t shown[1024] = L"";
+    qxDB_getErrorText(shown, nullptr, 1024, 32768);
+    std::wstring s = shown;
+    EXPECT_NE(std::wstring::npos, s.find(L"The name 'Plans;xxx")) << text(shown);
+    EXPECT_NE(std::wstring::npos, s.find(L"...' is not a table or column name")) << text(shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TableStatements, QM_DB_DRIVERS, driverLabel);
 
 // Long texts take the type of the driver family the connect string names. SQLite takes

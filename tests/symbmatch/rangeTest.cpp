@@ -210,6 +210,22 @@ TEST_F(Drawing, DoubleRangesWithErrorScaleAndTolerance)
     EXPECT_FALSE(comSymb_matchOneDoubleInRange(2 + 20 / units, L"1-2", 10, 0, model, nullptr, false));
 }
 
+// A mirrored cell's scale "-1" is the single value -1, not the range -1 to 1.
+TEST_F(Drawing, NegativeValuesAndRanges)
+{
+    struct C
+    {
+        double         value;
+        const wchar_t* range;
+        bool           match;
+    };
+    for (const C& c : {C{-1, L"-1", true}, C{-0.5, L"-1", false}, C{1, L"-1", false}, C{-7, L"-10--5", true},
+                       C{0, L"-10--5", false}, C{7, L"-10--5", false}, C{0, L"-5-3", true}, C{4, L"-5-3", false},
+                       C{-2, L"2, -2", true}, C{0, L"2, -2", false}})
+        EXPECT_EQ(c.match, comSymb_matchOneDoubleInRange(c.value, c.range, 0, 0, model, nullptr, false))
+            << c.value << " in " << c.range;
+}
+
 TEST_F(Drawing, MultiScalesSkipMembersThatAreNotPositive)
 {
     int score = -1;

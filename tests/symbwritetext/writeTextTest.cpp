@@ -292,6 +292,24 @@ TEST_F(WriteText, MatchedTextIsReplacedAndSilentRunsTakeTheRequiredText)
     EXPECT_EQ(L"A*", chars(silent.el));
 }
 
+// A text that its pattern matches is written as it is, at every wildcard level (sets and
+// alternatives once turned "A1" into "[AB]").
+TEST_F(WriteText, MatchedTextKeepsItsCharactersAtEveryLevel)
+{
+    struct Case { int level; const char* pattern; const wchar_t* text; } cases[] = {
+        {1, "A*", L"ABC"}, {2, "[AB]*", L"A1"}, {3, "[AB]*", L"A1"}, {3, "A|C", L"AxC"}, {3, "[AB,CD]?", L"CD7"},
+    };
+    feature->checks.iTextString = feature->checks.iTextMatch = 1;
+    for (const Case& c : cases)
+    {
+        feature->iTextWildcardLevel = c.level;
+        SET(feature->required.cTextA, c.pattern);
+        Written matched = write(text(c.text, {0, 0, 0}, 100, 100));
+        EXPECT_EQ(QXSYMB_WRITE_REPLACE, matched.status) << c.pattern;
+        EXPECT_EQ(c.text, chars(matched.el)) << c.level << " " << c.pattern;
+    }
+}
+
 TEST_F(WriteText, UnmatchedTextIsAskedAndTheAnswerServesOnlyItsOwnPattern)
 {
     feature->checks.iTextString = feature->checks.iTextMatch = 1;

@@ -139,6 +139,10 @@ TEST(DataFieldValues, Lookup)
         {L"1=A,3=C", 4, QX_ERROR, L""},
         {L"", 1, QX_ERROR, L""},
         {L"1=,2=B", 1, 0, L""},
+        {L"\"1=A,B\"", 1, 0, L"A,B"},                 // the only item is quoted: its value holds a comma
+        {L"\"1=A,B\"", 2, QX_ERROR, L""},
+        {L"\"2=x, y, z\"", 2, 0, L"x, y, z"},
+        {L"\"1=A,2=B\"", 1, 0, L"A"},                 // a quoted list of items
     };
     for (const auto& c : cases)
     {

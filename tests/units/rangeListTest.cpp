@@ -1,7 +1,10 @@
 // Numeric range lists: single members, bit masks, normal forms, counting and finding,
 // matching against mixed lists, and decimal lists on a drawing with known units.
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "host/test_dgn_fixture.h"
 #include "host/testingWin.h"
 #include "qxString.h"
@@ -120,6 +123,44 @@ TEST(RangeLists, NormalFormOfIntegerLists)
     EXPECT_EQ(4, qxStringFixed_listFindNumericRangeLow(TEXT("9, 4-6, 8-")));
     EXPECT_EQ(9, qxStringFixed_listFindNumericRangeHigh(TEXT("9, 4-6, 8-")));
     EXPECT_EQ(0, qxStringFixed_listFindNumericRangeHigh(nullptr));
+}
+
+// Spans of billions of numbers: the ends may lie anywhere in the int range.
+TEST(RangeLists, NormalFormOfWideSpans)
+{
+    struct { const TChar* in; int low, high; const TChar* out; } cases[] = {
+        {TEXT("2000000000, 1, 2"), 0, 0, TEXT("1-2,2000000000")},
+        {TEXT("2000000000, -2000000000"), 0, 0, TEXT("-2000000000,2000000000")},
+        {TEXT("-2000000000,2000000000"), 0, 0, TEXT("-2000000000,2000000000")},
+        {TEXT("5-2000000000, 3, 2000000000"), 0, 0, TEXT("3,5-2000000000")},
+        {TEXT("2147483647, -2147483648, 0"), 0, 0, TEXT("-2147483648,0,2147483647")},
+        {TEXT("3, 1-2000000000"), 10, 11, TEXT("")},        // the range starts below low: dropped whole
+        {TEXT("12, 10-2000000000"), 10, 11, TEXT("10-17")}, // cut at the mask's end
+    };
+    for (const auto& c : cases)
+    {
+        TChar list[64];
+        qxString_copyN(list, c.in, 63);
+        EXPECT_EQ(0, qxStringFixed_listFormatNumericRange(list, c.low, c.high));
+        EXPECT_EQ(TString(c.out), TString(list)) << c.in;
+    }
+}
+
+// A leading minus is the first number's sign; the next minus separates the ends.
+TEST(RangeLists, NegativeDecimalRanges)
+{
+    struct { const TChar* list; int used; double low, high; } cases[] = {
+        {TEXT("-1"), 2, -1, -1},         {TEXT("-10--5"), 6, -10, -5},  {TEXT("-5-3"), 4, -5, 3},
+        {TEXT("5--3"), 4, -3, 5},        {TEXT("3-1"), 3, 1, 3},        {TEXT("-2.5, 7"), 5, -2.5, -2.5},
+        {TEXT(" - 4 "), 5, -4, -4},      {TEXT("-"), 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        double low = 99, high = 99;
+        EXPECT_EQ(c.used, qxStringFixed_listReadDoubleRange(c.list, &low, &high, false, nullptr)) << c.list;
+        EXPECT_DOUBLE_EQ(c.low, low) << c.list;
+        EXPECT_DOUBLE_EQ(c.high, high) << c.list;
+    }
 }
 
 TEST(RangeLists, TestingCountingAndFinding)
@@ -244,7 +285,7 @@ TEST_F(DecimalRanges, NormalForms)
     // overlapping ranges stay; 6-7 and 3-7 lie inside earlier ones
     EXPECT_EQ(TString(TEXT("1.25, 3-7, 4-7.5, 5-9")), TString(list));
     char list8[512] = "2, 1-1.5";
-    EXPECT_EQ(0, qxStringFixed_listFormatDoubleRangeA(list8, false));
+    EXPECT_EQ(0, qxStringFixed_listFormatDoubleRangeA(list8, false, sizeof list8));
     EXPECT_STREQ("1-1.5, 2", list8);
 
     struct { bool numbersFirst; const TChar* out; } mixed[] = {{true, TEXT("1-3, B")}, {false, TEXT("B, 1-3")}};
@@ -260,6 +301,38 @@ TEST_F(DecimalRanges, NormalForms)
     char text8[8] = "3, a, 2";
     EXPECT_EQ(0, qxStringFixed_listFormatAlphaNumericRangeA(text8, 0, 10, true, false, 8));
     EXPECT_STREQ("2-3, A", text8);
+}
+
+// The 8-bit form writes within the destination it is given, keeping whole entries.
+TEST_F(DecimalRanges, EightBitNormalFormFitsItsDestination)
+{
+    std::string many;
+    for (int i = 1; i <= 120; ++i)
+        many += (i > 1 ? ", " : "") + std::to_string(i) + ".25";
+    struct { std::string in; size_t size; const char* out; } cases[] = {
+        {"3, 1-2", 16, "1-2, 3"},
+        {"3, 1-2, 10-20", 11, "1-2, 3"},
+        {"3, 1-2, 10-20", 6, "1-2"},
+        {"3, 1-2", 3, ""},                      // not even one entry fits
+        {"250.125-300, 1.5", 256, "1.5, 250.125-300"},
+        {many, 24, "1.25, 2.25, 3.25, 4.25"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<char> field(c.in.size() + 600, '#');
+        std::memcpy(field.data(), c.in.c_str(), c.in.size() + 1);
+        EXPECT_EQ(0, qxStringFixed_listFormatDoubleRangeA(field.data(), false, c.size)) << c.in;
+        EXPECT_STREQ(c.out, field.data()) << c.in;
+        EXPECT_TRUE(std::all_of(field.begin() + std::max(c.size, c.in.size() + 1), field.end(),
+                                [](char b) { return b == '#'; }))
+            << c.in << ": written past " << c.size;
+    }
+    std::vector<char> longField(1024, '#');
+    std::memcpy(longField.data(), many.c_str(), many.size() + 1);
+    qxStringFixed_listFormatDoubleRangeA(longField.data(), false, longField.size());
+    std::string kept = longField.data();
+    EXPECT_LE(kept.size(), 511u);   // the normal form's own limit, in whole entries
+    EXPECT_EQ(".25", kept.substr(kept.size() - 3));
 }
 
 TEST_F(DecimalRanges, ScalingReadingAndWriting)

@@ -409,7 +409,7 @@ int qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status)
     if (status > 0)
     {
         WChar server[MESSAGE_SIZE] = L"";
-        qxDBWin_getErrorTextW(server, status);
+        qxDBWin_getErrorTextSizedW(server, MESSAGE_SIZE, status);
         int more = server[0]
             ? swprintf(text + used, MESSAGE_SIZE - used, L"\n\n%ls message:\n\n%ls",
                        L"The database server returned the following error", server)

@@ -26,7 +26,8 @@ BitMask* qxLevel_createLevelCodeMask(DgnModelRefP model, bool value, bool unused
 BitMask* qxLevel_createLevelIDMask(DgnModelRefP model, bool value, bool unused, bool includeReferences);
 int      qxLevel_destroyLevelMask(BitMask** mask);
 
-/* range strings: each number is bit + base */
+/* range strings: each number is bit + base; a number above 0xFFFFFFFE names no level and
+   its item sets nothing */
 int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int base);
 int qxLevel_buildRangeStringFromMask(wchar_t** out, BitMask* mask, int base);
 int qxLevel_buildLevelCodeRangeString(wchar_t** out, DgnModelRefP model, BitMask* codeMask, bool collapse,

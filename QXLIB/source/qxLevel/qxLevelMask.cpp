@@ -72,14 +72,49 @@ int qxLevel_destroyLevelMask(BitMask** mask)
     return mask ? mdlBitMask_free(mask) : QX_ERROR;
 }
 
-/* sets bits low - base to high - base; numbers below the base would name no bit, so such an
-   item sets nothing */
+/* Level numbers in range strings: a larger one names no level and is refused. */
+static const long long kHighestLevel = 0xFFFFFFFELL;
+/* Shorter runs are set bit by bit; longer ones through whole masks, which the host works on a
+   word at a time. */
+static const UInt32 kBulkRun = 4096;
+
+/* A mask of the bits 0 to count - 1, or null. */
+static BitMask* leadingBits(UInt32 count)
+{
+    BitMask* m = nullptr;
+    if (mdlBitMask_create(&m, false) != SUCCESS || !m)
+        return nullptr;
+    mdlBitMask_ensureCapacity(m, count);
+    mdlBitMask_setAll(m);
+    return m;
+}
+
+/* sets bits low - base to high - base; numbers below the base would name no bit, and numbers
+   above the highest level none either, so such an item sets nothing */
 static void setRun(BitMask* mask, long long low, long long high, int base)
 {
-    if (low - base < 0)
+    if (low - base < 0 || high > kHighestLevel || high - base > kHighestLevel || high < low)
         return;
-    for (long long n = low; n <= high; ++n)
-        mdlBitMask_setBit(mask, UInt32(n - base), true);
+    UInt32 first = UInt32(low - base), last = UInt32(high - base);
+    if (last - first < kBulkRun)
+    {
+        for (UInt32 b = first;; ++b)
+        {
+            mdlBitMask_setBit(mask, b, true);
+            if (b == last)
+                return;
+        }
+    }
+    BitMask* run = leadingBits(last + 1);
+    BitMask* below = first ? leadingBits(first) : nullptr;
+    if (run && below)
+        mdlBitMask_operation(run, below, BITMASK_ANDNOT);
+    if (run && (below || !first))
+        mdlBitMask_operation(mask, run, BITMASK_OR);
+    if (run)
+        mdlBitMask_free(&run);
+    if (below)
+        mdlBitMask_free(&below);
 }
 
 int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int base)
@@ -102,6 +137,7 @@ int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int bas
         }
         if (item.empty())
             break;
+        /* wcstoll saturates: a number of any length stays above the highest level */
         wchar_t* end = nullptr;
         long long first = wcstoll(item.c_str(), &end, 10);
         size_t dash = item.find(L'-', 1);

@@ -1,5 +1,6 @@
 /* Level name lists ("Walls,Door*,12"), conversions between code and id range strings, the
    counting of a stored list's items and the summary of a selection. */
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -215,6 +216,37 @@ int qxLevel_buildNamesFromIDMask(wchar_t** out, BitMask* idMask, DgnModelRefP mo
     return buildNames(out, idMask, model, keepNumbers, true);
 }
 
+/* The codes (or ids) of every level a lookup from the model can find: its own and library
+   levels, its references' and the active model's; ascending, each once. */
+static std::vector<UInt32> levelNumbers(DgnModelRefP model, bool codes)
+{
+    std::vector<UInt32> numbers;
+    auto collect = [&](DgnModelRefP ref) {
+        LevelIterator* levels = mdlLevelIterator_create(ref);
+        if (!levels)
+            return false;
+        mdlLevelIterator_setIncludeLibraryLevels(levels, true);
+        mdlLevelIterator_setIterateType(levels, LEVEL_ITERATE_TYPE_ALL_LEVELS);
+        for (LevelId id = mdlLevelIterator_getFirst(levels); id != LEVEL_NULL_ID; id = mdlLevelIterator_getNext(levels))
+        {
+            UInt32 code;
+            if (!codes)
+                numbers.push_back(id);
+            else if (mdlLevelCache_getLevelCode(&code, ref, id, true) == SUCCESS || mdlLevel_getCode(&code, ref, id) == SUCCESS)
+                numbers.push_back(code);
+        }
+        mdlLevelIterator_free(&levels);
+        return false;
+    };
+    if (model)
+        collect(model);
+    qxLevelRefs_find(model, MRITERATE_ChildRefs, collect);
+    collect(mdlModelRef_getActive());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRefP model,
                                   QXSTRING_WILDCARD_Level, bool codesToIds)
 {
@@ -228,7 +260,7 @@ int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRe
     std::wstring converted;
     auto convert = [&](long long n) {
         unsigned result;
-        int st = n < 0 ? QX_ERROR
+        int st = n < 0 || n > 0xFFFFFFFFLL ? QX_ERROR   /* not cut down onto a smaller number */
                : codesToIds ? qxLevel_getIdFromCode(&result, model, unsigned(n), true, true)
                             : qxLevel_getCodeFromId(&result, model, unsigned(n));
         if (st != QX_SUCCESS)
@@ -237,6 +269,9 @@ int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRe
             converted += L',';
         converted += std::to_wstring(result);
     };
+    /* a range may span billions of numbers: only the numbers of existing levels are tried */
+    std::vector<UInt32> existing;
+    bool walked = false;
     for (std::wstring item : splitTrimmed(list, SIZE_MAX))
     {
         std::erase_if(item, [](wchar_t c) { return std::iswspace(c); });
@@ -246,8 +281,13 @@ int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRe
         else if (dash != std::wstring::npos && isNumber(item.substr(0, dash)) && isNumber(item.substr(dash + 1)))
         {
             long long a = wcstoll(item.c_str(), nullptr, 10), b = wcstoll(item.c_str() + dash + 1, nullptr, 10);
-            for (long long n = a; a < b && n <= b; ++n)
-                convert(n);
+            if (a >= b || a > 0xFFFFFFFFLL)
+                continue;
+            if (!walked)
+                existing = levelNumbers(model, codesToIds), walked = true;
+            for (auto n = std::lower_bound(existing.begin(), existing.end(), UInt32(a));
+                 n != existing.end() && *n <= b; ++n)
+                convert(*n);
         }
     }
     if (converted.empty())

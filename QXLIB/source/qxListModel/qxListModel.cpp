@@ -388,7 +388,7 @@ int qxListModel_deleteRowsByDisplayColumn(ListModel* model, const TChar* list, v
     for (int r = mdlListModel_getRowCount(model) - 1; r >= 0; --r)
     {
         const wchar_t* text = mdlListCell_getDisplayText(qxListModel_cellAt(model, r, 0));
-        if (text && qxStringAsList_isMember(list, textOf(text).c_str(), separator, quote, flag))
+        if (text && qxStringAsList_isMemberExt(list, textOf(text).c_str(), separator, TEXT(" "), quote, flag))
             continue;
         if (mdlListModel_removeRowAtIndex(model, r) == SUCCESS)
             ++removed;

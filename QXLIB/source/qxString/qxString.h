@@ -56,3 +56,7 @@ int  qxString_splitVersionNumber(const TChar* text, const TChar* separators, int
    set nothing. The list written has no size: the caller's array holds it. */
 int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, int base);
 int qxString_buildStringFromBitMask(TChar* dest, const UInt8* mask, int size, int base);
+/* The runs of bits a list sets in a mask of bits bits, read as the mask builder reads them:
+   run(first, last, user) for each member that sets any; no mask is needed. */
+typedef void (*QXSTRING_BitRunFunc)(unsigned long long first, unsigned long long last, void* user);
+int qxString_walkBitMaskRuns(const TChar* list, unsigned long long bits, int base, QXSTRING_BitRunFunc run, void* user);

@@ -6,14 +6,10 @@
 #include "qxStringToken.h"
 #include "qxTChar.h"
 
-int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, int base)
+int qxString_walkBitMaskRuns(const TChar* list, unsigned long long bits, int base, QXSTRING_BitRunFunc run, void* user)
 {
-    if (!mask || !list)
+    if (!list || !run)
         return QX_ERROR;
-    if (size < 1)
-        return QX_SUCCESS;
-    qxMath_setBitMask(0, mask, size_t(size), QXMATH_BITMASK_ClearAll);
-    const unsigned bits = 8u * unsigned(size);
     std::basic_string<TChar> member(qxTChar_strlen(list) + 1, 0);
     TChar* m = member.data();
     for (size_t pos = 0;;)
@@ -30,7 +26,7 @@ int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, in
         {
             unsigned bit = unsigned(qxTChar_atol(m)) - unsigned(base);
             if (bit < bits)
-                qxMath_setBitMask(bit, mask, size_t(size), QXMATH_BITMASK_Set);
+                run(bit, bit, user);
             continue;
         }
         size_t p = m[0] == TEXT('-') ? 1 : 0;
@@ -42,14 +38,26 @@ int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, in
         unsigned lower = a < b ? a : b, upper = a < b ? b : a;
         if (lower < unsigned(base))
             continue;
-        for (unsigned v = lower; v - unsigned(base) < bits; ++v)
-        {
-            qxMath_setBitMask(v - unsigned(base), mask, size_t(size), QXMATH_BITMASK_Set);
-            if (v == upper)
-                break;
-        }
+        unsigned long long first = lower - unsigned(base), last = upper - unsigned(base);
+        if (first < bits)
+            run(first, last < bits ? last : bits - 1, user);
     }
     return QX_SUCCESS;
+}
+
+int qxString_buildBitMaskFromString(UInt8* mask, const TChar* list, int size, int base)
+{
+    if (!mask || !list)
+        return QX_ERROR;
+    if (size < 1)
+        return QX_SUCCESS;
+    qxMath_setBitMask(0, mask, size_t(size), QXMATH_BITMASK_ClearAll);
+    struct Target { UInt8* mask; size_t size; } target{mask, size_t(size)};
+    return qxString_walkBitMaskRuns(list, 8ull * unsigned(size), base, [](unsigned long long first, unsigned long long last, void* user) {
+        auto* t = static_cast<Target*>(user);
+        for (unsigned long long bit = first; bit <= last; ++bit)
+            qxMath_setBitMask(unsigned(bit), t->mask, t->size, QXMATH_BITMASK_Set);
+    }, &target);
 }
 
 static bool bitSet(const UInt8* mask, int bit) { return (mask[bit / 8] >> (bit % 8)) & 1; }

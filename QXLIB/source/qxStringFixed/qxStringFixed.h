@@ -89,7 +89,7 @@ int qxStringFixed_listFindNumericRangeLowHigh(const TChar* list, int* low, int* 
 int qxStringFixed_listFindNumericRangeLow(const TChar* list);
 int qxStringFixed_listFindNumericRangeHigh(const TChar* list);
 /* rewrites the integer list in place, ascending and merged, numbers below low dropped
-   (low and high 0: the list's own) */
+   (low and high 0: the list's own); any span of numbers, with work bounded by the list */
 int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high);
 int qxStringFixed_listFormatNumericRangeA(char* list, int low, int high);
 /* numbers and ranges from low to high merged, other members kept once (ignoring case),
@@ -98,10 +98,11 @@ int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bo
 int qxStringFixed_listFormatAlphaNumericRangeA(char* list, int low, int high, bool numbersFirst, bool ignored, int size);
 /* The first decimal range of the list (distances in the active model's working units with
    units, scaled from the model's units to the active model's); the characters read, 0 at
-   the end. The first minus sign separates the ends. */
+   the end. A leading minus is the first number's sign; the next minus separates the ends. */
 int qxStringFixed_listReadDoubleRange(const TChar* list, double* low, double* high, bool units, DgnModelRefP model);
 /* appends "low" (low not below high) or "low-high"; the array holds the result */
 int qxStringFixed_listAddDoubleRange(TChar* list, double low, double high, int decimals, bool units);
-/* canonical, sorted by low ends, ranges inside an earlier one dropped; within 511 characters */
+/* canonical, sorted by low ends, ranges inside an earlier one dropped; within 511 characters.
+   The 8-bit form keeps the whole entries that fit size bytes with the terminator. */
 int qxStringFixed_listFormatDoubleRange(TChar* list, bool units);
-int qxStringFixed_listFormatDoubleRangeA(char* list, bool units);
+int qxStringFixed_listFormatDoubleRangeA(char* list, bool units, size_t size);

@@ -1,7 +1,9 @@
 /* Numeric range lists kept in caller-owned arrays: lowest and highest number, the normal
    forms of integer, mixed and decimal lists, and decimal ranges read and written. */
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include "mdl.h"
 #include "qxDgnFile.h"
@@ -15,6 +17,7 @@
 #include "qxTChar.h"
 
 using TString = std::basic_string<TChar>;
+using Traits = std::char_traits<TChar>;
 
 /* 8-bit lists are worked on in the build's text */
 static TString toT(const char* a)
@@ -121,6 +124,10 @@ static TString normalForm(const TChar* list, int bytes, int base)
     return text;
 }
 
+using BitRun = std::pair<unsigned long long, unsigned long long>;
+
+/* The normal form is made from the members' runs, not from a mask: the span of the numbers
+   may be billions wide. */
 int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
 {
     if (!list)
@@ -129,13 +136,32 @@ int qxStringFixed_listFormatNumericRange(TChar* list, int low, int high)
         qxStringFixed_listFindNumericRangeLowHigh(list, &low, &high);
     if (high < low)
         std::swap(low, high);
-    auto* mask = static_cast<UInt8*>(dlmSystem_mdlCalloc(size_t((high - low + 8) / 8), 1));
-    if (!mask)
-        return QX_SUCCESS;
-    int bytes = (high - low + 8) / 8;
-    qxString_buildBitMaskFromString(mask, list, bytes, low);
-    qxString_buildStringFromBitMask(list, mask, bytes, low);
-    dlmSystem_mdlFree(mask);
+    /* the mask the list would be read into: whole bytes from low */
+    unsigned long long bits = (static_cast<unsigned long long>(static_cast<long long>(high) - low) + 8) / 8 * 8;
+    std::vector<BitRun> runs;
+    qxString_walkBitMaskRuns(list, bits, low, [](unsigned long long first, unsigned long long last, void* user) {
+        static_cast<std::vector<BitRun>*>(user)->push_back({first, last});
+    }, &runs);
+    std::sort(runs.begin(), runs.end());
+    TString text;
+    TChar number[48];
+    for (size_t i = 0; i < runs.size();)
+    {
+        unsigned long long first = runs[i].first, last = runs[i].second;
+        for (++i; i < runs.size() && runs[i].first <= last + 1; ++i)
+            last = std::max(last, runs[i].second);
+        if (!text.empty())
+            text += TEXT(',');
+        qxTChar_sprintf(number, TEXT("%lld"), static_cast<long long>(first) + low);
+        text += number;
+        if (last > first)
+        {
+            qxTChar_sprintf(number, TEXT("-%lld"), static_cast<long long>(last) + low);
+            text += number;
+        }
+    }
+    /* in place, as the mask's text was: the caller's array holds the normal form */
+    Traits::copy(list, text.c_str(), text.size() + 1);
     return QX_SUCCESS;
 }
 
@@ -234,8 +260,8 @@ int qxStringFixed_listReadDoubleRange(const TChar* list, double* low, double* hi
         return 0;
     if (qxTChar_strlen(m) > 255)
         m[255] = 0;
-    /* the first minus sign separates the ends */
-    TChar* minus = qxTChar_strchr(m, TEXT('-'));
+    /* a leading minus belongs to the first number: the ends are separated by the next one */
+    TChar* minus = qxTChar_strchr(m[0] == TEXT('-') ? m + 1 : m, TEXT('-'));
     TString lowText(m, minus && minus != m ? size_t(minus - m) : qxTChar_strlen(m));
     *low = readEnd(lowText.c_str(), units, model);
     *high = minus && minus[1] ? readEnd(minus + 1, units, model) : *low;
@@ -282,10 +308,9 @@ int qxStringFixed_listAddDoubleRange(TChar* list, double low, double high, int d
     return qxStringFixed_listAppendExt(list, TEXT(", "), false, TEXT("%s-%s"), a, b);
 }
 
-int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
+/* the list's normal form, whole */
+static TString doubleRangeNormalForm(const TChar* list, bool units)
 {
-    if (!list)
-        return QX_SUCCESS;
     int decimals = qxDgnFile_getNumDecPlaces() + 2;
     DgnModelRefP active = mdlModelRef_getActive();
     std::vector<DPoint3d> ranges;
@@ -304,7 +329,7 @@ int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
         ranges.push_back({lo, hi, 0});
     }
     if (ranges.empty())
-        return QX_SUCCESS;
+        return TString(list);
     qxMathSort_bubbleSortDPoint3d(ranges.data(), int(ranges.size()), QXMATHSORT_XAscending);
     std::vector<bool> removed(ranges.size(), false);
     for (size_t i = 0; i < ranges.size(); ++i)
@@ -315,19 +340,41 @@ int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
     for (size_t i = 0; i < ranges.size(); ++i)
         if (!removed[i])
             qxStringFixed_listAddDoubleRange(text.data(), ranges[i].x, ranges[i].y, decimals, units);
+    text.resize(qxTChar_strlen(text.c_str()));
+    return text;
+}
+
+int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
+{
+    if (!list)
+        return QX_SUCCESS;
+    TString text = doubleRangeNormalForm(list, units);
     qxString_copyN(list, text.c_str(), 511);
     return QX_SUCCESS;
 }
 
-int qxStringFixed_listFormatDoubleRangeA(char* list, bool units)
+int qxStringFixed_listFormatDoubleRangeA(char* list, bool units, size_t size)
 {
-    if (!list)
+    if (!list || size == 0)
         return QX_SUCCESS;
     TString t = toT(list);
     if (t.empty() && *list)
         return QX_ERROR;
-    t.resize(512, 0);
-    int status = qxStringFixed_listFormatDoubleRange(t.data(), units);
-    fromT(list, t.c_str(), 512);
-    return status;
+    TString text = doubleRangeNormalForm(t.c_str(), units);
+    /* whole entries only, within the destination and the 511 characters of the wide form */
+    size_t limit = std::min<size_t>(size, 512) - 1;
+    std::string bytes(4 * text.size() + 1, '\0');
+    for (;;)
+    {
+        if (text.size() <= limit)
+        {
+            fromT(bytes.data(), text.c_str(), bytes.size());
+            if (std::strlen(bytes.c_str()) <= limit)
+                break;
+        }
+        size_t cut = text.rfind(TEXT(", "), std::min(text.size(), limit + 1));
+        text.resize(cut == TString::npos ? 0 : cut);
+    }
+    std::memcpy(list, bytes.c_str(), std::strlen(bytes.c_str()) + 1);
+    return QX_SUCCESS;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -5,6 +6,7 @@
 #include <memory>
 #include <pcre2posix.h>
 #include <string>
+#include <unordered_set>
 #include "ovRegex.h"
 #include "qxString.h"
 #include "qxStringDynamic.h"
@@ -190,7 +192,46 @@ template <class C> int matchRegex(bool* matched, const C* pattern, const C* text
 
 /* ---- levels 0 to 3 ---- */
 
+/* One match of a pattern against a text. A '*' or '|' tries the rest of the pattern at many
+   places of the text; once such tries nest, the same rest is reached again through other
+   choices, so the places where it failed are remembered (else the work grows exponentially
+   with the number of wildcards). */
+template <class C> struct Memo
+{
+    const C*                   pattern;
+    const C*                   text;
+    size_t                     patternLength;
+    size_t                     textLength;
+    int                        depth = 0;   /* tries entered */
+    std::unordered_set<size_t> failed;
+
+    Memo(const C* p, const C* t)
+        : pattern(p), text(t), patternLength(Traits<C>::length(p)), textLength(Traits<C>::length(t)) {}
+};
+
 template <class C> bool matchFull(const C* pattern, const C* text, int level, bool cs);
+template <class C> bool matchAt(Memo<C>& memo, const C* p, const C* t, int level, bool cs);
+
+/* One try of the rest of the pattern at a place of the text. */
+template <class C> bool attempt(Memo<C>& memo, const C* p, const C* t, int level, bool cs)
+{
+    if (memo.depth == 0)
+    {
+        ++memo.depth;   /* the first tries are all different places: nothing to remember */
+        bool matched = matchAt(memo, p, t, level, cs);
+        --memo.depth;
+        return matched;
+    }
+    size_t key = static_cast<size_t>(p - memo.pattern) * (memo.textLength + 1) + static_cast<size_t>(t - memo.text);
+    if (memo.failed.count(key))
+        return false;
+    ++memo.depth;
+    bool matched = matchAt(memo, p, t, level, cs);
+    --memo.depth;
+    if (!matched)
+        memo.failed.insert(key);
+    return matched;
+}
 
 /* Characters an alternative without * and | stands for. */
 template <class C> size_t fixedLength(const C* alt)
@@ -243,7 +284,7 @@ template <class C> bool matchPiece(const C* pattern, const C* text, size_t n, in
     return matchFull(pattern, piece, level, cs);
 }
 
-template <class C> bool walk(const C* p, const C* t, int level, bool cs)
+template <class C> bool walk(Memo<C>& memo, const C* p, const C* t, int level, bool cs)
 {
     bool restMayFollow = false;
     while (*p)
@@ -292,7 +333,7 @@ template <class C> bool walk(const C* p, const C* t, int level, bool cs)
                 if (!matchFull(starred.c_str(), t, level, cs))
                     return false;
             }
-            if (matchFull(p + 1, t, level, cs))
+            if (attempt(memo, p + 1, t, level, cs))
                 return true;
             if (!*t)
                 return false;
@@ -308,7 +349,7 @@ template <class C> bool walk(const C* p, const C* t, int level, bool cs)
                 continue;
             for (const C* s = t;; ++s)
             {
-                if (matchFull(p, s, level, cs))
+                if (attempt(memo, p, s, level, cs))
                     return true;
                 if (!*s)
                     break;
@@ -444,13 +485,22 @@ template <class C> bool equalWhole(const C* a, const C* b, bool cs)
 [[maybe_unused]] bool equalNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
 bool equalNoCase(const char* a, const char* b) { return qxStringMatch_cmpNoCaseA(a, b) == 0; }
 
-/* The matcher on levels up to 3 and beyond 5, shortcut included; recursion re-enters here. */
+/* The matcher on levels up to 3 and beyond 5 from a place of the memo's pattern and text,
+   shortcut included. */
+template <class C> bool matchAt(Memo<C>& memo, const C* p, const C* t, int level, bool cs)
+{
+    size_t left = memo.textLength - static_cast<size_t>(t - memo.text);
+    if (level <= 3 && memo.patternLength - static_cast<size_t>(p - memo.pattern) == left && !isRegEx(p, level) &&
+        (cs ? Traits<C>::compare(p, t, left) == 0 : equalNoCase(p, t)))
+        return true;
+    return walk(memo, p, t, level, cs);
+}
+
+/* A match of its own: a new pattern or text. */
 template <class C> bool matchFull(const C* pattern, const C* text, int level, bool cs)
 {
-    if (level <= 3 && Traits<C>::length(pattern) == Traits<C>::length(text) && !isRegEx(pattern, level) &&
-        (cs ? Traits<C>::compare(pattern, text, Traits<C>::length(text)) == 0 : equalNoCase(pattern, text)))
-        return true;
-    return walk(pattern, text, level, cs);
+    Memo<C> memo(pattern, text);
+    return matchAt(memo, pattern, text, level, cs);
 }
 
 template <class C> int withWildcards(bool* matched, const C* pattern, const C* text, int level, bool cs)
@@ -626,7 +676,9 @@ int qxStringMatch_expandFirstWildcard(TChar* out, const TChar* pattern, const TC
     size_t prefixLength = static_cast<size_t>(wild - pattern) + 1;   /* up to and including the wildcard */
     const TChar* next = qxStringMatch_findFirstWildCard(wild + 1, level);
     size_t pieceLength = next ? static_cast<size_t>(next - wild - 1) : Traits<TChar>::length(wild + 1);
-    const TChar* at = found + prefixLength - 1;   /* where the wildcard sits in the text */
+    /* where the wildcard sits in the text: one text character a pattern character holds only
+       at level 1, the one level that expands anything; elsewhere at most the text's end */
+    const TChar* at = found + std::min(prefixLength - 1, Traits<TChar>::length(found));
     size_t count = 0;
     if (level == QXSTRING_WILDCARD_Simple)
     {
@@ -669,8 +721,10 @@ int qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TCha
         qxString_copyN(out, replacement, kOut - 1);
         return QX_SUCCESS;
     }
-    if (level < 1 || level > 3)
+    if (level != QXSTRING_WILDCARD_Simple)
     {
+        /* sets, alternatives and expressions give their wildcards no place of their own in
+           the text: the text is kept */
         qxString_copyN(out, text, kOut - 1);
         return QX_SUCCESS;
     }

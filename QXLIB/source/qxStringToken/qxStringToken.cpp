@@ -342,11 +342,10 @@ int qxStringToken_formatCSV(TChar* out, const TChar* text, const TChar* separato
     std::basic_string<TChar> body = doubled(text, q);   /* built apart: out may be text */
     size_t limit = count > 0 ? static_cast<size_t>(count) : 0;
     std::basic_string<TChar> field;
-    if (quoted)
-    {
-        size_t room = limit >= 2 ? limit - 2 : 0;
-        field = q + body.substr(0, count > 0 ? room : body.size()) + q;
-    }
+    if (quoted && count > 0 && limit < 2)
+        field.clear();   /* no room for the two quotes */
+    else if (quoted)
+        field = q + body.substr(0, count > 0 ? limit - 2 : body.size()) + q;
     else
         field = body.substr(0, count > 0 ? limit : body.size());
     Traits<TChar>::copy(out, field.c_str(), field.size() + 1);
@@ -385,8 +384,8 @@ int qxStringToken_formatForXLS(TChar* out, const TChar* text, const TChar* quote
             for (auto& c : body)
                 if (c == q)
                     c = q == TEXT('\'') ? TEXT('"') : TEXT('\'');
-        size_t room = count > 0 ? (limit >= 2 ? limit - 2 : 0) : body.size();
-        field = q + body.substr(0, room) + q;
+        if (limit >= 2)
+            field = q + body.substr(0, count > 0 ? limit - 2 : body.size()) + q;   /* else no room for the quotes */
     }
     Traits<TChar>::copy(out, field.c_str(), field.size() + 1);
     return QX_SUCCESS;

@@ -105,13 +105,13 @@ static void widenRange(char (&range)[256], const char* value, const char* otherR
     appendMember(list, value);
     if (otherRange)
         appendMember(list, otherRange);
-    /* the formatters write up to 512 characters whatever they were given */
+    /* room for the list before it is tidied */
     char work[1024] = {0};
     std::memcpy(work, list.data(), std::min(list.size(), sizeof work - 1));
     if (form == RANGE_INTEGERS)
         qxStringFixed_listFormatAlphaNumericRangeA(work, 0, high, true, false, int(sizeof work));
     else if (form == RANGE_DECIMALS)
-        qxStringFixed_listFormatDoubleRangeA(work, false);
+        qxStringFixed_listFormatDoubleRangeA(work, false, sizeof work);
     list.assign(work);
     cutList(list, MERGE_RANGE_CHARS);
     std::memset(range, 0, sizeof range);

@@ -152,13 +152,10 @@ int comSymbWrite_formatDataFields(QXLIB_LINKEDLISTNODE* list, wchar_t** out)
     return QX_ERROR;
 }
 
-int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n, int maxLength)
+/* Calls visit with each non-empty CSV item of the list (63 characters at most) until it
+   returns false. */
+template <class Visit> static void forEachItem(const std::wstring& list, Visit visit)
 {
-    if (!out || !valueList)
-        return QX_ERROR;
-    std::wstring list = valueList;
-    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"')
-        list = list.substr(1, list.size() - 2);
     wchar_t item[64];
     for (size_t at = 0; at < list.size();)
     {
@@ -166,23 +163,40 @@ int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n
         if (used <= 0)
             break;
         at += size_t(used);
-        if (!item[0])
-            continue;
+        if (item[0] && !visit(item))
+            return;
+    }
+}
+
+int comSymbWrite_getDataFieldValue(wchar_t* out, const wchar_t* valueList, int n, int maxLength)
+{
+    if (!out || !valueList)
+        return QX_ERROR;
+    std::wstring list = valueList;
+    /* a list stored in quotes loses them; a single quoted item ("1=A,B", its value holding a
+       comma) does not read as a list once they are gone, and keeps them */
+    if (list.size() >= 2 && list.front() == L'"' && list.back() == L'"')
+    {
+        std::wstring inner = list.substr(1, list.size() - 2);
+        bool items = true;
+        forEachItem(inner, [&](const wchar_t* item) { return items = std::wcschr(item, L'=') != nullptr; });
+        if (items)
+            list = inner;
+    }
+    int status = QX_ERROR;
+    forEachItem(list, [&](const wchar_t* item) {
         const wchar_t* eq = std::wcschr(item, L'=');
-        if (!eq)
-            return QX_ERROR;
-        long number = std::wcstol(item, nullptr, 10);
-        if (number > n)
-            return QX_ERROR;
+        long number = eq ? std::wcstol(item, nullptr, 10) : n + 1L;   /* an item without "=" ends the search */
         if (number == n)
         {
             size_t len = std::min(std::wcslen(eq + 1), size_t(maxLength > 0 ? maxLength : 0));
             std::wmemcpy(out, eq + 1, len);
             out[len] = 0;
-            return QX_SUCCESS;
+            status = QX_SUCCESS;
         }
-    }
-    return QX_ERROR;
+        return number < n;
+    });
+    return status;
 }
 
 /* ---- carrying values over to a replacement cell, and dropping them ---- */
