@@ -228,6 +228,26 @@ TEST_F(SimpleCount, AttributesCountOneMatchOrMismatchEach)
              t.elm.dTextHeight = 3;
          },
          2, 0},
+        {"text height at a listed drawing scale, multi-scale on",
+         [](SimpleCount& t) {
+             t.text();
+             gSettings.dialog.tools.drawingScale.MultiScale = 1;
+             std::strcpy(gSettings.dialog.tools.drawingScale.MultiScales, "2");
+             t.checks.iTextHeight = 1;
+             t.required.dTextHeight = 1.5;
+             t.elm.dTextHeight = 3;
+         },
+         2, 0},
+        {"text height at a listed drawing scale, multi-scale off: the list is not used",
+         [](SimpleCount& t) {
+             t.text();
+             gSettings.dialog.tools.drawingScale.MultiScale = 0;
+             std::strcpy(gSettings.dialog.tools.drawingScale.MultiScales, "2");
+             t.checks.iTextHeight = 1;
+             t.required.dTextHeight = 1.5;
+             t.elm.dTextHeight = 3;
+         },
+         1, 1},
         {"matching string",
          [](SimpleCount& t) {
              t.text();
