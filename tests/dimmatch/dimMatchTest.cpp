@@ -110,7 +110,7 @@ TEST_F(Matching, WithoutExtensionLinesTheirAttributesAreNotCompared)
 {
     checks.iDimExtensionLines = checks.iDimExtColour = checks.iDimExtWeight = checks.iDimExtStyle = 1;
     checks.iDimExtOffset = checks.iDimExtExtension = checks.iDimMinLeader = 1;
-    elm.dDimTextHeight = 1;
+    elm.dDimTextHeight = elm.dDimTextWidth = 1;
     required.iDimExtensionColour = 3;
     required.iDimExtensionWeight = 4;
     std::strcpy(required.cDimExtensionStyleA, "2");

@@ -4,6 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include "comSymbMatchDim.h"
+#include "qxDgnFile.h"
+#include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "flatList.h"
 #include "mainSettings.h"
@@ -344,6 +347,83 @@ TEST_F(SimpleCount, AttributesCountOneMatchOrMismatchEach)
         EXPECT_EQ(row.matches, s.iMatches);
         EXPECT_EQ(row.mismatches, s.iMismatches);
         EXPECT_EQ(0, s.iScore);
+    }
+}
+
+// The count and the match share the dimension length rules: what a length is measured in
+// and whether it needs extension lines. Text height 10 and width 0.1, tolerance 0.1.
+TEST_F(SimpleCount, DimensionLengthsCountAsTheMatchComparesThem)
+{
+    enum { SKIPPED, MATCH, MISMATCH };
+    struct Case
+    {
+        const char* what;
+        bool        extensionLines;
+        void (*set)(Dialog& f, Record& e);
+        int         outcome;
+    };
+    const Case cases[] = {
+        {"minimum leader in text widths: 0.1 against 0.15", true,
+         [](Dialog& f, Record& e) {
+             f.checks.iDimMinLeader = 1;
+             f.required.dDimTerminatorMinLeader = 1.0;
+             e.dDimTerminatorMinLeader = 1.5;
+         },
+         MATCH},
+        {"minimum leader in text widths: 0.1 against 0.3", true,
+         [](Dialog& f, Record& e) {
+             f.checks.iDimMinLeader = 1;
+             f.required.dDimTerminatorMinLeader = 1.0;
+             e.dDimTerminatorMinLeader = 3.0;
+         },
+         MISMATCH},
+        {"minimum leader without extension lines", false,
+         [](Dialog& f, Record& e) {
+             f.checks.iDimMinLeader = 1;
+             f.required.dDimTerminatorMinLeader = 1.0;
+             e.dDimTerminatorMinLeader = 3.0;
+         },
+         SKIPPED},
+        {"extension colour without extension lines", false,
+         [](Dialog& f, Record& e) {
+             f.checks.iDimExtColour = 1;
+             f.required.iDimExtensionColour = 3;
+             e.iDimExtensionColour = 4;
+         },
+         SKIPPED},
+        {"terminator width in text heights, extension lines or not", false,
+         [](Dialog& f, Record& e) {
+             f.checks.iDimTermWidth = 1;
+             f.required.dDimTerminatorWidth = 0.1;
+             e.dDimTerminatorWidth = 0.2;
+         },
+         MISMATCH},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        linear();
+        feature->iType = QXFEATURE_TYPE_Dimension;
+        elm.iElementType = DIMENSION_ELM;
+        checks.iElmTypes[LINE_ELM] = 0;
+        checks.iElmTypes[DIMENSION_ELM] = 1;
+        elm.dDimTextHeight = 10;
+        elm.dDimTextWidth = 0.1;
+        required.bDimExtensionLines = elm.bDimExtensionLines = c.extensionLines;
+        gSettings.config.dMaxErrorUors = 0.1 * qxDgnFile_getUorsByModel(model);
+        gSettings.config.dMinMuErrorScale = 0;
+        c.set(*feature, elm);
+
+        QXLIB_MATCHSCORE matched{};
+        const bool result = comSymbMatch_dim(feature.get(), element.get(), 1.0, comSymb_getGlobalErrorUors(),
+                                             tools_getErrorScale(model), nullptr, nullptr, false, nullptr, false,
+                                             &matched, model, 0, 0, L"", L"");
+        const QXLIB_MATCHSCORE counted = count();
+        EXPECT_EQ(c.outcome != MISMATCH, result);
+        EXPECT_EQ(c.outcome == MATCH, matched.iMatches);
+        EXPECT_EQ(c.outcome == MISMATCH, matched.iMismatches);
+        EXPECT_EQ(1 + (c.outcome == MATCH), counted.iMatches);   // the element type counts too
+        EXPECT_EQ(c.outcome == MISMATCH, counted.iMismatches);
     }
 }
 
