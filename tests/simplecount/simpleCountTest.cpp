@@ -355,49 +355,27 @@ TEST_F(SimpleCount, AttributesCountOneMatchOrMismatchEach)
 TEST_F(SimpleCount, DimensionLengthsCountAsTheMatchComparesThem)
 {
     enum { SKIPPED, MATCH, MISMATCH };
+    using Checks = QXLIB_SYMBOLOGYCHECKS;
     struct Case
     {
-        const char* what;
-        bool        extensionLines;
-        void (*set)(Dialog& f, Record& e);
-        int         outcome;
+        const char*     what;
+        bool            extensionLines;
+        Int32 Checks::* check;
+        double Record::*value;
+        double          required, element;
+        int             outcome;
     };
     const Case cases[] = {
-        {"minimum leader in text widths: 0.1 against 0.15", true,
-         [](Dialog& f, Record& e) {
-             f.checks.iDimMinLeader = 1;
-             f.required.dDimTerminatorMinLeader = 1.0;
-             e.dDimTerminatorMinLeader = 1.5;
-         },
-         MATCH},
-        {"minimum leader in text widths: 0.1 against 0.3", true,
-         [](Dialog& f, Record& e) {
-             f.checks.iDimMinLeader = 1;
-             f.required.dDimTerminatorMinLeader = 1.0;
-             e.dDimTerminatorMinLeader = 3.0;
-         },
-         MISMATCH},
-        {"minimum leader without extension lines", false,
-         [](Dialog& f, Record& e) {
-             f.checks.iDimMinLeader = 1;
-             f.required.dDimTerminatorMinLeader = 1.0;
-             e.dDimTerminatorMinLeader = 3.0;
-         },
-         SKIPPED},
-        {"extension colour without extension lines", false,
-         [](Dialog& f, Record& e) {
-             f.checks.iDimExtColour = 1;
-             f.required.iDimExtensionColour = 3;
-             e.iDimExtensionColour = 4;
-         },
-         SKIPPED},
-        {"terminator width in text heights, extension lines or not", false,
-         [](Dialog& f, Record& e) {
-             f.checks.iDimTermWidth = 1;
-             f.required.dDimTerminatorWidth = 0.1;
-             e.dDimTerminatorWidth = 0.2;
-         },
-         MISMATCH},
+        {"minimum leader in text widths: 0.1 against 0.15", true, &Checks::iDimMinLeader,
+         &Record::dDimTerminatorMinLeader, 1.0, 1.5, MATCH},
+        {"minimum leader in text widths: 0.1 against 0.3", true, &Checks::iDimMinLeader,
+         &Record::dDimTerminatorMinLeader, 1.0, 3.0, MISMATCH},
+        {"minimum leader without extension lines", false, &Checks::iDimMinLeader, &Record::dDimTerminatorMinLeader, 1.0,
+         3.0, SKIPPED},
+        {"extension offset without extension lines", false, &Checks::iDimExtOffset, &Record::dDimExtensionOffset, 0.1,
+         0.2, SKIPPED},
+        {"terminator width in text heights, extension lines or not", false, &Checks::iDimTermWidth,
+         &Record::dDimTerminatorWidth, 0.1, 0.2, MISMATCH},
     };
     for (const Case& c : cases)
     {
@@ -412,17 +390,24 @@ TEST_F(SimpleCount, DimensionLengthsCountAsTheMatchComparesThem)
         required.bDimExtensionLines = elm.bDimExtensionLines = c.extensionLines;
         gSettings.config.dMaxErrorUors = 0.1 * qxDgnFile_getUorsByModel(model);
         gSettings.config.dMinMuErrorScale = 0;
-        c.set(*feature, elm);
+        checks.*c.check = 1;
+        required.*c.value = c.required;
+        elm.*c.value = c.element;
+        // an extension colour that differs is not looked at either
+        checks.iDimExtColour = 1;
+        required.iDimExtensionColour = 3;
+        elm.iDimExtensionColour = c.extensionLines ? 3 : 4;
 
         QXLIB_MATCHSCORE matched{};
         const bool result = comSymbMatch_dim(feature.get(), element.get(), 1.0, comSymb_getGlobalErrorUors(),
                                              tools_getErrorScale(model), nullptr, nullptr, false, nullptr, false,
                                              &matched, model, 0, 0, L"", L"");
         const QXLIB_MATCHSCORE counted = count();
+        const int colour = c.extensionLines;   // an equal colour counts one match where it is looked at
         EXPECT_EQ(c.outcome != MISMATCH, result);
-        EXPECT_EQ(c.outcome == MATCH, matched.iMatches);
+        EXPECT_EQ(colour + (c.outcome == MATCH), matched.iMatches);
         EXPECT_EQ(c.outcome == MISMATCH, matched.iMismatches);
-        EXPECT_EQ(1 + (c.outcome == MATCH), counted.iMatches);   // the element type counts too
+        EXPECT_EQ(1 + colour + (c.outcome == MATCH), counted.iMatches);   // the element type counts too
         EXPECT_EQ(c.outcome == MISMATCH, counted.iMismatches);
     }
 }
