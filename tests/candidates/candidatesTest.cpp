@@ -227,6 +227,7 @@ protected:
     std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> savedRecord =
         std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(gSettings.dialog.conform.elementSymbology);
     DICTIONARY_SETTINGS_CONFIG savedConfig = gSettings.config;
+    DICTIONARY_SETTINGS_DRAWINGSCALE savedScale = gSettings.dialog.tools.drawingScale;
 
     void SetUp() override
     {
@@ -248,6 +249,7 @@ protected:
     {
         gSettings.dialog.conform.elementSymbology = *savedRecord;
         gSettings.config = savedConfig;
+        gSettings.dialog.tools.drawingScale = savedScale;
         MatchDrawing::TearDown();
     }
     QXLIB_MATCHSCORE score(UInt32 flags = 0)
@@ -331,6 +333,29 @@ TEST_F(AdvancedScore, RangesCountOnlyWhileAllowed)
     gSettings.dialog.conform.scanType.iAllowRanges = saved;
     EXPECT_EQ(2, s.iMatches);
     EXPECT_EQ(199, s.iScore);   // a near match through the range scores 99
+}
+
+TEST_F(AdvancedScore, ListedDrawingScalesCountOnlyWhileMultiScaleIsOn)
+{
+    // as the writer compares: a list left behind with the switch off is not used
+    checks.iLevel = checks.iColour = 0;
+    feature->iType = QXFEATURE_TYPE_Text;
+    checks.iElmTypes[LINE_ELM] = 0;
+    checks.iElmTypes[TEXT_ELM] = 1;
+    elm.iElementType = TEXT_ELM;
+    checks.iTextHeight = 1;
+    required.dTextHeight = 1.5;
+    elm.dTextHeight = 3;   // 1.5 at the listed scale 2
+    gSettings.dialog.tools.drawingScale.UseScale = false;
+    std::strcpy(gSettings.dialog.tools.drawingScale.MultiScales, "2");
+    const struct { Int32 multiScale; int matches, mismatches; } cases[] = {{1, 1, 0}, {0, 0, 1}};
+    for (const auto& c : cases)
+    {
+        gSettings.dialog.tools.drawingScale.MultiScale = c.multiScale;
+        const QXLIB_MATCHSCORE s = score();
+        EXPECT_EQ(c.matches, s.iMatches) << c.multiScale;
+        EXPECT_EQ(c.mismatches, s.iMismatches) << c.multiScale;
+    }
 }
 
 }

@@ -110,7 +110,7 @@ TEST_F(Matching, WithoutExtensionLinesTheirAttributesAreNotCompared)
 {
     checks.iDimExtensionLines = checks.iDimExtColour = checks.iDimExtWeight = checks.iDimExtStyle = 1;
     checks.iDimExtOffset = checks.iDimExtExtension = checks.iDimMinLeader = 1;
-    elm.dDimTextHeight = 1;
+    elm.dDimTextHeight = elm.dDimTextWidth = 1;
     required.iDimExtensionColour = 3;
     required.iDimExtensionWeight = 4;
     std::strcpy(required.cDimExtensionStyleA, "2");
@@ -430,6 +430,8 @@ TEST_F(Matching, HatchComparesWhatThePatternCarries)
         {2, 0xE, 30, 30, 60, 70, 2, 3, false, 2, L"Column spacing (3.000)"},
         // plain hatch: neither second value
         {0, 0xE, 30, 30, 60, 70, 2, 3, true, 1, L""},
+        // area pattern: a differing second angle is not compared
+        {QXSYMB_HATCH_AREAPATTERN, 0xA, 30, 30, 60, 70, 0, 0, true, 1, L""},
     };
     for (const C& c : cases)
     {

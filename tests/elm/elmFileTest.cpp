@@ -110,6 +110,43 @@ TEST_F(ElmFile, DropComplexAddsEveryPartAndDeletesTheWholeUndoably)
     EXPECT_EQ(QX_ERROR, qxElm_dropComplex(nullptr, cellPos));
 }
 
+TEST_F(ElmFile, DroppedHeadersKeepNoComponents)
+{
+    // a cell [line, empty text node, line]: every part is dropped, and neither the dropped
+    // headers nor a line written after them take later elements as components
+    auto node = std::make_unique<MSElement>();
+    DPoint3d origin{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlTextNode_create(node.get(), nullptr, &origin, nullptr, 0, 1.0));
+    auto a = lineAt(1), b = lineAt(2);
+    Chain built(cellOf({a.get()}));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(built.d, node.get()));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(built.d, b.get()));
+    UInt32 pos = mdlElmdscr_add(built.d);
+    ASSERT_NE(0u, pos);
+
+    Chain cell(read(pos));
+    UInt32 firstNew = eof();
+    EXPECT_EQ(0, qxElm_dropComplex(cell.d, pos));
+    auto line = lineAt(5);
+    ASSERT_NE(0u, mdlElement_add(line.get()));
+    ASSERT_EQ(firstNew + 5, eof());
+
+    auto el = std::make_unique<MSElement>();
+    std::vector<int> types;
+    for (UInt32 p = firstNew; p < eof(); ++p)
+    {
+        ASSERT_EQ(SUCCESS, mdlElement_read(el.get(), model3d, p));
+        types.push_back(mdlElement_getType(el.get()));
+        EXPECT_FALSE(el->ehdr.flags & (ELMHDR_COMPLEX | ELMHDR_COMPLEX_HEADER)) << p;
+        Chain alone(read(p));
+        ASSERT_NE(nullptr, alone.d) << p;
+        EXPECT_EQ(mdlElement_getID(el.get()), mdlElement_getID(&alone.d->el)) << p;
+        EXPECT_EQ(nullptr, alone.d->h.firstElem) << p;
+        EXPECT_EQ(refAt(p), qxElmRef_getTopParent(refAt(p))) << p;
+    }
+    EXPECT_EQ((std::vector<int>{CELL_HEADER_ELM, LINE_ELM, TEXT_NODE_ELM, LINE_ELM, LINE_ELM}), types);
+}
+
 TEST_F(ElmFile, ComponentIdMap)
 {
     Chain cell(read(cellPos));

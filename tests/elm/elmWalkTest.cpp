@@ -104,6 +104,41 @@ TEST_F(ElmWalk, ArgumentListWalkPassesHeadersOnlyWhenAsked)
     }
 }
 
+TEST_F(ElmWalk, EmptyNestedHeaderEndsOnlyItsOwnBranch)
+{
+    // a cell 10 over [line 11, empty header 50, line 13], for an empty text node and an empty cell
+    auto node = std::make_unique<MSElement>();
+    DPoint3d origin{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlTextNode_create(node.get(), nullptr, &origin, nullptr, 0, 1.0));
+    mdlElement_setID(node.get(), 50);
+    struct Case { const char* nested; MSElementDescr* (*make)(const MSElement* node); };
+    const Case cases[] = {
+        {"text node", [](const MSElement* n) { return single(n); }},
+        {"cell", [](const MSElement*) { return cellOf({}, 50); }},
+    };
+    for (const Case& c : cases)
+    {
+        auto a = lineAt(1, LEVEL_DEFAULT_LEVEL_ID, 11), b = lineAt(3, LEVEL_DEFAULT_LEVEL_ID, 13);
+        Chain cell(cellOf({a.get()}, 10));
+        MSElementDescr* empty = c.make(node.get());
+        ASSERT_TRUE(empty && empty->h.isHeader) << c.nested;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_appendDscr(cell.d, empty));
+        ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell.d, b.get()));
+
+        Visit v;
+        EXPECT_EQ(0, qxElm_modifyElementDescr(&cell.d, model3d, 0, record, &v)) << c.nested;
+        EXPECT_EQ((std::vector<ElementId>{10, 11, 50, 13}), v.seen) << c.nested;
+        for (int visitHeaders : {0, 1})
+        {
+            Visit va;
+            MSElementDescr* top = nullptr;
+            EXPECT_EQ(0, qxElm_modifyElementDescrV(&cell.d, model3d, visitHeaders, recordVA, &va, &top)) << c.nested;
+            const std::vector<ElementId> all{10, 11, 50, 13}, components{11, 13};
+            EXPECT_EQ(visitHeaders ? all : components, va.seen) << c.nested << " visitHeaders " << visitHeaders;
+        }
+    }
+}
+
 TEST_F(ElmWalk, FindingInADescriptor)
 {
     // the trailing line takes the id of the cell's second line: the component comes first

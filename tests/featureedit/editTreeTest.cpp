@@ -3,6 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "featureEdit.h"
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -197,6 +198,42 @@ TEST_F(EditTree, CancellingANonEmptyGroupDeleteKeepsTheSubtreeAndTheToggleStopsA
     EXPECT_EQ(32768, feature_deleteById(forest.head, 99));
     EXPECT_EQ(0, feature_deleteById(forest.head, at("e")->iId));
     EXPECT_EQ("T(f),U(u)", shape());
+}
+
+TEST_F(EditTree, EveryGroupQuestionIsAnsweredBeforeAnythingIsDeleted)
+{
+    // G(a,b,c,d,S(x),z): a refused subgroup leaves the whole tree as it was
+    const struct
+    {
+        const char*       what;
+        std::vector<int>  answers;
+        bool              tick;   // "Do not show me again." on the first answer
+        int               status;
+        size_t            boxes;
+        const char*       shape;
+    } cases[] = {
+        {"group refused", {ACTIONBUTTON_CANCEL}, false, 32768, 1, "T(G(a,b,c,d,S(x),z),e,f),U(u)"},
+        {"subgroup refused", {ACTIONBUTTON_OK, ACTIONBUTTON_CANCEL}, false, 32768, 2, "T(G(a,b,c,d,S(x),z),e,f),U(u)"},
+        {"both accepted", {ACTIONBUTTON_OK, ACTIONBUTTON_OK}, false, 0, 2, "T(e,f),U(u)"},
+        {"toggle ticked: the subgroup goes unasked", {}, true, 0, 1, "T(e,f),U(u)"},
+    };
+    for (const auto& c : cases)
+    {
+        rebuild();
+        Feature* sub = Forest::group(at("G"), "S");
+        Forest::add(sub, "x");
+        Forest::add(at("G"), "z");
+        feature_promptMultiDeleteFlag(1, true);
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        if (c.tick)
+            hostTesting::pushToggleAnswer(true);
+        for (int answer : c.answers)
+            hostTesting::pushAnswer(answer);
+        EXPECT_EQ(c.status, featureFunc_delete(at("G"))) << c.what;
+        EXPECT_EQ(c.boxes, hostTesting::messageBoxes().size()) << c.what;
+        EXPECT_EQ(c.shape, shape()) << c.what;
+    }
 }
 
 TEST_F(EditTree, DeleteAndClearByFlagRemovesEveryTemporaryRecordChildrenFirst)

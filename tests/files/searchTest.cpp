@@ -301,6 +301,9 @@ TEST_F(Search, ExistenceAndFolders)
         {"$(QMTEST_ROOT)x.txt", true, false},
         {"Q:/a/none.txt", false, false},
         {"", false, false},
+        {"Q:/", false, true},      // drive roots: the finder lists what is in them, never them
+        {"Q:\\", false, true},
+        {"C:\\", false, true},
     };
     for (const Case& c : cases)
     {
@@ -319,6 +322,7 @@ TEST_F(Search, ExistenceAndFolders)
     EXPECT_FALSE(std::filesystem::exists(dir / "new"));
     EXPECT_EQ(0, qxFile_ensurePathExists(T("Q:\\new\\deep\\").c_str(), true));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deep"));
+    EXPECT_EQ(0, qxFile_ensurePathExists(T("Q:/").c_str(), false));
 
     EXPECT_EQ(4, qxFile_countSubDirs(T("Q:/").c_str()));   // a, b, new, proj
     EXPECT_EQ(1, qxFile_countSubDirs(T("Q:/proj").c_str()));

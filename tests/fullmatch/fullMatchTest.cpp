@@ -650,6 +650,7 @@ TEST_F(FullMatch, TagValueRules)
         {"2`1.5`2", "2`1.50000`1", true, L"", -9},
         {"0`x`1", "0`x`0", false, L"Tag display (SET.TAG : On)", 2},
         {"0`x`0", "0`x`1", false, L"Tag display (SET.TAG : Off)", 2},
+        {"0`x`", "0`x`1", true, L"", -9},   // an empty display part asks nothing: no element could meet it
         {"0`\"a`b\"`2", "0`\"a`b\"`1", true, L"", -9},
     };
     for (const C& c : cases)

@@ -197,14 +197,20 @@ TEST_F(InputQueue, OneKeystrokeBlockPerCharacter)
 
 TEST(Linkage, HeaderCoversTheDataInWholeWords)
 {
-    struct Case { int bytes; int words; };
-    for (Case c : {Case{7, 6}, Case{8, 6}, Case{12, 8}, Case{0, 2}})
+    // a length the header cannot state is refused (its words are then not looked at)
+    struct Case { int bytes; int status; int words; };
+    for (Case c : {Case{7, 0, 6}, Case{8, 0, 6}, Case{12, 0, 8}, Case{0, 0, 2},
+                   Case{2 * LINKAGE_MAX_WORDS - 4, 0, LINKAGE_MAX_WORDS},
+                   Case{2 * LINKAGE_MAX_WORDS - 3, MDLERR_BADARG, 0}, Case{-3, MDLERR_BADARG, 0}})
     {
         LinkageHeader h{0xFFFF, 0};
-        EXPECT_EQ(0, qxLinkage_setHeader(&h, 31575, c.bytes));
+        EXPECT_EQ(c.status, qxLinkage_setHeader(&h, 31575, c.bytes)) << c.bytes;
         EXPECT_EQ(0x1000, h.wtf & 0xF000) << c.bytes;
         EXPECT_EQ(31575, h.primaryID);
-        EXPECT_EQ(c.words, mdlLinkage_getWords(&h)) << c.bytes;
+        if (c.status == 0)
+        {
+            EXPECT_EQ(c.words, mdlLinkage_getWords(&h)) << c.bytes;
+        }
     }
     LinkageHeader h{};
     qxLinkage_setHeader(&h, 22, 7);

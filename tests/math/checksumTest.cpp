@@ -133,6 +133,10 @@ TEST(Sha1, WithoutChainOnlyTheLastBlockCounts)
     // L mod 64 of 56 or more: the last block is zeros and the length
     EXPECT_EQ(digest(pattern(56, 1)), digest(pattern(56, 99)));
     EXPECT_EQ(digest(pattern(60, 1)), digest(pattern(60, 99)));
+    // ... and so is it for a non-zero multiple of 64, one digest per length
+    EXPECT_EQ(digest(pattern(64, 1)), digest(pattern(64, 99)));
+    EXPECT_EQ(digest(pattern(128, 1)), digest(pattern(128, 99)));
+    EXPECT_NE(digest(pattern(64, 1)), digest(pattern(128, 1)));
     EXPECT_EQ((std::vector<UInt32>{0x759AEA81, 0xCDBA669F, 0x8DC7F9B1, 0x06B915F5, 0x27883E70}), digest(pattern(60, 3)));
     // 100 bytes: the first 64 do not count, the last 36 do
     std::vector<UInt8> a = pattern(100), b = a, c = a;

@@ -1,5 +1,7 @@
 // The database layer: attaching by data-source name and through File DSNs found along a
 // search path, the Access checks of a File DSN, descriptions and connect-string parameters.
+#include <cstdio>
+#include <cwctype>
 #include <fstream>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -88,6 +90,17 @@ protected:
                "\nDATABASE=" + get("QM_PG_DATABASE") + "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
     }
 
+    /* A data-source name of this test alone: the drivers keep what they read for a name
+       for good, so a name used again would be answered from another test's settings. */
+    static std::wstring dataSource(const wchar_t* stem) { return uniqueName(stem); }
+    static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+    static std::wstring upper(std::wstring text)
+    {
+        for (wchar_t& c : text)
+            c = towupper(c);
+        return text;
+    }
+
     static bool sameIgnoringCase(const std::wstring& a, const std::wstring& b)
     {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -97,12 +110,13 @@ protected:
 
 TEST_P(AttachTest, AttachesADataSourceOfOdbcIniByName)
 {
-    writeFile(folder / "odbc.ini", "[qm_dsn]\n" + keys(true));
-    ASSERT_EQ(0, attachByName(L"qm_dsn"));
+    const std::wstring dsn = dataSource(L"dsn");
+    writeFile(folder / "odbc.ini", "[" + narrow(dsn) + "]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(dsn.c_str()));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     wchar_t attach[256] = L"";
     EXPECT_EQ(0, qxDB_getActiveFileDSNPath(attach));
-    EXPECT_STREQ(L"DSN=qm_dsn", attach);
+    EXPECT_EQ(L"DSN=" + dsn, std::wstring(attach));
 
     // a rows round trip through the thin wrappers
     std::wstring t = uniqueName(L"rows");
@@ -124,21 +138,23 @@ TEST_P(AttachTest, AttachesADataSourceOfOdbcIniByName)
     EXPECT_EQ(32768, qxDB_processSQL(L""));
 
     // the 8-bit form hands back the active name when it differs from the one given
-    char name[256] = "qm_dsn";
+    char name[256] = "";
+    std::snprintf(name, sizeof name, "%s", narrow(dsn).c_str());
     {
 #if defined(__SANITIZE_ADDRESS__)
         __lsan::ScopedDisabler driverAllocations;
 #endif
         ASSERT_EQ(0, qxDB_attachDatabaseA(name, ""));
     }
-    EXPECT_STREQ("DSN=qm_dsn", name);
+    EXPECT_EQ("DSN=" + narrow(dsn), std::string(name));
 }
 
 TEST_P(AttachTest, DescribesTheDatabaseAndATablesColumns)
 {
-    writeFile(folder / "odbc.ini", "[Plans]\n" + keys(true));
-    ASSERT_EQ(0, attachByName(L"Plans"));
-    EXPECT_TRUE(qxDB_isDBActive(L"dsn=PLANS"));   // the active name is the whole attach text
+    const std::wstring dsn = dataSource(L"plans");
+    writeFile(folder / "odbc.ini", "[" + narrow(dsn) + "]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(dsn.c_str()));
+    EXPECT_TRUE(qxDB_isDBActive((L"dsn=" + upper(dsn)).c_str()));   // the active name is the whole attach text
     EXPECT_FALSE(qxDB_isDBActive(L"Roads"));
     EXPECT_FALSE(qxDB_isDBActive(L""));
 
@@ -174,8 +190,9 @@ TEST_P(AttachTest, DescribesATableWithASpaceInItsOwnQuoting)
     std::wstring stem = uniqueName(L"a");
     std::wstring name = stem + L" b\"c";
     std::wstring quoted = L"\"" + stem + L" b\"\"c\"";
-    writeFile(folder / "odbc.ini", "[qm_dsn]\n" + keys(true));
-    ASSERT_EQ(0, attachByName(L"qm_dsn"));
+    const std::wstring dsn = dataSource(L"dsn");
+    writeFile(folder / "odbc.ini", "[" + narrow(dsn) + "]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(dsn.c_str()));
     tables.push_back(quoted);
     ASSERT_EQ(0, qxDB_processSQL((L"CREATE TABLE " + quoted + L" (x INTEGER)").c_str()));
     MS_sqldaW columns{};
@@ -216,18 +233,19 @@ protected:
 TEST_P(FileDsnAttachTest, AttachesAFileDSNFoundAlongTheSearchPath)
 {
     // the File DSN's folder holds ';', so its path goes between braces
-    fs::path dsn = folder / "dsn;files" / "Plans.dsn";
+    const std::wstring plans = dataSource(L"Plans");
+    fs::path dsn = folder / "dsn;files" / (narrow(plans) + ".dsn");
     writeFile(dsn, fileDsn());
     writeFile(folder / "other" / "Roads.dsn", "[ODBC]\nDRIVER=none\n");
     std::wstring search = L"\"" + w(folder / "other") + L"/*.dsn\";\"" + w(folder / "dsn;files") + L"/*.dsn\"";
 
-    ASSERT_EQ(0, qxDB_attachDatabase(L"PLANS", search.c_str()));
+    ASSERT_EQ(0, qxDB_attachDatabase(upper(plans).c_str(), search.c_str()));
     wchar_t attach[256] = L"";
     EXPECT_EQ(0, qxDB_getActiveFileDSNPath(attach));
     EXPECT_EQ(L"FileDSN={" + w(dsn) + L"}", std::wstring(attach));
     wchar_t name[256] = L"";
     EXPECT_EQ(0, qxDB_getActiveDatabase(name));
-    EXPECT_STREQ(L"Plans", name);
+    EXPECT_EQ(plans, std::wstring(name));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     // the connection is live (a name of this process and driver: the server is shared)
     std::wstring probe = L"filedsn_probe_" + std::to_wstring(getpid()) + L"_" + std::to_wstring(int(GetParam()));

@@ -17,10 +17,14 @@ std::wstring wpath(const fs::path& p) { return hostTesting::fromUtf8(p.string())
 class FileDsnTest : public ::testing::Test
 {
 protected:
-    fs::path folder;
+    fs::path    folder;
+    std::string savedTemp;
+    bool        hadTemp = false;
 
     void SetUp() override
     {
+        if (const char* temp = std::getenv("TEMP"))
+            hadTemp = true, savedTemp = temp;
         const char* base = std::getenv("QM_TEST_TMP");
         folder = fs::path(base && *base ? base : fs::temp_directory_path().string()) /
                  ("qm_filedsn_" + std::to_string(getpid()) + "_" +
@@ -32,7 +36,15 @@ protected:
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     }
 
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        // the folder goes: a TEMP left pointing into it fails every later temporary path
+        if (hadTemp)
+            setenv("TEMP", savedTemp.c_str(), 1);
+        else
+            unsetenv("TEMP");
+        fs::remove_all(folder);
+    }
 
     fs::path write(const std::string& name, const std::string& text)
     {

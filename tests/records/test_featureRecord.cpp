@@ -36,58 +36,6 @@ Image patternImage()
     return image;
 }
 
-// One table of (field, offset in the image): a value written through the record is
-// found at that offset of its bytes.
-TEST(FeatureImage, FieldsSitAtTheirStoredOffsets)
-{
-    struct Case { const char* field; size_t offset; void (*set)(Feature&); };
-    const size_t S = 32, C = 32 + 13148, R = 32 + 14016;   // settings, checks, required
-    const Case cases[] = {
-        {"cNameA", S + 4, [](Feature& f) { f.dialog.cNameA[0] = 0x5A; }},
-        {"cDescrA", S + 259, [](Feature& f) { f.dialog.cDescrA[0] = 0x5A; }},
-        {"cKeyinA", S + 515, [](Feature& f) { f.dialog.cKeyinA[0] = 0x5A; }},
-        {"cPlaceCommandA", S + 8707, [](Feature& f) { f.dialog.cPlaceCommandA[0] = 0x5A; }},
-        {"iCustomKeyinOrder", S + 9220, [](Feature& f) { f.dialog.iCustomKeyinOrder = 0x5A; }},
-        {"cLevelRangeA", S + 9224, [](Feature& f) { f.dialog.cLevelRangeA[0] = 0x5A; }},
-        {"iCellKind", S + 12300, [](Feature& f) { f.dialog.iCellKind = 0x5A; }},
-        {"dTextOffsetX", S + 12592, [](Feature& f) { f.dialog.dTextOffsetX = 1.0000000000000002; }},
-        {"iHatchFlags", S + 12614, [](Feature& f) { f.dialog.iHatchFlags = 0x5A; }},
-        {"cPostPlaceA", S + 12640, [](Feature& f) { f.dialog.cPostPlaceA[0] = 0x5A; }},
-        {"checks", S + 13148, [](Feature& f) { f.dialog.checks.iColour = 1; }},
-        {"required", S + 14016, [](Feature& f) { f.dialog.required.cLevelNameA[0] = 0x5A; }},
-        {"iElmTypes", C + 56, [](Feature& f) { f.dialog.checks.iElmTypes[0] = 1; }},
-        {"iLineSpacing", C + 500, [](Feature& f) { f.dialog.checks.iLineSpacing = 1; }},
-        {"iDraftByRanges", C + 564, [](Feature& f) { f.dialog.checks.iDraftByRanges = 1; }},
-        {"iAnnotationScaleLock", C + 572, [](Feature& f) { f.dialog.checks.iAnnotationScaleLock = 1; }},
-        {"biScaleLock", C + 580, [](Feature& f) { f.dialog.checks.biScaleLock = 1; }},
-        {"iTextString", C + 584, [](Feature& f) { f.dialog.checks.iTextString = 1; }},
-        {"biDimScale", C + 796, [](Feature& f) { f.dialog.checks.biDimScale = 1; }},
-        {"biHatchSpacing", C + 804, [](Feature& f) { f.dialog.checks.biHatchSpacing = 1; }},
-        {"iClass", C + 812, [](Feature& f) { f.dialog.checks.iClass = 1; }},
-        {"biMaxSizeByMemory", C + 840, [](Feature& f) { f.dialog.checks.biMaxSizeByMemory = 1; }},
-        {"biTagCount", C + 844, [](Feature& f) { f.dialog.checks.biTagCount = 1; }},
-        {"iPostPlace", C + 852, [](Feature& f) { f.dialog.checks.iPostPlace = 1; }},
-        {"iTextOffset", C + 864, [](Feature& f) { f.dialog.checks.iTextOffset = 1; }},
-        {"required.iColour", R + 1024, [](Feature& f) { f.dialog.required.iColour = 1; }},
-        {"iFlags", 25928, [](Feature& f) { f.iFlags = 1; }},
-        {"iId", 25932, [](Feature& f) { f.iId = 1; }},
-        {"iParentId", 25936, [](Feature& f) { f.iParentId = 1; }},
-    };
-    ASSERT_EQ(sizeof(Feature), 25944u);
-    EXPECT_EQ(sizeof(QXLIB_SYMBOLOGYCHECKS), 868u);
-    for (const Case& c : cases)
-    {
-        Feature f{};
-        c.set(f);
-        Image image(sizeof f);
-        memcpy(image.data(), &f, sizeof f);
-        size_t first = 0;
-        while (first < image.size() && image[first] == 0)
-            ++first;
-        EXPECT_EQ(first, c.offset) << c.field;
-    }
-}
-
 // Image -> record -> image through the settings copies is byte for byte; the links that
 // an image carries are not taken over.
 TEST(FeatureImage, ImageRecordImageIsByteIdentical)

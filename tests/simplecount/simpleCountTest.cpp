@@ -4,6 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include "comSymbMatchDim.h"
+#include "qxDgnFile.h"
+#include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "flatList.h"
 #include "mainSettings.h"
@@ -228,6 +231,26 @@ TEST_F(SimpleCount, AttributesCountOneMatchOrMismatchEach)
              t.elm.dTextHeight = 3;
          },
          2, 0},
+        {"text height at a listed drawing scale, multi-scale on",
+         [](SimpleCount& t) {
+             t.text();
+             gSettings.dialog.tools.drawingScale.MultiScale = 1;
+             std::strcpy(gSettings.dialog.tools.drawingScale.MultiScales, "2");
+             t.checks.iTextHeight = 1;
+             t.required.dTextHeight = 1.5;
+             t.elm.dTextHeight = 3;
+         },
+         2, 0},
+        {"text height at a listed drawing scale, multi-scale off: the list is not used",
+         [](SimpleCount& t) {
+             t.text();
+             gSettings.dialog.tools.drawingScale.MultiScale = 0;
+             std::strcpy(gSettings.dialog.tools.drawingScale.MultiScales, "2");
+             t.checks.iTextHeight = 1;
+             t.required.dTextHeight = 1.5;
+             t.elm.dTextHeight = 3;
+         },
+         1, 1},
         {"matching string",
          [](SimpleCount& t) {
              t.text();
@@ -324,6 +347,68 @@ TEST_F(SimpleCount, AttributesCountOneMatchOrMismatchEach)
         EXPECT_EQ(row.matches, s.iMatches);
         EXPECT_EQ(row.mismatches, s.iMismatches);
         EXPECT_EQ(0, s.iScore);
+    }
+}
+
+// The count and the match share the dimension length rules: what a length is measured in
+// and whether it needs extension lines. Text height 10 and width 0.1, tolerance 0.1.
+TEST_F(SimpleCount, DimensionLengthsCountAsTheMatchComparesThem)
+{
+    enum { SKIPPED, MATCH, MISMATCH };
+    using Checks = QXLIB_SYMBOLOGYCHECKS;
+    struct Case
+    {
+        const char*     what;
+        bool            extensionLines;
+        Int32 Checks::* check;
+        double Record::*value;
+        double          required, element;
+        int             outcome;
+    };
+    const Case cases[] = {
+        {"minimum leader in text widths: 0.1 against 0.15", true, &Checks::iDimMinLeader,
+         &Record::dDimTerminatorMinLeader, 1.0, 1.5, MATCH},
+        {"minimum leader in text widths: 0.1 against 0.3", true, &Checks::iDimMinLeader,
+         &Record::dDimTerminatorMinLeader, 1.0, 3.0, MISMATCH},
+        {"minimum leader without extension lines", false, &Checks::iDimMinLeader, &Record::dDimTerminatorMinLeader, 1.0,
+         3.0, SKIPPED},
+        {"extension offset without extension lines", false, &Checks::iDimExtOffset, &Record::dDimExtensionOffset, 0.1,
+         0.2, SKIPPED},
+        {"terminator width in text heights, extension lines or not", false, &Checks::iDimTermWidth,
+         &Record::dDimTerminatorWidth, 0.1, 0.2, MISMATCH},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        linear();
+        feature->iType = QXFEATURE_TYPE_Dimension;
+        elm.iElementType = DIMENSION_ELM;
+        checks.iElmTypes[LINE_ELM] = 0;
+        checks.iElmTypes[DIMENSION_ELM] = 1;
+        elm.dDimTextHeight = 10;
+        elm.dDimTextWidth = 0.1;
+        required.bDimExtensionLines = elm.bDimExtensionLines = c.extensionLines;
+        gSettings.config.dMaxErrorUors = 0.1 * qxDgnFile_getUorsByModel(model);
+        gSettings.config.dMinMuErrorScale = 0;
+        checks.*c.check = 1;
+        required.*c.value = c.required;
+        elm.*c.value = c.element;
+        // an extension colour that differs is not looked at either
+        checks.iDimExtColour = 1;
+        required.iDimExtensionColour = 3;
+        elm.iDimExtensionColour = c.extensionLines ? 3 : 4;
+
+        QXLIB_MATCHSCORE matched{};
+        const bool result = comSymbMatch_dim(feature.get(), element.get(), 1.0, comSymb_getGlobalErrorUors(),
+                                             tools_getErrorScale(model), nullptr, nullptr, false, nullptr, false,
+                                             &matched, model, 0, 0, L"", L"");
+        const QXLIB_MATCHSCORE counted = count();
+        const int colour = c.extensionLines;   // an equal colour counts one match where it is looked at
+        EXPECT_EQ(c.outcome != MISMATCH, result);
+        EXPECT_EQ(colour + (c.outcome == MATCH), matched.iMatches);
+        EXPECT_EQ(c.outcome == MISMATCH, matched.iMismatches);
+        EXPECT_EQ(1 + colour + (c.outcome == MATCH), counted.iMatches);   // the element type counts too
+        EXPECT_EQ(c.outcome == MISMATCH, counted.iMismatches);
     }
 }
 

@@ -50,33 +50,43 @@ TEST_F(CellWrite, FeatureCellIsBuiltAtTheElementOriginOnTheFeatureLevel)
 
 TEST_F(CellWrite, WithoutANameTheOldCellIsReshapedOrRebuilt)
 {
-    /* the record names DOOR while the old geometry is WINDOW's, so a rebuild shows */
+    /* the record names DOOR while the old geometry is WINDOW's (far point 4 at scale 1), so a
+       rebuild shows; a re-shape undoes the old scale before it applies the new one */
     const struct
     {
         const char* what;
         DPoint3d    oldScale;
-        bool        scaleDiffers, checksumDiffers;
+        double      newScale;     // 0: the feature checks no scale
+        bool        checksumDiffers;
         DPoint3d    far;
+        bool        zeroRead;     // the element's scale reads as 0
     } cases[] = {
-        {"every switch off: copied as it is", {1, 1, 1}, false, false, {4, 0, 0}},
-        {"library checksum differs: rebuilt from its library", {1, 1, 1}, false, true, {10, 0, 0}},
-        {"old scale 0.5 counts as 1.0 in the first scaling step", {0.5, 0.5, 0.5}, true, false, {4, 0, 0}},
+        {"every switch off: copied as it is", {1, 1, 1}, 0, false, {4, 0, 0}, false},
+        {"every switch off at scale 2: keeps scale 2", {2, 2, 2}, 0, false, {8, 0, 0}, false},
+        {"library checksum differs: rebuilt from its library", {1, 1, 1}, 0, true, {10, 0, 0}, false},
+        {"old scale 2 to scale 2", {2, 2, 2}, 2, false, {8, 0, 0}, false},
+        {"old scale 0.5 to scale 1", {0.5, 0.5, 0.5}, 1, false, {4, 0, 0}, false},
+        {"old scale 0.5 to scale 2", {0.5, 0.5, 0.5}, 2, false, {8, 0, 0}, false},
+        {"a zero old factor counts as 1", {1, 1, 1}, 2, false, {8, 0, 0}, true},
     };
     for (const auto& c : cases)
     {
         mdlElmdscr_freeAll(&oldCell);
         placeOld(L"WINDOW", {0, 0, 0}, c.oldScale);
+        if (c.zeroRead)
+            element.scale = {0, 0, 0};
         std::strcpy(element.cCellNameA, "DOOR");
         feature = {};
         cellFeature(nullptr);
-        if (c.scaleDiffers)
+        bool scaleDiffers = c.newScale != 0;
+        if (scaleDiffers)
         {
             feature.checks.iCellXScale = feature.checks.iCellYScale = feature.checks.iCellZScale = 1;
-            feature.required.scale = {2, 2, 2};
+            feature.required.scale = {c.newScale, c.newScale, c.newScale};
         }
         request.bSilent = 1;
         request.bWritten = 1;
-        ASSERT_EQ(QXSYMB_WRITE_NEWDSCR_STOP, writeCell(false, c.scaleDiffers, false, c.checksumDiffers)) << c.what;
+        ASSERT_EQ(QXSYMB_WRITE_NEWDSCR_STOP, writeCell(false, scaleDiffers, false, c.checksumDiffers)) << c.what;
         expectPoint(c.far, placed(made), c.what);
     }
 }

@@ -166,6 +166,12 @@ TEST_F(TextMatch, EachCheckCountsAndReportsItsOutcome)
              e.iTextColourDiffers = 1;
              e.iTextColour = 9;
          }, false, L"Override colour (none)", &C::iTextColour, 1, 1, 100},
+        {"override colour on both, colours differ", [](auto& f, auto& e) {
+             f.checks.iTextColour = 1;
+             f.required.iTextColourDiffers = e.iTextColourDiffers = 1;
+             f.required.iTextColour = 3;
+             e.iTextColour = 9;
+         }, false, L"Override colour (3)", &C::iTextColour, 1, 1, 100 + comSymbMatch_getColourScore(3, 9, 1, 1, true)},
         {"string misses with the match switch on", [](auto& f, auto& e) {
              f.checks.iTextString = f.checks.iTextMatch = 1;
              f.iTextWildcardLevel = 1;

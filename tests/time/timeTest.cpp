@@ -2,6 +2,7 @@
 // times and scan periods, in a zone without and one with daylight saving.
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -18,6 +19,18 @@ void setZone(const char* zone)
 {
     setenv("TZ", zone, 1);
     tzset();
+}
+
+// A fixed zone in which it is now noon: the tests that read the clock twice then stay
+// twelve hours away from a change of day or year.
+void setZoneAtNoon()
+{
+    const long east = 43200 - static_cast<long>(time(nullptr) % 86400);
+    const long size = std::labs(east);
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "QST%c%02ld:%02ld:%02ld", east >= 0 ? '-' : '+', size / 3600, size / 60 % 60,
+                  size % 60);
+    setZone(zone);
 }
 
 struct TimeTest : ::testing::Test
@@ -68,6 +81,7 @@ TEST_F(TimeTest, TimeTextIsTheCtimeFormAndReadsBack)
 
 TEST_F(TimeTest, CurrentTimeTextsReadBackToNow)
 {
+    setZoneAtNoon();
     time_t before = time(nullptr);
     std::basic_string<TChar> text = qxMisc_getAsciiTime();
     std::string textA = qxMisc_getAsciiTimeA();
@@ -121,6 +135,7 @@ TEST_F(TimeTest, TimeStructTakesOnlyValuesInRange)
     EXPECT_EQ(1, tm.tm_mon);
     EXPECT_EQ(140, tm.tm_year);
     year = 1900;
+    setZoneAtNoon();
     EXPECT_EQ(0, qxTime_buildTimeStruct(&tm, nullptr, nullptr, nullptr, nullptr, &year, true));
     time_t now = time(nullptr);
     struct tm local;

@@ -184,7 +184,8 @@ static int walk(MSElementDescr* first, DgnModelRefP model, QXELM_ModifyFunc func
         }
         if (st)
             return st;
-        if (d->h.isHeader && (st = walk(d->h.firstElem, model, func, userData)) != 0)
+        /* a header without components ends only its own branch */
+        if (d->h.isHeader && d->h.firstElem && (st = walk(d->h.firstElem, model, func, userData)) != 0)
             return st;
         result = 0;
     }
@@ -231,7 +232,7 @@ static int walkVA(MSElementDescr* first, DgnModelRefP model, int visitHeaders, Q
             if (st)
                 return st;
         }
-        if (walkVA(d->h.firstElem, model, visitHeaders, func, top, args) == QX_ERROR)
+        if (d->h.firstElem && walkVA(d->h.firstElem, model, visitHeaders, func, top, args) == QX_ERROR)
             return QX_ERROR;
         result = 0;
     }

@@ -16,8 +16,8 @@ typedef int (*QXELM_ModifyVAFunc)(MSElementDescr* dscr, DgnModelRefP model, MSEl
 /* Calls func for every descriptor of the chain and, depth first, for the components of a
    header unless its call returned 1. Another non-zero result ends the walk and is
    returned, as is a non-zero result of a header's component walk; 0 when the walk ends,
-   1 when its last descriptor was a header that returned 1, QX_ERROR for an empty chain
-   (so also for a header without components). */
+   1 when its last descriptor was a header that returned 1, QX_ERROR for an empty chain.
+   A header without components (an empty cell or text node) ends only its own branch. */
 int    qxElm_modifyElementDescr(MSElementDescr** chain, DgnModelRefP model, int unused, QXELM_ModifyFunc func,
                                 void* userData);
 /* The same over descriptors with an argument list. Headers reach func only when
@@ -122,6 +122,9 @@ UInt32 qxElm_getDynamicMemorySize(MSElementDescr* dscr);
 
 /* ---- complex elements and component offsets ---- */
 int    qxElm_getComponentCount(MSElementDescr* chain, DgnModelRefP model, int unused, bool withFollowing);
+/* Adds every element of the chain, headers and components alike, as a simple element
+   (component and header bits and the header's component count cleared), then deletes the
+   complex element at filePos undoably; the walk's status. */
 int    qxElm_dropComplex(MSElementDescr* chain, UInt32 filePos);
 int    qxElmdscr_componentOffset(MSElementDescr* header, MSElementDescr* component, DgnModelRefP model);
 /* *map from the host's heap: the ids of the header and its components in walk order */

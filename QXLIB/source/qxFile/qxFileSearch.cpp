@@ -556,7 +556,27 @@ bool qxFile_matchProperties(const TChar* path, int flags)
 
 bool qxFile_exists(const TChar* path) { return path && qxFile_matchProperties(path, QXFILE_FIND_FILES); }
 
-bool qxFile_dirExists(const TChar* folder) { return folder && qxFile_matchProperties(folder, QXFILE_FIND_FOLDERS); }
+/* "X:/", "X:\\" or a lone separator */
+static bool isRoot(const TString& path)
+{
+    size_t device = path.size() >= 2 && path[1] == TEXT(':') ? 2 : 0;
+    return path.size() == device + 1 && isSep(path[device]);
+}
+
+bool qxFile_dirExists(const TChar* folder)
+{
+    if (!folder)
+        return false;
+    /* a search lists what is in a root, never the root itself */
+    TString token = firstToken(folder);
+    if (isRoot(token))
+    {
+        UInt32 attributes = 0;
+        return mdlFile_getFileAttributes(wideOf(token).c_str(), &attributes) == SUCCESS &&
+               (attributes & FILEATTR_DIRECTORY);
+    }
+    return qxFile_matchProperties(folder, QXFILE_FIND_FOLDERS);
+}
 
 bool qxFile_existsA(const char* path)
 {

@@ -46,6 +46,7 @@ bool qxFile_matchProperties(const TChar* path, int flags);
 bool qxFile_exists(const TChar* path);
 bool qxFile_existsA(const char* path);
 bool qxFile_existsW(const WChar* path);
+/* a drive root ("X:/", "X:\\") by the host's attributes, which a search never lists */
 bool qxFile_dirExists(const TChar* folder);
 /* 0 when the folder exists; else 32768, or with create the folder and its parents made. */
 int  qxFile_ensurePathExists(const TChar* folder, bool create);

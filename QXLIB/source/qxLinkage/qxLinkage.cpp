@@ -10,8 +10,8 @@ int qxLinkage_setHeader(LinkageHeader* header, UInt16 linkageId, int dataBytes)
         return QX_ERROR;
     header->wtf = LINKAGE_USER_BIT;
     header->primaryID = linkageId;
-    mdlLinkage_setWords(header, linkageWords(dataBytes));
-    return QX_SUCCESS;
+    /* a length the header cannot state leaves it unset: the caller must not append it */
+    return mdlLinkage_setWords(header, linkageWords(dataBytes));
 }
 
 int qxLinkage_setLinkageSize(LinkageHeader* header, int dataBytes)

@@ -180,15 +180,25 @@ static bool confirmGroupDelete(const Feature* group)
     return true;
 }
 
+/* every non-empty group of the subtree asked in tree order while the prompt flag is 1;
+   false at the first refusal */
+static bool confirmSubtreeDelete(const Feature* record)
+{
+    if (feature_isGroup(record) && record->pFirstChild && s_promptMultiDelete == 1 && !confirmGroupDelete(record))
+        return false;
+    for (const Feature* child = record->pFirstChild; child; child = child->pNext)
+        if (!confirmSubtreeDelete(child))
+            return false;
+    return true;
+}
+
 int featureFunc_delete(Feature* record)
 {
     if (!record)
         return QX_ERROR;
-    if (feature_isGroup(record) && record->pFirstChild && s_promptMultiDelete == 1 && !confirmGroupDelete(record))
+    /* all answers first: a refusal further down must leave the whole subtree in place */
+    if (!confirmSubtreeDelete(record))
         return QX_ERROR;
-    while (Feature* child = record->pFirstChild)
-        if (featureFunc_delete(child) != 0)
-            return QX_ERROR;   // a refused subgroup keeps its ancestors
     freeSubtree(record);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include "comSymbDiff.h"
+#include "comSymbDimRules.h"
 #include "comSymbMatchDim.h"
 #include "comSymbMatchScore.h"
 #include "featureSymbText.h"
@@ -296,29 +297,6 @@ static bool terminatorSymbolsCheck(Outcome& o, const QXLIB_SYMBOLOGYCHECKS& c, c
     return false;
 }
 
-/* Colour, weight and line style of the extension lines or of the terminators. */
-struct LineSymbology
-{
-    Int32 Checks::*colourSwitch;
-    Int32 Checks::*weightSwitch;
-    Int32 Checks::*styleSwitch;
-    UInt32 Record::*colour;
-    UInt32 Record::*weight;
-    char (Record::*style)[64];
-    const wchar_t* colourLabel;
-    const wchar_t* weightLabel;
-    const wchar_t* styleLabel;
-};
-
-static const LineSymbology kExtensionLines = {
-    &Checks::iDimExtColour,       &Checks::iDimExtWeight,        &Checks::iDimExtStyle,
-    &Record::iDimExtensionColour, &Record::iDimExtensionWeight, &Record::cDimExtensionStyleA,
-    L"Extension line colour",     L"Extension line weight",      L"Extension style"};
-static const LineSymbology kTerminators = {
-    &Checks::iDimTermColour,       &Checks::iDimTermWeight,        &Checks::iDimTermStyle,
-    &Record::iDimTerminatorColour, &Record::iDimTerminatorWeight, &Record::cDimTerminatorStyleA,
-    L"Terminator colour",          L"Terminator weight",           L"Terminator style"};
-
 /* The level symbology that feeds the partial scores. */
 struct LevelSymbology
 {
@@ -328,13 +306,27 @@ struct LevelSymbology
 };
 
 static bool lineSymbologyCheck(Outcome& o, const QXLIB_SYMBOLOGYCHECKS& c, const Record& r, const Record& e,
-                               const LineSymbology& p, const LevelSymbology& levels)
+                               const SymbDimLineSymbology& p, const LevelSymbology& levels)
 {
+    if (!comSymbDim_applies(p.extensionLinesOnly, e))
+        return false;
     return (c.*p.colourSwitch && colourCheck(o, r.*p.colour, e.*p.colour, p.colourSwitch, 0, p.colourLabel,
                                             levels.requiredColour, levels.elementColour)) ||
            (c.*p.weightSwitch && weightCheck(o, r.*p.weight, e.*p.weight, p.weightSwitch, 0, p.weightLabel, nullptr)) ||
            (c.*p.styleSwitch && styleCheck(o, r.*p.style, e.*p.style, p.styleSwitch, 0, p.styleLabel,
                                           levels.requiredStyle, levels.elementStyle));
+}
+
+/* The shared length rules shown at one place among the checks. */
+static bool lengthChecks(Outcome& o, const QXLIB_SYMBOLOGYCHECKS& c, const Record& r, const Record& e,
+                         SymbDimPlace place, double tolerance, double errorScale, DgnModelRefP model)
+{
+    for (const SymbDimLength& rule : comSymbDim_lengths)
+        if (rule.place == place && c.*rule.check && comSymbDim_applies(rule.extensionLinesOnly, e) &&
+            lengthCheck(o, comSymbDim_lengthOf(rule, e, e), comSymbDim_lengthOf(rule, r, e), tolerance, errorScale,
+                        rule.activeModel ? mdlModelRef_getActive() : model, rule.check, rule.label))
+            return true;
+    return false;
 }
 
 /* The placement of the dimension text: orientation, location, justification, frames. */
@@ -393,10 +385,7 @@ bool comSymbMatch_dim(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTS
     const QXLIB_SYMBOLOGYCHECKS& c = feature->checks;
     const Record&                r = feature->required;
     const Record&                e = *element;
-    const double                 h = e.dDimTextHeight;
     const bool                   note = feature->iType == QXFEATURE_TYPE_Note;
-    const bool                   extensionLines = e.bDimExtensionLines != 0;
-    DgnModelRefP                 active = mdlModelRef_getActive();
     const LevelSymbology         levels{requiredLevelColour, elementLevelColour, requiredLevelStyle, elementLevelStyle};
 
     if (c.iDimStyle && dimStyleCheck(o, *feature, e, useRanges))
@@ -426,17 +415,9 @@ bool comSymbMatch_dim(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTS
         choiceCheck(o, r.bDimExtensionLines == e.bDimExtensionLines, &Checks::iDimExtensionLines, L"Extension lines",
                     r.bDimExtensionLines ? L"on" : L"off"))
         return false;
-    if (extensionLines)
-    {
-        if (lineSymbologyCheck(o, c, r, e, kExtensionLines, levels))
-            return false;
-        if (c.iDimExtOffset && lengthCheck(o, h * e.dDimExtensionOffset, h * r.dDimExtensionOffset, tolerance,
-                                           errorScale, model, &Checks::iDimExtOffset, L"Extension line offset"))
-            return false;
-        if (c.iDimExtExtension && lengthCheck(o, h * e.dDimExtensionExtend, h * r.dDimExtensionExtend, tolerance,
-                                              errorScale, model, &Checks::iDimExtExtension, L"Extension overlap"))
-            return false;
-    }
+    if (lineSymbologyCheck(o, c, r, e, comSymbDim_extensionLines, levels) ||
+        lengthChecks(o, c, r, e, SYMBDIM_WITH_EXTENSION_LINES, tolerance, errorScale, model))
+        return false;
     if (c.iDimArrowHead)
     {
         static const wchar_t* const arrowheads[] = {L"Open", L"Closed"};
@@ -444,25 +425,9 @@ bool comSymbMatch_dim(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTS
                         pick(r.iDimArrowhead, arrowheads, 2, L"filled")))
             return false;
     }
-    if (c.iDimTermWidth && lengthCheck(o, h * e.dDimTerminatorWidth, h * r.dDimTerminatorWidth, tolerance, errorScale,
-                                       active, &Checks::iDimTermWidth, L"Terminator width"))
-        return false;
-    if (c.iDimTermHeight && lengthCheck(o, h * e.dDimTerminatorHeight, h * r.dDimTerminatorHeight, tolerance,
-                                        errorScale, model, &Checks::iDimTermHeight, L"Terminator height"))
-        return false;
-    if (c.iDimMinLeader && extensionLines &&
-        lengthCheck(o, e.dDimTerminatorMinLeader, r.dDimTerminatorMinLeader, tolerance, errorScale, model,
-                    &Checks::iDimMinLeader, L"Terminator min. leader"))
-        return false;
-    if (lineSymbologyCheck(o, c, r, e, kTerminators, levels))
-        return false;
-    if (textPlacementCheck(o, *feature, e, note))
-        return false;
-    if (c.iDimLeftMargin && lengthCheck(o, h * e.dDimTextMargin, h * r.dDimTextMargin, tolerance, errorScale, active,
-                                        &Checks::iDimLeftMargin, L"Text horiz margin"))
-        return false;
-    if (c.iDimLowerMargin && lengthCheck(o, h * e.dDimTextVerticalMargin, h * r.dDimTextVerticalMargin, tolerance,
-                                         errorScale, active, &Checks::iDimLowerMargin, L"Text vert margin"))
+    if (lengthChecks(o, c, r, e, SYMBDIM_WITH_TERMINATORS, tolerance, errorScale, model) ||
+        lineSymbologyCheck(o, c, r, e, comSymbDim_terminators, levels) || textPlacementCheck(o, *feature, e, note) ||
+        lengthChecks(o, c, r, e, SYMBDIM_WITH_TEXT, tolerance, errorScale, model))
         return false;
     if (c.iDimTextFont && nameCheck(o, r.cDimTextFontA, e.cDimTextFontA, &Checks::iDimTextFont, L"Font"))
         return false;

@@ -85,6 +85,12 @@ static bool allZero(const RotMatrix& m)
 
 /* ---- replacement ---- */
 
+/* the factor that takes a scale back to 1; a scale of 0 counts as 1 */
+static double undoFactor(double scale)
+{
+    return scale == 0 ? 1.0 : 1.0 / scale;
+}
+
 /* the old cell copied and re-shaped about the element's origin to the new scale and rotation */
 static int reshapeOld(MSElementDescr** out, MSElementDescr* oldDescr, const QXLIB_ELEMENTSYMBOLOGY* e,
                       const DPoint3d* scale, const RotMatrix* rotation)
@@ -106,7 +112,8 @@ static int reshapeOld(MSElementDescr** out, MSElementDescr* oldDescr, const QXLI
     Transform t;
     mdlTMatrix_getIdentity(&t);
     mdlTMatrix_rotateByRMatrix(&t, &t, &inverse);
-    mdlTMatrix_scale(&t, &t, std::max(1.0, e->scale.x), std::max(1.0, e->scale.y), std::max(1.0, e->scale.z));
+    /* undo the old scale so that the new one is not applied on top of it */
+    mdlTMatrix_scale(&t, &t, undoFactor(e->scale.x), undoFactor(e->scale.y), undoFactor(e->scale.z));
     const DPoint3d& s = scale ? *scale : e->scale;
     mdlTMatrix_scale(&t, &t, s.x, s.y, s.z);
     mdlTMatrix_rotateByRMatrix(&t, &t, rotation ? rotation : &own);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include "comSymbCellCache.h"
+#include "comSymbDimRules.h"
 #include "comSymbMatchScore.h"
 #include "featureElmTypes.h"
 #include "featureSymbField.h"
@@ -455,13 +456,25 @@ static void symbolCount(Count& n, const QXLIB_TERMINATORSYMBOL& r, const QXLIB_T
         n.by(qxStringMatch_cmpNoCaseA(r.cCellNameA, e.cCellNameA) == 0);
 }
 
+static void lineSymbologyCount(Count& n, const Checks& c, const Record& r, const Record& e,
+                               const SymbDimLineSymbology& p)
+{
+    if (!comSymbDim_applies(p.extensionLinesOnly, e))
+        return;
+    if (c.*p.colourSwitch)
+        n.by(e.*p.colour == r.*p.colour);
+    if (c.*p.weightSwitch)
+        n.by(e.*p.weight == r.*p.weight);
+    if (c.*p.styleSwitch)
+        n.by(stylesMatch(e.*p.style, r.*p.style));
+}
+
 static void dimensionCounts(Count& n, const Context& x)
 {
     const Feature& f = x.f;
     const Checks&  c = f.checks;
     const Record&  r = f.required;
     const Record&  e = x.e;
-    const double   h = e.dDimTextHeight, wd = e.dDimTextWidth;
     if (c.iDimStyle)
         n.by(nameOrRange(r.cDimStyleA, f.cDimStyleRangeA, e.cDimStyleA, c.iDimStyleRange != 0),
              weighting(QXWEIGHTING_DIMENSIONSTYLE));
@@ -470,8 +483,6 @@ static void dimensionCounts(Count& n, const Context& x)
     if (c.iDimStackOffset)
         n.by(comSymb_matchTwoDoublesWithMultiscale(e.dDimStackOffset, r.dDimStackOffset, x.multiScales, x.tolerance,
                                                    x.errorScale, x.model, x.scale, nullptr, false));
-    if (c.iDimExtOffset)
-        n.by(toleranceMatches(x, e.dDimExtensionOffset * h, r.dDimExtensionOffset * h));
     if (c.iDimAnnotationScale)
     {
         n.by(e.bDimAnnotationScale == r.bDimAnnotationScale);
@@ -479,30 +490,15 @@ static void dimensionCounts(Count& n, const Context& x)
     }
     if (c.iDimExtensionLines)
         n.by(e.bDimExtensionLines == r.bDimExtensionLines);
-    if (c.iDimExtExtension)
-        n.by(toleranceMatches(x, e.dDimExtensionExtend * h, r.dDimExtensionExtend * h));
     if (c.iDimTerminatorFit)
         n.by(e.iDimTerminatorOrientation == r.iDimTerminatorOrientation);
     if (c.iDimArrowHead)
         n.by(e.iDimArrowhead == r.iDimArrowhead);
-    if (c.iDimTermWidth)
-        n.by(toleranceMatches(x, e.dDimTerminatorWidth * h, r.dDimTerminatorWidth * h));
-    if (c.iDimTermHeight)
-        n.by(toleranceMatches(x, e.dDimTerminatorHeight * h, r.dDimTerminatorHeight * h));
-    if (c.iDimMinLeader)
-        n.by(toleranceMatches(x, e.dDimTerminatorMinLeader * wd, r.dDimTerminatorMinLeader * wd));
-    if (c.iDimExtColour)
-        n.by(e.iDimExtensionColour == r.iDimExtensionColour);
-    if (c.iDimExtWeight)
-        n.by(e.iDimExtensionWeight == r.iDimExtensionWeight);
-    if (c.iDimExtStyle)
-        n.by(stylesMatch(e.cDimExtensionStyleA, r.cDimExtensionStyleA));
-    if (c.iDimTermColour)
-        n.by(e.iDimTerminatorColour == r.iDimTerminatorColour);
-    if (c.iDimTermWeight)
-        n.by(e.iDimTerminatorWeight == r.iDimTerminatorWeight);
-    if (c.iDimTermStyle)
-        n.by(stylesMatch(e.cDimTerminatorStyleA, r.cDimTerminatorStyleA));
+    for (const SymbDimLength& rule : comSymbDim_lengths)
+        if (c.*rule.check && comSymbDim_applies(rule.extensionLinesOnly, e))
+            n.by(toleranceMatches(x, comSymbDim_lengthOf(rule, e, e), comSymbDim_lengthOf(rule, r, e)));
+    for (const SymbDimLineSymbology* p : {&comSymbDim_extensionLines, &comSymbDim_terminators})
+        lineSymbologyCount(n, c, r, e, *p);
     const struct
     {
         Int32 on;
@@ -533,10 +529,6 @@ static void dimensionCounts(Count& n, const Context& x)
         n.by(e.iDimTextJustification == r.iDimTextJustification);
     if (c.iDimTextFrame)
         n.by(e.iDimTextFrame == r.iDimTextFrame);
-    if (c.iDimLeftMargin)
-        n.by(toleranceMatches(x, e.dDimTextMargin * h, r.dDimTextMargin * h));
-    if (c.iDimLowerMargin)
-        n.by(toleranceMatches(x, e.dDimTextVerticalMargin * h, r.dDimTextVerticalMargin * h));
     if (c.iDimTextFont)
         n.by(qxStringMatch_cmpNoCaseA(e.cDimTextFontA, r.cDimTextFontA) == 0);
     if (c.iDimTextWidth)
