@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 #include "winCrt.h"
+#include "errorMsg.h"
 #include "qxDialogMsgBox.h"
 #include "qxTChar.h"
 #include "qxTime.h"
@@ -78,7 +79,7 @@ static bool removeLeftBehind(const LockName& n)
    else 4 or the user's last answer. */
 static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive)
 {
-    int decision = 3;
+    int decision = 3, asked = 0;
     while (qxFile_exists(n.lock))
     {
         WChar user[kLineChars] = L"", computer[kLineChars] = L"", date[kLineChars] = L"";
@@ -91,7 +92,7 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
                 return 3;
             if (!interactive)
                 return 4;
-            decision = qxDialog_openMessageBoxV(-100, 2,
+            decision = errorMsg_askRetry(&asked, -100, 2,
                 L"WARNING: The file:\n '%s'\nis currently locked by:\n\nUser: %s\nOn computer: %s\nat: %s\n\n"
                 L"Do you wish to retry?",
                 n.fileW, user, computer, date);
@@ -100,7 +101,7 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
         {
             if (!interactive)
                 return 4;
-            decision = qxDialog_openMessageBoxV(-112, 2,
+            decision = errorMsg_askRetry(&asked, -112, 2,
                 L"WARNING: The file:\n '%s'\nis currently locked by another user.\n\nDo you wish to retry?", n.fileW);
         }
         if (decision == 4)
@@ -157,7 +158,7 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
         return kFail;
     LockName n;
     lockNameOf(n, path);
-    int status = kFail;
+    int status = kFail, asked = 0;
     /* deleted while still held, then closed */
     while (qxFile_exists(n.lock))
     {
@@ -166,7 +167,7 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
             status = 0;
             break;
         }
-        int answer = qxDialog_openMessageBoxV(-112, 4,
+        int answer = errorMsg_askRetry(&asked, -112, 4,
             L"WARNING: The lock file:\n '%s'\ncould not be deleted.\n\nDo you wish to retry?", n.lockW);
         if (answer == 4)
             break;
