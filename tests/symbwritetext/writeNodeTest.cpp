@@ -334,6 +334,9 @@ TEST_F(WriteNode, ByRangesPromptKeepsWindows1252NamesWhetherShownOrPicked)
          "\xd8", L"\u00d8", L"Stra\u00dfe", "Stra\xdf" "e"},
         {RTYPE_Text, CONFORM_BYRANGES_ITEM_TextHeightHint, ranges.cTextHeightHintA, sizeof ranges.cTextHeightHintA,
          "(1\x96" "2)", L"(1\u20132)", nullptr, "(1\x96" "2)"},
+        // bytes that also read as UTF-8
+        {RTYPE_ComboBox, CONFORM_BYRANGES_ITEM_DimStyle, ranges.cDimStyleNameA, sizeof ranges.cDimStyleNameA,
+         "\xc3\xa9t\xe9", L"\u00c3\u00a9t\u00e9", nullptr, "\xc3\xa9t\xe9"},
     };
     for (const Case& c : cases)
         std::snprintf(c.field, c.bytes, "%s", c.stored);

@@ -9,6 +9,7 @@
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDialogMsgBox.h"
@@ -109,7 +110,8 @@ static void insertIntoBatchTable(const TChar* time, const TChar* text)
     WChar description[2 * kColumnLength + 1];
     sqlValue(description, wideOf(text, keep));
     WChar userName[kColumnLength + 1];
-    mdlCnv_convertMultibyteToUnicode(gSettings.currentUser.cLoginA, -1, userName, kColumnLength + 1);
+    qxData_wideFromCp1252Field(userName, kColumnLength + 1, gSettings.currentUser.cLoginA,
+                               sizeof gSettings.currentUser.cLoginA);
     WChar user[2 * kColumnLength + 1];
     sqlValue(user, userName);
     int rows = qxDB_getNumTableRows(BATCH_TABLE);
