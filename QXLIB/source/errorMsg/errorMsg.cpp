@@ -188,27 +188,15 @@ int errorMsg_logMessageV(int boxId, int iconType, bool defaultYes, const TChar* 
     return answer;
 }
 
-int errorMsg_askRetry(int* asked, int boxId, int iconType, const WChar* format, ...)
+int errorMsg_askRetry(int* asked, int boxId, int iconType, const WChar* text)
 {
-    if (!asked || !format)
+    if (!asked || !text)
         return kAnswerCancel;
-    va_list args;
-    va_start(args, format);
-    int needed = qxTChar_vscprintfW(format, args);
-    va_end(args);
-    if (needed < 0)
-        return kAnswerCancel;
-    std::wstring text(size_t(needed) + 1, L'\0');
-    va_start(args, format);
-    qxTChar_vswprintfW(text.data(), text.size(), format, args);
-    va_end(args);
-    text.resize(size_t(needed));
-
     const bool again = (*asked)++ > 0;
     if (gSettings.iNonGraphical && again)
     {
         /* the host answers a batch run's box at once: asking again would loop for ever */
-        std::wstring line = L"No answer in a non-graphical run, given up: " + text;
+        std::wstring line = std::wstring(L"No answer in a non-graphical run, given up: ") + text;
 #if QX_WIDE_TEXT
         errorMsg_logMessage(line.c_str(), boxId, iconType, false);
 #else
@@ -218,7 +206,7 @@ int errorMsg_askRetry(int* asked, int boxId, int iconType, const WChar* format, 
 #endif
         return kAnswerCancel;
     }
-    return qxDialog_openMessageBox(boxId, text.c_str(), iconType);
+    return qxDialog_openMessageBox(boxId, text, iconType);
 }
 
 static int logFixed(const TChar* text, int boxId, int iconType)

@@ -93,16 +93,16 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
             if (!interactive)
                 return 4;
             decision = errorMsg_askRetry(&asked, -100, 2,
-                L"WARNING: The file:\n '%s'\nis currently locked by:\n\nUser: %s\nOn computer: %s\nat: %s\n\n"
-                L"Do you wish to retry?",
-                n.fileW, user, computer, date);
+                (L"WARNING: The file:\n '" + std::wstring(n.fileW) + L"'\nis currently locked by:\n\nUser: " + user +
+                 L"\nOn computer: " + computer + L"\nat: " + date + L"\n\nDo you wish to retry?").c_str());
         }
         else
         {
             if (!interactive)
                 return 4;
             decision = errorMsg_askRetry(&asked, -112, 2,
-                L"WARNING: The file:\n '%s'\nis currently locked by another user.\n\nDo you wish to retry?", n.fileW);
+                (L"WARNING: The file:\n '" + std::wstring(n.fileW) +
+                 L"'\nis currently locked by another user.\n\nDo you wish to retry?").c_str());
         }
         if (decision == 4)
             break;
@@ -168,7 +168,8 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
             break;
         }
         int answer = errorMsg_askRetry(&asked, -112, 4,
-            L"WARNING: The lock file:\n '%s'\ncould not be deleted.\n\nDo you wish to retry?", n.lockW);
+            (L"WARNING: The lock file:\n '" + std::wstring(n.lockW) + L"'\ncould not be deleted.\n\nDo you wish to retry?")
+                .c_str());
         if (answer == 4)
             break;
     }

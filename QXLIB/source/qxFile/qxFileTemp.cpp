@@ -351,10 +351,9 @@ FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode)
         if (FILE* stream = qxFile_fopen(path, mode))
             return stream;
         int answer = errorMsg_askRetry(&asked, -13, 3,
-            L"WARNING: Couldn't write to output file:\n '%s'\n\nPlease check that you have the necessary "
-            L"privileges to write to this location, and that no other user has this file locked.\n\n"
-            L"Do you wish to retry?",
-            wideOf(path).c_str());
+            (L"WARNING: Couldn't write to output file:\n '" + wideOf(path) +
+             L"'\n\nPlease check that you have the necessary privileges to write to this location, and that no other "
+             L"user has this file locked.\n\nDo you wish to retry?").c_str());
         if (answer == 4)
             return nullptr;
     }
@@ -387,9 +386,9 @@ static int copyOneFile(const TString& destination, const TString& source, bool i
         if (!interactive)
             return kFail;
         int answer = errorMsg_askRetry(&asked, -100, 2,
-            L"WARNING: Could not copy local file:\n '%s'\nto this location:\n '%s'\n\nMake sure that no other "
-            L"program (e.g. MicroStation) is currently using this file and press 'OK' to try again.",
-            wSource.c_str(), wDestination.c_str());
+            (L"WARNING: Could not copy local file:\n '" + wSource + L"'\nto this location:\n '" + wDestination +
+             L"'\n\nMake sure that no other program (e.g. MicroStation) is currently using this file and press 'OK' "
+             L"to try again.").c_str());
         if (answer == 4)
         {
             (*c.cancelled)++;
@@ -532,9 +531,9 @@ static int removeFile(const TString& path, bool interactive)
         if (!interactive)
             return kFail;
         int answer = errorMsg_askRetry(&asked, -112, 3,
-            L"WARNING: The file:\n '%s'\ncould not be deleted. Check your login privileges and ensure no other "
-            L"user has locked this file.\n\nRetry?",
-            wPath.c_str());
+            (L"WARNING: The file:\n '" + wPath +
+             L"'\ncould not be deleted. Check your login privileges and ensure no other user has locked this file."
+             L"\n\nRetry?").c_str());
         if (answer == 4)
             return kFail;
     }

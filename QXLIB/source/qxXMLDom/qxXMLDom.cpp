@@ -49,7 +49,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
                      L"currently open in another application.";
         }
         prompt += L"\n\nRetry?";
-        if (errorMsg_askRetry(&asked, -112, 3, L"%s", prompt.c_str()) != 3)
+        if (errorMsg_askRetry(&asked, -112, 3, prompt.c_str()) != 3)
             return status;
     }
 }
