@@ -76,10 +76,10 @@ static bool removeLeftBehind(const LockName& n)
 }
 
 /* Waits for the lock file to go: 3 when it has gone (or was removed as left behind),
-   else 4 or the user's last answer. */
-static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive)
+   else 4 or the user's last answer. *asked counts the questions of the whole wait. */
+static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive, int* asked)
 {
-    int decision = 3, asked = 0;
+    int decision = 3;
     while (qxFile_exists(n.lock))
     {
         WChar user[kLineChars] = L"", computer[kLineChars] = L"", date[kLineChars] = L"";
@@ -92,7 +92,7 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
                 return 3;
             if (!interactive)
                 return 4;
-            decision = errorMsg_askRetry(&asked, -100, 2,
+            decision = errorMsg_askRetry(asked, -100, 2,
                 (L"WARNING: The file:\n '" + std::wstring(n.fileW) + L"'\nis currently locked by:\n\nUser: " + user +
                  L"\nOn computer: " + computer + L"\nat: " + date + L"\n\nDo you wish to retry?").c_str());
         }
@@ -100,7 +100,7 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
         {
             if (!interactive)
                 return 4;
-            decision = errorMsg_askRetry(&asked, -112, 2,
+            decision = errorMsg_askRetry(asked, -112, 2,
                 (L"WARNING: The file:\n '" + std::wstring(n.fileW) +
                  L"'\nis currently locked by another user.\n\nDo you wish to retry?").c_str());
         }
@@ -116,9 +116,9 @@ FILE* qxFile_createLockFile(const TChar* path, const TChar* user, const TChar* c
         return nullptr;
     LockName n;
     lockNameOf(n, path);
-    for (;;)
+    for (int asked = 0;;)
     {
-        if (awaitNoLockFile(n, path, interactive) != 3)
+        if (awaitNoLockFile(n, path, interactive, &asked) != 3)
             return nullptr;
         int fd = -1;
         int error = _wsopen_s(&fd, n.lockW, _O_CREAT | _O_EXCL | _O_WRONLY, _SH_DENYWR, _S_IREAD | _S_IWRITE);
