@@ -108,6 +108,7 @@ TEST_F(NonGraphicalRetry, EachLoopAsksOnceThenGivesUpAndLogs)
     }
     for (const char* held : {"Q:/out/report.txt", "Q:/out/a.dgn", "Q:/out/b.dgn"})
         hostTesting::setFileHeld(std::wstring(held, held + std::strlen(held)), false);
+    mdlXMLDomNode_free(root);
     mdlXMLDom_free(dom);
 }
 
