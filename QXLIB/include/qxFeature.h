@@ -245,5 +245,6 @@ QXFEATURE_DIALOG_FIELDS_(QXFEATURE_DIALOG_PIN_)
 QXFEATURE_NODE_FIELDS_(QXFEATURE_NODE_PIN_)
 static_assert(sizeof(QXLIB_SYMBOLOGYCHECKS) == 868, "the check block is 868 bytes");
 static_assert(sizeof(QXLIB_SYMBOLOGYDIALOG) == 25896, "the settings record is 25896 bytes");
+CEXPR_RECORD_CODEPAGE(QXLIB_SYMBOLOGYDIALOG, CEXPR_CODEPAGE_WINDOWS1252);
 static_assert(sizeof(QXLIB_SYMBOLOGYFEATURE) == 25944, "the feature image is 25944 bytes");
 static_assert(std::is_trivially_copyable_v<QXLIB_SYMBOLOGYFEATURE>, "a feature is copied by its bytes");

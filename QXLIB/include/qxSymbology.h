@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <type_traits>
 #include "DgnPlatform.h"
+#include "mdlCExpr.h"
 #include "mdlText.h"
 #include "mdlLineStyle.h"
 #include "qxMath.h"
@@ -326,6 +327,9 @@ static_assert(sizeof(QXLIB_TERMINATORSYMBOL) == 524, "a terminator symbol is 524
 QXSYMB_FIELDS_(QXSYMB_PIN_FIELD_)
 #undef QXSYMB_PIN_FIELD_
 static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) == 11880, "the symbology record is 11880 bytes");
+/* their 8-bit texts are Windows-1252 also where dialogs reach them */
+CEXPR_RECORD_CODEPAGE(QXLIB_TERMINATORSYMBOL, CEXPR_CODEPAGE_WINDOWS1252);
+CEXPR_RECORD_CODEPAGE(QXLIB_ELEMENTSYMBOLOGY, CEXPR_CODEPAGE_WINDOWS1252);
 static_assert(std::is_trivially_copyable_v<QXLIB_ELEMENTSYMBOLOGY>, "the record is copied whole");
 
 /* Weighted counts of one comparison of a feature with an element: attributes that match,

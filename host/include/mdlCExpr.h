@@ -27,8 +27,13 @@
 #define VISIBILITY_CALCULATOR 2
 #define VISIBILITY_DEBUGGER   4
 
-/* One field of a record: C-expression type, offset, up to two array bounds (0: none) and,
-   for a nested record, its type name. */
+/* Code pages of 8-bit text fields (arrays of char): the host's own, as mdlCnv converts, or
+   a fixed one that the field's stored text keeps wherever it runs. */
+#define CEXPR_CODEPAGE_HOST        0
+#define CEXPR_CODEPAGE_WINDOWS1252 1252
+
+/* One field of a record: C-expression type, offset, up to two array bounds (0: none),
+   for a nested record its type name, and for 8-bit text its code page. */
 struct CExprField
 {
     const char* name;
@@ -36,6 +41,7 @@ struct CExprField
     size_t      offset;
     int         dims[2];
     const char* recordName;
+    int         codePage;
 };
 /* A record type as resource RTYPE_CExprType. */
 struct CExprRecordType
@@ -69,12 +75,13 @@ struct CExprValue
     } val;
 };
 /* Where an expression names a variable: its address, basic type and, for a text field,
-   its capacity in characters. */
+   its capacity in characters and (8-bit text) its code page. */
 struct CExprResult
 {
     void*  address;
     int    type;
     size_t count;
+    int    codePage;
 };
 
 /* Status values of expressions. */
@@ -92,7 +99,9 @@ StatusInt  mdlDialog_publishComplexVariable(SymbolSet* set, const char* typeName
 StatusInt  mdlDialog_publishBasicVariable(SymbolSet* set, int basicType, const char* name, void* address);
 /* Evaluates an access string over the sets visible to symbolClass; result may be null. */
 StatusInt  mdlCExpression_getValue(CExprValue* value, CExprResult* result, const char* expression, int symbolClass);
-/* Stores a value (converted to the variable's type; texts are cut to the field). */
+/* Stores a value (converted to the variable's type; texts are cut to the field). An 8-bit
+   value (CEXPR_VALUE_STRINGA) is read in the code page of the 8-bit field it goes to, as
+   getValue gives that field's bytes; into a wide field, in the host's code page. */
 StatusInt  mdlCExpression_setValue(const CExprValue* value, const char* expression, int symbolClass);
 
 /* ---- Describing a record once -------------------------------------------------------
@@ -106,6 +115,12 @@ StatusInt  mdlCExpression_setValue(const CExprValue* value, const char* expressi
 template <typename T> struct CExprRecordName;   /* specialised by CEXPR_RECORD_NAME */
 #define CEXPR_RECORD_NAME(Rec, NAME) \
     template <> struct CExprRecordName<Rec> { static constexpr const char* name = NAME; }
+/* The code page of a record's 8-bit text fields: the host's unless the record names its
+   own, once, where the record is declared (before any description of it):
+       CEXPR_RECORD_CODEPAGE(DateRec, CEXPR_CODEPAGE_WINDOWS1252); */
+template <typename T> struct CExprRecordCodePage { static constexpr int value = CEXPR_CODEPAGE_HOST; };
+#define CEXPR_RECORD_CODEPAGE(Rec, CP) \
+    template <> struct CExprRecordCodePage<Rec> { static constexpr int value = (CP); }
 
 namespace cexprDescribe {
 template <typename T> constexpr int basicType()
@@ -131,20 +146,22 @@ template <typename T> constexpr const char* recordName()
     if constexpr (basicType<T>() == CEXPR_TYPE_RECORD) return CExprRecordName<T>::name;
     else return nullptr;
 }
-template <typename M> constexpr CExprField field(const char* name, size_t offset)
+template <typename M> constexpr CExprField field(const char* name, size_t offset, int codePage)
 {
     using E1 = std::remove_extent_t<M>;
     using E = std::remove_all_extents_t<M>;
     constexpr int rank = static_cast<int>(std::rank_v<M>);
     static_assert(rank <= 2, "at most two array bounds");
-    CExprField f{name, basicType<E>(), offset, {0, 0}, recordName<E>()};
+    constexpr bool text8 = rank >= 1 && (basicType<E>() == CEXPR_TYPE_CHAR || basicType<E>() == CEXPR_TYPE_UCHAR);
+    CExprField f{name, basicType<E>(), offset, {0, 0}, recordName<E>(), text8 ? codePage : CEXPR_CODEPAGE_HOST};
     if constexpr (rank >= 1) f.dims[0] = static_cast<int>(std::extent_v<M, 0>);
     if constexpr (rank == 2) f.dims[1] = static_cast<int>(std::extent_v<E1, 0>);
     return f;
 }
 } // namespace cexprDescribe
 
-#define CEXPR_FIELD(Rec, member) cexprDescribe::field<decltype(Rec::member)>(#member, offsetof(Rec, member)),
+#define CEXPR_FIELD(Rec, member) \
+    cexprDescribe::field<decltype(Rec::member)>(#member, offsetof(Rec, member), CExprRecordCodePage<Rec>::value),
 #define CEXPR_RECORD_TYPE(Rec, FIELDS)                                                       \
     static const CExprField Rec##_cexprFields[] = {FIELDS(CEXPR_FIELD, Rec)};                \
     const CExprRecordType Rec##_cexprType = {CExprRecordName<Rec>::name, sizeof(Rec), Rec##_cexprFields, \

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include "ovLaunch.h"
 #include "ovStringList.h"
@@ -11,11 +12,22 @@ const DWORD  kErrorTextSize = 256;
 /* the shell hands the request over before returning, the program runs on its own */
 const DWORD  kLaunchMask = SEE_MASK_NOASYNC | SEE_MASK_ASYNCOK;
 
+/* A path holding a blank as one double-quoted argument, its own quotes dropped (they
+   cannot be part of a file name); any other path as it is. */
+template <typename C> std::basic_string<C> quotedPath(const C* path)
+{
+    std::basic_string<C> text = path;
+    if (text.find(C(' ')) == text.npos)
+        return text;
+    std::erase(text, C('"'));
+    return C('"') + text + C('"');
+}
+
 std::wstring composeParameters(const wchar_t* format, const wchar_t* program, const wchar_t* arguments)
 {
     std::wstring text = format;
     text += L" ";
-    text += program;
+    text += quotedPath(program);
     text += L" ";
     text += arguments ? arguments : L"";
     if (text.size() > kMaxParameters)
@@ -71,19 +83,7 @@ int qxFile_quotePathA(char* out, const char* path, int perComponent)
         return OV_ERROR;
     std::string result;
     if (!perComponent)
-    {
-        if (!std::strchr(path, ' '))
-        {
-            if (out != path)
-                std::strcpy(out, path);
-            return 0;
-        }
-        result = "\"";
-        for (const char* p = path; *p; ++p)
-            if (*p != '"')
-                result += *p;
-        result += "\"";
-    }
+        result = quotedPath(path);
     else
     {
         char component[MAX_PATH + 1];
@@ -101,5 +101,16 @@ int qxFile_quotePathA(char* out, const char* path, int perComponent)
             result.pop_back();
     }
     std::memcpy(out, result.c_str(), result.size() + 1);
+    return 0;
+}
+
+int qxFile_quotePathW(wchar_t* out, size_t outChars, const wchar_t* path)
+{
+    if (!out || !path || !*path)
+        return kError;
+    std::wstring result = quotedPath(path);
+    if (result.size() >= outChars)
+        return kError;
+    std::wmemcpy(out, result.c_str(), result.size() + 1);
     return 0;
 }

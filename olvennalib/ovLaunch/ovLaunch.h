@@ -13,7 +13,11 @@ int qxFile_launchApplication(const wchar_t* program, const wchar_t* arguments, i
                              HWND parent, wchar_t* errorText);
 
 /* Without perComponent: a path holding a blank becomes one double-quoted text (its own
-   double quotes dropped), any other is copied. With perComponent: each "\"-separated
+   double quotes dropped), any other is copied. The console line above and the host's
+   "DOS" key-in put a path in by this rule. With perComponent: each "\"-separated
    component holding a blank is quoted (C:\"Program Files"\app.exe); a trailing "\" is
    dropped. out may be path. 0, or 32768 for a null argument or an empty path. */
 int qxFile_quotePathA(char* out, const char* path, int perComponent);
+/* The same rule, whole path, for wide text: out holds outChars characters with the
+   terminator. 0, or 32768 for a null argument, an empty path or too little room. */
+int qxFile_quotePathW(wchar_t* out, size_t outChars, const wchar_t* path);

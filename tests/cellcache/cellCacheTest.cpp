@@ -396,4 +396,39 @@ TEST_F(CacheFiles, CachePathFollowsTheVariableOrTheApplicationDataFolder)
     EXPECT_TRUE(fs::is_directory(expected));
 }
 
+TEST_F(CacheFiles, LoginNamesAreWindows1252InTheCachePath)
+{
+    struct Case
+    {
+        int            mode;
+        char*          field;
+        const char*    stored;   // Windows-1252
+        const char*    folder;   // on disk (UTF-8)
+    } cases[] = {
+        {STORAGE_MODE_DICTIONARY, gSettings.login.Discipline, "Stra\xdf" "e", "Stra\xc3\x9f" "e"},
+        {STORAGE_MODE_DICTIONARY, gSettings.login.Discipline, "\xd8", "\xc3\x98"},
+        {STORAGE_MODE_DATABASE, gSettings.login.cDatabaseNameA, "\xd8stra \x80", "\xc3\x98stra \xe2\x82\xac"},
+        // bytes that also read as UTF-8 ("\u00c3\u00a9t\u00e9", not "\u00e9t\u00e9")
+        {STORAGE_MODE_DICTIONARY, gSettings.login.Discipline, "\xc3\xa9t\xe9", "\xc3\x83\xc2\xa9t\xc3\xa9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        std::strcpy(c.field, c.stored);
+        wchar_t path[MAXFILELENGTH];
+        EXPECT_EQ(0, fDict_getCachePath(path, nullptr, nullptr, nullptr, c.mode, nullptr, nullptr, true));
+        fs::path folder = cacheRoot / "8.0" / c.folder;
+        EXPECT_EQ(folder.string() + "/", hostTesting::toUtf8(path));
+        EXPECT_TRUE(fs::is_directory(folder));
+    }
+
+    // the cell cache of that login is written there and read back
+    gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+    std::strcpy(gSettings.login.Discipline, "Stra\xdf" "e");
+    writeLibrary(cells / "n.cel", {{L"A"}});
+    EXPECT_EQ(1, lookup(L"n.cel", L"A").cellFound);
+    EXPECT_TRUE(fs::exists(cacheRoot / "8.0" / "Stra\xc3\x9f" "e" / "n.CELCache"));
+    EXPECT_EQ(1, lookup(L"n.cel", L"A").cellFound);
+}
+
 } // namespace

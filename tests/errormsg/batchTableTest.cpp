@@ -33,7 +33,7 @@ protected:
         gSettings.iNonGraphical = 1;
         gSettings.graphicsMode = false;
         gSettings.login.Type = STORAGE_MODE_DATABASE;
-        std::strcpy(gSettings.currentUser.cLoginA, "o'neill");
+        std::strcpy(gSettings.currentUser.cLoginA, "\xc3\xa9o'neill");   // Windows-1252, though it reads as UTF-8 too
     }
 
     void TearDown() override
@@ -66,7 +66,7 @@ TEST_P(BatchTableTest, MessagesAreNumberedRowsWithTheirTextIntact)
     auto r = rows(L"SELECT Report_Number, User_Name, Action_Date, Description FROM Log_BatchReport ORDER BY Report_Number");
     ASSERT_EQ(2u, r.size());
     EXPECT_EQ(L"1", r[0][0]);
-    EXPECT_EQ(L"o'neill", r[0][1]);
+    EXPECT_EQ(L"\u00c3\u00a9o'neill", r[0][1]);
     EXPECT_EQ("T", qmlog::untimed(hostTesting::toUtf8(r[0][2])));
     EXPECT_EQ(L"Level 'Roads' missingin model 2", r[0][3]);
     EXPECT_EQ(L"2", r[1][0]);

@@ -467,12 +467,38 @@ TEST_F(TablesBackup, WithoutAMaximumTheTablesOwnName)
     EXPECT_EQ((std::vector<std::string>{"T.dict", "T_1.dict"}), files());
 }
 
+TEST_F(TablesBackup, Windows1252NamesReachTheirFolderAndFile)
+{
+    struct Case
+    {
+        const char* discipline;   // Windows-1252, as the login keeps it
+        const char* table;
+        const char* folder;       // on disk (UTF-8)
+        const char* file;
+    } cases[] = {
+        {"Stra\xdf" "e", "\xd8st", "Stra\xc3\x9f" "e", "\xc3\x98st"},
+        {"\xd8", "Stra\xdf" "en \x80", "\xc3\x98", "Stra\xc3\x9f" "en \xe2\x82\xac"},
+        {"\xc3\xa9t\xe9", "T", "\xc3\x83\xc2\xa9t\xc3\xa9", "T"},   // bytes that also read as UTF-8
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        std::strcpy(gSettings.login.Discipline, c.discipline);
+        std::string folder = std::string("Standards/") + c.folder;
+        std::filesystem::create_directories(dir / folder);
+        write((folder + "/" + c.file + ".dict").c_str(), "current");
+        EXPECT_EQ(0, featureTable_backup(c.table, true));
+        EXPECT_EQ("current", bytes((folder + "/Backup/" + c.file + "_1.dict").c_str()));
+        EXPECT_FALSE(std::filesystem::exists(dir / (folder + "/" + c.file + ".dict")));
+    }
+}
+
 TEST_F(TablesBackup, MissingOriginalAndUnsafeNamesAreRefused)
 {
     gSettings.graphicsMode = true;
     EXPECT_EQ(32768, featureTable_backup("Missing", false));
     ASSERT_FALSE(hostTesting::messageBoxes().empty());
-    EXPECT_EQ(L"ERROR: Couldn't find original Dictionary File for backup:\n 'Q:\\Standards\\Roads\\Missing.dict'",
+    EXPECT_EQ(L"ERROR: Couldn't find original Dictionary File for backup:\n 'Q:\\Standards\\Roads/Missing.dict'",
               hostTesting::messageBoxes().back().text);
 
     hostTesting::clearMessageBoxes();

@@ -16,6 +16,7 @@ struct Conform { Period period; double dZoom; };
 struct DraftDialog { int iMenuBar; char cTitle[8]; };
 struct Draft { DraftDialog dialog[4]; };
 struct Dialogs { Conform conform; Draft draft; };
+struct Stored { char cName[8]; };   // a record whose 8-bit text has its own code page
 struct Settings
 {
     Dialogs dialog;
@@ -23,6 +24,7 @@ struct Settings
     bool    bOn;
     Int16   grid[2][3];
     UInt8   biSmall;
+    Stored  stored;
 };
 
 } // namespace
@@ -34,6 +36,8 @@ CEXPR_RECORD_NAME(DraftDialog, "DRAFT_DIALOG");
 CEXPR_RECORD_NAME(Draft, "DRAFT");
 CEXPR_RECORD_NAME(Dialogs, "DIALOGS");
 CEXPR_RECORD_NAME(Settings, "SETTINGS");
+CEXPR_RECORD_NAME(Stored, "STORED");
+CEXPR_RECORD_CODEPAGE(Stored, CEXPR_CODEPAGE_WINDOWS1252);
 
 namespace {
 
@@ -43,7 +47,9 @@ namespace {
 #define DRAFT_DIALOG_FIELDS(X, R) X(R, iMenuBar) X(R, cTitle)
 #define DRAFT_FIELDS(X, R) X(R, dialog)
 #define DIALOGS_FIELDS(X, R) X(R, conform) X(R, draft)
-#define SETTINGS_FIELDS(X, R) X(R, dialog) X(R, wName) X(R, bOn) X(R, grid) X(R, biSmall)
+#define SETTINGS_FIELDS(X, R) X(R, dialog) X(R, wName) X(R, bOn) X(R, grid) X(R, biSmall) X(R, stored)
+#define STORED_FIELDS(X, R) X(R, cName)
+CEXPR_RECORD_TYPE(Stored, STORED_FIELDS)
 CEXPR_RECORD_TYPE(Date, DATE_FIELDS)
 CEXPR_RECORD_TYPE(Period, PERIOD_FIELDS)
 CEXPR_RECORD_TYPE(Conform, CONFORM_FIELDS)
@@ -54,7 +60,7 @@ CEXPR_RECORD_TYPE(Settings, SETTINGS_FIELDS)
 
 /* The same field list drives anything else that needs every field: here, their count. */
 #define COUNT_FIELD(R, m) +1
-static_assert(0 SETTINGS_FIELDS(COUNT_FIELD, Settings) == 5);
+static_assert(0 SETTINGS_FIELDS(COUNT_FIELD, Settings) == 6);
 
 Settings gSettings;
 int iDialogNum;
@@ -145,8 +151,9 @@ const MdlResourceEntry kEntries[] = {
     {RTYPE_CExprType, 5, &Draft_cexprType, 0},       {RTYPE_CExprType, 6, &Dialogs_cexprType, 0},
     {RTYPE_CExprType, 7, &Settings_cexprType, 0},    {RTYPE_DialogBox, 200, &kDialog, sizeof kDialog}, {RTYPE_DialogBox, 201, &kRefused, sizeof kRefused},
     {RTYPE_MessageList, 5, &kMessageList, sizeof kMessageList}, {RTYPE_Integer, 9, &kPref, sizeof kPref},
+    {RTYPE_CExprType, 8, &Stored_cexprType, 0},
 };
-const MdlResourceTable kResources = {kEntries, 11};
+const MdlResourceTable kResources = {kEntries, 12};
 const DialogHookInfo kHooks[] = {{20, dialogHook}, {21, itemHook}, {22, refusingHook}};
 
 class Ui : public ::testing::Test
@@ -233,6 +240,42 @@ TEST_F(Ui, AccessStringsReadAndWritePublishedFieldsIncludingIndexedOnes)
     for (const Bad& b : bad)
         EXPECT_EQ(b.status, mdlCExpression_getValue(&got, nullptr, b.expr, 7)) << b.expr;
     EXPECT_EQ(CEXPR_ERR_TYPE, hostTesting::writeAccessString("iDialogNum", L"two"));
+}
+
+TEST_F(Ui, EightBitTextIsReadAndWrittenInItsFieldsCodePage)
+{
+    struct Case
+    {
+        const char*  access;
+        std::wstring text;
+        const char*  bytes;    // as stored in the field
+        std::wstring back;     // as read back
+    } cases[] = {
+        {"gSettings.stored.cName", L"Stra\u00dfe", "Stra\xdf" "e", L"Stra\u00dfe"},
+        {"gSettings.stored.cName", L"\u00d8", "\xd8", L"\u00d8"},
+        {"gSettings.stored.cName", L"\u20ac \u201cx\u201d", "\x80 \x93x\x94", L"\u20ac \u201cx\u201d"},
+        {"gSettings.stored.cName", L"\u03a9 ok", "? ok", L"? ok"},                 // outside the code page
+        {"gSettings.stored.cName", L"\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00d8x", "\xc4\xd6\xdc\xe4\xf6\xfc\xdf",
+         L"\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df"},                        // one byte a character
+        {"gSettings.dialog.draft.dialog[0].cTitle", L"Stra\u00dfe", "Stra\xc3\x9f" "e", L"Stra\u00dfe"},   // the host's
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_EQ(SUCCESS, hostTesting::writeAccessString(c.access, c.text));
+        CExprValue got{};
+        CExprResult where{};
+        ASSERT_EQ(SUCCESS, mdlCExpression_getValue(&got, &where, c.access, 7));
+        EXPECT_STREQ(c.bytes, got.val.valStringA);
+        EXPECT_EQ(c.back, read(c.access));
+        // an 8-bit value given to the field is its own bytes, as getValue gives them
+        std::string bytes = c.bytes;
+        std::memset(where.address, 0, where.count);
+        CExprValue value{CEXPR_VALUE_STRINGA, {}};
+        value.val.valStringA = bytes.c_str();
+        ASSERT_EQ(SUCCESS, mdlCExpression_setValue(&value, c.access, 7));
+        EXPECT_STREQ(c.bytes, static_cast<const char*>(where.address));
+    }
 }
 
 TEST_F(Ui, ADialogOpensFromItsResourceAndItsItemsFollowTheirVariables)

@@ -63,6 +63,29 @@ TEST_F(LauncherTest, FlagsChooseFileAndParametersAndNothingRunsFromTheCurrentFol
     }
 }
 
+TEST_F(LauncherTest, ConsoleLineQuotesAProgramPathWithBlanks)
+{
+    std::string app = program("my bin/app");
+    std::wstring wapp = W(app);
+    struct Case
+    {
+        int            wait;
+        std::wstring   parameters;
+    } cases[] = {
+        {0, L"/C \"" + wapp + L"\" -a \"b c\""},
+        {1, L"/K \"" + wapp + L"\" -a \"b c\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.parameters);
+        hostTesting::clearLaunches();
+        EXPECT_EQ(0, qxFile_launchApplication(wapp.c_str(), L"-a \"b c\"", 1, c.wait, 0, nullptr, nullptr));
+        ASSERT_EQ(1u, hostTesting::launches().size());
+        EXPECT_EQ(c.parameters, hostTesting::launches()[0].parameters);
+        EXPECT_EQ(std::vector<Argv>{Argv({app, "-a", "b c"})}, hostTesting::launches()[0].commands);
+    }
+}
+
 TEST_F(LauncherTest, MissingProgramGivesFileNotFoundWithTheSystemText)
 {
     std::string missing = (dir / "no" / "such.exe").string();
@@ -124,6 +147,16 @@ TEST_F(LauncherTest, QuotePath)
     EXPECT_EQ(32768, qxFile_quotePathA(out, "", 0));
     EXPECT_EQ(32768, qxFile_quotePathA(out, nullptr, 1));
     EXPECT_EQ(32768, qxFile_quotePathA(nullptr, "a", 1));
+
+    // the wide form keeps the whole-path rule and its room
+    wchar_t wide[16];
+    EXPECT_EQ(0, qxFile_quotePathW(wide, 16, L"C:\\a b\\c"));
+    EXPECT_STREQ(L"\"C:\\a b\\c\"", wide);
+    EXPECT_EQ(0, qxFile_quotePathW(wide, 16, L"C:\\plain"));
+    EXPECT_STREQ(L"C:\\plain", wide);
+    EXPECT_EQ(32768, qxFile_quotePathW(wide, 9, L"C:\\a b\\c"));
+    EXPECT_EQ(32768, qxFile_quotePathW(wide, 16, L""));
+    EXPECT_EQ(32768, qxFile_quotePathW(nullptr, 16, L"a"));
 }
 
 TEST_F(LauncherTest, RealSpawnStartsTheProgramWithItsArguments)

@@ -1,5 +1,6 @@
 // Outside programs through a temporary batch file: the file left behind, the key-in and
 // launcher routes, the program look-up of a command line and the explorer.
+#include <algorithm>
 #include "launchFixture.h"
 #include "mdlInput.h"
 #include "qxMisc.h"
@@ -66,6 +67,38 @@ TEST_F(RunTest, KeyinRouteIsSynchronisedWhenWaitingAndQueuedOtherwise)
     hostTesting::runQueue();
     ASSERT_EQ(2u, hostTesting::launches().size());
     EXPECT_EQ(std::vector<Argv>{Argv({app, "q"})}, hostTesting::launches()[1].commands);
+}
+
+TEST_F(RunTest, BatchFileInAFolderWithBlanksRunsByEitherRoute)
+{
+    std::string app = program("bin/app");
+    std::filesystem::create_directories(dir / "my temp");
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", W((dir / "my temp").string()).c_str(), CFGVAR_LEVEL_User));
+    struct Case
+    {
+        const char* route;
+        bool        throughKeyin;
+        const wchar_t* origin;
+    } cases[] = {{"launcher", false, L"open"}, {"key-in", true, L"DOS"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.route);
+        hostTesting::clearLaunches();
+        hostTesting::clearKeyins();
+        ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("x").c_str(), true, c.throughKeyin, 0));
+        ASSERT_EQ(1u, hostTesting::launches().size());
+        const hostTesting::LaunchRecord& r = hostTesting::launches()[0];
+        EXPECT_EQ(c.origin, r.origin);
+        EXPECT_EQ(0u, std::count(r.file.begin(), r.file.end(), L'"') % 2);
+        EXPECT_EQ(std::vector<Argv>{Argv({app, "x"})}, r.commands);
+        EXPECT_EQ(0u, r.error);
+        if (c.throughKeyin)
+        {
+            ASSERT_EQ(1u, hostTesting::keyins().size());
+            EXPECT_EQ(L"DOS " + r.file, hostTesting::keyins()[0].keyin);
+            EXPECT_EQ(0u, r.file.find(L"\"" + W((dir / "my temp").string()) + L"/"));
+        }
+    }
 }
 
 TEST_F(RunTest, RunProgramLooksTheProgramUpFirst)

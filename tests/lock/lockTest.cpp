@@ -2,6 +2,7 @@
 // lock and answers through a pipe, so every step is in a known order.
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <poll.h>
@@ -10,6 +11,8 @@
 #include <vector>
 #include "streams/streamFixture.h"
 #include "host/testing.h"
+#include "mainSettings.h"
+#include "mdlSystem.h"
 #include "winCrt.h"
 #include "qxTChar.h"
 #include "qxFile.h"
@@ -224,6 +227,44 @@ TEST_F(LockFiles, HeldByAnotherProcess)
     EXPECT_EQ(1u, hostTesting::messageBoxes().size());
     EXPECT_EQ(0u, bytes("std/roads.lock").find("USER=ann\nCOMPUTER=ws-1\n"));
     EXPECT_EQ(0, qxFile_deleteLockFile(&lock, kFile.c_str()));
+}
+
+TEST_F(LockFiles, NonGraphicalRunAsksOnceAndGivesUp)
+{
+    fs::create_directories(dir / "std");
+    fs::create_directories(dir / "log");
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QUILLMARSH_LOG_FILE_DIR", L"Q:/log", CFGVAR_LEVEL_User));
+    Holder other;
+    other.start(kFile, TEXT("bob"));
+    ASSERT_EQ('y', other.answer());
+    gSettings.iNonGraphical = 1;
+    struct Case
+    {
+        const char*           name;
+        std::function<bool()> failsAsItShould;
+    } cases[] = {
+        {"wait for the lock", [] { return qxFile_createLockFile(kFile.c_str(), TEXT("ann"), TEXT("ws-1"), true) == nullptr; }},
+        {"release another's lock", [] { return qxFile_deleteLockFile(nullptr, kFile.c_str()) == 32768; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearMessageBoxes();
+        for (int answer : {3, 3, 3, 4})   // always "retry": the run must not keep asking
+            hostTesting::pushAnswer(answer);
+        EXPECT_TRUE(c.failsAsItShould());
+        EXPECT_EQ((std::vector<int>{-112}), boxIds());
+        hostTesting::clearAnswers();
+    }
+    gSettings.iNonGraphical = 0;
+    if (gSettings.log.pMessageLog)
+        std::fclose(gSettings.log.pMessageLog);
+    gSettings.log.pMessageLog = nullptr;
+    hostTesting::resetCfgVars();
+    const std::string log = bytes("log/Error Messages.log");
+    EXPECT_NE(std::string::npos, log.find("given up: WARNING: The file:  'Q:\\std\\roads.dict' is currently locked")) << log;
+    EXPECT_NE(std::string::npos, log.find("given up: WARNING: The lock file:  'Q:/std/roads.lock' could not be deleted.")) << log;
+    EXPECT_EQ('y', other.release());
 }
 
 TEST_F(LockFiles, LeftBehindIsTakenOverSilently)

@@ -261,6 +261,13 @@ TEST(FeaturePublication, WorkingCopyIsReachedThroughAccessStrings)
     text.val.valStringA = "Walls";
     ASSERT_EQ(mdlCExpression_setValue(&text, "symbologyDialog.cNameA", VISIBILITY_DIALOG_BOX), SUCCESS);
     EXPECT_STREQ(symbologyDialog.cNameA, "Walls");
+    // the record's texts are Windows-1252 through access strings too (the key-in text item)
+    ASSERT_EQ(hostTesting::writeAccessString("symbologyDialog.cKeyinA", L"place Stra\u00dfe \u00d8"), SUCCESS);
+    EXPECT_STREQ(symbologyDialog.cKeyinA, "place Stra\xdf" "e \xd8");
+    std::strcpy(symbologyDialog.required.cLevelNameA, "\xc4nderung");
+    std::wstring level;
+    ASSERT_EQ(hostTesting::readAccessString(&level, "symbologyDialog.required.cLevelNameA"), SUCCESS);
+    EXPECT_EQ(level, L"\u00c4nderung");
     CExprValue none{};
     EXPECT_EQ(mdlCExpression_getValue(&none, nullptr, "symbologyDialog.checks.iElmTypes[111]", VISIBILITY_DIALOG_BOX),
               CEXPR_ERR_INDEX);

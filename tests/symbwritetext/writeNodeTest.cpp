@@ -311,6 +311,56 @@ TEST_F(WriteNode, NoteDimensionIsRebuiltByItsStyle)
 
 /* ---- the by-ranges prompt ---- */
 
+TEST_F(WriteNode, ByRangesPromptKeepsWindows1252NamesWhetherShownOrPicked)
+{
+    auto& ranges = gSettings.dialog.conform.byRanges;
+    gSettings.dialog.conform.byRanges.dCurrentScale = 1;
+    struct Case
+    {
+        UInt32         type;
+        Int32          item;
+        char*          field;
+        size_t         bytes;
+        const char*    stored;   // Windows-1252
+        const wchar_t* shown;
+        const wchar_t* picked;   // null: left as shown
+        const char*    kept;
+    } cases[] = {
+        {RTYPE_ComboBox, CONFORM_BYRANGES_ITEM_Level, ranges.cDisplayLevelNameA, sizeof ranges.cDisplayLevelNameA,
+         "Stra\xdf" "e", L"Stra\u00dfe", nullptr, "Stra\xdf" "e"},
+        {RTYPE_ComboBox, CONFORM_BYRANGES_ITEM_Style, ranges.cLineStyleNameA, sizeof ranges.cLineStyleNameA, "Dash",
+         L"Dash", L"\u00d8 Rand", "\xd8 Rand"},
+        {RTYPE_ComboBox, CONFORM_BYRANGES_ITEM_TextStyle, ranges.cTextStyleNameA, sizeof ranges.cTextStyleNameA,
+         "\xd8", L"\u00d8", L"Stra\u00dfe", "Stra\xdf" "e"},
+        {RTYPE_Text, CONFORM_BYRANGES_ITEM_TextHeightHint, ranges.cTextHeightHintA, sizeof ranges.cTextHeightHintA,
+         "(1\x96" "2)", L"(1\u20132)", nullptr, "(1\x96" "2)"},
+        // bytes that also read as UTF-8
+        {RTYPE_ComboBox, CONFORM_BYRANGES_ITEM_DimStyle, ranges.cDimStyleNameA, sizeof ranges.cDimStyleNameA,
+         "\xc3\xa9t\xe9", L"\u00c3\u00a9t\u00e9", nullptr, "\xc3\xa9t\xe9"},
+    };
+    for (const Case& c : cases)
+        std::snprintf(c.field, c.bytes, "%s", c.stored);
+    std::vector<std::wstring> shown(std::size(cases));
+    hostTesting::pushModalStep(CONFORM_DIALOGID_ByRanges, [&](MSDialog*) {
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            hostTesting::getItemValue(&shown[i], CONFORM_DIALOGID_ByRanges, cases[i].type, cases[i].item);
+            if (cases[i].picked)
+                hostTesting::setItemValue(CONFORM_DIALOGID_ByRanges, cases[i].type, cases[i].item, cases[i].picked);
+        }
+        hostTesting::pressButton(CONFORM_DIALOGID_ByRanges, CONFORM_BYRANGES_ITEM_OK);
+    });
+    ASSERT_EQ(0, conformDialog_getDraftByRangesSettings(feature.get()));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].kept);
+        EXPECT_EQ(cases[i].shown, shown[i]);
+        EXPECT_STREQ(cases[i].kept, cases[i].field);
+    }
+    EXPECT_STREQ("\xd8 Rand", feature->required.cLineStyleA);
+    EXPECT_STREQ("Stra\xdf" "e", feature->required.cTextStyleA);
+}
+
 TEST_F(WriteNode, ByRangesPromptGivesThePickedValuesOnlyOnOK)
 {
     EXPECT_EQ(QX_ERROR, conformDialog_getDraftByRangesSettings(nullptr));

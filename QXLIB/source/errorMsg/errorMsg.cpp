@@ -9,6 +9,7 @@
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDialogMsgBox.h"
@@ -107,7 +108,8 @@ static void insertIntoBatchTable(const TChar* time, const TChar* text)
     WChar description[2 * kColumnLength + 1];
     sqlValue(description, wideOf(text, keep));
     WChar userName[kColumnLength + 1];
-    mdlCnv_convertMultibyteToUnicode(gSettings.currentUser.cLoginA, -1, userName, kColumnLength + 1);
+    qxData_wideFromCp1252Field(userName, kColumnLength + 1, gSettings.currentUser.cLoginA,
+                               sizeof gSettings.currentUser.cLoginA);
     WChar user[2 * kColumnLength + 1];
     sqlValue(user, userName);
     int rows = qxDB_getNumTableRows(BATCH_TABLE);
@@ -182,6 +184,27 @@ int errorMsg_logMessageV(int boxId, int iconType, bool defaultYes, const TChar* 
     int answer = errorMsg_logMessageVAList(boxId, iconType, defaultYes, format, args);
     va_end(args);
     return answer;
+}
+
+int errorMsg_askRetry(int* asked, int boxId, int iconType, const WChar* text)
+{
+    if (!asked || !text)
+        return kAnswerCancel;
+    const bool again = (*asked)++ > 0;
+    if (gSettings.iNonGraphical && again)
+    {
+        /* the host answers a batch run's box at once: asking again would loop for ever */
+        std::wstring line = std::wstring(L"No answer in a non-graphical run, given up: ") + text;
+#if QX_WIDE_TEXT
+        errorMsg_logMessage(line.c_str(), boxId, iconType, false);
+#else
+        std::string narrow(4 * line.size() + 1, '\0');
+        qxTChar_fromwcs(narrow.data(), line.c_str(), narrow.size() - 1);
+        errorMsg_logMessage(narrow.c_str(), boxId, iconType, false);
+#endif
+        return kAnswerCancel;
+    }
+    return qxDialog_openMessageBox(boxId, text, iconType);
 }
 
 static int logFixed(const TChar* text, int boxId, int iconType)

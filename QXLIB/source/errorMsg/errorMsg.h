@@ -23,6 +23,13 @@ int errorMsg_logDBError(const WChar* sql, int status);
 /* The missing privilege's name, or null for the general text. */
 int errorMsg_noPrivilege(const TChar* privilege);
 
+/* A retry loop's question after a failure, as the host message box of the caller's kind;
+   its answer comes back (4, Cancel, gives up). A non-graphical run never waits for a
+   person: there the box is shown for the loop's first question only; asked again, it is
+   not shown, the question goes to the message log and 4 comes back. *asked counts the
+   loop's questions and starts at 0; a null asked or text gives 4. */
+int errorMsg_askRetry(int* asked, int boxId, int iconType, const WChar* text);
+
 /* The text for a C runtime error number (the buffer holds 64 characters); 32768 with
    "Unknown file error." for a number without one. */
 int errorMsg_getFromErrNo(TChar* buffer, int errNo);

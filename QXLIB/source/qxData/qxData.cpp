@@ -523,48 +523,60 @@ int qxData_loadRawDataFromFile(UInt8** data, UInt64* size, int* recordId, const 
 /* fields up to this many characters convert without the heap */
 #define QXDATA_FIELD_STACK 1024
 
-size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* text)
+size_t qxData_wideToCp1252Field(char* field, size_t fieldBytes, const WChar* text)
 {
     if (!field || fieldBytes == 0)
         return 0;
     size_t n = 0;
-    if (text)
-    {
-#if QX_WIDE_TEXT
-        for (; n < fieldBytes - 1 && text[n]; ++n)
-            field[n] = char(toCp1252(text[n]));
-#else
-        /* the host's 8-bit text is multibyte: widen the part that can fit */
-        WChar stackWide[QXDATA_FIELD_STACK + 1];
-        WString heapWide;
-        WChar* wide = stackWide;
-        if (fieldBytes > QXDATA_FIELD_STACK)
-        {
-            heapWide.resize(fieldBytes);
-            wide = &heapWide[0];
-        }
-        int room = fieldBytes > INT_MAX ? INT_MAX : int(fieldBytes);
-        if (mdlCnv_convertMultibyteToUnicode(text, -1, wide, room) > 0)
-            for (; n < fieldBytes - 1 && wide[n]; ++n)
-                field[n] = char(toCp1252(wide[n]));
-#endif
-    }
+    for (; text && n < fieldBytes - 1 && text[n]; ++n)
+        field[n] = char(toCp1252(text[n]));
     memset(field + n, 0, fieldBytes - n);
     return n;
 }
 
-size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field, size_t fieldBytes)
+size_t qxData_wideFromCp1252Field(WChar* out, size_t outChars, const char* field, size_t fieldBytes)
 {
     if (!out || outChars == 0)
         return 0;
-    size_t length = field ? strnlen(field, fieldBytes) : 0;
-#if QX_WIDE_TEXT
-    size_t n = std::min(length, outChars - 1);
+    size_t n = std::min(field ? strnlen(field, fieldBytes) : 0, outChars - 1);
     for (size_t i = 0; i < n; ++i)
         out[i] = fromCp1252(UInt8(field[i]));
     out[n] = 0;
     return n;
+}
+
+size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* text)
+{
+#if QX_WIDE_TEXT
+    return qxData_wideToCp1252Field(field, fieldBytes, text);
 #else
+    if (!field || fieldBytes == 0)
+        return 0;
+    /* the host's 8-bit text is multibyte: widen the part that can fit */
+    WChar stackWide[QXDATA_FIELD_STACK + 1];
+    WString heapWide;
+    WChar* wide = stackWide;
+    if (fieldBytes > QXDATA_FIELD_STACK)
+    {
+        heapWide.resize(fieldBytes);
+        wide = &heapWide[0];
+    }
+    wide[0] = 0;
+    int room = fieldBytes > INT_MAX ? INT_MAX : int(fieldBytes);
+    if (text && mdlCnv_convertMultibyteToUnicode(text, -1, wide, room) <= 0)
+        wide[0] = 0;
+    return qxData_wideToCp1252Field(field, fieldBytes, text ? wide : nullptr);
+#endif
+}
+
+size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field, size_t fieldBytes)
+{
+#if QX_WIDE_TEXT
+    return qxData_wideFromCp1252Field(out, outChars, field, fieldBytes);
+#else
+    if (!out || outChars == 0)
+        return 0;
+    size_t length = field ? strnlen(field, fieldBytes) : 0;
     WChar stackWide[QXDATA_FIELD_STACK + 1];
     WString heapWide;
     WChar* wide = stackWide;
@@ -573,9 +585,7 @@ size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field
         heapWide.resize(length + 1);
         wide = &heapWide[0];
     }
-    for (size_t i = 0; i < length; ++i)
-        wide[i] = fromCp1252(UInt8(field[i]));
-    wide[length] = 0;
+    qxData_wideFromCp1252Field(wide, length + 1, field, fieldBytes);
     int room = outChars > INT_MAX ? INT_MAX : int(outChars);
     int written = mdlCnv_convertUnicodeToMultibyte(wide, int(length), out, room);
     if (written <= 0)

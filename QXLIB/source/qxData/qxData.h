@@ -75,3 +75,6 @@ size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* tex
    outChars units with the terminator, never cutting inside a character. Returns the
    units written without the terminator. */
 size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field, size_t fieldBytes);
+/* The same two with wide text, whatever the build's T (names, paths). */
+size_t qxData_wideToCp1252Field(char* field, size_t fieldBytes, const WChar* text);
+size_t qxData_wideFromCp1252Field(WChar* out, size_t outChars, const char* field, size_t fieldBytes);

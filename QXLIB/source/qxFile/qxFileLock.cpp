@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 #include "winCrt.h"
+#include "errorMsg.h"
 #include "qxDialogMsgBox.h"
 #include "qxTChar.h"
 #include "qxTime.h"
@@ -73,8 +74,8 @@ static bool removeLeftBehind(const LockName& n)
 }
 
 /* Waits for the lock file to go: 3 when it has gone (or was removed as left behind),
-   else 4 or the user's last answer. */
-static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive)
+   else 4 or the user's last answer. *asked counts the questions of the whole wait. */
+static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactive, int* asked)
 {
     int decision = 3;
     while (qxFile_exists(n.lock))
@@ -89,17 +90,17 @@ static int awaitNoLockFile(const LockName& n, const TChar* path, bool interactiv
                 return 3;
             if (!interactive)
                 return 4;
-            decision = qxDialog_openMessageBoxV(-100, 2,
-                L"WARNING: The file:\n '%s'\nis currently locked by:\n\nUser: %s\nOn computer: %s\nat: %s\n\n"
-                L"Do you wish to retry?",
-                n.fileW, user, computer, date);
+            decision = errorMsg_askRetry(asked, -100, 2,
+                (L"WARNING: The file:\n '" + std::wstring(n.fileW) + L"'\nis currently locked by:\n\nUser: " + user +
+                 L"\nOn computer: " + computer + L"\nat: " + date + L"\n\nDo you wish to retry?").c_str());
         }
         else
         {
             if (!interactive)
                 return 4;
-            decision = qxDialog_openMessageBoxV(-112, 2,
-                L"WARNING: The file:\n '%s'\nis currently locked by another user.\n\nDo you wish to retry?", n.fileW);
+            decision = errorMsg_askRetry(asked, -112, 2,
+                (L"WARNING: The file:\n '" + std::wstring(n.fileW) +
+                 L"'\nis currently locked by another user.\n\nDo you wish to retry?").c_str());
         }
         if (decision == 4)
             break;
@@ -113,9 +114,9 @@ FILE* qxFile_createLockFile(const TChar* path, const TChar* user, const TChar* c
         return nullptr;
     LockName n;
     lockNameOf(n, path);
-    for (;;)
+    for (int asked = 0;;)
     {
-        if (awaitNoLockFile(n, path, interactive) != 3)
+        if (awaitNoLockFile(n, path, interactive, &asked) != 3)
             return nullptr;
         int fd = -1;
         int error = _wsopen_s(&fd, n.lockW, _O_CREAT | _O_EXCL | _O_WRONLY, _SH_DENYWR, _S_IREAD | _S_IWRITE);
@@ -155,7 +156,7 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
         return QX_ERROR;
     LockName n;
     lockNameOf(n, path);
-    int status = QX_ERROR;
+    int status = QX_ERROR, asked = 0;
     /* deleted while still held, then closed */
     while (qxFile_exists(n.lock))
     {
@@ -164,8 +165,9 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
             status = 0;
             break;
         }
-        int answer = qxDialog_openMessageBoxV(-112, 4,
-            L"WARNING: The lock file:\n '%s'\ncould not be deleted.\n\nDo you wish to retry?", n.lockW);
+        int answer = errorMsg_askRetry(&asked, -112, 4,
+            (L"WARNING: The lock file:\n '" + std::wstring(n.lockW) + L"'\ncould not be deleted.\n\nDo you wish to retry?")
+                .c_str());
         if (answer == 4)
             break;
     }

@@ -11,6 +11,7 @@
 #include "winBase.h"
 #include "winCrt.h"
 #include "qxConfig.h"
+#include "errorMsg.h"
 #include "qxDialogMsgBox.h"
 #include "qxStringMatch.h"
 #include "qxStringMatchWildcards.h"
@@ -343,15 +344,14 @@ FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode)
 {
     if (!path || !mode)
         return nullptr;
-    for (;;)
+    for (int asked = 0;;)
     {
         if (FILE* stream = qxFile_fopen(path, mode))
             return stream;
-        int answer = qxDialog_openMessageBoxV(-13, 3,
-            L"WARNING: Couldn't write to output file:\n '%s'\n\nPlease check that you have the necessary "
-            L"privileges to write to this location, and that no other user has this file locked.\n\n"
-            L"Do you wish to retry?",
-            wideOf(path).c_str());
+        int answer = errorMsg_askRetry(&asked, -13, 3,
+            (L"WARNING: Couldn't write to output file:\n '" + wideOf(path) +
+             L"'\n\nPlease check that you have the necessary privileges to write to this location, and that no other "
+             L"user has this file locked.\n\nDo you wish to retry?").c_str());
         if (answer == 4)
             return nullptr;
     }
@@ -378,14 +378,15 @@ static int makeFolder(const TString& folder, int* made)
 static int copyOneFile(const TString& destination, const TString& source, bool interactive, const CopyCounters& c)
 {
     std::wstring wDestination = wideOf(destination.c_str()), wSource = wideOf(source.c_str());
+    int asked = 0;
     while (mdlFile_copy(wDestination.c_str(), wSource.c_str()) != SUCCESS)
     {
         if (!interactive)
             return QX_ERROR;
-        int answer = qxDialog_openMessageBoxV(-100, 2,
-            L"WARNING: Could not copy local file:\n '%s'\nto this location:\n '%s'\n\nMake sure that no other "
-            L"program (e.g. MicroStation) is currently using this file and press 'OK' to try again.",
-            wSource.c_str(), wDestination.c_str());
+        int answer = errorMsg_askRetry(&asked, -100, 2,
+            (L"WARNING: Could not copy local file:\n '" + wSource + L"'\nto this location:\n '" + wDestination +
+             L"'\n\nMake sure that no other program (e.g. MicroStation) is currently using this file and press 'OK' "
+             L"to try again.").c_str());
         if (answer == 4)
         {
             (*c.cancelled)++;
@@ -522,14 +523,15 @@ int qxFile_copy(const TChar* destination, const TChar* source, int flags, bool i
 static int removeFile(const TString& path, bool interactive)
 {
     std::wstring wPath = wideOf(path.c_str());
+    int asked = 0;
     while (_wremove(wPath.c_str()) != 0)
     {
         if (!interactive)
             return QX_ERROR;
-        int answer = qxDialog_openMessageBoxV(-112, 3,
-            L"WARNING: The file:\n '%s'\ncould not be deleted. Check your login privileges and ensure no other "
-            L"user has locked this file.\n\nRetry?",
-            wPath.c_str());
+        int answer = errorMsg_askRetry(&asked, -112, 3,
+            (L"WARNING: The file:\n '" + wPath +
+             L"'\ncould not be deleted. Check your login privileges and ensure no other user has locked this file."
+             L"\n\nRetry?").c_str());
         if (answer == 4)
             return QX_ERROR;
     }

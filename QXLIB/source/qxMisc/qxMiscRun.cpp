@@ -59,7 +59,11 @@ int qxMisc_startExternalApplication(const TChar* command, const TChar* arguments
     std::wstring widePath = wideOf(batch);
     if (throughKeyin)
     {
-        std::wstring keyin = L"DOS " + widePath;
+        /* the key-in's line is split at blanks: a temporary folder may hold some */
+        wchar_t quoted[MAXFILELENGTH + 3];
+        if (qxFile_quotePathW(quoted, MAXFILELENGTH + 3, widePath.c_str()) != 0)
+            return QX_ERROR;
+        std::wstring keyin = std::wstring(L"DOS ") + quoted;
         if (wait)
             mdlInput_sendSynchronizedKeyin(keyin.c_str(), 1, INPUTQ_EOQ, nullptr);
         else

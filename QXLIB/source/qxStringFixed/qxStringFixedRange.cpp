@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "mdl.h"
+#include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxMath.h"
 #include "qxString.h"
@@ -19,28 +20,21 @@
 using TString = std::basic_string<TChar>;
 using Traits = std::char_traits<TChar>;
 
-/* 8-bit lists are worked on in the build's text */
+/* 8-bit lists are stored text (Windows-1252), worked on in the build's text */
 static TString toT(const char* a)
 {
-#if QX_WIDE_TEXT
-    size_t n = std::strlen(a) + 1;
-    TString t(n, 0);
-    if (mdlCnv_convertMultibyteToUnicode(a, -1, t.data(), int(n)) < 0)
-        return TString();
-    t.resize(std::wcslen(t.c_str()));
+    size_t n = std::strlen(a);
+    TString t(4 * n + 1, 0);   /* an 8-bit build's host text takes up to 4 bytes a character */
+    t.resize(qxData_textFromCp1252Field(t.data(), t.size(), a, n + 1));
     return t;
-#else
-    return TString(a);
-#endif
 }
 
+/* writes the text and its terminator only, at most bytes in all */
 static void fromT(char* a, const TChar* t, size_t bytes)
 {
-#if QX_WIDE_TEXT
-    mdlCnv_convertUnicodeToMultibyte(t, -1, a, int(bytes));
-#else
-    qxString_copyNA(a, t, bytes - 1);
-#endif
+    std::string field(bytes, '\0');
+    size_t n = qxData_textToCp1252Field(field.data(), bytes, t);
+    std::memcpy(a, field.data(), n + 1);
 }
 
 /* The ends of an integer member: a number, or two numbers joined by "-" (ordered); false

@@ -1,5 +1,6 @@
 /* Saving a host XML document with a retry prompt. */
 #include <string>
+#include "errorMsg.h"
 #include "mdlHeap.h"
 #include "qxDialogMsgBox.h"
 #include "qxFile.h"
@@ -25,7 +26,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
     qxFile_buildName(folder, device, directory, nullptr, nullptr);
     std::wstring widePath = wideOf(path), wideFolder = wideOf(folder);
     int status;
-    for (;;)
+    for (int asked = 0;;)
     {
         std::wstring prompt;
         if (qxFile_ensurePathExists(folder, true) != 0)
@@ -45,7 +46,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
                      L"currently open in another application.";
         }
         prompt += L"\n\nRetry?";
-        if (qxDialog_openMessageBox(-112, prompt.c_str(), 3) != 3)
+        if (errorMsg_askRetry(&asked, -112, 3, prompt.c_str()) != 3)
             return status;
     }
 }

@@ -59,6 +59,16 @@ wchar_t fromCp1252(unsigned char b)
     return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<wchar_t>(b);
 }
 
+unsigned char toCp1252(wchar_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
 /* UTF-8; a byte that does not start a valid sequence is read as Windows-1252, so 8-bit
    text written by Windows programs still reads. */
 std::wstring fromUtf8(const std::string& text)

@@ -9,6 +9,8 @@ std::string  toUtf8(const MSWChar* text);
 std::string  toUtf8(const std::wstring& text);
 std::wstring fromUtf8(const char* text);
 wchar_t      fromCp1252(unsigned char byte);
+/* The Windows-1252 byte of a character; '?' for one outside the code page. */
+unsigned char toCp1252(wchar_t c);
 std::wstring fromUtf8(const std::string& text);
 
 inline bool isSeparator(MSWChar c) { return c == L'/' || c == L'\\'; }

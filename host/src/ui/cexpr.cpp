@@ -1,5 +1,6 @@
 /* C-expression symbol sets and access strings: member access, indexes that are
    themselves expressions over published variables, and simple arithmetic. */
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -45,6 +46,35 @@ size_t basicSize(int type)
     }
 }
 
+/* The text of an 8-bit field's bytes in the field's code page (any but Windows-1252 is
+   the host's). */
+std::wstring decode8(const char* bytes, size_t n, int codePage)
+{
+    if (codePage != CEXPR_CODEPAGE_WINDOWS1252)
+        return hostUtil::fromUtf8(std::string(bytes, n));
+    std::wstring text;
+    for (size_t i = 0; i < n; ++i)
+        text += hostUtil::fromCp1252(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
+
+/* The text into an 8-bit field of room bytes, terminated, cut never inside a character. */
+void encode8(char* field, size_t room, const std::wstring& text, int codePage)
+{
+    std::string bytes;
+    if (codePage == CEXPR_CODEPAGE_WINDOWS1252)
+        for (wchar_t c : text)
+            bytes += static_cast<char>(hostUtil::toCp1252(c));
+    else
+        bytes = hostUtil::toUtf8(text);
+    size_t n = std::min(bytes.size(), room - 1);
+    if (codePage != CEXPR_CODEPAGE_WINDOWS1252)
+        while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(field, bytes.data(), n);
+    field[n] = 0;
+}
+
 /* A place in memory that an expression names. */
 struct Place
 {
@@ -54,6 +84,7 @@ struct Place
     MdlDesc*               app = nullptr;
     int                    dims[2] = {0, 0};
     int                    rank = 0;
+    int                    codePage = CEXPR_CODEPAGE_HOST;
 };
 
 struct Value
@@ -317,6 +348,7 @@ StatusInt eval(const CompiledExpr* e, Value* out)
             p.dims[0] = f.dims[0];
             p.dims[1] = f.dims[1];
             p.rank = f.dims[0] ? (f.dims[1] ? 2 : 1) : 0;
+            p.codePage = f.codePage;
             out->isPlace = true;
             out->place = p;
             return SUCCESS;
@@ -397,7 +429,8 @@ StatusInt describe(const Value& v, CExprValue* value, CExprResult* result)
         const Place& p = v.place;
         bool text = p.rank == 1 && (p.type == CEXPR_TYPE_CHAR || p.type == CEXPR_TYPE_UCHAR || p.type == CEXPR_TYPE_WCHAR);
         if (result)
-            *result = CExprResult{p.addr, p.record ? CEXPR_TYPE_RECORD : p.type, text ? static_cast<size_t>(p.dims[0]) : 0};
+            *result = CExprResult{p.addr, p.record ? CEXPR_TYPE_RECORD : p.type, text ? static_cast<size_t>(p.dims[0]) : 0,
+                                  text && p.type != CEXPR_TYPE_WCHAR ? p.codePage : CEXPR_CODEPAGE_HOST};
         if (text)
         {
             if (value)
@@ -434,7 +467,7 @@ StatusInt describe(const Value& v, CExprValue* value, CExprResult* result)
         }
     }
     else if (result)
-        *result = CExprResult{nullptr, v.real ? CEXPR_TYPE_DOUBLE : CEXPR_TYPE_INT64, 0};
+        *result = CExprResult{nullptr, v.real ? CEXPR_TYPE_DOUBLE : CEXPR_TYPE_INT64, 0, CEXPR_CODEPAGE_HOST};
     Value n;
     if (StatusInt st = number(v, &n))
         return st;
@@ -553,7 +586,10 @@ StatusInt mdlCExpression_setValue(const CExprValue* value, const char* expressio
     case CEXPR_VALUE_STRINGA:
         if (!var.count)
             return CEXPR_ERR_TYPE;
-        return hostUi::writeVariableText(var, hostUtil::fromUtf8(value->val.valStringA ? value->val.valStringA : ""), nullptr);
+    {
+        const char* bytes = value->val.valStringA ? value->val.valStringA : "";
+        return hostUi::writeVariableText(var, decode8(bytes, std::strlen(bytes), var.codePage), nullptr);
+    }
     case CEXPR_VALUE_STRINGW:
         if (!var.count)
             return CEXPR_ERR_TYPE;
@@ -609,8 +645,10 @@ StatusInt readVariableText(std::wstring* text, const CExprResult& var)
         if (var.type == CEXPR_TYPE_WCHAR)
             text->assign(static_cast<const wchar_t*>(var.address), wcsnlen(static_cast<const wchar_t*>(var.address), var.count));
         else
-            *text = hostUtil::fromUtf8(std::string(static_cast<const char*>(var.address),
-                                                   strnlen(static_cast<const char*>(var.address), var.count)));
+        {
+            const char* bytes = static_cast<const char*>(var.address);
+            *text = decode8(bytes, strnlen(bytes, var.count), var.codePage);
+        }
         return SUCCESS;
     }
     Value v;
@@ -632,15 +670,7 @@ StatusInt writeVariableText(const CExprResult& var, const std::wstring& text, bo
         if (var.type == CEXPR_TYPE_WCHAR)
             hostUtil::copyOut(static_cast<wchar_t*>(var.address), var.count, text);
         else
-        {
-            /* cut to the field, never inside a character */
-            std::string utf8 = hostUtil::toUtf8(text);
-            size_t n = std::min(utf8.size(), var.count - 1);
-            while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-                --n;
-            std::memcpy(var.address, utf8.data(), n);
-            static_cast<char*>(var.address)[n] = 0;
-        }
+            encode8(static_cast<char*>(var.address), var.count, text, var.codePage);
     }
     else
     {

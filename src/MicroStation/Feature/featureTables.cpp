@@ -135,8 +135,9 @@ bool featureTable_isSafeTableName(const char* name)
 /* the active discipline folder of the logged-in standard */
 static void activeDisciplineDir(wchar_t* folder)
 {
-    wchar_t discipline[256] = {};
-    mdlCnv_convertMultibyteToUnicode(gSettings.login.Discipline, -1, discipline, 255);
+    wchar_t discipline[sizeof gSettings.login.Discipline];
+    qxData_wideFromCp1252Field(discipline, std::size(discipline), gSettings.login.Discipline,
+                               sizeof gSettings.login.Discipline);
     disciplines_getActiveDir(folder, gSettings.standardsDir, discipline);
 }
 
@@ -164,8 +165,11 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
         return QX_ERROR;
     wchar_t folder[MAXDIRLENGTH] = {};
     activeDisciplineDir(folder);
+    /* the table's name is a stored 8-bit text: Windows-1252 */
+    wchar_t table[MAXNAMELENGTH];
+    qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
     TChar backupDir[MAXDIRLENGTH];
-    qxTChar_snprintf(backupDir, MAXDIRLENGTH, TEXT("%ls\\Backup"), folder);
+    qxTChar_snprintf(backupDir, MAXDIRLENGTH, TEXT("%ls/Backup"), folder);
     if (qxFile_ensurePathExists(backupDir, true) != QX_SUCCESS)
     {
         errorMsg_logMessageV(-119, 3, false,
@@ -177,7 +181,7 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
         return QX_SUCCESS;
 
     TChar original[MAXFILELENGTH];
-    qxTChar_snprintf(original, MAXFILELENGTH, TEXT("%ls\\%hs.dict"), folder, tableName);
+    qxTChar_snprintf(original, MAXFILELENGTH, TEXT("%ls/%ls.dict"), folder, table);
     if (!qxFile_exists(original))
     {
         errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't find %s:\n '%s'"),
@@ -190,7 +194,7 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
     if (maximum > 0)
     {
         TChar pattern[MAXFILELENGTH];
-        qxTChar_snprintf(pattern, MAXFILELENGTH, TEXT("%s\\%hs_*.dict"), backupDir, tableName);
+        qxTChar_snprintf(pattern, MAXFILELENGTH, TEXT("%s/%ls_*.dict"), backupDir, table);
         findfileinfo* records = nullptr;
         int count = 0;
         qxFile_findFiles(&records, &count, pattern, QXFILE_FIND_FILES);
@@ -201,14 +205,10 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
         dlmSystem_mdlFree(records);
     }
     if (name.empty())
-    {
-        wchar_t plain[80] = {};
-        mdlCnv_convertMultibyteToUnicode(tableName, -1, plain, 79);
-        name = maximum > 0 ? std::wstring(plain) + L"_1" : std::wstring(plain);
-    }
+        name = maximum > 0 ? std::wstring(table) + L"_1" : std::wstring(table);
 
     TChar copy[MAXFILELENGTH];
-    qxTChar_snprintf(copy, MAXFILELENGTH, TEXT("%s\\%ls.dict"), backupDir, name.c_str());
+    qxTChar_snprintf(copy, MAXFILELENGTH, TEXT("%s/%ls.dict"), backupDir, name.c_str());
     int status = qxFile_copy(copy, original, QXFILE_FIND_FILES, false);
     if (status == QX_SUCCESS && removeOriginal)
         qxFile_remove(original, QXFILE_FIND_FILES, false, nullptr, nullptr);

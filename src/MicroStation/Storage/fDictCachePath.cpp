@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "mainSettings.h"
-#include "mdlCnv.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxFile.h"
 #include "qxTChar.h"
 
@@ -21,12 +21,12 @@ TString toT(const std::wstring& w)
     return out.data();
 }
 
-/* the login's 8-bit names are the host's multibyte text */
-std::wstring fromMultibyte(const char* text)
+/* the login's 8-bit names, Windows-1252 like every stored 8-bit text */
+template <size_t N> std::wstring loginName(const char (&field)[N])
 {
-    std::vector<MSWChar> out(std::strlen(text) + 1);
-    mdlCnv_convertMultibyteToUnicode(text, -1, out.data(), int(out.size()));
-    return out.data();
+    WChar name[N];
+    qxData_wideFromCp1252Field(name, N, field, N);
+    return name;
 }
 
 std::wstring expandedVariable(const WChar* name)
@@ -76,9 +76,9 @@ int fDict_getCachePath(wchar_t* path, const wchar_t* /*userName*/, const wchar_t
     std::swprintf(version, 32, L"%d.%d", gSettings.appVersion.release, gSettings.appVersion.major);
     addFolder(folder, version);
     if (storageMode == STORAGE_MODE_DICTIONARY)
-        addFolder(folder, confined(disciplineName ? disciplineName : fromMultibyte(gSettings.login.Discipline)));
+        addFolder(folder, confined(disciplineName ? disciplineName : loginName(gSettings.login.Discipline)));
     else
-        addFolder(folder, confined(databaseName ? databaseName : fromMultibyte(gSettings.login.cDatabaseNameA)));
+        addFolder(folder, confined(databaseName ? databaseName : loginName(gSettings.login.cDatabaseNameA)));
 
     std::wstring result = folder;
     bool isFile = tableName && *tableName;
