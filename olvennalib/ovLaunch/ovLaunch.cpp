@@ -107,10 +107,10 @@ int qxFile_quotePathA(char* out, const char* path, int perComponent)
 int qxFile_quotePathW(wchar_t* out, size_t outChars, const wchar_t* path)
 {
     if (!out || !path || !*path)
-        return kError;
+        return OV_ERROR;
     std::wstring result = quotedPath(path);
     if (result.size() >= outChars)
-        return kError;
+        return OV_ERROR;
     std::wmemcpy(out, result.c_str(), result.size() + 1);
     return 0;
 }

@@ -13,7 +13,6 @@ static_assert(sizeof(RgbColorDef) == 3, "colour records are packed triples");
 
 namespace {
 
-const int kFail = QX_ERROR;
 const int kMaxWords = 768;
 
 /* Paths reach the maker library as 8-bit text. */
@@ -46,13 +45,13 @@ int classifyV7(FILE* file, const UInt8 head[4], int* kind, int* version, bool* t
     int type = head[1] & 0x7F;
     int words = Int16(UInt16(head[2] | head[3] << 8));
     if (words <= 0 || words >= kMaxWords || (type != 9 && type != 5))
-        return kFail;
+        return QX_ERROR;
     if (kind)
         *kind = type == 9 ? QXFILE_CAD_DESIGNFILE : QXFILE_CAD_CELLLIBRARY;
     if (version)
         *version = 7;
     if (!readWords(file, words))
-        return kFail;
+        return QX_ERROR;
     if (type == 5)
     {
         if (threeD)
@@ -74,14 +73,14 @@ int qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* thre
     if (version) *version = 0;
     if (threeD) *threeD = false;
     if (!path || !*path)
-        return kFail;
+        return QX_ERROR;
     FILE* file = qxFile_fopen(path, TEXT("rb"));
     if (!file)
-        return kFail;
+        return QX_ERROR;
     UInt8 head[4];
-    int status = kFail;
+    int status = QX_ERROR;
     if (qxFile_fread(head, 1, 4, file) != 4)
-        status = kFail;
+        status = QX_ERROR;
     else if (!std::memcmp(head, "\xD0\xCF\x11\xE0", 4))
     {
         if (ovFile_isV8Dgn(PathA(path).text))
@@ -115,18 +114,18 @@ int qxFile_checkDesignFile(FILE* stream, bool* threeD, int* kind)
     UInt8 first, type, count[2], rest[24];
     if (qxFile_fread(&first, 1, 1, stream) != 1 || qxFile_fread(&type, 1, 1, stream) != 1 ||
         qxFile_fread(count, 1, 2, stream) != 2)
-        return kFail;
+        return QX_ERROR;
     qxFile_fread(rest, 1, sizeof rest, stream);
     int words = Int16(UInt16(count[0] | count[1] << 8));
     if (words <= 0 || words > kMaxWords)
-        return kFail;
+        return QX_ERROR;
     if (type == 9)
     {
         /* up to the dimension byte at offset 1214 */
         UInt8 skipped[1186], dimension;
         if (qxFile_fread(skipped, 1, sizeof skipped, stream) != sizeof skipped ||
             qxFile_fread(&dimension, 1, 1, stream) != 1)
-            return kFail;
+            return QX_ERROR;
         if (threeD) *threeD = qxMath_extractBitsFromByte(dimension, 6, 6) != 0;
         if (kind) *kind = QXFILE_V7_DESIGNFILE;
         return 0;
@@ -139,7 +138,7 @@ int qxFile_checkDesignFile(FILE* stream, bool* threeD, int* kind)
         if (kind) *kind = QXFILE_V7_CELLLIBRARY;
         return 0;
     }
-    return kFail;
+    return QX_ERROR;
 }
 
 bool qxFile_validDesignFile(const TChar* path, bool*, bool)
@@ -199,19 +198,19 @@ int qxFile_getFileCreationTime(const TChar* path, int* year, int* month, int* da
 int qxFile_readColourTableToRGBArray(RgbColorDef* table, const TChar* path)
 {
     if (!table || !path)
-        return kFail;
+        return QX_ERROR;
     FILE* file = qxFile_fopen(path, TEXT("rb"));
     if (!file)
-        return kFail;
+        return QX_ERROR;
     size_t read = qxFile_fread(table, sizeof(RgbColorDef), 256, file);
     qxFile_fclose(file);
-    return read == 256 ? 0 : kFail;
+    return read == 256 ? 0 : QX_ERROR;
 }
 
 int qxFile_attachColourTable(const TChar* path)
 {
     if (!path)
-        return kFail;
+        return QX_ERROR;
     RgbColorDef table[256];
     int status = msapiFile_readColourTableToRGBArray(reinterpret_cast<unsigned char*>(table), PathA(path).text);
     if (status != 0)
