@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<DICTIONARY_SETTINGS> saved = std::make_unique<DICTIONARY_SETTINGS>(gSettings);
     foresttest::Forest                   forest;
     std::vector<LevelId>                 levels;
-    std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>> records;
+    std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>> records;   // read with keeping on
 
     void SetUp() override
     {
@@ -152,7 +152,7 @@ protected:
         forest.renumber();
         gSettings.featureForest = forest.head;
         placeDrawing(model);
-        readDrawing(model);
+        readDrawing(model, records);
     }
     void TearDown() override
     {
@@ -218,21 +218,25 @@ protected:
         }
     }
 
-    void readDrawing(DgnModelRefP model)
+    using Records = std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>>;
+
+    /* every element read in file order, as a scan reads them */
+    static void readDrawing(DgnModelRefP model, Records& out)
     {
+        ComSymbScanScope scan;
         ScanCriteriaP c = mdlScanCriteria_create();
         mdlScanCriteria_setModel(c, model);
         mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
         mdlScanCriteria_setElmDscrCallback(
             c,
             [](MSElementDescr* d, void* self, ScanCriteriaP) {
-                auto& out = static_cast<MatchCaching*>(self)->records;
+                auto& out = *static_cast<Records*>(self);
                 out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
                 const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
                 qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), out.back().get());
                 return 0;
             },
-            this);
+            &out);
         mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
         mdlScanCriteria_free(c);
     }
@@ -279,6 +283,11 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
 {
     ASSERT_EQ(70u, records.size());
     comSymb_setMatchCaching(false);
+    Records unkept;
+    readDrawing(mdlModelRef_getActive(), unkept);
+    ASSERT_EQ(records.size(), unkept.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(records[i].get(), unkept[i].get(), sizeof *records[i])) << "record " << i;
     const std::vector<Answers> plain = allAnswers();
     comSymb_setMatchCaching(true);
     const std::vector<Answers> first = allAnswers(), again = allAnswers();
