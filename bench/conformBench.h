@@ -191,14 +191,17 @@ struct Forest
     }
 };
 
-/* Levels LEVEL_00.. of the active model, and a dimension style; then elements placed. */
+/* Levels LEVEL_00.. of the active model, and a dimension style; then elements placed on
+   the first `used` levels (all when 0). */
 struct Drawing
 {
     std::vector<LevelId> levels;
+    size_t               used = 0;
     UInt32               dimStyle = 0;
 
-    explicit Drawing(int levelCount)
+    explicit Drawing(int levelCount, int usedLevels = 0)
     {
+        used = size_t(usedLevels > 0 && usedLevels < levelCount ? usedLevels : levelCount);
         DgnModelRefP model = mdlModelRef_getActive();
         levels.resize(size_t(levelCount));
         for (int i = 0; i < levelCount; ++i)
@@ -219,7 +222,7 @@ struct Drawing
         DgnModelRefP model = mdlModelRef_getActive();
         const double x = double(i % 1000) * 20, y = double(i / 1000) * 20;
         DPoint3d     pts[5] = {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 10, 0}, {x, y, 0}};
-        LevelId      level = levels[i % levels.size()];
+        LevelId      level = levels[i % used];
         UInt32       colour = UInt32(i % 7), weight = UInt32(i % 4);
         Int32        style = Int32(i % 3);
         MSElement    el;

@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
 #include "featureSymbText.h"
@@ -115,13 +115,13 @@ public:
         auto it = answers.find(key);
         return it == answers.end() ? -1 : int(it->second);
     }
-    void keep(int kind, const wchar_t* range, const wchar_t* value, bool answer)
+    /* the answer to what find was last asked */
+    void keep(bool answer)
     {
         if (!gCaching)
             return;
         if (answers.size() >= kMaxAnswers)
             answers.clear();
-        makeKey(kind, range, value);
         answers.emplace(key, answer);
     }
     void clear() { answers.clear(); }
@@ -154,7 +154,7 @@ using TString = std::basic_string<TChar>;
 struct LevelTexts
 {
     TString name, code;
-    bool         haveName = false, haveCode = false;
+    bool    haveName = false, haveCode = false;
 };
 
 /* Level texts kept while an element scope is open; the level table does not change in it. */
@@ -192,12 +192,17 @@ void levelAsCode(TString& out, const wchar_t* levelName, DgnModelRefP model)
 }
 
 /* a build's text as a key of the answers, unit by unit */
-std::wstring answerKey(const TString& text)
+const wchar_t* answerKey(const TString& text)
 {
-    std::wstring key(text.size(), L'\0');
+#if QX_WIDE_TEXT
+    return text.c_str();
+#else
+    static std::wstring key;
+    key.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         key[i] = wchar_t(std::make_unsigned_t<TChar>(text[i]));
-    return key;
+    return key.c_str();
+#endif
 }
 
 /* the level as tested by a numeric range or by any other, worked out once per scope */
@@ -261,7 +266,7 @@ static bool matchWideInRange(int kind, const wchar_t* range, const wchar_t* test
         return known != 0;
     TText text(tested);
     bool answer = text.p && matchInRange(range, text.p, &low, &high, quoted);
-    rangeAnswers().keep(kind, range, tested, answer);
+    rangeAnswers().keep(answer);
     return answer;
 }
 
@@ -278,20 +283,19 @@ bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelN
         if (!list.p)
             return false;
         numeric = qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr) ? 1 : 0;
-        rangeAnswers().keep(RANGE_LEVEL_NUMERIC, range, L"", numeric != 0);
+        rangeAnswers().keep(numeric != 0);
     }
     TString        local;
     const TString& tested = testedLevel(levelName, model, numeric != 0, local);
     const int      kind = numeric ? RANGE_LEVEL_CODE : RANGE_LEVEL_NAME;
-    const std::wstring key = answerKey(tested);
-    int known = rangeAnswers().find(kind, range, key.c_str());
+    int known = rangeAnswers().find(kind, range, answerKey(tested));
     if (known >= 0)
         return known != 0;
     TText list(range);
     bool answer = list.p && qxStringAsList_matchStringInAlphaNumericRange(
                                 list.p, tested.c_str(), WILDCARD_ALTERNATIVES, TEXT(" "), TEXT(" "), nullptr,
                                 TEXT(","), nullptr, nullptr, nullptr, nullptr, false);
-    rangeAnswers().keep(kind, range, key.c_str(), answer);
+    rangeAnswers().keep(answer);
     return answer;
 }
 
