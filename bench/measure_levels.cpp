@@ -3,6 +3,7 @@
 // "spread" they use every level. Arguments: elements per drawing (20,000), features (1,000)
 // and "spread".
 #include <cstdlib>
+#include "comSymbMatchScore.h"
 #include "conformBench.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     for (int levels : {40, 240, 1040})
     {
         workspace().newDrawing();
+        comSymb_setMatchCaching(true);   // each drawing starts with no answers kept
         const int used = spread ? levels : 40;
         Drawing(levels, used).placeAll(n);
         Forest forest(features, 1, used);
