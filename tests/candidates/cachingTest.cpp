@@ -128,8 +128,8 @@ protected:
         gSettings.config = DICTIONARY_SETTINGS_CONFIG{};
         gSettings.config.iWildcardType = 4;
         gSettings.config.bCellCaching = 1;
-        for (int i = 0; i < 16; ++i)
-            gSettings.config.weighting[i] = i % 3 + 1;
+        for (size_t i = 0; i < sizeof gSettings.config.weighting; ++i)
+            gSettings.config.weighting[i] = static_cast<signed char>(i % 3 + 1);
         gSettings.dialog.tools.drawingScale.UseScale = false;
         gSettings.dialog.tools.drawingScale.MultiScale = 0;
         gSettings.dialog.conform.scanType.iAllowRanges = 1;
