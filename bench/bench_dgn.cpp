@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
+#include "bench/dgnBench.h"
 #include "host/testingDgn.h"
 #include "mdl.h"
 
@@ -28,23 +29,7 @@ const std::wstring& bigDrawing()
         return path;
     drawing.file = std::filesystem::temp_directory_path() / "bench_dgn_1m.dgn";
     path = drawing.file.wstring();
-    DgnFileP f = nullptr;
-    mdlDgnFileObj_create(&f, path.c_str(), true);
-    DgnModelRefP m = nullptr;
-    mdlDgnFileObj_loadModelById(&m, f, 0);
-    LevelId levels[4];
-    for (int i = 0; i < 4; ++i)
-        mdlLevel_create(m, (L"L" + std::to_wstring(i)).c_str(), LEVEL_NULL_CODE, &levels[i]);
-    MSElement el;
-    for (int i = 0; i < kElements; ++i)
-    {
-        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i), 1, 0}};
-        mdlLine_create(&el, nullptr, pts);
-        mdlElement_setProperties(&el, &levels[i % 4], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        mdlElement_addByModelRef(&el, m);
-    }
-    mdlDgnFileObj_save(f);
-    mdlDgnFileObj_free(&f);
+    dgnbench::writeLines(path, kElements);
     return path;
 }
 

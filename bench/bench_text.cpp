@@ -8,10 +8,8 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 
-// The library's append reallocates to the exact length each time. This variant rounds
-// block sizes up (steps of half powers of two) so that the allocator could grow blocks in
-// place; measured against it, rounding gains nothing: the length scan of every append
-// costs as much as the copy a reallocation may need.
+// The library's append rounds block sizes up to powers of two. This variant rounds them to
+// steps of half powers of two.
 static size_t roundedSize(size_t bytes)
 {
     size_t p = 32;

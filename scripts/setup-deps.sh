@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   libpcre3-dev libpcre2-dev libpugixml-dev libgsf-1-dev libcurl4-openssl-dev
-  libzip-dev libpng-dev libxlsxwriter-dev
+  libzip-dev libpng-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

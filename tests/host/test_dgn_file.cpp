@@ -273,6 +273,44 @@ TEST_F(DgnFiles, LevelTablesLookUpCopyAndMask)
     mdlLevelLibrary_detachAll();
 }
 
+/* name and id lookups, direct and through the level cache, after renames, deletes and new
+   levels: a stale answer would find a level under its old name or a deleted one */
+TEST_F(DgnFiles, LevelLookupsFollowRenamesDeletesAndNewLevels)
+{
+    LevelId walls, doors, roofs;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Walls", 5, &walls));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Doors", LEVEL_NULL_CODE, &doors));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Roofs", LEVEL_NULL_CODE, &roofs));
+    auto byName = [&](const MSWChar* name) {
+        LevelId direct = 0, cached = 0;
+        StatusInt a = mdlLevel_getIdFromName(&direct, model3d, LEVEL_NULL_ID, name);
+        StatusInt b = mdlLevelCache_getIdFromName(&cached, model3d, name, true);
+        EXPECT_EQ(a, b) << name;
+        EXPECT_EQ(direct, cached) << name;
+        return a == SUCCESS ? direct : LEVEL_NULL_ID;
+    };
+    EXPECT_EQ(walls, byName(L"wALLS"));
+    ASSERT_EQ(SUCCESS, mdlLevel_setName(model3d, walls, L"Fences"));
+    ASSERT_EQ(SUCCESS, mdlLevel_delete(model3d, doors));
+    LevelId gates;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Gates", LEVEL_NULL_CODE, &gates));
+    struct Case { const MSWChar* name; LevelId id; } cases[] = {
+        {L"Walls", LEVEL_NULL_ID}, {L"FENCES", walls}, {L"Doors", LEVEL_NULL_ID}, {L"gates", gates},
+        {L"roofs", roofs}, {L"Default", LEVEL_DEFAULT_LEVEL_ID},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.id, byName(c.name)) << c.name;
+
+    MSWChar name[512];
+    UInt32  code = 0;
+    EXPECT_EQ(SUCCESS, mdlLevelCache_getLevelName(name, 512, model3d, walls, false));
+    EXPECT_STREQ(L"Fences", name);
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlLevelCache_getLevelCode(&code, model3d, doors, true));
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlLevel_isValid(model3d, doors));
+    EXPECT_EQ(SUCCESS, mdlLevelCache_getLevelCode(&code, model3d, walls, false));
+    EXPECT_EQ(5u, code);
+}
+
 /* master -> b.dgn (model "Design") -> c.dgn */
 TEST_F(DgnFiles, ReferenceIterationFollowsNestedAttachments)
 {

@@ -3,6 +3,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "qxStringDynamic.h"
+#include "qxTChar.h"
 #include "qxStringMatchTesting.h"
 #include "qxStringMatchWildcards.h"
 
@@ -87,6 +88,27 @@ TEST(Wildcards, CompiledPatternsAreReused)
         ASSERT_FALSE(m);
     }
     EXPECT_EQ(before + 2, qxStringMatch_testCompileCount());
+}
+
+// a forest holds far more distinct patterns than a handful: each is compiled once however
+// the elements interleave them
+TEST(Wildcards, ManyPatternsInTurnAreEachCompiledOnce)
+{
+    const int patterns = 300;
+    size_t before = qxStringMatch_testCompileCount();
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < patterns; ++i)
+        {
+            TChar pattern[32], text[32];
+            qxTChar_sprintf(pattern, TEXT("^DOOR_%d_many[0-9]*$"), i);
+            qxTChar_sprintf(text, TEXT("DOOR_%d_many7"), i);
+            bool m = false;
+            ASSERT_EQ(0, qxStringMatch_withWildcards(&m, pattern, text, round % 2 ? 5 : 4, false));
+            ASSERT_TRUE(m) << i;
+            ASSERT_EQ(0, qxStringMatch_withWildcards(&m, pattern, TEXT("DOOR_x"), round % 2 ? 5 : 4, false));
+            ASSERT_FALSE(m) << i;
+        }
+    EXPECT_EQ(before + 2 * patterns, qxStringMatch_testCompileCount());
 }
 
 TEST(Wildcards, Helpers)

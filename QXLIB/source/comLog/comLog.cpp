@@ -191,8 +191,15 @@ int comLog_buildLogFileName(TChar* out, const TChar* logName)
     return qxFile_buildName(out, nullptr, folder, name, extension[0] ? extension : TEXT("log"));
 }
 
+bool comLog_isAtLevel(int level)
+{
+    return atLevel(level);
+}
+
 FILE* comLog_openLogFile(int level, const TChar* logName)
 {
+    if (!atLevel(level))   /* before any name is built: most logs are off */
+        return nullptr;
     TChar general[MAXFILELENGTH];
     if (!logName)
     {
@@ -203,8 +210,6 @@ FILE* comLog_openLogFile(int level, const TChar* logName)
     }
     TChar path[MAXFILELENGTH];
     if (comLog_buildLogFileName(path, logName) != 0)
-        return nullptr;
-    if (!atLevel(level))
         return nullptr;
     FILE* stream = qxFile_fopen(path, openMode(path, false));
     if (!stream)

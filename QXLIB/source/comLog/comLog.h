@@ -25,6 +25,8 @@ int   comLog_message(bool withTime, int level, const TChar* format, ...);
    appending, emptied when it has grown past the size limit; null when the debug level is
    below the level or it cannot be opened. */
 FILE* comLog_openLogFile(int level, const TChar* logName);
+/* Whether texts of the level are written (the debug level is at least the level). */
+bool  comLog_isAtLevel(int level);
 void  comLog_closeLogFile(FILE** stream);
 /* Formatted text of at most COMLOG_MAX_TEXT characters, flushed; a null stream is ignored. */
 void  comLog_printAtLevel(FILE* stream, int level, const TChar* format, ...);

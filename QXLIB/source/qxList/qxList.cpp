@@ -26,7 +26,9 @@ Node* walk(Node* node, Visit& visit)
 
 bool isHead(const Node* n) { return (n->flags & QXLIST_FLAG_HEAD) != 0; }
 
-Node* newNodeLike(const Node* model, const void* record)
+/* A node like the model; with withMember a member block, a copy of record when given
+   (members can be large: the block is written once) */
+Node* newNodeLike(const Node* model, bool withMember, const void* record)
 {
     Node* n = static_cast<Node*>(dlmSystem_mdlCalloc(1, sizeof(Node)));
     if (!n)
@@ -34,17 +36,29 @@ Node* newNodeLike(const Node* model, const void* record)
     n->memberSize = model->memberSize;
     n->flags = model->flags & ~static_cast<UInt32>(QXLIST_FLAG_HEAD);
     n->userValue = model->userValue;
-    if (record)
+    if (withMember)
     {
-        n->member = dlmSystem_mdlCalloc(1, static_cast<size_t>(model->memberSize));
+        const size_t size = static_cast<size_t>(model->memberSize);
+        n->member = dlmSystem_mdlMalloc(size ? size : 1);
         if (!n->member)
         {
             dlmSystem_mdlFree(n);
             return nullptr;
         }
-        std::memcpy(n->member, record, static_cast<size_t>(model->memberSize));
+        if (record)
+            std::memcpy(n->member, record, size);
     }
     return n;
+}
+
+/* n linked in after the node after */
+void linkAfter(Node* after, Node* n)
+{
+    n->previous = after;
+    n->next = after->next;
+    if (after->next)
+        after->next->previous = n;
+    after->next = n;
 }
 
 /* Takes the node out of its chain, handing its place as first child to its next sibling. */
@@ -127,17 +141,27 @@ int qxList_insertAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index, int cou
     Node* after = anchor;
     for (int i = 0; i < count; ++i)
     {
-        Node* n = newNodeLike(anchor, record);
+        Node* n = newNodeLike(anchor, record != nullptr, record);
         if (!n)
             return QX_ERROR;   /* the nodes inserted so far stay, the chain stays linked */
-        n->previous = after;
-        n->next = after->next;
-        if (after->next)
-            after->next->previous = n;
-        after->next = n;
+        linkAfter(after, n);
         after = n;
     }
     return QX_SUCCESS;
+}
+
+void* qxList_insertUnfilledAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index)
+{
+    if (!node)
+        return nullptr;
+    Node* anchor = qxList_getNodeByIndex(node, index);
+    if (!anchor)
+        anchor = qxList_getLastSiblingNode(node);
+    Node* n = newNodeLike(anchor, true, nullptr);
+    if (!n)
+        return nullptr;
+    linkAfter(anchor, n);
+    return n->member;
 }
 
 int qxList_deleteMemberByIndex(QXLIB_LINKEDLISTNODE* node, int count, int index)

@@ -38,6 +38,9 @@ int  qxList_setMemberByIndex(QXLIB_LINKEDLISTNODE* node, int index, const void* 
 /* Inserts count siblings after the node at the index, or after the last node of the
    top-level chain when there is none (-1 appends); each gets a copy of the record. */
 int  qxList_insertAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index, int count, const void* record);
+/* Inserts one sibling as qxList_insertAfterMemberIndex does, with a member block the caller
+   fills whole (its bytes are not set); the block, null when memory ran out. */
+void* qxList_insertUnfilledAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index);
 int  qxList_deleteMemberByIndex(QXLIB_LINKEDLISTNODE* node, int count, int index);
 int  qxList_deleteMemberByIndexExt(QXLIB_LINKEDLISTNODE* node, int count, int index, QXLIST_ReleaseFunc release);
 int  qxList_deleteAllMembers(QXLIB_LINKEDLISTNODE* head);

@@ -1,12 +1,15 @@
 /* CRC-32, the stored SHA-1 digest and the string hash. */
 #include <array>
 #include <cstring>
+#include <zlib.h>
 #include "qxFile.h"
 #include "mathEncode.h"
 
 /*----------------------------------------------------------------------------------
-  CRC-32 (IEEE 802.3, reflected), eight bytes a step
+  CRC-32 (IEEE 802.3, reflected): eight bytes a step for buffers of element size, zlib's
+  (the same standard CRC, faster from about half a kilobyte) for longer ones
 ----------------------------------------------------------------------------------*/
+static const UInt64 kZlibFrom = 512;
 using CrcTables = std::array<std::array<UInt32, 256>, 8>;
 
 static constexpr CrcTables makeCrcTables()
@@ -38,6 +41,8 @@ UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length)
     if (!data)
         return 0;
     const UInt8* p = static_cast<const UInt8*>(data);
+    if (length >= kZlibFrom)
+        return static_cast<UInt32>(crc32_z(seed, p, static_cast<z_size_t>(length)));
     const auto& t = crcTables;
     UInt32 c = ~seed;
     for (; length >= 8; length -= 8, p += 8)

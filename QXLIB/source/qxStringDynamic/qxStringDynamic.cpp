@@ -9,10 +9,19 @@
 
 template <class C> static inline size_t lengthOf(const C* s) { return std::char_traits<C>::length(s); }
 
+/* Block sizes grow by doubling: a block asked again for the size it has stays where it is,
+   so a string built by many appends is copied a few times, not once per append, even when
+   other blocks are made between appends. */
+static size_t blockBytes(size_t bytes)
+{
+    size_t size = 64;
+    while (size < bytes && size <= SIZE_MAX / 2)
+        size *= 2;
+    return size < bytes ? bytes : size;
+}
+
 /* Appends len characters of text into a block of the new length and `room` characters
-   more (the terminator and a spare); the string is kept as it was when memory runs out.
-   Rounding block sizes up gains nothing measurable here (see bench_text): the length
-   scan of every append costs as much as the copy a reallocation may need. */
+   more (the terminator and a spare); the string is kept as it was when memory runs out. */
 template <class C> static int appendChars(C** handle, const C* text, size_t len, size_t room = 2)
 {
     C* old = *handle;
@@ -20,7 +29,7 @@ template <class C> static int appendChars(C** handle, const C* text, size_t len,
     if (old && len == 0)
         return QX_SUCCESS;
     size_t offset = old && text >= old && text <= old + ol ? static_cast<size_t>(text - old) : SIZE_MAX;
-    C* block = static_cast<C*>(dlmSystem_mdlRealloc(old, (ol + len + room) * sizeof(C)));
+    C* block = static_cast<C*>(dlmSystem_mdlRealloc(old, blockBytes((ol + len + room) * sizeof(C))));
     if (!block)
         return QX_ERROR;
     if (offset != SIZE_MAX)

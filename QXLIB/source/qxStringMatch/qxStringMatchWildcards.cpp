@@ -6,6 +6,7 @@
 #include <memory>
 #include <pcre2posix.h>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include "ovRegex.h"
 #include "qxString.h"
@@ -56,8 +57,8 @@ template <class C> bool isRegEx(const C* p, int level)
 [[maybe_unused]] int tokenN(wchar_t* o, const wchar_t* i, const wchar_t* sep, int n) { return qxStringToken_getWTokenN(o, i, nullptr, nullptr, nullptr, sep, nullptr, n); }
 int tokenN(char* o, const char* i, const char* sep, int n) { return qxStringToken_getATokenN(o, i, nullptr, nullptr, nullptr, sep, nullptr, n); }
 
-/* ---- levels 4 and 5: compiled patterns are kept in a small cache, since matching runs
-   per element; results are those of compiling on every call. ---- */
+/* ---- levels 4 and 5: compiled patterns are kept, since matching runs per element and a
+   feature forest can hold many patterns; results are those of compiling on every call. ---- */
 
 template <class C> struct Compiled
 {
@@ -68,6 +69,11 @@ template <class C> struct Compiled
     OVREGEX_Handle       perl = nullptr;
     regex_t              posix{};
     bool                 hasPosix = false;
+
+    Compiled() = default;
+    Compiled(const Compiled&) = delete;
+    Compiled& operator=(const Compiled&) = delete;
+    ~Compiled() { release(); }
 
     void release()
     {
@@ -84,32 +90,26 @@ template <class C> struct Compiled
 template <class C> class PatternCache
 {
 public:
-    ~PatternCache()
-    {
-        for (auto& e : entries_)
-            e.release();
-    }
-
     Compiled<C>* find(int level, bool cs, const C* pattern)
     {
-        for (auto& e : entries_)
-            if (e.level == level && e.caseSensitive == cs && e.pattern == pattern)
-                return &e;
-        return nullptr;
+        key_.assign(1, C('0' + level * 2 + (cs ? 1 : 0)));
+        key_ += pattern;
+        auto it = entries_.find(key_);
+        return it == entries_.end() ? nullptr : it->second.get();
     }
 
+    /* a new entry for the pattern find was last asked for */
     Compiled<C>* slot()
     {
-        Compiled<C>* e = &entries_[next_];
-        next_ = (next_ + 1) % kSize;
-        e->release();
-        return e;
+        if (entries_.size() >= kMost)
+            entries_.clear();   /* bounds a run over ever new patterns */
+        return (entries_[key_] = std::make_unique<Compiled<C>>()).get();
     }
 
 private:
-    static const size_t kSize = 16;
-    Compiled<C> entries_[kSize];
-    size_t      next_ = 0;
+    static const size_t kMost = 4096;
+    std::unordered_map<std::basic_string<C>, std::unique_ptr<Compiled<C>>> entries_;
+    std::basic_string<C> key_;   /* level, case and pattern */
 };
 
 template <class C> PatternCache<C>& cache()

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -129,6 +130,15 @@ struct ExtendedColor
     std::wstring book, name;
 };
 
+/* The level table by id and by lowered name, as positions in it: built when first asked,
+   extended when levels are appended, dropped when one is removed or renamed (level.cpp). */
+struct LevelIndex
+{
+    std::unordered_map<LevelId, size_t>      byId;
+    std::unordered_map<std::wstring, size_t> byName;
+    size_t                                   indexed = 0;   /* table entries indexed */
+};
+
 struct DgnFile
 {
     std::wstring path;
@@ -142,6 +152,7 @@ struct DgnFile
     std::vector<std::unique_ptr<DgnModel>> models;   /* model index order */
     std::unique_ptr<DgnModel> dictionary;
     std::vector<LevelEntry> levels;
+    mutable LevelIndex      levelIndex;
     std::map<int, std::vector<TableEntry>> tables;
     UInt8        colors[256][3]{};
     std::wstring colorTableName;       /* the table last attached, in memory only */
@@ -186,6 +197,8 @@ DgnFile*     newFile(const std::wstring& path, bool threeD);
 DgnModel*    addModel(DgnFile* file, ModelId id, const std::wstring& name, bool threeD);
 DgnModel*    findModel(DgnFile* file, ModelId id);
 LevelEntry*  findLevel(DgnFile* file, LevelId id);
+LevelEntry*  findLevelByName(DgnFile* file, const MSWChar* name);   /* file table only, any case */
+void         dropLevelIndex(DgnFile* file);
 void         markLevelUsed(DgnFile* file, LevelId id);
 void         setLastError(const std::string& text);
 std::string  lastError();

@@ -224,14 +224,52 @@ StatusInt mdlBitMask_getAsString(BitMaskCP mask, WString* out, UInt32 base)
 
 namespace dgn {
 
+static std::wstring loweredLevelName(const MSWChar* name)
+{
+    std::wstring s = name;
+    for (wchar_t& c : s)
+        c = wchar_t(std::towlower(c));
+    return s;
+}
+
+/* The first entry keeps a key, as a walk of the table would find it. Entries are only
+   appended outside this file; removals and renames here drop the index. */
+static LevelIndex& levelIndexOf(DgnFile* f)
+{
+    LevelIndex& x = f->levelIndex;
+    if (x.indexed > f->levels.size())
+        dropLevelIndex(f);
+    for (; x.indexed < f->levels.size(); ++x.indexed)
+    {
+        x.byId.emplace(f->levels[x.indexed].id, x.indexed);
+        x.byName.emplace(loweredLevelName(f->levels[x.indexed].name.c_str()), x.indexed);
+    }
+    return x;
+}
+
+void dropLevelIndex(DgnFile* f)
+{
+    f->levelIndex.byId.clear();
+    f->levelIndex.byName.clear();
+    f->levelIndex.indexed = 0;
+}
+
 LevelEntry* findLevel(DgnFile* f, LevelId id)
 {
     if (!f)
         return nullptr;
-    for (LevelEntry& e : f->levels)
-        if (e.id == id)
-            return &e;
-    return nullptr;
+    const LevelIndex& x = levelIndexOf(f);
+    auto it = x.byId.find(id);
+    return it == x.byId.end() ? nullptr : &f->levels[it->second];
+}
+
+LevelEntry* findLevelByName(DgnFile* f, const MSWChar* name)
+{
+    if (!f || !name)
+        return nullptr;
+    const LevelIndex& x = levelIndexOf(f);
+    auto it = x.byName.find(loweredLevelName(name));
+    return it == x.byName.end() ? nullptr : &f->levels[it->second];
 }
 
 void markLevelUsed(DgnFile* f, LevelId id)
@@ -284,6 +322,7 @@ StatusInt mdlLevel_delete(DgnModelRefP model, LevelId id)
     if (!e || id == LEVEL_DEFAULT_LEVEL_ID || e->used)
         return MDLERR_BADARG;
     f->levels.erase(f->levels.begin() + (e - f->levels.data()));
+    dgn::dropLevelIndex(f);
     invalidateMask(f);
     hostCallbacks::levelChanged(model, id, LEVEL_CHANGE_DELETE);
     return SUCCESS;
@@ -331,6 +370,7 @@ StatusInt mdlLevel_setName(DgnModelRefP model, LevelId id, const MSWChar* name)
     if (mdlLevel_getIdFromName(&other, model, LEVEL_NULL_ID, name) == SUCCESS && other != id)
         return MDLERR_FILEEXISTS;
     e->name = name;
+    dgn::dropLevelIndex(fileOf(model));
     hostCallbacks::levelChanged(model, id, LEVEL_CHANGE_ATTRIBUTE);
     return SUCCESS;
 }
@@ -390,7 +430,18 @@ StatusInt mdlLevel_getIdFromName(LevelId* id, DgnModelRefP model, LevelId, const
 {
     if (!id || !name || !*name)
         return MDLERR_BADARG;
-    return findId(id, model, [name](const LevelEntry& e) { return sameNoCase(e.name, name); });
+    if (const LevelEntry* e = findLevelByName(fileOf(model), name))
+    {
+        *id = e->id;
+        return SUCCESS;
+    }
+    for (const LevelEntry& e : libraryLevels())
+        if (sameNoCase(e.name, name))
+        {
+            *id = e.id;
+            return SUCCESS;
+        }
+    return MDLERR_NOTFOUND;
 }
 
 StatusInt mdlLevel_getIdFromCode(LevelId* id, DgnModelRefP model, UInt32 code)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string>
+#include "dgn/dgnInternal.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
 
@@ -45,10 +46,21 @@ bool codeIs(DgnModelRefP model, LevelId id, UInt32 code)
     return mdlLevel_getCode(&have, model, id) == SUCCESS && have == code;
 }
 
+DgnFile* tableFileOf(DgnModelRefP model)
+{
+    DgnModel* m = dgn::modelOf(model);
+    return m ? m->file : nullptr;
+}
+
+/* the cache holds the file's levels, and the library's when asked */
 StatusInt inCache(DgnModelRefP model, LevelId id, bool includeLibrary)
 {
-    LevelId found;
-    return findLevel(&found, model, includeLibrary, [id](LevelId l) { return l == id; });
+    DgnFile* f = tableFileOf(model);
+    if (!f)
+        return MDLERR_BADARG;
+    if (dgn::findLevel(f, id) || (includeLibrary && mdlLevel_isValid(model, id) == SUCCESS))
+        return SUCCESS;
+    return MDLERR_NOTFOUND;
 }
 
 StatusInt highestUsed(UInt32* out, DgnModelRefP model, bool code)
@@ -74,6 +86,11 @@ StatusInt mdlLevelCache_getIdFromName(LevelId* id, DgnModelRefP model, const MSW
 {
     if (!id || !name || !*name)
         return MDLERR_BADARG;
+    if (const LevelEntry* e = dgn::findLevelByName(tableFileOf(model), name))
+    {
+        *id = e->id;
+        return SUCCESS;
+    }
     return findLevel(id, model, includeLibrary, [&](LevelId l) { return nameIs(model, l, name); });
 }
 

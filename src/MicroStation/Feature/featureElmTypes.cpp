@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include "comSymbMatchScore.h"
 #include "featureForest.h"
 #include "featureSymbText.h"
 #include "featureTypes.h"
@@ -392,6 +393,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
 {
     if (!first || !element)
         return nullptr;
+    ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                            int(applyScale), scale, toleranceUors, errorScale,
                                            int(useModelNameTemplate), modelNameTemplate,

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <map>
+#include <string>
 #include "comSymbDiff.h"
 #include "comSymbMatchCell.h"
 #include "comSymbMatchDim.h"
@@ -113,7 +115,8 @@ static int noPartial()
 }
 
 /* A level's colour, weight and line-style name; left at 0 and empty when not found. */
-static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
+static void lookUpLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024],
+                        DgnModelRefP model)
 {
     wchar_t      name[1024];
     unsigned     id = 0;
@@ -130,6 +133,37 @@ static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char
     *colour = c;
     *weight = w;
     qxLineStyle_getNameFromNumber(style, UInt32(s), holder);
+}
+
+/* The same, kept for the element scope open: every comparison with a score reads the
+   levels of the element and of the feature. */
+static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
+{
+    struct Kept
+    {
+        UInt32  colour = 0, weight = 0;
+        wchar_t style[QXLINESTYLE_NAME_MAX + 1] = {0};
+    };
+    static std::map<std::pair<DgnModelRefP, std::string>, Kept> kept;
+    static unsigned keptFor = 0;
+    const unsigned serial = comSymb_getElementScopeSerial();
+    if (!serial)
+    {
+        lookUpLevel(colour, weight, style, levelName, model);
+        return;
+    }
+    if (serial != keptFor)
+    {
+        kept.clear();
+        keptFor = serial;
+    }
+    auto [it, added] = kept.try_emplace({model, std::string(levelName, strnlen(levelName, sizeof levelName))});
+    Kept& k = it->second;
+    if (added)
+        lookUpLevel(&k.colour, &k.weight, k.style, levelName, model);
+    *colour = k.colour;
+    *weight = k.weight;
+    std::wcscpy(style, k.style);
 }
 
 /* ---- general attributes ---- */

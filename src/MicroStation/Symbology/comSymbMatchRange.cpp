@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
 #include "featureSymbText.h"
@@ -95,44 +98,45 @@ static bool matchInRange(const wchar_t* range, const TChar* tested, int* low, in
                                                                    false);
 }
 
-/* Answers of the range matchers that depend on their texts alone, kept so that a range
-   text is parsed once per value tested, not once per element. Direct-mapped: a hit costs
-   two text compares and allocates nothing. */
+/* Answers of the range matchers that depend on their texts alone, kept for the run so that
+   a range text is parsed once per value tested, not once per element. */
 namespace {
+bool gCaching = true;
+
 class RangeAnswers
 {
 public:
     /* -1 when not known, else the answer */
-    int find(int kind, const wchar_t* range, const wchar_t* value) const
+    int find(int kind, const wchar_t* range, const wchar_t* value)
     {
-        const Entry& e = slots[slot(kind, range, value)];
-        return e.used && e.kind == kind && e.range == range && e.value == value ? int(e.answer) : -1;
+        if (!gCaching)
+            return -1;
+        makeKey(kind, range, value);
+        auto it = answers.find(key);
+        return it == answers.end() ? -1 : int(it->second);
     }
-    void keep(int kind, const wchar_t* range, const wchar_t* value, bool answer)
+    /* the answer to what find was last asked */
+    void keep(bool answer)
     {
-        Entry& e = slots[slot(kind, range, value)];
-        e.used = true;
-        e.kind = kind;
-        e.range = range;
-        e.value = value;
-        e.answer = answer;
+        if (!gCaching)
+            return;
+        if (answers.size() >= kMaxAnswers)
+            answers.clear();
+        answers.emplace(key, answer);
     }
+    void clear() { answers.clear(); }
 
 private:
-    struct Entry
+    void makeKey(int kind, const wchar_t* range, const wchar_t* value)
     {
-        bool         used = false;
-        int          kind = 0;
-        std::wstring range, value;
-        bool         answer = false;
-    };
-    static size_t slot(int kind, const wchar_t* range, const wchar_t* value)
-    {
-        size_t h = std::hash<std::wstring_view>()(range) * 31 + std::hash<std::wstring_view>()(value);
-        return (h ^ size_t(kind)) % kSlots;
+        key.assign(1, wchar_t(L'0' + kind));
+        key += range;
+        key += L'\x1';   /* in no range text */
+        key += value;
     }
-    static constexpr size_t kSlots = 256;
-    Entry slots[kSlots];
+    static constexpr size_t kMaxAnswers = 1 << 16;   /* bounds a run over ever new texts */
+    std::unordered_map<std::wstring, bool> answers;
+    std::wstring                           key;   /* reused: a lookup allocates nothing */
 };
 
 RangeAnswers& rangeAnswers()
@@ -141,7 +145,118 @@ RangeAnswers& rangeAnswers()
     return answers;
 }
 
-enum { RANGE_COLOUR, RANGE_WEIGHT, RANGE_STYLE, RANGE_LEVEL_NUMERIC };
+enum { RANGE_COLOUR, RANGE_WEIGHT, RANGE_STYLE, RANGE_LEVEL_NUMERIC, RANGE_LEVEL_NAME, RANGE_LEVEL_CODE };
+
+/* What range strings test of a level: its canonical name, or its code as digits (the
+   name itself when it has no code). Both depend on the model's level table. */
+using TString = std::basic_string<TChar>;
+
+struct LevelTexts
+{
+    TString name, code;
+    bool    haveName = false, haveCode = false;
+};
+
+/* Level texts kept while an element scope is open; the level table does not change in it. */
+struct ElementScope
+{
+    int      depth = 0;
+    unsigned serial = 0, lastSerial = 0;
+    std::map<std::pair<DgnModelRefP, std::wstring>, LevelTexts> levels;
+};
+
+ElementScope& elementScope()
+{
+    static ElementScope scope;
+    return scope;
+}
+
+void levelAsName(TString& out, const wchar_t* levelName)
+{
+    char  name[LEVEL_NAME_BYTES] = {0};   /* Windows-1252, as the level text gives it */
+    TChar tested[LEVEL_NAME_BYTES] = {0};
+    qxSymb_getLevelAsString(name, levelName);
+    qxData_textFromCp1252Field(tested, LEVEL_NAME_BYTES, name, LEVEL_NAME_BYTES);
+    out = tested;
+}
+
+void levelAsCode(TString& out, const wchar_t* levelName, DgnModelRefP model)
+{
+    TChar    tested[LEVEL_NAME_BYTES] = {0};
+    unsigned code = 0;
+    if (qxLevel_getLevelCodeFromName(&code, levelName, model, true, true) == QX_SUCCESS)
+        qxTChar_sprintf(tested, TEXT("%d"), int(code));
+    else
+        qxTChar_fromwcs(tested, levelName, LEVEL_NAME_BYTES - 1);
+    out = tested;
+}
+
+/* a build's text as a key of the answers, unit by unit */
+const wchar_t* answerKey(const TString& text)
+{
+#if QX_WIDE_TEXT
+    return text.c_str();
+#else
+    static std::wstring key;
+    key.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        key[i] = wchar_t(std::make_unsigned_t<TChar>(text[i]));
+    return key.c_str();
+#endif
+}
+
+/* the level as tested by a numeric range or by any other, worked out once per scope */
+const TString& testedLevel(const wchar_t* levelName, DgnModelRefP model, bool numeric, TString& local)
+{
+    ElementScope& scope = elementScope();
+    LevelTexts*   kept = nullptr;
+    if (gCaching && scope.depth > 0)
+        kept = &scope.levels[{model, levelName}];
+    if (!kept)
+    {
+        numeric ? levelAsCode(local, levelName, model) : levelAsName(local, levelName);
+        return local;
+    }
+    bool& have = numeric ? kept->haveCode : kept->haveName;
+    TString& text = numeric ? kept->code : kept->name;
+    if (!have)
+        numeric ? levelAsCode(text, levelName, model) : levelAsName(text, levelName);
+    have = true;
+    return text;
+}
+}
+
+void comSymb_beginElementScope()
+{
+    ElementScope& scope = elementScope();
+    if (scope.depth++ == 0)
+        scope.serial = ++scope.lastSerial ? scope.lastSerial : ++scope.lastSerial;
+}
+
+void comSymb_endElementScope()
+{
+    ElementScope& scope = elementScope();
+    if (scope.depth > 0 && --scope.depth == 0)
+    {
+        scope.levels.clear();
+        scope.serial = 0;
+    }
+}
+
+unsigned comSymb_getElementScopeSerial()
+{
+    return gCaching ? elementScope().serial : 0;
+}
+
+void comSymb_setMatchCaching(bool on)
+{
+    gCaching = on;
+    rangeAnswers().clear();
+}
+
+bool comSymb_isMatchCaching()
+{
+    return gCaching;
 }
 
 static bool matchWideInRange(int kind, const wchar_t* range, const wchar_t* tested, int low, int high, bool quoted)
@@ -151,7 +266,7 @@ static bool matchWideInRange(int kind, const wchar_t* range, const wchar_t* test
         return known != 0;
     TText text(tested);
     bool answer = text.p && matchInRange(range, text.p, &low, &high, quoted);
-    rangeAnswers().keep(kind, range, tested, answer);
+    rangeAnswers().keep(answer);
     return answer;
 }
 
@@ -159,31 +274,29 @@ bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelN
 {
     if (!range || !*range || !levelName)
         return false;
-    /* whether the range is numeric depends on its text alone; the answer also on the
-       model's level table, so only the former is kept */
+    /* whether the range is numeric depends on its text alone; the answer on the level's
+       name or code, which the level table gives */
     int numeric = rangeAnswers().find(RANGE_LEVEL_NUMERIC, range, L"");
-    TText list(range);
-    if (!list.p)
-        return false;
     if (numeric < 0)
     {
+        TText list(range);
+        if (!list.p)
+            return false;
         numeric = qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr) ? 1 : 0;
-        rangeAnswers().keep(RANGE_LEVEL_NUMERIC, range, L"", numeric != 0);
+        rangeAnswers().keep(numeric != 0);
     }
-    TChar tested[LEVEL_NAME_BYTES] = {0};
-    unsigned code = 0;
-    if (!numeric)
-    {
-        char name[LEVEL_NAME_BYTES] = {0};   /* Windows-1252, as the level text gives it */
-        qxSymb_getLevelAsString(name, levelName);
-        qxData_textFromCp1252Field(tested, LEVEL_NAME_BYTES, name, LEVEL_NAME_BYTES);
-    }
-    else if (qxLevel_getLevelCodeFromName(&code, levelName, model, true, true) == QX_SUCCESS)
-        qxTChar_sprintf(tested, TEXT("%d"), int(code));
-    else
-        qxTChar_fromwcs(tested, levelName, LEVEL_NAME_BYTES - 1);
-    return qxStringAsList_matchStringInAlphaNumericRange(list.p, tested, WILDCARD_ALTERNATIVES, TEXT(" "), TEXT(" "),
-                                                         nullptr, TEXT(","), nullptr, nullptr, nullptr, nullptr, false);
+    TString        local;
+    const TString& tested = testedLevel(levelName, model, numeric != 0, local);
+    const int      kind = numeric ? RANGE_LEVEL_CODE : RANGE_LEVEL_NAME;
+    int known = rangeAnswers().find(kind, range, answerKey(tested));
+    if (known >= 0)
+        return known != 0;
+    TText list(range);
+    bool answer = list.p && qxStringAsList_matchStringInAlphaNumericRange(
+                                list.p, tested.c_str(), WILDCARD_ALTERNATIVES, TEXT(" "), TEXT(" "), nullptr,
+                                TEXT(","), nullptr, nullptr, nullptr, nullptr, false);
+    rangeAnswers().keep(answer);
+    return answer;
 }
 
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)

@@ -38,6 +38,26 @@ bool comSymbMatch_matchStyles(const wchar_t* a, const wchar_t* b);
 /* A numeric range string is matched against the level's code in the model, any other
    against its canonical name. */
 bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelName, DgnModelRefP model);
+
+/* While an element scope is open, what the comparisons need of a level (its texts for range
+   strings, its symbology) is worked out once; scopes nest, the outermost one's end drops
+   what was kept. Open one around the comparisons of one element with many features. */
+void comSymb_beginElementScope();
+void comSymb_endElementScope();
+/* 0 outside a scope, else a number that differs for each outermost scope */
+unsigned comSymb_getElementScopeSerial();
+class ComSymbElementScope
+{
+public:
+    ComSymbElementScope() { comSymb_beginElementScope(); }
+    ~ComSymbElementScope() { comSymb_endElementScope(); }
+    ComSymbElementScope(const ComSymbElementScope&) = delete;
+    ComSymbElementScope& operator=(const ComSymbElementScope&) = delete;
+};
+/* Whether range answers and level texts are kept (the default); turned off only to compare
+   results with and without. */
+void comSymb_setMatchCaching(bool on);
+bool comSymb_isMatchCaching();
 /* Colour 255 is tested as "BG". */
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour);
 bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight);

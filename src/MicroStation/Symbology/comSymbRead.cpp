@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include "comSymbMatch.h"
+#include "comSymbMatchScore.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureSymbField.h"
@@ -412,13 +413,77 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     return QX_SUCCESS;
 }
 
+namespace {
+
+/* What every element of a model shares, kept for the model last read in a scan scope. */
+struct ModelValues
+{
+    double  units = 0;
+    bool    named = false;
+    wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];   /* set by readModelValues */
+};
+
+struct ScanScope
+{
+    int          depth = 0;
+    bool         kept = false;
+    DgnModelRefP model = nullptr;
+    ModelValues  values;
+};
+
+ScanScope& scanScope()
+{
+    static ScanScope scope;
+    return scope;
+}
+
+void readModelValues(ModelValues& v, DgnModelRefP model)
+{
+    v.units = qxDgnFile_getUnitsByModel(model);
+    v.name[0] = 0;
+    v.named = qxDgnFile_getDisplayName(v.name, model, false, false) == QX_SUCCESS;
+}
+
+const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
+{
+    ScanScope& scope = scanScope();
+    if (scope.depth == 0 || !comSymb_isMatchCaching())
+    {
+        readModelValues(local, model);
+        return local;
+    }
+    if (!scope.kept || scope.model != model)
+    {
+        readModelValues(scope.values, model);
+        scope.model = model;
+        scope.kept = true;
+    }
+    return scope.values;
+}
+
+} // namespace
+
+void comSymb_beginScanScope()
+{
+    ++scanScope().depth;
+}
+
+void comSymb_endScanScope()
+{
+    ScanScope& scope = scanScope();
+    if (scope.depth > 0 && --scope.depth == 0)
+        scope.kept = false;
+}
+
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
 {
     if (!element || !out)
         return QX_ERROR;
     std::memset(out, 0, sizeof *out);
-    const double units = qxDgnFile_getUnitsByModel(model);
+    ModelValues        local;
+    const ModelValues& shared = modelValues(model, local);
+    const double       units = shared.units;
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
@@ -456,9 +521,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
     qxLevel_getNameFromIdA(out->cLevelNameA, level, model, true, true);
 
-    wchar_t modelName[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
-    if (qxDgnFile_getDisplayName(modelName, model, false, false) == QX_SUCCESS)
-        symbText_toField(out->cModelNameA, sizeof out->cModelNameA, modelName);
+    if (shared.named)
+        symbText_toField(out->cModelNameA, sizeof out->cModelNameA, shared.name);
 
     if (filePosition)
         if (ElementRefP ref = qxDgnModel_findElemByFilePos(qxModelRef_getModelP(model), filePosition, true))

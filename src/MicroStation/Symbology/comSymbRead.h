@@ -16,6 +16,20 @@
    feature checks them (the first-match search of a scan). */
 #define QXSYMB_READ_NOCELLCHECKSUMS 0x0001
 
+/* While a scan scope is open, the reader works out the values of a model that every element
+   shares (its units and display name) once; scopes nest, the outermost one's end drops
+   them. Open one around a scan in which models are not renamed nor their units changed. */
+void comSymb_beginScanScope();
+void comSymb_endScanScope();
+class ComSymbScanScope
+{
+public:
+    ComSymbScanScope() { comSymb_beginScanScope(); }
+    ~ComSymbScanScope() { comSymb_endScanScope(); }
+    ComSymbScanScope(const ComSymbScanScope&) = delete;
+    ComSymbScanScope& operator=(const ComSymbScanScope&) = delete;
+};
+
 /* descriptor may be null; element is the descriptor's own element or a copy; filePosition
    0 when unknown. 32768 for a null element or record, else the type reader's status. */
 int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,

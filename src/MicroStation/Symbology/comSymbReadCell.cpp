@@ -34,6 +34,8 @@ namespace {
    the bare prefix when there is no name */
 FILE* openHashLog(const wchar_t* prefix, const wchar_t* name, size_t limit)
 {
+    if (!comLog_isAtLevel(2))
+        return nullptr;
     std::wstring base = prefix;
     if (name && *name)
         base += std::wstring(L"_") + name;

@@ -2,6 +2,7 @@
    them, the weighted score and the score text. */
 #include "flatList.h"
 #include <algorithm>
+#include <cstring>
 #include "comSymbMatch.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -62,14 +63,18 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
     if (insert->elmFeatureType != -1 && !feature_typesAreCompatible(insert->elmFeatureType, type, shapesAsLinear()))
         return 0;
 
-    QXLIB_FLATFEATURE member;   /* the list keeps its own copy */
-    member.dialog = feature->dialog;
-    member.iFlags = feature->iFlags;
-    member.score = QXLIB_MATCHSCORE{};
-    member.iId = feature->iId;
-    member.pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
-    /* right after the head: the list ends up in the reverse of the walk order */
-    return qxList_insertAfterMemberIndex(insert->list, 0, 1, &member) == QX_SUCCESS ? 0 : QX_ERROR;
+    /* right after the head: the list ends up in the reverse of the walk order. The list
+       keeps its own copy of the settings, made in place: they are large. */
+    auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
+    if (!member)
+        return QX_ERROR;
+    std::memcpy(&member->dialog, &feature->dialog, sizeof member->dialog);
+    std::memset(reinterpret_cast<char*>(member) + sizeof member->dialog, 0, sizeof *member - sizeof member->dialog);
+    member->iFlags = feature->iFlags;
+    member->score = QXLIB_MATCHSCORE{};
+    member->iId = feature->iId;
+    member->pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
+    return 0;
 }
 
 void flatList_sortLinear()

@@ -1,0 +1,325 @@
+// The answers kept while matching change nothing: over a drawing of every element kind and
+// a forest with level, colour, weight and style ranges, wildcard-named cells and cells
+// checked against their library, the first match, the candidate order and every score are
+// the same with keeping on (twice, the second time from what was kept) and off.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "comSymbMatchScore.h"
+#include "comSymbRead.h"
+#include "featureElmTypes.h"
+#include "featureTypes.h"
+#include "flatList.h"
+#include "mainSettings.h"
+#include "mdlCell.h"
+#include "mdlDimStyle.h"
+#include "mdlElmdscr.h"
+#include "mdlLevel.h"
+#include "mdlScan.h"
+#include "mdlText.h"
+#include "tests/cell/cellFixture.h"
+#include "tests/common/forestFixture.h"
+#include "toolsServices.h"
+
+namespace {
+
+const int kCachingLevels = 6;
+const int kCachingCells = 4;
+
+/* Feature i: ranges over levels by name and by code, colours, weights and styles; every
+   fifth a cell named by a wildcard (level 1 or the Perl level), every fifth one checked
+   against its library; some serve shapes, texts, dimensions and ellipses. */
+void cachingFeature(QXLIB_SYMBOLOGYDIALOG& f, int i)
+{
+    std::memset(&f, 0, sizeof f);
+    QXLIB_SYMBOLOGYCHECKS&  c = f.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = f.required;
+    std::snprintf(f.cNameA, sizeof f.cNameA, "F%d", i);
+    std::snprintf(r.cLevelNameA, sizeof r.cLevelNameA, "Level %d", i % kCachingLevels);
+    r.iColour = UInt32(i % 7);
+    r.iWeight = UInt32(i % 4);
+    std::snprintf(r.cLineStyleA, sizeof r.cLineStyleA, "%d", i % 3);
+    c.iLevel = c.iColour = c.iWeight = c.iStyle = 1;
+    c.iLevelRange = c.iColourRange = c.iWeightRange = c.iStyleRange = 1;
+    if (i % 2)
+        std::snprintf(f.cLevelRangeA, sizeof f.cLevelRangeA, "%d-%d", 100 + i % kCachingLevels,
+                      101 + i % kCachingLevels);
+    else
+        std::snprintf(f.cLevelRangeA, sizeof f.cLevelRangeA, "Level %d*,Level ?", (i / 2) % kCachingLevels);
+    std::snprintf(f.cColourRangeA, sizeof f.cColourRangeA, "%d-%d", i % 7, i % 7 + 2);
+    std::snprintf(f.cWeightRangeA, sizeof f.cWeightRangeA, "%d,%d", i % 4, i % 4 + 1);
+    std::snprintf(f.cStyleRangeA, sizeof f.cStyleRangeA, "%d,%d", i % 3, (i + 1) % 3);
+    int type = QXFEATURE_TYPE_Linear, elementType = LINE_STRING_ELM;
+    switch (i % 10)
+    {
+    case 1: type = QXFEATURE_TYPE_Shape, elementType = SHAPE_ELM; break;
+    case 2: type = QXFEATURE_TYPE_Text, elementType = TEXT_ELM; break;
+    case 3:
+    case 8:
+        type = QXFEATURE_TYPE_Cell, elementType = CELL_HEADER_ELM;
+        c.iCellName = 1;
+        std::snprintf(r.cCellNameA, sizeof r.cCellNameA, i % 20 == 3 ? "DOOR_%d*" : "^DOOR_[%d-9]$",
+                      i % kCachingCells);
+        break;
+    case 4:
+    case 9:
+        type = QXFEATURE_TYPE_Cell, elementType = CELL_HEADER_ELM;
+        c.iCellName = c.iCellLibrary = c.iCellLibraryChecksum = 1;
+        std::snprintf(r.cCellNameA, sizeof r.cCellNameA, "DOOR_%d", i % kCachingCells);
+        std::strcpy(r.cCellLibraryA, "doors.cel");
+        break;
+    case 6: type = QXFEATURE_TYPE_Dimension, elementType = DIMENSION_ELM; break;
+    case 7: elementType = ELLIPSE_ELM; break;
+    default:
+        c.iElmTypes[LINE_ELM] = 1;
+        break;
+    }
+    f.iType = type;
+    r.iElementType = elementType;
+    c.iElmTypes[elementType] = 1;
+}
+
+/* What one element gets from the forest. */
+struct Answers
+{
+    std::string             first;
+    std::vector<int>        order;      // candidate ids after the weighted scores
+    std::vector<Int32>      weighted;   // matches, mismatches, score of each candidate
+    std::vector<Int32>      simple;
+
+    bool operator==(const Answers&) const = default;
+};
+
+int cachingWeighted(void* member, void* element)
+{
+    return member ? flatListFunc_getAdvancedMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
+                                                       static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
+                  : 0;
+}
+
+int cachingSimple(void* member, void* element)
+{
+    return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
+                                               static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
+                  : 0;
+}
+
+class MatchCaching : public celltest::CellFiles
+{
+protected:
+    std::unique_ptr<DICTIONARY_SETTINGS> saved = std::make_unique<DICTIONARY_SETTINGS>(gSettings);
+    foresttest::Forest                   forest;
+    std::vector<LevelId>                 levels;
+    std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>> records;   // read with keeping on
+
+    void SetUp() override
+    {
+        CellFiles::SetUp();
+        std::vector<celltest::ModelSpec> doors;
+        static const wchar_t* const names[kCachingCells] = {L"DOOR_0", L"DOOR_1", L"DOOR_2", L"DOOR_3"};
+        for (const wchar_t* name : names)
+            doors.push_back({name, true});
+        writeLibrary(cells / "doors.cel", doors);
+        openDrawing();
+        hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
+        hostTesting::defineCfgVar(L"MS_CELLLIST", (cells / "doors.cel").wstring().c_str(), CFGVAR_LEVEL_User);
+        gSettings.config = DICTIONARY_SETTINGS_CONFIG{};
+        gSettings.config.iWildcardType = 4;
+        gSettings.config.bCellCaching = 1;
+        for (size_t i = 0; i < sizeof gSettings.config.weighting; ++i)
+            gSettings.config.weighting[i] = static_cast<signed char>(i % 3 + 1);
+        gSettings.dialog.tools.drawingScale.UseScale = false;
+        gSettings.dialog.tools.drawingScale.MultiScale = 0;
+        gSettings.dialog.conform.scanType.iAllowRanges = 1;
+
+        DgnModelRefP model = mdlModelRef_getActive();
+        for (int i = 0; i < kCachingLevels; ++i)
+        {
+            LevelId id = 0;
+            ASSERT_EQ(SUCCESS, mdlLevel_create(model, (L"Level " + std::to_wstring(i)).c_str(), UInt32(100 + i), &id));
+            levels.push_back(id);
+        }
+        QXLIB_SYMBOLOGYFEATURE* groups[2] = {foresttest::Forest::group(forest.table("ROADS"), "Group"),
+                                             foresttest::Forest::group(forest.table("BUILDINGS"), "Group")};
+        auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < 60; ++i)
+        {
+            cachingFeature(*dialog, i);
+            foresttest::Forest::add(groups[i % 2], "")->dialog = *dialog;
+        }
+        forest.renumber();
+        gSettings.featureForest = forest.head;
+        placeDrawing(model);
+        readDrawing(model, records);
+    }
+    void TearDown() override
+    {
+        comSymb_setMatchCaching(true);
+        gSettings = *saved;
+        CellFiles::TearDown();
+    }
+
+    /* lines, line strings, shapes, ellipses, texts, cells of the library's names (and one
+       more) and dimensions, over the levels and symbologies the features range over */
+    void placeDrawing(DgnModelRefP model)
+    {
+        DimensionStylePtr style = DimensionStyle::Create(L"PLAIN", mdlModelRef_getDgnFile(model));
+        ASSERT_TRUE(style && style->Add() == SUCCESS);
+        const UInt32 dimStyle = style->GetID();
+        for (int i = 0; i < 70; ++i)
+        {
+            const double x = 20.0 * i;
+            DPoint3d     pts[5] = {{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}, {x, 0, 0}};
+            LevelId      level = levels[size_t(i) % levels.size()];
+            UInt32       colour = UInt32(i % 9), weight = UInt32(i % 5);
+            Int32        lineStyle = Int32(i % 4);
+            MSElement    el;
+            switch (i % 7)
+            {
+            case 0: ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts)); break;
+            case 1: ASSERT_EQ(SUCCESS, mdlLineString_create(&el, nullptr, pts, 3)); break;
+            case 2: ASSERT_EQ(SUCCESS, mdlShape_create(&el, nullptr, pts, 5, 0)); break;
+            case 3: ASSERT_EQ(SUCCESS, mdlEllipse_create(&el, nullptr, &pts[0], 5, 3, nullptr, 0)); break;
+            case 4:
+            {
+                TextSizeParam size{1000, 1000, 0, {}};
+                TextParamWide params{};
+                ASSERT_EQ(SUCCESS,
+                          mdlText_create(&el, nullptr, L"Main St", &pts[0], nullptr, &size, &params, nullptr, model));
+                break;
+            }
+            case 5:
+            {
+                MSElement hdr, part;
+                const std::wstring name = L"DOOR_" + std::to_wstring(i % (kCachingCells + 1));
+                mdlCell_create(&hdr, name.c_str(), &pts[0], false);
+                mdlElement_setProperties(&hdr, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                mdlLineString_create(&part, nullptr, pts, 3);
+                mdlElement_setProperties(&part, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                mdlElement_setSymbology(&part, &colour, &weight, &lineStyle);
+                MSElementDescr* cell = nullptr;
+                ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+                mdlElmdscr_appendElement(cell, &part);
+                mdlElmdscr_validate(cell, nullptr);
+                ASSERT_NE(0u, mdlElmdscr_add(cell));
+                mdlElmdscr_freeAll(&cell);
+                continue;
+            }
+            default:
+                ASSERT_EQ(SUCCESS, mdlDim_create(&el, nullptr, int(DimensionType::SizeArrow), UInt16(dimStyle),
+                                                 UInt16(dimStyle >> 16), pts, 2));
+                break;
+            }
+            mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            mdlElement_setSymbology(&el, &colour, &weight, &lineStyle);
+            ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+        }
+    }
+
+    using Records = std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>>;
+
+    /* every element read in file order, as a scan reads them */
+    static void readDrawing(DgnModelRefP model, Records& out)
+    {
+        ComSymbScanScope scan;
+        ScanCriteriaP c = mdlScanCriteria_create();
+        mdlScanCriteria_setModel(c, model);
+        mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+        mdlScanCriteria_setElmDscrCallback(
+            c,
+            [](MSElementDescr* d, void* self, ScanCriteriaP) {
+                auto& out = *static_cast<Records*>(self);
+                out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+                const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
+                qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), out.back().get());
+                return 0;
+            },
+            &out);
+        mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
+        mdlScanCriteria_free(c);
+    }
+
+    Answers answersFor(const QXLIB_ELEMENTSYMBOLOGY& e)
+    {
+        DgnModelRefP model = mdlModelRef_getActive();
+        Answers      a;
+        ComSymbElementScope scope;   // as a conform run holds one element
+        if (QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(
+                forest.head, &e, true, true, toolsDrawingScale_getEffective(), comSymb_getGlobalErrorUors(),
+                tools_getErrorScale(model), false, nullptr, model))
+            a.first = hit->dialog.cNameA;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(&e));
+        gSettings.dialog.conform.elementSymbology = e;
+        auto* element = const_cast<QXLIB_ELEMENTSYMBOLOGY*>(&e);
+        qxList_processMembers(list, cachingWeighted, element);
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            a.order.push_back(m->iId);
+            a.weighted.insert(a.weighted.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        qxList_processMembers(list, cachingSimple, element);
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            a.simple.insert(a.simple.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        flatList_destroyList(&list);
+        return a;
+    }
+
+    std::vector<Answers> allAnswers()
+    {
+        std::vector<Answers> out;
+        for (const auto& r : records)
+            out.push_back(answersFor(*r));
+        return out;
+    }
+};
+
+TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
+{
+    ASSERT_EQ(70u, records.size());
+    comSymb_setMatchCaching(false);
+    Records unkept;
+    readDrawing(mdlModelRef_getActive(), unkept);
+    ASSERT_EQ(records.size(), unkept.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(records[i].get(), unkept[i].get(), sizeof *records[i])) << "record " << i;
+    const std::vector<Answers> plain = allAnswers();
+    comSymb_setMatchCaching(true);
+    const std::vector<Answers> first = allAnswers(), again = allAnswers();
+
+    /* the drawing reaches every kind of outcome, so the comparison covers them */
+    size_t matched = 0, scored = 0;
+    for (const Answers& a : plain)
+    {
+        matched += !a.first.empty();
+        scored += !a.order.empty();
+    }
+    EXPECT_GT(matched, 0u);
+    EXPECT_LT(matched, plain.size());
+    EXPECT_GT(scored, 0u);
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        EXPECT_TRUE(plain[i] == first[i]) << "element " << i << " first " << plain[i].first << " / " << first[i].first;
+        EXPECT_TRUE(plain[i] == again[i]) << "element " << i << " first " << plain[i].first << " / " << again[i].first;
+    }
+}
+
+/* what a scope kept of a level is gone with it: a level's new code counts in the next one */
+TEST_F(MatchCaching, ALevelsNewCodeCountsInTheNextScope)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const auto   inRange = [&] {
+        ComSymbElementScope scope;
+        return comSymb_matchLevelInRangeString(L"100-101", L"Level 0", model);
+    };
+    EXPECT_TRUE(inRange());
+    ASSERT_EQ(SUCCESS, mdlLevel_setCode(model, levels[0], 300));
+    EXPECT_FALSE(inRange());
+}
+
+}
