@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "mdlElement.h"
@@ -229,6 +230,12 @@ StatusInt loadFile(DgnFile* file, const std::string& nativePath, std::string* er
 enum class CompoundOpenFailure { Missing, Unreadable, NotCompound };
 GsfInfile* openCompoundFile(const std::string& nativePath, CompoundOpenFailure* failure, std::string* error);
 StatusInt saveFile(DgnFile* file, const std::string& nativePath, std::string* error);
+/* Rewrites a compound file with streams named by their path ("Dgn-Md/Levels") replaced,
+   added at the root when missing, or removed (std::nullopt); everything else is carried
+   over. A missing file becomes one holding only the given streams. False when the file is
+   no compound file or cannot be written. */
+typedef std::map<std::string, std::optional<std::vector<UInt8>>> StreamReplacements;
+bool rewriteCompoundFile(const std::string& nativePath, StreamReplacements streams);
 
 /* references */
 void loadChildren(DgnModelRef* ref, int depth);
