@@ -1,6 +1,7 @@
 // Design files: save and reopen, properties, models, levels, references and work files.
 #include <fstream>
 #include <iterator>
+#include "host/testingDgnFile.h"
 #include "test_dgn_fixture.h"
 
 using namespace dgntest;
@@ -163,6 +164,43 @@ TEST_F(DgnFiles, ACorruptRecordIsRefusedNamingFileAndPositionAndTheFileStays)
     std::ofstream(dir / "plain.dgn") << "not a compound file";
     EXPECT_EQ(MDLERR_BADFILE, mdlSystem_newDesignFile(wide(dir / "plain.dgn").c_str()));
     EXPECT_EQ(MDLERR_NOSUCHFILE, mdlSystem_newDesignFile(wide(dir / "none.dgn").c_str()));
+}
+
+TEST_F(DgnFiles, TruncatedStreamsAndUnknownVersionsAreRefused)
+{
+    build();
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    mdlSystem_closeDesignFile();
+    struct { const char* stream; bool cut; const char* told; } cases[] = {
+        {"Header", true, "truncated"},       {"Header", false, "unknown version 7"},
+        {"ModelIndex", true, "truncated"},   {"ModelIndex", false, "unknown version 7"},
+        {"Models", true, "truncated"},       {"Models", false, "unknown version 7"},
+        {"References", true, "truncated"},   {"References", false, "unknown version 7"},
+        {"Levels", true, "truncated"},       {"Levels", false, "unknown version 7"},
+        {"Colors", true, "truncated"},       {"Colors", false, "unknown version 7"},
+        {"Fonts", true, "truncated"},        {"Fonts", false, "unknown version 7"},
+        {"XAttributes", true, "truncated"},  {"XAttributes", false, "unknown version 7"},
+    };
+    for (auto& c : cases)
+    {
+        std::string stream = std::string("Dgn-Md/") + c.stream;
+        std::vector<UInt8> good;
+        ASSERT_TRUE(hostTesting::readCompoundStream(path, stream, good)) << stream;
+        ASSERT_GE(good.size(), 5u) << stream;
+        std::vector<UInt8> bad = good;
+        if (c.cut)
+            bad.pop_back();
+        else
+            bad[0] = 7;
+        ASSERT_TRUE(hostTesting::writeCompoundStream(path, stream, bad)) << stream;
+        EXPECT_EQ(MDLERR_BADFILE, mdlSystem_newDesignFile(path.c_str())) << stream;
+        std::string error = hostTesting::dgnLastError();
+        EXPECT_NE(std::string::npos, error.find(std::string("\"") + c.stream + "\"")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.told)) << error;
+        EXPECT_EQ(nullptr, mdlModelRef_getActive()) << stream;
+        ASSERT_TRUE(hostTesting::writeCompoundStream(path, stream, good)) << stream;
+    }
+    EXPECT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str()));
 }
 
 TEST_F(DgnFiles, ModelsKeepTheirUnitsAndTheIndexMarksCells)
