@@ -1,5 +1,6 @@
 // Design files: save and reopen, properties, models, levels, references and work files.
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include "host/testingDgnFile.h"
 #include "test_dgn_fixture.h"
@@ -201,6 +202,67 @@ TEST_F(DgnFiles, TruncatedStreamsAndUnknownVersionsAreRefused)
         ASSERT_TRUE(hostTesting::writeCompoundStream(path, stream, good)) << stream;
     }
     EXPECT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str()));
+}
+
+TEST_F(DgnFiles, LevelIdsAndCodesAtTheTopOfTheRangeAreCorruptInBothForms)
+{
+    mdlSystem_closeDesignFile();
+    auto text = [](UInt32 id, UInt32 code) {
+        std::ostringstream t;
+        t << "dgn-text 1\nfile next-id=1 default-model=0 three-d=0 created=0 last-saved=0\n"
+          << "level id=" << id << " code=" << code << " name=\"Top\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+          << "level id=64 code=0 name=\"Default\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+          << "model id=0 name=\"Default\" three-d=0\n";
+        return t.str();
+    };
+    /* the display mask of an opened file holds its levels */
+    auto opensWithLevel = [](const std::filesystem::path& dgn, UInt32 id, bool inMask) {
+        DgnFileP f = nullptr;
+        StatusInt st = mdlDgnFileObj_open(&f, dgn.wstring().c_str(), true);
+        if (st == SUCCESS)
+        {
+            DgnModelRefP m = nullptr;
+            EXPECT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+            BitMaskCP mask = mdlLevelTable_getDisplayMask(m);
+            EXPECT_EQ(inMask, mdlBitMask_testBit(mask, id - 1)) << id;
+            EXPECT_TRUE(mdlBitMask_testBit(mask, 64 - 1)) << id;
+            mdlDgnFileObj_free(&f);
+        }
+        return st;
+    };
+    struct { UInt32 id, code; bool sound, inMask; } cases[] = {
+        {0xFFFFFFC1u, 0, true, false},      // the display mask's word count once wrapped here
+        {65, 0xFFFFFFEFu, true, true},
+        {0xFFFFFFF0u, 0, false, false},
+        {0xFFFFFFFFu, 0, false, false},
+        {65, 0xFFFFFFF0u, false, false},
+        {65, 0xFFFFFFFFu, false, false},
+    };
+    const std::filesystem::path txt = dir / "levels.txt", dgn = dir / "levels.dgn";
+    for (auto& c : cases)
+    {
+        std::ofstream(txt) << text(c.id, c.code);
+        std::string error;
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error))
+            << c.id << " " << c.code << ": " << error;
+        if (c.sound)
+        {
+            EXPECT_EQ(SUCCESS, opensWithLevel(dgn, c.id, c.inMask)) << hostTesting::dgnLastError();
+        }
+
+        // the compound form, written sound and damaged: the first level's id and code
+        std::filesystem::remove(dgn);
+        std::ofstream(txt) << text(65, 7);
+        ASSERT_EQ(SUCCESS, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error)) << error;
+        std::vector<UInt8> levels;
+        ASSERT_TRUE(hostTesting::readCompoundStream(dgn.wstring(), "Dgn-Md/Levels", levels));
+        ASSERT_EQ(65u, levels[8]);
+        std::memcpy(&levels[8], &c.id, 4);
+        std::memcpy(&levels[12], &c.code, 4);
+        ASSERT_TRUE(hostTesting::writeCompoundStream(dgn.wstring(), "Dgn-Md/Levels", levels));
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, opensWithLevel(dgn, c.id, c.inMask)) << c.id << " " << c.code;
+        std::filesystem::remove(dgn);
+    }
 }
 
 TEST_F(DgnFiles, ModelsKeepTheirUnitsAndTheIndexMarksCells)

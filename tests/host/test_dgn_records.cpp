@@ -257,4 +257,36 @@ TEST(DgnBitMask, BitsGrowTestAndCombine)
     EXPECT_EQ(nullptr, a);
 }
 
+TEST(DgnBitMask, AbsurdCapacitiesAreRefusedWithoutGrowing)
+{
+    struct { UInt32 bit; StatusInt status; } cases[] = {
+        {1000, SUCCESS},
+        {0x40000000u, MDLERR_BADARG},       // past 2^30 bits
+        {0xFFFFFFC1u, MDLERR_BADARG},       // 32-bit word counts wrapped from here
+        {0xFFFFFFEFu, MDLERR_BADARG},
+        {0xFFFFFFFFu, MDLERR_BADARG},
+    };
+    BitMaskP mask = nullptr;
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&mask, false));
+    for (auto& c : cases)
+    {
+        EXPECT_EQ(c.status, mdlBitMask_setBit(mask, c.bit, true)) << c.bit;
+        EXPECT_EQ(c.status == SUCCESS, mdlBitMask_testBit(mask, c.bit)) << c.bit;
+        EXPECT_EQ(c.status, mdlBitMask_ensureCapacity(mask, c.bit + UInt32(c.bit < 0xFFFFFFFFu))) << c.bit;
+        EXPECT_EQ(1001u, mdlBitMask_getNumValidBits(mask)) << c.bit;
+    }
+    mdlBitMask_free(&mask);
+
+    // a mask of set bits grows set, up to its last valid bit
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&mask, true));
+    ASSERT_EQ(SUCCESS, mdlBitMask_ensureCapacity(mask, 3));
+    ASSERT_EQ(SUCCESS, mdlBitMask_ensureCapacity(mask, 200));
+    WString text;
+    mdlBitMask_getAsString(mask, &text, 0);
+    EXPECT_EQ(L"0-199", text);
+    mdlBitMask_invertAll(mask);
+    EXPECT_FALSE(mdlBitMask_anyBitSet(mask));
+    mdlBitMask_free(&mask);
+}
+
 } // namespace

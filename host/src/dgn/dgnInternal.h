@@ -186,6 +186,9 @@ DgnModel*    modelOfRef(DgnModelRef* ref);        /* null for null */
 DgnFile*     newFile(const std::wstring& path, bool threeD);
 DgnModel*    addModel(DgnFile* file, ModelId id, const std::wstring& name, bool threeD);
 DgnModel*    findModel(DgnFile* file, ModelId id);
+/* level ids and codes from here up are no level's: a file holding one is corrupt */
+const UInt32 kFirstCorruptLevelValue = 0xFFFFFFF0u;
+bool         levelIsSound(const LevelEntry& e);
 LevelEntry*  findLevel(DgnFile* file, LevelId id);
 void         markLevelUsed(DgnFile* file, LevelId id);
 void         setLastError(const std::string& text);

@@ -605,6 +605,9 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
                 UInt8 flags = r.u8();
                 e.displayed = flags & 1, e.used = flags & 2;
                 e.viewOff = r.u8();
+                if (!levelIsSound(e))
+                    throw std::runtime_error("stream \"Levels\" holds the level id " + std::to_string(e.id) +
+                                             " with the code " + std::to_string(e.code));
                 f->levels.push_back(e);
             }
         }
