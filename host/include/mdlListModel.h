@@ -74,7 +74,9 @@ TreeModel* mdlTreeModel_create(int numColumns);
 void       mdlTreeModel_destroy(TreeModel* model);
 TreeNode*  mdlTreeModel_getRootNode(const TreeModel* model);
 int        mdlTreeModel_getColumnCount(const TreeModel* model);
-/* A new node appended to parent's children (null parent: the root). */
+/* A new node appended to parent's children; null for a null parent (a node does not know
+   its tree without one: pass mdlTreeModel_getRootNode for the top level) or a parent that
+   allows no children. */
 TreeNode*  mdlTreeNode_addChild(TreeNode* parent, bool allowsChildren);
 StatusInt  mdlTreeNode_removeChild(TreeNode* parent, TreeNode* child);   /* destroys it */
 int        mdlTreeNode_getChildCount(const TreeNode* node);

@@ -265,6 +265,36 @@ TEST_F(DgnFiles, LevelIdsAndCodesAtTheTopOfTheRangeAreCorruptInBothForms)
     }
 }
 
+TEST_F(DgnFiles, RecordsShorterThanTheirTypesFixedPartAreCorrupt)
+{
+    struct { int type; const char* props; size_t body; bool sound; } cases[] = {
+        {2, "0x0", 88, true},      // a 2-D cell header: 192 bytes
+        {2, "0x0", 86, false},
+        {2, "0x0", 0, false},      // the element header alone
+        {2, "0x800", 152, true},   // 3-D: 256
+        {2, "0x800", 136, false},  // the 2-D size in 3-D
+        {3, "0x0", 24, false},     // a 2-D line: 136
+    };
+    const std::filesystem::path txt = dir / "short.txt", dgn = dir / "short.dgn";
+    for (auto& c : cases)
+    {
+        std::ofstream(txt) << "dgn-text 1\nfile next-id=5 default-model=0 three-d=1 created=0 last-saved=0\n"
+                           << "level id=64 code=0 name=\"Default\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+                           << "model id=0 name=\"Default\" three-d=1\n"
+                           << "element type=" << c.type << " flags=" << (c.type == 2 ? "0x3000" : "0x1000")
+                           << " level=64 id=1 time=0 ggroup=0 props=" << c.props << " range=0,0,0,1,1,0 body="
+                           << std::string(2 * c.body, '0') << "\n";
+        std::string error;
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error))
+            << c.type << " " << c.body << ": " << error;
+        if (!c.sound)
+        {
+            EXPECT_NE(std::string::npos, error.find("shorter than its type's fixed part")) << error;
+        }
+        std::filesystem::remove(dgn);
+    }
+}
+
 TEST_F(DgnFiles, ModelsKeepTheirUnitsAndTheIndexMarksCells)
 {
     ModelInfo info;
