@@ -18,3 +18,13 @@ namespace hostTesting {
 void setDgnLibraries(const std::vector<std::wstring>& files);
 
 } // namespace hostTesting
+
+namespace hostTesting {
+
+/* A stream of a compound file named by its path ("Dgn-Md/Levels", "\005SummaryInformation"),
+   read or replaced, for tests that damage one. writeCompoundStream keeps everything else
+   the file holds; both are false when the file or the stream is missing. */
+bool readCompoundStream(const std::wstring& file, const std::string& stream, std::vector<UInt8>& bytes);
+bool writeCompoundStream(const std::wstring& file, const std::string& stream, const std::vector<UInt8>& bytes);
+
+} // namespace hostTesting

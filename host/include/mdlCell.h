@@ -88,7 +88,10 @@ StatusInt mdlSharedCell_fromCellHeader(MSElementDescr** instance, const MSElemen
    active file) unless one of that name is there: the cell's components brought back to the
    cell's own coordinates. SUCCESS when it exists afterwards. */
 StatusInt mdlSharedCell_makeSureDefExists(const MSElementDescr* cell, DgnModelRefP model);
-/* An instance's origin, shape (range high - low), rotation, scale, override and name. */
+/* An instance's origin, shape (the eight corners of its range block, the low face first,
+   counter-clockwise from the low corner: shape holds 8 points), rotation, scale, override
+   and name; a definition's name and origin (its shape all zero). MDLERR_BADELEMENT for a
+   record too short for its fields. */
 StatusInt mdlSharedCell_extract(DPoint3d* origin, DPoint3d* shape, RotMatrix* rotation, DPoint3d* scale,
                                 SCOverride* override, MSWChar* name, int nameSize, const MSElement* el,
                                 DgnModelRefP model);

@@ -74,7 +74,9 @@ TreeModel* mdlTreeModel_create(int numColumns);
 void       mdlTreeModel_destroy(TreeModel* model);
 TreeNode*  mdlTreeModel_getRootNode(const TreeModel* model);
 int        mdlTreeModel_getColumnCount(const TreeModel* model);
-/* A new node appended to parent's children (null parent: the root). */
+/* A new node appended to parent's children; null for a null parent (a node does not know
+   its tree without one: pass mdlTreeModel_getRootNode for the top level) or a parent that
+   allows no children. */
 TreeNode*  mdlTreeNode_addChild(TreeNode* parent, bool allowsChildren);
 StatusInt  mdlTreeNode_removeChild(TreeNode* parent, TreeNode* child);   /* destroys it */
 int        mdlTreeNode_getChildCount(const TreeNode* node);
@@ -103,12 +105,12 @@ ListModel*  mdlFont_createNameListModel(DgnModelRefP model, int numColumns);
 #define DIMSTYLE_LIST_ID_IN_INFO  2
 #define DIMSTYLE_LIST_SORTED      16
 ListModel*  mdlDimStyle_createListModel(DgnModelRefP model, int kind, int options);
-/* Level-list synchronisation of a symbology list model: sets the cell of row 0 (made
-   when the model is empty) in the attribute's column (colour 2 -> 0, line style 8 -> 1,
-   weight 4 -> 2, fill 0x10 -> 3) to the level's value as long value and display text;
-   LEVEL_NULL_ID writes "ByLevel" with value -1. MDLERR_BADARG for a missing dialog or
-   model, an unknown attribute or a model without that column; MDLERR_NOTFOUND for a
-   level the file does not have. */
+/* Level-list synchronisation of a symbology list model: row 0 (made when the model is
+   empty) is the ByLevel row; its cell in column 0 keeps "ByLevel" and the long value -1
+   and takes the level's value in the attribute's info field (colour 2 -> 0, line style
+   8 -> 1, weight 4 -> 2, fill 0x10 -> 3; 0 for LEVEL_NULL_ID), as the real host draws the
+   level's symbology beside "ByLevel". MDLERR_BADARG for a missing dialog or model or an
+   unknown attribute; MDLERR_NOTFOUND for a level the file does not have. */
 StatusInt   mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnModelRefP modelRef, LevelId level, int attribute);
 /* Level lists: appends the rows a symbology combo box lists to the model (column 0:
    display text and long value). options and flags are the host's display words; the

@@ -39,6 +39,12 @@ struct CadTypes : CadFiles
         for (const char* v : {"AC1018", "AC1024", "AC1012", "AC1016", "AC1015", "AC1021"})
             writeText(dir / (std::string(v) + ".dwg"), std::string(v) + std::string(20, '\0'));
         writeText(dir / "plan.dxf", "  0\r\nSECTION\r\n");
+        writeText(dir / "lf.dxf", "  0\nSECTION\n  2\nHEADER\n");
+        writeText(dir / "commented.dxf", "999\nwritten by a converter\n999\r\n\r\n0\r\nSECTION\r\n");
+        writeText(dir / "binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\0\x02");
+        writeText(dir / "notsection.dxf", "  0\nEOF\n");
+        writeText(dir / "onlycomment.dxf", "999\nnothing else\n");
+        writeText(dir / "nearbinary.dxf", "AutoCAD Binary DXF\n\x1a");
         writeBytes(dir / "v7-3d.dgn", v7Design(true));
         writeBytes(dir / "v7-2d.dgn", v7Design(false));
         writeBytes(dir / "v7lib.cel", v7CellLibrary(8, false));
@@ -63,6 +69,12 @@ TEST_F(CadTypes, KindAndVersionFromTheFirstBytes)
         {"AC1015.dwg", 0, 2, 15, false},
         {"AC1021.dwg", 0, 2, 21, false},
         {"plan.dxf", 0, 3, 0, false},
+        {"lf.dxf", 0, 3, 0, false},
+        {"commented.dxf", 0, 3, 0, false},
+        {"binary.dxf", 0, 3, 0, false},
+        {"notsection.dxf", 32768, 0, 0, false},
+        {"onlycomment.dxf", 32768, 0, 0, false},
+        {"nearbinary.dxf", 32768, 0, 0, false},
         {"v7-3d.dgn", 0, 1, 7, true},
         {"v7-2d.dgn", 0, 1, 7, false},
         {"v7lib.cel", 0, 4, 7, false},

@@ -4,8 +4,10 @@
 #include <regex>
 #include "cadFixtures.h"
 #include "histo.h"
+#include "host/testingDgnFile.h"
 #include "msapiFile.h"
 #include "ovFile.h"
+#include "qxFile.h"
 
 using namespace cadtest;
 using hostTesting::DocProperty;
@@ -184,6 +186,72 @@ TEST_F(DocProps, FilesThatCannotBeOpenedAreReported)
     std::fflush(stdout);
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_EQ(0, found);
+}
+
+TEST_F(DocProps, DamagedSummaryStreamsFailCleanly)
+{
+    fs::path file = dir / "site.dgn";
+    saveDesignFile(file, L"Site plan");
+    const std::string stream = "\005SummaryInformation";
+    std::vector<UInt8> good;
+    ASSERT_TRUE(hostTesting::readCompoundStream(file.wstring(), stream, good));
+    auto rd32 = [](const std::vector<UInt8>& b, size_t at) {
+        return UInt32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | UInt32(b[at + 3]) << 24);
+    };
+    auto wr32 = [](std::vector<UInt8>& b, size_t at, UInt32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = UInt8(v >> (8 * i));
+    };
+    ASSERT_GE(good.size(), 48u);
+    const size_t section = rd32(good, 44);
+    ASSERT_LT(section + 8, good.size());
+    /* the entry (id, offset) of a property in the section */
+    auto entryOf = [&](UInt32 id) {
+        for (UInt32 i = 0; i < rd32(good, section + 4); ++i)
+            if (rd32(good, section + 8 + 8 * i) == id)
+                return section + 8 + 8 * i;
+        ADD_FAILURE() << "no property " << id;
+        return section;
+    };
+    const size_t codePage = entryOf(1), title = entryOf(2), created = entryOf(12);
+    const UInt32 end = UInt32(good.size());
+
+    struct { const char* damage; size_t at; UInt32 value; size_t cutTo; } cases[] = {
+        {"code-page offset -6", codePage + 4, 0xFFFFFFFA, 0},
+        {"code-page offset -4", codePage + 4, 0xFFFFFFFC, 0},
+        {"code-page offset -1", codePage + 4, 0xFFFFFFFF, 0},
+        {"title offset -4", title + 4, 0xFFFFFFFC, 0},
+        {"created offset past the end", created + 4, end, 0},
+        {"section at the last byte", 44, end - 1, 0},
+        {"section three bytes before the end", 44, end - 3, 0},
+        {"section offset -1", 44, 0xFFFFFFFF, 0},
+        {"section count far too big", section + 4, 0x7FFFFFFF, 0},
+        {"title length -1", 0, 0, 0},
+        {"cut inside the header", 0, 0, 30},
+        {"cut inside the section's entries", 0, 0, section + 12},
+        {"cut before the last value", 0, 0, good.size() - 2},
+    };
+    for (auto& c : cases)
+    {
+        std::vector<UInt8> bad = good;
+        if (c.cutTo)
+            bad.resize(c.cutTo);
+        else if (c.at)
+            wr32(bad, c.at, c.value);
+        else
+            wr32(bad, section + rd32(good, title + 4) + 4, 0xFFFFFFFF);
+        ASSERT_TRUE(hostTesting::writeCompoundStream(file.wstring(), stream, bad)) << c.damage;
+        int found = -1;
+        EXPECT_EQ("", getProp(file, "Created", &found)) << c.damage;
+        EXPECT_EQ(0, found) << c.damage;
+        int y = -1, mo, d, h, mi, s, ms;
+        EXPECT_EQ(0, qxFile_getFileCreationTime(T(file).c_str(), &y, &mo, &d, &h, &mi, &s, &ms)) << c.damage;
+    }
+    // the undamaged stream still reads
+    ASSERT_TRUE(hostTesting::writeCompoundStream(file.wstring(), stream, good));
+    int found = 0;
+    EXPECT_EQ("Site plan", getProp(file, "Title", &found));
+    EXPECT_EQ(1, found);
 }
 
 TEST_F(DocProps, ColourTableFiles)

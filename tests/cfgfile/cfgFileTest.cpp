@@ -270,6 +270,28 @@ TEST_F(CfgFile, IncludeCyclesEnd)
     EXPECT_EQ("y;y", find((dir / "twice.cfg").string(), 6).value);
 }
 
+TEST_F(CfgFile, IncludeWorkIsBoundedInDepthAndReads)
+{
+    // a chain of 40 files, each including the next; the last assigns
+    for (int i = 1; i <= 40; ++i)
+        write("chain/c" + std::to_string(i) + ".cfg",
+              i < 40 ? "%include c" + std::to_string(i + 1) + ".cfg\n" : "QMVAR = deep\n");
+    // ten files that each include all of them: about e * 10! reads without a bound
+    for (int i = 0; i < 10; ++i)
+        write("mesh/m" + std::to_string(i) + ".cfg", "%include *.cfg\nQMVAR = m" + std::to_string(i) + "\n");
+    struct { const char* file; int status; const char* value; } cases[] = {
+        {"chain/c9.cfg", 0, "deep"},        // 32 files deep
+        {"chain/c8.cfg", 32768, ""},        // 33: cut
+        {"mesh/m0.cfg", 0, "m0"},
+    };
+    for (auto& c : cases)
+    {
+        Found f = find((dir / c.file).string(), 6);
+        EXPECT_EQ(c.status, f.status) << c.file;
+        EXPECT_EQ(c.value, f.value) << c.file;
+    }
+}
+
 TEST_F(CfgFile, DefaultFileIsTheHostsLocalConfiguration)
 {
     // the host predefines its own folder

@@ -112,7 +112,7 @@ struct Golden
    others were taken from the code once and are kept as the stored format. */
 const Golden kGolden[] = {
     {1, 1, 0x642E186A, 0xA5F80C0E},
-    {2, 2, 0x116D83EB, 0xC166B260},
+    {2, 2, 0x116D83EB, 0x5D879422},   // the cell header at its full 3-D size
     {3, 3, 0x8D5A8668, 0x5DCD9CDD},
     {4, 4, 0xC5E1CB84, 0x20785017},
     {5, 5, 0xF666F92, 0xC883B6F9},

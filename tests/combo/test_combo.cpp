@@ -239,7 +239,14 @@ TEST_F(Combo, SynchronisingFollowsTheLevelAndNeedsAList)
     ASSERT_EQ(0, qxComboBox_setListModel(db, combo, model3d, 0x2, true, 1, nullptr));
     unsigned level = walls;
     EXPECT_EQ(0, qxComboBox_synchroniseByLevel(db, combo, model3d, 2, &level));
-    EXPECT_EQ(Rows{L"5"}, rows(1));
+    EXPECT_EQ(Rows{L"ByLevel"}, rows(1));      // still the ByLevel row, value -1, showing colour 5
+    ListCell* byLevel = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(mdlDialog_comboBoxGetListModelP(combo), 0), 0);
+    Int32 shown = 0;
+    long value = 0;
+    EXPECT_EQ(SUCCESS, mdlListCell_getLongValue(byLevel, &value));
+    EXPECT_EQ(-1, value);
+    EXPECT_EQ(SUCCESS, mdlListCell_getInfoField(byLevel, 0, &shown));
+    EXPECT_EQ(5, shown);
     EXPECT_EQ(QX_ERROR, qxComboBox_synchroniseByLevel(db, combo, nullptr, 2, &level));
     qxComboBox_setListModel(db, combo, model3d, 0, false, 1, nullptr);
     EXPECT_EQ(QX_ERROR, qxComboBox_synchroniseByLevel(db, combo, model3d, 2, &level));

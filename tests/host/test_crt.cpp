@@ -178,4 +178,43 @@ TEST_F(CrtTest, FilesInUseCannotBeRemovedOrOverwritten)
     EXPECT_EQ("new", bytes("held.txt"));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer does not see wide copies by itself: the host's checked forms report them.
+TEST(WideCopies, WritesAndReadsPastABufferAreReported)
+{
+    typedef void (*Copy)(wchar_t* small, wchar_t* large);
+    struct { const char* what; Copy copy; } cases[] = {
+        {"wmemcpy past the destination", [](wchar_t* small, wchar_t* large) { wmemcpy(small, large, 5); }},
+        {"wmemcpy past the source", [](wchar_t* small, wchar_t* large) { wmemcpy(large, small, 5); }},
+        {"wmemmove past the destination", [](wchar_t* small, wchar_t* large) { wmemmove(small, large, 5); }},
+        {"wmemmove past the source", [](wchar_t* small, wchar_t* large) { wmemmove(large, small, 5); }},
+        {"wmemset past the destination", [](wchar_t* small, wchar_t*) { wmemset(small, L'x', 5); }},
+        {"wcscpy past the destination", [](wchar_t* small, wchar_t* large) { wcscpy(small, large); }},
+        {"wcsncpy past the destination", [](wchar_t* small, wchar_t*) { wcsncpy(small, L"ab", 5); }},
+        {"wcsncpy past the source", [](wchar_t* small, wchar_t* large) {
+             wmemset(small, L'y', 4);      // no terminator within its four characters
+             wcsncpy(large, small, 6);
+         }},
+    };
+    for (auto& c : cases)
+        EXPECT_DEATH(
+            {
+                wchar_t* small = new wchar_t[4];
+                wchar_t* large = new wchar_t[8];
+                wmemcpy(large, L"abcdefg", 8);
+                c.copy(small, large);
+                delete[] small;
+                delete[] large;
+            },
+            "AddressSanitizer") << c.what;
+    // within bounds they copy as the C library does
+    wchar_t buf[6];
+    EXPECT_STREQ(L"ab", wcsncpy(buf, L"ab", 6));
+    EXPECT_EQ(0, wmemcmp(L"ab\0\0\0\0", buf, 6));
+    EXPECT_STREQ(L"abcde", wcscpy(buf, L"abcde"));
+    EXPECT_EQ(L'z', wmemset(buf, L'z', 3)[2]);
+    EXPECT_STREQ(L"zzzde", buf);
+}
+#endif
+
 } // namespace

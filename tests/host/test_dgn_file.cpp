@@ -1,6 +1,8 @@
 // Design files: save and reopen, properties, models, levels, references and work files.
 #include <fstream>
+#include <sstream>
 #include <iterator>
+#include "host/testingDgnFile.h"
 #include "test_dgn_fixture.h"
 
 using namespace dgntest;
@@ -163,6 +165,134 @@ TEST_F(DgnFiles, ACorruptRecordIsRefusedNamingFileAndPositionAndTheFileStays)
     std::ofstream(dir / "plain.dgn") << "not a compound file";
     EXPECT_EQ(MDLERR_BADFILE, mdlSystem_newDesignFile(wide(dir / "plain.dgn").c_str()));
     EXPECT_EQ(MDLERR_NOSUCHFILE, mdlSystem_newDesignFile(wide(dir / "none.dgn").c_str()));
+}
+
+TEST_F(DgnFiles, TruncatedStreamsAndUnknownVersionsAreRefused)
+{
+    build();
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    mdlSystem_closeDesignFile();
+    struct { const char* stream; bool cut; const char* told; } cases[] = {
+        {"Header", true, "truncated"},       {"Header", false, "unknown version 7"},
+        {"ModelIndex", true, "truncated"},   {"ModelIndex", false, "unknown version 7"},
+        {"Models", true, "truncated"},       {"Models", false, "unknown version 7"},
+        {"References", true, "truncated"},   {"References", false, "unknown version 7"},
+        {"Levels", true, "truncated"},       {"Levels", false, "unknown version 7"},
+        {"Colors", true, "truncated"},       {"Colors", false, "unknown version 7"},
+        {"Fonts", true, "truncated"},        {"Fonts", false, "unknown version 7"},
+        {"XAttributes", true, "truncated"},  {"XAttributes", false, "unknown version 7"},
+    };
+    for (auto& c : cases)
+    {
+        std::string stream = std::string("Dgn-Md/") + c.stream;
+        std::vector<UInt8> good;
+        ASSERT_TRUE(hostTesting::readCompoundStream(path, stream, good)) << stream;
+        ASSERT_GE(good.size(), 5u) << stream;
+        std::vector<UInt8> bad = good;
+        if (c.cut)
+            bad.pop_back();
+        else
+            bad[0] = 7;
+        ASSERT_TRUE(hostTesting::writeCompoundStream(path, stream, bad)) << stream;
+        EXPECT_EQ(MDLERR_BADFILE, mdlSystem_newDesignFile(path.c_str())) << stream;
+        std::string error = hostTesting::dgnLastError();
+        EXPECT_NE(std::string::npos, error.find(std::string("\"") + c.stream + "\"")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.told)) << error;
+        EXPECT_EQ(nullptr, mdlModelRef_getActive()) << stream;
+        ASSERT_TRUE(hostTesting::writeCompoundStream(path, stream, good)) << stream;
+    }
+    EXPECT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str()));
+}
+
+TEST_F(DgnFiles, LevelIdsAndCodesAtTheTopOfTheRangeAreCorruptInBothForms)
+{
+    mdlSystem_closeDesignFile();
+    auto text = [](UInt32 id, UInt32 code) {
+        std::ostringstream t;
+        t << "dgn-text 1\nfile next-id=1 default-model=0 three-d=0 created=0 last-saved=0\n"
+          << "level id=" << id << " code=" << code << " name=\"Top\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+          << "level id=64 code=0 name=\"Default\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+          << "model id=0 name=\"Default\" three-d=0\n";
+        return t.str();
+    };
+    /* the display mask of an opened file holds its levels */
+    auto opensWithLevel = [](const std::filesystem::path& dgn, UInt32 id, bool inMask) {
+        DgnFileP f = nullptr;
+        StatusInt st = mdlDgnFileObj_open(&f, dgn.wstring().c_str(), true);
+        if (st == SUCCESS)
+        {
+            DgnModelRefP m = nullptr;
+            EXPECT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+            BitMaskCP mask = mdlLevelTable_getDisplayMask(m);
+            EXPECT_EQ(inMask, mdlBitMask_testBit(mask, id - 1)) << id;
+            EXPECT_TRUE(mdlBitMask_testBit(mask, 64 - 1)) << id;
+            mdlDgnFileObj_free(&f);
+        }
+        return st;
+    };
+    struct { UInt32 id, code; bool sound, inMask; } cases[] = {
+        {0xFFFFFFC1u, 0, true, false},      // the display mask's word count once wrapped here
+        {65, 0xFFFFFFEFu, true, true},
+        {0xFFFFFFF0u, 0, false, false},
+        {0xFFFFFFFFu, 0, false, false},
+        {65, 0xFFFFFFF0u, false, false},
+        {65, 0xFFFFFFFFu, false, false},
+    };
+    const std::filesystem::path txt = dir / "levels.txt", dgn = dir / "levels.dgn";
+    for (auto& c : cases)
+    {
+        std::ofstream(txt) << text(c.id, c.code);
+        std::string error;
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error))
+            << c.id << " " << c.code << ": " << error;
+        if (c.sound)
+        {
+            EXPECT_EQ(SUCCESS, opensWithLevel(dgn, c.id, c.inMask)) << hostTesting::dgnLastError();
+        }
+
+        // the compound form, written sound and damaged: the first level's id and code
+        std::filesystem::remove(dgn);
+        std::ofstream(txt) << text(65, 7);
+        ASSERT_EQ(SUCCESS, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error)) << error;
+        std::vector<UInt8> levels;
+        ASSERT_TRUE(hostTesting::readCompoundStream(dgn.wstring(), "Dgn-Md/Levels", levels));
+        ASSERT_EQ(65u, levels[8]);
+        std::memcpy(&levels[8], &c.id, 4);
+        std::memcpy(&levels[12], &c.code, 4);
+        ASSERT_TRUE(hostTesting::writeCompoundStream(dgn.wstring(), "Dgn-Md/Levels", levels));
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, opensWithLevel(dgn, c.id, c.inMask)) << c.id << " " << c.code;
+        std::filesystem::remove(dgn);
+    }
+}
+
+TEST_F(DgnFiles, RecordsShorterThanTheirTypesFixedPartAreCorrupt)
+{
+    struct { int type; const char* props; size_t body; bool sound; } cases[] = {
+        {2, "0x0", 88, true},      // a 2-D cell header: 192 bytes
+        {2, "0x0", 86, false},
+        {2, "0x0", 0, false},      // the element header alone
+        {2, "0x800", 152, true},   // 3-D: 256
+        {2, "0x800", 136, false},  // the 2-D size in 3-D
+        {3, "0x0", 24, false},     // a 2-D line: 136
+    };
+    const std::filesystem::path txt = dir / "short.txt", dgn = dir / "short.dgn";
+    for (auto& c : cases)
+    {
+        std::ofstream(txt) << "dgn-text 1\nfile next-id=5 default-model=0 three-d=1 created=0 last-saved=0\n"
+                           << "level id=64 code=0 name=\"Default\" description=\"\" color=0 style=0 weight=0 displayed=1\n"
+                           << "model id=0 name=\"Default\" three-d=1\n"
+                           << "element type=" << c.type << " flags=" << (c.type == 2 ? "0x3000" : "0x1000")
+                           << " level=64 id=1 time=0 ggroup=0 props=" << c.props << " range=0,0,0,1,1,0 body="
+                           << std::string(2 * c.body, '0') << "\n";
+        std::string error;
+        EXPECT_EQ(c.sound ? SUCCESS : MDLERR_BADFILE, hostTesting::convertDesignFile(txt.string(), dgn.string(), &error))
+            << c.type << " " << c.body << ": " << error;
+        if (!c.sound)
+        {
+            EXPECT_NE(std::string::npos, error.find("shorter than its type's fixed part")) << error;
+        }
+        std::filesystem::remove(dgn);
+    }
 }
 
 TEST_F(DgnFiles, ModelsKeepTheirUnitsAndTheIndexMarksCells)

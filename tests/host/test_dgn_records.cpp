@@ -1,4 +1,5 @@
 // Element records: the stored layout, fixed sizes, linkages, descriptors and bit masks.
+#include "mdlCell.h"
 #include "test_dgn_fixture.h"
 
 using namespace dgntest;
@@ -83,6 +84,70 @@ TEST_F(DgnRecords, TypeBodiesHoldWhatTheProductReads)
     MSWChar name[32];
     ASSERT_EQ(SUCCESS, mdlCell_extractName(name, 32, &el));
     EXPECT_STREQ(L"DOOR", name);
+}
+
+TEST_F(DgnRecords, CellFieldsOfARecordTooShortAreRefused)
+{
+    DPoint3d o{1, 2, 3};
+    MSElement cell, shared;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&cell, L"DOOR", &o, false));        // 3-D: 256 bytes
+    ASSERT_EQ(SUCCESS, mdlSharedCell_create(&shared, L"DOOR", &o, 2.0));  // scale at 168
+    struct { const MSElement* model; UInt32 bytes; StatusInt name, extract; } cases[] = {
+        {&cell, 256, SUCCESS, SUCCESS},
+        {&cell, 238, SUCCESS, MDLERR_BADELEMENT},            // the transform is cut
+        {&cell, 166, SUCCESS, MDLERR_BADELEMENT},            // the origin is cut
+        {&cell, 142, MDLERR_BADELEMENT, MDLERR_BADELEMENT},  // the name is cut
+        {&cell, 32, MDLERR_BADELEMENT, MDLERR_BADELEMENT},
+        {&shared, 176, SUCCESS, SUCCESS},
+        {&shared, 174, SUCCESS, MDLERR_BADELEMENT},          // the scale is cut
+        {&shared, 142, MDLERR_BADELEMENT, MDLERR_BADELEMENT},
+    };
+    for (auto& c : cases)
+    {
+        MSElement el = *c.model;
+        el.bytes[4] = UInt8(c.bytes / 2), el.bytes[5] = UInt8(c.bytes / 512);
+        el.bytes[8] = el.bytes[4], el.bytes[9] = el.bytes[5];
+        MSWChar name[16];
+        DPoint3d origin, scale, shape[8];
+        RotMatrix rotation;
+        EXPECT_EQ(c.name, mdlCell_extractName(name, 16, &el)) << c.bytes;
+        if (mdlElement_getType(&el) == CELL_HEADER_ELM)
+            EXPECT_EQ(c.extract, mdlCell_extract(&origin, nullptr, &rotation, &scale, name, 16, &el)) << c.bytes;
+        else
+            EXPECT_EQ(c.extract, mdlSharedCell_extract(&origin, shape, &rotation, &scale, nullptr, name, 16, &el, nullptr))
+                << c.bytes;
+    }
+}
+
+TEST_F(DgnRecords, ASharedCellsShapeIsTheCornersOfItsRange)
+{
+    MSElement hdr, el;
+    DPoint3d o{5, 5, 0};
+    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"DOOR", &o, false));
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    DPoint3d pts[2] = {{2, 3, -1}, {6, 9, 4}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    mdlElmdscr_appendElement(cell, &el);
+    ASSERT_EQ(SUCCESS, mdlCell_setRange(cell, nullptr));
+    MSElementDescr* instance = nullptr;
+    ASSERT_EQ(SUCCESS, mdlSharedCell_fromCellHeader(&instance, cell, nullptr));
+    DRange3d range;
+    ASSERT_EQ(SUCCESS, mdlElement_extractRange(&range, &instance->el));
+    ASSERT_LT(range.low.x, range.high.x);
+    DPoint3d shape[8];
+    ASSERT_EQ(SUCCESS, mdlSharedCell_extract(nullptr, shape, nullptr, nullptr, nullptr, nullptr, 0, &instance->el, nullptr));
+    const DPoint3d l = range.low, h = range.high;
+    DPoint3d expected[8] = {{l.x, l.y, l.z}, {h.x, l.y, l.z}, {h.x, h.y, l.z}, {l.x, h.y, l.z},
+                            {l.x, l.y, h.z}, {h.x, l.y, h.z}, {h.x, h.y, h.z}, {l.x, h.y, h.z}};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_DOUBLE_EQ(expected[i].x, shape[i].x) << i;
+        EXPECT_DOUBLE_EQ(expected[i].y, shape[i].y) << i;
+        EXPECT_DOUBLE_EQ(expected[i].z, shape[i].z) << i;
+    }
+    mdlElmdscr_freeAll(&instance);
+    mdlElmdscr_freeAll(&cell);
 }
 
 TEST(DgnLinkages, TheLowByteHoldsTheLengthLessOneAndKeepsTheUserBit)
@@ -255,6 +320,38 @@ TEST(DgnBitMask, BitsGrowTestAndCombine)
     EXPECT_EQ(4u, mdlBitMask_getNumValidBits(c));
     mdlBitMask_free(&a), mdlBitMask_free(&b), mdlBitMask_free(&c);
     EXPECT_EQ(nullptr, a);
+}
+
+TEST(DgnBitMask, AbsurdCapacitiesAreRefusedWithoutGrowing)
+{
+    struct { UInt32 bit; StatusInt status; } cases[] = {
+        {1000, SUCCESS},
+        {0x40000000u, MDLERR_BADARG},       // past 2^30 bits
+        {0xFFFFFFC1u, MDLERR_BADARG},       // 32-bit word counts wrapped from here
+        {0xFFFFFFEFu, MDLERR_BADARG},
+        {0xFFFFFFFFu, MDLERR_BADARG},
+    };
+    BitMaskP mask = nullptr;
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&mask, false));
+    for (auto& c : cases)
+    {
+        EXPECT_EQ(c.status, mdlBitMask_setBit(mask, c.bit, true)) << c.bit;
+        EXPECT_EQ(c.status == SUCCESS, mdlBitMask_testBit(mask, c.bit)) << c.bit;
+        EXPECT_EQ(c.status, mdlBitMask_ensureCapacity(mask, c.bit + UInt32(c.bit < 0xFFFFFFFFu))) << c.bit;
+        EXPECT_EQ(1001u, mdlBitMask_getNumValidBits(mask)) << c.bit;
+    }
+    mdlBitMask_free(&mask);
+
+    // a mask of set bits grows set, up to its last valid bit
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&mask, true));
+    ASSERT_EQ(SUCCESS, mdlBitMask_ensureCapacity(mask, 3));
+    ASSERT_EQ(SUCCESS, mdlBitMask_ensureCapacity(mask, 200));
+    WString text;
+    mdlBitMask_getAsString(mask, &text, 0);
+    EXPECT_EQ(L"0-199", text);
+    mdlBitMask_invertAll(mask);
+    EXPECT_FALSE(mdlBitMask_anyBitSet(mask));
+    mdlBitMask_free(&mask);
 }
 
 } // namespace

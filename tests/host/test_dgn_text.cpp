@@ -451,7 +451,7 @@ TEST_F(DgnTextFaults, FaultsAreNamedByLineAndNothingIsWritten)
         {header + line + " body=zz\n", "bad hex digit"},
         {header + "element type=3 flags=0x1000\nbogus line\n", "unknown line"},
         {"not a design file\n", "not a design file in text form"},
-        {header + "element type=2 flags=0x3000 level=64 id=1 time=0 body=" + std::string(2 * 72, '0') + "05000000\n",
+        {header + "element type=2 flags=0x3000 level=64 id=1 time=0 body=" + std::string(2 * 72, '0') + "05000000" + std::string(2 * 84, '0') + "\n",
          "component count runs past the end"},
         {header + cell + line + "\n", "a cell's block is not closed"},
         {header + line + "\n}\n", "a \"}\" that closes no cell"},

@@ -133,6 +133,48 @@ TEST(FileSearch, FindAlongPathListOrVariable)
     hostTesting::resetCfgVars();
 }
 
+TEST(FileSearch, NamesTheExactSpellingMissesAreFoundWithoutCase)
+{
+    TempDir t;
+    t.file("Lib/Doors.cel");
+    t.file("Lib/windows.CEL");
+    fs::create_directories(t.path / "Lib/sub");
+    struct { std::wstring name, list; const wchar_t* ext; std::wstring found; } finds[] = {
+        {L"Doors", t.w("Lib"), L".CEL", t.w("Lib") + L"/Doors.cel"},
+        {L"WINDOWS.cel", t.w("Lib"), nullptr, t.w("Lib") + L"/windows.CEL"},
+        {t.w("lib") + L"/doors", L"", L"cel", t.w("Lib") + L"/Doors.cel"},
+        {L"gates", t.w("Lib"), L".CEL", L""},
+    };
+    for (auto& c : finds)
+    {
+        WString found;
+        EXPECT_EQ(c.found.empty() ? MDLERR_NOSUCHFILE : SUCCESS, mdlFile_find(&found, c.name.c_str(), c.list.empty() ? nullptr : c.list.c_str(), c.ext))
+            << hostTesting::toUtf8(c.name);
+        if (!c.found.empty())
+        {
+            EXPECT_EQ(c.found, std::wstring(found)) << hostTesting::toUtf8(c.name);
+        }
+    }
+    struct { std::wstring pattern; int flags; std::vector<std::wstring> names; } lists[] = {
+        {t.w("Lib") + L"/sub.*", FF_FOLDERS, {L"sub"}},           // "name.*" finds a name without a dot
+        {t.w("lib") + L"/*.cel", FF_FILES, {L"Doors.cel", L"windows.CEL"}},
+        {t.w("LIB") + L"/DOORS.CEL", FF_FILES, {L"Doors.cel"}},
+        {t.w("lib") + L"/nothing.*", FF_FILES, {}},
+    };
+    for (auto& c : lists)
+    {
+        findfileinfo* list = nullptr;
+        int count = 0;
+        StatusInt st = mdlFile_findFiles(&list, &count, c.pattern.c_str(), c.flags);
+        EXPECT_EQ(c.names.empty() ? MDLERR_NOSUCHFILE : SUCCESS, st) << hostTesting::toUtf8(c.pattern);
+        std::vector<std::wstring> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(list[i].name);
+        EXPECT_EQ(c.names, names) << hostTesting::toUtf8(c.pattern);
+        dlmSystem_mdlFree(list);
+    }
+}
+
 TEST(FileSearch, FileListAttributesCopyAndRelativePaths)
 {
     TempDir t;

@@ -174,6 +174,7 @@ TEST(ListModels, RowsCellsSearchSortAndCopy)
     TreeNode* leaf = mdlTreeNode_addChild(folder, false);
     mdlListCell_setDisplayText(mdlTreeNode_getCellAtIndex(leaf, 0), L"Feature");
     EXPECT_EQ(nullptr, mdlTreeNode_addChild(leaf, false));
+    EXPECT_EQ(nullptr, mdlTreeNode_addChild(nullptr, false));
     EXPECT_EQ(folder, mdlTreeNode_getParent(leaf));
     EXPECT_EQ(1, mdlTreeNode_getChildCount(folder));
     EXPECT_EQ(SUCCESS, mdlTreeNode_expand(folder, true));

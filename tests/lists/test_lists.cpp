@@ -616,21 +616,37 @@ TEST_F(ListsFromFile, LevelSynchronisationFollowsTheFlags)
     Int32 style = 2;
     ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model3d, level, &color, &style, &weight));
     MSDialog* dialog = reinterpret_cast<MSDialog*>(this);   // only checked for presence
-    struct Case { unsigned flags; bool validLevel; int status; const wchar_t* cells[3]; } cases[] = {
-        {2 | 8 | 4, true, 0, {L"5", L"2", L"3"}},
-        {2, false, 0, {L"ByLevel", L"(none)", L"(none)"}},
-        {4 | 0x10, true, 0, {L"(none)", L"(none)", L"3"}},   // fill needs a fourth column: weight's result stands
-        {0x10, true, QX_ERROR, {L"(none)", L"(none)", L"(none)"}},
-        {0, true, QX_ERROR, {L"(none)", L"(none)", L"(none)"}},
+    // the ByLevel row keeps its text and -1; the level's colour, style and weight go to its
+    // info fields 0, 1 and 2 (fill 3), in a model of any column count
+    struct Case { unsigned flags; bool validLevel; int status; std::vector<Int32> info; } cases[] = {
+        {2 | 8 | 4, true, 0, {5, 2, 3, 0}},
+        {2, false, 0, {0, 0, 0, 0}},
+        {4 | 0x10, true, 0, {0, 0, 3, 0}},
+        {4, true, 0, {0, 0, 3, 0}},
+        {0, true, QX_ERROR, {}},
     };
     for (const Case& c : cases)
     {
-        ListModel* m = mdlListModel_create(3);
+        ListModel* m = mdlListModel_create(1);
         unsigned id = c.validLevel ? level : 9999;
         int st = qxListModel_synchroniseByLevel(dialog, m, model3d, c.flags, &id);
         EXPECT_EQ(c.status == 0, st == 0) << c.flags;
-        for (int col = 0; col < 3; ++col)
-            EXPECT_EQ(c.cells[col], mdlListModel_getRowCount(m) ? cellText(m, 0, col) : std::wstring(L"(none)")) << c.flags << " " << col;
+        std::vector<Int32> info;
+        if (mdlListModel_getRowCount(m))
+        {
+            EXPECT_EQ(L"ByLevel", cellText(m, 0, 0)) << c.flags;
+            ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(m, 0), 0);
+            long value = 0;
+            EXPECT_EQ(SUCCESS, mdlListCell_getLongValue(cell, &value));
+            EXPECT_EQ(-1, value) << c.flags;
+            for (int f = 0; f < 4; ++f)
+            {
+                Int32 v = -99;
+                mdlListCell_getInfoField(cell, f, &v);
+                info.push_back(v);
+            }
+        }
+        EXPECT_EQ(c.info, info) << c.flags;
         mdlListModel_destroy(m, true);
     }
     EXPECT_EQ(QX_ERROR, qxListModel_synchroniseByLevel(nullptr, nullptr, model3d, 2, nullptr));

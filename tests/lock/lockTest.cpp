@@ -13,6 +13,7 @@
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "mdlSystem.h"
+#include "winBase.h"
 #include "winCrt.h"
 #include "qxTChar.h"
 #include "qxFile.h"
@@ -304,6 +305,54 @@ TEST_F(LockFiles, LeftBehindIsTakenOverSilently)
         EXPECT_EQ(0u, bytes("std/roads.lock").find("USER=ann\n"));
         EXPECT_EQ(0, qxFile_deleteLockFile(&lock, kFile.c_str()));
     }
+}
+
+// A lock file another user's crashed run left behind: this user may not write it (Windows
+// answers "access denied", not a sharing violation), so it is free and taken over by name.
+TEST_F(LockFiles, AnotherUsersLeftBehindLockIsTakenOver)
+{
+    fs::create_directories(dir / "std");
+    fs::permissions(dir / "std", fs::perms::all);
+    {
+        Holder run;
+        run.start(kFile, TEXT("bob"));
+        ASSERT_EQ('y', run.answer());
+    }
+    ASSERT_TRUE(fs::exists(dir / "std/roads.lock"));
+    // the taking run: another user when the tests run as root, else the same user facing a
+    // file it may not write
+    bool root = geteuid() == 0;
+    if (!root)
+        fs::permissions(dir / "std/roads.lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t pid = fork();
+    ASSERT_NE(-1, pid);
+    if (pid == 0)
+    {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(9);
+        WChar user[1024] = L"", computer[1024] = L"", date[1024] = L"";
+        if (qxFile_checkLockFile(kFile.c_str(), user, computer, date) != QXFILE_LOCKFILE_Free)
+            _exit(1);
+        FILE* lock = qxFile_createLockFile(kFile.c_str(), TEXT("ann"), TEXT("ws-1"), false);
+        if (!lock)
+            _exit(2);
+        if (!hostTesting::messageBoxes().empty())
+            _exit(3);
+        _exit(qxFile_deleteLockFile(&lock, kFile.c_str()) == 0 ? 0 : 4);
+    }
+    int status = -1;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: read as locked, 2: not taken, 3: asked, 4: not released, 9: no other user";
+    EXPECT_FALSE(fs::exists(dir / "std/roads.lock"));
+
+    // a sharing violation still reads as held
+    Holder other;
+    other.start(kFile, TEXT("bob"));
+    ASSERT_EQ('y', other.answer());
+    EXPECT_EQ(nullptr, _wfopen(L"Q:/std/roads.lock", L"a"));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+    EXPECT_EQ(QXFILE_LOCKFILE_Locked, qxFile_checkLockFile(kFile.c_str(), nullptr, nullptr, nullptr));
 }
 
 // Both find no lock file, or the same left-behind one, and claim at once: exactly one wins,

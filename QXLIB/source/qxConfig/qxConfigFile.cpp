@@ -2,6 +2,7 @@
    assignment operators), and listings of the defined variables. */
 #include <cstdio>
 #include "WString.h"
+#include "comLog.h"
 #include "mdlFile.h"
 #include "mdlHeap.h"
 #include "msConfiguration.h"
@@ -21,6 +22,11 @@ namespace {
 const int kLineLength  = 511;   /* a line's text, and a value, are read up to this */
 const int kNameLength  = 255;
 const int kLineBuffer  = 1024;
+/* Files that include each other by pattern are read again once their reading has ended,
+   which grows with the factorial of their number: a search is cut at this depth of
+   includes and after this many file reads. */
+const int kMaxIncludeDepth = 32;
+const int kMaxFileReads    = 10000;
 
 /* The caller's arguments, shared by every file the search reads. */
 struct Search
@@ -33,6 +39,8 @@ struct Search
     int*         bestLevel;
     bool*        locked;
     bool         followIncludes;
+    int*         fileReads;
+    bool*        cut;
 };
 
 /* The files being read, innermost first: an include of one of them would never end. */
@@ -172,9 +180,16 @@ int readFile(const Search& s, const TChar* path, const Reading* chain)
     TChar key[MAXFILELENGTH + 1];
     if (qxFile_resolveRelativePath(key, MAXFILELENGTH + 1, path, TEXT(".")) != 0)
         return QX_ERROR;
-    for (const Reading* r = chain; r; r = r->including)
+    int depth = 0;
+    for (const Reading* r = chain; r; r = r->including, ++depth)
         if (qxTChar_strcmp(r->key, key) == 0)
             return QX_ERROR;
+    if (depth >= kMaxIncludeDepth || *s.fileReads >= kMaxFileReads)
+    {
+        *s.cut = true;
+        return QX_ERROR;
+    }
+    ++*s.fileReads;
     Reading self{key, chain};
 
     QXTextFile file{};
@@ -244,8 +259,14 @@ int qxConfig_findVariable(const TChar* name, TChar** value, TChar* op, TChar* fi
 {
     if (!name || !value || !currentLevel || !bestLevel || !locked)
         return QX_ERROR;
-    Search s{name, value, op, filePath, currentLevel, bestLevel, locked, followIncludes};
-    return searchSpec(s, fileSpec, nullptr, nullptr);
+    int fileReads = 0;
+    bool cut = false;
+    Search s{name, value, op, filePath, currentLevel, bestLevel, locked, followIncludes, &fileReads, &cut};
+    int status = searchSpec(s, fileSpec, nullptr, nullptr);
+    if (cut)
+        comLog_message(true, 0, TEXT("Configuration search for %s cut short: includes deeper than %d files or more than %d file reads"),
+                       name, kMaxIncludeDepth, kMaxFileReads);
+    return status;
 }
 
 /*----------------------------------------------------------------------------------

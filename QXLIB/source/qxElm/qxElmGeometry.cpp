@@ -73,7 +73,7 @@ int qxElm_getRangeCallback(MSElement* el, void* userData, DgnModelRefP model, MS
     auto* range = static_cast<DRange3d*>(userData);
     if (!el || !range || !qxElm_isVisibleType(mdlElement_getType(el)) || !(el->ehdr.flags & ELMHDR_GRAPHIC))
         return QX_SUCCESS;
-    DPoint3d points[4];
+    DPoint3d points[8];
     int count = 0;
     switch (mdlElement_getType(el))
     {
@@ -83,14 +83,10 @@ int qxElm_getRangeCallback(MSElement* el, void* userData, DgnModelRefP model, MS
         count = 4;
         break;
     case SHARED_CELL_ELM:
-    {
-        DPoint3d shape;
-        if (int st = mdlSharedCell_extract(&points[0], &shape, nullptr, nullptr, nullptr, nullptr, 0, el, model))
+        if (int st = mdlSharedCell_extract(nullptr, points, nullptr, nullptr, nullptr, nullptr, 0, el, model))
             return st;
-        points[1] = {points[0].x + shape.x, points[0].y + shape.y, points[0].z + shape.z};
-        count = 2;
+        count = 8;
         break;
-    }
     default:
         break;
     }

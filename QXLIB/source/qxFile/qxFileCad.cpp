@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include "histo.h"
 #include "mdlColorTable.h"
 #include "mdlFileValid.h"
@@ -21,6 +22,52 @@ struct PathA
     char text[MAXFILELENGTH * 4];
     explicit PathA(const TChar* path) { qxTChar_tombs(text, path, sizeof text); }
 };
+
+/* A DXF file: the binary sentinel, or group-code and value lines (either line end) that
+   open with 0 SECTION after any 999 comment groups in the first 4 KB. The first four
+   bytes are in head, the stream after them; the stream is left after them again. */
+bool readsAsDxf(FILE* file, const UInt8 head[4])
+{
+    char text[4096];
+    std::memcpy(text, head, 4);
+    size_t n = 4 + qxFile_fread(text + 4, 1, sizeof text - 5, file);
+    static const char binary[] = "AutoCAD Binary DXF\r\n\x1a";   /* with its NUL: 22 bytes */
+    if (n >= sizeof binary && !std::memcmp(text, binary, sizeof binary))
+        return true;
+    size_t at = 0;
+    auto line = [&](std::string_view* out) {
+        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
+        if (!end)
+            return false;
+        size_t len = size_t(end - (text + at));
+        *out = std::string_view(text + at, len && end[-1] == '\r' ? len - 1 : len);
+        at += len + 1;
+        return true;
+    };
+    auto trimmed = [](std::string_view s) {
+        while (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return s;
+    };
+    std::string_view code, value;
+    while (line(&code) && line(&value))
+    {
+        code = trimmed(code);
+        if (code == "999")
+            continue;
+        return code == "0" && trimmed(value) == "SECTION";
+    }
+    return false;
+}
+
+bool isDxf(FILE* file, const UInt8 head[4])
+{
+    bool dxf = readsAsDxf(file, head);
+    qxFile_fseek(file, 4, SEEK_SET);
+    return dxf;
+}
 
 int dwgVersion(const char digits[2])
 {
@@ -98,7 +145,7 @@ int qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* thre
             *version = dwgVersion(digits);
         status = 0;
     }
-    else if (!std::memcmp(head, "  0\r", 4))
+    else if (isDxf(file, head))
     {
         if (kind) *kind = QXFILE_CAD_DXF;
         status = 0;

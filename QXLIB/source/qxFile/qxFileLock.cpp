@@ -1,9 +1,11 @@
 /* Lock files. Taking a lock makes the lock file exclusively and holds it (_SH_DENYWR)
    before writing it; a left-behind one is held before it is deleted, and a release
    deletes while still holding, so a lock file somebody else has just taken is never
-   deleted as left behind. */
+   deleted as left behind. Only a sharing violation means somebody holds a lock file; a
+   refusal by permission (another user's file) leaves it free to take over by name. */
 #include <cerrno>
 #include <string>
+#include "winBase.h"
 #include "winCrt.h"
 #include "errorMsg.h"
 #include "qxDialogMsgBox.h"
@@ -56,7 +58,7 @@ QXFILE_LOCKFILE_Status qxFile_checkLockFile(const TChar* path, WChar* user, WCha
     qxFile_fclose(in);
     FILE* out = qxFile_fopen(n.lock, TEXT("a"));
     if (!out)
-        return QXFILE_LOCKFILE_Locked;
+        return GetLastError() == ERROR_SHARING_VIOLATION ? QXFILE_LOCKFILE_Locked : QXFILE_LOCKFILE_Free;
     qxFile_fclose(out);
     return QXFILE_LOCKFILE_Free;
 }
@@ -66,10 +68,11 @@ QXFILE_LOCKFILE_Status qxFile_checkLockFile(const TChar* path, WChar* user, WCha
 static bool removeLeftBehind(const LockName& n)
 {
     FILE* held = _wfsopen(n.lockW, L"a", _SH_DENYWR);
-    if (!held)
+    if (!held && GetLastError() == ERROR_SHARING_VIOLATION)
         return false;
     bool removed = qxFile_remove(n.lock, QXFILE_FIND_FILES, false, nullptr, nullptr) == 0;
-    qxFile_fclose(held);
+    if (held)
+        qxFile_fclose(held);
     return removed;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <cwctype>
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -47,9 +48,61 @@ Parts split(const std::wstring& path)
     return p;
 }
 
+bool sameNameNoCase(const std::string& a, const std::string& b)
+{
+    std::wstring x = hostUtil::fromUtf8(a), y = hostUtil::fromUtf8(b);
+    return x.size() == y.size() &&
+           std::equal(x.begin(), x.end(), y.begin(), [](wchar_t c, wchar_t d) { return towlower(c) == towlower(d); });
+}
+
+/* The native path as the file system spells it: names the exact spelling misses are
+   matched without case, as the host's platform does; empty when nothing matches. */
+std::string spelledOnDisk(const std::string& native)
+{
+    struct stat st;
+    if (native.empty() || ::stat(native.c_str(), &st) == 0)
+        return native;
+    std::string out = native[0] == '/' ? "/" : "";
+    for (size_t from = native[0] == '/' ? 1 : 0; from <= native.size();)
+    {
+        size_t slash = std::min(native.find('/', from), native.size());
+        std::string part = native.substr(from, slash - from);
+        from = slash + 1;
+        if (part.empty())
+            continue;
+        std::string exact = out + part;
+        if (::stat(exact.c_str(), &st) != 0)
+        {
+            DIR* d = ::opendir(out.empty() ? "." : out.c_str());
+            if (!d)
+                return "";
+            std::string match;
+            while (struct dirent* e = ::readdir(d))
+                if (sameNameNoCase(e->d_name, part))
+                {
+                    match = e->d_name;
+                    break;
+                }
+            ::closedir(d);
+            if (match.empty())
+                return "";
+            exact = out + match;
+        }
+        out = exact + (slash < native.size() ? "/" : "");
+    }
+    return out;
+}
+
+/* the path spelled as on disk: itself when it exists as written */
+std::wstring onDisk(const std::wstring& path)
+{
+    std::string native = hostUtil::nativePath(path), real = spelledOnDisk(native);
+    return real == native ? path : hostUtil::fromUtf8(real);
+}
+
 bool statPath(const std::wstring& path, struct stat* st)
 {
-    std::string native = hostUtil::nativePath(path);
+    std::string native = spelledOnDisk(hostUtil::nativePath(path));
     return !native.empty() && ::stat(native.c_str(), st) == 0;
 }
 
@@ -206,7 +259,7 @@ StatusInt mdlFile_find(WString* found, const MSWChar* name, const MSWChar* pathL
         if (!isFile(path))
             return false;
         if (found)
-            *found = path;
+            *found = onDisk(path);
         return true;
     };
     if (!p.device.empty() || !p.directory.empty())
@@ -251,13 +304,17 @@ StatusInt mdlFile_findFiles(findfileinfo** list, int* count, const MSWChar* patt
         struct stat st;
         if (statPath(pat, &st) && wanted(st, flags))
         {
+            std::wstring real = onDisk(pat);
+            size_t at = real.find_last_of(L"/\\");
             found.emplace_back();
-            fillInfo(found.back(), last, st);
+            fillInfo(found.back(), at == std::wstring::npos ? real : real.substr(at + 1), st);
         }
     }
     else
     {
-        std::string dirPath = hostUtil::nativePath(folder);
+        std::string asWritten = hostUtil::nativePath(folder), dirPath = spelledOnDisk(asWritten);
+        if (dirPath.empty() && !asWritten.empty())
+            return MDLERR_NOSUCHFILE;
         if (dirPath.empty())
             dirPath = ".";
         DIR* d = ::opendir(dirPath.c_str());
@@ -270,7 +327,10 @@ StatusInt mdlFile_findFiles(findfileinfo** list, int* count, const MSWChar* patt
         std::sort(names.begin(), names.end());
         for (const std::wstring& n : names)
         {
-            if (!hostUtil::wildcardMatchNoCase(last.c_str(), n.c_str()))
+            /* "name.*" also finds "name" without an extension */
+            bool bare = last.size() > 2 && !last.compare(last.size() - 2, 2, L".*") && n.find(L'.') == std::wstring::npos &&
+                        hostUtil::wildcardMatchNoCase(last.substr(0, last.size() - 2).c_str(), n.c_str());
+            if (!bare && !hostUtil::wildcardMatchNoCase(last.c_str(), n.c_str()))
                 continue;
             struct stat st;
             if (::stat((dirPath + "/" + hostUtil::toUtf8(n)).c_str(), &st) != 0 || !wanted(st, flags))

@@ -224,8 +224,11 @@ StatusInt unplaceDescr(MSElementDescr* d, const MSElement* cell)
 {
     bool d3 = mdlElement_is3D(cell);
     RotMatrix r;
-    DPoint3d s, o = getPoint(cell->bytes + 144, d3);
-    cellTransform(&r, &s, cell);
+    DPoint3d s, o;
+    if (StatusInt st = extractPlacement(&o, nullptr, nullptr, 0, cell))
+        return st;
+    if (StatusInt st = cellTransform(&r, &s, cell))
+        return st;
     Placement pl{};
     double inv[3] = {s.x ? 1 / s.x : 1, s.y ? 1 / s.y : 1, s.z ? 1 / s.z : 1};
     for (int i = 0; i < 3; ++i)
@@ -312,10 +315,13 @@ void readRotation(RotMatrix* rotation, const UInt8* p, bool d3)
 }
 
 /* the cell's transform read back: its columns' lengths are the scale */
-void cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell)
+StatusInt cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell)
 {
+    bool d3 = mdlElement_is3D(cell);
+    if (recordBytes(cell->bytes) < transformAt(d3) + (d3 ? 72 : 32))
+        return MDLERR_BADELEMENT;
     double t[3][3];
-    readTransform(t, cell->bytes, mdlElement_is3D(cell));
+    readTransform(t, cell->bytes, d3);
     double len[3];
     for (int j = 0; j < 3; ++j)
         len[j] = std::sqrt(t[0][j] * t[0][j] + t[1][j] * t[1][j] + t[2][j] * t[2][j]);
@@ -325,6 +331,7 @@ void cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell)
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 rotation->form3d[i][j] = len[j] > 0 ? t[i][j] / len[j] : (i == j ? 1.0 : 0.0);
+    return SUCCESS;
 }
 
 } // namespace dgn
@@ -432,8 +439,10 @@ StatusInt mdlCell_setRange(MSElementDescr* cell, DgnModelRefP model)
     return mdlElmdscr_validate(cell, model);
 }
 
-void dgn::extractPlacement(DPoint3d* origin, DPoint3d* shape, MSWChar* name, int nameSize, const MSElement* el)
+StatusInt dgn::extractPlacement(DPoint3d* origin, DPoint3d* shape, MSWChar* name, int nameSize, const MSElement* el)
 {
+    if (recordBytes(el->bytes) < 144 + (mdlElement_is3D(el) ? 24u : 16u))
+        return MDLERR_BADELEMENT;
     if (origin)
         *origin = getPoint(el->bytes + 144, mdlElement_is3D(el));
     if (shape)
@@ -444,6 +453,7 @@ void dgn::extractPlacement(DPoint3d* origin, DPoint3d* shape, MSWChar* name, int
     }
     if (name && nameSize > 0)
         mdlCell_extractName(name, nameSize, el);
+    return SUCCESS;
 }
 
 StatusInt mdlCell_extract(DPoint3d* origin, DPoint3d* shape, RotMatrix* rotation, DPoint3d* scale,
@@ -451,9 +461,9 @@ StatusInt mdlCell_extract(DPoint3d* origin, DPoint3d* shape, RotMatrix* rotation
 {
     if (!cell || mdlElement_getType(cell) != CELL_HEADER_ELM)
         return MDLERR_BADARG;
-    extractPlacement(origin, shape, name, nameSize, cell);
-    cellTransform(rotation, scale, cell);
-    return SUCCESS;
+    if (StatusInt st = extractPlacement(origin, shape, name, nameSize, cell))
+        return st;
+    return cellTransform(rotation, scale, cell);
 }
 
 bool mdlCell_isPointCell(const MSElement* el)

@@ -11,12 +11,14 @@ StatusInt unplaceDescr(MSElementDescr* d, const MSElement* cell);
    translation, ranges moved with them; MDLERR_BADELEMENT (nothing changed) for a type that
    cannot be moved */
 StatusInt transformChain(MSElementDescr* chain, const Transform& transform);
-/* a cell header's rotation and scale from its transform; outputs may be null */
-void      cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell);
+/* a cell header's rotation and scale from its transform; outputs may be null;
+   MDLERR_BADELEMENT for a record too short to hold it */
+StatusInt cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* cell);
 /* a rotation stored as a quaternion (3-D, 32 bytes) or an angle (2-D, 8 bytes) */
 void      writeRotation(UInt8* p, const RotMatrix* rotation, bool d3);
 void      readRotation(RotMatrix* rotation, const UInt8* p, bool d3);
-/* origin at 144, shape from the range, name: the fields cells and shared cells share */
-void      extractPlacement(DPoint3d* origin, DPoint3d* shape, MSWChar* name, int nameSize, const MSElement* el);
+/* origin at 144, shape from the range, name: the fields cells and shared cells share;
+   MDLERR_BADELEMENT for a record too short to hold them */
+StatusInt extractPlacement(DPoint3d* origin, DPoint3d* shape, MSWChar* name, int nameSize, const MSElement* el);
 
 } // namespace dgn

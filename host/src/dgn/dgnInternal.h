@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -196,6 +197,9 @@ DgnModel*    modelOfRef(DgnModelRef* ref);        /* null for null */
 DgnFile*     newFile(const std::wstring& path, bool threeD);
 DgnModel*    addModel(DgnFile* file, ModelId id, const std::wstring& name, bool threeD);
 DgnModel*    findModel(DgnFile* file, ModelId id);
+/* level ids and codes from here up are no level's: a file holding one is corrupt */
+const UInt32 kFirstCorruptLevelValue = 0xFFFFFFF0u;
+bool         levelIsSound(const LevelEntry& e);
 LevelEntry*  findLevel(DgnFile* file, LevelId id);
 LevelEntry*  findLevelByName(DgnFile* file, const MSWChar* name);   /* file table only, any case */
 void         dropLevelIndex(DgnFile* file);
@@ -242,6 +246,12 @@ StatusInt loadFile(DgnFile* file, const std::string& nativePath, std::string* er
 enum class CompoundOpenFailure { Missing, Unreadable, NotCompound };
 GsfInfile* openCompoundFile(const std::string& nativePath, CompoundOpenFailure* failure, std::string* error);
 StatusInt saveFile(DgnFile* file, const std::string& nativePath, std::string* error);
+/* Rewrites a compound file with streams named by their path ("Dgn-Md/Levels") replaced,
+   added at the root when missing, or removed (std::nullopt); everything else is carried
+   over. A missing file becomes one holding only the given streams. False when the file is
+   no compound file or cannot be written. */
+typedef std::map<std::string, std::optional<std::vector<UInt8>>> StreamReplacements;
+bool rewriteCompoundFile(const std::string& nativePath, StreamReplacements streams);
 
 /* references */
 void loadChildren(DgnModelRef* ref, int depth);

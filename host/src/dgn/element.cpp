@@ -505,6 +505,8 @@ StatusInt mdlCell_extractName(MSWChar* name, int size, const MSElement* el)
     int type = mdlElement_getType(el);
     if (!name || size <= 0 || (type != CELL_HEADER_ELM && type != SHAREDCELL_DEF_ELM && type != SHARED_CELL_ELM))
         return MDLERR_BADARG;
+    if (recordBytes(B(el)) < 144)
+        return MDLERR_BADELEMENT;
     int i = 0;
     for (; i < 15 && i < size - 1; ++i)
     {

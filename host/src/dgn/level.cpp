@@ -18,21 +18,34 @@ struct BitMask
 
 namespace {
 
-void resize(BitMask* m, UInt32 bits)
-{
-    if (bits <= m->bits)
-        return;
-    m->words.resize((bits + 63) / 64, 0);
-    for (UInt32 b = m->bits; b < bits; ++b)
-        if (m->defaultValue)
-            m->words[b / 64] |= UInt64(1) << (b % 64);
-    m->bits = bits;
-}
+/* 2^30 bits (128 MB): far more levels than any file holds; a larger capacity is a
+   caller's mistake or a damaged id, refused rather than allocated */
+const size_t kMaxMaskBits = size_t(1) << 30;
 
 void clearTail(BitMask* m)
 {
     if (m->bits % 64 && !m->words.empty())
         m->words.back() &= (UInt64(1) << (m->bits % 64)) - 1;
+}
+
+/* false for a capacity beyond kMaxMaskBits */
+bool resize(BitMask* m, size_t bits)
+{
+    if (bits > kMaxMaskBits)
+        return false;
+    if (bits <= m->bits)
+        return true;
+    size_t from = m->bits;
+    m->words.resize((bits + 63) / 64, 0);
+    if (m->defaultValue)
+    {
+        for (; from < bits && from % 64; ++from)
+            m->words[from / 64] |= UInt64(1) << (from % 64);
+        std::fill(m->words.begin() + ptrdiff_t(from / 64), m->words.end(), ~UInt64(0));
+    }
+    m->bits = UInt32(bits);
+    clearTail(m);
+    return true;
 }
 
 bool sameNoCase(const std::wstring& a, const MSWChar* b)
@@ -118,15 +131,13 @@ StatusInt mdlBitMask_ensureCapacity(BitMaskP mask, UInt32 numBits)
 {
     if (!mask)
         return MDLERR_BADARG;
-    resize(mask, numBits);
-    return SUCCESS;
+    return resize(mask, numBits) ? SUCCESS : MDLERR_BADARG;
 }
 
 StatusInt mdlBitMask_setBit(BitMaskP mask, UInt32 bit, bool value)
 {
-    if (!mask || bit == 0xFFFFFFFFu)
+    if (!mask || !resize(mask, size_t(bit) + 1))
         return MDLERR_BADARG;
-    resize(mask, bit + 1);
     if (value)
         mask->words[bit / 64] |= UInt64(1) << (bit % 64);
     else
@@ -252,6 +263,11 @@ void dropLevelIndex(DgnFile* f)
     f->levelIndex.byId.clear();
     f->levelIndex.byName.clear();
     f->levelIndex.indexed = 0;
+}
+
+bool levelIsSound(const LevelEntry& e)
+{
+    return e.id < kFirstCorruptLevelValue && e.code < kFirstCorruptLevelValue;
 }
 
 LevelEntry* findLevel(DgnFile* f, LevelId id)

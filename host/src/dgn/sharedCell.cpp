@@ -11,6 +11,7 @@ using namespace dgn;
 
 namespace {
 
+UInt32 scaleAt(bool d3) { return d3 ? 168 : 160; }
 UInt32 rotationAt(bool d3) { return d3 ? 176 : 168; }
 UInt32 rotationBytes(bool d3) { return d3 ? 32 : 8; }
 
@@ -78,8 +79,10 @@ StatusInt mdlSharedCell_fromCellHeader(MSElementDescr** instance, const MSElemen
     MSWChar name[16];
     DPoint3d origin, scale;
     RotMatrix own;
-    extractPlacement(&origin, nullptr, name, 16, hdr);
-    cellTransform(&own, &scale, hdr);
+    if (StatusInt st = extractPlacement(&origin, nullptr, name, 16, hdr))
+        return st;
+    if (StatusInt st = cellTransform(&own, &scale, hdr))
+        return st;
     MSElement el;
     if (StatusInt st = mdlSharedCell_create(&el, name, &origin, scale.x))
         return st;
@@ -102,7 +105,8 @@ StatusInt mdlSharedCell_makeSureDefExists(const MSElementDescr* cell, DgnModelRe
     if (!f || !f->dictionary)
         return MDLERR_NOMODEL;
     MSWChar name[16];
-    mdlCell_extractName(name, 16, &cell->el);
+    if (StatusInt st = mdlCell_extractName(name, 16, &cell->el))
+        return st;
     if (findDefinition(f->dictionary.get(), name))
         return SUCCESS;
     MSElement def;
@@ -138,11 +142,22 @@ StatusInt mdlSharedCell_extract(DPoint3d* origin, DPoint3d* shape, RotMatrix* ro
     if (type != SHARED_CELL_ELM && type != SHAREDCELL_DEF_ELM)
         return MDLERR_BADARG;
     bool d3 = mdlElement_is3D(el) || (type == SHAREDCELL_DEF_ELM && (rd16(el->bytes + 40) & ELMPROP_3D));
-    extractPlacement(origin, type == SHARED_CELL_ELM ? shape : nullptr, name, nameSize, el);
-    if (shape && type == SHAREDCELL_DEF_ELM)
-        *shape = {0, 0, 0};
     bool instance = type == SHARED_CELL_ELM;
-    double s = instance ? rdDouble(el->bytes + (d3 ? 168 : 160)) : 1.0;
+    if (instance && mdlElement_size(el) < scaleAt(d3) + 8)
+        return MDLERR_BADELEMENT;
+    if (StatusInt st = extractPlacement(origin, nullptr, name, nameSize, el))
+        return st;
+    if (shape)
+    {
+        /* the eight corners of the instance's range block, the low face first */
+        DRange3d r{};
+        if (instance)
+            mdlElement_extractRange(&r, el);
+        for (int i = 0; i < 8; ++i)
+            shape[i] = {(i & 1) != ((i >> 1) & 1) ? r.high.x : r.low.x, (i & 2) ? r.high.y : r.low.y,
+                        (i & 4) ? r.high.z : r.low.z};
+    }
+    double s = instance ? rdDouble(el->bytes + scaleAt(d3)) : 1.0;
     if (scale)
         *scale = {s, s, s};
     if (rotation)

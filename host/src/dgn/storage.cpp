@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
+#include "host/testingDgnFile.h"
 
 using namespace dgn;
 
@@ -428,6 +429,93 @@ GsfInfile* openCompoundFile(const std::string& path, CompoundOpenFailure* failur
     return root;
 }
 
+namespace {
+
+bool isStorage(GsfInput* child)
+{
+    return GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0;
+}
+
+bool readAll(GsfInput* in, std::vector<UInt8>& out)
+{
+    out.resize(size_t(gsf_input_size(in)));
+    return out.empty() || gsf_input_read(in, out.size(), out.data());
+}
+
+bool copyTree(GsfInfile* in, GsfOutfile* out, const std::string& prefix, StreamReplacements& streams)
+{
+    bool ok = true;
+    for (int i = 0; ok && i < gsf_infile_num_children(in); ++i)
+    {
+        const char* name = gsf_infile_name_by_index(in, i);
+        GsfInput* child = gsf_infile_child_by_index(in, i);
+        if (!name || !child)
+        {
+            if (child) g_object_unref(child);
+            return false;
+        }
+        std::string path = prefix + name;
+        auto replaced = streams.find(path);
+        std::vector<UInt8> data;
+        if (replaced != streams.end())
+        {
+            if (replaced->second)
+                ok = writeStream(out, name, replaced->second->data(), replaced->second->size());
+            streams.erase(replaced);
+        }
+        else if (isStorage(child))
+        {
+            GsfOutput* sub = gsf_outfile_new_child(out, name, TRUE);
+            ok = sub && copyTree(GSF_INFILE(child), GSF_OUTFILE(sub), path + "/", streams);
+            if (sub)
+            {
+                ok = gsf_output_close(sub) && ok;
+                g_object_unref(sub);
+            }
+        }
+        else
+            ok = readAll(child, data) && writeStream(out, name, data.data(), data.size());
+        g_object_unref(child);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool rewriteCompoundFile(const std::string& path, StreamReplacements streams)
+{
+    CompoundOpenFailure failure;
+    std::string error;
+    GsfInfile* old = openCompoundFile(path, &failure, &error);
+    if (!old && failure != CompoundOpenFailure::Missing)
+        return false;
+    std::string tmp = path + ".rewrite~";
+    GError* err = nullptr;
+    GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
+    if (!sink)
+    {
+        if (err) g_error_free(err);
+        if (old) g_object_unref(old);
+        return false;
+    }
+    GsfOutfile* root = gsf_outfile_msole_new(sink);
+    g_object_unref(sink);
+    bool ok = !old || copyTree(old, root, "", streams);
+    if (old)
+        g_object_unref(old);
+    for (auto& [name, data] : streams)
+        if (ok && data)
+            ok = writeStream(root, name.c_str(), data->data(), data->size());
+    ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
+    g_object_unref(root);
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+    {
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
 StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
 {
     CompoundOpenFailure failure;
@@ -517,6 +605,9 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
                 UInt8 flags = r.u8();
                 e.displayed = flags & 1, e.used = flags & 2;
                 e.viewOff = r.u8();
+                if (!levelIsSound(e))
+                    throw std::runtime_error("stream \"Levels\" holds the level id " + std::to_string(e.id) +
+                                             " with the code " + std::to_string(e.code));
                 f->levels.push_back(e);
             }
         }
@@ -599,3 +690,37 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
 }
 
 } // namespace dgn
+
+namespace hostTesting {
+
+bool readCompoundStream(const std::wstring& file, const std::string& stream, std::vector<UInt8>& bytes)
+{
+    CompoundOpenFailure failure;
+    std::string error;
+    GsfInfile* root = openCompoundFile(hostUtil::nativePath(file), &failure, &error);
+    if (!root)
+        return false;
+    GsfInput* at = GSF_INPUT(root);
+    for (size_t from = 0; at && from <= stream.size();)
+    {
+        size_t slash = std::min(stream.find('/', from), stream.size());
+        GsfInput* next = GSF_IS_INFILE(at) ? gsf_infile_child_by_name(GSF_INFILE(at), stream.substr(from, slash - from).c_str())
+                                           : nullptr;
+        g_object_unref(at);
+        at = next;
+        from = slash + 1;
+    }
+    bool ok = at && !isStorage(at) && readAll(at, bytes);
+    if (at)
+        g_object_unref(at);
+    return ok;
+}
+
+bool writeCompoundStream(const std::wstring& file, const std::string& stream, const std::vector<UInt8>& bytes)
+{
+    std::vector<UInt8> old;
+    return readCompoundStream(file, stream, old) &&
+           rewriteCompoundFile(hostUtil::nativePath(file), {{stream, bytes}});
+}
+
+} // namespace hostTesting

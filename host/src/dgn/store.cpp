@@ -184,6 +184,14 @@ bool buildSlots(DgnModel* m, std::string* error)
             return false;
         }
         UInt32 words = rd32(rec + 4);
+        bool d3 = (rd16(rec + 2) & ELMHDR_GRAPHIC) && (rd16(rec + 40) & ELMPROP_3D);
+        if (words * 2 < mdlElement_fixedSize(rd16(rec), d3))
+        {
+            if (error)
+                *error = "position " + std::to_string(m->slots.size() + 1) + " (byte " + std::to_string(off) +
+                         "): the record is shorter than its type's fixed part";
+            return false;
+        }
         m->slots.push_back({m, UInt32(m->slots.size() + 1), 0, off, words, words});
         off += UInt64(words) * 2;
         ++count;

@@ -963,6 +963,8 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                 e.displayed = toU64(fl.get("displayed"), "displayed") != 0;
                 e.used = fl.has("used") && toU64(fl.get("used"), "used") != 0;
                 e.viewOff = fl.has("view-off") ? UInt8(toU64(fl.get("view-off"), "view-off")) : 0;
+                if (!levelIsSound(e))
+                    throw ParseError("a level id or code of 4294967280 or above");
                 if (findLevel(f, e.id))
                     throw ParseError("a second level with the id " + std::to_string(e.id));
                 f->levels.push_back(e);

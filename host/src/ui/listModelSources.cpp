@@ -130,21 +130,24 @@ ListModel* mdlDimStyle_createListModel(DgnModelRefP model, int kind, int options
 
 StatusInt mdlLevelList_synchListModel(MSDialog* dialog, ListModel* model, DgnModelRefP modelRef, LevelId level, int attribute)
 {
-    int column = attribute == 2 ? 0 : attribute == 8 ? 1 : attribute == 4 ? 2 : attribute == 0x10 ? 3 : -1;
-    if (!dialog || !model || column < 0 || column >= mdlListModel_getColumnCount(model))
+    int field = attribute == 2 ? 0 : attribute == 8 ? 1 : attribute == 4 ? 2 : attribute == 0x10 ? 3 : -1;
+    if (!dialog || !model || field < 0)
         return MDLERR_BADARG;
-    long value = -1;
+    Int32 value = 0;
     if (level != LEVEL_NULL_ID)
     {
         const LevelEntry* e = findLevel(fileOf(modelRef), level);
         if (!e)
             return MDLERR_NOTFOUND;
-        value = column == 0 ? long(e->color) : column == 1 ? long(e->style) : column == 2 ? long(e->weight) : 0;
+        value = field == 0 ? Int32(e->color) : field == 1 ? e->style : field == 2 ? Int32(e->weight) : 0;
     }
+    /* the ByLevel row stays the combo's -1; it shows the level's value as the real host
+       draws it, here the attribute's info field */
     ListRow* row = mdlListModel_getRowCount(model) ? mdlListModel_getRowAtIndex(model, 0) : appendRow(model);
-    ListCell* cell = mdlListRow_getCellAtIndex(row, column);
-    mdlListCell_setLongValue(cell, value);
-    return mdlListCell_setDisplayText(cell, level == LEVEL_NULL_ID ? L"ByLevel" : std::to_wstring(value).c_str());
+    ListCell* cell = mdlListRow_getCellAtIndex(row, 0);
+    mdlListCell_setLongValue(cell, -1);
+    mdlListCell_setDisplayText(cell, L"ByLevel");
+    return mdlListCell_setInfoField(cell, field, value);
 }
 
 /* ---- level lists: the rows of symbology combo boxes ---------------------------------- */

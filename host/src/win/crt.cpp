@@ -121,22 +121,29 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
     }
     if (hostUtil::heldByAnotherProgram(path(wpath)))
     {
-        errno = EACCES;
+        crtShare::failed(EACCES, true);
         return nullptr;
     }
     /* sharing: a file another open holds refuses writers, tested before "w" empties it */
     if ((access != 'r' || plus) && crtShare::writeRefused(path(wpath)))
     {
-        errno = EACCES;
+        crtShare::failed(EACCES, true);
         return nullptr;
     }
+    FILE* stream;
     if (access == 'r' && !plus && !binary)
-        return openTextForReading(path(wpath));
-    /* writes leave bytes unchanged, so other text modes open the file as it is */
-    std::string cmode(1, access);
-    if (plus)
-        cmode += '+';
-    return std::fopen(path(wpath).c_str(), cmode.c_str());
+        stream = openTextForReading(path(wpath));
+    else
+    {
+        /* writes leave bytes unchanged, so other text modes open the file as it is */
+        std::string cmode(1, access);
+        if (plus)
+            cmode += '+';
+        stream = std::fopen(path(wpath).c_str(), cmode.c_str());
+    }
+    if (!stream)
+        crtShare::failed(errno, false);
+    return stream;
 }
 
 int _wsopen_s(int* fd, const wchar_t* p, int oflag, int shflag, int pmode)

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "core/hostUtil.h"
+#include "winBase.h"
 #include "winCrt.h"
 
 namespace {
@@ -41,6 +42,17 @@ bool holdsWriteLock(const char* fdName)
 
 namespace crtShare {
 
+int failed(int error, bool sharing)
+{
+    SetLastError(sharing                               ? ERROR_SHARING_VIOLATION
+                 : error == ENOENT                     ? ERROR_FILE_NOT_FOUND
+                 : error == ENOTDIR                    ? ERROR_PATH_NOT_FOUND
+                 : error == EACCES || error == EPERM   ? ERROR_ACCESS_DENIED
+                                                       : ERROR_INVALID_PARAMETER);
+    errno = error;
+    return error;
+}
+
 int openHeld(const std::string& native, int flags, mode_t mode, int* fd)
 {
     *fd = -1;
@@ -52,7 +64,7 @@ int openHeld(const std::string& native, int flags, mode_t mode, int* fd)
     {
         int opened = ::open(native.c_str(), flags, mode);
         if (opened < 0)
-            return errno;
+            return failed(errno, false);
         struct flock lock = {};
         lock.l_type = (flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
         lock.l_whence = SEEK_SET;
@@ -60,7 +72,7 @@ int openHeld(const std::string& native, int flags, mode_t mode, int* fd)
         {
             int e = errno;
             ::close(opened);
-            return e == EAGAIN || e == EACCES ? EACCES : e;
+            return e == EAGAIN || e == EACCES ? failed(EACCES, true) : failed(e, false);
         }
         struct stat held, named;
         if (::fstat(opened, &held) == 0 && ::stat(native.c_str(), &named) == 0 && sameFile(held, named))
@@ -76,7 +88,7 @@ int openHeld(const std::string& native, int flags, mode_t mode, int* fd)
         }
         ::close(opened);
     }
-    return EACCES;
+    return failed(EACCES, true);
 }
 
 bool writeRefused(const std::string& native)
@@ -169,15 +181,12 @@ FILE* _wfsopen(const wchar_t* path, const wchar_t* mode, int shflag)
     std::string native = hostUtil::nativePath(path);
     if (hostUtil::heldByAnotherProgram(native))
     {
-        errno = EACCES;
+        crtShare::failed(EACCES, true);
         return nullptr;
     }
     int fd;
-    if (int e = crtShare::openHeld(native, flags, 0666, &fd))
-    {
-        errno = e;
+    if (crtShare::openHeld(native, flags, 0666, &fd))
         return nullptr;
-    }
     std::string cmode(1, access);
     if (plus)
         cmode += '+';

@@ -10,6 +10,10 @@ namespace crtShare {
    when it may write, else a read lock) before anything is truncated. 0 with *fd, else
    the error number (EACCES when another open holds the file). */
 int  openHeld(const std::string& native, int flags, mode_t mode, int* fd);
+/* A failed open: sets errno to error and leaves for GetLastError what Windows would, a
+   sharing violation when another open or program holds the file (sharing true), access
+   denied for a refusal by permission, not found for a missing file. Returns error. */
+int  failed(int error, bool sharing);
 /* True when another open of the file (here or in another process) holds a lock that
    denies writing. */
 bool writeRefused(const std::string& native);

@@ -111,7 +111,7 @@ public:
             entries.push_back({rd32(data + 8 + 8 * i), rd32(data + 12 + 8 * i)});
         /* the code page first: it says how texts and names are stored */
         for (const Entry& e : entries)
-            if (e.id == PID_CODEPAGE && e.offset + 6 <= size)
+            if (e.id == PID_CODEPAGE && e.offset <= size && size - e.offset >= 6)
                 codePage = rd16(data + e.offset + 4);
         std::vector<std::pair<PROPID, std::wstring>> names;
         for (const Entry& e : entries)
@@ -453,8 +453,9 @@ public:
             std::memcpy(id.Data4, &data[at + 8], 8);
             if (!IsEqualGUID(id, format))
                 continue;
+            /* by subtraction: a stored offset near 4 GB must not wrap */
             UInt32 offset = rd32(&data[at + 16]);
-            if (offset >= data.size())
+            if (offset > data.size() || data.size() - offset < 8)
                 return STG_E_INVALIDHEADER;
             size_t size = std::min<size_t>(rd32(&data[offset]), data.size() - offset);
             Section s;
@@ -726,69 +727,19 @@ std::vector<UInt8> encodeStream(const std::vector<std::pair<FMTID, const std::ve
     return w.b;
 }
 
-bool writeChild(GsfOutfile* root, const char* name, const std::vector<UInt8>& data)
-{
-    GsfOutput* out = gsf_outfile_new_child(root, name, FALSE);
-    if (!out)
-        return false;
-    bool ok = gsf_output_write(out, data.size(), data.data());
-    ok = gsf_output_close(out) && ok;
-    g_object_unref(out);
-    return ok;
-}
-
 } // namespace
 
 namespace hostTesting {
 
 bool writeDocumentProperties(const std::wstring& path, const DocPropertySets& sets)
 {
-    std::string native = hostUtil::nativePath(path);
-    dgn::CompoundOpenFailure failure;
-    std::string error;
-    GsfInfile* old = dgn::openCompoundFile(native, &failure, &error);
-    if (!old && failure != dgn::CompoundOpenFailure::Missing)
-        return false;
-    std::string tmp = native + ".props~";
-    GError* err = nullptr;
-    GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
-    if (!sink)
-    {
-        if (err) g_error_free(err);
-        if (old) g_object_unref(old);
-        return false;
-    }
-    GsfOutfile* root = gsf_outfile_msole_new(sink);
-    g_object_unref(sink);
-    bool ok = true;
-    /* everything else the file holds is carried over as it is */
-    for (int i = 0; old && ok && i < gsf_infile_num_children(old); ++i)
-    {
-        const char* name = gsf_infile_name_by_index(old, i);
-        if (!name || !std::strcmp(name, kSummaryStream) || !std::strcmp(name, kDocSummaryStream))
-            continue;
-        GsfInput* child = gsf_infile_child_by_index(old, i);
-        GsfStructuredBlob* blob = child ? gsf_structured_blob_read(child) : nullptr;
-        ok = blob && gsf_structured_blob_write(blob, root);
-        if (blob) g_object_unref(blob);
-        if (child) g_object_unref(child);
-    }
-    if (old)
-        g_object_unref(old);
-    if (ok && !sets.summary.empty())
-        ok = writeChild(root, kSummaryStream, encodeStream({{FMTID_SummaryInformation, &sets.summary}}));
-    if (ok && (!sets.documentSummary.empty() || !sets.userDefined.empty()))
-        ok = writeChild(root, kDocSummaryStream,
-                        encodeStream({{FMTID_DocSummaryInformation, &sets.documentSummary},
-                                      {FMTID_UserDefinedProperties, &sets.userDefined}}));
-    ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
-    g_object_unref(root);
-    if (!ok || std::rename(tmp.c_str(), native.c_str()) != 0)
-    {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    dgn::StreamReplacements streams{{kSummaryStream, std::nullopt}, {kDocSummaryStream, std::nullopt}};
+    if (!sets.summary.empty())
+        streams[kSummaryStream] = encodeStream({{FMTID_SummaryInformation, &sets.summary}});
+    if (!sets.documentSummary.empty() || !sets.userDefined.empty())
+        streams[kDocSummaryStream] = encodeStream({{FMTID_DocSummaryInformation, &sets.documentSummary},
+                                                   {FMTID_UserDefinedProperties, &sets.userDefined}});
+    return dgn::rewriteCompoundFile(hostUtil::nativePath(path), std::move(streams));
 }
 
 } // namespace hostTesting
