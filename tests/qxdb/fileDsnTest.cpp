@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "qxDB.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -17,22 +18,16 @@ std::wstring wpath(const fs::path& p) { return hostTesting::fromUtf8(p.string())
 class FileDsnTest : public ::testing::Test
 {
 protected:
-    fs::path folder;
+    qmtest::TempFolder temp;
+    fs::path           folder = temp.path();
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        folder = fs::path(base && *base ? base : fs::temp_directory_path().string()) /
-                 ("qm_filedsn_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
         fs::create_directories(folder / "tmp");
         // temporary files of the key replacement go to the test's own folder
         setenv("TEMP", (folder / "tmp").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     }
-
-    void TearDown() override { fs::remove_all(folder); }
 
     fs::path write(const std::string& name, const std::string& text)
     {
