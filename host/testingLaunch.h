@@ -17,9 +17,12 @@ struct LaunchRecord
     std::vector<std::vector<std::string>> commands;
     unsigned                              error;
 };
-/* true: requests are recorded and nothing is started; false (the default): started and
-   recorded. */
+/* true: nothing is started (files and programs are still looked for); false (the
+   default): started. */
 void setLaunchRecordOnly(bool recordOnly);
+/* Requests are kept only while recording is on (off by default); switching it off drops
+   them, so a long run does not collect them. */
+void setLaunchRecording(bool on);
 const std::vector<LaunchRecord>& launches();
 void clearLaunches();
 

@@ -4,7 +4,6 @@
 #include <cwchar>
 #include "winCrt.h"
 #include "qxDBWinInternal.h"
-#include "qxDBWinTesting.h"
 
 bool dbw_driverContains(const wchar_t* const* texts)
 {
@@ -47,6 +46,7 @@ extern "C" int qxDBWin_getDriverName(char* name)
     return 0;
 }
 
+/* What a driver would have answered, set by the tests (their support declares these). */
 extern "C" void qxDBWinTesting_setDriverName(const wchar_t* name)
 {
     dbw_connection().driverName = name ? name : L"";

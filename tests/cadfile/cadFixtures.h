@@ -12,6 +12,7 @@
 #include "mdlModelRef.h"
 #include "qxTypes.h"
 #include "winStorage.h"
+#include "common/tempFolder.h"
 
 namespace cadtest {
 
@@ -95,17 +96,8 @@ inline hostTesting::DocProperty textProp(uint32_t id, const std::wstring& text, 
 class CadFiles : public ::testing::Test
 {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("cadfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
 };
 
 } // namespace cadtest

@@ -17,6 +17,7 @@
 #include "mdlSystem.h"
 #include "qxTChar.h"
 #include "qxTypes.h"
+#include "common/tempFolder.h"
 
 namespace celltest {
 
@@ -41,14 +42,11 @@ struct ModelSpec
 class CellFiles : public ::testing::Test
 {
 protected:
-    fs::path dir, cells;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path(), cells;
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("cell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
         cells = dir / "cells";
         fs::create_directories(cells);
         hostTesting::resetCfgVars();
@@ -62,7 +60,6 @@ protected:
         mdlSystem_closeDesignFile();
         hostTesting::resetCfgVars();
         hostTesting::clearMessageBoxes();
-        fs::remove_all(dir);
     }
 
     /* a library file; the "Default" model of a new file comes first and is no cell */

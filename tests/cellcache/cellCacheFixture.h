@@ -19,6 +19,7 @@
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "qxTypes.h"
+#include "common/tempFolder.h"
 
 namespace cachetest {
 
@@ -55,17 +56,14 @@ inline void setAge(const fs::path& p, int secondsFromNow)
 class CacheFiles : public ::testing::Test
 {
 protected:
-    fs::path dir, cells, cacheRoot;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path(), cells, cacheRoot;
     DICTIONARY_SETTINGS_CONFIG savedConfig;
     VersionNumber savedVersion;
     DICTIONARY_SETTINGS_LOGIN savedLogin;
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("cellcache_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
         cells = dir / "cells";
         cacheRoot = dir / "cache";
         fs::create_directories(cells);
@@ -92,7 +90,6 @@ protected:
         gSettings.config = savedConfig;
         gSettings.appVersion = savedVersion;
         gSettings.login = savedLogin;
-        fs::remove_all(dir);
     }
 
     /* the cache folder of the login above */

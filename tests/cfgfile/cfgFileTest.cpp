@@ -12,6 +12,7 @@
 #include "msConfiguration.h"
 #include "qxStringDynamic.h"
 #include "qxConfig.h"
+#include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
 using TString = std::basic_string<TChar>;
@@ -42,22 +43,10 @@ struct Found
 
 struct CfgFile : ::testing::Test
 {
-    fs::path dir;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
 
-    void SetUp() override
-    {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("cfgfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        hostTesting::resetCfgVars();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { hostTesting::resetCfgVars(); }
 
     void write(const std::string& relative, const std::string& text)
     {

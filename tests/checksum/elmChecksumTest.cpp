@@ -19,19 +19,11 @@
 #include "qxDim.h"
 #include "qxMath.h"
 #include "qxMisc.h"
+#include "common/tempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path tempDir(const std::string& name)
-{
-    const char* base = std::getenv("QM_TEST_TMP");
-    fs::path dir = fs::path(base ? base : "/tmp") / ("checksum_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::string slurpFile(const fs::path& p)
 {
@@ -48,12 +40,12 @@ void putDouble(MSElement& el, size_t at, double v) { std::memcpy(el.bytes + at, 
 class ElmChecksum : public ::testing::Test
 {
 protected:
-    fs::path     dir;
-    DgnModelRefP model = nullptr;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
+    DgnModelRefP       model = nullptr;
 
     void SetUp() override
     {
-        dir = tempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         DgnFileP file = nullptr;
         std::string error;
         ASSERT_EQ(SUCCESS, hostTesting::readDgnText(&file, std::string(QM_TEST_SOURCE_DIR) + "/golden.dgn.txt",
@@ -63,11 +55,7 @@ protected:
         model = mdlModelRef_getActive();
     }
 
-    void TearDown() override
-    {
-        mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { mdlSystem_closeDesignFile(); }
 
     MSElement element(UInt32 pos)
     {

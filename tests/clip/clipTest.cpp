@@ -19,6 +19,7 @@
 #include "mdlTcb.h"
 #include "mdlView.h"
 #include "qxClip.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ std::vector<std::pair<double, double>> xyOf(const std::vector<DPoint3d>& pts)
 class Clip : public ::testing::Test
 {
 protected:
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
     DgnFileP              file = nullptr;
     DgnModelRefP          model = nullptr;
     UInt32                borderPos = 0;
@@ -80,7 +82,6 @@ protected:
 
     void SetUp() override
     {
-        dir = dgntest::tempDir(std::string("clip_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::wstring path = dgntest::wide(dir / "plan.dgn");
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, path.c_str(), false));
         ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
@@ -102,7 +103,6 @@ protected:
         qxClip_freeClipArray(&array);
         hostTesting::resetFence();
         mdlSystem_closeDesignFile();
-        std::filesystem::remove_all(dir);
     }
 
     /* the border as the scan-border search would add it */

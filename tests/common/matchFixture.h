@@ -14,6 +14,7 @@
 #include "qxFeature.h"
 #include "qxStringDynamic.h"
 #include "qxSymbology.h"
+#include "common/tempFolder.h"
 
 namespace matchtest {
 
@@ -42,7 +43,8 @@ Outcome collect(Call call)
 class MatchDrawing : public ::testing::Test
 {
 protected:
-    std::filesystem::path                   dir;
+    qmtest::TempFolder                      temp;
+    std::filesystem::path                   dir = temp.path();
     DgnFileP                                file = nullptr;
     DgnModelRefP                            model = nullptr;
     std::unique_ptr<QXLIB_SYMBOLOGYDIALOG>  feature = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
@@ -53,12 +55,6 @@ protected:
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(base ? base : "/tmp") /
-              (std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (dir / "drawing.dgn").wstring().c_str(), true));
         ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
         model = mdlModelRef_getActive();
@@ -68,7 +64,6 @@ protected:
     {
         std::memset(gSettings.config.weighting, 0, sizeof gSettings.config.weighting);
         mdlSystem_closeDesignFile();
-        std::filesystem::remove_all(dir);
     }
 };
 

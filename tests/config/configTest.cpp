@@ -10,6 +10,7 @@
 #include "msConfiguration.h"
 #include "qxStringDynamic.h"
 #include "qxConfig.h"
+#include "common/tempFolder.h"
 
 using TString = std::basic_string<TChar>;
 
@@ -223,14 +224,14 @@ TEST_F(Config, EnvironmentAndConfigurationFile)
     EXPECT_EQ(32768, qxConfig_setEnvDir(TEXT("")));
     unsetenv("QMTEST_ENVDIR");
 
-    auto file = std::filesystem::temp_directory_path() / ("qm_config_" + std::to_string(getpid()) + ".cfg");
+    qmtest::TempFolder temp;
+    auto               file = temp / "settings.cfg";
     std::ofstream(file) << "# settings\nQMTEST_A = old\nQMTEST_B = keep\n";
     EXPECT_EQ(0, qxConfig_rewriteCfgVarFile(T(file.string().c_str()).c_str(), TEXT("QMTEST_A"), TEXT("new")));
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, text.find("QMTEST_A = new")) << text;
     EXPECT_NE(std::string::npos, text.find("QMTEST_B = keep")) << text;
-    std::filesystem::remove(file);
 }
 
 TEST_F(Config, WorkspaceNames)

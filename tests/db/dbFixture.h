@@ -11,6 +11,7 @@
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "qxDBWin.h"
+#include "common/tempFolder.h"
 
 namespace qmdb {
 
@@ -35,17 +36,6 @@ inline const char* env(const char* name)
 }
 
 inline std::wstring wide(const std::string& s) { return hostTesting::fromUtf8(s); }
-
-inline fs::path testFolder()
-{
-    const char* base = env("QM_TEST_TMP");
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : test)
-        if (c == '/')
-            c = '_';
-    return fs::path(base ? base : fs::temp_directory_path().string()) /
-           ("qm_db_" + std::to_string(getpid()) + "_" + test);
-}
 
 inline std::wstring sqliteConnect(const fs::path& file)
 {
@@ -83,15 +73,13 @@ inline bool& cursorsUsedBefore()
 class DbTest : public ::testing::TestWithParam<Driver>
 {
 protected:
-    fs::path folder;
+    qmtest::TempFolder temp;
+    fs::path folder = temp.path();
     std::wstring connect;
     std::vector<std::wstring> tables;   // dropped afterwards
 
     void SetUp() override
     {
-        folder = testFolder();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         if (GetParam() == Driver::SQLite)
             connect = sqliteConnect(folder / "test.db");
         else
@@ -119,7 +107,6 @@ protected:
                     qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());   // gone already: refused, harmless
             qxDBWin_disconnectDatabase();
         }
-        fs::remove_all(folder);
     }
 
     /* A new table with a unique name, dropped after the test. */

@@ -4,6 +4,7 @@
 #include <vector>
 #include <cwchar>
 #include "dbFixture.h"
+#include "common/tempFolder.h"
 
 using namespace qmdb;
 
@@ -271,8 +272,8 @@ TEST(ErrorTexts, FailedAttachGivesTheDriverManagersCode)
 
 TEST(DataSourceDialog, OpenDBTakesTheChosenDataSourceOrTheCancel)
 {
-    fs::path dir = fs::temp_directory_path() / ("qm_db_dialog_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    qmtest::TempFolder temp;
+    const fs::path&    dir = temp.path();
     qxDBWin_disconnectDatabase();
     hostTesting::clearDataSourceAnswers();
     int shown = hostTesting::dataSourceDialogCount();
@@ -295,7 +296,6 @@ TEST(DataSourceDialog, OpenDBTakesTheChosenDataSourceOrTheCancel)
     EXPECT_EQ(0, qxDBWin_attachDatabaseExtW(L"DSN=proposed", 16));
     EXPECT_EQ(1, qxDBWin_findTableW(L"T"));
     qxDBWin_disconnectDatabase();
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 #include <cwchar>
 #include <fstream>
 #include "dbFixture.h"
-#include "qxDBWinTesting.h"
+#include "common/qxDBWinHooks.h"
+#include "common/tempFolder.h"
 
 using namespace qmdb;
 
@@ -122,18 +123,16 @@ TEST(Escape, QuotesDoubledLineFeedsDropped)
 
 struct Templates : ::testing::Test
 {
-    fs::path dir;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qm_db_tpl_" + std::to_string(getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "dsn");
         hostTesting::mapDrive(L'Q', dir.string());
     }
     void TearDown() override
     {
         hostTesting::mapDrive(L'Q', "");
-        fs::remove_all(dir);
     }
     void write(const char* name, const std::string& text)
     {

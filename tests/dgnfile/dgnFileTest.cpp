@@ -15,6 +15,7 @@
 #include "mdlSystem.h"
 #include "modelIndexItem.h"
 #include "qxDgnFile.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -29,15 +30,11 @@ struct ModelSpec
 class DgnFiles : public ::testing::Test
 {
 protected:
-    fs::path dir;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("dgnfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         hostTesting::clearMessageBoxes();
         hostTesting::clearKeyins();
     }
@@ -48,7 +45,6 @@ protected:
         hostTesting::clearMessageBoxes();
         hostTesting::clearKeyins();
         hostTesting::setDgnLibraries({});
-        fs::remove_all(dir);
     }
 
     std::wstring path(const char* name) const { return (dir / name).wstring(); }

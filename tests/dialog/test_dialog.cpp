@@ -16,6 +16,7 @@
 #include "qxListBox.h"
 #include "qxStringDynamic.h"
 #include "qxWindow.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -111,13 +112,6 @@ TEST(Diagnostics, FourCharacterCodes)
 
 /* ---- colours and images ---- */
 
-std::filesystem::path tempDir(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / (std::string("qm-dialog-") + name + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 
 TEST(Images, ColoursAndMaps)
 {
@@ -157,7 +151,8 @@ TEST(Images, ColoursAndMaps)
 
 TEST(Images, RawColoursOverTheModelsTable)
 {
-    auto dir = tempDir("colours");
+    qmtest::TempFolder temp;
+    const auto&        dir = temp.path();
     DgnFileP file = nullptr;
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (dir / "c.dgn").wstring().c_str(), true));
     ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
@@ -177,7 +172,6 @@ TEST(Images, RawColoursOverTheModelsTable)
     EXPECT_EQ(QX_ERROR, qxColour_rgbColourFromRaw(nullptr, 7, model));
     EXPECT_EQ(QX_ERROR, qxColour_rgbColourToRaw(&raw, nullptr, model));
     mdlSystem_closeDesignFile();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Images, ChunkyAndPlanarRoundTrip)
@@ -232,7 +226,8 @@ std::wstring writeFile(const std::filesystem::path& path, const void* data, size
 
 TEST(Images, PngFileReadsIntoRowPlanarBytes)
 {
-    auto dir = tempDir("png");
+    qmtest::TempFolder temp;
+    const auto&        dir = temp.path();
     std::wstring png = writeFile(dir / "logo.png", kPng, sizeof kPng);
     std::wstring noExt = writeFile(dir / "logo", kPng, sizeof kPng);
     std::wstring text = writeFile(dir / "notes.txt", "hello", 5);
@@ -260,7 +255,6 @@ TEST(Images, PngFileReadsIntoRowPlanarBytes)
     const UInt8 wide[] = {255, 255, 0, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(wide, rgb, sizeof wide));
     dlmSystem_mdlFree(rgb);
-    std::filesystem::remove_all(dir);
 }
 
 /* ---- dialogs of an attached application ---- */
@@ -294,7 +288,6 @@ class Dialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = tempDir("ui");
         app = hostTesting::attachApplication(L"DLGTEST", &kResources);
         hostTesting::defineCfgVar(L"MS_USERPREF", (dir / "userpref.rsc").wstring().c_str(), 6);
     }
@@ -303,9 +296,9 @@ protected:
         hostTesting::unloadApplication(app, 0);
         hostTesting::clearScript();
         hostTesting::resetCfgVars();
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
     MdlDescP app = nullptr;
 };
 

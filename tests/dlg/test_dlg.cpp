@@ -22,10 +22,10 @@
 #include "qxUserPref.h"
 #include "qxView.h"
 #include "qxWindow.h"
+#include "common/tempFolder.h"
 
 namespace {
 
-using dgntest::tempDir;
 
 /* ---- an application with a tab-page dialog ---- */
 
@@ -50,8 +50,6 @@ class DialogUtilities : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // one folder per test: ctest runs the tests of this program side by side
-        dir = tempDir(std::string("dlg_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         app = hostTesting::attachApplication(L"DLGUTIL", &kResources);
         hostTesting::defineCfgVar(L"MS_USERPREF", (dir / "userpref.rsc").wstring().c_str(), 6);
     }
@@ -62,9 +60,9 @@ protected:
         hostTesting::resetCfgVars();
         hostTesting::clearDockRecords();
         hostTesting::clearPictureDrawings();
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;   // one per test: ctest runs the tests of this program side by side
+    std::filesystem::path dir = temp.path();
     MdlDescP app = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "mdlView.h"
 #include "qxElmGeometry.h"
 #include "qxTypes.h"
+#include "common/tempFolder.h"
 
 using namespace elmgeom;
 
@@ -125,10 +126,8 @@ TEST_F(Draw, MissingDialogOrDescriptor)
 TEST_F(Draw, ANamedCellIsBuiltScaledAndDrawn)
 {
     namespace fs = std::filesystem;
-    const char* base = std::getenv("QM_TEST_TMP");
-    fs::path dir = fs::path(base ? base : "/tmp") / "elmgeom_drawcell";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    qmtest::TempFolder temp;
+    const fs::path&    dir = temp.path();
     DgnFileP lib = nullptr;
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&lib, (dir / "doors.cel").wstring().c_str(), true));
     ModelId id = 0;
@@ -160,7 +159,6 @@ TEST_F(Draw, ANamedCellIsBuiltScaledAndDrawn)
 
     hostTesting::closeCellLibraries();
     mdlSystem_closeDesignFile();
-    fs::remove_all(dir);
 }
 
 TEST(ElmDisplay, IsRecordedWithItsMode)

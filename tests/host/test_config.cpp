@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "msConfiguration.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -130,9 +131,8 @@ TEST_F(ConfigTest, WorkspaceNamesComeFromTheirVariables)
 
 TEST_F(ConfigTest, RewriteReplacesOneDefinitionLineAndKeepsTheRest)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("qm_cfg_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / "client.cfg";
+    qmtest::TempFolder dir;
+    auto               file = dir / "client.cfg";
     {
         std::ofstream o(file, std::ios::binary);
         o << "# client settings\r\nQM_SERVER = old\r\n  QM_SERVER_DIR > /x/\r\nQM_SERVER = second\r\n";
@@ -145,7 +145,6 @@ TEST_F(ConfigTest, RewriteReplacesOneDefinitionLineAndKeepsTheRest)
     EXPECT_EQ("# client settings\r\nQM_SERVER = C:\\new\r\n  QM_SERVER_DIR > /x/\r\nQM_SERVER = second\r\nQM_NEW = 1\n", text);
 
     EXPECT_EQ(MDLERR_NOSUCHFILE, mdlSystem_rewriteCfgVarFile((wfile + L".missing").c_str(), L"QM_SERVER", L"x"));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

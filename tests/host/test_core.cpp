@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ TEST(MessageBoxes, ScriptedAnswersThenDefaultsAllRecorded)
 
 TEST(MessageBoxes, AnswersFile)
 {
-    auto path = std::filesystem::temp_directory_path() / ("qm_answers_" + std::to_string(getpid()));
+    qmtest::TempFolder temp;
+    auto               path = temp / "answers";
     std::ofstream(path) << "# script\nyes\n  No \n4  # cancel\n";
     hostTesting::clearAnswers();
     std::string error;
@@ -133,7 +135,6 @@ TEST(MessageBoxes, AnswersFile)
     EXPECT_EQ(-1, hostTesting::loadAnswersFile(path.c_str(), &error));
     EXPECT_NE(std::string::npos, error.find(":2: unknown answer 'maybe'"));
     EXPECT_EQ(0u, hostTesting::pendingAnswers());   // a bad file queues nothing
-    std::filesystem::remove(path);
     hostTesting::clearMessageBoxes();
 }
 

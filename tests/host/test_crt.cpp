@@ -9,6 +9,7 @@
 #include "host/testingWin.h"
 #include "mdlFile.h"
 #include "winCrt.h"
+#include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,18 +17,15 @@ namespace {
 
 struct CrtTest : ::testing::Test
 {
-    fs::path dir;
+    qmtest::TempFolder temp{"", fs::temp_directory_path()};   // reached as C:\TEMP too
+    fs::path           dir = temp.path();
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qm_crt_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         hostTesting::mapDrive(L'Q', dir.string());
     }
     void TearDown() override
     {
         hostTesting::mapDrive(L'Q', "");
-        fs::remove_all(dir);
     }
     std::string bytes(const std::string& name)
     {
@@ -128,7 +126,7 @@ TEST_F(CrtTest, FileAndFolderOperations)
     EXPECT_FALSE(fs::exists(dir / "sub"));
 
     // C:\temp is the machine's temporary folder
-    FILE* f = _wfopen((L"C:\\TEMP\\" + hostTesting::fromUtf8("qm_crt_" + std::to_string(getpid())) + L"\\t.txt").c_str(), L"w");
+    FILE* f = _wfopen((L"C:\\TEMP\\" + dir.filename().wstring() + L"\\t.txt").c_str(), L"w");
     ASSERT_NE(nullptr, f);
     std::fclose(f);
     EXPECT_TRUE(fs::exists(dir / "t.txt"));

@@ -9,17 +9,9 @@
 #include <vector>
 #include "host/testingDgn.h"
 #include "mdl.h"
+#include "common/tempFolder.h"
 
 namespace dgntest {
-
-inline std::filesystem::path tempDir(const std::string& name)
-{
-    const char* base = std::getenv("QM_TEST_TMP");
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / ("dgn_" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline std::wstring wide(const std::filesystem::path& p) { return p.wstring(); }
 
@@ -51,7 +43,8 @@ inline std::vector<UInt8> userLinkage(UInt16 id, int dataWords, UInt8 fill)
 class DgnFixture : public ::testing::Test
 {
 protected:
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
     std::wstring          path;
     DgnFileP              file = nullptr;
     DgnModelRefP          model3d = nullptr;
@@ -59,7 +52,6 @@ protected:
 
     void SetUp() override
     {
-        dir = tempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         path = wide(dir / "drawing.dgn");
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, path.c_str(), true));
         ModelId plan;
@@ -69,11 +61,7 @@ protected:
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&model2d, file, plan));
     }
 
-    void TearDown() override
-    {
-        mdlSystem_closeDesignFile();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { mdlSystem_closeDesignFile(); }
 
     UInt32 addLine(DPoint3d a, DPoint3d b, LevelId level = LEVEL_DEFAULT_LEVEL_ID, DgnModelRefP model = nullptr)
     {

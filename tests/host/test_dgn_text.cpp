@@ -12,6 +12,7 @@
 #include "mdlTMatrix.h"
 #include "mdlText.h"
 #include "test_dgn_fixture.h"
+#include "common/tempFolder.h"
 
 using namespace dgntest;
 
@@ -50,7 +51,7 @@ class DgnText : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DgnText, ExamplesRoundTripThroughTheCompoundForm)
 {
-    std::filesystem::path dir = tempDir(std::string("text_") + GetParam());
+    qmtest::TempFolder    dir;
     std::filesystem::path text = kExamples / GetParam(), dgn = dir / "a.dgn", back = dir / "a.txt", again = dir / "b.dgn";
     std::string error;
     ASSERT_EQ(SUCCESS, hostTesting::convertDesignFile(text.string(), dgn.string(), &error)) << error;
@@ -60,14 +61,13 @@ TEST_P(DgnText, ExamplesRoundTripThroughTheCompoundForm)
     std::vector<std::vector<UInt8>> first = records(dgn);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, records(again));
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DgnText, ::testing::Values("site.dgn.txt", "doorlib.dgn.txt"));
 
 TEST(DgnTextHex, TheSitePlanInHexReadsToTheSameRecordsAsInFields)
 {
-    std::filesystem::path dir = tempDir("text_hex");
+    qmtest::TempFolder dir;
     std::string error;
     ASSERT_EQ(SUCCESS, hostTesting::convertDesignFile(std::string(QM_TEST_SOURCE_DIR) + "/site_hex.dgn.txt",
                                                       (dir / "hex.dgn").string(), &error)) << error;
@@ -76,7 +76,6 @@ TEST(DgnTextHex, TheSitePlanInHexReadsToTheSameRecordsAsInFields)
     std::vector<std::vector<UInt8>> hex = records(dir / "hex.dgn");
     EXPECT_EQ(10u, hex.size());
     EXPECT_EQ(hex, records(dir / "fields.dgn"));
-    std::filesystem::remove_all(dir);
 }
 
 /* ---- element kinds written in their own fields ---- */

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdlFile.h"
+#include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,21 +26,18 @@ void record(const MSWChar* path, int changes, void* userData)
 
 struct FileWatch : ::testing::Test
 {
-    fs::path dir;
+    qmtest::TempFolder temp;
+    fs::path dir = temp.path();
     MdlFileWatchListP list = nullptr;
     std::vector<Reported> reported;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qm_watch_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         list = mdlFile_createWatchList();
         ASSERT_NE(nullptr, list);
     }
     void TearDown() override
     {
         mdlFile_freeWatchList(list);
-        fs::remove_all(dir);
     }
     std::wstring w(const char* name) const { return hostTesting::fromUtf8((dir / name).string()); }
     int poll()

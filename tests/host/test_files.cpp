@@ -7,6 +7,7 @@
 #include "mdlFile.h"
 #include "mdlHeap.h"
 #include "mdlSystem.h"
+#include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,14 +15,8 @@ namespace {
 
 struct TempDir
 {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("qm_files_" + std::to_string(getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
+    qmtest::TempFolder temp;
+    fs::path           path = temp.path();
     std::wstring w(const std::string& rel = "") const { return hostTesting::fromUtf8((path / rel).string()); }
     void file(const std::string& rel, const std::string& content = "x") const
     {

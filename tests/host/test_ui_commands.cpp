@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ TEST(CommandTables, WordsAndNumbersMustAgree)
 
 TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
 {
-    auto script = std::filesystem::temp_directory_path() / ("qm_script_" + std::to_string(getpid()));
+    qmtest::TempFolder temp;   // the runner reads the script while the test waits
+    auto               script = temp / "answers";
     std::ofstream(script) << "# answers first, then steps\n"
                              "yes\n"
                              "modal 100\n"
@@ -220,7 +222,6 @@ TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
     status = pclose(p);
     EXPECT_EQ(1, WEXITSTATUS(status)) << out;
     EXPECT_NE(std::string::npos, out.find(":2: testData.cName is 'start', expected 'nothing'")) << out;
-    std::filesystem::remove(script);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "host/testing.h"
 #include "mdl.h"
 #include "test_dgn_fixture.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ TEST(Resources, TheApplicationsOwnResourcesAndItsChangesForTheRun)
 
 TEST(Resources, UserPreferencesSurviveInTheirFile)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("qm_pref_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    qmtest::TempFolder dir;
     std::wstring file = (dir / "prefs.rsc").wstring();
     hostTesting::defineCfgVar(L"MS_USERPREF", file.c_str(), CFGVAR_LEVEL_User);
 
@@ -105,7 +105,6 @@ TEST(Resources, UserPreferencesSurviveInTheirFile)
 
     EXPECT_EQ(MDLERR_NOSUCHFILE, mdlResource_openFile(&h, (dir / "none.rsc").wstring().c_str(), RSC_READONLY));
     hostTesting::resetCfgVars();
-    std::filesystem::remove_all(dir);
 }
 
 ListModel* modelOf(std::initializer_list<const wchar_t*> names)

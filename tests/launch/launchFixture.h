@@ -13,6 +13,7 @@
 #include "host/testingLaunch.h"
 #include "mdlSystem.h"
 #include "qxTypes.h"
+#include "common/tempFolder.h"
 
 typedef std::basic_string<TChar> TString;
 
@@ -36,15 +37,13 @@ inline std::string N(const TChar* text)
 
 struct LaunchTest : ::testing::Test
 {
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
     std::string           savedConfig;
     bool                  hadConfig = false;
 
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("qm_launch_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "tmp");
         ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", W((dir / "tmp").string()).c_str(), CFGVAR_LEVEL_User));
         if (const char* c = getenv("XDG_CONFIG_HOME"))
@@ -54,6 +53,7 @@ struct LaunchTest : ::testing::Test
         }
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         hostTesting::setLaunchRecordOnly(true);
+        hostTesting::setLaunchRecording(true);
         hostTesting::clearLaunches();
         hostTesting::clearKeyins();
         hostTesting::clearMails();
@@ -61,7 +61,7 @@ struct LaunchTest : ::testing::Test
     void TearDown() override
     {
         hostTesting::setLaunchRecordOnly(false);
-        hostTesting::clearLaunches();
+        hostTesting::setLaunchRecording(false);
         hostTesting::clearMails();
         hostTesting::setMailSystemInstalled(true);
         hostTesting::resetCfgVars();
@@ -69,7 +69,6 @@ struct LaunchTest : ::testing::Test
             setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(dir);
     }
     /* An executable file (never started while recording). */
     std::string program(const std::string& name)

@@ -99,6 +99,24 @@ TEST_F(LauncherTest, MissingProgramGivesFileNotFoundWithTheSystemText)
     EXPECT_EQ(32768, qxFile_launchApplication(nullptr, L"a", 0, 0, 0, nullptr, error));
 }
 
+// A long run keeps no requests: they are kept only while a test has recording on.
+TEST_F(LauncherTest, RequestsAreKeptOnlyWhileRecording)
+{
+    std::wstring missing = W((dir / "no" / "such.exe").string());
+    auto launch = [&] { return qxFile_launchApplication(missing.c_str(), nullptr, 0, 0, 0, nullptr, nullptr); };
+    EXPECT_EQ(2, launch());
+    ASSERT_EQ(1u, hostTesting::launches().size());
+
+    hostTesting::setLaunchRecording(false);
+    EXPECT_TRUE(hostTesting::launches().empty());   // switching off drops them
+    EXPECT_EQ(2, launch());   // same outcome, nothing kept
+    EXPECT_TRUE(hostTesting::launches().empty());
+
+    hostTesting::setLaunchRecording(true);
+    EXPECT_EQ(2, launch());
+    EXPECT_EQ(1u, hostTesting::launches().size());
+}
+
 TEST_F(LauncherTest, ShellRefusesOtherVerbsAndOpensDocumentsAndFolders)
 {
     std::ofstream(dir / "notes.txt") << "n";

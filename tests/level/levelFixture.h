@@ -12,6 +12,7 @@
 #include "mdlSystem.h"
 #include "qxLevel.h"
 #include "qxStringDynamic.h"
+#include "common/tempFolder.h"
 
 namespace leveltest {
 
@@ -27,19 +28,14 @@ struct LevelSpec
 class LevelFiles : public ::testing::Test
 {
 protected:
-    fs::path     dir;
+    qmtest::TempFolder temp;
+    fs::path     dir = temp.path();
     DgnFileP     file = nullptr;
     DgnModelRefP model = nullptr;
     DgnModelRefP ref = nullptr;
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-
         DgnFileP refFile = nullptr;
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "ref.dgn").wstring().c_str(), true));
         DgnModelRefP refRoot = nullptr;
@@ -56,11 +52,7 @@ protected:
         ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"ref.dgn", L"Default", L"Ref1", nullptr, 1.0, 0));
     }
 
-    void TearDown() override
-    {
-        mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { mdlSystem_closeDesignFile(); }
 
     void addLevels(DgnModelRefP target, std::initializer_list<LevelSpec> levels)
     {

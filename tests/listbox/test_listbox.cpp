@@ -16,6 +16,7 @@
 #include "qxListBox.h"
 #include "qxStringDynamic.h"
 #include "qxTextFile.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ TEST_F(ListBox, RowsNamedInAListAreEnabledWithoutRedrawing)
 
 TEST_F(ListBox, TextFilesRoundTripAndShowTheTopRow)
 {
-    std::filesystem::path dir = dgntest::tempDir("listbox_textfile");
+    qmtest::TempFolder    dir;
     const TString path = (dir / "rows.txt").string<TChar>();
     showStrings(box, 2, {L"one", L"a,b", L"#two", L"c"});
     QXTextFile f{};
@@ -434,7 +435,6 @@ TEST_F(ListBox, TextFilesRoundTripAndShowTheTopRow)
     EXPECT_EQ(0, qxListBox_exportListModelToTextFile(&f, other, TEXT(","), nullptr));
     EXPECT_EQ(QX_ERROR, qxListBox_exportStringListToTextFile(&f, other, TEXT(","), nullptr));
     qxTextFile_close(&f);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -19,10 +19,10 @@
 #include "qxListObject.h"
 #include "qxStringDynamic.h"
 #include "qxTextFile.h"
+#include "common/tempFolder.h"
 
 namespace {
 
-using dgntest::tempDir;
 
 ListModel* textModel(int columns, const std::vector<std::vector<const wchar_t*>>& rows)
 {
@@ -136,12 +136,6 @@ TEST(ListsSort, ShortsSortBothWaysAndMissingTextsSortLast)
 class ListsTextFiles : public ::testing::Test
 {
 protected:
-    // one folder per test: ctest runs the tests of this program side by side
-    void SetUp() override
-    {
-        dir = tempDir(std::string("lists_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string write(ListModel* m, const TChar* separator, int* widths)
     {
         QXTextFile f{};
@@ -162,7 +156,8 @@ protected:
         qxTextFile_close(&f);
         return m;
     }
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;   // one per test: ctest runs the tests of this program side by side
+    std::filesystem::path dir = temp.path();
 };
 
 TEST_F(ListsTextFiles, RowsAreWrittenSeparatedPaddedOrBlankEnded)

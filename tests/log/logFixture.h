@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "comLog.h"
 #include "host/testing.h"
 #include "mainSettings.h"
+#include "common/tempFolder.h"
 
 namespace qmlog {
 
@@ -55,20 +57,13 @@ inline std::string utf8(const TChar* text)
 class LogFolder
 {
 protected:
-    fs::path folder;
+    std::optional<qmtest::TempFolder> temp;
+    fs::path                          folder;
 
     void openLogFolder()
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        folder = fs::path(base && *base ? base : fs::temp_directory_path().string()) /
-                 ("qm_log_" + std::to_string(getpid()) + "_" + name) / "Log Files";
-        fs::remove_all(folder.parent_path());
-        fs::create_directories(folder.parent_path());
+        temp.emplace("log");   // apart from a drawing's or database's folder of the same test
+        folder = temp->path() / "Log Files";
         hostTesting::resetCfgVars();
         define(L"QUILLMARSH_LOG_FILE_DIR", wide(folder.string()));
         gSettings.log = DICTIONARY_SETTINGS_LOG{};
@@ -83,7 +78,7 @@ protected:
             std::fclose(gSettings.log.pMessageLog);
         gSettings.log = DICTIONARY_SETTINGS_LOG{};
         hostTesting::resetCfgVars();
-        fs::remove_all(folder.parent_path());
+        temp.reset();
     }
 
     static void define(const std::wstring& name, const std::wstring& value)

@@ -11,7 +11,8 @@
 #include "host/testingWin.h"
 #include "mdlStringList.h"
 #include "qxDB.h"
-#include "qxDBWinTesting.h"
+#include "common/qxDBWinHooks.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -260,16 +261,11 @@ INSTANTIATE_TEST_SUITE_P(Drivers, FileDsnAttachTest, QM_DB_DRIVERS, driverLabel)
 class AttachFailureTest : public ::testing::Test
 {
 protected:
-    fs::path folder;
+    qmtest::TempFolder temp;
+    fs::path           folder = temp.path();
 
     void SetUp() override
     {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const char* base = env("QM_TEST_TMP");
-        folder = fs::path(base ? base : fs::temp_directory_path().string()) /
-                 ("qm_attach_" + std::to_string(getpid()) + "_" + test);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         // the registry store and the File DSN dialog's files live in the test's folder
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
@@ -285,7 +281,6 @@ protected:
         qxDBWin_disconnectDatabase();
         unsetenv("ODBCINI");
         hostTesting::reloadWindowsStores();
-        fs::remove_all(folder);
     }
 
     void installAce()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "qxDB.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -17,19 +18,15 @@ std::wstring wpath(const fs::path& p) { return hostTesting::fromUtf8(p.string())
 class FileDsnTest : public ::testing::Test
 {
 protected:
-    fs::path    folder;
-    std::string savedTemp;
-    bool        hadTemp = false;
+    qmtest::TempFolder temp;
+    fs::path           folder = temp.path();
+    std::string        savedTemp;
+    bool               hadTemp = false;
 
     void SetUp() override
     {
-        if (const char* temp = std::getenv("TEMP"))
-            hadTemp = true, savedTemp = temp;
-        const char* base = std::getenv("QM_TEST_TMP");
-        folder = fs::path(base && *base ? base : fs::temp_directory_path().string()) /
-                 ("qm_filedsn_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        if (const char* t = std::getenv("TEMP"))
+            hadTemp = true, savedTemp = t;
         fs::create_directories(folder / "tmp");
         // temporary files of the key replacement go to the test's own folder
         setenv("TEMP", (folder / "tmp").c_str(), 1);
@@ -38,12 +35,11 @@ protected:
 
     void TearDown() override
     {
-        // the folder goes: a TEMP left pointing into it fails every later temporary path
+        // a TEMP left pointing into the removed folder fails every later temporary path
         if (hadTemp)
             setenv("TEMP", savedTemp.c_str(), 1);
         else
             unsetenv("TEMP");
-        fs::remove_all(folder);
     }
 
     fs::path write(const std::string& name, const std::string& text)

@@ -8,6 +8,7 @@
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "sqlRow.h"
+#include "common/tempFolder.h"
 
 using namespace qmdb;
 
@@ -143,18 +144,12 @@ bool useCommaLocale(const fs::path& folder)
 
 TEST(SqlNumbers, ReadAndWrittenWithAPointUnderACommaLocale)
 {
-    fs::path folder = fs::path(env("QM_TEST_TMP") ? env("QM_TEST_TMP") : "/tmp") /
-                      ("qm_sqltext_locale_" + std::to_string(getpid()));
-    bool comma = useCommaLocale(folder);
+    qmtest::TempFolder temp;   // the locale's files; removed after the locale is reset
+    bool comma = useCommaLocale(temp.path());
     struct Restore
     {
-        fs::path folder;
-        ~Restore()
-        {
-            std::setlocale(LC_NUMERIC, "C");
-            fs::remove_all(folder);
-        }
-    } restore{folder};
+        ~Restore() { std::setlocale(LC_NUMERIC, "C"); }
+    } restore;
     if (!comma)
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
 

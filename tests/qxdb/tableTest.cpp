@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include "../db/dbFixture.h"
 #include "qxDB.h"
-#include "qxDBWinTesting.h"
+#include "common/qxDBWinHooks.h"
 #include "sqlRow.h"
 
 using namespace qmdb;

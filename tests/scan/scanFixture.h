@@ -19,6 +19,7 @@
 #include "mdlScan.h"
 #include "mdlSystem.h"
 #include "qxScan.h"
+#include "common/tempFolder.h"
 
 namespace scantest {
 
@@ -27,7 +28,8 @@ namespace fs = std::filesystem;
 class ScanDrawing : public ::testing::Test
 {
 protected:
-    fs::path     dir;
+    qmtest::TempFolder temp;
+    fs::path     dir = temp.path();
     DgnFileP     file = nullptr;
     DgnModelRefP model = nullptr;
     DgnModelRefP ref = nullptr;
@@ -40,11 +42,6 @@ protected:
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("scan_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         hostTesting::clearEvents();
         hostTesting::clearMessageBoxes();
         hostTesting::clearSelection();
@@ -107,7 +104,6 @@ protected:
         hostTesting::clearSelection();
         hostTesting::raiseAbort(false);
         mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
     }
 
     UInt32 addLine(LevelId level, DgnModelRefP target = nullptr)

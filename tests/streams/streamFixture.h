@@ -6,22 +6,19 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testingWin.h"
+#include "common/tempFolder.h"
 
 struct DriveQTest : ::testing::Test
 {
-    std::filesystem::path dir;
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("qm_streams_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         hostTesting::mapDrive(L'Q', dir.string());
     }
     void TearDown() override
     {
         hostTesting::mapDrive(L'Q', "");
-        std::filesystem::remove_all(dir);
     }
     void write(const char* name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
     std::string bytes(const char* name)

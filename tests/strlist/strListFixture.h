@@ -9,6 +9,7 @@
 #include <vector>
 #include "mdlStringList.h"
 #include "qxTypes.h"
+#include "common/tempFolder.h"
 
 namespace strlisttest {
 
@@ -47,17 +48,8 @@ inline TString textOf(const std::filesystem::path& p)
 class TempFolder : public ::testing::Test
 {
 protected:
-    std::filesystem::path dir;
-
-    void SetUp() override
-    {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = std::filesystem::path(base ? base : "/tmp") /
-              ("strlist_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    qmtest::TempFolder    temp;
+    std::filesystem::path dir = temp.path();
 
     void write(const std::string& name, const std::string& bytes)
     {

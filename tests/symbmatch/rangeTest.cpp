@@ -14,6 +14,7 @@
 #include "mdlSystem.h"
 #include "qxDgnFile.h"
 #include "qxStringDynamic.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -147,17 +148,13 @@ TEST(UserData, LongDataIsCutAndDifferencesJoin)
 class Drawing : public ::testing::Test
 {
 protected:
-    fs::path     dir;
+    qmtest::TempFolder temp;
+    fs::path     dir = temp.path();
     DgnFileP     file = nullptr;
     DgnModelRefP model = nullptr;
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("symbmatch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (dir / "drawing.dgn").wstring().c_str(), true));
         ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
         model = mdlModelRef_getActive();
@@ -165,11 +162,7 @@ protected:
         ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Walls", 3, &id));
         ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Roads", 7, &id));
     }
-    void TearDown() override
-    {
-        mdlSystem_closeDesignFile();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { mdlSystem_closeDesignFile(); }
 };
 
 TEST_F(Drawing, LevelRangesTestCodesWhenNumericElseNames)

@@ -31,6 +31,7 @@
 #include "qxDialogMsgBox.h"
 #include "qxElm.h"
 #include "qxMSWChar.h"
+#include "common/tempFolder.h"
 
 /* the parts of the settings record the two dialogs are bound to */
 CEXPR_RECORD_NAME(DPoint3d, "DPoint3d");
@@ -98,7 +99,8 @@ class CellWrite : public ::testing::Test
 {
 protected:
     static inline MdlDescP app = nullptr;
-    fs::path      dir, cells;
+    qmtest::TempFolder temp;
+    fs::path      dir = temp.path(), cells;
     DgnFileP      file = nullptr;
     DgnModelRefP  model = nullptr;
     LevelId       doors = 0, walls = 0;
@@ -119,10 +121,6 @@ protected:
 
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        dir = fs::path(base ? base : "/tmp") /
-              ("symbwritecell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
         cells = dir / "cells";
         fs::create_directories(cells);
         hostTesting::resetCfgVars();
@@ -163,7 +161,6 @@ protected:
         hostTesting::closeCellLibraries();
         mdlSystem_closeDesignFile();
         hostTesting::resetCfgVars();
-        fs::remove_all(dir);
     }
 
     static void writeLibrary(const fs::path& path, const std::vector<CellSpec>& specs)

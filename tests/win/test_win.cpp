@@ -19,6 +19,7 @@
 #include "qxWin32.h"
 #include "winShell.h"
 #include "winUser.h"
+#include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,15 +39,10 @@ std::string readFile(const fs::path& p)
 // files never reach the real one.
 struct Win : ::testing::Test
 {
-    fs::path dir;
+    qmtest::TempFolder temp;
+    fs::path           dir = temp.path();
     void SetUp() override
     {
-        const char* base = std::getenv("QM_TEST_TMP");
-        fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string tmpl = (root / "winXXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
-        dir = tmpl;
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         hostTesting::reloadWindowsStores();
         hostTesting::clearWinMessageBoxes();
@@ -56,8 +52,6 @@ struct Win : ::testing::Test
         hostTesting::reloadWindowsStores();
         hostTesting::setUserDatabase("", "");
         hostTesting::setUserEnumPageSize(0);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::wstring wpath(const std::string& rel) const { return W((dir / rel).string()); }
 };

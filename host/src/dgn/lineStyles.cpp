@@ -76,6 +76,20 @@ const MSWChar* LineStyleManager::GetNameFromNumber(Int32 number, DgnFileP file)
     return e ? e->name.c_str() : nullptr;
 }
 
+StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnModelRefP model)
+{
+    if (!name || size <= 0)
+        return MDLERR_BADARG;
+    name[0] = 0;
+    DgnModel* m = modelOf(model);
+    const MSWChar* found = m ? LineStyleManager::GetNameFromNumber(style, m->file) : nullptr;
+    if (!found)
+        return MDLERR_BADARG;
+    std::wcsncpy(name, found, size_t(size) - 1);
+    name[size - 1] = 0;
+    return SUCCESS;
+}
+
 StatusInt mdlLineStyle_nameQuery(LineStyleNameInfo* info, const MSWChar* name, DgnModelRefP model, int option)
 {
     if (!info || !name)

@@ -29,6 +29,7 @@ const int kMaxBatchDepth = 8;
 struct Launcher
 {
     bool                                   recordOnly = false;
+    bool                                   recording = false;   /* only while a test reads them */
     std::vector<hostTesting::LaunchRecord> records;
 };
 
@@ -355,7 +356,8 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info)
             runInBackground(pid, std::vector<Argv>(rec.commands.begin() + 1, rec.commands.end()), folder);
     }
     rec.error = error;
-    l.records.push_back(std::move(rec));
+    if (l.recording)
+        l.records.push_back(std::move(rec));
     if (error != ERROR_SUCCESS)
     {
         DWORD code = error == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF : error == ERROR_NO_ASSOCIATION ? SE_ERR_NOASSOC : error;
@@ -414,13 +416,20 @@ void runCommandLineWaiting(const std::wstring& commandLine)
             if (spawn(argv, &pid, std::string()) == 0)
                 waitFor(pid);
         }
-    l.records.push_back(std::move(rec));
+    if (l.recording)
+        l.records.push_back(std::move(rec));
 }
 
 } // namespace hostShell
 
 namespace hostTesting {
 void setLaunchRecordOnly(bool recordOnly) { launcher().recordOnly = recordOnly; }
+void setLaunchRecording(bool on)
+{
+    launcher().recording = on;
+    if (!on)
+        launcher().records.clear();
+}
 const std::vector<LaunchRecord>& launches() { return launcher().records; }
 void clearLaunches() { launcher().records.clear(); }
 }

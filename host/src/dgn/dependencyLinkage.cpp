@@ -1,26 +1,8 @@
-/* Lookups the element checksums lean on: line-style names and the dependency linkage
-   (element colours as RGB are in src/ui/colors.cpp). */
-#include <cstring>
+/* Whether an element carries a dependency linkage of an application. */
 #include "dgn/dgnInternal.h"
 #include "mdlElement.h"
-#include "mdlLineStyle.h"
-#include "mdlModelRef.h"
 
 using namespace dgn;
-
-StatusInt mdlLineStyle_nameFromNumber(MSWChar* name, int size, Int32 style, DgnModelRefP model)
-{
-    if (!name || size <= 0)
-        return MDLERR_BADARG;
-    name[0] = 0;
-    DgnModel* m = modelOf(model);
-    const MSWChar* found = m ? LineStyleManager::GetNameFromNumber(style, m->file) : nullptr;
-    if (!found)
-        return MDLERR_BADARG;
-    std::wcsncpy(name, found, size_t(size) - 1);
-    name[size - 1] = 0;
-    return SUCCESS;
-}
 
 bool mdlDependency_hasLinkage(const MSElement* el, UInt16 appId, UInt16 appValue)
 {
