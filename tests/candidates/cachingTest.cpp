@@ -323,3 +323,41 @@ TEST_F(MatchCaching, ALevelsNewCodeCountsInTheNextScope)
 }
 
 }
+
+/* answers are kept by the field's address: a field edited in place, or a level field that
+   names another level, is asked again, even inside one scope */
+TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    struct Step
+    {
+        const char* range;
+        const char* level;   // null: a colour test of `number`
+        unsigned    number;
+        bool        expected;
+    };
+    const Step steps[] = {
+        {"Level 1", "Level 1", 0, true},     {"Level 2", "Level 1", 0, false}, {"Level 2", "Level 2", 0, true},
+        {"100-101", "Level 1", 0, true},     {"100-101", "Level 3", 0, false}, {"Level ?", "Level 3", 0, true},
+        {"", "Level 3", 0, false},           {"1-3", nullptr, 2, true},        {"1-3", nullptr, 5, false},
+        {"5", nullptr, 5, true},             {"5", nullptr, 2, false},
+    };
+    char                range[256] = {0};
+    char                level[1024] = {0};
+    ComSymbElementScope scope;
+    for (const Step& s : steps)
+    {
+        std::memset(range, 0, sizeof range);
+        std::strcpy(range, s.range);
+        bool got;
+        if (s.level)
+        {
+            std::memset(level, 0, sizeof level);
+            std::strcpy(level, s.level);
+            got = comSymb_matchLevelInRangeField(range, sizeof range, level, sizeof level, model);
+        }
+        else
+            got = comSymb_matchColourInRangeField(range, sizeof range, s.number);
+        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : "colour") << " " << s.number;
+    }
+}

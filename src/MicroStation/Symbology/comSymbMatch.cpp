@@ -55,8 +55,10 @@ struct Levels
 {
     UInt32  requiredColour = 0, elementColour = 0;
     UInt32  requiredWeight = 0, elementWeight = 0;
-    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
-    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
+    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1];
+    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1];
+    /* empty names, without clearing the arrays for every comparison */
+    Levels() { requiredStyle[0] = elementStyle[0] = 0; }
 };
 
 /* The settings of one comparison that the type checks share. */
@@ -180,10 +182,8 @@ static bool levelCheck(Outcome& o, const Context& x)
     }
     if (x.useRanges && x.feature.checks.iLevelRange)
     {
-        wchar_t range[256], name[1024];
-        wide(range, x.feature.cLevelRangeA);
-        wide(name, e.cLevelNameA);
-        if (comSymb_matchLevelInRangeString(range, name, x.model))
+        if (comSymb_matchLevelInRangeField(x.feature.cLevelRangeA, sizeof x.feature.cLevelRangeA, e.cLevelNameA,
+                                           sizeof e.cLevelNameA, x.model))
         {
             symbCountMatch(o, w, 99);
             return false;
@@ -208,9 +208,7 @@ static bool colourInRange(const Context& x, UInt32 colour)
 {
     if (!x.useRanges || !x.feature.checks.iColourRange)
         return false;
-    wchar_t range[256];
-    wide(range, x.feature.cColourRangeA);
-    return comSymb_matchColourInRangeString(range, colour);
+    return comSymb_matchColourInRangeField(x.feature.cColourRangeA, sizeof x.feature.cColourRangeA, colour);
 }
 
 /* Exact (100), near (99) or a difference (0) of the element's colour with the required. */
@@ -284,9 +282,7 @@ static bool weightCheck(Outcome& o, const Context& x, bool noteText)
     }
     if (x.useRanges && x.feature.checks.iWeightRange)
     {
-        wchar_t range[256];
-        wide(range, x.feature.cWeightRangeA);
-        if (comSymb_matchWeightInRangeString(range, E))
+        if (comSymb_matchWeightInRangeField(x.feature.cWeightRangeA, sizeof x.feature.cWeightRangeA, E))
         {
             symbCountMatch(o, w, 99);
             return false;
