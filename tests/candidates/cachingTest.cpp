@@ -1,10 +1,12 @@
 // The answers kept while matching change nothing: over a drawing of every element kind and
 // a forest with level, colour, weight and style ranges, wildcard-named cells and cells
 // checked against their library, the first match, the candidate order and every score are
-// the same with keeping on (twice, the second time from what was kept) and off.
+// the same with keeping on (twice, the second time from what was kept; with and without the
+// forest indexed by element type) and off.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "comSymbMatchScore.h"
@@ -270,8 +272,13 @@ protected:
         return a;
     }
 
-    std::vector<Answers> allAnswers()
+    /* indexed: as a scan over an unchanging forest, which indexes it by element type while
+       answers are kept */
+    std::vector<Answers> allAnswers(bool indexed = true)
     {
+        std::optional<ComSymbForestScope> forestScope;
+        if (indexed)
+            forestScope.emplace();
         std::vector<Answers> out;
         for (const auto& r : records)
             out.push_back(answersFor(*r));
@@ -290,7 +297,7 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
         EXPECT_EQ(0, std::memcmp(records[i].get(), unkept[i].get(), sizeof *records[i])) << "record " << i;
     const std::vector<Answers> plain = allAnswers();
     comSymb_setMatchCaching(true);
-    const std::vector<Answers> first = allAnswers(), again = allAnswers();
+    const std::vector<Answers> first = allAnswers(), again = allAnswers(), unindexed = allAnswers(false);
 
     /* the drawing reaches every kind of outcome, so the comparison covers them */
     size_t matched = 0, scored = 0;
@@ -306,6 +313,8 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
     {
         EXPECT_TRUE(plain[i] == first[i]) << "element " << i << " first " << plain[i].first << " / " << first[i].first;
         EXPECT_TRUE(plain[i] == again[i]) << "element " << i << " first " << plain[i].first << " / " << again[i].first;
+        EXPECT_TRUE(plain[i] == unindexed[i]) << "element " << i << " first " << plain[i].first << " / "
+                                              << unindexed[i].first;
     }
 }
 

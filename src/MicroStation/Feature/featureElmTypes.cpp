@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "comSymbMatchScore.h"
 #include "featureForest.h"
@@ -385,6 +386,65 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
         mdlInput_sendDataPoint(&p, 0, 0, INPUTQ_EOQ);
 }
 
+namespace {
+/* The features of a forest, from where a search starts, in walk order, by the element type
+   they check. */
+struct ForestIndex
+{
+    int depth = 0;
+    std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, std::vector<QXLIB_SYMBOLOGYFEATURE*>>>
+        byFirst;
+};
+
+ForestIndex& forestIndex()
+{
+    static ForestIndex index;
+    return index;
+}
+
+struct TypeCollector
+{
+    int                                   type;
+    std::vector<QXLIB_SYMBOLOGYFEATURE*>* out;
+};
+
+int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
+{
+    auto* c = static_cast<TypeCollector*>(collector);
+    if (feature_canMatchElementType(node, c->type))
+        c->out->push_back(node);
+    return 0;
+}
+
+/* the features from first that check the type; null outside a scope */
+const std::vector<QXLIB_SYMBOLOGYFEATURE*>* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, int type)
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 || !comSymb_isMatchCaching())
+        return nullptr;
+    auto& byType = index.byFirst[first];
+    auto [it, added] = byType.try_emplace(type);
+    if (added)
+    {
+        TypeCollector c{type, &it->second};
+        featureTable_modifyFeatureList(first, collectByType, &c);
+    }
+    return &it->second;
+}
+}
+
+void comSymb_beginForestScope()
+{
+    ++forestIndex().depth;
+}
+
+void comSymb_endForestScope()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth > 0 && --index.depth == 0)
+        index.byFirst.clear();
+}
+
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
                                                       const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                       bool applyScale, double scale, double toleranceUors,
@@ -394,6 +454,14 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
+    if (const auto* features = indexedFeatures(first, element->iElementType))
+    {
+        for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
+            if (feature_matchBySymbology(feature, element, useRanges, applyScale, scale, toleranceUors, errorScale,
+                                         useModelNameTemplate, modelNameTemplate, nullptr, nullptr, model))
+                return feature;
+        return nullptr;
+    }
     return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                            int(applyScale), scale, toleranceUors, errorScale,
                                            int(useModelNameTemplate), modelNameTemplate,

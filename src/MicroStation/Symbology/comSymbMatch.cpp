@@ -703,6 +703,19 @@ static bool plainDifference(Outcome& o, const wchar_t* text)
     return differs<Int32>(o, nullptr, 0, [&] { appendDifferenceF(o.differences, L"%ls", text); }, noPartial);
 }
 
+static bool sharedCellDiffers(const Feature& feature, int t)
+{
+    const Checks& c = feature.checks;
+    const int     required = feature.required.iElementType;
+    return (t == SHARED_CELL_ELM && required == CELL_HEADER_ELM && !c.iElmTypes[SHARED_CELL_ELM]) ||
+           (t == CELL_HEADER_ELM && required == SHARED_CELL_ELM && !c.iElmTypes[CELL_HEADER_ELM]);
+}
+
+bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
+{
+    return feature && (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
+}
+
 bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                    double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
                    bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
@@ -717,9 +730,8 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
     const int     type = feature->iType;
 
     /* a shared cell for a cell, or the reverse, is noted for the end */
-    bool sharedDiffers = (t == SHARED_CELL_ELM && r.iElementType == CELL_HEADER_ELM && !c.iElmTypes[SHARED_CELL_ELM]) ||
-                         (t == CELL_HEADER_ELM && r.iElementType == SHARED_CELL_ELM && !c.iElmTypes[CELL_HEADER_ELM]);
-    if (!sharedDiffers && (t < 1 || t >= QXFEATURE_ELMTYPES || !c.iElmTypes[t]))
+    bool sharedDiffers = sharedCellDiffers(*feature, t);
+    if (!comSymb_admitsElementType(feature, t))
     {
         if (differences)
             appendDifferenceF(differences, L"Unsupported element (type %d)", t);
