@@ -370,3 +370,55 @@ TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
         EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : "colour") << " " << s.number;
     }
 }
+
+/* the index of a forest scope is gone with it: a feature edited between two scans counts in
+   the next one, as in a search without the index */
+TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
+{
+    const auto firstMatch = [&](const QXLIB_ELEMENTSYMBOLOGY& e) {
+        DgnModelRefP model = mdlModelRef_getActive();
+        return qxSymb_findMatchingFeatureExt(forest.head, &e, true, true, toolsDrawingScale_getEffective(),
+                                             comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
+                                             model);
+    };
+    const auto indexed = [&](const QXLIB_ELEMENTSYMBOLOGY& e) {
+        ComSymbForestScope scope;
+        return firstMatch(e);
+    };
+    const QXLIB_ELEMENTSYMBOLOGY* element = nullptr;
+    QXLIB_SYMBOLOGYFEATURE*       hit = nullptr;
+    for (const auto& r : records)
+        if ((hit = indexed(*r)) != nullptr)
+        {
+            element = r.get();
+            break;
+        }
+    ASSERT_NE(nullptr, hit);
+    struct Edit
+    {
+        const char* what;
+        void (*apply)(QXLIB_SYMBOLOGYDIALOG&, const QXLIB_ELEMENTSYMBOLOGY&);
+    };
+    const Edit edits[] = {
+        {"type no longer checked",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY& e) { f.checks.iElmTypes[e.iElementType] = 0; }},
+        {"another level, out of range",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY&) {
+             std::strcpy(f.required.cLevelNameA, "Elsewhere");
+             std::strcpy(f.cLevelRangeA, "Elsewhere");
+         }},
+    };
+    for (const Edit& edit : edits)
+    {
+        QXLIB_SYMBOLOGYFEATURE* before = indexed(*element);
+        ASSERT_NE(nullptr, before) << edit.what;
+        const auto kept = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(before->dialog);
+        edit.apply(before->dialog, *element);
+        comSymb_setMatchCaching(false);
+        QXLIB_SYMBOLOGYFEATURE* walked = firstMatch(*element);
+        comSymb_setMatchCaching(true);
+        EXPECT_NE(before, walked) << edit.what;
+        EXPECT_EQ(walked, indexed(*element)) << edit.what;
+        before->dialog = *kept;
+    }
+}

@@ -170,24 +170,33 @@ static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char
 
 /* ---- general attributes ---- */
 
+/* 100 for the required level, 99 for a level in the feature's range, else 0 */
+static int levelOutcome(const Feature& f, const char (&levelName)[1024], bool useRanges, DgnModelRefP model)
+{
+    if (qxStringMatch_cmpNoCaseA(f.required.cLevelNameA, levelName) == 0)
+        return 100;
+    if (useRanges && f.checks.iLevelRange &&
+        comSymb_matchLevelInRangeField(f.cLevelRangeA, sizeof f.cLevelRangeA, levelName, sizeof levelName, model))
+        return 99;
+    return 0;
+}
+
+bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                         DgnModelRefP model)
+{
+    return feature && element &&
+           (!feature->checks.iLevel || levelOutcome(*feature, element->cLevelNameA, useRanges, model) > 0);
+}
+
 static bool levelCheck(Outcome& o, const Context& x)
 {
     const Record& r = x.feature.required;
     const Record& e = x.element;
     const int     w = weighting(QXWEIGHTING_LEVEL_NAME);
-    if (qxStringMatch_cmpNoCaseA(r.cLevelNameA, e.cLevelNameA) == 0)
+    if (const int points = levelOutcome(x.feature, e.cLevelNameA, x.useRanges, x.model))
     {
-        symbCountMatch(o, w, 100);
+        symbCountMatch(o, w, points);
         return false;
-    }
-    if (x.useRanges && x.feature.checks.iLevelRange)
-    {
-        if (comSymb_matchLevelInRangeField(x.feature.cLevelRangeA, sizeof x.feature.cLevelRangeA, e.cLevelNameA,
-                                           sizeof e.cLevelNameA, x.model))
-        {
-            symbCountMatch(o, w, 99);
-            return false;
-        }
     }
     return differs(
         o, &Checks::iLevel, w,
