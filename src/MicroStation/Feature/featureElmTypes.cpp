@@ -412,7 +412,7 @@ struct LevelKeyHash
    check each level passes. */
 struct TypeFeatures
 {
-    FeatureList                                           all;
+    FeatureList                                             all;
     std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
 };
 

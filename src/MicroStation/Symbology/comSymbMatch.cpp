@@ -722,7 +722,8 @@ static bool sharedCellDiffers(const Feature& feature, int t)
 
 bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
 {
-    return feature && (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
+    return feature &&
+           (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
 }
 
 bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

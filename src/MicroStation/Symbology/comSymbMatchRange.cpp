@@ -456,7 +456,12 @@ bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const 
         return false;
     if (a.numeric < 0)
         a.numeric = isNumericRange(a.range.c_str()) ? 1 : 0;
-    const int    id = testedLevelId(levelName, levelBytes, model, a.numeric != 0);
+    const int id = testedLevelId(levelName, levelBytes, model, a.numeric != 0);
+    if (a.generation != cache.currentGeneration())   /* the level numbers were just dropped */
+    {
+        a.byValue.clear();
+        a.generation = cache.currentGeneration();
+    }
     signed char& known = FieldCache::answer(a, size_t(id));
     if (known < 0)
         known = levelInRange(a.range.c_str(), cache.levelText(id)) ? 1 : 0;
