@@ -335,7 +335,8 @@ inline double readAndMatch(UInt32 options, QXLIB_SYMBOLOGYFEATURE* forest, size_
     auto         rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     size_t       found = 0;
     auto         start = std::chrono::steady_clock::now();
-    ComSymbScanScope scan;   // as a conform run reads a drawing
+    ComSymbScanScope   scan;   // as a conform run reads a drawing
+    ComSymbForestScope kept;   // over a forest it does not change
     walk([&](MSElementDescr* d) {
         const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
         qxSymb_readFromElementExt(d, &d->el, pos, model, rec.get(), options);

@@ -1,10 +1,12 @@
 // The answers kept while matching change nothing: over a drawing of every element kind and
 // a forest with level, colour, weight and style ranges, wildcard-named cells and cells
 // checked against their library, the first match, the candidate order and every score are
-// the same with keeping on (twice, the second time from what was kept) and off.
+// the same with keeping on (twice, the second time from what was kept; with and without the
+// forest indexed by element type) and off.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "comSymbMatchScore.h"
@@ -270,8 +272,13 @@ protected:
         return a;
     }
 
-    std::vector<Answers> allAnswers()
+    /* indexed: as a scan over an unchanging forest, which indexes it by element type while
+       answers are kept */
+    std::vector<Answers> allAnswers(bool indexed = true)
     {
+        std::optional<ComSymbForestScope> forestScope;
+        if (indexed)
+            forestScope.emplace();
         std::vector<Answers> out;
         for (const auto& r : records)
             out.push_back(answersFor(*r));
@@ -290,7 +297,7 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
         EXPECT_EQ(0, std::memcmp(records[i].get(), unkept[i].get(), sizeof *records[i])) << "record " << i;
     const std::vector<Answers> plain = allAnswers();
     comSymb_setMatchCaching(true);
-    const std::vector<Answers> first = allAnswers(), again = allAnswers();
+    const std::vector<Answers> first = allAnswers(), again = allAnswers(), unindexed = allAnswers(false);
 
     /* the drawing reaches every kind of outcome, so the comparison covers them */
     size_t matched = 0, scored = 0;
@@ -306,6 +313,8 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
     {
         EXPECT_TRUE(plain[i] == first[i]) << "element " << i << " first " << plain[i].first << " / " << first[i].first;
         EXPECT_TRUE(plain[i] == again[i]) << "element " << i << " first " << plain[i].first << " / " << again[i].first;
+        EXPECT_TRUE(plain[i] == unindexed[i]) << "element " << i << " first " << plain[i].first << " / "
+                                              << unindexed[i].first;
     }
 }
 
@@ -322,4 +331,94 @@ TEST_F(MatchCaching, ALevelsNewCodeCountsInTheNextScope)
     EXPECT_FALSE(inRange());
 }
 
+}
+
+/* answers are kept by the field's address: a field edited in place, or a level field that
+   names another level, is asked again, even inside one scope */
+TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    struct Step
+    {
+        const char* range;
+        const char* level;   // null: a colour test of `number`
+        unsigned    number;
+        bool        expected;
+    };
+    const Step steps[] = {
+        {"Level 1", "Level 1", 0, true},     {"Level 2", "Level 1", 0, false}, {"Level 2", "Level 2", 0, true},
+        {"100-101", "Level 1", 0, true},     {"100-101", "Level 3", 0, false}, {"Level ?", "Level 3", 0, true},
+        {"", "Level 3", 0, false},           {"1-3", nullptr, 2, true},        {"1-3", nullptr, 5, false},
+        {"5", nullptr, 5, true},             {"5", nullptr, 2, false},
+    };
+    char                range[256] = {0};
+    char                level[1024] = {0};
+    ComSymbElementScope scope;
+    for (const Step& s : steps)
+    {
+        std::memset(range, 0, sizeof range);
+        std::strcpy(range, s.range);
+        bool got;
+        if (s.level)
+        {
+            std::memset(level, 0, sizeof level);
+            std::strcpy(level, s.level);
+            got = comSymb_matchLevelInRangeField(range, sizeof range, level, sizeof level, model);
+        }
+        else
+            got = comSymb_matchColourInRangeField(range, sizeof range, s.number);
+        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : "colour") << " " << s.number;
+    }
+}
+
+/* the index of a forest scope is gone with it: a feature edited between two scans counts in
+   the next one, as in a search without the index */
+TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
+{
+    const auto firstMatch = [&](const QXLIB_ELEMENTSYMBOLOGY& e) {
+        DgnModelRefP model = mdlModelRef_getActive();
+        return qxSymb_findMatchingFeatureExt(forest.head, &e, true, true, toolsDrawingScale_getEffective(),
+                                             comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
+                                             model);
+    };
+    const auto indexed = [&](const QXLIB_ELEMENTSYMBOLOGY& e) {
+        ComSymbForestScope scope;
+        return firstMatch(e);
+    };
+    const QXLIB_ELEMENTSYMBOLOGY* element = nullptr;
+    QXLIB_SYMBOLOGYFEATURE*       hit = nullptr;
+    for (const auto& r : records)
+        if ((hit = indexed(*r)) != nullptr)
+        {
+            element = r.get();
+            break;
+        }
+    ASSERT_NE(nullptr, hit);
+    struct Edit
+    {
+        const char* what;
+        void (*apply)(QXLIB_SYMBOLOGYDIALOG&, const QXLIB_ELEMENTSYMBOLOGY&);
+    };
+    const Edit edits[] = {
+        {"type no longer checked",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY& e) { f.checks.iElmTypes[e.iElementType] = 0; }},
+        {"another level, out of range",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY&) {
+             std::strcpy(f.required.cLevelNameA, "Elsewhere");
+             std::strcpy(f.cLevelRangeA, "Elsewhere");
+         }},
+    };
+    for (const Edit& edit : edits)
+    {
+        QXLIB_SYMBOLOGYFEATURE* before = indexed(*element);
+        ASSERT_NE(nullptr, before) << edit.what;
+        const auto kept = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(before->dialog);
+        edit.apply(before->dialog, *element);
+        comSymb_setMatchCaching(false);
+        QXLIB_SYMBOLOGYFEATURE* walked = firstMatch(*element);
+        comSymb_setMatchCaching(true);
+        EXPECT_NE(before, walked) << edit.what;
+        EXPECT_EQ(walked, indexed(*element)) << edit.what;
+        before->dialog = *kept;
+    }
 }

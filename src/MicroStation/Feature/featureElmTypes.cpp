@@ -2,9 +2,12 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 #include <vector>
+#include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
 #include "featureForest.h"
 #include "featureSymbText.h"
@@ -385,6 +388,99 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
         mdlInput_sendDataPoint(&p, 0, 0, INPUTQ_EOQ);
 }
 
+namespace {
+using FeatureList = std::vector<QXLIB_SYMBOLOGYFEATURE*>;
+
+/* An element's level as the level checks see it. */
+struct LevelKey
+{
+    DgnModelRefP model;
+    bool         useRanges;
+    std::string  name;
+    bool operator==(const LevelKey&) const = default;
+};
+
+struct LevelKeyHash
+{
+    size_t operator()(const LevelKey& k) const
+    {
+        return std::hash<std::string>()(k.name) ^ std::hash<const void*>()(k.model) ^ size_t(k.useRanges);
+    }
+};
+
+/* The features, in walk order, that check an element type, and of them those whose level
+   check each level passes. */
+struct TypeFeatures
+{
+    FeatureList                                             all;
+    std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
+};
+
+/* The forest indexed from where a search starts, by element type. */
+struct ForestIndex
+{
+    int depth = 0;
+    std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
+};
+
+ForestIndex& forestIndex()
+{
+    static ForestIndex index;
+    return index;
+}
+
+struct TypeCollector
+{
+    int          type;
+    FeatureList* out;
+};
+
+int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
+{
+    auto* c = static_cast<TypeCollector*>(collector);
+    if (feature_canMatchElementType(node, c->type))
+        c->out->push_back(node);
+    return 0;
+}
+
+/* the features from first that can match the element by its type and level; null outside
+   a scope */
+const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                   bool useRanges, DgnModelRefP model)
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 || !comSymb_isMatchCaching())
+        return nullptr;
+    auto [typeIt, newType] = index.byFirst[first].try_emplace(element->iElementType);
+    TypeFeatures& t = typeIt->second;
+    if (newType)
+    {
+        TypeCollector c{element->iElementType, &t.all};
+        featureTable_modifyFeatureList(first, collectByType, &c);
+    }
+    const char* name = element->cLevelNameA;
+    LevelKey    key{model, useRanges, std::string(name, strnlen(name, sizeof element->cLevelNameA))};
+    auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(key));
+    if (newLevel)
+        for (QXLIB_SYMBOLOGYFEATURE* f : t.all)
+            if (comSymb_admitsLevel(&f->dialog, element, useRanges, model))
+                levelIt->second.push_back(f);
+    return &levelIt->second;
+}
+}
+
+void comSymb_beginForestScope()
+{
+    ++forestIndex().depth;
+}
+
+void comSymb_endForestScope()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth > 0 && --index.depth == 0)
+        index.byFirst.clear();
+}
+
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
                                                       const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                       bool applyScale, double scale, double toleranceUors,
@@ -394,6 +490,14 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
+    if (const FeatureList* features = indexedFeatures(first, element, useRanges, model))
+    {
+        for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
+            if (feature_matchBySymbology(feature, element, useRanges, applyScale, scale, toleranceUors, errorScale,
+                                         useModelNameTemplate, modelNameTemplate, nullptr, nullptr, model))
+                return feature;
+        return nullptr;
+    }
     return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                            int(applyScale), scale, toleranceUors, errorScale,
                                            int(useModelNameTemplate), modelNameTemplate,

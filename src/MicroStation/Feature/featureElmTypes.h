@@ -68,3 +68,19 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
                                                       bool applyScale, double scale, double toleranceUors,
                                                       double errorScale, bool useModelNameTemplate,
                                                       const wchar_t* modelNameTemplate, DgnModelRefP model);
+
+/* While a forest scope is open (and answers are kept, comSymb_setMatchCaching), the search
+   visits, in the same walk order, only the features that check the element's type and
+   whose level check its level passes: the lists are made on first use and dropped at the
+   outermost scope's end. Open one around a scan in which neither the forest nor the levels
+   (names, codes) change. */
+void comSymb_beginForestScope();
+void comSymb_endForestScope();
+class ComSymbForestScope
+{
+public:
+    ComSymbForestScope() { comSymb_beginForestScope(); }
+    ~ComSymbForestScope() { comSymb_endForestScope(); }
+    ComSymbForestScope(const ComSymbForestScope&) = delete;
+    ComSymbForestScope& operator=(const ComSymbForestScope&) = delete;
+};

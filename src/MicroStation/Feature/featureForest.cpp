@@ -499,10 +499,20 @@ Feature* featureTable_getSuggestionTable(Feature* list)
 }
 
 /* groups, commands and separators are never matched against elements */
+static bool matchable(const Feature* feature)
+{
+    return feature && !feature_isGroup(feature) && feature->dialog.iType != QXFEATURE_TYPE_Command &&
+           feature->dialog.iType != QXFEATURE_TYPE_Separator;
+}
+
 static bool comparable(const Feature* feature, const QXLIB_ELEMENTSYMBOLOGY* element)
 {
-    return feature && element && !feature_isGroup(feature) && feature->dialog.iType != QXFEATURE_TYPE_Command &&
-           feature->dialog.iType != QXFEATURE_TYPE_Separator;
+    return element && matchable(feature);
+}
+
+bool feature_canMatchElementType(const Feature* feature, int elementType)
+{
+    return matchable(feature) && comSymb_admitsElementType(&feature->dialog, elementType);
 }
 
 bool feature_matchBySymbology(const Feature* feature, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,

@@ -67,6 +67,8 @@ bool feature_matchBySymbology(const QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB
                               bool useRanges, bool useScale, double scale, double tolerance, double errorScale,
                               bool useScaleList, const wchar_t* scaleList, QXLIB_SYMBOLOGYCHECKS* flags,
                               QXLIB_MATCHSCORE* score, DgnModelRefP model);
+/* Whether feature_matchBySymbology can match an element of the type at all. */
+bool feature_canMatchElementType(const QXLIB_SYMBOLOGYFEATURE* feature, int elementType);
 bool feature_getSymbologyDifferences(const QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_ELEMENTSYMBOLOGY* element,
                                      bool useRanges, bool useScale, double scale, double tolerance,
                                      double errorScale, bool useScaleList, const wchar_t* scaleList,

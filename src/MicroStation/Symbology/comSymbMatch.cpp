@@ -55,8 +55,10 @@ struct Levels
 {
     UInt32  requiredColour = 0, elementColour = 0;
     UInt32  requiredWeight = 0, elementWeight = 0;
-    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
-    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1] = {0};
+    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1];
+    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1];
+    /* empty names, without clearing the arrays for every comparison */
+    Levels() { requiredStyle[0] = elementStyle[0] = 0; }
 };
 
 /* The settings of one comparison that the type checks share. */
@@ -168,26 +170,33 @@ static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char
 
 /* ---- general attributes ---- */
 
+/* 100 for the required level, 99 for a level in the feature's range, else 0 */
+static int levelOutcome(const Feature& f, const char (&levelName)[1024], bool useRanges, DgnModelRefP model)
+{
+    if (qxStringMatch_cmpNoCaseA(f.required.cLevelNameA, levelName) == 0)
+        return 100;
+    if (useRanges && f.checks.iLevelRange &&
+        comSymb_matchLevelInRangeField(f.cLevelRangeA, sizeof f.cLevelRangeA, levelName, sizeof levelName, model))
+        return 99;
+    return 0;
+}
+
+bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                         DgnModelRefP model)
+{
+    return feature && element &&
+           (!feature->checks.iLevel || levelOutcome(*feature, element->cLevelNameA, useRanges, model) > 0);
+}
+
 static bool levelCheck(Outcome& o, const Context& x)
 {
     const Record& r = x.feature.required;
     const Record& e = x.element;
     const int     w = weighting(QXWEIGHTING_LEVEL_NAME);
-    if (qxStringMatch_cmpNoCaseA(r.cLevelNameA, e.cLevelNameA) == 0)
+    if (const int points = levelOutcome(x.feature, e.cLevelNameA, x.useRanges, x.model))
     {
-        symbCountMatch(o, w, 100);
+        symbCountMatch(o, w, points);
         return false;
-    }
-    if (x.useRanges && x.feature.checks.iLevelRange)
-    {
-        wchar_t range[256], name[1024];
-        wide(range, x.feature.cLevelRangeA);
-        wide(name, e.cLevelNameA);
-        if (comSymb_matchLevelInRangeString(range, name, x.model))
-        {
-            symbCountMatch(o, w, 99);
-            return false;
-        }
     }
     return differs(
         o, &Checks::iLevel, w,
@@ -208,9 +217,7 @@ static bool colourInRange(const Context& x, UInt32 colour)
 {
     if (!x.useRanges || !x.feature.checks.iColourRange)
         return false;
-    wchar_t range[256];
-    wide(range, x.feature.cColourRangeA);
-    return comSymb_matchColourInRangeString(range, colour);
+    return comSymb_matchColourInRangeField(x.feature.cColourRangeA, sizeof x.feature.cColourRangeA, colour);
 }
 
 /* Exact (100), near (99) or a difference (0) of the element's colour with the required. */
@@ -284,9 +291,7 @@ static bool weightCheck(Outcome& o, const Context& x, bool noteText)
     }
     if (x.useRanges && x.feature.checks.iWeightRange)
     {
-        wchar_t range[256];
-        wide(range, x.feature.cWeightRangeA);
-        if (comSymb_matchWeightInRangeString(range, E))
+        if (comSymb_matchWeightInRangeField(x.feature.cWeightRangeA, sizeof x.feature.cWeightRangeA, E))
         {
             symbCountMatch(o, w, 99);
             return false;
@@ -707,6 +712,20 @@ static bool plainDifference(Outcome& o, const wchar_t* text)
     return differs<Int32>(o, nullptr, 0, [&] { appendDifferenceF(o.differences, L"%ls", text); }, noPartial);
 }
 
+static bool sharedCellDiffers(const Feature& feature, int t)
+{
+    const Checks& c = feature.checks;
+    const int     required = feature.required.iElementType;
+    return (t == SHARED_CELL_ELM && required == CELL_HEADER_ELM && !c.iElmTypes[SHARED_CELL_ELM]) ||
+           (t == CELL_HEADER_ELM && required == SHARED_CELL_ELM && !c.iElmTypes[CELL_HEADER_ELM]);
+}
+
+bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
+{
+    return feature &&
+           (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
+}
+
 bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                    double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
                    bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
@@ -721,9 +740,8 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
     const int     type = feature->iType;
 
     /* a shared cell for a cell, or the reverse, is noted for the end */
-    bool sharedDiffers = (t == SHARED_CELL_ELM && r.iElementType == CELL_HEADER_ELM && !c.iElmTypes[SHARED_CELL_ELM]) ||
-                         (t == CELL_HEADER_ELM && r.iElementType == SHARED_CELL_ELM && !c.iElmTypes[CELL_HEADER_ELM]);
-    if (!sharedDiffers && (t < 1 || t >= QXFEATURE_ELMTYPES || !c.iElmTypes[t]))
+    bool sharedDiffers = sharedCellDiffers(*feature, t);
+    if (!comSymb_admitsElementType(feature, t))
     {
         if (differences)
             appendDifferenceF(differences, L"Unsupported element (type %d)", t);

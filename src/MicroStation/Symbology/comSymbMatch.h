@@ -11,6 +11,14 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
                    bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
                    DgnModelRefP model);
 
+/* Whether the feature compares elements of the type at all: a type it does not check is a
+   mismatch before any attribute is compared. */
+bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int elementType);
+/* Whether the element's level passes the feature's level check (by name, or with useRanges
+   by its range), or the feature does not check levels. */
+bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                         DgnModelRefP model);
+
 /* The element's tag values against the feature's required values. Every out argument may
    be null; setName and tagName hold TAG_NAME_MAX + 1 characters, value 512. */
 bool comSymbMatch_tagValues(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element,

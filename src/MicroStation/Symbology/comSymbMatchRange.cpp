@@ -8,8 +8,10 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 #include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
+#include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "mdlHeap.h"
 #include "qxData.h"
@@ -163,6 +165,12 @@ struct ElementScope
     int      depth = 0;
     unsigned serial = 0, lastSerial = 0;
     std::map<std::pair<DgnModelRefP, std::wstring>, LevelTexts> levels;
+    /* the level field last tested and the ids of its texts (-1 until asked) */
+    std::string  levelField;
+    DgnModelRefP levelModel = nullptr;
+    bool         haveLevel = false;
+    unsigned     levelGeneration = 0;
+    int          nameId = -1, codeId = -1;
 };
 
 ElementScope& elementScope()
@@ -224,6 +232,90 @@ const TString& testedLevel(const wchar_t* levelName, DgnModelRefP model, bool nu
     have = true;
     return text;
 }
+
+/* Answers kept per range field of a feature and per value tested, so that a first-match
+   walk neither converts nor hashes a range text for each element. A field is known by its
+   address and checked against a copy of its text: an edited or reused field starts over. */
+struct FieldAnswers
+{
+    int                      kind = -1;
+    std::string              text;          /* the field the answers are for */
+    std::wstring             range;         /* its wide text */
+    int                      numeric = -1;  /* level ranges: whether codes are tested */
+    unsigned                 generation = 0;
+    std::vector<signed char> byValue;       /* -1 unknown, else the answer */
+};
+
+class FieldCache
+{
+public:
+    FieldAnswers& get(int kind, const char* field, size_t bytes)
+    {
+        if (fields.size() >= kMaxFields)
+            fields.clear();
+        FieldAnswers& a = fields[field];
+        const size_t  n = strnlen(field, bytes);
+        if (a.kind != kind || a.generation != generation || a.text.size() != n ||
+            std::memcmp(a.text.data(), field, n) != 0)
+        {
+            a.kind = kind;
+            a.generation = generation;
+            a.text.assign(field, n);
+            a.numeric = -1;
+            a.byValue.clear();
+            std::vector<wchar_t> wide(bytes + 1, 0);
+            symbText_fromField(wide.data(), bytes, field, bytes);
+            a.range = wide.data();
+        }
+        return a;
+    }
+    /* the kept answer for the value (-1: not kept), and room for it */
+    static signed char& answer(FieldAnswers& a, size_t value)
+    {
+        if (value >= a.byValue.size())
+            a.byValue.resize(value + 1, -1);
+        return a.byValue[value];
+    }
+    /* a number for each level text tested, for the run; a new generation when they are
+       dropped, and with it new answers */
+    int levelId(const TString& text)
+    {
+        if (levelIds.size() >= kMaxLevelTexts)
+        {
+            levelIds.clear();
+            levelTexts.clear();
+            ++generation;
+        }
+        auto [it, added] = levelIds.try_emplace(text, int(levelIds.size()));
+        if (added)
+            levelTexts.push_back(&it->first);
+        return it->second;
+    }
+    const TString& levelText(int id) const { return *levelTexts[size_t(id)]; }
+    unsigned       currentGeneration() const { return generation; }
+    void clear()
+    {
+        fields.clear();
+        levelIds.clear();
+        levelTexts.clear();
+        ++generation;
+    }
+    static constexpr size_t kMaxValue = 1024;   /* larger values are not kept by value */
+
+private:
+    static constexpr size_t                   kMaxFields = 1 << 16;
+    static constexpr size_t                   kMaxLevelTexts = 1 << 14;
+    std::unordered_map<const void*, FieldAnswers> fields;
+    std::unordered_map<TString, int>              levelIds;
+    std::vector<const TString*>                   levelTexts;   /* by number */
+    unsigned                                      generation = 0;
+};
+
+FieldCache& fieldAnswers()
+{
+    static FieldCache cache;
+    return cache;
+}
 }
 
 void comSymb_beginElementScope()
@@ -239,6 +331,7 @@ void comSymb_endElementScope()
     if (scope.depth > 0 && --scope.depth == 0)
     {
         scope.levels.clear();
+        scope.haveLevel = false;
         scope.serial = 0;
     }
 }
@@ -252,6 +345,7 @@ void comSymb_setMatchCaching(bool on)
 {
     gCaching = on;
     rangeAnswers().clear();
+    fieldAnswers().clear();
 }
 
 bool comSymb_isMatchCaching()
@@ -270,6 +364,20 @@ static bool matchWideInRange(int kind, const wchar_t* range, const wchar_t* test
     return answer;
 }
 
+static bool isNumericRange(const wchar_t* range)
+{
+    TText list(range);
+    return list.p && qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr);
+}
+
+static bool levelInRange(const wchar_t* range, const TString& tested)
+{
+    TText list(range);
+    return list.p && qxStringAsList_matchStringInAlphaNumericRange(list.p, tested.c_str(), WILDCARD_ALTERNATIVES,
+                                                                   TEXT(" "), TEXT(" "), nullptr, TEXT(","), nullptr,
+                                                                   nullptr, nullptr, nullptr, false);
+}
+
 bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelName, DgnModelRefP model)
 {
     if (!range || !*range || !levelName)
@@ -279,10 +387,7 @@ bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelN
     int numeric = rangeAnswers().find(RANGE_LEVEL_NUMERIC, range, L"");
     if (numeric < 0)
     {
-        TText list(range);
-        if (!list.p)
-            return false;
-        numeric = qxStringAsList_isValidNumericRange(list.p, nullptr, nullptr) ? 1 : 0;
+        numeric = isNumericRange(range) ? 1 : 0;
         rangeAnswers().keep(numeric != 0);
     }
     TString        local;
@@ -291,12 +396,100 @@ bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelN
     int known = rangeAnswers().find(kind, range, answerKey(tested));
     if (known >= 0)
         return known != 0;
-    TText list(range);
-    bool answer = list.p && qxStringAsList_matchStringInAlphaNumericRange(
-                                list.p, tested.c_str(), WILDCARD_ALTERNATIVES, TEXT(" "), TEXT(" "), nullptr,
-                                TEXT(","), nullptr, nullptr, nullptr, nullptr, false);
+    bool answer = levelInRange(range, tested);
     rangeAnswers().keep(answer);
     return answer;
+}
+
+/* a range or level field as wide text */
+namespace {
+struct FieldText
+{
+    std::vector<wchar_t> text;
+    FieldText(const char* field, size_t bytes) : text(bytes + 1, 0) { symbText_fromField(text.data(), bytes, field, bytes); }
+    const wchar_t* c_str() const { return text.data(); }
+};
+}
+
+/* the number of the element's level text as a range of this kind tests it; worked out once
+   per element while a scope is open */
+static int testedLevelId(const char* levelName, size_t levelBytes, DgnModelRefP model, bool numeric)
+{
+    FieldCache&   cache = fieldAnswers();
+    ElementScope& scope = elementScope();
+    int*          kept = nullptr;
+    if (scope.depth > 0)
+    {
+        const size_t n = strnlen(levelName, levelBytes);
+        if (!scope.haveLevel || scope.levelModel != model || scope.levelGeneration != cache.currentGeneration() ||
+            scope.levelField.size() != n || std::memcmp(scope.levelField.data(), levelName, n) != 0)
+        {
+            scope.levelField.assign(levelName, n);
+            scope.levelModel = model;
+            scope.levelGeneration = cache.currentGeneration();
+            scope.haveLevel = true;
+            scope.nameId = scope.codeId = -1;
+        }
+        kept = numeric ? &scope.codeId : &scope.nameId;
+        if (*kept >= 0)
+            return *kept;
+    }
+    const FieldText name(levelName, levelBytes);
+    TString         local;
+    const int       id = cache.levelId(testedLevel(name.c_str(), model, numeric, local));
+    if (kept && scope.levelGeneration == cache.currentGeneration())
+        *kept = id;
+    return id;
+}
+
+bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const char* levelName, size_t levelBytes,
+                                    DgnModelRefP model)
+{
+    if (!range || !levelName)
+        return false;
+    if (!gCaching)
+        return comSymb_matchLevelInRangeString(FieldText(range, rangeBytes).c_str(),
+                                               FieldText(levelName, levelBytes).c_str(), model);
+    FieldCache&   cache = fieldAnswers();
+    FieldAnswers& a = cache.get(RANGE_LEVEL_NAME, range, rangeBytes);
+    if (a.range.empty())
+        return false;
+    if (a.numeric < 0)
+        a.numeric = isNumericRange(a.range.c_str()) ? 1 : 0;
+    const int id = testedLevelId(levelName, levelBytes, model, a.numeric != 0);
+    if (a.generation != cache.currentGeneration())   /* the level numbers were just dropped */
+    {
+        a.byValue.clear();
+        a.generation = cache.currentGeneration();
+    }
+    signed char& known = FieldCache::answer(a, size_t(id));
+    if (known < 0)
+        known = levelInRange(a.range.c_str(), cache.levelText(id)) ? 1 : 0;
+    return known != 0;
+}
+
+static bool matchNumberInField(int kind, const char* range, size_t bytes, unsigned value,
+                               bool (*matchText)(const wchar_t*, unsigned))
+{
+    if (!range)
+        return false;
+    if (!gCaching || value >= FieldCache::kMaxValue)
+        return matchText(FieldText(range, bytes).c_str(), value);
+    FieldAnswers& a = fieldAnswers().get(kind, range, bytes);
+    signed char&  known = FieldCache::answer(a, value);
+    if (known < 0)
+        known = matchText(a.range.c_str(), value) ? 1 : 0;
+    return known != 0;
+}
+
+bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned colour)
+{
+    return matchNumberInField(RANGE_COLOUR, range, bytes, colour, comSymb_matchColourInRangeString);
+}
+
+bool comSymb_matchWeightInRangeField(const char* range, size_t bytes, unsigned weight)
+{
+    return matchNumberInField(RANGE_WEIGHT, range, bytes, weight, comSymb_matchWeightInRangeString);
 }
 
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)

@@ -58,6 +58,13 @@ public:
    results with and without. */
 void comSymb_setMatchCaching(bool on);
 bool comSymb_isMatchCaching();
+/* The same tests of a feature's 8-bit range field (Windows-1252, as records hold it) and,
+   for levels, the element's 8-bit level name: while caching, the answers are kept per field
+   and value, and the element's level texts per element scope. */
+bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const char* levelName, size_t levelBytes,
+                                    DgnModelRefP model);
+bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned colour);
+bool comSymb_matchWeightInRangeField(const char* range, size_t bytes, unsigned weight);
 /* Colour 255 is tested as "BG". */
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour);
 bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight);
