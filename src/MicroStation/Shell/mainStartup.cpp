@@ -14,7 +14,6 @@
 #include "qxFile.h"
 #include "qxMisc.h"
 #include "qxTChar.h"
-#include "report.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
 
