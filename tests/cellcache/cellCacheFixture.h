@@ -79,6 +79,8 @@ protected:
         gSettings.config.bCheckHiddenCells = 0;
         gSettings.config.bWatermarksCheckFontNums = 0;
         gSettings.config.bWatermarksCheckFontNames = 0;
+        gSettings.config.clearByAttribIds[0] = 22224;   // as the start-up leaves it
+        gSettings.config.iClearByAttribCount = 1;
         openDrawing();
     }
 

@@ -17,6 +17,8 @@ TEST_F(LogTest, LoadIsLoggedInItsOwnSectionAndUnloadClosesTheMessageLog)
     ASSERT_EQ(0, MdlMain(2, argv));
 
     EXPECT_EQ("T> ***** Begin log 'Quillmarsh Startup Log' *****\n"
+              "T> 1) Setting default values\n"
+              "T> 2) Current workspace: '', workset: ''\n"
               "\nT> ***** End log 'Quillmarsh Startup Log' *****\n\n",
               untimed(readFile(general())));
     EXPECT_EQ(32768, comLog_endLog(TEXT("S"), 0));   // closed at the end of the load

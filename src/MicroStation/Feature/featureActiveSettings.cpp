@@ -820,3 +820,7 @@ bool featureSettings_compareActiveWithFeature(QXLIB_SYMBOLOGYFEATURE* feature, M
                          tools_getErrorScale(model), multiScales, differencesText, false, differences, false,
                          nullptr, model);
 }
+
+/* file-local macros end here (unity builds share one unit) */
+#undef WIDE
+#undef WIDE_LOCAL

@@ -2,6 +2,7 @@
    every subsystem reads and writes its fields directly. */
 #pragma once
 #include <cstdio>
+#include <type_traits>
 #include "mdlTypes.h"
 #include "mdlCExpr.h"
 #include "mdlColor.h"
@@ -283,6 +284,8 @@ struct DICTIONARY_SETTINGS
     MSWChar                   appPath[1024];   /* the add-in's path as the host passed it */
     MSWChar                   appDir[1024];    /* its device and folder */
     VersionNumber             appVersion;      /* the add-in's version as the host reports it */
+    VersionNumber             productVersion;  /* the host's version */
+    MSWChar                   appTaskId[64];   /* the host's task id of the add-in */
     /* host element types whose symbology the product reads; a 0 slot names no type */
     Int32                     supportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
     RgbColorDef               colourTable[256]; /* copy of the active colour table */
@@ -291,7 +294,11 @@ struct DICTIONARY_SETTINGS
     char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
     MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
     MSColorPalette*           colourPalette;   /* the dialogs' colour palette, or null when the host made none */
+    MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
+    MSWChar                   worksetName[256];
 };
+/* the start-up's zero fill of the whole record must be defined */
+static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);
 
 /* The records' 8-bit texts are Windows-1252 also where dialogs reach them. */
 CEXPR_RECORD_CODEPAGE(UserProfile, CEXPR_CODEPAGE_WINDOWS1252);

@@ -5,3 +5,9 @@
 /* Reads the load arguments into gSettings: the run is non-graphical when the first
    argument after the application's path is exactly "MS_INITAPPS". */
 void mainStartup_parseCommandLine(int argc, const MSWChar* argv[]);
+
+/* Zero-fills gSettings, keeping only the log settings, and gives it its defaults: those a
+   saved settings file may change, then the values of this run. appPath is the add-in's path
+   as the host passed it (null: appPath and appDir stay empty). Each start-up log line takes
+   *step and increments it; a null step logs nothing. Returns 0. */
+int mainStartup_setDefaults(const MSWChar* appPath, Int32* step);

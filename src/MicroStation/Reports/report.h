@@ -1,0 +1,9 @@
+/* Report tables: their default query. */
+#pragma once
+
+/* Characters of the default query with its terminator; a query buffer holds at least this. */
+#define REPORT_DEFAULT_SQL_SIZE 23
+
+/* Writes the default query "SELECT * FROM <TABLE>;" into a buffer of at least
+   REPORT_DEFAULT_SQL_SIZE bytes. */
+void report_defaultSQL(char* buffer);
