@@ -57,6 +57,7 @@ protected:
         unitstest::setUnits(1000);
         feature = QXLIB_SYMBOLOGYDIALOG{};
         std::strcpy(feature.cNameA, "Kerb");
+        gSettings.config.iWildcardType = 3;   // the start-up default the patterns here rely on
     }
     MSElementDescr* build(int type, const wchar_t* library = nullptr, const wchar_t* text = nullptr)
     {
