@@ -207,6 +207,7 @@ TEST_F(SettingsDefaults, LogsItsStepsWithTheRunningCounter)
         << log;
 
     // without a counter nothing is written
+    mainStartup_freeDefaults();
     ASSERT_EQ(0, comLog_beginLog(TEXT("Quiet"), 0));
     ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
     ASSERT_EQ(0, comLog_endLog(TEXT("Quiet"), 0));
