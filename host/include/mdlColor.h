@@ -71,3 +71,10 @@ int             mdlColorPal_getNumColors(const MSColorPalette* palette);
 StatusInt       mdlColorPal_setColor(MSColorPalette* palette, int index, const RgbColorDef* rgb);
 /* The entry's descriptor, owned by the palette; null outside it. */
 MSColorDescr*   mdlColorPal_getColorDescr(MSColorPalette* palette, int index);
+
+/* The dialog manager's menu colours, a fixed set: 0 black, 1 blue, 2 green, 3 cyan, 4 red,
+   5 magenta, 6 yellow, 7 white, 8 dark grey, 9 light grey, 10 dark blue, 11 dark green,
+   12 dark cyan, 13 dark red, 14 dark magenta, 15 dark yellow, 16 the dialog background. */
+#define MENU_COLORS 17
+/* MDLERR_BADARG for a null output or an index outside 0 to MENU_COLORS - 1. */
+StatusInt       mdlColor_getMenuColor(RgbColorDef* rgb, int index);

@@ -56,6 +56,7 @@ protected:
     }
     static void resetSettings()
     {
+        std::memset(gSettings.colourTable, 0, sizeof gSettings.colourTable);
         std::memset(gSettings.config.weighting, 0, sizeof gSettings.config.weighting);
         gSettings.config.bCheckRgbColourMatch = 0;
         gSettings.config.bCheckAttachedTags = 1;
@@ -146,6 +147,18 @@ TEST_F(FullMatch, MatcherTable)
         {"index against true colour, no switch", colours(trueRed, 3, red, red), false, false, false, nullptr, 0, 1, -1},
         {"index against true colour, switch", colours(trueRed, 3, red, red), false, true, true, L"", 1, 0, 100},
         {"two indexes of one RGB, switch", colours(3, 10, red, red), false, true, true, L"", 1, 0, 99},
+        // a mismatch scores the closeness of the table's two RGB entries whatever the switch:
+        // red against black is 100 - 255 x 100 / 768, not the index distance's 97
+        {"RGB partial score, no switch",
+         [&](Dialog& f, Record& e) {
+             colours(3, 10, red, black)(f, e);
+             for (unsigned i = 0; i < 256; ++i)
+                 gSettings.colourTable[mainSettings_colourTablePosition(i)] =
+                     RgbColorDef{UInt8(i), 128, UInt8(255 - i)};
+             gSettings.colourTable[mainSettings_colourTablePosition(3)] = RgbColorDef{255, 0, 0};
+             gSettings.colourTable[mainSettings_colourTablePosition(10)] = RgbColorDef{0, 0, 0};
+         },
+         false, false, false, L"Colour (3)", 0, 1, 67},
         {"stop at first keeps one text",
          [&](Dialog& f, Record& e) {
              levels("WALLS", "DOORS")(f, e);

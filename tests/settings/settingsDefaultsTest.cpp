@@ -3,13 +3,21 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "log/logFixture.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
+#include "comSymbMatchScore.h"
+#include "mdlColor.h"
+#include "mdlModelRef.h"
+#include "mdlResource.h"
 #include "mdlSystem.h"
+#include "publishedSettings.h"
+#include "common/tempFolder.h"
 #include "report.h"
 #include "users.h"
 
@@ -64,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        mainStartup_freeDefaults();
         gSettings = *saved;
         delete saved;
         LogTest::TearDown();
@@ -198,11 +207,217 @@ TEST_F(SettingsDefaults, LogsItsStepsWithTheRunningCounter)
         << log;
 
     // without a counter nothing is written
+    mainStartup_freeDefaults();
     ASSERT_EQ(0, comLog_beginLog(TEXT("Quiet"), 0));
     ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
     ASSERT_EQ(0, comLog_endLog(TEXT("Quiet"), 0));
     std::string quiet = untimed(readFile(general())).substr(log.size());
     EXPECT_EQ(std::string::npos, quiet.find(") ")) << quiet;
+}
+
+TEST_F(SettingsDefaults, BothTablesReadThroughTheAccessStrings)
+{
+    settingspub::attach();
+    std::memset(&gSettings.dialog, 0x5A, sizeof gSettings.dialog);
+    std::memset(&gSettings.config, 0x5A, sizeof gSettings.config);
+    gSettings.tableList = nullptr;
+    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+
+    struct Number { std::string expression; double value; };
+    std::vector<Number> numbers = {
+        {"dialog.feature.iLocateMode", 1}, {"dialog.feature.dDefaultScale", 1.0}, {"dialog.feature.iCellScaleLock", 1},
+        {"dialog.feature.keyin.bGetCoords", 1}, {"dialog.feature.iMoveDirection", -1},
+        {"dialog.feature.keyin.iKeyinTools", 5}, {"dialog.ftm.iAutoIncrementRevision", 1},
+        {"dialog.tools.iQuillmarshToolbox", 1}, {"dialog.tools.selectFeature.FilterType", 3},
+        {"dialog.tools.regex.WildcardMode", 3}, {"dialog.tools.display.HideUnusedFeatures", 0},
+        {"dialog.fte.iLastWinWidth", 360}, {"dialog.fte.iLastWinHeight", 243}, {"dialog.fte.balloon.sListRowMode", 2},
+        {"dialog.conform.bZoom", 1}, {"dialog.conform.bFlash", 1}, {"dialog.conform.bHighlight", 0},
+        {"dialog.conform.bSelect", 0}, {"dialog.conform.dZoomFactor", 50.0}, {"dialog.conform.dMinimumRange", 25.0},
+        {"dialog.conform.iClipFence", 1}, {"dialog.conform.iRestrictSort", 1}, {"dialog.conform.iSortMatches", 25},
+        {"dialog.conform.iDefaultLevelMode", 1}, {"dialog.conform.iTimerHandle", 0},
+        {"dialog.conform.iSelectionSet", 0}, {"dialog.conform.period.iMode1", 1}, {"dialog.conform.period.iMode2", 6},
+        {"dialog.conform.period.iSegment1", 1}, {"dialog.conform.period.iSegment2", 0},
+        {"dialog.conform.period.iOperator", 2}, {"dialog.conform.period.iOrSelector", 1},
+        {"dialog.conform.period.date1.iDay", 11}, {"dialog.conform.period.date1.iMonth", 9},
+        {"dialog.conform.period.date1.iYear", 2015}, {"dialog.conform.period.date1.iHour", 0},
+        {"dialog.conform.period.date2.iDay", 8}, {"dialog.conform.period.date2.iMonth", 4},
+        {"dialog.conform.period.date2.iYear", 2016}, {"dialog.conform.period.date2.iSec", 0},
+        {"dialog.conform.display.iScoreMethod", 2}, {"dialog.conform.display.iDisplayPreview", 1},
+        {"dialog.conform.display.biPromptDuplicateCellLibs", 1}, {"dialog.conform.display.iTabOptions", 7},
+        {"dialog.conform.filter.iShowFeatures", 1}, {"dialog.conform.filter.biOn", 1},
+        {"dialog.conform.scanType.iToggleAll", 0}, {"dialog.conform.balloon.sListRowMode", 1},
+        {"dialog.conform.balloon.sPreviewMode", 5}, {"dialog.conform.balloon.lastShowTime", 0},
+        {"dialog.conform.balloon.sRunWidth", 300}, {"dialog.conform.balloon.sRunHeight", 500},
+        {"dialog.report.iClipReference", 1}, {"dialog.report.iErrorSummary", 1}, {"dialog.report.iReportType", 1},
+        {"dialog.report.bGenerating", 0}, {"dialog.report.options.biDisplayIcons", 1},
+        {"dialog.report.watermarkOpts.iReplaceWaterMark", 1}, {"dialog.report.design.iMSLevel", 1},
+        {"dialog.report.design.iNumSheetModels", 1}, {"dialog.report.design.iGlobalOrg", 0},
+        {"dialog.report.design.iNumCustomCmds", 0}, {"dialog.report.design.customCmds[31].iEnabled", 0},
+        {"dialog.report.summary.error.iPartialDescription", 1}, {"dialog.report.summary.error.iElementType", 0},
+        {"dialog.report.summary.error.groupBy.iType", 1}, {"dialog.report.summary.error.groupBy.dErrorPerc", 5.0},
+        {"dialog.report.summary.feature.iFullPath", 1}, {"dialog.report.summary.feature.iFeatureName", 0},
+        {"dialog.report.summary.feature.groupBy.dErrorPerc", 5.0}, {"dialog.report.detail.error.iElementID", 1},
+        {"dialog.report.detail.error.iXCoord", 0}, {"dialog.viewReport.iModifiedRows", 2},
+        {"dialog.viewReport.lastMousePtS[0]", 0}, {"dialog.viewReport.lastMousePtS[1]", 0},
+        {"dialog.batchProcess.commands.iSearchForAction", 2}, {"dialog.batchProcess.commands.iReplaceWithAction", 7},
+        {"dialog.batchProcess.commands.iSearchForMatch", 0}, {"dialog.histo.iShowWatermarks", 1},
+        {"dialog.histo.iShowScanPeriod", 1}, {"dialog.draft.iActiveMenuType", 1}, {"dialog.draft.iActiveFilter", 3},
+        {"dialog.draft.biSingleClickActivate", 1}, {"dialog.draft.iActivateIcon", 1},
+        {"dialog.draft.iActiveFeatureID", -1}, {"dialog.draft.iActiveMenuPlacement", 0},
+        {"dialog.draft.iActiveArrayIndex", 0}, {"dialog.draft.docking.biPromptShowAgain", 1},
+        {"dialog.draft.chooseCell.iActiveFilter", 3}, {"dialog.draft.chooseCell.iUserCellSize", 64},
+        {"dialog.draft.chooseCell.iCellSelectorMode", 1}, {"dialog.draft.chooseCell.iSaveSettingsUnique", 1},
+        {"dialog.draft.chooseCell.iShowFilter", 1}, {"dialog.draft.chooseCell.iShowCellLib", 1},
+        {"dialog.exportDialog.iGroups", 1}, {"dialog.exportDialog.iOpenFile", 1}, {"dialog.exportDialog.iFullNames", 0},
+        {"dialog.importDialog.dNumColumns", 8.0}, {"dialog.importDialog.dPreviewLines", 30.0},
+        {"dialog.importDialog.wildcardLevel", 3}, {"dialog.importDialog.biGuessFeatureType", 1},
+        {"dialog.importDialog.iFieldTypesA[0]", 2}, {"dialog.importDialog.iFieldTypesA[39]", 41},
+        {"dialog.importDialog.iColumnIndexA[0]", 0}, {"dialog.importDialog.iColumnIndexA[39]", 39},
+        {"dialog.importDialog.iColWidthsA[39]", 10}, {"dialog.importDialog.dgnlib.iDefaultFeatureType", 10},
+        {"dialog.importDialog.dgnlib.iDefaultFeatureName", 2}, {"dialog.importDialog.dgnlib.biByLevelWeight", 1},
+        {"dialog.importDialog.guessFeatureType.iLevelMatchOpt", 2},
+        {"dialog.importDialog.guessFeatureType.bi3DObject", 1},
+        {"dialog.importDialog.guessFeatureType.biNote", 0}, {"dialog.install.iClientInstall", 1},
+        {"dialog.install.bCheckServerUpdates", 1}, {"dialog.install.bCheckClientUpdates", 1},
+        {"dialog.prompts.enabled.iColourTableChanged", 1}, {"dialog.prompts.enabled.iLocalStyleDef", 1},
+        {"dialog.prompts.enabled.iDropCell", 1}, {"dialog.prompts.disabled.iDebugCrash", 0},
+        {"dialog.admin.iLastTabPage", 0}, {"config.iReportMaxLoggable", 50}, {"config.bReportPromptMaxLog", 1},
+        {"config.bCheckCells", 1}, {"config.bCheckText", 1}, {"config.bDraftByRanges", 1},
+        {"config.bCopyDataFields", 1}, {"config.dMaxErrorScale", 0.0}, {"config.bDrawingScaleDefaultOverride", 1},
+        {"config.bClipToPlotBoundary", 0}, {"currentUser.iRights", 0x400}, {"login.AutoLogin", 0},
+        {"supportedElementTypes[20]", 105}, {"supportedElementTypes[21]", 0},
+    };
+    for (const char* toggle : {"iLinear", "iShape", "iText", "iCells", "iDim", "iTags", "iHatch", "iLeader", "iSolid",
+                               "iAllowRanges", "iFixRangesMode"})
+        numbers.push_back({std::string("dialog.conform.scanType.") + toggle, 1});
+    for (int slot : {0, 29})
+        for (const Number& n : std::vector<Number>{{"ulFeatureTypeMask", 0xFFFFFFFF}, {"ulFeatureFlagMask", 0xFFFFFFFF},
+                                                   {"iWinWidth", 180}, {"iWinHeight", 16}, {"iDockHeight", 31},
+                                                   {"iMenuBar", 1}, {"iStringFilterTools", 1}, {"iUseTree", 0}})
+            numbers.push_back({"dialog.draft.dialog[" + std::to_string(slot) + "]." + n.expression, n.value});
+    for (const Number& n : numbers)
+        EXPECT_EQ(n.value, settingspub::number("gSettings." + n.expression)) << "gSettings." << n.expression;
+
+    const std::string query = "SELECT * FROM <TABLE>;";
+    const std::pair<std::string, std::string> texts[] = {
+        {"dialog.conform.cLevelDescrA", "<ALL>"},
+        {"dialog.conform.chooseCell.cCellNameA", ""},
+        {"dialog.report.cUserReportNameA", "Untitled"},
+        {"dialog.report.dbColumns.cAllErrorsA", "Design_File, Symbology, XCoord, YCoord, FilePos"},
+        {"dialog.report.dbColumns.cErrorSummaryA", "Design_File, Symbology, Number_Errors"},
+        {"dialog.report.dbColumns.cFeatureSummaryA", "Design_File, Feature, Symbology, Num_Features"},
+        {"dialog.report.dbColumns.cWatermarksA",
+         "Design_File, Action_Date, User_Name, Feature_Tables, Watermark_Status"},
+        {"dialog.report.sqlQuery.cInfoA", query}, {"dialog.report.sqlQuery.cDesignA", query},
+        {"dialog.report.sqlQuery.cAllErrorsA", query}, {"dialog.report.sqlQuery.cErrorSummaryA", query},
+        {"dialog.report.sqlQuery.cFeatureSummaryA", query}, {"dialog.report.sqlQuery.cWatermarksA", query},
+        {"dialog.report.sqlQuery.cSearchReplaceA", query}, {"dialog.report.sqlQuery.cMatchListA", query},
+        {"dialog.report.sqlQuery.cMatchSummaryA", query},
+        {"dialog.viewReport.cNameFilterA", ""},
+        {"dialog.draft.cActiveFeatureNameA", ""},
+        {"dialog.draft.cActiveKeyinA", ""},
+        {"dialog.tools.regex.Result", ""},
+        {"dialog.importDialog.cSeparatorA", "{Comma}"},
+        {"dialog.importDialog.cTextQualifierA", "\""},
+        {"dialog.importDialog.cCommentSymbolsA", "#"},
+        {"dialog.importDialog.cCharEncodingA", "UTF-8"},
+        {"dialog.importDialog.guessFeatureType.strings.cCellA", "Cell,Symbol"},
+        {"dialog.importDialog.guessFeatureType.strings.cLinearA", "Line,Linear,Linework,Shape,Contour"},
+        {"dialog.importDialog.guessFeatureType.strings.cTextA", "Text,Anno,Annotation"},
+        {"dialog.importDialog.guessFeatureType.strings.cDimA", "Dimension"},
+        {"dialog.importDialog.guessFeatureType.strings.cHatchA", "Hatch"},
+        {"dialog.importDialog.guessFeatureType.strings.cNoteA", "Note,Leaders"},
+        {"dialog.importDialog.guessFeatureType.strings.c3DObjectA", "3D,Solid"},
+        {"dialog.importDialog.guessFeatureType.strings.cAnyTypeA", "Any"},
+        {"config.cDrawingScaleDefaultValueA", ""},
+        {"config.cBilingualTextLanguage1A", "French"},
+        {"config.cBilingualTextLanguage2A", "English"},
+        {"login.cStandardA", "(Unnamed)"},
+    };
+    for (const auto& [expression, value] : texts)
+        EXPECT_EQ(value, settingspub::text("gSettings." + expression)) << "gSettings." << expression;
+
+    const auto* d = &gSettings.dialog;
+    const void* runTime[] = {d->pLastToolDialog,    d->tools.pToolsDialog, d->feature.pStringList,
+                             d->feature.pWorkingList, d->ftm.pTableList,  d->fte.pRunDialog,
+                             d->fte.pRunData,       d->conform.pCallbackData, d->report.pRunList,
+                             d->viewReport.pRunData, d->draft.pDialog,     d->draft.chooseCell.pRunData};
+    for (const void* pointer : runTime)
+        EXPECT_EQ(nullptr, pointer);
+}
+
+// The palette and the product's copy of the colour table both come from the active drawing;
+// the matcher reads the copy by colour number.
+TEST_F(SettingsDefaults, PaletteAndColourTableFollowTheActiveDrawing)
+{
+    qmtest::TempFolder temp;
+    DgnFileP file = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (temp.path() / "colours.dgn").wstring().c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    DgnModelRefP model = mdlModelRef_getActive();
+    const UInt8 red[3] = {255, 0, 0}, black[3] = {0, 0, 0}, white[3] = {255, 255, 255}, teal[3] = {0, 128, 128};
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(model, 20, red));
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(model, 21, black));
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(model, 254, white));
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(model, 255, white));
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(model, 4, teal));
+
+    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+    mdlSystem_closeDesignFile();
+
+    MSColorPalette* palette = gSettings.colourPalette;
+    ASSERT_NE(nullptr, palette);
+    EXPECT_EQ(256, mdlColorPal_getNumColors(palette));
+    struct Entry { int index; RgbColorDef rgb; } entries[] = {
+        {0, {0, 0, 0}},          // menu colours 0 to 16 replace the drawing's
+        {4, {255, 0, 0}},
+        {16, {212, 208, 200}},
+        {17, {17, 17, 17}},      // the drawing's from 17 on
+        {20, {255, 0, 0}},
+        {255, {255, 255, 255}},
+    };
+    for (const Entry& e : entries)
+    {
+        const MSColorDescr* descr = mdlColorPal_getColorDescr(palette, e.index);
+        ASSERT_NE(nullptr, descr) << e.index;
+        EXPECT_EQ(e.rgb.red, descr->rgb.red) << e.index;
+        EXPECT_EQ(e.rgb.green, descr->rgb.green) << e.index;
+        EXPECT_EQ(e.rgb.blue, descr->rgb.blue) << e.index;
+    }
+
+    // the copy keeps the drawing's colour 4, not the menu's
+    EXPECT_EQ(128, gSettings.colourTable[mainSettings_colourTablePosition(4)].green);
+    struct Score { unsigned a, b; int score; } scores[] = {
+        {20, 21, 67},     // red against black: 100 - 255 x 100 / 768
+        {254, 255, 100},  // two numbers of one RGB, the background included
+        {17, 200, 29},    // the drawing's greys 17 and 200: 100 - 549 x 100 / 768
+    };
+    for (const Score& s : scores)
+        EXPECT_EQ(s.score, comSymbMatch_getColourScore(s.a, s.b, 0, 0, true)) << s.a << " / " << s.b;
+}
+
+TEST_F(SettingsDefaults, WithoutADrawingThePaletteHoldsTheMenuColours)
+{
+    mdlSystem_closeDesignFile();
+    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+    ASSERT_NE(nullptr, gSettings.colourPalette);
+    EXPECT_EQ(255, mdlColorPal_getColorDescr(gSettings.colourPalette, 4)->rgb.red);
+    EXPECT_EQ(0, mdlColorPal_getColorDescr(gSettings.colourPalette, 17)->rgb.red);
+}
+
+TEST_F(SettingsDefaults, LockIconsComeFromTheOpenResources)
+{
+    settingspub::attach();
+    RscFileHandle own = 0;
+    ASSERT_EQ(SUCCESS, mdlResource_openFile(&own, nullptr, RSC_READONLY));
+    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+    mdlResource_closeFile(own);
+    const auto* unlocked = static_cast<const IconRsc*>(gSettings.dialog.feature.pUnlockedIcon);
+    const auto* locked = static_cast<const IconRsc*>(gSettings.dialog.feature.pLockedIcon);
+    ASSERT_NE(nullptr, unlocked);
+    ASSERT_NE(nullptr, locked);
+    EXPECT_EQ(settingspub::kUnlockedIcon.width, unlocked->width);
+    EXPECT_EQ(settingspub::kLockedIcon.height, locked->height);
 }
 
 } // namespace

@@ -3,30 +3,17 @@
 // settings file rely on.
 #include <cstring>
 #include <gtest/gtest.h>
-#include "host/testing.h"
 #include "mainSettings.h"
 #include "mainSettingsDescr.h"
 #include "mdlCExpr.h"
-#include "mdlDialog.h"
+#include "publishedSettings.h"
 
 namespace settingsdescr {
-
-Int32 iDialogNum = 7;
 
 class SettingsDescr : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static MdlResourceTable table = {mainSettings_resources, mainSettings_resourceCount};
-        static MdlDescP app = nullptr;
-        if (app)
-            return;
-        app = hostTesting::attachApplication(L"SETTINGSDESCR", &table);
-        SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
-        ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
-        ASSERT_EQ(SUCCESS, mdlDialog_publishBasicVariable(set, CEXPR_TYPE_INT, "iDialogNum", &iDialogNum));
-    }
+    static void SetUpTestSuite() { settingspub::attach(); }
 };
 
 struct Access
@@ -190,8 +177,8 @@ TEST_F(SettingsDescr, AccessStringsReachTheirFieldsWithTheirTypesAndWidths)
         {"gSettings.dialog.importDialog.cCharEncodingA", D.importDialog.cCharEncodingA, CEXPR_TYPE_CHAR, 127},
         {"gSettings.dialog.importDialog.dgnlib.biByLevelWeight", &D.importDialog.dgnlib.biByLevelWeight,
          CEXPR_TYPE_BOOL, 0},
-        {"gSettings.dialog.importDialog.guessFeatureType.iLevelMatchOpt", &D.importDialog.guessFeatureType.iLevelMatchOpt,
-         CEXPR_TYPE_INT, 0},
+        {"gSettings.dialog.importDialog.guessFeatureType.iLevelMatchOpt",
+         &D.importDialog.guessFeatureType.iLevelMatchOpt, CEXPR_TYPE_INT, 0},
         {"gSettings.dialog.importDialog.guessFeatureType.strings.c3DObjectA",
          D.importDialog.guessFeatureType.strings.c3DObjectA, CEXPR_TYPE_CHAR, 255},
         {"gSettings.dialog.importDialog.naming.cAddSuffixA", D.importDialog.naming.cAddSuffixA, CEXPR_TYPE_CHAR, 32},
@@ -199,7 +186,8 @@ TEST_F(SettingsDescr, AccessStringsReachTheirFieldsWithTheirTypesAndWidths)
          CEXPR_TYPE_INT, 0},
         {"gSettings.dialog.install.bCheckClientUpdates", &D.install.bCheckClientUpdates, CEXPR_TYPE_BOOL, 0},
         {"gSettings.dialog.chooseText.cTextA", D.chooseText.cTextA, CEXPR_TYPE_CHAR, 255},
-        {"gSettings.dialog.chooseText.cPreviousUserEntriesP", &D.chooseText.cPreviousUserEntriesP, CEXPR_TYPE_POINTER, 0},
+        {"gSettings.dialog.chooseText.cPreviousUserEntriesP", &D.chooseText.cPreviousUserEntriesP, CEXPR_TYPE_POINTER,
+         0},
         {"gSettings.dialog.histo.cElmsNotWrittenA", D.histo.cElmsNotWrittenA, CEXPR_TYPE_CHAR, 256},
         {"gSettings.dialog.prompts.disabled.iCreateNewDisciplineConfig", &D.prompts.disabled.iCreateNewDisciplineConfig,
          CEXPR_TYPE_INT, 0},

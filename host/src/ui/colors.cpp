@@ -226,3 +226,15 @@ MSColorDescr* mdlColorPal_getColorDescr(MSColorPalette* palette, int index)
         return nullptr;
     return &palette->entries[static_cast<size_t>(index)];
 }
+
+StatusInt mdlColor_getMenuColor(RgbColorDef* rgb, int index)
+{
+    static const RgbColorDef menu[MENU_COLORS] = {
+        {0, 0, 0},     {0, 0, 255},     {0, 255, 0},     {0, 255, 255}, {255, 0, 0},   {255, 0, 255},
+        {255, 255, 0}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}, {0, 0, 128}, {0, 128, 0},
+        {0, 128, 128}, {128, 0, 0},     {128, 0, 128},   {128, 128, 0}, {212, 208, 200}};
+    if (!rgb || index < 0 || index >= MENU_COLORS)
+        return MDLERR_BADARG;
+    *rgb = menu[index];
+    return SUCCESS;
+}

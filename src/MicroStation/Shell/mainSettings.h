@@ -99,7 +99,8 @@ struct DICTIONARY_SETTINGS_FEATURE
     /* run time, never saved */
     StringList*           pStringList;
     QXLIB_LINKEDLISTNODE* pWorkingList;
-    void*                 pIconsA[2];   /* resource icons -4902 and -4901, in that order */
+    void*                 pUnlockedIcon;   /* the lock icons the editor draws */
+    void*                 pLockedIcon;
 };
 
 /* ---- Feature Table Manager ------------------------------------------------------------ */
@@ -981,7 +982,7 @@ struct DICTIONARY_SETTINGS
     bool                      graphicsMode;    /* 1 in a graphical run */
     Int32                     iNonGraphical;   /* non-zero when loaded as an initial application */
     MSColorPalette*           colourPalette;   /* the dialogs' colour palette, or null when the host made none */
-    RgbColorDef               colourTable[256]; /* copy of the active colour table */
+    RgbColorDef               colourTable[256]; /* the active colour table, see below */
     char                      companyName[256];
     UserProfile               currentUser;
     DICTIONARY_SETTINGS_CONFORMRUN conformRun;
@@ -1047,6 +1048,13 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS);
 #undef MAINSETTINGS_CP1252
 
 extern DICTIONARY_SETTINGS gSettings;
+
+/* gSettings.colourTable keeps the active colour table as the product reads it: colour i
+   below 255 at position i + 1, colour 255 (the background) at position 0. */
+constexpr int mainSettings_colourTablePosition(unsigned colour)
+{
+    return colour < 255 ? int(colour) + 1 : 0;
+}
 
 /* The supported element types a new record starts with, in slot order. */
 extern const Int32 gDefaultSupportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];

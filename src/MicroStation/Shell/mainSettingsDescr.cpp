@@ -131,7 +131,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_FEATURE_SCANTYPE_FIELDS(X, R) X(R, iAllowRanges)
 #define DICTIONARY_SETTINGS_FEATURE_FIELDS(X, R) X(R, iLocateMode) X(R, iSettingsMode) X(R, iFenceMode) \
     X(R, dDefaultScale) X(R, iMoveDirection) X(R, cLastShortNameListA) X(R, iTextSizeLock) X(R, iCellScaleLock) \
-    X(R, iLevel) X(R, find) X(R, keyin) X(R, scanType) X(R, pStringList) X(R, pWorkingList) X(R, pIconsA)
+    X(R, iLevel) X(R, find) X(R, keyin) X(R, scanType) X(R, pStringList) X(R, pWorkingList) X(R, pUnlockedIcon) \
+    X(R, pLockedIcon)
 #define DICTIONARY_SETTINGS_FTM_SELECTED_FIELDS(X, R) X(R, cShortNameA) X(R, cDescrA) X(R, cCreatedA) \
     X(R, cModifiedA) X(R, cCacheCreatedA) X(R, iNumFeatures) X(R, iMajorVersion) X(R, iMinorVersion) X(R, iIsVORNEL) \
     X(R, cVersionA) X(R, cIsVORNELA) X(R, biLocked) X(R, biModified) X(R, biSelected)

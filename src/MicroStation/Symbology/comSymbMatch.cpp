@@ -256,7 +256,7 @@ static bool colourCheck(Outcome& o, const Context& x)
         },
         [&] {
             return comSymbMatch_getColourScore(R, x.element.iColour, x.levels.requiredColour, x.levels.elementColour,
-                                               x.rgb);
+                                               true);
         });
 }
 
@@ -276,7 +276,7 @@ static bool textColourCheck(Outcome& o, const Context& x)
             qxSymb_getColourAsString(value, int(R));
             appendDifferenceF(o.differences, L"Text colour (%ls)", value);
         },
-        [&] { return comSymbMatch_getColourScore(R, E, x.levels.requiredColour, x.levels.elementColour, x.rgb); });
+        [&] { return comSymbMatch_getColourScore(R, E, x.levels.requiredColour, x.levels.elementColour, true); });
 }
 
 static bool weightCheck(Outcome& o, const Context& x, bool noteText)
@@ -700,7 +700,7 @@ static bool fillChecks(Outcome& o, const Context& x)
                          qxSymb_getColourAsString(value, r.iFillColour);
                          appendDifferenceF(o.differences, L"Fill colour (%ls)", value);
                      },
-                     [&] { return comSymbMatch_getColourScore(UInt32(r.iFillColour), UInt32(e.iFillColour), 0, 0, x.rgb); }))
+                     [&] { return comSymbMatch_getColourScore(UInt32(r.iFillColour), UInt32(e.iFillColour), 0, 0, true); }))
             return true;
     }
     return false;

@@ -155,11 +155,10 @@ int comSymbMatch_getRGBColourScore(const unsigned char* a, const unsigned char* 
     return clampScore(100 - d * 100 / 768);
 }
 
-/* the active colour table's triple for a colour: index i below 255 is entry i + 1, every
-   other value entry 0 */
+/* the active colour table's triple for a colour; every value from 255 on reads the background */
 static const unsigned char* tableRgb(unsigned colour)
 {
-    const RgbColorDef& entry = gSettings.colourTable[colour < 255 ? colour + 1 : 0];
+    const RgbColorDef& entry = gSettings.colourTable[mainSettings_colourTablePosition(colour)];
     return &entry.red;
 }
 
