@@ -225,7 +225,7 @@ static std::string accessOf(const char* variable, const SettingsXmlElement& elem
                             const SettingsXmlAttribute& attribute, int slot, int inner)
 {
     std::string pattern = std::string(variable) + ".";
-    if (!(attribute.flags & SETTINGSXML_FROM_TOP))
+    if (!(attribute.flags & SETTINGSXML_FROM_TOP) && element.record && *element.record)
         pattern += std::string(element.record) + ".";
     pattern += attribute.field ? attribute.field : attribute.name;
     std::string access;
@@ -274,7 +274,10 @@ int settingsXml_locateField(CExprResult* field, const char* variable, const Sett
 {
     assert(field && variable);
     const std::string access = accessOf(variable, element, attribute, slot, inner);
-    if (mdlCExpression_getValue(nullptr, field, access.c_str(), VISIBILITY_DIALOG_BOX) != SUCCESS)
+    *field = CExprResult{};
+    /* a record or an array has no value of its own but still a place */
+    StatusInt status = mdlCExpression_getValue(nullptr, field, access.c_str(), VISIBILITY_DIALOG_BOX);
+    if (status != SUCCESS && !(status == CEXPR_ERR_TYPE && field->address))
         return CEXPR_ERR_UNKNOWN;
     const unsigned flags = attribute.flags;
     bool fits = false;
