@@ -85,7 +85,8 @@ unsigned GetDriveTypeW(const wchar_t* rootPath);
 #define MOVEFILE_REPLACE_EXISTING 0x1
 /* Renames a file or folder. An existing target is replaced only with
    MOVEFILE_REPLACE_EXISTING (else ERROR_ALREADY_EXISTS); within one folder the target then
-   names either the old file or the new one at every moment. */
+   names either the old file or the new one at every moment. ERROR_SHARING_VIOLATION while
+   another program holds either file. */
 BOOL  MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
 
 BOOL  SetCurrentDirectoryW(const wchar_t* path);

@@ -191,6 +191,13 @@ TEST_F(CrtTest, MovingReplacesATargetOnlyWhenAsked)
     EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), GetLastError());
     EXPECT_TRUE(MoveFileExW(L"Q:\\old.txt", L"Q:\\other.txt", 0));
     EXPECT_EQ("new", bytes("other.txt"));
+
+    std::ofstream(dir / "next.txt") << "next";
+    hostTesting::setFileHeld((dir / "other.txt").wstring(), true);
+    EXPECT_FALSE(MoveFileExW(L"Q:\\next.txt", L"Q:\\other.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+    hostTesting::setFileHeld((dir / "other.txt").wstring(), false);
+    EXPECT_EQ("new", bytes("other.txt"));
 }
 
 TEST_F(CrtTest, XmlTextOfATreeAndRemovingAChild)

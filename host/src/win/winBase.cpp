@@ -166,6 +166,11 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
         return FALSE;
     }
     std::string source = hostUtil::nativePath(from), target = hostUtil::nativePath(to);
+    if (hostUtil::heldByAnotherProgram(source) || hostUtil::heldByAnotherProgram(target))
+    {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     struct stat st;
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(target.c_str(), &st) == 0)
     {
