@@ -350,6 +350,69 @@ static void parseInt32s(Int32* values, int n, const MSWChar* text)
     }
 }
 
+/* Runs step for each place of an attribute (once, or once per inner index) with its
+   field, its name and its inner index (-1 for none). False when a field does not resolve
+   or a step fails. */
+template <class Step>
+static bool forEachPlace(const SettingsXmlElement& element, const SettingsXmlAttribute& attribute, int slot,
+                         const SettingsXmlContext& context, Step step)
+{
+    const std::string name = slotName(element, attribute, slot);
+    for (int inner = 0; inner < (attribute.inner ? attribute.inner : 1); ++inner)
+    {
+        CExprResult field{};
+        if (!locate(&field, context, element, attribute, slot, inner) ||
+            !step(field, name.c_str(), attribute.inner ? inner : -1))
+            return false;
+    }
+    return true;
+}
+
+static int writeValue(XmlNodeRef node, const SettingsXmlAttribute& attribute, const CExprResult& field,
+                      const char* name, int index, const SettingsXmlContext& context)
+{
+    const unsigned flags = attribute.flags;
+    if (flags & SETTINGSXML_PASSWORD_HASH)
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_UINT32, name, index, &context.passwordHash);
+    if (flags & SETTINGSXML_POINT)
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index,
+                                               settingsXml_formatPoint(static_cast<const DPoint3d*>(field.address)));
+    if (flags & SETTINGSXML_INT_PAIR)
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index,
+                                               settingsXml_formatIntPair(static_cast<const Int32*>(field.address)));
+    if (flags & SETTINGSXML_INT_ARRAY)
+    {
+        const std::wstring list = joinInt32s(static_cast<const Int32*>(field.address), INT_ARRAY_SIZE);
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index, list.c_str());
+    }
+    if (flags & SETTINGSXML_HEAP_TEXT)
+    {
+        /* the list is kept short in place, whole entries only */
+        char* list = *static_cast<char**>(field.address);
+        if (list)
+            qxStringTruncate_atRightSeparatorAExt(list, nullptr, '\n', SETTINGSXML_HEAP_TEXT_CHARS, "\"");
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_STRING, name, index, list ? list : "");
+    }
+    if (flags & SETTINGSXML_INT16)
+    {
+        const Int32 wide = *static_cast<const Int16*>(field.address);
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_INT32, name, index, &wide);
+    }
+    if (field.type == CEXPR_TYPE_CHAR)
+    {
+        const char* bytes = static_cast<const char*>(field.address);
+        const std::string text(bytes, strnlen(bytes, field.count));
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_STRING, name, index, text.c_str());
+    }
+    if (field.type == CEXPR_TYPE_WCHAR)
+    {
+        const MSWChar* chars = static_cast<const MSWChar*>(field.address);
+        const std::wstring text(chars, wcsnlen(chars, field.count));
+        return settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index, text.c_str());
+    }
+    return settingsXml_addIndexedAttribute(node, attribute.type, name, index, field.address);
+}
+
 static bool writeAttribute(XmlNodeRef node, const SettingsXmlElement& element, const SettingsXmlAttribute& attribute,
                            int slot, const SettingsXmlContext& context)
 {
@@ -357,59 +420,9 @@ static bool writeAttribute(XmlNodeRef node, const SettingsXmlElement& element, c
         return true;
     if ((attribute.flags & SETTINGSXML_LOGIN_SECRET) && !context.writeLoginSecrets)
         return true;
-    const std::string name = slotName(element, attribute, slot);
-    for (int inner = 0; inner < (attribute.inner ? attribute.inner : 1); ++inner)
-    {
-        CExprResult field{};
-        if (!locate(&field, context, element, attribute, slot, inner))
-            return false;
-        const int index = attribute.inner ? inner : -1;
-        const unsigned flags = attribute.flags;
-        int status;
-        if (flags & SETTINGSXML_PASSWORD_HASH)
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_UINT32, name.c_str(), index, &context.passwordHash);
-        else if (flags & SETTINGSXML_POINT)
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name.c_str(), index,
-                                                     settingsXml_formatPoint(static_cast<const DPoint3d*>(field.address)));
-        else if (flags & SETTINGSXML_INT_PAIR)
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name.c_str(), index,
-                                                     settingsXml_formatIntPair(static_cast<const Int32*>(field.address)));
-        else if (flags & SETTINGSXML_INT_ARRAY)
-        {
-            const std::wstring list = joinInt32s(static_cast<const Int32*>(field.address), INT_ARRAY_SIZE);
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name.c_str(), index, list.c_str());
-        }
-        else if (flags & SETTINGSXML_HEAP_TEXT)
-        {
-            /* the list is kept short in place, whole entries only */
-            char* list = *static_cast<char**>(field.address);
-            if (list)
-                qxStringTruncate_atRightSeparatorAExt(list, nullptr, '\n', SETTINGSXML_HEAP_TEXT_CHARS, "\"");
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_STRING, name.c_str(), index, list ? list : "");
-        }
-        else if (flags & SETTINGSXML_INT16)
-        {
-            const Int32 wide = *static_cast<const Int16*>(field.address);
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_INT32, name.c_str(), index, &wide);
-        }
-        else if (field.type == CEXPR_TYPE_CHAR)
-        {
-            const char* bytes = static_cast<const char*>(field.address);
-            const std::string text(bytes, strnlen(bytes, field.count));
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_STRING, name.c_str(), index, text.c_str());
-        }
-        else if (field.type == CEXPR_TYPE_WCHAR)
-        {
-            const MSWChar* chars = static_cast<const MSWChar*>(field.address);
-            const std::wstring text(chars, wcsnlen(chars, field.count));
-            status = settingsXml_addIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name.c_str(), index, text.c_str());
-        }
-        else
-            status = settingsXml_addIndexedAttribute(node, attribute.type, name.c_str(), index, field.address);
-        if (status != 0)
-            return false;
-    }
-    return true;
+    return forEachPlace(element, attribute, slot, context, [&](const CExprResult& field, const char* name, int index) {
+        return writeValue(node, attribute, field, name, index, context) == 0;
+    });
 }
 
 /* The text attributes' room: the field's width, or less where the attribute reads less. */
@@ -421,6 +434,59 @@ static int textRoom(const SettingsXmlAttribute& attribute, size_t fieldChars)
     return int(room);
 }
 
+/* The attribute into its field; true when the element held it. A heap text is replaced
+   by a new copy, empty when the element lacks it. */
+static bool readValue(XmlNodeRef node, const SettingsXmlAttribute& attribute, const CExprResult& field,
+                      const char* name, int index)
+{
+    const unsigned flags = attribute.flags;
+    if (flags & (SETTINGSXML_POINT | SETTINGSXML_INT_PAIR | SETTINGSXML_INT_ARRAY))
+    {
+        MSWChar text[INT_ARRAY_SIZE * 12 + 1];
+        if (!settingsXml_getIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index, text,
+                                             int(sizeof text / sizeof text[0])))
+            return false;
+        if (flags & SETTINGSXML_POINT)
+            settingsXml_parsePoint(static_cast<DPoint3d*>(field.address), text);
+        else if (flags & SETTINGSXML_INT_PAIR)
+            settingsXml_parseIntPair(static_cast<Int32*>(field.address), text);
+        else
+            parseInt32s(static_cast<Int32*>(field.address), INT_ARRAY_SIZE, text);
+        return true;
+    }
+    if (flags & SETTINGSXML_HEAP_TEXT)
+    {
+        char text[SETTINGSXML_HEAP_TEXT_CHARS + 1] = "";
+        bool got = settingsXml_getIndexedAttribute(node, XMLDATATYPE_STRING, name, index, text,
+                                                   textRoom(attribute, sizeof text));
+        char* copy = static_cast<char*>(dlmSystem_mdlMalloc(std::strlen(text) + 1));
+        if (copy)
+        {
+            std::strcpy(copy, text);
+            char** held = static_cast<char**>(field.address);
+            dlmSystem_mdlFree(*held);
+            *held = copy;
+        }
+        return got;
+    }
+    if (flags & SETTINGSXML_INT16)
+    {
+        Int32 wide = 0;
+        if (!settingsXml_getIndexedAttribute(node, XMLDATATYPE_INT32, name, index, &wide, 0))
+            return false;
+        *static_cast<Int16*>(field.address) = Int16(UInt16(UInt32(wide) & 0xFFFF));
+        return true;
+    }
+    if (field.type == CEXPR_TYPE_CHAR)
+        return settingsXml_getIndexedAttribute(node, XMLDATATYPE_STRING, name, index, field.address,
+                                               textRoom(attribute, field.count));
+    if (field.type == CEXPR_TYPE_WCHAR)
+        return settingsXml_getIndexedAttribute(node, XMLDATATYPE_WIDESTRING, name, index, field.address,
+                                               textRoom(attribute, field.count));
+    return settingsXml_getIndexedAttribute(node, attribute.type, name, index, field.address, 0);
+}
+
+/* node null: the element is missing and every field keeps its value. */
 static bool readAttribute(XmlNodeRef node, const SettingsXmlElement& element, const SettingsXmlAttribute& attribute,
                           int slot, const SettingsXmlContext& context, bool* present)
 {
@@ -429,60 +495,10 @@ static bool readAttribute(XmlNodeRef node, const SettingsXmlElement& element, co
         return true;
     if ((attribute.flags & SETTINGSXML_USER_AUTOLOGIN) && !context.readUserAutoLogin)
         return true;
-    const std::string name = slotName(element, attribute, slot);
-    for (int inner = 0; inner < (attribute.inner ? attribute.inner : 1); ++inner)
-    {
-        CExprResult field{};
-        if (!locate(&field, context, element, attribute, slot, inner))
-            return false;
-        const int index = attribute.inner ? inner : -1;
-        const unsigned flags = attribute.flags;
-        const char* n = name.c_str();
-        bool got = false;
-        if (flags & (SETTINGSXML_POINT | SETTINGSXML_INT_PAIR | SETTINGSXML_INT_ARRAY))
-        {
-            MSWChar text[INT_ARRAY_SIZE * 12 + 1];
-            got = node && settingsXml_getIndexedAttribute(node, XMLDATATYPE_WIDESTRING, n, index, text, int(sizeof text / sizeof text[0]));
-            if (got && (flags & SETTINGSXML_POINT))
-                settingsXml_parsePoint(static_cast<DPoint3d*>(field.address), text);
-            else if (got && (flags & SETTINGSXML_INT_PAIR))
-                settingsXml_parseIntPair(static_cast<Int32*>(field.address), text);
-            else if (got)
-                parseInt32s(static_cast<Int32*>(field.address), INT_ARRAY_SIZE, text);
-        }
-        else if (flags & SETTINGSXML_HEAP_TEXT)
-        {
-            if (!node)
-                continue;
-            char text[SETTINGSXML_HEAP_TEXT_CHARS + 1] = "";
-            got = settingsXml_getIndexedAttribute(node, XMLDATATYPE_STRING, n, index, text,
-                                                  textRoom(attribute, sizeof text));
-            char** held = static_cast<char**>(field.address);
-            char* copy = static_cast<char*>(dlmSystem_mdlMalloc(std::strlen(text) + 1));
-            if (!copy)
-                continue;
-            std::strcpy(copy, text);
-            dlmSystem_mdlFree(*held);
-            *held = copy;
-        }
-        else if (flags & SETTINGSXML_INT16)
-        {
-            Int32 wide = 0;
-            got = node && settingsXml_getIndexedAttribute(node, XMLDATATYPE_INT32, n, index, &wide, 0);
-            if (got)
-                *static_cast<Int16*>(field.address) = Int16(UInt16(UInt32(wide) & 0xFFFF));
-        }
-        else if (field.type == CEXPR_TYPE_CHAR)
-            got = node && settingsXml_getIndexedAttribute(node, XMLDATATYPE_STRING, n, index, field.address,
-                                                          textRoom(attribute, field.count));
-        else if (field.type == CEXPR_TYPE_WCHAR)
-            got = node && settingsXml_getIndexedAttribute(node, XMLDATATYPE_WIDESTRING, n, index, field.address,
-                                                          textRoom(attribute, field.count));
-        else
-            got = node && settingsXml_getIndexedAttribute(node, attribute.type, n, index, field.address, 0);
-        *present = got;
-    }
-    return true;
+    return forEachPlace(element, attribute, slot, context, [&](const CExprResult& field, const char* name, int index) {
+        *present = node && readValue(node, attribute, field, name, index);
+        return true;
+    });
 }
 
 static std::wstring lastPart(const char* path)
