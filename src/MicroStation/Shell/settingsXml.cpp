@@ -636,6 +636,15 @@ static bool rootChecksum(XmlNodeRef root, UInt32* crc)
     return true;
 }
 
+/* The walk finds fields through the published record; unpublished, there is nothing to
+   read into or write from. */
+static bool recordPublished()
+{
+    CExprResult record{};
+    mdlCExpression_getValue(nullptr, &record, SETTINGS_VARIABLE, VISIBILITY_DIALOG_BOX);
+    return record.type == CEXPR_TYPE_RECORD && record.address == &gSettings;
+}
+
 static bool saveDocument(XmlDomRef dom, const MSWChar* path)
 {
     return mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, path, nullptr, nullptr, L"UTF-8", false, true, false) == SUCCESS;
@@ -658,7 +667,7 @@ int settingsXml_write(const MSWChar* path)
     assert(path);
     XmlDomRef dom = nullptr;
     XmlNodeRef root = nullptr;
-    if (mdlXMLDom_create(&dom) != SUCCESS)
+    if (!recordPublished() || mdlXMLDom_create(&dom) != SUCCESS)
         return QX_ERROR;
     bool ok = mdlXMLDom_createElement(&root, dom, ROOT_NAME) == SUCCESS;
     if (ok)
@@ -749,7 +758,7 @@ bool settingsXml_read(const MSWChar* path)
 {
     assert(path);
     XmlDomRef dom = nullptr;
-    if (mdlXMLDom_create(&dom) != SUCCESS)
+    if (!recordPublished() || mdlXMLDom_create(&dom) != SUCCESS)
         return false;
     XmlNodeRef root = nullptr;
     if (mdlXMLDom_load(dom, path) != SUCCESS)

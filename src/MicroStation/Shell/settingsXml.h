@@ -63,11 +63,13 @@ bool      settingsXml_writeElements(XmlDomRef dom, XmlNodeRef root, const Settin
 bool      settingsXml_readElements(XmlNodeRef root, const SettingsXmlElement* elements, int count,
                                    const SettingsXmlContext& context, bool* lastRead);
 
-/* Writes gSettings to the file at path, then appends the checksum element. 0, or
-   QX_ERROR when a save failed (the file may then be incomplete). */
+/* Writes gSettings (published as "gSettings") to the file at path, then appends the
+   checksum element. 0, or QX_ERROR when the record is not published or a save failed (the
+   file may then be incomplete). */
 int       settingsXml_write(const MSWChar* path);
-/* Reads the file at path into gSettings. False when it does not parse, when its checksum
-   does not match (nothing read), or when Admin's "iLastTabPage" was missing. */
+/* Reads the file at path into gSettings. False when the record is not published, the file
+   does not parse, its checksum does not match (nothing read), or Admin's "iLastTabPage"
+   was missing. A missing checksum is reported and every value read. */
 bool      settingsXml_read(const MSWChar* path);
 
 /* Start-up (with the step counter) and workspace changes (null): the file's values over
