@@ -332,7 +332,7 @@ TEST_F(DefaultName, ByRangesScalesSizesToTheDrawingScale)
         ranges->dCurrentScale = c.currentScale;
         ranges->dTextHeight = 2500;
         ranges->dTextWidth = 2000;
-        ranges->dCellScaleX = ranges->dCellScaleY = ranges->dCellScaleZ = 1;
+        ranges->cellScalePtS = {1, 1, 1};
         auto required = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
         ASSERT_EQ(0, featureSym_getSymbologyByRanges(required.get(), ranges.get()));
         EXPECT_DOUBLE_EQ(c.expectedHeight, required->dTextHeight);

@@ -1,6 +1,6 @@
 // Cell libraries and a drawing written through the stand-in, the Choose Cell and text
-// prompt dialogs registered with a test application, and the settings they are bound to
-// published under "gSettings".
+// prompt dialogs registered with a test application, and the settings record published
+// under "gSettings".
 #pragma once
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include "host/testingCell.h"
 #include "host/testingDgn.h"
 #include "mainSettings.h"
+#include "mainSettingsDescr.h"
 #include "mdl.h"
 #include "mdlCExpr.h"
 #include "mdlCell.h"
@@ -33,27 +34,7 @@
 #include "qxMSWChar.h"
 #include "common/tempFolder.h"
 
-/* the parts of the settings record the two dialogs are bound to */
-CEXPR_RECORD_NAME(DPoint3d, "DPoint3d");
-CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_CHOOSECELL, "DICTIONARY_SETTINGS_CHOOSECELL");
-CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_TEXTPROMPT, "DICTIONARY_SETTINGS_TEXTPROMPT");
-CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_CONFORM, "DICTIONARY_SETTINGS_CONFORM");
-CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_DIALOG, "DICTIONARY_SETTINGS_DIALOG");
-CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
-
 namespace cellwrite {
-
-#define CW_CHOOSECELL(X, R) X(R, cCellNameA) X(R, cCellLibraryA) X(R, cFilterStringA) X(R, scaleS) \
-    X(R, iTrueScale) X(R, iApplyDrawingScale)
-#define CW_TEXTPROMPT(X, R) X(R, cText) X(R, cPrompt) X(R, cPatterns) X(R, cHelp) X(R, cLabels)
-#define CW_CONFORM(X, R) X(R, chooseCell)
-#define CW_DIALOG(X, R) X(R, conform) X(R, textPrompt)
-#define CW_SETTINGS(X, R) X(R, dialog)
-CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_CHOOSECELL, CW_CHOOSECELL)
-CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_TEXTPROMPT, CW_TEXTPROMPT)
-CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_CONFORM, CW_CONFORM)
-CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_DIALOG, CW_DIALOG)
-CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS, CW_SETTINGS)
 
 namespace fs = std::filesystem;
 
@@ -63,15 +44,7 @@ inline const MdlResourceTable* resources()
         std::vector<MdlResourceEntry> all(QXLIB_DIALOG_msgBoxResources,
                                           QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         all.insert(all.end(), dialogResources_entries, dialogResources_entries + dialogResources_entryCount);
-        const CExprRecordType* types[] = {&DPoint3d_cexprType,
-                                          &DICTIONARY_SETTINGS_CHOOSECELL_cexprType,
-                                          &DICTIONARY_SETTINGS_TEXTPROMPT_cexprType,
-                                          &DICTIONARY_SETTINGS_CONFORM_cexprType,
-                                          &DICTIONARY_SETTINGS_DIALOG_cexprType,
-                                          &DICTIONARY_SETTINGS_cexprType};
-        int id = 1;
-        for (const CExprRecordType* t : types)
-            all.push_back({RTYPE_CExprType, id++, t, 0});
+        all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
         return all;
     }();
     static MdlResourceTable table = {entries.data(), int(entries.size())};

@@ -394,8 +394,8 @@ int featureSym_getSymbologyByRanges(QXLIB_ELEMENTSYMBOLOGY* required, const DICT
     required->dTextWidth = ranges->dTextWidth / uors / divisor;
     required->dDimTextHeight = required->dTextHeight;
     required->dDimTextWidth = required->dTextWidth;
-    required->scale.x = ranges->dCellScaleX / divisor;
-    required->scale.y = ranges->dCellScaleY / divisor;
-    required->scale.z = ranges->dCellScaleZ / divisor;
+    required->scale.x = ranges->cellScalePtS.x / divisor;
+    required->scale.y = ranges->cellScalePtS.y / divisor;
+    required->scale.z = ranges->cellScalePtS.z / divisor;
     return QX_SUCCESS;
 }

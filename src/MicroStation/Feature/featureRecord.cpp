@@ -131,16 +131,6 @@ TChar* feature_getFeatureTypeName(int type)
 /*----------------------------------------------------------------------------------
   Publication: each record described once from its field list
 ----------------------------------------------------------------------------------*/
-CEXPR_RECORD_NAME(DPoint3d, "DPoint3d");
-CEXPR_RECORD_NAME(RotMatrix, "RotMatrix");
-CEXPR_RECORD_NAME(TextParamWide, "TextParamWide");
-CEXPR_RECORD_NAME(TextSizeParam, "TextSizeParam");
-CEXPR_RECORD_NAME(LineStyleParams, "LineStyleParams");
-CEXPR_RECORD_NAME(QXLIB_TERMINATORSYMBOL, "QXLIB_TERMINATORSYMBOL");
-CEXPR_RECORD_NAME(QXLIB_ELEMENTSYMBOLOGY, "QXLIB_ELEMENTSYMBOLOGY");
-CEXPR_RECORD_NAME(QXLIB_SYMBOLOGYCHECKS, "QXLIB_SYMBOLOGYCHECKS");
-CEXPR_RECORD_NAME(QXLIB_SYMBOLOGYDIALOG, "QXLIB_SYMBOLOGYDIALOG");
-
 #define DPOINT_FIELDS(X, R) X(R, x) X(R, y) X(R, z)
 #define ROTMATRIX_FIELDS(X, R) X(R, form3d)
 #define TEXTPARAM_FIELDS(X, R) X(R, font) X(R, just) X(R, font2) X(R, color) X(R, textStyleId) X(R, flags) \

@@ -42,7 +42,17 @@ TChar* feature_getFeatureTypeName(int type);
 extern QXLIB_SYMBOLOGYDIALOG symbologyDialog;
 
 /* The record types that publication needs, the settings record and those nested in it;
-   the start-up puts them among the application's resources. */
+   the start-up puts them among the application's resources. Their names are declared here
+   so that records nesting them (the settings record) can be described elsewhere. */
+CEXPR_RECORD_NAME(DPoint3d, "DPoint3d");
+CEXPR_RECORD_NAME(RotMatrix, "RotMatrix");
+CEXPR_RECORD_NAME(TextParamWide, "TextParamWide");
+CEXPR_RECORD_NAME(TextSizeParam, "TextSizeParam");
+CEXPR_RECORD_NAME(LineStyleParams, "LineStyleParams");
+CEXPR_RECORD_NAME(QXLIB_TERMINATORSYMBOL, "QXLIB_TERMINATORSYMBOL");
+CEXPR_RECORD_NAME(QXLIB_ELEMENTSYMBOLOGY, "QXLIB_ELEMENTSYMBOLOGY");
+CEXPR_RECORD_NAME(QXLIB_SYMBOLOGYCHECKS, "QXLIB_SYMBOLOGYCHECKS");
+CEXPR_RECORD_NAME(QXLIB_SYMBOLOGYDIALOG, "QXLIB_SYMBOLOGYDIALOG");
 extern const CExprRecordType QXLIB_SYMBOLOGYDIALOG_cexprType;
 extern const CExprRecordType QXLIB_SYMBOLOGYCHECKS_cexprType;
 extern const CExprRecordType QXLIB_ELEMENTSYMBOLOGY_cexprType;

@@ -6,7 +6,12 @@
 #include "mdlTypes.h"
 #include "mdlCExpr.h"
 #include "mdlColor.h"
+#include "qxFeature.h"
 #include "qxSymbology.h"
+
+struct QXLIB_SYMBOLOGYFEATURE;
+struct QXLIB_LINKEDLISTNODE;
+struct StringList;
 
 /* One user or group of the users file. */
 struct UserProfile
@@ -36,8 +41,8 @@ struct UserProfile
 struct DICTIONARY_SETTINGS_LOGIN
 {
     char  User[32];
-    char  Password[32];
-    char  DummyPassword[32];
+    char  Password[32];          /* as typed at login; never saved */
+    char  DummyPassword[32];     /* one asterisk a character of the password */
     char  cDatabaseNameA[256];
     char  Discipline[256];
     char  cStandardA[256];
@@ -48,6 +53,7 @@ struct DICTIONARY_SETTINGS_LOGIN
     Int32 AutoLogin;
     Int32 AutoStart;
     Int32 WatermarkToolbox;
+    UserProfile editUser;        /* the users dialog's working copy; never saved */
 };
 
 /* The general log and the message log of the utility library. */
@@ -60,11 +66,271 @@ struct DICTIONARY_SETTINGS_LOG
     FILE*   pMessageLog;         /* "Error Messages.log" of a non-graphical run, or null */
 };
 
-/* The kinds of element the current check covers (settings section "ScanType"). */
-struct DICTIONARY_SETTINGS_SCANTYPE
+/* ---- feature ------------------------------------------------------------------------ */
+struct DICTIONARY_SETTINGS_FEATURE_FIND
 {
-    Int32 iLinear, iShape, iText, iCells, iDim, iTags, iHatch, iLeader, iSolid;
-    Int32 iAllowRanges, iFixRangesMode, iToggleAll;
+    char  cFeatureNameA[256], cFeatureDescriptionA[256], cFeatureGroupsA[256], cDisplayStringA[256];
+    Int32 iCurrentFeatureCount, iTotalFeatureCount;
+    bool  biExpanded;
+};
+
+struct DICTIONARY_SETTINGS_FEATURE_KEYIN
+{
+    bool   bGetCoords;
+    Int32  iKeyinTools, iPlacement;
+    double dAtLine;
+};
+
+struct DICTIONARY_SETTINGS_FEATURE_SCANTYPE
+{
+    Int32 iAllowRanges;
+};
+
+struct DICTIONARY_SETTINGS_FEATURE
+{
+    Int32  iLocateMode, iSettingsMode, iFenceMode;
+    double dDefaultScale;
+    Int32  iMoveDirection;
+    char   cLastShortNameListA[512];
+    Int32  iTextSizeLock, iCellScaleLock, iLevel;
+    DICTIONARY_SETTINGS_FEATURE_FIND     find;
+    DICTIONARY_SETTINGS_FEATURE_KEYIN    keyin;
+    DICTIONARY_SETTINGS_FEATURE_SCANTYPE scanType;
+    /* run time, never saved */
+    StringList*           pStringList;
+    QXLIB_LINKEDLISTNODE* pWorkingList;
+    void*                 pIconsA[2];   /* resource icons -4902 and -4901, in that order */
+};
+
+/* ---- Feature Table Manager ------------------------------------------------------------ */
+struct DICTIONARY_SETTINGS_FTM_SELECTED
+{
+    char  cShortNameA[64];
+    char  cDescrA[256];
+    char  cCreatedA[128], cModifiedA[128];
+    char  cCacheCreatedA[256];
+    Int32 iNumFeatures, iMajorVersion, iMinorVersion, iIsVORNEL;
+    char  cVersionA[64], cIsVORNELA[64];
+    bool  biLocked, biModified, biSelected;
+};
+
+struct DICTIONARY_SETTINGS_FTM_SYNC
+{
+    char cSourceDatabaseA[256], cDestDatabaseA[256];
+};
+
+struct DICTIONARY_SETTINGS_FTM
+{
+    DICTIONARY_SETTINGS_FTM_SELECTED selected;
+    Int32 iNumTables, iNumSelected;
+    char  cSelectedDictsA[1024];
+    char  cDatabaseStringA[256], cBrandedTablesStringA[256];
+    bool  biAutoBrand;
+    Int32 iAutoIncrementRevision, orderBy;
+    DICTIONARY_SETTINGS_FTM_SYNC sync;
+    QXLIB_LINKEDLISTNODE* pTableList;   /* run time */
+};
+
+/* ---- tools ------------------------------------------------------------------------- */
+#define SCAN_STATISTICS_COUNT 22
+/* Counters of one scan run, by index. */
+struct ScanStatisticsS
+{
+    Int32 counts[SCAN_STATISTICS_COUNT];
+};
+
+/* The drawing scale (settings section "ToolsDrawingScale"). */
+struct DICTIONARY_SETTINGS_DRAWINGSCALE
+{
+    bool   UseScale;
+    double ActiveScale;
+    bool   ExpandedMenu;
+    Int32  MultiScale;
+    char   MultiScales[256];        /* comma list of further drawing scales */
+    Int32  DrawingScaleSource, MultiScaleSource;
+    double ScaleFromDgn, ScaleFromAnnS, ScaleFromRef, ScaleFromCell;
+    char   MultiScalesFromDgn[256], MultiScalesFromRef[256], MultiScalesFromCell[256];
+    char   cActiveScale[64], cCurrentScale[64];
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_DISPLAY
+{
+    Int32 FlashTimes, MaxFlashTimes, HideUnusedFeatures, FilterRefFiles;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_SCAN
+{
+    Int32 SearchRefFiles;
+    bool  biInMultiFind;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE
+{
+    bool  OnlyOneSelection, AllowGroups, AllowFeatures;
+    Int32 HideOption;
+    char  WindowTitle[256];
+    char  NameFilter[32];
+    Int32 FilterType;
+    bool  ShowTearOffs, ShowEmptyGroup;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_MESSAGES
+{
+    Int32 NoPromptOnLogin;
+    bool  InboxModified, SentModified, DraftModified;
+    Int32 Mailbox;
+    bool  Compose;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS
+{
+    Int32    LastWindowWidthInPixels, LastWindowHeightInPixels, GraphicGroup, DimToggle, LeaderToggle,
+             FrameOpt, PlaceOpt;
+    double   Angle;
+    char     String1[1024], String2[1024];
+    DPoint3d pointsSA1, pointsSA2, pointsSA3;
+    Int32    NumPoints, ulFilePos;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXT
+{
+    Int32 LastDialogWidth, LastDialogHeight;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_LEVELS
+{
+    bool    SummariseLevels, KeepUnmappedLevelCodes, ShowRefLevels, ShowDGNLIBLevels, BoldActive;
+    MSWChar cLevelDescrA[512];
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_COLOURS { char ColourRange[512]; };
+struct DICTIONARY_SETTINGS_TOOLS_WEIGHTS { char WeightsRange[512]; };
+struct DICTIONARY_SETTINGS_TOOLS_STYLES { char StylesRange[512]; };
+struct DICTIONARY_SETTINGS_TOOLS_TEXT { char StyleRange[512], FontRange[512]; };
+
+struct DICTIONARY_SETTINGS_TOOLS_REGEX
+{
+    Int32 WildcardMode;
+    char  Result[256];
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_PROMPTS_DISABLED
+{
+    Int32 SuggestedFeatures, LockedTables, HTMLMergeCSS, BetaWarning, ConfirmFeatureTables;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS_PROMPTS
+{
+    DICTIONARY_SETTINGS_TOOLS_PROMPTS_DISABLED disabled;
+};
+
+struct DICTIONARY_SETTINGS_TOOLS
+{
+    Int32 iDraftOnIdentify, iQuillmarshToolbox;
+    ScanStatisticsS scanStats;   /* the conform run's counters; never saved */
+    DICTIONARY_SETTINGS_DRAWINGSCALE           drawingScale;
+    DICTIONARY_SETTINGS_TOOLS_DISPLAY          display;
+    DICTIONARY_SETTINGS_TOOLS_SCAN             scan;
+    DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE    selectFeature;
+    DICTIONARY_SETTINGS_TOOLS_MESSAGES         messages;
+    DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS draftTextSettings;
+    DICTIONARY_SETTINGS_TOOLS_DRAFTTEXT        draftText;
+    DICTIONARY_SETTINGS_TOOLS_LEVELS           levels;
+    DICTIONARY_SETTINGS_TOOLS_COLOURS          colours;
+    DICTIONARY_SETTINGS_TOOLS_WEIGHTS          weights;
+    DICTIONARY_SETTINGS_TOOLS_STYLES           styles;
+    DICTIONARY_SETTINGS_TOOLS_TEXT             text;
+    DICTIONARY_SETTINGS_TOOLS_REGEX            regex;
+    DICTIONARY_SETTINGS_TOOLS_PROMPTS          prompts;
+    /* run time, never saved: scratch features of search and replace and of the conform add */
+    QXLIB_SYMBOLOGYDIALOG searchFeature, replaceFeature, addFeature;
+    struct MSDialog*      pToolsDialog;
+};
+
+/* ---- feature table editor --------------------------------------------------------------- */
+struct DICTIONARY_SETTINGS_FTE_COMBOS { Int32 iFontModel; };
+struct DICTIONARY_SETTINGS_FTE_DRAFT { Int32 iHide, iHiddenMode, iSeparateMenu; };
+struct DICTIONARY_SETTINGS_FTE_SORT { Int32 iSortMethod, iSelectedOnly; };
+
+struct DICTIONARY_SETTINGS_FTE_CELLS
+{
+    char cModifyDateA[128];
+    char cDataFieldA[256];
+};
+
+struct DICTIONARY_SETTINGS_FTE_PROPS
+{
+    Int32 iUserDataEntryType;
+    char  cUserDataAsciiA[256], cUserDataHexA[256];
+};
+
+/* text sizes of the editor's text and dimension pages */
+struct DICTIONARY_SETTINGS_FTE_TEXT
+{
+    double dHeightUORs, dWidthUORs;
+};
+
+struct DICTIONARY_SETTINGS_FTE_DIM
+{
+    DICTIONARY_SETTINGS_FTE_TEXT text;
+};
+
+/* The feature table editor's filter (settings section "Fte/Filter"). */
+struct DICTIONARY_SETTINGS_FTE_FILTER
+{
+    char  cStringFilterA[32];
+    Int32 iMode, iFilterType;
+};
+
+struct DICTIONARY_SETTINGS_FTE_TAGS
+{
+    char  cMatchValueSummaryA[256], cSetMatchValueA[256], cTemplateValueA[256];
+    Int32 iDisplayed, iFormatType;
+};
+
+struct DICTIONARY_SETTINGS_FTE_BALLOON
+{
+    Int16 sListRowMode;
+};
+
+struct DICTIONARY_SETTINGS_FTE
+{
+    DICTIONARY_SETTINGS_FTE_COMBOS combos;
+    DICTIONARY_SETTINGS_FTE_DRAFT  draft;
+    DICTIONARY_SETTINGS_FTE_SORT   sort;
+    DICTIONARY_SETTINGS_FTE_CELLS  cells;
+    DICTIONARY_SETTINGS_FTE_PROPS  props;
+    DICTIONARY_SETTINGS_FTE_TEXT   text;
+    DICTIONARY_SETTINGS_FTE_DIM    dim;
+    Int32 iLastWinWidth, iLastWinHeight, iLastCellTabPage, iLastLinearTabPage, iLastShapeTabPage,
+          iLastHatchTabPage, iLastTextTabPage, iLastDimTabPage, iLastLeaderTabPage, iLastSolidTabPage,
+          iLastAllTypesTabPage;
+    DICTIONARY_SETTINGS_FTE_FILTER  filter;
+    DICTIONARY_SETTINGS_FTE_TAGS    tags;
+    DICTIONARY_SETTINGS_FTE_BALLOON balloon;
+    /* run time, never saved */
+    Int32 iClipboardOperation;   /* 1 copy, 2 cut; process-wide */
+    struct MSDialog* pRunDialog;
+    void*            pRunData;
+};
+
+/* ---- conform -------------------------------------------------------------------------- */
+struct DICTIONARY_SETTINGS_DATE
+{
+    Int32 iSec, iMin, iHour, iDay, iMonth, iYear;
+};
+
+/* The scan period (settings section "Period"). */
+struct DICTIONARY_SETTINGS_PERIOD
+{
+    bool  bAllow, bActiveDate1, bActiveDate2;
+    Int32 iMode1, iMode2, iSegment1, iSegment2, iOperator, iOrSelector;
+    DICTIONARY_SETTINGS_DATE date1, date2;
+};
+
+struct DICTIONARY_SETTINGS_CONFORM_CHANGE
+{
+    Int32 iDefaultDropCellAction;
 };
 
 /* How the Conform dialog shows candidate scores (settings section "Display"). */
@@ -72,6 +338,22 @@ struct DICTIONARY_SETTINGS_CONFORM_DISPLAY
 {
     Int32 iScoreMethod;   /* 0 match count, 1 share of matches, 2 weighted score (default) */
     Int32 iPromptCellSettings;   /* the Choose Cell dialog also when the cell itself is right */
+    bool  iDisplayPreview, biPromptDuplicateCellLibs;
+    Int32 iLastTabPage, iTabOptions;
+};
+
+struct DICTIONARY_SETTINGS_CONFORM_FILTER
+{
+    Int32 iShowFeatures, iFeatureMatch;
+    char  cFeatureStringA[32];
+    bool  biOn;
+};
+
+/* The kinds of element the current check covers (settings section "ScanType"). */
+struct DICTIONARY_SETTINGS_SCANTYPE
+{
+    Int32 iLinear, iShape, iText, iCells, iDim, iTags, iHatch, iLeader, iSolid;
+    Int32 iAllowRanges, iFixRangesMode, iToggleAll;
 };
 
 /* What the Choose Cell dialog may change and starts from (settings section "Presets"). */
@@ -97,57 +379,248 @@ struct DICTIONARY_SETTINGS_CHOOSECELL
     DICTIONARY_SETTINGS_CHOOSECELL_PRESETS presets;
 };
 
-/* Values picked in a by-ranges dialog (settings element "ByRanges"); 8-bit texts. The
-   Drafting menu's section keeps no level and saves the three cell scales as one point. */
+struct DICTIONARY_SETTINGS_CONFORM_DIFFS
+{
+    Int32 iLastWinWidth, iLastWinHeight;
+};
+
+struct DICTIONARY_SETTINGS_CONFORM_BALLOON
+{
+    Int16 sListRowMode, sPreviewMode;
+    Int64 lastShowTime;
+    Int16 sRunWidth, sRunHeight;   /* run time: 300 and 500 each start */
+};
+
+/* Values picked in the Conform dialog's by-ranges prompt (settings element "ByRanges");
+   8-bit texts. */
 struct DICTIONARY_SETTINGS_BYRANGES
 {
-    char   cLevelNameA[512];
-    char   cDisplayLevelNameA[512];         /* as the level list shows it */
-    Int32  iColour;
-    Int32  iWeight;
-    char   cLineStyleNameA[256];
-    double dTextWidth, dTextHeight;         /* units of resolution */
-    double dTextWidthUORs, dTextHeightUORs; /* as handed to the symbology conversion */
-    double dCellScaleX, dCellScaleY, dCellScaleZ;
-    char   cTextWidthHintA[256], cTextHeightHintA[256];   /* "(%s)": the allowed ranges */
-    char   cCellScaleXHintA[256], cCellScaleYHintA[256], cCellScaleZHintA[256];
-    char   cDimStyleNameA[512];
-    char   cTextStyleNameA[512];
-    char   cTextFontNameA[256];
-    Int32  iShowActualSize;
-    double dCurrentScale;
-    Int32  iScaleLock;                      /* width and height (and the cell scales) stay equal */
+    char     cLevelNameA[512];
+    char     cDisplayLevelNameA[512];         /* as the level list shows it */
+    Int32    iColour;
+    Int32    iWeight;
+    char     cLineStyleNameA[256];
+    double   dTextWidth, dTextHeight;         /* units of resolution */
+    double   dTextWidthUORs, dTextHeightUORs; /* as handed to the symbology conversion */
+    DPoint3d cellScalePtS;                    /* never saved here; the prompt's cell scales */
+    char     cTextWidthHintA[256], cTextHeightHintA[256];   /* "(%s)": the allowed ranges */
+    char     cCellScaleXHintA[256], cCellScaleYHintA[256], cCellScaleZHintA[256];
+    char     cDimStyleNameA[512];
+    char     cTextStyleNameA[512];
+    char     cTextFontNameA[256];
+    Int32    iShowActualSize;
+    double   dCurrentScale;
+    Int32    iScaleLock;                      /* width and height (and the cell scales) stay equal */
 };
 
 struct DICTIONARY_SETTINGS_CONFORM
 {
-    DICTIONARY_SETTINGS_SCANTYPE        scanType;
+    bool   bHighlight, bSelect, bZoom, bFlash;
+    Int32  iDisplayMode;
+    Int32  iWindow;                 /* the conform view (0 to 7) */
+    double dZoomFactor, dMinimumRange;
+    char   cGroupNameA[255], cDescrNameA[255];
+    char   cFullFeatureNameA[1024];
+    char   cDifferenceA[255];
+    Int32  iTimerHandle;
+    char   cLevelDescrA[512];
+    Int32  iClipFence;
+    bool   biClipFenceCleared;
+    Int32  iSelectionSet, iSelectionSetInvert, iRestrictSort, iSortMatches, iLastWinWidth, iLastWinHeight,
+           iSashMinHeight, iSashMaxHeight, iSashLastHeight, iDefaultLevelMode, iHideMode, iZoomMode,
+           iAttemptMultiLineDimRepair;
+    Int32  iAutoFixTagValues;       /* tag values that can be, are set to the required ones */
+    Int32  ulByRangesFeatureId;
+    DICTIONARY_SETTINGS_PERIOD          period;
+    DICTIONARY_SETTINGS_CONFORM_CHANGE  change;
     DICTIONARY_SETTINGS_CONFORM_DISPLAY display;
-    DICTIONARY_SETTINGS_BYRANGES        byRanges;
+    DICTIONARY_SETTINGS_CONFORM_FILTER  filter;
+    DICTIONARY_SETTINGS_SCANTYPE        scanType;
     DICTIONARY_SETTINGS_CHOOSECELL      chooseCell;
-    QXLIB_ELEMENTSYMBOLOGY              elementSymbology;   /* the element being examined */
-    Int32                               iAutoFixTagValues;  /* tag values that can be, are set to the required ones */
-    Int32                               iWindow;            /* the conform view (0 to 7) */
+    DICTIONARY_SETTINGS_CONFORM_DIFFS   diffs;
+    DICTIONARY_SETTINGS_CONFORM_BALLOON balloon;
+    DICTIONARY_SETTINGS_BYRANGES        byRanges;
+    /* run time, never saved */
+    QXLIB_ELEMENTSYMBOLOGY elementSymbology;   /* the element being examined */
+    void*                  pCallbackData;      /* the conform callback's */
 };
 
-/* The drawing scale (settings section "ToolsDrawingScale"). */
-struct DICTIONARY_SETTINGS_DRAWINGSCALE
+/* ---- reports ------------------------------------------------------------------------ */
+#define REPORT_CUSTOM_COMMANDS_MAX 32
+/* One custom report check. */
+struct REPORT_CUSTOM_Command
 {
-    bool   UseScale;
-    double ActiveScale;
-    bool   ExpandedMenu;
-    Int32  MultiScale;
-    char   MultiScales[256];        /* comma list of further drawing scales */
-    Int32  DrawingScaleSource, MultiScaleSource;
-    double ScaleFromDgn, ScaleFromAnnS, ScaleFromRef, ScaleFromCell;
-    char   MultiScalesFromDgn[256], MultiScalesFromRef[256], MultiScalesFromCell[256];
-    char   cActiveScale[64], cCurrentScale[64];
+    Int32 iEnabled;
+    char  cColumnNameA[256];
+    char  cKeyinA[256];
+    Int32 iColumnType;           /* 0 pass/fail, 1 whole number, 2 real number, 3 text */
+    char  cResultA[256];
+    char  cTemplateA[256];       /* ';'-list of wildcard patterns the result must match */
+    char  cMessageA[256];
 };
 
-struct DICTIONARY_SETTINGS_TOOLS
+struct DICTIONARY_SETTINGS_REPORT_OPTIONS { bool biDisplayIcons; };
+
+struct DICTIONARY_SETTINGS_REPORT_FILE
 {
-    DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
+    char  cCSVDirA[256], cTXTDirA[256], cXMLDirA[256];
+    Int32 iOutputText, iOutputCSV, iOutputXML, iOutputColumnNames;
 };
+
+struct DICTIONARY_SETTINGS_REPORT_DBCOLUMNS
+{
+    char cAllErrorsA[256], cErrorSummaryA[256], cFeatureSummaryA[256], cWatermarksA[256];
+};
+
+struct DICTIONARY_SETTINGS_REPORT_SQLQUERY
+{
+    char cInfoA[512], cDesignA[512], cAllErrorsA[512], cErrorSummaryA[512], cFeatureSummaryA[512],
+         cWatermarksA[512], cSearchReplaceA[512], cMatchListA[512], cMatchSummaryA[512];
+};
+
+struct DICTIONARY_SETTINGS_REPORT_WATERMARKOPTS
+{
+    Int32 iCertifyRefFiles, iCertifyMetaData, iCertifyRasterRefs, iReplaceWaterMark;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_DESIGN
+{
+    Int32 iMSLevel, iMasterUnits, iSubUnits, iMasterUnitsLabel, iSubUnitsLabel, iGlobalOrg, iRefScale, iDgnScale,
+          iActiveDiscipline, iActiveFeatureTables, iBrandedDiscipline, iBrandedFeatureTables, iNumElmsPassed,
+          iNumElmsFailed, iMissingRefFiles, iValidFileName, iValidModelName, iNumDesignModels, iNumSheetModels,
+          iCorrectBorder, iNothingOutsideBorder, iValidColourTable;
+    REPORT_CUSTOM_Command customCmds[REPORT_CUSTOM_COMMANDS_MAX];   /* never saved */
+    Int32 iNumCustomCmds;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_GROUPBY
+{
+    Int32  iType;
+    double dErrorPerc;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_SUMMARY_ERROR
+{
+    Int32 iFeatureType, iElementType, iElementLevel, iTextSize, iCellName, iTextHeight, iTextFont, iTextStyle,
+          iDimStyle, iDimScale, iLineStyle, iLineColour, iLineWeight, iSymbologyDescription, iFullDescription,
+          iPartialDescription, iComponentCount;
+    DICTIONARY_SETTINGS_REPORT_GROUPBY groupBy;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_SUMMARY_FEATURE
+{
+    Int32 iFeatureName, iFeatureDescr, iFeatureType, iElementType, iElementLevel, iTextSize, iCellName,
+          iTextHeight, iTextFont, iTextStyle, iDimStyle, iDimScale, iLineStyle, iLineColour, iLineWeight,
+          iSymbologyDescription, iFullDescription, iPartialDescription, iFullPath, iComponentCount;
+    DICTIONARY_SETTINGS_REPORT_GROUPBY groupBy;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_SUMMARY
+{
+    DICTIONARY_SETTINGS_REPORT_SUMMARY_ERROR   error;
+    DICTIONARY_SETTINGS_REPORT_SUMMARY_FEATURE feature;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR
+{
+    Int32 iFeatureType, iElementType, iElementLevel, iLineColour, iLineWeight, iLineStyle, iTextSize, iCellName,
+          iTextStyle, iDimStyle, iDimScale, iTextHeight, iTextFont, iSymbologyDescription, iFullDescription,
+          iPartialDescription, iXCoord, iYCoord, iFilePos, iElementID, iComponentCount;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_DETAIL
+{
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR error;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_SUBSTITUTIONS
+{
+    Int32 iLastDialogWidth, iLastDialogHeight;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_CACHE_TIME
+{
+    Int64 lastModelChange, lastErrorListReport, lastErrorSummaryReport, lastFeatureListReport;
+};
+
+struct DICTIONARY_SETTINGS_REPORT_CACHE
+{
+    DICTIONARY_SETTINGS_REPORT_CACHE_TIME time;
+    bool biModelModified;
+};
+
+struct DICTIONARY_SETTINGS_REPORT
+{
+    char  cWindowTitleA[128];
+    char  cReportNameA[256], cUserReportNameA[256], cDatabaseNameA[256];
+    Int32 iType, iClipReference, iScaleReference, iAllowDuplicates, iFeatureSummary, iAllErrors, iErrorSummary,
+          iWaterMarks, iReportType;
+    char  cSqlQueryA[256];
+    bool  bResetCounter, bGenerating;
+    Int32 iNumEntries, iCertify, iLastDialogWidth, iLastDialogHeight, iLastTabPage, iAddAllModels,
+          iAddUndisplayedRefs;
+    bool  biBrandingOverride, biAbortReport, biLockActiveFile;
+    Int32 iAutoAddAllRefsToggle, iDesignFileNameOpt;
+    DICTIONARY_SETTINGS_REPORT_OPTIONS       options;
+    DICTIONARY_SETTINGS_REPORT_FILE          file;
+    DICTIONARY_SETTINGS_REPORT_DBCOLUMNS     dbColumns;
+    DICTIONARY_SETTINGS_REPORT_SQLQUERY      sqlQuery;
+    DICTIONARY_SETTINGS_REPORT_WATERMARKOPTS watermarkOpts;
+    DICTIONARY_SETTINGS_REPORT_DESIGN        design;
+    DICTIONARY_SETTINGS_REPORT_SUMMARY       summary;
+    DICTIONARY_SETTINGS_REPORT_DETAIL        detail;
+    DICTIONARY_SETTINGS_REPORT_SUBSTITUTIONS substitutions;
+    DICTIONARY_SETTINGS_REPORT_CACHE         cache;
+    QXLIB_LINKEDLISTNODE* pRunList;   /* run time */
+};
+
+/* ---- batch processing ---------------------------------------------------------------- */
+struct DICTIONARY_SETTINGS_BATCH_SUBSTITUTIONS
+{
+    char  cSearchTextA[255], cReplaceTextA[255];
+    Int32 iWildcards;
+    bool  biFileChanged;
+    char  cSummaryA[256];
+    Int32 iTextCaseSensitive, iEnabled;
+};
+
+struct DICTIONARY_SETTINGS_BATCH_COMMANDS
+{
+    Int32 iSearchForAction, iSearchForMatch;
+    char  cSearchFeatureNameA[255];
+    Int32 iReplaceWithAction, iReplaceWithMatch;
+    char  cReplaceFeatureNameA[255];
+    char  cInputFileA[256], cOutputFileA[256], cCommandFileA[256], cOutputDirA[256];
+    char  cKeyinA[512];
+    Int32 iCommandType, iSubstitutions, iFileType, iWholeWordsOnly, iProcessReferenceFiles;
+    /* the features the commands work with; never saved */
+    QXLIB_SYMBOLOGYFEATURE* pSearchFeature;
+    QXLIB_SYMBOLOGYFEATURE* pReplaceFeature;
+    DICTIONARY_SETTINGS_BATCH_SUBSTITUTIONS substitutions;
+};
+
+struct DICTIONARY_SETTINGS_BATCH_CONFORM { Int32 iDummy; };
+
+struct DICTIONARY_SETTINGS_BATCHPROCESS
+{
+    Int32 iLastTabPage;
+    bool  biPreview;
+    DICTIONARY_SETTINGS_BATCH_COMMANDS commands;
+    DICTIONARY_SETTINGS_BATCH_CONFORM  conform;
+};
+
+struct DICTIONARY_SETTINGS_VIEWREPORT
+{
+    Int32 iLastDialogWidth, iLastDialogHeight, iLastReportType, iViewSQLQuery;
+    Int32 lastMousePtS[2];
+    bool  biDontShowConformingElms;
+    char  cNameFilterA[32];
+    Int32 iModifiedRows;
+    void* pRunData;   /* run time */
+};
+
+/* ---- drafting ----------------------------------------------------------------------- */
+struct DICTIONARY_SETTINGS_DRAFT_TOGGLES { Int32 iAllGroupsOpen; };
 
 /* One Drafting dialog's layout and filters (settings section "draftDialog", slot i). */
 struct DRAFT_DIALOG_SETTINGS
@@ -168,33 +641,205 @@ struct DRAFT_DIALOG_SETTINGS
 
 #define DRAFT_DIALOG_SLOTS 30
 
+struct DICTIONARY_SETTINGS_DRAFT_CHOOSECELL_PRESETS
+{
+    Int32 iDrawingScaleMode, iAllowAnyLib, iAllowAnyCell, iWildcardLevel;
+};
+
+/* The Drafting menu's cell selector. */
+struct DICTIONARY_SETTINGS_DRAFT_CHOOSECELL
+{
+    char     cCellNameA[255];
+    char     cCellLibraryA[256];
+    char     cCellDescrA[255];
+    char     cFilterStringA[32];
+    Int32    iActiveFilter;
+    DPoint3d scaleS, angleS;
+    Int32    iRelative, iTrueScale, iApplyDrawingScale, iLastWinWidth, iLastWinHeight, iLastFilterDialogId,
+             iSashMinX, iSashMaxX, iSashLastX, iCellSelectorMode, iScrollBarXPos, iScrollBarYPos, iUserCellSize;
+    Int32    cellPixSizeS[2];
+    Int32    iNumCells, iSaveSettingsUnique, iShowFilter, iShowCellLib, iViewNum;
+    DICTIONARY_SETTINGS_DRAFT_CHOOSECELL_PRESETS presets;
+    void*    pRunData;   /* run time */
+};
+
+struct DICTIONARY_SETTINGS_DRAFT_DOCKING
+{
+    Int32 iToggle;
+    bool  biShowMenu, biShowToolBox, biShowPreview, biShowListBox, biPromptShowAgain;
+};
+
+#define DRAFT_DROPDOWN_SETS  8
+#define DRAFT_DROPDOWN_LISTS 32
+
+struct DICTIONARY_SETTINGS_DRAFT_LASTCHOICES
+{
+    Int32 iOptionsA[DRAFT_DROPDOWN_SETS][DRAFT_DROPDOWN_LISTS];
+};
+
+struct DICTIONARY_SETTINGS_DRAFT_DROPDOWN
+{
+    Int32 iOptionsA[DRAFT_DROPDOWN_SETS];
+    DICTIONARY_SETTINGS_DRAFT_LASTCHOICES lastChoices;
+};
+
+struct DICTIONARY_SETTINGS_DRAFT_ZRT
+{
+    Int32 iPoleId, iPoleColourId, iBracketId, iBracketColourId, iLuminaireId, iLuminaireColourId,
+          iRemoveIDMode, iType;
+};
+
+/* The Drafting menu's by-ranges values (settings element "ByRanges" of "Draft"); 8-bit texts. */
+struct DICTIONARY_SETTINGS_DRAFT_BYRANGES
+{
+    Int32    iColour, iWeight;
+    char     cLineStyleNameA[256];
+    double   dTextWidth, dTextHeight, dTextWidthUORs, dTextHeightUORs;
+    DPoint3d cellScalePtS;
+    char     cTextWidthHintA[256], cTextHeightHintA[256];
+    char     cCellScaleXHintA[256], cCellScaleYHintA[256], cCellScaleZHintA[256];
+    char     cDimStyleNameA[512], cTextStyleNameA[512];
+    char     cTextFontNameA[256];
+    Int32    iShowActualSize;
+    double   dCurrentScale;
+    Int32    iScaleLock;
+};
+
 /* The Drafting menu's settings. */
 struct DICTIONARY_SETTINGS_DRAFT
 {
-    DICTIONARY_SETTINGS_BYRANGES byRanges;
-    DRAFT_DIALOG_SETTINGS        dialog[DRAFT_DIALOG_SLOTS];
-    Int32                        iActiveMenuType;   /* 1 full menu, 0 short menu */
+    Int32 iActivateIcon;
+    char  cActiveFeatureNameA[256];
+    char  cActiveKeyinA[8192];
+    Int32 iActiveCmdType, iActiveFeatureID, iActiveArrayIndex;
+    Int32 iActiveMenuType;   /* 1 full menu, 0 short menu */
+    Int32 iActiveMenuPlacement, iActiveDockHeight, iActiveFeatureHide, iActiveFeatureSeparateMenu;
+    char  cActiveFilterStringA[32];
+    Int32 iActiveFilter, iSaveFilterString, biSingleClickActivate;
+    bool  biShowSingleClickHelp;
+    DICTIONARY_SETTINGS_DRAFT_TOGGLES    toggles;
+    DRAFT_DIALOG_SETTINGS                dialog[DRAFT_DIALOG_SLOTS];
+    DICTIONARY_SETTINGS_DRAFT_CHOOSECELL chooseCell;
+    DICTIONARY_SETTINGS_DRAFT_DOCKING    docking;
+    DICTIONARY_SETTINGS_DRAFT_DROPDOWN   dropDown;
+    DICTIONARY_SETTINGS_DRAFT_ZRT        zrt;
+    DICTIONARY_SETTINGS_DRAFT_BYRANGES   byRanges;
+    struct MSDialog* pDialog;   /* the Drafting dialog; run time */
 };
 
-/* The feature table editor's filter (settings section "Fte/Filter"). */
-struct DICTIONARY_SETTINGS_FTE_FILTER
+/* ---- export and import ---------------------------------------------------------------- */
+struct DICTIONARY_SETTINGS_EXPORTDIALOG
 {
-    char  cStringFilterA[32];
-    Int32 iMode, iFilterType;
+    bool  iFullNames, iTableName, iGroups, iRanges, iByLevelValues, iHiddenInDraft, iHiddenInAll, iExcelFormat,
+          iOpenFile;
+    Int32 iHTMLMergeCSS;
 };
 
-struct DICTIONARY_SETTINGS_FTE
+#define IMPORT_COLUMNS_MAX 40
+
+struct DICTIONARY_SETTINGS_IMPORT_DGNLIB
 {
-    DICTIONARY_SETTINGS_FTE_FILTER filter;
-    Int32 iClipboardOperation;   /* 1 copy, 2 cut; process-wide, not saved */
+    Int32 iDefaultFeatureType, iDefaultFeatureName;
+    bool  biImportLevels, biImportTextStyles, biImportDimensionStyles, biByLevelColour, biByLevelStyle,
+          biByLevelWeight;
+};
+
+struct DICTIONARY_SETTINGS_IMPORT_GUESS_STRINGS
+{
+    char cCellA[255], cLinearA[255], cTextA[255], cDimA[255], cHatchA[255], cNoteA[255], c3DObjectA[255],
+         cAnyTypeA[255];
+};
+
+struct DICTIONARY_SETTINGS_IMPORT_GUESS
+{
+    Int32 iLevelMatchOpt;
+    bool  biCell, biLinear, biText, biDim, biHatch, biNote, bi3DObject, biAnyType;
+    DICTIONARY_SETTINGS_IMPORT_GUESS_STRINGS strings;
+};
+
+struct DICTIONARY_SETTINGS_IMPORT_NAMING
+{
+    Int32 iStripPrefixChars, iStripSuffixChars;
+    char  cAddPrefixA[32], cAddSuffixA[32];
+};
+
+struct DICTIONARY_SETTINGS_IMPORT_CSV
+{
+    Int32 iLastWinWidth, iLastWinHeight;
+};
+
+struct DICTIONARY_SETTINGS_IMPORT_DIALOGS
+{
+    DICTIONARY_SETTINGS_IMPORT_CSV importCSV;
+};
+
+struct DICTIONARY_SETTINGS_IMPORTDIALOG
+{
+    char   cSeparatorA[255];
+    Int32  iFieldTypesA[IMPORT_COLUMNS_MAX], iColWidthsA[IMPORT_COLUMNS_MAX], iColumnIndexA[IMPORT_COLUMNS_MAX];
+    char   cCommentSymbolsA[32];
+    char   cWhereClauseA[255];
+    double dSkipLines, dNumColumns, dPreviewLines;
+    char   cSkipCharsA[32], cTextQualifierA[32];
+    char   cDatabaseNameA[64], cTableNameA[64];
+    Int32  iHaveSisterFile;
+    char   cActiveFieldTypeA[128];
+    Int32  wildcardLevel;
+    char   cCharEncodingA[127];
+    bool   biGuessFeatureType;
+    DICTIONARY_SETTINGS_IMPORT_DGNLIB  dgnlib;
+    DICTIONARY_SETTINGS_IMPORT_GUESS   guessFeatureType;
+    DICTIONARY_SETTINGS_IMPORT_NAMING  naming;
+    DICTIONARY_SETTINGS_IMPORT_DIALOGS dialog;
+};
+
+/* ---- the rest of the dialog member ------------------------------------------------------ */
+/* Client and server installation; never saved. */
+struct DICTIONARY_SETTINGS_INSTALL
+{
+    Int32 iClientInstall;        /* 0: the client update switch is forced off */
+    bool  bCheckServerUpdates, bCheckClientUpdates;
 };
 
 /* The replacement text last entered for a text that did not meet its feature. */
 struct DICTIONARY_SETTINGS_CHOOSETEXT
 {
     char  cTextA[255];
-    char  cPatternA[256];        /* the required pattern that text was entered for */
     char* cPreviousUserEntriesP;
+    char  cPatternA[256];        /* the required pattern that text was entered for; not saved */
+};
+
+struct DICTIONARY_SETTINGS_HISTO
+{
+    Int32 iXMajorInterval, iXMinorInterval, iYInterval, iChartType;
+    char  cCreationDateA[256], cModifyDateA[256], cFirstElmCreateDateA[256], cLastElmModifyDateA[256];
+    Int32 iTotalElmCount, iTotalElmsInScanRange, iXWinSize, iYWinSize, iShowWatermarks, iShowScanPeriod;
+    char  cElmsNotWrittenA[256];
+};
+
+struct DICTIONARY_SETTINGS_PROMPTS_DISABLED
+{
+    Int32 iOverwriteWatermarks, iMultipleMarkers, iMultipleWatermarks, iOverwriteExistReport, iBatchCommandPrompt,
+          iDifferingWMSettings, iDifferingNestingLevel, iDifferingFeatureTables, iViewReportConformTo,
+          iViewReportDrop, iViewReportDelete, iDisplayConformingElms, iGeoreferencedModels, iCheckCellLevels,
+          iDebugCrash, iMaxLoggableErrors, iExceeded255Refs, iExportMergeDictionaries, iScanPeriodDefined,
+          iConnectDGNLIBPrompt, iCreateNewDisciplineConfig;
+};
+
+struct DICTIONARY_SETTINGS_PROMPTS_ENABLED
+{
+    Int32 iColourTableChanged, iLocalStyleDef, iDropCell;
+};
+
+struct DICTIONARY_SETTINGS_PROMPTS
+{
+    DICTIONARY_SETTINGS_PROMPTS_DISABLED disabled;
+    DICTIONARY_SETTINGS_PROMPTS_ENABLED  enabled;
+};
+
+struct DICTIONARY_SETTINGS_ADMIN
+{
+    Int32 iLastTabPage;
 };
 
 /* The text prompt (dialog 66) is bound to these. */
@@ -209,13 +854,54 @@ struct DICTIONARY_SETTINGS_TEXTPROMPT
 
 struct DICTIONARY_SETTINGS_DIALOG
 {
-    DICTIONARY_SETTINGS_CONFORM    conform;
-    DICTIONARY_SETTINGS_TOOLS      tools;
-    DICTIONARY_SETTINGS_DRAFT      draft;
-    DICTIONARY_SETTINGS_FTE        fte;
-    DICTIONARY_SETTINGS_CHOOSETEXT chooseText;
-    struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from; run time */
+    DICTIONARY_SETTINGS_FEATURE      feature;
+    DICTIONARY_SETTINGS_FTM          ftm;
+    DICTIONARY_SETTINGS_TOOLS        tools;
+    DICTIONARY_SETTINGS_FTE          fte;
+    DICTIONARY_SETTINGS_CONFORM      conform;
+    DICTIONARY_SETTINGS_REPORT       report;
+    DICTIONARY_SETTINGS_BATCHPROCESS batchProcess;
+    DICTIONARY_SETTINGS_VIEWREPORT   viewReport;
+    DICTIONARY_SETTINGS_DRAFT        draft;
+    DICTIONARY_SETTINGS_EXPORTDIALOG exportDialog;
+    DICTIONARY_SETTINGS_IMPORTDIALOG importDialog;
+    DICTIONARY_SETTINGS_INSTALL      install;
+    DICTIONARY_SETTINGS_CHOOSETEXT   chooseText;
+    DICTIONARY_SETTINGS_HISTO        histo;
+    DICTIONARY_SETTINGS_PROMPTS      prompts;
+    DICTIONARY_SETTINGS_ADMIN        admin;
+    /* run time, never saved */
+    struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from */
     DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
+};
+
+/* ---- the conform run ------------------------------------------------------------------ */
+/* Where the interactive conform run stands between commands. */
+struct ConformPositionS
+{
+    UInt32       resumeFilePos;        /* 0: at the start of the model */
+    UInt32       unmatchedFilePos;     /* 0: no element shown */
+    UInt64       unmatchedElementId;
+    UInt64       lastStoppedElementId; /* never stopped at again */
+    UInt32       componentOffset;
+    DgnModelRefP unmatchedModel;
+    UInt32       headerFilePos;
+    UInt32       savedResumeFilePos;
+};
+
+#define CONFORM_CHECK_FLAGS 10
+
+/* The running conform check; never saved. */
+struct DICTIONARY_SETTINGS_CONFORMRUN
+{
+    ConformPositionS      position;
+    QXLIB_SYMBOLOGYDIALOG feature, byRangesFeature;   /* the engine's and the dialogs' working features */
+    QXLIB_LINKEDLISTNODE* candidateList;
+    UInt32                endFilePos;                 /* the model's end when the run started */
+    Int32                 ignoreGroupId;              /* -1: none */
+    char                  cTrackingTableA[256];
+    UInt8                 checkFlags[CONFORM_CHECK_FLAGS];   /* model-wide checks: started, fix applied, done flags */
+    bool                  bQuietFind;
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */
@@ -264,36 +950,48 @@ struct DICTIONARY_SETTINGS_CONFIG
     Int32  iTableBackupMax;          /* _QUILLMARSH_TABLE_BACKUP_MAX; 0 or less: no numbered backups */
     UInt8  bCopyDataFields;          /* _QUILLMARSH_COPY_DATA_FIELDS */
     UInt8  bDraftByRanges;           /* _QUILLMARSH_DRAFT_BY_RANGES */
+    UInt8  bAutoLoginDefaultValue;   /* _QUILLMARSH_AUTOLOGIN_DEFAULTVALUE */
+    Int32  iReportMaxLoggable;       /* _QUILLMARSH_REPORT_MAXLOGGABLE */
+    UInt8  bReportPromptMaxLog;      /* _QUILLMARSH_REPORT_PROMPTMAXLOG */
+    UInt8  bCheckCells;              /* _QUILLMARSH_CHECK_CELLS */
+    UInt8  bCheckText;               /* _QUILLMARSH_CHECK_TEXT */
+    char   cDrawingScaleDefaultValueA[32];     /* _QUILLMARSH_DRAWINGSCALE_DEFAULT_VALUE */
+    char   cBilingualTextLanguage1A[64];       /* _QUILLMARSH_BILINGUAL_TEXT_LANGUAGE_1 */
+    char   cBilingualTextLanguage2A[64];       /* _QUILLMARSH_BILINGUAL_TEXT_LANGUAGE_2 */
+    /* derived switches no variable names directly */
+    UInt8  bDrawingScaleDefaultOverride;   /* the default drawing scale wins over the allowed list */
+    UInt8  bClipToPlotBoundary;
 };
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22
 
-struct QXLIB_SYMBOLOGYFEATURE;
-struct QXLIB_LINKEDLISTNODE;
-
 struct DICTIONARY_SETTINGS
 {
-    QXLIB_SYMBOLOGYFEATURE*   featureForest;   /* the first loaded table's root, or null */
-    DICTIONARY_SETTINGS_LOGIN login;
-    DICTIONARY_SETTINGS_LOG   log;
+    DICTIONARY_SETTINGS_LOGIN  login;
+    DICTIONARY_SETTINGS_LOG    log;
     DICTIONARY_SETTINGS_DIALOG dialog;
+    /* run time, never saved */
+    QXLIB_SYMBOLOGYFEATURE*   featureForest;   /* the first loaded table's root, or null */
+    MSWChar                   appTaskId[64];   /* the host's task id of the add-in */
     MSWChar                   productName[64];
-    bool                      graphicsMode;    /* 1 in a graphical run */
-    Int32                     iNonGraphical;   /* non-zero when loaded as an initial application */
-    UserProfile               currentUser;
-    MSWChar                   appPath[1024];   /* the add-in's path as the host passed it */
-    MSWChar                   appDir[1024];    /* its device and folder */
     VersionNumber             appVersion;      /* the add-in's version as the host reports it */
     VersionNumber             productVersion;  /* the host's version */
-    MSWChar                   appTaskId[64];   /* the host's task id of the add-in */
     /* host element types whose symbology the product reads; a 0 slot names no type */
     Int32                     supportedElementTypes[QX_SUPPORTED_ELEMENT_TYPES];
+    bool                      graphicsMode;    /* 1 in a graphical run */
+    Int32                     iNonGraphical;   /* non-zero when loaded as an initial application */
+    MSColorPalette*           colourPalette;   /* the dialogs' colour palette, or null when the host made none */
     RgbColorDef               colourTable[256]; /* copy of the active colour table */
+    char                      companyName[256];
+    UserProfile               currentUser;
+    DICTIONARY_SETTINGS_CONFORMRUN conformRun;
+    MSWChar                   appPath[1024];   /* the add-in's path as the host passed it */
+    MSWChar                   appDir[1024];    /* its device and folder */
+    bool                      jobUserReport, jobUserCertify, jobUserSigning;
     DICTIONARY_SETTINGS_CONFIG config;
+    MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
     QXLIB_LINKEDLISTNODE*     tableList;       /* loaded tables (FEATURE_TABLE_INFO members), or null */
     char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
-    MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
-    MSColorPalette*           colourPalette;   /* the dialogs' colour palette, or null when the host made none */
     MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
     MSWChar                   worksetName[256];
 };
@@ -301,16 +999,52 @@ struct DICTIONARY_SETTINGS
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);
 
 /* The records' 8-bit texts are Windows-1252 also where dialogs reach them. */
-CEXPR_RECORD_CODEPAGE(UserProfile, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_LOGIN, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_CHOOSECELL_PRESETS, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_CHOOSECELL, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_BYRANGES, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_CHOOSETEXT, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_DRAWINGSCALE, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS_FTE_FILTER, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DRAFT_DIALOG_SETTINGS, CEXPR_CODEPAGE_WINDOWS1252);
-CEXPR_RECORD_CODEPAGE(DICTIONARY_SETTINGS, CEXPR_CODEPAGE_WINDOWS1252);
+#define MAINSETTINGS_CP1252(Rec) CEXPR_RECORD_CODEPAGE(Rec, CEXPR_CODEPAGE_WINDOWS1252)
+MAINSETTINGS_CP1252(UserProfile);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_LOGIN);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FEATURE_FIND);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FEATURE);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTM_SELECTED);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTM_SYNC);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTM);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAWINGSCALE);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_COLOURS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_WEIGHTS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_STYLES);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_TEXT);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_REGEX);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTE_CELLS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTE_PROPS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTE_FILTER);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTE_TAGS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFORM_FILTER);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CHOOSECELL_PRESETS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CHOOSECELL);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_BYRANGES);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFORM);
+MAINSETTINGS_CP1252(REPORT_CUSTOM_Command);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_REPORT_FILE);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_REPORT_DBCOLUMNS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_REPORT_SQLQUERY);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_REPORT);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_BATCH_SUBSTITUTIONS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_BATCH_COMMANDS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_VIEWREPORT);
+MAINSETTINGS_CP1252(DRAFT_DIALOG_SETTINGS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAFT_CHOOSECELL);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAFT_BYRANGES);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAFT);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_GUESS_STRINGS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_NAMING);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORTDIALOG);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CHOOSETEXT);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_HISTO);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFORMRUN);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFIG);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS);
+#undef MAINSETTINGS_CP1252
 
 extern DICTIONARY_SETTINGS gSettings;
 
