@@ -227,7 +227,7 @@ TEST_F(CrtTest, XmlTextOfATreeAndRemovingAChild)
     int room = 5;
     ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(small, &room, root));
     EXPECT_EQ(5, room);
-    EXPECT_STREQ(L"<Root", small);
+    EXPECT_EQ(L"<Root", std::wstring(small, size_t(room)));   // no room for the terminator
 
     EXPECT_EQ(MDLERR_NOTFOUND, mdlXMLDomNode_removeChild(a, b));
     EXPECT_EQ(SUCCESS, mdlXMLDomNode_removeChild(root, a));
@@ -235,7 +235,7 @@ TEST_F(CrtTest, XmlTextOfATreeAndRemovingAChild)
     n = 64;
     wchar_t after[64];
     ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(after, &n, root));
-    EXPECT_EQ(0u, std::wstring(after).find(L"<Root><B "));
+    EXPECT_EQ(0u, std::wstring(after, size_t(n)).find(L"<Root><B "));
     mdlXMLDomNode_free(a);
     mdlXMLDomNode_free(b);
     mdlXMLDomNode_free(root);
