@@ -817,8 +817,10 @@ int main_saveSettingsFile()
     MSWChar path[SETTINGSXML_PATH_SIZE];
     if (settingsXml_buildPath(path) != 0)
         return QX_ERROR;
-    /* a user who may not keep the password leaves none of it behind */
-    if (loginDialog_loggedIn() && !(gSettings.currentUser.iRights & RIGHT_STORE_PASSWORD))
+    /* a user who may not keep the password leaves none of it behind; the built-in job
+       users keep theirs */
+    if (loginDialog_loggedIn() && !(gSettings.currentUser.iRights & RIGHT_STORE_PASSWORD) && !gSettings.jobUserReport &&
+        !gSettings.jobUserCertify && !gSettings.jobUserSigning)
     {
         std::memset(gSettings.login.Password, 0, sizeof gSettings.login.Password);
         gSettings.currentUser.iPasswordHash = 0;

@@ -209,8 +209,10 @@ ATTRS(dgnlib,
       {"biByLevelColour", TB}, {"biByLevelStyle", TB}, {"biByLevelWeight", TB})
 ATTRS(guessFeatureType,
       {"iLevelMatchOpt", TI}, {"biCell", TB}, {"biLinear", TB}, {"biText", TB}, {"biDim", TB}, {"biHatch", TB},
-      {"biNote", TB}, {"bi3DObject", TB}, {"biAnyType", TB}, {"cCellA", T8}, {"cLinearA", T8}, {"cTextA", T8},
-      {"cDimA", T8}, {"cHatchA", T8}, {"cNoteA", T8}, {"c3DObjectA", T8}, {"cAnyTypeA", T8})
+      {"biNote", TB}, {"bi3DObject", TB}, {"biAnyType", TB}, {"cCellA", T8, 0, "strings.cCellA"},
+      {"cLinearA", T8, 0, "strings.cLinearA"}, {"cTextA", T8, 0, "strings.cTextA"}, {"cDimA", T8, 0, "strings.cDimA"},
+      {"cHatchA", T8, 0, "strings.cHatchA"}, {"cNoteA", T8, 0, "strings.cNoteA"},
+      {"c3DObjectA", T8, 0, "strings.c3DObjectA"}, {"cAnyTypeA", T8, 0, "strings.cAnyTypeA"})
 ATTRS(nodeNaming,
       {"iStripPrefixChars", TI}, {"iStripSuffixChars", TI}, {"cAddPrefixA", T8, 0, nullptr, 0, 31},
       {"cAddSuffixA", T8, 0, nullptr, 0, 31})
