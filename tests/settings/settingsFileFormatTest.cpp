@@ -654,3 +654,32 @@ TEST_F(SettingsFile, EveryAttributeHasAFieldOfItsType)
 }
 
 } // namespace sxfile
+
+namespace sxfile {
+
+TEST_F(SettingsFile, PerRunValuesBeatTheFileUntilTheWorkspaceChanges)
+{
+    DICTIONARY_SETTINGS_DIALOG& d = gSettings.dialog;
+    for (DRAFT_DIALOG_SETTINGS& slot : d.draft.dialog)
+        slot.ulFeatureTypeMask = slot.ulFeatureFlagMask = 0x0F;
+    d.report.iType = 11;
+    ASSERT_EQ(0, main_saveSettingsFile());
+
+    // start-up: the file's values over the defaults, this run's values over the file's
+    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+    EXPECT_EQ(11, d.report.iType);
+    for (const DRAFT_DIALOG_SETTINGS& slot : d.draft.dialog)
+    {
+        EXPECT_EQ(0xFFFFFFFFu, slot.ulFeatureTypeMask);
+        EXPECT_EQ(0xFFFFFFFFu, slot.ulFeatureFlagMask);
+    }
+    // a workspace change reads the file over the current values
+    ASSERT_EQ(0, main_loadSettingsFile(nullptr));
+    for (const DRAFT_DIALOG_SETTINGS& slot : d.draft.dialog)
+    {
+        EXPECT_EQ(0x0Fu, slot.ulFeatureTypeMask);
+        EXPECT_EQ(0x0Fu, slot.ulFeatureFlagMask);
+    }
+}
+
+} // namespace sxfile
