@@ -176,7 +176,8 @@ bool settingsXml_getIndexedAttribute(XmlNodeRef element, int type, const char* n
     const std::wstring full = attributeName(name, index);
     if (type == XMLDATATYPE_STRING || type == XMLDATATYPE_WIDESTRING)
     {
-        assert(size > 0);
+        if (size <= 0)
+            return false;
         std::vector<MSWChar> wide(size_t(size), 0);
         int chars = size - 1;
         if (mdlXMLDomElement_getAttribute(wide.data(), &chars, element, full.c_str(), XMLDATATYPE_WIDESTRING) != SUCCESS)
