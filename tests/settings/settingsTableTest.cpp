@@ -14,6 +14,11 @@
 #include "mdlXMLDom.h"
 #include "settingsXml.h"
 
+/* laid out as DPoint3d, whose description belongs to the feature records */
+struct TinyPoint
+{
+    double x, y, z;
+};
 struct TinySlot
 {
     Int32  iA;
@@ -40,7 +45,7 @@ struct TinyRec
     bool         bFlag;
     Int64        lastTime;
     Int16        sMode;
-    DPoint3d     pointS;
+    TinyPoint    pointS;
     Int32        pairS[2];
     Int32        iListA[40];
     Int32        iThree[3];
@@ -59,7 +64,7 @@ struct TinyTop
     Int32   iLast;
 };
 
-CEXPR_RECORD_NAME(DPoint3d, "DPoint3d");
+CEXPR_RECORD_NAME(TinyPoint, "TINY_POINT");
 CEXPR_RECORD_NAME(TinySlot, "TINY_SLOT");
 CEXPR_RECORD_NAME(TinyChoices, "TINY_CHOICES");
 CEXPR_RECORD_NAME(TinyDropDown, "TINY_DROPDOWN");
@@ -78,7 +83,7 @@ namespace sxtable {
     X(R, lastTime) X(R, sMode) X(R, pointS) X(R, pairS) X(R, iListA) X(R, iThree) X(R, cHeldP) X(R, iWrittenOnly) \
     X(R, iReadOnly) X(R, iRenamed) X(R, iAuto) X(R, slots) X(R, dropDown)
 #define TINY_TOP(X, R) X(R, sub) X(R, iHash) X(R, iLast)
-CEXPR_RECORD_TYPE(DPoint3d, TINY_POINT)
+CEXPR_RECORD_TYPE(TinyPoint, TINY_POINT)
 CEXPR_RECORD_TYPE(TinySlot, TINY_SLOT)
 CEXPR_RECORD_TYPE(TinyChoices, TINY_CHOICES)
 CEXPR_RECORD_TYPE(TinyDropDown, TINY_DROPDOWN)
@@ -126,7 +131,7 @@ const SettingsXmlElement elements[] = {
 
 const MdlResourceTable* resources()
 {
-    static const CExprRecordType* types[] = {&DPoint3d_cexprType, &TinySlot_cexprType, &TinyChoices_cexprType,
+    static const CExprRecordType* types[] = {&TinyPoint_cexprType, &TinySlot_cexprType, &TinyChoices_cexprType,
                                              &TinyDropDown_cexprType, &TinyRec_cexprType, &TinyTop_cexprType};
     static MdlResourceEntry entries[std::size(types)];
     for (size_t i = 0; i < std::size(types); ++i)
