@@ -59,6 +59,12 @@ bool      mdlXMLDomNode_hasChildNodes(XmlNodeRef node);
 /* A list of the child elements, in order, with its cursor before the first. */
 StatusInt mdlXMLDomNode_getChildNodes(XmlNodeListRef* list, XmlNodeRef node);
 StatusInt mdlXMLDomElement_appendChild(XmlNodeRef parent, XmlNodeRef child);
+/* Removes the child element (and its tree) from parent; the child's handle then names no
+   node and is still freed by its owner. MDLERR_NOTFOUND when child is not parent's. */
+StatusInt mdlXMLDomNode_removeChild(XmlNodeRef parent, XmlNodeRef child);
+/* The node's tree as XML text on one line, without the declaration (the form a save
+   without indenting writes); text out as above. */
+StatusInt mdlXMLDomNode_getXmlText(MSWChar* text, int* numChars, XmlNodeRef node);
 
 /* Node lists. */
 void      mdlXMLDomNodeList_free(XmlNodeListRef list);

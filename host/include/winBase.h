@@ -81,6 +81,14 @@ BOOL   FindClose(HANDLE find);
 /* DRIVE_REMOTE when the folder lies on a network file system. */
 unsigned GetDriveTypeW(const wchar_t* rootPath);
 
+#define ERROR_ALREADY_EXISTS   183L
+#define MOVEFILE_REPLACE_EXISTING 0x1
+/* Renames a file or folder. An existing target is replaced only with
+   MOVEFILE_REPLACE_EXISTING (else ERROR_ALREADY_EXISTS); within one folder the target then
+   names either the old file or the new one at every moment. ERROR_SHARING_VIOLATION while
+   another program holds either file. */
+BOOL  MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+
 BOOL  SetCurrentDirectoryW(const wchar_t* path);
 /* Characters written without the terminator, or the size needed when size is too small. */
 DWORD GetCurrentDirectoryW(DWORD size, wchar_t* buffer);

@@ -15,6 +15,10 @@ int      _wremove(const wchar_t* path);
 int      _wrename(const wchar_t* from, const wchar_t* to);
 int      _wrmdir(const wchar_t* path);
 int      _wmkdir(const wchar_t* path);
+/* pmode as _wsopen_s's: _S_IREAD | _S_IWRITE leaves a file only its owner may read and
+   write (0600) and a folder only its owner may use (0700); without _S_IWRITE the owner
+   may not write. 0, or -1 with errno set. */
+int      _wchmod(const wchar_t* path, int pmode);
 /* mode 0 exists, 2 writable, 4 readable, 6 both; 0 or -1 */
 int      _waccess(const wchar_t* path, int mode);
 /* The environment's value, or null; valid until the next call for the same name. */

@@ -8,7 +8,9 @@
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "mdlFile.h"
+#include "winBase.h"
 #include "winCrt.h"
+#include "mdlXMLDom.h"
 #include "common/tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +153,93 @@ TEST_F(CrtTest, ExclusiveCreateClaimsANameOnceWithOwnerOnlyAccess)
     EXPECT_EQ(-1, second);
     EXPECT_EQ(ENOENT, _wsopen_s(&second, L"Q:\\missing\\x.tmp", claim, _SH_DENYNO, _S_IREAD | _S_IWRITE));
     EXPECT_EQ(EINVAL, _wsopen_s(nullptr, L"Q:\\y.tmp", claim, _SH_DENYNO, 0));
+}
+
+TEST_F(CrtTest, OwnerOnlyAccessForFilesAndFolders)
+{
+    using P = fs::perms;
+    fs::create_directory(dir / "private");
+    std::ofstream(dir / "private/f.txt") << "x";
+    fs::permissions(dir / "private", P::all);
+    fs::permissions(dir / "private/f.txt", P::all);
+    struct Case { const wchar_t* path; const char* relative; int pmode; P expected; } cases[] = {
+        {L"Q:\\private", "private", _S_IREAD | _S_IWRITE, P::owner_all},
+        {L"Q:\\private\\f.txt", "private/f.txt", _S_IREAD | _S_IWRITE, P::owner_read | P::owner_write},
+        {L"Q:/private/f.txt", "private/f.txt", _S_IREAD, P::owner_read},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(0, _wchmod(c.path, c.pmode));
+        EXPECT_EQ(c.expected, fs::status(dir / c.relative).permissions()) << c.relative;
+    }
+    errno = 0;
+    EXPECT_EQ(-1, _wchmod(L"Q:\\missing", _S_IREAD | _S_IWRITE));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+TEST_F(CrtTest, MovingReplacesATargetOnlyWhenAsked)
+{
+    std::ofstream(dir / "new.txt") << "new";
+    std::ofstream(dir / "old.txt") << "old";
+    EXPECT_FALSE(MoveFileExW(L"Q:\\new.txt", L"Q:\\old.txt", 0));
+    EXPECT_EQ(DWORD(ERROR_ALREADY_EXISTS), GetLastError());
+    EXPECT_EQ("old", bytes("old.txt"));
+    EXPECT_TRUE(MoveFileExW(L"Q:\\new.txt", L"Q:/old.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ("new", bytes("old.txt"));
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    EXPECT_FALSE(MoveFileExW(L"Q:\\new.txt", L"Q:\\other.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_TRUE(MoveFileExW(L"Q:\\old.txt", L"Q:\\other.txt", 0));
+    EXPECT_EQ("new", bytes("other.txt"));
+
+    std::ofstream(dir / "next.txt") << "next";
+    hostTesting::setFileHeld((dir / "other.txt").wstring(), true);
+    EXPECT_FALSE(MoveFileExW(L"Q:\\next.txt", L"Q:\\other.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+    hostTesting::setFileHeld((dir / "other.txt").wstring(), false);
+    EXPECT_EQ("new", bytes("other.txt"));
+}
+
+TEST_F(CrtTest, XmlTextOfATreeAndRemovingAChild)
+{
+    XmlDomRef dom = nullptr;
+    ASSERT_EQ(SUCCESS, mdlXMLDom_create(&dom));
+    XmlNodeRef root = nullptr, a = nullptr, b = nullptr;
+    ASSERT_EQ(SUCCESS, mdlXMLDom_createElement(&root, dom, L"Root"));
+    ASSERT_EQ(SUCCESS, mdlXMLDom_setRootElement(dom, root));
+    ASSERT_EQ(SUCCESS, mdlXMLDom_createElement(&a, dom, L"A"));
+    ASSERT_EQ(SUCCESS, mdlXMLDom_createElement(&b, dom, L"B"));
+    const Int32 seven = 7;
+    mdlXMLDomElement_addAttribute(a, L"n", XMLDATATYPE_INT32, &seven);
+    mdlXMLDomElement_addAttribute(b, L"t", XMLDATATYPE_WIDESTRING, L"\u00e9<\"\n");
+    mdlXMLDomElement_appendChild(root, a);
+    mdlXMLDomElement_appendChild(root, b);
+
+    int n = 0;
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(nullptr, &n, root));
+    std::wstring text(size_t(n) + 1, L'#');
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(text.data(), &n, root));
+    text.resize(size_t(n));
+    EXPECT_EQ(L"<Root><A n=\"7\"/><B t=\"\u00e9&lt;&quot;&#10;\"/></Root>", text);
+
+    // cut to the room
+    wchar_t small[6];
+    int room = 5;
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(small, &room, root));
+    EXPECT_EQ(5, room);
+    EXPECT_EQ(L"<Root", std::wstring(small, size_t(room)));   // no room for the terminator
+
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlXMLDomNode_removeChild(a, b));
+    EXPECT_EQ(SUCCESS, mdlXMLDomNode_removeChild(root, a));
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlXMLDomNode_removeChild(root, a));
+    n = 64;
+    wchar_t after[64];
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getXmlText(after, &n, root));
+    EXPECT_EQ(0u, std::wstring(after, size_t(n)).find(L"<Root><B "));
+    mdlXMLDomNode_free(a);
+    mdlXMLDomNode_free(b);
+    mdlXMLDomNode_free(root);
+    mdlXMLDom_free(dom);
 }
 
 TEST_F(CrtTest, FilesInUseCannotBeRemovedOrOverwritten)

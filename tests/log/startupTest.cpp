@@ -19,6 +19,7 @@ TEST_F(LogTest, LoadIsLoggedInItsOwnSectionAndUnloadClosesTheMessageLog)
     EXPECT_EQ("T> ***** Begin log 'Quillmarsh Startup Log' *****\n"
               "T> 1) Setting default values\n"
               "T> 2) Current workspace: '', workset: ''\n"
+              "T> 3) Error loading existing settings file, using default values\n"
               "\nT> ***** End log 'Quillmarsh Startup Log' *****\n\n",
               untimed(readFile(general())));
     EXPECT_EQ(32768, comLog_endLog(TEXT("S"), 0));   // closed at the end of the load

@@ -19,6 +19,7 @@
 #include "publishedSettings.h"
 #include "common/tempFolder.h"
 #include "report.h"
+#include "settingsXml.h"
 #include "users.h"
 
 using namespace qmlog;
@@ -191,28 +192,64 @@ TEST_F(SettingsDefaults, AnUnnamedStandardIsPublishedAsSuch)
 
 TEST_F(SettingsDefaults, LogsItsStepsWithTheRunningCounter)
 {
-    define(L"_USTN_WORKSPACENAME", L"Roads");
-    define(L"_USTN_WORKSETNAME", L"Bridge 7");
-    ASSERT_EQ(0, comLog_beginLog(TEXT("Start"), 0));
-    Int32 step = 4;
-    ASSERT_EQ(0, mainStartup_setDefaults(nullptr, &step));
-    EXPECT_EQ(6, step);
-    ASSERT_EQ(0, comLog_endLog(TEXT("Start"), 0));
-    EXPECT_STREQ(L"Roads", gSettings.workspaceName);
-    EXPECT_STREQ(L"Bridge 7", gSettings.worksetName);
+    // no settings file: one line from the loader when it knows where the file would be,
+    // then the defaults routine's own
+    struct Case { bool clientDir; std::string lines; Int32 next; } cases[] = {
+        {true,
+         "T> 4) Setting default values\n"
+         "T> 5) Current workspace: 'Roads', workset: 'Bridge 7'\n"
+         "T> 6) XML settings file not found at '<client>/Settings Files/Quillmarsh.xml'. Using default settings.\n"
+         "T> 7) Error loading existing settings file, using default values\n",
+         8},
+        {false,
+         "T> 4) Setting default values\n"
+         "T> 5) Current workspace: 'Roads', workset: 'Bridge 7'\n"
+         "T> 6) Error loading existing settings file, using default values\n",
+         7},
+    };
+    const fs::path client = temp->path() / "Client";
+    size_t seen = 0;
+    for (const Case& c : cases)
+    {
+        define(L"_USTN_WORKSPACENAME", L"Roads");
+        define(L"_USTN_WORKSETNAME", L"Bridge 7");
+        if (c.clientDir)
+            define(L"QUILLMARSH_CLIENT_DIR", wide(client.string()) + L"/");
+        else
+            mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
+        ASSERT_EQ(0, comLog_beginLog(TEXT("Start"), 0));
+        Int32 step = 4;
+        ASSERT_EQ(0, mainStartup_setDefaults(nullptr, &step));
+        EXPECT_EQ(c.next, step);
+        ASSERT_EQ(0, comLog_endLog(TEXT("Start"), 0));
+        EXPECT_STREQ(L"Roads", gSettings.workspaceName);
+        EXPECT_STREQ(L"Bridge 7", gSettings.worksetName);
 
-    std::string log = untimed(readFile(general()));
-    EXPECT_NE(std::string::npos, log.find("T> 4) Setting default values\n"
-                                          "T> 5) Current workspace: 'Roads', workset: 'Bridge 7'\n"))
-        << log;
+        std::string log = untimed(readFile(general()));
+        std::string lines = c.lines;
+        const size_t at = lines.find("<client>");
+        if (at != std::string::npos)
+            lines.replace(at, 8, client.string());
+        EXPECT_NE(std::string::npos, log.find(lines, seen)) << log.substr(seen);
+        seen = log.size();
+    }
 
-    // without a counter nothing is written
+    // without a counter nothing is written, a missing file included
     mainStartup_freeDefaults();
+    define(L"QUILLMARSH_CLIENT_DIR", wide(client.string()) + L"/");
     ASSERT_EQ(0, comLog_beginLog(TEXT("Quiet"), 0));
     ASSERT_EQ(0, mainStartup_setDefaults(nullptr, nullptr));
+    EXPECT_EQ(0, main_loadSettingsFile(nullptr));
     ASSERT_EQ(0, comLog_endLog(TEXT("Quiet"), 0));
-    std::string quiet = untimed(readFile(general())).substr(log.size());
+    std::string quiet = untimed(readFile(general())).substr(seen);
     EXPECT_EQ(std::string::npos, quiet.find(") ")) << quiet;
+    // with a counter: no file is a failure, no client folder is one without a line
+    Int32 step = 1;
+    EXPECT_EQ(QX_ERROR, main_loadSettingsFile(&step));
+    EXPECT_EQ(2, step);
+    mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
+    EXPECT_EQ(QX_ERROR, main_loadSettingsFile(&step));
+    EXPECT_EQ(2, step);
 }
 
 TEST_F(SettingsDefaults, BothTablesReadThroughTheAccessStrings)

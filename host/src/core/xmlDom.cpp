@@ -161,6 +161,12 @@ StatusInt readAttribute(void* buffer, int* size, XmlNodeRef element, const MSWCh
     }
 }
 
+struct StringWriter : pugi::xml_writer
+{
+    std::string result;
+    void write(const void* data, size_t size) override { result.append(static_cast<const char*>(data), size); }
+};
+
 struct FileWriter : pugi::xml_writer
 {
     FILE* out;
@@ -332,6 +338,27 @@ StatusInt mdlXMLDomElement_appendChild(XmlNodeRef parent, XmlNodeRef child)
         return MDLERR_BADARG;   /* an element into itself or its own tree */
     child->node = moved;
     return SUCCESS;
+}
+
+StatusInt mdlXMLDomNode_removeChild(XmlNodeRef parent, XmlNodeRef child)
+{
+    if (!parent || !child)
+        return MDLERR_BADARG;
+    if (!child->node || child->node.parent() != parent->node)
+        return MDLERR_NOTFOUND;
+    if (!parent->node.remove_child(child->node))
+        return MDLERR_NOTFOUND;
+    child->node = pugi::xml_node();
+    return SUCCESS;
+}
+
+StatusInt mdlXMLDomNode_getXmlText(MSWChar* text, int* numChars, XmlNodeRef node)
+{
+    if (!node || !node->node)
+        return MDLERR_BADARG;
+    StringWriter writer;
+    node->node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return textOut(text, numChars, hostUtil::fromUtf8(writer.result.c_str()));
 }
 
 void mdlXMLDomNodeList_free(XmlNodeListRef list) { delete list; }

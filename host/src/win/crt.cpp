@@ -209,6 +209,25 @@ int _wrename(const wchar_t* from, const wchar_t* to)
 int _wrmdir(const wchar_t* p) { return ::rmdir(path(p).c_str()); }
 int _wmkdir(const wchar_t* p) { return ::mkdir(path(p).c_str(), 0777); }
 
+int _wchmod(const wchar_t* p, int pmode)
+{
+    if (!p || !*p)
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string native = path(p);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0)
+        return -1;
+    mode_t mode = 0;
+    if (pmode & _S_IREAD)
+        mode |= S_ISDIR(st.st_mode) ? S_IRUSR | S_IXUSR : S_IRUSR;
+    if (pmode & _S_IWRITE)
+        mode |= S_IWUSR;
+    return ::chmod(native.c_str(), mode);
+}
+
 int _waccess(const wchar_t* p, int mode)
 {
     int m = F_OK;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -155,6 +156,33 @@ unsigned GetDriveTypeW(const wchar_t* rootPath)
     default:
         return DRIVE_FIXED;
     }
+}
+
+BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
+{
+    if (!from || !to || !*from || !*to)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string source = hostUtil::nativePath(from), target = hostUtil::nativePath(to);
+    if (hostUtil::heldByAnotherProgram(source) || hostUtil::heldByAnotherProgram(target))
+    {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    struct stat st;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(target.c_str(), &st) == 0)
+    {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0)
+    {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL SetCurrentDirectoryW(const wchar_t* path)

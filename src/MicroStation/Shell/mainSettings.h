@@ -952,6 +952,7 @@ struct DICTIONARY_SETTINGS_CONFIG
     UInt8  bCopyDataFields;          /* _QUILLMARSH_COPY_DATA_FIELDS */
     UInt8  bDraftByRanges;           /* _QUILLMARSH_DRAFT_BY_RANGES */
     UInt8  bAutoLoginDefaultValue;   /* _QUILLMARSH_AUTOLOGIN_DEFAULTVALUE */
+    UInt8  bAutoLoginUserDefined;    /* _QUILLMARSH_AUTOLOGIN_USERDEFINED: the user's own AutoLogin is kept */
     Int32  iReportMaxLoggable;       /* _QUILLMARSH_REPORT_MAXLOGGABLE */
     UInt8  bReportPromptMaxLog;      /* _QUILLMARSH_REPORT_PROMPTMAXLOG */
     UInt8  bCheckCells;              /* _QUILLMARSH_CHECK_CELLS */

@@ -366,7 +366,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, bAllowNegativeTextSize) X(R, bFeaturesShowHidden) X(R, bCheckHiddenCells) X(R, bWatermarksCheckFontNums) \
     X(R, bWatermarksCheckFontNames) X(R, iWildcardType) X(R, clearByAttribIds) X(R, iClearByAttribCount) \
     X(R, weighting) X(R, dMaxErrorUors) X(R, dMaxErrorScale) X(R, dMinMuErrorScale) X(R, bReportRefUnscaleDims) \
-    X(R, iTableBackupMax) X(R, bCopyDataFields) X(R, bDraftByRanges) X(R, bAutoLoginDefaultValue) \
+    X(R, iTableBackupMax) X(R, bCopyDataFields) X(R, bDraftByRanges) X(R, bAutoLoginDefaultValue) X(R, bAutoLoginUserDefined) \
     X(R, iReportMaxLoggable) X(R, bReportPromptMaxLog) X(R, bCheckCells) X(R, bCheckText) \
     X(R, cDrawingScaleDefaultValueA) X(R, cBilingualTextLanguage1A) X(R, cBilingualTextLanguage2A) \
     X(R, bDrawingScaleDefaultOverride) X(R, bClipToPlotBoundary)

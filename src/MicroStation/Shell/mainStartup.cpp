@@ -19,6 +19,7 @@
 #include "qxFile.h"
 #include "qxMisc.h"
 #include "qxTChar.h"
+#include "settingsXml.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
 
@@ -402,10 +403,9 @@ int mainStartup_setDefaults(const MSWChar* appPath, Int32* step)
     }
 
     setDefaultsBeforeFile();
-
-    /* ---- here the user's settings file is read over the defaults; a failed load is logged
-       and the start-up goes on ---- */
-
+    /* the file's values replace the defaults; the per-run values below replace the file's */
+    if (main_loadSettingsFile(step) != 0)
+        logStep(step, TEXT("%d) Error loading existing settings file, using default values"));
     setPerRunValues();
 
     if (!gSettings.login.cStandardA[0])
