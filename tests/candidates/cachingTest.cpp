@@ -422,3 +422,121 @@ TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
         before->dialog = *kept;
     }
 }
+
+namespace {
+
+/* one element read as a scan reads it, inside the scope the caller opened */
+std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> readOneAt(UInt32 pos)
+{
+    DgnModelRefP    model = mdlModelRef_getActive();
+    MSElementDescr* d = nullptr;
+    auto            out = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    if (mdlElmdscr_read(&d, pos, model, false, nullptr) == 0)
+        return nullptr;
+    qxSymb_readFromElement(d, &d->el, pos, model, out.get());
+    mdlElmdscr_freeAll(&d);
+    return out;
+}
+
+UInt32 firstCellPosition()
+{
+    UInt32 found = 0;
+    ScanCriteriaP c = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
+    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+    mdlScanCriteria_setElmDscrCallback(
+        c,
+        [](MSElementDescr* d, void* at, ScanCriteriaP) {
+            if (mdlElement_getType(&d->el) != CELL_HEADER_ELM)
+                return 0;
+            *static_cast<UInt32*>(at) = elementRef_getFilePos(d->h.elementRef);
+            return 1;
+        },
+        &found);
+    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
+    mdlScanCriteria_free(c);
+    return found;
+}
+
+}
+
+/* a scan over a forest reads cell checksums only when one of its features checks them; a
+   scan without a forest, and a read outside any scan, always read them */
+TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
+{
+    const UInt32 pos = firstCellPosition();
+    ASSERT_NE(0u, pos);
+    const auto outside = readOneAt(pos);
+    ASSERT_TRUE(outside);
+    ASSERT_NE(0u, outside->iCellGeometryChecksum);
+    ASSERT_NE(0u, outside->iCellLevelChecksum);
+
+    /* the same forest with no feature checking a checksum */
+    foresttest::Forest plain;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(plain.table("PLAIN"), "Group");
+    auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (int i = 0; i < 10; ++i)
+    {
+        cachingFeature(*dialog, i);
+        dialog->checks.iCellLibraryChecksum = dialog->checks.iCellLevelChecksum = 0;
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    plain.renumber();
+    ASSERT_TRUE(comSymb_forestChecksCells(forest.head));
+    ASSERT_FALSE(comSymb_forestChecksCells(plain.head));
+
+    struct Case
+    {
+        const char*             scan;
+        bool                    scoped;
+        QXLIB_SYMBOLOGYFEATURE* over;
+        bool                    checksums;
+    };
+    const Case cases[] = {
+        {"no forest", true, nullptr, true},
+        {"a forest that checks them", true, forest.head, true},
+        {"a forest that does not", true, plain.head, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> read;
+        {
+            std::optional<ComSymbScanScope> scan;
+            if (c.over)
+                scan.emplace(c.over);
+            else
+                scan.emplace();
+            read = readOneAt(pos);
+        }
+        ASSERT_TRUE(read) << c.scan;
+        auto expected = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*outside);
+        if (!c.checksums)
+            expected->iCellGeometryChecksum = expected->iCellLevelChecksum = 0;
+        EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
+    }
+    /* the scope has ended: checksums again */
+    const auto after = readOneAt(pos);
+    EXPECT_EQ(outside->iCellGeometryChecksum, after->iCellGeometryChecksum);
+}
+
+/* the level names a scan kept are gone with it: a level renamed between two scans is read
+   by its new name */
+TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    Records      before, after;
+    readDrawing(model, before);
+    ASSERT_EQ(SUCCESS, mdlLevel_setName(model, levels[1], L"Renamed"));
+    readDrawing(model, after);
+    ASSERT_EQ(before.size(), after.size());
+    size_t renamed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (std::strcmp(before[i]->cLevelNameA, "Level 1") == 0)
+        {
+            EXPECT_STREQ("Renamed", after[i]->cLevelNameA) << "element " << i;
+            ++renamed;
+        }
+        else
+            EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
+    EXPECT_GT(renamed, 0u);
+}
