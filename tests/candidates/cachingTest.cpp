@@ -4,11 +4,13 @@
 // the same with keeping on (twice, the second time from what was kept; with and without the
 // forest indexed by element type) and off.
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include "comSymbCellCache.h"
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "featureElmTypes.h"
@@ -272,13 +274,17 @@ protected:
         return a;
     }
 
-    /* indexed: as a scan over an unchanging forest, which indexes it by element type while
-       answers are kept */
+    /* indexed: as a scan over an unchanging forest, which indexes it by element type and
+       keeps library lookups while answers are kept */
     std::vector<Answers> allAnswers(bool indexed = true)
     {
         std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
         if (indexed)
+        {
             forestScope.emplace();
+            scanScope.emplace(forest.head);
+        }
         std::vector<Answers> out;
         for (const auto& r : records)
             out.push_back(answersFor(*r));
@@ -539,4 +545,24 @@ TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
         else
             EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
     EXPECT_GT(renamed, 0u);
+}
+
+/* library lookups kept by a scan are gone with it: a library removed between two scans is
+   missing in the next one */
+TEST_F(MatchCaching, ALibraryRemovedBetweenScansIsMissingInTheNext)
+{
+    const auto lookUp = [] {
+        ComSymbScanScope scan;
+        int              libraryFound = -1, cellFound = -1;
+        UInt32           geometry = 0, levels = 0, components = 0;
+        double           date = 0;
+        for (int again = 0; again < 2; ++again)
+            comSymbMatch_findCellInLibraryCached(L"doors.cel", L"DOOR_1", nullptr, &libraryFound, &cellFound,
+                                                 &geometry, &levels, &date, nullptr, &components, false, false, true,
+                                                 false);
+        return std::make_pair(libraryFound, cellFound);
+    };
+    EXPECT_EQ(std::make_pair(1, 1), lookUp());
+    std::filesystem::remove(cells / "doors.cel");
+    EXPECT_EQ(std::make_pair(0, 0), lookUp());
 }

@@ -448,6 +448,7 @@ enum class CellChecksums
 struct ScanScope
 {
     int           depth = 0;
+    unsigned      serial = 0, lastSerial = 0;
     bool          kept = false;
     DgnModelRefP  model = nullptr;
     ModelValues   values;
@@ -532,14 +533,22 @@ bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
 
 void comSymb_beginScanScope()
 {
-    ++scanScope().depth;
+    ScanScope& scope = scanScope();
+    if (scope.depth++ == 0)
+        scope.serial = ++scope.lastSerial ? scope.lastSerial : ++scope.lastSerial;
 }
 
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
 {
     ScanScope& scope = scanScope();
-    if (scope.depth++ == 0)
+    if (scope.depth == 0)
         scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+    comSymb_beginScanScope();
+}
+
+unsigned comSymb_getScanScopeSerial()
+{
+    return scanScope().serial;
 }
 
 void comSymb_endScanScope()
@@ -548,6 +557,7 @@ void comSymb_endScanScope()
     if (scope.depth > 0 && --scope.depth == 0)
     {
         scope.kept = false;
+        scope.serial = 0;
         scope.levelNames.clear();
         scope.checksums = CellChecksums::Read;
     }

@@ -25,10 +25,13 @@ struct QXLIB_SYMBOLOGYFEATURE;
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum (else they are left 0, as with
    QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
-   a scope, the checksums are read. */
+   a scope, the checksums are read. Cell-library lookups are kept for the scope as well
+   (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan. */
 void comSymb_beginScanScope();
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
+/* 0 outside a scan scope, else a number that differs for each outermost scope */
+unsigned comSymb_getScanScopeSerial();
 /* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */
 bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest);
 class ComSymbScanScope
