@@ -940,19 +940,19 @@ struct LookupKey
 
 struct LookupAnswer
 {
-    int          status = QX_ERROR;
-    WChar        cachePath[MAXFILELENGTH] = L"";
-    int          libraryFound = 0, cellFound = 0;
-    UInt32       geometryChecksum = 0, levelChecksum = 0, dataFieldCount = 0, componentCount = 0;
-    double       lastModified = 0;
+    int    status = QX_ERROR;
+    WChar  cachePath[MAXFILELENGTH] = L"";
+    int    libraryFound = 0, cellFound = 0;
+    UInt32 geometryChecksum = 0, levelChecksum = 0, dataFieldCount = 0, componentCount = 0;
+    double lastModified = 0;
 };
 
 /* The lookups of one scan: the file-system search, the library's state and its cache file
    are read once per cell and library for the whole scan. */
 struct ScanLookups
 {
-    unsigned                            serial = 0;
-    std::map<LookupKey, LookupAnswer>   answers;
+    unsigned                          serial = 0;
+    std::map<LookupKey, LookupAnswer> answers;
 };
 
 ScanLookups& scanLookups()

@@ -12,8 +12,8 @@
 #include "comSymbMatchScore.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
-#include "featureSymbField.h"
 #include "featureForest.h"
+#include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "mdlAnnotation.h"
 #include "mdlColor.h"
@@ -39,7 +39,8 @@ void copyField(char* field, size_t bytes, const char* text)
     if (!bytes)
         return;
     const size_t n = text ? strnlen(text, bytes - 1) : 0;
-    std::memcpy(field, text, n);
+    if (n)
+        std::memcpy(field, text, n);
     field[n] = 0;
 }
 
@@ -572,7 +573,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
-    if (scanScope().depth > 0 && scanScope().checksums == CellChecksums::NotNeeded)
+    if (scanScope().checksums == CellChecksums::NotNeeded)
         options |= QXSYMB_READ_NOCELLCHECKSUMS;
 
     out->iElementType = mdlElement_getType(element);
