@@ -28,6 +28,7 @@
 #include "qxElmGeometry.h"
 #include "qxLevel.h"
 #include "qxModelRef.h"
+#include "qxString.h"
 #include "qxStringTruncate.h"
 #include "qxVec.h"
 #include "toolsServices.h"
@@ -38,10 +39,8 @@ void copyField(char* field, size_t bytes, const char* text)
 {
     if (!bytes)
         return;
-    const size_t n = text ? strnlen(text, bytes - 1) : 0;
-    if (n)
-        std::memcpy(field, text, n);
-    field[n] = 0;
+    field[0] = 0;
+    qxString_copyNA(field, text, bytes - 1);
 }
 
 /* ---- linkages ---- */
@@ -454,7 +453,7 @@ struct ScanScope
     DgnModelRefP  model = nullptr;
     ModelValues   values;
     CellChecksums checksums = CellChecksums::Read;
-    /* the level-name field as written, by level id, for the model kept */
+    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
 };
 
@@ -500,25 +499,6 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
     return scope.values;
 }
 
-/* The element's level name into the zeroed field; in a scan scope once per level of the
-   model (modelValues has made it the one kept). */
-void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model)
-{
-    if (!keepsScanValues())
-    {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        return;
-    }
-    auto [it, added] = scanScope().levelNames.try_emplace(level);
-    if (added)
-    {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        it->second = writtenBytes(field, bytes);
-    }
-    else
-        std::memcpy(field, it->second.data(), it->second.size());
-}
-
 int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
 {
     const QXLIB_SYMBOLOGYCHECKS& c = node->dialog.checks;
@@ -526,6 +506,33 @@ int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
 }
 
 } // namespace
+
+void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model)
+{
+    if (!keepsScanValues())
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        return;
+    }
+    ModelValues local;
+    modelValues(model, local);   /* the names kept are the model's */
+    auto [it, added] = scanScope().levelNames.try_emplace(level);
+    if (added)
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        it->second.assign(field, strnlen(field, bytes));
+    }
+    else if (it->second.size() < bytes)
+        std::memcpy(field, it->second.c_str(), it->second.size() + 1);
+}
+
+double comSymb_readModelUnits(DgnModelRefP model)
+{
+    if (!keepsScanValues())
+        return qxDgnFile_getUnitsByModel(model);
+    ModelValues local;
+    return modelValues(model, local).units;
+}
 
 bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
 {
@@ -610,7 +617,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     }
     else
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
-    readLevelName(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
+    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
 
     /* only an annotation handler's element can carry a scale: the others skip the lookup */

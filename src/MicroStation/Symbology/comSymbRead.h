@@ -32,6 +32,11 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
 /* 0 outside a scan scope, else a number that differs for each outermost scope */
 unsigned comSymb_getScanScopeSerial();
+/* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and
+   references searched, into a field of bytes bytes; in a scan scope once per level. */
+void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model);
+/* Storage units per master unit of the model; in a scan scope once per model. */
+double comSymb_readModelUnits(DgnModelRefP model);
 /* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */
 bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest);
 class ComSymbScanScope
