@@ -2,7 +2,8 @@
 // a forest with level, colour, weight and style ranges, wildcard-named cells and cells
 // checked against their library, the first match, the candidate order and every score are
 // the same with keeping on (twice, the second time from what was kept; with and without the
-// forest indexed by element type) and off.
+// forest indexed by element type and library lookups kept for the scan) and off. What a
+// scan keeps of level names and library lookups is gone with it.
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
