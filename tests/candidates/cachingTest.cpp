@@ -347,16 +347,21 @@ TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
     DgnModelRefP model = mdlModelRef_getActive();
     struct Step
     {
-        const char* range;
-        const char* level;   // null: a colour test of `number`
-        unsigned    number;
-        bool        expected;
+        const char*    range;
+        const char*    level;   // null: a colour test of `number`, or with style a style test
+        unsigned       number;
+        bool           expected;
+        const wchar_t* style = nullptr;
     };
     const Step steps[] = {
         {"Level 1", "Level 1", 0, true},     {"Level 2", "Level 1", 0, false}, {"Level 2", "Level 2", 0, true},
         {"100-101", "Level 1", 0, true},     {"100-101", "Level 3", 0, false}, {"Level ?", "Level 3", 0, true},
         {"", "Level 3", 0, false},           {"1-3", nullptr, 2, true},        {"1-3", nullptr, 5, false},
         {"5", nullptr, 5, true},             {"5", nullptr, 2, false},
+        /* the same text as a style range, then edited; numbered and named styles */
+        {"5", nullptr, 0, true, L"5"},       {"5", nullptr, 0, false, L"2"},   {"1-3", nullptr, 0, true, L"2"},
+        {"1-3", nullptr, 0, false, L"5"},    {"1-3", nullptr, 0, true, L"02"}, {"0,2", nullptr, 0, true, L"0"},
+        {"0,2", nullptr, 0, false, L"Dashed"},
     };
     char                range[256] = {0};
     char                level[1024] = {0};
@@ -372,9 +377,12 @@ TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
             std::strcpy(level, s.level);
             got = comSymb_matchLevelInRangeField(range, sizeof range, level, sizeof level, model);
         }
+        else if (s.style)
+            got = comSymb_matchStyleInRangeField(range, sizeof range, s.style);
         else
             got = comSymb_matchColourInRangeField(range, sizeof range, s.number);
-        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : "colour") << " " << s.number;
+        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : s.style ? "style" : "colour") << " "
+                                   << s.number;
     }
 }
 

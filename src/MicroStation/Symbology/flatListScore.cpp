@@ -118,7 +118,6 @@ static void commonCounts(Count& n, const Context& x)
     const Checks& c = x.f.checks;
     const Record& r = x.f.required;
     const Record& e = x.e;
-    wchar_t       range[256];
     if (c.iColour)
         n.by(e.iColour == r.iColour ||
                  numberInRange(x, c.iColourRange, x.f.cColourRangeA, comSymb_matchColourInRangeField, e.iColour),
@@ -134,10 +133,7 @@ static void commonCounts(Count& n, const Context& x)
         wide(style, r.cLineStyleA);
         bool ok = comSymbMatch_matchStyles(own, style);
         if (!ok && x.allowRanges && c.iStyleRange)
-        {
-            wide(range, x.f.cStyleRangeA);
-            ok = comSymb_matchStyleInRangeString(range, own);
-        }
+            ok = comSymb_matchStyleInRangeField(x.f.cStyleRangeA, sizeof x.f.cStyleRangeA, own);
         n.by(ok, weighting(QXWEIGHTING_STYLE));
         if (c.iLineStyleScale && qxSymb_isCustomLineStyle(own))
         {
