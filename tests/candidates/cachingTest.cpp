@@ -2,13 +2,16 @@
 // a forest with level, colour, weight and style ranges, wildcard-named cells and cells
 // checked against their library, the first match, the candidate order and every score are
 // the same with keeping on (twice, the second time from what was kept; with and without the
-// forest indexed by element type) and off.
+// forest indexed by element type and library lookups kept for the scan) and off. What a
+// scan keeps of level names and library lookups is gone with it.
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include "comSymbCellCache.h"
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "featureElmTypes.h"
@@ -272,13 +275,17 @@ protected:
         return a;
     }
 
-    /* indexed: as a scan over an unchanging forest, which indexes it by element type while
-       answers are kept */
+    /* indexed: as a scan over an unchanging forest, which indexes it by element type and
+       keeps library lookups while answers are kept */
     std::vector<Answers> allAnswers(bool indexed = true)
     {
         std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
         if (indexed)
+        {
             forestScope.emplace();
+            scanScope.emplace(forest.head);
+        }
         std::vector<Answers> out;
         for (const auto& r : records)
             out.push_back(answersFor(*r));
@@ -340,16 +347,21 @@ TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
     DgnModelRefP model = mdlModelRef_getActive();
     struct Step
     {
-        const char* range;
-        const char* level;   // null: a colour test of `number`
-        unsigned    number;
-        bool        expected;
+        const char*    range;
+        const char*    level;   // null: a colour test of `number`, or with style a style test
+        unsigned       number;
+        bool           expected;
+        const wchar_t* style = nullptr;
     };
     const Step steps[] = {
         {"Level 1", "Level 1", 0, true},     {"Level 2", "Level 1", 0, false}, {"Level 2", "Level 2", 0, true},
         {"100-101", "Level 1", 0, true},     {"100-101", "Level 3", 0, false}, {"Level ?", "Level 3", 0, true},
         {"", "Level 3", 0, false},           {"1-3", nullptr, 2, true},        {"1-3", nullptr, 5, false},
         {"5", nullptr, 5, true},             {"5", nullptr, 2, false},
+        /* the same text as a style range, then edited; numbered and named styles */
+        {"5", nullptr, 0, true, L"5"},       {"5", nullptr, 0, false, L"2"},   {"1-3", nullptr, 0, true, L"2"},
+        {"1-3", nullptr, 0, false, L"5"},    {"1-3", nullptr, 0, true, L"02"}, {"0,2", nullptr, 0, true, L"0"},
+        {"0,2", nullptr, 0, false, L"Dashed"},
     };
     char                range[256] = {0};
     char                level[1024] = {0};
@@ -365,9 +377,12 @@ TEST_F(MatchCaching, AFieldEditedInPlaceIsAskedAgain)
             std::strcpy(level, s.level);
             got = comSymb_matchLevelInRangeField(range, sizeof range, level, sizeof level, model);
         }
+        else if (s.style)
+            got = comSymb_matchStyleInRangeField(range, sizeof range, s.style);
         else
             got = comSymb_matchColourInRangeField(range, sizeof range, s.number);
-        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : "colour") << " " << s.number;
+        EXPECT_EQ(s.expected, got) << s.range << " / " << (s.level ? s.level : s.style ? "style" : "colour") << " "
+                                   << s.number;
     }
 }
 
@@ -421,4 +436,142 @@ TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
         EXPECT_EQ(walked, indexed(*element)) << edit.what;
         before->dialog = *kept;
     }
+}
+
+namespace {
+
+/* one element read as a scan reads it, inside the scope the caller opened */
+std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> readOneAt(UInt32 pos)
+{
+    DgnModelRefP    model = mdlModelRef_getActive();
+    MSElementDescr* d = nullptr;
+    auto            out = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    if (mdlElmdscr_read(&d, pos, model, false, nullptr) == 0)
+        return nullptr;
+    qxSymb_readFromElement(d, &d->el, pos, model, out.get());
+    mdlElmdscr_freeAll(&d);
+    return out;
+}
+
+UInt32 firstCellPosition()
+{
+    UInt32 found = 0;
+    ScanCriteriaP c = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
+    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+    mdlScanCriteria_setElmDscrCallback(
+        c,
+        [](MSElementDescr* d, void* at, ScanCriteriaP) {
+            if (mdlElement_getType(&d->el) != CELL_HEADER_ELM)
+                return 0;
+            *static_cast<UInt32*>(at) = elementRef_getFilePos(d->h.elementRef);
+            return 1;
+        },
+        &found);
+    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
+    mdlScanCriteria_free(c);
+    return found;
+}
+
+}
+
+/* a scan over a forest reads cell checksums only when one of its features checks them; a
+   scan without a forest, and a read outside any scan, always read them */
+TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
+{
+    const UInt32 pos = firstCellPosition();
+    ASSERT_NE(0u, pos);
+    const auto outside = readOneAt(pos);
+    ASSERT_TRUE(outside);
+    ASSERT_NE(0u, outside->iCellGeometryChecksum);
+    ASSERT_NE(0u, outside->iCellLevelChecksum);
+
+    /* the same forest with no feature checking a checksum */
+    foresttest::Forest plain;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(plain.table("PLAIN"), "Group");
+    auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (int i = 0; i < 10; ++i)
+    {
+        cachingFeature(*dialog, i);
+        dialog->checks.iCellLibraryChecksum = dialog->checks.iCellLevelChecksum = 0;
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    plain.renumber();
+    ASSERT_TRUE(comSymb_forestChecksCells(forest.head));
+    ASSERT_FALSE(comSymb_forestChecksCells(plain.head));
+
+    struct Case
+    {
+        const char*             scan;
+        bool                    scoped;
+        QXLIB_SYMBOLOGYFEATURE* over;
+        bool                    checksums;
+    };
+    const Case cases[] = {
+        {"no forest", true, nullptr, true},
+        {"a forest that checks them", true, forest.head, true},
+        {"a forest that does not", true, plain.head, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> read;
+        {
+            std::optional<ComSymbScanScope> scan;
+            if (c.over)
+                scan.emplace(c.over);
+            else
+                scan.emplace();
+            read = readOneAt(pos);
+        }
+        ASSERT_TRUE(read) << c.scan;
+        auto expected = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*outside);
+        if (!c.checksums)
+            expected->iCellGeometryChecksum = expected->iCellLevelChecksum = 0;
+        EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
+    }
+    /* the scope has ended: checksums again */
+    const auto after = readOneAt(pos);
+    EXPECT_EQ(outside->iCellGeometryChecksum, after->iCellGeometryChecksum);
+}
+
+/* the level names a scan kept are gone with it: a level renamed between two scans is read
+   by its new name */
+TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    Records      before, after;
+    readDrawing(model, before);
+    ASSERT_EQ(SUCCESS, mdlLevel_setName(model, levels[1], L"Renamed"));
+    readDrawing(model, after);
+    ASSERT_EQ(before.size(), after.size());
+    size_t renamed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (std::strcmp(before[i]->cLevelNameA, "Level 1") == 0)
+        {
+            EXPECT_STREQ("Renamed", after[i]->cLevelNameA) << "element " << i;
+            ++renamed;
+        }
+        else
+            EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
+    EXPECT_GT(renamed, 0u);
+}
+
+/* library lookups kept by a scan are gone with it: a library removed between two scans is
+   missing in the next one */
+TEST_F(MatchCaching, ALibraryRemovedBetweenScansIsMissingInTheNext)
+{
+    const auto lookUp = [] {
+        ComSymbScanScope scan;
+        int              libraryFound = -1, cellFound = -1;
+        UInt32           geometry = 0, levels = 0, components = 0;
+        double           date = 0;
+        for (int again = 0; again < 2; ++again)
+            comSymbMatch_findCellInLibraryCached(L"doors.cel", L"DOOR_1", nullptr, &libraryFound, &cellFound,
+                                                 &geometry, &levels, &date, nullptr, &components, false, false, true,
+                                                 false);
+        return std::make_pair(libraryFound, cellFound);
+    };
+    EXPECT_EQ(std::make_pair(1, 1), lookUp());
+    std::filesystem::remove(cells / "doors.cel");
+    EXPECT_EQ(std::make_pair(0, 0), lookUp());
 }

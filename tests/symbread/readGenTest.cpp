@@ -17,6 +17,7 @@
 #include "mdlLineStyle.h"
 #include "mdlTag.h"
 #include "mdlView.h"
+#include "msapiCell.h"
 
 namespace {
 
@@ -392,6 +393,38 @@ TEST_F(ReadGen, OrphanCell)
     EXPECT_EQ("Orphan Cell", text(r->cElementTypeNameA));
     EXPECT_EQ(QXSYMB_CELL_UNNAMED, r->iCellFlags & 0x6);
     EXPECT_EQ(0u, r->iCellGeometryChecksum);   // unnamed cells are not checksummed
+}
+
+/* the annotation scale is read from the element at the file position, for a cell that
+   carries one; elements that cannot carry one read it off */
+TEST_F(ReadGen, AnnotationScaleOfACell)
+{
+    auto a = line();
+    MSElement header;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"scaled", nullptr, false));
+    UInt32 cell = addCell(header, {a.get()});
+    ElementRefP ref = dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model3d), cell, true);
+    ASSERT_NE(nullptr, ref);
+    cell = msapiCell_setAnnotationScale(ref, model3d, 0, 2.5);
+    ASSERT_NE(0u, cell);
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"plain", nullptr, false));
+    const UInt32 plain = addCell(header, {a.get()});
+    const UInt32 lone = mdlElement_addByModelRef(line().get(), model3d);
+    ASSERT_NE(0u, lone);
+    struct Case
+    {
+        const char* what;
+        UInt32      pos;
+        int         on;
+        double      scale;
+    };
+    for (const Case& c : {Case{"scaled cell", cell, 1, 2.5}, Case{"cell without a scale", plain, 0, 0},
+                          Case{"line", lone, 0, 0}})
+    {
+        Record r = readAt(c.pos);
+        EXPECT_EQ(c.on, r->iAnnotationScaleOn) << c.what;
+        EXPECT_EQ(c.scale, r->dAnnotationScale) << c.what;
+    }
 }
 
 TEST_F(ReadGen, UnnamedCellWithNoteDataReadsItsLeader)

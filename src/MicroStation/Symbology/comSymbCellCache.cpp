@@ -9,9 +9,12 @@
 #include <cwctype>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 #include "comLog.h"
+#include "comSymbMatchScore.h"
+#include "comSymbRead.h"
 #include "comSymbReadCell.h"
 #include "fDict.h"
 #include "mainSettings.h"
@@ -772,13 +775,11 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
     return st;
 }
 
-int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,
-                                         int* libraryFound, int* cellFound, UInt32* geometryChecksum,
-                                         UInt32* levelChecksum, double* lastModified, UInt32* dataFieldCount,
-                                         UInt32* componentCount, bool edf, bool stripWM, bool create, bool fallback)
+static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,
+                               int* libraryFound, int* cellFound, UInt32* geometryChecksum, UInt32* levelChecksum,
+                               double* lastModified, UInt32* dataFieldCount, UInt32* componentCount, bool edf,
+                               bool stripWM, bool create, bool fallback)
 {
-    if (!cellName)
-        return QX_ERROR;
     auto cellList = [] { return expandedVariable(TEXT("MS_CELLLIST")); };
     std::wstring list = libraries && *libraries ? std::wstring(libraries) : cellList();
     bool isFallback = false;
@@ -922,4 +923,88 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     if (cellFound)
         *cellFound = found;
     return status;
+}
+
+namespace {
+
+/* One lookup's arguments and what it gave; the callers start every output at 0. */
+struct LookupKey
+{
+    std::wstring libraries, cellName;
+    unsigned     options;
+    bool operator<(const LookupKey& o) const
+    {
+        return std::tie(libraries, cellName, options) < std::tie(o.libraries, o.cellName, o.options);
+    }
+};
+
+struct LookupAnswer
+{
+    int    status = QX_ERROR;
+    WChar  cachePath[MAXFILELENGTH] = L"";
+    int    libraryFound = 0, cellFound = 0;
+    UInt32 geometryChecksum = 0, levelChecksum = 0, dataFieldCount = 0, componentCount = 0;
+    double lastModified = 0;
+};
+
+/* The lookups of one scan: the file-system search, the library's state and its cache file
+   are read once per cell and library for the whole scan. */
+struct ScanLookups
+{
+    unsigned                          serial = 0;
+    std::map<LookupKey, LookupAnswer> answers;
+};
+
+ScanLookups& scanLookups()
+{
+    static ScanLookups lookups;
+    return lookups;
+}
+
+template <class T> void give(T* out, const T& value)
+{
+    if (out)
+        *out = value;
+}
+
+}
+
+int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,
+                                         int* libraryFound, int* cellFound, UInt32* geometryChecksum,
+                                         UInt32* levelChecksum, double* lastModified, UInt32* dataFieldCount,
+                                         UInt32* componentCount, bool edf, bool stripWM, bool create, bool fallback)
+{
+    if (!cellName)
+        return QX_ERROR;
+    /* outside a scan, or with a log to write, every lookup is made */
+    const unsigned serial = comSymb_isMatchCaching() ? comSymb_getScanScopeSerial() : 0;
+    if (!serial || gSettings.log.iDebugLevel >= 1)
+        return findCellInLibraries(libraries, cellName, cachePath, libraryFound, cellFound, geometryChecksum,
+                                   levelChecksum, lastModified, dataFieldCount, componentCount, edf, stripWM, create,
+                                   fallback);
+    ScanLookups& lookups = scanLookups();
+    if (lookups.serial != serial)
+    {
+        lookups.answers.clear();
+        lookups.serial = serial;
+    }
+    const unsigned options = unsigned(edf) | unsigned(stripWM) << 1 | unsigned(create) << 2 | unsigned(fallback) << 3 |
+                             unsigned(dataFieldCount != nullptr) << 4;
+    auto [it, added] = lookups.answers.try_emplace(LookupKey{libraries ? libraries : L"", cellName, options});
+    LookupAnswer& a = it->second;
+    if (added)
+        a.status = findCellInLibraries(libraries, cellName, a.cachePath, &a.libraryFound, &a.cellFound,
+                                       &a.geometryChecksum, &a.levelChecksum, &a.lastModified,
+                                       dataFieldCount ? &a.dataFieldCount : nullptr, &a.componentCount, edf, stripWM,
+                                       create, fallback);
+    if (cachePath && a.cachePath[0])
+        std::wcscpy(cachePath, a.cachePath);
+    give(libraryFound, a.libraryFound);
+    give(cellFound, a.cellFound);
+    give(geometryChecksum, a.geometryChecksum);
+    give(levelChecksum, a.levelChecksum);
+    give(lastModified, a.lastModified);
+    give(dataFieldCount, a.dataFieldCount);
+    give(componentCount, a.componentCount);
+    return a.status;
 }

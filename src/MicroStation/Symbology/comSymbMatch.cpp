@@ -326,11 +326,7 @@ static bool styleCheck(Outcome& o, const Context& x)
     {
         bool inRange = false;
         if (x.useRanges && x.feature.checks.iStyleRange)
-        {
-            wchar_t range[256];
-            wide(range, x.feature.cStyleRangeA);
-            inRange = comSymb_matchStyleInRangeString(range, own);
-        }
+            inRange = comSymb_matchStyleInRangeField(x.feature.cStyleRangeA, sizeof x.feature.cStyleRangeA, own);
         if (inRange)
             symbCountMatch(o, w, 99);
         else if (differs(

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <map>
 #include <string>
 #include <string_view>
@@ -490,6 +491,37 @@ bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned c
 bool comSymb_matchWeightInRangeField(const char* range, size_t bytes, unsigned weight)
 {
     return matchNumberInField(RANGE_WEIGHT, range, bytes, weight, comSymb_matchWeightInRangeString);
+}
+
+/* a style text that is a plain number (no sign, no leading zero): its value, else -1 */
+static long plainStyleNumber(const wchar_t* style)
+{
+    if (!std::iswdigit(style[0]) || (style[0] == L'0' && style[1]))
+        return -1;
+    long n = 0;
+    for (const wchar_t* p = style; *p; ++p)
+    {
+        if (!std::iswdigit(*p) || n >= long(FieldCache::kMaxValue))
+            return -1;
+        n = n * 10 + (*p - L'0');
+    }
+    return n < long(FieldCache::kMaxValue) ? n : -1;
+}
+
+bool comSymb_matchStyleInRangeField(const char* range, size_t bytes, const wchar_t* style)
+{
+    if (!range || !style)
+        return false;
+    if (!gCaching)
+        return comSymb_matchStyleInRangeString(FieldText(range, bytes).c_str(), style);
+    FieldAnswers& a = fieldAnswers().get(RANGE_STYLE, range, bytes);
+    const long    number = plainStyleNumber(style);
+    if (number < 0)   /* a named style: answered by its text */
+        return comSymb_matchStyleInRangeString(a.range.c_str(), style);
+    signed char& known = FieldCache::answer(a, size_t(number));
+    if (known < 0)
+        known = comSymb_matchStyleInRangeString(a.range.c_str(), style) ? 1 : 0;
+    return known != 0;
 }
 
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)

@@ -65,6 +65,9 @@ bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const 
                                     DgnModelRefP model);
 bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned colour);
 bool comSymb_matchWeightInRangeField(const char* range, size_t bytes, unsigned weight);
+/* The element's line-style text (as comSymb_matchStyleInRangeString takes it): answers for
+   numbered styles are kept per field and number. */
+bool comSymb_matchStyleInRangeField(const char* range, size_t bytes, const wchar_t* style);
 /* Colour 255 is tested as "BG". */
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour);
 bool comSymb_matchWeightInRangeString(const wchar_t* range, unsigned weight);

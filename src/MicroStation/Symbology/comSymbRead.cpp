@@ -7,12 +7,15 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
+#include "featureForest.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
+#include "mdlAnnotation.h"
 #include "mdlColor.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -25,6 +28,7 @@
 #include "qxElmGeometry.h"
 #include "qxLevel.h"
 #include "qxModelRef.h"
+#include "qxString.h"
 #include "qxStringTruncate.h"
 #include "qxVec.h"
 #include "toolsServices.h"
@@ -33,7 +37,10 @@ namespace {
 /* 8-bit copy of an 8-bit text into a field, cut to fit */
 void copyField(char* field, size_t bytes, const char* text)
 {
-    std::snprintf(field, bytes, "%s", text ? text : "");
+    if (!bytes)
+        return;
+    field[0] = 0;
+    qxString_copyNA(field, text, bytes - 1);
 }
 
 /* ---- linkages ---- */
@@ -415,20 +422,39 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
 
 namespace {
 
+/* the bytes a writer set in a zeroed field: up to its last non-zero byte */
+std::string writtenBytes(const char* field, size_t bytes)
+{
+    while (bytes && !field[bytes - 1])
+        --bytes;
+    return std::string(field, bytes);
+}
+
 /* What every element of a model shares, kept for the model last read in a scan scope. */
 struct ModelValues
 {
-    double  units = 0;
-    bool    named = false;
-    wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];   /* set by readModelValues */
+    double      units = 0;
+    std::string name;   /* the model-name field as written, empty when the model has none */
+};
+
+/* Whether a scan scope over a forest leaves cell checksums out. */
+enum class CellChecksums
+{
+    Read,
+    Needed,
+    NotNeeded,
 };
 
 struct ScanScope
 {
-    int          depth = 0;
-    bool         kept = false;
-    DgnModelRefP model = nullptr;
-    ModelValues  values;
+    int           depth = 0;
+    unsigned      serial = 0, lastSerial = 0;
+    bool          kept = false;
+    DgnModelRefP  model = nullptr;
+    ModelValues   values;
+    CellChecksums checksums = CellChecksums::Read;
+    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
+    std::unordered_map<LevelId, std::string> levelNames;
 };
 
 ScanScope& scanScope()
@@ -440,14 +466,25 @@ ScanScope& scanScope()
 void readModelValues(ModelValues& v, DgnModelRefP model)
 {
     v.units = qxDgnFile_getUnitsByModel(model);
-    v.name[0] = 0;
-    v.named = qxDgnFile_getDisplayName(v.name, model, false, false) == QX_SUCCESS;
+    v.name.clear();
+    wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];
+    name[0] = 0;
+    if (qxDgnFile_getDisplayName(name, model, false, false) != QX_SUCCESS)
+        return;
+    char field[sizeof QXLIB_ELEMENTSYMBOLOGY::cModelNameA] = {};
+    symbText_toField(field, sizeof field, name);
+    v.name = writtenBytes(field, sizeof field);
+}
+
+bool keepsScanValues()
+{
+    return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
 const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
 {
     ScanScope& scope = scanScope();
-    if (scope.depth == 0 || !comSymb_isMatchCaching())
+    if (!keepsScanValues())
     {
         readModelValues(local, model);
         return local;
@@ -455,24 +492,83 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
     if (!scope.kept || scope.model != model)
     {
         readModelValues(scope.values, model);
+        scope.levelNames.clear();
         scope.model = model;
         scope.kept = true;
     }
     return scope.values;
 }
 
+int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
+{
+    const QXLIB_SYMBOLOGYCHECKS& c = node->dialog.checks;
+    return c.iCellLibraryChecksum || c.iCellLevelChecksum ? 1 : 0;
+}
+
 } // namespace
+
+void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model)
+{
+    if (!keepsScanValues())
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        return;
+    }
+    ModelValues local;
+    modelValues(model, local);   /* the names kept are the model's */
+    auto [it, added] = scanScope().levelNames.try_emplace(level);
+    if (added)
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        it->second.assign(field, strnlen(field, bytes));
+    }
+    else if (it->second.size() < bytes)
+        std::memcpy(field, it->second.c_str(), it->second.size() + 1);
+}
+
+double comSymb_readModelUnits(DgnModelRefP model)
+{
+    if (!keepsScanValues())
+        return qxDgnFile_getUnitsByModel(model);
+    ModelValues local;
+    return modelValues(model, local).units;
+}
+
+bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    return featureTable_modifyFeatureList(forest, checksumCellsFeature, nullptr) != nullptr;
+}
 
 void comSymb_beginScanScope()
 {
-    ++scanScope().depth;
+    ScanScope& scope = scanScope();
+    if (scope.depth++ == 0)
+        scope.serial = ++scope.lastSerial ? scope.lastSerial : ++scope.lastSerial;
+}
+
+void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    ScanScope& scope = scanScope();
+    if (scope.depth == 0)
+        scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+    comSymb_beginScanScope();
+}
+
+unsigned comSymb_getScanScopeSerial()
+{
+    return scanScope().serial;
 }
 
 void comSymb_endScanScope()
 {
     ScanScope& scope = scanScope();
     if (scope.depth > 0 && --scope.depth == 0)
+    {
         scope.kept = false;
+        scope.serial = 0;
+        scope.levelNames.clear();
+        scope.checksums = CellChecksums::Read;
+    }
 }
 
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
@@ -484,6 +580,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
+    if (scanScope().checksums == CellChecksums::NotNeeded)
+        options |= QXSYMB_READ_NOCELLCHECKSUMS;
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
@@ -519,12 +617,11 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     }
     else
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
-    qxLevel_getNameFromIdA(out->cLevelNameA, level, model, true, true);
+    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
+    std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
 
-    if (shared.named)
-        symbText_toField(out->cModelNameA, sizeof out->cModelNameA, shared.name);
-
-    if (filePosition)
+    /* only an annotation handler's element can carry a scale: the others skip the lookup */
+    if (filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
         if (ElementRefP ref = qxDgnModel_findElemByFilePos(qxModelRef_getModelP(model), filePosition, true))
             out->iAnnotationScaleOn = msapiCell_getAnnotationScale(&out->dAnnotationScale, ref, model) == 0 ? 1 : 0;
 

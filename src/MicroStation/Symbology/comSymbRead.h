@@ -10,6 +10,8 @@
 #include "qxSymbology.h"
 #include "qxTypes.h"
 
+struct QXLIB_SYMBOLOGYFEATURE;
+
 /* Options of qxSymb_readFromElementExt. */
 #define QXSYMB_READ_ALL            0x0000
 /* A named cell's geometry and level checksums are left 0: for callers that know no loaded
@@ -17,14 +19,31 @@
 #define QXSYMB_READ_NOCELLCHECKSUMS 0x0001
 
 /* While a scan scope is open, the reader works out the values of a model that every element
-   shares (its units and display name) once; scopes nest, the outermost one's end drops
-   them. Open one around a scan in which models are not renamed nor their units changed. */
+   shares (its units, display name and level names by id) once; scopes nest, the outermost
+   one's end drops them. Open one around a scan in which models are not renamed, their units
+   not changed and their levels not renamed.
+   A scope over a forest also decides whether cells are checksummed: only when a feature of
+   the forest checks a cell's library or level checksum (else they are left 0, as with
+   QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
+   a scope, the checksums are read. Cell-library lookups are kept for the scope as well
+   (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan. */
 void comSymb_beginScanScope();
+void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
+/* 0 outside a scan scope, else a number that differs for each outermost scope */
+unsigned comSymb_getScanScopeSerial();
+/* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and
+   references searched, into a field of bytes bytes; in a scan scope once per level. */
+void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model);
+/* Storage units per master unit of the model; in a scan scope once per model. */
+double comSymb_readModelUnits(DgnModelRefP model);
+/* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */
+bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest);
 class ComSymbScanScope
 {
 public:
     ComSymbScanScope() { comSymb_beginScanScope(); }
+    explicit ComSymbScanScope(QXLIB_SYMBOLOGYFEATURE* forest) { comSymb_beginScanScopeOver(forest); }
     ~ComSymbScanScope() { comSymb_endScanScope(); }
     ComSymbScanScope(const ComSymbScanScope&) = delete;
     ComSymbScanScope& operator=(const ComSymbScanScope&) = delete;

@@ -24,6 +24,7 @@
 #include "qxLevel.h"
 #include "qxList.h"
 #include "qxSharedCell.h"
+#include "qxString.h"
 #include "qxStringDynamic.h"
 #include "qxMathElmDscrChecksum.h"
 #include "qxTChar.h"
@@ -202,7 +203,7 @@ constexpr int NOTE_SIGNATURE = 22062;
 
 void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
 {
-    std::snprintf(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "%s", name);
+    qxString_copyNA(out->cElementTypeNameA, name, sizeof out->cElementTypeNameA - 1);
 }
 
 /* the level of the descriptor's lowest level code (id 0 for none) names cLevelNameA */
@@ -213,7 +214,7 @@ void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, Dg
     if (code != -1 && qxLevel_getIdFromCode(&id, model, unsigned(code), true, true) != QX_SUCCESS)
         id = 0;
     out->cLevelNameA[0] = 0;
-    qxLevel_getNameFromIdA(out->cLevelNameA, id, model, true, true);
+    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, LevelId(id), model);
 }
 
 /* the enter-data fields: how many texts hold them, and their value list */
@@ -281,7 +282,7 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Surface");
             }
-            else if (comSymb_readHatchFromElm(out, descriptor, element, model, qxDgnFile_getUnitsByModel(model)) ==
+            else if (comSymb_readHatchFromElm(out, descriptor, element, model, comSymb_readModelUnits(model)) ==
                      QX_SUCCESS)
             {
                 out->iCellFlags |= QXSYMB_CELL_ASSOCREGION;

@@ -246,7 +246,7 @@ int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, M
         DimensionHandler* handler = DimensionHandler::GetFor(element);
         DimensionStylePtr own = handler ? handler->GetDimensionStyle(element, model) : nullptr;
         if (own)
-            comSymb_readFromDimStyle(out, own.get(), model, qxDgnFile_getUnitsByModel(model), element);
+            comSymb_readFromDimStyle(out, own.get(), model, comSymb_readModelUnits(model), element);
         status = 0;
     }
     else

@@ -107,14 +107,10 @@ static bool nameOrRange(const char (&required)[N], const char (&range)[R], const
 /* ---- 4. common attributes ---- */
 
 /* a colour or weight in the feature's range list, while ranges are allowed */
-static bool numberInRange(const Context& x, Int32 on, const char (&field)[256], bool (*matches)(const wchar_t*, unsigned),
-                          unsigned value)
+static bool numberInRange(const Context& x, Int32 on, const char (&field)[256],
+                          bool (*matches)(const char*, size_t, unsigned), unsigned value)
 {
-    if (!x.allowRanges || !on)
-        return false;
-    wchar_t range[256];
-    wide(range, field);
-    return matches(range, value);
+    return x.allowRanges && on && matches(field, sizeof field, value);
 }
 
 static void commonCounts(Count& n, const Context& x)
@@ -122,14 +118,13 @@ static void commonCounts(Count& n, const Context& x)
     const Checks& c = x.f.checks;
     const Record& r = x.f.required;
     const Record& e = x.e;
-    wchar_t       range[256];
     if (c.iColour)
         n.by(e.iColour == r.iColour ||
-                 numberInRange(x, c.iColourRange, x.f.cColourRangeA, comSymb_matchColourInRangeString, e.iColour),
+                 numberInRange(x, c.iColourRange, x.f.cColourRangeA, comSymb_matchColourInRangeField, e.iColour),
              weighting(QXWEIGHTING_COLOUR));
     if (c.iWeight)
         n.by(e.iWeight == r.iWeight ||
-                 numberInRange(x, c.iWeightRange, x.f.cWeightRangeA, comSymb_matchWeightInRangeString, e.iWeight),
+                 numberInRange(x, c.iWeightRange, x.f.cWeightRangeA, comSymb_matchWeightInRangeField, e.iWeight),
              weighting(QXWEIGHTING_WEIGHT));
     if (c.iStyle)
     {
@@ -138,10 +133,7 @@ static void commonCounts(Count& n, const Context& x)
         wide(style, r.cLineStyleA);
         bool ok = comSymbMatch_matchStyles(own, style);
         if (!ok && x.allowRanges && c.iStyleRange)
-        {
-            wide(range, x.f.cStyleRangeA);
-            ok = comSymb_matchStyleInRangeString(range, own);
-        }
+            ok = comSymb_matchStyleInRangeField(x.f.cStyleRangeA, sizeof x.f.cStyleRangeA, own);
         n.by(ok, weighting(QXWEIGHTING_STYLE));
         if (c.iLineStyleScale && qxSymb_isCustomLineStyle(own))
         {
@@ -154,12 +146,8 @@ static void commonCounts(Count& n, const Context& x)
     {
         bool ok = qxStringMatch_cmpNoCaseA(e.cLevelNameA, r.cLevelNameA) == 0;
         if (!ok && x.allowRanges && c.iLevelRange)
-        {
-            wchar_t name[sizeof e.cLevelNameA];
-            wide(range, x.f.cLevelRangeA);
-            wide(name, e.cLevelNameA);
-            ok = comSymb_matchLevelInRangeString(range, name, x.model);
-        }
+            ok = comSymb_matchLevelInRangeField(x.f.cLevelRangeA, sizeof x.f.cLevelRangeA, e.cLevelNameA,
+                                                sizeof e.cLevelNameA, x.model);
         n.by(ok, weighting(QXWEIGHTING_LEVEL_NAME));
     }
     if (c.iModelName)
