@@ -14,8 +14,10 @@ export QM_PG_REQUIRED=1   # under this script a missing server fails the Postgre
 PRESETS=(${QM_TEST_PRESETS:-MSConnect MSV8i_SS3 MSConnect-asan})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
-  # benchmarks are run by hand, not built here
-  cmake --preset "$p" -DQM_BUILD_BENCH=OFF >/dev/null
+  # benchmarks are run by hand, not built here; CI keeps line tables only
+  extra=()
+  [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON)
+  cmake --preset "$p" -DQM_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
   echo "=== $p: build"
   cmake --build --preset "$p"
   echo "=== $p: test"

@@ -9,6 +9,13 @@ option(QM_BUILD_BENCH "Build the benchmarks in bench/" ON)
 # from its neighbours').
 option(QM_UNITY_TESTS "Compile each test folder as one unit" ON)
 option(QM_UNITY_LIBS "Compile the utility library and the product in units of 16 sources" ON)
+# Line tables keep file and line in stack traces and sanitizer reports and cut about a
+# quarter of the compile time; a debugging session wants the full information.
+option(QM_LINE_TABLES_ONLY "Debug information as line tables only (-g1)" OFF)
+# CTest runs each test in a process of its own, or each test program once. A sanitized
+# program's start and leak check cost about half a second, which 1,500 processes make
+# the larger part of a sanitizer run; the plain flavours keep one process a test.
+option(QM_TEST_PER_PROGRAM "CTest runs each test program once instead of each test" ${QM_SANITIZE})
 
 set(QM_FLAVOUR_DEFS "")
 if(QM_FLAVOUR STREQUAL "MSConnect")
@@ -38,6 +45,10 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(${QM_FLAVOUR_DEFS})
+
+if(QM_LINE_TABLES_ONLY)
+  add_compile_options(-g1)   # after the configuration's -g, so it wins
+endif()
 
 if(QM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -54,8 +54,13 @@ function(qm_test_area area)
     QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     QM_ADDIN_PATH="$<TARGET_FILE:Quillmarsh>"
     QM_RUNNER_PATH="$<TARGET_FILE:qmhost>")
-  gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  if(QM_TEST_PER_PROGRAM)
+    add_test(NAME ${area} COMMAND ${area}_tests)
+    set_tests_properties(${area} PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  else()
+    gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  endif()
 endfunction()
 
 # Compiles a library in units of up to 16 sources; the sources listed after SKIP (relative

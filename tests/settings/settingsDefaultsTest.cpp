@@ -217,6 +217,7 @@ TEST_F(SettingsDefaults, LogsItsStepsWithTheRunningCounter)
             define(L"QUILLMARSH_CLIENT_DIR", wide(client.string()) + L"/");
         else
             mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
+        mainStartup_freeDefaults();   // the zero fill would drop the last round's palette
         ASSERT_EQ(0, comLog_beginLog(TEXT("Start"), 0));
         Int32 step = 4;
         ASSERT_EQ(0, mainStartup_setDefaults(nullptr, &step));

@@ -685,6 +685,7 @@ TEST_F(SettingsFile, PerRunValuesBeatTheFileUntilTheWorkspaceChanges)
         EXPECT_EQ(0x0Fu, slot.ulFeatureTypeMask);
         EXPECT_EQ(0x0Fu, slot.ulFeatureFlagMask);
     }
+    mainStartup_freeDefaults();
 }
 
 } // namespace sxfile

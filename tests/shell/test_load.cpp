@@ -36,8 +36,8 @@ TEST(AddinLoad, MdlMainGetsTheApplicationPathFirstAndReadsTheRunKind)
         std::wstring dir = s->appDir;
         EXPECT_EQ(L'/', dir.back());
         EXPECT_EQ(0u, hostTesting::fromUtf8(QM_ADDIN_PATH).find(dir));
+        hostTesting::unloadApplications();   // each load is a start of its own
     }
-    hostTesting::unloadApplications();
 }
 
 TEST(AddinLoad, MissingLibraryIsReported)
