@@ -240,9 +240,9 @@ static void readChecking(DICTIONARY_SETTINGS* s)
     readNumber(TEXT("_QUILLMARSH_MAX_ERROR_UORS"), &c.dMaxErrorUors, 0.0);
     readNumber(TEXT("_QUILLMARSH_MAX_REPROJECTED_ERROR_UORS"), &c.dMaxReprojectedErrorUors, 15.0);
     /* a fixed error scale makes the minimum meaningless, so it is not even read */
-    char errorScale[257];
-    if (readText(TEXT("_QUILLMARSH_MAX_ERRORSCALE"), errorScale, false))
-        c.dMaxErrorScale = std::atof(errorScale);
+    TString errorScale;
+    if (expandedValue(TEXT("_QUILLMARSH_MAX_ERRORSCALE"), &errorScale))
+        c.dMaxErrorScale = qxTChar_atof(errorScale.substr(0, 256).c_str());
     else
         readNumber(TEXT("_QUILLMARSH_MIN_MU_ERRORSCALE"), &c.dMinMuErrorScale, 0.001);
     readSwitch(TEXT("_QUILLMARSH_TEXT_FORCECOLOUROVERRIDEMATCH"), &c.bTextForceColourOverrideMatch);
