@@ -213,6 +213,16 @@ TEST_F(ComConfigVariables, OneReadGivesEachValueItsRule)
              EXPECT_FALSE(r.dialog.conform.period.bActiveDate1);
              EXPECT_FALSE(r.dialog.conform.period.bActiveDate2);
          }},
+        {"scan period set by the administrator",
+         {{L"_QUILLMARSH_SCANPERIOD_ALLOWUSER", L"1"}, {L"_QUILLMARSH_SCANPERIOD_VALUE", L"1, 10, 3, 2020"}}, none,
+         [](const DICTIONARY_SETTINGS& r) {
+             const DICTIONARY_SETTINGS_PERIOD& p = r.dialog.conform.period;
+             EXPECT_TRUE(p.bActiveDate1);
+             EXPECT_EQ(1, p.iSegment1);
+             EXPECT_EQ(0, p.iMode1);
+             EXPECT_EQ(10, p.date1.iDay);
+             EXPECT_EQ(2020, p.date1.iYear);
+         }},
     };
     for (const VariableCase& c : cases)
     {

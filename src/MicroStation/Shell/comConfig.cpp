@@ -337,7 +337,7 @@ static void readScanPeriod(DICTIONARY_SETTINGS* s)
     period.bAllow = allow != 0;
     if (!period.bAllow)
         period.bActiveDate1 = period.bActiveDate2 = false;
-    /* TODO: _QUILLMARSH_SCANPERIOD_VALUE and _QUILLMARSH_SCANPERIOD_SETTINGS (comConfig_readScanPeriodVariables) */
+    comConfig_readScanPeriodVariables(s);
 }
 
 static void readUpgradesAndScale(DICTIONARY_SETTINGS* s)

@@ -255,13 +255,13 @@ static void showSettingsCount(int count)
                          SCANPERIOD_SETTINGS_VAR, SCANPERIOD_SETTINGS_COUNT, count);
 }
 
-static bool isBlank(TChar c) { return c == TEXT(' ') || c == TEXT('\t'); }
+static bool isMemberBlank(TChar c) { return c == TEXT(' ') || c == TEXT('\t'); }
 
 /* One ","-separated member: an optional sign and digits with blanks around it. */
 static bool readMember(const TChar** cursor, int* value)
 {
     const TChar* p = *cursor;
-    while (isBlank(*p))
+    while (isMemberBlank(*p))
         ++p;
     bool negative = *p == TEXT('-');
     if (*p == TEXT('-') || *p == TEXT('+'))
@@ -275,7 +275,7 @@ static bool readMember(const TChar** cursor, int* value)
             n = n * 10 + (*p - TEXT('0'));
         ++p;
     }
-    while (isBlank(*p))
+    while (isMemberBlank(*p))
         ++p;
     if (*p != TEXT(',') && *p != 0)
         return false;
