@@ -38,7 +38,7 @@ void mainUtility_criticalError(const TChar* text)
         qxTChar_towcs(wide, text, 1023);
         errorMsg_logDBError(wide, QX_ERROR);
     }
-    mdlSystem_exit(1, 1);
+    mdlSystem_exit(1, 0);
 }
 
 /* ---- the fence-hook flag ---- */
