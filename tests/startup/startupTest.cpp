@@ -1,11 +1,13 @@
 // The shell's load arguments, its small utilities, its published tables and the unload.
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include "comLog.h"
+#include "disciplinesUpdate.h"
 #include "host/testing.h"
 #include "host/testingDgn.h"
 #include "mainHooks.h"
@@ -22,6 +24,7 @@
 #include "mdlTcb.h"
 #include "qxMSWChar.h"
 #include "settingsXml.h"
+#include "winThread.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -308,6 +311,38 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     for (const hostTesting::HostEvent& e : hostTesting::events())
         hostSide.push_back(hostTesting::describe(e));
     EXPECT_EQ((std::vector<std::string>{"host key-in \"choose element\"", "application area organised"}), hostSide);
+}
+
+DWORD waitForRelease(void* release)
+{
+    static_cast<std::shared_future<void>*>(release)->wait();
+    return 0;
+}
+
+TEST_F(Startup, UnloadWaitsForAHangingUpdateWorkerOnlyUpToTheBound)
+{
+    std::promise<void>       release;
+    std::shared_future<void> released = release.get_future().share();
+    HANDLE worker = CreateThread(nullptr, 0, waitForRelease, &released, 0, nullptr);
+    ASSERT_NE(nullptr, worker);
+    disciplines_updateDownload.worker = worker;
+    disciplines_updateDownload.done = false;
+    hostTesting::setTicks(0);
+
+    EXPECT_FALSE(mainHooks_unload(0));
+    EXPECT_EQ(30u * 60, mdlSystem_getTicks());
+    EXPECT_NE(std::string::npos, generalLog().find("Discipline update still running after 30 seconds"));
+
+    // a finished download is not waited for
+    disciplines_updateDownload.done = true;
+    EXPECT_FALSE(mainHooks_unload(0));
+    EXPECT_EQ(30u * 60, mdlSystem_getTicks());
+
+    release.set_value();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(worker, INFINITE));
+    CloseHandle(worker);
+    disciplines_updateDownload.worker = nullptr;
+    hostTesting::useRealClock();
 }
 
 } // namespace

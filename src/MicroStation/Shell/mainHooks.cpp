@@ -1,8 +1,10 @@
 #include "comConfig.h"
+#include "comLog.h"
 #include "comSymbWriteDim.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
 #include "dialogText.h"
+#include "disciplinesUpdate.h"
 #include "draftChooseCell.h"
 #include "draftCmd.h"
 #include "featureEdit.h"
@@ -20,6 +22,7 @@
 #include "server.h"
 #include "settingsXml.h"
 #include "watermark.h"
+#include "winThread.h"
 
 /* ---- the dialog-hook table ---- */
 
@@ -68,6 +71,26 @@ static void freeRecordMembers()
     draftChooseCell_freeAllImages();
 }
 
+/* A download that hangs must not keep the host from closing. */
+#define UPDATE_WORKER_WAIT_MS 30000
+
+static void endUpdateWorker()
+{
+    UpdateDownloadState& update = disciplines_updateDownload;
+    if (update.done || !update.worker)
+        return;
+    if (WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
+    {
+        /* the worker may still use the update manager: it stays */
+        FILE* log = comLog_openLogFile(0, nullptr);
+        comLog_print(log, TEXT("Discipline update still running after %d seconds, unloading without waiting\n"),
+                     UPDATE_WORKER_WAIT_MS / 1000);
+        comLog_closeLogFile(&log);
+        return;
+    }
+    /* TODO(disciplines): delete the discipline update manager when one exists */
+}
+
 bool mainHooks_unload(int /*reason*/)
 {
     qxMisc_displayMSPrompts(true);
@@ -92,7 +115,6 @@ bool mainHooks_unload(int /*reason*/)
     mdlState_startDefaultCommand();
     qxDialog_syncRibbon();
     mdlWindow_organizeApplicationArea();
-    /* TODO(disciplines): wait for the discipline-update worker here, at most 30 s, then
-       delete its update manager */
+    endUpdateWorker();
     return false;
 }
