@@ -113,6 +113,7 @@ bool mainHooks_unload(int /*reason*/)
     menu_removeMainMenu(MENUID_Quillmarsh);
 
     mdlState_startDefaultCommand();
+    /* TODO(startup): close the resource file here once the start-up opens its own */
     qxDialog_syncRibbon();
     mdlWindow_organizeApplicationArea();
     endUpdateWorker();
