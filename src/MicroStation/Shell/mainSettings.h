@@ -963,6 +963,142 @@ struct DICTIONARY_SETTINGS_CONFIG
     /* derived switches no variable names directly */
     UInt8  bDrawingScaleDefaultOverride;   /* the default drawing scale wins over the allowed list */
     UInt8  bClipToPlotBoundary;
+    /* checking, reporting and drafting */
+    UInt8  bReportTracking;                  /* _QUILLMARSH_REPORT_TRACKING */
+    UInt8  bCheckTags;                       /* _QUILLMARSH_CHECK_TAGS */
+    UInt8  bAllowUnknownConformingCells;     /* _QUILLMARSH_ALLOW_UNKNOWN_CONFORMING_CELLS */
+    UInt8  bCheckSharedCellDef;              /* _QUILLMARSH_CHECK_SHAREDCELLDEF */
+    UInt8  bCheckCellComponents;             /* _QUILLMARSH_CHECK_CELLCOMPONENTS */
+    UInt8  bCheckComplexComponents;          /* _QUILLMARSH_CHECK_COMPLEXCOMPONENTS */
+    UInt8  bWatermarksInstantInvalidate;     /* _QUILLMARSH_WATERMARKS_INSTANTINVALIDATE */
+    UInt8  bCheckDimensionEditing;           /* _QUILLMARSH_CHECK_DIMENSIONEDITING */
+    UInt8  bSupportVornel;                   /* _QUILLMARSH_SUPPORT_VORNEL */
+    UInt8  bDraftMenusOrderByDescription;    /* _QUILLMARSH_DRAFT_MENUS_ORDERBYDESCRIPTION */
+    UInt8  bTableOrderByDescription;         /* _QUILLMARSH_TABLE_ORDERBY_DESCRIPTION */
+    double dMaxReprojectedErrorUors;         /* _QUILLMARSH_MAX_REPROJECTED_ERROR_UORS */
+    UInt8  bTextForceColourOverrideMatch;    /* _QUILLMARSH_TEXT_FORCECOLOUROVERRIDEMATCH */
+    /* folders and locks */
+    MSWChar cDisciplinesDirW[256];           /* _QUILLMARSH_DISCIPLINES_DIR */
+    MSWChar cReportDisciplinesDirW[256];     /* _QUILLMARSH_REPORT_DISCIPLINES_DIR */
+    MSWChar cStandardsDirW[256];             /* QUILLMARSH_STANDARDS_DIR */
+    char   cLockStandardNameA[256];          /* QUILLMARSH_LOCK_STANDARD_NAME */
+    char   cLockDisciplineNameA[256];        /* QUILLMARSH_LOCK_DISCIPLINE_NAME */
+    /* bilingual text and naming conventions */
+    char   cBilingualTextKeyin1A[256];       /* _QUILLMARSH_BILINGUAL_TEXT_KEYIN_1 */
+    char   cBilingualTextKeyin2A[256];       /* _QUILLMARSH_BILINGUAL_TEXT_KEYIN_2 */
+    char   cBilingualTextInitialKeyinA[512]; /* _QUILLMARSH_BILINGUAL_TEXT_INITIAL_KEYIN */
+    char   cBilingualTextTemplateFileA[512]; /* _QUILLMARSH_BILINGUAL_TEXT_TEMPLATE_FILE */
+    UInt8  bConventionFilenamePrompt;        /* _QUILLMARSH_CONVENTION_FILENAME_PROMPT */
+    UInt8  bConventionModelnamePrompt;       /* _QUILLMARSH_CONVENTION_MODELNAME_PROMPT */
+    char   cConventionModelnameHelpFileA[256]; /* _QUILLMARSH_CONVENTION_MODELNAME_HELP_FILE */
+    char   cConventionFilenameHelpFileA[256];  /* _QUILLMARSH_CONVENTION_FILENAME_HELP_FILE */
+    /* references, reports and certification */
+    UInt8  bPromptRefAttached;               /* _QUILLMARSH_PROMPT_REF_ATTACHED */
+    UInt8  bPromptRefDetached;               /* _QUILLMARSH_PROMPT_REF_DETACHED */
+    UInt8  bPromptRefModified;               /* _QUILLMARSH_PROMPT_REF_MODIFIED */
+    Int32  iReportRefsNestLevel;             /* _QUILLMARSH_REPORT_REFS_NESTLEVEL */
+    Int32  iCertifyCheckReferenceWatermarks; /* _QUILLMARSH_CERTIFY_CHECK_REFERENCE_WATERMARKS */
+    UInt8  bReportAutoGetRefs;               /* _QUILLMARSH_REPORT_AUTOGETREFS */
+    Int32  iReportAutoGetModels;             /* _QUILLMARSH_REPORT_AUTOGETMODELS: negative imposes, positive defaults */
+    UInt8  bCertifyNoDifferingStgs;          /* _QUILLMARSH_CERTIFY_NO_DIFFERING_STGS */
+    UInt8  bReportRefsScaleIndependent;      /* _QUILLMARSH_REPORT_REFS_SCALEINDEPENDENT */
+    UInt8  bCheckV7Elements;                 /* _QUILLMARSH_CHECK_V7_ELEMENTS */
+    UInt8  bCheckV8Elements;                 /* _QUILLMARSH_CHECK_V8_ELEMENTS */
+    UInt8  bCheckDwgElements;                /* _QUILLMARSH_CHECK_DWG_ELEMENTS */
+    UInt8  bAllowAnyColourTable;             /* _QUILLMARSH_ALLOW_ANY_COLOURTABLE */
+    UInt8  bPromptColourTableOnFileOpen;     /* _QUILLMARSH_PROMPT_COLOURTABLE_ON_FILE_OPEN */
+    Int32  iPromptColourTableRemap;          /* _QUILLMARSH_PROMPT_COLOURTABLE_REMAP */
+    /* upgrades, features, drawing scale and certification */
+    UInt8  bReportDoubleCrossOnFail;         /* _QUILLMARSH_REPORT_DOUBLECROSS_ON_FAIL */
+    UInt8  bWarnMajorUpgrade;                /* _QUILLMARSH_WARN_MAJOR_UPGRADE */
+    UInt8  bWarnMinorUpgrade;                /* _QUILLMARSH_WARN_MINOR_UPGRADE */
+    UInt8  bFeaturesShowSuggested;           /* _QUILLMARSH_FEATURES_SHOWSUGGESTED */
+    UInt8  bDrawingScaleAllowNone;           /* _QUILLMARSH_DRAWINGSCALE_ALLOW_NONE */
+    UInt8  bCertifyCheckReferenceMarkerCells;/* _QUILLMARSH_CERTIFY_CHECK_REFERENCE_MARKERCELLS */
+    char   cReportNamingA[256];              /* _QUILLMARSH_REPORT_NAMING */
+    char   cSqlLongStringA[128];             /* _QUILLMARSH_SQL_LONG_STRING; empty: the driver decides */
+    Int32  iReportUseRefClipping;            /* _QUILLMARSH_REPORT_USEREFCLIPPING */
+    char   cReportOutputDefaultNameA[256];   /* _QUILLMARSH_REPORT_OUTPUT_DEFAULT_NAME */
+    char   cMenuNameA[64];                   /* _QUILLMARSH_MENU_NAME */
+    Int32  iDrawingScaleUseDefault;          /* _QUILLMARSH_DRAWINGSCALE_USE_DEFAULT */
+    /* watermark reporting, users and the drawing-scale key-in */
+    Int32  iWatermarksCheckRaster;           /* _QUILLMARSH_WATERMARKS_CHECK_RASTER */
+    Int32  iWatermarksCheckMetadata;         /* _QUILLMARSH_WATERMARKS_CHECK_METADATA */
+    Int32  iWatermarksOverwrite;             /* _QUILLMARSH_WATERMARKS_OVERWRITE */
+    UInt8  bUsersAllowGroups;                /* _QUILLMARSH_USERS_ALLOW_GROUPS */
+    char   cUsersCurrentGroupA[256];         /* _QUILLMARSH_USERS_CURRENT_GROUP */
+    Int32  iWindowsAuthentication;           /* _QUILLMARSH_WINDOWS_AUTHENTICATION */
+    char   cDrawingScaleCommandA[256];       /* _QUILLMARSH_DRAWINGSCALE_COMMAND, unexpanded */
+    /* model-wide checks, text replacement, branding and border sheets */
+    UInt8  bCheckSignatureCell;              /* _QUILLMARSH_CHECK_SIGNATURECELL */
+    UInt8  bSignatureCellAllowOne;           /* _QUILLMARSH_SIGNATURECELL_ALLOW_ONE */
+    UInt8  bSignatureCellDefaultModel;       /* _QUILLMARSH_SIGNATURECELL_DEFAULT_MODEL */
+    UInt8  bCheckTitleBlock;                 /* _QUILLMARSH_CHECK_TITLEBLOCK */
+    UInt8  bTitleBlockAllowOne;              /* _QUILLMARSH_TITLEBLOCK_ALLOW_ONE */
+    UInt8  bTitleBlockDefaultModel;          /* _QUILLMARSH_TITLEBLOCK_DEFAULT_MODEL */
+    UInt8  bCheckBorderSheets;               /* _QUILLMARSH_CHECK_BORDERSHEETS */
+    UInt8  bBorderSheetsDefaultModel;        /* _QUILLMARSH_BORDERSHEETS_DEFAULT_MODEL */
+    char   cReplaceTextDateStringA[128];     /* _QUILLMARSH_REPLACETEXT_DATE_STRING */
+    char   cReplaceTextDateFormatA[64];      /* _QUILLMARSH_REPLACETEXT_DATE_FORMAT */
+    char   cReplaceTextDictVersionStringA[256];  /* _QUILLMARSH_REPLACETEXT_DICTVERSION_STRING */
+    char   cReplaceTextUserDefinedStringA[256];  /* _QUILLMARSH_REPLACETEXT_USERDEFINED_STRING */
+    char   cReplaceTextAppVersionStringA[256];   /* _QUILLMARSH_REPLACETEXT_APP_VERSION_STRING */
+    UInt8  bBrandingAuto;                    /* _QUILLMARSH_BRANDING_AUTO */
+    UInt8  bBrandingOverride;                /* _QUILLMARSH_BRANDING_OVERRIDE */
+    UInt8  bBrandingCertify;                 /* _QUILLMARSH_BRANDING_CERTIFY */
+    UInt8  bBrandingDisableAutoload;         /* _QUILLMARSH_BRANDING_DISABLE_AUTOLOAD */
+    UInt8  bBorderSheetsPlotShapeExists;     /* _QUILLMARSH_BORDERSHEETS_PLOTSHAPE_EXISTS */
+    UInt8  bBorderSheetsIgnoreOutside;       /* _QUILLMARSH_BORDERSHEETS_IGNORE_OUTSIDE */
+    UInt8  bBorderSheetsDisallowOutside;     /* _QUILLMARSH_BORDERSHEETS_DISALLOW_OUTSIDE */
+    char   cReportTemplateAceDsnXlsA[512];   /* _QUILLMARSH_REPORT_TEMPLATE_ACE_DSN_XLS */
+    char   cReportTemplateJetDsnXlsA[512];   /* _QUILLMARSH_REPORT_TEMPLATE_JET_DSN_XLS (or the older _DSN_XLS) */
+    UInt8  bReportCustomCommandsLocked;      /* _QUILLMARSH_REPORT_CUSTOM_COMMANDS_LOCKED */
+    double dBorderSheetsErrorScale;          /* _QUILLMARSH_BORDERSHEETS_ERROR_SCALE */
+    UInt8  bCheckMultilineDims;              /* _QUILLMARSH_CHECK_MULTILINE_DIMS */
+    UInt8  bReportRefsLegacyNesting;         /* _QUILLMARSH_REPORT_REFS_LEGACY_NESTING */
+    UInt8  bDisciplinesEnabled;              /* _QUILLMARSH_DISCIPLINES_ENABLED */
+    UInt8  bDatabasesEnabled;                /* _QUILLMARSH_DATABASES_ENABLED */
+    char   cTechSupportUrlA[256];            /* _QUILLMARSH_TECHSUPPORT_URL */
+    UInt8  bCheck3dObjects;                  /* _QUILLMARSH_CHECK_3D_OBJECTS */
+    UInt8  bToolsReorderAllWindows;          /* _QUILLMARSH_TOOLS_REORDERALLWINDOWS */
+    UInt8  bWatermarksCheckClippedRefElms;   /* _QUILLMARSH_WATERMARKS_CHECK_CLIPPEDREFELMS */
+    UInt8  bDrawingScaleAnnoLock;            /* _QUILLMARSH_DRAWINGSCALE_ANNO_LOCK */
+    UInt8  bWatermarksCheckExtractedModels;  /* _QUILLMARSH_WATERMARKS_CHECK_EXTRACTEDMODELS */
+    UInt8  bWatermarksCheckHiddenModels;     /* _QUILLMARSH_WATERMARKS_CHECK_HIDDENMODELS */
+    UInt8  bWatermarksRecursiveRefs;         /* _QUILLMARSH_WATERMARKS_RECURSIVEREFS */
+    UInt8  bWatermarksAllowInvalidMarkers;   /* _QUILLMARSH_WATERMARKS_ALLOW_INVALID_MARKERS */
+    UInt8  bDraftIgnoreSubmenuLimit;         /* _QUILLMARSH_DRAFT_IGNORE_SUBMENULIMIT */
+    UInt8  bCheckContinuousIsZero;           /* _QUILLMARSH_CHECK_CONTINUOUSISZERO */
+    /* texts the record owns (comConfig_freeVariables releases them); null when not set */
+    TChar* cConventionModelnameP;            /* _QUILLMARSH_CONVENTION_MODELNAME */
+    TChar* cConventionFilenameP;             /* _QUILLMARSH_CONVENTION_FILENAME */
+    TChar* cConventionModelnameDescrP;       /* _QUILLMARSH_CONVENTION_MODELNAME_DESCR */
+    TChar* cConventionFilenameDescrP;        /* _QUILLMARSH_CONVENTION_FILENAME_DESCR */
+    TChar* cConventionModelnameHelpStringP;  /* _QUILLMARSH_CONVENTION_MODELNAME_HELP_STRING, ";" as line breaks */
+    TChar* cConventionFilenameHelpStringP;   /* _QUILLMARSH_CONVENTION_FILENAME_HELP_STRING, ";" as line breaks */
+    TChar* cWatermarkCellExclusionsP;        /* _QUILLMARSH_WATERMARK_CELL_EXCLUSIONS */
+    TChar* cAllowedTableNamesP;              /* _QUILLMARSH_ALLOWED_TABLE_NAMES */
+    TChar* cDisallowedTableNamesP;           /* _QUILLMARSH_DISALLOWED_TABLE_NAMES */
+    TChar* cWatermarkCrossP;                 /* _QUILLMARSH_WATERMARK_CROSS */
+    TChar* cCertifyPrewatermarkKeyinP;       /* _QUILLMARSH_CERTIFY_PREWATERMARK_KEYIN */
+    TChar* cCertifyPostwatermarkKeyinP;      /* _QUILLMARSH_CERTIFY_POSTWATERMARK_KEYIN */
+    TChar* cDrawingScaleValuesP;             /* _QUILLMARSH_DRAWINGSCALE_VALUES, without "[" "]" */
+    TChar* cColourTablesP;                   /* _QUILLMARSH_COLOURTABLES, file list */
+    TChar* cReportIgnoredRefFilesP;          /* _QUILLMARSH_REPORT_IGNORED_REFFILES, file list */
+    TChar* cSignatureCellCellLibsP;          /* _QUILLMARSH_SIGNATURECELL_CELLLIBS, file list */
+    TChar* cTitleBlockCellLibsP;             /* _QUILLMARSH_TITLEBLOCK_CELLLIBS, file list */
+    TChar* cBorderSheetsP;                   /* _QUILLMARSH_BORDERSHEETS, file list */
+    TChar* cFileDsnDirP;                     /* _QUILLMARSH_FILEDSN_DIR, file list */
+    TChar* cReportFileDsnDirP;               /* _QUILLMARSH_REPORT_FILEDSN_DIR, file list */
+    TChar* cWatermarkLevelExclusionsP;       /* _QUILLMARSH_WATERMARK_LEVEL_EXCLUSIONS */
+    TChar* cSignatureCellCellsP;             /* _QUILLMARSH_SIGNATURECELL_CELLS */
+    TChar* cTitleBlockCellsP;                /* _QUILLMARSH_TITLEBLOCK_CELLS */
+    TChar* cPlaceBorderKeyinP;               /* _QUILLMARSH_PLACE_BORDER_KEYIN */
+    TChar* cBrandingRenameTablesP;           /* _QUILLMARSH_BRANDING_RENAME_TABLES, untrimmed */
+    TChar* cBorderSheetsPlotShapeP;          /* _QUILLMARSH_BORDERSHEETS_PLOT_SHAPE */
+    TChar* cReportCustomCommandsP;           /* _QUILLMARSH_REPORT_CUSTOM_COMMANDS */
+    TChar* cReportCustomMvbaP;               /* _QUILLMARSH_REPORT_CUSTOM_MVBA */
+    TChar* cCheckIgnoredLevelsP;             /* _QUILLMARSH_CHECK_IGNORED_LEVELS */
 };
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22

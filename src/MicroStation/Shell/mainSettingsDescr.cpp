@@ -369,7 +369,46 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, iTableBackupMax) X(R, bCopyDataFields) X(R, bDraftByRanges) X(R, bAutoLoginDefaultValue) X(R, bAutoLoginUserDefined) \
     X(R, iReportMaxLoggable) X(R, bReportPromptMaxLog) X(R, bCheckCells) X(R, bCheckText) \
     X(R, cDrawingScaleDefaultValueA) X(R, cBilingualTextLanguage1A) X(R, cBilingualTextLanguage2A) \
-    X(R, bDrawingScaleDefaultOverride) X(R, bClipToPlotBoundary)
+    X(R, bDrawingScaleDefaultOverride) X(R, bClipToPlotBoundary) \
+    X(R, bReportTracking) X(R, bCheckTags) X(R, bAllowUnknownConformingCells) X(R, bCheckSharedCellDef) \
+    X(R, bCheckCellComponents) X(R, bCheckComplexComponents) X(R, bWatermarksInstantInvalidate) \
+    X(R, bCheckDimensionEditing) X(R, bSupportVornel) X(R, bDraftMenusOrderByDescription) \
+    X(R, bTableOrderByDescription) X(R, dMaxReprojectedErrorUors) X(R, bTextForceColourOverrideMatch) \
+    X(R, cDisciplinesDirW) X(R, cReportDisciplinesDirW) X(R, cStandardsDirW) X(R, cLockStandardNameA) \
+    X(R, cLockDisciplineNameA) X(R, cBilingualTextKeyin1A) X(R, cBilingualTextKeyin2A) \
+    X(R, cBilingualTextInitialKeyinA) X(R, cBilingualTextTemplateFileA) X(R, bConventionFilenamePrompt) \
+    X(R, bConventionModelnamePrompt) X(R, cConventionModelnameHelpFileA) X(R, cConventionFilenameHelpFileA) \
+    X(R, bPromptRefAttached) X(R, bPromptRefDetached) X(R, bPromptRefModified) X(R, iReportRefsNestLevel) \
+    X(R, iCertifyCheckReferenceWatermarks) X(R, bReportAutoGetRefs) X(R, iReportAutoGetModels) \
+    X(R, bCertifyNoDifferingStgs) X(R, bReportRefsScaleIndependent) X(R, bCheckV7Elements) \
+    X(R, bCheckV8Elements) X(R, bCheckDwgElements) X(R, bAllowAnyColourTable) X(R, bPromptColourTableOnFileOpen) \
+    X(R, iPromptColourTableRemap) X(R, bReportDoubleCrossOnFail) X(R, bWarnMajorUpgrade) X(R, bWarnMinorUpgrade) \
+    X(R, bFeaturesShowSuggested) X(R, bDrawingScaleAllowNone) X(R, bCertifyCheckReferenceMarkerCells) \
+    X(R, cReportNamingA) X(R, cSqlLongStringA) X(R, iReportUseRefClipping) X(R, cReportOutputDefaultNameA) \
+    X(R, cMenuNameA) X(R, iDrawingScaleUseDefault) X(R, iWatermarksCheckRaster) X(R, iWatermarksCheckMetadata) \
+    X(R, iWatermarksOverwrite) X(R, bUsersAllowGroups) X(R, cUsersCurrentGroupA) X(R, iWindowsAuthentication) \
+    X(R, cDrawingScaleCommandA) X(R, bCheckSignatureCell) X(R, bSignatureCellAllowOne) \
+    X(R, bSignatureCellDefaultModel) X(R, bCheckTitleBlock) X(R, bTitleBlockAllowOne) \
+    X(R, bTitleBlockDefaultModel) X(R, bCheckBorderSheets) X(R, bBorderSheetsDefaultModel) \
+    X(R, cReplaceTextDateStringA) X(R, cReplaceTextDateFormatA) X(R, cReplaceTextDictVersionStringA) \
+    X(R, cReplaceTextUserDefinedStringA) X(R, cReplaceTextAppVersionStringA) X(R, bBrandingAuto) \
+    X(R, bBrandingOverride) X(R, bBrandingCertify) X(R, bBrandingDisableAutoload) \
+    X(R, bBorderSheetsPlotShapeExists) X(R, bBorderSheetsIgnoreOutside) X(R, bBorderSheetsDisallowOutside) \
+    X(R, cReportTemplateAceDsnXlsA) X(R, cReportTemplateJetDsnXlsA) X(R, bReportCustomCommandsLocked) \
+    X(R, dBorderSheetsErrorScale) X(R, bCheckMultilineDims) X(R, bReportRefsLegacyNesting) \
+    X(R, bDisciplinesEnabled) X(R, bDatabasesEnabled) X(R, cTechSupportUrlA) X(R, bCheck3dObjects) \
+    X(R, bToolsReorderAllWindows) X(R, bWatermarksCheckClippedRefElms) X(R, bDrawingScaleAnnoLock) \
+    X(R, bWatermarksCheckExtractedModels) X(R, bWatermarksCheckHiddenModels) X(R, bWatermarksRecursiveRefs) \
+    X(R, bWatermarksAllowInvalidMarkers) X(R, bDraftIgnoreSubmenuLimit) X(R, bCheckContinuousIsZero) \
+    X(R, cConventionModelnameP) X(R, cConventionFilenameP) X(R, cConventionModelnameDescrP) \
+    X(R, cConventionFilenameDescrP) X(R, cConventionModelnameHelpStringP) X(R, cConventionFilenameHelpStringP) \
+    X(R, cWatermarkCellExclusionsP) X(R, cAllowedTableNamesP) X(R, cDisallowedTableNamesP) \
+    X(R, cWatermarkCrossP) X(R, cCertifyPrewatermarkKeyinP) X(R, cCertifyPostwatermarkKeyinP) \
+    X(R, cDrawingScaleValuesP) X(R, cColourTablesP) X(R, cReportIgnoredRefFilesP) X(R, cSignatureCellCellLibsP) \
+    X(R, cTitleBlockCellLibsP) X(R, cBorderSheetsP) X(R, cFileDsnDirP) X(R, cReportFileDsnDirP) \
+    X(R, cWatermarkLevelExclusionsP) X(R, cSignatureCellCellsP) X(R, cTitleBlockCellsP) X(R, cPlaceBorderKeyinP) \
+    X(R, cBrandingRenameTablesP) X(R, cBorderSheetsPlotShapeP) X(R, cReportCustomCommandsP) \
+    X(R, cReportCustomMvbaP) X(R, cCheckIgnoredLevelsP)
 #define DICTIONARY_SETTINGS_FIELDS(X, R) X(R, login) X(R, log) X(R, dialog) X(R, featureForest) X(R, appTaskId) \
     X(R, productName) X(R, appVersion) X(R, productVersion) X(R, supportedElementTypes) X(R, graphicsMode) \
     X(R, iNonGraphical) X(R, colourPalette) X(R, colourTable) X(R, companyName) X(R, currentUser) X(R, conformRun) \
