@@ -277,6 +277,7 @@ TEST_F(Startup, PublishedCommandRunsAndASecondPublicationIsWarned)
 TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
 {
     define(L"QUILLMARSH_CLIENT_DIR", (dir / "client").wstring());
+    define(L"QUILLMARSH_DRAWING_SCALE", L"1:500");
     mainStartup_setDefaults(nullptr, nullptr);
     gSettings.dialog.feature.pStringList = mdlStringList_create(2, 1);
     fs::path messages = dir / "Error Messages.log";
@@ -292,6 +293,7 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     EXPECT_EQ(nullptr, gSettings.colourPalette);
     EXPECT_EQ(nullptr, gSettings.log.pMessageLog);
     EXPECT_EQ("pending line\n", slurp(messages));
+    EXPECT_EQ(L"<undefined>", cfgVar(L"QUILLMARSH_DRAWING_SCALE"));
     MSWChar settings[SETTINGSXML_PATH_SIZE];
     ASSERT_EQ(0, settingsXml_buildPath(settings));
     EXPECT_TRUE(fs::exists(settings));

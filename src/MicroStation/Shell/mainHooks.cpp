@@ -106,8 +106,8 @@ bool mainHooks_unload(int /*reason*/)
         gSettings.log.pMessageLog = nullptr;
     }
 
-    /* TODO(config): undefine and free the product's variables here (comConfig_undefineVariables,
-       comConfig_freeVariables) */
+    comConfig_undefineVariables();
+    comConfig_freeVariables(&gSettings);
     comSymbWrite_resetDimScale();
     draftCmd_freeURDSLDec();
     menu_removeMainMenu(MENUID_Quillmarsh);
