@@ -122,6 +122,7 @@ struct HostEvent
         Unloaded,           /* text: task */
         Exit,               /* value: status */
         UserMessage,        /* number: dialog id, value: message type, text: the status bar's text (-10603) */
+        AreaOrganized,      /* the application area was reorganised */
     } kind;
     std::wstring text;
     std::wstring detail;

@@ -273,6 +273,8 @@ void       mdlDialog_lastActionTypeSet(MSDialog* db, int action);
 int        mdlDialog_lastActionTypeGet(MSDialog* db);
 StatusInt  mdlDialog_actionButtonPress(MSDialog* db, int action);   /* sets the action and closes */
 StatusInt  mdlWindow_titleSet(MSWindow* window, const MSWChar* title);
+/* Lets the host lay out its docked windows again; recorded (HostEvent::AreaOrganized). */
+void       mdlWindow_organizeApplicationArea();
 StatusInt  mdlWindow_titleGet(MSWChar* title, int maxChars, MSWindow* window);
 void*      mdlDialog_getUserDataP(MSDialog* db);
 void       mdlDialog_setUserDataP(MSDialog* db, void* userData);

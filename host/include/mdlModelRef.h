@@ -65,6 +65,8 @@ int       mdlDgnLib_traverse(int flags, DgnLibFunc func, void* userData);
 
 /* ---- the active design file ---- */
 StatusInt mdlSystem_newDesignFile(const MSWChar* path);
+/* SUCCESS when the file opens as a design file; its open status otherwise. Nothing stays open. */
+StatusInt mdlFile_checkDesignFile(const MSWChar* path);
 StatusInt mdlSystem_newDesignFileAndModel(const MSWChar* path, const MSWChar* modelName);
 /* makes an open file the active one (the session takes it over) */
 StatusInt mdlSystem_setActiveDesignFile(DgnFileP file, ModelId model);

@@ -1,11 +1,14 @@
 // Heap, code pages, ticks, abort, versions, key-ins and message boxes.
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
+#include "winThread.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -75,6 +78,37 @@ TEST(Time, ManualClockPauseAndAbort)
     VersionNumber v{};
     mdlVersion_getVersionNumbers(&v);
     EXPECT_GT(v.release, 0);
+}
+
+DWORD spinUntilSet(void* flag)
+{
+    while (!static_cast<std::atomic<bool>*>(flag)->load())
+        std::this_thread::yield();
+    return 0;
+}
+
+TEST(Threads, WaitEndsWithTheThreadOrMovesTheManualClockByTheTimeOut)
+{
+    std::atomic<bool> stop{false};
+    HANDLE thread = CreateThread(nullptr, 0, spinUntilSet, &stop, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+
+    hostTesting::setTicks(100);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 2000));   // no sleep: the clock moves on
+    EXPECT_EQ(100u + 120u, mdlSystem_getTicks());
+    hostTesting::useRealClock();
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 20));
+
+    stop = true;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, INFINITE));
+    hostTesting::setTicks(0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 2000));   // ended: the clock stays
+    EXPECT_EQ(0u, mdlSystem_getTicks());
+    hostTesting::useRealClock();
+    EXPECT_TRUE(CloseHandle(thread));
+
+    EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(nullptr, 0));
+    EXPECT_EQ(nullptr, CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr));
 }
 
 TEST(Input, KeyinsAreRecordedInOrder)

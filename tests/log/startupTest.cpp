@@ -13,8 +13,8 @@ TEST_F(LogTest, LoadIsLoggedInItsOwnSectionAndUnloadClosesTheMessageLog)
 {
     define(L"_QUILLMARSH_LOG_FILE_DEBUGLEVEL", L"1");
     MdlDescP app = hostTesting::attachApplication(L"QUILLMARSH", nullptr);
-    const MSWChar* argv[] = {L"/apps/Quillmarsh.so", L"MS_INITAPPS", nullptr};
-    ASSERT_EQ(0, MdlMain(2, argv));
+    const MSWChar* argv[] = {L"/apps/Quillmarsh.so", L"MS_INITAPPS", L"-icertify", nullptr};
+    ASSERT_EQ(0, MdlMain(3, argv));
 
     EXPECT_EQ("T> ***** Begin log 'Quillmarsh Startup Log' *****\n"
               "T> 1) Setting default values\n"

@@ -4,7 +4,9 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "host/testing.h"
+#include "mdlModelRef.h"
 #include "src/MicroStation/Shell/mainSettings.h"
+#include "common/tempFolder.h"
 
 namespace {
 
@@ -38,6 +40,25 @@ TEST(AddinLoad, MdlMainGetsTheApplicationPathFirstAndReadsTheRunKind)
         EXPECT_EQ(0u, hostTesting::fromUtf8(QM_ADDIN_PATH).find(dir));
         hostTesting::unloadApplications();   // each load is a start of its own
     }
+}
+
+TEST(AddinLoad, DesignFileArgumentIsOpenedByTheAddin)
+{
+    qmtest::TempFolder temp;
+    const std::wstring path = (temp.path() / "site.dgn").wstring();
+    DgnFileP file = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, path.c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(file));
+    mdlDgnFileObj_free(&file);
+
+    hostTesting::LoadResult r = hostTesting::loadApplication(QM_ADDIN_PATH, {L"MS_INITAPPS", path});
+    ASSERT_EQ(SUCCESS, r.status) << r.error;
+    MSWChar opened[MAXFILELENGTH] = L"";
+    ASSERT_NE(nullptr, mdlDgnFileObj_getMasterFile());
+    mdlDgnFileObj_getFileName(opened, MAXFILELENGTH, mdlDgnFileObj_getMasterFile());
+    EXPECT_EQ(path, std::wstring(opened));
+    hostTesting::unloadApplications();
+    mdlSystem_closeDesignFile();
 }
 
 TEST(AddinLoad, MissingLibraryIsReported)

@@ -16,6 +16,7 @@
 #include "dialogResources.h"
 #include "dialogText.h"
 #include "featureRecord.h"
+#include "mainHooks.h"
 #include "host/testing.h"
 #include "host/testingCell.h"
 #include "host/testingDgn.h"
@@ -88,6 +89,7 @@ protected:
         if (app)
             return;
         app = hostTesting::attachApplication(L"SYMBWRITECELLTEST", resources());
+        ASSERT_EQ(SUCCESS, mainHooks_publishHooks());
         SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
         ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
     }

@@ -5,6 +5,7 @@
 #include "conformByRanges.h"
 #include "dialogResources.h"
 #include "draftByRanges.h"
+#include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainSettingsDescr.h"
 #include "mdlCExpr.h"
@@ -38,6 +39,7 @@ inline void attach()
     if (app)
         return;
     app = hostTesting::attachApplication(L"SYMBWRITETEXT", resources());
+    mainHooks_publishHooks();
     SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
     mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
 }

@@ -28,6 +28,14 @@ std::function<void(UInt32)> gPauseObserver;
 
 } // namespace
 
+namespace hostClock {
+/* whether the manual clock runs; waits with a time-out move it instead of sleeping */
+bool manual()
+{
+    return tickClock().manual;
+}
+} // namespace hostClock
+
 UInt32 mdlSystem_getTicks()
 {
     Clock& c = tickClock();

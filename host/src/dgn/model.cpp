@@ -511,6 +511,15 @@ StatusInt mdlSystem_newDesignFileAndModel(const MSWChar* path, const MSWChar* mo
 
 StatusInt mdlSystem_newDesignFile(const MSWChar* path) { return mdlSystem_newDesignFileAndModel(path, nullptr); }
 
+StatusInt mdlFile_checkDesignFile(const MSWChar* path)
+{
+    DgnFile* f = nullptr;
+    StatusInt st = mdlDgnFileObj_open(&f, path, true);
+    if (st == SUCCESS)
+        freeFile(f);
+    return st;
+}
+
 StatusInt mdlSystem_saveDesignFile() { return session().active ? mdlDgnFileObj_save(session().active) : MDLERR_NOMODEL; }
 
 void mdlSystem_closeDesignFile()

@@ -542,6 +542,11 @@ StatusInt mdlDialog_actionButtonPress(MSDialog* db, int action)
     return SUCCESS;
 }
 
+void mdlWindow_organizeApplicationArea()
+{
+    hostUi::record(hostTesting::HostEvent::AreaOrganized, L"");
+}
+
 StatusInt mdlWindow_titleSet(MSWindow* window, const MSWChar* title)
 {
     if (!window || !title)

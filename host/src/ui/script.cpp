@@ -321,6 +321,7 @@ std::string describe(const HostEvent& e)
     case HostEvent::TimerFired: return "timer " + std::to_string(e.number) + " fired";
     case HostEvent::Unloaded: return "application " + toUtf8(e.text) + " unloaded";
     case HostEvent::Exit: return "exit with status " + std::to_string(e.value);
+    case HostEvent::AreaOrganized: return "application area organised";
     }
     return "?";
 }

@@ -19,6 +19,7 @@
 #include "mdlHeap.h"
 #include "mdlModelRef.h"
 #include "qxData.h"
+#include "winCrt.h"
 #include "qxStringArray.h"
 #include "qxStringDynamic.h"
 #include "toolsServices.h"
@@ -862,7 +863,6 @@ int feature_setMLText(MSDialog* dialog, const char* text)
 
 #include "featureListBox.h"
 #include "mdlListModel.h"
-#include "winCrt.h"
 
 int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBox)
 {

@@ -310,7 +310,7 @@ int featureFunc_setModifiedTable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData
 
 /* ---- checks against the active model ---- */
 
-static std::wstring wideOf(const char* text)
+static std::wstring wideOfMultibyte(const char* text)
 {
     wchar_t wide[1024] = {};
     mdlCnv_convertMultibyteToUnicode(text, -1, wide, 1023);
@@ -352,7 +352,7 @@ int featureFunc_checkLevelName(QXLIB_SYMBOLOGYFEATURE* feature, void* userData)
     auto* missing = static_cast<FeatureTableMissing*>(userData);
     if (!feature || !missing || feature->dialog.checks.iLevel != 1 || !feature->dialog.required.cLevelNameA[0])
         return QX_SUCCESS;
-    std::wstring name = wideOf(feature->dialog.required.cLevelNameA);
+    std::wstring name = wideOfMultibyte(feature->dialog.required.cLevelNameA);
     LevelId id = LEVEL_NULL_ID;
     if (mdlLevel_getIdFromName(&id, missing->model, LEVEL_NULL_ID, name.c_str()) != SUCCESS)
         noteMissing(missing, name, true);
@@ -367,7 +367,7 @@ int featureFunc_checkUDLMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* userData)
         std::isdigit(static_cast<unsigned char>(style[0])) || std::strcmp(style, "ByLevel") == 0 ||
         std::strcmp(style, "ByCell") == 0)
         return QX_SUCCESS;
-    std::wstring name = wideOf(style);
+    std::wstring name = wideOfMultibyte(style);
     Int32 number = 0;
     if (mdlLineStyle_numberFromName(&number, name.c_str(), missing->model, true) != SUCCESS)
         noteMissing(missing, L"'" + name + L"'", true);
@@ -380,7 +380,7 @@ int featureFunc_checkFontMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* userData)
     if (!feature || !missing || feature->dialog.checks.iTextFont != 1 || !feature->dialog.required.cFontNameA[0] ||
         (feature->dialog.iType != QXFEATURE_TYPE_Text && feature->dialog.iType != QXFEATURE_TYPE_Dimension))
         return QX_SUCCESS;
-    std::wstring name = wideOf(feature->dialog.required.cFontNameA);
+    std::wstring name = wideOfMultibyte(feature->dialog.required.cFontNameA);
     int number = 0;
     if (msapiText_getFontNumFromNameAndModel(&number, name.c_str(), missing->model) != QX_SUCCESS)
         noteMissing(missing, name, false);
@@ -430,7 +430,7 @@ int featureTable_checkFeatureTableMapping(QXLIB_SYMBOLOGYFEATURE* list, bool che
                                           bool checkFonts, bool, bool, bool showMessages, bool offerCreateLevels)
 {
     bool show = showMessages && gSettings.graphicsMode;
-    std::wstring table = list ? wideOf(list->dialog.cNameA) : L"";
+    std::wstring table = list ? wideOfMultibyte(list->dialog.cNameA) : L"";
     if (checkLevels)
     {
         FeatureTableMissing missing = runCheck(list, featureFunc_checkLevelName);

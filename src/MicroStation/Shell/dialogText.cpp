@@ -14,22 +14,13 @@
 /* the title of the prompt being opened; the dialog hook puts it on the window */
 static const wchar_t* s_title = L"";
 
-static void promptHook(void* message)
+void dialogText_promptHook(void* message)
 {
     auto* m = static_cast<DialogMessage*>(message);
     if (m->messageType == DIALOG_MESSAGE_CREATE)
         mdlWindow_titleSet(m->db, s_title);
     else
         m->msgUnderstood = false;
-}
-
-static void installHook()
-{
-    static bool published = false;
-    if (published)
-        return;
-    static const DialogHookInfo hooks[] = {{HOOKID_TextPrompt, promptHook}};
-    published = mdlDialog_hookPublish(1, hooks) == SUCCESS;
 }
 
 static void copyCut(MSWChar* out, size_t capacity, const wchar_t* text)
@@ -98,7 +89,6 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
 {
     if (!text || maxLength <= 0 || !prompt)
         return QX_ERROR;
-    installHook();
     DICTIONARY_SETTINGS_TEXTPROMPT& tp = gSettings.dialog.textPrompt;
     std::wstring shown;
     for (const wchar_t* p = prompt->patterns; p && *p; ++p)

@@ -20,3 +20,6 @@ struct DIALOG_TEXTPROMPT
 /* text: in the default, out the entered text (maxLength characters, 255 at most shown).
    0 on OK; 0x8000 on Cancel or a missing buffer. */
 int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* prompt);
+
+/* Dialog hook of the prompt (HOOKID_TextPrompt): puts the title on the window. */
+void dialogText_promptHook(void* message);

@@ -3,8 +3,10 @@
 #include <cwchar>
 #include "comConfig.h"
 #include "comLog.h"
+#include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
+#include "mainUtility.h"
 #include "mdlCallbacks.h"
 #include "mdlColor.h"
 #include "mdlFile.h"
@@ -17,22 +19,79 @@
 #include "qxConfig.h"
 #include "qxData.h"
 #include "qxFile.h"
+#include "qxFileSearch.h"
 #include "qxMisc.h"
 #include "qxTChar.h"
 #include "settingsXml.h"
+#include "winCrt.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
 
 /* The add-in's version as the host reads it. */
 extern "C" const VersionNumber mdlAppVersion = {8, 0, 1, 69};
 
-void mainStartup_parseCommandLine(int argc, const MSWChar* argv[])
+static void copyWide(MSWChar* out, size_t outChars, const WString& text)
 {
-    bool graphics = true;
-    if (argv && argc > 1 && argv[1] && wcscmp(argv[1], L"MS_INITAPPS") == 0)
-        graphics = false;
-    gSettings.graphicsMode = graphics;
-    gSettings.iNonGraphical = graphics ? 0 : 1;
+    wcsncpy(out, text.c_str(), outChars - 1);
+    out[outChars - 1] = 0;
+}
+
+#define LOG_FILE_VAR L"QUILLMARSH_LOG_FILE"
+
+static MSWChar s_startupJob[MAXFILELENGTH];
+
+const MSWChar* mainStartup_getStartupJob()
+{
+    return s_startupJob;
+}
+
+static bool startsWithNoCase(const MSWChar* text, const MSWChar* prefix)
+{
+    return _wcsnicmp(text, prefix, wcslen(prefix)) == 0;
+}
+
+/* A design file named on the command line is opened; the host's own program never is. */
+static void openNamedFile(const MSWChar* argument)
+{
+    TChar name[MAXFILELENGTH], found[MAXFILELENGTH];
+    qxTChar_fromwcs(name, argument, MAXFILELENGTH - 1);
+    if (qxFile_find(found, name, nullptr, nullptr) != 0)
+        return;
+    WChar path[MAXFILELENGTH], base[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
+    qxTChar_towcs(path, found, MAXFILELENGTH - 1);
+    mdlFile_parseName(path, nullptr, nullptr, base, extension);
+    if (wcscmp(base, L"MicroStation") == 0 && wcscmp(extension, L"exe") == 0)
+        return;
+    if (mdlFile_checkDesignFile(path) == SUCCESS)
+        mdlSystem_newDesignFile(path);
+}
+
+int mainStartup_parseCommandLine(int argc, const MSWChar* argv[])
+{
+    gSettings.graphicsMode = true;
+    s_startupJob[0] = 0;
+    if (argv && argc > 2)
+    {
+        gSettings.dialog.report.iCertify = 0;
+        if (argv[1] && wcscmp(argv[1], L"MS_INITAPPS") == 0)
+            gSettings.graphicsMode = false;
+        for (int i = 2; i < argc; ++i)
+        {
+            const MSWChar* argument = argv[i];
+            if (!argument || !*argument)
+                continue;
+            if (startsWithNoCase(argument, L"-ij"))
+                copyWide(s_startupJob, MAXFILELENGTH, argument + 3);
+            else if (startsWithNoCase(argument, L"-il"))
+                qxConfig_defineCfgVarW(LOG_FILE_VAR, argument + 3, CFGVAR_LEVEL_User);
+            else if (startsWithNoCase(argument, L"-icertify"))
+                gSettings.dialog.report.iCertify = 1;
+            else
+                openNamedFile(argument);
+        }
+    }
+    gSettings.iNonGraphical = gSettings.graphicsMode ? 0 : 1;
+    return 0;
 }
 
 #define STANDARD_NAME_VAR    L"QUILLMARSH_STANDARD_NAME"
@@ -47,12 +106,6 @@ static void logStep(Int32* step, const TChar* format, const TChar* a = nullptr, 
         return;
     comLog_message(true, 0, format, *step, a, b);
     ++*step;
-}
-
-static void copyWide(MSWChar* out, size_t outChars, const WString& text)
-{
-    wcsncpy(out, text.c_str(), outChars - 1);
-    out[outChars - 1] = 0;
 }
 
 static void setDraftSlotDefaults(DRAFT_DIALOG_SETTINGS& slot)
@@ -433,27 +486,18 @@ void mainStartup_freeDefaults()
     gSettings.dialog.feature.pUnlockedIcon = gSettings.dialog.feature.pLockedIcon = nullptr;
 }
 
-/* The general log closes with each outermost section; the message log stays open until here. */
-static bool mainStartup_unloadProgram(int /*reason*/)
-{
-    mainStartup_freeDefaults();
-    if (gSettings.log.pMessageLog)
-    {
-        qxFile_fclose(gSettings.log.pMessageLog);
-        gSettings.log.pMessageLog = nullptr;
-    }
-    return false;
-}
-
 extern "C" int MdlMain(int argc, const MSWChar* argv[])
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
     qxConfig_getInteger(COMLOG_VAR_DEBUG_LEVEL, &gSettings.log.iDebugLevel);
     Int32 step = 1;
+    mainHooks_publishHooks();
+    mainUtility_publishCommands();
     mainStartup_setDefaults(argv && argc > 0 ? argv[0] : nullptr, &step);
     comConfig_getWeightings(&gSettings);
     mainStartup_parseCommandLine(argc, argv);
-    SystemCallback::SetUnloadProgramFunction(mainStartup_unloadProgram);
+    mainUtility_setFenceHookEnabled(true);
+    SystemCallback::SetUnloadProgramFunction(mainHooks_unload);
     comLog_endLog(STARTUP_LOG_SECTION, 0);
     return 0;
 }

@@ -1,0 +1,6 @@
+/* Watermark key-ins. */
+#pragma once
+#include "mdlTypes.h"
+
+/* Lets the host callbacks start watermark work again (queued at the end of the start-up). */
+void cmd_quillmarsh_watermark_unblockinvalidation(const MSWChar* unparsed);

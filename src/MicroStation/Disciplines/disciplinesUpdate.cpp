@@ -1,0 +1,3 @@
+#include "disciplinesUpdate.h"
+
+UpdateDownloadState disciplines_updateDownload = {nullptr, true};

@@ -1,0 +1,121 @@
+#include "comConfig.h"
+#include "comLog.h"
+#include "comSymbWriteDim.h"
+#include "dialogClose.h"
+#include "dialogResources.h"
+#include "dialogText.h"
+#include "disciplinesUpdate.h"
+#include "draftChooseCell.h"
+#include "draftCmd.h"
+#include "featureEdit.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mainStartup.h"
+#include "mdlDialog.h"
+#include "mdlState.h"
+#include "mdlStringList.h"
+#include "menu.h"
+#include "qxDialog.h"
+#include "qxFile.h"
+#include "qxList.h"
+#include "qxMisc.h"
+#include "server.h"
+#include "settingsXml.h"
+#include "watermark.h"
+#include "winThread.h"
+
+/* ---- the dialog-hook table ---- */
+
+/* Every dialog hook of the add-in under its id; each later module adds its own lines. */
+static const DialogHookInfo s_hooks[] = {
+    {HOOKID_TextPrompt, dialogText_promptHook},
+};
+
+int mainHooks_publishHooks()
+{
+    return mdlDialog_hookPublish(int(sizeof s_hooks / sizeof s_hooks[0]), s_hooks);
+}
+
+/* ---- the watermark block ---- */
+
+static bool s_blockUpdateWatermarks;
+
+void mainHooks_setBlockUpdateWatermarksFromHooks(bool block)
+{
+    s_blockUpdateWatermarks = block;
+}
+
+bool mainHooks_checkBlockUpdateWatermarksFromHooks()
+{
+    return s_blockUpdateWatermarks;
+}
+
+/* ---- unload ---- */
+
+/* what the record holds on the heap; each is cleared once freed */
+static void freeRecordMembers()
+{
+    if (gSettings.featureForest)
+        featureTable_destroyList(&gSettings.featureForest);
+    if (gSettings.dialog.feature.pStringList)
+    {
+        mdlStringList_destroy(gSettings.dialog.feature.pStringList);
+        gSettings.dialog.feature.pStringList = nullptr;
+    }
+    if (gSettings.tableList)
+        qxList_destroy(&gSettings.tableList);
+    if (watermark_transient)
+        watermark_destroyTransientElmDescr(&watermark_transient);
+    /* the dialogs' palette and the two icons */
+    mainStartup_freeDefaults();
+    draftChooseCell_freeAllImages();
+}
+
+/* A download that hangs must not keep the host from closing. */
+#define UPDATE_WORKER_WAIT_MS 30000
+
+static void endUpdateWorker()
+{
+    UpdateDownloadState& update = disciplines_updateDownload;
+    if (update.done || !update.worker)
+        return;
+    if (WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
+    {
+        /* the worker may still use the update manager: it stays */
+        FILE* log = comLog_openLogFile(0, nullptr);
+        comLog_print(log, TEXT("Discipline update still running after %d seconds, unloading without waiting\n"),
+                     UPDATE_WORKER_WAIT_MS / 1000);
+        comLog_closeLogFile(&log);
+        return;
+    }
+    /* TODO(disciplines): delete the discipline update manager when one exists */
+}
+
+bool mainHooks_unload(int /*reason*/)
+{
+    qxMisc_displayMSPrompts(true);
+    dialog_closeAllWindows(true, true);
+    freeRecordMembers();
+    main_saveSettingsFile();
+    server_disconnectDatabase();
+
+    /* the general log closes with each outermost section; the message log stays open until here */
+    if (gSettings.log.pMessageLog)
+    {
+        qxFile_fclose(gSettings.log.pMessageLog);
+        gSettings.log.pMessageLog = nullptr;
+    }
+
+    comConfig_undefineVariables();
+    comConfig_freeVariables(&gSettings);
+    comSymbWrite_resetDimScale();
+    draftCmd_freeURDSLDec();
+    menu_removeMainMenu(MENUID_Quillmarsh);
+
+    mdlState_startDefaultCommand();
+    /* TODO(startup): close the resource file here once the start-up opens its own */
+    qxDialog_syncRibbon();
+    mdlWindow_organizeApplicationArea();
+    endUpdateWorker();
+    return false;
+}

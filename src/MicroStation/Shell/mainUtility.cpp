@@ -1,0 +1,118 @@
+#include "comLog.h"
+#include "errorMsg.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
+#include "watermarkCommands.h"
+#include "mdlDialog.h"
+#include "mdlSystem.h"
+#include "qxConfig.h"
+#include "qxFile.h"
+#include "qxFileSearch.h"
+#include "qxTChar.h"
+
+/* ---- the user-abort prompt ---- */
+
+bool mainUtility_handleUserAbort(const TChar* message, bool ask)
+{
+    if (!mdlSystem_extendedAbortRequested())
+        return false;
+    if (!ask)
+        return true;
+    WChar text[1024] = L"";
+    if (message)
+        qxTChar_towcs(text, message, 1023);
+    if (mdlDialog_openMessageBox(-121, text, 2) == 6)
+        return true;
+    mdlSystem_extendedAbortEnable(true);
+    return false;
+}
+
+/* ---- the critical-error stop ---- */
+
+void mainUtility_criticalError(const TChar* text)
+{
+    if (text)
+    {
+        WChar wide[1024];
+        qxTChar_towcs(wide, text, 1023);
+        errorMsg_logDBError(wide, QX_ERROR);
+    }
+    mdlSystem_exit(1, 0);
+}
+
+/* ---- the fence-hook flag ---- */
+
+static bool s_fenceHookEnabled;
+
+void mainUtility_setFenceHookEnabled(bool enabled)
+{
+    s_fenceHookEnabled = enabled;
+}
+
+bool mainUtility_checkFenceHookEnabled()
+{
+    return s_fenceHookEnabled;
+}
+
+/* ---- the command-number table ---- */
+
+/* Every key-in handler of the add-in under its command number; each later module adds its
+   own lines. The top byte is the key-in root (0x03 the product's), each following byte one
+   level of the key-in tree. Ended by a pair of zeros. */
+static const MdlCommandNumber s_commandNumbers[] = {
+    {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {nullptr, 0},
+};
+
+int mainUtility_publishCommands()
+{
+    int status = mdlSystem_registerCommandNumbers(s_commandNumbers);
+    if (status != SUCCESS)
+        comLog_message(true, 0, TEXT("2) WARNING: Command table could not be published."));
+    return status;
+}
+
+void mainUtility_logNotAvailable(const TChar* function)
+{
+    FILE* log = comLog_openLogFile(0, nullptr);
+    comLog_print(log, TEXT("%s: not available in this version\n"), function);
+    comLog_closeLogFile(&log);
+}
+
+/* ---- the per-user settings resource file ---- */
+
+#define CLIENT_DIR_VAR   TEXT("QUILLMARSH_CLIENT_DIR")
+#define SETTINGS_DIR_VAR TEXT("QUILLMARSH_SETTINGS_DIR")
+#define PLATFORM_VAR     TEXT("QUILLMARSH_CURRENT_PLATFORM")
+#define SETTINGS_RSC     TEXT("Quillmarsh")
+
+int main_locateSettingsRscFile(WChar* path)
+{
+    if (!path)
+        return QX_ERROR;
+    path[0] = 0;
+    if (qxConfig_getString(CLIENT_DIR_VAR, nullptr, 0) != 0)
+        return QX_ERROR;
+
+    TChar fallback[256];
+    qxTChar_snprintf(fallback, 256, TEXT("$(%s)/Settings Files"), CLIENT_DIR_VAR);
+    TChar platform[256];
+    if (qxConfig_getString(PLATFORM_VAR, platform, 255) == 0)
+    {
+        TChar appended[64];
+        qxTChar_snprintf(appended, 64, TEXT("/%s/"), platform);
+        qxTChar_strcat(fallback, appended);
+    }
+    TChar folder[256];
+    if (qxConfig_getExpandedWithDefaultExt(folder, SETTINGS_DIR_VAR, fallback, nullptr, CFGVAR_LEVEL_User, false, false,
+                                           false, 255, false, true) != 0)
+        return QX_ERROR;
+
+    TChar full[MAXFILELENGTH];
+    qxFile_buildName(full, nullptr, folder, SETTINGS_RSC, TEXT("rsc"));
+    if (qxTChar_strlen(full) > 255)
+        return QX_ERROR;
+    qxTChar_towcs(path, full, 255);
+    return qxFile_exists(full) ? 0 : 1;
+}
