@@ -14,9 +14,9 @@ export QM_PG_REQUIRED=1   # under this script a missing server fails the Postgre
 PRESETS=(${QM_TEST_PRESETS:-MSConnect MSV8i_SS3 MSConnect-asan})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
-  # benchmarks are run by hand, not built here; CI keeps line tables only
+  # benchmarks are run by hand, not built here; CI keeps line tables only and links with lld
   extra=()
-  [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON)
+  [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON -DQM_LINK_WITH_LLD=ON)
   cmake --preset "$p" -DQM_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
   echo "=== $p: build"
   cmake --build --preset "$p"

@@ -12,6 +12,8 @@ option(QM_UNITY_LIBS "Compile the utility library and the product in units of 16
 # Line tables keep file and line in stack traces and sanitizer reports and cut about a
 # quarter of the compile time; a debugging session wants the full information.
 option(QM_LINE_TABLES_ONLY "Debug information as line tables only (-g1)" OFF)
+# About ninety test programs are linked per flavour; lld links them in about half the time.
+option(QM_LINK_WITH_LLD "Link with lld when the compiler can use it" OFF)
 # CTest runs each test in a process of its own, or each test program once. A sanitized
 # program's start and leak check cost about half a second, which 1,500 processes make
 # the larger part of a sanitizer run; the plain flavours keep one process a test.
@@ -48,6 +50,16 @@ add_compile_definitions(${QM_FLAVOUR_DEFS})
 
 if(QM_LINE_TABLES_ONLY)
   add_compile_options(-g1)   # after the configuration's -g, so it wins
+endif()
+
+if(QM_LINK_WITH_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+  if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  else()
+    message(STATUS "lld not usable here; linking with the default linker")
+  endif()
 endif()
 
 if(QM_SANITIZE)
