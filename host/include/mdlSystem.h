@@ -26,6 +26,13 @@ StatusInt mdlSystem_deleteCfgVar(const MSWChar* name);
 StatusInt mdlSystem_getCfgVarLevel(int* level, const MSWChar* name);
 /* Rewrites the definition line of name in a configuration file (appends one when missing). */
 StatusInt mdlSystem_rewriteCfgVarFile(const MSWChar* file, const MSWChar* name, const MSWChar* value);
+/* Processes a configuration file at a level: "NAME = value" defines, "NAME > value" appends
+   and "NAME < value" prepends with ';' between, "NAME : value" defines only an undefined
+   name; '#' starts a comment; "%include file", "%undef NAME", "%lock NAME" and
+   "%ifdef"/"%ifndef"/"%else"/"%endif" as the host knows them. Values are stored raw. Lines
+   before a fault stay processed. MDLERR_NOSUCHFILE when missing, MDLERR_ACCESSVIOLATION when
+   unreadable, MDLERR_BADARG for a line it cannot read, MDLERR_CFGVARLOCKED for a locked name. */
+StatusInt mdlSystem_processCfgVarFile(const MSWChar* file, int level);
 /* Expands "${X}" always and "$(X)" when flag is non-zero; an undefined variable expands to
    nothing and a macro without its closer is copied as written. MDLERR_BADMACRO for a
    definition that refers to itself. */

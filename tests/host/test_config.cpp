@@ -148,3 +148,85 @@ TEST_F(ConfigTest, RewriteReplacesOneDefinitionLineAndKeepsTheRest)
 }
 
 } // namespace
+
+namespace {
+
+struct ProcessCase
+{
+    const char*    text;
+    const wchar_t* name;
+    const wchar_t* expected;   // the raw value after processing, or "<undefined>"
+    StatusInt      status;
+};
+
+TEST_F(ConfigTest, ProcessedFileDefinesAtItsLevel)
+{
+    const ProcessCase cases[] = {
+        {"QM_P = a\r\n", L"QM_P", L"a", SUCCESS},
+        {"  QM_P=a b  # comment\n", L"QM_P", L"a b", SUCCESS},
+        {"QM_P = a\nQM_P > b\n", L"QM_P", L"a;b", SUCCESS},
+        {"QM_P = a\nQM_P < b\n", L"QM_P", L"b;a", SUCCESS},
+        {"QM_P > b\n", L"QM_P", L"b", SUCCESS},
+        {"QM_P = a\nQM_P : b\n", L"QM_P", L"a", SUCCESS},
+        {"QM_P : b\n", L"QM_P", L"b", SUCCESS},
+        {"QM_P = $(QM_DIR)x/\n", L"QM_P", L"$(QM_DIR)x/", SUCCESS},
+        {"QM_P = a\n%undef QM_P\n", L"QM_P", L"<undefined>", SUCCESS},
+        {"%ifdef QM_NONE\nQM_P = a\n%else\nQM_P = b\n%endif\n", L"QM_P", L"b", SUCCESS},
+        {"%ifndef QM_NONE\nQM_P = a\n%endif\n", L"QM_P", L"a", SUCCESS},
+        {"%ifdef QM_NONE\n%ifdef QM_NONE\n%else\nQM_P = a\n%endif\n%endif\n", L"QM_P", L"<undefined>", SUCCESS},
+        {"%ifdef QM_NONE\nQM_P = a\n", L"QM_P", L"<undefined>", MDLERR_BADARG},
+        {"QM_P = a\nnot a definition\nQM_Q = b\n", L"QM_P", L"a", MDLERR_BADARG},
+        {"QM_P = a\nnot a definition\nQM_Q = b\n", L"QM_Q", L"<undefined>", MDLERR_BADARG},
+        {"QM_P = a\n%lock QM_P\nQM_P = b\n", L"QM_P", L"a", MDLERR_CFGVARLOCKED},
+        {"%bogus\n", L"QM_P", L"<undefined>", MDLERR_BADARG},
+    };
+    qmtest::TempFolder dir;
+    auto               file = dir / "case.cfg";
+    std::wstring       wfile = hostTesting::fromUtf8(file.string());
+    for (const ProcessCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        hostTesting::resetCfgVars();
+        {
+            std::ofstream o(file, std::ios::binary | std::ios::trunc);
+            o << c.text;
+        }
+        EXPECT_EQ(c.status, mdlSystem_processCfgVarFile(wfile.c_str(), CFGVAR_LEVEL_Organization));
+        EXPECT_EQ(c.expected, value(c.name));
+    }
+}
+
+TEST_F(ConfigTest, ProcessedDefinitionTakesTheGivenLevelAndIncludesFollow)
+{
+    qmtest::TempFolder dir;
+    {
+        std::ofstream o(dir / "inner.cfg", std::ios::binary);
+        o << "QM_INNER = from inner\n";
+    }
+    {
+        std::ofstream o(dir / "outer.cfg", std::ios::binary);
+        o << "%include $(QM_CFGDIR)inner.cfg\nQM_OUTER = 1\n";
+    }
+    mdlSystem_defineCfgVar(L"QM_CFGDIR", hostTesting::fromUtf8(dir.path().string() + "/").c_str(), CFGVAR_LEVEL_System);
+    mdlSystem_defineCfgVar(L"QM_OUTER", L"user", CFGVAR_LEVEL_User);
+    std::wstring outer = hostTesting::fromUtf8((dir / "outer.cfg").string());
+    ASSERT_EQ(SUCCESS, mdlSystem_processCfgVarFile(outer.c_str(), CFGVAR_LEVEL_Application));
+    EXPECT_EQ(L"from inner", value(L"QM_INNER"));
+    EXPECT_EQ(L"user", value(L"QM_OUTER"));   // the user's definition still wins
+    int level = -99;
+    mdlSystem_getCfgVarLevel(&level, L"QM_INNER");
+    EXPECT_EQ(CFGVAR_LEVEL_Application, level);
+}
+
+TEST_F(ConfigTest, ProcessingAMissingOrUnreadableFileFails)
+{
+    qmtest::TempFolder dir;
+    std::filesystem::create_directory(dir / "folder.cfg");
+    std::wstring missing = hostTesting::fromUtf8((dir / "missing.cfg").string());
+    std::wstring folder = hostTesting::fromUtf8((dir / "folder.cfg").string());
+    EXPECT_EQ(MDLERR_NOSUCHFILE, mdlSystem_processCfgVarFile(missing.c_str(), CFGVAR_LEVEL_User));
+    EXPECT_EQ(MDLERR_ACCESSVIOLATION, mdlSystem_processCfgVarFile(folder.c_str(), CFGVAR_LEVEL_User));
+    EXPECT_EQ(MDLERR_BADARG, mdlSystem_processCfgVarFile(nullptr, CFGVAR_LEVEL_User));
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "host/testing.h"
 #include "configPredefined.h"
@@ -167,6 +169,150 @@ StatusInt msMacro_expandMacroExpression(WString* expanded, const MSWChar* expres
     if (st == SUCCESS)
         *expanded = out;
     return st;
+}
+
+namespace {
+
+std::wstring trimmed(const std::wstring& text)
+{
+    size_t b = text.find_first_not_of(L" \t");
+    if (b == std::wstring::npos)
+        return L"";
+    size_t e = text.find_last_not_of(L" \t");
+    return text.substr(b, e - b + 1);
+}
+
+bool isNameChar(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
+}
+
+StatusInt processFile(const std::wstring& file, int level, int depth);
+
+/* One directive line (after '%'); skipping tells whether an %ifdef branch is off. */
+StatusInt processDirective(const std::wstring& line, int level, int depth, std::vector<bool>& skipping)
+{
+    size_t space = line.find_first_of(L" \t");
+    std::wstring word = line.substr(0, space);
+    std::wstring arg = space == std::wstring::npos ? L"" : trimmed(line.substr(space));
+    bool off = !skipping.empty() && skipping.back();
+    if (word == L"ifdef" || word == L"ifndef")
+    {
+        if (arg.empty())
+            return MDLERR_BADARG;
+        bool defined = lookup(arg.c_str(), nullptr, nullptr, nullptr);
+        skipping.push_back(off || (word == L"ifdef") != defined);
+        return SUCCESS;
+    }
+    if (word == L"else" || word == L"endif")
+    {
+        if (skipping.empty())
+            return MDLERR_BADARG;
+        bool outerOff = skipping.size() > 1 && skipping[skipping.size() - 2];
+        if (word == L"else")
+            skipping.back() = outerOff || !skipping.back();
+        else
+            skipping.pop_back();
+        return SUCCESS;
+    }
+    if (off)
+        return SUCCESS;
+    if (word == L"include")
+    {
+        std::wstring path;
+        StatusInt st = expand(path, arg, true, 0);
+        if (st != SUCCESS)
+            return st;
+        return path.empty() ? MDLERR_BADARG : processFile(path, level, depth + 1);
+    }
+    if (word == L"undef")
+    {
+        StatusInt st = mdlSystem_deleteCfgVar(arg.c_str());
+        return st == MDLERR_NOSUCHVARIABLE ? SUCCESS : st;
+    }
+    if (word == L"lock")
+    {
+        if (arg.empty())
+            return MDLERR_BADARG;
+        store()[arg].locked = true;
+        return SUCCESS;
+    }
+    return MDLERR_BADARG;
+}
+
+StatusInt processLine(const std::wstring& raw, int level, int depth, std::vector<bool>& skipping)
+{
+    std::wstring line = raw;
+    size_t hash = line.find(L'#');
+    if (hash != std::wstring::npos)
+        line.erase(hash);
+    line = trimmed(line);
+    if (line.empty())
+        return SUCCESS;
+    if (line[0] == L'%')
+        return processDirective(line.substr(1), level, depth, skipping);
+    if (!skipping.empty() && skipping.back())
+        return SUCCESS;
+    size_t n = 0;
+    while (n < line.size() && isNameChar(line[n]))
+        ++n;
+    size_t opAt = line.find_first_not_of(L" \t", n);
+    if (n == 0 || opAt == std::wstring::npos || std::wstring(L"=><:").find(line[opAt]) == std::wstring::npos)
+        return MDLERR_BADARG;
+    std::wstring name = line.substr(0, n), value = trimmed(line.substr(opAt + 1));
+    std::wstring current;
+    bool defined = lookup(name.c_str(), &current, nullptr, nullptr);
+    switch (line[opAt])
+    {
+    case L':':
+        if (defined)
+            return SUCCESS;
+        break;
+    case L'>':
+        if (defined && !current.empty())
+            value = current + L";" + value;
+        break;
+    case L'<':
+        if (defined && !current.empty())
+            value = value + L";" + current;
+        break;
+    default:
+        break;
+    }
+    return mdlSystem_defineCfgVar(name.c_str(), value.c_str(), level);
+}
+
+StatusInt processFile(const std::wstring& file, int level, int depth)
+{
+    if (depth > 16)
+        return MDLERR_BADARG;   /* a file that includes itself */
+    std::string path = hostUtil::nativePath(file);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return MDLERR_NOSUCHFILE;
+    std::ifstream in(path, std::ios::binary);
+    if (!S_ISREG(info.st_mode) || !in)
+        return MDLERR_ACCESSVIOLATION;
+    std::string text;
+    std::vector<bool> skipping;
+    while (std::getline(in, text))
+    {
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        StatusInt st = processLine(hostUtil::fromUtf8(text), level, depth, skipping);
+        if (st != SUCCESS)
+            return st;
+    }
+    return skipping.empty() ? SUCCESS : MDLERR_BADARG;   /* an %ifdef left open */
+}
+
+} // namespace
+
+StatusInt mdlSystem_processCfgVarFile(const MSWChar* file, int level)
+{
+    if (!file || !*file || level < CFGVAR_LEVEL_System || level > CFGVAR_LEVEL_User)
+        return MDLERR_BADARG;
+    return processFile(file, level, 0);
 }
 
 /* A definition line is "NAME op value" with op one of = > < : and optional blanks. */
