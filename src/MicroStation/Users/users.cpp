@@ -80,7 +80,9 @@ template <size_t Size>
 void copyField(char (&field)[Size], std::string_view text)
 {
     size_t n = text.size() < Size - 1 ? text.size() : Size - 1;
-    std::memcpy(field, text.data(), n);
+    /* a field past the line's end has no text at all */
+    if (n)
+        std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 
@@ -205,7 +207,8 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
     char* line = nullptr;
     for (int lineNo = 0; qxTextFile_getAStringP(&file, &line) == 0; ++lineNo)
     {
-        std::string_view text(line);
+        std::string text(line);
+        qxTextFile_freeAString(&line);
         /* a blank line holds no user, though its empty texts would pass every check */
         if (text.empty())
             continue;
@@ -226,7 +229,6 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
         applyRights(user);
         qxList_insertAfterMemberIndex(list, -1, 1, &user);
     }
-    qxTextFile_freeAString(&line);
 
     qxList_sort(list, usersFunc_sortUsersList, nullptr);
     qxTextFile_close(&file);
