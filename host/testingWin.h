@@ -8,7 +8,7 @@
 namespace hostTesting {
 /* Resolves the drive letter to a folder of this machine; an empty folder removes it. */
 void mapDrive(wchar_t letter, const std::string& folder);
-/* Another program holds the file open without sharing: opening it for writing, copying
+/* Another program holds the file open without sharing: opening it, copying
    over it, renaming it and removing it fail until it is released. */
 void setFileHeld(const std::wstring& path, bool held);
 

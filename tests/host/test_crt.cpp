@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "host/testingWin.h"
+#include "BeTextFile.h"
 #include "mdlFile.h"
 #include "winBase.h"
 #include "winCrt.h"
@@ -256,6 +257,12 @@ TEST_F(CrtTest, FilesInUseCannotBeRemovedOrOverwritten)
     std::ofstream(dir / "src.txt") << "new";
     hostTesting::setFileHeld(L"Q:/held.txt", true);
     EXPECT_EQ(nullptr, _wfopen(L"Q:\\held.txt", L"w"));
+    // not read either, whichever way the file is opened
+    EXPECT_EQ(nullptr, _wfopen(L"Q:\\held.txt", L"rt"));
+    BeFileStatus status = BeFileStatus::Success;
+    EXPECT_FALSE(BeTextFile::Open(status, L"Q:\\held.txt", TextFileOpenType::Read, TextFileOptions::None,
+                                  TextFileEncoding::CurrentLocale).IsValid());
+    EXPECT_EQ(BeFileStatus::AccessViolationError, status);
     EXPECT_EQ(-1, _wremove(L"Q:\\held.txt"));
     EXPECT_EQ(-1, _wrename(L"Q:\\src.txt", L"Q:\\held.txt"));
     EXPECT_EQ(MDLERR_CANNOTCOPY, mdlFile_copy(L"Q:\\held.txt", L"Q:\\src.txt"));

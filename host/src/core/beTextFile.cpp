@@ -35,7 +35,8 @@ BeTextFilePtr BeTextFile::Open(BeFileStatus& status, const wchar_t* path, TextFi
     bool writing = openType != TextFileOpenType::Read;
     const char* mode = openType == TextFileOpenType::Write ? "wb" : openType == TextFileOpenType::Append ? "a+b" : "rb";
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    /* a file another program holds open is refused as _wfopen refuses it */
+    if ((::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || hostUtil::heldByAnotherProgram(native))
     {
         status = BeFileStatus::AccessViolationError;
         return nullptr;

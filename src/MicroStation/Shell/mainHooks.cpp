@@ -64,6 +64,8 @@ static void freeRecordMembers()
     }
     if (gSettings.tableList)
         qxList_destroy(&gSettings.tableList);
+    if (gSettings.usersList)
+        qxList_destroy(&gSettings.usersList);
     if (watermark_transient)
         watermark_destroyTransientElmDescr(&watermark_transient);
     /* the dialogs' palette and the two icons */

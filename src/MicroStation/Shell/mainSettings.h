@@ -1129,6 +1129,7 @@ struct DICTIONARY_SETTINGS
     DICTIONARY_SETTINGS_CONFIG config;
     MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
     QXLIB_LINKEDLISTNODE*     tableList;       /* loaded tables (FEATURE_TABLE_INFO members), or null */
+    QXLIB_LINKEDLISTNODE*     usersList;       /* the users file's profiles (UserProfile members), or null */
     char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
     MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
     MSWChar                   worksetName[256];
