@@ -11,7 +11,7 @@ bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model
 /* Reads the watermark cells of the model, in file order, into a new array of at most 8
    records (*records null and *count 0 when there is none); each cell whose linkages read
    takes the next slot. searchFlag is not consulted. 0 when the last record read is valid,
-   else 0x8000. Release with watermarkRead_freeArray. */
+   else QX_ERROR. Release with watermarkRead_freeArray. */
 struct WATERMARK_INFO;
 int  watermarkRead_array(WATERMARK_INFO** records, int* count, DgnModelRefP model, int searchFlag);
 /* Releases the records' digests and the array. */

@@ -30,7 +30,7 @@ int featureTable_destroyList(QXLIB_SYMBOLOGYFEATURE** head);
 int featureTable_destroyChain(QXLIB_SYMBOLOGYFEATURE** head, QXLIB_SYMBOLOGYFEATURE* record);
 /* Deletes the record and its descendants; every non-empty group of the subtree asks first
    (box -1304) while the multi-delete prompt flag is 1, and nothing is deleted until all have
-   been answered. 0; 32768 for null or when the user declines any of them. */
+   been answered. 0; QX_ERROR for null or when the user declines any of them. */
 int featureFunc_delete(QXLIB_SYMBOLOGYFEATURE* record);
 int feature_deleteById(QXLIB_SYMBOLOGYFEATURE* list, int id);
 /* Deletes, children first, the records sharing a bit with mask, then clears those bits on

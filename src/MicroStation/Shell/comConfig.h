@@ -32,7 +32,7 @@ int comConfig_createMissingLevel(const wchar_t* levelName, bool interactive, cha
 /* Checks the first date (segment, mode, day, month, year; month and year against their upper
    bound only) and, when both are in use, the second with the operator and or-selector. The
    first failure is shown and switches the failing date off (the first switches both off).
-   0 when the second date is valid and in use (it is switched on), else 32768. model and
+   0 when the second date is valid and in use (it is switched on), else QX_ERROR. model and
    flag are not consulted. */
 int comConfig_validateScanPeriodSettings(DICTIONARY_SETTINGS_PERIOD* period, DgnModelRefP model, int flag);
 /* The windows (host times, milliseconds since 1970) of the first date and, when secondInUse,
@@ -48,22 +48,22 @@ int comConfig_getScanPeriodTimes(double* start1, double* end1, double* start2, d
 /* _QUILLMARSH_SCANPERIOD_VALUE (mode, day, month, year) then _QUILLMARSH_SCANPERIOD_SETTINGS
    (fourteen integers) into settings->dialog.conform.period; a defined, non-empty variable
    first switches both dates off, and a bad value leaves them off after a warning.
-   0, or 32768 for null. */
+   0, or QX_ERROR for null. */
 int comConfig_readScanPeriodVariables(DICTIONARY_SETTINGS* settings);
 
 /* ---- small helpers ---- */
 /* The name of a host configuration level: 0 "System", 1 "Application", 2 "Site",
    3 "Project", 6 "User", -2 "Predefined", -1 "System Environment" (name holds 32
-   characters). 0; 32768 for no name, or for another level, which is named "Unknown". */
+   characters). 0; QX_ERROR for no name, or for another level, which is named "Unknown". */
 int comConfig_setWSLevelName(TChar* name, int level);
 /* The file the variable names, found along the host's search (path: MAXFILELENGTH
-   characters); the search's status. An undefined variable gives 32768; with report on it is
+   characters); the search's status. An undefined variable gives QX_ERROR; with report on it is
    shown with the advice (box -119, or -97 without advice), and a missing file is reported
-   with the description. No variable name or description: 32768 at once. */
+   with the description. No variable name or description: QX_ERROR at once. */
 int comConfig_findFileByConfig(TChar* path, const TChar* variable, const TChar* description, const TChar* advice,
                                bool report);
 /* Cuts the name at its last separator, again and again, until a level of that name exists in
-   the model or its libraries; 0 with that name in found (512 characters), 32768 when no
+   the model or its libraries; 0 with that name in found (512 characters), QX_ERROR when no
    separator is left. */
 int comConfig_findDefinedLevelName(wchar_t* found, const wchar_t* levelName, wchar_t separator, DgnModelRefP model);
 /* True when both texts have the same non-empty first ","-token (at most 767 characters),

@@ -28,5 +28,5 @@ void mainUtility_logNotAvailable(const TChar* function);
 
 /* The full path of the per-user settings resource file "Quillmarsh.rsc" (path holds 256
    characters; its folder is made when missing). 0 when the file exists, 1 when not,
-   0x8000 when QUILLMARSH_CLIENT_DIR is undefined or the folder cannot be expanded or made. */
+   QX_ERROR when QUILLMARSH_CLIENT_DIR is undefined or the folder cannot be expanded or made. */
 int main_locateSettingsRscFile(WChar* path);

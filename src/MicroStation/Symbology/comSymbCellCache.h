@@ -13,7 +13,7 @@
 /* Finds the cell in the libraries (";" list of files or patterns; null or empty: the
    expanded MS_CELLLIST) through their caches. cachePath (MAXFILELENGTH characters) and
    dataFieldCount may be null. 0 when a cache answered, found or not; else the last
-   status (32768 when no cache could be read or made). Inside a scan scope
+   status (QX_ERROR when no cache could be read or made). Inside a scan scope
    (ComSymbScanScope) each lookup is made once and its answer given again, unless a log is
    being written. */
 int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,

@@ -44,12 +44,12 @@ enum UsersRight : UInt32
     (USERS_RIGHT_UserManager | USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding)
 
 /* Rereads the users file into the users list of the settings record (a DICTIONARY_SETTINGS):
-   _QUILLMARSH_USERS_FILE, else "Users/Quillmarsh.pwl" in the server folder. 32768 with the
+   _QUILLMARSH_USERS_FILE, else "Users/Quillmarsh.pwl" in the server folder. QX_ERROR with the
    list null when there is no such file; else users_readPasswordFile's status. */
 int users_readConfigDefinedPasswordFile(void* settings);
 /* Appends every line of the users file that passes its checks to the list (UserProfile
    members) and sorts the list by login. A line that fails them is skipped with a warning.
-   0 after a read; 32768 for a null argument or when the file cannot be opened. */
+   0 after a read; QX_ERROR for a null argument or when the file cannot be opened. */
 int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
 /* The list sort's callback: *swap when b's login sorts before a's, by unsigned byte value. */
 int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLISTNODE* b, void* unused);
