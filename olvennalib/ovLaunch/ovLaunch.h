@@ -19,5 +19,5 @@ int qxFile_launchApplication(const wchar_t* program, const wchar_t* arguments, i
    dropped. out may be path. 0, or 32768 for a null argument or an empty path. */
 int qxFile_quotePathA(char* out, const char* path, int perComponent);
 /* The same rule, whole path, for wide text: out holds outChars characters with the
-   terminator. 0, or 32768 for a null argument, an empty path or too little room. */
+   terminator. 0, or OV_ERROR for a null argument, an empty path or too little room. */
 int qxFile_quotePathW(wchar_t* out, size_t outChars, const wchar_t* path);
