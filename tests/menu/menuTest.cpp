@@ -1,0 +1,143 @@
+// The product menu's file paths and the product's removal from the host's start-up lists.
+#include <string>
+#include <utility>
+#include <vector>
+#include <gtest/gtest.h>
+#include "host/testing.h"
+#include "menu.h"
+#include "mdlSystem.h"
+#include "qxTypes.h"
+
+namespace {
+
+using Defines = std::vector<std::pair<const wchar_t*, std::wstring>>;
+
+class MenuVariables : public ::testing::Test
+{
+protected:
+    void SetUp() override { hostTesting::resetCfgVars(); }
+    void TearDown() override { hostTesting::resetCfgVars(); }
+
+    static void define(const Defines& defines, int level = CFGVAR_LEVEL_User)
+    {
+        for (const auto& [name, value] : defines)
+            ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(name, value.c_str(), level));
+    }
+    static std::wstring value(const wchar_t* name, int* level = nullptr)
+    {
+        WString text;
+        if (mdlSystem_getCfgVar(&text, name) != SUCCESS)
+            return L"<undefined>";
+        if (level)
+            mdlSystem_getCfgVarLevel(level, name);
+        return text.c_str();
+    }
+};
+
+struct PathCase
+{
+    const char* what;
+    Defines     defines;
+    const char* variable;
+    std::string menu;
+    std::string templ;
+};
+
+TEST_F(MenuVariables, MenuAndTemplatePaths)
+{
+    const PathCase cases[] = {
+        {"default below the server folder", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}}, "QUILLMARSH_MENU_FILE",
+         "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+        {"server folder without a final separator", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm"}}, "QUILLMARSH_MENU_FILE",
+         "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+        {"the host's format name",
+         {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}, {L"_ENGINENAME", L"PowerMap"}},
+         "QUILLMARSH_MENU_FILE", "/srv/qm/Menus/PowerDraft CONNECT.menu",
+         "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+        {"the variable overrides, expanded; the template follows it",
+         {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}, {L"MY_MENUS", L"/home/u/menus/"},
+          {L"QUILLMARSH_MENU_FILE", L"${MY_MENUS}own.menu"}},
+         "QUILLMARSH_MENU_FILE", "/home/u/menus/own.menu", "/home/u/menus/Bentley_Platforms_Template.menu"},
+        {"a stored Windows path keeps its device",
+         {{L"QUILLMARSH_MENU_FILE", L"X:\\Menus\\own.menu"}}, "QUILLMARSH_MENU_FILE", "X:\\Menus\\own.menu",
+         "X:/Menus/Bentley_Platforms_Template.menu"},
+        {"no variable name: the default", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"},
+                                           {L"QUILLMARSH_MENU_FILE", L"/elsewhere/own.menu"}},
+         nullptr, "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+    };
+    for (const PathCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        define(c.defines);
+        char menu[MENU_PATH_CHARS] = "?";
+        char templ[MENU_TEMPLATE_CHARS] = "?";
+        EXPECT_EQ(QX_ERROR, menu_getPath(menu, templ, c.variable));
+        EXPECT_EQ(c.menu, menu);
+        EXPECT_EQ(c.templ, templ);
+    }
+}
+
+TEST_F(MenuVariables, LongPathsAreCutToTheirBuffers)
+{
+    std::wstring folder = L"/" + std::wstring(600, L'm') + L"/";
+    define({{L"QUILLMARSH_MENU_FILE", folder + L"own.menu"}});
+    char menu[MENU_PATH_CHARS + 8];
+    char templ[MENU_TEMPLATE_CHARS + 8];
+    std::fill(std::begin(menu), std::end(menu), 'x');
+    std::fill(std::begin(templ), std::end(templ), 'x');
+    menu_getPath(menu, templ, "QUILLMARSH_MENU_FILE");
+    EXPECT_EQ(MENU_PATH_CHARS - 1, std::string(menu).size());
+    EXPECT_LT(std::string(templ).size(), static_cast<size_t>(MENU_TEMPLATE_CHARS));
+    EXPECT_EQ('x', menu[MENU_PATH_CHARS]);
+    EXPECT_EQ('x', templ[MENU_TEMPLATE_CHARS]);
+
+    // either output may be left out
+    EXPECT_EQ(QX_ERROR, menu_getPath(nullptr, nullptr, "QUILLMARSH_MENU_FILE"));
+}
+
+struct StartupListCase
+{
+    const char*  what;
+    const wchar_t* before;   // null: undefined
+    const wchar_t* after;
+};
+
+TEST_F(MenuVariables, StartupListsLoseOnlyTheProduct)
+{
+    const StartupListCase cases[] = {
+        {"the product alone", L"Quillmarsh", L""},
+        {"in any case, between others", L"Other;quillmarsh;Third", L"Other;Third;"},
+        {"a final separator", L"QUILLMARSH;", L""},
+        {"whole members only", L"QuillmarshTools;Quillmarsh;MyQuillmarsh", L"QuillmarshTools;MyQuillmarsh;"},
+        {"empty members go", L"A;;B", L"A;B;"},
+        {"nothing to remove still ends each member", L"A;B", L"A;B;"},
+        {"undefined stays undefined", nullptr, L"<undefined>"},
+    };
+    for (const StartupListCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        if (c.before)
+            define({{L"_USTN_FIRSTDGNFILE", c.before}}, CFGVAR_LEVEL_Application);
+        menu_removeStartupVars();
+        int level = -99;
+        EXPECT_EQ(c.after, value(L"_USTN_FIRSTDGNFILE", &level));
+        if (c.before)
+        {
+            EXPECT_EQ(CFGVAR_LEVEL_Application, level);
+        }
+    }
+}
+
+// the second list gets the same treatment in the same call
+TEST_F(MenuVariables, BothStartupListsInOneCall)
+{
+    define({{L"_USTN_FIRSTDGNFILE", L"Quillmarsh;Survey"}, {L"_USTN_NEWDGNFILE", L"Survey;Quillmarsh"}},
+           CFGVAR_LEVEL_Application);
+    menu_removeStartupVars();
+    EXPECT_EQ(L"Survey;", value(L"_USTN_FIRSTDGNFILE"));
+    EXPECT_EQ(L"Survey;", value(L"_USTN_NEWDGNFILE"));
+}
+
+} // namespace
