@@ -39,7 +39,10 @@
 #include "serverConfig.h"
 #include "serverSetup.h"
 #include "settingsXml.h"
-#include "startupPending.h"
+#include "standard.h"
+#include "disciplineFile.h"
+#include "repFile.h"
+#include "menu.h"
 #include "users.h"
 #include "winCrt.h"
 
@@ -537,7 +540,7 @@ double main_markerScale = 1.0;
 static RscFileHandle s_resourceFile;
 static bool          s_resourceFileOpen;
 static UInt32        s_clipboardFormat;
-static char          s_menuPath[512], s_menuTemplatePath[256];
+static char          s_menuPath[MENU_PATH_CHARS], s_menuTemplatePath[MENU_TEMPLATE_CHARS];
 
 void mainStartup_closeResourceFile()
 {
@@ -966,7 +969,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         mdlOutput_error(L"Error checking for client install, unloading....");
         return QX_ERROR;
     }
-    bool endedEarly = client == 1;
+    bool endedEarly = client == SERVERCONFIG_UNLOAD_SCHEDULED;
     if (endedEarly)
         logStep(&step, TEXT("%d) Unload has been scheduled"));
 
