@@ -19,6 +19,7 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
+#include "featureRecord.h"
 #include "mdlDialog.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
@@ -253,6 +254,28 @@ TEST_F(StartupSequence, NonGraphicalRunLogsEveryStepInOrderAndQueuesTheWatermark
         EXPECT_TRUE(mainHooks_checkBlockUpdateWatermarksFromHooks());   // until the queued unblock runs
         hostTesting::unloadApplications();
         hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+    }
+}
+
+TEST_F(StartupSequence, DialogsReachThePublishedVariables)
+{
+    ASSERT_EQ(0, start(true));
+    symbologyDialog.iType = 7;
+    main_markerScale = 2.5;
+    struct Case
+    {
+        const char*  expression;
+        std::wstring value;
+    } cases[] = {
+        {"symbologyDialog.iType", L"7"},
+        {"gSettings.graphicsMode", L"1"},
+        {"main_markerScale", L"2.5"},
+    };
+    for (const Case& c : cases)
+    {
+        std::wstring value;
+        EXPECT_EQ(SUCCESS, hostTesting::readAccessString(&value, c.expression)) << c.expression;
+        EXPECT_EQ(c.value, value) << c.expression;
     }
 }
 

@@ -65,8 +65,7 @@ protected:
         hostTesting::clearMessageBoxes();
         hostTesting::clearEvents();
         // the record published as the start-up publishes it, so the unload can write it
-        static MdlResourceTable table = {mainSettings_resources, mainSettings_resourceCount};
-        hostTesting::attachApplication(L"STARTUPTEST", &table);
+        hostTesting::attachApplication(L"STARTUPTEST", &mdlAppResources);
         SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
         ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
         ASSERT_EQ(SUCCESS, mdlDialog_publishBasicVariable(set, CEXPR_TYPE_INT, "iDialogNum", &iDialogNum));
