@@ -441,6 +441,70 @@ TEST_F(StartupSequence, UsersFileDecidesWhoAdministersTheFirstUsers)
     }
 }
 
+TEST_F(StartupSequence, LoginIsQueuedOnlyForAStandardAndDisciplineThatExist)
+{
+    constexpr UInt64 kStandardEmpty = 0x0325060000000000ULL;
+    constexpr UInt64 kAutoLogin = 0x0314090000000000ULL;
+    const fs::path roads = server / "Standards" / "Roads";
+    struct Case
+    {
+        const char*                                        name;
+        bool                                               graphical;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> variables;
+        bool                                               drainageExists;
+        std::vector<UInt64>                                queued;   // of the two
+        const char*                                        standard;
+        std::vector<std::string>                           logged;
+    } cases[] = {
+        {"no standard at all", true, {}, false, {kStandardEmpty}, "(Unnamed)",
+         {"No standards were found in the path: '"}},
+        {"a batch run logs in from the locks, auto-login off", false,
+         {{L"QUILLMARSH_LOCK_STANDARD_NAME", L"\"Roads\" ignored"}, {L"QUILLMARSH_LOCK_DISCIPLINE_NAME", L"Drainage"},
+          {L"_QUILLMARSH_AUTOLOGIN_USERDEFINED", L"0"}, {L"_QUILLMARSH_AUTOLOGIN_DEFAULTVALUE", L"0"}},
+         true, {kAutoLogin}, "Roads",
+         {"Found 1 Standards defined in '", "Standard 'Roads' locked by configuration. Discipline path is now: '*Roads\\Disciplines\\'",
+          "Discipline 'Drainage' locked by configuration.", "Standard 'Roads' has been located",
+          "Discipline 'Drainage' has been located, queueing auto-login"}},
+        {"graphical with auto-login off waits for the user", true,
+         {{L"QUILLMARSH_LOCK_STANDARD_NAME", L"Roads"}, {L"_QUILLMARSH_AUTOLOGIN_USERDEFINED", L"0"},
+          {L"_QUILLMARSH_AUTOLOGIN_DEFAULTVALUE", L"0"}},
+         true, {}, "(Unnamed)", {"User-defined Auto-login has been disabled. The default autologin value is locked to False."}},
+        {"a locked discipline that is missing", true,
+         {{L"QUILLMARSH_LOCK_STANDARD_NAME", L"Roads"}, {L"QUILLMARSH_LOCK_DISCIPLINE_NAME", L"Drainage"},
+          {L"_QUILLMARSH_AUTOLOGIN_USERDEFINED", L"0"}, {L"_QUILLMARSH_AUTOLOGIN_DEFAULTVALUE", L"1"}},
+         false, {}, "Roads",
+         {"Standard 'Roads' has been located", "Discipline 'Drainage' could not be located, disabling auto-login."}},
+        {"a locked standard that is missing", false, {{L"QUILLMARSH_LOCK_STANDARD_NAME", L"Rail"}}, true, {}, "Rail",
+         {"Standard 'Rail' locked by configuration.*", "Discipline is user-definable.",
+          "Standard 'Rail' could not be located, disabling auto-login."}},
+    };
+    writeUsers({usersfile::lineOf(usersfile::Row{"ann", "Ann Lee"})});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        freshRun();
+        fs::remove_all(server / "Standards");
+        if (std::string(c.name) != "no standard at all")
+            fs::create_directories(c.drainageExists ? roads / "Disciplines" / "Drainage" : roads / "Disciplines");
+        for (const auto& [name, value] : c.variables)
+            define(name, value);
+        hostTesting::clearEvents();
+
+        ASSERT_EQ(0, start(c.graphical));
+
+        std::vector<UInt64> queued;
+        for (UInt64 number : queuedCommands())
+            if (number == kStandardEmpty || number == kAutoLogin)
+                queued.push_back(number);
+        EXPECT_EQ(c.queued, queued);
+        EXPECT_STREQ(c.standard, gSettings.login.cStandardA);
+        expectInOrder(lines(), c.logged);
+
+        hostTesting::unloadApplications();
+        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+    }
+}
+
 // Another version of the product already loaded: which of the two stays.
 class OtherCopy : public StartupSequence
 {

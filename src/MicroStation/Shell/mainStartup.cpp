@@ -488,7 +488,8 @@ int mainStartup_setDefaults(const MSWChar* appPath, Int32* step)
     WChar standard[sizeof gSettings.login.cStandardA];
     qxData_wideFromCp1252Field(standard, sizeof gSettings.login.cStandardA, gSettings.login.cStandardA,
                                sizeof gSettings.login.cStandardA);
-    qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_User);
+    /* at the level where a standard lock and a report job's standard replace it */
+    qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_Application);
 
     gSettings.dialog.feature.pUnlockedIcon = mdlResource_load(0, RTYPE_Icon, ICONID_Unlocked);
     gSettings.dialog.feature.pLockedIcon = mdlResource_load(0, RTYPE_Icon, ICONID_Locked);
