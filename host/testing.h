@@ -93,6 +93,9 @@ void     failOwnResourceOpen(bool readWrite, bool readOnly);
 void     failSymbolSets(int errorNumber);
 /* dialog hook publications return this status (SUCCESS: published again). */
 void     failHookPublish(StatusInt status);
+/* Runs main as the host runs an application's MdlMain, for tests that link the product:
+   app is current, and what main queues runs once it has returned. main's result. */
+int      runAsLoad(MdlDescP app, const std::function<int()>& main);
 /* Makes app current (null: none). */
 void     setCurrentApplication(MdlDescP app);
 /* Unloads one application as the host does: its unload callback, then its commands,

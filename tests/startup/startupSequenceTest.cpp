@@ -20,6 +20,7 @@
 #include "mainSettings.h"
 #include "mainStartup.h"
 #include "featureRecord.h"
+#include "mdlClipboard.h"
 #include "mdlDialog.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
@@ -130,6 +131,9 @@ protected:
     fs::path           server = dir / "server";
     fs::path           settingsFile = dir / "client" / "Settings Files" / "Quillmarsh.xml";
     std::wstring       drawingPath;
+    MdlDescP           self = nullptr;
+
+    void attachSelf() { self = hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources); }
 
     void SetUp() override
     {
@@ -147,7 +151,7 @@ protected:
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, drawingPath.c_str(), true));
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(file));
         mdlDgnFileObj_free(&file);
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
         gSettings.log = DICTIONARY_SETTINGS_LOG{};
     }
 
@@ -157,7 +161,9 @@ protected:
         hostTesting::failSymbolSets(0);
         hostTesting::failHookPublish(SUCCESS);
         hostTesting::unloadApplications();
-        // a start-up that stopped early registered no unload to close the message log
+        // a start-up that gave way registered no unload to free its defaults and close the
+        // message log
+        mainStartup_freeDefaults();
         if (gSettings.log.pMessageLog)
         {
             std::fclose(gSettings.log.pMessageLog);
@@ -174,12 +180,13 @@ protected:
         ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(name, value.c_str(), 6));
     }
 
-    // MdlMain as the host calls it for a graphical or a non-graphical run on the drawing.
+    // MdlMain as the host calls it for a graphical or a non-graphical run on the drawing; what
+    // it queues has run when this returns.
     int start(bool graphical)
     {
         std::vector<const MSWChar*> argv{L"/apps/Quillmarsh.so", graphical ? L"MS_DGNAPPS" : L"MS_INITAPPS",
                                          drawingPath.c_str(), nullptr};
-        return MdlMain(int(argv.size()) - 1, argv.data());
+        return hostTesting::runAsLoad(self, [&] { return MdlMain(int(argv.size()) - 1, argv.data()); });
     }
 
     // Only the fixture's folders defined (a start-up defines variables of its own), the log
@@ -251,15 +258,17 @@ TEST_F(StartupSequence, NonGraphicalRunLogsEveryStepInOrderAndQueuesTheWatermark
         std::vector<UInt64> queued = queuedCommands();
         ASSERT_GE(queued.size(), c.lastQueued.size());
         EXPECT_EQ(c.lastQueued, std::vector<UInt64>(queued.end() - c.lastQueued.size(), queued.end()));
-        EXPECT_TRUE(mainHooks_checkBlockUpdateWatermarksFromHooks());   // until the queued unblock runs
+        EXPECT_FALSE(mainHooks_checkBlockUpdateWatermarksFromHooks());   // the queued unblock has run
         hostTesting::unloadApplications();
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
     }
 }
 
-TEST_F(StartupSequence, DialogsReachThePublishedVariables)
+TEST_F(StartupSequence, DialogsReachThePublishedVariablesAndTheEditorsClipboardFormat)
 {
     ASSERT_EQ(0, start(true));
+    EXPECT_NE(0u, gSettings.clipboardFormatFte);
+    EXPECT_EQ(mdlClipboard_registerClipboardFormat(L"Quillmarsh FTE Listbox"), gSettings.clipboardFormatFte);
     symbologyDialog.iType = 7;
     main_markerScale = 2.5;
     struct Case
@@ -366,7 +375,7 @@ TEST_F(StartupSequence, FailuresStopTheStartupOnlyWhereTheyMust)
         hostTesting::failOwnResourceOpen(false, false);
         hostTesting::failSymbolSets(0);
         hostTesting::failHookPublish(SUCCESS);
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
     }
 }
 
@@ -437,7 +446,7 @@ TEST_F(StartupSequence, UsersFileDecidesWhoAdministersTheFirstUsers)
 
         hostTesting::setFileHeld((server / "Users" / "Quillmarsh.pwl").wstring(), false);
         hostTesting::unloadApplications();
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
     }
 }
 
@@ -501,7 +510,7 @@ TEST_F(StartupSequence, LoginIsQueuedOnlyForAStandardAndDisciplineThatExist)
         expectInOrder(lines(), c.logged);
 
         hostTesting::unloadApplications();
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
     }
 }
 
@@ -570,7 +579,7 @@ TEST_F(OtherCopy, TheUserKeepsOneOfTheTwoVersions)
         std::vector<MdlDescP> others;
         for (const std::wstring& task : c.loaded)
             others.push_back(hostTesting::attachApplication(task, nullptr));
-        hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+        attachSelf();
         ASSERT_EQ(SUCCESS, mainHooks_publishHooks());   // the box's hooks, as the start-up publishes them
         hostTesting::clearEvents();
         hostTesting::clearMessageBoxes();
@@ -597,7 +606,7 @@ TEST_F(OtherCopy, AStartupThatGivesWayRegistersNoCallbacks)
 {
     hostTesting::unloadApplications();
     hostTesting::attachApplication(L"Kestrand_PE", nullptr);
-    hostTesting::attachApplication(L"Quillmarsh", &mdlAppResources);
+    attachSelf();
     answerBox(QXLIB_ITEMID_MsgBoxCancel, 0, false);
 
     EXPECT_EQ(0, start(true));

@@ -1,4 +1,5 @@
 // The shell's load arguments, its small utilities, its published tables and the unload.
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <fstream>
@@ -284,6 +285,8 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     define(L"QUILLMARSH_DRAWING_SCALE", L"1:500");
     mainStartup_setDefaults(nullptr, nullptr);
     gSettings.dialog.feature.pStringList = mdlStringList_create(2, 1);
+    gSettings.dialog.chooseText.cPreviousUserEntriesP = static_cast<char*>(dlmSystem_mdlMalloc(6));
+    std::strcpy(gSettings.dialog.chooseText.cPreviousUserEntriesP, "a\nb\nc");
     fs::path messages = dir / "Error Messages.log";
     gSettings.log.pMessageLog = std::fopen(messages.c_str(), "a+");
     std::fputs("pending line\n", gSettings.log.pMessageLog);
@@ -303,6 +306,7 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
 
     EXPECT_EQ(0u, tcb->flags & (TCB_FLAGS_NOPROMPT | TCB_FLAGS_NOMESSAGE));
     EXPECT_EQ(nullptr, gSettings.dialog.feature.pStringList);
+    EXPECT_EQ(nullptr, gSettings.dialog.chooseText.cPreviousUserEntriesP);
     EXPECT_EQ(nullptr, watermark_transient);
     EXPECT_EQ(nullptr, draftChooseCell_getImage(0));
     EXPECT_EQ(nullptr, streetLights->pPBL);

@@ -12,6 +12,7 @@
 #include "mainSettings.h"
 #include "mainStartup.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlState.h"
 #include "mdlStringList.h"
 #include "menu.h"
@@ -106,6 +107,9 @@ bool mainHooks_unload(int /*reason*/)
     freeRecordMembers();
     main_saveSettingsFile();
     server_disconnectDatabase();
+    /* the logout reads the users file again for a next login that an unload never has */
+    if (gSettings.usersList)
+        qxList_destroy(&gSettings.usersList);
 
     /* the general log closes with each outermost section; the message log stays open until here */
     if (gSettings.log.pMessageLog)
@@ -117,6 +121,9 @@ bool mainHooks_unload(int /*reason*/)
     comConfig_undefineVariables();
     comConfig_freeVariables(&gSettings);
     comSymbWrite_resetDimScale();
+    /* the record's growing strings (the settings file has its copy by now) */
+    dlmSystem_mdlFree(gSettings.dialog.chooseText.cPreviousUserEntriesP);
+    gSettings.dialog.chooseText.cPreviousUserEntriesP = nullptr;
     draftCmd_freeURDSLDec();
     menu_removeMainMenu(MENUID_Quillmarsh);
 

@@ -540,7 +540,6 @@ double main_markerScale = 1.0;
 
 static RscFileHandle s_resourceFile;
 static bool          s_resourceFileOpen;
-static UInt32        s_clipboardFormat;
 static char          s_menuPath[MENU_PATH_CHARS], s_menuTemplatePath[MENU_TEMPLATE_CHARS];
 
 void mainStartup_closeResourceFile()
@@ -986,7 +985,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         }
         registerCallbacks();
         mainUtility_setFenceHookEnabled(true);
-        s_clipboardFormat = mdlClipboard_registerClipboardFormat(CLIPBOARD_FORMAT_FTE);
+        gSettings.clipboardFormatFte = mdlClipboard_registerClipboardFormat(CLIPBOARD_FORMAT_FTE);
 
         readServerConfiguration(&step);
         bool usersExist = readUsers(&step);
