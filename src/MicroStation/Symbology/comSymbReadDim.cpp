@@ -239,14 +239,14 @@ int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, M
         return QX_ERROR;
     comSymb_readDimensionKind(&out->iDimType, out->cElementTypeNameA, element);
     int status = QX_ERROR;
-    MSWChar name[512];
-    if (qxDim_getDimStyleName(name, element, model) == 0 && name[0])
+    /* one lookup of the stored style gives its name and its values: a style the file does
+       not hold comes back without a name */
+    DimensionHandler* handler = DimensionHandler::GetFor(element);
+    DimensionStylePtr own = handler ? handler->GetDimensionStyle(element, model) : nullptr;
+    if (own && own->GetName()[0])
     {
-        symbText_toField(out->cDimStyleA, sizeof out->cDimStyleA, name);
-        DimensionHandler* handler = DimensionHandler::GetFor(element);
-        DimensionStylePtr own = handler ? handler->GetDimensionStyle(element, model) : nullptr;
-        if (own)
-            comSymb_readFromDimStyle(out, own.get(), model, comSymb_readModelUnits(model), element);
+        symbText_toField(out->cDimStyleA, sizeof out->cDimStyleA, own->GetName());
+        comSymb_readFromDimStyle(out, own.get(), model, comSymb_readModelUnits(model), element);
         status = 0;
     }
     else
