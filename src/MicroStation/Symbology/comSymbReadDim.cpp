@@ -317,7 +317,7 @@ int comSymb_readFromDimStyle(QXLIB_ELEMENTSYMBOLOGY* out, const DimensionStyle* 
         font = ts.font;
     if (hasFont)
     {
-        WChar fontName[512] = L"";
+        WChar fontName[512];   /* written terminated, so not zeroed first */
         qxText_getFontNameFromNumAndModel(fontName, int(font), 0, model);
         symbText_toField(out->cDimTextFontA, sizeof out->cDimTextFontA, fontName);
     }
