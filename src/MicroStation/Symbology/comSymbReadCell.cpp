@@ -256,8 +256,10 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
 
     if (filePosition)
     {
-        WATERMARK_INFO info{};
-        WATERMARK_MARKER_INFO marker{};
+        /* outputs of the reading, which sets the digest first and zeroes each record
+           before filling it; only the statuses are used, so they are not zeroed here */
+        WATERMARK_INFO        info;
+        WATERMARK_MARKER_INFO marker;
         int markerStatus = QX_ERROR, selfHash = 0;
         int infoStatus = watermarkUserData_readLinkages(filePosition, &info, &marker, &markerStatus, model, &selfHash);
         watermarkUserData_free(&info);
