@@ -251,8 +251,10 @@ int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, M
     }
     else
         setName(out->cDimStyleA, sizeof out->cDimStyleA, QXSYMB_STYLE_NONE);
-    out->bDimStringEdited = qxDim_isStringEdited(element) ? 1 : 0;
-    out->bDimNoTextOverrides = qxDim_hasNoTextOverrides(element) ? 1 : 0;
+    bool edited = false, noOverrides = false;
+    qxDim_getStringEdits(element, &edited, &noOverrides);
+    out->bDimStringEdited = edited ? 1 : 0;
+    out->bDimNoTextOverrides = noOverrides ? 1 : 0;
     return status;
 }
 
