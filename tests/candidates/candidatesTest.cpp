@@ -28,13 +28,13 @@ std::vector<std::string> members(QXLIB_LINKEDLISTNODE* list)
 {
     std::vector<std::string> out;
     for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
-        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog.cNameA);
+        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog->cNameA);
     return out;
 }
 
 using Names = std::vector<std::string>;
 
-TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
+TEST(CandidateList, PointsAtTheForestInReverseWalkOrder)
 {
     Forest f;
     Feature* roads = f.table("ROADS");
@@ -52,18 +52,19 @@ TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
     QXLIB_FLATFEATURE* first = flatList_getMemberById(l.list, a->iId);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(qxList_getLastSiblingNode(l.list)->member, first);
-    EXPECT_STREQ("A", first->dialog.cNameA);
+    EXPECT_EQ(&a->dialog, first->dialog);   // the forest's own settings, not a copy
     EXPECT_EQ(&kerbs->dialog, first->pParentDialog);   // the group-name filter reads this
     EXPECT_EQ(&roads->dialog, flatList_getMemberById(l.list, c->iId)->pParentDialog);
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, 99));
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, kerbs->iId));   // groups never enter
     EXPECT_EQ(nullptr, flatList_getMemberById(nullptr, a->iId));
 
-    // members are copies: editing the forest leaves them as they were
+    // the settings are the forest's, the flags the member's own copy
     std::strcpy(a->dialog.cNameA, "renamed");
     a->iFlags |= QXFEATURE_FLAG_Selected;
-    EXPECT_STREQ("A", first->dialog.cNameA);
+    EXPECT_STREQ("renamed", first->dialog->cNameA);
     EXPECT_EQ(0u, first->iFlags);
+    std::strcpy(a->dialog.cNameA, "A");
 
     flatList_sortLinear();
     EXPECT_EQ((Names{"C", "B", "A"}), members(l.list));
@@ -254,7 +255,7 @@ protected:
     }
     QXLIB_MATCHSCORE score(UInt32 flags = 0)
     {
-        member->dialog = *feature;
+        member->dialog = feature.get();
         member->iFlags = flags;
         member->score = {7, 7, 7};
         gSettings.dialog.conform.elementSymbology = elm;
@@ -311,7 +312,7 @@ TEST_F(AdvancedScore, GroupsAreLeftAloneAndOtherTypesScoreZero)
 
 TEST_F(AdvancedScore, TheRecordGivenIsComparedNotAnotherOneHeldInTheSettings)
 {
-    member->dialog = *feature;
+    member->dialog = feature.get();
     member->iFlags = 0;
     QXLIB_ELEMENTSYMBOLOGY& held = gSettings.dialog.conform.elementSymbology;
     held = elm;

@@ -1,5 +1,6 @@
 // The host access layer's units, element, parameter and text functions.
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "dataFixture.h"
@@ -303,7 +304,8 @@ TEST_F(HostAccess, FontNamesByNumber)
     EXPECT_EQ(QX_ERROR, qxText_getFontNameFromNum(nullptr, 3, model3d));
 
     struct Case { int number; const wchar_t* name; int status; };
-    for (Case c : {Case{3, L"Engineering", 0}, Case{4, L"4", 0}, Case{57, L"57", QX_ERROR}})
+    for (Case c : {Case{3, L"Engineering", 0}, Case{4, L"4", 0}, Case{57, L"57", QX_ERROR}, Case{-7, L"-7", QX_ERROR},
+                   Case{INT32_MIN, L"-2147483648", QX_ERROR}})
     {
         EXPECT_EQ(c.status, qxText_getFontNameFromNumAndModel(name, c.number, -1, model3d)) << c.number;
         EXPECT_EQ(std::wstring(c.name), name);

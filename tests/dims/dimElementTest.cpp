@@ -71,6 +71,7 @@ TEST_F(DimElements, EditedTextsAndTextOverridesBySegment)
         {"the value alone is no override", {{0, 5, L"12.5"}}, false, true},
         {"an edited text in the second segment", {{0, 3, L"*"}, {1, 3, L"<>m"}}, true, false},
         {"an extra text only", {{1, 4, L"TYP"}}, false, false},
+        {"an extra text, then an edited text", {{0, 4, L"TYP"}, {1, 3, L"<>m"}}, true, false},
         {"an empty extra text", {{0, 4, L""}}, false, true},
         {"a text of a segment the dimension lacks", {{5, 3, L"x"}}, false, true},
     };
@@ -81,6 +82,10 @@ TEST_F(DimElements, EditedTextsAndTextOverridesBySegment)
             ASSERT_EQ(SUCCESS, hostTesting::addDimensionSegmentText(&dim, t.segment, t.part, 0, t.text)) << c.what;
         EXPECT_EQ(c.edited, qxDim_isStringEdited(&dim)) << c.what;
         EXPECT_EQ(c.noOverrides, qxDim_hasNoTextOverrides(&dim)) << c.what;
+        bool edited = !c.edited, none = !c.noOverrides;   // both answers in one pass
+        qxDim_getStringEdits(&dim, &edited, &none);
+        EXPECT_EQ(c.edited, edited) << c.what;
+        EXPECT_EQ(c.noOverrides, none) << c.what;
     }
     MSElement l = line();
     EXPECT_FALSE(qxDim_isStringEdited(&l));

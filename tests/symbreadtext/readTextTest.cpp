@@ -365,6 +365,14 @@ TEST_F(SymbReadText, DimensionWithoutNamedStyle)
     EXPECT_DOUBLE_EQ(0.0, r.dDimTextHeight);
     EXPECT_EQ(32768, comSymb_readDimensionFromElm(nullptr, nullptr, &el, model3d));
     EXPECT_EQ(32768, comSymb_readFromDimStyle(&r, nullptr, model3d, uors, &el));
+
+    // a link to a style the file does not hold reads as no style and no style values
+    MSElement lost = dimension(int(DimensionType::SizeStroke), 4242);
+    QXLIB_ELEMENTSYMBOLOGY l{};
+    EXPECT_EQ(QX_ERROR, comSymb_readDimensionFromElm(&l, nullptr, &lost, model3d));
+    EXPECT_STREQ(QXSYMB_STYLE_NONE, l.cDimStyleA);
+    EXPECT_DOUBLE_EQ(0.0, l.dDimTextHeight);
+    EXPECT_EQ(0, l.iDimTextJustification);
 }
 
 TEST_F(SymbReadText, DimensionKindNames)

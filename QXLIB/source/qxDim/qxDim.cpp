@@ -506,32 +506,40 @@ int qxDim_getNumberSegments(const MSElement* el)
 #define PART_EDITED_TEXT 3
 #define PART_EXTRA_TEXT  4
 
-bool qxDim_isStringEdited(const MSElement* el)
+void qxDim_getStringEdits(const MSElement* el, bool* edited, bool* noOverrides)
 {
-    int segments = qxDim_getNumberSegments(el);
+    bool isEdited = false, none = el != nullptr;
+    const int segments = qxDim_getNumberSegments(el);
     DimStrings strings;
-    for (int i = 0; i < segments; ++i)
+    /* an edited text is an override too, so the first one settles both answers */
+    for (int i = 0; i < segments && !isEdited && (edited || none); ++i)
     {
         if (mdlDim_getStrings(&strings, el, i) != SUCCESS)
             continue;
         const MSWChar* text = strings.GetString(PART_EDITED_TEXT);
         if (*text && std::wcscmp(text, L"*") != 0)
-            return true;
+            isEdited = true;
+        if (*text || *strings.GetString(PART_EXTRA_TEXT))
+            none = false;
     }
-    return false;
+    if (edited)
+        *edited = isEdited;
+    if (noOverrides)
+        *noOverrides = none;
+}
+
+bool qxDim_isStringEdited(const MSElement* el)
+{
+    bool edited = false;
+    qxDim_getStringEdits(el, &edited, nullptr);
+    return edited;
 }
 
 bool qxDim_hasNoTextOverrides(const MSElement* el)
 {
-    if (!el)
-        return false;
-    int segments = qxDim_getNumberSegments(el);
-    DimStrings strings;
-    for (int i = 0; i < segments; ++i)
-        if (mdlDim_getStrings(&strings, el, i) == SUCCESS &&
-            (*strings.GetString(PART_EDITED_TEXT) || *strings.GetString(PART_EXTRA_TEXT)))
-            return false;
-    return true;
+    bool none = false;
+    qxDim_getStringEdits(el, nullptr, &none);
+    return none;
 }
 
 void qxDim_setNoteLeaderType(DimensionStyle* style, bool curved)

@@ -141,6 +141,8 @@ int  qxDim_getNumberSegments(const MSElement* el);   /* 0 for null */
 bool qxDim_isStringEdited(const MSElement* el);
 /* no segment has a text of part 3 or 4; false for null */
 bool qxDim_hasNoTextOverrides(const MSElement* el);
+/* both of the above in one pass over the segments' texts; either output may be null */
+void qxDim_getStringEdits(const MSElement* el, bool* edited, bool* noOverrides);
 
 /* Note settings of a style; nothing for a null style. */
 void qxDim_setNoteLeaderType(DimensionStyle* style, bool curved);

@@ -13,6 +13,10 @@ int msapiCell_getAnnotationScale(double* scale, ElementRefP ref, DgnModelRefP mo
 {
     if (!ref)
         return QX_ERROR;
+    /* the scale is kept as that XAttribute: without one, reading the element (with all its
+       components) for its handler could only end in the same failure */
+    if (!XAttributeHandle(ref, kScaleHandler, ANNOTATIONSCALE_XATTR_ID).IsValid())
+        return QX_ERROR;
     EditElementHandle eh(ref, model);
     if (!eh.IsValid())
         return QX_ERROR;

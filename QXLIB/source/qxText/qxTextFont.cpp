@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <cwchar>
 #include "mdlHeap.h"
@@ -26,6 +27,17 @@ static const MSWChar* fontName(int number, DgnModelRefP model)
     return font ? font->GetName() : nullptr;
 }
 
+/* the number as "%d" writes it, into at least 12 characters: readers name a missing font
+   for every element, where a formatted print costs more than the rest of the lookup */
+static void numberText(WChar* out, int number)
+{
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (const char* p = digits; p < end; ++p)
+        *out++ = WChar(*p);
+    *out = 0;
+}
+
 int qxText_getFontNameFromNum(WChar* name, int number, DgnModelRefP model)
 {
     if (!name)
@@ -35,7 +47,7 @@ int qxText_getFontNameFromNum(WChar* name, int number, DgnModelRefP model)
         wcscpy(name, found);
         return QX_SUCCESS;
     }
-    swprintf(name, 16, L"%d", number);
+    numberText(name, number);
     return QX_ERROR;
 }
 
@@ -59,7 +71,7 @@ int qxText_getFontNameFromNumAndModel(WChar* name, int number, int, DgnModelRefP
     name[0] = 0;
     int st = qxText_getFontNameFromNum(name, number, model);
     if (!name[0])
-        swprintf(name, 16, L"%d", number);
+        numberText(name, number);
     return st;
 }
 

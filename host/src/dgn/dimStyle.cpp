@@ -17,17 +17,19 @@ namespace {
 
 const int kLastProp = 1100;
 
-/* kind by property number, DIMSTYLE_KIND_NONE for a number that is no property */
+/* kind by property number, DIMSTYLE_KIND_NONE for a number that is no property; built at
+   compile time, as every property read looks it up */
 struct KindTable
 {
     UInt8 kind[kLastProp + 1] = {};
-    KindTable()
+    constexpr KindTable()
     {
 #define DIMSTYLE_PROP_KIND(name, k, number) kind[number] = DIMSTYLE_KIND_##k;
         DIMSTYLE_PROPERTIES(DIMSTYLE_PROP_KIND)
 #undef DIMSTYLE_PROP_KIND
     }
 };
+constexpr KindTable kKinds;
 
 /* the kinds of the two properties outside the typed list */
 const DimStylePropKind KIND_TEXTSTYLE = DimStylePropKind(13);
@@ -35,12 +37,11 @@ const DimStylePropKind KIND_UNITS = DimStylePropKind(14);
 
 DimStylePropKind kindOf(DimStyleProp prop)
 {
-    static const KindTable table;
     if (prop == DIMSTYLE_PROP_Text_TextStyle_TEXTSTYLE)
         return KIND_TEXTSTYLE;
     if (prop == DIMSTYLE_PROP_Value_Units_UNITS)
         return KIND_UNITS;
-    return prop > 0 && prop <= kLastProp ? DimStylePropKind(table.kind[prop]) : DIMSTYLE_KIND_NONE;
+    return prop > 0 && prop <= kLastProp ? DimStylePropKind(kKinds.kind[prop]) : DIMSTYLE_KIND_NONE;
 }
 
 bool hasTemplate(DimensionType type)

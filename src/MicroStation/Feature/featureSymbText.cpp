@@ -229,10 +229,9 @@ int comSymb_getRGBFromColour(RgbColorDef* rgb, unsigned colour, DgnModelRefP mod
         return QX_ERROR;
     if (colour <= 255)
     {
-        RgbColorDef table[256];
-        if (!model || !mdlColor_hasColorMap(model) || mdlColor_getColorTable(table, model) != SUCCESS)
+        /* the one entry of the colour map: readers ask for every element */
+        if (!model || mdlColor_extractColorInfo(rgb, nullptr, nullptr, nullptr, colour, model) != SUCCESS)
             return QX_ERROR;
-        *rgb = table[colour];
         return QX_SUCCESS;
     }
     RgbColorDef value{0, 0, 0};

@@ -394,7 +394,8 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     }
     else if (lineStyleParams)
     {
-        MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1] = {};
+        MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1];
+        name[0] = 0;
         StatusInt st = mdlElement_getLineStyle(name, &params, &descriptor->el, model);
         haveParams = st == SUCCESS;
         if (qxDgnFile_isRefModel(model) && filePosition)

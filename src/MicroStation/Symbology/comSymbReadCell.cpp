@@ -246,7 +246,8 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         if (b[110] & 0x1)
             out->iCellFlags |= QXSYMB_CELL_ANNOTATION;
     }
-    WChar name[512] = L"";
+    WChar name[512];
+    name[0] = 0;   /* the extraction writes a terminated name: no need to zero the rest */
     int status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, name, 512, element);
     symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
     const bool unnamed = qxElm_isOrphanCell(element);
@@ -255,8 +256,10 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
 
     if (filePosition)
     {
-        WATERMARK_INFO info{};
-        WATERMARK_MARKER_INFO marker{};
+        /* outputs of the reading, which sets the digest first and zeroes each record
+           before filling it; only the statuses are used, so they are not zeroed here */
+        WATERMARK_INFO        info;
+        WATERMARK_MARKER_INFO marker;
         int markerStatus = QX_ERROR, selfHash = 0;
         int infoStatus = watermarkUserData_readLinkages(filePosition, &info, &marker, &markerStatus, model, &selfHash);
         watermarkUserData_free(&info);
@@ -337,7 +340,8 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
     int status = QX_SUCCESS, extracted = QX_SUCCESS;
     if (type == 1)
     {
-        WChar name[512] = L"";
+        WChar name[512];
+        name[0] = 0;
         mdlCell_extractName(name, 512, element);
         symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
         out->iCellFlags &= ~(QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED);
@@ -350,7 +354,8 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         status = extracted = readCell(out, descriptor, element, filePosition, model, options);
     else
     {
-        WChar name[512] = L"";
+        WChar name[512];
+        name[0] = 0;
         extracted = qxSharedCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, nullptr, name, 512,
                                          element, model);
         status = extracted;

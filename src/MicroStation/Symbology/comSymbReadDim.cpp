@@ -239,20 +239,22 @@ int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr*, M
         return QX_ERROR;
     comSymb_readDimensionKind(&out->iDimType, out->cElementTypeNameA, element);
     int status = QX_ERROR;
-    MSWChar name[512];
-    if (qxDim_getDimStyleName(name, element, model) == 0 && name[0])
+    /* one lookup of the stored style gives its name and its values: a style the file does
+       not hold comes back without a name */
+    DimensionHandler* handler = DimensionHandler::GetFor(element);
+    DimensionStylePtr own = handler ? handler->GetDimensionStyle(element, model) : nullptr;
+    if (own && own->GetName()[0])
     {
-        symbText_toField(out->cDimStyleA, sizeof out->cDimStyleA, name);
-        DimensionHandler* handler = DimensionHandler::GetFor(element);
-        DimensionStylePtr own = handler ? handler->GetDimensionStyle(element, model) : nullptr;
-        if (own)
-            comSymb_readFromDimStyle(out, own.get(), model, comSymb_readModelUnits(model), element);
+        symbText_toField(out->cDimStyleA, sizeof out->cDimStyleA, own->GetName());
+        comSymb_readFromDimStyle(out, own.get(), model, comSymb_readModelUnits(model), element);
         status = 0;
     }
     else
         setName(out->cDimStyleA, sizeof out->cDimStyleA, QXSYMB_STYLE_NONE);
-    out->bDimStringEdited = qxDim_isStringEdited(element) ? 1 : 0;
-    out->bDimNoTextOverrides = qxDim_hasNoTextOverrides(element) ? 1 : 0;
+    bool edited = false, noOverrides = false;
+    qxDim_getStringEdits(element, &edited, &noOverrides);
+    out->bDimStringEdited = edited ? 1 : 0;
+    out->bDimNoTextOverrides = noOverrides ? 1 : 0;
     return status;
 }
 
@@ -317,7 +319,7 @@ int comSymb_readFromDimStyle(QXLIB_ELEMENTSYMBOLOGY* out, const DimensionStyle* 
         font = ts.font;
     if (hasFont)
     {
-        WChar fontName[512] = L"";
+        WChar fontName[512];   /* written terminated, so not zeroed first */
         qxText_getFontNameFromNumAndModel(fontName, int(font), 0, model);
         symbText_toField(out->cDimTextFontA, sizeof out->cDimTextFontA, fontName);
     }

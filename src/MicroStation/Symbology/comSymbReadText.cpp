@@ -135,7 +135,7 @@ int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
         const TextParamWide& params = out->textParams;
         int font = int(params.font);
         out->biFontType = UInt8(qxText_getFontTypeFromNum(font, model));
-        WChar fontName[512] = L"";
+        WChar fontName[512];   /* written terminated, so not zeroed first */
         qxText_getFontNameFromNumAndModel(fontName, font, out->biFontType, model);
         symbText_toField(out->cFontNameA, sizeof out->cFontNameA, fontName);
         comSymb_readAnglesFromRotation(out);

@@ -1,16 +1,17 @@
-/* The candidate list: flat copies of the features that could apply to an unmatched
-   element, each with its score for that element. */
+/* The candidate list: the features that could apply to an unmatched element, each with
+   its score for that element. */
 #pragma once
 #include "qxFeature.h"
 #include "qxSymbology.h"
 #include "qxList.h"
 #include "qxTypes.h"
 
-/* One candidate: a copy of the feature's settings and flags, its score for the current
+/* One candidate: the feature's settings in the forest (not a copy: a list lives no longer
+   than the forest it was built from), a copy of its flags, its score for the current
    element, its id and its parent group's settings (null without a parent). */
 struct QXLIB_FLATFEATURE
 {
-    QXLIB_SYMBOLOGYDIALOG  dialog;
+    const QXLIB_SYMBOLOGYDIALOG* dialog;
     UInt32                 iFlags;
     QXLIB_MATCHSCORE       score;
     Int32                  iId;
@@ -39,11 +40,12 @@ struct FLATLIST_COUNTCONTEXT
     int*   counter;
 };
 
-/* A copy of every candidate of the forest from root (the first table) for the element's
-   feature type (-1: every type), newest first: the reverse of the walk order. Null when
-   the list cannot be created. */
+/* Every candidate of the forest from root (the first table) for the element's feature type
+   (-1: every type), newest first: the reverse of the walk order. The members point at the
+   forest's settings, so the forest must outlive the list and keep its nodes meanwhile.
+   Null when the list cannot be created. */
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
-/* Destroys the list and its copies and clears the pointer. */
+/* Destroys the list (never the forest's settings) and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
 /* null for a null list or an id no member has */
 QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);
