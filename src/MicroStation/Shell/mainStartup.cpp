@@ -594,7 +594,7 @@ static void firstToken(char* out, size_t outSize, const char* text, const char* 
     out[n] = 0;
 }
 
-/* Step 4: the add-in's own resource file, read-write if it can be, else read-only. */
+/* The add-in's own resource file, read-write if it can be, else read-only. */
 static bool openResourceFile(Int32* step)
 {
     if (mdlResource_openFile(&s_resourceFile, nullptr, RSC_READWRITE) != SUCCESS)
@@ -614,7 +614,7 @@ static bool openResourceFile(Int32* step)
     return true;
 }
 
-/* Step 6: the dialog variables, into one symbol set seen by dialogs, calculator and debugger. */
+/* The dialog variables, into one symbol set seen by dialogs, calculator and debugger. */
 static void publishVariables(Int32* step)
 {
     SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX | VISIBILITY_CALCULATOR | VISIBILITY_DEBUGGER,
@@ -631,7 +631,7 @@ static void publishVariables(Int32* step)
     mdlDialog_publishBasicVariable(set, CEXPR_TYPE_DOUBLE, "main_markerScale", &main_markerScale);
 }
 
-/* Step 13: the host's event callbacks, in the order the host is to know them. The places of
+/* The host's event callbacks, in the order the host is to know them. The places of
    the handlers still to come are kept in that order. */
 static void registerCallbacks()
 {
@@ -645,7 +645,7 @@ static void registerCallbacks()
     /* undo and redo finished, change recorded, design file compressed */
 }
 
-/* Step 15: the administration and version files of the server, and the product's variables. */
+/* The administration and version files of the server, and the product's variables. */
 static void readServerConfiguration(Int32* step)
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1];
@@ -674,7 +674,7 @@ static void readServerConfiguration(Int32* step)
     logStep(step, TEXT("%d) Server update check complete"));
 }
 
-/* Step 16: the users file. Only a missing file in a graphical run makes this user the
+/* The users file. Only a missing file in a graphical run makes this user the
    administrator who creates the first users; a file that exists but cannot be read grants
    nothing. True when users exist. */
 static bool readUsers(Int32* step)
@@ -704,7 +704,7 @@ static bool readUsers(Int32* step)
     return false;
 }
 
-/* Step 17: the product's icons join the host's icon resource files. */
+/* The product's icons join the host's icon resource files. */
 static void addIconResources()
 {
     TChar list[1024] = {0};
@@ -720,7 +720,7 @@ static void addIconResources()
     qxConfig_defineCfgVar(TEXT("MS_ICONRSCLIST"), value, CFGVAR_LEVEL_Application);
 }
 
-/* Step 19: the auto-login value, the user's own or the administrator's. */
+/* The auto-login value, the user's own or the administrator's. */
 static void settleAutoLogin(Int32* step)
 {
     if (gSettings.config.bAutoLoginUserDefined)
@@ -734,7 +734,7 @@ static void settleAutoLogin(Int32* step)
     }
 }
 
-/* Step 20: true when standards exist (or are not counted because no users exist). */
+/* True when standards exist (or are not counted because no users exist). */
 static bool countStandards(Int32* step, bool usersExist)
 {
     const LogText folder(gSettings.config.cStandardsDirW);
@@ -762,7 +762,7 @@ static bool countStandards(Int32* step, bool usersExist)
     return false;
 }
 
-/* Step 22: the job named by "-ij". */
+/* The job named by "-ij". */
 static void readStartupJob(Int32* step)
 {
     const MSWChar* job = mainStartup_getStartupJob();
@@ -791,7 +791,7 @@ static void readStartupJob(Int32* step)
         logStep(step, TEXT("%d) Job file defined for startup: '%s'"), LogText(job).text);
 }
 
-/* Step 23: a group login in place of the last user. */
+/* A group login in place of the last user. */
 static void settleUserGroup(Int32* step)
 {
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
@@ -815,7 +815,7 @@ static void settleUserGroup(Int32* step)
     }
 }
 
-/* Step 24, the last case: the locks, then an auto-login when the standard and discipline exist. */
+/* The locks, then an auto-login when the standard and discipline exist. */
 static void prepareAutoLogin(Int32* step)
 {
     char standardLock[256], disciplineLock[256];
@@ -863,7 +863,7 @@ static void prepareAutoLogin(Int32* step)
                 LogText(discipline).text);
 }
 
-/* Step 24: the first case that matches decides. */
+/* Whether to log in now: the first case that matches decides. */
 static void decideLogin(Int32* step, bool usersExist, bool standardsExist)
 {
     bool graphical = gSettings.graphicsMode;
@@ -889,7 +889,7 @@ static void decideLogin(Int32* step, bool usersExist, bool standardsExist)
         prepareAutoLogin(step);
 }
 
-/* Step 25: the deferred work once the host has the add-in loaded. */
+/* The deferred work once the host has the add-in loaded. */
 static void queueDeferredWork(Int32* step)
 {
     logStep(step, TEXT("%d) Read active scale of %.3lf"), gSettings.dialog.tools.drawingScale.ActiveScale);
@@ -907,7 +907,7 @@ static void queueDeferredWork(Int32* step)
     logStep(step, TEXT("%d) Queueing watermark and window updates"));
 }
 
-/* Steps 1 to 3: the log section, the locale, the log level and the version. */
+/* The log section, the locale, the log level and the version. */
 static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
