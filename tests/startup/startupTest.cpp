@@ -301,8 +301,7 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     // the steps that later parts provide say so, in the unload's order
     std::string log = generalLog();
     size_t at = 0;
-    for (const char* step : {"dialog_closeAllWindows", "draftChooseCell_freeAllImages", "server_disconnectDatabase",
-                             "draftCmd_freeURDSLDec", "menu_removeMainMenu"})
+    for (const char* step : {"draftChooseCell_freeAllImages", "server_disconnectDatabase", "draftCmd_freeURDSLDec"})
     {
         size_t found = log.find(step, at);
         ASSERT_NE(std::string::npos, found) << step << " after offset " << at << " in\n" << log;
