@@ -14,25 +14,25 @@
 /* the Drafting menu's cell selector */
 #define DIALOGCLOSE_CELLSELECTOR_ID 100
 
-static const Int32 kSecondaryDialogs[] = {82, 38, 39, 41, 46, 40};
-static const Int32 kMainDialogs[] = {1, 30, 32, 34, 21, 23, 58};
+static const Int32 kDialogCloseSecondary[] = {82, 38, 39, 41, 46, 40};
+static const Int32 kDialogCloseMain[] = {1, 30, 32, 34, 21, 23, 58};
 
 /* every feature-type option dialog */
-static const Int32 kOptionDialogs[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 48};
+static const Int32 kDialogCloseOptions[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 48};
 
-struct OptionDialogsOfType
+struct DialogCloseOptionsOfType
 {
     Int32 type;
     Int32 dialogs[2];   /* 0: none */
 };
-static const OptionDialogsOfType kOptionsByType[] = {
+static const DialogCloseOptionsOfType kDialogCloseOptionsByType[] = {
     {QXFEATURE_TYPE_Cell, {2, 0}},       {QXFEATURE_TYPE_Linear, {4, 8}},   {QXFEATURE_TYPE_Shape, {5, 0}},
     {QXFEATURE_TYPE_Text, {3, 15}},      {QXFEATURE_TYPE_Command, {9, 0}},  {QXFEATURE_TYPE_Dimension, {48, 0}},
     {QXFEATURE_TYPE_Note, {6, 15}},      {QXFEATURE_TYPE_Hatch, {5, 10}},   {QXFEATURE_TYPE_3DObject, {7, 0}},
     {QXFEATURE_TYPE_AnyElement, {11, 0}},
 };
 
-static void closeDialogs(const Int32* ids, size_t count)
+static void dialogClose_byIds(const Int32* ids, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         qxDialog_close(ids[i]);
@@ -43,9 +43,9 @@ void dialog_closeAllWindows(bool closeMain, bool closeDraft)
     dialog_closeOptionWindows(false);
     newHisto_closeDialog();
     qxDialogMsgBox_closeAll();
-    closeDialogs(kSecondaryDialogs, std::size(kSecondaryDialogs));
+    dialogClose_byIds(kDialogCloseSecondary, std::size(kDialogCloseSecondary));
     if (closeMain)
-        closeDialogs(kMainDialogs, std::size(kMainDialogs));
+        dialogClose_byIds(kDialogCloseMain, std::size(kDialogCloseMain));
     if (closeDraft)
     {
         draftDialog_close(nullptr);
@@ -54,7 +54,7 @@ void dialog_closeAllWindows(bool closeMain, bool closeDraft)
 }
 
 /* The editor's selected feature: in its tree while that shows one, else in its list. */
-static QXLIB_SYMBOLOGYFEATURE* editorSelectedFeature()
+static QXLIB_SYMBOLOGYFEATURE* dialogClose_editorSelection()
 {
     MSDialog* editor = fteDialog_getDBP();
     if (!editor)
@@ -67,15 +67,15 @@ static QXLIB_SYMBOLOGYFEATURE* editorSelectedFeature()
 
 /* The feature type whose option dialogs belong to the working copy: none (-1) without a
    selected feature or with a group selected. */
-static int belongingOptionType()
+static int dialogClose_keptOptionType()
 {
-    QXLIB_SYMBOLOGYFEATURE* selected = editorSelectedFeature();
+    QXLIB_SYMBOLOGYFEATURE* selected = dialogClose_editorSelection();
     return selected && !feature_isGroup(selected) ? symbologyDialog.iType : -1;
 }
 
-static bool optionDialogBelongs(int type, Int32 dialogId)
+static bool dialogClose_optionBelongs(int type, Int32 dialogId)
 {
-    for (const OptionDialogsOfType& entry : kOptionsByType)
+    for (const DialogCloseOptionsOfType& entry : kDialogCloseOptionsByType)
         if (entry.type == type)
             return std::find(std::begin(entry.dialogs), std::end(entry.dialogs), dialogId) != std::end(entry.dialogs);
     return false;
@@ -83,14 +83,14 @@ static bool optionDialogBelongs(int type, Int32 dialogId)
 
 void dialog_closeOptionWindows(bool keepMatching)
 {
-    int type = keepMatching ? belongingOptionType() : -1;
+    int type = keepMatching ? dialogClose_keptOptionType() : -1;
     int closed = 0;
-    for (Int32 id : kOptionDialogs)
+    for (Int32 id : kDialogCloseOptions)
     {
         MSDialog* db = mdlDialog_find(id, nullptr);
         if (!db)
             continue;
-        if (optionDialogBelongs(type, id))
+        if (dialogClose_optionBelongs(type, id))
             mdlDialog_itemsSynch(db);
         else
         {

@@ -27,7 +27,6 @@ static void menu_defaultPath(char* out)
     std::snprintf(folder + length, sizeof folder - length, "Menus/");
     char format[256];
     qxTChar_tombs(format, qxMisc_getMSFormatString(false), sizeof format - 1);
-    format[sizeof format - 1] = 0;
     qxFile_buildNameA(out, nullptr, folder, format, MENU_EXTENSION);
 }
 
