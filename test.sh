@@ -11,7 +11,11 @@ eval "$pg_env"
 trap 'bash scripts/pg-cluster.sh stop "$QM_PG_DIR"' EXIT
 export QM_PG_REQUIRED=1   # under this script a missing server fails the PostgreSQL tests
 
-PRESETS=(${QM_TEST_PRESETS:-MSConnect MSV8i_SS3 MSConnect-asan})
+# In CI the sanitizer build stands for the MSConnect flavour: it is that flavour, built and
+# tested with the sanitizers, and a second plain build of it would only double the time.
+default_presets="MSConnect MSV8i_SS3 MSConnect-asan"
+[ "${CI:-}" = true ] && default_presets="MSV8i_SS3 MSConnect-asan"
+PRESETS=(${QM_TEST_PRESETS:-$default_presets})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
   # benchmarks are run by hand, not built here; CI keeps line tables only and links with lld

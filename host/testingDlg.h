@@ -24,9 +24,11 @@ struct ViewRecord
 ViewRecord viewRecord(int view);
 void       clearViewRecords();
 
-/* A transient shown in the views, kept until the process ends. */
+/* A transient shown in the views, kept until the process ends or mdlTransient_free. */
 TransDescr* makeTransient();
 bool        transientShown(TransDescr* transient);
+/* Sets made and not freed yet. */
+size_t      transientCount();
 std::vector<std::pair<TransDescr*, bool>> transientEraseCalls();
 
 /* Docking: the last dock of each window (position, priority) and undocks. */

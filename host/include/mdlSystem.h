@@ -24,6 +24,9 @@ StatusInt mdlSystem_defineCfgVar(const MSWChar* name, const MSWChar* value, int 
 StatusInt mdlSystem_deleteCfgVar(const MSWChar* name);
 /* The level of the definition in effect. */
 StatusInt mdlSystem_getCfgVarLevel(int* level, const MSWChar* name);
+/* True when the variable is locked ("%lock" in a processed file), defined or not; false for
+   no name. */
+bool      mdlSystem_isCfgVarLocked(const MSWChar* name);
 /* Rewrites the definition line of name in a configuration file (appends one when missing). */
 StatusInt mdlSystem_rewriteCfgVarFile(const MSWChar* file, const MSWChar* name, const MSWChar* value);
 /* Processes a configuration file at a level: "NAME = value" defines, "NAME > value" appends

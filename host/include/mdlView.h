@@ -68,6 +68,9 @@ StatusInt mdlView_fitToModelRefList(ModelRefList* list, int options, int view);
 struct TransDescr;
 typedef TransDescr* TransDescrP;
 StatusInt mdlTransient_eraseDisplay(TransDescrP transient, bool eraseAll);
+/* Frees the set and clears *transient; with erase it first leaves the screen as
+   mdlTransient_eraseDisplay(set, true) does. Nothing for a null set. */
+void      mdlTransient_free(TransDescrP* transient, bool erase);
 
 /* ---- view colours ---- */
 /* Colour kinds of a view window. */

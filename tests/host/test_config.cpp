@@ -196,6 +196,40 @@ TEST_F(ConfigTest, ProcessedFileDefinesAtItsLevel)
     }
 }
 
+TEST_F(ConfigTest, LockQueryTellsWhatAProcessedFileLocked)
+{
+    const struct
+    {
+        const char*    text;
+        const wchar_t* name;
+        bool           locked;
+    } cases[] = {
+        {"QM_L = a\n%lock QM_L\n", L"QM_L", true},
+        {"%lock QM_L\n", L"QM_L", true},   // locked before any definition
+        {"QM_L = a\n", L"QM_L", false},
+        {"QM_L = a\n%lock QM_OTHER\n", L"QM_L", false},
+        {"%lock QM_L\n", L"", false},
+        {"%lock QM_L\n", nullptr, false},
+    };
+    qmtest::TempFolder dir;
+    auto               file = dir / "lock.cfg";
+    std::wstring       wfile = hostTesting::fromUtf8(file.string());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        hostTesting::resetCfgVars();
+        {
+            std::ofstream o(file, std::ios::binary | std::ios::trunc);
+            o << c.text;
+        }
+        ASSERT_EQ(SUCCESS, mdlSystem_processCfgVarFile(wfile.c_str(), CFGVAR_LEVEL_Organization));
+        EXPECT_EQ(c.locked, mdlSystem_isCfgVarLocked(c.name));
+    }
+    // a lock taken off is no longer reported
+    hostTesting::lockCfgVar(L"QM_L", false);
+    EXPECT_FALSE(mdlSystem_isCfgVarLocked(L"QM_L"));
+}
+
 TEST_F(ConfigTest, ProcessedDefinitionTakesTheGivenLevelAndIncludesFollow)
 {
     qmtest::TempFolder dir;

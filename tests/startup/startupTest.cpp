@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include "comLog.h"
 #include "disciplinesUpdate.h"
+#include "draftChooseCell.h"
+#include "draftCmd.h"
 #include "host/testing.h"
 #include "host/testingDgn.h"
+#include "host/testingDlg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainSettingsDescr.h"
@@ -19,11 +22,13 @@
 #include "mainUtility.h"
 #include "mdlColor.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "qxMSWChar.h"
 #include "settingsXml.h"
+#include "watermark.h"
 #include "winThread.h"
 #include "common/tempFolder.h"
 
@@ -284,12 +289,26 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     gSettings.log.pMessageLog = std::fopen(messages.c_str(), "a+");
     std::fputs("pending line\n", gSettings.log.pMessageLog);
     tcb->flags |= TCB_FLAGS_NOPROMPT | TCB_FLAGS_NOMESSAGE;
+    // run-time state outside the record: a transient watermark, a preview image, street lights
+    watermark_transient = hostTesting::makeTransient();
+    Int32 listed = gSettings.dialog.draft.chooseCell.iNumCells;
+    gSettings.dialog.draft.chooseCell.iNumCells = 1;
+    Point2d pixels{2, 2};
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_setImage(0, static_cast<UInt8*>(dlmSystem_mdlCalloc(12, 1)), &pixels));
+    ZRT_DECSL_Defs* streetLights = draftCmd_getURDSLDec();
+    streetLights->pPBL = static_cast<ZRT_DECSL_PBL*>(dlmSystem_mdlCalloc(1, sizeof(ZRT_DECSL_PBL)));
+    streetLights->iNumPBL = 1;
     hostTesting::clearEvents();
 
     EXPECT_FALSE(mainHooks_unload(0));
 
     EXPECT_EQ(0u, tcb->flags & (TCB_FLAGS_NOPROMPT | TCB_FLAGS_NOMESSAGE));
     EXPECT_EQ(nullptr, gSettings.dialog.feature.pStringList);
+    EXPECT_EQ(nullptr, watermark_transient);
+    EXPECT_EQ(nullptr, draftChooseCell_getImage(0));
+    EXPECT_EQ(nullptr, streetLights->pPBL);
+    EXPECT_EQ(0, streetLights->iNumPBL);
+    gSettings.dialog.draft.chooseCell.iNumCells = listed;
     EXPECT_EQ(nullptr, gSettings.colourPalette);
     EXPECT_EQ(nullptr, gSettings.log.pMessageLog);
     EXPECT_EQ("pending line\n", slurp(messages));
@@ -298,15 +317,9 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     ASSERT_EQ(0, settingsXml_buildPath(settings));
     EXPECT_TRUE(fs::exists(settings));
 
-    // the steps that later parts provide say so, in the unload's order
+    // every step of the unload is provided now: none logs itself as missing
     std::string log = generalLog();
-    size_t at = 0;
-    for (const char* step : {"draftChooseCell_freeAllImages", "server_disconnectDatabase", "draftCmd_freeURDSLDec"})
-    {
-        size_t found = log.find(step, at);
-        ASSERT_NE(std::string::npos, found) << step << " after offset " << at << " in\n" << log;
-        at = found;
-    }
+    EXPECT_EQ(std::string::npos, log.find("not available in this version")) << log;
     // then the host gets its default command back and lays out its windows
     std::vector<std::string> hostSide;
     for (const hostTesting::HostEvent& e : hostTesting::events())

@@ -150,6 +150,13 @@ StatusInt mdlSystem_deleteCfgVar(const MSWChar* name)
     return SUCCESS;
 }
 
+bool mdlSystem_isCfgVarLocked(const MSWChar* name)
+{
+    bool locked = false;
+    lookup(name, nullptr, nullptr, &locked);
+    return locked;
+}
+
 StatusInt mdlSystem_getCfgVarLevel(int* level, const MSWChar* name)
 {
     int l = 0;

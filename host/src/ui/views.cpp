@@ -284,6 +284,22 @@ StatusInt mdlTransient_eraseDisplay(TransDescrP transient, bool eraseAll)
     return SUCCESS;
 }
 
+void mdlTransient_free(TransDescrP* transient, bool erase)
+{
+    if (!transient || !*transient)
+        return;
+    if (erase)
+        mdlTransient_eraseDisplay(*transient, true);
+    std::vector<std::unique_ptr<TransDescr>>& all = transients();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->get() == *transient)
+        {
+            all.erase(it);
+            break;
+        }
+    *transient = nullptr;
+}
+
 namespace hostTesting {
 
 TransDescrP makeTransient()
@@ -295,6 +311,11 @@ TransDescrP makeTransient()
 bool transientShown(TransDescrP transient)
 {
     return transient && transient->shown;
+}
+
+size_t transientCount()
+{
+    return transients().size();
 }
 
 std::vector<std::pair<TransDescrP, bool>> transientEraseCalls()

@@ -1,9 +1,29 @@
-#include "mainUtility.h"
+#include <cstring>
+#include <vector>
+#include "featureKeyinBuild.h"
+#include "featureKeyinParse.h"
+#include "qxData.h"
 #include "watermark.h"
 
 TransDescrP watermark_transient = nullptr;
 
-void watermark_destroyTransientElmDescr(TransDescrP* /*transient*/)
+void watermark_destroyTransientElmDescr(TransDescrP* transient)
 {
-    mainUtility_logNotAvailable(TEXT("watermark_destroyTransientElmDescr"));
+    if (!transient || !*transient)
+        return;
+    mdlTransient_free(transient, true);
+}
+
+QXLIB_ELEMENTSYMBOLOGY watermark_crossSymbology;
+
+int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear)
+{
+    /* a workspace without the variable must not keep the previous one's cross */
+    std::memset(&watermark_crossSymbology, 0, sizeof watermark_crossSymbology);
+    if (!keyin || !keyin[0])
+        return QX_ERROR;
+    std::vector<char> stored(FEATUREKEYIN_MAX + 1);
+    qxData_textToCp1252Field(stored.data(), stored.size(), keyin);
+    return featureDefine_symbologyFromKeyin(&watermark_crossSymbology, stored.data(), QXFEATURE_TYPE_Linear,
+                                            shapesAsLinear);
 }

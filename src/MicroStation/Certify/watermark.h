@@ -1,9 +1,20 @@
-/* Placed and transient watermarks. */
+/* Placed and transient watermarks, and the symbology of the cross that invalidates one. */
 #pragma once
 #include "mdlView.h"
+#include "qxSymbology.h"
+#include "qxTypes.h"
 
 /* The host transient set that shows transient watermarks, or null. */
 extern TransDescrP watermark_transient;
 
-/* Frees the transient watermark element and clears *transient. */
+/* Takes the transient watermarks off the screen, frees their set and clears *transient;
+   nothing when there is none. */
 void watermark_destroyTransientElmDescr(TransDescrP* transient);
+
+/* The invalidation cross's level name, colour and weight, and the font and text size of
+   its text, as _QUILLMARSH_WATERMARK_CROSS describes them. */
+extern QXLIB_ELEMENTSYMBOLOGY watermark_crossSymbology;
+/* Derives watermark_crossSymbology from the key-in text as a linear feature's (the first
+   8191 characters); no text or an empty one leaves it zeroed. The key-in reader's status;
+   QX_ERROR for no text. */
+int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear);

@@ -8,6 +8,7 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "scan.h"
+#include "watermark.h"
 
 typedef std::basic_string<TChar> TString;
 
@@ -599,6 +600,7 @@ int comConfig_getVariables(DICTIONARY_SETTINGS* settings)
     readModelChecksAndBranding(settings);
     narrowScanTypes(settings);
     readOwnedTexts(c);
+    watermark_setCrossSymbology(c.cWatermarkCrossP, c.bCheckShapesAsLinear != 0);
 
     scan_disableElmSearchTypes(settings->supportedElementTypes, c.bCheckCells, c.bCheckText, c.bCheckTags,
                                c.bCheckSharedCellDef, c.bCheck3dObjects);

@@ -10,8 +10,9 @@
 /* Reads every product configuration variable into the record, in a fixed order (later
    values depend on earlier ones): settings.config, the log settings, the scan period's
    allow switch, the conform scan types, the report's add-all-models choice, the table
-   order and the wildcard mode; then narrows the supported element types by the check
-   switches. The owned texts held before are released first. Always 0. */
+   order and the wildcard mode; derives the watermark cross's symbology; then narrows the
+   supported element types by the check switches. The owned texts held before are released
+   first. Always 0. */
 int comConfig_getVariables(DICTIONARY_SETTINGS* settings);
 /* Releases the owned texts and file lists and clears their references. Always 0. */
 int comConfig_freeVariables(DICTIONARY_SETTINGS* settings);

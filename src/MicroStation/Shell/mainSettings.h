@@ -800,6 +800,9 @@ struct DICTIONARY_SETTINGS_INSTALL
 {
     Int32 iClientInstall;        /* 0: the client update switch is forced off */
     bool  bCheckServerUpdates, bCheckClientUpdates;
+    char  cClientDirA[256];      /* the client and server folders as the installation check read them */
+    char  cServerDirA[256];
+    char  cClientBinPathA[256];  /* QUILLMARSH_CLIENT_BIN_PATH */
 };
 
 /* The replacement text last entered for a text that did not meet its feature. */
@@ -1178,6 +1181,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAFT);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_GUESS_STRINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_NAMING);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORTDIALOG);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_INSTALL);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CHOOSETEXT);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_HISTO);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFORMRUN);

@@ -1,6 +1,24 @@
-/* Reading the administration configuration of the server installation. */
+/* The client installation check at start-up, the client configuration and reading the
+   administration configuration of the server installation. */
 #pragma once
 #include "qxTypes.h"
+
+/* The check's or the configuration's status when the host must be restarted: the start-up
+   unloads the add-in. */
+#define SERVERCONFIG_UNLOAD_SCHEDULED 1
+
+/* When the client folder, the server folder and the client program folder are all defined
+   (and the two folders expand), logs the versions and folders with the running start-up
+   step number and gives 0. Otherwise asks whether to configure the client (not when only the
+   server folder is defined and _QUILLMARSH_SERVER_SHOWMSG_NOCLIENT is off or undefined);
+   declining gives QX_ERROR, as it does in a non-graphical run, which never waits for the
+   answer. Then the client is configured: its status comes back (SERVERCONFIG_UNLOAD_SCHEDULED
+   included). Records the update switches and the folders in the installation settings. */
+int serverConfig_checkForClientInstall(void* ignored, Int32* step);
+
+/* Writes and processes the client configuration file, through the client configuration
+   dialog unless silent. Not available in this version: logs so and gives QX_ERROR. */
+int serverConfig_configure(bool silent);
 
 /* Processes the administration file (copied from the template when it is missing) at the
    application level and the version file at the user level, logging each step with the

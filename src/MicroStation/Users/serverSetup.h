@@ -1,5 +1,7 @@
-/* Names of the client's and the server's configuration files. */
+/* Names of the client's and the server's configuration files, and the default folders of
+   an installation. */
 #pragma once
+#include "qxTypes.h"
 
 /* Folder variables of the client and the server installations. */
 #define SERVERSETUP_CLIENT_DIR_VAR       "QUILLMARSH_CLIENT_DIR"
@@ -17,3 +19,25 @@ int serverSetup_getClientConfigFile(char* out, const char* clientDir);
    variable is defined, else below dir; out holds SERVERSETUP_MAX_PATH + 1 characters.
    Always 0. */
 int serverSetup_getDefaultServerConfigFile(char* out, const char* dirVariable, const char* dir, const char* name);
+
+/* The default folders, for the installation variables that cannot be read. Each always
+   gives a folder and 0; they write '/' separators. */
+/* The user's application data folder, else APPDATA, else the all-users folder; out holds
+   MAX_PATH characters. */
+int serverSetup_getDefaultUserAppDataPath(wchar_t* out);
+/* The all-users application data folder, else ALLUSERSPROFILE joined with "Application
+   Data", else the old fixed folder; out holds MAX_PATH characters. */
+int serverSetup_getDefaultAllUsersAppDataPath(wchar_t* out);
+/* The product's folder below Program Files (else ProgramFiles, else the fixed folder), with
+   a trailing separator; out holds size characters with the terminator. */
+int serverSetup_getDefaultQuillmarshPath(wchar_t* out, int size);
+/* productPath with a trailing separator; out holds size characters with the terminator. */
+int serverSetup_getDefaultServerPath(wchar_t* out, const wchar_t* productPath, int size);
+/* The client folder below the user's application data, with a trailing separator; out
+   holds size characters with the terminator. */
+int serverSetup_getDefaultClientPath(wchar_t* out, int size);
+
+/* Brings the client's program files up to the server's version (force: even when the
+   client's own switch is off), logging with the running start-up step number. Not
+   available in this version: logs so and gives QX_ERROR. */
+int serverSetup_checkForUpdates(bool force, Int32* step);
