@@ -225,23 +225,40 @@ protected:
 
     using Records = std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>>;
 
-    /* every element read in file order, as a scan reads them */
-    static void readDrawing(DgnModelRefP model, Records& out)
+    /* every element read in file order, as a scan reads them; over a forest, each into one
+       record reused from element to element, as a conform run reads */
+    static void readDrawing(DgnModelRefP model, Records& out, QXLIB_SYMBOLOGYFEATURE* over = nullptr)
     {
-        ComSymbScanScope scan;
+        struct Reading
+        {
+            Records&                                out;
+            std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> reused;
+        } reading{out, nullptr};
+        std::optional<ComSymbScanScope> scan;
+        if (over)
+        {
+            scan.emplace(over);
+            reading.reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+            std::memset(reading.reused.get(), 0xA5, sizeof *reading.reused);   // another element's values
+        }
+        else
+            scan.emplace();
         ScanCriteriaP c = mdlScanCriteria_create();
         mdlScanCriteria_setModel(c, model);
         mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
         mdlScanCriteria_setElmDscrCallback(
             c,
             [](MSElementDescr* d, void* self, ScanCriteriaP) {
-                auto& out = *static_cast<Records*>(self);
-                out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+                auto& r = *static_cast<Reading*>(self);
+                r.out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+                QXLIB_ELEMENTSYMBOLOGY* into = r.reused ? r.reused.get() : r.out.back().get();
                 const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
-                qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), out.back().get());
+                qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), into);
+                if (r.reused)
+                    *r.out.back() = *into;
                 return 0;
             },
-            &out);
+            &reading);
         mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
         mdlScanCriteria_free(c);
     }
@@ -322,6 +339,56 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
         EXPECT_TRUE(plain[i] == again[i]) << "element " << i << " first " << plain[i].first << " / " << again[i].first;
         EXPECT_TRUE(plain[i] == unindexed[i]) << "element " << i << " first " << plain[i].first << " / "
                                               << unindexed[i].first;
+    }
+}
+
+/* A scan over the forest reads only the parts of the record its features compare (no
+   dimension values, tags or hatches for the first forest); the first match, the candidate order
+   and every score are those of the whole record, also once features compare dimension
+   values and the lean reading must read them. */
+TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
+{
+    struct Case
+    {
+        const char* forest;
+        int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+    };
+    const Case cases[] = {
+        {"levels, symbology, ranges and cells", nullptr},
+        {"and dimension styles",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Dimension)
+             {
+                 f.checks.iDimStyle = 1;
+                 std::strcpy(f.required.cDimStyleA, node->iId % 4 < 2 ? "PLAIN" : "OTHER");
+             }
+             return 0;
+         }},
+    };
+    DgnModelRefP         model = mdlModelRef_getActive();
+    std::vector<Answers> previous;
+    for (const Case& c : cases)
+    {
+        if (c.edit)
+            featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+        Records whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
+        records.swap(whole);
+        const std::vector<Answers> expected = allAnswers();
+        records.swap(lean);
+        const std::vector<Answers> got = allAnswers();
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        /* the edit changes answers, so it reaches what the lean reading left out before */
+        if (!previous.empty())
+        {
+            EXPECT_NE(previous, expected) << c.forest;
+        }
+        previous = expected;
     }
 }
 
