@@ -519,7 +519,7 @@ int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
 }
 
 /* The checks answered from the general part of the record (symbology, level, type, model,
-   class, group, size, fill) and from the cell reader, which always run. */
+   class, group, size, fill, user data) and from the cell reader, which always run. */
 void clearGeneralChecks(QXLIB_SYMBOLOGYCHECKS& c)
 {
     c.iColour = c.iWeight = c.iStyle = c.iLevel = 0;
@@ -529,14 +529,18 @@ void clearGeneralChecks(QXLIB_SYMBOLOGYCHECKS& c)
     c.biMaxSizeByMemory = 0;
     c.iFill = c.iFillColour = c.iLineStyleScale = 0;
     c.iCellName = c.iCellLibrary = c.iCellLibraryChecksum = c.iCellLevelChecksum = 0;
+    c.iUserData = c.iUserDataContents = 0;
     c.iTextStyleOverrides = 0;   /* a difference only */
+    /* placing and drafting only: no comparison reads them */
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
 }
 
 bool clearTagChecks(QXLIB_SYMBOLOGYCHECKS& c)
 {
-    const bool any = c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues ||
-                     c.iCellTags;
-    c.biTagCount = c.biTagSets = c.biTags = c.biTagSymbology = c.biTagMacro = c.biTagValues = 0;
+    const bool any = c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues || c.iCellTags;
+    c.biTagCount = c.biTagSets = c.biTags = c.biTagSymbology = c.biTagValues = 0;
     c.iCellTags = 0;
     return any;
 }
