@@ -23,7 +23,9 @@
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlScan.h"
+#include "mdlTag.h"
 #include "mdlText.h"
+#include "qxMath.h"
 #include "tests/cell/cellFixture.h"
 #include "tests/common/forestFixture.h"
 #include "toolsServices.h"
@@ -109,6 +111,31 @@ int cachingSimple(void* member, void* element)
     return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
                                                static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
                   : 0;
+}
+
+/* the file positions of the active model's elements of one type */
+std::vector<UInt32> positionsOf(int type)
+{
+    struct Found
+    {
+        int                 type;
+        std::vector<UInt32> at;
+    } found{type, {}};
+    ScanCriteriaP c = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
+    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+    mdlScanCriteria_setElmDscrCallback(
+        c,
+        [](MSElementDescr* d, void* self, ScanCriteriaP) {
+            auto& f = *static_cast<Found*>(self);
+            if (mdlElement_getType(&d->el) == f.type)
+                f.at.push_back(elementRef_getFilePos(d->h.elementRef));
+            return 0;
+        },
+        &found);
+    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
+    mdlScanCriteria_free(c);
+    return found.at;
 }
 
 class MatchCaching : public celltest::CellFiles
@@ -343,11 +370,33 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
 }
 
 /* A scan over the forest reads only the parts of the record its features compare (no
-   dimension values, tags or hatches for the first forest); the first match, the candidate order
-   and every score are those of the whole record, also once features compare dimension
-   values and the lean reading must read them. */
+   dimension values, tags or hatches for the first forest); the first match, the candidate
+   order and every score are those of the whole record, also once features compare tags
+   and then dimension values, and the lean reading must read them. */
 TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
 {
+    /* one tag on every other line string */
+    DgnModelRefP     model = mdlModelRef_getActive();
+    DgnTagDefinition size{};
+    std::wcscpy(size.name, L"SIZE");
+    size.value.type = MS_TAGTYPE_CHAR;
+    ASSERT_EQ(SUCCESS, mdlTag_createSetDef(L"PIPE", nullptr, &size, 1, model));
+    const std::vector<UInt32> lineStrings = positionsOf(LINE_STRING_ELM);
+    ASSERT_FALSE(lineStrings.empty());
+    for (size_t i = 0; i < lineStrings.size(); i += 2)
+    {
+        MSElement line, tag;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&line, model, lineStrings[i]));
+        DgnTagValue value{};
+        value.type = MS_TAGTYPE_CHAR;
+        std::wcscpy(value.stringValue, L"DN100");
+        const DPoint3d at{0, 0, 0};
+        ASSERT_EQ(SUCCESS, mdlTag_create(&tag, nullptr, L"PIPE", L"SIZE", &value, mdlElement_getID(&line), &at, nullptr,
+                                         nullptr, nullptr, nullptr, model));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&tag, model));
+    }
+    gSettings.config.bCheckAttachedTags = 1;
+
     struct Case
     {
         const char* forest;
@@ -355,7 +404,18 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
     };
     const Case cases[] = {
         {"levels, symbology, ranges and cells", nullptr},
-        {"and dimension styles",
+        {"and one tag set on line strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Linear && f.checks.iElmTypes[LINE_STRING_ELM])
+             {
+                 f.checks.biTagCount = 1;
+                 f.required.dTagSetCount = 1;
+                 f.required.iTagSetCountOperator = QXMATH_LOGIC_Equal;
+             }
+             return 0;
+         }},
+        {"and tags, and dimension styles",
          [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
              QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
              if (f.iType == QXFEATURE_TYPE_Dimension)
@@ -366,7 +426,6 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
              return 0;
          }},
     };
-    DgnModelRefP         model = mdlModelRef_getActive();
     std::vector<Answers> previous;
     for (const Case& c : cases)
     {

@@ -589,17 +589,31 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
     return reads;
 }
 
-/* Zeroes the record but for the dimension values, which nothing reads when the scope leaves
-   them out. */
-void clearAllButDetails(QXLIB_ELEMENTSYMBOLOGY* out)
+/* Zeroes the record but for the parts the scope does not read: nothing reads them then. */
+void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads)
 {
     using Record = QXLIB_ELEMENTSYMBOLOGY;
-    constexpr size_t from = offsetof(Record, cDimStyleA);
-    constexpr size_t to = offsetof(Record, dDimAnnotationScale) + sizeof(Record::dDimAnnotationScale);
-    static_assert(from < to && to <= offsetof(Record, iFillColour));
+    struct Part
+    {
+        unsigned read;
+        size_t   from, to;
+    };
+    /* in record order */
+    static constexpr Part parts[] = {
+        {READ_DETAILS, offsetof(Record, cDimStyleA),
+         offsetof(Record, dDimAnnotationScale) + sizeof(Record::dDimAnnotationScale)},
+        {READ_TAGS, offsetof(Record, iTagSetCountOperator), offsetof(Record, textParams)},
+    };
+    static_assert(parts[0].to <= parts[1].from);
     UInt8* bytes = reinterpret_cast<UInt8*>(out);
-    std::memset(bytes, 0, from);
-    std::memset(bytes + to, 0, sizeof *out - to);
+    size_t at = 0;
+    for (const Part& p : parts)
+        if (!(reads & p.read))
+        {
+            std::memset(bytes + at, 0, p.from - at);
+            at = p.to;
+        }
+    std::memset(bytes + at, 0, sizeof *out - at);
 }
 
 } // namespace
@@ -678,10 +692,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     if (!element || !out)
         return QX_ERROR;
     const unsigned reads = scanScope().reads;
-    if (reads & READ_DETAILS)
-        std::memset(out, 0, sizeof *out);
-    else
-        clearAllButDetails(out);
+    clearRecord(out, reads);
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
