@@ -581,22 +581,8 @@ std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> readOneAt(UInt32 pos)
 
 UInt32 firstCellPosition()
 {
-    UInt32 found = 0;
-    ScanCriteriaP c = mdlScanCriteria_create();
-    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
-    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
-    mdlScanCriteria_setElmDscrCallback(
-        c,
-        [](MSElementDescr* d, void* at, ScanCriteriaP) {
-            if (mdlElement_getType(&d->el) != CELL_HEADER_ELM)
-                return 0;
-            *static_cast<UInt32*>(at) = elementRef_getFilePos(d->h.elementRef);
-            return 1;
-        },
-        &found);
-    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
-    mdlScanCriteria_free(c);
-    return found;
+    const std::vector<UInt32> cells = positionsOf(CELL_HEADER_ELM);
+    return cells.empty() ? 0 : cells.front();
 }
 
 }
