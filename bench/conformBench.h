@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "comSymbMatch.h"
@@ -335,7 +336,11 @@ inline double readAndMatch(UInt32 options, QXLIB_SYMBOLOGYFEATURE* forest, size_
     auto         rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     size_t       found = 0;
     auto         start = std::chrono::steady_clock::now();
-    ComSymbScanScope   scan;   // as a conform run reads a drawing
+    std::optional<ComSymbScanScope> scan;   // as a conform run reads a drawing: over its forest
+    if (forest)
+        scan.emplace(forest);
+    else
+        scan.emplace();
     ComSymbForestScope kept;   // over a forest it does not change
     walk([&](MSElementDescr* d) {
         const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;

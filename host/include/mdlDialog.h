@@ -70,6 +70,7 @@ struct RawItemHdr;
 /* Host dialogs. */
 #define DIALOGID_ToolSettings (-79)
 #define DIALOGID_StatusBar    (-400)
+#define DIALOGID_CommandWindow (-2)   /* open once its menu bar is asked for */
 
 struct Sextent { Int16 x, y, width, height; };
 struct Point2d { int x, y; };

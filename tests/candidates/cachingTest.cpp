@@ -23,7 +23,9 @@
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlScan.h"
+#include "mdlTag.h"
 #include "mdlText.h"
+#include "qxMath.h"
 #include "tests/cell/cellFixture.h"
 #include "tests/common/forestFixture.h"
 #include "toolsServices.h"
@@ -109,6 +111,31 @@ int cachingSimple(void* member, void* element)
     return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
                                                static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
                   : 0;
+}
+
+/* the file positions of the active model's elements of one type */
+std::vector<UInt32> positionsOf(int type)
+{
+    struct Found
+    {
+        int                 type;
+        std::vector<UInt32> at;
+    } found{type, {}};
+    ScanCriteriaP c = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
+    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+    mdlScanCriteria_setElmDscrCallback(
+        c,
+        [](MSElementDescr* d, void* self, ScanCriteriaP) {
+            auto& f = *static_cast<Found*>(self);
+            if (mdlElement_getType(&d->el) == f.type)
+                f.at.push_back(elementRef_getFilePos(d->h.elementRef));
+            return 0;
+        },
+        &found);
+    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
+    mdlScanCriteria_free(c);
+    return found.at;
 }
 
 class MatchCaching : public celltest::CellFiles
@@ -225,23 +252,40 @@ protected:
 
     using Records = std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>>;
 
-    /* every element read in file order, as a scan reads them */
-    static void readDrawing(DgnModelRefP model, Records& out)
+    /* every element read in file order, as a scan reads them; over a forest, each into one
+       record reused from element to element, as a conform run reads */
+    static void readDrawing(DgnModelRefP model, Records& out, QXLIB_SYMBOLOGYFEATURE* over = nullptr)
     {
-        ComSymbScanScope scan;
+        struct Reading
+        {
+            Records&                                out;
+            std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> reused;
+        } reading{out, nullptr};
+        std::optional<ComSymbScanScope> scan;
+        if (over)
+        {
+            scan.emplace(over);
+            reading.reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+            std::memset(reading.reused.get(), 0xA5, sizeof *reading.reused);   // another element's values
+        }
+        else
+            scan.emplace();
         ScanCriteriaP c = mdlScanCriteria_create();
         mdlScanCriteria_setModel(c, model);
         mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
         mdlScanCriteria_setElmDscrCallback(
             c,
             [](MSElementDescr* d, void* self, ScanCriteriaP) {
-                auto& out = *static_cast<Records*>(self);
-                out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+                auto& r = *static_cast<Reading*>(self);
+                r.out.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+                QXLIB_ELEMENTSYMBOLOGY* into = r.reused ? r.reused.get() : r.out.back().get();
                 const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
-                qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), out.back().get());
+                qxSymb_readFromElement(d, &d->el, pos, mdlModelRef_getActive(), into);
+                if (r.reused)
+                    *r.out.back() = *into;
                 return 0;
             },
-            &out);
+            &reading);
         mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
         mdlScanCriteria_free(c);
     }
@@ -322,6 +366,88 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
         EXPECT_TRUE(plain[i] == again[i]) << "element " << i << " first " << plain[i].first << " / " << again[i].first;
         EXPECT_TRUE(plain[i] == unindexed[i]) << "element " << i << " first " << plain[i].first << " / "
                                               << unindexed[i].first;
+    }
+}
+
+/* A scan over the forest reads only the parts of the record its features compare (no
+   dimension values, tags or hatches for the first forest); the first match, the candidate
+   order and every score are those of the whole record, also once features compare tags
+   and then dimension values, and the lean reading must read them. */
+TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
+{
+    /* one tag on every other line string */
+    DgnModelRefP     model = mdlModelRef_getActive();
+    DgnTagDefinition size{};
+    std::wcscpy(size.name, L"SIZE");
+    size.value.type = MS_TAGTYPE_CHAR;
+    ASSERT_EQ(SUCCESS, mdlTag_createSetDef(L"PIPE", nullptr, &size, 1, model));
+    const std::vector<UInt32> lineStrings = positionsOf(LINE_STRING_ELM);
+    ASSERT_FALSE(lineStrings.empty());
+    for (size_t i = 0; i < lineStrings.size(); i += 2)
+    {
+        MSElement line, tag;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&line, model, lineStrings[i]));
+        DgnTagValue value{};
+        value.type = MS_TAGTYPE_CHAR;
+        std::wcscpy(value.stringValue, L"DN100");
+        const DPoint3d at{0, 0, 0};
+        ASSERT_EQ(SUCCESS, mdlTag_create(&tag, nullptr, L"PIPE", L"SIZE", &value, mdlElement_getID(&line), &at, nullptr,
+                                         nullptr, nullptr, nullptr, model));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&tag, model));
+    }
+    gSettings.config.bCheckAttachedTags = 1;
+
+    struct Case
+    {
+        const char* forest;
+        int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+    };
+    const Case cases[] = {
+        {"levels, symbology, ranges and cells", nullptr},
+        {"and one tag set on line strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Linear && f.checks.iElmTypes[LINE_STRING_ELM])
+             {
+                 f.checks.biTagCount = 1;
+                 f.required.dTagSetCount = 1;
+                 f.required.iTagSetCountOperator = QXMATH_LOGIC_Equal;
+             }
+             return 0;
+         }},
+        {"and tags, and dimension styles",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Dimension)
+             {
+                 f.checks.iDimStyle = 1;
+                 std::strcpy(f.required.cDimStyleA, node->iId % 4 < 2 ? "PLAIN" : "OTHER");
+             }
+             return 0;
+         }},
+    };
+    std::vector<Answers> previous;
+    for (const Case& c : cases)
+    {
+        if (c.edit)
+            featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+        Records whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
+        records.swap(whole);
+        const std::vector<Answers> expected = allAnswers();
+        records.swap(lean);
+        const std::vector<Answers> got = allAnswers();
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        /* the edit changes answers, so it reaches what the lean reading left out before */
+        if (!previous.empty())
+        {
+            EXPECT_NE(previous, expected) << c.forest;
+        }
+        previous = expected;
     }
 }
 
@@ -455,22 +581,8 @@ std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> readOneAt(UInt32 pos)
 
 UInt32 firstCellPosition()
 {
-    UInt32 found = 0;
-    ScanCriteriaP c = mdlScanCriteria_create();
-    mdlScanCriteria_setModel(c, mdlModelRef_getActive());
-    mdlScanCriteria_setReturnType(c, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
-    mdlScanCriteria_setElmDscrCallback(
-        c,
-        [](MSElementDescr* d, void* at, ScanCriteriaP) {
-            if (mdlElement_getType(&d->el) != CELL_HEADER_ELM)
-                return 0;
-            *static_cast<UInt32*>(at) = elementRef_getFilePos(d->h.elementRef);
-            return 1;
-        },
-        &found);
-    mdlScanCriteria_scan(c, nullptr, nullptr, nullptr);
-    mdlScanCriteria_free(c);
-    return found;
+    const std::vector<UInt32> cells = positionsOf(CELL_HEADER_ELM);
+    return cells.empty() ? 0 : cells.front();
 }
 
 }

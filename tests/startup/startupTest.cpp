@@ -320,15 +320,9 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     ASSERT_EQ(0, settingsXml_buildPath(settings));
     EXPECT_TRUE(fs::exists(settings));
 
-    // the steps that later parts provide say so, in the unload's order
+    // every step of the unload is provided now: none logs itself as missing
     std::string log = generalLog();
-    size_t at = 0;
-    for (const char* step : {"dialog_closeAllWindows", "menu_removeMainMenu"})
-    {
-        size_t found = log.find(step, at);
-        ASSERT_NE(std::string::npos, found) << step << " after offset " << at << " in\n" << log;
-        at = found;
-    }
+    EXPECT_EQ(std::string::npos, log.find("not available in this version")) << log;
     // then the host gets its default command back and lays out its windows
     std::vector<std::string> hostSide;
     for (const hostTesting::HostEvent& e : hostTesting::events())

@@ -123,7 +123,7 @@ const DialogBoxRsc kHostDialogs[] = {
     {DIALOGID_ToolSettings, L"Tool Settings", 0, 0, {0, 0, 300, 200}, nullptr, 0},
     {-2, L"Command Window", 0, 0, {0, 0, 400, 80}, kCmdWinItems, 1},
 };
-const Int32 kCmdWindowId = -2;
+const Int32 kCmdWindowId = DIALOGID_CommandWindow;
 
 struct Manager
 {

@@ -1,7 +1,7 @@
 #include "menu.h"
 #include <cstdio>
 #include <cstring>
-#include "mainUtility.h"
+#include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxFile.h"
@@ -27,7 +27,6 @@ static void menu_defaultPath(char* out)
     std::snprintf(folder + length, sizeof folder - length, "Menus/");
     char format[256];
     qxTChar_tombs(format, qxMisc_getMSFormatString(false), sizeof format - 1);
-    format[sizeof format - 1] = 0;
     qxFile_buildNameA(out, nullptr, folder, format, MENU_EXTENSION);
 }
 
@@ -51,9 +50,13 @@ int menu_getPath(char* menuPath, char* templatePath, const char* variable)
     return QX_ERROR;
 }
 
-void menu_removeMainMenu(int /*menuId*/)
+void menu_removeMainMenu(int menuId)
 {
-    mainUtility_logNotAvailable(TEXT("menu_removeMainMenu"));
+    /* asking for the menu bar would make a command window where none is */
+    if (!mdlDialog_find(DIALOGID_CommandWindow, nullptr))
+        return;
+    if (RawItemHdr* menuBar = mdlDialog_menuBarGetCmdWinMenuBar())
+        mdlDialog_menuBarDeleteMenu(menuBar, RTYPE_PulldownMenu, menuId);
 }
 
 /* The list without its "Quillmarsh" members, defined again; empty members go too. */

@@ -2,6 +2,7 @@
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -15,6 +16,7 @@
 #include "featureForest.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
+#include "mainSettings.h"
 #include "mdlAnnotation.h"
 #include "mdlColor.h"
 #include "mdlElement.h"
@@ -446,6 +448,15 @@ enum class CellChecksums
     NotNeeded,
 };
 
+/* Parts of the record that a scope over a forest reads only when a feature compares them. */
+enum : unsigned
+{
+    READ_TAGS = 0x1,      /* tag sets, names, values and tag symbology */
+    READ_DETAILS = 0x2,   /* dimension and annotation-scale values */
+    READ_HATCH = 0x4,     /* hatch and pattern values */
+    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH,
+};
+
 struct ScanScope
 {
     int           depth = 0;
@@ -454,6 +465,7 @@ struct ScanScope
     DgnModelRefP  model = nullptr;
     ModelValues   values;
     CellChecksums checksums = CellChecksums::Read;
+    unsigned      reads = READ_EVERYTHING;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
 };
@@ -506,6 +518,104 @@ int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
     return c.iCellLibraryChecksum || c.iCellLevelChecksum ? 1 : 0;
 }
 
+/* The checks answered from the general part of the record (symbology, level, type, model,
+   class, group, size, fill, user data) and from the cell reader, which always run. */
+void clearGeneralChecks(QXLIB_SYMBOLOGYCHECKS& c)
+{
+    c.iColour = c.iWeight = c.iStyle = c.iLevel = 0;
+    c.iLevelRange = c.iColourRange = c.iWeightRange = c.iStyleRange = 0;
+    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+    c.iModelName = c.iClass = c.iGraphicGroup = c.iMaxSize = 0;
+    c.biMaxSizeByMemory = 0;
+    c.iFill = c.iFillColour = c.iLineStyleScale = 0;
+    c.iCellName = c.iCellLibrary = c.iCellLibraryChecksum = c.iCellLevelChecksum = 0;
+    c.iUserData = c.iUserDataContents = 0;
+    c.iTextStyleOverrides = 0;   /* a difference only */
+    /* placing and drafting only: no comparison reads them */
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
+}
+
+bool clearTagChecks(QXLIB_SYMBOLOGYCHECKS& c)
+{
+    const bool any = c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues || c.iCellTags;
+    c.biTagCount = c.biTagSets = c.biTags = c.biTagSymbology = c.biTagValues = 0;
+    c.iCellTags = 0;
+    return any;
+}
+
+/* The parts of the record a feature's comparison and scores read. Only the feature types
+   whose comparisons were gone through field by field can do with less than everything;
+   any check not known here reads everything. */
+unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
+{
+    switch (f.iType)
+    {
+    case QXFEATURE_TYPE_Cell:
+    case QXFEATURE_TYPE_Linear:
+    case QXFEATURE_TYPE_Shape:
+    case QXFEATURE_TYPE_Text:
+    case QXFEATURE_TYPE_Command:
+    case QXFEATURE_TYPE_Separator:
+    case QXFEATURE_TYPE_Dimension:
+        break;
+    default:
+        return READ_EVERYTHING;
+    }
+    QXLIB_SYMBOLOGYCHECKS c = f.checks;
+    clearGeneralChecks(c);
+    unsigned reads = clearTagChecks(c) ? unsigned(READ_TAGS) : 0u;
+    static const QXLIB_SYMBOLOGYCHECKS none{};
+    if (std::memcmp(&c, &none, sizeof c) != 0)
+        reads = READ_EVERYTHING;
+    return reads;
+}
+
+int readsOfNode(QXLIB_SYMBOLOGYFEATURE* node, void* reads)
+{
+    unsigned& r = *static_cast<unsigned*>(reads);
+    r |= readsOfFeature(node->dialog);
+    return r == READ_EVERYTHING ? 1 : 0;
+}
+
+unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    unsigned reads = 0;
+    featureTable_modifyFeatureList(forest, readsOfNode, &reads);
+    /* candidate lists tell a hatched shape by its hatch */
+    if (gSettings.config.bCheckPatterns)
+        reads |= READ_HATCH;
+    return reads;
+}
+
+/* Zeroes the record but for the parts the scope does not read: nothing reads them then. */
+void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads)
+{
+    using Record = QXLIB_ELEMENTSYMBOLOGY;
+    struct Part
+    {
+        unsigned read;
+        size_t   from, to;
+    };
+    /* in record order */
+    static constexpr Part parts[] = {
+        {READ_DETAILS, offsetof(Record, cDimStyleA),
+         offsetof(Record, dDimAnnotationScale) + sizeof(Record::dDimAnnotationScale)},
+        {READ_TAGS, offsetof(Record, iTagSetCountOperator), offsetof(Record, textParams)},
+    };
+    static_assert(parts[0].to <= parts[1].from);
+    UInt8* bytes = reinterpret_cast<UInt8*>(out);
+    size_t at = 0;
+    for (const Part& p : parts)
+        if (!(reads & p.read))
+        {
+            std::memset(bytes + at, 0, p.from - at);
+            at = p.to;
+        }
+    std::memset(bytes + at, 0, sizeof *out - at);
+}
+
 } // namespace
 
 void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model)
@@ -551,7 +661,10 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
 {
     ScanScope& scope = scanScope();
     if (scope.depth == 0)
+    {
         scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+        scope.reads = readsOfForest(forest);
+    }
     comSymb_beginScanScope();
 }
 
@@ -569,6 +682,7 @@ void comSymb_endScanScope()
         scope.serial = 0;
         scope.levelNames.clear();
         scope.checksums = CellChecksums::Read;
+        scope.reads = READ_EVERYTHING;
     }
 }
 
@@ -577,7 +691,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
 {
     if (!element || !out)
         return QX_ERROR;
-    std::memset(out, 0, sizeof *out);
+    const unsigned reads = scanScope().reads;
+    clearRecord(out, reads);
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
@@ -622,18 +737,26 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
 
     /* only an annotation handler's element can carry a scale: the others skip the lookup */
-    if (filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
+    if ((reads & READ_DETAILS) && filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
         if (ElementRefP ref = qxDgnModel_findElemByFilePos(qxModelRef_getModelP(model), filePosition, true))
             out->iAnnotationScaleOn = msapiCell_getAnnotationScale(&out->dAnnotationScale, ref, model) == 0 ? 1 : 0;
 
     if (qxElm_hasAttributes(element))
         readLinkages(out, element);
 
-    MSElementDescr* tags = nullptr;
-    int tagCount = 0;
-    if (mdlTag_getElementTags(&tags, &tagCount, element, model) == SUCCESS && tagCount > 0)
-        readTags(out, tags, tagCount, model);
-    mdlElmdscr_freeAll(&tags);
+    if (reads & READ_TAGS)
+    {
+        MSElementDescr* tags = nullptr;
+        int tagCount = 0;
+        if (mdlTag_getElementTags(&tags, &tagCount, element, model) == SUCCESS && tagCount > 0)
+        {
+            /* the tags' own symbology is read whole: its key-in text is compared */
+            scanScope().reads = READ_EVERYTHING;
+            readTags(out, tags, tagCount, model);
+            scanScope().reads = reads;
+        }
+        mdlElmdscr_freeAll(&tags);
+    }
 
     out->iThirdPartyType = comSymb_getThirdPartyType(out->iAttributeId);
     std::memcpy(&out->dLastModified, element->bytes + 24, sizeof out->dLastModified);
@@ -664,6 +787,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     case 37:
         return comSymb_readTextFromElm(out, descriptor, element, model, units);
     case 33:
+        if (!(reads & READ_DETAILS))
+            return QX_SUCCESS;
         return comSymb_readDimensionFromElm(out, descriptor, element, model);
     case 27:
         if (out->bOpen)
@@ -673,7 +798,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     case 6:
     case 14:
     case 15:
-        if (comSymb_readHatchFromElm(out, descriptor, element, model, units) == QX_SUCCESS)
+        if ((reads & READ_HATCH) && comSymb_readHatchFromElm(out, descriptor, element, model, units) == QX_SUCCESS)
             out->bHatched = 1;
         return QX_SUCCESS;
     default:

@@ -26,7 +26,13 @@ struct QXLIB_SYMBOLOGYFEATURE;
    the forest checks a cell's library or level checksum (else they are left 0, as with
    QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
    a scope, the checksums are read. Cell-library lookups are kept for the scope as well
-   (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan. */
+   (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan.
+   Over a forest the reader also leaves out the tags, the dimension and annotation-scale
+   values and the hatch when no feature of the forest compares them (the hatch is read
+   while patterns are checked, as candidate lists type a hatched shape by it); what is left
+   out holds no meaning, and its status is success. So a record read in such a scope
+   serves first matches, candidate lists and scores over that forest only: read in a scope
+   without a forest for anything else. */
 void comSymb_beginScanScope();
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();

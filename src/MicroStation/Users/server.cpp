@@ -1,6 +1,7 @@
 /* The database or discipline session of the logged-in user. */
 #include "server.h"
 #include "dialogClose.h"
+#include "draftDialog.h"
 #include "featureTables.h"
 #include "mainSettings.h"
 #include "mdlSystem.h"
@@ -21,7 +22,7 @@ void server_disconnectDatabase()
     for (int dialogId : {SERVER_DIALOGID_FeatureTableEditor, SERVER_DIALOGID_Conform, SERVER_DIALOGID_Report,
                          SERVER_DIALOGID_WatermarkToolbox})
         qxDialog_close(dialogId);
-    /* TODO(draft): close the Drafting menu (draftDialog_close) before the other windows */
+    draftDialog_close(nullptr);
     dialog_closeAllWindows(true, true);
 
     featureTable_flush(&gSettings, true);
