@@ -85,6 +85,17 @@ std::wstring fromUtf8(const std::string& text);
 /* Makes an application known without loading a library (tests that link the product
    directly): it becomes the current application; its resources are the table given. */
 MdlDescP attachApplication(const std::wstring& taskId, const MdlResourceTable* resources);
+/* Failures of the host that a test asks for; each holds until it is taken back.
+   The current application's own resources cannot be opened read-write (MDLERR_ACCESSVIOLATION)
+   and/or read-only (MDLERR_NOSUCHFILE); */
+void     failOwnResourceOpen(bool readWrite, bool readOnly);
+/* new symbol sets are refused with this error number in mdlErrno (0: made again); */
+void     failSymbolSets(int errorNumber);
+/* dialog hook publications return this status (SUCCESS: published again). */
+void     failHookPublish(StatusInt status);
+/* Runs main as the host runs an application's MdlMain, for tests that link the product:
+   app is current, and what main queues runs once it has returned. main's result. */
+int      runAsLoad(MdlDescP app, const std::function<int()>& main);
 /* Makes app current (null: none). */
 void     setCurrentApplication(MdlDescP app);
 /* Unloads one application as the host does: its unload callback, then its commands,

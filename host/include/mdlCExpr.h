@@ -90,6 +90,8 @@ struct CExprResult
 #define CEXPR_ERR_INDEX    (-752)   /* index outside the array */
 #define CEXPR_ERR_TYPE     (-753)   /* value does not fit the variable */
 
+/* A new symbol set owned by the current application; null with mdlErrno set when the host
+   cannot make one. */
 SymbolSet* mdlCExpression_initializeSet(int visibility, int sizeHint, bool arrayCheck);
 void       mdlCExpression_freeSet(SymbolSet* set);
 /* Publishes a variable of a record type that the current application's resources

@@ -61,6 +61,9 @@ MdlDescP       mdlSystem_getCurrMdlDesc();
 const MSWChar* mdlSystem_getMdlTaskID(MdlDescP app);
 /* Sets the version the host reports for the application (null: the current one). */
 StatusInt      mdlSystem_setMdlAppVersionNumber(MdlDescP app, const VersionNumber* version);
+/* The error number of the last host call that failed without returning a status (a call
+   that returns an object or null); calls that succeed leave it as it was. */
+extern int mdlErrno;
 /* Ends the host process with the status; with unloadApps the applications are unloaded first. */
 void           mdlSystem_exit(int exitStatus, int unloadApps);
 

@@ -8,8 +8,10 @@
    and the design file, as the host passes them. The answers file is a script (host/README.md):
    its leading answers are queued before the add-in loads, its other steps run after the
    key-ins. Everything the host shows or runs is printed as it happens. Exit status: 0 when
-   the add-in reported no error, 1 when it did or a script step failed, 2 when it could not
-   be loaded or the arguments are wrong; an add-in that ends the process gives its own. */
+   the add-in reported no error, 1 when it did (a fatal start-up error, its reason on stderr:
+   the add-in's last error output or message) or a script step failed, 2 when it could not be
+   loaded or the arguments are wrong; an add-in that ends the process gives its own status,
+   with the reason on stderr when it is not 0. */
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -101,12 +103,20 @@ int main(int argc, char** argv)
             appArgs.push_back(a);
     }
 
+    /* what the add-in last reported as going wrong: the reason of a fatal stop */
+    static std::string lastError;
     hostTesting::setEventObserver([](const hostTesting::HostEvent& e) {
         std::printf("qmhost: %s\n", hostTesting::describe(e).c_str());
         std::fflush(stdout);
+        if (e.kind == hostTesting::HostEvent::Error ||
+            (e.kind == hostTesting::HostEvent::MessageBox && !e.text.empty()))
+            lastError = hostTesting::toUtf8(e.text);
     });
     hostTesting::setExitHandler([](int status) {
         std::fflush(stdout);
+        if (status != 0)
+            std::fprintf(stderr, "qmhost: the add-in ended the process with status %d: %s\n", status,
+                         lastError.empty() ? "no reason given" : lastError.c_str());
         std::_Exit(status);
     });
 
@@ -127,6 +137,9 @@ int main(int argc, char** argv)
     for (const std::wstring& a : args)
         std::printf(", \"%s\"", hostTesting::toUtf8(a).c_str());
     std::printf(") returned %d\n", r.mainResult);
+    if (r.mainResult != 0)
+        std::fprintf(stderr, "qmhost: the add-in reported a fatal start-up error: %s\n",
+                     lastError.empty() ? "no reason given" : lastError.c_str());
 
     for (const std::string& k : keyins)
         mdlInput_sendKeyin(hostTesting::fromUtf8(k).c_str(), 0, INPUTQ_EOQ, nullptr);

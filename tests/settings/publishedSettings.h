@@ -1,5 +1,6 @@
 // The settings record published under "gSettings" by an application whose resources are
-// the product's description of it, and the two lock icons the defaults load.
+// the add-in's own (with the product's description of the record), and the two lock icons
+// the defaults load.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "mainSettingsDescr.h"
+#include "mainStartup.h"
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
 #include "mdlResource.h"
@@ -27,8 +29,9 @@ inline void attach()
         hostTesting::setCurrentApplication(app);
         return;
     }
-    static std::vector<MdlResourceEntry> entries(mainSettings_resources,
-                                                 mainSettings_resources + mainSettings_resourceCount);
+    // the add-in's own resources, and the icons the product's resource file will add
+    static std::vector<MdlResourceEntry> entries(mdlAppResources.entries,
+                                                 mdlAppResources.entries + mdlAppResources.count);
     entries.push_back({RTYPE_Icon, -4902, &kUnlockedIcon, sizeof kUnlockedIcon});
     entries.push_back({RTYPE_Icon, -4901, &kLockedIcon, sizeof kLockedIcon});
     static MdlResourceTable table = {entries.data(), int(entries.size())};

@@ -1,5 +1,8 @@
 // The add-in as the host loads it: in process through the host's loader, and through the runner.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <dlfcn.h>
 #include <string>
 #include <gtest/gtest.h>
@@ -9,6 +12,35 @@
 #include "common/tempFolder.h"
 
 namespace {
+
+// A client tied to a server installation, as the start-up requires of a batch run; kept in
+// the environment so that the runner's child process finds it too.
+class InstalledClient
+{
+public:
+    InstalledClient()
+    {
+        namespace fs = std::filesystem;
+        for (const char* sub : {"client", "server/Config", "bin", "Log Files"})
+            fs::create_directories(folder.path() / sub);
+        std::ofstream(folder.path() / "server/Config/Global Configuration.cfg") << "# the administrator's settings\n";
+        set("QUILLMARSH_CLIENT_DIR", "client/");
+        set("QUILLMARSH_SERVER_DIR", "server/");
+        set("QUILLMARSH_CLIENT_BIN_PATH", "bin/");
+        set("QUILLMARSH_LOG_FILE_DIR", "Log Files");
+    }
+    ~InstalledClient()
+    {
+        for (const char* name : {"QUILLMARSH_CLIENT_DIR", "QUILLMARSH_SERVER_DIR", "QUILLMARSH_CLIENT_BIN_PATH",
+                                 "QUILLMARSH_LOG_FILE_DIR"})
+            unsetenv(name);
+    }
+
+private:
+    qmtest::TempFolder folder{"client"};
+
+    void set(const char* name, const char* sub) { setenv(name, (folder.path().string() + "/" + sub).c_str(), 1); }
+};
 
 const DICTIONARY_SETTINGS* settingsOfAddin()
 {
@@ -22,6 +54,7 @@ const DICTIONARY_SETTINGS* settingsOfAddin()
 
 TEST(AddinLoad, MdlMainGetsTheApplicationPathFirstAndReadsTheRunKind)
 {
+    InstalledClient client;
     struct Case { const wchar_t* first; bool nonGraphical; } cases[] = {
         {L"MS_INITAPPS", true}, {L"ms_initapps", false}, {L"MS_DGNAPPS", false},
     };
@@ -44,6 +77,7 @@ TEST(AddinLoad, MdlMainGetsTheApplicationPathFirstAndReadsTheRunKind)
 
 TEST(AddinLoad, DesignFileArgumentIsOpenedByTheAddin)
 {
+    InstalledClient client;
     qmtest::TempFolder temp;
     const std::wstring path = (temp.path() / "site.dgn").wstring();
     DgnFileP file = nullptr;
@@ -82,6 +116,7 @@ std::string run(const std::string& args, int* status)
 
 TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)
 {
+    InstalledClient client;
     int status = -1;
     std::string out = run("MS_INITAPPS -ij /tmp/a.repjob -il /tmp/a.log -icertify -k \"quillmarsh conform start\"", &status);
     EXPECT_EQ(0, status) << out;

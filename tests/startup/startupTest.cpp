@@ -1,4 +1,5 @@
 // The shell's load arguments, its small utilities, its published tables and the unload.
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <fstream>
@@ -70,8 +71,7 @@ protected:
         hostTesting::clearMessageBoxes();
         hostTesting::clearEvents();
         // the record published as the start-up publishes it, so the unload can write it
-        static MdlResourceTable table = {mainSettings_resources, mainSettings_resourceCount};
-        hostTesting::attachApplication(L"STARTUPTEST", &table);
+        hostTesting::attachApplication(L"STARTUPTEST", &mdlAppResources);
         SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
         ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
         ASSERT_EQ(SUCCESS, mdlDialog_publishBasicVariable(set, CEXPR_TYPE_INT, "iDialogNum", &iDialogNum));
@@ -285,6 +285,8 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     define(L"QUILLMARSH_DRAWING_SCALE", L"1:500");
     mainStartup_setDefaults(nullptr, nullptr);
     gSettings.dialog.feature.pStringList = mdlStringList_create(2, 1);
+    gSettings.dialog.chooseText.cPreviousUserEntriesP = static_cast<char*>(dlmSystem_mdlMalloc(6));
+    std::strcpy(gSettings.dialog.chooseText.cPreviousUserEntriesP, "a\nb\nc");
     fs::path messages = dir / "Error Messages.log";
     gSettings.log.pMessageLog = std::fopen(messages.c_str(), "a+");
     std::fputs("pending line\n", gSettings.log.pMessageLog);
@@ -304,6 +306,7 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
 
     EXPECT_EQ(0u, tcb->flags & (TCB_FLAGS_NOPROMPT | TCB_FLAGS_NOMESSAGE));
     EXPECT_EQ(nullptr, gSettings.dialog.feature.pStringList);
+    EXPECT_EQ(nullptr, gSettings.dialog.chooseText.cPreviousUserEntriesP);
     EXPECT_EQ(nullptr, watermark_transient);
     EXPECT_EQ(nullptr, draftChooseCell_getImage(0));
     EXPECT_EQ(nullptr, streetLights->pPBL);

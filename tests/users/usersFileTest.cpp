@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 #include "streams/streamFixture.h"
+#include "users/usersFileLines.h"
 #include "host/testing.h"
 #include "mainSettings.h"
-#include "mathEncode.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxList.h"
@@ -15,40 +15,7 @@
 
 namespace {
 
-// One profile as the user manager writes it.
-struct Row
-{
-    std::string login{}, fullName{};
-    UInt32      passwordHash = 0, passwordLength = 0, rights = 0;
-    std::string disciplines{}, reportDb{}, marker{}, watermark{}, tables{}, library{};
-    std::string sigMarker{}, sigCell{}, sigLibrary{}, native{}, standards{};
-};
-
-std::string hashText(const std::string& text)
-{
-    return std::to_string(qxMath_encodeAString(text.c_str()));
-}
-
-std::string signedText(UInt32 value)
-{
-    return std::to_string(Int32(value));
-}
-
-std::string signedHash(const std::string& text)
-{
-    return signedText(qxMath_encodeAString(text.c_str()));
-}
-
-std::string lineOf(const Row& r)
-{
-    std::string first = r.login + ";" + hashText(r.login) + ";" + r.fullName + ";" + hashText(r.fullName) + ";" +
-                        signedText(r.passwordHash) + ";" + signedText(r.passwordLength) + ";" +
-                        std::to_string(r.rights) + ";" + r.disciplines + ";" + r.reportDb + ";" + r.marker + ";" +
-                        r.watermark + ";" + r.tables + ";" + r.library;
-    std::string second = r.sigMarker + ";" + r.sigCell + ";" + r.sigLibrary;
-    return first + ";" + signedHash(first) + ";" + second + ";" + signedHash(second) + ";" + r.native + ";0;" +
-           signedHash("0") + ";" + r.standards;
-}
+using namespace usersfile;
 
 std::string replaced(std::string line, const std::string& from, const std::string& to)
 {

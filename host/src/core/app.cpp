@@ -177,6 +177,13 @@ MdlDescP attachApplication(const std::wstring& taskId, const MdlResourceTable* r
     return p;
 }
 
+int runAsLoad(MdlDescP app, const std::function<int()>& main)
+{
+    hostUi::Dispatch dispatch;
+    hostUi::AppScope scope(app);
+    return main();
+}
+
 void setCurrentApplication(MdlDescP app)
 {
     hostUi::setCurrent(app);

@@ -6,6 +6,8 @@
 #include "host/testing.h"
 #include "mdlSystem.h"
 
+int mdlErrno = 0;
+
 namespace {
 
 struct Clock

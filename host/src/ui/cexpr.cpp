@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 #include "core/hostUtil.h"
+#include "host/testing.h"
 #include "mdlCExpr.h"
+#include "mdlSystem.h"
 #include "ui.h"
 
 struct SymbolSet
@@ -514,10 +516,26 @@ StatusInt storeNumber(const CExprResult& var, bool real, Int64 i, double d)
 
 /* ---- host names ------------------------------------------------------------------- */
 
+namespace {
+int gSetFailure;   /* the error number the next sets fail with, 0 none */
+}
+
+namespace hostTesting {
+void failSymbolSets(int errorNumber)
+{
+    gSetFailure = errorNumber;
+}
+} // namespace hostTesting
+
 SymbolSet* mdlCExpression_initializeSet(int visibility, int sizeHint, bool arrayCheck)
 {
     (void)sizeHint;
     (void)arrayCheck;   /* indexes are always checked */
+    if (gSetFailure)
+    {
+        mdlErrno = gSetFailure;
+        return nullptr;
+    }
     auto set = std::make_unique<SymbolSet>();
     set->visibility = visibility;
     set->owner = hostUi::current();

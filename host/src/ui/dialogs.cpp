@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 #include "core/hostUtil.h"
+#include "host/testing.h"
 #include "mdlCExpr.h"
 #include "mdlListModel.h"
 #include "mdlStringList.h"
@@ -458,10 +459,23 @@ void queueItemCommand(MSDialog* db, UInt64 number)
 
 /* ---- dialogs ------------------------------------------------------------------------ */
 
+namespace {
+StatusInt gHookPublishFailure;   /* what the next publications return, SUCCESS none */
+}
+
+namespace hostTesting {
+void failHookPublish(StatusInt status)
+{
+    gHookPublishFailure = status;
+}
+} // namespace hostTesting
+
 StatusInt mdlDialog_hookPublish(int numHooks, const DialogHookInfo* hooks)
 {
     if (numHooks < 0 || (numHooks && !hooks))
         return MDLERR_BADARG;
+    if (gHookPublishFailure != SUCCESS)
+        return gHookPublishFailure;
     MdlDesc* app = hostUi::current();
     auto& map = app ? app->hooks : mgr().hostHooks;
     for (int i = 0; i < numHooks; ++i)

@@ -12,3 +12,8 @@ void* mdlNativeWindow_getMainHandle(int /*screen*/)
 {
     return &gMainWindow;
 }
+
+StatusInt mdlNativeWindow_initialize(const MSWChar* applicationName)
+{
+    return applicationName && *applicationName ? SUCCESS : MDLERR_BADARG;
+}

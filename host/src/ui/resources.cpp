@@ -7,6 +7,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include "core/hostUtil.h"
+#include "host/testing.h"
 #include "mdlResource.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
@@ -125,6 +126,18 @@ StatusInt store(OpenFile& f)
 
 } // namespace
 
+namespace {
+bool gOwnReadWriteFails, gOwnReadOnlyFails;
+}
+
+namespace hostTesting {
+void failOwnResourceOpen(bool readWrite, bool readOnly)
+{
+    gOwnReadWriteFails = readWrite;
+    gOwnReadOnlyFails = readOnly;
+}
+} // namespace hostTesting
+
 StatusInt mdlResource_openFile(RscFileHandle* handle, const MSWChar* path, int readWrite)
 {
     if (!handle)
@@ -136,6 +149,8 @@ StatusInt mdlResource_openFile(RscFileHandle* handle, const MSWChar* path, int r
         f.app = hostUi::current();
         if (!f.app)
             return MDLERR_NOTLOADED;
+        if (f.writable ? gOwnReadWriteFails : gOwnReadOnlyFails)
+            return f.writable ? MDLERR_ACCESSVIOLATION : MDLERR_NOSUCHFILE;
         f.content = rsc().appChanges[f.app];
     }
     else

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
+#include <langinfo.h>
 #include <locale.h>
 #include <string>
 #include <strings.h>
@@ -139,6 +140,11 @@ wchar_t* _wsetlocale(int category, const wchar_t* name)
         const char* result = std::setlocale(category, name ? narrow.c_str() : nullptr);
         if (!result)
             return nullptr;
+        /* the user's default keeps the host's UTF-8 text whatever the environment names */
+        if (name && narrow.empty() && (mask & LC_CTYPE_MASK) && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+            !std::setlocale(LC_CTYPE, "C.UTF-8"))
+            std::setlocale(LC_CTYPE, "C.utf8");
+        result = std::setlocale(category, nullptr);
         tl.answer = crtText::widen(result);
         return tl.answer.data();
     }

@@ -12,10 +12,12 @@
 #include "mainSettings.h"
 #include "mainStartup.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlState.h"
 #include "mdlStringList.h"
 #include "menu.h"
 #include "qxDialog.h"
+#include "qxDialogMsgBoxHooks.h"
 #include "qxFile.h"
 #include "qxList.h"
 #include "qxMisc.h"
@@ -29,6 +31,11 @@
 /* Every dialog hook of the add-in under its id; each later module adds its own lines. */
 static const DialogHookInfo s_hooks[] = {
     {HOOKID_TextPrompt, dialogText_promptHook},
+    /* the utility library's message boxes */
+    {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
+    {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
+    {QXLIB_HOOKID_MsgBoxListBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxListBox)},
+    {QXLIB_HOOKID_MsgBoxTree, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxTree)},
 };
 
 int mainHooks_publishHooks()
@@ -90,7 +97,7 @@ static void endUpdateWorker()
         comLog_closeLogFile(&log);
         return;
     }
-    /* TODO(disciplines): delete the discipline update manager when one exists */
+    /* the discipline update manager comes with the disciplines module; none exists yet */
 }
 
 bool mainHooks_unload(int /*reason*/)
@@ -100,6 +107,9 @@ bool mainHooks_unload(int /*reason*/)
     freeRecordMembers();
     main_saveSettingsFile();
     server_disconnectDatabase();
+    /* the logout reads the users file again for a next login that an unload never has */
+    if (gSettings.usersList)
+        qxList_destroy(&gSettings.usersList);
 
     /* the general log closes with each outermost section; the message log stays open until here */
     if (gSettings.log.pMessageLog)
@@ -111,13 +121,24 @@ bool mainHooks_unload(int /*reason*/)
     comConfig_undefineVariables();
     comConfig_freeVariables(&gSettings);
     comSymbWrite_resetDimScale();
+    /* the record's growing strings (the settings file has its copy by now) */
+    dlmSystem_mdlFree(gSettings.dialog.chooseText.cPreviousUserEntriesP);
+    gSettings.dialog.chooseText.cPreviousUserEntriesP = nullptr;
     draftCmd_freeURDSLDec();
     menu_removeMainMenu(MENUID_Quillmarsh);
 
     mdlState_startDefaultCommand();
-    /* TODO(startup): close the resource file here once the start-up opens its own */
+    mainStartup_closeResourceFile();
     qxDialog_syncRibbon();
     mdlWindow_organizeApplicationArea();
     endUpdateWorker();
     return false;
 }
+
+/* ---- events with nothing to do ---- */
+
+void mainHooks_reload() {}
+
+void mainHooks_dgnCacheFill(DgnModelRefP) {}
+
+void mainHooks_dgnCacheFilled(DgnModelRefP) {}

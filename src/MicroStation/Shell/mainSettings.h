@@ -1136,6 +1136,7 @@ struct DICTIONARY_SETTINGS
     char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
     MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
     MSWChar                   worksetName[256];
+    UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);

@@ -1,28 +1,49 @@
 #include <cassert>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 #include "comConfig.h"
 #include "comLog.h"
+#include "errorMsg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
 #include "mainUtility.h"
+#include "mdlCExpr.h"
 #include "mdlCallbacks.h"
+#include "mdlClipboard.h"
+#include "mdlCnv.h"
 #include "mdlColor.h"
+#include "mdlDialog.h"
 #include "mdlFile.h"
+#include "mdlInput.h"
 #include "mdlModelRef.h"
+#include "mdlNativeWindow.h"
+#include "mdlOutput.h"
+#include "mdlParse.h"
 #include "mdlResource.h"
 #include "mdlSystem.h"
 #include "msConfiguration.h"
+#include "featureRecord.h"
 #include "featureTables.h"
 #include "report.h"
 #include "qxConfig.h"
+#include "qxDB.h"
 #include "qxData.h"
+#include "qxDialogMsgBox.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
+#include "qxList.h"
 #include "qxMisc.h"
 #include "qxTChar.h"
+#include "serverConfig.h"
+#include "serverSetup.h"
 #include "settingsXml.h"
+#include "standard.h"
+#include "disciplineFile.h"
+#include "repFile.h"
+#include "menu.h"
+#include "users.h"
 #include "winCrt.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
@@ -99,12 +120,13 @@ int mainStartup_parseCommandLine(int argc, const MSWChar* argv[])
 #define PRODUCT_NAME         L"Quillmarsh"
 #define RIGHT_CONFIGURE      0x400u
 
-/* A start-up log line with the running step number; a null counter logs nothing. */
-static void logStep(Int32* step, const TChar* format, const TChar* a = nullptr, const TChar* b = nullptr)
+/* A start-up log line with the running step number (the format's first %d); a null
+   counter logs nothing. */
+template <typename... Args> static void logStep(Int32* step, const TChar* format, Args... args)
 {
     if (!step)
         return;
-    comLog_message(true, 0, format, *step, a, b);
+    comLog_message(true, 0, format, *step, args...);
     ++*step;
 }
 
@@ -466,7 +488,8 @@ int mainStartup_setDefaults(const MSWChar* appPath, Int32* step)
     WChar standard[sizeof gSettings.login.cStandardA];
     qxData_wideFromCp1252Field(standard, sizeof gSettings.login.cStandardA, gSettings.login.cStandardA,
                                sizeof gSettings.login.cStandardA);
-    qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_User);
+    /* at the level where a standard lock and a report job's standard replace it */
+    qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_Application);
 
     gSettings.dialog.feature.pUnlockedIcon = mdlResource_load(0, RTYPE_Icon, ICONID_Unlocked);
     gSettings.dialog.feature.pLockedIcon = mdlResource_load(0, RTYPE_Icon, ICONID_Locked);
@@ -486,18 +509,571 @@ void mainStartup_freeDefaults()
     gSettings.dialog.feature.pUnlockedIcon = gSettings.dialog.feature.pLockedIcon = nullptr;
 }
 
-extern "C" int MdlMain(int argc, const MSWChar* argv[])
+
+/* ---- the start-up sequence ---- */
+
+double main_markerScale = 1.0;
+
+#define VERSION_RELEASE  8
+#define VERSION_MAJOR    0
+#define VERSION_MINOR    1
+#define VERSION_SUBMINOR 69
+#define BATCH_BANNER TEXT("Quillmarsh : Version 8.01.69 MicroStation   (English)")
+#define COMMAND_TABLE L"QUILLMARSH"
+#define CLIPBOARD_FORMAT_FTE L"Quillmarsh FTE Listbox"
+
+#define CMD_DATABASE_USERS          0x0314050000000000ULL
+#define CMD_STANDARD_EMPTY          0x0325060000000000ULL
+#define CMD_DATABASE_AUTOLOGIN      0x0314090000000000ULL
+#define CMD_WATERMARK_UNBLOCK       0x031E0D0000000000ULL
+#define CMD_WATERMARK_UPDATEALL     0x031E080000000000ULL
+#define CMD_TOOLS_REORDERALLWINDOWS 0x03111A0000000000ULL
+#define CMD_QUIET_AUTOSTART         0x0309000000000000ULL
+
+#define BATCH_NEEDS_AUTOLOGIN                                                                                         \
+    TEXT("ERROR: Auto-Login must be activated to run in batch mode. Please set this toggle 'ON' in the Quillmarsh ")  \
+    TEXT("menu in MicroStation before attempting to run batch mode again.\n")
+#define NO_USERS_MESSAGE                                                                                              \
+    L"No users have been created for this installation of Quillmarsh. The User Manager dialog box will now open.\n\n" \
+    L"* Use the 'New' button to add users. You can add new users at any time provided you are logged in as a "       \
+    L"Quillmarsh Administrator.\n\n* You should have at least one Administrator who has full control privileges."
+
+static RscFileHandle s_resourceFile;
+static bool          s_resourceFileOpen;
+static char          s_menuPath[MENU_PATH_CHARS], s_menuTemplatePath[MENU_TEMPLATE_CHARS];
+
+void mainStartup_closeResourceFile()
+{
+    if (!s_resourceFileOpen)
+        return;
+    mdlResource_closeFile(s_resourceFile);
+    s_resourceFileOpen = false;
+}
+
+/* A wide or 8-bit text in the log's characters. */
+struct LogText
+{
+    TChar text[MAXFILELENGTH];
+    explicit LogText(const WChar* wide) { qxTChar_fromwcs(text, wide ? wide : L"", MAXFILELENGTH - 1); }
+    explicit LogText(const char* narrow) { qxTChar_frommbs(text, narrow ? narrow : "", MAXFILELENGTH - 1); }
+};
+
+static void queueUnload(const MSWChar* task)
+{
+    mdlDialog_cmdNumberQueue(false, CMD_MDL_UNLOAD, nullptr, task);
+}
+
+static void queueCommand(UInt64 command)
+{
+    mdlDialog_cmdNumberQueue(true, command, nullptr, nullptr);
+}
+
+static const MSWChar* ownTask()
+{
+    return mdlSystem_getMdlTaskID(nullptr);
+}
+
+/* The first token of text up to a separator, a double-quoted token taken whole, cut to
+   outSize - 1 bytes. */
+static void firstToken(char* out, size_t outSize, const char* text, const char* separators)
+{
+    size_t n = 0;
+    const char* p = text;
+    while (*p && std::strchr(separators, *p))
+        ++p;
+    bool quoted = false;
+    for (; *p; ++p)
+    {
+        if (*p == '"')
+            quoted = !quoted;
+        else if (!quoted && std::strchr(separators, *p))
+            break;
+        else if (n + 1 < outSize)
+            out[n++] = *p;
+    }
+    out[n] = 0;
+}
+
+/* The add-in's own resource file, read-write if it can be, else read-only. */
+static bool openResourceFile(Int32* step)
+{
+    if (mdlResource_openFile(&s_resourceFile, nullptr, RSC_READWRITE) != SUCCESS)
+    {
+        comLog_message(true, 0, TEXT("Warning: Unable to open Quillmarsh resource file for saving. Trying read-only access."));
+        if (mdlResource_openFile(&s_resourceFile, nullptr, RSC_READONLY) != SUCCESS)
+        {
+            comLog_message(true, 0, TEXT("Error: Unable to open app resource file for reading, unloading Quillmarsh."));
+            mdlOutput_error(L"Unable to load Quillmarsh resources");
+            mdlOutput_message(L"Quillmarsh unloaded");
+            queueUnload(ownTask());
+            return false;
+        }
+    }
+    s_resourceFileOpen = true;
+    logStep(step, TEXT("%d) Resource open"));
+    return true;
+}
+
+/* The dialog variables, into one symbol set seen by dialogs, calculator and debugger. */
+static void publishVariables(Int32* step)
+{
+    SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX | VISIBILITY_CALCULATOR | VISIBILITY_DEBUGGER,
+                                                  0, true);
+    if (!set)
+    {
+        logStep(step, TEXT("%d) Cexpression failed %d"), mdlErrno);
+        /* the host unloads the add-in once the start-up has returned */
+        queueUnload(ownTask());
+        return;
+    }
+    mdlDialog_publishComplexVariable(set, "QXLIB_SYMBOLOGYDIALOG", "symbologyDialog", &symbologyDialog);
+    mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
+    mdlDialog_publishBasicVariable(set, CEXPR_TYPE_DOUBLE, "main_markerScale", &main_markerScale);
+}
+
+/* The host's event callbacks, in the order the host is to know them. The places of
+   the handlers still to come are kept in that order. */
+static void registerCallbacks()
+{
+    SystemCallback::SetUnloadProgramFunction(mainHooks_unload);
+    SystemCallback::SetReloadProgramFunction(mainHooks_reload);
+    /* new design file, fence changed, element written, colour map changed, key-in
+       preprocess, input monitor (filter 3), reference attached, detached and modified,
+       model change, level change, workspace changed */
+    SystemCallback::SetDgnCacheFillFunction(mainHooks_dgnCacheFill);
+    SystemCallback::SetDgnCacheFilledFunction(mainHooks_dgnCacheFilled);
+    /* undo and redo finished, change recorded, design file compressed */
+}
+
+/* The administration and version files of the server, and the product's variables. */
+static void readServerConfiguration(Int32* step)
+{
+    char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1];
+    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr, CFGVAR_LEVEL_User,
+                                         false, false, false, SERVERSETUP_MAX_PATH) != 0)
+        return;
+    logStep(step, TEXT("%d) Config file will be read from '%s'"), LogText(configFile).text);
+
+    char versionFile[SERVERSETUP_MAX_PATH + 1], templateFile[SERVERSETUP_MAX_PATH + 1];
+    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Version");
+    qxConfig_expandNA(versionFile, defaultFile, SERVERSETUP_MAX_PATH);
+    logStep(step, TEXT("%d) Version file will be read from '%s'"), LogText(versionFile).text);
+    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                           "Bentley_Platforms_Template");
+    qxConfig_expandNA(templateFile, defaultFile, SERVERSETUP_MAX_PATH);
+
+    WChar config[MAXFILELENGTH], version[MAXFILELENGTH], templ[MAXFILELENGTH];
+    mdlCnv_convertMultibyteToUnicode(configFile, -1, config, MAXFILELENGTH);
+    mdlCnv_convertMultibyteToUnicode(versionFile, -1, version, MAXFILELENGTH);
+    mdlCnv_convertMultibyteToUnicode(templateFile, -1, templ, MAXFILELENGTH);
+    if (serverConfig_readAdminConfig(config, version, templ, step) == 0)
+        logStep(step, TEXT("%d) Config file read successfully"));
+    logStep(step, TEXT("%d) Checking for server updates"));
+    serverSetup_checkForUpdates(false, step);
+    logStep(step, TEXT("%d) Server update check complete"));
+}
+
+/* The users file. Only a missing file in a graphical run makes this user the
+   administrator who creates the first users; a file that exists but cannot be read grants
+   nothing. True when users exist. */
+static bool readUsers(Int32* step)
+{
+    logStep(step, TEXT("%d) Reading password file"));
+    if (users_readConfigDefinedPasswordFile(&gSettings) == 0)
+    {
+        logStep(step, TEXT("%d) Password file read successfully. %d users defined."),
+                qxList_getSize(gSettings.usersList));
+        return true;
+    }
+    bool fileExists = gSettings.usersList != nullptr;
+    logStep(step, TEXT("%d) Password file could not be read, creating new user list"));
+    if (gSettings.usersList)
+        qxList_destroy(&gSettings.usersList);
+    if (fileExists)
+        logStep(step, TEXT("%d) ERROR: The password file exists but could not be read; no user has been given the "
+                           "Administrator right"));
+    else if (gSettings.graphicsMode)
+    {
+        gSettings.currentUser.iRights |= USERS_RIGHT_Administrator;
+        mdlDialog_openMessageBox(-120, NO_USERS_MESSAGE, MSGBOX_ICON_INFORMATION);
+    }
+    gSettings.usersList = qxList_create(sizeof(UserProfile), 2, 0, 0);
+    if (!fileExists && gSettings.graphicsMode)
+        queueCommand(CMD_DATABASE_USERS);
+    return false;
+}
+
+/* The product's icons join the host's icon resource files. */
+static void addIconResources()
+{
+    TChar list[1024] = {0};
+    if (qxConfig_getCfgVar(list, TEXT("MS_ICONRSCLIST"), 1023) != 0)
+        list[0] = 0;
+    TChar lower[1024];
+    qxTChar_strcpy(lower, list);
+    qxTChar_strlwr(lower);
+    if (qxTChar_strstr(lower, TEXT("quillmarshicons.rsc")))
+        return;
+    TChar value[1200];
+    qxTChar_snprintf(value, 1200, TEXT("%s;$(QUILLMARSH_CLIENT_BIN_PATH)%s"), list, TEXT("QuillmarshIcons.rsc"));
+    qxConfig_defineCfgVar(TEXT("MS_ICONRSCLIST"), value, CFGVAR_LEVEL_Application);
+}
+
+/* The auto-login value, the user's own or the administrator's. */
+static void settleAutoLogin(Int32* step)
+{
+    if (gSettings.config.bAutoLoginUserDefined)
+        logStep(step, TEXT("%d) User-defined Auto-login is enabled. The current autologin value is set to %s."),
+                gSettings.login.AutoLogin ? TEXT("True") : TEXT("False"));
+    else
+    {
+        gSettings.login.AutoLogin = gSettings.config.bAutoLoginDefaultValue;
+        logStep(step, TEXT("%d) User-defined Auto-login has been disabled. The default autologin value is locked to %s."),
+                gSettings.login.AutoLogin ? TEXT("True") : TEXT("False"));
+    }
+}
+
+/* True when standards exist (or are not counted because no users exist). */
+static bool countStandards(Int32* step, bool usersExist)
+{
+    const LogText folder(gSettings.config.cStandardsDirW);
+    if (!usersExist)
+    {
+        logStep(step, TEXT("%d) Found %d Standards defined in '%s'"), 0, folder.text);
+        return true;
+    }
+    int count = standard_countStandards(gSettings.config.cStandardsDirW);
+    if (count)
+    {
+        logStep(step, TEXT("%d) Found %d Standards defined in '%s'"), count, folder.text);
+        return true;
+    }
+    if (gSettings.config.cLockStandardNameA[0])
+    {
+        logStep(step, TEXT("%d) No standards were found in the path: '%s', however the standard lock is set to '%s'"),
+                folder.text, LogText(gSettings.config.cLockStandardNameA).text);
+        return true;
+    }
+    setText(gSettings.login.cStandardA, STANDARD_NAME_UNNAMED);
+    setText(gSettings.login.Discipline, STANDARD_NAME_UNNAMED);
+    queueCommand(CMD_STANDARD_EMPTY);
+    logStep(step, TEXT("%d) No standards were found in the path: '%s'"), folder.text);
+    return false;
+}
+
+/* The job named by "-ij". */
+static void readStartupJob(Int32* step)
+{
+    const MSWChar* job = mainStartup_getStartupJob();
+    if (!job[0])
+    {
+        logStep(step, TEXT("%d) No predefined startup jobs"));
+        return;
+    }
+    TChar project[256], user[256];
+    if (qxConfig_getCurrentMSWorkspace(user, project, nullptr, false) == 0)
+    {
+        errorMsg_logInfoV(TEXT("Active Workspace Project: '%s'. User Configuration: '%s'"), project, user);
+        logStep(step, TEXT("%d) Active Workspace Project : '%s'. User Configuration : '%s'"), project, user);
+    }
+    else
+        logStep(step, TEXT("%d) WARNING: Error reading active workspace name"));
+
+    WChar extension[MAXEXTENSIONLENGTH];
+    mdlFile_parseName(job, nullptr, nullptr, nullptr, extension);
+    if (wcscmp(extension, L"repjob") == 0)
+    {
+        logStep(step, TEXT("%d) Reading Report Job file at '%s'"), LogText(job).text);
+        repFile_readReportJobFile(job);
+    }
+    else
+        logStep(step, TEXT("%d) Job file defined for startup: '%s'"), LogText(job).text);
+}
+
+/* A group login in place of the last user. */
+static void settleUserGroup(Int32* step)
+{
+    const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    if (!config.bUsersAllowGroups || !config.cUsersCurrentGroupA[0])
+    {
+        logStep(step, TEXT("%d) No active user group defined"));
+        return;
+    }
+    if (gSettings.login.User[0])
+    {
+        logStep(step, TEXT("%d) Last login was for an individual user"));
+        return;
+    }
+    logStep(step, TEXT("%d) Setting active user group as '%s'"), LogText(config.cUsersCurrentGroupA).text);
+    if (std::strchr(config.cUsersCurrentGroupA, ';'))
+        firstToken(gSettings.login.User, sizeof gSettings.login.User, config.cUsersCurrentGroupA, ",;");
+    else
+    {
+        std::strncpy(gSettings.login.User, config.cUsersCurrentGroupA, sizeof gSettings.login.User - 1);
+        gSettings.login.User[sizeof gSettings.login.User - 1] = 0;
+    }
+}
+
+/* The locks, then an auto-login when the standard and discipline exist. */
+static void prepareAutoLogin(Int32* step)
+{
+    char standardLock[256], disciplineLock[256];
+    firstToken(disciplineLock, sizeof disciplineLock, gSettings.config.cLockDisciplineNameA, " \t");
+    firstToken(standardLock, sizeof standardLock, gSettings.config.cLockStandardNameA, " \t");
+    if (standardLock[0])
+    {
+        setText(gSettings.login.cStandardA, standardLock);
+        WChar standard[256];
+        qxData_wideFromCp1252Field(standard, 256, gSettings.login.cStandardA, sizeof gSettings.login.cStandardA);
+        qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_Application);
+        /* its default names the standard */
+        qxConfig_getStringW(L"_QUILLMARSH_DISCIPLINES_DIR", gSettings.config.cDisciplinesDirW, 255);
+        logStep(step, TEXT("%d) Standard '%s' locked by configuration. Discipline path is now: '%s'"),
+                LogText(standardLock).text, LogText(gSettings.config.cDisciplinesDirW).text);
+    }
+    else
+        logStep(step, TEXT("%d) Standard is user-definable."));
+    if (disciplineLock[0])
+    {
+        if (!gSettings.login.Discipline[0])
+            gSettings.login.Type = 1;
+        setText(gSettings.login.Discipline, disciplineLock);
+        logStep(step, TEXT("%d) Discipline '%s' locked by configuration."), LogText(disciplineLock).text);
+    }
+    else
+        logStep(step, TEXT("%d) Discipline is user-definable."));
+
+    WChar standard[256], discipline[256];
+    qxData_wideFromCp1252Field(standard, 256, gSettings.login.cStandardA, sizeof gSettings.login.cStandardA);
+    qxData_wideFromCp1252Field(discipline, 256, gSettings.login.Discipline, sizeof gSettings.login.Discipline);
+    if (!standard_dirExists(standard))
+    {
+        logStep(step, TEXT("%d) Standard '%s' could not be located, disabling auto-login."), LogText(standard).text);
+        return;
+    }
+    logStep(step, TEXT("%d) Standard '%s' has been located"), LogText(standard).text);
+    if (disciplineFile_dirExists(discipline))
+    {
+        logStep(step, TEXT("%d) Discipline '%s' has been located, queueing auto-login"), LogText(discipline).text);
+        queueCommand(CMD_DATABASE_AUTOLOGIN);
+    }
+    else
+        logStep(step, TEXT("%d) Discipline '%s' could not be located, disabling auto-login."),
+                LogText(discipline).text);
+}
+
+/* Whether to log in now: the first case that matches decides. */
+static void decideLogin(Int32* step, bool usersExist, bool standardsExist)
+{
+    bool graphical = gSettings.graphicsMode;
+    if (!usersExist)
+    {
+        logStep(step, TEXT("%d) No users defined yet"));
+        if (!graphical)
+            errorMsg_logInfo(BATCH_NEEDS_AUTOLOGIN);
+    }
+    else if (!standardsExist)
+    {
+        if (!graphical)
+        {
+            logStep(step, TEXT("%d) Skipping login - MicroStation is not in Graphics mode"));
+            errorMsg_logInfo(BATCH_NEEDS_AUTOLOGIN);
+        }
+        else if (gSettings.login.AutoLogin)
+            logStep(step, TEXT("%d) Auto-login is not enabled - waiting for manual login"));
+    }
+    else if (graphical && !gSettings.login.AutoLogin)
+        return;
+    else
+        prepareAutoLogin(step);
+}
+
+/* The deferred work once the host has the add-in loaded. */
+static void queueDeferredWork(Int32* step)
+{
+    logStep(step, TEXT("%d) Read active scale of %.3lf"), gSettings.dialog.tools.drawingScale.ActiveScale);
+    mainHooks_setBlockUpdateWatermarksFromHooks(true);
+    queueCommand(CMD_WATERMARK_UNBLOCK);
+    queueCommand(CMD_WATERMARK_UPDATEALL);
+    mdlNativeWindow_initialize(PRODUCT_NAME);
+    if (gSettings.config.bToolsReorderAllWindows)
+    {
+        logStep(step, TEXT("%d) Queueing window reordering"));
+        queueCommand(CMD_TOOLS_REORDERALLWINDOWS);
+    }
+    else
+        logStep(step, TEXT("%d) Skipping window reordering"));
+    logStep(step, TEXT("%d) Queueing watermark and window updates"));
+}
+
+/* The log section, the locale, the log level and the version. */
+static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
+    _wsetlocale(LC_ALL, L"");
+    comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
+                   VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);
+
     qxConfig_getInteger(COMLOG_VAR_DEBUG_LEVEL, &gSettings.log.iDebugLevel);
+    comLog_message(true, 0, TEXT("Quillmarsh configuration log level is set to: %d\n"), gSettings.log.iDebugLevel);
+    TChar expanded[MAXFILELENGTH];
+    if (qxConfig_expandN(expanded, TEXT("$(MS_MDLAPPS)"), MAXFILELENGTH - 1) == 0 && expanded[0])
+        comLog_message(true, 0, TEXT("MS_MDLAPPS = '%s'"), expanded);
+    if (qxConfig_expandN(expanded, TEXT("$(MS_MDL)"), MAXFILELENGTH - 1) == 0 && expanded[0])
+        comLog_message(true, 0, TEXT("MS_MDL = '%s'"), expanded);
+
+    const VersionNumber version = {VERSION_RELEASE, VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR};
+    mdlSystem_setMdlAppVersionNumber(nullptr, &version);
+}
+
+static void endStartup(Int32* step)
+{
+    logStep(step, TEXT("%d) Completed load sequence for Quillmarsh v%d.%0d.%0d.%0d"), VERSION_RELEASE, VERSION_MAJOR,
+            VERSION_MINOR, VERSION_SUBMINOR);
+    comLog_endLog(STARTUP_LOG_SECTION, 0);
+}
+
+extern "C" int MdlMain(int argc, const MSWChar* argv[])
+{
+    const MSWChar* appPath = argv && argc > 0 ? argv[0] : nullptr;
     Int32 step = 1;
+    beginStartup(appPath);
+    if (!openResourceFile(&step))
+    {
+        comLog_endLog(STARTUP_LOG_SECTION, 0);
+        return QX_ERROR;
+    }
+    mdlParse_loadCommandTable(COMMAND_TABLE);
+    logStep(&step, TEXT("%d) Command table loaded"));
+    publishVariables(&step);
     mainHooks_publishHooks();
     mainUtility_publishCommands();
-    mainStartup_setDefaults(argv && argc > 0 ? argv[0] : nullptr, &step);
-    comConfig_getWeightings(&gSettings);
+    logStep(&step, TEXT("%d) Commands and dialog hooks published"));
+
+    mainStartup_setDefaults(appPath, &step);
     mainStartup_parseCommandLine(argc, argv);
-    mainUtility_setFenceHookEnabled(true);
-    SystemCallback::SetUnloadProgramFunction(mainHooks_unload);
-    comLog_endLog(STARTUP_LOG_SECTION, 0);
+    logStep(&step, TEXT("%d) Default settings applied"));
+
+    int client = serverConfig_checkForClientInstall(nullptr, &step);
+    logStep(&step, TEXT("%d) Update check complete, returned %d"), client);
+    if (client == QX_ERROR)
+    {
+        logStep(&step, TEXT("%d) Error checking for client install, unloading...."));
+        mainHooks_unload(0);
+        queueUnload(ownTask());
+        comLog_endLog(STARTUP_LOG_SECTION, 0);
+        /* a batch run cannot go on without its client: the host is told it failed */
+        if (gSettings.graphicsMode)
+            return 0;
+        mdlOutput_error(L"Error checking for client install, unloading....");
+        return QX_ERROR;
+    }
+    bool endedEarly = client == SERVERCONFIG_UNLOAD_SCHEDULED;
+    if (endedEarly)
+        logStep(&step, TEXT("%d) Unload has been scheduled"));
+
+    if (mainStartup_checkOtherCopyLoaded() != 0)
+        endedEarly = true;
+    if (!endedEarly)
+    {
+        logStep(&step, TEXT("%d) Setting function hooks"));
+        if (!gSettings.graphicsMode)
+        {
+            logStep(&step, TEXT("%d) Starting Quillmarsh in non-graphical mode"));
+            errorMsg_logInfoV(TEXT("Batch report log created automatically by %s\n"), BATCH_BANNER);
+        }
+        registerCallbacks();
+        mainUtility_setFenceHookEnabled(true);
+        gSettings.clipboardFormatFte = mdlClipboard_registerClipboardFormat(CLIPBOARD_FORMAT_FTE);
+
+        readServerConfiguration(&step);
+        bool usersExist = readUsers(&step);
+        addIconResources();
+        menu_getPath(s_menuPath, s_menuTemplatePath, "QUILLMARSH_MENU_FILE");
+        settleAutoLogin(&step);
+        bool standardsExist = countStandards(&step, usersExist);
+        logStep(&step, TEXT("%d) Initialising ODBC drivers"));
+        qxDB_initialiseDBDrivers(L"odbc");
+        logStep(&step, TEXT("%d) ODBC drivers completed successfully"));
+        readStartupJob(&step);
+        settleUserGroup(&step);
+        decideLogin(&step, usersExist, standardsExist);
+        queueDeferredWork(&step);
+    }
+    endStartup(&step);
     return 0;
+}
+
+/* ---- another loaded version ---- */
+
+/* The product's earlier applications, in the order they are looked for. */
+static const struct
+{
+    const MSWChar* task;
+    const MSWChar* display;
+} s_earlierVersions[] = {
+    {L"Kestrand_CE", L"Kestrand CE"},
+    {L"Kestrand_PE", L"Kestrand PE"},
+    {L"Kestrand_DE", L"Kestrand DE"},
+    {L"Kestrand", L"Kestrand Server"},
+};
+
+/* Only the product's own start-up file goes, and only where the host's folder is known. */
+static void removeOwnStartupFile()
+{
+    TChar folder[MAXFILELENGTH];
+    if (qxConfig_expandN(folder, TEXT("$(MSDIR)config\\appl\\"), MAXFILELENGTH - 1) != 0 || !qxConfig_exists(TEXT("MSDIR")))
+        return;
+    WChar wideFolder[MAXFILELENGTH], name[128], path[MAXFILELENGTH];
+    qxTChar_towcs(wideFolder, folder, MAXFILELENGTH - 1);
+    swprintf(name, 128, L"%ls Startup", gSettings.productName);
+    mdlFile_buildName(path, nullptr, wideFolder, name, L"cfg");
+    _wremove(path);
+    menu_removeStartupVars();
+}
+
+int mainStartup_checkOtherCopyLoaded()
+{
+    const MSWChar* otherTask = nullptr;
+    const MSWChar* otherName = nullptr;
+    for (const auto& earlier : s_earlierVersions)
+        if (mdlSystem_findMdlDesc(earlier.task))
+        {
+            otherTask = earlier.task;
+            otherName = earlier.display;
+        }
+    if (!otherTask)
+        return 0;
+    if (!gSettings.graphicsMode)
+    {
+        queueUnload(otherTask);
+        return 0;
+    }
+
+    WChar message[512];
+    swprintf(message, 512,
+             L"%ls has detected another version of Quillmarsh already loaded.\n\nPlease choose which version you wish to use.",
+             gSettings.productName);
+    Int32 choice = 0, doNotShow = 0;
+    int answer = qxDialogMsgBox_radioOKCancel(&choice, &doNotShow, L"Quillmarsh: Launch Options", message,
+                                              gSettings.productName, otherName, nullptr, nullptr,
+                                              L"Do not show this message in the future.", 0);
+    if (answer != ACTIONBUTTON_OK)
+    {
+        queueUnload(ownTask());
+        return QX_ERROR;
+    }
+    if (choice == 0)
+    {
+        /* the earlier version stops starting by itself, without a word */
+        if (doNotShow)
+            mdlInput_sendCommand(CMD_QUIET_AUTOSTART, L"QUIET", INPUTQ_EOQ, otherTask, true);
+        queueUnload(otherTask);
+        return 0;
+    }
+    queueUnload(ownTask());
+    if (doNotShow)
+        removeOwnStartupFile();
+    return QX_ERROR;
 }

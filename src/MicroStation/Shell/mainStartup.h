@@ -1,6 +1,19 @@
 /* The add-in's entry point and start-up. */
 #pragma once
+#include "mdlResource.h"
 #include "mdlTypes.h"
+
+/* The marker cell scale, published with the settings record. */
+extern double main_markerScale;
+
+/* The add-in's resources as the host registers them at load. */
+extern "C" const MdlResourceTable mdlAppResources;
+
+/* The host's entry point: the numbered start-up sequence, logged in the general log's
+   "Quillmarsh Startup Log" section. 0, or QX_ERROR for a fatal start-up error (no
+   resource file; the client configuration declined in a non-graphical run), the reason
+   then also on the host's error output. */
+extern "C" int MdlMain(int argc, const MSWChar* argv[]);
 
 /* Reads the load arguments (argv[0] the add-in's path, argv[1] the host's load context)
    into gSettings. Only with arguments after the load context: the certification flag is
@@ -13,6 +26,14 @@ int mainStartup_parseCommandLine(int argc, const MSWChar* argv[]);
 
 /* The start-up job path of the last load ("-ij"), or empty. */
 const MSWChar* mainStartup_getStartupJob();
+
+/* Looks for a loaded application of the product's earlier name and lets the user keep one
+   of the two (a non-graphical run keeps this one). The unload of the one given up is
+   queued. 0 when this copy goes on loading, QX_ERROR when it is to be unloaded. */
+int mainStartup_checkOtherCopyLoaded();
+
+/* Closes the add-in's own resource file that the start-up opened; the unload calls it. */
+void mainStartup_closeResourceFile();
 
 /* Zero-fills gSettings, keeping only the log settings, and gives it its defaults: those a
    saved settings file may change, then the values of this run. Makes the dialogs' palette
