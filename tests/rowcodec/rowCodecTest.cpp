@@ -179,6 +179,56 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_EQ(1, f.dialog.checks.iCellTags);
          EXPECT_EQ(1, f.dialog.biCellTagsRequired);
      }},
+    {"extra info: a level range, key-in order, font and tag set all come back", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iLevelRange = 1;
+         std::strcpy(f.dialog.cLevelRangeA, "KERB*");
+         f.dialog.iCustomKeyinOrder = 3;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "Arial");
+         f.dialog.checks.biTagSets = 1;
+         std::strcpy(f.dialog.required.cTagSetsA, "Kerbs");
+     },
+     [](const Lines& l) {
+         EXPECT_EQ("range:lv=KERB*;regex=0;;cko:3. ;props:ft=Arial. ;tags:set=Kerbs. regex=0. ", l[9]);
+     },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iLevelRange);
+         EXPECT_STREQ("KERB*", f.dialog.cLevelRangeA);
+         EXPECT_EQ(3, f.dialog.iCustomKeyinOrder);
+         EXPECT_EQ(1, f.dialog.checks.iTextFont);
+         EXPECT_STREQ("Arial", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.checks.biTagSets);
+         EXPECT_STREQ("Kerbs", f.dialog.required.cTagSetsA);
+     }},
+    {"text-style range holding a full stop is quoted whole", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextStyleRange = 1;
+         std::strcpy(f.dialog.cTextStyleRangeA, "a.b");
+     },
+     [](const Lines& l) { EXPECT_EQ("range:\"st=a.b\";regex=0;", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iTextStyleRange);
+         EXPECT_STREQ("a.b", f.dialog.cTextStyleRangeA);
+     }},
+    {"model template and data fields in the element-type info", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.iModelName = 1;
+         std::strcpy(f.dialog.required.cModelNameA, "Design*");
+         f.dialog.checks.iDataFields = 1;
+         std::strcpy(f.dialog.required.cCellDataFieldsA, "A;B");
+         f.dialog.iDataFieldWildcardLevel = 2;
+     },
+     [](const Lines& l) { EXPECT_EQ("EDF=\"A;B\";EDFRegex=2;Model=\"Design*\";", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iModelName);
+         EXPECT_STREQ("Design*", f.dialog.required.cModelNameA);
+         EXPECT_STREQ("A;B", f.dialog.required.cCellDataFieldsA);
+         EXPECT_EQ(2, f.dialog.iDataFieldWildcardLevel);
+     }},
 };
 
 TEST_F(RowCodec, FeatureToLinesAndBack)
@@ -280,6 +330,39 @@ TEST_F(RowCodec, KeyinColumnsJoined)
         std::wstring text;
         ASSERT_EQ(0, ftmIO_joinUserKeyinColumns(row.get(), text));
         EXPECT_EQ(c.expected, text);
+    }
+}
+
+TEST_F(RowCodec, UnknownKeys)
+{
+    struct Case
+    {
+        const char*                         name;
+        const wchar_t*                      elmTypeInfo;
+        const wchar_t*                      extraInfo;
+        std::function<void(const Feature&)> check;
+    } const cases[] = {
+        {"unknown element-type key ignored", L"Foo=1;Model=\"M*\";", L"",
+         [](const Feature& f) { EXPECT_STREQ("M*", f.dialog.required.cModelNameA); }},
+        {"unknown range key ends the range section only", L"", L"range:lv=L1;zz=9;co=3;regex=0;;cko:2. ",
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iLevelRange);
+             EXPECT_STREQ("L1", f.dialog.cLevelRangeA);
+             EXPECT_EQ(0, f.dialog.checks.iColourRange);
+             EXPECT_EQ(2, f.dialog.iCustomKeyinOrder);
+         }},
+        {"unknown section skipped", L"", L"other:x=1. ;cko:4. ",
+         [](const Feature& f) { EXPECT_EQ(4, f.dialog.iCustomKeyinOrder); }},
+        {"drafting by ranges needs a range", L"", L"range:DraftByRanges=1;regex=0;",
+         [](const Feature& f) { EXPECT_EQ(0, f.dialog.checks.iDraftByRanges); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto f = feature(QXFEATURE_TYPE_Text);
+        EXPECT_EQ(0, ftmIO_parseElmTypeInfo(c.elmTypeInfo, f.get()));
+        EXPECT_EQ(0, ftmIO_parseExtraInfo(c.extraInfo, f.get()));
+        c.check(*f);
     }
 }
 

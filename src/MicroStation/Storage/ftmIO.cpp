@@ -1,5 +1,6 @@
 /* The feature row codec. */
 #include "ftmIO.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,192 @@ wchar_t* copyText(const wchar_t* text)
     if (copy)
         std::wmemcpy(copy, text, n);
     return copy;
+}
+
+std::string narrow(const wchar_t* text)
+{
+    std::string out(std::wcslen(text) * 2 + 1, '\0');
+    out.resize(qxData_wideToCp1252Field(out.data(), out.size(), text));
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// removes one enclosing pair of double quotes, undoubling the quotes inside
+std::string unquote(const std::string& text)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return text;
+    std::string out;
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+    {
+        out += text[i];
+        if (text[i] == '"' && text[i + 1] == '"' && i + 2 < text.size())
+            ++i;
+    }
+    return out;
+}
+
+std::string quoteIf(const std::string& item, const char* specials)
+{
+    if (item.find_first_of(specials) == std::string::npos)
+        return item;
+    std::string out = "\"";
+    for (char ch : item)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+// splits at the separator outside double quotes
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> items(1);
+    bool quoted = false;
+    for (char ch : text)
+    {
+        if (ch == '"')
+            quoted = !quoted;
+        if (ch == separator && !quoted)
+            items.emplace_back();
+        else
+            items.back() += ch;
+    }
+    return items;
+}
+
+template <size_t N> void setText(char (&field)[N], const std::string& value, size_t maxChars = N - 1)
+{
+    const size_t n = std::min(value.size(), std::min(maxChars, N - 1));
+    std::memcpy(field, value.data(), n);
+    field[n] = 0;
+}
+
+struct RangeKey
+{
+    const char* key;
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
+    bool textOnly;   // written for text, dimension and note features only
+};
+
+const RangeKey kRanges[] = {
+    {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
+    {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
+    {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
+    {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
+    {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
+    {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
+    {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
+    {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
+    {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true},
+    {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
+    {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
+    {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
+};
+
+bool isTextKind(int type)
+{
+    return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
+}
+
+bool anyRangeOn(const QXLIB_SYMBOLOGYCHECKS& c)
+{
+    for (const RangeKey& k : kRanges)
+        if (c.*(k.check))
+            return true;
+    return false;
+}
+
+void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    for (const std::string& raw : split(body, ';'))
+    {
+        const std::string item = unquote(trim(raw));
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            break;
+        const std::string value = item.substr(eq + 1);
+        if (_strnicmp(item.c_str(), "DraftByRanges=", 14) == 0)
+        {
+            d.checks.iDraftByRanges = 1;
+            continue;
+        }
+        if (_strnicmp(item.c_str(), "reg", 3) == 0)
+        {
+            d.iRangeWildcardLevel = Int32(std::atoi(value.c_str()));
+            continue;
+        }
+        if (_strnicmp(item.c_str(), "sca", 3) == 0)
+        {
+            d.checks.biScaleLock = UInt8(std::atoi(value.c_str()));
+            continue;
+        }
+        const RangeKey* known = nullptr;
+        for (const RangeKey& k : kRanges)
+            if (item.size() >= 3 && _strnicmp(item.c_str(), k.key, 2) == 0 && item[2] == '=')
+                known = &k;
+        if (!known)
+            break;
+        std::string v = value;
+        if (std::strcmp(known->key, "sd") == 0 && v.compare(0, 3, "sd=") == 0)
+            v.erase(0, 3);
+        d.checks.*(known->check) = 1;
+        setText(d.*(known->value), v);
+    }
+    if (!anyRangeOn(d.checks))
+        d.checks.iDraftByRanges = 0;
+}
+
+void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    for (const std::string& raw : split(body, '.'))
+    {
+        const std::string item = trim(raw);
+        if (item.empty())
+            continue;
+        if (item.compare(0, 3, "ft=") != 0)
+            break;
+        d.checks.iTextFont = 1;
+        setText(d.required.cFontNameA, item.substr(3), 255);
+    }
+}
+
+void readTags(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    for (const std::string& raw : split(body, '.'))
+    {
+        const std::string item = trim(raw);
+        if (item.empty())
+            continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            break;
+        const std::string key = item.substr(0, eq);
+        const std::string value = unquote(item.substr(eq + 1));
+        if (key == "set")
+            c.biTagSets = 1, setText(r.cTagSetsA, value);
+        else if (key == "def")
+            c.biTags = 1, setText(r.cTagNamesA, value);
+        else if (key == "sym")
+            c.biTagSymbology = 1, setText(r.cTagSymbologyA, value);
+        else if (key == "macro")
+            c.biTagMacro = 1, setText(r.cTagMacroA, value);
+        else if (key == "values")
+            c.biTagValues = 1, setText(r.cTagValuesA, value);
+        else if (key == "regex")
+            d.iTagWildcardLevel = Int32(std::atoi(value.c_str()));
+        else if (key != "num")
+            break;
+    }
 }
 
 void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
@@ -204,6 +391,164 @@ UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog)
     return f;
 }
 
+int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    out.clear();
+    if (!feature)
+        return QX_SUCCESS;
+    const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    char item[1200];
+    if (d.iType == QXFEATURE_TYPE_Cell && d.checks.iDataFields && r.cCellDataFieldsA[0])
+    {
+        std::snprintf(item, sizeof item, "EDF=\"%s\";EDFRegex=%d;", r.cCellDataFieldsA, int(d.iDataFieldWildcardLevel));
+        out += item;
+    }
+    if (d.iType == QXFEATURE_TYPE_Hatch)
+    {
+        std::snprintf(item, sizeof item, "HatchFlags=%d;", int(d.iHatchFlags));
+        out += item;
+    }
+    if (d.checks.iModelName && r.cModelNameA[0])
+    {
+        std::snprintf(item, sizeof item, "Model=\"%s\";", r.cModelNameA);
+        out += item;
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    out.clear();
+    if (!feature)
+        return QX_SUCCESS;
+    const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    const QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    std::vector<std::string> sections;
+
+    std::vector<std::string> ranges;
+    for (const ftmio_::RangeKey& k : ftmio_::kRanges)
+        if (c.*(k.check) && (!k.textOnly || ftmio_::isTextKind(d.iType)))
+        {
+            const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
+            const bool quoted = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
+            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.") : item);
+        }
+    if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || ftmio_::isTextKind(d.iType)))
+        ranges.push_back("scalelock=" + ftmio_::decimal(c.biScaleLock));
+    if (c.iDraftByRanges)
+        ranges.push_back("DraftByRanges=" + ftmio_::decimal(c.iDraftByRanges));
+    if (!ranges.empty())
+    {
+        std::string section = "range:";
+        for (const std::string& item : ranges)
+            section += item + ";";
+        sections.push_back(section + "regex=" + ftmio_::decimal(d.iRangeWildcardLevel) + ";");
+    }
+    if (d.iCustomKeyinOrder >= 0)
+        sections.push_back("cko:" + ftmio_::decimal(d.iCustomKeyinOrder) + ". ");
+    if (c.iTextFont && r.cFontNameA[0])
+        sections.push_back("props:ft=" + ftmio_::field(r.cFontNameA, 255) + ". ");
+    if (c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues)
+    {
+        std::vector<std::string> tags;
+        auto tag = [&](bool on, const char* key, const char* value) {
+            if (on)
+                tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(value, ",."));
+        };
+        tag(c.biTagSets, "set", r.cTagSetsA);
+        tag(c.biTags, "def", r.cTagNamesA);
+        tag(c.biTagSymbology, "sym", r.cTagSymbologyA);
+        tag(c.biTagMacro, "macro", r.cTagMacroA);
+        tags.push_back("regex=" + ftmio_::decimal(d.iTagWildcardLevel));
+        std::string list;
+        for (const std::string& t : tags)
+            list += (list.empty() ? "" : ". ") + t;
+        if (list.find(';') != std::string::npos)
+            list = "\"" + list + "\"";
+        sections.push_back("tags:" + list + ". ");
+    }
+    for (const std::string& section : sections)
+        out += (out.empty() ? "" : ";") + section;
+    return QX_SUCCESS;
+}
+
+int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    if (!text || !feature)
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    for (const std::string& token : ftmio_::split(ftmio_::narrow(text), ';'))
+    {
+        const size_t eq = token.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = ftmio_::trim(token.substr(0, eq));
+        const std::string value = ftmio_::unquote(token.substr(eq + 1));
+        if (key.empty() || value.empty())
+            continue;
+        if (_stricmp(key.c_str(), "EDF") == 0)
+            ftmio_::setText(d.required.cCellDataFieldsA, value);
+        else if (_stricmp(key.c_str(), "EDFRegex") == 0)
+            d.iDataFieldWildcardLevel = Int32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchFlags") == 0)
+            d.iHatchFlags = Int16(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "Model") == 0)
+        {
+            d.checks.iModelName = 1;
+            ftmio_::setText(d.required.cModelNameA, value);
+        }
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    if (!text || !feature)
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    const std::string all = ftmio_::narrow(text);
+    static const char* const names[] = {"range:", "cko:", "props:", "tags:"};
+    // a section starts at the text's start or after a ";" outside quotes
+    std::vector<std::pair<size_t, int>> starts;
+    bool quoted = false;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (all[i] == '"')
+            quoted = !quoted;
+        if (quoted || (i > 0 && all[i - 1] != ';'))
+            continue;
+        for (int n = 0; n < 4; ++n)
+            if (all.compare(i, std::strlen(names[n]), names[n]) == 0)
+                starts.emplace_back(i, n);
+    }
+    for (size_t s = 0; s < starts.size(); ++s)
+    {
+        const size_t from = starts[s].first + std::strlen(names[starts[s].second]);
+        const size_t to = s + 1 < starts.size() ? starts[s + 1].first - 1 : all.size();
+        std::string body = ftmio_::trim(all.substr(from, to > from ? to - from : 0));
+        if (body.size() > 2 && body.front() == '"' && body.compare(body.size() - 2, 2, "\".") == 0)
+            body = body.substr(1, body.size() - 3);
+        switch (starts[s].second)
+        {
+        case 0:
+            ftmio_::readRanges(d, body);
+            break;
+        case 1:
+            d.iCustomKeyinOrder = Int32(std::atoi(body.c_str()));
+            break;
+        case 2:
+            ftmio_::readProps(d, body);
+            break;
+        default:
+            ftmio_::readTags(d, body);
+            break;
+        }
+    }
+    return QX_SUCCESS;
+}
+
 int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4])
 {
     if (!keyin || !pieces)
@@ -246,8 +591,10 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
     comSymb_buildMatchTypesString(matchTypes, &d);
     char matchTypesA[1024];
     qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
-    std::string pieces[4];
+    std::string pieces[4], elmTypeInfo, extraInfo;
     ftmIO_buildUserKeyinColumns(d.cKeyinA, pieces);
+    ftmIO_buildElmTypeInfo(elmTypeInfo, feature);
+    ftmIO_buildExtraInfo(extraInfo, feature);
     lines = {name,
              descr,
              ftmio_::decimal(long(feature->iFlags)),
@@ -256,8 +603,8 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
              parentId,
              matchTypesA,
              ftmio_::decimal(long(ftmIO_buildSpecialFlags(&d))),
-             "",
-             "",
+             elmTypeInfo,
+             extraInfo,
              pieces[0],
              pieces[1],
              pieces[2],
@@ -324,6 +671,11 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
 
     if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types"))
         comSymb_buildMatchTypesFromString(matchTypes, &d);
+
+    if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
+        ftmIO_parseElmTypeInfo(v, feature);
+    if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
+        ftmIO_parseExtraInfo(v, feature);
 
     std::wstring keyin;
     ftmIO_joinUserKeyinColumns(row, keyin);

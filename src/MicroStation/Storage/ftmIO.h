@@ -19,6 +19,15 @@ int ftmIO_isDBWrite(int mode);
 /* The Special_Flags word of a feature's settings. */
 UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
 
+/* The ElmType_Info text (data fields, hatch flags, model template: "KEY=value;" items) and
+   the Extra_Info text (range, cko, props and tags sections); empty when nothing applies. */
+int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
+int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
+/* Read those texts into the feature; keys they do not know are ignored, a key the range
+   section does not know ends that section only. QX_ERROR for a missing argument. */
+int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
+int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
+
 /* Cuts the key-in text, without its line breaks, into four pieces of at most 2000
    characters (empty beyond the text's end; text past 8000 characters is dropped).
    QX_ERROR for a missing argument. */
