@@ -6,17 +6,24 @@
 #include <cstring>
 #include <cwchar>
 #include "featureCreate.h"
+#include "errorMsg.h"
 #include "featureElmTypes.h"
+#include "featureForest.h"
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
 #include "featureRecord.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
+#include "qxDB.h"
+#include "qxDBUtils.h"
+#include "qxDBWin.h"
 #include "qxData.h"
 #include "qxTypes.h"
 #include "winCrt.h"
 
 namespace ftmio_ {
+
+using Lines = std::vector<std::string>;
 
 int gMode = 2;
 
@@ -346,6 +353,81 @@ void setType(QXLIB_SYMBOLOGYDIALOG& d, long type)
     d.required.iElementType = 0;
 }
 
+// an 8-bit record text as a quoted SQL value: apostrophes doubled, line feeds dropped
+std::wstring sqlText(const std::string& text, size_t maxChars)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(qxData_wideFromCp1252Field(wide.data(), wide.size(), text.c_str(), std::min(text.size(), maxChars)));
+    wide.resize(std::wcslen(wide.c_str()));
+    std::wstring out(wide.size() * 2 + 1, L'\0');
+    qxDBUtils_convertString(out.data(), wide.c_str());
+    out.resize(std::wcslen(out.c_str()));
+    return L"'" + out + L"'";
+}
+
+int exportToDB(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* table)
+{
+    const QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    const int id = feature->iId;
+    const int parentId = feature->pParent ? feature->pParent->iId : 0;
+    const std::wstring t = table;
+    const std::wstring ids = std::to_wstring(id) + L", " + std::to_wstring(parentId);
+    std::wstring sql;
+    if (feature_isGroup(feature))
+        sql = L"INSERT INTO " + t + L" (Feature, Description, Flags, Id, ParentId) VALUES (" +
+              sqlText(field(d.cNameA, sizeof d.cNameA), 254) + L", " + sqlText(field(d.cDescrA, sizeof d.cDescrA), 254) +
+              L", " + std::to_wstring(long(feature->iFlags)) + L", " + ids + L");";
+    else if (d.iType == QXFEATURE_TYPE_Separator)
+        sql = L"INSERT INTO " + t + L" (Type, Id, ParentId) VALUES (-5, " + ids + L");";
+    else
+    {
+        Lines lines;
+        ftmIO_buildRowLines(feature, lines);
+        // the database keeps the first 4095 characters of the key-in; each piece is
+        // quoted on its own so that no doubled apostrophe is cut in half
+        std::string keyin = lines[10] + lines[11] + lines[12] + lines[13];
+        keyin.resize(std::min(keyin.size(), size_t(4095)));
+        std::string pieces[4];
+        ftmIO_buildUserKeyinColumns(keyin.c_str(), pieces);
+        sql = L"INSERT INTO " + t +
+              L" (Feature, Description, Flags, Type, Id, ParentId, Match_Types, Special_Flags, ElmType_Info, "
+              L"Extra_Info, UserKeyin1, UserKeyin2, UserKeyin3, UserKeyin4) VALUES (" +
+              sqlText(lines[0], 254) + L", " + sqlText(lines[1], 254) + L", " + std::to_wstring(long(feature->iFlags)) +
+              L", " + std::to_wstring(typeColumn(d)) + L", " + ids + L", " + sqlText(lines[6], 255) + L", " +
+              std::to_wstring(long(ftmIO_buildSpecialFlags(&d))) + L", " + sqlText(lines[8], 2000) + L", " +
+              sqlText(lines[9], 2000);
+        for (const std::string& piece : pieces)
+            sql += L", " + sqlText(piece, FTMIO_KEYIN_PIECE);
+        sql += L");";
+    }
+    const int status = qxDB_processSQL(sql.c_str());
+    if (status != QX_SUCCESS)
+    {
+        std::wstring heading = L"ERROR: Couldn't export table '" + t + L"'";
+        // the database layer adds the server's text for positive statuses only
+        wchar_t driver[1024] = L"";
+        if (status < 0)
+            qxDBWin_getErrorTextSizedW(driver, 1024, status);
+        if (driver[0])
+            heading += L"\n\n" + std::wstring(driver);
+        errorMsg_logDBError(heading.c_str(), status);
+    }
+    return status;
+}
+
+struct ListExport
+{
+    const wchar_t* table;
+    int            status;
+};
+
+int exportNode(QXLIB_SYMBOLOGYFEATURE* node, void* data)
+{
+    auto* list = static_cast<ListExport*>(data);
+    list->status = ftmIO_exportFeature(node, list->table);
+    return list->status;
+}
+
 } // namespace ftmio_
 
 int ftmIO_isDBWrite(int mode)
@@ -389,6 +471,24 @@ UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog)
     on(r.iCellFlags & QXSYMB_CELL_ANNOTATION, ftmio_::SF_AnnotCell);
     on(c.iIgnoreItemTypes, ftmio_::SF_IgnoreItems);
     return f;
+}
+
+int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName)
+{
+    if (ftmIO_isDBWrite(0) != 1 || !feature || !tableName || !tableName[0] || (feature->iFlags & QXFEATURE_FLAG_Flagged))
+        return QX_SUCCESS;
+    if (!feature_isGroup(feature) &&
+        (feature->dialog.iType < QXFEATURE_TYPE_Cell || feature->dialog.iType > QXFEATURE_TYPE_AnyElement))
+        return QX_SUCCESS;
+    return ftmio_::exportToDB(feature, tableName);
+}
+
+int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName)
+{
+    // the walk stops at the first failing row, whose status the caller gets
+    ftmio_::ListExport list{tableName, QX_SUCCESS};
+    featureTable_modifyFeatureList(root, ftmio_::exportNode, &list);
+    return list.status;
 }
 
 int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)

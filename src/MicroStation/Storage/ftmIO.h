@@ -16,6 +16,17 @@
    value leaves it. Returns the mode now in force (1 or 2). */
 int ftmIO_isDBWrite(int mode);
 
+/* Database mode: inserts the feature's row into the table (apostrophes of every text
+   doubled, so every text reads back unchanged); a failed INSERT is logged as "ERROR:
+   Couldn't export table '...'" with the driver's text and its status returned. Nothing is
+   written, and 0 returned, for a missing feature or table name, a flagged feature and a
+   non-group of a type outside 0 to 10. In file mode the dictionary writer writes
+   ftmIO_buildRowLines itself, and this writes nothing. */
+int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName);
+/* Every node from root in walk order (root and its following siblings included); the
+   first failing status, the walk stopping there. */
+int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName);
+
 /* The Special_Flags word of a feature's settings. */
 UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
 
