@@ -189,9 +189,11 @@ const RoundTrip kRoundTrips[] = {
          std::strcpy(f.dialog.required.cFontNameA, "Arial");
          f.dialog.checks.biTagSets = 1;
          std::strcpy(f.dialog.required.cTagSetsA, "Kerbs");
+         f.dialog.checks.biTagValues = 1;
+         std::strcpy(f.dialog.required.cTagValuesA, "1.5`2");
      },
      [](const Lines& l) {
-         EXPECT_EQ("range:lv=KERB*;regex=0;;cko:3. ;props:ft=Arial. ;tags:set=Kerbs. regex=0. ", l[9]);
+         EXPECT_EQ("range:lv=KERB*;regex=0;;cko:3. ;props:ft=Arial. ;tags:set=Kerbs. values=\"1.5`2\". regex=0. ", l[9]);
      },
      [](const Feature& f) {
          EXPECT_EQ(1, f.dialog.checks.iLevelRange);
@@ -201,6 +203,8 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_STREQ("Arial", f.dialog.required.cFontNameA);
          EXPECT_EQ(1, f.dialog.checks.biTagSets);
          EXPECT_STREQ("Kerbs", f.dialog.required.cTagSetsA);
+         EXPECT_EQ(1, f.dialog.checks.biTagValues);
+         EXPECT_STREQ("1.5`2", f.dialog.required.cTagValuesA);
      }},
     {"text-style range holding a full stop is quoted whole", QXFEATURE_TYPE_Text,
      [](Feature& f) {

@@ -561,6 +561,8 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
         tag(c.biTags, "def", r.cTagNamesA);
         tag(c.biTagSymbology, "sym", r.cTagSymbologyA);
         tag(c.biTagMacro, "macro", r.cTagMacroA);
+        if (c.biTagValues)
+            tags.push_back("values=" + ftmio_::quoteIf(r.cTagValuesA, "`."));
         tags.push_back("regex=" + ftmio_::decimal(d.iTagWildcardLevel));
         std::string list;
         for (const std::string& t : tags)
