@@ -1,0 +1,847 @@
+/* The feature row codec. */
+#include "ftmIO.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include "featureCreate.h"
+#include "errorMsg.h"
+#include "featureElmTypes.h"
+#include "featureForest.h"
+#include "featureKeyinBuild.h"
+#include "featureKeyinParse.h"
+#include "featureRecord.h"
+#include "featureTypes.h"
+#include "mainSettings.h"
+#include "qxDB.h"
+#include "qxDBUtils.h"
+#include "qxDBWin.h"
+#include "qxData.h"
+#include "qxTypes.h"
+#include "winCrt.h"
+
+namespace ftmio_ {
+
+using Lines = std::vector<std::string>;
+
+int gMode = 2;
+
+// Special_Flags bits
+enum : UInt32
+{
+    SF_Open = 0x1, SF_PointCell = 0x2, SF_LineSpacing = 0x4, SF_StyleNone = 0x8, SF_ThreeState = 0x10,
+    SF_CellType = 0x80, SF_SecondZero = 0x100, SF_ScaleByDrawing = 0x200, SF_LibChecksum = 0x400,
+    SF_LevelChecksum = 0x800, SF_SecondTwo = 0x1000, SF_InLibrary = 0x2000, SF_FirstZero = 0x4000,
+    SF_FirstTwo = 0x8000, SF_CellTags = 0x10000, SF_TagsRequired = 0x20000, SF_Kind40 = 0x40000,
+    SF_Kind80 = 0x80000, SF_DataFieldCount = 0x100000, SF_DataFields = 0x200000, SF_AnnotCheck = 0x400000,
+    SF_AnnotScale = 0x800000, SF_AnnotCellCheck = 0x1000000, SF_AnnotCell = 0x2000000, SF_IgnoreItems = 0x4000000
+};
+constexpr UInt32 kDefaultSpecialFlags = 0x15;
+
+std::string decimal(long value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%ld", value);
+    return buffer;
+}
+
+std::string field(const char* text, size_t maxChars)
+{
+    return std::string(text, strnlen(text, maxChars));
+}
+
+// the value of a column, or null when it is absent or empty
+const wchar_t* column(const MS_sqlda* row, const wchar_t* name, bool* present = nullptr)
+{
+    for (int i = 0; i < row->numColumns; ++i)
+        if (row->name[i] && _wcsicmp(row->name[i], name) == 0)
+        {
+            if (present)
+                *present = true;
+            return row->value[i] && row->value[i][0] ? row->value[i] : nullptr;
+        }
+    if (present)
+        *present = false;
+    return nullptr;
+}
+
+long number(const MS_sqlda* row, const wchar_t* name, long missing)
+{
+    const wchar_t* v = column(row, name);
+    return v ? std::wcstol(v, nullptr, 10) : missing;
+}
+
+wchar_t* copyText(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = std::wcslen(text) + 1;
+    auto* copy = static_cast<wchar_t*>(std::malloc(n * sizeof(wchar_t)));
+    if (copy)
+        std::wmemcpy(copy, text, n);
+    return copy;
+}
+
+std::string narrow(const wchar_t* text)
+{
+    std::string out(std::wcslen(text) * 2 + 1, '\0');
+    out.resize(qxData_wideToCp1252Field(out.data(), out.size(), text));
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// removes one enclosing pair of double quotes, undoubling the quotes inside
+std::string unquote(const std::string& text)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return text;
+    std::string out;
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+    {
+        out += text[i];
+        if (text[i] == '"' && text[i + 1] == '"' && i + 2 < text.size())
+            ++i;
+    }
+    return out;
+}
+
+std::string quoteIf(const std::string& item, const char* specials)
+{
+    if (item.find_first_of(specials) == std::string::npos)
+        return item;
+    std::string out = "\"";
+    for (char ch : item)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+// splits at the separator outside double quotes
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> items(1);
+    bool quoted = false;
+    for (char ch : text)
+    {
+        if (ch == '"')
+            quoted = !quoted;
+        if (ch == separator && !quoted)
+            items.emplace_back();
+        else
+            items.back() += ch;
+    }
+    return items;
+}
+
+template <size_t N> void setText(char (&field)[N], const std::string& value, size_t maxChars = N - 1)
+{
+    const size_t n = std::min(value.size(), std::min(maxChars, N - 1));
+    std::memcpy(field, value.data(), n);
+    field[n] = 0;
+}
+
+struct RangeKey
+{
+    const char* key;
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
+    bool textOnly;   // written for text, dimension and note features only
+};
+
+const RangeKey kRanges[] = {
+    {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
+    {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
+    {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
+    {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
+    {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
+    {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
+    {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
+    {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
+    {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true},
+    {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
+    {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
+    {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
+};
+
+bool isTextKind(int type)
+{
+    return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
+}
+
+bool anyRangeOn(const QXLIB_SYMBOLOGYCHECKS& c)
+{
+    for (const RangeKey& k : kRanges)
+        if (c.*(k.check))
+            return true;
+    return false;
+}
+
+void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    for (const std::string& raw : split(body, ';'))
+    {
+        const std::string item = unquote(trim(raw));
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            break;
+        const std::string value = item.substr(eq + 1);
+        if (_strnicmp(item.c_str(), "DraftByRanges=", 14) == 0)
+        {
+            d.checks.iDraftByRanges = 1;
+            continue;
+        }
+        if (_strnicmp(item.c_str(), "reg", 3) == 0)
+        {
+            d.iRangeWildcardLevel = Int32(std::atoi(value.c_str()));
+            continue;
+        }
+        if (_strnicmp(item.c_str(), "sca", 3) == 0)
+        {
+            d.checks.biScaleLock = UInt8(std::atoi(value.c_str()));
+            continue;
+        }
+        const RangeKey* known = nullptr;
+        for (const RangeKey& k : kRanges)
+            if (item.size() >= 3 && _strnicmp(item.c_str(), k.key, 2) == 0 && item[2] == '=')
+                known = &k;
+        if (!known)
+            break;
+        std::string v = value;
+        if (std::strcmp(known->key, "sd") == 0 && v.compare(0, 3, "sd=") == 0)
+            v.erase(0, 3);
+        d.checks.*(known->check) = 1;
+        setText(d.*(known->value), v);
+    }
+    if (!anyRangeOn(d.checks))
+        d.checks.iDraftByRanges = 0;
+}
+
+void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    for (const std::string& raw : split(body, '.'))
+    {
+        const std::string item = trim(raw);
+        if (item.empty())
+            continue;
+        if (item.compare(0, 3, "ft=") != 0)
+            break;
+        d.checks.iTextFont = 1;
+        setText(d.required.cFontNameA, item.substr(3), 255);
+    }
+}
+
+void readTags(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    for (const std::string& raw : split(body, '.'))
+    {
+        const std::string item = trim(raw);
+        if (item.empty())
+            continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos)
+            break;
+        const std::string key = item.substr(0, eq);
+        const std::string value = unquote(item.substr(eq + 1));
+        if (key == "set")
+            c.biTagSets = 1, setText(r.cTagSetsA, value);
+        else if (key == "def")
+            c.biTags = 1, setText(r.cTagNamesA, value);
+        else if (key == "sym")
+            c.biTagSymbology = 1, setText(r.cTagSymbologyA, value);
+        else if (key == "macro")
+            c.biTagMacro = 1, setText(r.cTagMacroA, value);
+        else if (key == "values")
+            c.biTagValues = 1, setText(r.cTagValuesA, value);
+        else if (key == "regex")
+            d.iTagWildcardLevel = Int32(std::atoi(value.c_str()));
+        else if (key != "num")
+            break;
+    }
+}
+
+void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    r.bOpen = (f & SF_Open) ? 1 : 0;
+    r.iGraphicCell = (f & SF_PointCell) ? 0 : 1;
+    if (f & SF_StyleNone)
+    {
+        c.iTextStyle = 1;
+        qxData_wideToCp1252Field(r.cTextStyleA, sizeof r.cTextStyleA, L"" QXSYMB_STYLE_NONE);
+    }
+    c.iCellType = (f & SF_CellType) ? 1 : 0;
+    r.iLineStyleScaleByDrawingScale = (f & SF_ScaleByDrawing) ? 1 : 0;
+    c.iCellLibraryChecksum = (f & SF_LibChecksum) ? 1 : 0;
+    c.iCellLevelChecksum = (f & SF_LevelChecksum) ? 1 : 0;
+    c.iCellLibrary = (f & SF_InLibrary) ? 1 : 0;
+    c.iCellTags = (f & SF_CellTags) ? 1 : 0;
+    d.biCellTagsRequired = (f & SF_TagsRequired) ? 1 : 0;
+    c.iDataFieldCount = (f & SF_DataFieldCount) ? 1 : 0;
+    c.iDataFields = (f & SF_DataFields) ? 1 : 0;
+    c.iAnnotationScale = (f & SF_AnnotCheck) ? 1 : 0;
+    r.iAnnotationScaleOn = (f & SF_AnnotScale) ? 1 : 0;
+    c.iAnnotationCell = (f & SF_AnnotCellCheck) ? 1 : 0;
+    c.iIgnoreItemTypes = (f & SF_IgnoreItems) ? 1 : 0;
+    auto kind = [&](UInt32 bit, Int32 flag) {
+        if (f & bit)
+            r.iCellFlags |= flag;
+        else
+            r.iCellFlags &= ~flag;
+    };
+    kind(SF_Kind40, 0x40);
+    kind(SF_Kind80, 0x80);
+    kind(SF_AnnotCell, QXSYMB_CELL_ANNOTATION);
+    if (f & SF_ThreeState)
+    {
+        r.iCellScaleMode = (f & SF_SecondTwo) ? 2 : (f & SF_SecondZero) ? 0 : 1;
+        r.iDraftScaleMode = (f & SF_FirstTwo) ? 2 : (f & SF_FirstZero) ? 0 : 1;
+    }
+    else
+        r.iCellScaleMode = r.iDraftScaleMode = (f & SF_SecondZero) ? 0 : 1;
+}
+
+// the Type column: negative feature type for the kinds without a host element type
+int typeColumn(const QXLIB_SYMBOLOGYDIALOG& d)
+{
+    switch (d.iType)
+    {
+    case QXFEATURE_TYPE_Command:
+    case QXFEATURE_TYPE_Separator:
+    case QXFEATURE_TYPE_Note:
+    case QXFEATURE_TYPE_Hatch:
+    case QXFEATURE_TYPE_3DObject:
+    case QXFEATURE_TYPE_AnyElement:
+        return -d.iType;
+    default:
+        return d.required.iElementType;
+    }
+}
+
+void setType(QXLIB_SYMBOLOGYDIALOG& d, long type)
+{
+    if (type >= 0)
+    {
+        d.required.iElementType = Int32(type);
+        feature_setElmTypeMask(&d);
+        d.iType = feature_getFeatureType(int(type), d.required.bOpen != 0);
+        return;
+    }
+    switch (type)
+    {
+    case -QXFEATURE_TYPE_Command:
+    case -QXFEATURE_TYPE_Separator:
+    case -QXFEATURE_TYPE_Note:
+    case -QXFEATURE_TYPE_Hatch:
+    case -QXFEATURE_TYPE_3DObject:
+    case -QXFEATURE_TYPE_AnyElement:
+        d.iType = Int32(-type);
+        break;
+    default:
+        break;
+    }
+    d.required.iElementType = 0;
+}
+
+// an 8-bit record text as a quoted SQL value: apostrophes doubled, line feeds dropped
+std::wstring sqlText(const std::string& text, size_t maxChars)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(qxData_wideFromCp1252Field(wide.data(), wide.size(), text.c_str(), std::min(text.size(), maxChars)));
+    wide.resize(std::wcslen(wide.c_str()));
+    std::wstring out(wide.size() * 2 + 1, L'\0');
+    qxDBUtils_convertString(out.data(), wide.c_str());
+    out.resize(std::wcslen(out.c_str()));
+    return L"'" + out + L"'";
+}
+
+int exportToDB(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* table)
+{
+    const QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    const int id = feature->iId;
+    const int parentId = feature->pParent ? feature->pParent->iId : 0;
+    const std::wstring t = table;
+    const std::wstring ids = std::to_wstring(id) + L", " + std::to_wstring(parentId);
+    std::wstring sql;
+    if (feature_isGroup(feature))
+        sql = L"INSERT INTO " + t + L" (Feature, Description, Flags, Id, ParentId) VALUES (" +
+              sqlText(field(d.cNameA, sizeof d.cNameA), 254) + L", " + sqlText(field(d.cDescrA, sizeof d.cDescrA), 254) +
+              L", " + std::to_wstring(long(feature->iFlags)) + L", " + ids + L");";
+    else if (d.iType == QXFEATURE_TYPE_Separator)
+        sql = L"INSERT INTO " + t + L" (Type, Id, ParentId) VALUES (-5, " + ids + L");";
+    else
+    {
+        Lines lines;
+        ftmIO_buildRowLines(feature, lines);
+        // the database keeps the first 4095 characters of the key-in; each piece is
+        // quoted on its own so that no doubled apostrophe is cut in half
+        std::string keyin = lines[10] + lines[11] + lines[12] + lines[13];
+        keyin.resize(std::min(keyin.size(), size_t(4095)));
+        std::string pieces[4];
+        ftmIO_buildUserKeyinColumns(keyin.c_str(), pieces);
+        sql = L"INSERT INTO " + t +
+              L" (Feature, Description, Flags, Type, Id, ParentId, Match_Types, Special_Flags, ElmType_Info, "
+              L"Extra_Info, UserKeyin1, UserKeyin2, UserKeyin3, UserKeyin4) VALUES (" +
+              sqlText(lines[0], 254) + L", " + sqlText(lines[1], 254) + L", " + std::to_wstring(long(feature->iFlags)) +
+              L", " + std::to_wstring(typeColumn(d)) + L", " + ids + L", " + sqlText(lines[6], 255) + L", " +
+              std::to_wstring(long(ftmIO_buildSpecialFlags(&d))) + L", " + sqlText(lines[8], 2000) + L", " +
+              sqlText(lines[9], 2000);
+        for (const std::string& piece : pieces)
+            sql += L", " + sqlText(piece, FTMIO_KEYIN_PIECE);
+        sql += L");";
+    }
+    const int status = qxDB_processSQL(sql.c_str());
+    if (status != QX_SUCCESS)
+    {
+        std::wstring heading = L"ERROR: Couldn't export table '" + t + L"'";
+        // the database layer adds the server's text for positive statuses only
+        wchar_t driver[1024] = L"";
+        if (status < 0)
+            qxDBWin_getErrorTextSizedW(driver, 1024, status);
+        if (driver[0])
+            heading += L"\n\n" + std::wstring(driver);
+        errorMsg_logDBError(heading.c_str(), status);
+    }
+    return status;
+}
+
+struct ListExport
+{
+    const wchar_t* table;
+    int            status;
+};
+
+int exportNode(QXLIB_SYMBOLOGYFEATURE* node, void* data)
+{
+    auto* list = static_cast<ListExport*>(data);
+    list->status = ftmIO_exportFeature(node, list->table);
+    return list->status;
+}
+
+} // namespace ftmio_
+
+int ftmIO_isDBWrite(int mode)
+{
+    if (mode == 1 || mode == 2)
+        ftmio_::gMode = mode;
+    return ftmio_::gMode;
+}
+
+UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog)
+{
+    const QXLIB_ELEMENTSYMBOLOGY& r = dialog->required;
+    const QXLIB_SYMBOLOGYCHECKS&  c = dialog->checks;
+    UInt32 f = ftmio_::SF_ThreeState;
+    auto on = [&](bool set, UInt32 bit) {
+        if (set)
+            f |= bit;
+    };
+    on(r.bOpen, ftmio_::SF_Open);
+    on(!r.iGraphicCell, ftmio_::SF_PointCell);
+    on(r.iLineSpacingType & 1, ftmio_::SF_LineSpacing);
+    on(c.iTextStyle && std::strcmp(r.cTextStyleA, QXSYMB_STYLE_NONE) == 0, ftmio_::SF_StyleNone);
+    on(c.iCellType, ftmio_::SF_CellType);
+    on(r.iCellScaleMode == 0, ftmio_::SF_SecondZero);
+    on(r.iCellScaleMode == 2, ftmio_::SF_SecondTwo);
+    on(r.iDraftScaleMode == 0, ftmio_::SF_FirstZero);
+    on(r.iDraftScaleMode == 2, ftmio_::SF_FirstTwo);
+    on(r.iLineStyleScaleByDrawingScale, ftmio_::SF_ScaleByDrawing);
+    on(c.iCellLibraryChecksum, ftmio_::SF_LibChecksum);
+    on(c.iCellLevelChecksum, ftmio_::SF_LevelChecksum);
+    on(c.iCellLibrary, ftmio_::SF_InLibrary);
+    on(c.iCellTags, ftmio_::SF_CellTags);
+    on(dialog->biCellTagsRequired, ftmio_::SF_TagsRequired);
+    on(r.iCellFlags & 0x40, ftmio_::SF_Kind40);
+    on(r.iCellFlags & 0x80, ftmio_::SF_Kind80);
+    on(c.iDataFieldCount, ftmio_::SF_DataFieldCount);
+    on(c.iDataFields, ftmio_::SF_DataFields);
+    on(c.iAnnotationScale, ftmio_::SF_AnnotCheck);
+    on(r.iAnnotationScaleOn, ftmio_::SF_AnnotScale);
+    on(c.iAnnotationCell, ftmio_::SF_AnnotCellCheck);
+    on(r.iCellFlags & QXSYMB_CELL_ANNOTATION, ftmio_::SF_AnnotCell);
+    on(c.iIgnoreItemTypes, ftmio_::SF_IgnoreItems);
+    return f;
+}
+
+int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName)
+{
+    if (ftmIO_isDBWrite(0) != 1 || !feature || !tableName || !tableName[0] || (feature->iFlags & QXFEATURE_FLAG_Flagged))
+        return QX_SUCCESS;
+    if (!feature_isGroup(feature) &&
+        (feature->dialog.iType < QXFEATURE_TYPE_Cell || feature->dialog.iType > QXFEATURE_TYPE_AnyElement))
+        return QX_SUCCESS;
+    return ftmio_::exportToDB(feature, tableName);
+}
+
+int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName)
+{
+    // the walk stops at the first failing row, whose status the caller gets
+    ftmio_::ListExport list{tableName, QX_SUCCESS};
+    featureTable_modifyFeatureList(root, ftmio_::exportNode, &list);
+    return list.status;
+}
+
+int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    out.clear();
+    if (!feature)
+        return QX_SUCCESS;
+    const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    char item[1200];
+    if (d.iType == QXFEATURE_TYPE_Cell && d.checks.iDataFields && r.cCellDataFieldsA[0])
+    {
+        std::snprintf(item, sizeof item, "EDF=\"%s\";EDFRegex=%d;", r.cCellDataFieldsA, int(d.iDataFieldWildcardLevel));
+        out += item;
+    }
+    if (d.iType == QXFEATURE_TYPE_Hatch)
+    {
+        std::snprintf(item, sizeof item, "HatchFlags=%d;", int(d.iHatchFlags));
+        out += item;
+    }
+    if (d.checks.iModelName && r.cModelNameA[0])
+    {
+        std::snprintf(item, sizeof item, "Model=\"%s\";", r.cModelNameA);
+        out += item;
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    out.clear();
+    if (!feature)
+        return QX_SUCCESS;
+    const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    const QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    std::vector<std::string> sections;
+
+    std::vector<std::string> ranges;
+    for (const ftmio_::RangeKey& k : ftmio_::kRanges)
+        if (c.*(k.check) && (!k.textOnly || ftmio_::isTextKind(d.iType)))
+        {
+            const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
+            const bool quoted = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
+            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.") : item);
+        }
+    if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || ftmio_::isTextKind(d.iType)))
+        ranges.push_back("scalelock=" + ftmio_::decimal(c.biScaleLock));
+    if (c.iDraftByRanges)
+        ranges.push_back("DraftByRanges=" + ftmio_::decimal(c.iDraftByRanges));
+    if (!ranges.empty())
+    {
+        std::string section = "range:";
+        for (const std::string& item : ranges)
+            section += item + ";";
+        sections.push_back(section + "regex=" + ftmio_::decimal(d.iRangeWildcardLevel) + ";");
+    }
+    if (d.iCustomKeyinOrder >= 0)
+        sections.push_back("cko:" + ftmio_::decimal(d.iCustomKeyinOrder) + ". ");
+    if (c.iTextFont && r.cFontNameA[0])
+        sections.push_back("props:ft=" + ftmio_::field(r.cFontNameA, 255) + ". ");
+    if (c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues)
+    {
+        std::vector<std::string> tags;
+        auto tag = [&](bool on, const char* key, const char* value) {
+            if (on)
+                tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(value, ",."));
+        };
+        tag(c.biTagSets, "set", r.cTagSetsA);
+        tag(c.biTags, "def", r.cTagNamesA);
+        tag(c.biTagSymbology, "sym", r.cTagSymbologyA);
+        tag(c.biTagMacro, "macro", r.cTagMacroA);
+        if (c.biTagValues)
+            tags.push_back("values=" + ftmio_::quoteIf(r.cTagValuesA, "`."));
+        tags.push_back("regex=" + ftmio_::decimal(d.iTagWildcardLevel));
+        std::string list;
+        for (const std::string& t : tags)
+            list += (list.empty() ? "" : ". ") + t;
+        if (list.find(';') != std::string::npos)
+            list = "\"" + list + "\"";
+        sections.push_back("tags:" + list + ". ");
+    }
+    for (const std::string& section : sections)
+        out += (out.empty() ? "" : ";") + section;
+    return QX_SUCCESS;
+}
+
+int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    if (!text || !feature)
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    for (const std::string& token : ftmio_::split(ftmio_::narrow(text), ';'))
+    {
+        const size_t eq = token.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = ftmio_::trim(token.substr(0, eq));
+        const std::string value = ftmio_::unquote(token.substr(eq + 1));
+        if (key.empty() || value.empty())
+            continue;
+        if (_stricmp(key.c_str(), "EDF") == 0)
+            ftmio_::setText(d.required.cCellDataFieldsA, value);
+        else if (_stricmp(key.c_str(), "EDFRegex") == 0)
+            d.iDataFieldWildcardLevel = Int32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchFlags") == 0)
+            d.iHatchFlags = Int16(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "Model") == 0)
+        {
+            d.checks.iModelName = 1;
+            ftmio_::setText(d.required.cModelNameA, value);
+        }
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    if (!text || !feature)
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    const std::string all = ftmio_::narrow(text);
+    static const char* const names[] = {"range:", "cko:", "props:", "tags:"};
+    // a section starts at the text's start or after a ";" outside quotes
+    std::vector<std::pair<size_t, int>> starts;
+    bool quoted = false;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (all[i] == '"')
+            quoted = !quoted;
+        if (quoted || (i > 0 && all[i - 1] != ';'))
+            continue;
+        for (int n = 0; n < 4; ++n)
+            if (all.compare(i, std::strlen(names[n]), names[n]) == 0)
+                starts.emplace_back(i, n);
+    }
+    for (size_t s = 0; s < starts.size(); ++s)
+    {
+        const size_t from = starts[s].first + std::strlen(names[starts[s].second]);
+        const size_t to = s + 1 < starts.size() ? starts[s + 1].first - 1 : all.size();
+        std::string body = ftmio_::trim(all.substr(from, to > from ? to - from : 0));
+        if (body.size() > 2 && body.front() == '"' && body.compare(body.size() - 2, 2, "\".") == 0)
+            body = body.substr(1, body.size() - 3);
+        switch (starts[s].second)
+        {
+        case 0:
+            ftmio_::readRanges(d, body);
+            break;
+        case 1:
+            d.iCustomKeyinOrder = Int32(std::atoi(body.c_str()));
+            break;
+        case 2:
+            ftmio_::readProps(d, body);
+            break;
+        default:
+            ftmio_::readTags(d, body);
+            break;
+        }
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4])
+{
+    if (!keyin || !pieces)
+        return QX_ERROR;
+    std::string text;
+    for (const char* p = keyin; *p && p - keyin < FEATUREKEYIN_MAX; ++p)
+        if (*p != '\r' && *p != '\n')
+            text += *p;
+    for (size_t i = 0; i < 4; ++i)
+        pieces[i] = text.size() > i * FTMIO_KEYIN_PIECE ? text.substr(i * FTMIO_KEYIN_PIECE, FTMIO_KEYIN_PIECE) : "";
+    return QX_SUCCESS;
+}
+
+void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std::string>& lines)
+{
+    lines.clear();
+    if (!feature || (feature->iFlags & QXFEATURE_FLAG_Flagged))
+        return;
+    const QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    const bool group = feature_isGroup(feature);
+    if (!group && (d.iType < QXFEATURE_TYPE_Cell || d.iType > QXFEATURE_TYPE_AnyElement))
+        return;
+    const std::string id = ftmio_::decimal(feature->iId);
+    const std::string parentId = ftmio_::decimal(feature->pParent ? feature->pParent->iId : 0);
+    const std::string name = ftmio_::field(d.cNameA, sizeof d.cNameA);
+    const std::string descr = ftmio_::field(d.cDescrA, sizeof d.cDescrA);
+    if (group)
+    {
+        lines = {name, descr, ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
+        lines.resize(FTMIO_COLUMNS);
+        return;
+    }
+    if (d.iType == QXFEATURE_TYPE_Separator)
+    {
+        lines = {"", "", "", "-5", id, parentId};
+        lines.resize(FTMIO_COLUMNS);
+        return;
+    }
+    wchar_t matchTypes[1024] = L"";
+    comSymb_buildMatchTypesString(matchTypes, &d);
+    char matchTypesA[1024];
+    qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
+    std::string pieces[4], elmTypeInfo, extraInfo;
+    ftmIO_buildUserKeyinColumns(d.cKeyinA, pieces);
+    ftmIO_buildElmTypeInfo(elmTypeInfo, feature);
+    ftmIO_buildExtraInfo(extraInfo, feature);
+    lines = {name,
+             descr,
+             ftmio_::decimal(long(feature->iFlags)),
+             ftmio_::decimal(ftmio_::typeColumn(d)),
+             id,
+             parentId,
+             matchTypesA,
+             ftmio_::decimal(long(ftmIO_buildSpecialFlags(&d))),
+             elmTypeInfo,
+             extraInfo,
+             pieces[0],
+             pieces[1],
+             pieces[2],
+             pieces[3]};
+}
+
+int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
+{
+    text.clear();
+    if (!row)
+        return QX_ERROR;
+    std::vector<const wchar_t*> pieces;
+    if (const wchar_t* whole = ftmio_::column(row, L"UserKeyin"))
+        pieces.push_back(whole);
+    else
+        for (const wchar_t* name : {L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"})
+        {
+            const wchar_t* piece = ftmio_::column(row, name);
+            if (!piece)
+                break;
+            pieces.push_back(piece);
+        }
+    size_t previousLength = 0;
+    for (const wchar_t* piece : pieces)
+    {
+        // older writers cut a piece at 253 characters and lost the space at the cut
+        if (previousLength == 253 && text.back() != L' ')
+            text += L' ';
+        std::wstring part(piece, wcsnlen(piece, FTMIO_KEYIN_PIECE));
+        previousLength = part.size();
+        for (size_t at; (at = part.find(L"\\\"")) != std::wstring::npos;)
+            part.erase(at, 1);
+        text += part;
+    }
+    return QX_SUCCESS;
+}
+
+int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow)
+{
+    if (!feature || !row)
+        return QX_ERROR;
+    std::memset(feature, 0, sizeof *feature);
+    QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
+    d.required.iElementType = 3;
+    d.iType = QXFEATURE_TYPE_Linear;
+    d.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
+    if (const wchar_t* v = ftmio_::column(row, L"Feature"))
+        qxData_wideToCp1252Field(d.cNameA, sizeof d.cNameA, v);
+    if (const wchar_t* v = ftmio_::column(row, L"Description"))
+        qxData_wideToCp1252Field(d.cDescrA, sizeof d.cDescrA, v);
+    ftmio_::applySpecialFlags(d, UInt32(ftmio_::number(row, L"Special_Flags", long(ftmio_::kDefaultSpecialFlags))));
+    feature->iFlags = UInt32(ftmio_::number(row, L"Flags", 0));
+    if (ftmio_::column(row, L"Type"))
+        ftmio_::setType(d, ftmio_::number(row, L"Type", 0));
+    else
+        d.required.iElementType = 3;
+    feature_setDefaultOptions(feature, false, true, false, false, false, false);
+    feature->iId = Int32(ftmio_::number(row, L"Id", 0));
+    if (parentId)
+        *parentId = int(ftmio_::number(row, L"ParentId", 0));
+    if (feature_isGroup(feature))
+        return QX_SUCCESS;
+
+    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types"))
+        comSymb_buildMatchTypesFromString(matchTypes, &d);
+
+    if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
+        ftmIO_parseElmTypeInfo(v, feature);
+    if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
+        ftmIO_parseExtraInfo(v, feature);
+
+    std::wstring keyin;
+    ftmIO_joinUserKeyinColumns(row, keyin);
+    if (!keyin.empty())
+    {
+        qxData_wideToCp1252Field(d.cKeyinA, sizeof d.cKeyinA, keyin.c_str());
+        const bool convert = decimalOfFile && decimalNow && std::wcscmp(decimalOfFile, decimalNow) != 0;
+        featureKeyin_getDialogFromKeyin(&d, keyin.c_str(), gSettings.config.bCheckShapesAsLinear != 0, false, false,
+                                        convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
+    }
+    featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
+    return QX_SUCCESS;
+}
+
+int fDict_allocSqlData(MS_sqlda* row, int count)
+{
+    if (!row || count <= 0)
+        return QX_ERROR;
+    *row = MS_sqlda{};
+    row->numColumns = Int16(count);
+    row->name = static_cast<MSWChar**>(std::calloc(size_t(count), sizeof(MSWChar*)));
+    row->value = static_cast<MSWChar**>(std::calloc(size_t(count), sizeof(MSWChar*)));
+    Int16** arrays[] = {&row->type, &row->length, &row->scale, &row->precision, &row->isNullable};
+    bool ok = row->name && row->value;
+    for (Int16** a : arrays)
+        ok = (*a = static_cast<Int16*>(std::calloc(size_t(count), sizeof(Int16)))) && ok;
+    if (ok)
+        return QX_SUCCESS;
+    fDict_freeSqlData(row, false);
+    return QX_ERROR;
+}
+
+int fDict_setSqlString(MS_sqlda* row, const wchar_t* name, const wchar_t* value, int index)
+{
+    if (!row || index < 0 || index >= row->numColumns)
+        return QX_ERROR;
+    row->name[index] = const_cast<MSWChar*>(name);
+    row->value[index] = const_cast<MSWChar*>(value);
+    row->type[index] = 1;
+    row->length[index] = Int16(value ? wcslen(value) : 0);
+    return QX_SUCCESS;
+}
+
+int fDict_allocSqlString(MS_sqlda* row, const wchar_t* name, const wchar_t* value, int index)
+{
+    if (!row || index < 0 || index >= row->numColumns)
+        return QX_ERROR;
+    return fDict_setSqlString(row, ftmio_::copyText(name), ftmio_::copyText(value), index);
+}
+
+void fDict_freeSqlData(MS_sqlda* row, bool freeStrings)
+{
+    if (!row)
+        return;
+    for (int i = 0; freeStrings && i < row->numColumns; ++i)
+    {
+        if (row->name)
+            std::free(row->name[i]);
+        if (row->value)
+            std::free(row->value[i]);
+    }
+    std::free(row->name);
+    std::free(row->value);
+    for (Int16* a : {row->type, row->length, row->scale, row->precision, row->isNullable})
+        std::free(a);
+    *row = MS_sqlda{};
+}

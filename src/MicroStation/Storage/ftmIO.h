@@ -1,0 +1,68 @@
+/* The feature row codec: a feature as the fourteen columns every store of feature tables
+   holds (Feature, Description, Flags, Type, Id, ParentId, Match_Types, Special_Flags,
+   ElmType_Info, Extra_Info, UserKeyin1 to UserKeyin4), written as text lines and read back
+   from a row descriptor whatever its source. Statuses: 0, or QX_ERROR. */
+#pragma once
+#include <string>
+#include <vector>
+#include "mdlSql.h"
+#include "qxFeature.h"
+
+#define FTMIO_COLUMNS       14
+#define FTMIO_KEYIN_PIECE   2000
+#define FTMIO_KEYIN_STORED  8000
+
+/* The writer's process-wide mode: 0 asks, 1 selects database mode, 2 file mode; any other
+   value leaves it. Returns the mode now in force (1 or 2). */
+int ftmIO_isDBWrite(int mode);
+
+/* Database mode: inserts the feature's row into the table (apostrophes of every text
+   doubled, so every text reads back unchanged); a failed INSERT is logged as "ERROR:
+   Couldn't export table '...'" with the driver's text and its status returned. Nothing is
+   written, and 0 returned, for a missing feature or table name, a flagged feature and a
+   non-group of a type outside 0 to 10. In file mode the dictionary writer writes
+   ftmIO_buildRowLines itself, and this writes nothing. */
+int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName);
+/* Every node from root in walk order (root and its following siblings included); the
+   first failing status, the walk stopping there. */
+int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName);
+
+/* The Special_Flags word of a feature's settings. */
+UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
+
+/* The ElmType_Info text (data fields, hatch flags, model template: "KEY=value;" items) and
+   the Extra_Info text (range, cko, props and tags sections); empty when nothing applies. */
+int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
+int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
+/* Read those texts into the feature; keys they do not know are ignored, a key the range
+   section does not know ends that section only. QX_ERROR for a missing argument. */
+int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
+int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
+
+/* Cuts the key-in text, without its line breaks, into four pieces of at most 2000
+   characters (empty beyond the text's end; text past 8000 characters is dropped).
+   QX_ERROR for a missing argument. */
+int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4]);
+
+/* The fourteen lines of a feature in row order (8-bit, the record's bytes); lines stays
+   empty for a missing feature, a flagged one and a non-group of a type outside 0 to 10. */
+void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std::string>& lines);
+
+/* The joined key-in text of a row: a single UserKeyin column when present and not empty,
+   else UserKeyin1 to 4 until the first missing one; \" becomes "; a piece of exactly 253
+   characters not ending in a space is followed by one space. */
+int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text);
+
+/* Rebuilds the feature from one row; the row's ParentId goes to *parentId (may be null).
+   The two decimal texts, when both are given and differ, convert the key-in's decimals.
+   QX_ERROR for missing arguments. */
+int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow);
+
+/* Row descriptors built by file readers: every column of type 1. */
+int  fDict_allocSqlData(MS_sqlda* row, int count);
+/* stores the pointers as given; the caller keeps them */
+int  fDict_setSqlString(MS_sqlda* row, const wchar_t* name, const wchar_t* value, int index);
+/* stores copies the descriptor owns */
+int  fDict_allocSqlString(MS_sqlda* row, const wchar_t* name, const wchar_t* value, int index);
+void fDict_freeSqlData(MS_sqlda* row, bool freeStrings);

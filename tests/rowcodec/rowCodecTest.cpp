@@ -1,0 +1,408 @@
+// The feature row codec: a feature written as its fourteen lines and read back from them,
+// and the rows older writers left (no Special_Flags, legacy key-in columns).
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "ftmIO.h"
+#include "host/test_dgn_fixture.h"
+#include "mainSettings.h"
+#include "qxData.h"
+#include "qxFeature.h"
+
+namespace rowcodectest {
+
+using Feature = QXLIB_SYMBOLOGYFEATURE;
+using Lines = std::vector<std::string>;
+
+// a row descriptor over wide copies of the lines (names of the stored column order)
+class Row
+{
+public:
+    explicit Row(const std::vector<std::pair<std::wstring, std::string>>& columns)
+    {
+        EXPECT_EQ(0, fDict_allocSqlData(&row_, int(columns.size())));
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            std::wstring value(columns[i].second.size() + 1, L'\0');
+            value.resize(qxData_wideFromCp1252Field(value.data(), value.size(), columns[i].second.c_str(),
+                                                    columns[i].second.size()));
+            EXPECT_EQ(0, fDict_allocSqlString(&row_, columns[i].first.c_str(), value.c_str(), int(i)));
+        }
+    }
+    static Row ofLines(const Lines& lines)
+    {
+        static const wchar_t* const names[FTMIO_COLUMNS] = {
+            L"Feature", L"Description", L"Flags", L"Type", L"Id", L"ParentId", L"Match_Types", L"Special_Flags",
+            L"ElmType_Info", L"Extra_Info", L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"};
+        std::vector<std::pair<std::wstring, std::string>> columns;
+        for (size_t i = 0; i < lines.size(); ++i)
+            columns.emplace_back(names[i], lines[i]);
+        return Row(columns);
+    }
+    ~Row() { fDict_freeSqlData(&row_, true); }
+    Row(Row&& other) noexcept : row_(other.row_) { other.row_ = MS_sqlda{}; }
+    const MS_sqlda* get() const { return &row_; }
+
+private:
+    MS_sqlda row_{};
+};
+
+class RowCodec : public dgntest::DgnFixture
+{
+protected:
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        root_ = std::make_unique<Feature>();
+        root_->iFlags = QXFEATURE_FLAG_Group;
+        root_->iId = 3;
+    }
+    std::unique_ptr<Feature> feature(int type)
+    {
+        auto f = std::make_unique<Feature>();
+        f->dialog.iType = type;
+        f->dialog.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
+        f->dialog.required.iGraphicCell = 1;
+        f->dialog.required.iDraftScaleMode = f->dialog.required.iCellScaleMode = 1;
+        f->iId = 7;
+        f->pParent = root_.get();
+        return f;
+    }
+    static std::unique_ptr<Feature> read(const Row& row, int* parentId = nullptr)
+    {
+        auto back = std::make_unique<Feature>();
+        EXPECT_EQ(0, ftmIO_copyFeatureFromDB(back.get(), row.get(), parentId, nullptr, nullptr));
+        return back;
+    }
+    std::unique_ptr<Feature> root_;
+};
+
+const Lines kEightEmpty(8);
+
+Lines tail(const Lines& lines, size_t from)
+{
+    return from < lines.size() ? Lines(lines.begin() + long(from), lines.end()) : Lines{};
+}
+
+struct RoundTrip
+{
+    const char*                                    name;
+    int                                            type;
+    std::function<void(Feature&)>                  set;
+    std::function<void(const Lines&)>              lines;
+    std::function<void(const Feature&)>            back;
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"group: type 0 and eight empty lines", QXFEATURE_TYPE_Linear,
+     [](Feature& f) {
+         f.iFlags = QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen;
+         std::strcpy(f.dialog.cNameA, "Kerbs");
+         std::strcpy(f.dialog.cDescrA, "All kerbs");
+     },
+     [](const Lines& l) {
+         EXPECT_EQ((Lines{"Kerbs", "All kerbs", "24", "0", "7", "3"}), Lines(l.begin(), l.begin() + 6));
+         EXPECT_EQ(kEightEmpty, tail(l, 6));
+     },
+     [](const Feature& f) {
+         EXPECT_EQ(UInt32(QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen), f.iFlags);
+         EXPECT_STREQ("Kerbs", f.dialog.cNameA);
+         EXPECT_STREQ("All kerbs", f.dialog.cDescrA);
+     }},
+    {"separator: only type, id and parent", QXFEATURE_TYPE_Separator,
+     [](Feature& f) {
+         f.iFlags = QXFEATURE_FLAG_Selected;
+         std::strcpy(f.dialog.cNameA, "ignored");
+     },
+     [](const Lines& l) {
+         EXPECT_EQ((Lines{"", "", "", "-5", "7", "3"}), Lines(l.begin(), l.begin() + 6));
+         EXPECT_EQ(kEightEmpty, tail(l, 6));
+     },
+     [](const Feature& f) {
+         EXPECT_EQ(QXFEATURE_TYPE_Separator, f.dialog.iType);
+         EXPECT_EQ(0u, f.iFlags);
+         EXPECT_STREQ("", f.dialog.cNameA);
+     }},
+    {"note: negative feature type", QXFEATURE_TYPE_Note,
+     [](Feature& f) { std::strcpy(f.dialog.cNameA, "Callout"); },
+     [](const Lines& l) { EXPECT_EQ("-7", l[3]); },
+     [](const Feature& f) {
+         EXPECT_EQ(QXFEATURE_TYPE_Note, f.dialog.iType);
+     }},
+    {"linear of element type 4: the element type goes through the type rule", QXFEATURE_TYPE_Linear,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 4;
+         f.dialog.required.bOpen = 1;
+         f.dialog.checks.iElmTypes[4] = 1;
+     },
+     [](const Lines& l) {
+         EXPECT_EQ("4", l[3]);
+         EXPECT_EQ("4", l[6]);
+     },
+     [](const Feature& f) {
+         EXPECT_EQ(QXFEATURE_TYPE_Linear, f.dialog.iType);
+         EXPECT_EQ(4, f.dialog.required.iElementType);
+         EXPECT_EQ(1, f.dialog.checks.iElmTypes[4]);
+         EXPECT_EQ(1, f.dialog.required.bOpen);
+     }},
+    {"point cell with a cell-type check and both three-state settings", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.required.iGraphicCell = 0;
+         f.dialog.checks.iCellType = 1;
+         f.dialog.required.iDraftScaleMode = 0;
+         f.dialog.required.iCellScaleMode = 2;
+     },
+     [](const Lines& l) { EXPECT_EQ(std::to_string(0x5092), l[7]); },
+     [](const Feature& f) {
+         EXPECT_EQ(QXFEATURE_TYPE_Cell, f.dialog.iType);
+         EXPECT_EQ(0, f.dialog.required.iGraphicCell);
+         EXPECT_EQ(1, f.dialog.checks.iCellType);
+         EXPECT_EQ(0, f.dialog.required.iDraftScaleMode);
+         EXPECT_EQ(2, f.dialog.required.iCellScaleMode);
+     }},
+    {"cell kind flags and cell checks travel in the flag word", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.required.iCellFlags = 0x40 | QXSYMB_CELL_ANNOTATION;
+         f.dialog.checks.iCellLibrary = 1;
+         f.dialog.checks.iCellTags = 1;
+         f.dialog.biCellTagsRequired = 1;
+     },
+     [](const Lines& l) { EXPECT_EQ(std::to_string(0x10 | 0x2000 | 0x10000 | 0x20000 | 0x40000 | 0x2000000), l[7]); },
+     [](const Feature& f) {
+         EXPECT_EQ(0x40 | QXSYMB_CELL_ANNOTATION, f.dialog.required.iCellFlags & (0x40 | 0x80 | QXSYMB_CELL_ANNOTATION));
+         EXPECT_EQ(1, f.dialog.checks.iCellLibrary);
+         EXPECT_EQ(1, f.dialog.checks.iCellTags);
+         EXPECT_EQ(1, f.dialog.biCellTagsRequired);
+     }},
+    {"extra info: a level range, key-in order, font and tag set all come back", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iLevelRange = 1;
+         std::strcpy(f.dialog.cLevelRangeA, "KERB*");
+         f.dialog.iCustomKeyinOrder = 3;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "Arial");
+         f.dialog.checks.biTagSets = 1;
+         std::strcpy(f.dialog.required.cTagSetsA, "Kerbs");
+         f.dialog.checks.biTagValues = 1;
+         std::strcpy(f.dialog.required.cTagValuesA, "1.5`2");
+     },
+     [](const Lines& l) {
+         EXPECT_EQ("range:lv=KERB*;regex=0;;cko:3. ;props:ft=Arial. ;tags:set=Kerbs. values=\"1.5`2\". regex=0. ", l[9]);
+     },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iLevelRange);
+         EXPECT_STREQ("KERB*", f.dialog.cLevelRangeA);
+         EXPECT_EQ(3, f.dialog.iCustomKeyinOrder);
+         EXPECT_EQ(1, f.dialog.checks.iTextFont);
+         EXPECT_STREQ("Arial", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.checks.biTagSets);
+         EXPECT_STREQ("Kerbs", f.dialog.required.cTagSetsA);
+         EXPECT_EQ(1, f.dialog.checks.biTagValues);
+         EXPECT_STREQ("1.5`2", f.dialog.required.cTagValuesA);
+     }},
+    {"text-style range holding a full stop is quoted whole", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextStyleRange = 1;
+         std::strcpy(f.dialog.cTextStyleRangeA, "a.b");
+     },
+     [](const Lines& l) { EXPECT_EQ("range:\"st=a.b\";regex=0;", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iTextStyleRange);
+         EXPECT_STREQ("a.b", f.dialog.cTextStyleRangeA);
+     }},
+    {"model template and data fields in the element-type info", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.iModelName = 1;
+         std::strcpy(f.dialog.required.cModelNameA, "Design*");
+         f.dialog.checks.iDataFields = 1;
+         std::strcpy(f.dialog.required.cCellDataFieldsA, "A;B");
+         f.dialog.iDataFieldWildcardLevel = 2;
+     },
+     [](const Lines& l) { EXPECT_EQ("EDF=\"A;B\";EDFRegex=2;Model=\"Design*\";", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iModelName);
+         EXPECT_STREQ("Design*", f.dialog.required.cModelNameA);
+         EXPECT_STREQ("A;B", f.dialog.required.cCellDataFieldsA);
+         EXPECT_EQ(2, f.dialog.iDataFieldWildcardLevel);
+     }},
+};
+
+TEST_F(RowCodec, FeatureToLinesAndBack)
+{
+    for (const RoundTrip& c : kRoundTrips)
+    {
+        SCOPED_TRACE(c.name);
+        auto f = feature(c.type);
+        c.set(*f);
+        Lines lines;
+        ftmIO_buildRowLines(f.get(), lines);
+        ASSERT_EQ(size_t(FTMIO_COLUMNS), lines.size());
+        c.lines(lines);
+        int parentId = -1;
+        auto back = read(Row::ofLines(lines), &parentId);
+        EXPECT_EQ(7, back->iId);
+        EXPECT_EQ(3, parentId);
+        c.back(*back);
+    }
+}
+
+TEST_F(RowCodec, FeaturesThatWriteNoLines)
+{
+    struct Case
+    {
+        const char*                   name;
+        std::function<void(Feature&)> set;
+    } const cases[] = {
+        {"flagged feature", [](Feature& f) { f.iFlags = QXFEATURE_FLAG_Flagged; }},
+        {"flagged group", [](Feature& f) { f.iFlags = QXFEATURE_FLAG_Flagged | QXFEATURE_FLAG_Group; }},
+        {"type 11", [](Feature& f) { f.dialog.iType = 11; }},
+        {"negative type", [](Feature& f) { f.dialog.iType = -1; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto f = feature(QXFEATURE_TYPE_Linear);
+        c.set(*f);
+        Lines lines{"stale"};
+        ftmIO_buildRowLines(f.get(), lines);
+        EXPECT_TRUE(lines.empty());
+    }
+    Lines lines{"stale"};
+    ftmIO_buildRowLines(nullptr, lines);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RowCodec, KeyinCutIntoFourPieces)
+{
+    struct Case
+    {
+        const char* name;
+        std::string keyin;
+        size_t      lengths[4];
+    } const cases[] = {
+        {"2000 characters fill the first piece", std::string(2000, 'a'), {2000, 0, 0, 0}},
+        {"2001 characters put one into the second", std::string(2001, 'a'), {2000, 1, 0, 0}},
+        {"8191 characters keep 8000", std::string(8191, 'a'), {2000, 2000, 2000, 2000}},
+        {"line breaks are not counted", std::string(1999, 'a') + "\r\n;\n" + "bb", {2000, 2, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string pieces[4];
+        ASSERT_EQ(0, ftmIO_buildUserKeyinColumns(c.keyin.c_str(), pieces));
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(c.lengths[i], pieces[i].size()) << "piece " << i + 1;
+            EXPECT_EQ(std::string::npos, pieces[i].find_first_of("\r\n"));
+        }
+    }
+    EXPECT_EQ(QX_ERROR, ftmIO_buildUserKeyinColumns(nullptr, nullptr));
+}
+
+TEST_F(RowCodec, KeyinColumnsJoined)
+{
+    const std::string legacy253 = std::string(252, 'a') + "b";
+    struct Case
+    {
+        const char*                                       name;
+        std::vector<std::pair<std::wstring, std::string>> columns;
+        std::wstring                                      expected;
+    } const cases[] = {
+        {"pieces appended", {{L"UserKeyin1", std::string(2000, 'x')}, {L"UserKeyin2", "y;"}},
+         std::wstring(2000, L'x') + L"y;"},
+        {"253 characters ending in a letter get a space", {{L"UserKeyin1", legacy253}, {L"UserKeyin2", "next;"}},
+         std::wstring(252, L'a') + L"b next;"},
+        {"253 characters ending in a space get none",
+         {{L"UserKeyin1", std::string(252, 'a') + " "}, {L"UserKeyin2", "next;"}}, std::wstring(252, L'a') + L" next;"},
+        {"a missing piece ends the text", {{L"UserKeyin1", "one;"}, {L"UserKeyin2", ""}, {L"UserKeyin3", "three;"}},
+         L"one;"},
+        {"the single legacy column wins", {{L"userkeyin", "whole;"}, {L"UserKeyin1", "piece;"}}, L"whole;"},
+        {"escaped quotes become quotes", {{L"UserKeyin1", "t=\\\"a;b\\\";"}}, L"t=\"a;b\";"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Row row(c.columns);
+        std::wstring text;
+        ASSERT_EQ(0, ftmIO_joinUserKeyinColumns(row.get(), text));
+        EXPECT_EQ(c.expected, text);
+    }
+}
+
+TEST_F(RowCodec, UnknownKeys)
+{
+    struct Case
+    {
+        const char*                         name;
+        const wchar_t*                      elmTypeInfo;
+        const wchar_t*                      extraInfo;
+        std::function<void(const Feature&)> check;
+    } const cases[] = {
+        {"unknown element-type key ignored", L"Foo=1;Model=\"M*\";", L"",
+         [](const Feature& f) { EXPECT_STREQ("M*", f.dialog.required.cModelNameA); }},
+        {"unknown range key ends the range section only", L"", L"range:lv=L1;zz=9;co=3;regex=0;;cko:2. ",
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iLevelRange);
+             EXPECT_STREQ("L1", f.dialog.cLevelRangeA);
+             EXPECT_EQ(0, f.dialog.checks.iColourRange);
+             EXPECT_EQ(2, f.dialog.iCustomKeyinOrder);
+         }},
+        {"unknown section skipped", L"", L"other:x=1. ;cko:4. ",
+         [](const Feature& f) { EXPECT_EQ(4, f.dialog.iCustomKeyinOrder); }},
+        {"drafting by ranges needs a range", L"", L"range:DraftByRanges=1;regex=0;",
+         [](const Feature& f) { EXPECT_EQ(0, f.dialog.checks.iDraftByRanges); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto f = feature(QXFEATURE_TYPE_Text);
+        EXPECT_EQ(0, ftmIO_parseElmTypeInfo(c.elmTypeInfo, f.get()));
+        EXPECT_EQ(0, ftmIO_parseExtraInfo(c.extraInfo, f.get()));
+        c.check(*f);
+    }
+}
+
+TEST_F(RowCodec, RowWithoutSpecialFlags)
+{
+    Row row({{L"Feature", "Old"}, {L"Type", "2"}, {L"Id", "4"}, {L"ParentId", "1"}});
+    auto back = read(row);
+    EXPECT_STREQ("Old", back->dialog.cNameA);
+    EXPECT_EQ(1, back->dialog.required.bOpen);
+    EXPECT_EQ(1, back->dialog.required.iGraphicCell);
+    EXPECT_EQ(1, back->dialog.required.iDraftScaleMode);
+    EXPECT_EQ(1, back->dialog.required.iCellScaleMode);
+}
+
+TEST_F(RowCodec, ColumnNamesIgnoreCase)
+{
+    Row row({{L"FEATURE", "Upper"}, {L"type", "-7"}, {L"id", "9"}});
+    auto back = read(row);
+    EXPECT_STREQ("Upper", back->dialog.cNameA);
+    EXPECT_EQ(QXFEATURE_TYPE_Note, back->dialog.iType);
+    EXPECT_EQ(9, back->iId);
+}
+
+TEST(RowDescriptor, IndexBeyondTheColumnsRefused)
+{
+    MS_sqlda row{};
+    EXPECT_EQ(QX_ERROR, fDict_allocSqlData(&row, 0));
+    ASSERT_EQ(0, fDict_allocSqlData(&row, 2));
+    EXPECT_EQ(QX_ERROR, fDict_allocSqlString(&row, L"a", L"b", 2));
+    EXPECT_EQ(QX_ERROR, fDict_setSqlString(&row, L"a", L"b", -1));
+    EXPECT_EQ(0, fDict_allocSqlString(&row, L"Name", L"value", 1));
+    EXPECT_EQ(1, row.type[1]);
+    EXPECT_EQ(5, row.length[1]);
+    fDict_freeSqlData(&row, true);
+    EXPECT_EQ(nullptr, row.name);
+    EXPECT_EQ(0, row.numColumns);
+}
+
+} // namespace rowcodectest

@@ -1,0 +1,117 @@
+// Rows inserted into a database table: texts with apostrophes stored and read back as
+// they were, and a failing INSERT reported with its status.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+#include "../db/dbFixture.h"
+#include "ftmIO.h"
+#include "host/testing.h"
+#include "mainSettings.h"
+#include "qxFeature.h"
+
+namespace rowexportdbtest {
+
+using namespace qmdb;
+using Feature = QXLIB_SYMBOLOGYFEATURE;
+
+const wchar_t* const kColumns =
+    L"Feature VARCHAR(255), Description VARCHAR(255), Flags INTEGER, Type INTEGER, Id INTEGER, ParentId INTEGER, "
+    L"Match_Types VARCHAR(255), Special_Flags INTEGER, ElmType_Info VARCHAR(2000), Extra_Info VARCHAR(2000), "
+    L"UserKeyin1 VARCHAR(2000), UserKeyin2 VARCHAR(2000), UserKeyin3 VARCHAR(2000), UserKeyin4 VARCHAR(2000)";
+
+class RowExport : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        previousMode_ = ftmIO_isDBWrite(0);
+        ftmIO_isDBWrite(1);
+        hostTesting::clearMessageBoxes();
+        gSettings.graphicsMode = true;   // errors shown as boxes
+    }
+    void TearDown() override
+    {
+        ftmIO_isDBWrite(previousMode_);
+        gSettings.graphicsMode = false;
+        DbTest::TearDown();
+    }
+    // a table root with one group holding a cell feature of each awkward text
+    std::unique_ptr<Feature[]> tree()
+    {
+        auto nodes = std::make_unique<Feature[]>(3);
+        Feature &root = nodes[0], &group = nodes[1], &kerb = nodes[2];
+        root.iFlags = group.iFlags = QXFEATURE_FLAG_Group;
+        std::strcpy(root.dialog.cNameA, "Roads");
+        std::strcpy(group.dialog.cNameA, "Kerbs 'n' edges");
+        root.pFirstChild = &group;
+        group.pParent = &root;
+        group.pFirstChild = &kerb;
+        kerb.pParent = &group;
+        group.iId = 1;
+        kerb.iId = 2;
+        kerb.dialog.iType = QXFEATURE_TYPE_Cell;
+        kerb.dialog.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
+        kerb.dialog.required.iElementType = 2;
+        kerb.dialog.required.iGraphicCell = 1;
+        std::strcpy(kerb.dialog.cNameA, "O'Brien's kerb");
+        std::strcpy(kerb.dialog.cDescrA, "Kerb's edge");
+        kerb.dialog.checks.iModelName = 1;
+        std::strcpy(kerb.dialog.required.cModelNameA, "it's*");
+        kerb.dialog.checks.iLevelRange = 1;
+        std::strcpy(kerb.dialog.cLevelRangeA, "O'B*");
+        std::strcpy(kerb.dialog.cKeyinA, "place cell 'kerb';\n");
+        return nodes;
+    }
+    int previousMode_ = 2;
+};
+
+TEST_P(RowExport, ApostrophesStoredUnchanged)
+{
+    const std::wstring t = table(L"Kerbs", kColumns);
+    auto nodes = tree();
+    ASSERT_EQ(0, ftmIO_exportFeatureList(&nodes[0], t.c_str()));
+    auto stored = rows(L"SELECT Feature, Description, ElmType_Info, Extra_Info, UserKeyin1, Type FROM " + t +
+                       L" ORDER BY Id;");
+    ASSERT_EQ(3u, stored.size());
+    EXPECT_EQ(L"Kerbs 'n' edges", stored[1][0]);
+    EXPECT_EQ(L"O'Brien's kerb", stored[2][0]);
+    EXPECT_EQ(L"Kerb's edge", stored[2][1]);
+    EXPECT_EQ(L"Model=\"it's*\";", stored[2][2]);
+    EXPECT_EQ(L"range:lv=O'B*;regex=0;", stored[2][3]);
+    EXPECT_EQ(L"place cell 'kerb';", stored[2][4]);
+
+    auto back = std::make_unique<Feature>();
+    ASSERT_EQ(0, ftmIO_parseElmTypeInfo(stored[2][2].c_str(), back.get()));
+    EXPECT_STREQ("it's*", back->dialog.required.cModelNameA);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_P(RowExport, FailingInsertReportedWithItsStatus)
+{
+    auto nodes = tree();
+    const std::wstring missing = uniqueName(L"Missing");
+    const int status = ftmIO_exportFeatureList(&nodes[0], missing.c_str());
+    EXPECT_NE(0, status);
+    const std::string driverText = errorText(status);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());   // the walk stops at the first failure
+    const std::wstring heading = L"ERROR: Couldn't export table '" + missing + L"'";
+    EXPECT_EQ(heading, hostTesting::messageBoxes().back().text.substr(0, heading.size()));
+    ASSERT_FALSE(driverText.empty());
+    EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes().back().text.find(wide(driverText)));
+}
+
+TEST_P(RowExport, NothingWrittenWithoutATableOrInFileMode)
+{
+    auto nodes = tree();
+    EXPECT_EQ(0, ftmIO_exportFeature(&nodes[2], L""));
+    EXPECT_EQ(0, ftmIO_exportFeature(&nodes[2], nullptr));
+    ftmIO_isDBWrite(2);
+    EXPECT_EQ(0, ftmIO_exportFeatureList(&nodes[0], uniqueName(L"Missing").c_str()));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RowExport, ::testing::Values(Driver::SQLite), driverLabel);
+
+} // namespace rowexportdbtest
