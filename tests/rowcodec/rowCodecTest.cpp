@@ -233,6 +233,63 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_STREQ("A;B", f.dialog.required.cCellDataFieldsA);
          EXPECT_EQ(2, f.dialog.iDataFieldWildcardLevel);
      }},
+    {"user-data signature and contents", QXFEATURE_TYPE_Linear,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 4;
+         f.dialog.checks.iUserData = 1;
+         f.dialog.required.iAttributeId = 0x5a3;
+         f.dialog.checks.iUserDataContents = 1;
+         const unsigned char bytes[] = {0x00, 0xAB, 0x7f};
+         std::memcpy(f.dialog.required.cUserData, bytes, sizeof bytes);
+         f.dialog.required.iUserDataLength = 3;
+         f.dialog.iUserDataType = 2;
+     },
+     [](const Lines& l) { EXPECT_EQ("UDS=05a3;UDC=\"00ab7f\";UDT=2;", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iUserData);
+         EXPECT_EQ(0x5a3, f.dialog.required.iAttributeId);
+         EXPECT_EQ(1, f.dialog.checks.iUserDataContents);
+         ASSERT_EQ(3, f.dialog.required.iUserDataLength);
+         EXPECT_EQ(0, std::memcmp("\x00\xAB\x7f", f.dialog.required.cUserData, 3));
+         EXPECT_EQ(2, f.dialog.iUserDataType);
+     }},
+    {"text-style overrides in their written order", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextStyle = 1;
+         std::strcpy(f.dialog.required.cTextStyleA, "Notes");
+         f.dialog.required.iTextStyleDifferences = 0x1 | 0x200 | 0x8 | 0x100;
+     },
+     [](const Lines& l) { EXPECT_EQ("styleoverrides=font,lstyp,colr,othr;", l[8]); },
+     [](const Feature& f) { EXPECT_EQ(0x1 | 0x200 | 0x8 | 0x100, f.dialog.required.iTextStyleDifferences); }},
+    {"text style none writes no overrides", QXFEATURE_TYPE_Note,
+     [](Feature& f) {
+         f.dialog.checks.iTextStyle = 1;
+         std::strcpy(f.dialog.required.cTextStyleA, QXSYMB_STYLE_NONE);
+         f.dialog.required.iTextStyleDifferences = 0x2;
+     },
+     [](const Lines& l) { EXPECT_EQ("", l[8]); },
+     [](const Feature& f) { EXPECT_EQ(0, f.dialog.required.iTextStyleDifferences); }},
+    {"hatch colour, weight and style", QXFEATURE_TYPE_Hatch,
+     [](Feature& f) {
+         f.dialog.iHatchFlags = 5;
+         f.dialog.checks.biHatchColour = 1;
+         f.dialog.required.iPatternColour = 12;
+         f.dialog.checks.biHatchWeight = 1;
+         f.dialog.required.iPatternWeight = 3;
+         f.dialog.checks.biHatchStyle = 1;
+         std::strcpy(f.dialog.required.cPatternStyleA, "Dashed");
+     },
+     [](const Lines& l) { EXPECT_EQ("HatchFlags=5;HatchColour=12;HatchWeight=3;HatchStyle=Dashed;", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(5, f.dialog.iHatchFlags);
+         EXPECT_EQ(1, f.dialog.checks.biHatchColour);
+         EXPECT_EQ(12u, f.dialog.required.iPatternColour);
+         EXPECT_EQ(1, f.dialog.checks.biHatchWeight);
+         EXPECT_EQ(3u, f.dialog.required.iPatternWeight);
+         EXPECT_EQ(1, f.dialog.checks.biHatchStyle);
+         EXPECT_STREQ("Dashed", f.dialog.required.cPatternStyleA);
+     }},
 };
 
 TEST_F(RowCodec, FeatureToLinesAndBack)

@@ -1,11 +1,14 @@
 /* The feature row codec. */
 #include "ftmIO.h"
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include "comSymbMatchText.h"
 #include "featureCreate.h"
+#include "featureSymbText.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -17,6 +20,7 @@
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDBWin.h"
+#include "qxMisc.h"
 #include "qxData.h"
 #include "qxTypes.h"
 #include "winCrt.h"
@@ -170,6 +174,30 @@ const RangeKey kRanges[] = {
     {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
     {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
 };
+
+struct StyleOverride
+{
+    const char* name;
+    Int32       bit;
+};
+
+// in written order
+const StyleOverride kStyleOverrides[] = {
+    {"font", COMSYMB_TEXTSTYLE_FONT},      {"size", COMSYMB_TEXTSTYLE_SIZE},
+    {"space", COMSYMB_TEXTSTYLE_LINESPACING}, {"lstyp", COMSYMB_TEXTSTYLE_LINESPACINGTYPE},
+    {"colr", COMSYMB_TEXTSTYLE_COLOUR},    {"styl", COMSYMB_TEXTSTYLE_SLANT},
+    {"chsp", COMSYMB_TEXTSTYLE_CHARSPACING}, {"just", COMSYMB_TEXTSTYLE_JUST},
+    {"line", COMSYMB_TEXTSTYLE_UNDERLINE}, {"othr", COMSYMB_TEXTSTYLE_MISC},
+};
+
+bool containsNoCase(const std::string& text, const char* word)
+{
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= text.size(); ++i)
+        if (_strnicmp(text.c_str() + i, word, n) == 0)
+            return true;
+    return false;
+}
 
 bool isTextKind(int type)
 {
@@ -498,16 +526,44 @@ int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* featu
         return QX_SUCCESS;
     const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
     const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    const QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
     char item[1200];
-    if (d.iType == QXFEATURE_TYPE_Cell && d.checks.iDataFields && r.cCellDataFieldsA[0])
+    if (c.iUserData)
+    {
+        std::snprintf(item, sizeof item, "UDS=%04x;", unsigned(r.iAttributeId));
+        out += item;
+    }
+    if (c.iUserDataContents)
+    {
+        TChar hex[2 * QXSYMB_USERDATA_MAX + 1];
+        qxMisc_writeHexString(hex, r.cUserData, size_t(std::clamp(r.iUserDataLength, 0, QXSYMB_USERDATA_MAX)));
+        out += "UDC=\"" + std::string(hex, hex + std::char_traits<TChar>::length(hex)) + "\";UDT=" +
+               ftmio_::decimal(d.iUserDataType) + ";";
+    }
+    if (d.iType == QXFEATURE_TYPE_Cell && c.iDataFields && r.cCellDataFieldsA[0])
     {
         std::snprintf(item, sizeof item, "EDF=\"%s\";EDFRegex=%d;", r.cCellDataFieldsA, int(d.iDataFieldWildcardLevel));
         out += item;
+    }
+    if ((d.iType == QXFEATURE_TYPE_Text || d.iType == QXFEATURE_TYPE_Note) && c.iTextStyle &&
+        std::strcmp(r.cTextStyleA, QXSYMB_STYLE_NONE) != 0)
+    {
+        std::string list;
+        for (const ftmio_::StyleOverride& o : ftmio_::kStyleOverrides)
+            if (r.iTextStyleDifferences & o.bit)
+                list += (list.empty() ? "" : ",") + std::string(o.name);
+        out += "styleoverrides=" + list + ";";
     }
     if (d.iType == QXFEATURE_TYPE_Hatch)
     {
         std::snprintf(item, sizeof item, "HatchFlags=%d;", int(d.iHatchFlags));
         out += item;
+        if (c.biHatchColour)
+            out += "HatchColour=" + ftmio_::decimal(long(Int32(r.iPatternColour))) + ";";
+        if (c.biHatchWeight)
+            out += "HatchWeight=" + ftmio_::decimal(long(Int32(r.iPatternWeight))) + ";";
+        if (c.biHatchStyle)
+            out += "HatchStyle=" + ftmio_::field(r.cPatternStyleA, sizeof r.cPatternStyleA) + ";";
     }
     if (d.checks.iModelName && r.cModelNameA[0])
     {
@@ -590,7 +646,44 @@ int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
         const std::string value = ftmio_::unquote(token.substr(eq + 1));
         if (key.empty() || value.empty())
             continue;
-        if (_stricmp(key.c_str(), "EDF") == 0)
+        if (_stricmp(key.c_str(), "UDS") == 0)
+        {
+            std::string lower = value;
+            for (char& ch : lower)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            d.required.iAttributeId = Int32(std::strtol(lower.substr(0, 4).c_str(), nullptr, 16));
+            d.checks.iUserData = 1;
+            d.iUserDataType = comSymb_getUserDataTypeFromSig(d.required.iAttributeId);
+        }
+        else if (_stricmp(key.c_str(), "UDC") == 0)
+        {
+            // the text is cut to what the record holds, so the reader never overruns it
+            const std::basic_string<TChar> hex(value.begin(),
+                                               value.begin() + long(std::min(value.size(), size_t(2 * QXSYMB_USERDATA_MAX))));
+            size_t count = 0;
+            qxMisc_readHexString(d.required.cUserData, hex.c_str(), &count);
+            d.required.iUserDataLength = Int32(count);
+            d.checks.iUserDataContents = 1;
+        }
+        else if (_stricmp(key.c_str(), "UDT") == 0)
+        {
+            d.iUserDataType = Int32(std::atoi(value.c_str()));
+            d.required.iThirdPartyType = comSymb_getThirdPartyType(d.required.iAttributeId);
+        }
+        else if (_stricmp(key.c_str(), "styleoverrides") == 0)
+        {
+            d.required.iTextStyleDifferences = 0;
+            for (const ftmio_::StyleOverride& o : ftmio_::kStyleOverrides)
+                if (ftmio_::containsNoCase(value, o.name))
+                    d.required.iTextStyleDifferences |= o.bit;
+        }
+        else if (_stricmp(key.c_str(), "HatchColour") == 0)
+            d.checks.biHatchColour = 1, d.required.iPatternColour = UInt32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchWeight") == 0)
+            d.checks.biHatchWeight = 1, d.required.iPatternWeight = UInt32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchStyle") == 0)
+            d.checks.biHatchStyle = 1, ftmio_::setText(d.required.cPatternStyleA, value);
+        else if (_stricmp(key.c_str(), "EDF") == 0)
             ftmio_::setText(d.required.cCellDataFieldsA, value);
         else if (_stricmp(key.c_str(), "EDFRegex") == 0)
             d.iDataFieldWildcardLevel = Int32(std::atoi(value.c_str()));
