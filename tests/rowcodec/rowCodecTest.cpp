@@ -9,8 +9,10 @@
 #include "ftmIO.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
+#include "mdlModelRef.h"
 #include "qxData.h"
 #include "qxFeature.h"
+#include "qxMath.h"
 
 namespace rowcodectest {
 
@@ -205,6 +207,87 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_STREQ("Kerbs", f.dialog.required.cTagSetsA);
          EXPECT_EQ(1, f.dialog.checks.biTagValues);
          EXPECT_STREQ("1.5`2", f.dialog.required.cTagValuesA);
+     }},
+    {"size limit, and a font the model does not hold has no group", QXFEATURE_TYPE_Shape,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 6;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "NoSuchFont");
+         f.dialog.checks.iMaxSize = 1;
+         f.dialog.checks.biMaxSizeByMemory = 1;
+         f.dialog.required.dMemorySizeKB = 12.4;
+     },
+     [](const Lines& l) { EXPECT_EQ("props:ft=NoSuchFont. maxsize=12. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("NoSuchFont", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.checks.iMaxSize);
+         EXPECT_EQ(1, f.dialog.checks.biMaxSizeByMemory);
+         EXPECT_EQ(12.0, f.dialog.required.dMemorySizeKB);
+     }},
+    {"a font numbered in the second range has group 1", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(mdlModelRef_getActive()), DGNTABLE_Font,
+                                                        300, L"Kerbfont", nullptr, 0));
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "Kerbfont");
+     },
+     [](const Lines& l) { EXPECT_EQ("props:ft=Kerbfont. ftgp=1. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("Kerbfont", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.required.biFontType);
+     }},
+    {"component limit alone", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.iMaxSize = 1;
+         f.dialog.required.dComponentCount = 40;
+     },
+     [](const Lines& l) { EXPECT_EQ("props:maxcomps=40. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iMaxSize);
+         EXPECT_EQ(0, f.dialog.checks.biMaxSizeByMemory);
+         EXPECT_EQ(40.0, f.dialog.required.dComponentCount);
+     }},
+    {"tag count with a two-character operator", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagCount = 1;
+         f.dialog.required.iTagSetCountOperator = QXMATH_LOGIC_GreaterOrEqual;
+         f.dialog.required.dTagSetCount = 2;
+         f.dialog.iTagWildcardLevel = 1;
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:num=>=2. regex=1. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.biTagCount);
+         EXPECT_EQ(QXMATH_LOGIC_GreaterOrEqual, f.dialog.required.iTagSetCountOperator);
+         EXPECT_EQ(2.0, f.dialog.required.dTagSetCount);
+         EXPECT_EQ(1, f.dialog.iTagWildcardLevel);
+     }},
+    {"tag count with a one-character operator", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagCount = 1;
+         f.dialog.required.iTagSetCountOperator = QXMATH_LOGIC_LessThan;
+         f.dialog.required.dTagSetCount = 3;
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:num=<3. regex=0. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(QXMATH_LOGIC_LessThan, f.dialog.required.iTagSetCountOperator);
+         EXPECT_EQ(3.0, f.dialog.required.dTagSetCount);
+     }},
+    {"allowed values as the only tag check", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagValues = 1;
+         std::strcpy(f.dialog.required.cTagValuesA, "A`B;C");
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:\"values=\"A`B;C\". regex=0\". ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.biTagValues);
+         EXPECT_STREQ("A`B;C", f.dialog.required.cTagValuesA);
+         EXPECT_EQ(0, f.dialog.checks.biTagSets);
+         EXPECT_EQ(0, f.dialog.checks.biTagCount);
      }},
     {"text-style range holding a full stop is quoted whole", QXFEATURE_TYPE_Text,
      [](Feature& f) {

@@ -9,6 +9,7 @@
 #include "comSymbMatchText.h"
 #include "featureCreate.h"
 #include "featureSymbText.h"
+#include "fteTagValues.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -17,10 +18,13 @@
 #include "featureRecord.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
+#include "mdlModelRef.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDBWin.h"
+#include "qxMath.h"
 #include "qxMisc.h"
+#include "qxTextFont.h"
 #include "qxData.h"
 #include "qxTypes.h"
 #include "winCrt.h"
@@ -259,10 +263,26 @@ void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         const std::string item = trim(raw);
         if (item.empty())
             continue;
-        if (item.compare(0, 3, "ft=") != 0)
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (eq == std::string::npos)
             break;
-        d.checks.iTextFont = 1;
-        setText(d.required.cFontNameA, item.substr(3), 255);
+        if (key == "ft")
+        {
+            d.checks.iTextFont = 1;
+            setText(d.required.cFontNameA, value, 255);
+        }
+        else if (key == "ftgp")
+            d.required.biFontType = UInt8(std::atoi(value.c_str()));
+        else if (key == "maxsize" || key == "maxcomps")
+        {
+            d.checks.iMaxSize = 1;
+            d.checks.biMaxSizeByMemory = key == "maxsize";
+            (key == "maxsize" ? d.required.dMemorySizeKB : d.required.dComponentCount) = std::atof(value.c_str());
+        }
+        else
+            break;
     }
 }
 
@@ -292,7 +312,22 @@ void readTags(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
             c.biTagValues = 1, setText(r.cTagValuesA, value);
         else if (key == "regex")
             d.iTagWildcardLevel = Int32(std::atoi(value.c_str()));
-        else if (key != "num")
+        else if (key == "num")
+        {
+            c.biTagCount = 1;
+            const size_t digits = value.find_first_not_of("<>=");
+            const std::string op = value.substr(0, std::min(digits, size_t(2)));
+            r.iTagSetCountOperator = QXMATH_LOGIC_Equal;
+            for (int code = QXMATH_LOGIC_LessThan; code <= QXMATH_LOGIC_GreaterThan; ++code)
+            {
+                wchar_t text[3] = L"";
+                fteDialog_getCompareOperatorString(text, code);
+                if (narrow(text) == op)
+                    r.iTagSetCountOperator = QXMATH_LOGIC_Operator(code);
+            }
+            r.dTagSetCount = std::atof(value.c_str() + op.size());
+        }
+        else
             break;
     }
 }
@@ -604,11 +639,43 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
     }
     if (d.iCustomKeyinOrder >= 0)
         sections.push_back("cko:" + ftmio_::decimal(d.iCustomKeyinOrder) + ". ");
+    std::vector<std::string> props;
     if (c.iTextFont && r.cFontNameA[0])
-        sections.push_back("props:ft=" + ftmio_::field(r.cFontNameA, 255) + ". ");
+    {
+        props.push_back("ft=" + ftmio_::field(r.cFontNameA, 255));
+        wchar_t name[257];
+        qxData_wideFromCp1252Field(name, 257, r.cFontNameA, 255);
+        // only a font the active model already knows: writing must not add one
+        int number = -1, group = 0;
+        if (qxText_getFontNumFromNameAndModel(&number, name, -1, mdlModelRef_getActive(), false, false) == QX_SUCCESS &&
+            qxText_getFontGroupByNumber(&group, number) == QX_SUCCESS)
+            props.push_back("ftgp=" + ftmio_::decimal(group));
+    }
+    if (c.iMaxSize)
+    {
+        char limit[64];
+        std::snprintf(limit, sizeof limit, c.biMaxSizeByMemory ? "maxsize=%.0lf" : "maxcomps=%.0lf",
+                      c.biMaxSizeByMemory ? r.dMemorySizeKB : r.dComponentCount);
+        props.push_back(limit);
+    }
+    if (!props.empty())
+    {
+        std::string list;
+        for (const std::string& p : props)
+            list += (list.empty() ? "" : ". ") + p;
+        sections.push_back("props:" + list + ". ");
+    }
     if (c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues)
     {
         std::vector<std::string> tags;
+        if (c.biTagCount)
+        {
+            wchar_t op[3] = L"";
+            fteDialog_getCompareOperatorString(op, r.iTagSetCountOperator);
+            char count[64];
+            std::snprintf(count, sizeof count, "%ls%.0lf", op, r.dTagSetCount);
+            tags.push_back(std::string("num=") + count);
+        }
         auto tag = [&](bool on, const char* key, const char* value) {
             if (on)
                 tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(value, ",."));
