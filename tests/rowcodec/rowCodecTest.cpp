@@ -9,6 +9,7 @@
 #include "ftmIO.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
+#include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "qxData.h"
 #include "qxFeature.h"
@@ -523,11 +524,99 @@ TEST_F(RowCodec, RowWithoutSpecialFlags)
 
 TEST_F(RowCodec, ColumnNamesIgnoreCase)
 {
-    Row row({{L"FEATURE", "Upper"}, {L"type", "-7"}, {L"id", "9"}});
+    Row row({{L"FEATURE", "Upper"}, {L"type", "-7"}, {L"id", "9"}, {L"match_types", ""}});
     auto back = read(row);
     EXPECT_STREQ("Upper", back->dialog.cNameA);
     EXPECT_EQ(QXFEATURE_TYPE_Note, back->dialog.iType);
     EXPECT_EQ(9, back->iId);
+}
+
+TEST_F(RowCodec, LegacyMatchColumns)
+{
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(mdlModelRef_getActive()), DGNTABLE_Font, 42,
+                                                   L"Roadfont", nullptr, 0));
+    LevelId kerb = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"KERB", 14, &kerb));
+    using Columns = std::vector<std::pair<std::wstring, std::string>>;
+    struct Case
+    {
+        const char*                         name;
+        Columns                             columns;
+        bool                                shapesAsLinear;
+        int                                 status;
+        std::function<void(const Feature&)> check;
+    } const cases[] = {
+        {"cell: shared cells and the cell name",
+         {{L"Type", "2"}, {L"Cell_Match_Shared", "1"}, {L"Cell_Match_Normal", "0"}, {L"Cell_Match_Name", "1"},
+          {L"Cell_Name", "TREE"}, {L"Match_Colour", "1"}, {L"Colour", "5"}, {L"StyleName", "Dashed"},
+          {L"Match_Level", "1"}, {L"MSLevel", "14"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(QXFEATURE_TYPE_Cell, f.dialog.iType);
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[SHARED_CELL_ELM]);
+             EXPECT_EQ(0, f.dialog.checks.iElmTypes[CELL_HEADER_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iCellName);
+             EXPECT_STREQ("TREE", f.dialog.required.cCellNameA);
+             EXPECT_EQ(1, f.dialog.checks.iColour);
+             EXPECT_EQ(5u, f.dialog.required.iColour);
+             EXPECT_STREQ("Dashed", f.dialog.required.cLineStyleA);
+             EXPECT_EQ(1, f.dialog.checks.iLevel);
+             EXPECT_STREQ("KERB", f.dialog.required.cLevelNameA);
+         }},
+        {"linear: shape columns ignored unless shapes count as linear",
+         {{L"Type", "3"}, {L"Linear_Match_Arc", "1"}, {L"Shape_Match_Ellipse", "1"}}, false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[ARC_ELM]);
+             EXPECT_EQ(0, f.dialog.checks.iElmTypes[ELLIPSE_ELM]);
+         }},
+        {"linear: shape columns read when shapes count as linear",
+         {{L"Type", "3"}, {L"Shape_Match_Ellipse", "1"}}, true, 0,
+         [](const Feature& f) { EXPECT_EQ(1, f.dialog.checks.iElmTypes[ELLIPSE_ELM]); }},
+        {"shape: fill settings",
+         {{L"Type", "6"}, {L"Shape_Match_Complex", "1"}, {L"Shape_Match_FillColour", "1"}, {L"Shape_FillColour", "9"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(QXFEATURE_TYPE_Shape, f.dialog.iType);
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[CMPLX_SHAPE_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iFillColour);
+             EXPECT_EQ(9, f.dialog.required.iFillColour);
+         }},
+        {"text: a font kept by its number becomes its name",
+         {{L"Type", "17"}, {L"Text_Match_Node", "1"}, {L"Text_Match_FontName", "1"}, {L"Text_FontName", "42"},
+          {L"Text_Match_Height", "1"}, {L"Text_FontHeight", "2.5"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[TEXT_NODE_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iTextFont);
+             EXPECT_STREQ("Roadfont", f.dialog.required.cFontNameA);
+             EXPECT_EQ(1, f.dialog.checks.iTextHeight);
+             EXPECT_EQ(2.5, f.dialog.required.dTextHeight);
+         }},
+        {"text: a font name stays", {{L"Type", "17"}, {L"Text_FontName", "42 Roman"}}, false, 0,
+         [](const Feature& f) { EXPECT_STREQ("42 Roman", f.dialog.required.cFontNameA); }},
+        {"command: nothing to match", {{L"Type", "-4"}, {L"Feature", "Run"}}, false, 0,
+         [](const Feature& f) { EXPECT_EQ(QXFEATURE_TYPE_Command, f.dialog.iType); }},
+        {"note is refused but still read", {{L"Type", "-7"}, {L"Feature", "Callout"}, {L"Match_Colour", "1"}}, false,
+         QX_ERROR,
+         [](const Feature& f) {
+             EXPECT_STREQ("Callout", f.dialog.cNameA);
+             EXPECT_EQ(1, f.dialog.checks.iColour);
+         }},
+        {"hatch is refused", {{L"Type", "-8"}}, false, QX_ERROR, [](const Feature&) {}},
+        {"an empty Match_Types column is no legacy row", {{L"Type", "-8"}, {L"Match_Types", ""}}, false, 0,
+         [](const Feature& f) { EXPECT_EQ(QXFEATURE_TYPE_Hatch, f.dialog.iType); }},
+    };
+    const UInt8 shapesAsLinear = gSettings.config.bCheckShapesAsLinear;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gSettings.config.bCheckShapesAsLinear = c.shapesAsLinear;
+        Row row(c.columns);
+        auto back = std::make_unique<Feature>();
+        EXPECT_EQ(c.status, ftmIO_copyFeatureFromDB(back.get(), row.get(), nullptr, nullptr, nullptr));
+        c.check(*back);
+    }
+    gSettings.config.bCheckShapesAsLinear = shapesAsLinear;
 }
 
 TEST(RowDescriptor, IndexBeyondTheColumnsRefused)

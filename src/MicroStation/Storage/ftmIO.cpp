@@ -1,6 +1,7 @@
 /* The feature row codec. */
 #include "ftmIO.h"
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "featureTypes.h"
 #include "mainSettings.h"
 #include "mdlModelRef.h"
+#include "qxLevel.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDBWin.h"
@@ -372,6 +374,114 @@ void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
     }
     else
         r.iCellScaleMode = r.iDraftScaleMode = (f & SF_SecondZero) ? 0 : 1;
+}
+
+// rows written before Match_Types existed: one column per match switch
+struct LegacyMatch
+{
+    const wchar_t* column;
+    int            elementType;
+};
+
+const LegacyMatch kCellMatches[] = {{L"Cell_Match_Normal", CELL_HEADER_ELM}, {L"Cell_Match_Shared", SHARED_CELL_ELM}};
+const LegacyMatch kLinearMatches[] = {
+    {L"Linear_Match_Line", LINE_ELM},         {L"Linear_Match_LineString", LINE_STRING_ELM},
+    {L"Linear_Match_Arc", ARC_ELM},           {L"Linear_Match_Curve", CURVE_ELM},
+    {L"Linear_Match_Chain", CMPLX_STRING_ELM}, {L"Linear_Match_Bspline", BSPLINE_CURVE_ELM}};
+const LegacyMatch kShapeMatches[] = {{L"Shape_Match_Normal", SHAPE_ELM},
+                                     {L"Shape_Match_Complex", CMPLX_SHAPE_ELM},
+                                     {L"Shape_Match_Ellipse", ELLIPSE_ELM},
+                                     {L"Shape_Match_Bspline", BSPLINE_CURVE_ELM}};
+const LegacyMatch kTextMatches[] = {{L"Text_Match_Normal", TEXT_ELM},
+                                    {L"Text_Match_Node", TEXT_NODE_ELM},
+                                    {L"Text_Match_Dimension", DIMENSION_ELM},
+                                    {L"Text_Match_Tag", ATTRIBUTE_ELM}};
+
+void readMatches(QXLIB_SYMBOLOGYDIALOG& d, const MS_sqlda* row, const LegacyMatch* matches, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (const wchar_t* v = column(row, matches[i].column))
+            d.checks.iElmTypes[matches[i].elementType] = std::wcstol(v, nullptr, 10) != 0;
+}
+
+void readSwitch(Int32& check, const MS_sqlda* row, const wchar_t* name)
+{
+    if (const wchar_t* v = column(row, name))
+        check = std::wcstol(v, nullptr, 10) != 0;
+}
+
+template <class T> void readNumber(T& field, const MS_sqlda* row, const wchar_t* name)
+{
+    if (const wchar_t* v = column(row, name))
+        field = T(std::wcstol(v, nullptr, 10));
+}
+
+template <size_t N> void readText(char (&field)[N], const MS_sqlda* row, const wchar_t* name, size_t maxChars)
+{
+    if (const wchar_t* v = column(row, name))
+        qxData_wideToCp1252Field(field, std::min(N, maxChars + 1), v);
+}
+
+// QX_ERROR for a feature type these columns never described
+int readLegacyColumns(QXLIB_SYMBOLOGYDIALOG& d, const MS_sqlda* row)
+{
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    DgnModelRefP model = mdlModelRef_getActive();
+    readSwitch(c.iColour, row, L"Match_Colour");
+    readSwitch(c.iWeight, row, L"Match_Weight");
+    readSwitch(c.iStyle, row, L"Match_Style");
+    readSwitch(c.iLevel, row, L"Match_Level");
+    readNumber(r.iColour, row, L"Colour");
+    readNumber(r.iWeight, row, L"Weight");
+    readText(r.cLineStyleA, row, L"StyleName", 63);
+    if (column(row, L"MSLevel"))
+        qxLevel_getNameFromLevelCodeA(r.cLevelNameA, unsigned(number(row, L"MSLevel", 0)), model, true, false);
+    switch (d.iType)
+    {
+    case QXFEATURE_TYPE_Cell:
+        readMatches(d, row, kCellMatches, std::size(kCellMatches));
+        readSwitch(c.iCellName, row, L"Cell_Match_Name");
+        readText(r.cCellNameA, row, L"Cell_Name", 511);
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Linear:
+        readMatches(d, row, kLinearMatches, std::size(kLinearMatches));
+        if (gSettings.config.bCheckShapesAsLinear)
+            readMatches(d, row, kShapeMatches, 3);
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Shape:
+        readMatches(d, row, kShapeMatches, std::size(kShapeMatches));
+        readSwitch(c.iFill, row, L"Shape_Match_FillType");
+        readSwitch(c.iFillColour, row, L"Shape_Match_FillColour");
+        readNumber(r.iFilled, row, L"Shape_FillType");
+        readNumber(r.iFillColour, row, L"Shape_FillColour");
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Text:
+        readMatches(d, row, kTextMatches, std::size(kTextMatches));
+        readSwitch(c.iTextWidth, row, L"Text_Match_Width");
+        readSwitch(c.iTextHeight, row, L"Text_Match_Height");
+        readSwitch(c.iTextFont, row, L"Text_Match_FontName");
+        if (const wchar_t* v = column(row, L"Text_FontWidth"))
+            r.dTextWidth = std::wcstod(v, nullptr);
+        if (const wchar_t* v = column(row, L"Text_FontHeight"))
+            r.dTextHeight = std::wcstod(v, nullptr);
+        if (const wchar_t* v = column(row, L"Text_FontName"))
+        {
+            // a font kept by its number in the active model
+            wchar_t name[512];
+            const bool digits = std::wcsspn(v, L"0123456789") == std::wcslen(v);
+            if (digits && qxText_getFontNameFromNum(name, int(std::wcstol(v, nullptr, 10)), model) == QX_SUCCESS)
+                qxData_wideToCp1252Field(r.cFontNameA, sizeof r.cFontNameA, name);
+            else
+                readText(r.cFontNameA, row, L"Text_FontName", 255);
+        }
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Command:
+    case QXFEATURE_TYPE_Separator:
+        return QX_SUCCESS;
+    default:
+        return QX_ERROR;
+    }
 }
 
 // the Type column: negative feature type for the kinds without a host element type
@@ -931,8 +1041,13 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     if (feature_isGroup(feature))
         return QX_SUCCESS;
 
-    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types"))
+    // a legacy row of a type it could not describe is refused, though read whole
+    int status = QX_SUCCESS;
+    bool hasMatchTypes = false;
+    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types", &hasMatchTypes))
         comSymb_buildMatchTypesFromString(matchTypes, &d);
+    if (!hasMatchTypes)
+        status = ftmio_::readLegacyColumns(d, row);
 
     if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
         ftmIO_parseElmTypeInfo(v, feature);
@@ -949,7 +1064,7 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
                                         convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
     }
     featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
-    return QX_SUCCESS;
+    return status;
 }
 
 int fDict_allocSqlData(MS_sqlda* row, int count)
