@@ -9,8 +9,11 @@
 #include "ftmIO.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
+#include "mdlLevel.h"
+#include "mdlModelRef.h"
 #include "qxData.h"
 #include "qxFeature.h"
+#include "qxMath.h"
 
 namespace rowcodectest {
 
@@ -206,6 +209,87 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_EQ(1, f.dialog.checks.biTagValues);
          EXPECT_STREQ("1.5`2", f.dialog.required.cTagValuesA);
      }},
+    {"size limit, and a font the model does not hold has no group", QXFEATURE_TYPE_Shape,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 6;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "NoSuchFont");
+         f.dialog.checks.iMaxSize = 1;
+         f.dialog.checks.biMaxSizeByMemory = 1;
+         f.dialog.required.dMemorySizeKB = 12.4;
+     },
+     [](const Lines& l) { EXPECT_EQ("props:ft=NoSuchFont. maxsize=12. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("NoSuchFont", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.checks.iMaxSize);
+         EXPECT_EQ(1, f.dialog.checks.biMaxSizeByMemory);
+         EXPECT_EQ(12.0, f.dialog.required.dMemorySizeKB);
+     }},
+    {"a font numbered in the second range has group 1", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(mdlModelRef_getActive()), DGNTABLE_Font,
+                                                        300, L"Kerbfont", nullptr, 0));
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "Kerbfont");
+     },
+     [](const Lines& l) { EXPECT_EQ("props:ft=Kerbfont. ftgp=1. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("Kerbfont", f.dialog.required.cFontNameA);
+         EXPECT_EQ(1, f.dialog.required.biFontType);
+     }},
+    {"component limit alone", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.iMaxSize = 1;
+         f.dialog.required.dComponentCount = 40;
+     },
+     [](const Lines& l) { EXPECT_EQ("props:maxcomps=40. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iMaxSize);
+         EXPECT_EQ(0, f.dialog.checks.biMaxSizeByMemory);
+         EXPECT_EQ(40.0, f.dialog.required.dComponentCount);
+     }},
+    {"tag count with a two-character operator", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagCount = 1;
+         f.dialog.required.iTagSetCountOperator = QXMATH_LOGIC_GreaterOrEqual;
+         f.dialog.required.dTagSetCount = 2;
+         f.dialog.iTagWildcardLevel = 1;
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:num=>=2. regex=1. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.biTagCount);
+         EXPECT_EQ(QXMATH_LOGIC_GreaterOrEqual, f.dialog.required.iTagSetCountOperator);
+         EXPECT_EQ(2.0, f.dialog.required.dTagSetCount);
+         EXPECT_EQ(1, f.dialog.iTagWildcardLevel);
+     }},
+    {"tag count with a one-character operator", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagCount = 1;
+         f.dialog.required.iTagSetCountOperator = QXMATH_LOGIC_LessThan;
+         f.dialog.required.dTagSetCount = 3;
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:num=<3. regex=0. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(QXMATH_LOGIC_LessThan, f.dialog.required.iTagSetCountOperator);
+         EXPECT_EQ(3.0, f.dialog.required.dTagSetCount);
+     }},
+    {"allowed values as the only tag check", QXFEATURE_TYPE_Cell,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 2;
+         f.dialog.checks.biTagValues = 1;
+         std::strcpy(f.dialog.required.cTagValuesA, "A`B;C");
+     },
+     [](const Lines& l) { EXPECT_EQ("tags:\"values=\"A`B;C\". regex=0\". ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.biTagValues);
+         EXPECT_STREQ("A`B;C", f.dialog.required.cTagValuesA);
+         EXPECT_EQ(0, f.dialog.checks.biTagSets);
+         EXPECT_EQ(0, f.dialog.checks.biTagCount);
+     }},
     {"text-style range holding a full stop is quoted whole", QXFEATURE_TYPE_Text,
      [](Feature& f) {
          f.dialog.required.iElementType = 17;
@@ -232,6 +316,63 @@ const RoundTrip kRoundTrips[] = {
          EXPECT_STREQ("Design*", f.dialog.required.cModelNameA);
          EXPECT_STREQ("A;B", f.dialog.required.cCellDataFieldsA);
          EXPECT_EQ(2, f.dialog.iDataFieldWildcardLevel);
+     }},
+    {"user-data signature and contents", QXFEATURE_TYPE_Linear,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 4;
+         f.dialog.checks.iUserData = 1;
+         f.dialog.required.iAttributeId = 0x5a3;
+         f.dialog.checks.iUserDataContents = 1;
+         const unsigned char bytes[] = {0x00, 0xAB, 0x7f};
+         std::memcpy(f.dialog.required.cUserData, bytes, sizeof bytes);
+         f.dialog.required.iUserDataLength = 3;
+         f.dialog.iUserDataType = 2;
+     },
+     [](const Lines& l) { EXPECT_EQ("UDS=05a3;UDC=\"00ab7f\";UDT=2;", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iUserData);
+         EXPECT_EQ(0x5a3, f.dialog.required.iAttributeId);
+         EXPECT_EQ(1, f.dialog.checks.iUserDataContents);
+         ASSERT_EQ(3, f.dialog.required.iUserDataLength);
+         EXPECT_EQ(0, std::memcmp("\x00\xAB\x7f", f.dialog.required.cUserData, 3));
+         EXPECT_EQ(2, f.dialog.iUserDataType);
+     }},
+    {"text-style overrides in their written order", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextStyle = 1;
+         std::strcpy(f.dialog.required.cTextStyleA, "Notes");
+         f.dialog.required.iTextStyleDifferences = 0x1 | 0x200 | 0x8 | 0x100;
+     },
+     [](const Lines& l) { EXPECT_EQ("styleoverrides=font,lstyp,colr,othr;", l[8]); },
+     [](const Feature& f) { EXPECT_EQ(0x1 | 0x200 | 0x8 | 0x100, f.dialog.required.iTextStyleDifferences); }},
+    {"text style none writes no overrides", QXFEATURE_TYPE_Note,
+     [](Feature& f) {
+         f.dialog.checks.iTextStyle = 1;
+         std::strcpy(f.dialog.required.cTextStyleA, QXSYMB_STYLE_NONE);
+         f.dialog.required.iTextStyleDifferences = 0x2;
+     },
+     [](const Lines& l) { EXPECT_EQ("", l[8]); },
+     [](const Feature& f) { EXPECT_EQ(0, f.dialog.required.iTextStyleDifferences); }},
+    {"hatch colour, weight and style", QXFEATURE_TYPE_Hatch,
+     [](Feature& f) {
+         f.dialog.iHatchFlags = 5;
+         f.dialog.checks.biHatchColour = 1;
+         f.dialog.required.iPatternColour = 12;
+         f.dialog.checks.biHatchWeight = 1;
+         f.dialog.required.iPatternWeight = 3;
+         f.dialog.checks.biHatchStyle = 1;
+         std::strcpy(f.dialog.required.cPatternStyleA, "Dashed");
+     },
+     [](const Lines& l) { EXPECT_EQ("HatchFlags=5;HatchColour=12;HatchWeight=3;HatchStyle=Dashed;", l[8]); },
+     [](const Feature& f) {
+         EXPECT_EQ(5, f.dialog.iHatchFlags);
+         EXPECT_EQ(1, f.dialog.checks.biHatchColour);
+         EXPECT_EQ(12u, f.dialog.required.iPatternColour);
+         EXPECT_EQ(1, f.dialog.checks.biHatchWeight);
+         EXPECT_EQ(3u, f.dialog.required.iPatternWeight);
+         EXPECT_EQ(1, f.dialog.checks.biHatchStyle);
+         EXPECT_STREQ("Dashed", f.dialog.required.cPatternStyleA);
      }},
 };
 
@@ -383,11 +524,99 @@ TEST_F(RowCodec, RowWithoutSpecialFlags)
 
 TEST_F(RowCodec, ColumnNamesIgnoreCase)
 {
-    Row row({{L"FEATURE", "Upper"}, {L"type", "-7"}, {L"id", "9"}});
+    Row row({{L"FEATURE", "Upper"}, {L"type", "-7"}, {L"id", "9"}, {L"match_types", ""}});
     auto back = read(row);
     EXPECT_STREQ("Upper", back->dialog.cNameA);
     EXPECT_EQ(QXFEATURE_TYPE_Note, back->dialog.iType);
     EXPECT_EQ(9, back->iId);
+}
+
+TEST_F(RowCodec, LegacyMatchColumns)
+{
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(mdlModelRef_getActive()), DGNTABLE_Font, 42,
+                                                   L"Roadfont", nullptr, 0));
+    LevelId kerb = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"KERB", 14, &kerb));
+    using Columns = std::vector<std::pair<std::wstring, std::string>>;
+    struct Case
+    {
+        const char*                         name;
+        Columns                             columns;
+        bool                                shapesAsLinear;
+        int                                 status;
+        std::function<void(const Feature&)> check;
+    } const cases[] = {
+        {"cell: shared cells and the cell name",
+         {{L"Type", "2"}, {L"Cell_Match_Shared", "1"}, {L"Cell_Match_Normal", "0"}, {L"Cell_Match_Name", "1"},
+          {L"Cell_Name", "TREE"}, {L"Match_Colour", "1"}, {L"Colour", "5"}, {L"StyleName", "Dashed"},
+          {L"Match_Level", "1"}, {L"MSLevel", "14"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(QXFEATURE_TYPE_Cell, f.dialog.iType);
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[SHARED_CELL_ELM]);
+             EXPECT_EQ(0, f.dialog.checks.iElmTypes[CELL_HEADER_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iCellName);
+             EXPECT_STREQ("TREE", f.dialog.required.cCellNameA);
+             EXPECT_EQ(1, f.dialog.checks.iColour);
+             EXPECT_EQ(5u, f.dialog.required.iColour);
+             EXPECT_STREQ("Dashed", f.dialog.required.cLineStyleA);
+             EXPECT_EQ(1, f.dialog.checks.iLevel);
+             EXPECT_STREQ("KERB", f.dialog.required.cLevelNameA);
+         }},
+        {"linear: shape columns ignored unless shapes count as linear",
+         {{L"Type", "3"}, {L"Linear_Match_Arc", "1"}, {L"Shape_Match_Ellipse", "1"}}, false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[ARC_ELM]);
+             EXPECT_EQ(0, f.dialog.checks.iElmTypes[ELLIPSE_ELM]);
+         }},
+        {"linear: shape columns read when shapes count as linear",
+         {{L"Type", "3"}, {L"Shape_Match_Ellipse", "1"}}, true, 0,
+         [](const Feature& f) { EXPECT_EQ(1, f.dialog.checks.iElmTypes[ELLIPSE_ELM]); }},
+        {"shape: fill settings",
+         {{L"Type", "6"}, {L"Shape_Match_Complex", "1"}, {L"Shape_Match_FillColour", "1"}, {L"Shape_FillColour", "9"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(QXFEATURE_TYPE_Shape, f.dialog.iType);
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[CMPLX_SHAPE_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iFillColour);
+             EXPECT_EQ(9, f.dialog.required.iFillColour);
+         }},
+        {"text: a font kept by its number becomes its name",
+         {{L"Type", "17"}, {L"Text_Match_Node", "1"}, {L"Text_Match_FontName", "1"}, {L"Text_FontName", "42"},
+          {L"Text_Match_Height", "1"}, {L"Text_FontHeight", "2.5"}},
+         false, 0,
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iElmTypes[TEXT_NODE_ELM]);
+             EXPECT_EQ(1, f.dialog.checks.iTextFont);
+             EXPECT_STREQ("Roadfont", f.dialog.required.cFontNameA);
+             EXPECT_EQ(1, f.dialog.checks.iTextHeight);
+             EXPECT_EQ(2.5, f.dialog.required.dTextHeight);
+         }},
+        {"text: a font name stays", {{L"Type", "17"}, {L"Text_FontName", "42 Roman"}}, false, 0,
+         [](const Feature& f) { EXPECT_STREQ("42 Roman", f.dialog.required.cFontNameA); }},
+        {"command: nothing to match", {{L"Type", "-4"}, {L"Feature", "Run"}}, false, 0,
+         [](const Feature& f) { EXPECT_EQ(QXFEATURE_TYPE_Command, f.dialog.iType); }},
+        {"note is refused but still read", {{L"Type", "-7"}, {L"Feature", "Callout"}, {L"Match_Colour", "1"}}, false,
+         QX_ERROR,
+         [](const Feature& f) {
+             EXPECT_STREQ("Callout", f.dialog.cNameA);
+             EXPECT_EQ(1, f.dialog.checks.iColour);
+         }},
+        {"hatch is refused", {{L"Type", "-8"}}, false, QX_ERROR, [](const Feature&) {}},
+        {"an empty Match_Types column is no legacy row", {{L"Type", "-8"}, {L"Match_Types", ""}}, false, 0,
+         [](const Feature& f) { EXPECT_EQ(QXFEATURE_TYPE_Hatch, f.dialog.iType); }},
+    };
+    const UInt8 shapesAsLinear = gSettings.config.bCheckShapesAsLinear;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gSettings.config.bCheckShapesAsLinear = c.shapesAsLinear;
+        Row row(c.columns);
+        auto back = std::make_unique<Feature>();
+        EXPECT_EQ(c.status, ftmIO_copyFeatureFromDB(back.get(), row.get(), nullptr, nullptr, nullptr));
+        c.check(*back);
+    }
+    gSettings.config.bCheckShapesAsLinear = shapesAsLinear;
 }
 
 TEST(RowDescriptor, IndexBeyondTheColumnsRefused)

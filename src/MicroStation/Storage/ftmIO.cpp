@@ -1,11 +1,16 @@
 /* The feature row codec. */
 #include "ftmIO.h"
 #include <algorithm>
+#include <iterator>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include "comSymbMatchText.h"
 #include "featureCreate.h"
+#include "featureSymbText.h"
+#include "fteTagValues.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -14,9 +19,14 @@
 #include "featureRecord.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
+#include "mdlModelRef.h"
+#include "qxLevel.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDBWin.h"
+#include "qxMath.h"
+#include "qxMisc.h"
+#include "qxTextFont.h"
 #include "qxData.h"
 #include "qxTypes.h"
 #include "winCrt.h"
@@ -171,6 +181,30 @@ const RangeKey kRanges[] = {
     {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
 };
 
+struct StyleOverride
+{
+    const char* name;
+    Int32       bit;
+};
+
+// in written order
+const StyleOverride kStyleOverrides[] = {
+    {"font", COMSYMB_TEXTSTYLE_FONT},      {"size", COMSYMB_TEXTSTYLE_SIZE},
+    {"space", COMSYMB_TEXTSTYLE_LINESPACING}, {"lstyp", COMSYMB_TEXTSTYLE_LINESPACINGTYPE},
+    {"colr", COMSYMB_TEXTSTYLE_COLOUR},    {"styl", COMSYMB_TEXTSTYLE_SLANT},
+    {"chsp", COMSYMB_TEXTSTYLE_CHARSPACING}, {"just", COMSYMB_TEXTSTYLE_JUST},
+    {"line", COMSYMB_TEXTSTYLE_UNDERLINE}, {"othr", COMSYMB_TEXTSTYLE_MISC},
+};
+
+bool containsNoCase(const std::string& text, const char* word)
+{
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= text.size(); ++i)
+        if (_strnicmp(text.c_str() + i, word, n) == 0)
+            return true;
+    return false;
+}
+
 bool isTextKind(int type)
 {
     return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
@@ -231,10 +265,26 @@ void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         const std::string item = trim(raw);
         if (item.empty())
             continue;
-        if (item.compare(0, 3, "ft=") != 0)
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (eq == std::string::npos)
             break;
-        d.checks.iTextFont = 1;
-        setText(d.required.cFontNameA, item.substr(3), 255);
+        if (key == "ft")
+        {
+            d.checks.iTextFont = 1;
+            setText(d.required.cFontNameA, value, 255);
+        }
+        else if (key == "ftgp")
+            d.required.biFontType = UInt8(std::atoi(value.c_str()));
+        else if (key == "maxsize" || key == "maxcomps")
+        {
+            d.checks.iMaxSize = 1;
+            d.checks.biMaxSizeByMemory = key == "maxsize";
+            (key == "maxsize" ? d.required.dMemorySizeKB : d.required.dComponentCount) = std::atof(value.c_str());
+        }
+        else
+            break;
     }
 }
 
@@ -264,7 +314,22 @@ void readTags(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
             c.biTagValues = 1, setText(r.cTagValuesA, value);
         else if (key == "regex")
             d.iTagWildcardLevel = Int32(std::atoi(value.c_str()));
-        else if (key != "num")
+        else if (key == "num")
+        {
+            c.biTagCount = 1;
+            const size_t digits = value.find_first_not_of("<>=");
+            const std::string op = value.substr(0, std::min(digits, size_t(2)));
+            r.iTagSetCountOperator = QXMATH_LOGIC_Equal;
+            for (int code = QXMATH_LOGIC_LessThan; code <= QXMATH_LOGIC_GreaterThan; ++code)
+            {
+                wchar_t text[3] = L"";
+                fteDialog_getCompareOperatorString(text, code);
+                if (narrow(text) == op)
+                    r.iTagSetCountOperator = QXMATH_LOGIC_Operator(code);
+            }
+            r.dTagSetCount = std::atof(value.c_str() + op.size());
+        }
+        else
             break;
     }
 }
@@ -309,6 +374,114 @@ void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
     }
     else
         r.iCellScaleMode = r.iDraftScaleMode = (f & SF_SecondZero) ? 0 : 1;
+}
+
+// rows written before Match_Types existed: one column per match switch
+struct LegacyMatch
+{
+    const wchar_t* column;
+    int            elementType;
+};
+
+const LegacyMatch kCellMatches[] = {{L"Cell_Match_Normal", CELL_HEADER_ELM}, {L"Cell_Match_Shared", SHARED_CELL_ELM}};
+const LegacyMatch kLinearMatches[] = {
+    {L"Linear_Match_Line", LINE_ELM},         {L"Linear_Match_LineString", LINE_STRING_ELM},
+    {L"Linear_Match_Arc", ARC_ELM},           {L"Linear_Match_Curve", CURVE_ELM},
+    {L"Linear_Match_Chain", CMPLX_STRING_ELM}, {L"Linear_Match_Bspline", BSPLINE_CURVE_ELM}};
+const LegacyMatch kShapeMatches[] = {{L"Shape_Match_Normal", SHAPE_ELM},
+                                     {L"Shape_Match_Complex", CMPLX_SHAPE_ELM},
+                                     {L"Shape_Match_Ellipse", ELLIPSE_ELM},
+                                     {L"Shape_Match_Bspline", BSPLINE_CURVE_ELM}};
+const LegacyMatch kTextMatches[] = {{L"Text_Match_Normal", TEXT_ELM},
+                                    {L"Text_Match_Node", TEXT_NODE_ELM},
+                                    {L"Text_Match_Dimension", DIMENSION_ELM},
+                                    {L"Text_Match_Tag", ATTRIBUTE_ELM}};
+
+void readMatches(QXLIB_SYMBOLOGYDIALOG& d, const MS_sqlda* row, const LegacyMatch* matches, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (const wchar_t* v = column(row, matches[i].column))
+            d.checks.iElmTypes[matches[i].elementType] = std::wcstol(v, nullptr, 10) != 0;
+}
+
+void readSwitch(Int32& check, const MS_sqlda* row, const wchar_t* name)
+{
+    if (const wchar_t* v = column(row, name))
+        check = std::wcstol(v, nullptr, 10) != 0;
+}
+
+template <class T> void readNumber(T& field, const MS_sqlda* row, const wchar_t* name)
+{
+    if (const wchar_t* v = column(row, name))
+        field = T(std::wcstol(v, nullptr, 10));
+}
+
+template <size_t N> void readText(char (&field)[N], const MS_sqlda* row, const wchar_t* name, size_t maxChars)
+{
+    if (const wchar_t* v = column(row, name))
+        qxData_wideToCp1252Field(field, std::min(N, maxChars + 1), v);
+}
+
+// QX_ERROR for a feature type these columns never described
+int readLegacyColumns(QXLIB_SYMBOLOGYDIALOG& d, const MS_sqlda* row)
+{
+    QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    DgnModelRefP model = mdlModelRef_getActive();
+    readSwitch(c.iColour, row, L"Match_Colour");
+    readSwitch(c.iWeight, row, L"Match_Weight");
+    readSwitch(c.iStyle, row, L"Match_Style");
+    readSwitch(c.iLevel, row, L"Match_Level");
+    readNumber(r.iColour, row, L"Colour");
+    readNumber(r.iWeight, row, L"Weight");
+    readText(r.cLineStyleA, row, L"StyleName", 63);
+    if (column(row, L"MSLevel"))
+        qxLevel_getNameFromLevelCodeA(r.cLevelNameA, unsigned(number(row, L"MSLevel", 0)), model, true, false);
+    switch (d.iType)
+    {
+    case QXFEATURE_TYPE_Cell:
+        readMatches(d, row, kCellMatches, std::size(kCellMatches));
+        readSwitch(c.iCellName, row, L"Cell_Match_Name");
+        readText(r.cCellNameA, row, L"Cell_Name", 511);
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Linear:
+        readMatches(d, row, kLinearMatches, std::size(kLinearMatches));
+        if (gSettings.config.bCheckShapesAsLinear)
+            readMatches(d, row, kShapeMatches, 3);
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Shape:
+        readMatches(d, row, kShapeMatches, std::size(kShapeMatches));
+        readSwitch(c.iFill, row, L"Shape_Match_FillType");
+        readSwitch(c.iFillColour, row, L"Shape_Match_FillColour");
+        readNumber(r.iFilled, row, L"Shape_FillType");
+        readNumber(r.iFillColour, row, L"Shape_FillColour");
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Text:
+        readMatches(d, row, kTextMatches, std::size(kTextMatches));
+        readSwitch(c.iTextWidth, row, L"Text_Match_Width");
+        readSwitch(c.iTextHeight, row, L"Text_Match_Height");
+        readSwitch(c.iTextFont, row, L"Text_Match_FontName");
+        if (const wchar_t* v = column(row, L"Text_FontWidth"))
+            r.dTextWidth = std::wcstod(v, nullptr);
+        if (const wchar_t* v = column(row, L"Text_FontHeight"))
+            r.dTextHeight = std::wcstod(v, nullptr);
+        if (const wchar_t* v = column(row, L"Text_FontName"))
+        {
+            // a font kept by its number in the active model
+            wchar_t name[512];
+            const bool digits = std::wcsspn(v, L"0123456789") == std::wcslen(v);
+            if (digits && qxText_getFontNameFromNum(name, int(std::wcstol(v, nullptr, 10)), model) == QX_SUCCESS)
+                qxData_wideToCp1252Field(r.cFontNameA, sizeof r.cFontNameA, name);
+            else
+                readText(r.cFontNameA, row, L"Text_FontName", 255);
+        }
+        return QX_SUCCESS;
+    case QXFEATURE_TYPE_Command:
+    case QXFEATURE_TYPE_Separator:
+        return QX_SUCCESS;
+    default:
+        return QX_ERROR;
+    }
 }
 
 // the Type column: negative feature type for the kinds without a host element type
@@ -498,16 +671,44 @@ int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* featu
         return QX_SUCCESS;
     const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
     const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    const QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
     char item[1200];
-    if (d.iType == QXFEATURE_TYPE_Cell && d.checks.iDataFields && r.cCellDataFieldsA[0])
+    if (c.iUserData)
+    {
+        std::snprintf(item, sizeof item, "UDS=%04x;", unsigned(r.iAttributeId));
+        out += item;
+    }
+    if (c.iUserDataContents)
+    {
+        TChar hex[2 * QXSYMB_USERDATA_MAX + 1];
+        qxMisc_writeHexString(hex, r.cUserData, size_t(std::clamp(r.iUserDataLength, 0, QXSYMB_USERDATA_MAX)));
+        out += "UDC=\"" + std::string(hex, hex + std::char_traits<TChar>::length(hex)) + "\";UDT=" +
+               ftmio_::decimal(d.iUserDataType) + ";";
+    }
+    if (d.iType == QXFEATURE_TYPE_Cell && c.iDataFields && r.cCellDataFieldsA[0])
     {
         std::snprintf(item, sizeof item, "EDF=\"%s\";EDFRegex=%d;", r.cCellDataFieldsA, int(d.iDataFieldWildcardLevel));
         out += item;
+    }
+    if ((d.iType == QXFEATURE_TYPE_Text || d.iType == QXFEATURE_TYPE_Note) && c.iTextStyle &&
+        std::strcmp(r.cTextStyleA, QXSYMB_STYLE_NONE) != 0)
+    {
+        std::string list;
+        for (const ftmio_::StyleOverride& o : ftmio_::kStyleOverrides)
+            if (r.iTextStyleDifferences & o.bit)
+                list += (list.empty() ? "" : ",") + std::string(o.name);
+        out += "styleoverrides=" + list + ";";
     }
     if (d.iType == QXFEATURE_TYPE_Hatch)
     {
         std::snprintf(item, sizeof item, "HatchFlags=%d;", int(d.iHatchFlags));
         out += item;
+        if (c.biHatchColour)
+            out += "HatchColour=" + ftmio_::decimal(long(Int32(r.iPatternColour))) + ";";
+        if (c.biHatchWeight)
+            out += "HatchWeight=" + ftmio_::decimal(long(Int32(r.iPatternWeight))) + ";";
+        if (c.biHatchStyle)
+            out += "HatchStyle=" + ftmio_::field(r.cPatternStyleA, sizeof r.cPatternStyleA) + ";";
     }
     if (d.checks.iModelName && r.cModelNameA[0])
     {
@@ -548,11 +749,43 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
     }
     if (d.iCustomKeyinOrder >= 0)
         sections.push_back("cko:" + ftmio_::decimal(d.iCustomKeyinOrder) + ". ");
+    std::vector<std::string> props;
     if (c.iTextFont && r.cFontNameA[0])
-        sections.push_back("props:ft=" + ftmio_::field(r.cFontNameA, 255) + ". ");
+    {
+        props.push_back("ft=" + ftmio_::field(r.cFontNameA, 255));
+        wchar_t name[257];
+        qxData_wideFromCp1252Field(name, 257, r.cFontNameA, 255);
+        // only a font the active model already knows: writing must not add one
+        int number = -1, group = 0;
+        if (qxText_getFontNumFromNameAndModel(&number, name, -1, mdlModelRef_getActive(), false, false) == QX_SUCCESS &&
+            qxText_getFontGroupByNumber(&group, number) == QX_SUCCESS)
+            props.push_back("ftgp=" + ftmio_::decimal(group));
+    }
+    if (c.iMaxSize)
+    {
+        char limit[64];
+        std::snprintf(limit, sizeof limit, c.biMaxSizeByMemory ? "maxsize=%.0lf" : "maxcomps=%.0lf",
+                      c.biMaxSizeByMemory ? r.dMemorySizeKB : r.dComponentCount);
+        props.push_back(limit);
+    }
+    if (!props.empty())
+    {
+        std::string list;
+        for (const std::string& p : props)
+            list += (list.empty() ? "" : ". ") + p;
+        sections.push_back("props:" + list + ". ");
+    }
     if (c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues)
     {
         std::vector<std::string> tags;
+        if (c.biTagCount)
+        {
+            wchar_t op[3] = L"";
+            fteDialog_getCompareOperatorString(op, r.iTagSetCountOperator);
+            char count[64];
+            std::snprintf(count, sizeof count, "%ls%.0lf", op, r.dTagSetCount);
+            tags.push_back(std::string("num=") + count);
+        }
         auto tag = [&](bool on, const char* key, const char* value) {
             if (on)
                 tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(value, ",."));
@@ -590,7 +823,44 @@ int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
         const std::string value = ftmio_::unquote(token.substr(eq + 1));
         if (key.empty() || value.empty())
             continue;
-        if (_stricmp(key.c_str(), "EDF") == 0)
+        if (_stricmp(key.c_str(), "UDS") == 0)
+        {
+            std::string lower = value;
+            for (char& ch : lower)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            d.required.iAttributeId = Int32(std::strtol(lower.substr(0, 4).c_str(), nullptr, 16));
+            d.checks.iUserData = 1;
+            d.iUserDataType = comSymb_getUserDataTypeFromSig(d.required.iAttributeId);
+        }
+        else if (_stricmp(key.c_str(), "UDC") == 0)
+        {
+            // the text is cut to what the record holds, so the reader never overruns it
+            const std::basic_string<TChar> hex(value.begin(),
+                                               value.begin() + long(std::min(value.size(), size_t(2 * QXSYMB_USERDATA_MAX))));
+            size_t count = 0;
+            qxMisc_readHexString(d.required.cUserData, hex.c_str(), &count);
+            d.required.iUserDataLength = Int32(count);
+            d.checks.iUserDataContents = 1;
+        }
+        else if (_stricmp(key.c_str(), "UDT") == 0)
+        {
+            d.iUserDataType = Int32(std::atoi(value.c_str()));
+            d.required.iThirdPartyType = comSymb_getThirdPartyType(d.required.iAttributeId);
+        }
+        else if (_stricmp(key.c_str(), "styleoverrides") == 0)
+        {
+            d.required.iTextStyleDifferences = 0;
+            for (const ftmio_::StyleOverride& o : ftmio_::kStyleOverrides)
+                if (ftmio_::containsNoCase(value, o.name))
+                    d.required.iTextStyleDifferences |= o.bit;
+        }
+        else if (_stricmp(key.c_str(), "HatchColour") == 0)
+            d.checks.biHatchColour = 1, d.required.iPatternColour = UInt32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchWeight") == 0)
+            d.checks.biHatchWeight = 1, d.required.iPatternWeight = UInt32(std::atoi(value.c_str()));
+        else if (_stricmp(key.c_str(), "HatchStyle") == 0)
+            d.checks.biHatchStyle = 1, ftmio_::setText(d.required.cPatternStyleA, value);
+        else if (_stricmp(key.c_str(), "EDF") == 0)
             ftmio_::setText(d.required.cCellDataFieldsA, value);
         else if (_stricmp(key.c_str(), "EDFRegex") == 0)
             d.iDataFieldWildcardLevel = Int32(std::atoi(value.c_str()));
@@ -771,8 +1041,13 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     if (feature_isGroup(feature))
         return QX_SUCCESS;
 
-    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types"))
+    // a legacy row of a type it could not describe is refused, though read whole
+    int status = QX_SUCCESS;
+    bool hasMatchTypes = false;
+    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types", &hasMatchTypes))
         comSymb_buildMatchTypesFromString(matchTypes, &d);
+    if (!hasMatchTypes)
+        status = ftmio_::readLegacyColumns(d, row);
 
     if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
         ftmIO_parseElmTypeInfo(v, feature);
@@ -789,7 +1064,7 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
                                         convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
     }
     featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
-    return QX_SUCCESS;
+    return status;
 }
 
 int fDict_allocSqlData(MS_sqlda* row, int count)

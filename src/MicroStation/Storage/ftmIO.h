@@ -30,7 +30,8 @@ int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableNa
 /* The Special_Flags word of a feature's settings. */
 UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
 
-/* The ElmType_Info text (data fields, hatch flags, model template: "KEY=value;" items) and
+/* The ElmType_Info text (user data, data fields, text-style overrides, hatch settings, model
+   template: "KEY=value;" items) and
    the Extra_Info text (range, cko, props and tags sections); empty when nothing applies. */
 int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
 int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
