@@ -1073,13 +1073,8 @@ int fDict_allocSqlData(MS_sqlda* row, int count)
         return QX_ERROR;
     *row = MS_sqlda{};
     row->numColumns = Int16(count);
-    row->name = static_cast<MSWChar**>(std::calloc(size_t(count), sizeof(MSWChar*)));
-    row->value = static_cast<MSWChar**>(std::calloc(size_t(count), sizeof(MSWChar*)));
-    Int16** arrays[] = {&row->type, &row->length, &row->scale, &row->precision, &row->isNullable};
-    bool ok = row->name && row->value;
-    for (Int16** a : arrays)
-        ok = (*a = static_cast<Int16*>(std::calloc(size_t(count), sizeof(Int16)))) && ok;
-    if (ok)
+    qxDBWin_allocateSQLDW(row);
+    if (row->name && row->value && row->type && row->length && row->scale && row->precision && row->isNullable)
         return QX_SUCCESS;
     fDict_freeSqlData(row, false);
     return QX_ERROR;
@@ -1107,16 +1102,14 @@ void fDict_freeSqlData(MS_sqlda* row, bool freeStrings)
 {
     if (!row)
         return;
-    for (int i = 0; freeStrings && i < row->numColumns; ++i)
+    if (!freeStrings)
     {
+        /* the texts belong to the caller: only the descriptor's own arrays go */
         if (row->name)
-            std::free(row->name[i]);
+            std::fill_n(row->name, row->numColumns, nullptr);
         if (row->value)
-            std::free(row->value[i]);
+            std::fill_n(row->value, row->numColumns, nullptr);
     }
-    std::free(row->name);
-    std::free(row->value);
-    for (Int16* a : {row->type, row->length, row->scale, row->precision, row->isNullable})
-        std::free(a);
+    qxDBWin_freeSQLDADescriptorW(row);
     *row = MS_sqlda{};
 }
