@@ -12,3 +12,53 @@
 int fDict_getCachePath(wchar_t* path, const wchar_t* userName, const wchar_t* databaseName,
                        const wchar_t* disciplineName, int storageMode, const wchar_t* tableName,
                        const wchar_t* extension, bool create);
+
+#include <cstdio>
+#include <string>
+#include "qxFeature.h"
+#include "qxFeatureTable.h"
+
+/* ---- The dictionary file: one feature table as a text header guarded by a CRC-32, the
+   column and feature counts as two 32-bit little-endian integers, fourteen lines a feature
+   and a closing running CRC-32. Statuses: 0, or QX_ERROR. ---- */
+
+#define FDICT_FORMAT          4
+#define FDICT_HEADER_LINES    21
+
+/* Writes the table whose root is info->pRoot to path, in the given format (always 4). */
+int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, const char* companyName, int format);
+/* Writes text (null: only the line feed) and "\n" to the open output, chains those bytes
+   into the running checksum and appends them to collected when given. QX_ERROR when no
+   output is open. */
+int fDict_writeColumn(const char* text, std::string* collected);
+/* Reads the header of an open file; every output may be null. Sizes: productLine 256,
+   version 64, vornel 14, codePage 64, decimal 8. *headerText (lines 2 to 21 with their
+   line feeds) is allocated with malloc for the caller to free. QX_ERROR for a file that is
+   not a dictionary. */
+int fDict_readDictHeader(FILE* file, char* productLine, int* format, int* columnCount, int* featureCount,
+                         wchar_t** headerText, int* headerLines, char* version, char* vornel,
+                         char* codePage, char* decimal, UInt32* headerChecksum);
+/* Reads the file and pastes its features under target at positionId. A file older than
+   the minimum version (any of the three may be null: no minimum) is refused silently. */
+int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path,
+                         const int* minMajor, const int* minMinor, const int* minBuild);
+/* "%d.%d" into text (64 characters). */
+void fDict_buildDictVersion(char* text, int major, int minor);
+/* The two numbers of a version text; QX_ERROR when they cannot be read. */
+int fDict_splitDictVersion(const char* text, int* major, int* minor);
+/* A raw record of an earlier format into a feature; QX_ERROR (with a message) for a size
+   that is not known. */
+int fDict_copyOldFeature(QXLIB_SYMBOLOGYFEATURE* feature, const void* raw, int size, int format);
+/* The file's header values; every output may be null. Sizes: descr, created, modified
+   256; productLine 256; version, codePage 64; vornel 14; decimal 8. */
+int fDict_getFileInfo(const wchar_t* path, char* descr, char* created, char* modified, char* productLine,
+                      int* format, char* version, int* featureCount, char* vornel, char* codePage,
+                      char* decimal, UInt32* headerChecksum);
+
+/* ---- The per-user cache ---- */
+
+/* Writes the table as a format-4 dictionary into the cache folder, creating folders. A
+   record without a root takes the loaded table of its short name. */
+int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
+/* Loads the table's cache copy under target at position 0 (minimum version 8.1.36). */
+int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseName, const wchar_t* tableName);
