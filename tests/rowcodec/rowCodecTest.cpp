@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "featureEdit.h"
+#include "featureForest.h"
+#include "featureRecord.h"
 #include "ftmIO.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
@@ -617,6 +620,72 @@ TEST_F(RowCodec, LegacyMatchColumns)
         c.check(*back);
     }
     gSettings.config.bCheckShapesAsLinear = shapesAsLinear;
+}
+
+TEST_F(RowCodec, KeyinDecimalsConvertedFromTheFilesSeparator)
+{
+    struct Case
+    {
+        const char*    name;
+        const wchar_t* ofFile;
+        const wchar_t* now;
+        double         width;
+    } const cases[] = {
+        {"the file's ',' where the user's is '.'", L",", L".", 2.5},
+        {"the same separator on both sides", L",", L",", 2.0},
+        {"no separator named by the file", nullptr, L".", 2.0},
+    };
+    Row row({{L"Type", "17"}, {L"Match_Types", ""}, {L"UserKeyin1", "tw=2,5;"}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto back = std::make_unique<Feature>();
+        ASSERT_EQ(0, ftmIO_copyFeatureFromDB(back.get(), row.get(), nullptr, c.ofFile, c.now));
+        EXPECT_DOUBLE_EQ(c.width, back->dialog.required.dTextWidth);
+    }
+}
+
+TEST_F(RowCodec, ImportedRowsHangUnderTheirParentId)
+{
+    Feature* root = featureTable_createList(L"ROADS");
+    ASSERT_NE(nullptr, root);
+    struct Case
+    {
+        Row  row;
+        bool added;
+    } const rows[] = {
+        {Row({{L"Feature", "Kerbs"}, {L"Flags", "8"}, {L"Type", "0"}, {L"Id", "1"}, {L"ParentId", "0"}}), true},
+        {Row::ofLines({"Edge", "", "0", "4", "2", "1", "4", "21", "", "", "", "", "", ""}), true},
+        {Row::ofLines({"Label", "", "0", "-7", "3", "0", "", "21", "", "", "", "", "", ""}), true},
+        // a legacy row of a type its columns never described
+        {Row({{L"Feature", "Hatch"}, {L"Type", "-8"}, {L"Id", "4"}, {L"ParentId", "0"}}), false},
+        // the group is found by its id wherever the rows before left it
+        {Row::ofLines({"Late", "", "0", "4", "5", "1", "4", "21", "", "", "", "", "", ""}), true},
+    };
+    int counter = 0;
+    for (const Case& c : rows)
+        EXPECT_EQ(c.added, ftmIO_importFeature(root, c.row.get(), &counter) != nullptr);
+    EXPECT_EQ(4, counter);
+
+    std::vector<std::string> walk;
+    featureTable_modifyFeatureList(root, [](Feature* node, void* out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(std::string(node->dialog.cNameA) + " " +
+                                                               std::to_string(node->iId) + " " +
+                                                               (node->pParent ? node->pParent->dialog.cNameA : "-"));
+        return 0;
+    }, &walk);
+    EXPECT_EQ((std::vector<std::string>{"ROADS 0 -", "Kerbs 1 ROADS", "Edge 2 Kerbs", "Late 3 Kerbs", "Label 4 ROADS"}),
+              walk);
+    Feature* kerbs = feature_getById(root, 1);
+    ASSERT_NE(nullptr, kerbs);
+    EXPECT_TRUE(feature_isGroup(kerbs));
+    EXPECT_EQ(QXFEATURE_TYPE_Note, feature_getById(root, 4)->dialog.iType);
+
+    EXPECT_EQ(nullptr, ftmIO_importFeature(nullptr, rows[1].row.get(), &counter));
+    EXPECT_EQ(nullptr, ftmIO_importFeature(root, nullptr, &counter));
+    EXPECT_NE(nullptr, ftmIO_importFeature(root, rows[1].row.get(), nullptr));
+    EXPECT_EQ(4, counter);
+    featureTable_destroyList(&root);
 }
 
 TEST(RowDescriptor, IndexBeyondTheColumnsRefused)

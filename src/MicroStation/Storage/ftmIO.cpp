@@ -17,7 +17,12 @@
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
 #include "featureRecord.h"
+#include "featureTables.h"
 #include "featureTypes.h"
+#include "mainUtility.h"
+#include "mdlDialog.h"
+#include "qxFileSearch.h"
+#include "mdlHeap.h"
 #include "mainSettings.h"
 #include "mdlModelRef.h"
 #include "qxLevel.h"
@@ -36,6 +41,7 @@ namespace ftmio_ {
 using Lines = std::vector<std::string>;
 
 int gMode = 2;
+FTMIO_PROGRESS gProgress{};
 
 // Special_Flags bits
 enum : UInt32
@@ -653,7 +659,10 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
     if (!feature_isGroup(feature) &&
         (feature->dialog.iType < QXFEATURE_TYPE_Cell || feature->dialog.iType > QXFEATURE_TYPE_AnyElement))
         return QX_SUCCESS;
-    return ftmio_::exportToDB(feature, tableName);
+    const int status = ftmio_::exportToDB(feature, tableName);
+    if (status == QX_SUCCESS)
+        ftmIO_stepProgress();
+    return status;
 }
 
 int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName)
@@ -662,6 +671,85 @@ int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableNa
     ftmio_::ListExport list{tableName, QX_SUCCESS};
     featureTable_modifyFeatureList(root, ftmio_::exportNode, &list);
     return list.status;
+}
+
+const FTMIO_PROGRESS* ftmIO_getProgress()
+{
+    return &ftmio_::gProgress;
+}
+
+void ftmIO_startProgress(int total, MSDialog* bar)
+{
+    gSettings.dialog.ftm.selected.iNumFeatures = 0;
+    ftmio_::gProgress = FTMIO_PROGRESS{total, 0, 0, bar};
+}
+
+void ftmIO_stepProgress()
+{
+    FTMIO_PROGRESS& p = ftmio_::gProgress;
+    const Int32 count = ++gSettings.dialog.ftm.selected.iNumFeatures;
+    if (p.total <= 1)
+        return;
+    p.percent = int(Int64(count) * 100 / p.total);
+    if (p.percent <= p.lastShown)
+        return;
+    p.lastShown = p.percent;
+    if (p.bar)
+        mdlDialog_completionBarUpdate(p.bar, nullptr, p.percent);
+}
+
+void ftmIO_endProgress()
+{
+    if (ftmio_::gProgress.bar)
+        mdlDialog_completionBarClose(ftmio_::gProgress.bar);
+    ftmio_::gProgress = FTMIO_PROGRESS{};
+}
+
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter)
+{
+    if (!root || !row)
+        return nullptr;
+    // the record is too large for the stack
+    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYFEATURE)));
+    if (!read)
+        return nullptr;
+    int parentId = 0;
+    QXLIB_SYMBOLOGYFEATURE* added = nullptr;
+    if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) == QX_SUCCESS)
+        added = feature_addNew(root, &read->dialog, parentId, read->iFlags);
+    dlmSystem_mdlFree(read);
+    if (!added)
+        return nullptr;
+    featureTable_addListIds(root);
+    if (counter)
+        ++*counter;
+    return added;
+}
+
+bool ftmIO_findTable(const char* name, bool dictionary)
+{
+    if (!name)
+        return false;
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    if (login.Type == STORAGE_MODE_DICTIONARY && login.bDisciplineLoggedIn)
+    {
+        TChar path[MAXFILELENGTH];
+        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml") == QX_SUCCESS &&
+               qxFile_exists(path);
+    }
+    if (login.Type == STORAGE_MODE_DATABASE && login.bDatabaseConnected)
+    {
+        if (dictionary)
+        {
+            // the standards database's table list comes with the database import
+            mainUtility_logNotAvailable(TEXT("server_findFeatureTable"));
+            return false;
+        }
+        wchar_t table[MAXNAMELENGTH];
+        qxData_wideFromCp1252Field(table, MAXNAMELENGTH, name, std::strlen(name) + 1);
+        return qxDB_findTable(table);
+    }
+    return false;
 }
 
 int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
@@ -1051,6 +1139,9 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
 
     if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
         ftmIO_parseElmTypeInfo(v, feature);
+    // cell checksums are cached from the cell library at run time, never taken from a row
+    d.required.iCellGeometryChecksum = 0;
+    d.required.iCellLevelChecksum = 0;
     if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
         ftmIO_parseExtraInfo(v, feature);
 

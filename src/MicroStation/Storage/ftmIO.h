@@ -8,6 +8,8 @@
 #include "mdlSql.h"
 #include "qxFeature.h"
 
+struct MSDialog;
+
 #define FTMIO_COLUMNS       14
 #define FTMIO_KEYIN_PIECE   2000
 #define FTMIO_KEYIN_STORED  8000
@@ -26,6 +28,35 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
 /* Every node from root in walk order (root and its following siblings included); the
    first failing status, the walk stopping there. */
 int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName);
+
+/* Progress shared by every writer and reader of rows (dictionary file, XML, database).
+   The running count is gSettings.dialog.ftm.selected.iNumFeatures. The caller starts it
+   with the total and its open completion bar (may be null), each row written or read
+   steps it, and the caller ends it, which closes the bar. */
+struct FTMIO_PROGRESS
+{
+    int       total;
+    int       percent;     /* current */
+    int       lastShown;   /* last percentage shown on the bar */
+    MSDialog* bar;
+};
+const FTMIO_PROGRESS* ftmIO_getProgress();
+void ftmIO_startProgress(int total, MSDialog* bar);
+/* One more row: with a total above 1 the bar moves when the whole percentage grows. */
+void ftmIO_stepProgress();
+void ftmIO_endProgress();
+
+/* Reads the row into a new feature under the table root's feature whose id is the row's
+   ParentId (the root itself when there is none), with the row's flags, renumbers the
+   tree and counts it in *counter (may be null). Null for a refused row, missing
+   arguments or no memory. */
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter);
+
+/* Whether a feature table of that name exists in the current store: the discipline
+   folder's name.dict (dictionary) or name.xml in the native store; in the database store
+   the table itself, or with dictionary the table list's entry. False when no store is
+   logged in or the name cannot name a file. */
+bool ftmIO_findTable(const char* name, bool dictionary);
 
 /* The Special_Flags word of a feature's settings. */
 UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
