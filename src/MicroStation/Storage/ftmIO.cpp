@@ -130,6 +130,29 @@ std::string unquote(const std::string& text)
     return out;
 }
 
+// the stored key-in text without its line breaks
+std::string keyinText(const char* keyin)
+{
+    std::string text;
+    for (const char* p = keyin; *p && p - keyin < FEATUREKEYIN_MAX; ++p)
+        if (*p != '\r' && *p != '\n')
+            text += *p;
+    return text;
+}
+
+// a CR LF pair, a CR or a LF becomes one blank
+std::string withoutLineBreaks(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return out;
+}
+
 std::string quoteIf(const std::string& item, const char* specials)
 {
     if (item.find_first_of(specials) == std::string::npos)
@@ -564,8 +587,7 @@ int exportToDB(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* table)
         ftmIO_buildRowLines(feature, lines);
         // the database keeps the first 4095 characters of the key-in; each piece is
         // quoted on its own so that no doubled apostrophe is cut in half
-        std::string keyin = lines[10] + lines[11] + lines[12] + lines[13];
-        keyin.resize(std::min(keyin.size(), size_t(4095)));
+        const std::string keyin = keyinText(d.cKeyinA).substr(0, 4095);
         std::string pieces[4];
         ftmIO_buildUserKeyinColumns(keyin.c_str(), pieces);
         sql = L"INSERT INTO " + t +
@@ -822,7 +844,8 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
         {
             const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
             const bool quoted = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
-            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.") : item);
+            // a quote of its own would pair with the reader's quotes, so it is quoted too
+            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.\"") : item);
         }
     if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || ftmio_::isTextKind(d.iType)))
         ranges.push_back("scalelock=" + ftmio_::decimal(c.biScaleLock));
@@ -1013,12 +1036,21 @@ int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4])
 {
     if (!keyin || !pieces)
         return QX_ERROR;
-    std::string text;
-    for (const char* p = keyin; *p && p - keyin < FEATUREKEYIN_MAX; ++p)
-        if (*p != '\r' && *p != '\n')
-            text += *p;
     for (size_t i = 0; i < 4; ++i)
-        pieces[i] = text.size() > i * FTMIO_KEYIN_PIECE ? text.substr(i * FTMIO_KEYIN_PIECE, FTMIO_KEYIN_PIECE) : "";
+        pieces[i].clear();
+    const std::string text = ftmio_::keyinText(keyin);
+    size_t piece = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        // the reader turns every \" into ", so a quote after a backslash gets one more
+        // backslash; the pair never straddles two pieces
+        const size_t width = text[i] == '"' && i > 0 && text[i - 1] == '\\' ? 2 : 1;
+        if (pieces[piece].size() + width > FTMIO_KEYIN_PIECE && ++piece == 4)
+            break;
+        if (width == 2)
+            pieces[piece] += '\\';
+        pieces[piece] += text[i];
+    }
     return QX_SUCCESS;
 }
 
@@ -1037,7 +1069,8 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
     const std::string descr = ftmio_::field(d.cDescrA, sizeof d.cDescrA);
     if (group)
     {
-        lines = {name, descr, ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
+        lines = {ftmio_::withoutLineBreaks(name), ftmio_::withoutLineBreaks(descr),
+                 ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
         lines.resize(FTMIO_COLUMNS);
         return;
     }
@@ -1069,6 +1102,9 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
              pieces[1],
              pieces[2],
              pieces[3]};
+    // one field a line: a line break inside a text is written as a blank
+    for (std::string& line : lines)
+        line = ftmio_::withoutLineBreaks(line);
 }
 
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
@@ -1095,7 +1131,7 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
             text += L' ';
         std::wstring part(piece, wcsnlen(piece, FTMIO_KEYIN_PIECE));
         previousLength = part.size();
-        for (size_t at; (at = part.find(L"\\\"")) != std::wstring::npos;)
+        for (size_t at = 0; (at = part.find(L"\\\"", at)) != std::wstring::npos; ++at)
             part.erase(at, 1);
         text += part;
     }

@@ -72,17 +72,20 @@ int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
 int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
 
 /* Cuts the key-in text, without its line breaks, into four pieces of at most 2000
-   characters (empty beyond the text's end; text past 8000 characters is dropped).
-   QX_ERROR for a missing argument. */
+   characters (empty beyond the text's end; what does not fit is dropped). A quote after a
+   backslash is written with one more backslash, so that ftmIO_joinUserKeyinColumns gives
+   back the text as it was. QX_ERROR for a missing argument. */
 int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4]);
 
-/* The fourteen lines of a feature in row order (8-bit, the record's bytes); lines stays
-   empty for a missing feature, a flagged one and a non-group of a type outside 0 to 10. */
+/* The fourteen lines of a feature in row order (8-bit, the record's bytes, a line break
+   inside a text written as a blank); lines stays empty for a missing feature, a flagged
+   one and a non-group of a type outside 0 to 10. */
 void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std::string>& lines);
 
 /* The joined key-in text of a row: a single UserKeyin column when present and not empty,
-   else UserKeyin1 to 4 until the first missing one; \" becomes "; a piece of exactly 253
-   characters not ending in a space is followed by one space. */
+   else UserKeyin1 to 4 until the first missing one; each \" of a piece becomes " (one
+   pass, left to right); a piece of exactly 253 characters not ending in a space is
+   followed by one space. */
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text);
 
 /* Rebuilds the feature from one row; the row's ParentId goes to *parentId (may be null).
