@@ -160,34 +160,19 @@ struct LoadTree
     }
 };
 
-/* The completion bar of a long graphical load, moved only when the whole percentage grows. */
-struct ProgressBar
+/* The rows' shared progress for one load, with a completion bar in a long graphical load. */
+struct LoadProgress
 {
-    MSDialog* bar = nullptr;
-    int total = 0;
-    int shown = 0;
-
-    ProgressBar(const std::wstring& fileName, int rows) : total(rows)
+    LoadProgress(const std::wstring& fileName, int rows)
     {
+        MSDialog* bar = nullptr;
         if (gSettings.graphicsMode && rows > FDICT_BAR_ROWS)
             bar = mdlDialog_completionBarOpen((L"Importing Feature Table '" + fileName + L"'").c_str());
+        ftmIO_startProgress(rows, bar);
     }
-    ~ProgressBar()
-    {
-        if (bar)
-            mdlDialog_completionBarClose(bar);
-    }
-    void step(int done)
-    {
-        if (!bar)
-            return;
-        const int percent = int(long(done) * 100 / total);
-        if (percent > shown && percent <= 100)
-        {
-            shown = percent;
-            mdlDialog_completionBarUpdate(bar, nullptr, percent);
-        }
-    }
+    ~LoadProgress() { ftmIO_endProgress(); }
+    LoadProgress(const LoadProgress&) = delete;
+    LoadProgress& operator=(const LoadProgress&) = delete;
 };
 
 struct RowReader
@@ -226,7 +211,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
     auto record = std::make_unique<Feature>();
     const wchar_t* decimalOfFile = c.decimalOfFile == c.decimalNow ? nullptr : c.decimalOfFile.c_str();
     const wchar_t* decimalNow = decimalOfFile ? c.decimalNow.c_str() : nullptr;
-    ProgressBar bar(fileNameOf(c.path.c_str()), c.header.featureCount);
+    LoadProgress progress(fileNameOf(c.path.c_str()), c.header.featureCount);
     std::string line;
     for (int n = 0; n < c.header.featureCount; ++n)
     {
@@ -244,7 +229,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
         if (ftmIO_copyFeatureFromDB(record.get(), &reader.row, &parentId, decimalOfFile, decimalNow) == QX_SUCCESS &&
             !tree.add(*record, parentId))
             return Rows::Refused;
-        bar.step(n + 1);
+        ftmIO_stepProgress();
     }
     return Rows::Read;
 }
@@ -255,7 +240,7 @@ Rows readRawRows(LoadContext& c, LoadTree& tree)
     const int size = c.header.columnCount;
     std::vector<unsigned char> raw(size_t(size > 0 ? size : 0));
     auto record = std::make_unique<Feature>();
-    ProgressBar bar(fileNameOf(c.path.c_str()), c.header.featureCount);
+    LoadProgress progress(fileNameOf(c.path.c_str()), c.header.featureCount);
     for (int n = 0; n < c.header.featureCount; ++n)
     {
         std::fill(raw.begin(), raw.end(), 0);
@@ -266,7 +251,7 @@ Rows readRawRows(LoadContext& c, LoadTree& tree)
         featureKeyin_getKeyinFromDialog(&record->dialog, record->dialog.cKeyinA);
         if (!tree.add(*record, record->iParentId))
             return Rows::Refused;
-        bar.step(n + 1);
+        ftmIO_stepProgress();
     }
     return Rows::Read;
 }

@@ -684,6 +684,8 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
         ftmIO_buildRowLines(feature, lines);
         for (const std::string& line : lines)
             fDict_writeColumn(line.c_str(), nullptr);
+        if (!lines.empty())
+            ftmIO_stepProgress();
         return QX_SUCCESS;
     }
     if (ftmIO_isDBWrite(0) != 1 || !feature || !tableName || !tableName[0] || (feature->iFlags & QXFEATURE_FLAG_Flagged))
