@@ -27,13 +27,25 @@ std::string iconvName(UINT codePage)
     return "CP" + std::to_string(codePage);
 }
 
-/* One converter a code page, opened on first use and kept; none when iconv lacks it. */
+/* One converter a code page, opened on first use and kept until the process ends; none
+   when iconv lacks it. */
+struct Converters
+{
+    std::map<UINT, iconv_t> open;
+    ~Converters()
+    {
+        for (auto& [codePage, cd] : open)
+            if (cd != (iconv_t)-1)
+                iconv_close(cd);
+    }
+};
+
 iconv_t converter(UINT codePage)
 {
-    static std::map<UINT, iconv_t> open;
-    auto found = open.find(codePage);
-    if (found == open.end())
-        found = open.emplace(codePage, iconv_open("WCHAR_T", iconvName(codePage).c_str())).first;
+    static Converters converters;
+    auto found = converters.open.find(codePage);
+    if (found == converters.open.end())
+        found = converters.open.emplace(codePage, iconv_open("WCHAR_T", iconvName(codePage).c_str())).first;
     return found->second;
 }
 
