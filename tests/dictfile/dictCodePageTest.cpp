@@ -16,34 +16,25 @@ namespace dictcodepagetest {
 
 using namespace dictfixture;
 
-class DictCodePage : public ::testing::Test
+class DictCodePage : public LoadTest
 {
 protected:
-    void SetUp() override
-    {
-        hostTesting::clearMessageBoxes();
-        target = featureTable_createList(L"Target");
-    }
     void TearDown() override
     {
-        featureTable_destroyList(&target);
         hostTesting::setDecimalSeparator(std::nullopt);
+        LoadTest::TearDown();
     }
     std::filesystem::path file() { return temp / "t.dict"; }
     // loads t into a fresh target; the process locale must not move
     int load(const DictText& t)
     {
-        featureTable_destroyList(&target);
-        target = featureTable_createList(L"Target");
+        newTarget();
         writeBytes(file(), t.text());
         const std::wstring before = _wsetlocale(LC_ALL, nullptr);
         const int status = fDict_loadDictionary(target, 0, wpath(file()).c_str(), nullptr, nullptr, nullptr);
         EXPECT_EQ(before, std::wstring(_wsetlocale(LC_ALL, nullptr)));
         return status;
     }
-
-    qmtest::TempFolder temp;
-    Feature* target = nullptr;
 };
 
 TEST_F(DictCodePage, TextsReadInTheFilesCodePage)

@@ -12,6 +12,10 @@
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "fDict.h"
+#include "featureEdit.h"
+#include "featureRecord.h"
+#include "host/testing.h"
+#include "mainSettings.h"
 #include "mathEncode.h"
 #include "qxFeatureTable.h"
 
@@ -107,6 +111,36 @@ struct DictText
             rows.push_back((i < fields.size() ? fields[i] : std::string()) + "\n");
         ++features;
     }
+};
+
+// Loads into a fresh table root in a graphical run, boxes and answers cleared first.
+class LoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        hostTesting::clearEvents();
+        gSettings.graphicsMode = true;
+        gSettings.iNonGraphical = 0;
+        target = featureTable_createList(L"Target");
+    }
+    void TearDown() override
+    {
+        featureTable_destroyList(&target);
+        hostTesting::clearAnswers();
+        gSettings.graphicsMode = false;
+        gSettings.iNonGraphical = 0;
+    }
+    void newTarget()
+    {
+        featureTable_destroyList(&target);
+        target = featureTable_createList(L"Target");
+    }
+
+    qmtest::TempFolder temp;
+    Feature* target = nullptr;
 };
 
 } // namespace dictfixture

@@ -49,25 +49,9 @@ std::wstring localeNow()
     return name ? name : L"";
 }
 
-class DictLoad : public ::testing::Test
+class DictLoad : public LoadTest
 {
 protected:
-    void SetUp() override
-    {
-        hostTesting::clearMessageBoxes();
-        hostTesting::clearAnswers();
-        hostTesting::clearEvents();
-        gSettings.graphicsMode = true;
-        gSettings.iNonGraphical = 0;
-        target = featureTable_createList(L"Target");
-    }
-    void TearDown() override
-    {
-        featureTable_destroyList(&target);
-        hostTesting::clearAnswers();
-        gSettings.graphicsMode = false;
-        gSettings.iNonGraphical = 0;
-    }
     std::filesystem::path file(const char* name = "t.dict") { return temp / name; }
     int load(const std::filesystem::path& path, const int* minimum = nullptr)
     {
@@ -82,9 +66,6 @@ protected:
         const FEATURE_TABLE_INFO info = tableInfo(root);
         ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(path).c_str(), "Acme", FDICT_FORMAT));
     }
-
-    qmtest::TempFolder temp;
-    Feature* target = nullptr;
 };
 
 // a three-level table holding a feature of every type, and features after nested groups
@@ -155,8 +136,7 @@ TEST_F(DictLoad, WrittenTableReadsBackWhole)
 
     // what the reader made of the rows is written and read again without change
     save(target, file("b.dict"));
-    featureTable_destroyList(&target);
-    target = featureTable_createList(L"Target");
+    newTarget();
     ASSERT_EQ(0, load(file("b.dict")));
     save(target, file("c.dict"));
     EXPECT_EQ(readBytes(file("b.dict")), readBytes(file("c.dict")));
@@ -304,8 +284,7 @@ TEST_F(DictLoad, DamagedAndForeignFiles)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        featureTable_destroyList(&target);
-        target = featureTable_createList(L"Target");
+        newTarget();
         hostTesting::clearMessageBoxes();
         hostTesting::clearAnswers();
         if (c.answer)

@@ -40,30 +40,14 @@ DictText oldFile(int format, int recordSize, const std::vector<std::string>& rec
     return t;
 }
 
-class DictOldFormat : public ::testing::Test
+class DictOldFormat : public LoadTest
 {
 protected:
-    void SetUp() override
-    {
-        hostTesting::clearMessageBoxes();
-        hostTesting::clearAnswers();
-        gSettings.graphicsMode = true;
-        gSettings.iNonGraphical = 0;
-        target = featureTable_createList(L"Target");
-    }
-    void TearDown() override
-    {
-        featureTable_destroyList(&target);
-        gSettings.graphicsMode = false;
-        gSettings.iNonGraphical = 0;
-    }
     int load(const DictText& t)
     {
         writeBytes(temp / "old.dict", t.text());
         return fDict_loadDictionary(target, 0, wpath(temp / "old.dict").c_str(), nullptr, nullptr, nullptr);
     }
-    qmtest::TempFolder temp;
-    Feature* target = nullptr;
 };
 
 TEST_F(DictOldFormat, FeatureRecordsTakenOverWhole)
@@ -103,8 +87,7 @@ TEST_F(DictOldFormat, EarlierAndUnknownRecordSizes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.size);
-        featureTable_destroyList(&target);
-        target = featureTable_createList(L"Target");
+        newTarget();
         hostTesting::clearMessageBoxes();
         ASSERT_EQ(0, load(oldFile(c.format, c.size, std::vector<std::string>(size_t(c.records),
                                                                             std::string(size_t(c.size), 'x')))));

@@ -57,8 +57,10 @@ int fDict_splitDictVersion(const char* text, int* major, int* minor);
 /* A raw record of an earlier format into a feature; QX_ERROR (with a message) for a size
    that is not known. */
 int fDict_copyOldFeature(QXLIB_SYMBOLOGYFEATURE* feature, const void* raw, int size, int format);
-/* The file's header values; every output may be null. Sizes: descr, created, modified
-   256; productLine 256; version, codePage 64; vornel 14; decimal 8. */
+/* The file's header values; every output may be null. descr, created and modified are
+   read in the code page the file names into Windows-1252. Sizes: descr, created, modified
+   256; productLine 256; version, codePage 64; vornel 14; decimal 8. QX_ERROR when the file
+   cannot be opened or is not a dictionary. */
 int fDict_getFileInfo(const wchar_t* path, char* descr, char* created, char* modified, char* productLine,
                       int* format, char* version, int* featureCount, char* vornel, char* codePage,
                       char* decimal, UInt32* headerChecksum);
