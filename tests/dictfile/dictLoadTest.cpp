@@ -142,6 +142,25 @@ TEST_F(DictLoad, WrittenTableReadsBackWhole)
     EXPECT_EQ(readBytes(file("b.dict")), readBytes(file("c.dict")));
 }
 
+TEST_F(DictLoad, FullKeyinPiecesAreOneLineEach)
+{
+    Forest forest;
+    Feature* root = forest.table("T");
+    Feature* f = Forest::add(root, "Long", 0, QXFEATURE_TYPE_Command);
+    f->dialog.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
+    // one statement of the user's filling the first piece and spilling into the second
+    const std::string keyin = "echo " + std::string(2100, 'k') + ";";
+    std::strcpy(f->dialog.cKeyinA, keyin.c_str());
+    forest.renumber();
+    save(root, file());
+    ASSERT_NE(std::string::npos, readBytes(file()).find("\n" + keyin.substr(0, 2000) + "\n" + keyin.substr(2000) + "\n"));
+    ASSERT_EQ(0, load(file()));
+    ASSERT_NE(nullptr, target->pFirstChild);
+    // the reader's rebuilt key-in ends its statement with a line break
+    EXPECT_EQ(keyin + "\n", target->pFirstChild->dialog.cKeyinA);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
 TEST_F(DictLoad, PastedAtTheCallersPosition)
 {
     Forest forest;
