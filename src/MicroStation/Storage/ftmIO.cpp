@@ -10,6 +10,7 @@
 #include "comSymbMatchText.h"
 #include "featureCreate.h"
 #include "featureSymbText.h"
+#include "fteDialog.h"
 #include "fteTagValues.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
@@ -239,14 +240,6 @@ bool isTextKind(int type)
     return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
 }
 
-bool anyRangeOn(const QXLIB_SYMBOLOGYCHECKS& c)
-{
-    for (const RangeKey& k : kRanges)
-        if (c.*(k.check))
-            return true;
-    return false;
-}
-
 void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 {
     for (const std::string& raw : split(body, ';'))
@@ -283,7 +276,7 @@ void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         d.checks.*(known->check) = 1;
         setText(d.*(known->value), v);
     }
-    if (!anyRangeOn(d.checks))
+    if (!fteDialog_anyRangesOn(&d))
         d.checks.iDraftByRanges = 0;
 }
 
