@@ -25,13 +25,17 @@ int fDict_getCachePath(wchar_t* path, const wchar_t* userName, const wchar_t* da
 #define FDICT_FORMAT          4
 #define FDICT_HEADER_LINES    21
 
-/* Writes the table whose root is info->pRoot to path, in the given format (always 4). */
+/* Writes the table whose root is info->pRoot to path, in the given format (always 4),
+   leaving the row codec in file mode. The count is of every node under the root (callers
+   clear the flagged marks first). A line break in a header text is written as a blank.
+   QX_ERROR when the record or path is missing or the file cannot be written. */
 int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, const char* companyName, int format);
 /* Writes text (null: only the line feed) and "\n" to the open output, chains those bytes
    into the running checksum and appends them to collected when given. QX_ERROR when no
    output is open. */
 int fDict_writeColumn(const char* text, std::string* collected);
-/* Reads the header of an open file; every output may be null. Sizes: productLine 256,
+/* Reads the header of an open file; every output may be null. productLine is line 1 with
+   its line feed; a version line with a negative number gives no version text. Sizes: productLine 256,
    version 64, vornel 14, codePage 64, decimal 8. *headerText (lines 2 to 21 with their
    line feeds) is allocated with malloc for the caller to free. QX_ERROR for a file that is
    not a dictionary. */

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include "comSymbMatchText.h"
+#include "fDict.h"
 #include "featureCreate.h"
 #include "featureSymbText.h"
 #include "fteTagValues.h"
@@ -648,6 +649,15 @@ UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog)
 
 int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName)
 {
+    if (ftmIO_isDBWrite(0) == 2)
+    {
+        // file mode: the fourteen lines go to the dictionary writer's open output, if any
+        ftmio_::Lines lines;
+        ftmIO_buildRowLines(feature, lines);
+        for (const std::string& line : lines)
+            fDict_writeColumn(line.c_str(), nullptr);
+        return QX_SUCCESS;
+    }
     if (ftmIO_isDBWrite(0) != 1 || !feature || !tableName || !tableName[0] || (feature->iFlags & QXFEATURE_FLAG_Flagged))
         return QX_SUCCESS;
     if (!feature_isGroup(feature) &&

@@ -1,0 +1,39 @@
+/* Inside the dictionary-file module: the header as read, line and count readers, and the
+   conversion of the file's 8-bit texts from the code page it names. */
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "qxTypes.h"
+
+/* the column-count field of a dictionary must stay below this */
+#define FDICT_COLUMN_LIMIT 25945
+
+struct FDictHeader
+{
+    std::string              productLine;   /* line 1 with its line feed */
+    int                      format = 0;
+    std::vector<std::string> lines;         /* the header lines after line 1 but the checksum, line feeds kept */
+    bool                     hasChecksum = false;
+    UInt32                   checksum = 0;
+    bool                     hasCounts = false;
+    Int32                    columnCount = 0;
+    Int32                    featureCount = 0;
+    std::string              version;
+    std::string              vornel = "VORNEL=False";
+    std::string              codePage;
+    std::string              decimal;
+};
+
+/* The header of an open file, leaving the file after the counts (format 2 to 4). 0, or
+   QX_ERROR for a file that is not a dictionary; a format outside 2 to 4 stops after the
+   header lines with 0. */
+int  fDictFile_readHeader(FILE* file, FDictHeader& header);
+/* One line with its line feed (the last line may lack it); false at the end of the file. */
+bool fDictFile_readLine(FILE* file, std::string& line);
+bool fDictFile_readInt32(FILE* file, Int32& value);
+
+/* The file's 8-bit text as wide text, read in the code page the header names. */
+std::wstring fDictFile_toWide(const std::string& bytes, const std::string& codePage);
+/* The same into a Windows-1252 record field of size bytes ('?' for what 1252 lacks). */
+void fDictFile_toRecordText(char* field, size_t size, const std::string& bytes, const std::string& codePage);
