@@ -8,7 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "common/forestFixture.h"
 #include "common/tempFolder.h"
+#include "fDict.h"
+#include "qxFeatureTable.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "mdlSystem.h"
@@ -62,6 +65,36 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // a table of count plain features, written as a dictionary by the writer itself
+    static FEATURE_TABLE_INFO tableInfo(const char* name, const char* descr, const char* modified, int count,
+                                        foresttest::Forest& forest, const char* version = "2.5",
+                                        const char* vornel = "VORNEL=False")
+    {
+        FEATURE_TABLE_INFO info{};
+        std::strcpy(info.cShortNameA, name);
+        std::strcpy(info.cDescrA, descr);
+        std::strcpy(info.cCreatedA, "Mon Jan 05 10:00:00 2026 by ann.");
+        std::strcpy(info.cModifiedA, modified);
+        std::strcpy(info.cVersionA, version);
+        std::strcpy(info.cIsVORNELA, vornel);
+        info.pRoot = forest.table(name);
+        for (int i = 0; i < count; ++i)
+            foresttest::Forest::add(info.pRoot, ("F" + std::to_string(i)).c_str());
+        return info;
+    }
+    static void writeTable(const fs::path& path, const FEATURE_TABLE_INFO& info)
+    {
+        fs::create_directories(path.parent_path());
+        ASSERT_EQ(0, fDict_saveDictionary(&info, path.wstring().c_str(), "Acme", FDICT_FORMAT));
+    }
+    void writeTable(const char* name, const char* descr, const char* modified = "Tue Jan 06 11:00:00 2026 by bo.",
+                    int count = 2, const char* vornel = "VORNEL=False")
+    {
+        writeTable(discipline / (std::string(name) + ".dict"), tableInfo(name, descr, modified, count, forest,
+                                                                           "2.5", vornel));
+    }
+    foresttest::Forest forest;
+
     // the texts of the boxes shown so far
     static std::vector<std::wstring> boxTexts()
     {
