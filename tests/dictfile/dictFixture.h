@@ -87,7 +87,8 @@ struct DictText
         const std::uint32_t crc = headerCrc();
         out += headerChecksum.empty() ? std::to_string(std::int32_t(crc)) + "\n" : headerChecksum;
         out += int32(columns) + int32(features);
-        std::uint32_t running = crc;
+        // the reader chains the rows onto the checksum the file states
+        std::uint32_t running = headerChecksum.empty() ? crc : std::uint32_t(std::stol(headerChecksum));
         for (const auto& r : rows)
         {
             out += r;

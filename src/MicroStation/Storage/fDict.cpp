@@ -71,14 +71,6 @@ bool readNumber(const char*& p, long& value)
     return true;
 }
 
-std::string withoutLineEnd(const std::string& line)
-{
-    size_t n = line.size();
-    while (n && (line[n - 1] == '\n' || line[n - 1] == '\r'))
-        --n;
-    return line.substr(0, n);
-}
-
 void copyOut(char* out, size_t size, const std::string& text)
 {
     if (!out)
@@ -89,6 +81,13 @@ void copyOut(char* out, size_t size, const std::string& text)
 }
 
 } // namespace
+
+std::string fDictFile_withoutLineEnd(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
 
 bool fDictFile_readLine(FILE* file, std::string& line)
 {
@@ -154,14 +153,14 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
     const long versionLine = long(header.columnCount) + 4;
     if (versionLine < 0 || versionLine >= long(header.lines.size()))
         return QX_SUCCESS;
-    const std::string version = withoutLineEnd(header.lines[size_t(versionLine)]);
+    const std::string version = fDictFile_withoutLineEnd(header.lines[size_t(versionLine)]);
     int major = 0, minor = 0;
     if (fDict_splitDictVersion(version.c_str(), &major, &minor) != QX_SUCCESS || (major >= 0 && minor >= 0))
         header.version = version;
 
     if (size_t(versionLine) + 1 >= header.lines.size())
         return QX_SUCCESS;
-    const std::string flags = withoutLineEnd(header.lines[size_t(versionLine) + 1]);
+    const std::string flags = fDictFile_withoutLineEnd(header.lines[size_t(versionLine) + 1]);
     size_t end = flags.find(';');
     const std::string vornel = flags.substr(0, std::min<size_t>(end, 13));
     if (vornelIsTrue(vornel.c_str()))
@@ -265,7 +264,7 @@ int fDict_readDictHeader(FILE* file, char* productLine, int* format, int* column
             joined += line;
         if (!header.lines.empty())
         {
-            const std::wstring wide = fDictFile_toWide(joined, header.codePage);
+            const std::wstring wide = fDictFile_toWide(joined, fDictFile_codePageOf(header.codePage, false));
             *headerText = static_cast<wchar_t*>(std::malloc((wide.size() + 1) * sizeof(wchar_t)));
             if (*headerText)
                 std::wmemcpy(*headerText, wide.c_str(), wide.size() + 1);
@@ -295,10 +294,11 @@ int fDict_getFileInfo(const wchar_t* path, char* descr, char* created, char* mod
     FDictHeader header;
     const int status = fDictFile_readHeader(file, header);
     std::fclose(file);
+    const UInt32 pageId = fDictFile_codePageOf(header.codePage, false);
     char* texts[3] = {descr, created, modified};
     for (size_t i = 0; i < 3 && i < header.lines.size(); ++i)
         if (texts[i])
-            fDictFile_toRecordText(texts[i], 256, withoutLineEnd(header.lines[i]), header.codePage);
+            fDictFile_toRecordText(texts[i], 256, fDictFile_withoutLineEnd(header.lines[i]), pageId);
     copyOut(productLine, 256, header.productLine);
     if (format)
         *format = header.format;

@@ -45,8 +45,12 @@ int fDict_writeColumn(const char* text, std::string* collected);
 int fDict_readDictHeader(FILE* file, char* productLine, int* format, int* columnCount, int* featureCount,
                          wchar_t** headerText, int* headerLines, char* version, char* vornel,
                          char* codePage, char* decimal, UInt32* headerChecksum);
-/* Reads the file and pastes its features under target at positionId. A file older than
-   the minimum version (any of the three may be null: no minimum) is refused silently. */
+/* Reads the file and pastes its features under target at positionId (paste mode 12, ids
+   renumbered from the file's root 0). A file older than the minimum version (any of the
+   three may be null: no minimum) is refused silently. A missing file, a foreign or
+   damaged header, a later format or rows cut short are reported and refused; a missing,
+   unreadable or wrong final checksum asks whether to load the file anyway (no in a
+   non-graphical run). 0, or QX_ERROR with nothing pasted. */
 int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path,
                          const int* minMajor, const int* minMinor, const int* minBuild);
 /* "%d.%d" into text (64 characters). */

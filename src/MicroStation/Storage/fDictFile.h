@@ -32,8 +32,14 @@ int  fDictFile_readHeader(FILE* file, FDictHeader& header);
 /* One line with its line feed (the last line may lack it); false at the end of the file. */
 bool fDictFile_readLine(FILE* file, std::string& line);
 bool fDictFile_readInt32(FILE* file, Int32& value);
+/* the text without its line feed (and carriage return) */
+std::string fDictFile_withoutLineEnd(std::string text);
 
-/* The file's 8-bit text as wide text, read in the code page the header names. */
-std::wstring fDictFile_toWide(const std::string& bytes, const std::string& codePage);
+/* The code page a header's code-page text names: the digits after the last "." of a
+   Windows locale name, the charset of a POSIX name; "C" or empty is 1252, and so is an
+   unknown one (with a log line when asked). */
+UInt32 fDictFile_codePageOf(const std::string& name, bool logUnknown);
+/* The file's 8-bit text in that code page as wide text. */
+std::wstring fDictFile_toWide(const std::string& bytes, UInt32 codePage);
 /* The same into a Windows-1252 record field of size bytes ('?' for what 1252 lacks). */
-void fDictFile_toRecordText(char* field, size_t size, const std::string& bytes, const std::string& codePage);
+void fDictFile_toRecordText(char* field, size_t size, const std::string& bytes, UInt32 codePage);
