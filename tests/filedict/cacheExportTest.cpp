@@ -4,6 +4,8 @@
 #include "fileDictFixture.h"
 #include "fDict.h"
 #include "fileDict.h"
+#include "featureRecord.h"
+#include "mathEncode.h"
 #include "qxList.h"
 
 namespace cacheexporttest {
@@ -55,6 +57,51 @@ TEST_F(CacheCopies, ARecordWithoutRootTakesTheLoadedTableOfItsName)
 
     qxList_destroy(&gSettings.tableList);
     gSettings.tableList = saved;
+}
+
+// the file's bytes with another version in the banner of line 1 and both checksums made
+// right again, as that version's writer would have left them
+std::string withBanner(const std::string& bytes, const std::string& version)
+{
+    size_t headerEnd = 0;
+    for (int line = 0; line < 21; ++line)
+        headerEnd = bytes.find('\n', headerEnd) + 1;
+    std::string header = bytes.substr(0, headerEnd);
+    size_t at = header.find("8.01.69");
+    header.replace(at, 7, version);
+    size_t countsAt = bytes.find('\n', headerEnd) + 1;
+    size_t rowsAt = countsAt + 8, finalAt = bytes.rfind('\n') + 1;
+    std::string rows = bytes.substr(rowsAt, finalAt - rowsAt);
+    UInt32 crc = qxMath_calcCRC32(0, header.data(), header.size());
+    UInt32 running = qxMath_calcCRC32(crc, rows.data(), rows.size());
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", running);
+    return header + std::to_string(Int32(crc)) + "\n" + bytes.substr(countsAt, 8) + rows + hex;
+}
+
+TEST_F(CacheCopies, LoadedUnderTheTargetUnlessWrittenBefore8_1_36)
+{
+    gSettings.graphicsMode = true;
+    FEATURE_TABLE_INFO kerbs = tableInfo("Kerbs", "Kerb lines", "Tue Jan 06 11:00:00 2026 by bo.", 2, forest);
+    ASSERT_EQ(0, fDict_saveCacheFile(&kerbs, nullptr));
+    const std::string written = slurp(cacheFolder() / "Kerbs.DICT");
+    struct Case { const char* banner; int status; size_t features; } cases[] = {
+        {"8.01.69", 0, 2}, {"8.01.36", 0, 2}, {"8.01.35", 32768, 0}, {"7.09.99", 32768, 0},
+    };
+    for (const Case& c : cases)
+    {
+        spill(cacheFolder() / "Kerbs.DICT", withBanner(written, c.banner));
+        foresttest::Forest loaded;
+        foresttest::Feature* target = loaded.table("Kerbs");
+        EXPECT_EQ(c.status, fDict_loadCacheFile(target, nullptr, L"Kerbs")) << c.banner;
+        size_t features = 0;
+        for (foresttest::Feature* f = target->pFirstChild; f; f = f->pNext)
+            ++features;
+        EXPECT_EQ(c.features, features) << c.banner;
+    }
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());   // refused silently
+    foresttest::Forest loaded;
+    EXPECT_EQ(32768, fDict_loadCacheFile(loaded.table("Walls"), nullptr, L"Walls"));
 }
 
 using TableExport = DisciplineFolder;

@@ -174,3 +174,17 @@ int fDict_getSingleFileInfo(DICTIONARY_SETTINGS* settings, const char* tableName
     std::free(header);
     return QX_SUCCESS;
 }
+
+int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseName, const wchar_t* tableName)
+{
+    if (!target || !fileDict_isSafeName(tableName))
+        return QX_ERROR;
+    wchar_t path[MAXFILELENGTH];
+    std::wstring user = fileDict_wideName(gSettings.login.User);
+    if (fDict_getCachePath(path, user.c_str(), databaseName, nullptr, gSettings.login.Type, tableName,
+                           CACHE_FILE_EXTENSION, false) != QX_SUCCESS)
+        return QX_ERROR;
+    /* copies written before 8.1.36 are rebuilt from the source */
+    static const int kMajor = 8, kMinor = 1, kBuild = 36;
+    return fDict_loadDictionary(target, 0, path, &kMajor, &kMinor, &kBuild);
+}
