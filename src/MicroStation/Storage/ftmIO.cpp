@@ -677,6 +677,8 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
         ftmIO_buildRowLines(feature, lines);
         for (const std::string& line : lines)
             fDict_writeColumn(line.c_str(), nullptr);
+        if (!lines.empty())
+            ftmIO_stepProgress();
         return QX_SUCCESS;
     }
     if (ftmIO_isDBWrite(0) != 1 || !feature || !tableName || !tableName[0] || (feature->iFlags & QXFEATURE_FLAG_Flagged))
@@ -759,7 +761,7 @@ bool ftmIO_findTable(const char* name, bool dictionary)
     if (login.Type == STORAGE_MODE_DICTIONARY && login.bDisciplineLoggedIn)
     {
         TChar path[MAXFILELENGTH];
-        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml") == QX_SUCCESS &&
+        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml", nullptr) == QX_SUCCESS &&
                qxFile_exists(path);
     }
     if (login.Type == STORAGE_MODE_DATABASE && login.bDatabaseConnected)
