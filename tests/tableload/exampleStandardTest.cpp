@@ -97,7 +97,9 @@ TEST_F(ExampleStandardLoad, LoadersReadBothTables)
         EXPECT_EQ(c.colour, f->dialog.required.iColour);
         EXPECT_EQ(c.style[0] != 0, f->dialog.checks.iStyle != 0);
         if (c.style[0])
+        {
             EXPECT_STREQ(c.style, f->dialog.required.cLineStyleA);
+        }
     }
     EXPECT_STREQ("DOOR*", feature_getById(gSettings.featureForest, 6)->dialog.required.cCellNameA);
     EXPECT_STREQ("STD", feature_getById(gSettings.featureForest, 7)->dialog.required.cTextStyleA);
