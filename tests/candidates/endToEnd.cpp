@@ -21,6 +21,7 @@
 #include "mdlTextStyle.h"
 #include "qxDgnFile.h"
 #include "tests/common/forestFixture.h"
+#include "tests/common/roadsAndBuildings.h"
 #include "toolsServices.h"
 
 namespace {
@@ -69,55 +70,9 @@ protected:
         DgnFixture::TearDown();
     }
 
-    static Feature* linear(Feature* parent, const char* name, const char* level, int colour, int weight,
-                           const char* style)
-    {
-        Feature* n = Forest::add(parent, name);
-        QXLIB_SYMBOLOGYDIALOG& d = n->dialog;
-        d.checks.iElmTypes[LINE_ELM] = 1;
-        d.checks.iLevel = 1;
-        std::strcpy(d.required.cLevelNameA, level);
-        if (colour >= 0)
-        {
-            d.checks.iColour = 1;
-            d.required.iColour = UInt32(colour);
-        }
-        if (weight >= 0)
-        {
-            d.checks.iWeight = 1;
-            d.required.iWeight = UInt32(weight);
-        }
-        if (style)
-        {
-            d.checks.iStyle = 1;
-            std::strcpy(d.required.cLineStyleA, style);
-        }
-        return n;
-    }
-
     void buildTables()
     {
-        Feature* roads = f.table("ROADS");
-        Feature* kerbs = Forest::group(roads, "Kerbs");
-        linear(kerbs, "Kerb", "KERB", 3, 2, nullptr);
-        linear(kerbs, "Kerb Dashed", "KERB", 3, 2, "2");
-        linear(roads, "Centre Line", "CL", -1, -1, nullptr);
-
-        Feature* buildings = f.table("BUILDINGS");
-        QXLIB_SYMBOLOGYDIALOG& door = Forest::add(buildings, "Door", 0, QXFEATURE_TYPE_Cell)->dialog;
-        door.checks.iElmTypes[CELL_HEADER_ELM] = 1;
-        door.checks.iCellName = 1;
-        std::strcpy(door.required.cCellNameA, "DOOR*");
-        door.checks.iLevel = 1;
-        std::strcpy(door.required.cLevelNameA, "DOORS");
-        QXLIB_SYMBOLOGYDIALOG& label = Forest::add(buildings, "Label", 0, QXFEATURE_TYPE_Text)->dialog;
-        label.checks.iElmTypes[TEXT_ELM] = 1;
-        label.checks.iLevel = 1;
-        std::strcpy(label.required.cLevelNameA, "TEXT");
-        label.checks.iTextStyle = 1;
-        std::strcpy(label.required.cTextStyleA, "STD");
-        label.required.iTextStyleDifferences = 0;
-        f.renumber();
+        roadsandbuildings::build(f);
         gSettings.featureForest = f.head;
     }
 

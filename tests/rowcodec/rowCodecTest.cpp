@@ -12,6 +12,7 @@
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
 #include "ftmIO.h"
+#include "fteDialog.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlLevel.h"
@@ -621,6 +622,14 @@ TEST_F(RowCodec, UnknownKeys)
          [](const Feature& f) { EXPECT_EQ(4, f.dialog.iCustomKeyinOrder); }},
         {"drafting by ranges needs a range", L"", L"range:DraftByRanges=1;regex=0;",
          [](const Feature& f) { EXPECT_EQ(0, f.dialog.checks.iDraftByRanges); }},
+        {"drafting by ranges kept with a range the text uses", L"", L"range:th=1:2;DraftByRanges=1;regex=0;",
+         [](const Feature& f) { EXPECT_EQ(1, f.dialog.checks.iDraftByRanges); }},
+        {"drafting by ranges dropped with only a range the text does not use", L"",
+         L"range:cx=1:2;DraftByRanges=1;regex=0;",
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iCellXScaleRange);
+             EXPECT_EQ(0, f.dialog.checks.iDraftByRanges);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -804,6 +813,33 @@ TEST_F(RowCodec, ImportedRowsHangUnderTheirParentId)
     EXPECT_NE(nullptr, ftmIO_importFeature(root, rows[1].row.get(), nullptr));
     EXPECT_EQ(4, counter);
     featureTable_destroyList(&root);
+}
+
+TEST(RangesOn, OnlyTheRangesTheTypeUses)
+{
+    using Checks = QXLIB_SYMBOLOGYCHECKS;
+    struct Case
+    {
+        int              type;
+        Int32 Checks::*range;
+        bool             on;
+    } const cases[] = {
+        {QXFEATURE_TYPE_Linear, &Checks::iLevelRange, true},      {QXFEATURE_TYPE_Command, &Checks::iStyleRange, true},
+        {QXFEATURE_TYPE_Linear, &Checks::iFontRange, false},      {QXFEATURE_TYPE_Cell, &Checks::iCellYScaleRange, true},
+        {QXFEATURE_TYPE_Cell, &Checks::iTextHeightRange, false},  {QXFEATURE_TYPE_Text, &Checks::iFontRange, true},
+        {QXFEATURE_TYPE_Text, &Checks::iTextStyleRange, true},    {QXFEATURE_TYPE_Text, &Checks::iDimStyleRange, false},
+        {QXFEATURE_TYPE_Text, &Checks::iCellXScaleRange, false},  {QXFEATURE_TYPE_Dimension, &Checks::iDimStyleRange, true},
+        {QXFEATURE_TYPE_Note, &Checks::iTextWidthRange, true},    {QXFEATURE_TYPE_Note, &Checks::iFontRange, false},
+        {QXFEATURE_TYPE_Hatch, &Checks::iTextWidthRange, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto d = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        d->iType = c.type;
+        d->checks.*(c.range) = 1;
+        EXPECT_EQ(c.on, fteDialog_anyRangesOn(d.get())) << "type " << c.type;
+    }
+    EXPECT_FALSE(fteDialog_anyRangesOn(nullptr));
 }
 
 TEST(RowDescriptor, IndexBeyondTheColumnsRefused)

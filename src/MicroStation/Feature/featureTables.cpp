@@ -20,6 +20,10 @@
 #include "mainSettings.h"
 #include "mdlTypes.h"
 #include "errorMsg.h"
+#include "draftFeature.h"
+#include "fDict.h"
+#include "fileDict.h"
+#include "mainUtility.h"
 #include "mdlCnv.h"
 #include "mdlFile.h"
 #include "mdlDialog.h"
@@ -132,21 +136,22 @@ bool featureTable_isSafeTableName(const char* name)
 
 /* ---- backup ---- */
 
-/* the active discipline folder of the logged-in standard */
-static void activeDisciplineDir(wchar_t* folder)
+/* the active folder of the discipline, the logged-in one for null */
+static void activeDisciplineDir(wchar_t* folder, const wchar_t* disciplineName = nullptr)
 {
     wchar_t discipline[sizeof gSettings.login.Discipline];
     qxData_wideFromCp1252Field(discipline, std::size(discipline), gSettings.login.Discipline,
                                sizeof gSettings.login.Discipline);
-    disciplines_getActiveDir(folder, gSettings.standardsDir, discipline);
+    disciplines_getActiveDir(folder, gSettings.standardsDir, disciplineName ? disciplineName : discipline);
 }
 
-int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension)
+int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
+                                   const wchar_t* disciplineName)
 {
     if (!path || !extension || !featureTable_isSafeTableName(tableName))
         return QX_ERROR;
     wchar_t folder[MAXDIRLENGTH] = {};
-    activeDisciplineDir(folder);
+    activeDisciplineDir(folder, disciplineName);
     /* the table's name is a stored 8-bit text: Windows-1252 */
     wchar_t table[MAXNAMELENGTH];
     qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
@@ -175,7 +180,7 @@ static std::wstring nextNumbered(const std::wstring& name)
 int featureTable_backup(const char* tableName, bool removeOriginal)
 {
     TChar original[MAXFILELENGTH];
-    if (featureTable_getDictionaryPath(original, tableName, L"dict") != QX_SUCCESS)
+    if (featureTable_getDictionaryPath(original, tableName, L"dict", nullptr) != QX_SUCCESS)
         return QX_ERROR;
     wchar_t folder[MAXDIRLENGTH] = {};
     activeDisciplineDir(folder);
@@ -274,6 +279,158 @@ int featureTable_flush(DICTIONARY_SETTINGS* settings, bool reload)
     if (root)
         std::memcpy(root->dialog.cNameA, settings->featureForest->dialog.cNameA, sizeof root->dialog.cNameA);
     return restartWithRoot(settings, root);
+}
+
+/* ---- loading ---- */
+
+/* the text between blanks */
+static std::string trimmedA(const std::string& text)
+{
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+/* the loaded children go under a fresh root of the table's name and description, which
+   becomes the forest */
+static QXLIB_SYMBOLOGYFEATURE* becomeForest(QXLIB_SYMBOLOGYFEATURE* loaded, const wchar_t* name)
+{
+    QXLIB_SYMBOLOGYFEATURE* fresh = featureTable_createList(name);
+    if (!fresh)
+        return nullptr;
+    std::memcpy(fresh->dialog.cDescrA, loaded->dialog.cDescrA, sizeof fresh->dialog.cDescrA);
+    fresh->pFirstChild = loaded->pFirstChild;
+    for (QXLIB_SYMBOLOGYFEATURE* child = fresh->pFirstChild; child; child = child->pNext)
+        child->pParent = fresh;
+    loaded->pFirstChild = nullptr;
+    featureTable_destroyList(&loaded);
+    return fresh;
+}
+
+/* the dictionary, or its cache copy while that is current; a new cache copy after the
+   dictionary was read */
+static int loadFromFolder(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* dataSource,
+                          const wchar_t* discipline, const wchar_t* name)
+{
+    TChar path[MAXFILELENGTH];
+    if (featureTable_getDictionaryPath(path, info->cShortNameA, L"dict", discipline) != QX_SUCCESS)
+        return QX_ERROR;
+    if (!qxFile_exists(path))
+    {
+        errorMsg_logMessageV(-97, 4, false, TEXT("ERROR: Couldn't find Feature Dictionary:\n '%s'"), path);
+        return QX_ERROR;
+    }
+    wchar_t widePath[MAXFILELENGTH];
+    qxTChar_toMSWideChar(widePath, path, MAXFILELENGTH);
+    char modified[256] = "", cacheCreated[128] = "", cacheModified[128] = "";
+    fDict_getFileInfo(widePath, nullptr, nullptr, modified, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr);
+    if (fileDict_getCacheDates(cacheCreated, cacheModified, dataSource, discipline, name, nullptr) == QX_SUCCESS &&
+        cacheModified[0] && std::strcmp(cacheModified, modified) == 0 &&
+        fDict_loadCacheFile(root, dataSource, name) == QX_SUCCESS)
+        return QX_SUCCESS;
+    int status = fDict_loadDictionary(root, 0, widePath, nullptr, nullptr, nullptr);
+    if (status == QX_SUCCESS)
+        fDict_saveCacheFile(info, dataSource);
+    return status;
+}
+
+int featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** forest, const wchar_t* dataSource,
+                             const wchar_t* discipline, int storageMode, int /*serverImport*/, int /*serverHistory*/)
+{
+    if (!info || !forest || !featureTable_isSafeTableName(info->cShortNameA))
+        return QX_ERROR;
+    wchar_t name[sizeof info->cShortNameA];
+    qxData_wideFromCp1252Field(name, std::size(name), info->cShortNameA, sizeof info->cShortNameA);
+    QXLIB_SYMBOLOGYFEATURE* root = featureTable_createList(name);
+    info->pRoot = root;
+    if (!root)
+        return QX_ERROR;
+
+    int status = QX_ERROR;
+    if (storageMode == STORAGE_MODE_DICTIONARY)
+        status = loadFromFolder(info, root, dataSource, discipline, name);
+    else
+        mainUtility_logNotAvailable(TEXT("server_importFeatureTable"));
+    if (status != QX_SUCCESS)
+    {
+        info->pRoot = nullptr;
+        featureTable_destroyList(&root);
+        return status;
+    }
+
+    std::memcpy(root->dialog.cDescrA, info->cDescrA, std::min(sizeof root->dialog.cDescrA, sizeof info->cDescrA));
+    if (*forest)
+        return feature_pasteChainByFeature(*forest, root, nullptr, 12, true);
+    root = becomeForest(root, name);
+    info->pRoot = root;
+    *forest = root;
+    return root ? QX_SUCCESS : QX_ERROR;
+}
+
+int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
+                                     const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
+                                     bool reload)
+{
+    if (!forest || !list || !names || !trimmedA(names)[0])
+        return QX_ERROR;
+    if (reload)
+    {
+        qxList_destroy(list);
+        featureTable_destroyList(forest);
+    }
+    if (!*list)
+    {
+        featureTable_destroyList(forest);
+        *list = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+        if (!*list)
+            return QX_ERROR;
+    }
+
+    int status = QX_SUCCESS;
+    std::string all = names;
+    for (size_t start = 0; start <= all.size();)
+    {
+        size_t comma = all.find(',', start);
+        if (comma == std::string::npos)
+            comma = all.size();
+        const std::string name = trimmedA(all.substr(start, comma - start));
+        start = comma + 1;
+        if (name.empty())
+            continue;
+        if (FEATURE_TABLE_INFO* loaded = findTableA(*list, name.c_str()))
+        {
+            loaded->biSelected = 1;
+            status = QX_SUCCESS;
+            continue;
+        }
+        FEATURE_TABLE_INFO info{};
+        info.biSelected = 1;
+        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "%s", name.c_str());
+        const int mode = gSettings.login.Type;
+        if (!featureTable_isSafeTableName(info.cShortNameA))
+            status = QX_ERROR;
+        else if (mode == STORAGE_MODE_DICTIONARY)
+        {
+            fileDict_getSingleTableInfoA(&info, info.cShortNameA, discipline);
+            status = featureTable_importTable(&info, forest, dataSource, discipline, mode, serverImport, 0);
+        }
+        else
+        {
+            // the table's information row comes with the database import
+            mainUtility_logNotAvailable(TEXT("server_getFeatureTableInfo"));
+            status = QX_ERROR;
+        }
+        if (status != QX_SUCCESS)
+            break;
+        qxList_insertAfterMemberIndex(*list, -1, 1, &info);
+    }
+
+    draft_initialise();
+    featureTable_initialise();
+    featureTable_addListIds(*forest);
+    return status;
 }
 
 /* ---- modified marks ---- */

@@ -32,9 +32,31 @@ int  disciplines_getActiveDir(wchar_t* folder, const wchar_t* standardsFolder, c
    characters) or an empty one; such a name is logged */
 bool featureTable_isSafeTableName(const char* name);
 /* The path (MAXFILELENGTH characters) of the table's file name.extension in the active
-   discipline folder of the logged-in discipline; QX_ERROR, with nothing written, for a
-   name that fails featureTable_isSafeTableName. */
-int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension);
+   folder of the discipline (null: the logged-in one); QX_ERROR, with nothing written, for
+   a name that fails featureTable_isSafeTableName. */
+int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
+                                    const wchar_t* disciplineName);
+
+/* ---- loading ---- */
+/* Loads the tables of the comma list names (blanks around a name ignored) into the forest
+   and the list (both created when missing; with reload both are destroyed first). A table
+   already listed is only marked selected; another gets a record filled from its store's
+   header, is imported and then appended to the list. The first failure stops the loop.
+   Afterwards the Drafting menu and the editor are refreshed and the forest renumbered.
+   Returns the status of the last table handled; QX_ERROR for empty names. Only the
+   dictionary-folder store is available: the database store gives QX_ERROR and a log line. */
+int  featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
+                                      const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
+                                      bool reload);
+/* Builds the table's tree under a new root (the record's root is replaced, not freed)
+   and hangs it after the forest's last root, or makes it the forest when that is empty.
+   Dictionary folder (storageMode STORAGE_MODE_DICTIONARY): the discipline's name.dict;
+   a missing file is reported ("ERROR: Couldn't find Feature Dictionary") and refused.
+   The per-user cache copy is read instead when its modified line is not empty and equals
+   the dictionary's; otherwise the dictionary is read and the cache copy written anew.
+   The database store is not available yet: QX_ERROR and a log line. */
+int  featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** forest, const wchar_t* dataSource,
+                              const wchar_t* discipline, int storageMode, int serverImport, int serverHistory);
 
 /* ---- backup ---- */
 /* Copies the table's dictionary into the discipline's "Backup" folder: "<name>_<n+1>"

@@ -17,6 +17,9 @@ int fDict_getCachePath(wchar_t* path, const wchar_t* userName, const wchar_t* da
 #include <string>
 #include "qxFeature.h"
 #include "qxFeatureTable.h"
+#include "mdlStringList.h"
+
+struct DICTIONARY_SETTINGS;
 
 /* ---- The dictionary file: one feature table as a text header guarded by a CRC-32, the
    column and feature counts as two 32-bit little-endian integers, fourteen lines a feature
@@ -72,3 +75,16 @@ int fDict_getFileInfo(const wchar_t* path, char* descr, char* created, char* mod
 int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
 /* Loads the table's cache copy under target at position 0 (minimum version 8.1.36). */
 int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseName, const wchar_t* tableName);
+/* Fills the host string list with picker rows (ftm_insertTableName with the locked and
+   branded lists) for the "*.dict" of the discipline's active folder under disciplinesDir,
+   never "Suggested_Features" nor the excluded tables ("," or ";" list, any case), then
+   sorts the whole list by name, or with byDescription by the tables' descriptions in
+   byte order. Always 0. */
+int fDict_copyFilesToSLP(StringListP list, const char* lockedTables, const char* brandedTables,
+                         const char* excludedTables, bool byDescription, const wchar_t* disciplinesDir,
+                         const wchar_t* disciplineName);
+/* Puts the table's name and, when tableName.dict is found in _QUILLMARSH_DICT_DIR and its
+   header reads, its header values into settings->dialog.ftm.selected (the three header
+   texts not with skipTexts); the feature count is added to iNumFeatures. QX_ERROR for a
+   missing record or name, else 0 (also for a missing or unreadable file). */
+int fDict_getSingleFileInfo(DICTIONARY_SETTINGS* settings, const char* tableName, bool skipTexts);

@@ -11,6 +11,7 @@
 #include "fDict.h"
 #include "featureCreate.h"
 #include "featureSymbText.h"
+#include "fteDialog.h"
 #include "fteTagValues.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
@@ -240,14 +241,6 @@ bool isTextKind(int type)
     return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
 }
 
-bool anyRangeOn(const QXLIB_SYMBOLOGYCHECKS& c)
-{
-    for (const RangeKey& k : kRanges)
-        if (c.*(k.check))
-            return true;
-    return false;
-}
-
 void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 {
     for (const std::string& raw : split(body, ';'))
@@ -284,7 +277,7 @@ void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         d.checks.*(known->check) = 1;
         setText(d.*(known->value), v);
     }
-    if (!anyRangeOn(d.checks))
+    if (!fteDialog_anyRangesOn(&d))
         d.checks.iDraftByRanges = 0;
 }
 
@@ -768,7 +761,7 @@ bool ftmIO_findTable(const char* name, bool dictionary)
     if (login.Type == STORAGE_MODE_DICTIONARY && login.bDisciplineLoggedIn)
     {
         TChar path[MAXFILELENGTH];
-        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml") == QX_SUCCESS &&
+        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml", nullptr) == QX_SUCCESS &&
                qxFile_exists(path);
     }
     if (login.Type == STORAGE_MODE_DATABASE && login.bDatabaseConnected)

@@ -1,0 +1,109 @@
+// The example standard: examples/standard/Site holds ROADS and BUILDINGS as the writer
+// writes them today, and the loaders read them back as they were built.
+//
+// To write the example files again (after a change to the tables or to the dictionary
+// format), run from the build folder:
+//   bin/tableload_tests --gtest_also_run_disabled_tests --gtest_filter=ExampleStandard.DISABLED_Write
+#include <cstring>
+#include <string>
+#include <vector>
+#include "tableLoadFixture.h"
+
+namespace tableloadtest {
+
+const fs::path kStandard = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "standard";
+const char* const kTables[] = {"ROADS", "BUILDINGS"};
+
+// both tables into folder, as they are kept in the example standard
+void writeExampleTables(const fs::path& folder)
+{
+    Forest tables;
+    roadsandbuildings::build(tables);
+    Feature* root = tables.head;
+    for (const char* name : kTables)
+    {
+        FEATURE_TABLE_INFO info{};
+        std::strcpy(info.cShortNameA, name);
+        std::snprintf(info.cDescrA, sizeof info.cDescrA, "Example %s features", name);
+        std::strcpy(info.cCreatedA, "Mon Dec 14 09:00:00 2026 by quillmarsh.");
+        std::strcpy(info.cModifiedA, "Mon Dec 14 09:00:00 2026 by quillmarsh.");
+        std::strcpy(info.cVersionA, "1.0");
+        std::strcpy(info.cIsVORNELA, "VORNEL=False");
+        info.pRoot = root;
+        fs::create_directories(folder);
+        const fs::path path = folder / (std::string(name) + ".dict");
+        ASSERT_EQ(0, fDict_saveDictionary(&info, path.wstring().c_str(), "Quillmarsh examples", FDICT_FORMAT));
+        root = root->pNext;
+    }
+}
+
+TEST(ExampleStandard, DISABLED_Write)
+{
+    writeExampleTables(kStandard / "Site");
+}
+
+class ExampleStandardLoad : public TableLoad
+{
+};
+
+TEST_F(ExampleStandardLoad, FilesAreWhatTheWriterWritesToday)
+{
+    writeExampleTables(dir / "now");
+    for (const char* name : kTables)
+    {
+        const std::string file = std::string(name) + ".dict";
+        EXPECT_EQ(slurp(dir / "now" / file), slurp(kStandard / "Site" / file))
+            << file << " is stale: write the examples again (see the top of this file)";
+    }
+}
+
+TEST_F(ExampleStandardLoad, LoadersReadBothTables)
+{
+    std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
+    std::strcpy(gSettings.login.Discipline, "Site");
+    ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, "ROADS,BUILDINGS",
+                                                  nullptr, L"Site", 0, false));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ((std::vector<std::string>{"ROADS 0", "Kerbs 1", "Kerb 2", "Kerb Dashed 3", "Centre Line 4",
+                                        "BUILDINGS 5", "Door 6", "Label 7"}),
+              walk());
+    ASSERT_EQ(2u, listed().size());
+    EXPECT_STREQ("Example ROADS features", listed()[0]->cDescrA);
+    EXPECT_STREQ("1.0", listed()[1]->cVersionA);
+
+    // every feature comes back with the settings it was built with
+    struct Case
+    {
+        int         id;
+        int         type;
+        const char* level;
+        int         checkColour;
+        UInt32      colour;
+        const char* style;   // "": not checked
+    } const cases[] = {
+        {2, QXFEATURE_TYPE_Linear, "KERB", 1, 3, ""},  {3, QXFEATURE_TYPE_Linear, "KERB", 1, 3, "2"},
+        {4, QXFEATURE_TYPE_Linear, "CL", 0, 0, ""},    {6, QXFEATURE_TYPE_Cell, "DOORS", 0, 0, ""},
+        {7, QXFEATURE_TYPE_Text, "TEXT", 0, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Feature* f = feature_getById(gSettings.featureForest, c.id);
+        ASSERT_NE(nullptr, f) << c.id;
+        SCOPED_TRACE(f->dialog.cNameA);
+        EXPECT_EQ(c.type, f->dialog.iType);
+        EXPECT_EQ(1, f->dialog.checks.iLevel);
+        EXPECT_STREQ(c.level, f->dialog.required.cLevelNameA);
+        EXPECT_EQ(c.checkColour, f->dialog.checks.iColour);
+        EXPECT_EQ(c.colour, f->dialog.required.iColour);
+        EXPECT_EQ(c.style[0] != 0, f->dialog.checks.iStyle != 0);
+        if (c.style[0])
+        {
+            EXPECT_STREQ(c.style, f->dialog.required.cLineStyleA);
+        }
+    }
+    EXPECT_STREQ("DOOR*", feature_getById(gSettings.featureForest, 6)->dialog.required.cCellNameA);
+    EXPECT_STREQ("STD", feature_getById(gSettings.featureForest, 7)->dialog.required.cTextStyleA);
+    EXPECT_TRUE(feature_isGroup(feature_getById(gSettings.featureForest, 1)));
+}
+
+} // namespace tableloadtest
