@@ -6,7 +6,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "featureEdit.h"
+#include "featureForest.h"
+#include "featureRecord.h"
+#include "featureKeyinBuild.h"
+#include "featureKeyinParse.h"
 #include "ftmIO.h"
+#include "fteDialog.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlLevel.h"
@@ -467,6 +473,7 @@ TEST_F(RowCodec, KeyinColumnsJoined)
          L"one;"},
         {"the single legacy column wins", {{L"userkeyin", "whole;"}, {L"UserKeyin1", "piece;"}}, L"whole;"},
         {"escaped quotes become quotes", {{L"UserKeyin1", "t=\\\"a;b\\\";"}}, L"t=\"a;b\";"},
+        {"each backslash-quote pair loses one backslash, once", {{L"UserKeyin1", "a\\\\\"b"}}, L"a\\\"b"},
     };
     for (const Case& c : cases)
     {
@@ -475,6 +482,121 @@ TEST_F(RowCodec, KeyinColumnsJoined)
         std::wstring text;
         ASSERT_EQ(0, ftmIO_joinUserKeyinColumns(row.get(), text));
         EXPECT_EQ(c.expected, text);
+    }
+}
+
+TEST_F(RowCodec, KeyinTextsReadBackAsWritten)
+{
+    const std::string x1998(1998, 'x'), x1999(1999, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string keyin;
+        std::string expected;   // empty: the key-in itself
+    } const cases[] = {
+        {"an escaped quote stays escaped", "text=\\\"a;b\\\";", ""},
+        {"a plain quote", "text=\"a\";", ""},
+        {"a backslash before an escaped quote", "a\\\\\"b", ""},
+        {"a backslash ending a piece before a quote", x1999 + "\\\"rest", ""},
+        {"an escaped quote that would straddle two pieces", x1998 + "\\\"rest", ""},
+        {"line breaks are dropped", "a;\r\nb;\n", "a;b;"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string pieces[4];
+        ASSERT_EQ(0, ftmIO_buildUserKeyinColumns(c.keyin.c_str(), pieces));
+        std::vector<std::pair<std::wstring, std::string>> columns;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_GE(size_t(FTMIO_KEYIN_PIECE), pieces[i].size());
+            columns.emplace_back(L"UserKeyin" + std::to_wstring(i + 1), pieces[i]);
+        }
+        Row row(columns);
+        std::wstring text;
+        ASSERT_EQ(0, ftmIO_joinUserKeyinColumns(row.get(), text));
+        const std::string& expected = c.expected.empty() ? c.keyin : c.expected;
+        EXPECT_EQ(std::wstring(expected.begin(), expected.end()), text);
+    }
+}
+
+TEST_F(RowCodec, NamesWithLineBreaksQuotesAndAccentsStayOneLineEach)
+{
+    auto f = feature(QXFEATURE_TYPE_Text);
+    f->dialog.required.iElementType = 17;
+    f->dialog.checks.iElmTypes[17] = 1;
+    std::strcpy(f->dialog.cNameA, "Kerb; edge, no. \"7\" \\\"b\\\" \xE9\xFC\nnext");
+    std::strcpy(f->dialog.cDescrA, "First\r\nsecond\rthird \x80");
+    f->dialog.checks.iTextStyleRange = 1;
+    std::strcpy(f->dialog.cTextStyleRangeA, "Notes \"A\"; v1.2");
+    // the key-in as the editor keeps it: parsed, then rebuilt from the settings, as the
+    // reader rebuilds it too
+    const char* typed = "tw=2;\necho Kerb, no. 7 \xE9;\n";
+    wchar_t wide[256];
+    qxData_wideFromCp1252Field(wide, 256, typed, std::strlen(typed) + 1);
+    featureKeyin_getDialogFromKeyin(&f->dialog, wide, false, false, false, nullptr, nullptr);
+    featureKeyin_getKeyinFromDialog(&f->dialog, f->dialog.cKeyinA);
+    const std::string keyin = f->dialog.cKeyinA;
+    ASSERT_NE(std::string::npos, keyin.find("Kerb, no. 7 \xE9")) << keyin;
+
+    Lines lines;
+    ftmIO_buildRowLines(f.get(), lines);
+    ASSERT_EQ(size_t(FTMIO_COLUMNS), lines.size());
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << line;
+    auto back = read(Row::ofLines(lines));
+    EXPECT_STREQ("Kerb; edge, no. \"7\" \\\"b\\\" \xE9\xFC next", back->dialog.cNameA);
+    EXPECT_STREQ("First second third \x80", back->dialog.cDescrA);
+    EXPECT_EQ(1, back->dialog.checks.iTextStyleRange);
+    EXPECT_STREQ("Notes \"A\"; v1.2", back->dialog.cTextStyleRangeA);
+    EXPECT_EQ(keyin, back->dialog.cKeyinA);
+
+    // written again, the row is the same
+    back->pParent = root_.get();
+    Lines again;
+    ftmIO_buildRowLines(back.get(), again);
+    EXPECT_EQ(lines, again);
+}
+
+TEST_F(RowCodec, QuotedStyleRangesReadBack)
+{
+    struct Case
+    {
+        int         type;
+        Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+        char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
+        const char* range;
+    } const cases[] = {
+        {QXFEATURE_TYPE_Text, &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, "a.b"},
+        {QXFEATURE_TYPE_Text, &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, "a;b"},
+        {QXFEATURE_TYPE_Text, &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, "a\"b"},
+        {QXFEATURE_TYPE_Note, &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA,
+         "x;\"y\".z"},
+        {QXFEATURE_TYPE_Text, &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA,
+         "\"whole\""},
+        {QXFEATURE_TYPE_Dimension, &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA,
+         "Dim \"1.5\";B"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.range);
+        auto f = feature(c.type);
+        f->dialog.checks.*(c.check) = 1;
+        std::strcpy(f->dialog.*(c.value), c.range);
+        f->dialog.checks.iLevelRange = 1;
+        std::strcpy(f->dialog.cLevelRangeA, "KERB*");
+        f->dialog.iCustomKeyinOrder = 2;
+        f->dialog.checks.biTagSets = 1;
+        std::strcpy(f->dialog.required.cTagSetsA, "Kerbs");
+        Lines lines;
+        ftmIO_buildRowLines(f.get(), lines);
+        auto back = read(Row::ofLines(lines));
+        EXPECT_EQ(1, back->dialog.checks.*(c.check));
+        EXPECT_STREQ(c.range, back->dialog.*(c.value));
+        // the sections around it are still found
+        EXPECT_STREQ("KERB*", back->dialog.cLevelRangeA);
+        EXPECT_EQ(2, back->dialog.iCustomKeyinOrder);
+        EXPECT_STREQ("Kerbs", back->dialog.required.cTagSetsA);
     }
 }
 
@@ -500,6 +622,14 @@ TEST_F(RowCodec, UnknownKeys)
          [](const Feature& f) { EXPECT_EQ(4, f.dialog.iCustomKeyinOrder); }},
         {"drafting by ranges needs a range", L"", L"range:DraftByRanges=1;regex=0;",
          [](const Feature& f) { EXPECT_EQ(0, f.dialog.checks.iDraftByRanges); }},
+        {"drafting by ranges kept with a range the text uses", L"", L"range:th=1:2;DraftByRanges=1;regex=0;",
+         [](const Feature& f) { EXPECT_EQ(1, f.dialog.checks.iDraftByRanges); }},
+        {"drafting by ranges dropped with only a range the text does not use", L"",
+         L"range:cx=1:2;DraftByRanges=1;regex=0;",
+         [](const Feature& f) {
+             EXPECT_EQ(1, f.dialog.checks.iCellXScaleRange);
+             EXPECT_EQ(0, f.dialog.checks.iDraftByRanges);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -617,6 +747,99 @@ TEST_F(RowCodec, LegacyMatchColumns)
         c.check(*back);
     }
     gSettings.config.bCheckShapesAsLinear = shapesAsLinear;
+}
+
+TEST_F(RowCodec, KeyinDecimalsConvertedFromTheFilesSeparator)
+{
+    struct Case
+    {
+        const char*    name;
+        const wchar_t* ofFile;
+        const wchar_t* now;
+        double         width;
+    } const cases[] = {
+        {"the file's ',' where the user's is '.'", L",", L".", 2.5},
+        {"the same separator on both sides", L",", L",", 2.0},
+        {"no separator named by the file", nullptr, L".", 2.0},
+    };
+    Row row({{L"Type", "17"}, {L"Match_Types", ""}, {L"UserKeyin1", "tw=2,5;"}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto back = std::make_unique<Feature>();
+        ASSERT_EQ(0, ftmIO_copyFeatureFromDB(back.get(), row.get(), nullptr, c.ofFile, c.now));
+        EXPECT_DOUBLE_EQ(c.width, back->dialog.required.dTextWidth);
+    }
+}
+
+TEST_F(RowCodec, ImportedRowsHangUnderTheirParentId)
+{
+    Feature* root = featureTable_createList(L"ROADS");
+    ASSERT_NE(nullptr, root);
+    struct Case
+    {
+        Row  row;
+        bool added;
+    } const rows[] = {
+        {Row({{L"Feature", "Kerbs"}, {L"Flags", "8"}, {L"Type", "0"}, {L"Id", "1"}, {L"ParentId", "0"}}), true},
+        {Row::ofLines({"Edge", "", "0", "4", "2", "1", "4", "21", "", "", "", "", "", ""}), true},
+        {Row::ofLines({"Label", "", "0", "-7", "3", "0", "", "21", "", "", "", "", "", ""}), true},
+        // a legacy row of a type its columns never described
+        {Row({{L"Feature", "Hatch"}, {L"Type", "-8"}, {L"Id", "4"}, {L"ParentId", "0"}}), false},
+        // the group is found by its id wherever the rows before left it
+        {Row::ofLines({"Late", "", "0", "4", "5", "1", "4", "21", "", "", "", "", "", ""}), true},
+    };
+    int counter = 0;
+    for (const Case& c : rows)
+        EXPECT_EQ(c.added, ftmIO_importFeature(root, c.row.get(), &counter) != nullptr);
+    EXPECT_EQ(4, counter);
+
+    std::vector<std::string> walk;
+    featureTable_modifyFeatureList(root, [](Feature* node, void* out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(std::string(node->dialog.cNameA) + " " +
+                                                               std::to_string(node->iId) + " " +
+                                                               (node->pParent ? node->pParent->dialog.cNameA : "-"));
+        return 0;
+    }, &walk);
+    EXPECT_EQ((std::vector<std::string>{"ROADS 0 -", "Kerbs 1 ROADS", "Edge 2 Kerbs", "Late 3 Kerbs", "Label 4 ROADS"}),
+              walk);
+    Feature* kerbs = feature_getById(root, 1);
+    ASSERT_NE(nullptr, kerbs);
+    EXPECT_TRUE(feature_isGroup(kerbs));
+    EXPECT_EQ(QXFEATURE_TYPE_Note, feature_getById(root, 4)->dialog.iType);
+
+    EXPECT_EQ(nullptr, ftmIO_importFeature(nullptr, rows[1].row.get(), &counter));
+    EXPECT_EQ(nullptr, ftmIO_importFeature(root, nullptr, &counter));
+    EXPECT_NE(nullptr, ftmIO_importFeature(root, rows[1].row.get(), nullptr));
+    EXPECT_EQ(4, counter);
+    featureTable_destroyList(&root);
+}
+
+TEST(RangesOn, OnlyTheRangesTheTypeUses)
+{
+    using Checks = QXLIB_SYMBOLOGYCHECKS;
+    struct Case
+    {
+        int              type;
+        Int32 Checks::*range;
+        bool             on;
+    } const cases[] = {
+        {QXFEATURE_TYPE_Linear, &Checks::iLevelRange, true},      {QXFEATURE_TYPE_Command, &Checks::iStyleRange, true},
+        {QXFEATURE_TYPE_Linear, &Checks::iFontRange, false},      {QXFEATURE_TYPE_Cell, &Checks::iCellYScaleRange, true},
+        {QXFEATURE_TYPE_Cell, &Checks::iTextHeightRange, false},  {QXFEATURE_TYPE_Text, &Checks::iFontRange, true},
+        {QXFEATURE_TYPE_Text, &Checks::iTextStyleRange, true},    {QXFEATURE_TYPE_Text, &Checks::iDimStyleRange, false},
+        {QXFEATURE_TYPE_Text, &Checks::iCellXScaleRange, false},  {QXFEATURE_TYPE_Dimension, &Checks::iDimStyleRange, true},
+        {QXFEATURE_TYPE_Note, &Checks::iTextWidthRange, true},    {QXFEATURE_TYPE_Note, &Checks::iFontRange, false},
+        {QXFEATURE_TYPE_Hatch, &Checks::iTextWidthRange, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto d = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        d->iType = c.type;
+        d->checks.*(c.range) = 1;
+        EXPECT_EQ(c.on, fteDialog_anyRangesOn(d.get())) << "type " << c.type;
+    }
+    EXPECT_FALSE(fteDialog_anyRangesOn(nullptr));
 }
 
 TEST(RowDescriptor, IndexBeyondTheColumnsRefused)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "../db/dbFixture.h"
 #include "ftmIO.h"
@@ -110,6 +111,55 @@ TEST_P(RowExport, NothingWrittenWithoutATableOrInFileMode)
     ftmIO_isDBWrite(2);
     EXPECT_EQ(0, ftmIO_exportFeatureList(&nodes[0], uniqueName(L"Missing").c_str()));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_P(RowExport, ProgressMovesWithEachRowWritten)
+{
+    struct Case
+    {
+        const char*       name;
+        int               total;
+        bool              tableExists;
+        Int32             count;
+        std::vector<long> shown;   // percentages the bar showed
+    } const cases[] = {
+        {"three rows of three", 3, true, 3, {33, 66, 100}},
+        {"three rows of three hundred: the whole percentage never grows", 300, true, 3, {1}},
+        {"a total of one moves nothing", 1, true, 3, {}},
+        {"a failed row is not counted", 3, false, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring t = c.tableExists ? table(L"Progress", kColumns) : uniqueName(L"Missing");
+        auto nodes = tree();
+        ftmIO_startProgress(c.total, mdlDialog_completionBarOpen(L"Exporting"));
+        hostTesting::clearEvents();
+        ftmIO_exportFeatureList(&nodes[0], t.c_str());
+        EXPECT_EQ(c.count, gSettings.dialog.ftm.selected.iNumFeatures);
+        std::vector<long> shown;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::CompletionBar)
+                shown.push_back(e.value);
+        EXPECT_EQ(c.shown, shown);
+        ftmIO_endProgress();
+        ASSERT_FALSE(hostTesting::events().empty());
+        EXPECT_EQ(hostTesting::HostEvent::CompletionBar, hostTesting::events().back().kind);
+        EXPECT_EQ(-2, hostTesting::events().back().value);
+        EXPECT_EQ(nullptr, ftmIO_getProgress()->bar);
+        hostTesting::clearMessageBoxes();
+    }
+}
+
+TEST_P(RowExport, TableFoundInTheDatabaseStore)
+{
+    const DICTIONARY_SETTINGS_LOGIN saved = gSettings.login;
+    gSettings.login.Type = STORAGE_MODE_DATABASE;
+    gSettings.login.bDatabaseConnected = true;
+    const std::wstring t = table(L"Kerbs", kColumns);
+    EXPECT_TRUE(ftmIO_findTable(hostTesting::toUtf8(t).c_str(), false));
+    EXPECT_FALSE(ftmIO_findTable(hostTesting::toUtf8(uniqueName(L"Missing")).c_str(), false));
+    gSettings.login = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RowExport, ::testing::Values(Driver::SQLite), driverLabel);

@@ -2,7 +2,7 @@
 #include "mainUtility.h"
 #include "qxWindow.h"
 
-static MSDialog* draftDialog_firstOpen()
+MSDialog* draftDialog_firstOpen()
 {
     for (Int32 id = DRAFTDIALOG_FIRST_ID; id <= DRAFTDIALOG_LAST_ID; ++id)
         if (MSDialog* db = mdlDialog_find(id, nullptr))

@@ -1,6 +1,19 @@
-/* The feature table editor's dialog: its option dialogs. */
+/* The feature table editor's dialog: its option dialogs, its read-only state and the
+   ranges test of its use-ranges toggle. */
 #pragma once
+#include "qxFeature.h"
+#include "qxTypes.h"
 
 /* Opens the option dialog of the working copy's type for the selected feature. Not
    available in this version: logs the line naming itself and returns QX_ERROR. */
 int fteDialog_showOptions();
+
+/* Whether the editor was opened read-only (a table's lock could not be taken). With a
+   value, stores it first. */
+bool fteDialog_openedReadOnly(const UInt8* value);
+
+/* Whether any range check that the feature type uses is on: level, colour, weight or
+   style for every type; also the cell scale ranges for Cell; font, text width, text
+   height and text style for Text; text width, text height, text style and dimension
+   style for Dimension and Note. False for null. */
+bool fteDialog_anyRangesOn(const QXLIB_SYMBOLOGYDIALOG* settings);

@@ -141,6 +141,19 @@ static void activeDisciplineDir(wchar_t* folder)
     disciplines_getActiveDir(folder, gSettings.standardsDir, discipline);
 }
 
+int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension)
+{
+    if (!path || !extension || !featureTable_isSafeTableName(tableName))
+        return QX_ERROR;
+    wchar_t folder[MAXDIRLENGTH] = {};
+    activeDisciplineDir(folder);
+    /* the table's name is a stored 8-bit text: Windows-1252 */
+    wchar_t table[MAXNAMELENGTH];
+    qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
+    qxTChar_snprintf(path, MAXFILELENGTH, TEXT("%ls/%ls.%ls"), folder, table, extension);
+    return QX_SUCCESS;
+}
+
 /* the name without folder and extension */
 static std::wstring baseName(const findfileinfo& record)
 {
@@ -161,11 +174,11 @@ static std::wstring nextNumbered(const std::wstring& name)
 
 int featureTable_backup(const char* tableName, bool removeOriginal)
 {
-    if (!featureTable_isSafeTableName(tableName))
+    TChar original[MAXFILELENGTH];
+    if (featureTable_getDictionaryPath(original, tableName, L"dict") != QX_SUCCESS)
         return QX_ERROR;
     wchar_t folder[MAXDIRLENGTH] = {};
     activeDisciplineDir(folder);
-    /* the table's name is a stored 8-bit text: Windows-1252 */
     wchar_t table[MAXNAMELENGTH];
     qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
     TChar backupDir[MAXDIRLENGTH];
@@ -180,8 +193,6 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
     if (gSettings.login.Type != STORAGE_MODE_DICTIONARY)
         return QX_SUCCESS;
 
-    TChar original[MAXFILELENGTH];
-    qxTChar_snprintf(original, MAXFILELENGTH, TEXT("%ls/%ls.dict"), folder, table);
     if (!qxFile_exists(original))
     {
         errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't find %s:\n '%s'"),

@@ -31,6 +31,10 @@ int  disciplines_getActiveDir(wchar_t* folder, const wchar_t* standardsFolder, c
 /* false for a name that could leave the discipline folder ("/", "\\", ":", "..", control
    characters) or an empty one; such a name is logged */
 bool featureTable_isSafeTableName(const char* name);
+/* The path (MAXFILELENGTH characters) of the table's file name.extension in the active
+   discipline folder of the logged-in discipline; QX_ERROR, with nothing written, for a
+   name that fails featureTable_isSafeTableName. */
+int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension);
 
 /* ---- backup ---- */
 /* Copies the table's dictionary into the discipline's "Backup" folder: "<name>_<n+1>"

@@ -11,6 +11,7 @@
 #include "fDict.h"
 #include "featureCreate.h"
 #include "featureSymbText.h"
+#include "fteDialog.h"
 #include "fteTagValues.h"
 #include "errorMsg.h"
 #include "featureElmTypes.h"
@@ -18,7 +19,12 @@
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
 #include "featureRecord.h"
+#include "featureTables.h"
 #include "featureTypes.h"
+#include "mainUtility.h"
+#include "mdlDialog.h"
+#include "qxFileSearch.h"
+#include "mdlHeap.h"
 #include "mainSettings.h"
 #include "mdlModelRef.h"
 #include "qxLevel.h"
@@ -37,6 +43,7 @@ namespace ftmio_ {
 using Lines = std::vector<std::string>;
 
 int gMode = 2;
+FTMIO_PROGRESS gProgress{};
 
 // Special_Flags bits
 enum : UInt32
@@ -121,6 +128,29 @@ std::string unquote(const std::string& text)
         out += text[i];
         if (text[i] == '"' && text[i + 1] == '"' && i + 2 < text.size())
             ++i;
+    }
+    return out;
+}
+
+// the stored key-in text without its line breaks
+std::string keyinText(const char* keyin)
+{
+    std::string text;
+    for (const char* p = keyin; *p && p - keyin < FEATUREKEYIN_MAX; ++p)
+        if (*p != '\r' && *p != '\n')
+            text += *p;
+    return text;
+}
+
+// a CR LF pair, a CR or a LF becomes one blank
+std::string withoutLineBreaks(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
     }
     return out;
 }
@@ -211,14 +241,6 @@ bool isTextKind(int type)
     return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
 }
 
-bool anyRangeOn(const QXLIB_SYMBOLOGYCHECKS& c)
-{
-    for (const RangeKey& k : kRanges)
-        if (c.*(k.check))
-            return true;
-    return false;
-}
-
 void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 {
     for (const std::string& raw : split(body, ';'))
@@ -255,7 +277,7 @@ void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         d.checks.*(known->check) = 1;
         setText(d.*(known->value), v);
     }
-    if (!anyRangeOn(d.checks))
+    if (!fteDialog_anyRangesOn(&d))
         d.checks.iDraftByRanges = 0;
 }
 
@@ -559,8 +581,7 @@ int exportToDB(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* table)
         ftmIO_buildRowLines(feature, lines);
         // the database keeps the first 4095 characters of the key-in; each piece is
         // quoted on its own so that no doubled apostrophe is cut in half
-        std::string keyin = lines[10] + lines[11] + lines[12] + lines[13];
-        keyin.resize(std::min(keyin.size(), size_t(4095)));
+        const std::string keyin = keyinText(d.cKeyinA).substr(0, 4095);
         std::string pieces[4];
         ftmIO_buildUserKeyinColumns(keyin.c_str(), pieces);
         sql = L"INSERT INTO " + t +
@@ -663,7 +684,10 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
     if (!feature_isGroup(feature) &&
         (feature->dialog.iType < QXFEATURE_TYPE_Cell || feature->dialog.iType > QXFEATURE_TYPE_AnyElement))
         return QX_SUCCESS;
-    return ftmio_::exportToDB(feature, tableName);
+    const int status = ftmio_::exportToDB(feature, tableName);
+    if (status == QX_SUCCESS)
+        ftmIO_stepProgress();
+    return status;
 }
 
 int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName)
@@ -672,6 +696,85 @@ int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableNa
     ftmio_::ListExport list{tableName, QX_SUCCESS};
     featureTable_modifyFeatureList(root, ftmio_::exportNode, &list);
     return list.status;
+}
+
+const FTMIO_PROGRESS* ftmIO_getProgress()
+{
+    return &ftmio_::gProgress;
+}
+
+void ftmIO_startProgress(int total, MSDialog* bar)
+{
+    gSettings.dialog.ftm.selected.iNumFeatures = 0;
+    ftmio_::gProgress = FTMIO_PROGRESS{total, 0, 0, bar};
+}
+
+void ftmIO_stepProgress()
+{
+    FTMIO_PROGRESS& p = ftmio_::gProgress;
+    const Int32 count = ++gSettings.dialog.ftm.selected.iNumFeatures;
+    if (p.total <= 1)
+        return;
+    p.percent = int(Int64(count) * 100 / p.total);
+    if (p.percent <= p.lastShown)
+        return;
+    p.lastShown = p.percent;
+    if (p.bar)
+        mdlDialog_completionBarUpdate(p.bar, nullptr, p.percent);
+}
+
+void ftmIO_endProgress()
+{
+    if (ftmio_::gProgress.bar)
+        mdlDialog_completionBarClose(ftmio_::gProgress.bar);
+    ftmio_::gProgress = FTMIO_PROGRESS{};
+}
+
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter)
+{
+    if (!root || !row)
+        return nullptr;
+    // the record is too large for the stack
+    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYFEATURE)));
+    if (!read)
+        return nullptr;
+    int parentId = 0;
+    QXLIB_SYMBOLOGYFEATURE* added = nullptr;
+    if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) == QX_SUCCESS)
+        added = feature_addNew(root, &read->dialog, parentId, read->iFlags);
+    dlmSystem_mdlFree(read);
+    if (!added)
+        return nullptr;
+    featureTable_addListIds(root);
+    if (counter)
+        ++*counter;
+    return added;
+}
+
+bool ftmIO_findTable(const char* name, bool dictionary)
+{
+    if (!name)
+        return false;
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    if (login.Type == STORAGE_MODE_DICTIONARY && login.bDisciplineLoggedIn)
+    {
+        TChar path[MAXFILELENGTH];
+        return featureTable_getDictionaryPath(path, name, dictionary ? L"dict" : L"xml") == QX_SUCCESS &&
+               qxFile_exists(path);
+    }
+    if (login.Type == STORAGE_MODE_DATABASE && login.bDatabaseConnected)
+    {
+        if (dictionary)
+        {
+            // the standards database's table list comes with the database import
+            mainUtility_logNotAvailable(TEXT("server_findFeatureTable"));
+            return false;
+        }
+        wchar_t table[MAXNAMELENGTH];
+        qxData_wideFromCp1252Field(table, MAXNAMELENGTH, name, std::strlen(name) + 1);
+        return qxDB_findTable(table);
+    }
+    return false;
 }
 
 int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature)
@@ -744,7 +847,8 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
         {
             const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
             const bool quoted = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
-            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.") : item);
+            // a quote of its own would pair with the reader's quotes, so it is quoted too
+            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.\"") : item);
         }
     if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || ftmio_::isTextKind(d.iType)))
         ranges.push_back("scalelock=" + ftmio_::decimal(c.biScaleLock));
@@ -935,12 +1039,21 @@ int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4])
 {
     if (!keyin || !pieces)
         return QX_ERROR;
-    std::string text;
-    for (const char* p = keyin; *p && p - keyin < FEATUREKEYIN_MAX; ++p)
-        if (*p != '\r' && *p != '\n')
-            text += *p;
     for (size_t i = 0; i < 4; ++i)
-        pieces[i] = text.size() > i * FTMIO_KEYIN_PIECE ? text.substr(i * FTMIO_KEYIN_PIECE, FTMIO_KEYIN_PIECE) : "";
+        pieces[i].clear();
+    const std::string text = ftmio_::keyinText(keyin);
+    size_t piece = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        // the reader turns every \" into ", so a quote after a backslash gets one more
+        // backslash; the pair never straddles two pieces
+        const size_t width = text[i] == '"' && i > 0 && text[i - 1] == '\\' ? 2 : 1;
+        if (pieces[piece].size() + width > FTMIO_KEYIN_PIECE && ++piece == 4)
+            break;
+        if (width == 2)
+            pieces[piece] += '\\';
+        pieces[piece] += text[i];
+    }
     return QX_SUCCESS;
 }
 
@@ -959,7 +1072,8 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
     const std::string descr = ftmio_::field(d.cDescrA, sizeof d.cDescrA);
     if (group)
     {
-        lines = {name, descr, ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
+        lines = {ftmio_::withoutLineBreaks(name), ftmio_::withoutLineBreaks(descr),
+                 ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
         lines.resize(FTMIO_COLUMNS);
         return;
     }
@@ -991,6 +1105,9 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
              pieces[1],
              pieces[2],
              pieces[3]};
+    // one field a line: a line break inside a text is written as a blank
+    for (std::string& line : lines)
+        line = ftmio_::withoutLineBreaks(line);
 }
 
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
@@ -1017,7 +1134,7 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
             text += L' ';
         std::wstring part(piece, wcsnlen(piece, FTMIO_KEYIN_PIECE));
         previousLength = part.size();
-        for (size_t at; (at = part.find(L"\\\"")) != std::wstring::npos;)
+        for (size_t at = 0; (at = part.find(L"\\\"", at)) != std::wstring::npos; ++at)
             part.erase(at, 1);
         text += part;
     }
@@ -1061,6 +1178,9 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
 
     if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
         ftmIO_parseElmTypeInfo(v, feature);
+    // cell checksums are cached from the cell library at run time, never taken from a row
+    d.required.iCellGeometryChecksum = 0;
+    d.required.iCellLevelChecksum = 0;
     if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
         ftmIO_parseExtraInfo(v, feature);
 

@@ -8,6 +8,8 @@
 #include "mdlSql.h"
 #include "qxFeature.h"
 
+struct MSDialog;
+
 #define FTMIO_COLUMNS       14
 #define FTMIO_KEYIN_PIECE   2000
 #define FTMIO_KEYIN_STORED  8000
@@ -27,6 +29,35 @@ int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* ta
    first failing status, the walk stopping there. */
 int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName);
 
+/* Progress shared by every writer and reader of rows (dictionary file, XML, database).
+   The running count is gSettings.dialog.ftm.selected.iNumFeatures. The caller starts it
+   with the total and its open completion bar (may be null), each row written or read
+   steps it, and the caller ends it, which closes the bar. */
+struct FTMIO_PROGRESS
+{
+    int       total;
+    int       percent;     /* current */
+    int       lastShown;   /* last percentage shown on the bar */
+    MSDialog* bar;
+};
+const FTMIO_PROGRESS* ftmIO_getProgress();
+void ftmIO_startProgress(int total, MSDialog* bar);
+/* One more row: with a total above 1 the bar moves when the whole percentage grows. */
+void ftmIO_stepProgress();
+void ftmIO_endProgress();
+
+/* Reads the row into a new feature under the table root's feature whose id is the row's
+   ParentId (the root itself when there is none), with the row's flags, renumbers the
+   tree and counts it in *counter (may be null). Null for a refused row, missing
+   arguments or no memory. */
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter);
+
+/* Whether a feature table of that name exists in the current store: the discipline
+   folder's name.dict (dictionary) or name.xml in the native store; in the database store
+   the table itself, or with dictionary the table list's entry. False when no store is
+   logged in or the name cannot name a file. */
+bool ftmIO_findTable(const char* name, bool dictionary);
+
 /* The Special_Flags word of a feature's settings. */
 UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
 
@@ -41,17 +72,20 @@ int ftmIO_parseElmTypeInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
 int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
 
 /* Cuts the key-in text, without its line breaks, into four pieces of at most 2000
-   characters (empty beyond the text's end; text past 8000 characters is dropped).
-   QX_ERROR for a missing argument. */
+   characters (empty beyond the text's end; what does not fit is dropped). A quote after a
+   backslash is written with one more backslash, so that ftmIO_joinUserKeyinColumns gives
+   back the text as it was. QX_ERROR for a missing argument. */
 int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4]);
 
-/* The fourteen lines of a feature in row order (8-bit, the record's bytes); lines stays
-   empty for a missing feature, a flagged one and a non-group of a type outside 0 to 10. */
+/* The fourteen lines of a feature in row order (8-bit, the record's bytes, a line break
+   inside a text written as a blank); lines stays empty for a missing feature, a flagged
+   one and a non-group of a type outside 0 to 10. */
 void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std::string>& lines);
 
 /* The joined key-in text of a row: a single UserKeyin column when present and not empty,
-   else UserKeyin1 to 4 until the first missing one; \" becomes "; a piece of exactly 253
-   characters not ending in a space is followed by one space. */
+   else UserKeyin1 to 4 until the first missing one; each \" of a piece becomes " (one
+   pass, left to right); a piece of exactly 253 characters not ending in a space is
+   followed by one space. */
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text);
 
 /* Rebuilds the feature from one row; the row's ParentId goes to *parentId (may be null).
