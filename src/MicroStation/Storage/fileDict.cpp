@@ -87,6 +87,18 @@ std::vector<std::wstring> fileDict_findTables(const std::wstring& folder)
     return names;
 }
 
+int fileDict_tableCachePath(wchar_t* path, const wchar_t* databaseName, const wchar_t* disciplineName,
+                            const wchar_t* tableName, bool create)
+{
+    if (!fileDict_isSafeName(tableName))
+        return QX_ERROR;
+    std::wstring user = fileDict_wideName(gSettings.login.User);
+    return fDict_getCachePath(path, user.c_str(), databaseName, disciplineName, gSettings.login.Type, tableName,
+                              CACHE_EXTENSION, create) == QX_SUCCESS
+               ? QX_SUCCESS
+               : QX_ERROR;
+}
+
 /* tableName.dict in the discipline's active folder */
 static std::wstring tableDictionaryPath(const wchar_t* disciplineName, const std::wstring& tableName)
 {
@@ -187,12 +199,8 @@ int fileDict_getCacheDates(char* created, char* modified, const wchar_t* databas
     for (char* out : {created, modified})
         if (out)
             putRecordText(out, 128, FILEDICT_NO_CACHE_FILE);
-    if (!fileDict_isSafeName(tableName))
-        return QX_ERROR;
     wchar_t path[MAXFILELENGTH];
-    std::wstring user = fileDict_wideName(gSettings.login.User);
-    if (fDict_getCachePath(path, user.c_str(), databaseName, disciplineName, gSettings.login.Type, tableName,
-                           CACHE_EXTENSION, false) != QX_SUCCESS)
+    if (fileDict_tableCachePath(path, databaseName, disciplineName, tableName, false) != QX_SUCCESS)
         return QX_ERROR;
     char createdLine[256], modifiedLine[256];
     if (fDict_getFileInfo(path, nullptr, createdLine, modifiedLine, nullptr, nullptr, nullptr, nullptr, nullptr,
