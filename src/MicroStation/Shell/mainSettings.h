@@ -130,6 +130,7 @@ struct DICTIONARY_SETTINGS_FTM
     Int32 iAutoIncrementRevision, orderBy;
     DICTIONARY_SETTINGS_FTM_SYNC sync;
     QXLIB_LINKEDLISTNODE* pTableList;   /* run time */
+    UInt8 biOpenReadOnly;               /* the editor opens read-only; no code sets it, a dialog item may */
 };
 
 /* ---- tools ------------------------------------------------------------------------- */

@@ -139,7 +139,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_FTM_SYNC_FIELDS(X, R) X(R, cSourceDatabaseA) X(R, cDestDatabaseA)
 #define DICTIONARY_SETTINGS_FTM_FIELDS(X, R) X(R, selected) X(R, iNumTables) X(R, iNumSelected) \
     X(R, cSelectedDictsA) X(R, cDatabaseStringA) X(R, cBrandedTablesStringA) X(R, biAutoBrand) \
-    X(R, iAutoIncrementRevision) X(R, orderBy) X(R, sync) X(R, pTableList)
+    X(R, iAutoIncrementRevision) X(R, orderBy) X(R, sync) X(R, pTableList) X(R, biOpenReadOnly)
 #define ScanStatisticsS_FIELDS(X, R) X(R, counts)
 #define DICTIONARY_SETTINGS_DRAWINGSCALE_FIELDS(X, R) X(R, UseScale) X(R, ActiveScale) X(R, ExpandedMenu) \
     X(R, MultiScale) X(R, MultiScales) X(R, DrawingScaleSource) X(R, MultiScaleSource) X(R, ScaleFromDgn) \

@@ -18,7 +18,6 @@
 #include "qxTChar.h"
 #include "winCrt.h"
 
-#define CACHE_FILE_EXTENSION L"DICT"
 #define SUGGESTIONS_TABLE    L"Suggested_Features"
 
 int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName)
@@ -39,10 +38,8 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
     if (!fileDict_isSafeName(name.c_str()))
         return QX_ERROR;
     wchar_t path[MAXFILELENGTH];
-    std::wstring user = fileDict_wideName(gSettings.login.User);
     /* non-zero until the file is there; the folders are made either way */
-    fDict_getCachePath(path, user.c_str(), databaseName, nullptr, gSettings.login.Type, name.c_str(),
-                       CACHE_FILE_EXTENSION, true);
+    fileDict_tableCachePath(path, databaseName, nullptr, name.c_str(), true);
     return fDict_saveDictionary(&table, path, gSettings.companyName, FDICT_FORMAT);
 }
 
@@ -177,12 +174,8 @@ int fDict_getSingleFileInfo(DICTIONARY_SETTINGS* settings, const char* tableName
 
 int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseName, const wchar_t* tableName)
 {
-    if (!target || !fileDict_isSafeName(tableName))
-        return QX_ERROR;
     wchar_t path[MAXFILELENGTH];
-    std::wstring user = fileDict_wideName(gSettings.login.User);
-    if (fDict_getCachePath(path, user.c_str(), databaseName, nullptr, gSettings.login.Type, tableName,
-                           CACHE_FILE_EXTENSION, false) != QX_SUCCESS)
+    if (!target || fileDict_tableCachePath(path, databaseName, nullptr, tableName, false) != QX_SUCCESS)
         return QX_ERROR;
     /* copies written before 8.1.36 are rebuilt from the source */
     static const int kMajor = 8, kMinor = 1, kBuild = 36;

@@ -13,6 +13,9 @@
 #include "mainSettings.h"
 #include "qxData.h"
 #include "featureForest.h"
+#include "ftm.h"
+#include "loginDialog.h"
+#include "toolsServices.h"
 #include "featureRecord.h"
 #include "qxConfig.h"
 #include "qxFile.h"
@@ -82,6 +85,18 @@ std::vector<std::wstring> fileDict_findTables(const std::wstring& folder)
     if (records)
         dlmSystem_mdlFree(records);
     return names;
+}
+
+int fileDict_tableCachePath(wchar_t* path, const wchar_t* databaseName, const wchar_t* disciplineName,
+                            const wchar_t* tableName, bool create)
+{
+    if (!fileDict_isSafeName(tableName))
+        return QX_ERROR;
+    std::wstring user = fileDict_wideName(gSettings.login.User);
+    return fDict_getCachePath(path, user.c_str(), databaseName, disciplineName, gSettings.login.Type, tableName,
+                              CACHE_EXTENSION, create) == QX_SUCCESS
+               ? QX_SUCCESS
+               : QX_ERROR;
 }
 
 /* tableName.dict in the discipline's active folder */
@@ -184,12 +199,8 @@ int fileDict_getCacheDates(char* created, char* modified, const wchar_t* databas
     for (char* out : {created, modified})
         if (out)
             putRecordText(out, 128, FILEDICT_NO_CACHE_FILE);
-    if (!fileDict_isSafeName(tableName))
-        return QX_ERROR;
     wchar_t path[MAXFILELENGTH];
-    std::wstring user = fileDict_wideName(gSettings.login.User);
-    if (fDict_getCachePath(path, user.c_str(), databaseName, disciplineName, gSettings.login.Type, tableName,
-                           CACHE_EXTENSION, false) != QX_SUCCESS)
+    if (fileDict_tableCachePath(path, databaseName, disciplineName, tableName, false) != QX_SUCCESS)
         return QX_ERROR;
     char createdLine[256], modifiedLine[256];
     if (fDict_getFileInfo(path, nullptr, createdLine, modifiedLine, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -314,4 +325,59 @@ int fileDict_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root,
         featureTable_setModifiedByTable(info, false);
     root->pNext = following;
     return status;
+}
+
+/* ---- saving the selected table ---- */
+
+/* the selected table as a table record: the settings copy has the texts, the loaded list
+   the root */
+static FEATURE_TABLE_INFO selectedTable()
+{
+    const DICTIONARY_SETTINGS_FTM_SELECTED& selected = gSettings.dialog.ftm.selected;
+    FEATURE_TABLE_INFO info{};
+    std::memcpy(info.cShortNameA, selected.cShortNameA, sizeof info.cShortNameA);
+    std::memcpy(info.cDescrA, selected.cDescrA, sizeof info.cDescrA);
+    std::memcpy(info.cCreatedA, selected.cCreatedA, sizeof info.cCreatedA);
+    std::memcpy(info.cModifiedA, selected.cModifiedA, sizeof info.cModifiedA);
+    std::memcpy(info.cVersionA, selected.cVersionA, sizeof info.cVersionA);
+    std::memcpy(info.cIsVORNELA, selected.cIsVORNELA, sizeof info.cIsVORNELA);
+    info.pRoot = ftm_findFeatureListByTableName(gSettings.tableList, fileDict_wideName(info.cShortNameA).c_str());
+    return info;
+}
+
+int cmd_quillmarsh_file_save(const MSWChar* keyin)
+{
+    if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
+        return QX_SUCCESS;
+    FEATURE_TABLE_INFO table = selectedTable();
+    if (!table.pRoot)
+    {
+        errorMsg_logMessage(TEXT("Couldn't save dictionary file: the current feature table is empty."), -97, 3,
+                            false);
+        return QX_SUCCESS;
+    }
+    std::wstring path = keyin ? keyin : L"";
+    size_t first = path.find_first_not_of(L" \t");
+    path = first == std::wstring::npos ? std::wstring() : path.substr(first, path.find_last_not_of(L" \t") - first + 1);
+    if (path.empty() && gSettings.featureForest)
+    {
+        WChar folder[MAXDIRLENGTH] = {};
+        qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+        path = folder;
+        if (!path.empty() && path.back() != L'/' && path.back() != L'\\')
+            path += L'/';
+        path += fileDict_wideName(gSettings.featureForest->dialog.cNameA) + L".dict";
+    }
+    WChar question[MAXFILELENGTH + 512];
+    std::swprintf(question, std::size(question),
+                  L"WARNING: The dictionary file could not be saved:\n\n'%ls'\n\nCheck that the file is write enabled "
+                  L"and you have the appropriate file permissions in this directory.\n\nClick 'OK' when you are "
+                  L"ready to retry, or 'Cancel' to abort saving.",
+                  path.c_str());
+    int asked = 0;
+    while (fDict_saveDictionary(&table, path.c_str(), gSettings.companyName, FDICT_FORMAT) != QX_SUCCESS)
+        if (errorMsg_askRetry(&asked, -112, 3, question) == 4)
+            break;
+    featureTable_initialise();
+    return QX_SUCCESS;
 }

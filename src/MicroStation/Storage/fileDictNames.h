@@ -13,3 +13,8 @@ bool fileDict_isSafeName(const wchar_t* name);
 std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wchar_t* disciplineName);
 /* every "*.dict" of the folder, by name without extension, in the order found */
 std::vector<std::wstring> fileDict_findTables(const std::wstring& folder);
+/* The table's cache file (path: MAXFILELENGTH) of the login's user and storage mode; the
+   folders made with create. 0 when the file exists; QX_ERROR when it does not, and for a
+   name that cannot name a file (path then stays unwritten). */
+int fileDict_tableCachePath(wchar_t* path, const wchar_t* databaseName, const wchar_t* disciplineName,
+                            const wchar_t* tableName, bool create);

@@ -1,6 +1,8 @@
-/* Tool services the whole add-in calls: the tolerance of size comparisons and the drawing
-   scale in use. */
+/* Tool services the whole add-in calls: the tolerance of size comparisons, the permission
+   to edit features and the drawing scale in use. */
 #include "toolsServices.h"
+#include "fteDialog.h"
+#include "users.h"
 #include "mainSettings.h"
 #include "qxDgnFile.h"
 
@@ -18,4 +20,10 @@ double toolsDrawingScale_getEffective()
 {
     const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
     return ds.UseScale ? ds.ActiveScale : 1.0;
+}
+
+bool tools_allowFeatureEdit()
+{
+    return (gSettings.currentUser.iRights & USERS_RIGHT_EditStandard) && !gSettings.dialog.ftm.biOpenReadOnly &&
+           !fteDialog_openedReadOnly(nullptr);
 }
