@@ -17,6 +17,7 @@
 #include "featureRecord.h"
 #include "ftmIO.h"
 #include "mainSettings.h"
+#include "mainUtility.h"
 #include "mathEncode.h"
 #include "mdlDialog.h"
 #include "mdlHeap.h"
@@ -200,8 +201,13 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
 {
     const int columns = c.header.columnCount;
     RowReader reader;
+    if (columns < 1)
+        return Rows::Read; // the header check let this through only without features
     if (fDict_allocSqlData(&reader.row, columns) != QX_SUCCESS)
+    {
+        mainUtility_criticalError(TEXT("Out of memory"));
         return Rows::Refused;
+    }
     reader.names.resize(size_t(columns));
     reader.values.resize(size_t(columns));
     for (int i = 0; i < columns; ++i)
