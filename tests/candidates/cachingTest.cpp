@@ -401,7 +401,12 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
     {
         const char* forest;
         int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+        void* with = nullptr;
     };
+    /* the model's name as an element carries it, for features that name it exactly */
+    char modelName[sizeof QXLIB_ELEMENTSYMBOLOGY::cModelNameA] = {0};
+    std::strcpy(modelName, records.front()->cModelNameA);
+    ASSERT_NE(0, modelName[0]);
     const Case cases[] = {
         {"levels, symbology, ranges and cells", nullptr},
         {"and one tag set on line strings",
@@ -425,12 +430,24 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
              }
              return 0;
          }},
+        /* a text written over a longer one must end where the element's own text does */
+        {"and tags, dimension styles, and model names",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void* name) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (node->iId % 3 == 0)
+             {
+                 f.checks.iModelName = 1;
+                 std::strcpy(f.required.cModelNameA, node->iId % 2 ? static_cast<const char*>(name) : "Elsewhere");
+             }
+             return 0;
+         },
+         modelName},
     };
     std::vector<Answers> previous;
     for (const Case& c : cases)
     {
         if (c.edit)
-            featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+            featureTable_modifyFeatureList(forest.head, c.edit, c.with);
         Records whole, lean;
         readDrawing(model, whole);
         readDrawing(model, lean, forest.head);

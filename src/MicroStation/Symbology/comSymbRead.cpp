@@ -466,6 +466,9 @@ struct ScanScope
     ModelValues   values;
     CellChecksums checksums = CellChecksums::Read;
     unsigned      reads = READ_EVERYTHING;
+    /* over a forest: the record's texts only matter up to their terminator, and the names
+       nobody compares are not written */
+    bool          lean = false;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
 };
@@ -589,29 +592,52 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
     return reads;
 }
 
-/* Zeroes the record but for the parts the scope does not read: nothing reads them then. */
-void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads)
+/* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
+   or in a lean scope what follows a text's first byte. */
+struct Kept
 {
-    using Record = QXLIB_ELEMENTSYMBOLOGY;
-    struct Part
-    {
-        unsigned read;
-        size_t   from, to;
-    };
-    /* in record order */
-    static constexpr Part parts[] = {
-        {READ_DETAILS, offsetof(Record, cDimStyleA),
-         offsetof(Record, dDimAnnotationScale) + sizeof(Record::dDimAnnotationScale)},
-        {READ_TAGS, offsetof(Record, iTagSetCountOperator), offsetof(Record, textParams)},
-    };
-    static_assert(parts[0].to <= parts[1].from);
+    unsigned read;   /* READ_*: kept when not read; 0: a text's tail, kept when lean */
+    size_t   from, to;
+};
+
+#define TEXT_TAIL_(field) {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + 1, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
+/* in record order; the texts are those every writer ends with a terminator (or leaves
+   alone) and every comparison reads up to it */
+constexpr Kept kKept[] = {
+    TEXT_TAIL_(cLevelNameA),
+    TEXT_TAIL_(cCellNameA),
+    TEXT_TAIL_(cCellLibraryA),
+    TEXT_TAIL_(cCellDataFieldsA),
+    TEXT_TAIL_(cFontNameA),
+    TEXT_TAIL_(cTextStyleA),
+    TEXT_TAIL_(cTextA),
+    {READ_DETAILS, offsetof(QXLIB_ELEMENTSYMBOLOGY, cDimStyleA),
+     offsetof(QXLIB_ELEMENTSYMBOLOGY, dDimAnnotationScale) + sizeof(QXLIB_ELEMENTSYMBOLOGY::dDimAnnotationScale)},
+    TEXT_TAIL_(cPatternCellA),
+    TEXT_TAIL_(cModelNameA),
+    {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
+};
+#undef TEXT_TAIL_
+
+constexpr bool inRecordOrder()
+{
+    for (size_t i = 1; i < std::size(kKept); ++i)
+        if (kKept[i - 1].to > kKept[i].from)
+            return false;
+    return true;
+}
+static_assert(inRecordOrder());
+
+/* Zeroes the record but for what the scope does not read: nothing reads it then. */
+void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
+{
     UInt8* bytes = reinterpret_cast<UInt8*>(out);
     size_t at = 0;
-    for (const Part& p : parts)
-        if (!(reads & p.read))
+    for (const Kept& k : kKept)
+        if (k.read ? !(reads & k.read) : lean)
         {
-            std::memset(bytes + at, 0, p.from - at);
-            at = p.to;
+            std::memset(bytes + at, 0, k.from - at);
+            at = k.to;
         }
     std::memset(bytes + at, 0, sizeof *out - at);
 }
@@ -635,6 +661,8 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     }
     else if (it->second.size() < bytes)
         std::memcpy(field, it->second.c_str(), it->second.size() + 1);
+    else
+        field[0] = 0;
 }
 
 double comSymb_readModelUnits(DgnModelRefP model)
@@ -664,6 +692,7 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
     {
         scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
         scope.reads = readsOfForest(forest);
+        scope.lean = true;
     }
     comSymb_beginScanScope();
 }
@@ -683,6 +712,7 @@ void comSymb_endScanScope()
         scope.levelNames.clear();
         scope.checksums = CellChecksums::Read;
         scope.reads = READ_EVERYTHING;
+        scope.lean = false;
     }
 }
 
@@ -692,7 +722,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     if (!element || !out)
         return QX_ERROR;
     const unsigned reads = scanScope().reads;
-    clearRecord(out, reads);
+    const bool     lean = scanScope().lean;
+    clearRecord(out, reads, lean);
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
@@ -735,6 +766,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
     comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
+    if (shared.name.size() < sizeof out->cModelNameA)
+        out->cModelNameA[shared.name.size()] = 0;
 
     /* only an annotation handler's element can carry a scale: the others skip the lookup */
     if ((reads & READ_DETAILS) && filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
@@ -752,8 +785,10 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         {
             /* the tags' own symbology is read whole: its key-in text is compared */
             scanScope().reads = READ_EVERYTHING;
+            scanScope().lean = false;
             readTags(out, tags, tagCount, model);
             scanScope().reads = reads;
+            scanScope().lean = lean;
         }
         mdlElmdscr_freeAll(&tags);
     }
@@ -773,7 +808,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         out->iFillColour = QXSYMB_FILL_NONE;
     }
 
-    comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
+    if (!lean)   /* no comparison reads the type's name */
+        comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
 
     switch (out->iElementType)
     {

@@ -29,8 +29,10 @@ struct QXLIB_SYMBOLOGYFEATURE;
    (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan.
    Over a forest the reader also leaves out the tags, the dimension and annotation-scale
    values and the hatch when no feature of the forest compares them (the hatch is read
-   while patterns are checked, as candidate lists type a hatched shape by it); what is left
-   out holds no meaning, and its status is success. So a record read in such a scope
+   while patterns are checked, as candidate lists type a hatched shape by it), and the
+   element type's name, which no comparison reads; what is left out holds no meaning, and
+   its status is success. The record's texts are not cleared past their first byte: after
+   its terminator a text holds another element's bytes. So a record read in such a scope
    serves first matches, candidate lists and scores over that forest only: read in a scope
    without a forest for anything else. */
 void comSymb_beginScanScope();
