@@ -628,18 +628,43 @@ constexpr bool inRecordOrder()
 }
 static_assert(inRecordOrder());
 
-/* Zeroes the record but for what the scope does not read: nothing reads it then. */
-void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
+/* The stretches of the record to zero for what a scope reads, worked out once for each
+   choice: with sizes known at compile time each stretch became a string instruction
+   whose start costs more than the short stretch. */
+struct Clearing
 {
-    UInt8* bytes = reinterpret_cast<UInt8*>(out);
+    bool   known = false;
+    int    count = 0;
+    size_t from[std::size(kKept) + 1], to[std::size(kKept) + 1];
+};
+
+const Clearing& clearingFor(unsigned reads, bool lean)
+{
+    static Clearing clearings[(READ_EVERYTHING + 1) * 2];
+    Clearing& c = clearings[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
+    if (c.known)
+        return c;
     size_t at = 0;
     for (const Kept& k : kKept)
         if (k.read ? !(reads & k.read) : lean)
         {
-            std::memset(bytes + at, 0, k.from - at);
+            c.from[c.count] = at;
+            c.to[c.count++] = k.from;
             at = k.to;
         }
-    std::memset(bytes + at, 0, sizeof *out - at);
+    c.from[c.count] = at;
+    c.to[c.count++] = sizeof(QXLIB_ELEMENTSYMBOLOGY);
+    c.known = true;
+    return c;
+}
+
+/* Zeroes the record but for what the scope does not read: nothing reads it then. */
+void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
+{
+    UInt8*          bytes = reinterpret_cast<UInt8*>(out);
+    const Clearing& c = clearingFor(reads, lean);
+    for (int i = 0; i < c.count; ++i)
+        std::memset(bytes + c.from[i], 0, c.to[i] - c.from[i]);
 }
 
 } // namespace
