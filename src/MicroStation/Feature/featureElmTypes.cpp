@@ -538,9 +538,13 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     if (const FeatureList* features = indexedFeatures(first, element, useRanges, model))
     {
+        /* the list holds only features that can be matched and admit the element's type
+           and level: feature_matchBySymbology without asking those again */
+        const double         atScale = applyScale ? scale : 1.0;
+        const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
-            if (feature_matchBySymbology(feature, element, useRanges, applyScale, scale, toleranceUors, errorScale,
-                                         useModelNameTemplate, modelNameTemplate, nullptr, nullptr, model))
+            if (comSymb_matchAdmitted(&feature->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                      model))
                 return feature;
         return nullptr;
     }
