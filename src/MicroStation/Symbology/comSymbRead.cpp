@@ -1,11 +1,13 @@
 /* Reading an element into an element-symbology record: general symbology, properties,
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -471,6 +473,14 @@ struct ScanScope
     bool          lean = false;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
+    /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
+    const std::pair<const LevelId, std::string>* recentNames[256] = {};
+
+    void dropLevelNames()
+    {
+        levelNames.clear();
+        std::fill(std::begin(recentNames), std::end(recentNames), nullptr);
+    }
 };
 
 ScanScope& scanScope()
@@ -508,7 +518,7 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
     if (!scope.kept || scope.model != model)
     {
         readModelValues(scope.values, model);
-        scope.levelNames.clear();
+        scope.dropLevelNames();
         scope.model = model;
         scope.kept = true;
     }
@@ -678,14 +688,21 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     }
     ModelValues local;
     modelValues(model, local);   /* the names kept are the model's */
-    auto [it, added] = scanScope().levelNames.try_emplace(level);
-    if (added)
+    ScanScope&                                    scope = scanScope();
+    const std::pair<const LevelId, std::string>*& recent = scope.recentNames[level % std::size(scope.recentNames)];
+    if (!recent || recent->first != level)
     {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        it->second.assign(field, strnlen(field, bytes));
+        auto [it, added] = scope.levelNames.try_emplace(level);
+        if (added)
+        {
+            qxLevel_getNameFromIdA(field, level, model, true, true);
+            it->second.assign(field, strnlen(field, bytes));
+        }
+        recent = &*it;   /* map nodes stay where they are until the names are dropped */
     }
-    else if (it->second.size() < bytes)
-        std::memcpy(field, it->second.c_str(), it->second.size() + 1);
+    const std::string& name = recent->second;
+    if (name.size() < bytes)
+        std::memcpy(field, name.c_str(), name.size() + 1);
     else
         field[0] = 0;
 }
@@ -734,7 +751,7 @@ void comSymb_endScanScope()
     {
         scope.kept = false;
         scope.serial = 0;
-        scope.levelNames.clear();
+        scope.dropLevelNames();
         scope.checksums = CellChecksums::Read;
         scope.reads = READ_EVERYTHING;
         scope.lean = false;
