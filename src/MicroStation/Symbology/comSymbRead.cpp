@@ -456,7 +456,9 @@ enum : unsigned
     READ_TAGS = 0x1,      /* tag sets, names, values and tag symbology */
     READ_DETAILS = 0x2,   /* dimension and annotation-scale values */
     READ_HATCH = 0x4,     /* hatch and pattern values */
-    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH,
+    READ_ANGLES = 0x8,    /* rotation angles of cells and texts */
+    READ_DATAFIELDS = 0x10, /* a cell's enter-data fields */
+    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS,
 };
 
 struct ScanScope
@@ -579,6 +581,13 @@ unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
     QXLIB_SYMBOLOGYCHECKS c = f.checks;
     clearGeneralChecks(c);
     unsigned reads = clearTagChecks(c) ? unsigned(READ_TAGS) : 0u;
+    /* the angles' checks, and the scores that count them, read nothing else of the angles */
+    if (c.iXAngle || c.iYAngle || c.iAngle || c.iFlipText)
+        reads |= READ_ANGLES;
+    c.iXAngle = c.iYAngle = c.iAngle = c.iFlipText = 0;
+    if (c.iDataFields || c.iDataFieldCount)
+        reads |= READ_DATAFIELDS;
+    c.iDataFields = c.iDataFieldCount = 0;
     static const QXLIB_SYMBOLOGYCHECKS none{};
     if (std::memcmp(&c, &none, sizeof c) != 0)
         reads = READ_EVERYTHING;
@@ -771,6 +780,10 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     const double       units = shared.units;
     if (scanScope().checksums == CellChecksums::NotNeeded)
         options |= QXSYMB_READ_NOCELLCHECKSUMS;
+    if (!(reads & READ_ANGLES))
+        options |= QXSYMB_READ_NOANGLES;
+    if (!(reads & READ_DATAFIELDS))
+        options |= QXSYMB_READ_NODATAFIELDS;
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
@@ -863,7 +876,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     case 7:
     case 17:
     case 37:
-        return comSymb_readTextFromElm(out, descriptor, element, model, units);
+        return comSymb_readTextFromElmExt(out, descriptor, element, model, units, options);
     case 33:
         if (!(reads & READ_DETAILS))
             return QX_SUCCESS;
