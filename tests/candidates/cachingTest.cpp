@@ -20,6 +20,8 @@
 #include "flatList.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
+#include "mdlColor.h"
+#include "mdlColorTable.h"
 #include "mdlDimStyle.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
@@ -730,6 +732,36 @@ TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
         else
             EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
     EXPECT_GT(renamed, 0u);
+}
+
+/* the colours a scan kept are gone with it: a colour table attached between two scans gives
+   the next one its RGB */
+TEST_F(MatchCaching, AColourTableAttachedBetweenScansGivesItsRgb)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    RgbColorDef  table[256];
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model));
+    const RgbColorDef marked{1, 2, 3};
+    ASSERT_FALSE(table[3].red == 1 && table[3].green == 2 && table[3].blue == 3);
+    table[3] = marked;
+    Records before, after;
+    readDrawing(model, before);
+    ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"marked"));
+    readDrawing(model, after);
+    ASSERT_EQ(before.size(), after.size());
+    size_t coloured = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const UInt8 expected[3] = {marked.red, marked.green, marked.blue};
+        if (after[i]->iColour == 3)
+        {
+            EXPECT_EQ(0, std::memcmp(expected, after[i]->rgbColour, 3)) << "element " << i;
+            ++coloured;
+        }
+        else
+            EXPECT_EQ(0, std::memcmp(before[i]->rgbColour, after[i]->rgbColour, 3)) << "element " << i;
+    }
+    EXPECT_GT(coloured, 0u);
 }
 
 /* library lookups kept by a scan are gone with it: a library removed between two scans is

@@ -2,6 +2,7 @@
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -362,6 +363,10 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name)
     return QX_SUCCESS;
 }
 
+namespace {
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model);
+}
+
 int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
                                  LineStyleParams* lineStyleParams, double* lineStyleScale,
                                  MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
@@ -376,11 +381,8 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
         *colour = c;
         if (rgb)
         {
-            LevelId level = 0;
-            mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     &descriptor->el);
             RgbColorDef def{};
-            comSymb_getRGBFromColour(&def, c, model, level);
+            readRgb(def, c, descriptor, model);
             rgb[0] = def.red;
             rgb[1] = def.green;
             rgb[2] = def.blue;
@@ -474,6 +476,9 @@ struct ScanScope
        nobody compares are not written */
     bool          lean = false;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
+    /* the RGB of the colour-map entries read, for the model kept */
+    RgbColorDef              rgb[256];
+    std::bitset<256>         rgbKnown;
     std::unordered_map<LevelId, std::string> levelNames;
     /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
     const std::pair<const LevelId, std::string>* recentNames[256] = {};
@@ -521,10 +526,37 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
     {
         readModelValues(scope.values, model);
         scope.dropLevelNames();
+        scope.rgbKnown.reset();
         scope.model = model;
         scope.kept = true;
     }
     return scope.values;
+}
+
+/* The RGB of the element's colour; colour-map entries once per scan scope. */
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model)
+{
+    const auto read = [&] {
+        LevelId level = 0;
+        mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &descriptor->el);
+        comSymb_getRGBFromColour(&def, colour, model, level);
+    };
+    if (!keepsScanValues() || colour > 255)
+    {
+        read();
+        return;
+    }
+    ModelValues local;
+    modelValues(model, local);   /* the entries kept are the model's */
+    ScanScope& scope = scanScope();
+    if (!scope.rgbKnown[colour])
+    {
+        read();
+        scope.rgb[colour] = def;
+        scope.rgbKnown[colour] = true;
+    }
+    def = scope.rgb[colour];
 }
 
 int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
