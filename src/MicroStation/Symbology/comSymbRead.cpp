@@ -455,11 +455,11 @@ enum class CellChecksums
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
 enum : unsigned
 {
-    READ_TAGS = 0x1,      /* tag sets, names, values and tag symbology */
-    READ_DETAILS = 0x2,   /* dimension and annotation-scale values */
-    READ_HATCH = 0x4,     /* hatch and pattern values */
-    READ_ANGLES = 0x8,    /* rotation angles of cells and texts */
-    READ_DATAFIELDS = 0x10, /* a cell's enter-data fields */
+    READ_TAGS = 0x1,         /* tag sets, names, values and tag symbology */
+    READ_DETAILS = 0x2,      /* dimension and annotation-scale values */
+    READ_HATCH = 0x4,        /* hatch and pattern values */
+    READ_ANGLES = 0x8,       /* rotation angles of cells and texts */
+    READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
     READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS,
 };
 
@@ -475,10 +475,10 @@ struct ScanScope
     /* over a forest: the record's texts only matter up to their terminator, and the names
        nobody compares are not written */
     bool          lean = false;
-    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     /* the RGB of the colour-map entries read, for the model kept */
-    RgbColorDef              rgb[256];
-    std::bitset<256>         rgbKnown;
+    RgbColorDef      rgb[256];
+    std::bitset<256> rgbKnown;
+    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
     /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
     const std::pair<const LevelId, std::string>* recentNames[256] = {};
@@ -651,7 +651,9 @@ struct Kept
     size_t   from, to;
 };
 
-#define TEXT_TAIL_(field) {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + 1, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
+#define TEXT_TAIL_(field) \
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + 1, \
+     offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
 /* in record order; the texts are those every writer ends with a terminator (or leaves
    alone) and every comparison reads up to it */
 constexpr Kept kKept[] = {
