@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "flatList.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
+#include "mdlColor.h"
+#include "mdlColorTable.h"
 #include "mdlDimStyle.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlScan.h"
 #include "mdlTag.h"
 #include "mdlText.h"
+#include "mdlView.h"
 #include "qxMath.h"
 #include "tests/cell/cellFixture.h"
 #include "tests/common/forestFixture.h"
@@ -370,9 +374,10 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
 }
 
 /* A scan over the forest reads only the parts of the record its features compare (no
-   dimension values, tags or hatches for the first forest); the first match, the candidate
-   order and every score are those of the whole record, also once features compare tags
-   and then dimension values, and the lean reading must read them. */
+   dimension values, tags, hatches, angles or enter-data fields for the first forest); the
+   first match, the candidate order and every score are those of the whole record, also
+   once features compare angles and data fields, tags, dimension values and model names,
+   and the lean reading must read them. */
 TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
 {
     /* one tag on every other line string */
@@ -397,14 +402,60 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
     }
     gSettings.config.bCheckAttachedTags = 1;
 
+    /* a text turned by 30 degrees, and a cell whose text holds an enter-data field */
+    {
+        const DPoint3d at{5000, 0, 0};
+        RotMatrix      turned;
+        mdlRMatrix_rotate(&turned, nullptr, 0, 0, std::numbers::pi / 6);
+        TextSizeParam size{1000, 1000, 0, {}};
+        TextParamWide params{};
+        MSElement     text, hdr;
+        ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"Turned", &at, &turned, &size, &params, nullptr, model));
+        mdlElement_setProperties(&text, &levels[0], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&text, model));
+        ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"DOOR_1", &at, false));
+        mdlElement_setProperties(&hdr, &levels[0], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        MSElementDescr* cell = nullptr;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+        TextEDField field{1, 2, 0};
+        TextEDParam ed{1, &field};
+        ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"AB", &at, nullptr, &size, &params, &ed, model));
+        mdlElement_setProperties(&text, &levels[0], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElmdscr_appendElement(cell, &text);
+        mdlElmdscr_validate(cell, nullptr);
+        ASSERT_NE(0u, mdlElmdscr_add(cell));
+        mdlElmdscr_freeAll(&cell);
+    }
+
     struct Case
     {
         const char* forest;
         int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+        void* with = nullptr;
     };
+    /* the model's name as an element carries it, for features that name it exactly */
+    char modelName[sizeof QXLIB_ELEMENTSYMBOLOGY::cModelNameA] = {0};
+    std::strcpy(modelName, records.front()->cModelNameA);
+    ASSERT_NE(0, modelName[0]);
     const Case cases[] = {
         {"levels, symbology, ranges and cells", nullptr},
-        {"and one tag set on line strings",
+        {"and the angle of texts, and enter-data fields of cells",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Text)
+             {
+                 f.checks.iAngle = 1;
+                 f.required.dAngleZ = node->iId % 4 < 2 ? 30 : 0;
+             }
+             else if (f.iType == QXFEATURE_TYPE_Cell && node->iId % 2)
+             {
+                 f.checks.iDataFields = 1;
+                 f.iDataFieldWildcardLevel = 1;
+                 std::strcpy(f.required.cCellDataFieldsA, "1=A*");
+             }
+             return 0;
+         }},
+        {"and angles, data fields, and one tag set on line strings",
          [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
              QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
              if (f.iType == QXFEATURE_TYPE_Linear && f.checks.iElmTypes[LINE_STRING_ELM])
@@ -415,7 +466,7 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
              }
              return 0;
          }},
-        {"and tags, and dimension styles",
+        {"and angles, data fields, tags, and dimension styles",
          [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
              QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
              if (f.iType == QXFEATURE_TYPE_Dimension)
@@ -425,12 +476,24 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
              }
              return 0;
          }},
+        /* a text written over a longer one must end where the element's own text does */
+        {"and angles, data fields, tags, dimension styles, and model names",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void* name) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (node->iId % 3 == 0)
+             {
+                 f.checks.iModelName = 1;
+                 std::strcpy(f.required.cModelNameA, node->iId % 2 ? static_cast<const char*>(name) : "Elsewhere");
+             }
+             return 0;
+         },
+         modelName},
     };
     std::vector<Answers> previous;
     for (const Case& c : cases)
     {
         if (c.edit)
-            featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+            featureTable_modifyFeatureList(forest.head, c.edit, c.with);
         Records whole, lean;
         readDrawing(model, whole);
         readDrawing(model, lean, forest.head);
@@ -588,7 +651,8 @@ UInt32 firstCellPosition()
 }
 
 /* a scan over a forest reads cell checksums only when one of its features checks them; a
-   scan without a forest, and a read outside any scan, always read them */
+   scan without a forest, and a read outside any scan, always read them (neither forest
+   compares angles, which a scan over it leaves at 0) */
 TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
 {
     const UInt32 pos = firstCellPosition();
@@ -639,6 +703,8 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
         auto expected = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*outside);
         if (!c.checksums)
             expected->iCellGeometryChecksum = expected->iCellLevelChecksum = 0;
+        if (c.over)
+            expected->dAngleX = expected->dAngleY = expected->dAngleZ = 0;
         EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
     }
     /* the scope has ended: checksums again */
@@ -666,6 +732,36 @@ TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
         else
             EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
     EXPECT_GT(renamed, 0u);
+}
+
+/* the colours a scan kept are gone with it: a colour table attached between two scans gives
+   the next one its RGB */
+TEST_F(MatchCaching, AColourTableAttachedBetweenScansGivesItsRgb)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    RgbColorDef  table[256];
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model));
+    const RgbColorDef marked{1, 2, 3};
+    ASSERT_FALSE(table[3].red == 1 && table[3].green == 2 && table[3].blue == 3);
+    table[3] = marked;
+    Records before, after;
+    readDrawing(model, before);
+    ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"marked"));
+    readDrawing(model, after);
+    ASSERT_EQ(before.size(), after.size());
+    size_t coloured = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const UInt8 expected[3] = {marked.red, marked.green, marked.blue};
+        if (after[i]->iColour == 3)
+        {
+            EXPECT_EQ(0, std::memcmp(expected, after[i]->rgbColour, 3)) << "element " << i;
+            ++coloured;
+        }
+        else
+            EXPECT_EQ(0, std::memcmp(before[i]->rgbColour, after[i]->rgbColour, 3)) << "element " << i;
+    }
+    EXPECT_GT(coloured, 0u);
 }
 
 /* library lookups kept by a scan are gone with it: a library removed between two scans is

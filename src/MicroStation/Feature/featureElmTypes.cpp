@@ -2,6 +2,7 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -416,12 +417,45 @@ struct TypeFeatures
     std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
 };
 
+/* A list of the index as last found for a start, type and level. */
+struct RecentList
+{
+    const QXLIB_SYMBOLOGYFEATURE* first = nullptr;
+    DgnModelRefP                  model = nullptr;
+    int                           type = 0;
+    bool                          useRanges = false;
+    std::string                   level;
+    const FeatureList*            features = nullptr;
+};
+
 /* The forest indexed from where a search starts, by element type. */
 struct ForestIndex
 {
     int depth = 0;
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
+    /* in front of the maps, by a hash of the key: one hash of the level name per element
+       instead of three lookups; the lists stay where they are until byFirst is cleared */
+    static constexpr int kRecentBits = 10;
+    std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
+
+    void clear()
+    {
+        byFirst.clear();
+        for (RecentList& r : recent)
+            r.features = nullptr;
+    }
 };
+
+size_t recentSlot(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
+                  const char* level, size_t n)
+{
+    uint64_t h = 1469598103934665603u;   /* FNV-1a */
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ UInt8(level[i])) * 1099511628211u;
+    h ^= uint64_t(reinterpret_cast<uintptr_t>(first)) ^ (uint64_t(reinterpret_cast<uintptr_t>(model)) << 1) ^
+         (uint64_t(type) << 2) ^ uint64_t(useRanges);
+    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kRecentBits));
+}
 
 ForestIndex& forestIndex()
 {
@@ -451,21 +485,33 @@ const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_EL
     ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
         return nullptr;
-    auto [typeIt, newType] = index.byFirst[first].try_emplace(element->iElementType);
+    const char*  name = element->cLevelNameA;
+    const size_t n = strnlen(name, sizeof element->cLevelNameA);
+    const int    type = element->iElementType;
+    RecentList&  recent = index.recent[recentSlot(first, type, useRanges, model, name, n)];
+    if (recent.features && recent.first == first && recent.type == type && recent.useRanges == useRanges &&
+        recent.model == model && recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0)
+        return recent.features;
+    auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
     TypeFeatures& t = typeIt->second;
     if (newType)
     {
         TypeCollector c{element->iElementType, &t.all};
         featureTable_modifyFeatureList(first, collectByType, &c);
     }
-    const char* name = element->cLevelNameA;
-    LevelKey    key{model, useRanges, std::string(name, strnlen(name, sizeof element->cLevelNameA))};
+    LevelKey key{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(key));
     if (newLevel)
         for (QXLIB_SYMBOLOGYFEATURE* f : t.all)
             if (comSymb_admitsLevel(&f->dialog, element, useRanges, model))
                 levelIt->second.push_back(f);
-    return &levelIt->second;
+    recent.first = first;
+    recent.type = type;
+    recent.useRanges = useRanges;
+    recent.model = model;
+    recent.level.assign(name, n);
+    recent.features = &levelIt->second;
+    return recent.features;
 }
 }
 
@@ -478,7 +524,7 @@ void comSymb_endForestScope()
 {
     ForestIndex& index = forestIndex();
     if (index.depth > 0 && --index.depth == 0)
-        index.byFirst.clear();
+        index.clear();
 }
 
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
@@ -492,9 +538,13 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     if (const FeatureList* features = indexedFeatures(first, element, useRanges, model))
     {
+        /* the list holds only features that can be matched and admit the element's type
+           and level: feature_matchBySymbology without asking those again */
+        const double         atScale = applyScale ? scale : 1.0;
+        const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
-            if (feature_matchBySymbology(feature, element, useRanges, applyScale, scale, toleranceUors, errorScale,
-                                         useModelNameTemplate, modelNameTemplate, nullptr, nullptr, model))
+            if (comSymb_matchAdmitted(&feature->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                      model))
                 return feature;
         return nullptr;
     }

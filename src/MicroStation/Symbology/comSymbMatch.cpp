@@ -722,10 +722,11 @@ bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
            (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
 }
 
-bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
-                   double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
-                   bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
-                   DgnModelRefP model)
+/* admitted: the caller found that the feature admits the element's type and level */
+static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                         double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
+                         bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
+                         DgnModelRefP model, bool admitted)
 {
     if (!feature || !element)
         return false;
@@ -737,7 +738,7 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
 
     /* a shared cell for a cell, or the reverse, is noted for the end */
     bool sharedDiffers = sharedCellDiffers(*feature, t);
-    if (!comSymb_admitsElementType(feature, t))
+    if (!admitted && !comSymb_admitsElementType(feature, t))
     {
         if (differences)
             appendDifferenceF(differences, L"Unsupported element (type %d)", t);
@@ -757,7 +758,7 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
     const bool noteText = type == QXFEATURE_TYPE_Note && (t == TEXT_ELM || t == TEXT_NODE_ELM);
     const bool gfxExempt = (type == QXFEATURE_TYPE_Cell || type == QXFEATURE_TYPE_AnyElement) && feature_isGfxCell(&e);
 
-    if (c.iLevel && levelCheck(o, x))
+    if (c.iLevel && !admitted && levelCheck(o, x))
         return false;
     if (c.iColour && !gfxExempt && colourCheck(o, x))
         return false;
@@ -857,6 +858,23 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
                           levels.elementStyle))
         o.match = false;
     return o.match;
+}
+
+bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                   double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
+                   bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
+                   DgnModelRefP model)
+{
+    return matchFeature(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
+                        stopAtFirst, score, model, false);
+}
+
+bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                           double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
+                           DgnModelRefP model)
+{
+    return matchFeature(feature, element, scale, tolerance, errorScale, multiScales, nullptr, useRanges, nullptr, true,
+                        nullptr, model, true);
 }
 
 /* ---- tag values ---- */

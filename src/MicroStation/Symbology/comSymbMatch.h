@@ -11,6 +11,14 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
                    bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
                    DgnModelRefP model);
 
+/* comSymb_match as a first-match search asks it (no differences, flags or score; stop at
+   the first difference), for a feature the caller found to admit the element's type and
+   level (comSymb_admitsElementType, comSymb_admitsLevel with the same useRanges and model):
+   those two are not asked again. */
+bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
+                           double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
+                           DgnModelRefP model);
+
 /* Whether the feature compares elements of the type at all: a type it does not check is a
    mismatch before any attribute is compared. */
 bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int elementType);

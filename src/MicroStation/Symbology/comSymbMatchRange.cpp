@@ -1,5 +1,6 @@
 /* Range-string, tolerance and user-data matchers. */
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -252,9 +253,17 @@ class FieldCache
 public:
     FieldAnswers& get(int kind, const char* field, size_t bytes)
     {
-        if (fields.size() >= kMaxFields)
-            fields.clear();
-        FieldAnswers& a = fields[field];
+        /* the fields last asked, by address: a first-match walk asks the same few for every
+           element, and the map's lookup costs more than the check of the text below */
+        Recent& r = recent[(uint64_t(reinterpret_cast<uintptr_t>(field)) * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits)];
+        if (r.field != field)
+        {
+            if (fields.size() >= kMaxFields)
+                dropFields();
+            r.field = field;
+            r.answers = &fields[field];   /* map nodes stay where they are until erased */
+        }
+        FieldAnswers& a = *r.answers;
         const size_t  n = strnlen(field, bytes);
         if (a.kind != kind || a.generation != generation || a.text.size() != n ||
             std::memcmp(a.text.data(), field, n) != 0)
@@ -296,7 +305,7 @@ public:
     unsigned       currentGeneration() const { return generation; }
     void clear()
     {
-        fields.clear();
+        dropFields();
         levelIds.clear();
         levelTexts.clear();
         ++generation;
@@ -304,6 +313,19 @@ public:
     static constexpr size_t kMaxValue = 1024;   /* larger values are not kept by value */
 
 private:
+    struct Recent
+    {
+        const void*   field = nullptr;
+        FieldAnswers* answers = nullptr;
+    };
+    void dropFields()
+    {
+        fields.clear();
+        for (Recent& r : recent)
+            r = Recent{};
+    }
+    static constexpr int                      kRecentBits = 10;
+    Recent                                    recent[size_t(1) << kRecentBits];
     static constexpr size_t                   kMaxFields = 1 << 16;
     static constexpr size_t                   kMaxLevelTexts = 1 << 14;
     std::unordered_map<const void*, FieldAnswers> fields;

@@ -1,11 +1,14 @@
 /* Reading an element into an element-symbology record: general symbology, properties,
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
+#include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -360,6 +363,10 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name)
     return QX_SUCCESS;
 }
 
+namespace {
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model);
+}
+
 int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
                                  LineStyleParams* lineStyleParams, double* lineStyleScale,
                                  MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
@@ -374,11 +381,8 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
         *colour = c;
         if (rgb)
         {
-            LevelId level = 0;
-            mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     &descriptor->el);
             RgbColorDef def{};
-            comSymb_getRGBFromColour(&def, c, model, level);
+            readRgb(def, c, descriptor, model);
             rgb[0] = def.red;
             rgb[1] = def.green;
             rgb[2] = def.blue;
@@ -451,10 +455,12 @@ enum class CellChecksums
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
 enum : unsigned
 {
-    READ_TAGS = 0x1,      /* tag sets, names, values and tag symbology */
-    READ_DETAILS = 0x2,   /* dimension and annotation-scale values */
-    READ_HATCH = 0x4,     /* hatch and pattern values */
-    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH,
+    READ_TAGS = 0x1,         /* tag sets, names, values and tag symbology */
+    READ_DETAILS = 0x2,      /* dimension and annotation-scale values */
+    READ_HATCH = 0x4,        /* hatch and pattern values */
+    READ_ANGLES = 0x8,       /* rotation angles of cells and texts */
+    READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
+    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS,
 };
 
 struct ScanScope
@@ -466,8 +472,22 @@ struct ScanScope
     ModelValues   values;
     CellChecksums checksums = CellChecksums::Read;
     unsigned      reads = READ_EVERYTHING;
+    /* over a forest: the record's texts only matter up to their terminator, and the names
+       nobody compares are not written */
+    bool          lean = false;
+    /* the RGB of the colour-map entries read, for the model kept */
+    RgbColorDef      rgb[256];
+    std::bitset<256> rgbKnown;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
+    /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
+    const std::pair<const LevelId, std::string>* recentNames[256] = {};
+
+    void dropLevelNames()
+    {
+        levelNames.clear();
+        std::fill(std::begin(recentNames), std::end(recentNames), nullptr);
+    }
 };
 
 ScanScope& scanScope()
@@ -505,11 +525,38 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
     if (!scope.kept || scope.model != model)
     {
         readModelValues(scope.values, model);
-        scope.levelNames.clear();
+        scope.dropLevelNames();
+        scope.rgbKnown.reset();
         scope.model = model;
         scope.kept = true;
     }
     return scope.values;
+}
+
+/* The RGB of the element's colour; colour-map entries once per scan scope. */
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model)
+{
+    const auto read = [&] {
+        LevelId level = 0;
+        mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &descriptor->el);
+        comSymb_getRGBFromColour(&def, colour, model, level);
+    };
+    if (!keepsScanValues() || colour > 255)
+    {
+        read();
+        return;
+    }
+    ModelValues local;
+    modelValues(model, local);   /* the entries kept are the model's */
+    ScanScope& scope = scanScope();
+    if (!scope.rgbKnown[colour])
+    {
+        read();
+        scope.rgb[colour] = def;
+        scope.rgbKnown[colour] = true;
+    }
+    def = scope.rgb[colour];
 }
 
 int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
@@ -566,6 +613,13 @@ unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
     QXLIB_SYMBOLOGYCHECKS c = f.checks;
     clearGeneralChecks(c);
     unsigned reads = clearTagChecks(c) ? unsigned(READ_TAGS) : 0u;
+    /* the angles' checks, and the scores that count them, read nothing else of the angles */
+    if (c.iXAngle || c.iYAngle || c.iAngle || c.iFlipText)
+        reads |= READ_ANGLES;
+    c.iXAngle = c.iYAngle = c.iAngle = c.iFlipText = 0;
+    if (c.iDataFields || c.iDataFieldCount)
+        reads |= READ_DATAFIELDS;
+    c.iDataFields = c.iDataFieldCount = 0;
     static const QXLIB_SYMBOLOGYCHECKS none{};
     if (std::memcmp(&c, &none, sizeof c) != 0)
         reads = READ_EVERYTHING;
@@ -589,31 +643,81 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
     return reads;
 }
 
-/* Zeroes the record but for the parts the scope does not read: nothing reads them then. */
-void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads)
+/* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
+   or in a lean scope what follows a text's first byte. */
+struct Kept
 {
-    using Record = QXLIB_ELEMENTSYMBOLOGY;
-    struct Part
-    {
-        unsigned read;
-        size_t   from, to;
-    };
-    /* in record order */
-    static constexpr Part parts[] = {
-        {READ_DETAILS, offsetof(Record, cDimStyleA),
-         offsetof(Record, dDimAnnotationScale) + sizeof(Record::dDimAnnotationScale)},
-        {READ_TAGS, offsetof(Record, iTagSetCountOperator), offsetof(Record, textParams)},
-    };
-    static_assert(parts[0].to <= parts[1].from);
-    UInt8* bytes = reinterpret_cast<UInt8*>(out);
+    unsigned read;   /* READ_*: kept when not read; 0: a text's tail, kept when lean */
+    size_t   from, to;
+};
+
+#define TEXT_TAIL_(field) \
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + 1, \
+     offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
+/* in record order; the texts are those every writer ends with a terminator (or leaves
+   alone) and every comparison reads up to it */
+constexpr Kept kKept[] = {
+    TEXT_TAIL_(cLevelNameA),
+    TEXT_TAIL_(cCellNameA),
+    TEXT_TAIL_(cCellLibraryA),
+    TEXT_TAIL_(cCellDataFieldsA),
+    TEXT_TAIL_(cFontNameA),
+    TEXT_TAIL_(cTextStyleA),
+    TEXT_TAIL_(cTextA),
+    {READ_DETAILS, offsetof(QXLIB_ELEMENTSYMBOLOGY, cDimStyleA),
+     offsetof(QXLIB_ELEMENTSYMBOLOGY, dDimAnnotationScale) + sizeof(QXLIB_ELEMENTSYMBOLOGY::dDimAnnotationScale)},
+    TEXT_TAIL_(cPatternCellA),
+    TEXT_TAIL_(cModelNameA),
+    {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
+};
+#undef TEXT_TAIL_
+
+constexpr bool inRecordOrder()
+{
+    for (size_t i = 1; i < std::size(kKept); ++i)
+        if (kKept[i - 1].to > kKept[i].from)
+            return false;
+    return true;
+}
+static_assert(inRecordOrder());
+
+/* The stretches of the record to zero for what a scope reads, worked out once for each
+   choice: with sizes known at compile time each stretch became a string instruction
+   whose start costs more than the short stretch. */
+struct Clearing
+{
+    bool   known = false;
+    int    count = 0;
+    size_t from[std::size(kKept) + 1], to[std::size(kKept) + 1];
+};
+
+const Clearing& clearingFor(unsigned reads, bool lean)
+{
+    static Clearing clearings[(READ_EVERYTHING + 1) * 2];
+    Clearing& c = clearings[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
+    if (c.known)
+        return c;
     size_t at = 0;
-    for (const Part& p : parts)
-        if (!(reads & p.read))
+    for (const Kept& k : kKept)
+        if (k.read ? !(reads & k.read) : lean)
         {
-            std::memset(bytes + at, 0, p.from - at);
-            at = p.to;
+            c.from[c.count] = at;
+            c.to[c.count++] = k.from;
+            at = k.to;
         }
-    std::memset(bytes + at, 0, sizeof *out - at);
+    c.from[c.count] = at;
+    c.to[c.count++] = sizeof(QXLIB_ELEMENTSYMBOLOGY);
+    c.known = true;
+    return c;
+}
+
+/* Zeroes the record but for what the scope does not read: nothing reads it then. */
+void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
+{
+    UInt8*          bytes = reinterpret_cast<UInt8*>(out);
+    const Clearing& c = clearingFor(reads, lean);
+    for (int i = 0; i < c.count; ++i)
+        std::memset(bytes + c.from[i], 0, c.to[i] - c.from[i]);
 }
 
 } // namespace
@@ -627,14 +731,23 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     }
     ModelValues local;
     modelValues(model, local);   /* the names kept are the model's */
-    auto [it, added] = scanScope().levelNames.try_emplace(level);
-    if (added)
+    ScanScope&                                    scope = scanScope();
+    const std::pair<const LevelId, std::string>*& recent = scope.recentNames[level % std::size(scope.recentNames)];
+    if (!recent || recent->first != level)
     {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        it->second.assign(field, strnlen(field, bytes));
+        auto [it, added] = scope.levelNames.try_emplace(level);
+        if (added)
+        {
+            qxLevel_getNameFromIdA(field, level, model, true, true);
+            it->second.assign(field, strnlen(field, bytes));
+        }
+        recent = &*it;   /* map nodes stay where they are until the names are dropped */
     }
-    else if (it->second.size() < bytes)
-        std::memcpy(field, it->second.c_str(), it->second.size() + 1);
+    const std::string& name = recent->second;
+    if (name.size() < bytes)
+        std::memcpy(field, name.c_str(), name.size() + 1);
+    else
+        field[0] = 0;
 }
 
 double comSymb_readModelUnits(DgnModelRefP model)
@@ -664,6 +777,7 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
     {
         scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
         scope.reads = readsOfForest(forest);
+        scope.lean = true;
     }
     comSymb_beginScanScope();
 }
@@ -680,9 +794,10 @@ void comSymb_endScanScope()
     {
         scope.kept = false;
         scope.serial = 0;
-        scope.levelNames.clear();
+        scope.dropLevelNames();
         scope.checksums = CellChecksums::Read;
         scope.reads = READ_EVERYTHING;
+        scope.lean = false;
     }
 }
 
@@ -692,12 +807,17 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     if (!element || !out)
         return QX_ERROR;
     const unsigned reads = scanScope().reads;
-    clearRecord(out, reads);
+    const bool     lean = scanScope().lean;
+    clearRecord(out, reads, lean);
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
     if (scanScope().checksums == CellChecksums::NotNeeded)
         options |= QXSYMB_READ_NOCELLCHECKSUMS;
+    if (!(reads & READ_ANGLES))
+        options |= QXSYMB_READ_NOANGLES;
+    if (!(reads & READ_DATAFIELDS))
+        options |= QXSYMB_READ_NODATAFIELDS;
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
@@ -735,6 +855,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
     comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
+    if (shared.name.size() < sizeof out->cModelNameA)
+        out->cModelNameA[shared.name.size()] = 0;
 
     /* only an annotation handler's element can carry a scale: the others skip the lookup */
     if ((reads & READ_DETAILS) && filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
@@ -752,8 +874,10 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         {
             /* the tags' own symbology is read whole: its key-in text is compared */
             scanScope().reads = READ_EVERYTHING;
+            scanScope().lean = false;
             readTags(out, tags, tagCount, model);
             scanScope().reads = reads;
+            scanScope().lean = lean;
         }
         mdlElmdscr_freeAll(&tags);
     }
@@ -773,7 +897,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         out->iFillColour = QXSYMB_FILL_NONE;
     }
 
-    comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
+    if (!lean)   /* no comparison reads the type's name */
+        comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
 
     switch (out->iElementType)
     {
@@ -785,7 +910,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     case 7:
     case 17:
     case 37:
-        return comSymb_readTextFromElm(out, descriptor, element, model, units);
+        return comSymb_readTextFromElmExt(out, descriptor, element, model, units, options);
     case 33:
         if (!(reads & READ_DETAILS))
             return QX_SUCCESS;

@@ -17,20 +17,28 @@ struct QXLIB_SYMBOLOGYFEATURE;
 /* A named cell's geometry and level checksums are left 0: for callers that know no loaded
    feature checks them (the first-match search of a scan). */
 #define QXSYMB_READ_NOCELLCHECKSUMS 0x0001
+/* Rotation angles (dAngleX, dAngleY, dAngleZ) of cells and texts left 0. */
+#define QXSYMB_READ_NOANGLES        0x0002
+/* A cell's enter-data fields (count and list) left empty. */
+#define QXSYMB_READ_NODATAFIELDS    0x0004
 
 /* While a scan scope is open, the reader works out the values of a model that every element
-   shares (its units, display name and level names by id) once; scopes nest, the outermost
-   one's end drops them. Open one around a scan in which models are not renamed, their units
-   not changed and their levels not renamed.
+   shares (its units, display name, level names by id and the RGB of its colour-map
+   entries) once; scopes nest, the outermost one's end drops them. Open one around a scan
+   in which models are not renamed, their units and colour maps not changed and their
+   levels not renamed.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum (else they are left 0, as with
    QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
    a scope, the checksums are read. Cell-library lookups are kept for the scope as well
    (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan.
    Over a forest the reader also leaves out the tags, the dimension and annotation-scale
-   values and the hatch when no feature of the forest compares them (the hatch is read
-   while patterns are checked, as candidate lists type a hatched shape by it); what is left
-   out holds no meaning, and its status is success. So a record read in such a scope
+   values, the hatch, the rotation angles and the cells' enter-data fields when no feature
+   of the forest compares them (the hatch is read while patterns are checked, as candidate
+   lists type a hatched shape by it), and the
+   element type's name, which no comparison reads; what is left out holds no meaning, and
+   its status is success. The record's texts are not cleared past their first byte: after
+   its terminator a text holds another element's bytes. So a record read in such a scope
    serves first matches, candidate lists and scores over that forest only: read in a scope
    without a forest for anything else. */
 void comSymb_beginScanScope();
@@ -78,13 +86,17 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name);
 /* Types 1, 2, 34, 35. 0 or a host status; 32768 for a null record or another type. */
 int comSymb_readCellFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                             UInt32 filePosition, DgnModelRefP model);
-/* The same with QXSYMB_READ_* options (QXSYMB_READ_NOCELLCHECKSUMS leaves the checksums 0). */
+/* The same with QXSYMB_READ_* options (QXSYMB_READ_NOCELLCHECKSUMS leaves the checksums 0,
+   QXSYMB_READ_NOANGLES the angles, QXSYMB_READ_NODATAFIELDS the enter-data fields). */
 int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                                UInt32 filePosition, DgnModelRefP model, UInt32 options);
 /* Types 7, 17, 37; units = storage units per master unit. 0 or the host's extraction
    status; 32768 for a null record or another type. */
 int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                             DgnModelRefP model, double units);
+/* The same with QXSYMB_READ_* options (QXSYMB_READ_NOANGLES leaves the angles 0). */
+int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                               DgnModelRefP model, double units, UInt32 options);
 /* Type 33. 0; 32768 for a null record or a dimension without a named style. */
 int comSymb_readDimensionFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                                  DgnModelRefP model);

@@ -316,7 +316,8 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         if (!(options & QXSYMB_READ_NOCELLCHECKSUMS))
             comSymb_readCellChecksumsFromDgn(descriptor, model, &out->iCellGeometryChecksum, &out->iCellLevelChecksum,
                                              true, false, name, false);
-        readDataFields(out, descriptor, model);
+        if (!(options & QXSYMB_READ_NODATAFIELDS))
+            readDataFields(out, descriptor, model);
     }
     else
         readLowestLevel(out, nullptr, model);
@@ -347,7 +348,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         out->iCellFlags &= ~(QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED);
         readLowestLevel(out, descriptor, model);
         out->rotMatrix = RotMatrix{};
-        if (descriptor)
+        if (descriptor && !(options & QXSYMB_READ_NODATAFIELDS))
             readDataFields(out, descriptor, model);
     }
     else if (type == CELL_HEADER_ELM)
@@ -367,7 +368,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
             out->iCellFlags |= QXSYMB_CELL_UNNAMED;
         setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
     }
-    if (extracted == QX_SUCCESS)
+    if (extracted == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
         comSymb_readAnglesFromRotation(out);
     if (!qxElm_is3D(element, model))
         out->scale.z = 0;

@@ -117,6 +117,12 @@ void readTextStyle(QXLIB_ELEMENTSYMBOLOGY* out, DgnModelRefP model)
 int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                             DgnModelRefP model, double units)
 {
+    return comSymb_readTextFromElmExt(out, descriptor, element, model, units, QXSYMB_READ_ALL);
+}
+
+int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
+                               DgnModelRefP model, double units, UInt32 options)
+{
     if (!out || !element)
         return QX_ERROR;
     int type = mdlElement_getType(element);
@@ -138,7 +144,8 @@ int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
         WChar fontName[512];   /* written terminated, so not zeroed first */
         qxText_getFontNameFromNumAndModel(fontName, font, out->biFontType, model);
         symbText_toField(out->cFontNameA, sizeof out->cFontNameA, fontName);
-        comSymb_readAnglesFromRotation(out);
+        if (!(options & QXSYMB_READ_NOANGLES))
+            comSymb_readAnglesFromRotation(out);
         out->iTextJustification = params.just;
         double master = 0;
         if (mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
