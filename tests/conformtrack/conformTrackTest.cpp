@@ -103,11 +103,13 @@ struct NameCase
     std::wstring table;
 };
 
-TEST_P(TrackTest, TableIsNamedAfterFolderAndFileAndMadeOnce)
+TEST_P(TrackTest, TableIsNamedAfterTheFileAndItsFolder)
 {
+    // on the shared PostgreSQL database the folder carries the process
+    const std::wstring b = isPg() ? kTag : L"b";
     const NameCase cases[] = {
-        {"nested folders", L"/work/a/" + kTag + L"/x.dgn", L"Track_" + kTag + L"_x"},
-        {"backslashes and a device", L"C:\\a\\" + kTag + L"\\x.dgn", L"Track_" + kTag + L"_x"},
+        {"nested folders", L"/work/a/" + b + L"/x.dgn", L"Track_" + b + L"_x"},
+        {"backslashes and a device", L"C:\\a\\" + kTag + L"\\y.dgn", L"Track_" + kTag + L"_y"},
         // the empty folder leaves two underscores
         {"root folder", L"/x" + kTag + L".dgn", L"Track__x" + kTag},
         {"cleaned", L"/work/" + kTag + L"/my plan.v2.dgn", L"Track_" + kTag + L"_my_plan#v2"},
@@ -116,7 +118,8 @@ TEST_P(TrackTest, TableIsNamedAfterFolderAndFileAndMadeOnce)
     {
         SCOPED_TRACE(c.label);
         activate(c.path);
-        ASSERT_EQ(0, create()) << errorText(0);
+        const int status = create();
+        ASSERT_EQ(0, status) << errorText(status);
         EXPECT_EQ(toUtf8(c.table), toUtf8(kept()));
         EXPECT_TRUE(qxDB_findTable(c.table.c_str()));
         EXPECT_TRUE(trackRows().empty());
@@ -210,7 +213,7 @@ TEST_P(TrackTest, NoTableAndNoRowWithoutDatabaseTracking)
 TEST_P(TrackTest, QuotesInTheNameStayInsideTheName)
 {
     activate(L"/work/" + kTag + L"/q\"t.dgn");
-    ASSERT_EQ(0, create()) << errorText(0);
+    ASSERT_EQ(0, create());
     EXPECT_EQ(toUtf8(L"Track_" + kTag + L"_q\"t"), toUtf8(kept()));
     ASSERT_EQ(0, conform_trackEvent(L"Add", L"", L"x"));
     EXPECT_EQ(1u, trackRows().size());
@@ -218,7 +221,7 @@ TEST_P(TrackTest, QuotesInTheNameStayInsideTheName)
 
 TEST_P(TrackTest, StatementInTheFileNameMakesItsOwnTable)
 {
-    const std::wstring victim = L"y" + kTag;
+    const std::wstring victim = isPg() ? L"y" + kTag : L"y";
     tables.push_back(victim);
     exec(L"CREATE TABLE " + victim + L" (v INTEGER);");
     exec(L"INSERT INTO " + victim + L" (v) VALUES (7);");
