@@ -857,6 +857,19 @@ struct DICTIONARY_SETTINGS_TEXTPROMPT
     MSWChar cLabels[5][32];
 };
 
+/* The range and level-map pickers (dialogs 72, 73, 74 and 33) are bound to these. */
+struct DICTIONARY_SETTINGS_PICKERS
+{
+    char    cColourRangesA[512];
+    Int32   iColourMode;
+    char    cWeightRangesA[512];
+    Int32   iWeightMode;
+    char    cStyleRangesA[512];
+    Int32   iStyleMode;
+    MSWChar cLevelMap[512];
+    Int32   iLevelMapMode;
+};
+
 struct DICTIONARY_SETTINGS_DIALOG
 {
     DICTIONARY_SETTINGS_FEATURE      feature;
@@ -878,6 +891,7 @@ struct DICTIONARY_SETTINGS_DIALOG
     /* run time, never saved */
     struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from */
     DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
+    DICTIONARY_SETTINGS_PICKERS    pickers;
 };
 
 /* ---- the conform run ------------------------------------------------------------------ */
@@ -1155,6 +1169,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAWINGSCALE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_COLOURS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_PICKERS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_WEIGHTS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_STYLES);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_TEXT);
