@@ -22,6 +22,7 @@
 #include "mdlStringList.h"
 #include "mdlSystem.h"
 #include "mdlTcb.h"
+#include "qxStringDynamic.h"
 #include "qxTypes.h"
 
 namespace dialoghelperstest {
@@ -232,6 +233,59 @@ TEST_F(LevelStrings, EachModeGivesItsTextAndCounts)
     EXPECT_EQ(QX_ERROR, dialog_levelStringSetByMode(model, nullptr, 1, nullptr, 8, nullptr, nullptr));
 }
 
+TEST_F(LevelStrings, LevelNamesPickerTurnsNumbersIntoNamesAndHandsBackTheChoice)
+{
+    LevelId textId = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_getIdFromName(&textId, model, LEVEL_NULL_ID, L"Text"));
+    LevelId byCode = 0;
+    ASSERT_NE(SUCCESS, mdlFileLevelCache_getIdFromCode(&byCode, mdlModelRef_getDgnFile(model), textId, false))
+        << "the id of Text must be no level code for the id case";
+    const std::wstring textIdText = std::to_wstring(textId);
+    struct Case
+    {
+        const char*    what;
+        const MSWChar* given;
+        std::wstring   shown;
+    };
+    const Case cases[] = {
+        {"codes of the model", L"10-11", L"Walls,Doors"},
+        {"ids when no level has that code", textIdText.c_str(), L"Text"},
+        {"names stay", L"Doors,Text", L"Doors,Text"},
+    };
+    const UInt8 options[4] = {4, 1, 0, 1};
+    for (const Case& c : cases)
+    {
+        MSWChar* levels = nullptr;
+        qxStringDynamic_addW(&levels, c.given);
+        std::wstring shown;
+        hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog*) {
+            DICTIONARY_SETTINGS_PICKERS& p = gSettings.dialog.pickers;
+            shown = p.pLevelNames ? p.pLevelNames : L"(none)";
+            EXPECT_EQ(model, p.pLevelModel);
+            EXPECT_EQ(0, std::memcmp(options, p.levelListOptions, 4));
+            // what the level list stores when it goes
+            qxStringDynamic_freeW(&p.pLevelNames);
+            qxStringDynamic_addW(&p.pLevelNames, L"Walls");
+            p.iLevelsSelected = 1;
+            p.iLevelsTotal = 3;
+            hostTesting::closeDialog(DIALOGID_LevelNames, ACTIONBUTTON_OK);
+        });
+        int selected = -1, total = -1;
+        ASSERT_EQ(QX_SUCCESS, dialog_getLevelNames(&levels, model, options, &selected, &total)) << c.what;
+        EXPECT_EQ(c.shown, shown) << c.what;
+        EXPECT_STREQ(L"Walls", levels) << c.what;
+        EXPECT_EQ(1, selected) << c.what;
+        EXPECT_EQ(3, total) << c.what;
+
+        // cancelled: the caller's text as it was, numbers and all
+        qxStringDynamic_freeW(&levels);
+        qxStringDynamic_addW(&levels, c.given);
+        EXPECT_EQ(QX_ERROR, dialog_getLevelNames(&levels, model, options, nullptr, nullptr)) << c.what;
+        EXPECT_STREQ(c.given, levels) << c.what;
+        qxStringDynamic_freeW(&levels);
+    }
+}
+
 /* ---- list-box columns ---- */
 
 struct ResizeCase
@@ -288,6 +342,73 @@ TEST_F(DialogHelpers, ResizedListShareColumnWidthsByWhatTheyWant)
     EXPECT_EQ(QX_ERROR, dialog_resizeListBox(nullptr, nullptr, 200, 200));
     MSDialog* other = mdlDialog_open(0, kUntracked);
     EXPECT_EQ(QX_ERROR, dialog_resizeListBox(other, nullptr, 200, 200));   // no list box 36806
+}
+
+TEST_F(DialogHelpers, FeatureTablePickerByStoreKind)
+{
+    MSWChar* tables = nullptr;
+    qxStringDynamic_addW(&tables, L"ROADS");
+    hostTesting::pushModalStep(DIALOGID_FeatureTables, [](MSDialog*) {
+        DICTIONARY_SETTINGS_PICKERS& p = gSettings.dialog.pickers;
+        EXPECT_STREQ(L"ROADS", p.pFeatureTables);
+        EXPECT_EQ(1, p.iTableStoreKind);
+        EXPECT_STREQ(L"/standards/civil", p.cTableStore);
+        EXPECT_STREQ(L"Civil", p.cTableDiscipline);
+        qxStringDynamic_freeW(&p.pFeatureTables);
+        qxStringDynamic_addW(&p.pFeatureTables, L"ROADS,RAIL");
+        hostTesting::closeDialog(DIALOGID_FeatureTables, ACTIONBUTTON_OK);
+    });
+    ASSERT_EQ(QX_SUCCESS, dialog_browseForFeatureTables(&tables, L"/standards/civil", 1, L"Civil", L"Tables"));
+    EXPECT_STREQ(L"ROADS,RAIL", tables);
+
+    // an unknown kind, and a database that does not attach, never open the picker
+    hostTesting::clearEvents();
+    EXPECT_EQ(QX_ERROR, dialog_browseForFeatureTables(&tables, L"/standards/civil", 2, L"Civil", L"Tables"));
+    int st = dialog_browseForFeatureTables(&tables, L"QM_NO_SUCH_DATA_SOURCE", 0, nullptr, L"Tables");
+    EXPECT_NE(QX_SUCCESS, st);
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        EXPECT_FALSE(e.kind == hostTesting::HostEvent::DialogOpened && e.number == UInt64(DIALOGID_FeatureTables));
+    EXPECT_STREQ(L"ROADS,RAIL", tables);
+    qxStringDynamic_freeW(&tables);
+}
+
+TEST_F(DialogHelpers, CellSelectorTrueScaleFollowsTheDrawingScaleMode)
+{
+    struct Case
+    {
+        int  mode;
+        bool callersTrueScale;
+        int  shown;
+    };
+    const Case cases[] = {{0, false, 1}, {1, true, 0}, {2, true, 1}, {2, false, 0}};
+    for (const Case& c : cases)
+    {
+        MSWChar name[512] = L"DOOR", library[256] = L"site.cel";
+        DIALOG_CELLSELECTION s{name, library, true, false, true, true, false, c.mode, c.callersTrueScale, false, nullptr};
+        DICTIONARY_SETTINGS_CHOOSECELL& cc = gSettings.dialog.conform.chooseCell;
+        int shown = -1;
+        DPoint3d scale{};
+        hostTesting::pushModalStep(DIALOGID_ChooseCell, [&](MSDialog*) {
+            shown = cc.iTrueScale;
+            scale = cc.scaleS;
+            EXPECT_STREQ("DOOR", cc.cCellNameA);
+            EXPECT_EQ(1, cc.presets.iAllowAnyLib);
+            EXPECT_EQ(0, cc.presets.iAllowZScale);
+            hostTesting::setItemValue(DIALOGID_ChooseCell, RTYPE_Text, CHOOSECELL_ITEM_CellName, L"WINDOW");
+            hostTesting::closeDialog(DIALOGID_ChooseCell, ACTIONBUTTON_OK);
+        });
+        ASSERT_EQ(QX_SUCCESS, dialog_getCellFromSelector(&s)) << c.mode;
+        EXPECT_EQ(c.shown, shown) << c.mode;
+        EXPECT_EQ(c.shown != 0, s.trueScale) << c.mode;
+        EXPECT_TRUE(scale.x == 1 && scale.y == 1 && scale.z == 1) << c.mode;   // none given
+        EXPECT_STREQ(L"WINDOW", name) << c.mode;
+    }
+    MSWChar name[512] = L"DOOR", library[256] = L"";
+    DPoint3d scale = {2, 3, 4};
+    DIALOG_CELLSELECTION s{name, library, true, true, true, true, true, 2, false, false, &scale};
+    EXPECT_EQ(QX_ERROR, dialog_getCellFromSelector(&s));   // closed without OK
+    EXPECT_STREQ(L"DOOR", name);
+    EXPECT_EQ(2.0, scale.x);
 }
 
 /* ---- browsers ---- */

@@ -37,6 +37,30 @@ int dialog_getWeightRanges(char* ranges, size_t size, int mode);
 int dialog_getStyleRanges(char* ranges, size_t size, int mode);
 /* levels: 512 characters in and out */
 int dialog_getLevelMap(MSWChar* levels, int mode);
+/* Level names of the model (a growing ','-list, may be null on the way in); options: the
+   names form and three flags of the level list. A text of level numbers is first turned into
+   names, by codes when the model has levels of those codes, else by ids. selected and total
+   (may be null) receive the chosen and listed levels. */
+int dialog_getLevelNames(MSWChar** levels, DgnModelRefP model, const UInt8 options[4], int* selected, int* total);
+/* Feature tables (a growing ','-list, may be null on the way in) of a database (storeKind
+   0, attached first unless active; a failed attach returns its status) or of a discipline
+   folder (storeKind 1); any other kind is 0x8000. */
+int dialog_browseForFeatureTables(MSWChar** tables, const MSWChar* store, int storeKind, const MSWChar* discipline,
+                                  const MSWChar* title);
+
+/* The cell selector's exchange (dialog 49). */
+struct DIALOG_CELLSELECTION
+{
+    MSWChar*       cellName;            /* in and out, 512 characters */
+    MSWChar*       library;             /* in and out, 256 characters */
+    bool           allowAnyLibrary, allowAnyCell;
+    bool           allowXScale, allowYScale, allowZScale;
+    int            drawingScaleMode;    /* 0 true scale on, 1 off, else trueScale as given */
+    bool           trueScale;           /* in and out */
+    bool           applyDrawingScale;   /* out */
+    DPoint3d*      scale;               /* in and out; null: 1, 1, 1 and nothing back */
+};
+int dialog_getCellFromSelector(DIALOG_CELLSELECTION* selection);
 
 /* ---- small helpers ---- */
 

@@ -14,6 +14,7 @@
 #define DIALOGID_ColourRanges 72
 #define DIALOGID_StyleRanges  73
 #define DIALOGID_WeightRanges 74
+#define DIALOGID_FeatureTables 78
 #define DIALOGID_LevelDialog  59003
 
 /* the level lists of those dialogs */
@@ -21,12 +22,14 @@
 #define LEVELNAMES_ITEM_List   36818
 #define COLOURRANGES_ITEM_List 36819
 #define WEIGHTRANGES_ITEM_List 36820
+#define STYLERANGES_ITEM_List  36821
+#define FEATURETABLES_ITEM_List 36810
 #define LEVELDIALOG_ITEM_List  59800
 
 /* the range texts (8-bit) and the level map */
-#define COLOURRANGES_ITEM_Text 36821
-#define STYLERANGES_ITEM_Text  36822
-#define WEIGHTRANGES_ITEM_Text 36823
+#define COLOURRANGES_ITEM_Text 36831
+#define STYLERANGES_ITEM_Text  36832
+#define WEIGHTRANGES_ITEM_Text 36833
 #define LEVELMAP_ITEM_Text     42221
 
 /* the host's action buttons */

@@ -857,17 +857,27 @@ struct DICTIONARY_SETTINGS_TEXTPROMPT
     MSWChar cLabels[5][32];
 };
 
-/* The range and level-map pickers (dialogs 72, 73, 74 and 33) are bound to these. */
+/* The modal pickers' exchange fields: ranges (dialogs 72, 74, 73), the level map (33), the
+   level names (71) and the feature tables (78); run time, never saved. */
 struct DICTIONARY_SETTINGS_PICKERS
 {
-    char    cColourRangesA[512];
-    Int32   iColourMode;
-    char    cWeightRangesA[512];
-    Int32   iWeightMode;
-    char    cStyleRangesA[512];
-    Int32   iStyleMode;
-    MSWChar cLevelMap[512];
-    Int32   iLevelMapMode;
+    char         cColourRangesA[512];
+    Int32        iColourMode;
+    char         cWeightRangesA[512];
+    Int32        iWeightMode;
+    char         cStyleRangesA[512];
+    Int32        iStyleMode;
+    MSWChar      cLevelMap[512];
+    Int32        iLevelMapMode;
+    MSWChar*     pLevelNames;          /* growing, ','-separated */
+    UInt8        levelListOptions[4];  /* names form, then three flags of the level list */
+    Int32        iLevelsSelected, iLevelsTotal;
+    DgnModelRefP pLevelModel;
+    MSWChar*     pFeatureTables;       /* growing, ','-separated */
+    Int32        iTableStoreKind;      /* 1 a discipline folder, else a database */
+    MSWChar      cTableStore[512];     /* the folder or the database */
+    MSWChar      cTableDiscipline[256];
+    MSWChar      cTableTitle[256];
 };
 
 struct DICTIONARY_SETTINGS_DIALOG
