@@ -458,6 +458,20 @@ extern "C" int qxDBWin_getActiveDatabaseA(char* attach, char* completed)
     return 1;
 }
 
+extern "C" int qxDBWin_getIdentifierQuoteW(wchar_t* quote)
+{
+    if (!quote || gConnection.dbc == SQL_NULL_HDBC)
+        return QXDBWIN_ERROR;
+    SQLWCHAR text[8] = {};
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetInfoW(gConnection.dbc, SQL_IDENTIFIER_QUOTE_CHAR, text, sizeof text, &length);
+    /* a blank answer means the driver has no identifier quoting */
+    if (!SQL_SUCCEEDED(rc) || text[0] == 0 || text[0] == u' ')
+        return QXDBWIN_ERROR;
+    *quote = static_cast<wchar_t>(text[0]);
+    return 0;
+}
+
 extern "C" const wchar_t* qxDBWin_getConnectStringW(void)
 {
     static wchar_t buffer[256];

@@ -108,6 +108,9 @@ int   qxDBWin_driverIsPostgreSQL(void);
 int   qxDBWin_driverIsSybase(void);
 int   qxDBWin_driverIsVisualFoxPro(void);
 int   qxDBWin_getDriverName(char* name);
+/* The character the connection's driver quotes identifiers with (SQL_IDENTIFIER_QUOTE_CHAR);
+   0 with it in *quote, 32768 without a connection or when the driver quotes none. */
+int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);
 
 /* Data-source files: 0 done, 1 not. */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);

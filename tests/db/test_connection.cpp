@@ -163,6 +163,9 @@ TEST_P(Cursors, ConnectionTextsAndDriverName)
     EXPECT_EQ(connect, attach);
     EXPECT_STRNE(L"", completed);
     EXPECT_EQ(std::wstring(completed).substr(0, 255), qxDBWin_getConnectStringW());
+    wchar_t quote = 0;
+    ASSERT_EQ(0, qxDBWin_getIdentifierQuoteW(&quote));
+    EXPECT_EQ(L'"', quote);
     char driver[256] = "";
     if (isPg())
     {
@@ -176,6 +179,7 @@ TEST_P(Cursors, ConnectionTextsAndDriverName)
     EXPECT_EQ(0, qxDBWin_getActiveDatabaseW(attach, completed));
     EXPECT_EQ(32768, qxDBWin_getDriverName(driver));
     EXPECT_EQ(0, qxDBWin_driverIsPostgreSQL());
+    EXPECT_EQ(32768, qxDBWin_getIdentifierQuoteW(&quote));
 }
 
 TEST_P(Cursors, WideTextRoundTrips)

@@ -11,6 +11,7 @@
 #include <vector>
 #include "common/forestFixture.h"
 #include "dialogListBox.h"
+#include "draftDialog.h"
 #include "draftDialogAccess.h"
 #include "featureEdit.h"
 #include "featureListBox.h"
@@ -36,9 +37,14 @@ const DialogItemRsc kDraftItems[] = {
     {RTYPE_Tree, DRAFTDIALOG_TREE, {5, 80, 200, 60}, L"Tree", nullptr, 0, 0, 0, nullptr, 0}};
 const DialogBoxRsc kEditor = {FTEDIALOG_ID, L"Feature Table Editor", 0, 0, {0, 0, 300, 200}, kEditorItems, 2};
 const DialogBoxRsc kDraft = {400, L"Drafting", 0, 0, {0, 0, 300, 200}, kDraftItems, 2};
+// further Drafting dialogs, the last of the range among them
+const DialogBoxRsc kDraft401 = {401, L"Drafting", 0, 0, {0, 0, 300, 200}, kDraftItems, 2};
+const DialogBoxRsc kDraft429 = {429, L"Drafting", 0, 0, {0, 0, 300, 200}, kDraftItems, 2};
 const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, FTEDIALOG_ID, &kEditor, sizeof kEditor},
-                                     {RTYPE_DialogBox, 400, &kDraft, sizeof kDraft}};
-const MdlResourceTable kResources = {kEntries, 2};
+                                     {RTYPE_DialogBox, 400, &kDraft, sizeof kDraft},
+                                     {RTYPE_DialogBox, 401, &kDraft401, sizeof kDraft401},
+                                     {RTYPE_DialogBox, 429, &kDraft429, sizeof kDraft429}};
+const MdlResourceTable kResources = {kEntries, 4};
 
 Feature* named(Feature* list, const char* name)
 {
@@ -81,7 +87,9 @@ public:   // the case tables' set-ups reach the forest
     }
     void TearDown() override
     {
-        for (MSDialog* db : {editor, draft})
+        drafts.push_back(editor);
+        drafts.push_back(draft);
+        for (MSDialog* db : drafts)
             if (db)
             {
                 destroyModels(db);
@@ -134,6 +142,18 @@ public:   // the case tables' set-ups reach the forest
         gSettings.dialog.draft.dialog[slot].runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(draft));
         return mdlDialog_itemGetByTypeAndId(draft, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0)->rawItemP;
     }
+    // Drafting dialog number id, live in the slot with its list box shown over root
+    RawItemHdr* openDraftInSlot(Int32 id, int slot, Feature* root)
+    {
+        MSDialog* db = mdlDialog_open(0, id);
+        drafts.push_back(db);
+        DRAFT_DIALOG_SETTINGS& s = gSettings.dialog.draft.dialog[slot];
+        s.runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(db));
+        s.runItem = id;
+        s.runData = static_cast<UInt64>(reinterpret_cast<uintptr_t>(root));
+        s.iListBox = 1;
+        return mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0)->rawItemP;
+    }
     RawItemHdr* draftTree() { return mdlDialog_itemGetByTypeAndId(draft, RTYPE_Tree, DRAFTDIALOG_TREE, 0)->rawItemP; }
     void fill(RawItemHdr* box, int mode = FEATURELIST_MODE_Editor)
     {
@@ -167,6 +187,7 @@ public:   // the case tables' set-ups reach the forest
     MdlDescP                app = nullptr;
     MSDialog*               editor = nullptr;
     MSDialog*               draft = nullptr;
+    std::vector<MSDialog*>  drafts;   // closed afterwards
     std::unique_ptr<Forest> forest;
     std::vector<TreeModel*> trees;
 };
@@ -569,6 +590,132 @@ TEST_F(FeatureList, RefreshKeepsTheSelectedFeaturesAndTheTopRow)
     EXPECT_EQ(3, topRow(box));
     EXPECT_EQ(32768, dialog_refreshFeatureListBox(nullptr, forest->head, 2, ALL, ALL, nullptr, 0, true, true, false,
                                                   false));
+}
+
+// ---- the Drafting dialogs' walk and list refresh ----------------------------------------------
+
+struct Visits
+{
+    Int32                    stopAt = 0;   // the dialog number that answers
+    int                      answer = 0;
+    std::vector<Int32>       numbers;
+    std::vector<MSDialog*>   dialogs;
+    std::vector<Feature*>    features;
+    std::vector<int>         values;
+};
+
+int recordVisit(MSDialog* db, int number, Feature* feature, int value, void* userData)
+{
+    auto* v = static_cast<Visits*>(userData);
+    v->numbers.push_back(number);
+    v->dialogs.push_back(db);
+    v->features.push_back(feature);
+    v->values.push_back(value);
+    return number == v->stopAt ? v->answer : 0;
+}
+
+TEST_F(FeatureList, ProcessWalksTheOpenDraftingDialogsUntilOneAnswers)
+{
+    struct Case
+    {
+        const char*        label;
+        std::vector<Int32> open;
+        Int32              stopAt;
+        int                answer;
+        std::vector<Int32> visited;
+        int                result;
+    } const cases[] = {
+        {"none open", {}, 0, 0, {}, 32768},
+        {"in number order", {429, 401, 400}, 0, 0, {400, 401, 429}, 0},
+        {"an answer stops the walk", {429, 401, 400}, 401, 7, {400, 401}, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<MSDialog*> opened;
+        for (Int32 id : c.open)
+            opened.push_back(mdlDialog_open(0, id));
+        Visits visits;
+        visits.stopAt = c.stopAt;
+        visits.answer = c.answer;
+        Feature* kerb = f("Kerb");
+        EXPECT_EQ(c.result, draftDialog_process(recordVisit, kerb, 5, &visits));
+        EXPECT_EQ(c.visited, visits.numbers);
+        for (size_t i = 0; i < visits.numbers.size(); ++i)
+        {
+            EXPECT_EQ(mdlDialog_find(visits.numbers[i], nullptr), visits.dialogs[i]);
+            EXPECT_EQ(kerb, visits.features[i]);
+            EXPECT_EQ(5, visits.values[i]);
+        }
+        for (MSDialog* db : opened)
+            mdlWindow_close(db, 0);
+    }
+    EXPECT_EQ(32768, draftDialog_process(nullptr, nullptr, 0, nullptr));
+}
+
+TEST_F(FeatureList, RefreshListBoxFillsFromTheSlotWithItsOwnFilters)
+{
+    const std::vector<std::string> all = {"0:ROADS", "32:Kerb", "32:Signs", "0:-", "32:Lamp",
+                                          "0:BUILDINGS", "32:Walls", "64:Brick"};
+    struct Case
+    {
+        const char*                       label;
+        std::function<void(DRAFT_DIALOG_SETTINGS&)> setup;
+        bool                              buildingsOnly;   // the caller names the root
+        std::vector<std::string>          rows;
+    } const cases[] = {
+        {"the slot's root, nothing filtered", [](DRAFT_DIALOG_SETTINGS&) {}, false, all},
+        {"the caller's root", [](DRAFT_DIALOG_SETTINGS&) {}, true, {"0:BUILDINGS", "32:Walls", "64:Brick"}},
+        {"filter string and mode", [](DRAFT_DIALOG_SETTINGS& s) {
+             std::strcpy(s.cStringFilterA, "st");
+             s.iActiveFilter = FEATURELIST_FILTER_Name;
+         }, false, {"64:Stop"}},
+        {"filter string without a mode", [](DRAFT_DIALOG_SETTINGS& s) { std::strcpy(s.cStringFilterA, "st"); },
+         false, all},
+        {"empty groups shown", [](DRAFT_DIALOG_SETTINGS& s) {
+             std::strcpy(s.cStringFilterA, "st");
+             s.iActiveFilter = FEATURELIST_FILTER_Name;
+             s.iShowEmptyGroups = 1;
+         }, false, {"0:ROADS", "32:Signs", "0:BUILDINGS", "32:Walls"}},
+        {"type mask leaves the cell out", [](DRAFT_DIALOG_SETTINGS& s) {
+             s.ulFeatureTypeMask = 1u << QXFEATURE_TYPE_Cell;
+             s.iShowEmptyGroups = 1;
+         }, false, {"0:ROADS", "32:Kerb", "32:Signs", "0:-", "0:BUILDINGS", "32:Walls", "64:Brick"}},
+        // the list keeps the previous case's rows
+        {"list box off", [](DRAFT_DIALOG_SETTINGS& s) {
+             s.iListBox = 0;
+             std::strcpy(s.cStringFilterA, "brick");
+             s.iActiveFilter = FEATURELIST_FILTER_Name;
+         }, false, {"0:ROADS", "32:Kerb", "32:Signs", "0:-", "0:BUILDINGS", "32:Walls", "64:Brick"}},
+    };
+    RawItemHdr* box = openDraftInSlot(429, 4, forest->head);
+    MSDialog* db = drafts.back();
+    const DRAFT_DIALOG_SETTINGS live = gSettings.dialog.draft.dialog[4];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        gSettings.dialog.draft.dialog[4] = live;
+        c.setup(gSettings.dialog.draft.dialog[4]);
+        EXPECT_EQ(0, draftDialog_refreshListBox(db, 429, c.buildingsOnly ? forest->head->pNext : nullptr, 0, nullptr));
+        EXPECT_EQ(c.rows, rowsOf(box));
+    }
+}
+
+TEST_F(FeatureList, OneWalkRefreshesEveryDraftingList)
+{
+    // slot 0 has no root to fill from; the walk still reaches slot 1
+    RawItemHdr* first = openDraftInSlot(400, 0, nullptr);
+    RawItemHdr* second = openDraftInSlot(401, 1, forest->head);
+    std::strcpy(gSettings.dialog.draft.dialog[1].cStringFilterA, "brick");
+    gSettings.dialog.draft.dialog[1].iActiveFilter = FEATURELIST_FILTER_Name;
+    RawItemHdr* editorBox = openEditor();   // not a Drafting list
+
+    EXPECT_EQ(0, draftDialog_process(draftDialog_refreshListBox, nullptr, 0, nullptr));
+    EXPECT_TRUE(rowsOf(first).empty());
+    EXPECT_EQ((std::vector<std::string>{"64:Brick"}), rowsOf(second));
+    EXPECT_TRUE(rowsOf(editorBox).empty());
+    EXPECT_EQ(0, draftDialog_refreshListBox(editor, 1, forest->head, 0, nullptr)) << "no slot: nothing to do";
+    EXPECT_TRUE(rowsOf(editorBox).empty());
 }
 
 TEST_F(FeatureList, InitialiseRefillsTheEditorWithItsFilterAndTitlesIt)

@@ -306,6 +306,11 @@ int qxDB_getDatabaseDriverName(WChar* out, int size)
     return qxDB_getDSNParameterA(out, L"DRIVER", size);
 }
 
+int qxDB_getIdentifierQuote(WChar* quote)
+{
+    return quote && qxDBWin_getIdentifierQuoteW(quote) == 0 ? QX_SUCCESS : QX_ERROR;
+}
+
 int qxDB_openCursorWithID(UInt16* id, const WChar* select)
 {
     if (!id || !select)

@@ -33,6 +33,8 @@ bool  qxDB_isReadable(WChar* error);
 int   qxDB_getConnectString(WChar* out, int size);
 int   qxDB_getDSNParameterA(WChar* out, const WChar* key, int size);
 int   qxDB_getDatabaseDriverName(WChar* out, int size);
+/* The active driver's identifier quote character; 32768 when there is none. */
+int   qxDB_getIdentifierQuote(WChar* quote);
 
 /* Cursors, rows and statements. */
 int   qxDB_openCursorWithID(UInt16* id, const WChar* select);

@@ -1,6 +1,7 @@
 /* The Drafting menu's dialogs, host dialogs 400 to 429. */
 #pragma once
 #include "mdlDialog.h"
+#include "qxFeature.h"
 
 #define DRAFTDIALOG_FIRST_ID 400
 #define DRAFTDIALOG_LAST_ID  429
@@ -12,3 +13,20 @@ MSDialog* draftDialog_firstOpen();
    A given window is not handled yet: the line naming this function is logged and nothing
    is closed. */
 void draftDialog_close(MSDialog* window);
+
+/* What draftDialog_process calls for an open Drafting dialog: the dialog, its dialog
+   number and the walk's feature, value and user data. Non-zero stops the walk. */
+typedef int (*DraftDialogProcessFunc)(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* feature, int value,
+                                      void* userData);
+/* Calls the callback for each open dialog 400 to 429 in turn until one returns non-zero.
+   That result, 0 when every call gave 0, 32768 when no Drafting dialog is open or there is
+   no callback. */
+int draftDialog_process(DraftDialogProcessFunc callback, QXLIB_SYMBOLOGYFEATURE* feature, int value, void* userData);
+/* When the dialog's slot shows its list box, refills list box 36807 from root (the slot's
+   own root when null) with the slot's flag filter, type mask, filter string and mode and
+   its show-empty-groups switch, keeping the selection and top row. The dialog number, value
+   and user data are not read: the function is a DraftDialogProcessFunc, so one walk
+   refreshes every Drafting dialog. Always 0, so that such a walk never stops early;
+   nothing happens for a dialog that holds no slot. */
+int draftDialog_refreshListBox(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* root, int value,
+                               void* userData);
