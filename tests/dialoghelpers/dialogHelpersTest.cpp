@@ -1,6 +1,8 @@
 // The shared dialog helpers: pickers hand their value through the bound settings field and
 // back only on OK, level-range texts by mode, list-box columns sharing a new width, the
 // browsers' start folders, the About picture's file and the focus tracker.
+#include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,12 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
+#include "common/forestFixture.h"
 #include "dialog.h"
+#include "dialogListBox.h"
+#include "draftDialog.h"
+#include "featureListBox.h"
+#include "fteDialogAccess.h"
 #include "host/testing.h"
 #include "host/testingDlg.h"
 #include "mainHooks.h"
@@ -18,6 +25,7 @@
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
 #include "mdlLevel.h"
+#include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
@@ -38,7 +46,13 @@ const DialogItemRsc kListItems[] = {
     {RTYPE_ListBox, DIALOG_DEFAULT_LISTBOX, {10, 20, 100, 48}, L"Rows", nullptr, 0, 0, 0, nullptr, 0}};
 const DialogItemRsc kAboutItems[] = {
     {RTYPE_Generic, kPictureItem, {0, 0, 3, 2}, nullptr, nullptr, HOOKID_AboutPicture, 0, 0, nullptr, 0}};
+const DialogItemRsc kEditorItems[] = {
+    {RTYPE_ListBox, FTEDIALOG_LISTBOX, {5, 5, 200, 60}, L"Features", nullptr, 0, 0, 0, nullptr, 0}};
+const DialogItemRsc kDraftItems[] = {
+    {RTYPE_ListBox, DRAFTDIALOG_LISTBOX, {5, 5, 200, 60}, L"Features", nullptr, 0, 0, 0, nullptr, 0}};
 const DialogBoxRsc kBoxes[] = {
+    {FTEDIALOG_ID, L"Feature Table Editor", 0, 0, {0, 0, 300, 200}, kEditorItems, 1},
+    {DRAFTDIALOG_FIRST_ID, L"Drafting", 0, 0, {0, 0, 300, 200}, kDraftItems, 1},
     {kListDialog, L"List", 0, 0, {0, 0, 400, 300}, kListItems, 1},
     {kAboutDialog, L"About", HOOKID_AboutDialog, 0, {0, 0, 100, 100}, kAboutItems, 1},
     {kTrackedA, L"Tracked A", HOOKID_TrackFocus, 0, {0, 0, 100, 100}, nullptr, 0},
@@ -465,6 +479,56 @@ TEST_F(DialogHelpers, DesignFileBrowserShortensOnlyFilesOfTheGivenFolder)
         EXPECT_EQ(folder.wstring(), hostTesting::lastFileChooser().defaultDir) << c.what;
         EXPECT_EQ(-106, hostTesting::lastFileChooser().dialogId) << c.what;
     }
+}
+
+/* ---- refreshing every feature list ---- */
+
+std::vector<std::string> namesIn(RawItemHdr* box)
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box)); ++row)
+        if (QXLIB_SYMBOLOGYFEATURE* f = featureListBox_getFeatureByRow(box, row))
+            names.push_back(f->dialog.cNameA);
+    return names;
+}
+
+TEST_F(DialogHelpers, RefreshAllReachesTheEditorAndEachDraftingList)
+{
+    foresttest::Forest forest;
+    QXLIB_SYMBOLOGYFEATURE* roads = forest.table("ROADS");
+    foresttest::Forest::add(roads, "Kerb");
+    forest.renumber();
+    gSettings.featureForest = forest.head;
+    gSettings.dialog.fte.filter = DICTIONARY_SETTINGS_FTE_FILTER{};
+
+    MSDialog* editor = mdlDialog_open(0, FTEDIALOG_ID);
+    MSDialog* draft = mdlDialog_open(0, DRAFTDIALOG_FIRST_ID);
+    ASSERT_TRUE(editor && draft);
+    DRAFT_DIALOG_SETTINGS& slot = gSettings.dialog.draft.dialog[0];
+    const DRAFT_DIALOG_SETTINGS kept = slot;
+    slot.runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(draft));
+    slot.runItem = DRAFTDIALOG_FIRST_ID;
+    slot.runData = static_cast<UInt64>(reinterpret_cast<uintptr_t>(forest.head));
+    slot.iListBox = 1;
+    slot.ulFeatureTypeMask = slot.ulFeatureFlagMask = FEATURELIST_MASK_ALL;
+    RawItemHdr* editorBox = fteDialog_getListBoxP();
+    RawItemHdr* draftBox = mdlDialog_itemGetByTypeAndId(draft, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0)->rawItemP;
+
+    // a feature added since the lists were filled shows in both
+    ASSERT_EQ(QX_SUCCESS, dialog_refreshAllFeatureListBoxes());
+    foresttest::Forest::add(roads, "Lamp");
+    forest.renumber();
+    ASSERT_EQ(QX_SUCCESS, dialog_refreshAllFeatureListBoxes());
+    for (RawItemHdr* box : {editorBox, draftBox})
+    {
+        std::vector<std::string> names = namesIn(box);
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "Lamp")) << (box == editorBox ? "editor" : "Drafting");
+        ListModel* model = mdlDialog_listBoxGetListModelP(box);
+        mdlDialog_listBoxSetListModelP(box, nullptr, 1);
+        mdlListModel_destroy(model, true);
+    }
+    slot = kept;
+    gSettings.featureForest = nullptr;
 }
 
 /* ---- the About picture and the focus tracker ---- */

@@ -3,7 +3,12 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+#include "dialogListBox.h"
+#include "draftDialog.h"
+#include "featureListBox.h"
 #include "featureSymbText.h"
+#include "fteDialogAccess.h"
+#include "mainSettings.h"
 #include "mdlFile.h"
 #include "mdlLevel.h"
 #include "mdlSystem.h"
@@ -259,6 +264,21 @@ void dialog_noListBoxRow(const MSWChar* what)
     std::wstring detail = what ? L" " + std::wstring(what) + L"." : L".";
     std::wstring text = L"Please select a listbox row" + detail + L" before continuing.";
     qxDialog_openMessageBox(-97, text.c_str(), 1);
+}
+
+int dialog_refreshAllFeatureListBoxes()
+{
+    int status = QX_SUCCESS;
+    if (RawItemHdr* editor = fteDialog_getListBoxP())
+    {
+        const DICTIONARY_SETTINGS_FTE_FILTER& filter = gSettings.dialog.fte.filter;
+        status = dialog_refreshFeatureListBox(editor, gSettings.featureForest, FEATURELIST_MODE_Editor,
+                                              FEATURELIST_MASK_ALL, FEATURELIST_MASK_ALL, filter.cStringFilterA,
+                                              filter.iFilterType, true, true, true, true);
+    }
+    /* each Drafting list from its own slot's root; none open is no failure */
+    draftDialog_process(draftDialog_refreshListBox, nullptr, 0, nullptr);
+    return status;
 }
 
 /* ---- the focus tracker ---- */
