@@ -300,6 +300,58 @@ TEST_F(LevelStrings, LevelNamesPickerTurnsNumbersIntoNamesAndHandsBackTheChoice)
     }
 }
 
+/* ---- small helpers ---- */
+
+TEST_F(DialogHelpers, NoListBoxRowNamesWhatTheRowIsFor)
+{
+    const std::pair<const MSWChar*, std::wstring> cases[] = {
+        {L"to edit", L"Please select a listbox row to edit. before continuing."},
+        {nullptr, L"Please select a listbox row. before continuing."},
+    };
+    for (const auto& [what, expected] : cases)
+    {
+        hostTesting::clearEvents();
+        dialog_noListBoxRow(what);
+        std::vector<std::wstring> boxes;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::MessageBox)
+                boxes.push_back(e.text);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(expected, boxes[0]);
+    }
+}
+
+TEST_F(DialogHelpers, LevelListOfTheFirstOpenLevelDialog)
+{
+    EXPECT_EQ(nullptr, dialog_getListBoxFromLevelList());
+    MSDialog* weights = mdlDialog_open(0, DIALOGID_WeightRanges);
+    MSDialog* colours = mdlDialog_open(0, DIALOGID_ColourRanges);
+    ASSERT_TRUE(weights && colours);
+    // the colour dialog comes before the weight dialog whichever opened first
+    EXPECT_EQ(mdlDialog_itemGetByTypeAndId(colours, RTYPE_ListBox, COLOURRANGES_ITEM_List, 0)->rawItemP,
+              dialog_getListBoxFromLevelList());
+    MSDialog* levelMap = mdlDialog_open(0, DIALOGID_LevelMap);
+    EXPECT_EQ(mdlDialog_itemGetByTypeAndId(levelMap, RTYPE_ListBox, LEVELMAP_ITEM_List, 0)->rawItemP,
+              dialog_getListBoxFromLevelList());
+}
+
+TEST_F(DialogHelpers, TextFileFillsTheListBox)
+{
+    const fs::path file = temp.path() / "rows.txt";
+    std::ofstream(file) << "# comment\nWalls,10\nDoors,11\n";
+    MSDialog* db = mdlDialog_open(0, kListDialog);
+    RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DIALOG_DEFAULT_LISTBOX, 0)->rawItemP;
+    ListModel* model = mdlListModel_create(2);
+    mdlDialog_listBoxSetListModelP(list, model, 2);
+    ASSERT_EQ(QX_SUCCESS, dialog_listBoxImportTextFile(file.wstring().c_str(), list, L",", nullptr, true));
+    ASSERT_EQ(2, mdlListModel_getRowCount(model));
+    EXPECT_STREQ(L"Doors", mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, 1), 0)));
+    EXPECT_EQ(QX_ERROR, dialog_listBoxImportTextFile((temp.path() / "none.txt").wstring().c_str(), list, L",",
+                                                     nullptr, true));
+    mdlDialog_listBoxSetListModelP(list, nullptr, 1);
+    mdlListModel_destroy(model, true);
+}
+
 /* ---- list-box columns ---- */
 
 struct ResizeCase
