@@ -340,6 +340,12 @@ bool        mdlDialog_listBoxCellIsSelected(RawItemHdr* rawItem, int row, int co
 StatusInt   mdlDialog_listBoxGetNextSelection(bool* found, int* row, int* col, RawItemHdr* rawItem);
 StatusInt   mdlDialog_listBoxNRowsChangedRedraw(RawItemHdr* rawItem, bool redraw);
 StatusInt   mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title);
+/* The heading set for the column, or null. */
+const MSWChar* mdlDialog_listBoxGetColumnTitle(RawItemHdr* rawItem, int column);
+/* Column widths in dialog coordinates, kept per list box; a column past the ones shown is
+   MDLERR_BADARG (get: -1); a width never set reads 0. */
+StatusInt   mdlDialog_listBoxSetColumnWidth(RawItemHdr* rawItem, int column, int width);
+int         mdlDialog_listBoxGetColumnWidth(RawItemHdr* rawItem, int column);
 /* The cells shown: from the top row down as many rows as the item's height holds
    (HOST_LIST_ROW_HEIGHT a row), ending at the last row; every column. An empty list shows
    rows 0 to -1. */

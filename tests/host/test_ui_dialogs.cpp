@@ -398,6 +398,23 @@ TEST_F(Ui, ListBoxSelectionWalksTheSelectedCells)
     EXPECT_FALSE(mdlDialog_listBoxCellIsSelected(raw, 2, 0));
 }
 
+TEST_F(Ui, ListBoxColumnsKeepTheirHeadingsAndWidths)
+{
+    MSDialog* db = mdlDialog_open(0, 200);
+    ASSERT_NE(nullptr, db);
+    RawItemHdr* raw = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, 14, 0)->rawItemP;
+    const int columns = mdlDialog_listBoxGetNumColumns(raw);
+    ASSERT_GE(columns, 2);
+    EXPECT_EQ(nullptr, mdlDialog_listBoxGetColumnTitle(raw, 1));
+    ASSERT_EQ(SUCCESS, mdlDialog_listBoxSetColumnTitle(raw, 1, L"Name"));
+    EXPECT_STREQ(L"Name", mdlDialog_listBoxGetColumnTitle(raw, 1));
+    EXPECT_EQ(0, mdlDialog_listBoxGetColumnWidth(raw, 0));
+    ASSERT_EQ(SUCCESS, mdlDialog_listBoxSetColumnWidth(raw, 1, 75));
+    EXPECT_EQ(75, mdlDialog_listBoxGetColumnWidth(raw, 1));
+    EXPECT_EQ(MDLERR_BADARG, mdlDialog_listBoxSetColumnWidth(raw, columns, 10));
+    EXPECT_EQ(-1, mdlDialog_listBoxGetColumnWidth(raw, columns));
+}
+
 TEST_F(Ui, TabPagesAndMenus)
 {
     MSDialog* db = mdlDialog_open(0, 200);

@@ -59,6 +59,7 @@ struct Item
     TreeModel*           tree = nullptr;
     std::set<std::pair<int, int>> selected;
     std::vector<std::wstring> columnTitles;
+    std::vector<int>     columnWidths;                     /* list boxes: 0 until set */
     UInt64               cmdNumber = 0;
     int                  cmdSource = 0;
     UInt32               iconType = 0;
@@ -1187,6 +1188,33 @@ StatusInt mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const
         it->columnTitles.resize(static_cast<size_t>(column) + 1);
     it->columnTitles[static_cast<size_t>(column)] = title;
     return SUCCESS;
+}
+
+const MSWChar* mdlDialog_listBoxGetColumnTitle(RawItemHdr* rawItem, int column)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || column >= static_cast<int>(it->columnTitles.size()))
+        return nullptr;
+    return it->columnTitles[static_cast<size_t>(column)].c_str();
+}
+
+StatusInt mdlDialog_listBoxSetColumnWidth(RawItemHdr* rawItem, int column, int width)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || column >= it->numColumns || width < 0)
+        return MDLERR_BADARG;
+    if (static_cast<int>(it->columnWidths.size()) < it->numColumns)
+        it->columnWidths.resize(static_cast<size_t>(it->numColumns));
+    it->columnWidths[static_cast<size_t>(column)] = width;
+    return SUCCESS;
+}
+
+int mdlDialog_listBoxGetColumnWidth(RawItemHdr* rawItem, int column)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || column >= it->numColumns)
+        return -1;
+    return column < static_cast<int>(it->columnWidths.size()) ? it->columnWidths[static_cast<size_t>(column)] : 0;
 }
 
 StatusInt mdlDialog_comboBoxSetListModelP(RawItemHdr* rawItem, ListModel* model)

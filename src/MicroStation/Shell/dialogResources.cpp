@@ -2,6 +2,7 @@
 
 #define CC "gSettings.dialog.conform.chooseCell."
 #define TP "gSettings.dialog.textPrompt."
+#define PK "gSettings.dialog.pickers."
 #define COUNT(items) int(sizeof(items) / sizeof(items[0]))
 
 static const DialogItemRsc chooseCellItems[] = {
@@ -36,13 +37,65 @@ static const DialogItemRsc textPromptItems[] = {
     {RTYPE_PushButton, ITEMID_Cancel, {170, 124, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
 };
 
+/* the pickers' action buttons */
+#define PICKER_BUTTONS(y)                                                                                     \
+    {RTYPE_PushButton, ITEMID_OK, {60, y, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},         \
+    {RTYPE_PushButton, ITEMID_Cancel, {140, y, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0}
+
+static const DialogItemRsc colourRangeItems[] = {
+    {RTYPE_ListBox, COLOURRANGES_ITEM_List, {6, 6, 248, 96}, L"Colours", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, COLOURRANGES_ITEM_Text, {6, 108, 248, 12}, L"Colours:", PK "cColourRangesA", 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
+static const DialogItemRsc weightRangeItems[] = {
+    {RTYPE_ListBox, WEIGHTRANGES_ITEM_List, {6, 6, 248, 96}, L"Weights", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, WEIGHTRANGES_ITEM_Text, {6, 108, 248, 12}, L"Weights:", PK "cWeightRangesA", 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
+static const DialogItemRsc styleRangeItems[] = {
+    {RTYPE_ListBox, STYLERANGES_ITEM_List, {6, 6, 248, 96}, L"Styles", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, STYLERANGES_ITEM_Text, {6, 108, 248, 12}, L"Styles:", PK "cStyleRangesA", 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
+static const DialogItemRsc levelMapItems[] = {
+    {RTYPE_ListBox, LEVELMAP_ITEM_List, {6, 6, 248, 96}, L"Levels", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, LEVELMAP_ITEM_Text, {6, 108, 248, 12}, L"Levels:", PK "cLevelMap", 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
+/* the lists read their choice back into the growing texts themselves */
+static const DialogItemRsc levelNameItems[] = {
+    {RTYPE_ListBox, LEVELNAMES_ITEM_List, {6, 6, 248, 114}, L"Levels", nullptr, 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
+static const DialogItemRsc featureTableItems[] = {
+    {RTYPE_ListBox, FEATURETABLES_ITEM_List, {6, 6, 248, 114}, L"Feature Tables", nullptr, 0, 0, 0, nullptr, 0},
+    PICKER_BUTTONS(126),
+};
+
 static const DialogBoxRsc boxes[] = {
     {DIALOGID_ChooseCell, L"Choose Cell", 0, 0, {0, 0, 344, 184}, chooseCellItems, COUNT(chooseCellItems)},
     {DIALOGID_TextPrompt, L"", HOOKID_TextPrompt, 0, {0, 0, 312, 144}, textPromptItems, COUNT(textPromptItems)},
+    {DIALOGID_ColourRanges, L"Colour Ranges", 0, 0, {0, 0, 260, 146}, colourRangeItems, COUNT(colourRangeItems)},
+    {DIALOGID_WeightRanges, L"Weight Ranges", 0, 0, {0, 0, 260, 146}, weightRangeItems, COUNT(weightRangeItems)},
+    {DIALOGID_StyleRanges, L"Style Ranges", 0, 0, {0, 0, 260, 146}, styleRangeItems, COUNT(styleRangeItems)},
+    {DIALOGID_LevelMap, L"Levels", 0, 0, {0, 0, 260, 146}, levelMapItems, COUNT(levelMapItems)},
+    {DIALOGID_LevelNames, L"Select Levels", 0, 0, {0, 0, 260, 146}, levelNameItems, COUNT(levelNameItems)},
+    {DIALOGID_FeatureTables, L"Feature Tables", 0, 0, {0, 0, 260, 146}, featureTableItems, COUNT(featureTableItems)},
 };
 
 const MdlResourceEntry dialogResources_entries[] = {
     {RTYPE_DialogBox, DIALOGID_ChooseCell, &boxes[0], sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, DIALOGID_TextPrompt, &boxes[1], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_ColourRanges, &boxes[2], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_WeightRanges, &boxes[3], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_StyleRanges, &boxes[4], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_LevelMap, &boxes[5], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_LevelNames, &boxes[6], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, DIALOGID_FeatureTables, &boxes[7], sizeof(DialogBoxRsc)},
 };
 const int dialogResources_entryCount = COUNT(dialogResources_entries);

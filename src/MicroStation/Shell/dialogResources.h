@@ -1,12 +1,36 @@
 /* Resource dialogs of the shell that are bound to the settings record: the text prompt
-   (dialog 66) and the Choose Cell dialog (dialog 49). The application registers the
-   entries with its resources. */
+   (dialog 66), the Choose Cell dialog (dialog 49) and the range and level-map pickers. The
+   application registers the entries with its resources. */
 #pragma once
 #include "mdlDialog.h"
 #include "mdlResource.h"
 
 #define DIALOGID_ChooseCell 49
 #define DIALOGID_TextPrompt 66
+
+/* the pickers' dialogs */
+#define DIALOGID_LevelMap     33
+#define DIALOGID_LevelNames   71
+#define DIALOGID_ColourRanges 72
+#define DIALOGID_StyleRanges  73
+#define DIALOGID_WeightRanges 74
+#define DIALOGID_FeatureTables 78
+#define DIALOGID_LevelDialog  59003
+
+/* the level lists of those dialogs */
+#define LEVELMAP_ITEM_List     42220
+#define LEVELNAMES_ITEM_List   36818
+#define COLOURRANGES_ITEM_List 36819
+#define WEIGHTRANGES_ITEM_List 36820
+#define STYLERANGES_ITEM_List  36821
+#define FEATURETABLES_ITEM_List 36810
+#define LEVELDIALOG_ITEM_List  59800
+
+/* the range texts (8-bit) and the level map */
+#define COLOURRANGES_ITEM_Text 36831
+#define STYLERANGES_ITEM_Text  36832
+#define WEIGHTRANGES_ITEM_Text 36833
+#define LEVELMAP_ITEM_Text     42221
 
 /* the host's action buttons */
 #define HOOKID_TextPrompt 0xa0b6   /* sets the prompt's title */

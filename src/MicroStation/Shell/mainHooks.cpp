@@ -1,6 +1,7 @@
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
+#include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
 #include "dialogText.h"
@@ -31,6 +32,9 @@
 /* Every dialog hook of the add-in under its id; each later module adds its own lines. */
 static const DialogHookInfo s_hooks[] = {
     {HOOKID_TextPrompt, dialogText_promptHook},
+    {HOOKID_AboutDialog, aboutHooks_dialog},
+    {HOOKID_AboutPicture, aboutHooks_picture},
+    {HOOKID_TrackFocus, dialog_trackFocusHook},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -857,6 +857,29 @@ struct DICTIONARY_SETTINGS_TEXTPROMPT
     MSWChar cLabels[5][32];
 };
 
+/* The modal pickers' exchange fields: ranges (dialogs 72, 74, 73), the level map (33), the
+   level names (71) and the feature tables (78); run time, never saved. */
+struct DICTIONARY_SETTINGS_PICKERS
+{
+    char         cColourRangesA[512];
+    Int32        iColourMode;
+    char         cWeightRangesA[512];
+    Int32        iWeightMode;
+    char         cStyleRangesA[512];
+    Int32        iStyleMode;
+    MSWChar      cLevelMap[512];
+    Int32        iLevelMapMode;
+    MSWChar*     pLevelNames;          /* growing, ','-separated */
+    UInt8        levelListOptions[4];  /* names form, then three flags of the level list */
+    Int32        iLevelsSelected, iLevelsTotal;
+    DgnModelRefP pLevelModel;
+    MSWChar*     pFeatureTables;       /* growing, ','-separated */
+    Int32        iTableStoreKind;      /* 1 a discipline folder, else a database */
+    MSWChar      cTableStore[512];     /* the folder or the database */
+    MSWChar      cTableDiscipline[256];
+    MSWChar      cTableTitle[256];
+};
+
 struct DICTIONARY_SETTINGS_DIALOG
 {
     DICTIONARY_SETTINGS_FEATURE      feature;
@@ -878,6 +901,7 @@ struct DICTIONARY_SETTINGS_DIALOG
     /* run time, never saved */
     struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from */
     DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
+    DICTIONARY_SETTINGS_PICKERS    pickers;
 };
 
 /* ---- the conform run ------------------------------------------------------------------ */
@@ -1155,6 +1179,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DRAWINGSCALE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_COLOURS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_PICKERS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_WEIGHTS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_STYLES);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_TEXT);

@@ -107,6 +107,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_PROMPTS_ENABLED, "DICTIONARY_SETTINGS_PROM
 CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_PROMPTS, "DICTIONARY_SETTINGS_PROMPTS");
 CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_ADMIN, "DICTIONARY_SETTINGS_ADMIN");
 CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_TEXTPROMPT, "DICTIONARY_SETTINGS_TEXTPROMPT");
+CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_PICKERS, "DICTIONARY_SETTINGS_PICKERS");
 CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_DIALOG, "DICTIONARY_SETTINGS_DIALOG");
 CEXPR_RECORD_NAME(ConformPositionS, "ConformPositionS");
 CEXPR_RECORD_NAME(DICTIONARY_SETTINGS_CONFORMRUN, "DICTIONARY_SETTINGS_CONFORMRUN");
@@ -352,9 +353,14 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_ADMIN_FIELDS(X, R) X(R, iLastTabPage)
 #define DICTIONARY_SETTINGS_TEXTPROMPT_FIELDS(X, R) X(R, cText) X(R, cPrompt) X(R, cPatterns) X(R, cHelp) \
     X(R, cLabels)
+#define DICTIONARY_SETTINGS_PICKERS_FIELDS(X, R) X(R, cColourRangesA) X(R, iColourMode) X(R, cWeightRangesA) \
+    X(R, iWeightMode) X(R, cStyleRangesA) X(R, iStyleMode) X(R, cLevelMap) X(R, iLevelMapMode) X(R, pLevelNames) \
+    X(R, levelListOptions) X(R, iLevelsSelected) X(R, iLevelsTotal) X(R, pLevelModel) X(R, pFeatureTables) \
+    X(R, iTableStoreKind) X(R, cTableStore) X(R, cTableDiscipline) X(R, cTableTitle)
 #define DICTIONARY_SETTINGS_DIALOG_FIELDS(X, R) X(R, feature) X(R, ftm) X(R, tools) X(R, fte) X(R, conform) \
     X(R, report) X(R, batchProcess) X(R, viewReport) X(R, draft) X(R, exportDialog) X(R, importDialog) X(R, install) \
-    X(R, chooseText) X(R, histo) X(R, prompts) X(R, admin) X(R, pLastToolDialog) X(R, textPrompt)
+    X(R, chooseText) X(R, histo) X(R, prompts) X(R, admin) X(R, pLastToolDialog) X(R, textPrompt) \
+    X(R, pickers)
 #define ConformPositionS_FIELDS(X, R) X(R, resumeFilePos) X(R, unmatchedFilePos) X(R, unmatchedElementId) \
     X(R, lastStoppedElementId) X(R, componentOffset) X(R, unmatchedModel) X(R, headerFilePos) \
     X(R, savedResumeFilePos)
@@ -516,6 +522,7 @@ CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_PROMPTS_ENABLED, DICTIONARY_SETTINGS_PROMP
 CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_PROMPTS, DICTIONARY_SETTINGS_PROMPTS_FIELDS)
 CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_ADMIN, DICTIONARY_SETTINGS_ADMIN_FIELDS)
 CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_TEXTPROMPT, DICTIONARY_SETTINGS_TEXTPROMPT_FIELDS)
+CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_PICKERS, DICTIONARY_SETTINGS_PICKERS_FIELDS)
 CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_DIALOG, DICTIONARY_SETTINGS_DIALOG_FIELDS)
 CEXPR_RECORD_TYPE(ConformPositionS, ConformPositionS_FIELDS)
 CEXPR_RECORD_TYPE(DICTIONARY_SETTINGS_CONFORMRUN, DICTIONARY_SETTINGS_CONFORMRUN_FIELDS)
@@ -639,6 +646,7 @@ const MdlResourceEntry mainSettings_resources[] = {
     TYPE(LineStyleParams, 111),
     TYPE(RotMatrix, 112),
     TYPE(DPoint3d, 113),
+    TYPE(DICTIONARY_SETTINGS_PICKERS, 114),
 };
 #undef TYPE
 const int mainSettings_resourceCount = int(sizeof mainSettings_resources / sizeof mainSettings_resources[0]);
