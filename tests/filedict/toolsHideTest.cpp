@@ -69,7 +69,10 @@ TEST_F(HideUnused, WithoutAFeatureListOnlyTheSwitchGoesOff)
 TEST_F(HideUnused, AnOpenDraftingListIsRefilledWithTheMarksCleared)
 {
     MSDialog* draft = mdlDialog_open(0, 400);
-    gSettings.dialog.draft.dialog[0].runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(draft));
+    DRAFT_DIALOG_SETTINGS& slot = gSettings.dialog.draft.dialog[0];
+    slot.runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(draft));
+    slot.runData = static_cast<UInt64>(reinterpret_cast<uintptr_t>(gSettings.featureForest));
+    slot.iListBox = 1;
     RawItemHdr* box = mdlDialog_itemGetByTypeAndId(draft, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0)->rawItemP;
 
     EXPECT_EQ(0, toolsHide_unusedOff());
