@@ -24,7 +24,7 @@ static bool isKeyword(const wchar_t* tags)
 
 /* The next member of a comma list (double quotes allowed) cut to max characters; false at
    the end of the list. */
-static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
+static bool tagValues_nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
 {
     return qxStringToken_nextListMember(&p, out, max, separator);
 }
@@ -35,9 +35,9 @@ int fteDialog_findTagPairIndex(const wchar_t* setName, const wchar_t* tagName, c
         return -1;
     wchar_t set[TAG_NAME_MAX + 1], tag[TAG_NAME_MAX + 1];
     const wchar_t* p = pairs;
-    for (int index = 0; nextMember(p, set, TAG_NAME_MAX); ++index)
+    for (int index = 0; tagValues_nextMember(p, set, TAG_NAME_MAX); ++index)
     {
-        if (!nextMember(p, tag, TAG_NAME_MAX))
+        if (!tagValues_nextMember(p, tag, TAG_NAME_MAX))
             break;
         if (std::wcscmp(set, setName) == 0 && std::wcscmp(tag, tagName) == 0)
             return index;
@@ -55,7 +55,7 @@ int fteDialog_getAllowedTagIndex(const wchar_t* setName, const wchar_t* tagName,
     wchar_t        set[SET_NAME_CHARS + 1];
     int            count = 0;
     const wchar_t* p = elementTagSets;
-    while (nextMember(p, set, SET_NAME_CHARS))
+    while (tagValues_nextMember(p, set, SET_NAME_CHARS))
     {
         DgnTagDefinition* defs = nullptr;
         int               n = 0;
@@ -131,8 +131,8 @@ void splitItem(RuleItem& item, const wchar_t* text)
 {
     const wchar_t* p = text;
     item.present = true;
-    nextMember(p, item.type, RULE_FIELD_CHARS, L"`") && nextMember(p, item.value, RULE_FIELD_CHARS, L"`") &&
-        nextMember(p, item.display, RULE_FIELD_CHARS, L"`");
+    tagValues_nextMember(p, item.type, RULE_FIELD_CHARS, L"`") && tagValues_nextMember(p, item.value, RULE_FIELD_CHARS, L"`") &&
+        tagValues_nextMember(p, item.display, RULE_FIELD_CHARS, L"`");
 }
 
 /* The next item of a rule string; absent at its end. */
@@ -140,7 +140,7 @@ void nextItem(RuleItem& item, const wchar_t*& rules)
 {
     item = RuleItem{};
     wchar_t text[RULE_FIELD_CHARS * 3 + 3];
-    if (rules && nextMember(rules, text, RULE_FIELD_CHARS * 3 + 2, L";"))
+    if (rules && tagValues_nextMember(rules, text, RULE_FIELD_CHARS * 3 + 2, L";"))
         splitItem(item, text);
 }
 
@@ -342,9 +342,9 @@ int fteDialog_buildTagValuesListModel(ListModel* list, const wchar_t* tagSets, c
     RuleItem       item;
     wchar_t        set[TAG_NAME_MAX + 1], tag[TAG_NAME_MAX + 1];
     const wchar_t* p = pairs ? pairs : tagSets;
-    while (p && nextMember(p, set, TAG_NAME_MAX))
+    while (p && tagValues_nextMember(p, set, TAG_NAME_MAX))
     {
-        if (pairs && !nextMember(p, tag, TAG_NAME_MAX))
+        if (pairs && !tagValues_nextMember(p, tag, TAG_NAME_MAX))
             break;
         DgnTagDefinition* defs = nullptr;
         int               n = 0;

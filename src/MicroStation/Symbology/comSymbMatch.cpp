@@ -461,7 +461,7 @@ static bool userDataCheck(Outcome& o, const Context& x)
 
 /* The next member of a list (double quotes allowed) cut to max characters; false at the
    end of the list. */
-static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
+static bool symbMatch_nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
 {
     return qxStringToken_nextListMember(&p, out, max, separator);
 }
@@ -469,7 +469,7 @@ static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* 
 static bool listHas(const wchar_t* list, const wchar_t* item)
 {
     wchar_t member[256];
-    for (const wchar_t* p = list; nextMember(p, member, 255);)
+    for (const wchar_t* p = list; symbMatch_nextMember(p, member, 255);)
         if (std::wcscmp(member, item) == 0)
             return true;
     return false;
@@ -494,7 +494,7 @@ static bool tagSetsCheck(Outcome& o, const Context& x)
     wchar_t required[256], own[256], member[256];
     wide(required, x.feature.required.cTagSetsA);
     wide(own, x.element.cTagSetsA);
-    for (const wchar_t* p = own; nextMember(p, member, 255);)
+    for (const wchar_t* p = own; symbMatch_nextMember(p, member, 255);)
     {
         if (listHas(required, member))
             continue;
@@ -542,7 +542,7 @@ static bool requiredTagsCheck(Outcome& o, const Context& x)
         wide(sets, x.feature.required.cTagSetsA);
         int  total = 0, found = 0;
         bool missing = false;
-        for (const wchar_t* p = sets; nextMember(p, member, SET_NAME_CHARS);)
+        for (const wchar_t* p = sets; symbMatch_nextMember(p, member, SET_NAME_CHARS);)
         {
             DgnTagDefinition* defs = nullptr;
             int               n = 0;
@@ -568,7 +568,7 @@ static bool requiredTagsCheck(Outcome& o, const Context& x)
             o, &Checks::biTags, 0, [&] { appendDifferenceF(o.differences, L"Required tag missing (%ls.%ls)", set, tag); },
             [&] { return std::min(found * 100 / total, 99); });
     }
-    for (const wchar_t* p = names; nextMember(p, set, TAG_NAME_MAX) && nextMember(p, tag, TAG_NAME_MAX);)
+    for (const wchar_t* p = names; symbMatch_nextMember(p, set, TAG_NAME_MAX) && symbMatch_nextMember(p, tag, TAG_NAME_MAX);)
     {
         if (own.has(set, tag, x.model))
             continue;
@@ -922,7 +922,7 @@ struct Fields
 static void splitFields(Fields& f, const wchar_t* entry, int max)
 {
     const wchar_t* p = entry;
-    nextMember(p, f.type, max, L"`") && nextMember(p, f.value, max, L"`") && nextMember(p, f.display, max, L"`");
+    symbMatch_nextMember(p, f.type, max, L"`") && symbMatch_nextMember(p, f.value, max, L"`") && symbMatch_nextMember(p, f.display, max, L"`");
 }
 
 /* The element's entry at the position; false when the list is shorter. */
@@ -930,7 +930,7 @@ static bool elementEntry(wchar_t* out, const wchar_t* list, int position)
 {
     const wchar_t* p = list;
     for (int i = 0; i <= position; ++i)
-        if (!nextMember(p, out, ELEMENT_FIELD_CHARS, L";"))
+        if (!symbMatch_nextMember(p, out, ELEMENT_FIELD_CHARS, L";"))
             return false;
     return true;
 }
@@ -961,7 +961,7 @@ static bool failed(TagValues& run, const wchar_t* set, const wchar_t* tag, const
 static bool examineTag(TagValues& run, const wchar_t* set, const wchar_t* tag, int running)
 {
     wchar_t required[REQUIRED_FIELD_CHARS + 1] = {0};
-    if (!nextMember(run.nextRequired, required, REQUIRED_FIELD_CHARS, L";"))
+    if (!symbMatch_nextMember(run.nextRequired, required, REQUIRED_FIELD_CHARS, L";"))
         required[0] = 0;
     if (run.entryCount)
         ++*run.entryCount;
@@ -1030,7 +1030,7 @@ static bool examineSets(TagValues& run)
     wchar_t sets[256], set[SET_NAME_CHARS + 1];
     wide(sets, run.feature.required.cTagSetsA);
     int running = 0;
-    for (const wchar_t* p = sets; nextMember(p, set, SET_NAME_CHARS);)
+    for (const wchar_t* p = sets; symbMatch_nextMember(p, set, SET_NAME_CHARS);)
     {
         DgnTagDefinition* defs = nullptr;
         int               n = 0;
@@ -1051,7 +1051,7 @@ static bool examineSets(TagValues& run)
 static bool examinePairs(TagValues& run, const wchar_t* pairs)
 {
     wchar_t set[TAG_NAME_MAX + 1], tag[TAG_NAME_MAX + 1];
-    for (const wchar_t* p = pairs; nextMember(p, set, TAG_NAME_MAX) && nextMember(p, tag, TAG_NAME_MAX);)
+    for (const wchar_t* p = pairs; symbMatch_nextMember(p, set, TAG_NAME_MAX) && symbMatch_nextMember(p, tag, TAG_NAME_MAX);)
     {
         DgnTagDefinition* defs = nullptr;
         int               n = 0;
