@@ -420,11 +420,6 @@ static void otherAttributes(Dialog& t, const Dialog& o)
 
 /* ---- tag lists (comma lists, double quotes grouping) ---- */
 
-static bool nextMember(const wchar_t*& p, wchar_t* out, int max, const wchar_t* separator = L",")
-{
-    return qxStringToken_nextListMember(&p, out, max, separator);
-}
-
 static void appendQuoted(std::wstring& list, const wchar_t* item)
 {
     if (!list.empty())
@@ -442,12 +437,12 @@ static void mergeTagSets(Dialog& t, const Dialog& o)
     toWide(theirs, o.required.cTagSetsA, sizeof o.required.cTagSetsA);
     std::wstring list(mine);
     wchar_t name[MERGE_RANGE_CHARS + 1], member[MERGE_RANGE_CHARS + 1];
-    for (const wchar_t* p = theirs; nextMember(p, name, MERGE_RANGE_CHARS);)
+    for (const wchar_t* p = theirs; qxStringToken_nextListMember(&p, name, MERGE_RANGE_CHARS, L",");)
     {
         if (!*name)
             continue;
         bool found = false;
-        for (const wchar_t* q = list.c_str(); !found && nextMember(q, member, MERGE_RANGE_CHARS);)
+        for (const wchar_t* q = list.c_str(); !found && qxStringToken_nextListMember(&q, member, MERGE_RANGE_CHARS, L",");)
             found = std::wcscmp(member, name) == 0;
         if (found)
             continue;
@@ -476,9 +471,9 @@ static void mergeTags(Dialog& t, const Dialog& o)
         if (std::wcscmp(mine, L"<NONE>") != 0)
             list = mine;
         wchar_t set[MERGE_TAGSET_CHARS + 1], tag[MERGE_TAG_CHARS + 1];
-        for (const wchar_t* p = theirs; nextMember(p, set, MERGE_TAGSET_CHARS);)
+        for (const wchar_t* p = theirs; qxStringToken_nextListMember(&p, set, MERGE_TAGSET_CHARS, L",");)
         {
-            if (!nextMember(p, tag, MERGE_TAG_CHARS))
+            if (!qxStringToken_nextListMember(&p, tag, MERGE_TAG_CHARS, L","))
                 break;
             if (fteDialog_findTagPairIndex(set, tag, list.c_str()) >= 0)
                 continue;
