@@ -113,9 +113,10 @@ StatusInt mdlScanCriteria_setElementTypeTest(ScanCriteriaP c, const UInt16* type
     if (!c || !typeMask || bytes <= 0)
         return MDLERR_BADARG;
     c->types.reset();
-    for (int b = 0; b < bytes * 8 && b < 256; ++b)
+    /* bit 0 stands for type 1; a 32-byte mask's last bit (type 256) names no type here */
+    for (int b = 0; b < bytes * 8 && b + 1 < 256; ++b)
         if (typeMask[b / 16] & (1u << (b % 16)))
-            c->types.set(b + 1);   /* bit 0 stands for type 1 */
+            c->types.set(size_t(b + 1));
     c->typeTest = true;
     return SUCCESS;
 }
