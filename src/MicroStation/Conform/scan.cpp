@@ -2,27 +2,36 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include "comSymbRead.h"
+#include "conformFind.h"
 #include "errorMsg.h"
+#include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlOutput.h"
 #include "mdlSystem.h"
 #include "mdlTcb.h"
+#include "qxData.h"
 #include "qxDialog.h"
+#include "qxElm.h"
 #include "qxScan.h"
 #include "qxSelect.h"
+#include "qxStringMatchWildcards.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "scan.h"
+#include "toolsServices.h"
 
 #define SCAN_INVISIBLE_BIT      0x80     /* of element byte 40 */
 #define SCAN_MESSAGE_PRIORITY   11
 #define SCAN_STATS_TEXT_SIZE    1024
 #define SCAN_STATS_LINE_SIZE    256
+#define SCAN_CELLNAME_CHARS     511      /* of the host's cell-name test */
 
 /* ---- the driver ---------------------------------------------------------------------- */
 
@@ -512,4 +521,105 @@ int scan_showStats(const ScanStatisticsS* stats, bool alwaysShowScanned)
         qxTChar_strcpy(text, TEXT("ERROR: Nothing was processed."));
     errorMsg_logMessage(text, -119, 1, true);
     return QX_SUCCESS;
+}
+
+/* ---- the elements matching one feature -------------------------------------------------- */
+
+/* The required level name of a feature that checks its level without a range; empty for all. */
+static std::wstring requiredLevel(const QXLIB_SYMBOLOGYDIALOG& settings)
+{
+    if (settings.checks.iLevel != 1 || settings.checks.iLevelRange || !settings.required.cLevelNameA[0])
+        return std::wstring();
+    TChar text[sizeof settings.required.cLevelNameA + 1];
+    qxData_textFromCp1252Field(text, sizeof text / sizeof text[0], settings.required.cLevelNameA,
+                               sizeof settings.required.cLevelNameA);
+    std::wstring out(qxTChar_strlen(text) + 1, L'\0');
+    out.resize(qxTChar_towcs(out.data(), text, out.size() - 1));
+    return out;
+}
+
+/* A Cell feature's plain cell name as the host's cell-name test. */
+static void setCellNameTest(ScanCriteria* criteria, const QXLIB_SYMBOLOGYDIALOG& settings)
+{
+    const char* name = settings.required.cCellNameA;
+    if (settings.iType != QXFEATURE_TYPE_Cell || !settings.checks.iCellName || !name[0] ||
+        qxStringMatch_isRegExA(name, gSettings.config.iWildcardType))
+        return;
+    TChar text[SCAN_CELLNAME_CHARS + 1];
+    qxData_textFromCp1252Field(text, sizeof text / sizeof text[0], name, sizeof settings.required.cCellNameA);
+    wchar_t wide[SCAN_CELLNAME_CHARS + 1];
+    wide[qxTChar_towcs(wide, text, SCAN_CELLNAME_CHARS)] = 0;
+    mdlScanCriteria_setCellNameTest(criteria, wide);
+}
+
+/* Whether the found element also matches a feature of the other list. */
+static bool matchesOther(QXLIB_SYMBOLOGYFEATURE* others, const QXLIB_ELEMENTSYMBOLOGY* sym,
+                         const ConformGetNextErrorS& ctx, DgnModelRefP model)
+{
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+    return qxSymb_findMatchingFeatureExt(others, sym, ctx.allowRanges, scale.UseScale, scale.ActiveScale,
+                                         ctx.errorTolerance, ctx.errorScale, false, nullptr, model) != nullptr;
+}
+
+int scan_processMatchingFeatures(QXLIB_SYMBOLOGYFEATURE* feature, DgnModelRefP model, void*, bool useFence,
+                                 bool useRefClip, bool, bool allowRanges, int selectionFilter, int selectionInvert,
+                                 void*, ScanFeatureFunc callback, QXLIB_SYMBOLOGYFEATURE* otherFeatures,
+                                 bool excludeOtherMatches, ...)
+{
+    if (!feature)
+        return QX_ERROR;
+    mdlSystem_pumpMessages();
+    QXLIB_ELEMENTSYMBOLOGY* sym =
+        static_cast<QXLIB_ELEMENTSYMBOLOGY*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_ELEMENTSYMBOLOGY)));
+    if (!sym)
+        return QX_ERROR;
+    UInt32 resume = 0, foundPos = 0;
+    ConformGetNextErrorS ctx{};
+    conformFind_setActiveSearchParams(&ctx, model, feature, sym, &resume, 0, &foundPos, 0, 0, allowRanges, useFence,
+                                      useRefClip, false, selectionFilter != 0, selectionInvert != 0, false,
+                                      comSymb_getGlobalErrorUors(), tools_getErrorScale(model));
+    std::wstring levels = requiredLevel(feature->dialog);
+    std::wstring ignored = ignoredLevels();
+    ScanCriteria* iterator =
+        qxScan_createScanElmDSPIterator(model, nullptr, levels.c_str(), ignored.c_str(), nullptr, 0, nullptr,
+                                        wildcardLevel(), false, conformFind_scanCallbackFunc, &ctx);
+    if (!iterator)
+    {
+        dlmSystem_mdlFree(sym);
+        return QX_ERROR;
+    }
+    scan_setElementsByFeature(iterator, model, feature);
+    qxScan_addElementTypeToScan(iterator, model, CELL_HEADER_ELM);
+    setCellNameTest(iterator, feature->dialog);
+
+    va_list args;
+    va_start(args, excludeOtherMatches);
+    int result = 0;
+    resume = ctx.firstGraphicPos;
+    while (!result && conformFind_elmByFeature(iterator, &resume, model) == BUFF_FULL)
+    {
+        UInt64 id = ctx.unmatchedElementId;
+        if (!id)
+            break;
+        ctx.unmatchedElementId = 0;
+        if ((otherFeatures && excludeOtherMatches && matchesOther(otherFeatures, sym, ctx, model)) || !callback)
+            continue;
+        MSElementDescr* element = nullptr;
+        if (!mdlElmdscr_read(&element, foundPos, model, 0, nullptr))
+            continue;
+        MSElementDescr* component = qxElm_findByIDInElmDescr(element, id);
+        if (component)
+        {
+            va_list each;
+            va_copy(each, args);
+            result = callback(feature, component, id, model, 0, each);
+            va_end(each);
+        }
+        mdlElmdscr_freeAll(&element);
+    }
+    va_end(args);
+    qxScan_destroyScanItem(&iterator);
+    ctx.fenceClip = nullptr;
+    dlmSystem_mdlFree(sym);
+    return result;
 }
