@@ -13,6 +13,7 @@
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdl.h"
+#include "mdlCell.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
@@ -216,6 +217,33 @@ TEST_F(ScanBorders, ErrorScaleEnlargesAboutTheCentroid)
     MSElement stored;
     mdlElement_read(&stored, plan, pos);
     EXPECT_EQ(0, std::memcmp(&stored, &square.d->el, mdlElement_size(&stored)));
+}
+
+TEST_F(ScanBorders, BorderInACellIsKeyedByTheCell)
+{
+    MSElement hdr, shape;
+    DPoint3d origin{0, 0, 0};
+    DPoint3d pts[5] = {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}, {0, 0, 0}};
+    mdlCell_create(&hdr, L"FRAME", &origin, false);
+    mdlShape_create(&shape, nullptr, pts, 5, 0);
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    mdlElmdscr_appendElement(cell, &shape);
+    mdlElmdscr_validate(cell, nullptr);
+    UInt32 cellPos = mdlElmdscr_addByModelRef(cell, plan);
+    mdlElmdscr_freeAll(&cell);
+    ASSERT_NE(0u, cellPos);
+
+    Chain read;
+    ASSERT_NE(0u, mdlElmdscr_read(&read.d, cellPos, plan, 0, nullptr));
+    const MSElementDescr* component = read.d->h.firstElem;
+    ASSERT_NE(nullptr, component);
+    ASSERT_EQ(0, clipBorder_addBorder(&array, component, plan, plot));
+    EXPECT_EQ(mdlElement_getID(&component->el), array.entries[0].elementId);
+    EXPECT_EQ(cellPos, array.entries[0].filePos);
+    /* read back through the cell for the tests against a clip */
+    ClipVectorPtr around = box(-1, -1, 41, 41);
+    EXPECT_TRUE(clipBorder_areElementsInsideClip(&array, &around, nullptr));
 }
 
 TEST_F(ScanBorders, ThreeDimensionalBorderIsUsedInItsPlanForm)
