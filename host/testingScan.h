@@ -1,6 +1,7 @@
 /* Test hooks of the active parameters, the selection set and the views. Only tests and the
    runner call these; product code never does. */
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
 #include "DgnPlatform.h"
@@ -24,5 +25,11 @@ void clearSelection();
 bool setView(int view, bool open, const RotMatrix* rotation, const ViewFlags* flags);
 /* every view open, top rotation, no flags */
 void resetViews();
+
+/* A scan's element-type test: the types it passes, ascending (empty when every type
+   passes or none does; scanHasTypeTest tells which), and its cell-name test ("" for none). */
+std::vector<int> scanElementTypes(ScanCriteriaP criteria);
+bool             scanHasTypeTest(ScanCriteriaP criteria);
+std::wstring     scanCellName(ScanCriteriaP criteria);
 
 } // namespace hostTesting

@@ -36,6 +36,9 @@ struct ExtendedAttrBuf
 StatusInt mdlScanCriteria_setAttributeTest(ScanCriteriaP criteria, const ExtendedAttrBuf* attrs, int, int);
 StatusInt mdlScanCriteria_setReturnType(ScanCriteriaP criteria, int returnType, int oneElementOnly, bool nestCells);
 StatusInt mdlScanCriteria_setElmDscrCallback(ScanCriteriaP criteria, PFScanElemDscrCallback callback, void* userData);
+/* Cell headers (type 2) pass only when their name is cellName, ignoring case; other
+   elements are not affected. Null or empty clears the test. */
+StatusInt mdlScanCriteria_setCellNameTest(ScanCriteriaP criteria, const MSWChar* cellName);
 /* with the test on, each step asks mdlSystem_extendedAbortRequested and stops with MDLERR_SCANABORTED */
 StatusInt mdlScanCriteria_setExtendedAbortTest(ScanCriteriaP criteria, bool on);
 /* one scan step. Return type 1: positions into buffer (*bufferSize in: capacity, out: count),

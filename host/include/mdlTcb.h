@@ -7,6 +7,7 @@
 #define TCB_FLAGS_NOMESSAGE 0x200   /* command messages are not shown */
 #define TCB_FLAGS_FENCE_OVERLAP 0x8000     /* fence overlap mode: elements crossing the fence count */
 #define TCB_FENCE_OUTSIDE       0x800000   /* fenceFlags: the fence selects what lies outside it */
+#define TCB_FENCE_CLIP          0x200      /* fenceFlags: the clip lock, elements crossing the fence are cut */
 
 struct Tcb
 {
@@ -18,7 +19,7 @@ struct Tcb
     UInt32   lockFlags = 0;         /* the first settings flags word: locks (hatch options at bits 25, 28, 29) */
     UInt32   extLockFlags = 0;      /* the second settings flags word: extended locks (bits 9 and 18) */
     int      fenceView = 0;         /* the view the fence belongs to */
-    UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE */
+    UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE, TCB_FENCE_CLIP */
     UInt32   textNodeNumber = 0;    /* the number the next text node gets (raised by each new node) */
 };
 

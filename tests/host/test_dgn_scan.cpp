@@ -118,6 +118,13 @@ TEST_F(DgnScan, EachTestSelectsExactlyItsElements)
              mdlScanCriteria_addSingleElementTypeTest(c, LINE_ELM);
              mdlScanCriteria_setLevelTest(c, doorsMask, false);
          }, {lines[1]}},
+        {"full 32-byte type mask", [](ScanCriteriaP c) {
+             std::vector<UInt16> mask(16, 0xFFFF);
+             mdlScanCriteria_setElementTypeTest(c, mask.data(), 32);
+         }, all},
+        {"cell name, any case", [](ScanCriteriaP c) { mdlScanCriteria_setCellNameTest(c, L"c"); }, all},
+        {"other cell name", [](ScanCriteriaP c) { mdlScanCriteria_setCellNameTest(c, L"X"); },
+         {lines[0], lines[1], lines[2], shapes[0], shapes[1], texts[0], hidden}},
     };
     for (Case& k : cases)
     {

@@ -27,14 +27,14 @@ static bool is3DElement(const MSElement* el)
     return (el->ehdr.flags & ELMHDR_GRAPHIC) && (el->hdr.dhdr.props & ELMPROP_3D);
 }
 
-int qxClip_addElmToClipArray(QXP_Clip_Array_Struct* array, MSElementDescr* dscr, bool outside)
+QXP_Clip_Array_Entry* qxClip_addEntry(QXP_Clip_Array_Struct* array)
 {
-    if (!array || !dscr)
-        return QX_ERROR;
+    if (!array)
+        return nullptr;
     int count = array->entries && array->count > 0 ? array->count : 0;
     auto* grown = static_cast<QXP_Clip_Array_Entry*>(dlmSystem_mdlCalloc(size_t(count) + 1, sizeof(QXP_Clip_Array_Entry)));
     if (!grown)
-        return QX_ERROR;
+        return nullptr;
     for (int i = 0; i < count; ++i)
     {
         new (&grown[i]) QXP_Clip_Array_Entry(std::move(array->entries[i]));
@@ -44,7 +44,17 @@ int qxClip_addElmToClipArray(QXP_Clip_Array_Struct* array, MSElementDescr* dscr,
     dlmSystem_mdlFree(array->entries);
     array->entries = grown;
     array->count = count + 1;
-    return qxElm_getClipRegion(dscr, &grown[count].clip, outside);
+    return &grown[count];
+}
+
+int qxClip_addElmToClipArray(QXP_Clip_Array_Struct* array, MSElementDescr* dscr, bool outside)
+{
+    if (!array || !dscr)
+        return QX_ERROR;
+    QXP_Clip_Array_Entry* entry = qxClip_addEntry(array);
+    if (!entry)
+        return QX_ERROR;
+    return qxElm_getClipRegion(dscr, &entry->clip, outside);
 }
 
 int qxClip_freeClipArray(QXP_Clip_Array_Struct* array)

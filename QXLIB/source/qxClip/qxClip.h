@@ -25,6 +25,9 @@ struct QXP_Clip_Array_Struct
     int                   count;
 };
 
+/* A new zeroed entry at the end of the array; null for a null array or when it cannot grow
+   (it stays as it was). */
+QXP_Clip_Array_Entry* qxClip_addEntry(QXP_Clip_Array_Struct* array);
 /* A new entry whose clip comes from the element (qxElm_getClipRegion): that call's status;
    32768 for a null array or element or when the array cannot grow (it stays as it was). */
 int  qxClip_addElmToClipArray(QXP_Clip_Array_Struct* array, MSElementDescr* dscr, bool outside);

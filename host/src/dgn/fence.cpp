@@ -1,5 +1,6 @@
 /* The fence, clip vectors and their inside tests; vertices of linear elements, shapes by
    handler and single-element drawing. */
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -51,23 +52,32 @@ void closeOutline(std::vector<DPoint3d>& pts)
         pts.push_back(pts.front());
 }
 
+/* the closed outline of a closed element; false when it is open or cannot be stroked */
+bool strokeClosed(std::vector<DPoint3d>& outline, const MSElementDescr* dscr)
+{
+    if (!mdlElmdscr_isClosed(dscr))
+        return false;
+    DPoint3d* pts = nullptr;
+    int n = 0;
+    bool ok = mdlElmdscr_stroke(&pts, &n, dscr, 0) == SUCCESS && n >= 3;
+    if (ok)
+    {
+        outline.assign(pts, pts + n);
+        closeOutline(outline);
+    }
+    dlmSystem_mdlFree(pts);
+    return ok;
+}
+
 StatusInt defineFromElement(const MSElementDescr* dscr, int view)
 {
     if (!dscr)
         return MDLERR_BADARG;
-    if (!mdlElmdscr_isClosed(dscr))
+    std::vector<DPoint3d> outline;
+    if (!strokeClosed(outline, dscr))
         return MDLERR_BADELEMENT;
-    DPoint3d* pts = nullptr;
-    int n = 0;
-    if (mdlElmdscr_stroke(&pts, &n, dscr, 0) != SUCCESS || n < 3)
-    {
-        dlmSystem_mdlFree(pts);
-        return MDLERR_BADELEMENT;
-    }
     Fence& f = fence();
-    f.points.assign(pts, pts + n);
-    dlmSystem_mdlFree(pts);
-    closeOutline(f.points);
+    f.points = std::move(outline);
     f.defined = f.byElement = true;
     std::memcpy(&f.element, &dscr->el, mdlElement_size(&dscr->el));
     tcb->fenceView = view;
@@ -133,6 +143,77 @@ void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& po
         classifyPath(s, box, 5, poly);
     }
     dlmSystem_mdlFree(pts);
+}
+
+bool is3D(const MSElement& el)
+{
+    return (el.ehdr.flags & ELMHDR_GRAPHIC) && (el.hdr.dhdr.props & ELMPROP_3D);
+}
+
+/* Splits a path at its crossings with the outline; each run of pieces on one side becomes
+   one line string, appended to that side's chain. */
+StatusInt cutPath(MSElementDescr** inside, MSElementDescr** outside, const MSElement& templ,
+                  const std::vector<DPoint3d>& path, const ClipVector& clip)
+{
+    const std::vector<DPoint3d>& poly = clip.GetPoints();
+    std::vector<DPoint3d> cut{path.front()};
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        const DPoint3d& a = path[i - 1];
+        const DPoint3d& b = path[i];
+        std::vector<double> at;
+        for (size_t j = 1; j < poly.size(); ++j)
+        {
+            const DPoint3d& c = poly[j - 1];
+            const DPoint3d& d = poly[j];
+            double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+            if (den == 0)
+                continue;
+            double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+            double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+            if (t > 0 && t < 1 && u >= 0 && u <= 1)
+                at.push_back(t);
+        }
+        std::sort(at.begin(), at.end());
+        for (double t : at)
+            cut.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
+        cut.push_back(b);
+    }
+    std::vector<DPoint3d> run;
+    bool runInside = false;
+    auto flush = [&]() -> StatusInt {
+        if (run.size() < 2)
+            return SUCCESS;
+        MSElementDescr** side = runInside ? inside : outside;
+        if (side)
+        {
+            MSElement el;
+            if (StatusInt st = mdlLineString_create(&el, &templ, run.data(), int(run.size())))
+                return st;
+            MSElementDescr* d = nullptr;
+            if (StatusInt st = mdlElmdscr_new(&d, nullptr, &el))
+                return st;
+            if (*side)
+                mdlElmdscr_addToChain(*side, d);
+            else
+                *side = d;
+        }
+        run.clear();
+        return SUCCESS;
+    };
+    for (size_t i = 1; i < cut.size(); ++i)
+    {
+        DPoint3d mid{(cut[i - 1].x + cut[i].x) / 2, (cut[i - 1].y + cut[i].y) / 2, 0};
+        bool in = clip.PointInside(mid);
+        if (!run.empty() && in != runInside)
+            if (StatusInt st = flush())
+                return st;
+        if (run.empty())
+            run.push_back(cut[i - 1]);
+        runInside = in;
+        run.push_back(cut[i]);
+    }
+    return flush();
 }
 
 } // namespace
@@ -232,6 +313,57 @@ bool mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipV
         *overlap = crosses;
     bool wholly = clip->IsOutside() ? !s.in && !s.cross : !s.out && !s.cross;
     return wholly || (crosses && acceptOverlap);
+}
+
+ClipVectorPtr ClipVector::CreateFromElement(const MSElementDescr* dscr, DgnModelRefP, ViewportP, ClipVolumePass,
+                                            const DynamicViewSettings*, bool)
+{
+    std::vector<DPoint3d> outline;
+    if (!dscr || is3D(dscr->el) || !strokeClosed(outline, dscr))
+        return nullptr;
+    return new ClipVector(std::move(outline), false);
+}
+
+bool ClipVector::PointInside(const DPoint3d& point, double onTolerance) const
+{
+    if (m_points.size() < 3)
+        return false;
+    int side = mdlPolygon_pointInsideXY(&point, m_points.data(), int(m_points.size()), onTolerance);
+    return side == 0 || (side > 0) != m_outside;
+}
+
+StatusInt mdlClip_element(MSElementDescr** inside, MSElementDescr** outside, const MSElementDescr* dscr,
+                          DgnModelRefP, const ClipVector* clip, int view)
+{
+    if (inside)
+        *inside = nullptr;
+    if (outside)
+        *outside = nullptr;
+    if (!dscr || !clip || is3D(dscr->el))
+        return MDLERR_BADARG;
+    bool crosses = false;
+    bool wholly = mdlClip_isElemInside(&crosses, dscr, clip, view, false);
+    if (crosses && (tcb->fenceFlags & TCB_FENCE_CLIP))
+    {
+        int type = mdlElement_getType(&dscr->el);
+        int n = 0;
+        if ((type != LINE_ELM && type != LINE_STRING_ELM) || mdlLinear_extract(nullptr, &n, &dscr->el, nullptr) != SUCCESS)
+            return MDLERR_BADELEMENT;
+        std::vector<DPoint3d> path(static_cast<size_t>(n));
+        mdlLinear_extract(path.data(), &n, &dscr->el, nullptr);
+        StatusInt st = cutPath(inside, outside, dscr->el, path, *clip);
+        if (st != SUCCESS)
+        {
+            if (inside)
+                mdlElmdscr_freeAll(inside);
+            if (outside)
+                mdlElmdscr_freeAll(outside);
+        }
+        return st;
+    }
+    bool toInside = wholly || (crosses && (tcb->flags & TCB_FLAGS_FENCE_OVERLAP));
+    MSElementDescr** side = toInside ? inside : outside;
+    return side ? mdlElmdscr_duplicate(side, dscr) : SUCCESS;
 }
 
 StatusInt mdlClip_getRefBoundary(ClipVectorPtr* clip, DgnModelRefP model, int)

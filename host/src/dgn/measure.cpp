@@ -67,3 +67,34 @@ StatusInt mdlMeasure_areaProperties(double* perimeter, double* area, DPoint3d* c
     if (centroid) *centroid = {s.cx / s.area, s.cy / s.area, s.z};
     return SUCCESS;
 }
+
+StatusInt mdlMeasure_linearProperties(double* length, DPoint3d* centroid, const MSElementDescr* dscr,
+                                      double tolerance)
+{
+    if (!dscr)
+        return MDLERR_BADARG;
+    DPoint3d* pts = nullptr;
+    int n = 0;
+    if (mdlElmdscr_stroke(&pts, &n, dscr, tolerance) != SUCCESS)
+    {
+        dlmSystem_mdlFree(pts);
+        return MDLERR_BADARG;
+    }
+    double total = 0, mx = 0, my = 0, mz = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        const DPoint3d& p = pts[i - 1];
+        const DPoint3d& q = pts[i];
+        double l = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        total += l;
+        mx += l * (p.x + q.x) / 2;
+        my += l * (p.y + q.y) / 2;
+        mz += l * (p.z + q.z) / 2;
+    }
+    dlmSystem_mdlFree(pts);
+    if (!(total > 0))
+        return MDLERR_BADARG;
+    if (length) *length = total;
+    if (centroid) *centroid = {mx / total, my / total, mz / total};
+    return SUCCESS;
+}

@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include "dgn/dgnInternal.h"
+#include <cwchar>
+#include <string>
+#include <vector>
+#include "mdlCell.h"
 #include "mdlScan.h"
+#include "host/testingScan.h"
 #include "mdlSystem.h"
 
 using namespace dgn;
@@ -30,6 +35,7 @@ struct ScanCriteria
     PFScanElemDscrCallback callback = nullptr;
     void*        userData = nullptr;
     bool         abortTest = false;
+    std::wstring cellName;             /* empty: no cell-name test */
 };
 
 namespace {
@@ -57,6 +63,13 @@ bool passes(const ScanCriteria* c, const UInt8* rec)
     {
         double t = rdDouble(rec + 24);
         if (!(t >= c->start && t <= c->end))
+            return false;
+    }
+    if (!c->cellName.empty() && type == CELL_HEADER_ELM)
+    {
+        MSWChar name[256] = L"";
+        mdlCell_extractName(name, 256, reinterpret_cast<const MSElement*>(rec));
+        if (wcscasecmp(name, c->cellName.c_str()) != 0)
             return false;
     }
     if (c->attrTest)
@@ -100,9 +113,10 @@ StatusInt mdlScanCriteria_setElementTypeTest(ScanCriteriaP c, const UInt16* type
     if (!c || !typeMask || bytes <= 0)
         return MDLERR_BADARG;
     c->types.reset();
-    for (int b = 0; b < bytes * 8 && b < 256; ++b)
+    /* bit 0 stands for type 1; a 32-byte mask's last bit (type 256) names no type here */
+    for (int b = 0; b < bytes * 8 && b + 1 < 256; ++b)
         if (typeMask[b / 16] & (1u << (b % 16)))
-            c->types.set(b + 1);   /* bit 0 stands for type 1 */
+            c->types.set(size_t(b + 1));
     c->typeTest = true;
     return SUCCESS;
 }
@@ -208,6 +222,32 @@ StatusInt mdlScanCriteria_setElmDscrCallback(ScanCriteriaP c, PFScanElemDscrCall
     c->userData = userData;
     return SUCCESS;
 }
+
+StatusInt mdlScanCriteria_setCellNameTest(ScanCriteriaP c, const MSWChar* cellName)
+{
+    if (!c)
+        return MDLERR_BADARG;
+    c->cellName = cellName ? cellName : L"";
+    return SUCCESS;
+}
+
+namespace hostTesting {
+
+std::vector<int> scanElementTypes(ScanCriteriaP c)
+{
+    std::vector<int> types;
+    if (c && c->typeTest)
+        for (int t = 1; t < 256; ++t)
+            if (c->types.test(size_t(t)))
+                types.push_back(t);
+    return types;
+}
+
+bool scanHasTypeTest(ScanCriteriaP c) { return c && c->typeTest; }
+
+std::wstring scanCellName(ScanCriteriaP c) { return c ? c->cellName : std::wstring(); }
+
+} // namespace hostTesting
 
 StatusInt mdlScanCriteria_setExtendedAbortTest(ScanCriteriaP c, bool on)
 {

@@ -562,6 +562,18 @@ int featureFunc_countByFlag(Feature* record, void* data)
     return 0;
 }
 
+int featureFunc_addFeatureToSelectionSet(Feature* feature, void* data)
+{
+    auto* args = static_cast<FEATURE_MATCHSCAN_ARGS*>(data);
+    if (!feature || !args)
+        return QX_ERROR;
+    if (feature->iFlags & QXFEATURE_FLAG_Group)
+        return 0;
+    return scan_processMatchingFeatures(feature, args->model, nullptr, args->useFence, args->useRefClip, false,
+                                        args->allowRanges, args->selectionFilter, args->selectionInvert, nullptr,
+                                        args->callback, args->otherFeatures, args->excludeOtherMatches, args);
+}
+
 int featureFunc_setAllParentFoldersOpen(Feature* record, bool open)
 {
     for (; record; record = record->pNext)

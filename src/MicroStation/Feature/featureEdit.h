@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include "qxFeature.h"
 #include "qxTypes.h"
+#include "scan.h"
 
 /* Paste flags: before the anchor (or as a group's first children), beside a group anchor
    instead of into it. Callers pass 12 for after the anchor (or as its last children). */
@@ -98,6 +99,21 @@ struct FEATURE_FLAGCOUNT_ARGS
 };
 /* Walk callback, FEATURE_FLAGCOUNT_ARGS*: counts records other than separators. */
 int featureFunc_countByFlag(QXLIB_SYMBOLOGYFEATURE* record, void* args);
+/* The options of featureFunc_addFeatureToSelectionSet, handed to scan_processMatchingFeatures;
+   the callback receives this record as its one extra argument. */
+struct FEATURE_MATCHSCAN_ARGS
+{
+    DgnModelRefP            model;
+    void*                   differences;     /* the caller's difference output, for the callback */
+    bool                    useFence, useRefClip, allowRanges;
+    int                     selectionFilter, selectionInvert;
+    ScanFeatureFunc         callback;
+    QXLIB_SYMBOLOGYFEATURE* otherFeatures;   /* may be null */
+    bool                    excludeOtherMatches;
+};
+/* Walk callback, FEATURE_MATCHSCAN_ARGS*: runs the scan of the elements matching a feature
+   that is not a group; the scan's result (0 for a group). */
+int featureFunc_addFeatureToSelectionSet(QXLIB_SYMBOLOGYFEATURE* feature, void* args);
 /* Sets or clears the folder-open flag of every group of the chain from the record on. 0. */
 int featureFunc_setAllParentFoldersOpen(QXLIB_SYMBOLOGYFEATURE* record, bool open);
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 #include "comLog.h"
+#include "conformFind.h"
+#include "featureElmTypes.h"
+#include "toolsServices.h"
 #include "featureEdit.h"
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -540,6 +543,24 @@ int featureFunc_checkUDLMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* userData)
     if (mdlLineStyle_numberFromName(&number, name.c_str(), missing->model, true) != SUCCESS)
         noteMissing(missing, L"'" + name + L"'", true);
     return QX_SUCCESS;
+}
+
+int featureFunc_checkNotFound(QXLIB_SYMBOLOGYFEATURE* feature, void*)
+{
+    if (!feature || (feature->iFlags & QXFEATURE_FLAG_Group))
+        return 0;
+    DgnModelRefP model = mdlModelRef_getActive();
+    UInt32 resume = 0, current = 0, offset = 0;
+    UInt64 lastId = 0;
+    UInt64 found = conformFind_byFeature(feature, nullptr, model, &resume, 0, &current, nullptr, &lastId, &offset,
+                                         gSettings.dialog.feature.scanType.iAllowRanges != 0, false, false, false,
+                                         false, false, false, false, comSymb_getGlobalErrorUors(),
+                                         tools_getErrorScale(model));
+    if (conformFind_aborted())
+        return QX_ERROR;
+    if (!found)
+        feature->iFlags |= QXFEATURE_FLAG_NotFound;
+    return 0;
 }
 
 int featureFunc_checkFontMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* userData)
