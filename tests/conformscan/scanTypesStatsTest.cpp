@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include "conformScanFixture.h"
 #include "scan.h"
 
@@ -234,6 +235,32 @@ TEST_F(ScanStats, AddingSumsTheRunCountersOnly)
     EXPECT_EQ(0, scan_clearStats(&target));
     EXPECT_EQ(std::vector<Int32>(SCAN_STATISTICS_COUNT, 0),
               std::vector<Int32>(target.counts, target.counts + SCAN_STATISTICS_COUNT));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScanPeriod, TheFirstWindowInWholeSeconds)
+{
+    auto settings = std::make_unique<DICTIONARY_SETTINGS>();
+    DICTIONARY_SETTINGS_PERIOD& period = settings->dialog.conform.period;
+    period.iSegment1 = 1;   /* the day itself */
+    period.date1.iYear = 2024;
+    period.date1.iMonth = 3;
+    period.date1.iDay = 10;
+    period.date1.iHour = 13;   /* not read: the window is the whole day */
+    Int32 start = 0, end = 0;
+    EXPECT_EQ(0, scanPeriod_getTimes(settings.get(), &start, &end));
+    EXPECT_EQ(86399, end - start);   /* its last millisecond truncated */
+    EXPECT_EQ(0, start % 60);
+    Int32 alone = 0;
+    EXPECT_EQ(0, scanPeriod_getTimes(settings.get(), &alone, nullptr));
+    EXPECT_EQ(start, alone);
+
+    Int32 untouched = 7;
+    EXPECT_EQ(0, scanPeriod_getTimes(nullptr, &untouched, &untouched));
+    EXPECT_EQ(7, untouched);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include "dgn/dgnInternal.h"
 #include <cwchar>
 #include <string>
@@ -67,8 +68,11 @@ bool passes(const ScanCriteria* c, const UInt8* rec)
     }
     if (!c->cellName.empty() && type == CELL_HEADER_ELM)
     {
+        /* records in the arena are not aligned for MSElement */
+        MSElement cellHeader;
+        std::memcpy(&cellHeader, rec, std::min<size_t>(recordBytes(rec), sizeof cellHeader));
         MSWChar name[256] = L"";
-        mdlCell_extractName(name, 256, reinterpret_cast<const MSElement*>(rec));
+        mdlCell_extractName(name, 256, &cellHeader);
         if (wcscasecmp(name, c->cellName.c_str()) != 0)
             return false;
     }

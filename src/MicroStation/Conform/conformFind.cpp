@@ -306,7 +306,7 @@ int conformFind_scanCallbackFunc(MSElementDescr* dscr, void* userData, ScanCrite
 
 /* ---- find by feature -------------------------------------------------------------------- */
 
-static std::wstring wideOfField(const char* field, size_t bytes)
+std::wstring conformFind_wideOfField(const char* field, size_t bytes)
 {
     std::vector<TChar> text(bytes + 1);
     qxData_textFromCp1252Field(text.data(), text.size(), field, bytes);
@@ -324,28 +324,17 @@ static bool isNumericRange(const char* range)
     return true;
 }
 
-/* The level names a find keeps to; empty for all levels. */
-static std::wstring levelFilter(const QXLIB_SYMBOLOGYFEATURE* feature, bool ranges)
+std::wstring conformFind_levelFilter(const QXLIB_SYMBOLOGYFEATURE* feature, bool ranges)
 {
     const QXLIB_SYMBOLOGYDIALOG& settings = feature->dialog;
     if (ranges && settings.checks.iLevelRange && settings.cLevelRangeA[0])
         /* a numeric range is left to the match itself */
         return isNumericRange(settings.cLevelRangeA)
                    ? std::wstring()
-                   : wideOfField(settings.cLevelRangeA, sizeof settings.cLevelRangeA);
+                   : conformFind_wideOfField(settings.cLevelRangeA, sizeof settings.cLevelRangeA);
     if (settings.checks.iLevel == 1)
-        return wideOfField(settings.required.cLevelNameA, sizeof settings.required.cLevelNameA);
+        return conformFind_wideOfField(settings.required.cLevelNameA, sizeof settings.required.cLevelNameA);
     return std::wstring();
-}
-
-static std::wstring ignoredLevelsW()
-{
-    const TChar* names = gSettings.config.cCheckIgnoredLevelsP;
-    if (!names || !*names)
-        return std::wstring();
-    std::wstring out(qxTChar_strlen(names) + 1, L'\0');
-    out.resize(qxTChar_towcs(out.data(), names, out.size() - 1));
-    return out;
 }
 
 UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBOLOGY* symbology, DgnModelRefP model,
@@ -356,7 +345,7 @@ UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBO
 {
     if (!feature || (feature->iFlags & QXFEATURE_FLAG_Group))
         return 0;
-    std::wstring levels = levelFilter(feature, ranges);
+    std::wstring levels = conformFind_levelFilter(feature, ranges);
     scan_setGlobalDialog(feature);
     ConformGetNextErrorS ctx{};
     conformFind_setActiveSearchParams(&ctx, model, feature, symbology, resumePos, endPos, currentPos,
@@ -364,7 +353,7 @@ UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBO
                                       useFence, refBoundary, border, selectionFilter, selectionInvert, completionBar,
                                       tolerance, errorScale);
     ctx.includeLastFound = includeLastFound;
-    std::wstring ignored = ignoredLevelsW();
+    std::wstring ignored = scan_ignoredLevelNames();
     ScanCriteria* iterator = qxScan_createScanElmDSPIterator(
         model, nullptr, levels.c_str(), ignored.c_str(), nullptr, 0, scan_setByGlobalDialog,
         QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformFind_scanCallbackFunc, &ctx);

@@ -4,6 +4,7 @@
    component offset, which the caller hands back in the next call. */
 #pragma once
 #include <cstdarg>
+#include <string>
 #include "DgnPlatform.h"
 #include "mdlScan.h"
 #include "qxConformContext.h"
@@ -42,3 +43,10 @@ UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBO
                              UInt64* lastFoundId, UInt32* componentOffset, bool ranges, bool useFence,
                              bool refBoundary, bool border, bool selectionFilter, bool selectionInvert,
                              bool completionBar, bool includeLastFound, double tolerance, double errorScale);
+
+/* The level names a find of the feature keeps to ("" for all levels): the required level
+   name when the feature checks its level; with ranges and a level range, the range itself
+   when it names levels (a numeric range is left to the match). */
+std::wstring conformFind_levelFilter(const QXLIB_SYMBOLOGYFEATURE* feature, bool ranges);
+/* An 8-bit (Windows-1252) record field as wide text. */
+std::wstring conformFind_wideOfField(const char* field, size_t bytes);

@@ -35,8 +35,7 @@
 
 /* ---- the driver ---------------------------------------------------------------------- */
 
-/* The ignored-levels setting as wide text; empty when none. */
-static std::wstring ignoredLevels()
+std::wstring scan_ignoredLevelNames()
 {
     const TChar* names = gSettings.config.cCheckIgnoredLevelsP;
     if (!names || !*names)
@@ -173,7 +172,7 @@ int scan_processAllElements(ScanElementFunc callback, const wchar_t* levelNames,
     int result = 0;
     {
         Progress progress(progressText, start, end);
-        std::wstring ignored = ignoredLevels();
+        std::wstring ignored = scan_ignoredLevelNames();
         ScanCriteria* criteria =
             qxScan_createScanItem(model, nullptr, levelNames, ignored.c_str(), nullptr, start, typeFunc,
                                   returnComponents, wildcardLevel(), true);
@@ -525,19 +524,6 @@ int scan_showStats(const ScanStatisticsS* stats, bool alwaysShowScanned)
 
 /* ---- the elements matching one feature -------------------------------------------------- */
 
-/* The required level name of a feature that checks its level without a range; empty for all. */
-static std::wstring requiredLevel(const QXLIB_SYMBOLOGYDIALOG& settings)
-{
-    if (settings.checks.iLevel != 1 || settings.checks.iLevelRange || !settings.required.cLevelNameA[0])
-        return std::wstring();
-    TChar text[sizeof settings.required.cLevelNameA + 1];
-    qxData_textFromCp1252Field(text, sizeof text / sizeof text[0], settings.required.cLevelNameA,
-                               sizeof settings.required.cLevelNameA);
-    std::wstring out(qxTChar_strlen(text) + 1, L'\0');
-    out.resize(qxTChar_towcs(out.data(), text, out.size() - 1));
-    return out;
-}
-
 /* A Cell feature's plain cell name as the host's cell-name test. */
 static void setCellNameTest(ScanCriteria* criteria, const QXLIB_SYMBOLOGYDIALOG& settings)
 {
@@ -545,11 +531,10 @@ static void setCellNameTest(ScanCriteria* criteria, const QXLIB_SYMBOLOGYDIALOG&
     if (settings.iType != QXFEATURE_TYPE_Cell || !settings.checks.iCellName || !name[0] ||
         qxStringMatch_isRegExA(name, gSettings.config.iWildcardType))
         return;
-    TChar text[SCAN_CELLNAME_CHARS + 1];
-    qxData_textFromCp1252Field(text, sizeof text / sizeof text[0], name, sizeof settings.required.cCellNameA);
-    wchar_t wide[SCAN_CELLNAME_CHARS + 1];
-    wide[qxTChar_towcs(wide, text, SCAN_CELLNAME_CHARS)] = 0;
-    mdlScanCriteria_setCellNameTest(criteria, wide);
+    std::wstring wide = conformFind_wideOfField(name, sizeof settings.required.cCellNameA);
+    if (wide.size() > SCAN_CELLNAME_CHARS)
+        wide.resize(SCAN_CELLNAME_CHARS);
+    mdlScanCriteria_setCellNameTest(criteria, wide.c_str());
 }
 
 /* Whether the found element also matches a feature of the other list. */
@@ -578,8 +563,9 @@ int scan_processMatchingFeatures(QXLIB_SYMBOLOGYFEATURE* feature, DgnModelRefP m
     conformFind_setActiveSearchParams(&ctx, model, feature, sym, &resume, 0, &foundPos, 0, 0, allowRanges, useFence,
                                       useRefClip, false, selectionFilter != 0, selectionInvert != 0, false,
                                       comSymb_getGlobalErrorUors(), tools_getErrorScale(model));
-    std::wstring levels = requiredLevel(feature->dialog);
-    std::wstring ignored = ignoredLevels();
+    /* a level taken as a range is left to the match */
+    std::wstring levels = feature->dialog.checks.iLevelRange ? std::wstring() : conformFind_levelFilter(feature, false);
+    std::wstring ignored = scan_ignoredLevelNames();
     ScanCriteria* iterator =
         qxScan_createScanElmDSPIterator(model, nullptr, levels.c_str(), ignored.c_str(), nullptr, 0, nullptr,
                                         wildcardLevel(), false, conformFind_scanCallbackFunc, &ctx);

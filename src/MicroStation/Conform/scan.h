@@ -4,6 +4,7 @@
    failure, unless said otherwise. */
 #pragma once
 #include <cstdarg>
+#include <string>
 #include "DgnPlatform.h"
 #include "mdlFence.h"
 #include "mdlScan.h"
@@ -108,6 +109,8 @@ int scan_setByGlobalDialog(ScanCriteria* criteria, DgnModelRefP model);
    17th to 22nd. The list holds 22 entries. Always 0. */
 int scan_disableElmSearchTypes(Int32* types, bool checkCells, bool checkText, bool checkTags, bool checkSharedCellDefs,
                                bool check3dObjects);
+/* The names of _QUILLMARSH_CHECK_IGNORED_LEVELS as wide text ("" for none). */
+std::wstring scan_ignoredLevelNames();
 /* True for host model types 0, 1 and 3. */
 bool scan_modelTypeSupported(unsigned modelType);
 /* The first scan-period window of the settings' conform period in whole seconds; either
