@@ -8,8 +8,12 @@
 #include "featureEdit.h"
 #include "featureTables.h"
 #include "featureTypes.h"
+#include "host/testingFence.h"
 #include "qxStringMatchWildcards.h"
+#include "mdlFence.h"
+#include "mdlTcb.h"
 #include "scan.h"
+#include "toolsFence.h"
 
 using namespace conformscantest;
 
@@ -322,3 +326,31 @@ TEST_F(Find, FeaturesWithoutElementsAreMarked)
 }
 
 } // namespace
+
+TEST_F(Find, TheFenceLimitsTheSearchByTheFeatureSettingsFenceMode)
+{
+    MSElement shape;
+    DPoint3d pts[5] = {{-1, 8, 0}, {11, 8, 0}, {11, 10, 0}, {-1, 10, 0}, {-1, 8, 0}};   /* round the last line only */
+    mdlShape_create(&shape, nullptr, pts, 5, 0);
+    ASSERT_EQ(SUCCESS, mdlFence_fromShape(&shape));
+    const Int32 savedMode = gSettings.dialog.feature.iFenceMode;
+    const UInt32 savedFlags = tcb->flags, savedFence = tcb->fenceFlags;
+    struct Case
+    {
+        int    mode;
+        UInt64 expect;
+    };
+    for (const Case& k : {Case{TOOLSFENCE_MODE_INSIDE, lastId}, Case{TOOLSFENCE_MODE_VOID, firstId}})
+    {
+        gSettings.dialog.feature.iFenceMode = k.mode;
+        UInt32 resume = 0, offset = 0, current = 0, header = 0;
+        UInt64 lastFound = 0;
+        EXPECT_EQ(k.expect, conformFind_byFeature(linear.f, nullptr, model, &resume, 0, &current, &header, &lastFound,
+                                                  &offset, false, true, false, false, false, false, false, false, 0, 0))
+            << k.mode;
+    }
+    gSettings.dialog.feature.iFenceMode = savedMode;
+    tcb->flags = savedFlags;
+    tcb->fenceFlags = savedFence;
+    hostTesting::resetFence();
+}

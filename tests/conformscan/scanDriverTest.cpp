@@ -105,8 +105,8 @@ TEST_F(ScanDriver, ElementsReachTheCallbackByRangeClipsAndSelection)
         {"end equal to the start", {inLine, inLine}, {}, {}},
         {"clip array: outside elements come with inside false", {.array = true}, all,
          {true, true, false, false, true, true}},
-        {"border clip drops only what lies wholly outside", {.border = true},
-         {square, inLine, crossLine, cell, last}, {}},
+        {"border clip: a crossing line goes outside at the default clip mode", {.border = true},
+         {square, inLine, cell, last}, {}},
         {"border clip with no-clip: no cut, no array test", {.border = true, .array = true, .noClip = true}, all, {}},
         {"fence clip without overlap", {.fence = true}, {square, inLine, cell, last}, {}},
         {"selected only", {.selection = 1}, {inLine}, {}},
@@ -134,6 +134,56 @@ TEST_F(ScanDriver, ElementsReachTheCallbackByRangeClipsAndSelection)
         EXPECT_EQ(std::vector<int>(v.seen.size(), 7), v.tags) << k.name;
         EXPECT_TRUE(fence.IsNull() && border.IsNull()) << k.name;   /* the driver took them */
     }
+}
+
+/* args: UInt32 position sought, DRange3d* its range as delivered, int* how often */
+int crossingRange(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP, bool, UInt32, va_list args)
+{
+    const UInt32 sought = va_arg(args, UInt32);
+    DRange3d* range = va_arg(args, DRange3d*);
+    int* seen = va_arg(args, int*);
+    if (filePos == sought)
+    {
+        ++*seen;
+        mdlElement_extractRange(range, &(*dscr)->el);
+    }
+    return 0;
+}
+
+TEST_F(ScanDriver, TheBorderClipCutsACrossingElementAtTheClipMode)
+{
+    struct Case
+    {
+        const char* name;
+        bool clipLock, overlap;
+        int seen;
+        double highX;   /* of the line delivered, which runs from x 50 to 150 */
+    };
+    const Case cases[] = {
+        {"no locks: the crossing line lies outside", false, false, 0, 0},
+        {"overlap lock: it goes on whole", false, true, 1, 150},
+        {"clip lock: only its part inside the border goes on", true, false, 1, 100},
+    };
+    const UInt32 savedFlags = tcb->flags, savedFence = tcb->fenceFlags;
+    for (const Case& k : cases)
+    {
+        tcb->flags = k.overlap ? (savedFlags | TCB_FLAGS_FENCE_OVERLAP) : (savedFlags & ~TCB_FLAGS_FENCE_OVERLAP);
+        tcb->fenceFlags = k.clipLock ? (savedFence | TCB_FENCE_CLIP) : (savedFence & ~TCB_FENCE_CLIP);
+        DRange3d range{};
+        int seen = 0;
+        EXPECT_EQ(0, scan_processAllElements(crossingRange, nullptr, 0, 0, false, nullptr, model, 0, 0, nullptr,
+                                             squareClip(0, 0, 100, 100), nullptr, nullptr, false, nullptr,
+                                             crossLine, &range, &seen))
+            << k.name;
+        EXPECT_EQ(k.seen, seen) << k.name;
+        if (seen)
+        {
+            EXPECT_NEAR(50, range.low.x, 1e-6) << k.name;
+            EXPECT_NEAR(k.highX, range.high.x, 1e-6) << k.name;
+        }
+    }
+    tcb->flags = savedFlags;
+    tcb->fenceFlags = savedFence;
 }
 
 TEST_F(ScanDriver, TheHeaderPositionIsTheHeadersOwnForAHeaderAndZeroOtherwise)

@@ -23,6 +23,7 @@
 #include "qxSelect.h"
 #include "qxTChar.h"
 #include "scan.h"
+#include "toolsFence.h"
 
 #define FIND_MATCHED QX_ERROR   /* a callback's result that stops the host scan */
 #define FIND_ABORTED MDLERR_SCANABORTED
@@ -62,8 +63,8 @@ int conformFind_setActiveSearchParams(ConformGetNextErrorS* context, DgnModelRef
     context->errorScale = errorScale;
     context->featureList = feature;
     context->symbology = symbology;
-    if (useFence && mdlFence_isDefined() && mdlClip_getFence(&context->fenceClip) != SUCCESS)
-        context->fenceClip = nullptr;
+    if (useFence && mdlFence_isDefined())
+        context->fenceClip = toolsFence_getClipByMode(gSettings.dialog.feature.iFenceMode);
     return QX_SUCCESS;
 }
 

@@ -142,20 +142,41 @@ struct Progress
 
 } // namespace
 
+/* The element's part inside the border clip, at the host's clip mode: false when none of it
+   is inside. A cut that fails lets the whole element go on. */
+static bool cutAtBorder(MSElementDescr** dscr, DgnModelRefP model, const ClipVectorPtr& borderClip)
+{
+    MSElementDescr* inside = nullptr;
+    if (mdlClip_element(&inside, nullptr, *dscr, model, borderClip.get(), 0) != SUCCESS)
+        return true;
+    if (!inside)
+        return false;
+    const UInt32 size = mdlElement_size(&(*dscr)->el);
+    const bool same = !inside->h.next && mdlElement_size(&inside->el) == size &&
+                      std::memcmp(&inside->el, &(*dscr)->el, size) == 0;
+    if (same)
+        mdlElmdscr_freeAll(&inside);
+    else
+    {
+        mdlElmdscr_freeAll(dscr);
+        *dscr = inside;
+    }
+    return true;
+}
+
 /* Whether the element goes on to the callback, and whether it lies in the clip array. */
-static bool passesClips(MSElementDescr* dscr, UInt32 position, UInt32 headerPos, DgnModelRefP model,
+static bool passesClips(MSElementDescr** dscr, UInt32 position, UInt32 headerPos, DgnModelRefP model,
                         const ClipVectorPtr& fenceClip, const ClipVectorPtr& borderClip,
                         QXP_Clip_Array_Struct* clipArray, bool noClip, bool* inside)
 {
     if (fenceClip.IsValid() &&
-        !qxClip_isElemInside(dscr, &fenceClip, (tcb->flags & TCB_FLAGS_FENCE_OVERLAP) != 0, nullptr, model))
+        !qxClip_isElemInside(*dscr, &fenceClip, (tcb->flags & TCB_FLAGS_FENCE_OVERLAP) != 0, nullptr, model))
         return false;
-    /* No cut here: an element that reaches into the border goes on whole. */
-    if (borderClip.IsValid() && !noClip && !qxClip_isElemInside(dscr, &borderClip, true, nullptr, model))
+    if (borderClip.IsValid() && !noClip && !cutAtBorder(dscr, model, borderClip))
         return false;
     *inside = true;
     if (clipArray && clipArray->count > 0 && !(borderClip.IsValid() && noClip))
-        *inside = qxClip_isElmDescrInsideAnyClipArray(dscr, clipArray, position, headerPos, model, false);
+        *inside = qxClip_isElmDescrInsideAnyClipArray(*dscr, clipArray, position, headerPos, model, false);
     return true;
 }
 
@@ -220,7 +241,7 @@ int scan_processAllElements(ScanElementFunc callback, const wchar_t* levelNames,
                 bool invisible = dscr->el.bytes[40] & SCAN_INVISIBLE_BIT;
                 bool inside = true;
                 bool pass = !invisible &&
-                            passesClips(dscr, at, headerPos, model, fenceClip, borderClip, clipArray, noClip, &inside);
+                            passesClips(&dscr, at, headerPos, model, fenceClip, borderClip, clipArray, noClip, &inside);
                 if (pass && selectionFilter)
                     pass = qxSelect_isElementSelected(at, model) != (selectionInvert != 0);
                 if (pass && callback)
