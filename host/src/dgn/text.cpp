@@ -60,6 +60,8 @@ void rotationOf(const UInt8* p, bool threeD, RotMatrix* r)
 void readChars(const UInt8* rec, const TextLayout& t, UInt32 from, UInt32 to, WString* out)
 {
     out->clear();
+    if (to > from)
+        out->reserve(to - from);   /* one allocation, not one per doubling */
     for (UInt32 i = from; i < to; ++i)
     {
         UInt32 u = rd16(rec + t.fixed + 2 * i);
