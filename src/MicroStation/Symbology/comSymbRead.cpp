@@ -492,10 +492,13 @@ struct ScanScope
     }
 };
 
-ScanScope& scanScope()
+/* at namespace scope, not in the function: asked several times per element, and a local
+   static kept the call from being inlined behind its guard */
+ScanScope gScanScope;
+
+inline ScanScope& scanScope()
 {
-    static ScanScope scope;
-    return scope;
+    return gScanScope;
 }
 
 void readModelValues(ModelValues& v, DgnModelRefP model)
