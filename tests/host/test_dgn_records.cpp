@@ -114,7 +114,11 @@ TEST_F(DgnRecords, CellFieldsOfARecordTooShortAreRefused)
         RotMatrix rotation;
         EXPECT_EQ(c.name, mdlCell_extractName(name, 16, &el)) << c.bytes;
         if (mdlElement_getType(&el) == CELL_HEADER_ELM)
+        {
             EXPECT_EQ(c.extract, mdlCell_extract(&origin, nullptr, &rotation, &scale, name, 16, &el)) << c.bytes;
+            // asked for the name alone, the record is still checked whole
+            EXPECT_EQ(c.extract, mdlCell_extract(nullptr, nullptr, nullptr, nullptr, name, 16, &el)) << c.bytes;
+        }
         else
             EXPECT_EQ(c.extract, mdlSharedCell_extract(&origin, shape, &rotation, &scale, nullptr, name, 16, &el, nullptr))
                 << c.bytes;
