@@ -441,6 +441,57 @@ TEST_F(DgnFiles, LevelLookupsFollowRenamesDeletesAndNewLevels)
     EXPECT_EQ(5u, code);
 }
 
+/* code lookups after code changes, deletes, new levels and copies: each lookup first, so a
+   stale answer from before the change would show */
+TEST_F(DgnFiles, LevelCodeLookupsFollowChanges)
+{
+    LevelId walls, doors;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Walls", 5, &walls));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Doors", 8, &doors));
+    auto byCode = [](DgnModelRefP model, UInt32 code) {
+        LevelId id = 0;
+        return mdlLevel_getIdFromCode(&id, model, code) == SUCCESS ? id : LEVEL_NULL_ID;
+    };
+    EXPECT_EQ(walls, byCode(model3d, 5));
+    EXPECT_EQ(doors, byCode(model3d, 8));
+    LevelId badId = 0;
+    EXPECT_EQ(MDLERR_BADARG, mdlLevel_getIdFromCode(nullptr, model3d, 5));
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlLevel_getIdFromCode(&badId, model3d, 77));
+
+    ASSERT_EQ(SUCCESS, mdlLevel_setCode(model3d, walls, 7));
+    EXPECT_EQ(MDLERR_FILEEXISTS, mdlLevel_setCode(model3d, walls, 8));
+    EXPECT_EQ(walls, byCode(model3d, 7));
+    EXPECT_EQ(LEVEL_NULL_ID, byCode(model3d, 5));
+    ASSERT_EQ(SUCCESS, mdlLevel_delete(model3d, doors));
+    LevelId gates;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Gates", 5, &gates));
+    struct Case { UInt32 code; LevelId id; } cases[] = {
+        {5, gates}, {7, walls}, {8, LEVEL_NULL_ID}, {0, LEVEL_DEFAULT_LEVEL_ID},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.id, byCode(model3d, c.code)) << c.code;
+
+    /* a copy takes the source's code, or the next free one when the target uses it */
+    DgnFileP other = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&other, wide(dir / "codes.dgn").c_str(), true));
+    DgnModelRefP om = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&om, other, 0));
+    LevelId roofs, copiedWalls, copiedGates;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(om, L"Roofs", 5, &roofs));
+    EXPECT_EQ(LEVEL_NULL_ID, byCode(om, 7));
+    EXPECT_EQ(LEVEL_NULL_ID, byCode(om, 6));   /* the code a new level gets before taking the copied one */
+    ASSERT_EQ(SUCCESS, mdlLevel_copyLevel(&copiedWalls, om, model3d, walls, nullptr));
+    EXPECT_EQ(copiedWalls, byCode(om, 7));
+    EXPECT_EQ(LEVEL_NULL_ID, byCode(om, 6));
+    ASSERT_EQ(SUCCESS, mdlLevel_copyLevel(&copiedGates, om, model3d, gates, nullptr));
+    UInt32 code = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_getCode(&code, om, copiedGates));
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(roofs, byCode(om, 5));
+    EXPECT_EQ(copiedGates, byCode(om, 8));
+    mdlDgnFileObj_free(&other);
+}
+
 /* master -> b.dgn (model "Design") -> c.dgn */
 TEST_F(DgnFiles, ReferenceIterationFollowsNestedAttachments)
 {

@@ -1,5 +1,7 @@
 // Element records: the stored layout, fixed sizes, linkages, descriptors and bit masks.
+#include <string>
 #include "mdlCell.h"
+#include "mdlText.h"
 #include "test_dgn_fixture.h"
 
 using namespace dgntest;
@@ -112,7 +114,11 @@ TEST_F(DgnRecords, CellFieldsOfARecordTooShortAreRefused)
         RotMatrix rotation;
         EXPECT_EQ(c.name, mdlCell_extractName(name, 16, &el)) << c.bytes;
         if (mdlElement_getType(&el) == CELL_HEADER_ELM)
+        {
             EXPECT_EQ(c.extract, mdlCell_extract(&origin, nullptr, &rotation, &scale, name, 16, &el)) << c.bytes;
+            // asked for the name alone, the record is still checked whole
+            EXPECT_EQ(c.extract, mdlCell_extract(nullptr, nullptr, nullptr, nullptr, name, 16, &el)) << c.bytes;
+        }
         else
             EXPECT_EQ(c.extract, mdlSharedCell_extract(&origin, shape, &rotation, &scale, nullptr, name, 16, &el, nullptr))
                 << c.bytes;
@@ -355,3 +361,28 @@ TEST(DgnBitMask, AbsurdCapacitiesAreRefusedWithoutGrowing)
 }
 
 } // namespace
+
+/* a text's characters as extracted: pairs of surrogates joined, a lone one kept, and the
+   caller's string replaced whatever it held */
+TEST(DgnTextChars, ExtractedTextIsTheElementsCharacters)
+{
+    const struct { const MSWChar* stored; std::wstring want; } cases[] = {
+        {L"Gate", L"Gate"},
+        {L"a\xD834\xDD1E" L"b", L"a\U0001D11Eb"},
+        {L"\xD834\xDD1E\xD834\xDD1E", L"\U0001D11E\U0001D11E"},
+        {L"a\xD834", L"a\xD834"},
+        {L"\xDD1E" L"x", L"\xDD1E" L"x"},
+    };
+    for (const auto& c : cases)
+    {
+        MSElement el;
+        DPoint3d  o{0, 0, 0};
+        ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, c.stored, &o, nullptr, 1, 1, 0, 0));
+        WString text = L"left over from before";
+        ASSERT_EQ(SUCCESS, mdlText_extract(&text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el));
+        EXPECT_EQ(c.want, text);
+        WString alone = L"left over";
+        ASSERT_EQ(SUCCESS, mdlText_extractString(&alone, &el));
+        EXPECT_EQ(c.want, alone);
+    }
+}

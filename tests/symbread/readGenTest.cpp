@@ -175,6 +175,28 @@ TEST_F(ReadGen, ReadingTable)
     mdlElement_setSymbology(byCell.get(), nullptr, nullptr, &style);
     EXPECT_EQ("ByCell", text(readAt(mdlElement_addByModelRef(byCell.get(), model3d))->cLineStyleA));
 
+    // the caller's parameter block comes back whole, whatever it held before: the element's
+    // own parameters, or zero when the style comes from the cell
+    append(byCell.get(), styleParams(0x1, 2.5));
+    LineStyleParams scaled{};
+    scaled.modifiers = 0x1;
+    scaled.scale = 2.5;
+    const struct { const MSElement* el; LineStyleParams want; double scale; } blocks[] = {
+        {styled.get(), scaled, 2.5}, {byCell.get(), LineStyleParams{}, 1.0}};
+    for (const auto& b : blocks)
+    {
+        MSElementDescr* d = nullptr;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_new(&d, nullptr, b.el));
+        LineStyleParams got;
+        std::memset(&got, 0x5A, sizeof got);
+        double scale = 0;
+        EXPECT_EQ(QX_SUCCESS, comSymb_readSymbologyFromElm(nullptr, nullptr, nullptr, nullptr, &got, &scale, d, 0,
+                                                           model3d));
+        EXPECT_EQ(0, std::memcmp(&b.want, &got, sizeof got));
+        EXPECT_EQ(b.scale, scale);
+        mdlElmdscr_freeAll(&d);
+    }
+
     // B-spline curves: closed and open
     for (bool closed : {true, false})
     {

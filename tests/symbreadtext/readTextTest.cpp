@@ -7,6 +7,7 @@
 #include <vector>
 #include "comSymbMatchText.h"
 #include "comSymbRead.h"
+#include "featureSymbField.h"
 #include "host/testingPattern.h"
 #include "host/testingText.h"
 #include "host/test_dgn_fixture.h"
@@ -213,6 +214,28 @@ TEST_F(SymbReadText, TextColourAndRotation)
         EXPECT_NEAR(15.0, r.dSlant, 1e-9) << c.what;
         EXPECT_NEAR(90.0, r.dAngleZ, 1e-9) << c.what;
         EXPECT_NEAR(0.0, r.dAngleX, 1e-9) << c.what;
+    }
+}
+
+/* short texts and ones longer than the field are read alike: the field holds what fits */
+TEST_F(SymbReadText, TextOfAnyLengthFillsTheField)
+{
+    TextParamWide params{};
+    TextSizeParam size{uors, uors, 0, {}};
+    DPoint3d      origin{0, 0, 0};
+    for (size_t length : {size_t(1), size_t(255), size_t(256), size_t(300)})
+    {
+        std::wstring text;
+        for (size_t i = 0; i < length; ++i)
+            text += wchar_t(L'a' + i % 26);
+        MSElement el;
+        ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, text.c_str(), &origin, nullptr, &size, &params, nullptr,
+                                          model3d)) << length;
+        QXLIB_ELEMENTSYMBOLOGY& r = fresh();
+        ASSERT_EQ(0, comSymb_readTextFromElm(&r, nullptr, &el, model3d, uors)) << length;
+        char want[sizeof r.cTextA];
+        symbText_toField(want, sizeof want, text.c_str());
+        EXPECT_STREQ(want, r.cTextA) << length;
     }
 }
 

@@ -320,6 +320,8 @@ StatusInt cellTransform(RotMatrix* rotation, DPoint3d* scale, const MSElement* c
     bool d3 = mdlElement_is3D(cell);
     if (recordBytes(cell->bytes) < transformAt(d3) + (d3 ? 72 : 32))
         return MDLERR_BADELEMENT;
+    if (!rotation && !scale)   /* a caller after the name alone */
+        return SUCCESS;
     double t[3][3];
     readTransform(t, cell->bytes, d3);
     double len[3];

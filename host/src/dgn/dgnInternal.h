@@ -137,6 +137,7 @@ struct LevelIndex
 {
     std::unordered_map<LevelId, size_t>      byId;
     std::unordered_map<std::wstring, size_t> byName;
+    std::unordered_map<UInt32, size_t>       byCode;
     size_t                                   indexed = 0;   /* table entries indexed */
 };
 

@@ -254,6 +254,7 @@ static LevelIndex& levelIndexOf(DgnFile* f)
     {
         x.byId.emplace(f->levels[x.indexed].id, x.indexed);
         x.byName.emplace(loweredLevelName(f->levels[x.indexed].name.c_str()), x.indexed);
+        x.byCode.emplace(f->levels[x.indexed].code, x.indexed);
     }
     return x;
 }
@@ -262,6 +263,7 @@ void dropLevelIndex(DgnFile* f)
 {
     f->levelIndex.byId.clear();
     f->levelIndex.byName.clear();
+    f->levelIndex.byCode.clear();
     f->levelIndex.indexed = 0;
 }
 
@@ -286,6 +288,15 @@ LevelEntry* findLevelByName(DgnFile* f, const MSWChar* name)
     const LevelIndex& x = levelIndexOf(f);
     auto it = x.byName.find(loweredLevelName(name));
     return it == x.byName.end() ? nullptr : &f->levels[it->second];
+}
+
+static LevelEntry* findLevelByCode(DgnFile* f, UInt32 code)
+{
+    if (!f)
+        return nullptr;
+    const LevelIndex& x = levelIndexOf(f);
+    auto it = x.byCode.find(code);
+    return it == x.byCode.end() ? nullptr : &f->levels[it->second];
 }
 
 void markLevelUsed(DgnFile* f, LevelId id)
@@ -409,6 +420,7 @@ StatusInt mdlLevel_setCode(DgnModelRefP model, LevelId id, UInt32 code)
     if (mdlLevel_getIdFromCode(&other, model, code) == SUCCESS && other != id)
         return MDLERR_FILEEXISTS;
     e->code = code;
+    dgn::dropLevelIndex(fileOf(model));
     hostCallbacks::levelChanged(model, id, LEVEL_CHANGE_ATTRIBUTE);
     return SUCCESS;
 }
@@ -429,19 +441,6 @@ StatusInt mdlLevel_setDescription(DgnModelRefP model, LevelId id, const MSWChar*
 }
 
 /* the file's table first, then the library levels */
-template <class Match> static StatusInt findId(LevelId* id, DgnModelRefP model, Match match)
-{
-    DgnFile* f = fileOf(model);
-    for (const std::vector<LevelEntry>* table : {f ? &f->levels : nullptr, &libraryLevels()})
-        for (size_t i = 0; table && i < table->size(); ++i)
-            if (match((*table)[i]))
-            {
-                *id = (*table)[i].id;
-                return SUCCESS;
-            }
-    return MDLERR_NOTFOUND;
-}
-
 StatusInt mdlLevel_getIdFromName(LevelId* id, DgnModelRefP model, LevelId, const MSWChar* name)
 {
     if (!id || !name || !*name)
@@ -464,7 +463,18 @@ StatusInt mdlLevel_getIdFromCode(LevelId* id, DgnModelRefP model, UInt32 code)
 {
     if (!id)
         return MDLERR_BADARG;
-    return findId(id, model, [code](const LevelEntry& e) { return e.code == code; });
+    if (const LevelEntry* e = findLevelByCode(fileOf(model), code))
+    {
+        *id = e->id;
+        return SUCCESS;
+    }
+    for (const LevelEntry& e : libraryLevels())
+        if (e.code == code)
+        {
+            *id = e.id;
+            return SUCCESS;
+        }
+    return MDLERR_NOTFOUND;
 }
 
 StatusInt mdlLevel_getSymbology(UInt32* color, Int32* style, UInt32* weight, DgnModelRefP model, LevelId id)
@@ -570,8 +580,12 @@ StatusInt mdlLevel_copyLevel(LevelId* newId, DgnModelRefP target, DgnModelRefP s
     e->id = id;
     e->used = false;
     e->fromLibrary = false;
+    dgn::dropLevelIndex(f);   /* the entry's code changed */
     if (mdlLevel_getIdFromCode(&clash, target, wantCode) == SUCCESS && clash != id && findLevel(f, clash))
+    {
         mdlLevel_getHighestLevelCode(&e->code, target), ++e->code;
+        dgn::dropLevelIndex(f);
+    }
     if (newId)
         *newId = id;
     invalidateMask(f);

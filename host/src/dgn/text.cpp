@@ -59,7 +59,10 @@ void rotationOf(const UInt8* p, bool threeD, RotMatrix* r)
    pairs joined */
 void readChars(const UInt8* rec, const TextLayout& t, UInt32 from, UInt32 to, WString* out)
 {
-    out->clear();
+    /* sized once and written in place: a pair of surrogates gives one character, so the
+       text ends up no longer than its units */
+    out->resize(to > from ? to - from : 0);
+    size_t n = 0;
     for (UInt32 i = from; i < to; ++i)
     {
         UInt32 u = rd16(rec + t.fixed + 2 * i);
@@ -72,8 +75,9 @@ void readChars(const UInt8* rec, const TextLayout& t, UInt32 from, UInt32 to, WS
                 ++i;
             }
         }
-        out->push_back(wchar_t(u));
+        (*out)[n++] = wchar_t(u);
     }
+    out->resize(n);
 }
 
 DPoint3d originOf(const UInt8* rec, bool threeD)

@@ -391,8 +391,10 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     if (weight)
         *weight = w;
 
-    LineStyleParams params{};
-    bool haveParams = false;
+    /* read straight into the caller's parameters: the host sets all of them */
+    LineStyleParams  unused;
+    LineStyleParams& params = lineStyleParams ? *lineStyleParams : unused;
+    bool             haveParams = false;
     if (style == STYLE_BYLEVEL || style == STYLE_BYCELL)
     {
         if (lineStyle)
@@ -420,8 +422,8 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
                 std::snprintf(lineStyle, 64, "%d", int(style));
         }
     }
-    if (lineStyleParams)
-        *lineStyleParams = haveParams ? params : LineStyleParams{};
+    if (lineStyleParams && !haveParams)
+        *lineStyleParams = LineStyleParams{};
     if (lineStyleScale)
         *lineStyleScale = haveParams && (params.modifiers & 0x1) && params.scale != 0.0 ? params.scale : 1.0;
     return QX_SUCCESS;
@@ -490,10 +492,13 @@ struct ScanScope
     }
 };
 
-ScanScope& scanScope()
+/* at namespace scope, not in the function: asked several times per element, and a local
+   static kept the call from being inlined behind its guard */
+ScanScope gScanScope;
+
+inline ScanScope& scanScope()
 {
-    static ScanScope scope;
-    return scope;
+    return gScanScope;
 }
 
 void readModelValues(ModelValues& v, DgnModelRefP model)

@@ -2,6 +2,7 @@
    an element-symbology record. */
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include "comSymbMatchText.h"
 #include "comSymbRead.h"
 #include "featureElmTypes.h"
@@ -41,7 +42,11 @@ int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 {
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
     int chars = qxText_getStringMinBufLenFromElm(element);
-    auto* text = static_cast<MSWChar*>(dlmSystem_mdlMalloc(size_t(chars > 0 ? chars : 1) * sizeof(MSWChar)));
+    /* most texts fit the field; only longer ones take a block from the heap */
+    MSWChar  local[sizeof out->cTextA];
+    MSWChar* text = chars <= int(std::size(local))
+                        ? local
+                        : static_cast<MSWChar*>(dlmSystem_mdlMalloc(size_t(chars) * sizeof(MSWChar)));
     if (!text)
         return 0;
     text[0] = 0;
@@ -49,7 +54,8 @@ int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
                                     &out->textParams, nullptr, element);
     out->textSize.mode = 1;
     symbText_toField(out->cTextA, sizeof out->cTextA, text);
-    dlmSystem_mdlFree(text);
+    if (text != local)
+        dlmSystem_mdlFree(text);
     return status;
 }
 
