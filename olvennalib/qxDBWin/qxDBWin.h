@@ -109,7 +109,7 @@ int   qxDBWin_driverIsSybase(void);
 int   qxDBWin_driverIsVisualFoxPro(void);
 int   qxDBWin_getDriverName(char* name);
 /* The character the connection's driver quotes identifiers with (SQL_IDENTIFIER_QUOTE_CHAR);
-   0 with it in *quote, 32768 without a connection or when the driver quotes none. */
+   0 with it in *quote, QX_ERROR without a connection or when the driver quotes none. */
 int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);
 
 /* Data-source files: 0 done, 1 not. */

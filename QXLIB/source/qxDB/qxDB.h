@@ -33,7 +33,7 @@ bool  qxDB_isReadable(WChar* error);
 int   qxDB_getConnectString(WChar* out, int size);
 int   qxDB_getDSNParameterA(WChar* out, const WChar* key, int size);
 int   qxDB_getDatabaseDriverName(WChar* out, int size);
-/* The active driver's identifier quote character; 32768 when there is none. */
+/* The active driver's identifier quote character; QX_ERROR when there is none. */
 int   qxDB_getIdentifierQuote(WChar* quote);
 
 /* Cursors, rows and statements. */

@@ -14,7 +14,7 @@
    component offset, the switches, tolerance and error scale, the feature and the symbology
    record (null: the callback's own). With useFence and a fence defined, the fence's clip.
    The reference-boundary and border switches add no area (none is kept by a find).
-   32768 for no context, else 0. */
+   QX_ERROR for no context, else 0. */
 int conformFind_setActiveSearchParams(ConformGetNextErrorS* context, DgnModelRefP model,
                                       QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBOLOGY* symbology,
                                       UInt32* resumePos, UInt32 endPos, UInt32* foundPos, UInt64 lastFoundId,
@@ -28,11 +28,11 @@ int conformFind_elmByFeature(ScanCriteria* iterator, UInt32* resumePos, DgnModel
 /* Whether the last conformFind_elmByFeature ended because the user confirmed the abort
    question. */
 bool conformFind_aborted();
-/* The element callback of a find; userData is the context. 32768 when an element matched
+/* The element callback of a find; userData is the context. QX_ERROR when an element matched
    (the scan stops), else 0. */
 int conformFind_scanCallbackFunc(MSElementDescr* dscr, void* userData, ScanCriteria* criteria);
 /* Component walk of a complex header (qxElm_modifyElementDescrV), args: the context.
-   32768 when the component matches (found id stored). */
+   QX_ERROR when the component matches (found id stored). */
 int conformFind_componentCallback(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* first, va_list args);
 /* The id of the next element from *resumePos that matches the feature, 0 when none (also for
    a null or group feature). On a match *resumePos and *currentPos get the outermost element's

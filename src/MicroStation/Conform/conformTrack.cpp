@@ -72,7 +72,7 @@ static bool hasControlCharacter(const WChar* text)
     return false;
 }
 
-/* The name between the driver's identifier quotes, a quote inside doubled; 32768 for an
+/* The name between the driver's identifier quotes, a quote inside doubled; QX_ERROR for an
    empty name, one holding a control character, or a driver that quotes nothing. */
 static int quoteTableName(WChar* out, const WChar* name)
 {

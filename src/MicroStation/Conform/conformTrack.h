@@ -10,7 +10,7 @@
 /* The run's tracking table (gSettings.conformRun.cTrackingTableA) for the active design
    file, created when the database lacks it. Nothing is done with tracking off or in
    dictionary storage. On failure tracking is switched off until the configuration is read
-   again and the error is reported. 0, or the database status (32768 for a name that
+   again and the error is reported. 0, or the database status (QX_ERROR for a name that
    cannot be used or a driver without identifier quoting). The caller hides the host's
    prompts around it. */
 int conform_createTrackingTable(void);
@@ -18,6 +18,6 @@ int conform_createTrackingTable(void);
 /* One row: the action as given (the commands' fixed texts), the symbology texts before
    and after the change, the active design file, the login, the time and the name of the
    feature made from the element's symbology (gSettings.dialog.conform.elementSymbology).
-   32768 with tracking off or in dictionary storage, else the database status (0 success);
+   QX_ERROR with tracking off or in dictionary storage, else the database status (0 success);
    a failure is reported and the caller goes on. */
 int conform_trackEvent(const WChar* action, const WChar* originalSymbology, const WChar* newSymbology);

@@ -1,6 +1,6 @@
 /* The element-scan driver: the one loop that visits a model's elements outside the conform
    engine's own scan, the element types a scan asks the host for, the loop over the elements
-   matching one feature, and the scan statistics. Statuses: 0 success, 32768 (0x8000)
+   matching one feature, and the scan statistics. Statuses: 0 success, QX_ERROR
    failure, unless said otherwise. */
 #pragma once
 #include <cstdarg>
@@ -64,7 +64,7 @@ typedef int (*ScanTypeFunc)(ScanCriteria* criteria, DgnModelRefP model);
    it; with selectionFilter, unselected elements (selected ones with selectionInvert).
    levelNames: empty or null for all levels. progressText: "%d" takes the percent; null for
    none. The two clips are the driver's from the call on. Returns the last callback result;
-   0 when none ran; 32768 when the scan could not be made. */
+   0 when none ran; QX_ERROR when the scan could not be made. */
 int scan_processAllElements(ScanElementFunc callback, const wchar_t* levelNames, UInt32 start, UInt32 end,
                             bool returnComponents, ScanTypeFunc typeFunc, DgnModelRefP model, int selectionFilter,
                             int selectionInvert, ClipVectorPtr&& fenceClip, ClipVectorPtr&& borderClip,
@@ -74,7 +74,7 @@ int scan_processAllElements(ScanElementFunc callback, const wchar_t* levelNames,
 /* Calls the callback for every element of the model that matches the feature, from the
    model's first graphic element. With otherFeatures and excludeOtherMatches, elements that
    also match a feature of that list are passed over. 0 when no callback stopped the scan,
-   else its result; 32768 for a null feature or when the scan could not be made. */
+   else its result; QX_ERROR for a null feature or when the scan could not be made. */
 int scan_processMatchingFeatures(QXLIB_SYMBOLOGYFEATURE* feature, DgnModelRefP model, void* spare, bool useFence,
                                  bool useRefClip, bool unused, bool allowRanges, int selectionFilter,
                                  int selectionInvert, void* spare2, ScanFeatureFunc callback,
@@ -88,10 +88,10 @@ int scan_setLastSavedElementTypes(ScanCriteria* criteria, DgnModelRefP model);
    result. */
 int scan_setElementsByFeature(ScanCriteria* criteria, DgnModelRefP model, QXLIB_SYMBOLOGYFEATURE* feature);
 /* Adds the element types of a feature type (QXFEATURE_TYPE_*). 0 when a type was added;
-   32768 for Command, Separator, unknown types and null criteria. */
+   QX_ERROR for Command, Separator, unknown types and null criteria. */
 int scan_addFeatureTypeElements(ScanCriteria* criteria, DgnModelRefP model, int featureType, bool shapesAsLinear);
 /* Bit t-1 of mask for each element type t (1 to 111) whose switch is on in elmTypes; the
-   mask (bytes long) is cleared first. 0 when a bit was set, else 32768. */
+   mask (bytes long) is cleared first. 0 when a bit was set, else QX_ERROR. */
 int scan_buildTypeMaskFromFeature(UInt8* mask, int bytes, const Int32* elmTypes);
 /* All drawn types and shared cell definitions (34), without the raster types 87 and 88. */
 int scan_setAllElementsExceptRaster(ScanCriteria* criteria);
@@ -101,7 +101,7 @@ int scan_setAllElementsPlusSharedCellDefs(ScanCriteria* criteria);
 int scan_setNormalCellsOnly(ScanCriteria* criteria, DgnModelRefP model);
 /* Keeps a copy of the feature's settings for scan_setByGlobalDialog; nothing for null. */
 void scan_setGlobalDialog(QXLIB_SYMBOLOGYFEATURE* feature);
-/* The element types switched on in the kept settings, then type 2; 32768 for null criteria. */
+/* The element types switched on in the kept settings, then type 2; QX_ERROR for null criteria. */
 int scan_setByGlobalDialog(ScanCriteria* criteria, DgnModelRefP model);
 
 /* Clears to 0 the slots of the list whose class is switched off: cells the 2nd; text the
@@ -118,10 +118,10 @@ bool scan_modelTypeSupported(unsigned modelType);
 int scanPeriod_getTimes(const DICTIONARY_SETTINGS* settings, Int32* start, Int32* end);
 
 /* ---- statistics ---- */
-/* All counters 0; 32768 for null. */
+/* All counters 0; QX_ERROR for null. */
 int scan_clearStats(ScanStatisticsS* stats);
-/* Adds the source's counters 0, 1, 4 to 9 and 11 to 14 to the target's; 32768 for null. */
+/* Adds the source's counters 0, 1, 4 to 9 and 11 to 14 to the target's; QX_ERROR for null. */
 int scan_addStats(ScanStatisticsS* target, const ScanStatisticsS* source);
 /* The summary of the counters in message box -119 ("ERROR: Nothing was processed." when
-   nothing counts); the scanned line also at 0 when alwaysShowScanned. 32768 for null. */
+   nothing counts); the scanned line also at 0 when alwaysShowScanned. QX_ERROR for null. */
 int scan_showStats(const ScanStatisticsS* stats, bool alwaysShowScanned);

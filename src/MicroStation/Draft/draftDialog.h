@@ -19,7 +19,7 @@ void draftDialog_close(MSDialog* window);
 typedef int (*DraftDialogProcessFunc)(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* feature, int value,
                                       void* userData);
 /* Calls the callback for each open dialog 400 to 429 in turn until one returns non-zero.
-   That result, 0 when every call gave 0, 32768 when no Drafting dialog is open or there is
+   That result, 0 when every call gave 0, QX_ERROR when no Drafting dialog is open or there is
    no callback. */
 int draftDialog_process(DraftDialogProcessFunc callback, QXLIB_SYMBOLOGYFEATURE* feature, int value, void* userData);
 /* When the dialog's slot shows its list box, refills list box 36807 from root (the slot's

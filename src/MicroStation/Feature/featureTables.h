@@ -100,7 +100,7 @@ int  featureFunc_checkLevelName(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
 int  featureFunc_checkUDLMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
 int  featureFunc_checkFontMapped(QXLIB_SYMBOLOGYFEATURE* feature, void* missing);
 /* Walk callback of the scan for unused features: a feature (not a group) that matches no
-   element of the active model gets QXFEATURE_FLAG_NotFound. 32768, which stops the walk,
+   element of the active model gets QXFEATURE_FLAG_NotFound. QX_ERROR, which stops the walk,
    when the user aborted the search; else 0. */
 int  featureFunc_checkNotFound(QXLIB_SYMBOLOGYFEATURE* feature, void* unused);
 /* The requested checks over every feature of the list; messages only when asked for and in

@@ -13,7 +13,7 @@
 #define HOOKID_AboutPicture 0xa067
 #define HOOKID_TrackFocus   0xa07c
 
-/* ---- file browsers: 0 with the chosen path in out (MAXFILELENGTH), 0x8000 on cancel or
+/* ---- file browsers: 0 with the chosen path in out (MAXFILELENGTH), QX_ERROR on cancel or
    without a buffer; out is left unchanged then ---- */
 
 /* The caller's title, filter list ("*.x,Label [*.x],..."), default pattern, dialog id and flags. */
@@ -28,7 +28,7 @@ int dialog_browseForDGNFile(MSWChar* out, const MSWChar* folder, bool shortName)
 /* Comma separated or plain text files, with the caller's title, dialog id and flags. */
 int dialog_browseForTextOrCSVFile(MSWChar* out, const MSWChar* title, Int32 dialogId, int flags);
 
-/* ---- modal pickers: 0 on OK with the value copied back, 0x8000 otherwise (the caller's
+/* ---- modal pickers: 0 on OK with the value copied back, QX_ERROR otherwise (the caller's
    value unchanged) ---- */
 
 /* ranges: in at most 511 characters, out at most size - 1 (size counts the terminator) */
@@ -44,7 +44,7 @@ int dialog_getLevelMap(MSWChar* levels, int mode);
 int dialog_getLevelNames(MSWChar** levels, DgnModelRefP model, const UInt8 options[4], int* selected, int* total);
 /* Feature tables (a growing ','-list, may be null on the way in) of a database (storeKind
    0, attached first unless active; a failed attach returns its status) or of a discipline
-   folder (storeKind 1); any other kind is 0x8000. */
+   folder (storeKind 1); any other kind is QX_ERROR. */
 int dialog_browseForFeatureTables(MSWChar** tables, const MSWChar* store, int storeKind, const MSWChar* discipline,
                                   const MSWChar* title);
 
@@ -67,7 +67,7 @@ int dialog_getCellFromSelector(DIALOG_CELLSELECTION* selection);
 /* Always false: the current standard is treated as writable. */
 bool dialog_checkIfReadOnly();
 /* Puts the text into a multi-line text item (the focus help 40405 for the second) and
-   redraws it; 0x8000 without the dialog, item or text. */
+   redraws it; QX_ERROR without the dialog, item or text. */
 int  dialog_displayMLText(MSDialog* db, Int32 itemId, const MSWChar* text);
 int  dialog_displayFocusMLText(MSDialog* db, const MSWChar* text);
 /* True while dialog 1, 30 or 32 is open. */
@@ -76,12 +76,12 @@ bool dialog_findMainWindows();
 RawItemHdr* dialog_getListBoxFromLevelList();
 /* A level range text of the model in out (size characters): mode 0 the levels displayed in
    the active view, 1 all levels, 2 text as given. selected (may be null) receives the
-   levels the text selects, total (may be null) the levels of the model. 0; 0x8000 for an
+   levels the text selects, total (may be null) the levels of the model. 0; QX_ERROR for an
    unknown mode or without out or model. */
 int  dialog_levelStringSetByMode(DgnModelRefP model, MSWChar* out, int mode, const MSWChar* text, size_t size,
                                  int* selected, int* total);
 /* Fills the list box from the text file (separators, column widths, display texts); the
-   reader's status, 0x8000 when the file does not open. */
+   reader's status, QX_ERROR when the file does not open. */
 int  dialog_listBoxImportTextFile(const MSWChar* path, RawItemHdr* listBox, const MSWChar* separators, int widths[],
                                   bool displayText);
 /* "Please select a listbox row ... before continuing." with what the row is for, or none. */
@@ -89,7 +89,7 @@ void dialog_noListBoxRow(const MSWChar* what);
 /* Refreshes the editor's feature list and every Drafting dialog's. 0 or the first failure. */
 int  dialog_refreshAllFeatureListBoxes();
 /* Fits a list box (36806 when null) to a new dialog width (dialog units) and height
-   (pixels): its width, rows shown and column widths. 0x8000 without dialog or list. */
+   (pixels): its width, rows shown and column widths. QX_ERROR without dialog or list. */
 int  dialog_resizeListBox(MSDialog* db, RawItemHdr* listBox, int width, int height);
 
 /* The id of the dialog carrying HOOKID_TrackFocus that last had the focus; 0 for none. */
