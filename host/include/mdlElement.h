@@ -126,6 +126,7 @@ StatusInt mdlElement_setFillColor(MSElement* el, UInt32 color);
 StatusInt mdlLinear_extract(DPoint3d* points, int* count, const MSElement* el, DgnModelRefP model);
 /* Draws one element into the views (recorded as mdlElmdscr_display, the active model). */
 #define DRAW_MODE_Normal 0
+#define DRAW_MODE_Hilite 2
 void      mdlElement_display(const MSElement* el, int drawMode);
 class ShapeHandler
 {

@@ -1,0 +1,221 @@
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include "conformDisplay.h"
+#include "mainSettings.h"
+#include "mdlDialog.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlLevel.h"
+#include "mdlModelRef.h"
+#include "mdlOutput.h"
+#include "mdlSelect.h"
+#include "mdlState.h"
+#include "mdlSystem.h"
+#include "qxDgnModel.h"
+#include "qxElm.h"
+#include "qxLevel.h"
+#include "qxView.h"
+
+namespace {
+
+constexpr Int32 kMessageBoxQuestion = -121;
+constexpr Int32 kMessageBoxAlert = -79;
+constexpr Int32 kAlertKeepButton = 34041;
+constexpr int   kAnswerYes = 6;
+constexpr int   kDrawHilite = DRAW_MODE_Hilite;
+
+int  sOwnerDialogId = 0;
+bool sHiliteOn = false;   /* the blink's current state */
+
+ElementRefP findById(DgnModelRefP model, UInt64 id)
+{
+    if (!model || id == 0)
+        return nullptr;
+    return qxDgnModel_findElemByID(mdlModelRef_getDgnModel(model), id);
+}
+
+ElementRefP outermost(ElementRefP ref)
+{
+    while (ElementRefP parent = elementRef_getParent(ref))
+        ref = parent;
+    return ref;
+}
+
+void drawOutermost(ElementRefP ref, DgnModelRefP model, int drawMode)
+{
+    MSElementDescr* dscr = nullptr;
+    if (mdlElmdscr_read(&dscr, elementRef_getFilePos(outermost(ref)), model, 0, nullptr) && dscr)
+    {
+        mdlElmdscr_display(dscr, model, drawMode);
+        mdlElmdscr_freeAll(&dscr);
+    }
+}
+
+void cancelFlash()
+{
+    int& handle = gSettings.dialog.conform.iTimerHandle;
+    if (handle > 0)
+        mdlSystem_cancelTimer(handle);
+    handle = 0;
+}
+
+void askLevelOn(const MSElement& el, DgnModelRefP model, int view)
+{
+    LevelId level = 0;
+    mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    if (qxLevel_isLevelDisplayed(model, view, level))
+        return;
+    MSWChar name[512] = L"";
+    mdlLevel_getName(name, 512, model, level);
+    MSWChar text[1024];
+    swprintf(text, 1024, L"The element is on level '%ls', which is not currently displayed.\n\n"
+                 L"Do you wish to turn this level on?", name);
+    if (mdlDialog_openMessageBox(kMessageBoxQuestion, text, 2) == kAnswerYes)
+        mdlView_setLevelDisplay(model, view, level, true);
+}
+
+void zoomTo(const MSElement& el, double zoomFactor, double minimumRange, int view)
+{
+    int result = qxView_windowElement(&el, zoomFactor, minimumRange, view, 0);
+    if (result != 1 && result != 2)
+        return;
+    MSWChar detail[1024] = L"The current element has zero size.";
+    if (result == 1)
+    {
+        DRange3d range{};
+        mdlElement_extractRange(&range, &el);
+        double dz = mdlElement_is3D(&el) ? range.high.z - range.low.z : 0.0;
+        double diagonal = std::sqrt(std::pow(range.high.x - range.low.x, 2) + std::pow(range.high.y - range.low.y, 2) +
+                                    dz * dz);
+        swprintf(detail, 1024, L"The currently located element has a range of %.0lf UORs, which is smaller than the "
+                       L"Quillmarsh's current minimum zoom threshold (%.0lf UORs). To see the element closer, "
+                       L"decrease the minimum zoom threshold in the Display Options window.",
+                       diagonal, minimumRange);
+    }
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, L"Element is at the minimum zoom threshhold.",
+                            detail, OUTPUTMESSAGE_ALERT_Balloon);
+}
+
+bool keepsFlashing()
+{
+    if (gSettings.dialog.tools.display.FlashTimes >= 0 || mdlDialog_find(sOwnerDialogId, nullptr))
+        return true;
+    MSDialog* alert = mdlDialog_find(kMessageBoxAlert, nullptr);
+    return alert && mdlDialog_itemGetByTypeAndId(alert, RTYPE_PushButton, kAlertKeepButton, 0);
+}
+
+} // namespace
+
+int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEMENTSYMBOLOGY* symbology,
+                          bool zoom, double zoomFactor, double minimumRange, int view, bool select,
+                          bool highlight, int flashCount, int* timerHandle, UInt32 headerFilePos,
+                          int ownerDialogId)
+{
+    (void)symbology;   /* the description needs the dialog's message text */
+    ElementRefP ref = findById(model, elementId);
+    if (!ref)
+        return 0;
+    UInt32 filePos = elementRef_getFilePos(ref);
+    MSElement el;
+    if (mdlElement_read(&el, model, filePos) != SUCCESS)
+        return 0;
+
+    askLevelOn(el, model, view);
+    if (select && !mdlSelect_isElementSelected(filePos, model))
+        mdlSelect_addElement(filePos, model, true);
+    if (zoom)
+        zoomTo(el, zoomFactor, minimumRange, view);
+    if (highlight)
+        qxElmRef_setPersistHilite(outermost(ref), model, true);
+
+    if (timerHandle)
+    {
+        ConformPositionS& position = gSettings.conformRun.position;
+        position.unmatchedModel = model;
+        position.unmatchedElementId = elementId;
+        position.unmatchedFilePos = filePos;
+        position.headerFilePos = headerFilePos;
+        gSettings.dialog.tools.display.FlashTimes = flashCount;
+        sOwnerDialogId = ownerDialogId;
+        if (*timerHandle > 0)
+            mdlSystem_cancelTimer(*timerHandle);
+        *timerHandle = 0;
+        mdlSystem_setTimerFunction(timerHandle, CONFORM_FLASH_PERIOD, conform_flashTimerCallback,
+                                   reinterpret_cast<void*>(static_cast<uintptr_t>(elementId)), true);
+    }
+    return 0;
+}
+
+void conform_flashTimerCallback(void* arg, int timerHandle)
+{
+    (void)timerHandle;
+    UInt64 id = static_cast<UInt64>(reinterpret_cast<uintptr_t>(arg));
+    bool ended = !keepsFlashing();
+    if (ended)
+    {
+        conform_stop(false);
+        if (!mdlDialog_find(kMessageBoxAlert, nullptr))
+            mdlState_startDefaultCommand();
+    }
+    if (id < 1)
+    {
+        conform_stop(true);
+        return;
+    }
+    DgnModelRefP model = gSettings.conformRun.position.unmatchedModel;
+    ElementRefP  ref = ended ? nullptr : findById(model, id);
+    if (!ref)
+    {
+        conform_stop(true);
+        cancelFlash();
+        mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning,
+                                L"Invalid feature has been modified or removed. Press <Next> to continue.",
+                                L"", OUTPUTMESSAGE_ALERT_None);
+        return;
+    }
+    if (gSettings.dialog.conform.bFlash)
+    {
+        sHiliteOn = !sHiliteOn;
+        drawOutermost(ref, model, sHiliteOn ? kDrawHilite : DRAW_MODE_Normal);
+    }
+    Int32& left = gSettings.dialog.tools.display.FlashTimes;
+    if (left != -1 && --left <= 0)
+        cancelFlash();
+}
+
+void conform_clearDisplay(void)
+{
+    ConformPositionS& position = gSettings.conformRun.position;
+    const DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    if (DgnModelRefP model = position.unmatchedModel)
+    {
+        ElementRefP ref = findById(model, position.unmatchedElementId);
+        if (position.unmatchedFilePos != 0)
+        {
+            if (conform.bSelect && SelectionSetManager::GetManager().IsActive() &&
+                mdlSelect_removeElement(position.unmatchedFilePos, model, true) != SUCCESS && position.headerFilePos)
+                mdlSelect_removeElement(position.headerFilePos, model, true);
+            cancelFlash();
+            if (ref)
+            {
+                ElementRefP top = outermost(ref);
+                qxElmRef_setPersistHilite(top, model, false);
+                drawOutermost(top, model, DRAW_MODE_Normal);
+            }
+        }
+    }
+    position.unmatchedFilePos = 0;
+    position.headerFilePos = 0;
+    position.unmatchedElementId = 0;
+    position.unmatchedModel = nullptr;
+    sHiliteOn = false;
+}
+
+void conform_stop(bool freeSelection)
+{
+    if (freeSelection)
+        mdlSelect_freeAll();
+    conform_clearDisplay();
+    gSettings.conformRun.position.headerFilePos = 0;
+}
