@@ -81,26 +81,30 @@ TEST(MultiScales, Formatting)
     {
         const char*  text;
         double       scale;
-        bool         allowAny, multi;
+        UInt8        allowAny;
+        bool         multi;
         const TChar* allowed;
         const char*  result;
     } cases[] = {
-        {"1, 2", 2.5, false, false, nullptr, "2.50000"},
-        {"100, 50 ,50,-3, abc", 20, true, true, nullptr, "20.00000, 50.00000, 100.00000"},
-        {"2.5, 3 5", 1, false, true, TEXT("1,2.5,5"), "1.00000, 2.50000, 5.00000"},
-        {"2.5, 3 5", 1, true, true, TEXT("1,2.5,5"), "1.00000, 2.50000, 3.00000, 5.00000"},
-        {"2.5, 3", 1, false, true, TEXT(""), "1.00000, 2.50000, 3.00000"},
-        {"1, 2", 2, false, true, nullptr, "1.00000, 2.00000"},
-        {"1.1234567", 1, true, true, nullptr, "1.0000000, 1.1234567"},
-        {"", 4, true, true, nullptr, "4.00000"},
+        {"1, 2", 2.5, 0, false, nullptr, "2.50000"},
+        {"100, 50 ,50,-3, abc", 20, 1, true, nullptr, "20.00000, 50.00000, 100.00000"},
+        {"2.5, 3 5", 1, 0, true, TEXT("1,2.5,5"), "1.00000, 2.50000, 5.00000"},
+        {"2.5, 3 5", 1, 1, true, TEXT("1,2.5,5"), "1.00000, 2.50000, 3.00000, 5.00000"},
+        {"2.5, 3", 1, 0, true, TEXT(""), "1.00000, 2.50000, 3.00000"},
+        {"1, 2", 2, 0, true, nullptr, "1.00000, 2.00000"},
+        {"1.1234567", 1, 1, true, nullptr, "1.0000000, 1.1234567"},
+        {"", 4, 1, true, nullptr, "4.00000"},
     };
+    const UInt8 saved = gSettings.config.bDrawingScaleDefaultOverride;
     for (const auto& c : cases)
     {
         char text[256];
         std::strcpy(text, c.text);
-        toolsDrawingScale_formatMultiscales(text, c.scale, c.allowAny, c.multi, c.allowed);
+        gSettings.config.bDrawingScaleDefaultOverride = c.allowAny;
+        toolsDrawingScale_formatMultiscales(text, c.scale, true, c.multi, c.allowed);
         EXPECT_STREQ(c.result, text) << c.text;
     }
+    gSettings.config.bDrawingScaleDefaultOverride = 1;
     toolsDrawingScale_formatMultiscales(nullptr, 1, true, true, nullptr);   // nothing to write
 
     // long lists are cut at 255 characters
@@ -112,6 +116,7 @@ TEST(MultiScales, Formatting)
     toolsDrawingScale_formatMultiscales(text, 5, true, true, nullptr);
     EXPECT_EQ(255u, std::strlen(text));
     EXPECT_EQ(0, std::strncmp(text, "5.00000, 10.00000, 20.00000", 27));
+    gSettings.config.bDrawingScaleDefaultOverride = saved;
 }
 
 TEST(MultiScales, PrecisionFollowsTheAllowedValues)

@@ -126,11 +126,12 @@ int toolsDrawingScale_getPrecision()
     return precision;
 }
 
-void toolsDrawingScale_formatMultiscales(char* text, double scale, bool allowAnyValue, bool multi,
+void toolsDrawingScale_formatMultiscales(char* text, double scale, bool /*useScale*/, bool multi,
                                          const TChar* allowedValues)
 {
     if (!text)
         return;
+    const bool allowAnyValue = gSettings.config.bDrawingScaleDefaultOverride != 0;
     const int precision = toolsDrawingScale_getPrecision();
     if (!multi)
     {

@@ -21,10 +21,10 @@ int toolsDrawingScale_readBorderRef(double* scale, char* multi, const TChar* bor
 int toolsDrawingScale_getPrecision();
 
 /* Rewrites the 8-bit multi-scale text (at most 255 characters): without multi, the scale
-   alone; else the accepted values of the text (above 0 and, unless allowAnyValue, in the
-   allowed list when there is one; at most 32) and the scale, ascending, without repeats,
-   joined by ", ". */
-void toolsDrawingScale_formatMultiscales(char* text, double scale, bool allowAnyValue, bool multi,
+   alone; else the accepted values of the text (above 0 and, unless any value is allowed
+   (bDrawingScaleDefaultOverride), in the allowed list when there is one; at most 32) and the
+   scale, ascending, without repeats, joined by ", ". useScale is not consulted. */
+void toolsDrawingScale_formatMultiscales(char* text, double scale, bool useScale, bool multi,
                                          const TChar* allowedValues);
 
 /* "Attach Ref: '<file>'" and, with a model name, ", Model: '<model>'" (out holds 512
