@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "clipBorder.h"
+#include "conformOptions.h"
 #include "common/descrChain.h"
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
@@ -293,6 +294,32 @@ TEST_F(ScanBorders, ArrayAgainstAClip)
         array.entries[i].elementId = 999999;
     ClipVectorPtr all = box(-10, -10, 310, 110);
     EXPECT_FALSE(clipBorder_areElementsInsideClip(&array, &all, nullptr));
+}
+
+TEST_F(ScanBorders, RunDescriptionNamesTheBorders)
+{
+    const struct
+    {
+        const TChar*   sheets;
+        bool           onlyInSheets, ignoreOutside, disallowOutside;
+        const wchar_t* area;
+    } cases[] = {
+        {nullptr, false, true, false, L" inside 2 active scan borders at "},
+        {TEXT("sheet.dgn"), true, false, true, L" inside the active scan border at "},
+        {nullptr, false, false, false, L" in the active model at "},   // borders not restricting
+    };
+    TChar names[] = TEXT("Std.Plot");
+    gSettings.config.cBorderSheetsPlotShapeP = names;
+    for (const auto& c : cases)
+    {
+        gSettings.config.cBorderSheetsP = const_cast<TChar*>(c.sheets);
+        gSettings.config.bBorderSheetsPlotShapeExists = c.onlyInSheets;
+        gSettings.config.bBorderSheetsIgnoreOutside = c.ignoreOutside;
+        gSettings.config.bBorderSheetsDisallowOutside = c.disallowOutside;
+        WChar text[CONFORMOPTIONS_DESCRIBE_SIZE];
+        ASSERT_EQ(0, conformDialog_describeRun(text));
+        EXPECT_NE(std::wstring::npos, std::wstring(text).find(c.area)) << text;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-/* Drawing scales read from border sheets: which models are border sheets. */
+/* Drawing scales: which models are border sheets and their scales, the multi-scale text and
+   reference display names. */
 #pragma once
 #include "DgnPlatform.h"
 #include "qxTypes.h"
@@ -7,3 +8,25 @@
    border-sheet list, a ";" list of file or "file,model" patterns at wildcard level 3.
    False for a null model or list. */
 bool toolsDrawingScale_isBorderRefByModel(DgnModelRefP model, const TChar* borderSheets);
+
+/* Scales of the border sheets among the model's references (any depth): each accepted
+   reference's scale (1 for the active model) overwrites *scale and is appended to multi
+   (8-bit, 256 bytes; may be null) with the model's decimals plus 2, joined by ", "; multi is
+   emptied again for one sheet or none. The number of border sheets; 0 without a model or
+   list. */
+int toolsDrawingScale_readBorderRef(double* scale, char* multi, const TChar* borderSheets, DgnModelRefP model);
+
+/* The decimals drawing scales are written with: the longest decimal part of the allowed
+   values, at least 5. */
+int toolsDrawingScale_getPrecision();
+
+/* Rewrites the 8-bit multi-scale text (at most 255 characters): without multi, the scale
+   alone; else the accepted values of the text (above 0 and, unless any value is allowed
+   (bDrawingScaleDefaultOverride), in the allowed list when there is one; at most 32) and the
+   scale, ascending, without repeats, joined by ", ". useScale is not consulted. */
+void toolsDrawingScale_formatMultiscales(char* text, double scale, bool useScale, bool multi,
+                                         const TChar* allowedValues);
+
+/* "Attach Ref: '<file>'" and, with a model name, ", Model: '<model>'" (out holds 512
+   characters). 0, or QX_ERROR without out or file. */
+int toolsDrawingScale_getRefDisplayName(WChar* out, const WChar* file, const WChar* model);

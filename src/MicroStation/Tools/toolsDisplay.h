@@ -1,0 +1,19 @@
+/* The tools' display of elements in the views: the display set, flash timers and the zoom
+   margin. */
+#pragma once
+#include "DgnPlatform.h"
+
+/* The view flag (first word) that shows only the display set. */
+#define TOOLSDISPLAY_VIEWFLAG_DISPLAYSET 0x200000
+
+/* The margin factor of a zoom percentage: 100 / p - 1 for p above 0 (50 gives 1, 100
+   gives 0), else 1. */
+double toolsDisplay_getZoomFactor(double percentage);
+
+/* Empties the selection set when freeSelection; then, with an active model, clears the
+   display-set flag of the view and, when update, redraws the conform view. */
+void toolsDisplay_clearDisplaySet(int view, bool freeSelection, bool update);
+
+/* Cancels the timer when *timerHandle is above 0 and zeroes the handle; then draws the
+   element of the id in the model normally when it still exists. Always 0. */
+int toolsDisplay_cancelTimer(int* timerHandle, UInt64 elementId, DgnModelRefP model);
