@@ -55,6 +55,9 @@ TEST(FtmLookups, NodeAndRootOfTheTableOfThatName)
         EXPECT_EQ(nullptr, ftm_findFeatureListByTableName(tables.list, missing));
     }
     EXPECT_EQ(nullptr, ftm_findTableNodeByName(nullptr, L"ROADS"));
+    // a stored name's bytes are Windows-1252: 0x8A is "Š", not a control character
+    tables.add("\x8A" "ONE", nullptr);
+    EXPECT_EQ(qxList_getNodeByIndex(tables.list, 3), ftm_findTableNodeByName(tables.list, L"\u0161one"));
 }
 
 TEST(FtmPickerRows, IconsForLockedAndBrandedTables)

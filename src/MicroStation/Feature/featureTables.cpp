@@ -26,6 +26,7 @@
 #include "draftFeature.h"
 #include "fDict.h"
 #include "fileDict.h"
+#include "ftm.h"
 #include "mainUtility.h"
 #include "mdlCnv.h"
 #include "mdlFile.h"
@@ -96,14 +97,7 @@ FEATURE_TABLE_INFO* ftm_findTableByName(QXLIB_LINKEDLISTNODE* list, const wchar_
 {
     if (!name)
         return nullptr;
-    return forEachTable(list, [name](FEATURE_TABLE_INFO* info) {
-        const char* a = info->cShortNameA;
-        const wchar_t* w = name;
-        while (*a && *w &&
-               std::towlower(static_cast<wint_t>(static_cast<unsigned char>(*a))) == std::towlower(static_cast<wint_t>(*w)))
-            ++a, ++w;
-        return *a == 0 && *w == 0;
-    });
+    return forEachTable(list, [name](FEATURE_TABLE_INFO* info) { return ftm_compareTableNames(info, name); });
 }
 
 static FEATURE_TABLE_INFO* findTableA(QXLIB_LINKEDLISTNODE* list, const char* name)
