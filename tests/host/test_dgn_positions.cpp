@@ -1,0 +1,124 @@
+// Positions and counts a model gives about its elements: the header of a component, the
+// graphic count; and the session's work mode.
+#include "host/testing.h"
+#include "host/testingLevel.h"
+#include "test_dgn_fixture.h"
+
+using namespace dgntest;
+
+namespace {
+
+class DgnPositions : public DgnFixture
+{
+protected:
+    UInt32 line = 0, cell = 0, inner = 0, sharedDef = 0, settings = 0, gone = 0;
+
+    MSElement lineElement()
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {1, 1, 0}};
+        mdlLine_create(&el, nullptr, pts);
+        return el;
+    }
+
+    /* line, cell [line, inner cell [line, line], line], shared cell definition [line],
+       a non-graphic record, a deleted line */
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        DPoint3d o{0, 0, 0};
+        MSElement el = lineElement();
+        line = mdlElement_add(&el);
+
+        MSElementDescr *outer = nullptr, *nested = nullptr, *def = nullptr;
+        mdlCell_create(&el, L"Outer", &o, false);
+        mdlElmdscr_new(&outer, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(outer, &el);
+        mdlCell_create(&el, L"Inner", &o, false);
+        mdlElmdscr_new(&nested, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(nested, &el);
+        mdlElmdscr_appendElement(nested, &el);
+        mdlElmdscr_appendDscr(outer, nested);
+        el = lineElement();
+        mdlElmdscr_appendElement(outer, &el);
+        cell = mdlElmdscr_add(outer);
+        mdlElmdscr_freeAll(&outer);
+        inner = cell + 2;
+
+        mdlSharedCellDef_create(&el, L"Def", &o);
+        mdlElmdscr_new(&def, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(def, &el);
+        sharedDef = mdlElmdscr_add(def);
+        mdlElmdscr_freeAll(&def);
+
+        mdlElement_createRecord(&el, MICROSTATION_ELM, true, false);
+        settings = mdlElement_add(&el);
+        el = lineElement();
+        gone = mdlElement_add(&el);
+        mdlElement_undoableDelete(nullptr, gone, false);
+    }
+};
+
+TEST_F(DgnPositions, AComponentLeadsToItsOutermostHeader)
+{
+    ASSERT_NE(0u, cell);
+    ASSERT_EQ(CELL_HEADER_ELM, elementRef_getElementType(dgnModel_findElemByFilePos(
+                                   mdlModelRef_getDgnModel(model3d), inner, true)));
+    struct Case
+    {
+        const char* what;
+        UInt32      pos;
+        UInt32      header;
+    } cases[] = {
+        {"top-level line", line, 0},
+        {"cell header", cell, 0},
+        {"first component", cell + 1, cell},
+        {"nested cell header", inner, cell},
+        {"component of the nested cell", inner + 1, cell},
+        {"last component", inner + 3, cell},
+        {"component of a shared cell definition", sharedDef + 1, sharedDef},
+        {"non-graphic record", settings, 0},
+        {"position 0", 0, 0},
+        {"end of file", mdlElement_getFilePos(FILEPOS_EOF, nullptr), 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.header, mdlElement_getHeaderFilePos(c.pos, nullptr)) << c.what;
+        EXPECT_EQ(c.header, mdlElement_getHeaderFilePos(c.pos, model3d)) << c.what;
+    }
+}
+
+TEST_F(DgnPositions, PositionsAreThoseOfTheModelAsked)
+{
+    /* the other model holds a plain line where the active one has a component */
+    MSElement el = lineElement();
+    for (UInt32 p = 1; p <= cell + 1; ++p)
+        mdlElement_addByModelRef(&el, model2d);
+    EXPECT_EQ(0u, mdlElement_getHeaderFilePos(cell + 1, model2d));
+    EXPECT_EQ(cell, mdlElement_getHeaderFilePos(cell + 1, model3d));
+}
+
+TEST_F(DgnPositions, GraphicCountTakesUndeletedTopLevelGraphicsOnly)
+{
+    /* line, outer cell and shared cell definition; not their components, the non-graphic
+       record or the deleted line */
+    DgnModelP m = mdlModelRef_getDgnModel(model3d);
+    EXPECT_EQ(3u, dgnModel_getElementCount(m, DGNMODEL_COUNT_GRAPHIC));
+    EXPECT_EQ(0u, dgnModel_getElementCount(mdlModelRef_getDgnModel(model2d), DGNMODEL_COUNT_GRAPHIC));
+    EXPECT_EQ(0u, dgnModel_getElementCount(nullptr, DGNMODEL_COUNT_GRAPHIC));
+    for (int other : {0, 1, 3, 5})
+        EXPECT_EQ(0u, dgnModel_getElementCount(m, other)) << other;
+}
+
+TEST(HostWorkMode, NativeUntilSetToDwg)
+{
+    EXPECT_EQ(WORKMODE_NATIVE, mdlSystem_getWorkMode());
+    hostTesting::setWorkMode(WORKMODE_DWG);
+    EXPECT_EQ(WORKMODE_DWG, mdlSystem_getWorkMode());
+    hostTesting::setWorkMode(WORKMODE_NATIVE);
+}
+
+} // namespace
