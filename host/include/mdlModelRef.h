@@ -102,6 +102,8 @@ bool      mdlModelRef_is3D(DgnModelRefP model);
 bool      mdlModelRef_isReference(DgnModelRefP model);
 bool      mdlModelRef_isReadOnly(DgnModelRefP model);
 bool      mdlModelRef_isSheet(DgnModelRefP model);
+/* the model is its file's default model (by any reference to it); false for null */
+bool      mdlModelRef_isDefault(DgnModelRefP model);
 bool      mdlModelRef_areSame(DgnModelRefP a, DgnModelRefP b);
 DgnModelRefP mdlModelRef_getParent(DgnModelRefP model);
 StatusInt mdlModelRef_getModelName(DgnModelRefP model, MSWChar* out, int size);

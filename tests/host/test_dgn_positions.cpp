@@ -113,6 +113,38 @@ TEST_F(DgnPositions, GraphicCountTakesUndeletedTopLevelGraphicsOnly)
         EXPECT_EQ(0u, dgnModel_getElementCount(m, other)) << other;
 }
 
+TEST_F(DgnFixture, SheetAndDefaultTestsFollowTheModelAndTheFile)
+{
+    ModelId sheetId;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&sheetId, file, L"Sheet", MODELTYPE_Sheet, false, false));
+    DgnModelRefP sheet = nullptr, working = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&sheet, file, sheetId));
+    ASSERT_EQ(SUCCESS, mdlModelRef_createWorking(&working, file, 0, false, false));
+    struct Case
+    {
+        const char*  what;
+        DgnModelRefP model;
+        bool         sheet, isDefault;
+    } before[] = {
+        {"active Default", model3d, false, true},
+        {"working reference to Default", working, false, true},
+        {"Plan", model2d, false, false},
+        {"Sheet", sheet, true, false},
+        {"null", nullptr, false, false},
+    };
+    for (const Case& c : before)
+    {
+        EXPECT_EQ(c.sheet, mdlModelRef_isSheet(c.model)) << c.what;
+        EXPECT_EQ(c.isDefault, mdlModelRef_isDefault(c.model)) << c.what;
+    }
+    /* the default is the file's setting, not the model named "Default" or the first one */
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_setDefaultModelId(file, sheetId));
+    EXPECT_TRUE(mdlModelRef_isDefault(sheet));
+    EXPECT_FALSE(mdlModelRef_isDefault(model3d));
+    EXPECT_FALSE(mdlModelRef_isDefault(working));
+    mdlModelRef_freeWorking(working);
+}
+
 TEST(HostWorkMode, NativeUntilSetToDwg)
 {
     EXPECT_EQ(WORKMODE_NATIVE, mdlSystem_getWorkMode());

@@ -560,6 +560,10 @@ ModelId mdlModelRef_getModelID(DgnModelRefP ref) { return ref && ref->model ? re
 bool mdlModelRef_is3D(DgnModelRefP ref) { return ref && ref->model && ref->model->is3D; }
 bool mdlModelRef_isReference(DgnModelRefP ref) { return ref && ref->kind == DgnModelRef::Reference; }
 bool mdlModelRef_isSheet(DgnModelRefP ref) { return ref && ref->model && ref->model->type == MODELTYPE_Sheet; }
+bool mdlModelRef_isDefault(DgnModelRefP ref)
+{
+    return ref && ref->model && ref->model->file && ref->model->id == ref->model->file->defaultModel;
+}
 
 bool mdlModelRef_isReadOnly(DgnModelRefP ref)
 {
