@@ -144,6 +144,10 @@ StatusInt mdlRefFile_getIntegerParameters(int* out, int param, DgnModelRefP ref)
 StatusInt mdlRefFile_getInt64Parameters(Int64* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getDoubleParameters(double* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getBooleanParameters(bool* out, int param, DgnModelRefP ref);
+/* Maps the reference's storage coordinates to its parent's: the attachment scale times the
+   parent's storage units per master unit over the reference's. MDLERR_BADARG for no output
+   or a model that is not an attachment, MDLERR_NOTFOUND when its file was not found. */
+StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref);
 
 /* iteration types: 1 the model, 2 its direct references, 3 its loaded references,
    6 every reference at any depth, 7 the model and every reference; depth -1 = every level,

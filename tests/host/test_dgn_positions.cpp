@@ -1,7 +1,8 @@
-// Positions and counts a model gives about its elements: the header of a component, the
-// graphic count; and the session's work mode.
+// What a model tells about itself: the header of a component, the graphic count, whether it
+// is a sheet or the default model, a reference's transform; and the session's work mode.
 #include "host/testing.h"
 #include "host/testingLevel.h"
+#include "mdlTMatrix.h"
 #include "test_dgn_fixture.h"
 
 using namespace dgntest;
@@ -143,6 +144,65 @@ TEST_F(DgnFixture, SheetAndDefaultTestsFollowTheModelAndTheFile)
     EXPECT_FALSE(mdlModelRef_isDefault(model3d));
     EXPECT_FALSE(mdlModelRef_isDefault(working));
     mdlModelRef_freeWorking(working);
+}
+
+/* same.dgn keeps the master's units, fine.dgn has ten times as many storage units a master unit */
+TEST_F(DgnFixture, AReferenceTransformScalesItsCoordinatesIntoTheParents)
+{
+    for (const char* name : {"same.dgn", "fine.dgn"})
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, wide(dir / name).c_str(), true));
+        if (std::string(name) == "fine.dgn")
+        {
+            DgnModelRefP root = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&root, f, 0));
+            ModelInfo info;
+            ASSERT_EQ(SUCCESS, mdlModelRef_getModelInfo(&info, root));
+            info.uorPerSub *= 10;
+            ASSERT_EQ(SUCCESS, mdlModelRef_setModelInfo(root, &info));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    /* each attach reloads the model's references: take them once all are attached */
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"same.dgn", nullptr, L"S", nullptr, 2.5, 0));
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"fine.dgn", nullptr, L"F", nullptr, 2.0, 0));
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"gone.dgn", nullptr, L"G", nullptr, 1.0, 0));
+    std::vector<DgnModelRefP> refs;
+    ModelRefIteratorP it = nullptr;
+    ASSERT_EQ(SUCCESS, mdlModelRefIterator_create(&it, model3d, MRITERATE_PrimaryChildRefs, 0));
+    for (DgnModelRefP r = mdlModelRefIterator_getFirst(it); r; r = mdlModelRefIterator_getNext(it))
+        refs.push_back(r);
+    mdlModelRefIterator_free(&it);
+    ASSERT_EQ(3u, refs.size());
+    DgnModelRefP same = refs[0], fine = refs[1], missing = refs[2];
+
+    struct Case
+    {
+        const char*  what;
+        DgnModelRefP ref;
+        DPoint3d     expected;
+    } cases[] = {
+        {"same units, scale 2.5", same, {5, 10, 15}},
+        {"ten times finer units, scale 2", fine, {0.4, 0.8, 1.2}},
+    };
+    for (const Case& c : cases)
+    {
+        Transform t;
+        ASSERT_EQ(SUCCESS, mdlRefFile_getTransform(&t, c.ref)) << c.what;
+        DPoint3d p{2, 4, 6};
+        mdlTMatrix_transformPoint(&p, &t);
+        EXPECT_NEAR(c.expected.x, p.x, 1e-9) << c.what;
+        EXPECT_NEAR(c.expected.y, p.y, 1e-9) << c.what;
+        EXPECT_NEAR(c.expected.z, p.z, 1e-9) << c.what;
+    }
+
+    Transform t;
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlRefFile_getTransform(&t, missing));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(&t, model3d));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(&t, nullptr));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(nullptr, same));
 }
 
 TEST(HostWorkMode, NativeUntilSetToDwg)

@@ -808,6 +808,21 @@ StatusInt mdlRefFile_getDoubleParameters(double* out, int param, DgnModelRefP re
     return SUCCESS;
 }
 
+StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref)
+{
+    const RefAttachment* a = attachmentOf(ref);
+    if (!out || !a)
+        return MDLERR_BADARG;
+    double from = mdlModelRef_getUorPerMaster(ref), to = mdlModelRef_getUorPerMaster(ref->parent);
+    if (from <= 0 || to <= 0)
+        return MDLERR_NOTFOUND;
+    /* attachments here carry no origin or rotation: a scale about the origin */
+    *out = Transform{};
+    for (int i = 0; i < 3; ++i)
+        out->form3d[i][i] = a->scale * to / from;
+    return SUCCESS;
+}
+
 StatusInt mdlRefFile_getBooleanParameters(bool* out, int, DgnModelRefP ref)
 {
     (void)out;
