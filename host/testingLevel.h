@@ -1,4 +1,4 @@
-/* Test hooks of host capabilities and level creation. Only tests call these. */
+/* Test hooks of host capabilities, the work mode and level creation. Only tests call these. */
 #pragma once
 #include "mdlTypes.h"
 
@@ -8,6 +8,8 @@ namespace hostTesting {
    every one on again. */
 void setCapability(int capability, bool enabled);
 void resetCapabilities();
+/* The mode mdlSystem_getWorkMode reports until set again (WORKMODE_NATIVE at start). */
+void setWorkMode(int mode);
 /* The next mdlLevel_create fails with this status (0 clears it). */
 void failNextLevelCreate(StatusInt status);
 

@@ -49,6 +49,9 @@ StatusInt mdlElement_read(MSElement* el, DgnModelRefP model, UInt32 filePos);
 #define FILEPOS_GRAPHICS_START 3
 #define FILEPOS_GRAPHICS_END   4
 UInt32    mdlElement_getFilePos(int kind, DgnModelRefP* model);
+/* the position of the outermost complex header holding the component at filePos; 0 when
+   that element is no component, is missing or the model is unknown (null = the active model) */
+UInt32    mdlElement_getHeaderFilePos(UInt32 filePos, DgnModelRefP model);
 
 /* ---- linkages ---- */
 int       mdlLinkage_getWords(const LinkageHeader* linkage);   /* whole length in words, 0 = unset */

@@ -64,6 +64,9 @@ DgnModelP    elementRef_getDgnModel(ElementRefP ref);
 bool         elementRef_isDeleted(ElementRefP ref);
 ElementRefP  dgnModel_findElemByID(DgnModelP model, ElementId id);
 ElementRefP  dgnModel_findElemByFilePos(DgnModelP model, UInt32 filePos, bool exactMatch);
+/* element counts of a model by kind; only the graphic count is kept, other kinds read 0 */
+#define DGNMODEL_COUNT_GRAPHIC 4   /* undeleted top-level graphic elements */
+UInt32       dgnModel_getElementCount(DgnModelP model, int kind);
 
 /* ---- modify: the callback gets (element copy, params, model, descriptor, new descriptor out) ---- */
 #define MODIFY_STATUS_NOCHANGE    0

@@ -102,6 +102,8 @@ bool      mdlModelRef_is3D(DgnModelRefP model);
 bool      mdlModelRef_isReference(DgnModelRefP model);
 bool      mdlModelRef_isReadOnly(DgnModelRefP model);
 bool      mdlModelRef_isSheet(DgnModelRefP model);
+/* the model is its file's default model (by any reference to it); false for null */
+bool      mdlModelRef_isDefault(DgnModelRefP model);
 bool      mdlModelRef_areSame(DgnModelRefP a, DgnModelRefP b);
 DgnModelRefP mdlModelRef_getParent(DgnModelRefP model);
 StatusInt mdlModelRef_getModelName(DgnModelRefP model, MSWChar* out, int size);
@@ -142,6 +144,10 @@ StatusInt mdlRefFile_getIntegerParameters(int* out, int param, DgnModelRefP ref)
 StatusInt mdlRefFile_getInt64Parameters(Int64* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getDoubleParameters(double* out, int param, DgnModelRefP ref);
 StatusInt mdlRefFile_getBooleanParameters(bool* out, int param, DgnModelRefP ref);
+/* Maps the reference's storage coordinates to its parent's: the attachment scale times the
+   parent's storage units per master unit over the reference's. MDLERR_BADARG for no output
+   or a model that is not an attachment, MDLERR_NOTFOUND when its file was not found. */
+StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref);
 
 /* iteration types: 1 the model, 2 its direct references, 3 its loaded references,
    6 every reference at any depth, 7 the model and every reference; depth -1 = every level,

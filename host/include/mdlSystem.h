@@ -100,3 +100,9 @@ StatusInt mdlSystem_cancelTimer(int timerHandle);
    capability is on unless a test switched it off. */
 #define CAPABILITY_LEVEL_CREATE 530
 bool mdlSystem_capabilityIsEnabled(int capability);
+
+/* The work mode the session runs in: the native format (0) or DWG (1), where features the
+   other format cannot store are switched off. Native unless a test set another. */
+#define WORKMODE_NATIVE 0
+#define WORKMODE_DWG    1
+int  mdlSystem_getWorkMode();

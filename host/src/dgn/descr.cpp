@@ -602,6 +602,15 @@ UInt32 mdlElement_getFilePos(int kind, DgnModelRefP* model)
     }
 }
 
+UInt32 mdlElement_getHeaderFilePos(UInt32 filePos, DgnModelRefP model)
+{
+    DgnModel* m = modelOf(model);
+    ElementRefBase* s = m ? m->slotAt(filePos) : nullptr;
+    if (!s || !s->parentPos)
+        return 0;
+    return outermost(m, filePos);
+}
+
 /* ---- element refs ---- */
 
 UInt32 elementRef_getFilePos(ElementRefP ref) { return ref ? ref->pos : 0; }
@@ -612,6 +621,20 @@ UInt32 elementRef_getComponentCount(ElementRefP ref) { return ref ? runLength(re
 int elementRef_getElementType(ElementRefP ref) { return ref ? rd16(ref->model->record(*ref)) : 0; }
 DgnModelP elementRef_getDgnModel(ElementRefP ref) { return ref ? ref->model : nullptr; }
 bool elementRef_isDeleted(ElementRefP ref) { return !ref || (rd16(ref->model->record(*ref) + 2) & ELMHDR_DELETED); }
+
+UInt32 dgnModel_getElementCount(DgnModelP m, int kind)
+{
+    if (!m || kind != DGNMODEL_COUNT_GRAPHIC)
+        return 0;
+    UInt32 n = 0;
+    for (const ElementRefBase& s : m->slots)
+    {
+        UInt16 flags = rd16(m->record(s) + 2);
+        if (!s.parentPos && (flags & ELMHDR_GRAPHIC) && !(flags & ELMHDR_DELETED))
+            ++n;
+    }
+    return n;
+}
 
 ElementRefP dgnModel_findElemByID(DgnModelP m, ElementId id)
 {

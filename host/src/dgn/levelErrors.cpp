@@ -1,4 +1,4 @@
-/* Host capabilities, and the texts of level errors. */
+/* Host capabilities, the work mode, and the texts of level errors. */
 #include <cwchar>
 #include <set>
 #include "host/testingLevel.h"
@@ -9,6 +9,7 @@
 namespace {
 std::set<int> switchedOff;
 StatusInt     nextCreateFailure = 0;
+int           workMode = WORKMODE_NATIVE;
 } // namespace
 
 namespace dgn {
@@ -21,6 +22,7 @@ StatusInt takeLevelCreateFailure()
 } // namespace dgn
 
 bool mdlSystem_capabilityIsEnabled(int capability) { return !switchedOff.count(capability); }
+int  mdlSystem_getWorkMode() { return workMode; }
 
 StatusInt mdlLevel_getErrorMessage(MSWChar* out, int size, StatusInt error)
 {
@@ -50,5 +52,6 @@ void setCapability(int capability, bool enabled)
         switchedOff.insert(capability);
 }
 void resetCapabilities() { switchedOff.clear(); }
+void setWorkMode(int mode) { workMode = mode; }
 void failNextLevelCreate(StatusInt status) { nextCreateFailure = status; }
 } // namespace hostTesting

@@ -560,6 +560,10 @@ ModelId mdlModelRef_getModelID(DgnModelRefP ref) { return ref && ref->model ? re
 bool mdlModelRef_is3D(DgnModelRefP ref) { return ref && ref->model && ref->model->is3D; }
 bool mdlModelRef_isReference(DgnModelRefP ref) { return ref && ref->kind == DgnModelRef::Reference; }
 bool mdlModelRef_isSheet(DgnModelRefP ref) { return ref && ref->model && ref->model->type == MODELTYPE_Sheet; }
+bool mdlModelRef_isDefault(DgnModelRefP ref)
+{
+    return ref && ref->model && ref->model->file && ref->model->id == ref->model->file->defaultModel;
+}
 
 bool mdlModelRef_isReadOnly(DgnModelRefP ref)
 {
@@ -801,6 +805,21 @@ StatusInt mdlRefFile_getDoubleParameters(double* out, int param, DgnModelRefP re
     if (!out || !a || param != REFERENCE_SCALE)
         return MDLERR_BADARG;
     *out = a->scale;
+    return SUCCESS;
+}
+
+StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref)
+{
+    const RefAttachment* a = attachmentOf(ref);
+    if (!out || !a)
+        return MDLERR_BADARG;
+    double from = mdlModelRef_getUorPerMaster(ref), to = mdlModelRef_getUorPerMaster(ref->parent);
+    if (from <= 0 || to <= 0)
+        return MDLERR_NOTFOUND;
+    /* attachments here carry no origin or rotation: a scale about the origin */
+    *out = Transform{};
+    for (int i = 0; i < 3; ++i)
+        out->form3d[i][i] = a->scale * to / from;
     return SUCCESS;
 }
 

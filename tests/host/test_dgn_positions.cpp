@@ -1,0 +1,216 @@
+// What a model tells about itself: the header of a component, the graphic count, whether it
+// is a sheet or the default model, a reference's transform; and the session's work mode.
+#include "host/testing.h"
+#include "host/testingLevel.h"
+#include "mdlTMatrix.h"
+#include "test_dgn_fixture.h"
+
+using namespace dgntest;
+
+namespace {
+
+class DgnPositions : public DgnFixture
+{
+protected:
+    UInt32 line = 0, cell = 0, inner = 0, sharedDef = 0, settings = 0, gone = 0;
+
+    MSElement lineElement()
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {1, 1, 0}};
+        mdlLine_create(&el, nullptr, pts);
+        return el;
+    }
+
+    /* line, cell [line, inner cell [line, line], line], shared cell definition [line],
+       a non-graphic record, a deleted line */
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        DPoint3d o{0, 0, 0};
+        MSElement el = lineElement();
+        line = mdlElement_add(&el);
+
+        MSElementDescr *outer = nullptr, *nested = nullptr, *def = nullptr;
+        mdlCell_create(&el, L"Outer", &o, false);
+        mdlElmdscr_new(&outer, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(outer, &el);
+        mdlCell_create(&el, L"Inner", &o, false);
+        mdlElmdscr_new(&nested, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(nested, &el);
+        mdlElmdscr_appendElement(nested, &el);
+        mdlElmdscr_appendDscr(outer, nested);
+        el = lineElement();
+        mdlElmdscr_appendElement(outer, &el);
+        cell = mdlElmdscr_add(outer);
+        mdlElmdscr_freeAll(&outer);
+        inner = cell + 2;
+
+        mdlSharedCellDef_create(&el, L"Def", &o);
+        mdlElmdscr_new(&def, nullptr, &el);
+        el = lineElement();
+        mdlElmdscr_appendElement(def, &el);
+        sharedDef = mdlElmdscr_add(def);
+        mdlElmdscr_freeAll(&def);
+
+        mdlElement_createRecord(&el, MICROSTATION_ELM, true, false);
+        settings = mdlElement_add(&el);
+        el = lineElement();
+        gone = mdlElement_add(&el);
+        mdlElement_undoableDelete(nullptr, gone, false);
+    }
+};
+
+TEST_F(DgnPositions, AComponentLeadsToItsOutermostHeader)
+{
+    ASSERT_NE(0u, cell);
+    ASSERT_EQ(CELL_HEADER_ELM, elementRef_getElementType(dgnModel_findElemByFilePos(
+                                   mdlModelRef_getDgnModel(model3d), inner, true)));
+    struct Case
+    {
+        const char* what;
+        UInt32      pos;
+        UInt32      header;
+    } cases[] = {
+        {"top-level line", line, 0},
+        {"cell header", cell, 0},
+        {"first component", cell + 1, cell},
+        {"nested cell header", inner, cell},
+        {"component of the nested cell", inner + 1, cell},
+        {"last component", inner + 3, cell},
+        {"component of a shared cell definition", sharedDef + 1, sharedDef},
+        {"non-graphic record", settings, 0},
+        {"position 0", 0, 0},
+        {"end of file", mdlElement_getFilePos(FILEPOS_EOF, nullptr), 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.header, mdlElement_getHeaderFilePos(c.pos, nullptr)) << c.what;
+        EXPECT_EQ(c.header, mdlElement_getHeaderFilePos(c.pos, model3d)) << c.what;
+    }
+}
+
+TEST_F(DgnPositions, PositionsAreThoseOfTheModelAsked)
+{
+    /* the other model holds a plain line where the active one has a component */
+    MSElement el = lineElement();
+    for (UInt32 p = 1; p <= cell + 1; ++p)
+        mdlElement_addByModelRef(&el, model2d);
+    EXPECT_EQ(0u, mdlElement_getHeaderFilePos(cell + 1, model2d));
+    EXPECT_EQ(cell, mdlElement_getHeaderFilePos(cell + 1, model3d));
+}
+
+TEST_F(DgnPositions, GraphicCountTakesUndeletedTopLevelGraphicsOnly)
+{
+    /* line, outer cell and shared cell definition; not their components, the non-graphic
+       record or the deleted line */
+    DgnModelP m = mdlModelRef_getDgnModel(model3d);
+    EXPECT_EQ(3u, dgnModel_getElementCount(m, DGNMODEL_COUNT_GRAPHIC));
+    EXPECT_EQ(0u, dgnModel_getElementCount(mdlModelRef_getDgnModel(model2d), DGNMODEL_COUNT_GRAPHIC));
+    EXPECT_EQ(0u, dgnModel_getElementCount(nullptr, DGNMODEL_COUNT_GRAPHIC));
+    for (int other : {0, 1, 3, 5})
+        EXPECT_EQ(0u, dgnModel_getElementCount(m, other)) << other;
+}
+
+TEST_F(DgnFixture, SheetAndDefaultTestsFollowTheModelAndTheFile)
+{
+    ModelId sheetId;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&sheetId, file, L"Sheet", MODELTYPE_Sheet, false, false));
+    DgnModelRefP sheet = nullptr, working = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&sheet, file, sheetId));
+    ASSERT_EQ(SUCCESS, mdlModelRef_createWorking(&working, file, 0, false, false));
+    struct Case
+    {
+        const char*  what;
+        DgnModelRefP model;
+        bool         sheet, isDefault;
+    } before[] = {
+        {"active Default", model3d, false, true},
+        {"working reference to Default", working, false, true},
+        {"Plan", model2d, false, false},
+        {"Sheet", sheet, true, false},
+        {"null", nullptr, false, false},
+    };
+    for (const Case& c : before)
+    {
+        EXPECT_EQ(c.sheet, mdlModelRef_isSheet(c.model)) << c.what;
+        EXPECT_EQ(c.isDefault, mdlModelRef_isDefault(c.model)) << c.what;
+    }
+    /* the default is the file's setting, not the model named "Default" or the first one */
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_setDefaultModelId(file, sheetId));
+    EXPECT_TRUE(mdlModelRef_isDefault(sheet));
+    EXPECT_FALSE(mdlModelRef_isDefault(model3d));
+    EXPECT_FALSE(mdlModelRef_isDefault(working));
+    mdlModelRef_freeWorking(working);
+}
+
+/* same.dgn keeps the master's units, fine.dgn has ten times as many storage units a master unit */
+TEST_F(DgnFixture, AReferenceTransformScalesItsCoordinatesIntoTheParents)
+{
+    for (const char* name : {"same.dgn", "fine.dgn"})
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, wide(dir / name).c_str(), true));
+        if (std::string(name) == "fine.dgn")
+        {
+            DgnModelRefP root = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&root, f, 0));
+            ModelInfo info;
+            ASSERT_EQ(SUCCESS, mdlModelRef_getModelInfo(&info, root));
+            info.uorPerSub *= 10;
+            ASSERT_EQ(SUCCESS, mdlModelRef_setModelInfo(root, &info));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    /* each attach reloads the model's references: take them once all are attached */
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"same.dgn", nullptr, L"S", nullptr, 2.5, 0));
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"fine.dgn", nullptr, L"F", nullptr, 2.0, 0));
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, model3d, L"gone.dgn", nullptr, L"G", nullptr, 1.0, 0));
+    std::vector<DgnModelRefP> refs;
+    ModelRefIteratorP it = nullptr;
+    ASSERT_EQ(SUCCESS, mdlModelRefIterator_create(&it, model3d, MRITERATE_PrimaryChildRefs, 0));
+    for (DgnModelRefP r = mdlModelRefIterator_getFirst(it); r; r = mdlModelRefIterator_getNext(it))
+        refs.push_back(r);
+    mdlModelRefIterator_free(&it);
+    ASSERT_EQ(3u, refs.size());
+    DgnModelRefP same = refs[0], fine = refs[1], missing = refs[2];
+
+    struct Case
+    {
+        const char*  what;
+        DgnModelRefP ref;
+        DPoint3d     expected;
+    } cases[] = {
+        {"same units, scale 2.5", same, {5, 10, 15}},
+        {"ten times finer units, scale 2", fine, {0.4, 0.8, 1.2}},
+    };
+    for (const Case& c : cases)
+    {
+        Transform t;
+        ASSERT_EQ(SUCCESS, mdlRefFile_getTransform(&t, c.ref)) << c.what;
+        DPoint3d p{2, 4, 6};
+        mdlTMatrix_transformPoint(&p, &t);
+        EXPECT_NEAR(c.expected.x, p.x, 1e-9) << c.what;
+        EXPECT_NEAR(c.expected.y, p.y, 1e-9) << c.what;
+        EXPECT_NEAR(c.expected.z, p.z, 1e-9) << c.what;
+    }
+
+    Transform t;
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlRefFile_getTransform(&t, missing));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(&t, model3d));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(&t, nullptr));
+    EXPECT_EQ(MDLERR_BADARG, mdlRefFile_getTransform(nullptr, same));
+}
+
+TEST(HostWorkMode, NativeUntilSetToDwg)
+{
+    EXPECT_EQ(WORKMODE_NATIVE, mdlSystem_getWorkMode());
+    hostTesting::setWorkMode(WORKMODE_DWG);
+    EXPECT_EQ(WORKMODE_DWG, mdlSystem_getWorkMode());
+    hostTesting::setWorkMode(WORKMODE_NATIVE);
+}
+
+} // namespace
