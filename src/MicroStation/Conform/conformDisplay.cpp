@@ -219,3 +219,8 @@ void conform_stop(bool freeSelection)
     conform_clearDisplay();
     gSettings.conformRun.position.headerFilePos = 0;
 }
+
+/* provisional: the dialog share replaces this with the candidate and fix-choice rows */
+void conform_showMatches(void)
+{
+}

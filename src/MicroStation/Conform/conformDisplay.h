@@ -20,6 +20,10 @@ int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEM
 /* The repeating timer's function; arg carries the element id. */
 void conform_flashTimerCallback(void* arg, int timerHandle);
 
+/* Refills the Conform dialog's matches list: the ranked candidates of the current stop, or
+   the fix choices of a pending model-wide check; nothing when the dialog is not open. */
+void conform_showMatches(void);
+
 /* Ends the display of the current stop and forgets its position. */
 void conform_clearDisplay(void);
 /* As conform_clearDisplay, first emptying the selection set when freeSelection is set. */

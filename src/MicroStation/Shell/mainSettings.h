@@ -931,6 +931,11 @@ struct DICTIONARY_SETTINGS_CONFORMRUN
     char                  cTrackingTableA[256];
     UInt8                 checkFlags[CONFORM_CHECK_FLAGS];   /* model-wide checks: started, fix applied, done flags */
     bool                  bQuietFind;
+    bool                  bFeaturesAdded;             /* suggestions filed since the Conform dialog opened */
+    bool                  bListRefresh;               /* the matches list is being rebuilt */
+    bool                  bCandidateChanged;          /* the candidate's working copy is stale */
+    bool                  bLayoutInProgress;          /* the Conform dialog is being laid out */
+    Int32                 runningDialogId;            /* dialog of the running conform; 0: none */
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */

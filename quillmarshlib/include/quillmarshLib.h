@@ -1,0 +1,33 @@
+/* The feature-table database library: creates feature tables and synchronises the feature
+   tables of two databases, through the maker library's ODBC layer. Static inside the 64-bit
+   add-in; a shared library beside the 32-bit one, whose entry points are imported by name. */
+#pragma once
+#include <wchar.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Creates the feature table (tableName: the full database name) and its index on Id. 0, or
+   the failure code of the creation or of the index; errorText (512 wide characters) then gets
+   the driver's text. */
+int featureTableDB_createFeatureTableW(const wchar_t* tableName, const wchar_t* longTextType, wchar_t* errorText);
+/* The 8-bit form; errorText holds 512 characters. */
+int featureTableDB_createFeatureTableA(const char* tableName, const char* longTextType, char* errorText);
+
+/* Copies the feature tables of the source database into the destination; message (at least
+   512 wide characters) always gets the result text. 0 or the failure code. */
+int featureTableMgr_synchroniseByConnectString(const wchar_t* sourceConnect, const wchar_t* destinationConnect,
+                                               const wchar_t* includeTables, const wchar_t* excludeTables,
+                                               const wchar_t* longTextType, wchar_t* message);
+/* The same between two File DSNs ("FileDSN=<path>"). */
+int featureTableMgr_synchroniseDatabasesW(const wchar_t* sourceDsnPath, const wchar_t* destinationDsnPath,
+                                          const wchar_t* includeTables, const wchar_t* excludeTables,
+                                          const wchar_t* longTextType, wchar_t* message);
+int featureTableMgr_synchroniseDatabasesA(const char* sourceDsnPath, const char* destinationDsnPath,
+                                          const char* includeTables, const char* excludeTables,
+                                          const char* longTextType, char* message);
+
+#ifdef __cplusplus
+}
+#endif
