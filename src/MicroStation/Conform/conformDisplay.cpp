@@ -1,7 +1,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <string>
+#include "conformDialog.h"
 #include "conformDisplay.h"
+#include "conformFunc.h"
+#include "conformGlobal.h"
+#include "featureRecord.h"
+#include "featureTypes.h"
+#include "flatList.h"
+#include "mdlListModel.h"
+#include "qxList.h"
+#include "qxTChar.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlElement.h"
@@ -220,7 +230,88 @@ void conform_stop(bool freeSelection)
     gSettings.conformRun.position.headerFilePos = 0;
 }
 
-/* provisional: the dialog share replaces this with the candidate and fix-choice rows */
+namespace conformmatches {
+
+int addCandidateRow(void* member, void* listModel)
+{
+    conformFunc_copyMatchesToListModel(static_cast<QXLIB_FLATFEATURE*>(member), static_cast<ListModel*>(listModel));
+    return 0;
+}
+
+/* "<...>" telling why no candidate is listed; empty when nothing is to be said */
+std::wstring emptyListText(QXLIB_LINKEDLISTNODE* candidates)
+{
+    if (!candidates || qxList_getSize(candidates) == 0)
+        return L"No Features Are Currently Loaded";
+    const DICTIONARY_SETTINGS_CONFORM_FILTER& filter = gSettings.dialog.conform.filter;
+    if (filter.biOn && filter.cFeatureStringA[0])
+    {
+        const Int32 kinds = gSettings.dialog.draft.iActiveFilter;
+        if (kinds & 0x1)
+            return L"No Matching Feature Names Found";
+        if (kinds & 0x4)
+            return L"No Matching Level Names Found";
+        if (kinds & 0x2)
+            return L"No Matching Feature Descriptions Found";
+        if (kinds & 0x10)
+            return L"No Matching Feature Groups Found";
+        return {};
+    }
+    const int elementType = feature_getFeatureTypeBySym(&gSettings.dialog.conform.elementSymbology);
+    int hidden = 0;
+    FLATLIST_COUNTCONTEXT count = {QXFEATURE_FLAG_HiddenInShortMenu | QXFEATURE_FLAG_HiddenInDraft, elementType, &hidden};
+    if (!filter.iShowFeatures)
+        qxList_processMembers(candidates, reinterpret_cast<QXLIST_ProcessFunc>(flatListFunc_countMatches), &count);
+    WChar typeName[256] = L"";
+    qxTChar_towcs(typeName, feature_getFeatureTypeName(elementType), 255);
+    WChar text[320];
+    swprintf(text, 320, hidden ? L"No Visible %ls Features Are Currently Loaded" : L"No %ls Features Are Currently Loaded",
+             typeName);
+    return text;
+}
+
+} // namespace conformmatches
+
 void conform_showMatches(void)
 {
+    MSDialog*   db = nullptr;
+    DialogItem* item = nullptr;
+    ListModel*  listModel = nullptr;
+    if (conformDialog_getMatchesPtrs(&db, &item, &listModel) != QX_SUCCESS || !listModel)
+        return;
+    DICTIONARY_SETTINGS_CONFORMRUN& run = gSettings.conformRun;
+    run.bListRefresh = true;
+    mdlListModel_empty(listModel, true);
+    if (run.position.unmatchedFilePos != 0)
+    {
+        qxList_processMembers(run.candidateList, conformmatches::addCandidateRow, listModel);
+        if (mdlListModel_getRowCount(listModel) == 0)
+        {
+            std::wstring why = conformmatches::emptyListText(run.candidateList);
+            if (!why.empty())
+            {
+                std::wstring row = L"<" + why + L">";
+                TChar text[400] = {};
+                qxTChar_fromwcs(text, row.c_str(), 399);
+                conformFunc_copyOneStringToListModel(listModel, 0, text, TEXT(""), nullptr);
+                if (ListRow* last = mdlListModel_getRowAtIndex(listModel, 0))
+                    mdlListRow_setEnabled(last, false);
+            }
+        }
+    }
+    else if (conform_isGlobalCheckPending())
+        conform_addGlobalCheckRows(listModel);
+
+    RawItemHdr* raw = item->rawItemP;
+    mdlDialog_listBoxNRowsChangedRedraw(raw, true);
+    mdlDialog_listBoxSetTopRow(raw, 0);
+    const int rows = mdlListModel_getRowCount(listModel);
+    const int lastColumn = mdlListModel_getColumnCount(listModel) - 1;
+    if (rows > 0)
+        mdlDialog_listBoxSelectCells(raw, 0, rows - 1, 0, lastColumn, false, false);
+    run.bListRefresh = false;
+    ListRow* first = mdlListModel_getRowAtIndex(listModel, 0);
+    if (first && mdlListRow_isEnabled(first))
+        mdlDialog_listBoxSelectCells(raw, 0, 0, 0, lastColumn, true, true);
+    mdlDialog_itemsSynch(db);
 }
