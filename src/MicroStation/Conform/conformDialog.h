@@ -8,6 +8,7 @@
 #include "qxTypes.h"
 
 #define CONFORMDIALOG_ID                 30
+#define CONFORMDIALOG_ID_Differences     85
 #define CONFORMDIALOG_ITEM_Matches       36803   /* list box: candidates or fix choices */
 #define CONFORMDIALOG_ITEM_Message       40400   /* multi-line text: description, prompts, results */
 #define CONFORMDIALOG_ITEM_Difference    40403   /* multi-line text: difference summary */

@@ -6,10 +6,17 @@
 #include "conformDisplay.h"
 #include "conformFunc.h"
 #include "conformGlobal.h"
+#include "featureCreate.h"
 #include "featureRecord.h"
+#include "featureText.h"
+#include "comSymbRead.h"
+#include "toolsDisplay.h"
+#include "qxSymbology.h"
 #include "featureTypes.h"
 #include "flatList.h"
+#include "mdlHeap.h"
 #include "mdlListModel.h"
+#include "qxData.h"
 #include "qxList.h"
 #include "qxTChar.h"
 #include "mainSettings.h"
@@ -62,12 +69,76 @@ void drawOutermost(ElementRefP ref, DgnModelRefP model, int drawMode)
     }
 }
 
-void cancelFlash()
+void cancelFlash(UInt64 elementId, DgnModelRefP model)
 {
-    int& handle = gSettings.dialog.conform.iTimerHandle;
-    if (handle > 0)
-        mdlSystem_cancelTimer(handle);
-    handle = 0;
+    toolsDisplay_cancelTimer(&gSettings.dialog.conform.iTimerHandle, elementId, model);
+}
+
+/* the previews show the stop; they follow it when it ends */
+void redrawPreviews()
+{
+    for (Int32 dialogId : {CONFORMDIALOG_ID_Differences, CONFORMDIALOG_ID})
+    {
+        MSDialog* db = mdlDialog_find(dialogId, nullptr);
+        for (int i = 0, n = db ? mdlDialog_itemGetCount(db) : 0; i < n; ++i)
+        {
+            DialogItem* item = mdlDialog_itemGetByIndex(db, i);
+            if (item && item->type == RTYPE_Generic &&
+                (item->id == CONFORMDIALOG_ITEM_PreviewChange || item->id == CONFORMDIALOG_ITEM_PreviewElement))
+                mdlDialog_itemDrawEx(db, i, 1);
+        }
+    }
+}
+
+/* "component of Cell 'name'" for a component whose header is a named cell */
+std::wstring componentLabel(DgnModelRefP model, UInt32 headerFilePos)
+{
+    std::wstring label;
+    MSElementDescr* header = nullptr;
+    if (!mdlElmdscr_read(&header, headerFilePos, model, 0, nullptr) || !header)
+        return label;
+    QXLIB_ELEMENTSYMBOLOGY symbology{};
+    if (qxSymb_readFromElement(header, &header->el, headerFilePos, model, &symbology) == QX_SUCCESS)
+    {
+        WChar typeName[sizeof symbology.cElementTypeNameA + 1];
+        qxData_wideFromCp1252Field(typeName, sizeof symbology.cElementTypeNameA + 1, symbology.cElementTypeNameA,
+                                   sizeof symbology.cElementTypeNameA);
+        label = std::wstring(L"component of ") + typeName;
+        const int type = mdlElement_getType(&header->el);
+        if ((type == CELL_HEADER_ELM || type == SHARED_CELL_ELM) && symbology.cCellNameA[0])
+        {
+            WChar cellName[sizeof symbology.cCellNameA + 1];
+            qxData_wideFromCp1252Field(cellName, sizeof symbology.cCellNameA + 1, symbology.cCellNameA,
+                                       sizeof symbology.cCellNameA);
+            label += std::wstring(L" '") + cellName + L"'";
+        }
+    }
+    mdlElmdscr_freeAll(&header);
+    return label;
+}
+
+/* "Unmatched [invisible ]<type> <label>:\n<description>\nElement ID: <id>" */
+void describeUnmatched(const MSElement& el, UInt64 elementId, const QXLIB_ELEMENTSYMBOLOGY* symbology,
+                       const std::wstring& label)
+{
+    QXLIB_SYMBOLOGYFEATURE feature{};
+    featureDefine_featureFromSymbology(&feature, symbology);
+    if (feature.dialog.iType == QXFEATURE_TYPE_Cell)
+    {
+        /* so that the description shows the cell's scale */
+        feature.dialog.checks.iCellXScale = 1;
+        feature.dialog.checks.iCellYScale = 1;
+    }
+    wchar_t* description = nullptr;
+    featureText_getFullDescription(&description, &feature.dialog, L"; ", 0, false, false, 0, false, false, false);
+    WChar typeName[256] = L"";
+    qxTChar_towcs(typeName, feature_getFeatureTypeName(feature.dialog.iType), 255);
+    WChar id[32];
+    swprintf(id, 32, L"%llu", static_cast<unsigned long long>(elementId));
+    std::wstring text = std::wstring(L"Unmatched ") + (qxElm_isVisible(&el) ? L"" : L"invisible ") + typeName + L" " +
+                        label + L":\n" + (description ? description : L"") + L"\nElement ID: " + id;
+    dlmSystem_mdlFree(description);
+    conformDialog_displayMLText(text.c_str());
 }
 
 void askLevelOn(const MSElement& el, DgnModelRefP model, int view)
@@ -122,7 +193,7 @@ int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEM
                           bool highlight, int flashCount, int* timerHandle, UInt32 headerFilePos,
                           int ownerDialogId)
 {
-    (void)symbology;   /* the description needs the dialog's message text */
+    std::wstring label = L"Feature";
     ElementRefP ref = findById(model, elementId);
     if (!ref)
         return 0;
@@ -135,7 +206,7 @@ int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEM
     if (select && !mdlSelect_isElementSelected(filePos, model))
         mdlSelect_addElement(filePos, model, true);
     if (zoom)
-        zoomTo(el, zoomFactor, minimumRange, view);
+        zoomTo(el, toolsDisplay_getZoomFactor(zoomFactor), minimumRange, view);
     if (highlight)
         qxElmRef_setPersistHilite(outermost(ref), model, true);
 
@@ -154,6 +225,14 @@ int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEM
         mdlSystem_setTimerFunction(timerHandle, CONFORM_FLASH_PERIOD, conform_flashTimerCallback,
                                    reinterpret_cast<void*>(static_cast<uintptr_t>(elementId)), true);
     }
+    if (headerFilePos && elementRef_getParent(ref))
+    {
+        if (symbology)
+            label = componentLabel(model, headerFilePos);
+        qxElmRef_setPersistHilite(outermost(ref), model, true);
+    }
+    if (symbology)
+        describeUnmatched(el, elementId, symbology, label);
     return 0;
 }
 
@@ -178,10 +257,10 @@ void conform_flashTimerCallback(void* arg, int timerHandle)
     if (!ref)
     {
         conform_stop(true);
-        cancelFlash();
-        mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning,
-                                L"Invalid feature has been modified or removed. Press <Next> to continue.",
-                                L"", OUTPUTMESSAGE_ALERT_None);
+        cancelFlash(0, nullptr);
+        conform_showMatches();
+        conformDialog_updateDialog();
+        conformDialog_displayMLText(L"Invalid feature has been modified or removed. Press <Next> to continue.");
         return;
     }
     if (gSettings.dialog.conform.bFlash)
@@ -191,7 +270,7 @@ void conform_flashTimerCallback(void* arg, int timerHandle)
     }
     Int32& left = gSettings.dialog.tools.display.FlashTimes;
     if (left != -1 && --left <= 0)
-        cancelFlash();
+        cancelFlash(id, model);
 }
 
 void conform_clearDisplay(void)
@@ -206,7 +285,8 @@ void conform_clearDisplay(void)
             if (conform.bSelect && SelectionSetManager::GetManager().IsActive() &&
                 mdlSelect_removeElement(position.unmatchedFilePos, model, true) != SUCCESS && position.headerFilePos)
                 mdlSelect_removeElement(position.headerFilePos, model, true);
-            cancelFlash();
+            if (gSettings.dialog.conform.iTimerHandle > 0)
+                cancelFlash(position.unmatchedElementId, model);
             if (ref)
             {
                 ElementRefP top = outermost(ref);
@@ -220,12 +300,12 @@ void conform_clearDisplay(void)
     position.unmatchedElementId = 0;
     position.unmatchedModel = nullptr;
     sHiliteOn = false;
+    redrawPreviews();
 }
 
 void conform_stop(bool freeSelection)
 {
-    if (freeSelection)
-        mdlSelect_freeAll();
+    toolsDisplay_resetDisplay(freeSelection, true);
     conform_clearDisplay();
     gSettings.conformRun.position.headerFilePos = 0;
 }
