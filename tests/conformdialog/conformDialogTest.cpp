@@ -513,6 +513,28 @@ TEST_F(ConformDialogTest, ElementGoneWhileFlashingIsToldInTheMessageText)
     hostTesting::useRealClock();
 }
 
+TEST_F(ConformDialogTest, EndingTheStopRedrawsThePreviews)
+{
+    static std::set<Int32> drawn;
+    static const DialogHookInfo kPreviewHook[] = {
+        {CONFORMDIALOG_HOOK_Generic, [](void* m) {
+             auto* message = static_cast<DialogItemMessage*>(m);
+             if (message->messageType == DITEM_MESSAGE_DRAW)
+                 drawn.insert(message->dialogItemP->id);
+             else
+                 message->msgUnderstood = false;
+         }}};
+    mdlDialog_hookPublish(1, kPreviewHook);
+    open();
+    conform_showUnmatched(lineId, model, nullptr, false, 50, 0, 0, false, true, -1,
+                          &gSettings.dialog.conform.iTimerHandle, 0, CONFORMDIALOG_ID);
+    drawn.clear();
+    conform_clearDisplay();
+    EXPECT_EQ((std::set<Int32>{CONFORMDIALOG_ITEM_PreviewElement, CONFORMDIALOG_ITEM_PreviewChange}), drawn);
+    EXPECT_EQ(0, gSettings.dialog.conform.iTimerHandle);
+    EXPECT_TRUE(hostTesting::hilitedElements().empty());
+}
+
 // ---- the refresh ----
 
 TEST_F(ConformDialogTest, RefreshEnablesTheCommandsByTheRunsState)

@@ -227,6 +227,11 @@ void show(MSDialog* db, Int32 id, bool on)
     forItems(db, id, [&](int i) { on ? mdlDialog_itemShow(db, i, false) : mdlDialog_itemHide(db, i, false); });
 }
 
+void setLabel(MSDialog* db, Int32 id, const WChar* label)
+{
+    forItems(db, id, [&](int i) { mdlDialog_itemSetLabel(db, i, label); });
+}
+
 void setText(MSDialog* db, Int32 id, const WChar* text)
 {
     forItems(db, id, [&](int i) { mdlDialog_itemSetStringValue(db, i, text); });
@@ -496,10 +501,8 @@ void conformDialog_updateDialog(void)
         }
     }
 
-    mdlDialog_itemSetLabel(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, CONFORMDIALOG_ITEM_Hide, 0)->itemIndex,
-                           conform.iHideMode ? L"Show >>" : L"Hide >>");
-    mdlDialog_itemSetLabel(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, CONFORMDIALOG_ITEM_Zoom, 0)->itemIndex,
-                           conform.iZoomMode ? L"Zoom Out >>" : L"Zoom In >>");
+    setLabel(db, CONFORMDIALOG_ITEM_Hide, conform.iHideMode ? L"Show >>" : L"Hide >>");
+    setLabel(db, CONFORMDIALOG_ITEM_Zoom, conform.iZoomMode ? L"Zoom Out >>" : L"Zoom In >>");
 
     show(db, CONFORMDIALOG_ITEM_Suggest, suggest);
     show(db, CONFORMDIALOG_ITEM_Difference, !preview && (element || conform_isGlobalCheckPending()));
