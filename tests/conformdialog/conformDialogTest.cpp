@@ -653,6 +653,9 @@ TEST_F(ConformDialogTest, RefreshDescribesTheSelectedCandidate)
     QXLIB_SYMBOLOGYFEATURE* edge = Forest::add(group, "Edge");
     edge->dialog.checks.iColour = 1;
     edge->dialog.required.iColour = 3;
+    edge->dialog.checks.iLevel = 1;   // a name too long for one line of the page
+    std::strcpy(edge->dialog.required.cLevelNameA,
+                "Road edges and kerbs of the northern district drawn before the survey of 2019");
     forest.renumber();
     flatList_destroyList(&gSettings.conformRun.candidateList);
     gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
@@ -676,6 +679,18 @@ TEST_F(ConformDialogTest, RefreshDescribesTheSelectedCandidate)
     mdlDialog_itemGetValue(nullptr, nullptr, text, db, summary->itemIndex, 2047);
     EXPECT_EQ(0, std::wstring(text).rfind(L"Difference:       ", 0));
     EXPECT_NE(std::wstring::npos, std::wstring(text).find(L"\nParent Groups: 'ROADS.Edges'\nDescription:     "));
+
+    // the page texts: one setting a line, none longer than 70 characters
+    DialogItem* page = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, CONFORMDIALOG_ITEM_CandidateText, 0);
+    mdlDialog_itemGetValue(nullptr, nullptr, text, db, page->itemIndex, 2047);
+    std::wstring lines = text;
+    EXPECT_NE(std::wstring::npos, lines.find(L"\nColour: 3"));
+    EXPECT_NE(std::wstring::npos, lines.find(L"drawn before the\nsurvey of 2019'"));
+    for (size_t start = 0, end; start < lines.size(); start = end + 1)
+    {
+        end = std::min(lines.find(L'\n', start), lines.size());
+        EXPECT_LE(end - start, 70u) << lines.substr(start, end - start);
+    }
 }
 
 // ---- check switches by feature ----

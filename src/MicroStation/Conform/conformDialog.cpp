@@ -263,6 +263,32 @@ std::wstring describe(const QXLIB_SYMBOLOGYDIALOG& settings, const wchar_t* sepa
     return out;
 }
 
+/* lines longer than width broken at their last blank within it (else at width) */
+std::wstring wrapLines(const std::wstring& text, size_t width)
+{
+    std::wstring out;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        while (line.size() > width)
+        {
+            size_t cut = line.rfind(L' ', width);
+            if (cut == std::wstring::npos || cut == 0)
+                cut = width;
+            out += line.substr(0, cut) + L"\n";
+            line.erase(0, line[cut] == L' ' ? cut + 1 : cut);
+        }
+        out += line;
+        if (end == std::wstring::npos)
+            break;
+        out += L"\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 /* the selected row of the matches list; -1 when none */
 int selectedRow(RawItemHdr* list)
 {
@@ -357,10 +383,12 @@ void describeCandidate(MSDialog* db, const QXLIB_FLATFEATURE& candidate, const Q
     }
     if (mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, CONFORMDIALOG_ITEM_PageList, 0))
     {
-        setText(db, CONFORMDIALOG_ITEM_ElementText, describe(elementFeature.dialog, L"\n", true, 1).c_str());
+        constexpr size_t kPageWidth = 70;
+        setText(db, CONFORMDIALOG_ITEM_ElementText,
+                wrapLines(describe(elementFeature.dialog, L"\n", true, 1), kPageWidth).c_str());
         if (elementRead)
             setText(db, CONFORMDIALOG_ITEM_CandidateText,
-                    describe(gSettings.conformRun.feature, L"\n", true, 2).c_str());
+                    wrapLines(describe(gSettings.conformRun.feature, L"\n", true, 2), kPageWidth).c_str());
     }
 
     DgnModelRefP   model = gSettings.conformRun.position.unmatchedModel;
