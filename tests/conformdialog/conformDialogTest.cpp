@@ -693,6 +693,40 @@ TEST_F(ConformDialogTest, RefreshDescribesTheSelectedCandidate)
     }
 }
 
+TEST_F(ConformDialogTest, DescriptionShowsTheSizesAtTheDrawingScaleInUse)
+{
+    open();
+    QXLIB_SYMBOLOGYFEATURE* notes = Forest::add(forest.head, "Dashes");
+    notes->dialog.checks.iLineStyleScale = 1;
+    notes->dialog.required.dLineStyleScale = 2.0;
+    notes->dialog.required.iLineStyleScaleByDrawingScale = 1;
+    forest.renumber();
+    flatList_destroyList(&gSettings.conformRun.candidateList);
+    gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+    keepCandidates({notes});
+    gSettings.conformRun.position.unmatchedFilePos = linePos;
+    gSettings.conformRun.position.unmatchedModel = model;
+    gSettings.conformRun.position.unmatchedElementId = lineId;
+    MSElement el;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, linePos));
+    ASSERT_EQ(0, qxSymb_readFromElement(nullptr, &el, linePos, model, &gSettings.dialog.conform.elementSymbology));
+    conform_showMatches();
+
+    DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
+    const DICTIONARY_SETTINGS_DRAWINGSCALE saved = drawing;
+    std::string unscaled, scaled;
+    for (std::string* out : {&unscaled, &scaled})
+    {
+        drawing.UseScale = out == &scaled;
+        drawing.ActiveScale = 50.0;
+        conformDialog_updateDialog();
+        *out = gSettings.dialog.conform.cDescrNameA;
+    }
+    drawing = saved;
+    EXPECT_NE(unscaled, scaled) << unscaled;
+    EXPECT_EQ(2.0, notes->dialog.required.dLineStyleScale);   // the feature itself is untouched
+}
+
 // ---- check switches by feature ----
 
 TEST_F(ConformDialogTest, ElementAsFeatureTakesTheCandidatesSwitches)

@@ -370,7 +370,12 @@ void describeCandidate(MSDialog* db, const QXLIB_FLATFEATURE& candidate, const Q
         groups = groups.substr(0, 251) + L"...";
     qxData_wideToCp1252Field(conform.cGroupNameA, sizeof conform.cGroupNameA, groups.c_str());
 
-    std::wstring description = cutAtLast(describe(feature.dialog, L";", false, 0), L',', 250);
+    // the description shows the sizes the element would get at the drawing scale in use
+    QXLIB_SYMBOLOGYDIALOG scaled = feature.dialog;
+    double drawingScale = toolsDrawingScale_getEffective();
+    if (drawingScale != 1.0)
+        qxSymb_applyDrawingScale(&scaled.required, drawingScale, true, scaled.checks.iAnnotationCell != 0, false);
+    std::wstring description = cutAtLast(describe(scaled, L";", false, 0), L',', 250);
     qxData_wideToCp1252Field(conform.cDescrNameA, sizeof conform.cDescrNameA, description.c_str());
 
     QXLIB_SYMBOLOGYFEATURE elementFeature{};
