@@ -56,8 +56,10 @@ int run(const std::wstring& sql, const std::wstring& heading, wchar_t* message)
     return status;
 }
 
-/* Swaps the copy in for the attached destination's table. */
-int swapIn(const std::wstring& name, wchar_t* message)
+/* Swaps the copy in for the attached destination's table: the old table becomes the copy's
+   name's twin, the copy takes the name, the old one goes. A failed second step puts the
+   old table back. */
+int swapNames(const std::wstring& name, wchar_t* message)
 {
     wchar_t quote = 0;
     std::wstring table, copy, old;
@@ -82,6 +84,28 @@ int swapIn(const std::wstring& name, wchar_t* message)
     return run(L"DROP TABLE " + old + L";", heading, message);
 }
 
+/* The swap in one transaction where the driver undoes DDL with a roll back. */
+int swapIn(const std::wstring& name, wchar_t* message)
+{
+    if (!qxDBWin_supportsDDLInTransaction() || qxDBWin_beginTransaction() != 0)
+        return swapNames(name, message);
+    int status = swapNames(name, message);
+    if (status == 0)
+        status = qxDBWin_commitTransaction();
+    if (status != 0)
+        qxDBWin_rollbackTransaction();
+    return status;
+}
+
+/* After a failure: the destination without the copy or its part. The message stays. */
+void discardCopy(const wchar_t* destinationConnect, const std::wstring& name)
+{
+    std::wstring copy;
+    if (qxDBWin_attachDatabaseW(destinationConnect) == 0 && ftdb_quoteName(copy, kNewPrefix + name) &&
+        qxDBWin_findTableW(copy.c_str()))
+        qxDBWin_processSQLW((L"DROP TABLE " + copy + L";").c_str());
+}
+
 /* Copies one table, its names quoted with the source's quote character; the destination
    is attached on return. */
 int copyTable(const wchar_t* sourceConnect, const wchar_t* destinationConnect, const std::wstring& name,
@@ -101,9 +125,12 @@ int copyTable(const wchar_t* sourceConnect, const wchar_t* destinationConnect, c
         if (!error[0])
             qxDBWin_getErrorTextSizedW(error, FTM_MESSAGE_CHARS, status);
         setMessage(message, error);
-        return status;
     }
-    return swapIn(name, message);
+    else
+        status = swapIn(name, message);
+    if (status != 0)
+        discardCopy(destinationConnect, name);
+    return status;
 }
 
 } // namespace

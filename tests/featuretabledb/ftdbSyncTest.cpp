@@ -171,6 +171,33 @@ TEST_P(Synchronise, AFailedCopyLeavesTheDestinationsTableAsItWas)
     EXPECT_NE(std::wstring::npos, message.find(L"odd column")) << hostTesting::toUtf8(message);
     EXPECT_EQ((std::vector<std::wstring>{L"New:1"}), destinationRows(good));
     EXPECT_EQ((std::vector<std::wstring>{L"Kept:5"}), destinationRows(bad));
+    EXPECT_EQ((std::set<std::wstring>{good, bad}), destinationTables());
+}
+
+// The copy is whole but the destination refuses to give it the table's name: in a
+// transaction, and without one on a driver that cannot undo DDL.
+TEST_P(Synchronise, AFailedSwapPutsTheDestinationsTableBack)
+{
+    const std::wstring t = L"Table_" + prefix + L"Roads";
+    sourceTable(t, {{L"New", 1}});
+    ASSERT_EQ(0, qxDBWin_attachDatabaseW(connect.c_str()));
+    exec(L"CREATE TABLE " + sqlName(t) + L" (Feature VARCHAR(255), Id INTEGER);");
+    exec(L"INSERT INTO " + sqlName(t) + L" VALUES ('Kept', 5);");
+
+    for (int ddlInTransaction : {-1, 0})
+    {
+        SCOPED_TRACE(ddlInTransaction ? "the driver's answer" : "no DDL in transactions");
+        qxDBWin_testSetDDLInTransaction(ddlInTransaction);
+        qxDBWin_testFailStatement(L"RENAME TO", 2);   // the copy's rename, after the old table's
+        std::wstring message;
+        int status = synchronise(nullptr, nullptr, message);
+        qxDBWin_testFailStatement(nullptr, 0);
+        qxDBWin_testSetDDLInTransaction(-1);
+        EXPECT_NE(0, status);
+        EXPECT_NE(std::wstring::npos, message.find(L"test hook")) << hostTesting::toUtf8(message);
+        EXPECT_EQ((std::vector<std::wstring>{L"Kept:5"}), destinationRows(t));
+        EXPECT_EQ((std::set<std::wstring>{t}), destinationTables());
+    }
 }
 
 TEST_P(Synchronise, AnUnattachableSourceEndsTheRunWithTheDriversText)

@@ -4,16 +4,10 @@
    with 32768 before a statement is built. On failure, an error buffer (512 characters)
    receives the function's message, with the server's text for positive statuses. */
 #pragma once
-#include <cstddef>
 #include "mdlSql.h"
 #include "qxTypes.h"
 
 extern "C" {
-
-/* The name between the connected driver's identifier quotes, a quote inside doubled, into
-   out (size characters with the terminator). QX_ERROR for an empty name, one holding a
-   control character, a driver that quotes no identifiers, or too small a buffer. */
-int qxDB_quoteIdentifier(WChar* out, size_t size, const WChar* name);
 
 int qxDB_createTableFromSqlData(const WChar* table, const MS_sqldaW* columns, WChar* error);
 /* condition is appended as it is, after one blank ("DELETE FROM t ;" when null) */

@@ -118,7 +118,7 @@ int clean(const FEATURE_TABLE_INFO* info, const CleanRule& rule)
     std::wstring table = L"Table_" + std::wstring(shortName);
     std::vector<WChar> quoted(2 * table.size() + 3);
     /* no connection (a discipline login) fails here as the query would */
-    if (qxDB_quoteIdentifier(quoted.data(), quoted.size(), table.c_str()) != QX_SUCCESS)
+    if (qxDB_quoteIdentifier(quoted.data(), table.c_str()) != QX_SUCCESS)
         return QX_ERROR;
     const std::wstring type = std::to_wstring(rule.type);
     const std::wstring select = L"SELECT " + std::wstring(kMatchTypes) + L" FROM " + quoted.data() + L" WHERE " +

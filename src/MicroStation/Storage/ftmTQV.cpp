@@ -267,7 +267,7 @@ int ftm_updateTQVVersionTable(const char* tableName, const UserProfile* userProf
 
     std::vector<WChar> quoted(2 * std::wcslen(table) + 3);
     TChar path[MAXFILELENGTH] = {};
-    if (database && qxDB_quoteIdentifier(quoted.data(), quoted.size(), table) != QX_SUCCESS)
+    if (database && qxDB_quoteIdentifier(quoted.data(), table) != QX_SUCCESS)
         return QX_ERROR;
     if (discipline && featureTable_getDictionaryPath(path, tableName, L"xml", nullptr) != QX_SUCCESS)
         return QX_ERROR;
