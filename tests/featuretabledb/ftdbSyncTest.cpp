@@ -21,18 +21,8 @@ protected:
         prefix = uniqueName(L"");
         sourceDsn = folder / "source.dsn";
         destinationDsn = folder / "destination.dsn";
-        writeDsn(sourceDsn, "[ODBC]\nDRIVER=SQLite3\nDatabase=" + (folder / "source.db").string() + "\n");
-        writeDsn(destinationDsn, destinationDsnText());
-    }
-
-    std::string destinationDsnText() const
-    {
-        if (GetParam() == Driver::SQLite)
-            return "[ODBC]\nDRIVER=SQLite3\nDatabase=" + (folder / "test.db").string() + "\n";
-        auto get = [](const char* name) { return std::string(env(name) ? env(name) : ""); };
-        return std::string("[ODBC]\nDRIVER=") + (GetParam() == Driver::PgAnsi ? "PostgreSQL ANSI" : "PostgreSQL Unicode") +
-               "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") + "\nDATABASE=" + get("QM_PG_DATABASE") +
-               "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
+        writeDsn(sourceDsn, fileDsnText(Driver::SQLite, folder / "source.db"));
+        writeDsn(destinationDsn, fileDsnText(GetParam(), folder / "test.db"));
     }
 
     static void writeDsn(const fs::path& path, const std::string& text)
