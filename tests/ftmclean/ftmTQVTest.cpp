@@ -173,10 +173,21 @@ TEST_P(InstalledVersionTable, ANewDatabaseGetsRowOneAndAnOldTableItsHostVersionC
     EXPECT_EQ(L'v', r[1][2][0]);
 }
 
-TEST_P(InstalledVersionTable, WithoutALoginNothingIsRecorded)
+TEST_P(InstalledVersionTable, WithoutALoginOrATableNothingIsRecorded)
 {
-    gSettings.login.bDatabaseConnected = false;
     UserProfile user = tqvUser(1);
+    qxDBWin_testFailStatement(L"CREATE TABLE", 1);
+    EXPECT_EQ(32768, ftm_updateTQVVersionTable(name.c_str(), &user));
+    qxDBWin_testFailStatement(nullptr, 0);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(4, hostTesting::messageBoxes()[0].icon);
+    EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"ERROR: Couldn't create table '" +
+                                                            hostTesting::fromUtf8(name) + L"' using SQL:\n'CREATE TABLE "));
+    EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(L"test hook"));   // the driver's text
+    EXPECT_EQ(0, qxDBWin_findTableW(quotedName.c_str()));
+
+    gSettings.login.bDatabaseConnected = false;
     EXPECT_EQ(32768, ftm_updateTQVVersionTable(name.c_str(), &user));
     EXPECT_EQ(0, qxDBWin_findTableW(quotedName.c_str()));
 }

@@ -129,7 +129,7 @@ int createTable(const std::wstring& table, const std::wstring& quoted, const Tqv
         if (qxDBWin_getErrorTextSizedW(driver, 1024, status) && driver[0])
             text += L"\n\n" + std::wstring(driver);
         show(text, -119, 4, true);
-        return status;
+        return QX_ERROR;
     }
     insertRow(table, quoted, first);
     return QX_SUCCESS;
@@ -139,10 +139,9 @@ int createTable(const std::wstring& table, const std::wstring& quoted, const Tqv
 int readLastRow(const std::wstring& quoted, std::wstring& version, int& number)
 {
     UInt16 id = 0;
-    int status = qxDB_openCursorWithID(
-        &id, (L"SELECT * FROM " + quoted + L" ORDER BY " + kReportNumber + L" ASC;").c_str());
-    if (status != QX_SUCCESS)
-        return status;
+    if (qxDB_openCursorWithID(&id, (L"SELECT * FROM " + quoted + L" ORDER BY " + kReportNumber + L" ASC;").c_str()) !=
+        QX_SUCCESS)
+        return QX_ERROR;
     MS_sqldaW row{};
     WChar text[TQV_TEXT_CHARS + 1];
     while (qxDB_fetchRowByID(&row, id) == 0)
