@@ -56,9 +56,9 @@ int run(const std::wstring& sql, const std::wstring& heading, wchar_t* message)
     return status;
 }
 
-/* Swaps the copy in for the attached destination's table: the old table becomes the copy's
-   name's twin, the copy takes the name, the old one goes. A failed second step puts the
-   old table back. */
+/* Swaps the copy in for the attached destination's table: the old table steps aside under a
+   second name, the copy takes the name, the old one goes. When the copy cannot take the
+   name, the old table takes it back. */
 int swapNames(const std::wstring& name, wchar_t* message)
 {
     wchar_t quote = 0;
