@@ -72,6 +72,7 @@ int   qxDBWin_describeDatabaseA(char*** tables, int* count);
 int   qxDBWin_describeDatabaseW(wchar_t*** tables, int* count);
 int   qxDBWin_describeTableA(MS_sqldaA* columns, const char* table);
 int   qxDBWin_describeTableW(MS_sqldaW* columns, const wchar_t* table);
+/* 1 when the catalogue lists the table (a name quoted whole is looked up without its quotes). */
 int   qxDBWin_findTableA(const char* table);
 int   qxDBWin_findTableW(const wchar_t* table);
 int   qxDBWin_createTableFromSqlData(const wchar_t* table, MS_sqldaW* columns, const wchar_t* longTextType, wchar_t* error);
@@ -111,6 +112,25 @@ int   qxDBWin_getDriverName(char* name);
 /* The character the connection's driver quotes identifiers with (SQL_IDENTIFIER_QUOTE_CHAR);
    0 with it in *quote, QX_ERROR without a connection or when the driver quotes none. */
 int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);
+
+/* Transactions on the one connection. Begin turns autocommit off; commit and roll back end
+   the transaction (SQLEndTran) and turn autocommit on again; a disconnect rolls an open one
+   back. 0, the ODBC status, or 32768 without a connection, for a second begin, or for an
+   end without a begin. */
+int   qxDBWin_beginTransaction(void);
+int   qxDBWin_commitTransaction(void);
+int   qxDBWin_rollbackTransaction(void);
+int   qxDBWin_inTransaction(void);
+/* 1 when the driver takes CREATE and DROP TABLE inside a transaction and undoes them with
+   its roll back (SQL_TXN_CAPABLE is SQL_TC_ALL); 0 otherwise or without a connection. */
+int   qxDBWin_supportsDDLInTransaction(void);
+
+/* Test hooks: the occurrence-th statement from now (1: the next) whose text contains text
+   fails, as a driver's refusal would, with status -1 and its text recorded; null text
+   clears it. A capability of 0 or 1 replaces the driver's DDL-in-transaction answer,
+   -1 asks the driver again. */
+void  qxDBWin_testFailStatement(const wchar_t* text, int occurrence);
+void  qxDBWin_testSetDDLInTransaction(int capable);
 
 /* Data-source files: 0 done, 1 not. */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
