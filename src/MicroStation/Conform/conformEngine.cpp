@@ -359,6 +359,9 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
             marks.descended = false;
             return 0;
         }
+        /* stopped there once: the orphan's components are then walked one by one */
+        if (marks.orphan && componentId && componentId == sPosition->lastStoppedElementId)
+            return 0;
         return stopAt(ctx, dscr, filePos, model, marks.orphan ? componentId : 0);
     }
     if (type == SHAREDCELL_DEF_ELM)
