@@ -5,6 +5,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
+#include "conformDialog.h"
 #include "conformDisplay.h"
 #include "host/testing.h"
 #include "host/testingElm.h"
@@ -22,10 +23,7 @@
 
 namespace conformdisplaytest {
 
-// the Conform dialog as far as the display needs it: open or closed
-const DialogBoxRsc       kConformBox = {CONFORM_DIALOG_ID, L"Conform", 0, 0, {0, 0, 200, 100}, nullptr, 0};
-const MdlResourceEntry   kEntries[] = {{RTYPE_DialogBox, CONFORM_DIALOG_ID, &kConformBox, sizeof(DialogBoxRsc)}};
-const MdlResourceTable   kResources = {kEntries, 1};
+const MdlResourceTable   kResources = {conformDialog_resources, conformDialog_resourceCount};
 constexpr int            kView = 0;
 constexpr double         kMinimum = 1000;
 
@@ -201,7 +199,9 @@ TEST_F(Display, CountedFlashStopsByItself)
     show(smallId, 3, &gSettings.dialog.conform.iTimerHandle);
     hostTesting::clearElementDrawings();
     hostTesting::advanceClock(CONFORM_FLASH_PERIOD * 10);
-    EXPECT_EQ(3u, hostTesting::elementDisplays().size());
+    // three blinks, then the cancelled timer draws it plainly
+    ASSERT_EQ(4u, hostTesting::elementDisplays().size());
+    EXPECT_EQ(DRAW_MODE_Normal, hostTesting::elementDisplays().back().drawMode);
     EXPECT_EQ(0u, hostTesting::runningTimers());
     // the stop stays shown until the run moves on
     EXPECT_EQ(smallId, gSettings.conformRun.position.unmatchedElementId);
@@ -215,11 +215,12 @@ TEST_F(Display, ElementDeletedWhileFlashingEndsTheDisplay)
     MSElement el;
     ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, bigPos));
     ASSERT_EQ(SUCCESS, mdlElement_undoableDelete(&el, bigPos, true));
-    hostTesting::clearEvents();
     hostTesting::advanceClock(CONFORM_FLASH_PERIOD * 3);
-    auto messages = centreMessages();
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ(L"Invalid feature has been modified or removed. Press <Next> to continue.", messages[0].text);
+    MSDialog*   db = mdlDialog_find(CONFORM_DIALOG_ID, nullptr);
+    DialogItem* text = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, CONFORMDIALOG_ITEM_Message, 0);
+    MSWChar     shown[256] = L"";
+    mdlDialog_itemGetValue(nullptr, nullptr, shown, db, text->itemIndex, 255);
+    EXPECT_STREQ(L"Invalid feature has been modified or removed. Press <Next> to continue.", shown);
     EXPECT_EQ(0u, hostTesting::runningTimers());
     EXPECT_EQ(0u, gSettings.conformRun.position.unmatchedElementId);
     EXPECT_EQ(nullptr, gSettings.conformRun.position.unmatchedModel);

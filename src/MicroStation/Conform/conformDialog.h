@@ -8,10 +8,61 @@
 #include "qxTypes.h"
 
 #define CONFORMDIALOG_ID                 30
+#define CONFORMDIALOG_ID_Differences     85
 #define CONFORMDIALOG_ITEM_Matches       36803   /* list box: candidates or fix choices */
 #define CONFORMDIALOG_ITEM_Message       40400   /* multi-line text: description, prompts, results */
 #define CONFORMDIALOG_ITEM_Difference    40403   /* multi-line text: difference summary */
 #define CONFORMDIALOG_ITEM_ScaleCombo    38121
+#define CONFORMDIALOG_ITEM_PageList      42325   /* tab pages of the previews */
+#define CONFORMDIALOG_PAGE_First         50001   /* previews only; 50002 and 50003 add the texts */
+#define CONFORMDIALOG_PAGE_Second        50002
+#define CONFORMDIALOG_PAGE_Third         50003
+#define CONFORMDIALOG_ITEM_PreviewElement 40669
+#define CONFORMDIALOG_ITEM_PreviewChange  40670
+#define CONFORMDIALOG_ITEM_FrameOuterL   40350
+#define CONFORMDIALOG_ITEM_FrameOuterR   40351
+#define CONFORMDIALOG_ITEM_FrameInnerL   40352
+#define CONFORMDIALOG_ITEM_FrameInnerR   40353
+#define CONFORMDIALOG_ITEM_ElementText   40415   /* settings of the unmatched element */
+#define CONFORMDIALOG_ITEM_CandidateText 40416   /* settings of the selected candidate */
+#define CONFORMDIALOG_ITEM_DiffText      40417
+#define CONFORMDIALOG_ITEM_Sash          54100
+#define CONFORMDIALOG_ITEM_Start         34014
+#define CONFORMDIALOG_ITEM_Ignore        34015
+#define CONFORMDIALOG_ITEM_Change        34016   /* a double click on a row presses it */
+#define CONFORMDIALOG_ITEM_ChangeAll     34017
+#define CONFORMDIALOG_ITEM_Suggest       34018
+#define CONFORMDIALOG_ITEM_Match         34019
+#define CONFORMDIALOG_ITEM_Next          34020
+#define CONFORMDIALOG_ITEM_Delete        34044
+#define CONFORMDIALOG_ITEM_Certify       34047
+#define CONFORMDIALOG_ITEM_Hide          34050
+#define CONFORMDIALOG_ITEM_Zoom          34077
+#define CONFORMDIALOG_ITEM_ListOptions   55003
+#define CONFORMDIALOG_ITEM_ListShow      55004   /* a change re-fills the list */
+#define CONFORMDIALOG_ITEM_Filter        36605
+#define CONFORMDIALOG_ITEM_FilterClear   39966
+#define CONFORMDIALOG_ITEM_MenuBar       33402
+#define CONFORMDIALOG_MENU_Commands      33535   /* entries 33690 to 33698 */
+#define CONFORMDIALOG_MENU_Options       33515   /* marks 33740 to 33743, 33790 to 33793 */
+
+#define CONFORMDIALOG_HOOK_Dialog        0xa045
+#define CONFORMDIALOG_HOOK_ListBox       0xa034
+#define CONFORMDIALOG_HOOK_Generic       0xa086
+#define CONFORMDIALOG_HOOK_Sash          0xa08c
+#define CONFORMDIALOG_HOOK_TabPageList   0xa127
+#define CONFORMDIALOG_HOOK_ComboBox      0xa124
+
+/* dialog 30's resource */
+extern const MdlResourceEntry conformDialog_resources[];
+extern const int              conformDialog_resourceCount;
+/* The pulldowns of the menu bar 33402; the stand-in's menu bars take them at run time. */
+extern const PulldownMenuRsc  conformDialog_menus[];
+extern const int              conformDialog_menuCount;
+
+/* The matches list's hook (0xa034): creates and attaches the list model, frees it when
+   the list goes. */
+void conformHooks_listBox(DialogItemMessage* message);
 
 /* dialog 30, or null when it is not open */
 MSDialog* conformDialog_get(void);

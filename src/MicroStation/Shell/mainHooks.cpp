@@ -1,6 +1,7 @@
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
+#include "conformDialog.h"
 #include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
@@ -35,6 +36,7 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_AboutDialog, aboutHooks_dialog},
     {HOOKID_AboutPicture, aboutHooks_picture},
     {HOOKID_TrackFocus, dialog_trackFocusHook},
+    {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

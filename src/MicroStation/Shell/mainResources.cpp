@@ -2,6 +2,7 @@
    description, the product's dialogs and the utility library's message boxes. */
 #include <vector>
 #include "conformByRanges.h"
+#include "conformDialog.h"
 #include "dialogResources.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
@@ -14,6 +15,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(mainSettings_resources, mainSettings_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
+    add(conformDialog_resources, conformDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     return all;
 }

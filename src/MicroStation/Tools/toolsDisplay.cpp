@@ -1,4 +1,5 @@
 #include "toolsDisplay.h"
+#include "conformDialog.h"
 #include "mainSettings.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -49,4 +50,12 @@ int toolsDisplay_cancelTimer(int* timerHandle, UInt64 elementId, DgnModelRefP mo
         mdlElmdscr_freeAll(&dscr);
     }
     return QX_SUCCESS;
+}
+
+void toolsDisplay_resetDisplay(bool freeSelection, bool update)
+{
+    gSettings.dialog.conform.iHideMode = 0;
+    toolsDisplay_clearDisplaySet(gSettings.dialog.conform.iWindow, freeSelection, update);
+    /* a refresh already under way ignores this call */
+    conformDialog_updateDialog();
 }

@@ -17,3 +17,8 @@ void toolsDisplay_clearDisplaySet(int view, bool freeSelection, bool update);
 /* Cancels the timer when *timerHandle is above 0 and zeroes the handle; then draws the
    element of the id in the model normally when it still exists. Always 0. */
 int toolsDisplay_cancelTimer(int* timerHandle, UInt64 elementId, DgnModelRefP model);
+
+/* Ends the tools display mode: the Conform dialog's hide mode goes, the display set of
+   the conform view is cleared (freeSelection, update as for toolsDisplay_clearDisplaySet)
+   and the Conform dialog is refreshed. */
+void toolsDisplay_resetDisplay(bool freeSelection, bool update);
