@@ -4,6 +4,7 @@
 #include "engineFixture.h"
 #include "conformGlobal.h"
 #include "flatList.h"
+#include "host/testingElm.h"
 #include "host/testingFence.h"
 #include "mdlFence.h"
 
@@ -196,6 +197,11 @@ TEST_F(EngineRun, AStopInsideAnOrphanCellNamesTheComponentAndItsCell)
     EXPECT_EQ(cell, position().headerFilePos);
     // the record is the component's, so its candidates are the linear features
     EXPECT_EQ(3u, candidates().size());
+    EXPECT_EQ(0u, message().rfind(L"Unmatched Linear component of ", 0)) << message();
+    bool cellLit = false;
+    for (const auto& lit : hostTesting::hilitedElements())
+        cellLit |= lit.ref && elementRef_getFilePos(lit.ref) == cell;
+    EXPECT_TRUE(cellLit);
 }
 
 TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)

@@ -1,5 +1,5 @@
 // A conform run over a small drawing against the ROADS and BUILDINGS tables, with the
-// Conform dialog open from a one-item resource (its message text).
+// Conform dialog open.
 #pragma once
 #include <cstring>
 #include <memory>
@@ -31,11 +31,9 @@
 
 namespace conformenginetest {
 
-const DialogItemRsc    kItems[] = {
-    {RTYPE_MLText, CONFORMDIALOG_ITEM_Message, {0, 0, 200, 60}, nullptr, nullptr, 0, 0, 0, nullptr, 0}};
-const DialogBoxRsc     kConformBox = {CONFORMDIALOG_ID, L"Conform", 0, 0, {0, 0, 200, 100}, kItems, 1};
-const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, CONFORMDIALOG_ID, &kConformBox, sizeof(DialogBoxRsc)}};
-const MdlResourceTable kResources = {kEntries, 1};
+const MdlResourceTable kResources = {conformDialog_resources, conformDialog_resourceCount};
+const DialogHookInfo   kHooks[] = {
+    {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)}};
 
 constexpr UInt16 STYLE_SWITCH = 0x8000;   // the text follows its text style
 
@@ -54,7 +52,11 @@ public:
     static void SetUpTestSuite()
     {
         if (!app)
+        {
             app = hostTesting::attachApplication(L"CONFORMENGINETEST", &kResources);
+            hostTesting::setCurrentApplication(app);
+            mdlDialog_hookPublish(1, kHooks);
+        }
     }
 
     void SetUp() override
@@ -77,9 +79,16 @@ public:
         gSettings.dialog.tools.drawingScale.UseScale = false;
         gSettings.dialog.tools.drawingScale.MultiScale = 0;
         DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
-        conform = DICTIONARY_SETTINGS_CONFORM{};
-        conform.scanType.iLinear = conform.scanType.iShape = conform.scanType.iText = conform.scanType.iCells = 1;
+        conform = DICTIONARY_SETTINGS_CONFORM{};   // then the start-up's defaults that bear on a run
+        conform.bZoom = conform.bFlash = true;
+        conform.dZoomFactor = 50.0;
+        conform.dMinimumRange = 25.0;
+        std::strcpy(conform.cLevelDescrA, "<ALL>");
+        conform.iClipFence = 1;
+        conform.iRestrictSort = 1;
+        conform.iSortMatches = 25;
         conform.display.iScoreMethod = 2;
+        conform.scanType.iLinear = conform.scanType.iShape = conform.scanType.iText = conform.scanType.iCells = 1;
         conform.bSelect = conform.bHighlight = true;
         gSettings.conformRun.position = ConformPositionS{};
         gSettings.conformRun.ignoreGroupId = -1;
@@ -97,10 +106,16 @@ public:
         textStyle = 1;
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_TextStyle, textStyle, L"STD", entry.data(),
                                                        UInt32(entry.size())));
-        roadsandbuildings::build(f);
-        gSettings.featureForest = f.head;
+        loadTables();
         ASSERT_NE(nullptr, mdlDialog_open(0, CONFORMDIALOG_ID));
     }
+
+    virtual void loadTables()
+    {
+        roadsandbuildings::build(f);
+        gSettings.featureForest = f.head;
+    }
+    virtual void dropTables() { gSettings.featureForest = nullptr; }
 
     void TearDown() override
     {
@@ -111,7 +126,7 @@ public:
             mdlDialog_closeCommandQueue(db);
         hostTesting::raiseAbort(false);
         hostTesting::clearAnswers();
-        gSettings.featureForest = nullptr;
+        dropTables();
         gSettings = *saved;
         DgnFixture::TearDown();
     }

@@ -43,6 +43,7 @@
 #include "qxTChar.h"
 #include "qxView.h"
 #include "scan.h"
+#include "toolsDisplay.h"
 #include "toolsDrawingScale.h"
 #include "toolsFence.h"
 #include "toolsServices.h"
@@ -462,6 +463,8 @@ bool isNumericRange(const wchar_t* text)
 {
     if (!text || !*text)
         return false;
+    if (std::wcscmp(text, L"<ALL>") == 0 || std::wcscmp(text, L"<NONE>") == 0)
+        return true;
     for (const wchar_t* c = text; *c; ++c)
         if (!std::wcschr(L"0123456789-, ", *c))
             return false;
@@ -689,6 +692,7 @@ int conform_start(DgnModelRefP model)
     sLastSeenPos = 0;
     conform_dropBorderAreas();
 
+    toolsDisplay_resetDisplay(false, false);
     conform.iZoomMode = conform.bZoom ? 1 : 0;
     qxView_fitAllModels(tcb->lstvw);
     mdlView_updateSingle(tcb->lstvw);
