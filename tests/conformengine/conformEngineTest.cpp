@@ -292,3 +292,64 @@ TEST_F(EngineRun, TheScaleListHasOneRowPerScale)
 }
 
 } // namespace conformenginetest
+
+namespace conformenginetest {
+
+// Five unmatched lines inside a scan border, one outside it.
+class BorderRun : public EngineRun
+{
+public:
+    TChar               names[32] = TEXT("Borders.Plot");
+    std::vector<UInt64> inside;
+
+    void loadTables() override
+    {
+        EngineRun::loadTables();
+        foresttest::Feature* plot = foresttest::Forest::add(f.table("Borders"), "Plot", 0, QXFEATURE_TYPE_Shape);
+        plot->dialog.checks.iElmTypes[SHAPE_ELM] = 1;
+        plot->dialog.checks.iLevel = 1;
+        std::strcpy(plot->dialog.required.cLevelNameA, "FOO");
+        f.renumber();
+        gSettings.config.cBorderSheetsPlotShapeP = names;
+        gSettings.config.bBorderSheetsIgnoreOutside = 1;
+        gSettings.config.dBorderSheetsErrorScale = 1;
+    }
+
+    void draw()
+    {
+        MSElement el;
+        DPoint3d  pts[5] = {{-100, -100, 0}, {20000, -100, 0}, {20000, 100, 0}, {-100, 100, 0}, {-100, -100, 0}};
+        mdlShape_create(&el, nullptr, pts, 5, 0);
+        mdlElement_setProperties(&el, &foo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_addByModelRef(&el, model);
+        for (int i = 0; i < 5; ++i)
+        {
+            inside.push_back(idAt(addLine(foo, 1, 1, 2000.0 * i)));
+            addLine(kerb, 3, 2, 2000.0 * i + 500);
+        }
+        addLine(foo, 1, 1, 50000);   // outside: passed over
+    }
+};
+
+TEST_F(BorderRun, TheBordersAreCollectedOnceAndStopWhereEveryCollectionWould)
+{
+    draw();
+    const int before = conform_borderCollections();
+    EXPECT_EQ(inside, runToEnd());
+    EXPECT_EQ(1, conform_borderCollections() - before);
+    EXPECT_EQ(L"End of scan boundary\n\n5 unmatched feature(s)\n0 changed\n0 ignored\n", message());
+
+    // collected again for every step, the run stops at the same elements
+    std::vector<UInt64> uncached;
+    conform_start(model);
+    while (position().unmatchedElementId && uncached.size() < 10)
+    {
+        uncached.push_back(position().unmatchedElementId);
+        conform_dropBorderAreas();
+        next();
+    }
+    EXPECT_EQ(inside, uncached);
+    EXPECT_EQ(1 + 6, conform_borderCollections() - before);
+}
+
+} // namespace conformenginetest

@@ -73,3 +73,5 @@ int conform_firstSupportedCallback(MSElementDescr** dscr, UInt32 filePos, DgnMod
    conform_initialise and conform_dropBorderAreas. */
 QXP_Clip_Array_Struct* conform_getBorderAreas(DgnModelRefP model);
 void conform_dropBorderAreas(void);
+/* How often the areas were collected since the process began. */
+int  conform_borderCollections(void);
