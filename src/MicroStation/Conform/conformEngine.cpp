@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include "comConfig.h"
 #include "comSymbRead.h"
@@ -64,7 +65,8 @@ UInt32 sLastSeenPos;
 /* the running scan's position state, what it reads and whether its abort was confirmed */
 ConformPositionS  sNoPosition;
 ConformPositionS* sPosition = &sNoPosition;
-UInt32            sReadOptions = QXSYMB_READ_ALL;
+UInt32                  sReadOptions = QXSYMB_READ_ALL;
+QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
 bool              sAborted;
 int               sShownPercent = -1;
 double            sScale = 1.0;
@@ -511,6 +513,22 @@ bool anyScanType()
            on.iTags;
 }
 
+/* The stopped element read again outside the scan's scope: its record then serves the
+   description and the commands as well. */
+void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* symbology)
+{
+    MSElementDescr* dscr = nullptr;
+    const UInt32    at = pos.headerFilePos ? pos.headerFilePos : pos.unmatchedFilePos;
+    if (!mdlElmdscr_read(&dscr, at, model, 0, nullptr) || !dscr)
+        return;
+    if (MSElementDescr* element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId))
+    {
+        const UInt32 filePos = element->h.elementRef ? elementRef_getFilePos(element->h.elementRef) : at;
+        qxSymb_readFromElementExt(element, &element->el, filePos, model, symbology, sReadOptions);
+    }
+    mdlElmdscr_freeAll(&dscr);
+}
+
 } // namespace
 
 /* ---- the scan -------------------------------------------------------------------------- */
@@ -538,8 +556,13 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     comSymb_getActiveScale(&sScale, nullptr);
     int code = BUFF_FULL;
     {
-        /* the model's shared values and the forest's match lists hold for the whole scan */
-        ComSymbScanScope   scanScope;
+        /* the model's shared values and the forest's match lists hold for the whole scan;
+           over a forest the reads leave out what none of its features compares */
+        std::optional<ComSymbScanScope> scanScope;
+        if (sScopeForest)
+            scanScope.emplace(sScopeForest);
+        else
+            scanScope.emplace();
         ComSymbForestScope forestScope;
         UInt32 at = pos.resumeFilePos;
         if (at && qxScan_initialiseAtFilePos(criteria, model, &at) != QX_SUCCESS)
@@ -658,8 +681,12 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
     ctx.errorScale = tools_getErrorScale(model);
     sReadOptions = comSymb_forestChecksCells(features) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
+    sScopeForest = features;
 
     conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);
+    sScopeForest = nullptr;
+    if (ctx.unmatchedElementId > 0)
+        readStoppedElement(*pos, model, ctx.symbology);
     sReadOptions = QXSYMB_READ_ALL;
 
     if (ctx.unmatchedElementId > 0 && interactive)
