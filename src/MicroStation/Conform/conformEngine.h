@@ -8,6 +8,7 @@
 #include "mainSettings.h"
 #include "qxConformContext.h"
 #include "qxTypes.h"
+#include "scan.h"
 
 struct ListModel;
 
