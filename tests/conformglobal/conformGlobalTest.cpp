@@ -248,7 +248,9 @@ TEST_F(GlobalChecks, ModelNameConvention)
         EXPECT_EQ(k.status, conform_checkGlobalSettings(&gSettings));
         EXPECT_EQ(k.text, message());
         if (k.status)   // a pass leaves the list to the run
+        {
             EXPECT_EQ(k.rows, rows());
+        }
         EXPECT_EQ(k.status == 0, done(CONFORMCHECK_ModelName));
     }
 }
@@ -432,7 +434,9 @@ TEST_F(CellChecks, SignatureCellCount)
         EXPECT_EQ(k.status, conform_checkGlobalSettings(&gSettings));
         EXPECT_EQ(k.text, message());
         if (k.status)
+        {
             EXPECT_EQ(k.rows, rowTexts());
+        }
     }
 }
 

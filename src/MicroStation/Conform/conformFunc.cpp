@@ -10,6 +10,8 @@
 #include "qxStringAsList.h"
 #include "qxTChar.h"
 
+namespace conformfunc {
+
 /* ---- instance callbacks ---- */
 
 /* The walk's extra arguments: the flag (a byte, promoted) and the counter; the int after
@@ -71,36 +73,47 @@ static int actOnNext(int (*act)(MSElementDescr*, UInt64, DgnModelRefP), MSElemen
     return 0;
 }
 
+} // namespace conformfunc
+
 int conformFunc_selectFirstElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                                DgnModelRefP model, int, va_list args)
 {
+    using namespace conformfunc;
     return actOnFirst(selectInstance, element, elementId, model, args);
 }
 
 int conformFunc_selectNextElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                               DgnModelRefP model, int, va_list args)
 {
+    using namespace conformfunc;
     return actOnNext(selectInstance, element, elementId, model, args);
 }
 
 int conformFunc_deleteFirstElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                                DgnModelRefP model, int, va_list args)
 {
+    using namespace conformfunc;
     return actOnFirst(deleteInstance, element, elementId, model, args);
 }
 
 int conformFunc_deleteNextElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                               DgnModelRefP model, int, va_list args)
 {
+    using namespace conformfunc;
     return actOnNext(deleteInstance, element, elementId, model, args);
 }
+
+namespace conformfunc {
 
 /* the element id the counter saw last, for the life of the process */
 static UInt64 sLastCountedId;
 
+} // namespace conformfunc
+
 int conformFunc_checkCellCountIsOne(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr*, UInt64 elementId, DgnModelRefP,
                                     int, va_list args)
 {
+    using namespace conformfunc;
     CellWalk walk = cellWalk(args);
     if (!walk.counter)
         return QX_ERROR;
@@ -119,6 +132,8 @@ int conformFunc_checkCellCountIsOne(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr*, UI
     return *walk.counter > 1 ? QX_ERROR : 0;
 }
 
+namespace conformfunc {
+
 /* ---- scores ---- */
 
 static int storeStringScore(const TChar*, const TChar* member, int index, va_list args)
@@ -132,9 +147,12 @@ static int storeStringScore(const TChar*, const TChar* member, int index, va_lis
     return 0;
 }
 
+} // namespace conformfunc
+
 int conformFunc_getStringMatchScores(const TChar* list, const TChar* text, const TChar* separator, Int32* scores,
                                      bool caseSensitive)
 {
+    using namespace conformfunc;
     if (!list || !text || !scores)
         return QX_ERROR;
     std::vector<WChar> wide(qxTChar_strlen(text) + 1);
@@ -143,6 +161,8 @@ int conformFunc_getStringMatchScores(const TChar* list, const TChar* text, const
                                          scores, int(caseSensitive));
 }
 
+namespace conformfunc {
+
 static int storeColourTableScore(const TChar*, const TChar* member, int index, va_list args)
 {
     COLOURTABLE_MatchContext* context = va_arg(args, COLOURTABLE_MatchContext*);
@@ -150,9 +170,12 @@ static int storeColourTableScore(const TChar*, const TChar* member, int index, v
     return 0;
 }
 
+} // namespace conformfunc
+
 int conformFunc_getColourTableMatchScores(const TChar* list, const void* activeColourTable, const TChar* separator,
                                           Int32* scores)
 {
+    using namespace conformfunc;
     if (!list || !activeColourTable || !scores)
         return QX_ERROR;
     COLOURTABLE_MatchContext context{static_cast<const unsigned char*>(activeColourTable), scores, false};

@@ -32,6 +32,8 @@
 #define GLOBAL_CELLLIB_SIZE  255
 #define GLOBAL_PATTERN_SIZE  511
 
+namespace conformglobal {
+
 static const TChar kBlanks[] = TEXT(" \t");
 static const TChar kSeparator[] = TEXT(";");
 static const TChar kQuotes[] = TEXT("\"");
@@ -192,7 +194,7 @@ static bool checkName(const NamingCheck& n, const std::wstring& name, int level,
         return true;
     if (status != QX_SUCCESS && position)
     {
-        std::wstring pattern = n.patterns;   // the whole list unless the pattern is known
+        std::wstring pattern = wide(n.patterns);   // the whole list unless the pattern is known
         TChar item[GLOBAL_PATTERN_SIZE + 1];
         if (qxStringToken_getTTokenExtN(item, position, kBlanks, kBlanks, nullptr, kSeparator, nullptr, kQuotes,
                                         GLOBAL_PATTERN_SIZE) > 0 &&
@@ -446,8 +448,11 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
     }
 }
 
+} // namespace conformglobal
+
 int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
 {
+    using namespace conformglobal;
     if (!settings)
         return QX_ERROR;
     const GlobalModel m = globalModel(settings);
@@ -475,6 +480,7 @@ int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
 
 int conform_ignoreNextGlobalCheck(DICTIONARY_SETTINGS* settings)
 {
+    using namespace conformglobal;
     if (!settings)
         return QX_ERROR;
     for (int check : kCheckOrder)
@@ -503,6 +509,8 @@ int conform_ignoreGlobalSettings(DICTIONARY_SETTINGS* settings)
     return conform_setGlobalSettings(settings, 1);
 }
 
+namespace conformglobal {
+
 /* ---- element-scan callbacks ---- */
 
 static bool supportedOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP model, bool inside)
@@ -510,9 +518,12 @@ static bool supportedOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP
     return dscr && *dscr && !inside && qxSymb_elmIsSupported(&(*dscr)->el, false, filePos, model, false);
 }
 
+} // namespace conformglobal
+
 int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
                                 bool inside, UInt32, va_list args)
 {
+    using namespace conformglobal;
     int* insideCount = va_arg(args, int*);
     int* outsideCount = va_arg(args, int*);
     bool log = va_arg(args, int) != 0;
@@ -542,6 +553,7 @@ int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 el
 int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP model, bool inside,
                                   UInt32, va_list args)
 {
+    using namespace conformglobal;
     int* counter = va_arg(args, int*);
     if (!supportedOutside(dscr, filePos, model, inside))
         return 0;
@@ -554,6 +566,7 @@ int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64,
 int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP model, bool inside,
                                   UInt32, va_list args)
 {
+    using namespace conformglobal;
     int* counter = va_arg(args, int*);
     if (!supportedOutside(dscr, filePos, model, inside))
         return 0;
@@ -562,6 +575,8 @@ int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64,
         ++*counter;
     return 0;
 }
+
+namespace conformglobal {
 
 /* ---- fix choices ---- */
 
@@ -573,10 +588,15 @@ static int firstPendingCheck(const DICTIONARY_SETTINGS* settings)
     return -1;
 }
 
+} // namespace conformglobal
+
 bool conform_isGlobalCheckPending(void)
 {
+    using namespace conformglobal;
     return gSettings.conformRun.checkFlags[CONFORMCHECK_Started] && firstPendingCheck(&gSettings) >= 0;
 }
+
+namespace conformglobal {
 
 /* the Conform dialog's filter text while its filter is on, else empty */
 static std::vector<TChar> filterText()
@@ -631,8 +651,11 @@ static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalMo
                 addRow(listModel, format(L"%ls %ls %ls", action, which, c.kind));
 }
 
+} // namespace conformglobal
+
 void conform_addGlobalCheckRows(ListModel* listModel)
 {
+    using namespace conformglobal;
     DICTIONARY_SETTINGS* settings = &gSettings;
     if (!listModel || settings->conformRun.checkFlags[CONFORMCHECK_FixApplied])
         return;
