@@ -17,6 +17,8 @@
 #include "conformGlobal.h"
 #include "mdlSelect.h"
 #include "qxTChar.h"
+#include "qxDgnFile.h"
+#include "scan.h"
 #include "host/testing.h"
 #include "host/testingCell.h"
 #include "host/testingFence.h"
@@ -587,6 +589,29 @@ TEST_F(BorderChecks, ElementsOutsideTheScanBorder)
     startChecks();
     EXPECT_EQ(0, conform_checkGlobalSettings(&gSettings));
     EXPECT_TRUE(done(CONFORMCHECK_OutsideElements));
+}
+
+TEST_F(BorderChecks, SelectAndDeleteActOnlyOutside)
+{
+    const UInt32 inside = addLine(model, 20, 20, 30, 30), outside = addLine(model, 200, 0, 250, 50);
+    QXP_Clip_Array_Struct* areas = conform_getBorderAreas(model);
+    ASSERT_NE(nullptr, areas);
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    int selected = 0;
+    scan_processAllElements(conform_selectOutsideElements, nullptr, first, last, true, nullptr, model, 0, 0, nullptr,
+                            nullptr, areas, nullptr, false, nullptr, &selected);
+    EXPECT_EQ(1, selected);
+    EXPECT_TRUE(mdlSelect_isElementSelected(outside, model));
+    EXPECT_FALSE(mdlSelect_isElementSelected(inside, model));
+
+    int deleted = 0;
+    scan_processAllElements(conform_deleteOutsideElements, nullptr, first, last, true, nullptr, model, 0, 0, nullptr,
+                            nullptr, areas, nullptr, false, nullptr, &deleted);
+    EXPECT_EQ(1, deleted);
+    MSElement el;
+    EXPECT_NE(SUCCESS, mdlElement_read(&el, model, outside));
+    EXPECT_EQ(SUCCESS, mdlElement_read(&el, model, inside));
 }
 
 TEST_F(BorderChecks, NoAllowedBorderSheetAttached)

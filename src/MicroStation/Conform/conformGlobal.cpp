@@ -518,6 +518,29 @@ static bool supportedOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP
     return dscr && *dscr && !inside && qxSymb_elmIsSupported(&(*dscr)->el, false, filePos, model, false);
 }
 
+static void selectElement(MSElementDescr*, UInt32 filePos, DgnModelRefP model)
+{
+    mdlSelect_addElement(filePos, model, true);
+}
+
+static void deleteElement(MSElementDescr* dscr, UInt32 filePos, DgnModelRefP)
+{
+    mdlElmdscr_undoableDelete(dscr, filePos, true);
+}
+
+/* acts on a supported element outside the border and counts it (args: the counter) */
+static int actOnOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP model, bool inside, va_list args,
+                        void (*act)(MSElementDescr*, UInt32, DgnModelRefP))
+{
+    int* counter = va_arg(args, int*);
+    if (!supportedOutside(dscr, filePos, model, inside))
+        return 0;
+    act(*dscr, filePos, model);
+    if (counter)
+        ++*counter;
+    return 0;
+}
+
 } // namespace conformglobal
 
 int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
@@ -554,26 +577,14 @@ int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64,
                                   UInt32, va_list args)
 {
     using namespace conformglobal;
-    int* counter = va_arg(args, int*);
-    if (!supportedOutside(dscr, filePos, model, inside))
-        return 0;
-    mdlSelect_addElement(filePos, model, true);
-    if (counter)
-        ++*counter;
-    return 0;
+    return actOnOutside(dscr, filePos, model, inside, args, selectElement);
 }
 
 int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP model, bool inside,
                                   UInt32, va_list args)
 {
     using namespace conformglobal;
-    int* counter = va_arg(args, int*);
-    if (!supportedOutside(dscr, filePos, model, inside))
-        return 0;
-    mdlElmdscr_undoableDelete(*dscr, filePos, true);
-    if (counter)
-        ++*counter;
-    return 0;
+    return actOnOutside(dscr, filePos, model, inside, args, deleteElement);
 }
 
 namespace conformglobal {
