@@ -78,29 +78,25 @@ static int actOnNext(int (*act)(MSElementDescr*, UInt64, DgnModelRefP), MSElemen
 int conformFunc_selectFirstElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                                DgnModelRefP model, int, va_list args)
 {
-    using namespace conformfunc;
-    return actOnFirst(selectInstance, element, elementId, model, args);
+    return conformfunc::actOnFirst(conformfunc::selectInstance, element, elementId, model, args);
 }
 
 int conformFunc_selectNextElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                               DgnModelRefP model, int, va_list args)
 {
-    using namespace conformfunc;
-    return actOnNext(selectInstance, element, elementId, model, args);
+    return conformfunc::actOnNext(conformfunc::selectInstance, element, elementId, model, args);
 }
 
 int conformFunc_deleteFirstElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                                DgnModelRefP model, int, va_list args)
 {
-    using namespace conformfunc;
-    return actOnFirst(deleteInstance, element, elementId, model, args);
+    return conformfunc::actOnFirst(conformfunc::deleteInstance, element, elementId, model, args);
 }
 
 int conformFunc_deleteNextElm(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr* element, UInt64 elementId,
                               DgnModelRefP model, int, va_list args)
 {
-    using namespace conformfunc;
-    return actOnNext(deleteInstance, element, elementId, model, args);
+    return conformfunc::actOnNext(conformfunc::deleteInstance, element, elementId, model, args);
 }
 
 namespace conformfunc {
@@ -113,12 +109,11 @@ static UInt64 sLastCountedId;
 int conformFunc_checkCellCountIsOne(QXLIB_SYMBOLOGYFEATURE*, MSElementDescr*, UInt64 elementId, DgnModelRefP,
                                     int, va_list args)
 {
-    using namespace conformfunc;
-    CellWalk walk = cellWalk(args);
+    conformfunc::CellWalk walk = conformfunc::cellWalk(args);
     if (!walk.counter)
         return QX_ERROR;
-    const UInt64 previous = sLastCountedId;
-    sLastCountedId = elementId;
+    const UInt64 previous = conformfunc::sLastCountedId;
+    conformfunc::sLastCountedId = elementId;
     if (!walk.flag)
     {
         ++*walk.counter;
@@ -152,12 +147,11 @@ static int storeStringScore(const TChar*, const TChar* member, int index, va_lis
 int conformFunc_getStringMatchScores(const TChar* list, const TChar* text, const TChar* separator, Int32* scores,
                                      bool caseSensitive)
 {
-    using namespace conformfunc;
     if (!list || !text || !scores)
         return QX_ERROR;
     std::vector<WChar> wide(qxTChar_strlen(text) + 1);
     qxTChar_towcs(wide.data(), text, wide.size() - 1);
-    return qxStringAsList_processMembers(storeStringScore, list, separator, static_cast<const WChar*>(wide.data()),
+    return qxStringAsList_processMembers(conformfunc::storeStringScore, list, separator, static_cast<const WChar*>(wide.data()),
                                          scores, int(caseSensitive));
 }
 
@@ -175,9 +169,8 @@ static int storeColourTableScore(const TChar*, const TChar* member, int index, v
 int conformFunc_getColourTableMatchScores(const TChar* list, const void* activeColourTable, const TChar* separator,
                                           Int32* scores)
 {
-    using namespace conformfunc;
     if (!list || !activeColourTable || !scores)
         return QX_ERROR;
     COLOURTABLE_MatchContext context{static_cast<const unsigned char*>(activeColourTable), scores, false};
-    return qxStringAsList_processMembers(storeColourTableScore, list, separator, &context);
+    return qxStringAsList_processMembers(conformfunc::storeColourTableScore, list, separator, &context);
 }

@@ -452,23 +452,22 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
 
 int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
 {
-    using namespace conformglobal;
     if (!settings)
         return QX_ERROR;
-    const GlobalModel m = globalModel(settings);
-    const Names names = namesOf(m.model);
+    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
+    const conformglobal::Names names = conformglobal::namesOf(m.model);
     std::wstring message;
     bool failed = false;
-    for (int check : kCheckOrder)
+    for (int check : conformglobal::kCheckOrder)
     {
-        if (checkDone(settings, check))
+        if (conformglobal::checkDone(settings, check))
             continue;
-        if (!runCheck(check, settings, m, names, message))
+        if (!conformglobal::runCheck(check, settings, m, names, message))
         {
             failed = true;
             break;
         }
-        markDone(settings, check);
+        conformglobal::markDone(settings, check);
     }
     if (!failed)
         return 0;
@@ -480,13 +479,12 @@ int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
 
 int conform_ignoreNextGlobalCheck(DICTIONARY_SETTINGS* settings)
 {
-    using namespace conformglobal;
     if (!settings)
         return QX_ERROR;
-    for (int check : kCheckOrder)
-        if (!checkDone(settings, check))
+    for (int check : conformglobal::kCheckOrder)
+        if (!conformglobal::checkDone(settings, check))
         {
-            markDone(settings, check);
+            conformglobal::markDone(settings, check);
             return check;
         }
     return QX_ERROR;
@@ -546,7 +544,6 @@ static int actOnOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP mode
 int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
                                 bool inside, UInt32, va_list args)
 {
-    using namespace conformglobal;
     int* insideCount = va_arg(args, int*);
     int* outsideCount = va_arg(args, int*);
     bool log = va_arg(args, int) != 0;
@@ -559,7 +556,7 @@ int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 el
         ++*insideCount;
         return 0;
     }
-    if (!supportedOutside(dscr, filePos, model, inside))
+    if (!conformglobal::supportedOutside(dscr, filePos, model, inside))
         return 0;
     ++*outsideCount;
     if (log)
@@ -576,15 +573,13 @@ int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 el
 int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP model, bool inside,
                                   UInt32, va_list args)
 {
-    using namespace conformglobal;
-    return actOnOutside(dscr, filePos, model, inside, args, selectElement);
+    return conformglobal::actOnOutside(dscr, filePos, model, inside, args, conformglobal::selectElement);
 }
 
 int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64, DgnModelRefP model, bool inside,
                                   UInt32, va_list args)
 {
-    using namespace conformglobal;
-    return actOnOutside(dscr, filePos, model, inside, args, deleteElement);
+    return conformglobal::actOnOutside(dscr, filePos, model, inside, args, conformglobal::deleteElement);
 }
 
 namespace conformglobal {
@@ -603,8 +598,7 @@ static int firstPendingCheck(const DICTIONARY_SETTINGS* settings)
 
 bool conform_isGlobalCheckPending(void)
 {
-    using namespace conformglobal;
-    return gSettings.conformRun.checkFlags[CONFORMCHECK_Started] && firstPendingCheck(&gSettings) >= 0;
+    return gSettings.conformRun.checkFlags[CONFORMCHECK_Started] && conformglobal::firstPendingCheck(&gSettings) >= 0;
 }
 
 namespace conformglobal {
@@ -666,54 +660,53 @@ static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalMo
 
 void conform_addGlobalCheckRows(ListModel* listModel)
 {
-    using namespace conformglobal;
     DICTIONARY_SETTINGS* settings = &gSettings;
     if (!listModel || settings->conformRun.checkFlags[CONFORMCHECK_FixApplied])
         return;
     const DICTIONARY_SETTINGS_CONFIG& c = settings->config;
-    std::vector<TChar> filter = filterText();
+    std::vector<TChar> filter = conformglobal::filterText();
     ConformRowBuilderS rows{nullptr, listModel, filter.data(), nullptr};
-    const GlobalModel m = globalModel(settings);
-    switch (firstPendingCheck(settings))
+    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
+    switch (conformglobal::firstPendingCheck(settings))
     {
     case CONFORMCHECK_ModelName:
-        if (Names names = namesOf(m.model); names.known)
-            addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
+        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
+            conformglobal::addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
         break;
     case CONFORMCHECK_FileName:
-        if (Names names = namesOf(m.model); names.known)
-            addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
+        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
+            conformglobal::addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
         break;
     case CONFORMCHECK_ColourTable:
     {
-        if (m.isSheet || !isSet(c.cColourTablesP))
+        if (m.isSheet || !conformglobal::isSet(c.cColourTablesP))
             break;
-        const int count = qxStringAsList_getCount(c.cColourTablesP, kSeparator, nullptr, false);
+        const int count = qxStringAsList_getCount(c.cColourTablesP, conformglobal::kSeparator, nullptr, false);
         std::vector<Int32> scores(size_t(count > 0 ? count : 1));
         RgbColorDef active[256] = {};
         mdlColor_getColorTable(active, m.model);
-        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, kSeparator, scores.data());
+        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, conformglobal::kSeparator, scores.data());
         rows.scores = scores.data();
-        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, kSeparator, &rows);
+        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, conformglobal::kSeparator, &rows);
         break;
     }
     case CONFORMCHECK_SignatureCell:
-        addCellRows(listModel, signatureCells(c), m, c.iWildcardType, rows);
+        conformglobal::addCellRows(listModel, conformglobal::signatureCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_TitleBlock:
-        addCellRows(listModel, titleBlockCells(c), m, c.iWildcardType, rows);
+        conformglobal::addCellRows(listModel, conformglobal::titleBlockCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_BorderSheet:
-        if (isSet(c.cPlaceBorderKeyinP))
-            addRow(listModel, L"Place Border Command");
-        if (isSet(c.cBorderSheetsP))
-            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, kSeparator, &rows);
+        if (conformglobal::isSet(c.cPlaceBorderKeyinP))
+            conformglobal::addRow(listModel, L"Place Border Command");
+        if (conformglobal::isSet(c.cBorderSheetsP))
+            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, conformglobal::kSeparator, &rows);
         break;
     case CONFORMCHECK_OutsideElements:
-        if (outsideApplies(c, m))
+        if (conformglobal::outsideApplies(c, m))
         {
-            addRow(listModel, L"Select elements outside border");
-            addRow(listModel, L"Delete elements outside border");
+            conformglobal::addRow(listModel, L"Select elements outside border");
+            conformglobal::addRow(listModel, L"Delete elements outside border");
         }
         break;
     default:

@@ -1,0 +1,288 @@
+// The conform engine: the main road through a six-element drawing, then a table of the
+// cases that change what stops the run, how it resumes and what the summary says.
+#include <functional>
+#include "engineFixture.h"
+#include "conformGlobal.h"
+#include "flatList.h"
+#include "host/testingFence.h"
+#include "mdlFence.h"
+
+namespace conformenginetest {
+
+namespace {
+
+std::string shownScore(const QXLIB_FLATFEATURE* m)
+{
+    TChar text[16];
+    flatList_formatScore(text, 16, &m->score, 2);
+    std::string out;
+    for (const TChar* p = text; *p; ++p)
+        out += char(*p);
+    return out;
+}
+
+// name and score text of each candidate, in list order
+std::vector<std::pair<std::string, std::string>> candidates()
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    QXLIB_LINKEDLISTNODE* list = gSettings.conformRun.candidateList;
+    for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+    {
+        const auto* m = static_cast<const QXLIB_FLATFEATURE*>(n->member);
+        out.emplace_back(m->dialog->cNameA, shownScore(m));
+    }
+    return out;
+}
+
+} // namespace
+
+using Candidates = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(EngineRun, SixElementsStopAtTheTwoUnmatchedOnesThenSummarise)
+{
+    addLine(kerb, 3, 2);
+    addLine(cl, 0, 0);
+    const UInt32 heavy = addLine(kerb, 3, 4);
+    addDoor();
+    addText(L"Main St", text);
+    const UInt32 shape = addShape(foo);
+
+    conform_start(model);
+    EXPECT_EQ(idAt(heavy), position().unmatchedElementId);
+    EXPECT_EQ(heavy, position().unmatchedFilePos);
+    // the list keeps the reverse walk order; the dialog sorts its rows
+    EXPECT_EQ((Candidates{{"Centre Line", "  0%"}, {"Kerb Dashed", " 93%"}, {"Kerb", " 97%"}}), candidates());
+    EXPECT_EQ(1, count(SCAN_STAT_UNMATCHED));
+    EXPECT_EQ(2, count(SCAN_STAT_MATCHED));
+
+    next();
+    EXPECT_EQ(idAt(shape), position().unmatchedElementId);
+    EXPECT_TRUE(candidates().empty());
+    EXPECT_EQ(2, count(SCAN_STAT_UNMATCHED));
+    EXPECT_EQ(4, count(SCAN_STAT_MATCHED));
+
+    next();
+    EXPECT_EQ(L"End of design file.\n\n2 unmatched feature(s)\n0 changed\n0 ignored\n", message());
+    EXPECT_EQ(0u, position().resumeFilePos);
+    EXPECT_EQ(0u, position().unmatchedFilePos);
+    EXPECT_EQ(0u, position().unmatchedElementId);
+    EXPECT_EQ(nullptr, gSettings.conformRun.candidateList);
+}
+
+TEST_F(EngineRun, AnElementIsNeverStoppedAtTwice)
+{
+    const UInt32 first = addLine(kerb, 3, 4);
+    const UInt32 second = addLine(foo, 1, 1);
+    EXPECT_EQ((std::vector<UInt64>{idAt(first), idAt(second)}), runToEnd());
+    EXPECT_EQ(2, count(SCAN_STAT_UNMATCHED));
+}
+
+// What one case sets up and what its run must give.
+struct EngineCase
+{
+    const char*                         what;
+    std::function<void(EngineRun&)>     setUp;       // config and drawing
+    std::function<std::vector<UInt64>(EngineRun&)> stops;   // the expected stops, given the drawing
+    const wchar_t*                      summary;     // the whole message text at the end
+    int                                 unmatched, matched, ignored;
+};
+
+class EngineCases : public EngineRun, public ::testing::WithParamInterface<EngineCase>
+{
+public:
+    std::vector<UInt32> pos;   // positions the set-up noted, for the expected stops
+};
+
+TEST_P(EngineCases, StopsAndSummary)
+{
+    const EngineCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    c.setUp(*this);
+    const std::vector<UInt64> expected = c.stops(*this);
+    EXPECT_EQ(expected, runToEnd());
+    EXPECT_EQ(c.summary, message());
+    EXPECT_EQ(c.unmatched, count(SCAN_STAT_UNMATCHED));
+    EXPECT_EQ(c.matched, count(SCAN_STAT_MATCHED));
+    EXPECT_EQ(c.ignored, count(SCAN_STAT_IGNORED));
+}
+
+std::vector<UInt64> none(EngineRun&) { return {}; }
+
+const EngineCase kCases[] = {
+    {"cells off: an unmatched cell and its unmatched components never stop",
+     [](EngineRun& r) {
+         gSettings.config.bCheckCells = 0;
+         gSettings.config.bCheckCellComponents = 1;
+         static_cast<EngineCases&>(r).pos = {
+             r.addCell(L"WINDOW", r.foo, {r.lineElm(r.foo, 1, 1), r.lineElm(r.foo, 2, 2)})};
+     },
+     none, L"End of design file.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", 0, 0, 0},
+    {"an unknown cell whose components all match counts as matched",
+     [](EngineRun& r) {
+         gSettings.config.bAllowUnknownConformingCells = 1;
+         r.addCell(L"WINDOW", r.foo, {r.lineElm(r.kerb, 3, 2), r.lineElm(r.cl, 0, 0, 50)});
+     },
+     none, L"End of design file.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", 0, 1, 0},
+    {"an unknown cell without that switch stops as a whole",
+     [](EngineRun& r) {
+         static_cast<EngineCases&>(r).pos = {
+             r.addCell(L"WINDOW", r.foo, {r.lineElm(r.kerb, 3, 2), r.lineElm(r.cl, 0, 0, 50)})};
+     },
+     [](EngineRun& r) { return std::vector<UInt64>{r.idAt(static_cast<EngineCases&>(r).pos[0])}; },
+     L"End of design file.\n\n1 unmatched feature(s)\n0 changed\n0 ignored\n", 1, 0, 0},
+    {"an unmatched shared cell definition never stops",
+     [](EngineRun& r) {
+         gSettings.config.bCheckSharedCellDef = 1;
+         MSElement hdr;
+         DPoint3d  origin{0, 0, 0};
+         mdlCell_create(&hdr, L"SHED", &origin, false);
+         MSElementDescr* cell = nullptr;
+         mdlElmdscr_new(&cell, nullptr, &hdr);
+         MSElement part = r.lineElm(r.foo, 1, 1);
+         mdlElmdscr_appendElement(cell, &part);
+         mdlElmdscr_validate(cell, nullptr);
+         EXPECT_EQ(SUCCESS, mdlSharedCell_makeSureDefExists(cell, r.model));
+         mdlElmdscr_freeAll(&cell);
+         r.addLine(r.kerb, 3, 2);
+     },
+     none, L"End of design file.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", 0, 1, 0},
+    {"an orphan cell stops at its unmatched line; the resume skips the components before it",
+     [](EngineRun& r) {
+         static_cast<EngineCases&>(r).pos = {
+             r.addCell(L"", r.foo, {r.lineElm(r.kerb, 3, 2), r.lineElm(r.foo, 1, 1, 50), r.lineElm(r.cl, 0, 0)})};
+     },
+     [](EngineRun& r) { return std::vector<UInt64>{r.componentId(static_cast<EngineCases&>(r).pos[0], 2)}; },
+     L"End of design file.\n\n1 unmatched feature(s)\n0 changed\n0 ignored\n", 1, 2, 0},
+    {"an orphan cell of an unknown-cells run stops at its first unmatched component",
+     [](EngineRun& r) {
+         gSettings.config.bAllowUnknownConformingCells = 1;
+         static_cast<EngineCases&>(r).pos = {
+             r.addCell(L"", r.foo, {r.lineElm(r.kerb, 3, 2), r.lineElm(r.foo, 1, 1, 50), r.lineElm(r.cl, 0, 0)})};
+     },
+     [](EngineRun& r) { return std::vector<UInt64>{r.componentId(static_cast<EngineCases&>(r).pos[0], 2)}; },
+     L"End of design file.\n\n1 unmatched feature(s)\n0 changed\n0 ignored\n", 1, 1, 0},
+    {"an element of the ignore-list group counts as ignored and unmatched without a stop",
+     [](EngineRun& r) {
+         foresttest::Feature* group = foresttest::Forest::group(r.f.head, "Ignored");
+         roadsandbuildings::linear(group, "Anything on FOO", "FOO", -1, -1, nullptr);
+         r.f.renumber();
+         gSettings.conformRun.ignoreGroupId = group->iId;
+         r.addLine(r.foo, 1, 1);
+         r.addLine(r.kerb, 3, 2);
+     },
+     none, L"End of design file.\n\n1 unmatched feature(s)\n0 changed\n1 ignored\n", 1, 1, 1},
+    {"a bad record is stepped over",
+     [](EngineRun& r) {
+         r.addLine(r.kerb, 3, 2);
+         const UInt32 bad = r.addLine(r.foo, 1, 1);
+         static_cast<EngineCases&>(r).pos = {r.addLine(r.foo, 2, 2, 10)};
+         hostTesting::recordBytes(r.model, bad)[8] = 0xFF;
+     },
+     [](EngineRun& r) { return std::vector<UInt64>{r.idAt(static_cast<EngineCases&>(r).pos[0])}; },
+     L"End of design file.\n\n1 unmatched feature(s)\n0 changed\n0 ignored\n", 1, 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<EngineCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST_F(EngineRun, AStopInsideAnOrphanCellNamesTheComponentAndItsCell)
+{
+    const UInt32 cell = addCell(L"", foo, {lineElm(kerb, 3, 2), lineElm(foo, 1, 1, 50)});
+    conform_start(model);
+    EXPECT_EQ(componentId(cell, 2), position().unmatchedElementId);
+    EXPECT_EQ(2u, position().componentOffset);
+    EXPECT_EQ(cell, position().headerFilePos);
+    // the record is the component's, so its candidates are the linear features
+    EXPECT_EQ(3u, candidates().size());
+}
+
+TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)
+{
+    DICTIONARY_SETTINGS_PERIOD& p = gSettings.dialog.conform.period;
+    p.bAllow = p.bActiveDate1 = true;
+    p.iMode1 = 0;
+    p.iSegment1 = 1;   // after the day
+    p.date1 = {0, 0, 0, 10, 3, 2020};
+    const double inside = 1.7e12, before = 1.0e12;   // 2023 and 2001, in ms
+    std::vector<UInt32> all = {addLine(kerb, 3, 2), addLine(foo, 1, 1), addLine(foo, 2, 2, 10), addLine(cl, 0, 0)};
+    for (UInt32 at : all)
+        std::memcpy(hostTesting::recordBytes(model, at) + 24, &inside, sizeof inside);
+    for (UInt32 at : {all[1], all[2]})
+        std::memcpy(hostTesting::recordBytes(model, at) + 24, &before, sizeof before);
+
+    EXPECT_TRUE(runToEnd().empty());
+    EXPECT_EQ(L"End of scan period.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n2 outside scan period\n",
+              message());
+}
+
+TEST_F(EngineRun, AConfirmedAbortEndsTheRunWithTheSummary)
+{
+    addLine(kerb, 3, 2);
+    addLine(foo, 1, 1);
+    hostTesting::raiseAbort();
+    hostTesting::pushAnswer(6);
+    conform_start(model);
+    EXPECT_TRUE(gSettings.dialog.report.biAbortReport);
+    EXPECT_EQ(0u, position().unmatchedElementId);
+    EXPECT_EQ(L"End of design file.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", message());
+}
+
+TEST_F(EngineRun, WithoutAScanTypeTheRunAsksForTheScanArea)
+{
+    addLine(foo, 1, 1);
+    gSettings.dialog.conform.scanType = DICTIONARY_SETTINGS_SCANTYPE{};
+    hostTesting::clearEvents();
+    EXPECT_EQ(0, conform_start(model));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(L"WARNING: No scan feature types defined.\n\nYou must scan for at least one type of feature (e.g. "
+              L"Cells, Linear, Text, etc).",
+              hostTesting::messageBoxes()[0].text);
+    bool queued = false;
+    for (const auto& e : hostTesting::events())
+        queued |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == 0x03180F0000000000ULL;
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(0u, position().unmatchedElementId);
+}
+
+TEST_F(EngineRun, AFenceRunMarksTheModelChecksDoneAndSaysSo)
+{
+    addLine(kerb, 3, 2);
+    MSElement fence;
+    DPoint3d  pts[5] = {{-10, -10, 0}, {5000, -10, 0}, {5000, 10, 0}, {-10, 10, 0}, {-10, -10, 0}};
+    mdlShape_create(&fence, nullptr, pts, 5, 0);
+    ASSERT_EQ(SUCCESS, mdlFence_fromShape(&fence));
+    gSettings.dialog.conform.iClipFence = 1;
+    EXPECT_TRUE(runToEnd().empty());
+    hostTesting::resetFence();
+    for (int i = 0; i < CONFORM_CHECK_FLAGS; ++i)
+        EXPECT_EQ(1, gSettings.conformRun.checkFlags[i]) << i;
+    EXPECT_EQ(L"End of Fence scan.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", message());
+}
+
+TEST_F(EngineRun, TheScaleListHasOneRowPerScale)
+{
+    std::strcpy(gSettings.dialog.tools.drawingScale.cActiveScale, "1,2.5");
+    ListModel* list = conform_buildActiveScaleListModel();
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(2, mdlListModel_getRowCount(list));
+    const wchar_t* shown[] = {L"1", L"2.5"};
+    const double   values[] = {1.0, 2.5};
+    for (int i = 0; i < 2; ++i)
+    {
+        ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(list, i), 0);
+        EXPECT_STREQ(shown[i], mdlListCell_getDisplayText(cell));
+        double value = 0;
+        mdlListCell_getDoubleValue(cell, &value);
+        EXPECT_EQ(values[i], value);
+        UInt32 type = 0;
+        Int32  icon = 0;
+        mdlListCell_getIcon(cell, &type, &icon);
+        EXPECT_EQ(39915, icon);
+    }
+    mdlListModel_destroy(list, true);
+}
+
+} // namespace conformenginetest
