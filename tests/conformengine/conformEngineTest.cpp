@@ -353,3 +353,34 @@ TEST_F(BorderRun, TheBordersAreCollectedOnceAndStopWhereEveryCollectionWould)
 }
 
 } // namespace conformenginetest
+
+namespace conformenginetest {
+
+TEST_F(EngineRun, AWrittenCellGetsItsRangeBackAndASimpleElementIsLeftAlone)
+{
+    const UInt32 cell = addCell(L"WINDOW", foo, {lineElm(foo, 1, 1), lineElm(foo, 1, 1, 3000)});
+    const UInt32 line = addLine(foo, 1, 1);
+    const UInt64 cellId = idAt(cell), lineId = idAt(line);
+    const auto   stale = [&](UInt32 at) {
+        DRange3d zero{};
+        std::memcpy(hostTesting::recordBytes(model, at) + offsetof(Disp_hdr, range) + 32, &zero, sizeof zero);
+    };
+    stale(cell);
+    stale(line);
+    for (UInt32 at : {cell, line})
+    {
+        MSElement el;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, at));
+        EXPECT_EQ(0, conform_validateWrittenElm(&el, at));
+    }
+    const auto highX = [&](UInt64 id) {
+        ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), id);
+        MSElement   el;
+        EXPECT_EQ(SUCCESS, mdlElement_read(&el, model, elementRef_getFilePos(ref)));
+        return el.hdr.dhdr.range.high.x;
+    };
+    EXPECT_GE(highX(cellId), 4000.0);
+    EXPECT_EQ(0.0, highX(lineId));
+}
+
+} // namespace conformenginetest

@@ -33,6 +33,7 @@
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "mdlView.h"
+#include "qxCell.h"
 #include "qxClip.h"
 #include "qxData.h"
 #include "qxDgnFile.h"
@@ -787,6 +788,27 @@ bool conform_matchCellComponents(MSElementDescr* cell, DgnModelRefP model, UInt3
     if (outId)
         *outId = walk.unmatchedId;
     return st != QX_ERROR;
+}
+
+int conform_validateWrittenElm(MSElement* element, UInt32 filePos)
+{
+    if (!element || !(element->ehdr.flags & (ELMHDR_COMPLEX | ELMHDR_COMPLEX_HEADER)))
+        return 0;
+    DgnModelRefP    model = mdlModelRef_getActive();
+    MSElementDescr* dscr = nullptr;
+    if (!mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) || !dscr)
+        return 0;
+    MSElementDescr* copy = nullptr;
+    if (mdlElmdscr_duplicate(&copy, dscr) == SUCCESS && copy)
+    {
+        mdlElmdscr_validate(copy, model);
+        if (mdlElement_getType(&copy->el) == CELL_HEADER_ELM)
+            qxCell_setRange(copy, model);
+        mdlElmdscr_rewrite(copy, dscr, filePos);
+        mdlElmdscr_freeAll(&copy);
+    }
+    mdlElmdscr_freeAll(&dscr);
+    return 0;
 }
 
 ListModel* conform_buildActiveScaleListModel(void)
