@@ -384,3 +384,34 @@ TEST_F(EngineRun, AWrittenCellGetsItsRangeBackAndASimpleElementIsLeftAlone)
 }
 
 } // namespace conformenginetest
+
+namespace conformenginetest {
+
+TEST_F(EngineRun, NewTablesResetTheOpenDialogAndItsRun)
+{
+    const UInt32 first = addLine(foo, 1, 1);
+    addLine(foo, 2, 2, 10);
+    conform_start(model);
+    next();
+    ASSERT_NE(0u, position().unmatchedElementId);
+    ASSERT_NE(0u, position().resumeFilePos);
+    std::strcpy(gSettings.dialog.tools.drawingScale.cActiveScale, "1,2.5");
+
+    EXPECT_EQ(0, conform_initialise("ROADS,BUILDINGS"));
+    EXPECT_EQ(0u, position().resumeFilePos);
+    EXPECT_EQ(0u, position().unmatchedFilePos);
+    EXPECT_EQ(0u, message().rfind(L"Press <Start> to begin.\n\n", 0)) << message();
+    MSWChar title[128] = L"";
+    mdlWindow_titleGet(title, 128, conformDialog_get());
+    EXPECT_STREQ(L"Feature Tables: 'ROADS,BUILDINGS'", title);
+    DialogItem* combo =
+        mdlDialog_itemGetByTypeAndId(conformDialog_get(), RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0);
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(2, mdlListModel_getRowCount(mdlDialog_comboBoxGetListModelP(combo->rawItemP)));
+
+    // the next start runs from the top again
+    conform_start(model);
+    EXPECT_EQ(idAt(first), position().unmatchedElementId);
+}
+
+} // namespace conformenginetest
