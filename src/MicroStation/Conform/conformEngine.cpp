@@ -21,7 +21,6 @@
 #include "flatList.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
-#include "mdlCell.h"
 #include "mdlDialog.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -54,7 +53,6 @@
 #define ENGINE_ABORTED     MDLERR_SCANABORTED   /* the callback met a confirmed abort */
 #define CMD_CONFORM_SCANAREA 0x03180F0000000000ULL
 #define ICONID_DrawingScale  39915
-#define ENGINE_NAME_CHARS    512
 #define ENGINE_SUMMARY_CHARS 512
 
 namespace {
@@ -70,7 +68,6 @@ UInt32                  sReadOptions = QXSYMB_READ_ALL;
 QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
 bool              sAborted;
 int               sShownPercent = -1;
-double            sScale = 1.0;
 
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
@@ -101,24 +98,19 @@ void countMatch(const QXLIB_SYMBOLOGYFEATURE* feature, ScanStatisticsS* stats)
         ++stats->counts[SCAN_STAT_MATCHED];
 }
 
-bool isOrphanCell(const MSElement* el)
-{
-    MSWChar name[ENGINE_NAME_CHARS] = L"";
-    mdlCell_extractName(name, ENGINE_NAME_CHARS, el);
-    return !name[0];
-}
-
 bool isInvisibleGraphic(const MSElement* el)
 {
     return (el->ehdr.flags & ELMHDR_GRAPHIC) && (el->hdr.dhdr.props & ELMPROP_INVISIBLE);
 }
 
 QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* features, const QXLIB_ELEMENTSYMBOLOGY* symbology,
-                                   bool allowRanges, double tolerance, double errorScale, DgnModelRefP model)
+                                   bool allowRanges, const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale,
+                                   double tolerance, double errorScale, DgnModelRefP model)
 {
-    return qxSymb_findMatchingFeatureExt(features, symbology, allowRanges,
-                                         gSettings.dialog.tools.drawingScale.UseScale, sScale, tolerance, errorScale,
-                                         false, nullptr, model);
+    const bool useScale = drawingScale && drawingScale->UseScale;
+    return qxSymb_findMatchingFeatureExt(features, symbology, allowRanges, useScale,
+                                         useScale ? drawingScale->ActiveScale : 1.0, tolerance, errorScale, false,
+                                         nullptr, model);
 }
 
 /* ---- the component walk of a cell ------------------------------------------------------- */
@@ -126,9 +118,10 @@ QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* features, const QXLIB
 struct CellWalk
 {
     MSElementDescr*         cell;
-    QXLIB_SYMBOLOGYFEATURE* features;
-    bool                    allowRanges;
-    double                  tolerance, errorScale;
+    QXLIB_SYMBOLOGYFEATURE*                 features;
+    bool                                    allowRanges;
+    const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale;
+    double                                  tolerance, errorScale;
     ScanStatisticsS*        stats;
     UInt64                  unmatchedId;
 };
@@ -146,13 +139,13 @@ int matchComponent(MSElement*, void* userData, DgnModelRefP model, MSElementDesc
     const bool cell = mdlElement_getType(&dscr->el) == CELL_HEADER_ELM;
     qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, &sComponentSymbology, sReadOptions);
     if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(walk->features, &sComponentSymbology, walk->allowRanges,
-                                                 walk->tolerance, walk->errorScale, model))
+                                                 walk->drawingScale, walk->tolerance, walk->errorScale, model))
     {
         if (isIgnoreListMember(hit))
             countMatch(hit, walk->stats);
         return cell && !config.bCheckCellComponents ? 1 : 0;
     }
-    if (cell && (isOrphanCell(&dscr->el) || config.bAllowUnknownConformingCells || config.bCheckCellComponents))
+    if (cell && (qxElm_isOrphanCell(&dscr->el) || config.bAllowUnknownConformingCells || config.bCheckCellComponents))
         return 0;
     walk->unmatchedId = mdlElement_getID(&dscr->el);
     return QX_ERROR;
@@ -174,7 +167,7 @@ bool applyKindRules(const MSElement* el, int type, Marks& marks)
     switch (type)
     {
     case CELL_HEADER_ELM:
-        if (isOrphanCell(el))
+        if (qxElm_isOrphanCell(el))
         {
             marks.orphan = true;
             return true;
@@ -329,7 +322,7 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
     qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, symbology, sReadOptions);
     QXLIB_SYMBOLOGYFEATURE* hit =
         firstMatch(ctx->featureList, symbology, gSettings.dialog.conform.scanType.iAllowRanges != 0,
-                   ctx->errorTolerance, ctx->errorScale, model);
+                   &gSettings.dialog.tools.drawingScale, ctx->errorTolerance, ctx->errorScale, model);
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
     if (hit)
     {
@@ -554,7 +547,6 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     sPosition = &pos;
     sAborted = false;
     sShownPercent = -1;
-    comSymb_getActiveScale(&sScale, nullptr);
     int code = BUFF_FULL;
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;
@@ -778,11 +770,12 @@ int conform_initialise(const char* tableNames)
 
 bool conform_matchCellComponents(MSElementDescr* cell, DgnModelRefP model, UInt32, QXLIB_SYMBOLOGYFEATURE* features,
                                  bool allowRanges, double errorTolerance, double errorScale,
-                                 const DICTIONARY_SETTINGS_DRAWINGSCALE*, ScanStatisticsS* stats, UInt64* outId)
+                                 const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale, ScanStatisticsS* stats,
+                                 UInt64* outId)
 {
     if (!cell || !cell->h.firstElem)
         return false;
-    CellWalk walk{cell, features, allowRanges, errorTolerance, errorScale, stats, 0};
+    CellWalk walk{cell, features, allowRanges, drawingScale, errorTolerance, errorScale, stats, 0};
     MSElementDescr* chain = cell;
     int st = qxElm_modifyElementDescr(&chain, model, 0, matchComponent, &walk);
     if (outId)
