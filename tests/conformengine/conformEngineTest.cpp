@@ -6,7 +6,10 @@
 #include "flatList.h"
 #include "host/testingElm.h"
 #include "host/testingFence.h"
+#include "comSymbRead.h"
+#include "comSymbWrite.h"
 #include "mdlFence.h"
+#include "qxElm.h"
 
 namespace conformenginetest {
 
@@ -412,6 +415,66 @@ TEST_F(EngineRun, NewTablesResetTheOpenDialogAndItsRun)
     // the next start runs from the top again
     conform_start(model);
     EXPECT_EQ(idAt(first), position().unmatchedElementId);
+}
+
+} // namespace conformenginetest
+
+namespace conformenginetest {
+
+TEST_F(EngineRun, ChangeAllWritesTheComponentsFromTheSearchedOneThatShareItsSymbology)
+{
+    const UInt32 cell = addCell(L"", foo, {lineElm(foo, 1, 1), lineElm(foo, 1, 1, 10), lineElm(foo, 1, 1, 20),
+                                           lineElm(foo, 2, 2, 30)});
+    const UInt64 searched = componentId(cell, 2);
+    std::vector<UInt64> ids;
+    for (int i = 1; i <= 4; ++i)
+        ids.push_back(componentId(cell, i));
+    {
+        MSElementDescr* d = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&d, cell, model, 0, nullptr));
+        MSElementDescr* c = qxElm_findByIDInElmDescr(d, searched);
+        ASSERT_NE(nullptr, c);
+        ASSERT_EQ(0, qxSymb_readFromElement(c, &c->el, cell + 2, model, &gSettings.dialog.conform.elementSymbology));
+        mdlElmdscr_freeAll(&d);
+    }
+    QXLIB_SYMBOLOGYDIALOG kerbFeature = f.head->pFirstChild->pFirstChild->dialog;   // ROADS.Kerbs.Kerb
+    ASSERT_STREQ("Kerb", kerbFeature.cNameA);
+    Int32                changed = 0;
+    QXLIB_SYMBOLOGYWRITE request{};
+    request.pFeature = &kerbFeature;
+    request.pElementSymbology = &gSettings.dialog.conform.elementSymbology;
+    request.iFilePos = cell;
+    request.bWritten = 1;
+    request.bSilent = 1;
+    request.iWriteMode = 2;
+    request.piChangedCount = &changed;
+    request.iElementId = searched;
+    request.iComponentCount = 4;
+
+    // without a stopped element nothing is written
+    gSettings.conformRun.position.unmatchedElementId = 0;
+    MSElement hdr;
+    mdlElement_read(&hdr, model, cell);
+    EXPECT_EQ(MODIFY_STATUS_ABORT, conform_writeSymOnMatch(&hdr, &request, model, nullptr, nullptr));
+
+    gSettings.conformRun.position.unmatchedElementId = searched;
+    MSElementDescr* walked = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&walked, cell, model, 0, nullptr));
+    mdlModify_elementDescr(&walked, model, 0, MODIFY_REQUEST_HEADERS, conform_writeSymOnMatch, &request, 0);
+    EXPECT_NE(0u, mdlElmdscr_rewrite(walked, nullptr, cell));
+    mdlElmdscr_freeAll(&walked);
+    EXPECT_EQ(2, changed);
+    EXPECT_EQ(2, count(SCAN_STAT_SYMBWRITTEN));
+    EXPECT_TRUE(gSettings.conformRun.bChangeAllChanged);
+    const UInt32 colours[] = {1, 3, 3, 2};
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), ids[i]);
+        ASSERT_NE(nullptr, ref);
+        MSElement el;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, elementRef_getFilePos(ref)));
+        EXPECT_EQ(colours[i], el.hdr.dhdr.color) << "component " << i + 1;
+    }
 }
 
 } // namespace conformenginetest

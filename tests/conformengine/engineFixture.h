@@ -20,6 +20,7 @@
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
+#include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlResource.h"
 #include "mdlText.h"
@@ -123,7 +124,17 @@ public:
         flatList_destroyList(&gSettings.conformRun.candidateList);
         conform_dropBorderAreas();
         if (MSDialog* db = conformDialog_get())
+        {
+            // the scale combo's own hook, which frees its list, is not built yet
+            if (DialogItem* combo =
+                    mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0))
+                if (ListModel* scales = mdlDialog_comboBoxGetListModelP(combo->rawItemP))
+                {
+                    mdlDialog_comboBoxSetListModelP(combo->rawItemP, nullptr);
+                    mdlListModel_destroy(scales, true);
+                }
             mdlDialog_closeCommandQueue(db);
+        }
         hostTesting::raiseAbort(false);
         hostTesting::clearAnswers();
         dropTables();

@@ -1,5 +1,7 @@
 /* The conform engine: one scan per command, from where the last stop left the run to the
    next element that matches no loaded feature. */
+#include <cassert>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <optional>
 #include <string>
 #include "comConfig.h"
+#include "comLog.h"
+#include "comSymbWrite.h"
 #include "comSymbRead.h"
 #include "conformDialog.h"
 #include "conformDisplay.h"
@@ -15,7 +19,9 @@
 #include "conformTrack.h"
 #include "errorMsg.h"
 #include "featureEdit.h"
+#include "featureCreate.h"
 #include "featureElmTypes.h"
+#include "featureForest.h"
 #include "featureTables.h"
 #include "featureTypes.h"
 #include "flatList.h"
@@ -42,6 +48,7 @@
 #include "qxScan.h"
 #include "qxSelect.h"
 #include "qxTChar.h"
+#include "qxTime.h"
 #include "qxView.h"
 #include "scan.h"
 #include "toolsDisplay.h"
@@ -781,6 +788,95 @@ bool conform_matchCellComponents(MSElementDescr* cell, DgnModelRefP model, UInt3
     if (outId)
         *outId = walk.unmatchedId;
     return st != QX_ERROR;
+}
+
+namespace {
+
+/* the component walk of change all: writing starts at the search component */
+bool                   sWriting;
+QXLIB_SYMBOLOGYFEATURE sSearchFeature;
+
+void logLine(FILE* log, const TChar* format, ...)
+{
+    if (!log)
+        return;
+    TChar   text[512];
+    va_list args;
+    va_start(args, format);
+    qxTChar_vsnprintf(text, 512, format, args);
+    va_end(args);
+    comLog_print(log, TEXT("%s> %s"), qxMisc_getAsciiTime(), text);
+}
+
+} // namespace
+
+int conform_writeSymOnMatch(MSElement* element, void* request, DgnModelRefP model, MSElementDescr* dscr,
+                            MSElementDescr** outDscr)
+{
+    if (!gSettings.conformRun.position.unmatchedElementId)
+        return MODIFY_STATUS_ABORT;
+    QXLIB_SYMBOLOGYWRITE* write = static_cast<QXLIB_SYMBOLOGYWRITE*>(request);
+    assert(write && element);
+    FILE* log = write->pLogFile;
+    if (write->iComponentCount > 100)
+    {
+        if (!qxDialog_statusGetCompletionBarDBSP())
+            qxDialog_statusOpenCompletionBar(TEXT("Processing large complex element..."));
+        qxDialog_statusUpdateCompletionBar(nullptr, int(UInt64(write->iComponentsDone) * 100 / write->iComponentCount));
+    }
+    const UInt64 id = mdlElement_getID(element);
+    const UInt32 filePos = dscr && dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
+    if (id)
+    {
+        ++write->iComponentsDone;
+        logLine(log, TEXT("Scanning inside complex element component: %d.\n"), int(write->iComponentsDone));
+    }
+    if (dscr && !dscr->h.myHeader)
+    {
+        sWriting = false;
+        logLine(log, TEXT("Found head component at filepos: %d. Element ID: %llu\n"), int(filePos),
+                (unsigned long long)id);
+    }
+    if (id && id == write->iElementId)
+    {
+        sWriting = true;
+        featureDefine_featureFromSymbology(&sSearchFeature, &gSettings.dialog.conform.elementSymbology);
+        logLine(log, TEXT("Found search component with Element ID: %llu.\n"), (unsigned long long)id);
+    }
+    int result = 0;
+    if (sWriting)
+    {
+        qxSymb_readFromElement(dscr, element, filePos, model, &sComponentSymbology);
+        if (feature_matchBySymbology(&sSearchFeature, &sComponentSymbology, false, false, 1.0,
+                                     comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
+                                     nullptr, nullptr, model))
+        {
+            logLine(log, TEXT("Found matching component for replacement Element ID: %llu.\n"),
+                    (unsigned long long)id);
+            result = qxSymb_writeToElement(element, write, model, dscr, outDscr);
+            write->bRepeatChoice = 1;
+            if (result & (MODIFY_STATUS_REPLACE | MODIFY_STATUS_REPLACEDSCR))
+            {
+                if (write->piChangedCount)
+                    ++*write->piChangedCount;
+                ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_SYMBWRITTEN];
+                gSettings.conformRun.bChangeAllNoChange = false;
+                gSettings.conformRun.bChangeAllChanged = true;
+                result &= ~MODIFY_STATUS_ABORT;
+            }
+            else if (result)
+                logLine(log, TEXT("WARNING: No change detected on write component for Element ID: %llu.\n"),
+                        (unsigned long long)id);
+        }
+        else if (id == write->iElementId)
+            logLine(log,
+                    TEXT("WARNING: the feature at filepos %d, Element ID: %llu / %llu does not match the search ")
+                        TEXT("symbology.\n"),
+                    int(filePos), (unsigned long long)id, (unsigned long long)write->iElementId);
+    }
+    if (mainUtility_handleUserAbort(TEXT("Abort Change-All operation?"), true))
+        return MODIFY_STATUS_ABORT;
+    return result;
 }
 
 int conform_validateWrittenElm(MSElement* element, UInt32 filePos)
