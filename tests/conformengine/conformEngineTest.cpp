@@ -478,3 +478,27 @@ TEST_F(EngineRun, ChangeAllWritesTheComponentsFromTheSearchedOneThatShareItsSymb
 }
 
 } // namespace conformenginetest
+
+namespace conformenginetest {
+
+int firstSupported(MSElementDescr* dscr, UInt32 filePos, bool skip, UInt32* found)
+{
+    return conform_firstSupportedCallback(dscr ? &dscr : nullptr, filePos, mdlModelRef_getActive(), skip, 0, found);
+}
+
+TEST_F(EngineRun, FirstSupportedElementStopsTheScanWithItsPosition)
+{
+    const UInt32    at = addLine(foo, 1, 1);
+    MSElementDescr* line = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&line, at, model, 0, nullptr));
+    UInt32 found = 0;
+    EXPECT_EQ(0, firstSupported(line, at, true, &found));
+    EXPECT_EQ(0, firstSupported(nullptr, at, false, &found));
+    EXPECT_EQ(0, firstSupported(line, at, false, nullptr));
+    EXPECT_EQ(0u, found);
+    EXPECT_EQ(QX_ERROR, firstSupported(line, at, false, &found));
+    EXPECT_EQ(at, found);
+    mdlElmdscr_freeAll(&line);
+}
+
+} // namespace conformenginetest
