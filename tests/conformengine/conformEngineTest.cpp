@@ -91,6 +91,8 @@ struct EngineCase
     int                                 unmatched, matched, ignored;
 };
 
+void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.what; }
+
 class EngineCases : public EngineRun, public ::testing::WithParamInterface<EngineCase>
 {
 public:
