@@ -668,7 +668,11 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
         ctx.periodFlag = joined;
     }
     ctx.visited = 0;
-    ctx.elementCount = Int32(dgnModel_getElementCount(mdlModelRef_getDgnModel(model), DGNMODEL_COUNT_GRAPHIC));
+    /* counting walks the whole model: once a run, not at every resume */
+    Int32& elementCount = gSettings.conformRun.elementCount;
+    if (!pos->resumeFilePos)
+        elementCount = Int32(dgnModel_getElementCount(mdlModelRef_getDgnModel(model), DGNMODEL_COUNT_GRAPHIC));
+    ctx.elementCount = elementCount;
     unsigned first = 0, last = 0;
     qxDgnFile_getGraphicElmPos(model, &first, &last);
     ctx.firstGraphicPos = first;
