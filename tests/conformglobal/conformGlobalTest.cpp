@@ -638,15 +638,29 @@ TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
     c.cSignatureCellCellLibsP = c.cTitleBlockCellLibsP = const_cast<TChar*>(TEXT("sig"));
     c.cBorderSheetsP = const_cast<TChar*>(TEXT("a3sheet.dgn"));
     c.bBorderSheetsDisallowOutside = 0;
-    for (int check : {CONFORMCHECK_SignatureCell, CONFORMCHECK_TitleBlock, CONFORMCHECK_BorderSheet})
+    startChecks();
+    // the default model fails each in turn
+    const struct
     {
-        SCOPED_TRACE(check);
+        int            check;
+        const wchar_t* text;
+    } failing[] = {
+        {CONFORMCHECK_SignatureCell, L"No valid Signature cell"},
+        {CONFORMCHECK_TitleBlock, L"No valid Title Block cell"},
+        {CONFORMCHECK_BorderSheet, L"No allowed border sheets"},
+        {CONFORMCHECK_ScanBorder, L"No scan border shapes were detected in the standard border sheet.\n\nMake sure "
+                                  L"the correct border sheet is attached and that the administrator has defined the "
+                                  L"scan shape feature correctly."},
+    };
+    for (const auto& f : failing)
+    {
+        SCOPED_TRACE(f.check);
         activate(0);
         conform_dropBorderAreas();
-        startChecks();
         EXPECT_EQ(QX_ERROR, conform_checkGlobalSettings(&gSettings));
-        EXPECT_FALSE(done(check));
-        gSettings.conformRun.checkFlags[check] = 1;   // the default model fails each in turn
+        EXPECT_FALSE(done(f.check));
+        EXPECT_EQ(0u, message().find(f.text));
+        gSettings.conformRun.checkFlags[f.check] = 1;
     }
     activate(other);
     conform_dropBorderAreas();

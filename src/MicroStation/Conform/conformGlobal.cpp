@@ -31,6 +31,7 @@
 #define GLOBAL_CELLNAME_SIZE 511
 #define GLOBAL_CELLLIB_SIZE  255
 #define GLOBAL_PATTERN_SIZE  511
+#define GLOBAL_MESSAGE_LIMIT (1u << 20)
 
 namespace conformglobal {
 
@@ -67,6 +68,7 @@ static bool isSet(const TChar* text)
     return text && *text;
 }
 
+/* the messages hold configured lists, so they are not cut to a fixed size */
 static std::wstring format(const wchar_t* pattern, ...)
 {
     std::vector<wchar_t> out(4096);
@@ -78,6 +80,11 @@ static std::wstring format(const wchar_t* pattern, ...)
         va_end(args);
         if (n >= 0)
             return std::wstring(out.data(), size_t(n));
+        if (out.size() >= GLOBAL_MESSAGE_LIMIT)
+        {
+            out.back() = L'\0';
+            return out.data();
+        }
         out.resize(out.size() * 2);
     }
 }
@@ -141,9 +148,9 @@ struct NamingCheck
     const TChar*   help;
     bool           prompt;
     bool           caseSensitive;
-    const wchar_t* invalidText;     /* "%s": the pattern */
-    const wchar_t* wrongText;       /* "%s": the name; "%s": the help */
-    const wchar_t* wrongShortText;  /* "%s": the name */
+    const wchar_t* invalidText;     /* "%ls": the pattern */
+    const wchar_t* wrongText;       /* "%ls": the name, then the help */
+    const wchar_t* wrongShortText;  /* "%ls": the name */
 };
 
 static const wchar_t kChooseName[] = L"\n\nChoose a new name from the templates below:";
@@ -192,21 +199,16 @@ static bool checkName(const NamingCheck& n, const std::wstring& name, int level,
                                                    kBlanks, nullptr, kSeparator, kQuotes, n.caseSensitive);
     if (status == QX_SUCCESS && matched)
         return true;
-    if (status != QX_SUCCESS && position)
+    if (status != QX_SUCCESS)
     {
-        std::wstring pattern = wide(n.patterns);   // the whole list unless the pattern is known
+        std::wstring pattern = wide(n.patterns);   // the whole list unless the walk says where it stopped
         TChar item[GLOBAL_PATTERN_SIZE + 1];
-        if (qxStringToken_getTTokenExtN(item, position, kBlanks, kBlanks, nullptr, kSeparator, nullptr, kQuotes,
+        if (position &&
+            qxStringToken_getTTokenExtN(item, position, kBlanks, kBlanks, nullptr, kSeparator, nullptr, kQuotes,
                                         GLOBAL_PATTERN_SIZE) > 0 &&
             item[0])
             pattern = wide(item);
         message = format(n.invalidText, pattern.c_str());
-        return false;
-    }
-    if (status != QX_SUCCESS && !matched && !position)
-    {
-        /* no pattern could be read at all: the walk did not say where */
-        message = format(n.invalidText, wide(n.patterns).c_str());
         return false;
     }
     message = isSet(n.help) ? format(n.wrongText, name.c_str(), wide(n.help).c_str())
@@ -272,10 +274,9 @@ struct CellCheck
     bool           on, defaultModelOnly, allowOne;
     const TChar*   cells;
     const TChar*   libraries;
-    const wchar_t* missingText;   /* "%s": the cell list */
+    const wchar_t* missingText;   /* "%ls": the cell list */
     const wchar_t* extraText;     /* "%d": the count */
-    const wchar_t* kind;          /* row texts */
-    const wchar_t* extraKind;
+    const wchar_t* kind;          /* in the instance rows */
 };
 
 static CellCheck signatureCells(const DICTIONARY_SETTINGS_CONFIG& c)
@@ -286,7 +287,7 @@ static CellCheck signatureCells(const DICTIONARY_SETTINGS_CONFIG& c)
             L"each model from these cells:\n\n%ls.\n\nPlease place a Signature cell in the model before continuing.",
             L"%d Signature cells have been found in this model, but only one is allowed.\n\nPlease delete the extra "
             L"Signature cells in the model before continuing.",
-            L"Signature cell", L"Signature cell"};
+            L"Signature cell"};
 }
 
 static CellCheck titleBlockCells(const DICTIONARY_SETTINGS_CONFIG& c)
@@ -297,7 +298,7 @@ static CellCheck titleBlockCells(const DICTIONARY_SETTINGS_CONFIG& c)
             L"each model from these cells:\n\n%ls.\n\nPlease place a Title Block cell in the model before continuing.",
             L"%d Title Block cells have been found in this model, but only one is allowed.\n\nPlease delete the extra "
             L"Title Blocks in the model before continuing.",
-            L"Title Block cell", L"Title Block cell"};
+            L"Title Block cell"};
 }
 
 static bool cellCheckApplies(const CellCheck& c, const GlobalModel& m)
@@ -426,9 +427,8 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
                   L"from the list below:";
         return false;
     case CONFORMCHECK_ScanBorder:
-        /* without an allowed sheet attached the border-sheet check speaks, not this one */
         if (!c.bBorderSheetsPlotShapeExists || !isSet(c.cBorderSheetsPlotShapeP) || !isSet(c.cBorderSheetsP) ||
-            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) == 0)
+            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) > 0)
             return true;
         message = L"No scan border shapes were detected in the standard border sheet.\n\nMake sure the correct border "
                   L"sheet is attached and that the administrator has defined the scan shape feature correctly.";
