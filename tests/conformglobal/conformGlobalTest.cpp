@@ -47,7 +47,8 @@ using foresttest::Forest;
 const MdlResourceTable* resources()
 {
     static std::vector<MdlResourceEntry> entries = [] {
-        std::vector<MdlResourceEntry> all(conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
+        std::vector<MdlResourceEntry> all(conformDialog_resources,
+                                          conformDialog_resources + conformDialog_resourceCount);
         all.insert(all.end(), QXLIB_DIALOG_msgBoxResources,
                    QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         return all;

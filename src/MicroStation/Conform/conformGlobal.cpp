@@ -448,26 +448,24 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
     }
 }
 
-} // namespace conformglobal
-
-int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
+static int checkAll(DICTIONARY_SETTINGS* settings)
 {
     if (!settings)
         return QX_ERROR;
-    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
-    const conformglobal::Names names = conformglobal::namesOf(m.model);
+    const GlobalModel m = globalModel(settings);
+    const Names names = namesOf(m.model);
     std::wstring message;
     bool failed = false;
-    for (int check : conformglobal::kCheckOrder)
+    for (int check : kCheckOrder)
     {
-        if (conformglobal::checkDone(settings, check))
+        if (checkDone(settings, check))
             continue;
-        if (!conformglobal::runCheck(check, settings, m, names, message))
+        if (!runCheck(check, settings, m, names, message))
         {
             failed = true;
             break;
         }
-        conformglobal::markDone(settings, check);
+        markDone(settings, check);
     }
     if (!failed)
         return 0;
@@ -475,6 +473,13 @@ int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
     conform_showMatches();
     conformDialog_updateDialog();
     return QX_ERROR;
+}
+
+} // namespace conformglobal
+
+int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
+{
+    return conformglobal::checkAll(settings);
 }
 
 int conform_ignoreNextGlobalCheck(DICTIONARY_SETTINGS* settings)
@@ -656,60 +661,65 @@ static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalMo
                 addRow(listModel, format(L"%ls %ls %ls", action, which, c.kind));
 }
 
-} // namespace conformglobal
-
-void conform_addGlobalCheckRows(ListModel* listModel)
+static void addFixChoices(ListModel* listModel)
 {
     DICTIONARY_SETTINGS* settings = &gSettings;
     if (!listModel || settings->conformRun.checkFlags[CONFORMCHECK_FixApplied])
         return;
     const DICTIONARY_SETTINGS_CONFIG& c = settings->config;
-    std::vector<TChar> filter = conformglobal::filterText();
+    std::vector<TChar> filter = filterText();
     ConformRowBuilderS rows{nullptr, listModel, filter.data(), nullptr};
-    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
-    switch (conformglobal::firstPendingCheck(settings))
+    const GlobalModel m = globalModel(settings);
+    switch (firstPendingCheck(settings))
     {
     case CONFORMCHECK_ModelName:
-        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
-            conformglobal::addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
+        if (Names names = namesOf(m.model); names.known)
+            addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
         break;
     case CONFORMCHECK_FileName:
-        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
-            conformglobal::addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
+        if (Names names = namesOf(m.model); names.known)
+            addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
         break;
     case CONFORMCHECK_ColourTable:
     {
-        if (m.isSheet || !conformglobal::isSet(c.cColourTablesP))
+        if (m.isSheet || !isSet(c.cColourTablesP))
             break;
-        const int count = qxStringAsList_getCount(c.cColourTablesP, conformglobal::kSeparator, nullptr, false);
+        const int count = qxStringAsList_getCount(c.cColourTablesP, kSeparator, nullptr, false);
         std::vector<Int32> scores(size_t(count > 0 ? count : 1));
         RgbColorDef active[256] = {};
         mdlColor_getColorTable(active, m.model);
-        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, conformglobal::kSeparator, scores.data());
+        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, kSeparator, scores.data());
         rows.scores = scores.data();
-        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, conformglobal::kSeparator, &rows);
+        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, kSeparator, &rows);
         break;
     }
     case CONFORMCHECK_SignatureCell:
-        conformglobal::addCellRows(listModel, conformglobal::signatureCells(c), m, c.iWildcardType, rows);
+        addCellRows(listModel, signatureCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_TitleBlock:
-        conformglobal::addCellRows(listModel, conformglobal::titleBlockCells(c), m, c.iWildcardType, rows);
+        addCellRows(listModel, titleBlockCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_BorderSheet:
-        if (conformglobal::isSet(c.cPlaceBorderKeyinP))
-            conformglobal::addRow(listModel, L"Place Border Command");
-        if (conformglobal::isSet(c.cBorderSheetsP))
-            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, conformglobal::kSeparator, &rows);
+        if (isSet(c.cPlaceBorderKeyinP))
+            addRow(listModel, L"Place Border Command");
+        if (isSet(c.cBorderSheetsP))
+            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, kSeparator, &rows);
         break;
     case CONFORMCHECK_OutsideElements:
-        if (conformglobal::outsideApplies(c, m))
+        if (outsideApplies(c, m))
         {
-            conformglobal::addRow(listModel, L"Select elements outside border");
-            conformglobal::addRow(listModel, L"Delete elements outside border");
+            addRow(listModel, L"Select elements outside border");
+            addRow(listModel, L"Delete elements outside border");
         }
         break;
     default:
         break;
     }
+}
+
+} // namespace conformglobal
+
+void conform_addGlobalCheckRows(ListModel* listModel)
+{
+    conformglobal::addFixChoices(listModel);
 }
