@@ -31,6 +31,7 @@
 #include "mdlDialog.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
+#include "mdlFence.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
@@ -440,6 +441,24 @@ TEST_F(CellChecks, SignatureCellCount)
         {
             EXPECT_EQ(k.rows, rowTexts());
         }
+    }
+}
+
+TEST_F(CellChecks, FenceLimitsTheCount)
+{
+    ASSERT_NE(0u, place(L"SIGN", 0));
+    ASSERT_NE(0u, place(L"SIGN", 500));
+    MSElement fence;
+    DPoint3d pts[5] = {{-50, -50, 0}, {100, -50, 0}, {100, 50, 0}, {-50, 50, 0}, {-50, -50, 0}};
+    mdlShape_create(&fence, nullptr, pts, 5, 0);
+    ASSERT_EQ(SUCCESS, mdlFence_fromShape(&fence));
+    gSettings.config.bSignatureCellAllowOne = 1;
+    for (int clipFence : {0, 1})
+    {
+        SCOPED_TRACE(clipFence);
+        gSettings.dialog.conform.iClipFence = clipFence;
+        startChecks();
+        EXPECT_EQ(clipFence ? 0 : QX_ERROR, conform_checkGlobalSettings(&gSettings));
     }
 }
 
