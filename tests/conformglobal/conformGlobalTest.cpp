@@ -31,6 +31,7 @@
 #include "mdlDialog.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
+#include "mdlFence.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
@@ -47,7 +48,8 @@ using foresttest::Forest;
 const MdlResourceTable* resources()
 {
     static std::vector<MdlResourceEntry> entries = [] {
-        std::vector<MdlResourceEntry> all(conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
+        std::vector<MdlResourceEntry> all(conformDialog_resources,
+                                          conformDialog_resources + conformDialog_resourceCount);
         all.insert(all.end(), QXLIB_DIALOG_msgBoxResources,
                    QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         return all;
@@ -442,6 +444,24 @@ TEST_F(CellChecks, SignatureCellCount)
     }
 }
 
+TEST_F(CellChecks, FenceLimitsTheCount)
+{
+    ASSERT_NE(0u, place(L"SIGN", 0));
+    ASSERT_NE(0u, place(L"SIGN", 500));
+    MSElement fence;
+    DPoint3d pts[5] = {{-50, -50, 0}, {100, -50, 0}, {100, 50, 0}, {-50, 50, 0}, {-50, -50, 0}};
+    mdlShape_create(&fence, nullptr, pts, 5, 0);
+    ASSERT_EQ(SUCCESS, mdlFence_fromShape(&fence));
+    gSettings.config.bSignatureCellAllowOne = 1;
+    for (int clipFence : {0, 1})
+    {
+        SCOPED_TRACE(clipFence);
+        gSettings.dialog.conform.iClipFence = clipFence;
+        startChecks();
+        EXPECT_EQ(clipFence ? 0 : QX_ERROR, conform_checkGlobalSettings(&gSettings));
+    }
+}
+
 TEST_F(CellChecks, TitleBlockFollowsTheSignatureCell)
 {
     DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
@@ -638,15 +658,29 @@ TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
     c.cSignatureCellCellLibsP = c.cTitleBlockCellLibsP = const_cast<TChar*>(TEXT("sig"));
     c.cBorderSheetsP = const_cast<TChar*>(TEXT("a3sheet.dgn"));
     c.bBorderSheetsDisallowOutside = 0;
-    for (int check : {CONFORMCHECK_SignatureCell, CONFORMCHECK_TitleBlock, CONFORMCHECK_BorderSheet})
+    startChecks();
+    // the default model fails each in turn
+    const struct
     {
-        SCOPED_TRACE(check);
+        int            check;
+        const wchar_t* text;
+    } failing[] = {
+        {CONFORMCHECK_SignatureCell, L"No valid Signature cell"},
+        {CONFORMCHECK_TitleBlock, L"No valid Title Block cell"},
+        {CONFORMCHECK_BorderSheet, L"No allowed border sheets"},
+        {CONFORMCHECK_ScanBorder, L"No scan border shapes were detected in the standard border sheet.\n\nMake sure "
+                                  L"the correct border sheet is attached and that the administrator has defined the "
+                                  L"scan shape feature correctly."},
+    };
+    for (const auto& f : failing)
+    {
+        SCOPED_TRACE(f.check);
         activate(0);
         conform_dropBorderAreas();
-        startChecks();
         EXPECT_EQ(QX_ERROR, conform_checkGlobalSettings(&gSettings));
-        EXPECT_FALSE(done(check));
-        gSettings.conformRun.checkFlags[check] = 1;   // the default model fails each in turn
+        EXPECT_FALSE(done(f.check));
+        EXPECT_EQ(0u, message().find(f.text));
+        gSettings.conformRun.checkFlags[f.check] = 1;
     }
     activate(other);
     conform_dropBorderAreas();

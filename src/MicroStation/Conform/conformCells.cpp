@@ -28,7 +28,8 @@ int conform_processCells(const WChar* cellName, const WChar* cellLibrary, bool l
     d.checks.iCellName = 1;
     qxData_wideToCp1252Field(d.required.cCellNameA, sizeof d.required.cCellNameA, cellName ? cellName : L"");
     d.checks.iCellLibrary = 1;
-    qxData_wideToCp1252Field(d.required.cCellLibraryA, sizeof d.required.cCellLibraryA, cellLibrary ? cellLibrary : L"");
+    qxData_wideToCp1252Field(d.required.cCellLibraryA, sizeof d.required.cCellLibraryA,
+                             cellLibrary ? cellLibrary : L"");
     featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
     return scan_processMatchingFeatures(feature.get(), model, nullptr, useFence, useRefClip, handedOn,
                                         gSettings.dialog.conform.scanType.iAllowRanges != 0, 0, 0, nullptr, callback,

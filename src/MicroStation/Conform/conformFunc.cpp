@@ -151,8 +151,9 @@ int conformFunc_getStringMatchScores(const TChar* list, const TChar* text, const
         return QX_ERROR;
     std::vector<WChar> wide(qxTChar_strlen(text) + 1);
     qxTChar_towcs(wide.data(), text, wide.size() - 1);
-    return qxStringAsList_processMembers(conformfunc::storeStringScore, list, separator, static_cast<const WChar*>(wide.data()),
-                                         scores, int(caseSensitive));
+    const WChar* wideText = wide.data();
+    return qxStringAsList_processMembers(conformfunc::storeStringScore, list, separator, wideText, scores,
+                                         int(caseSensitive));
 }
 
 namespace conformfunc {

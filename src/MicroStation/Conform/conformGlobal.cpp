@@ -31,6 +31,7 @@
 #define GLOBAL_CELLNAME_SIZE 511
 #define GLOBAL_CELLLIB_SIZE  255
 #define GLOBAL_PATTERN_SIZE  511
+#define GLOBAL_MESSAGE_LIMIT (1u << 20)
 
 namespace conformglobal {
 
@@ -67,6 +68,7 @@ static bool isSet(const TChar* text)
     return text && *text;
 }
 
+/* the messages hold configured lists, so they are not cut to a fixed size */
 static std::wstring format(const wchar_t* pattern, ...)
 {
     std::vector<wchar_t> out(4096);
@@ -78,6 +80,11 @@ static std::wstring format(const wchar_t* pattern, ...)
         va_end(args);
         if (n >= 0)
             return std::wstring(out.data(), size_t(n));
+        if (out.size() >= GLOBAL_MESSAGE_LIMIT)
+        {
+            out.back() = L'\0';
+            return out.data();
+        }
         out.resize(out.size() * 2);
     }
 }
@@ -141,9 +148,9 @@ struct NamingCheck
     const TChar*   help;
     bool           prompt;
     bool           caseSensitive;
-    const wchar_t* invalidText;     /* "%s": the pattern */
-    const wchar_t* wrongText;       /* "%s": the name; "%s": the help */
-    const wchar_t* wrongShortText;  /* "%s": the name */
+    const wchar_t* invalidText;     /* "%ls": the pattern */
+    const wchar_t* wrongText;       /* "%ls": the name, then the help */
+    const wchar_t* wrongShortText;  /* "%ls": the name */
 };
 
 static const wchar_t kChooseName[] = L"\n\nChoose a new name from the templates below:";
@@ -192,21 +199,16 @@ static bool checkName(const NamingCheck& n, const std::wstring& name, int level,
                                                    kBlanks, nullptr, kSeparator, kQuotes, n.caseSensitive);
     if (status == QX_SUCCESS && matched)
         return true;
-    if (status != QX_SUCCESS && position)
+    if (status != QX_SUCCESS)
     {
-        std::wstring pattern = wide(n.patterns);   // the whole list unless the pattern is known
+        std::wstring pattern = wide(n.patterns);   // the whole list unless the walk says where it stopped
         TChar item[GLOBAL_PATTERN_SIZE + 1];
-        if (qxStringToken_getTTokenExtN(item, position, kBlanks, kBlanks, nullptr, kSeparator, nullptr, kQuotes,
+        if (position &&
+            qxStringToken_getTTokenExtN(item, position, kBlanks, kBlanks, nullptr, kSeparator, nullptr, kQuotes,
                                         GLOBAL_PATTERN_SIZE) > 0 &&
             item[0])
             pattern = wide(item);
         message = format(n.invalidText, pattern.c_str());
-        return false;
-    }
-    if (status != QX_SUCCESS && !matched && !position)
-    {
-        /* no pattern could be read at all: the walk did not say where */
-        message = format(n.invalidText, wide(n.patterns).c_str());
         return false;
     }
     message = isSet(n.help) ? format(n.wrongText, name.c_str(), wide(n.help).c_str())
@@ -272,10 +274,9 @@ struct CellCheck
     bool           on, defaultModelOnly, allowOne;
     const TChar*   cells;
     const TChar*   libraries;
-    const wchar_t* missingText;   /* "%s": the cell list */
+    const wchar_t* missingText;   /* "%ls": the cell list */
     const wchar_t* extraText;     /* "%d": the count */
-    const wchar_t* kind;          /* row texts */
-    const wchar_t* extraKind;
+    const wchar_t* kind;          /* in the instance rows */
 };
 
 static CellCheck signatureCells(const DICTIONARY_SETTINGS_CONFIG& c)
@@ -286,7 +287,7 @@ static CellCheck signatureCells(const DICTIONARY_SETTINGS_CONFIG& c)
             L"each model from these cells:\n\n%ls.\n\nPlease place a Signature cell in the model before continuing.",
             L"%d Signature cells have been found in this model, but only one is allowed.\n\nPlease delete the extra "
             L"Signature cells in the model before continuing.",
-            L"Signature cell", L"Signature cell"};
+            L"Signature cell"};
 }
 
 static CellCheck titleBlockCells(const DICTIONARY_SETTINGS_CONFIG& c)
@@ -297,7 +298,7 @@ static CellCheck titleBlockCells(const DICTIONARY_SETTINGS_CONFIG& c)
             L"each model from these cells:\n\n%ls.\n\nPlease place a Title Block cell in the model before continuing.",
             L"%d Title Block cells have been found in this model, but only one is allowed.\n\nPlease delete the extra "
             L"Title Blocks in the model before continuing.",
-            L"Title Block cell", L"Title Block cell"};
+            L"Title Block cell"};
 }
 
 static bool cellCheckApplies(const CellCheck& c, const GlobalModel& m)
@@ -426,9 +427,8 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
                   L"from the list below:";
         return false;
     case CONFORMCHECK_ScanBorder:
-        /* without an allowed sheet attached the border-sheet check speaks, not this one */
         if (!c.bBorderSheetsPlotShapeExists || !isSet(c.cBorderSheetsPlotShapeP) || !isSet(c.cBorderSheetsP) ||
-            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) == 0)
+            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) > 0)
             return true;
         message = L"No scan border shapes were detected in the standard border sheet.\n\nMake sure the correct border "
                   L"sheet is attached and that the administrator has defined the scan shape feature correctly.";
@@ -448,26 +448,24 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
     }
 }
 
-} // namespace conformglobal
-
-int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
+static int checkAll(DICTIONARY_SETTINGS* settings)
 {
     if (!settings)
         return QX_ERROR;
-    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
-    const conformglobal::Names names = conformglobal::namesOf(m.model);
+    const GlobalModel m = globalModel(settings);
+    const Names names = namesOf(m.model);
     std::wstring message;
     bool failed = false;
-    for (int check : conformglobal::kCheckOrder)
+    for (int check : kCheckOrder)
     {
-        if (conformglobal::checkDone(settings, check))
+        if (checkDone(settings, check))
             continue;
-        if (!conformglobal::runCheck(check, settings, m, names, message))
+        if (!runCheck(check, settings, m, names, message))
         {
             failed = true;
             break;
         }
-        conformglobal::markDone(settings, check);
+        markDone(settings, check);
     }
     if (!failed)
         return 0;
@@ -475,6 +473,13 @@ int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
     conform_showMatches();
     conformDialog_updateDialog();
     return QX_ERROR;
+}
+
+} // namespace conformglobal
+
+int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings)
+{
+    return conformglobal::checkAll(settings);
 }
 
 int conform_ignoreNextGlobalCheck(DICTIONARY_SETTINGS* settings)
@@ -656,60 +661,65 @@ static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalMo
                 addRow(listModel, format(L"%ls %ls %ls", action, which, c.kind));
 }
 
-} // namespace conformglobal
-
-void conform_addGlobalCheckRows(ListModel* listModel)
+static void addFixChoices(ListModel* listModel)
 {
     DICTIONARY_SETTINGS* settings = &gSettings;
     if (!listModel || settings->conformRun.checkFlags[CONFORMCHECK_FixApplied])
         return;
     const DICTIONARY_SETTINGS_CONFIG& c = settings->config;
-    std::vector<TChar> filter = conformglobal::filterText();
+    std::vector<TChar> filter = filterText();
     ConformRowBuilderS rows{nullptr, listModel, filter.data(), nullptr};
-    const conformglobal::GlobalModel m = conformglobal::globalModel(settings);
-    switch (conformglobal::firstPendingCheck(settings))
+    const GlobalModel m = globalModel(settings);
+    switch (firstPendingCheck(settings))
     {
     case CONFORMCHECK_ModelName:
-        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
-            conformglobal::addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
+        if (Names names = namesOf(m.model); names.known)
+            addNamingRows(c.cConventionModelnameP, c.cConventionModelnameDescrP, names.model, true, rows);
         break;
     case CONFORMCHECK_FileName:
-        if (conformglobal::Names names = conformglobal::namesOf(m.model); names.known)
-            conformglobal::addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
+        if (Names names = namesOf(m.model); names.known)
+            addNamingRows(c.cConventionFilenameP, c.cConventionFilenameDescrP, names.file, false, rows);
         break;
     case CONFORMCHECK_ColourTable:
     {
-        if (m.isSheet || !conformglobal::isSet(c.cColourTablesP))
+        if (m.isSheet || !isSet(c.cColourTablesP))
             break;
-        const int count = qxStringAsList_getCount(c.cColourTablesP, conformglobal::kSeparator, nullptr, false);
+        const int count = qxStringAsList_getCount(c.cColourTablesP, kSeparator, nullptr, false);
         std::vector<Int32> scores(size_t(count > 0 ? count : 1));
         RgbColorDef active[256] = {};
         mdlColor_getColorTable(active, m.model);
-        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, conformglobal::kSeparator, scores.data());
+        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, kSeparator, scores.data());
         rows.scores = scores.data();
-        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, conformglobal::kSeparator, &rows);
+        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, kSeparator, &rows);
         break;
     }
     case CONFORMCHECK_SignatureCell:
-        conformglobal::addCellRows(listModel, conformglobal::signatureCells(c), m, c.iWildcardType, rows);
+        addCellRows(listModel, signatureCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_TitleBlock:
-        conformglobal::addCellRows(listModel, conformglobal::titleBlockCells(c), m, c.iWildcardType, rows);
+        addCellRows(listModel, titleBlockCells(c), m, c.iWildcardType, rows);
         break;
     case CONFORMCHECK_BorderSheet:
-        if (conformglobal::isSet(c.cPlaceBorderKeyinP))
-            conformglobal::addRow(listModel, L"Place Border Command");
-        if (conformglobal::isSet(c.cBorderSheetsP))
-            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, conformglobal::kSeparator, &rows);
+        if (isSet(c.cPlaceBorderKeyinP))
+            addRow(listModel, L"Place Border Command");
+        if (isSet(c.cBorderSheetsP))
+            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, kSeparator, &rows);
         break;
     case CONFORMCHECK_OutsideElements:
-        if (conformglobal::outsideApplies(c, m))
+        if (outsideApplies(c, m))
         {
-            conformglobal::addRow(listModel, L"Select elements outside border");
-            conformglobal::addRow(listModel, L"Delete elements outside border");
+            addRow(listModel, L"Select elements outside border");
+            addRow(listModel, L"Delete elements outside border");
         }
         break;
     default:
         break;
     }
+}
+
+} // namespace conformglobal
+
+void conform_addGlobalCheckRows(ListModel* listModel)
+{
+    conformglobal::addFixChoices(listModel);
 }
