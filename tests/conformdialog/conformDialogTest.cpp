@@ -594,8 +594,7 @@ TEST_F(ConformDialogTest, RefreshEnablesTheCommandsByTheRunsState)
             EXPECT_EQ(c.present, enabled(db, id)) << id;
         EXPECT_EQ(!c.present, enabled(db, CONFORMDIALOG_ITEM_Certify));
         // the summary shows without the preview page for a stop or a pending check
-        EXPECT_EQ(c.state == Stopped || c.state == StoppedNoRow,
-                  visible(db, RTYPE_MLText, CONFORMDIALOG_ITEM_Difference));
+        EXPECT_EQ(c.state != Idle && c.state != ChecksDone, visible(db, RTYPE_MLText, CONFORMDIALOG_ITEM_Difference));
     }
 }
 
