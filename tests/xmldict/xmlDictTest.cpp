@@ -11,6 +11,8 @@
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "fXmlDict.h"
+#include "fteDialogAccess.h"
+#include "mdlDialog.h"
 #include "featureEdit.h"
 #include "featureRecord.h"
 #include "host/testing.h"
@@ -250,6 +252,80 @@ TEST_F(XmlDict, AnUnwritableTargetIsAskedAboutAndTheTableStaysModified)
     EXPECT_EQ(0, member->biModified);
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     qxList_destroy(&list);
+}
+
+// A folder node lacking one of its attributes is left out; its children keep their
+// ParentId, which no longer names a feature, and go under the root.
+TEST_F(XmlDict, AFolderWithoutItsAttributesIsLeftOut)
+{
+    const fs::path path = file("roads.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    writeText(path, std::regex_replace(readText(path), std::regex("Feature=\"Signs\" "), ""));
+    EXPECT_TRUE(import(path));
+    EXPECT_EQ("Kerb \xE9,Stop,Yield, ,Under temporary,Lamp", foresttest::chainShape(target->pFirstChild, target));
+}
+
+// The export command, which works from the open editor.
+const DialogItemRsc kEditorItems[] = {
+    {RTYPE_ListBox, FTEDIALOG_LISTBOX, {5, 5, 200, 60}, L"Features", nullptr, 0, 0, 0, nullptr, 0}};
+const DialogBoxRsc kEditor = {FTEDIALOG_ID, L"Feature Table Editor", 0, 0, {0, 0, 300, 200}, kEditorItems, 1};
+const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, FTEDIALOG_ID, &kEditor, sizeof kEditor}};
+const MdlResourceTable kResources = {kEntries, 1};
+
+class XmlExport : public XmlDict
+{
+protected:
+    void SetUp() override
+    {
+        XmlDict::SetUp();
+        app = hostTesting::attachApplication(L"XMLDICTTEST", &kResources);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_DICT_DIR", file("dict").wstring().c_str(), CFGVAR_LEVEL_User);
+        savedList = gSettings.tableList;
+        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    }
+    void TearDown() override
+    {
+        qxList_destroy(&gSettings.tableList);
+        gSettings.tableList = savedList;
+        hostTesting::unloadApplication(app, 0);
+        XmlDict::TearDown();
+    }
+    void load(const FEATURE_TABLE_INFO& table) { qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &table); }
+
+    MdlDescP app = nullptr;
+    QXLIB_LINKEDLISTNODE* savedList = nullptr;
+};
+
+TEST_F(XmlExport, OneTableToAChosenFileSeveralIntoAChosenFolder)
+{
+    load(info);
+    hostTesting::pushFileAnswer(file("one.xml").wstring());
+    EXPECT_TRUE(fXmlDict_exportTables());   // the editor is closed: nothing asked
+    EXPECT_FALSE(fs::exists(file("one.xml")));
+    ASSERT_NE(nullptr, mdlDialog_open(0, FTEDIALOG_ID));
+
+    EXPECT_TRUE(fXmlDict_exportTables());   // the answer queued above
+    EXPECT_EQ(file("dict/ROADS.xml").wstring(), hostTesting::lastFileChooser().defaultFile);
+    EXPECT_EQ(L"Specify XML file...", hostTesting::lastFileChooser().title);
+    EXPECT_TRUE(fs::exists(file("one.xml")));
+
+    Forest walls;
+    FEATURE_TABLE_INFO second = info;
+    std::strcpy(second.cShortNameA, "WALLS");
+    second.pRoot = walls.table("WALLS");
+    load(second);
+    fs::create_directories(file("many"));
+    hostTesting::pushFileAnswer(file("many").wstring());
+    EXPECT_TRUE(fXmlDict_exportTables());
+    EXPECT_TRUE(fs::exists(file("many/ROADS.xml")));
+    EXPECT_TRUE(fs::exists(file("many/WALLS.xml")));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+
+    qxList_deleteAllMembers(gSettings.tableList);
+    EXPECT_TRUE(fXmlDict_exportTables());
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-97, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(L"No feature tables are currently loaded", hostTesting::messageBoxes()[0].text);
 }
 
 } // namespace xmldicttest
