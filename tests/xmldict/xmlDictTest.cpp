@@ -159,6 +159,43 @@ TEST_F(XmlDict, HeaderCarriesTheTableRecordAndTheVornelLine)
     }
 }
 
+// XMLExtraInfo repeats the Extra_Info settings for readers of the document; text-only
+// ranges only for text kinds.
+TEST_F(XmlDict, ExtraInfoIsRepeatedAsElements)
+{
+    Feature* signs = roads->pFirstChild->pNext;
+    for (Feature* f : {signs->pFirstChild, signs->pFirstChild->pNext})   // Stop (text), Yield (linear)
+    {
+        f->dialog.checks.iLevelRange = 1;
+        std::strcpy(f->dialog.cLevelRangeA, "Kerb*");
+        f->dialog.checks.iTextWidthRange = 1;
+        std::strcpy(f->dialog.cTextWidthRangeA, "1-2");
+        f->dialog.checks.biScaleLock = 1;
+        f->dialog.iCustomKeyinOrder = -1;
+    }
+    Feature* stop = signs->pFirstChild;
+    stop->dialog.checks.biTagSets = 1;
+    std::strcpy(stop->dialog.required.cTagSetsA, "Asset");
+    stop->dialog.iTagWildcardLevel = 2;
+    stop->dialog.checks.iMaxSize = 1;
+    stop->dialog.required.dComponentCount = 12;
+    const fs::path path = file("roads.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    const std::string text = std::regex_replace(readText(path), std::regex(">\\s+<"), "><");
+    // the first XMLExtraInfo after the feature's name is its own
+    auto extraInfoOf = [&text](const char* name) {
+        const size_t at = text.find(std::string("<Feature>") + name + "</Feature>");
+        const size_t from = text.find("<XMLExtraInfo>", at), to = text.find("</XMLExtraInfo>", from);
+        return at == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from + 15);
+    };
+    EXPECT_EQ("<XMLExtraInfo><Range><lv>Kerb*</lv><tw>1-2</tw><scalelock>1</scalelock><regex>0</regex></Range>"
+              "<Properties><maxcomps>12</maxcomps></Properties><Tags><set>Asset</set><regex>2</regex></Tags>"
+              "</XMLExtraInfo>",
+              extraInfoOf("Stop"));
+    EXPECT_EQ("<XMLExtraInfo><Range><lv>Kerb*</lv><regex>0</regex></Range><Properties /></XMLExtraInfo>",
+              extraInfoOf("Yield"));
+}
+
 // The saved file changed before the import: what is told, and whether anything is imported.
 TEST_F(XmlDict, DamagedDocumentsAreToldAndImportedOrRefused)
 {
