@@ -122,7 +122,7 @@ TEST_F(XmlDict, ExportedTableImportsAgainWithItsTreeAndNewIds)
     EXPECT_TRUE(hostTesting::winMessageBoxes().empty());   // the checksum holds
     // a separator's row has no name, which the row reader makes a blank; the flagged
     // feature's child goes under the root
-    EXPECT_EQ("Kerb \xE9,Signs(Stop,Yield), ,Under temporary,Lamp", foresttest::chainShape(target->pFirstChild, target));
+    ASSERT_EQ("Kerb \xE9,Signs(Stop,Yield), ,Under temporary,Lamp", foresttest::chainShape(target->pFirstChild, target));
     const Feature* kerb = target->pFirstChild;
     const Feature* signs = kerb->pNext;
     const Feature* separator = signs->pNext;
@@ -249,6 +249,41 @@ TEST_F(XmlDict, DamagedDocumentsAreToldAndImportedOrRefused)
             EXPECT_EQ(unsigned(MB_OK | MB_ICONWARNING), box.type);
     }
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(XmlDict, CompletionBarOnlyForLongGraphicalImports)
+{
+    for (int features : {50, 51})
+        for (bool graphical : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(features) + (graphical ? " graphical" : ""));
+            Forest big;
+            Feature* root = big.table("BIG");
+            for (int i = 0; i < features; ++i)
+                Forest::add(root, ("F" + std::to_string(i)).c_str())->dialog.required.iElementType = 4;
+            big.renumber();
+            FEATURE_TABLE_INFO table = info;
+            table.pRoot = root;
+            const fs::path path = file("big.xml");
+            ASSERT_TRUE(fXmlDict_saveTable(&table, path.wstring().c_str()));
+            gSettings.graphicsMode = graphical;
+            featureTable_destroyList(&target->pFirstChild);
+            hostTesting::clearEvents();
+            ASSERT_TRUE(import(path));
+            std::vector<std::pair<long, std::wstring>> bar;
+            for (const auto& e : hostTesting::events())
+                if (e.kind == hostTesting::HostEvent::CompletionBar)
+                    bar.emplace_back(e.value, e.text);
+            if (features <= 50 || !graphical)
+            {
+                EXPECT_TRUE(bar.empty());
+                continue;
+            }
+            ASSERT_GE(bar.size(), 3u);
+            EXPECT_EQ(std::make_pair(-1L, std::wstring(L"Importing Feature Table 'big.xml'")), bar.front());
+            EXPECT_EQ(-2, bar.back().first);
+            EXPECT_EQ(100, bar[bar.size() - 2].first);
+        }
 }
 
 TEST_F(XmlDict, NonGraphicalImportLogsItsMessagesWithoutABox)
