@@ -12,7 +12,6 @@
 #include "qxData.h"
 #include "winCrt.h"
 
-#define FDICT_BANNER "Quillmarsh : Version 8.01.69 MicroStation   (English)"
 /* the writer names the code page of its 8-bit texts, not the process locale */
 #define FDICT_FLAGS_TAIL ";codepage=.1252;decimal=."
 
@@ -41,11 +40,6 @@ void putInt32(FILE* file, Int32 value)
     const UInt32 v = UInt32(value);
     const unsigned char bytes[4] = {UInt8(v), UInt8(v >> 8), UInt8(v >> 16), UInt8(v >> 24)};
     std::fwrite(bytes, 1, 4, file);
-}
-
-bool vornelIsTrue(const char* text)
-{
-    return _stricmp(text, "TRUE") == 0 || _strnicmp(text, "VORNEL=TRUE", 11) == 0;
 }
 
 int countNode(QXLIB_SYMBOLOGYFEATURE*, void* count)
@@ -81,6 +75,11 @@ void copyOut(char* out, size_t size, const std::string& text)
 }
 
 } // namespace
+
+bool fDict_isVornelText(const char* text)
+{
+    return text && (_stricmp(text, "TRUE") == 0 || _strnicmp(text, "VORNEL=TRUE", 11) == 0);
+}
 
 std::string fDictFile_withoutLineEnd(std::string text)
 {
@@ -163,7 +162,7 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
     const std::string flags = fDictFile_withoutLineEnd(header.lines[size_t(versionLine) + 1]);
     size_t end = flags.find(';');
     const std::string vornel = flags.substr(0, std::min<size_t>(end, 13));
-    if (vornelIsTrue(vornel.c_str()))
+    if (fDict_isVornelText(vornel.c_str()))
         header.vornel = vornel;
     if (end == std::string::npos)
         return QX_SUCCESS;
@@ -222,7 +221,7 @@ int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, co
     for (const char* name : kColumnNames)
         fDict_writeColumn(name, &header);
     fDict_writeColumn(headerField(info->cVersionA, sizeof info->cVersionA).c_str(), &header);
-    const bool vornel = vornelIsTrue(headerField(info->cIsVORNELA, sizeof info->cIsVORNELA).c_str());
+    const bool vornel = fDict_isVornelText(headerField(info->cIsVORNELA, sizeof info->cIsVORNELA).c_str());
     fDict_writeColumn((std::string(vornel ? "VORNEL=True" : "VORNEL=False") + FDICT_FLAGS_TAIL).c_str(), &header);
 
     gRunningCrc = qxMath_calcCRC32(0, header.data(), header.size());

@@ -26,6 +26,8 @@ struct DICTIONARY_SETTINGS;
    and a closing running CRC-32. Statuses: 0, or QX_ERROR. ---- */
 
 #define FDICT_FORMAT          4
+/* the product line's banner after "Quillmarsh V%d " */
+#define FDICT_BANNER "Quillmarsh : Version 8.01.69 MicroStation   (English)"
 #define FDICT_HEADER_LINES    21
 
 /* Writes the table whose root is info->pRoot to path, in the given format (always 4),
@@ -33,6 +35,8 @@ struct DICTIONARY_SETTINGS;
    clear the flagged marks first). A line break in a header text is written as a blank.
    QX_ERROR when the record or path is missing or the file cannot be written. */
 int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, const char* companyName, int format);
+/* Whether a VORNEL text ("TRUE", or beginning "VORNEL=TRUE", any case) says true. */
+bool fDict_isVornelText(const char* text);
 /* Writes text (null: only the line feed) and "\n" to the open output, chains those bytes
    into the running checksum and appends them to collected when given. QX_ERROR when no
    output is open. */

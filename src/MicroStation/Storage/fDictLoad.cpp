@@ -2,6 +2,7 @@
    paste into the caller's table. */
 #include "fDict.h"
 #include "fDictFile.h"
+#include "fDictTree.h"
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -38,6 +39,7 @@
 namespace {
 
 using Feature = QXLIB_SYMBOLOGYFEATURE;
+using fdict_::LoadTree;
 
 std::wstring fileNameOf(const wchar_t* path)
 {
@@ -97,69 +99,6 @@ bool finalChecksum(const std::string& line, UInt32& value)
     value = UInt32(std::strtoul(text.c_str(), nullptr, 16));
     return true;
 }
-
-/* The loaded rows' tree. Each row goes under the node of its ParentId, found through a
-   map, and after that parent's last child, found from a remembered one, so a load takes
-   linear time and builds the tree an id search would. */
-struct LoadTree
-{
-    Feature* root = nullptr;
-    Feature* staging = nullptr;   /* a childless group the constructor links new nodes under */
-    std::unordered_map<int, Feature*> byId;
-    std::unordered_map<Feature*, Feature*> lastChild;
-    Feature* previous = nullptr;
-    int previousParentId = 0;
-
-    explicit LoadTree(const std::wstring& name)
-    {
-        root = featureTable_createList(name.c_str());
-        staging = featureTable_createList(nullptr);
-        if (root)
-            byId.emplace(root->iId, root);
-    }
-    ~LoadTree()
-    {
-        featureTable_destroyList(&root);
-        featureTable_destroyList(&staging);
-    }
-    Feature* lastChildOf(Feature* group)
-    {
-        Feature*& last = lastChild[group];
-        if (!last)
-            last = group->pFirstChild;
-        while (last->pNext)
-            last = last->pNext;
-        return last;
-    }
-    bool add(const Feature& record, int parentId)
-    {
-        Feature* node = feature_addNewUnderFeature(staging, &record.dialog, staging, record.iFlags);
-        if (!node)
-            return false;
-        feature_detachFeature(node);
-        Feature* anchor;
-        int paste = 12;
-        if (previous && previousParentId == parentId && !feature_isGroup(previous))
-            anchor = previous;
-        else
-        {
-            const auto found = byId.find(parentId);
-            anchor = found == byId.end() ? root : found->second;
-            if (feature_isGroup(anchor) && anchor->pFirstChild)
-            {
-                anchor = lastChildOf(anchor);
-                paste |= FEATURE_PASTE_BESIDE;
-            }
-        }
-        feature_pasteChainByFeature(root, node, anchor, paste, false);
-        node->iId = record.iId;
-        node->iParentId = parentId;
-        byId.emplace(node->iId, node);
-        previous = node;
-        previousParentId = parentId;
-        return true;
-    }
-};
 
 /* The rows' shared progress for one load, with a completion bar in a long graphical load. */
 struct LoadProgress

@@ -346,6 +346,17 @@ static FEATURE_TABLE_INFO selectedTable()
     return info;
 }
 
+int fileDict_askSaveRetry(int* asked, const wchar_t* path)
+{
+    WChar question[MAXFILELENGTH + 512];
+    std::swprintf(question, std::size(question),
+                  L"WARNING: The dictionary file could not be saved:\n\n'%ls'\n\nCheck that the file is write enabled "
+                  L"and you have the appropriate file permissions in this directory.\n\nClick 'OK' when you are "
+                  L"ready to retry, or 'Cancel' to abort saving.",
+                  path ? path : L"");
+    return errorMsg_askRetry(asked, -112, 3, question);
+}
+
 int cmd_quillmarsh_file_save(const MSWChar* keyin)
 {
     if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
@@ -369,15 +380,9 @@ int cmd_quillmarsh_file_save(const MSWChar* keyin)
             path += L'/';
         path += fileDict_wideName(gSettings.featureForest->dialog.cNameA) + L".dict";
     }
-    WChar question[MAXFILELENGTH + 512];
-    std::swprintf(question, std::size(question),
-                  L"WARNING: The dictionary file could not be saved:\n\n'%ls'\n\nCheck that the file is write enabled "
-                  L"and you have the appropriate file permissions in this directory.\n\nClick 'OK' when you are "
-                  L"ready to retry, or 'Cancel' to abort saving.",
-                  path.c_str());
     int asked = 0;
     while (fDict_saveDictionary(&table, path.c_str(), gSettings.companyName, FDICT_FORMAT) != QX_SUCCESS)
-        if (errorMsg_askRetry(&asked, -112, 3, question) == 4)
+        if (fileDict_askSaveRetry(&asked, path.c_str()) == 4)
             break;
     featureTable_initialise();
     conform_initialise(nullptr);

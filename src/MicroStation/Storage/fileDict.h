@@ -44,6 +44,10 @@ int fileDict_deleteFeatureTable(const char* tableName, TChar* message, size_t me
 int fileDict_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const char* userName,
                          const wchar_t* disciplineName);
 
+/* The question after a failed save of a dictionary to path, as errorMsg_askRetry asks it
+   (-112, warning): 4 gives up. */
+int fileDict_askSaveRetry(int* asked, const wchar_t* path);
+
 /* Key-in: writes the selected table as a dictionary file to the key-in's path, else to
    the first table's name in _QUILLMARSH_DICT_DIR. Always 0. */
 int cmd_quillmarsh_file_save(const MSWChar* keyin);

@@ -1,0 +1,683 @@
+/* XML dictionaries: writing a table as an XML document and importing one into the forest. */
+#include "fXmlDict.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+#include "errorMsg.h"
+#include "fDict.h"
+#include "fDictTree.h"
+#include "featureListBox.h"
+#include "featureTables.h"
+#include "fileDict.h"
+#include "fileDictNames.h"
+#include "ftm.h"
+#include "ftmIO.h"
+#include "fteDialogAccess.h"
+#include "fteTagValues.h"
+#include "loginDialog.h"
+#include "mainSettings.h"
+#include "mathEncode.h"
+#include "mdlDialog.h"
+#include "mdlModelRef.h"
+#include "qxConfig.h"
+#include "qxData.h"
+#include "qxDialog.h"
+#include "qxList.h"
+#include "qxTextFont.h"
+#include "qxXMLDomElement.h"
+#include "toolsServices.h"
+#include "winUser.h"
+
+#define FXMLDICT_SCHEMA      L"ECSchema"
+#define FXMLDICT_CHECKSUM    L"CRCchecksum"
+#define FXMLDICT_ATTR_CRC    L"CRC"
+#define FXMLDICT_BAR_ROWS    50
+/* room of a folder node's attribute texts */
+#define FXMLDICT_ATTR_CHARS  511
+#define FXMLDICT_CAPTION_CRC L"Loading Xml Dictionary."
+
+namespace fxmldict_ {
+
+using Feature = QXLIB_SYMBOLOGYFEATURE;
+
+struct Dom
+{
+    XmlDomRef dom = nullptr;
+    Dom() { mdlXMLDom_create(&dom); }
+    ~Dom() { mdlXMLDom_free(dom); }
+    Dom(const Dom&) = delete;
+    Dom& operator=(const Dom&) = delete;
+};
+
+struct Node
+{
+    XmlNodeRef node = nullptr;
+    Node() = default;
+    explicit Node(XmlNodeRef n) : node(n) {}
+    ~Node() { mdlXMLDomNode_free(node); }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+};
+
+const wchar_t* const kColumnNames[FTMIO_COLUMNS] = {
+    L"Feature",       L"Description",  L"Flags",      L"Type",       L"Id",         L"ParentId",   L"Match_Types",
+    L"Special_Flags", L"ElmType_Info", L"Extra_Info", L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"};
+/* the row column after which the writer puts XMLExtraInfo */
+const int kExtraInfoColumn = 9;
+/* a group's attributes are the row's first six columns */
+const int kGroupColumns = 6;
+
+std::wstring fieldText(const char* field, size_t size)
+{
+    return fileDict_wideName(std::string(field, strnlen(field, size)).c_str());
+}
+
+/* The checksum of a wide text as the stored format has it: over its UTF-16LE units. */
+UInt32 checksumOf(const std::wstring& text)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(2 * text.size());
+    auto unit = [&bytes](UInt32 u) {
+        bytes.push_back(static_cast<unsigned char>(u));
+        bytes.push_back(static_cast<unsigned char>(u >> 8));
+    };
+    for (wchar_t c : text)
+    {
+        const UInt32 code = static_cast<UInt32>(c);
+        if (code > 0xFFFF)
+        {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        else
+            unit(code);
+    }
+    return qxMath_calcCRC32(0, bytes.data(), bytes.size());
+}
+
+bool addElement(XmlNodeRef parent, XmlDomRef dom, const char* name, const std::wstring& value)
+{
+    Node child(qxXMLDomElement_addElementMSWCharP(name, value.c_str(), parent, dom));
+    return child.node != nullptr;
+}
+
+bool addElement(XmlNodeRef parent, XmlDomRef dom, const wchar_t* name, const std::wstring& value)
+{
+    char name8[64];
+    std::snprintf(name8, sizeof name8, "%ls", name);
+    return addElement(parent, dom, name8, value);
+}
+
+std::wstring decimal(long value)
+{
+    return std::to_wstring(value);
+}
+
+/* ---- writing ---- */
+
+bool isTextKind(int type)
+{
+    return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
+}
+
+struct RangeItem
+{
+    const char* name;
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
+    bool textOnly;
+};
+
+/* The Extra_Info settings again as elements, for readers of the document; the import
+   reads Extra_Info. */
+void writeExtraInfo(XmlNodeRef parent, XmlDomRef dom, const Feature* feature)
+{
+    const QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
+    const QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
+    const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+    Node info(qxXMLDomElement_addElementMSWCharP("XMLExtraInfo", L"", parent, dom));
+    if (!info.node)
+        return;
+    Node range(qxXMLDomElement_addElementMSWCharP("Range", L"", info.node, dom));
+    static const RangeItem kBefore[] = {
+        {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
+        {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
+        {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
+        {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
+        {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
+        {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
+        {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
+        {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
+        {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true}};
+    static const RangeItem kAfter[] = {
+        {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
+        {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
+        {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false}};
+    auto ranges = [&](const RangeItem* items, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            if (c.*(items[i].check) && (!items[i].textOnly || isTextKind(d.iType)))
+                addElement(range.node, dom, items[i].name, fieldText(d.*(items[i].value), 256));
+    };
+    ranges(kBefore, std::size(kBefore));
+    if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || isTextKind(d.iType)))
+        addElement(range.node, dom, "scalelock", L"1");
+    ranges(kAfter, std::size(kAfter));
+    if (c.iDraftByRanges)
+        addElement(range.node, dom, "DraftByRanges", L"1");
+    addElement(range.node, dom, "regex", decimal(d.iRangeWildcardLevel));
+    if (c.iTextFont && r.cFontNameA[0])
+        addElement(range.node, dom, "ft", fieldText(r.cFontNameA, sizeof r.cFontNameA));
+
+    Node props(qxXMLDomElement_addElementMSWCharP("Properties", L"", info.node, dom));
+    if (c.iTextFont && r.cFontNameA[0])
+    {
+        const std::wstring name = fieldText(r.cFontNameA, sizeof r.cFontNameA);
+        int number = -1, group = 0;
+        // only a font the active model already knows: writing must not add one
+        if (qxText_getFontNumFromNameAndModel(&number, name.c_str(), -1, mdlModelRef_getActive(), false, false) ==
+                QX_SUCCESS &&
+            qxText_getFontGroupByNumber(&group, number) == QX_SUCCESS)
+            addElement(props.node, dom, "ftgp", decimal(group));
+    }
+    if (c.iMaxSize)
+    {
+        wchar_t limit[64];
+        std::swprintf(limit, std::size(limit), L"%.0lf", c.biMaxSizeByMemory ? r.dMemorySizeKB : r.dComponentCount);
+        addElement(props.node, dom, c.biMaxSizeByMemory ? "maxsize" : "maxcomps", limit);
+    }
+    if (d.iCustomKeyinOrder >= 0)
+    {
+        Node order(qxXMLDomElement_addElementMSWCharP("CustomKeyinOrder", L"", info.node, dom));
+        addElement(order.node, dom, "cko", decimal(d.iCustomKeyinOrder));
+    }
+    if (c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagMacro || c.biTagValues)
+    {
+        Node tags(qxXMLDomElement_addElementMSWCharP("Tags", L"", info.node, dom));
+        if (c.biTagCount)
+        {
+            wchar_t op[3] = L"", count[64];
+            fteDialog_getCompareOperatorString(op, r.iTagSetCountOperator);
+            std::swprintf(count, std::size(count), L"%ls%.0lf", op, r.dTagSetCount);
+            addElement(tags.node, dom, "num", count);
+        }
+        if (c.biTagSets)
+            addElement(tags.node, dom, "set", fieldText(r.cTagSetsA, sizeof r.cTagSetsA));
+        if (c.biTags)
+            addElement(tags.node, dom, "def", fieldText(r.cTagNamesA, sizeof r.cTagNamesA));
+        if (c.biTagSymbology)
+            addElement(tags.node, dom, "sym", fieldText(r.cTagSymbologyA, sizeof r.cTagSymbologyA));
+        if (c.biTagMacro)
+            addElement(tags.node, dom, "macro", fieldText(r.cTagMacroA, sizeof r.cTagMacroA));
+        if (c.biTagValues)
+            addElement(tags.node, dom, "values", fieldText(r.cTagValuesA, sizeof r.cTagValuesA));
+        addElement(tags.node, dom, "regex", decimal(d.iTagWildcardLevel));
+    }
+}
+
+/* A node's content: a group's six attributes, a separator's three elements, another
+   feature's row columns; nothing for a type the row writer refuses. */
+void writeFeature(XmlNodeRef element, XmlDomRef dom, const Feature* feature)
+{
+    std::vector<std::string> lines;
+    ftmIO_buildRowLines(feature, lines);
+    if (lines.size() != FTMIO_COLUMNS)
+        return;
+    if (feature_isGroup(feature))
+    {
+        for (int i = 0; i < kGroupColumns; ++i)
+            mdlXMLDomElement_addAttribute(element, kColumnNames[i], XMLDATATYPE_WIDESTRING,
+                                          fileDict_wideName(lines[size_t(i)].c_str()).c_str());
+        return;
+    }
+    if (feature->dialog.iType == QXFEATURE_TYPE_Separator)
+    {
+        for (int i : {3, 4, 5})
+            addElement(element, dom, kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
+        return;
+    }
+    for (int i = 0; i < FTMIO_COLUMNS; ++i)
+    {
+        addElement(element, dom, kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
+        if (i == kExtraInfoColumn)
+            writeExtraInfo(element, dom, feature);
+    }
+}
+
+bool isLeftOut(const Feature* feature)
+{
+    return (feature->iFlags & QXFEATURE_FLAG_Flagged) != 0;
+}
+
+int countWritten(const Feature* first)
+{
+    int count = 0;
+    for (const Feature* f = first; f; f = f->pNext)
+        count += (isLeftOut(f) ? 0 : 1) + countWritten(f->pFirstChild);
+    return count;
+}
+
+/* The children of feature into element. A flagged feature is left out, as the dictionary
+   file leaves it out; its children take its place. */
+void writeChildren(XmlNodeRef element, XmlDomRef dom, const Feature* feature)
+{
+    for (const Feature* child = feature->pFirstChild; child; child = child->pNext)
+    {
+        if (isLeftOut(child))
+        {
+            writeChildren(element, dom, child);
+            continue;
+        }
+        Node node;
+        mdlXMLDom_createElement(&node.node, dom, feature_isGroup(child) ? L"FolderNode" : L"FeatureNode");
+        if (!node.node)
+            continue;
+        writeFeature(node.node, dom, child);
+        mdlXMLDomElement_appendChild(element, node.node);
+        ftmIO_stepProgress();
+        writeChildren(node.node, dom, child);
+    }
+}
+
+void writeHeader(XmlNodeRef schema, XmlDomRef dom, const FEATURE_TABLE_INFO* info)
+{
+    Node header(qxXMLDomElement_addElementMSWCharP("Header", L"", schema, dom));
+    if (!header.node)
+        return;
+    wchar_t type[256];
+    std::swprintf(type, std::size(type), L"Quillmarsh V%d %s;", FDICT_FORMAT, FDICT_BANNER);
+    addElement(header.node, dom, "Type", type);
+    addElement(header.node, dom, "NumberOfFeatures",
+               decimal(info->pRoot ? countWritten(info->pRoot->pFirstChild) : 0));
+    addElement(header.node, dom, "NumberOfDBColumns", decimal(FTMIO_COLUMNS));
+    addElement(header.node, dom, "Description", fieldText(info->cDescrA, sizeof info->cDescrA));
+    addElement(header.node, dom, "Created", fieldText(info->cCreatedA, sizeof info->cCreatedA));
+    addElement(header.node, dom, "Modified", fieldText(info->cModifiedA, sizeof info->cModifiedA));
+    addElement(header.node, dom, "CompanyName", fieldText(gSettings.companyName, sizeof gSettings.companyName));
+    addElement(header.node, dom, "DictVersion", fieldText(info->cVersionA, sizeof info->cVersionA));
+    const std::string vornel(info->cIsVORNELA, strnlen(info->cIsVORNELA, sizeof info->cIsVORNELA));
+    addElement(header.node, dom, "AdditionalFlags",
+               fDict_isVornelText(vornel.c_str()) ? L"VORNEL=True\n" : L"VORNEL=False");
+}
+
+/* Saves, asking to retry while the file cannot be written; false when given up. */
+bool saveAsking(XmlDomRef dom, const wchar_t* path, int& asked)
+{
+    while (mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, path, nullptr, nullptr, L"utf-8", false, true, false) != SUCCESS)
+        if (fileDict_askSaveRetry(&asked, path) == 4)
+            return false;
+    return true;
+}
+
+bool schemaText(XmlNodeRef schema, UInt32& crc)
+{
+    std::wstring text;
+    if (!fXmlDict_getNodeXmlText(schema, text))
+        return false;
+    crc = checksumOf(text);
+    return true;
+}
+
+/* ---- reading ---- */
+
+/* Import messages: Windows message boxes, which a non-graphical run cannot answer, so there
+   they go to the message log. */
+void tell(const wchar_t* text, const wchar_t* caption)
+{
+    if (gSettings.iNonGraphical)
+        errorMsg_logMessageV(-119, 3, false, TEXT("%ls"), text);
+    else
+        MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONWARNING);
+}
+
+bool childByName(Node& child, XmlNodeRef element, const wchar_t* name)
+{
+    return element && qxXMLDomElement_getChildByName(&child.node, name, element) == QX_SUCCESS && child.node;
+}
+
+std::wstring nodeName(XmlNodeRef node)
+{
+    wchar_t name[128] = L"";
+    int room = int(std::size(name)) - 1;
+    if (mdlXMLDomNode_getName(name, &room, node) != SUCCESS)
+        return std::wstring();
+    return std::wstring(name, size_t(room > 0 ? room : 0)).c_str();
+}
+
+/* A row of the given columns (the texts stay the caller's) through the row codec into the
+   tree; the feature attached, or null for a refused row. */
+Feature* attachRow(fdict_::LoadTree& tree, const std::vector<std::wstring>& names,
+                   const std::vector<std::wstring>& values)
+{
+    MS_sqlda row{};
+    if (names.empty() || fDict_allocSqlData(&row, int(names.size())) != QX_SUCCESS)
+        return nullptr;
+    for (size_t i = 0; i < names.size(); ++i)
+        fDict_setSqlString(&row, names[i].c_str(), values[i].c_str(), int(i));
+    QXLIB_SYMBOLOGYFEATURE record{};
+    int parentId = 0;
+    Feature* attached = nullptr;
+    if (ftmIO_copyFeatureFromDB(&record, &row, &parentId, nullptr, nullptr) == QX_SUCCESS &&
+        tree.add(record, parentId))
+        attached = tree.previous;
+    fDict_freeSqlData(&row, false);
+    return attached;
+}
+
+Feature* readFolderNode(fdict_::LoadTree& tree, XmlNodeRef element)
+{
+    std::vector<std::wstring> names, values;
+    for (int i = 0; i < kGroupColumns; ++i)
+    {
+        std::wstring value(FXMLDICT_ATTR_CHARS, L'\0');
+        int size = FXMLDICT_ATTR_CHARS;
+        if (mdlXMLDomElement_getAttribute(value.data(), &size, element, kColumnNames[i], XMLDATATYPE_WIDESTRING) !=
+            SUCCESS)
+            return nullptr;
+        value.resize(size_t(size > 0 ? size : 0));
+        names.push_back(kColumnNames[i]);
+        values.push_back(value);
+    }
+    return attachRow(tree, names, values);
+}
+
+Feature* readFeatureNode(fdict_::LoadTree& tree, XmlNodeRef element)
+{
+    std::vector<std::wstring> names, values;
+    XmlNodeListRef list = nullptr;
+    if (mdlXMLDomNode_getChildNodes(&list, element) == SUCCESS)
+    {
+        XmlNodeRef child = nullptr;
+        while (mdlXMLDomNodeList_getNextNode(&child, list) == SUCCESS)
+        {
+            Node column(child);
+            const std::wstring name = nodeName(child);
+            std::wstring value;
+            if (name != L"XMLExtraInfo" && xmlToolsGetNodeValueSafe(child, value))
+            {
+                names.push_back(name);
+                values.push_back(value);
+            }
+        }
+        mdlXMLDomNodeList_free(list);
+    }
+    return attachRow(tree, names, values);
+}
+
+/* The children of element in document order; last becomes what the last node read gave. */
+void readChildren(fdict_::LoadTree& tree, XmlNodeRef element, Feature*& last)
+{
+    XmlNodeListRef list = nullptr;
+    if (mdlXMLDomNode_getChildNodes(&list, element) != SUCCESS)
+        return;
+    XmlNodeRef child = nullptr;
+    while (mdlXMLDomNodeList_getNextNode(&child, list) == SUCCESS)
+    {
+        Node node(child);
+        const std::wstring name = nodeName(child);
+        if (name == L"FolderNode")
+        {
+            last = readFolderNode(tree, child);
+            ftmIO_stepProgress();
+            readChildren(tree, child, last);
+        }
+        else if (name == L"FeatureNode")
+        {
+            last = readFeatureNode(tree, child);
+            ftmIO_stepProgress();
+        }
+    }
+    mdlXMLDomNodeList_free(list);
+}
+
+UInt32 storedChecksum(XmlNodeRef element)
+{
+    char text[64] = "";
+    int size = int(sizeof text);
+    if (qxXMLDomElement_getAttribCharString(text, &size, element, FXMLDICT_ATTR_CRC) != QX_SUCCESS)
+        return 0;
+    const bool hex = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+    return UInt32(std::strtoul(text, nullptr, hex ? 16 : 10));
+}
+
+void checkChecksum(XmlNodeRef schema)
+{
+    Node stored;
+    if (!childByName(stored, schema, FXMLDICT_CHECKSUM))
+    {
+        tell(L"Missing CRC.", FXMLDICT_CAPTION_CRC);
+        return;
+    }
+    const UInt32 expected = storedChecksum(stored.node);
+    mdlXMLDomNode_removeChild(schema, stored.node);
+    UInt32 actual = 0;
+    if (!schemaText(schema, actual) || actual != expected)
+        tell(L"CRC checksum mismatch.", FXMLDICT_CAPTION_CRC);
+}
+
+int headerFeatureCount(XmlNodeRef header)
+{
+    Node count;
+    std::wstring text;
+    if (!childByName(count, header, L"NumberOfFeatures") || !xmlToolsGetNodeValueSafe(count.node, text))
+        return 0;
+    return int(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring dictFolder()
+{
+    WChar folder[MAXDIRLENGTH] = {};
+    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    return folder;
+}
+
+std::wstring inFolder(std::wstring folder, const std::wstring& name)
+{
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
+        folder += L'/';
+    return folder + name;
+}
+
+bool importFile(const std::wstring& path)
+{
+    Dom doc;
+    if (!doc.dom || mdlXMLDom_load(doc.dom, path.c_str()) != SUCCESS)
+    {
+        tell(L"Selected file is not valid dictionary xml file.", L"Error");
+        return false;
+    }
+    Node schema;
+    if (mdlXMLDom_getRootElement(&schema.node, doc.dom) != SUCCESS || nodeName(schema.node) != FXMLDICT_SCHEMA)
+        mdlXMLDomNode_free(std::exchange(schema.node, nullptr));
+    checkChecksum(schema.node);
+    Node header, table;
+    if (!childByName(header, schema.node, L"Header"))
+    {
+        tell(L"Missing header information in dictionary xml file.", L"Error");
+        return false;
+    }
+    if (!childByName(table, schema.node, L"FeatureTable"))
+    {
+        tell(L"Missing feature table node in dictionary xml file.", L"Error");
+        return false;
+    }
+    const int features = headerFeatureCount(header.node);
+    MSDialog* bar = nullptr;
+    if (gSettings.graphicsMode && features > FXMLDICT_BAR_ROWS)
+        bar = mdlDialog_completionBarOpen((L"Importing Feature Table '" + fileNameOf(path) + L"'").c_str());
+    ftmIO_startProgress(features, bar);
+    fdict_::LoadTree tree(fileNameOf(path));
+    Feature* last = nullptr;
+    if (tree.root && tree.staging)
+        readChildren(tree, table.node, last);
+    if (last && gSettings.featureForest)
+    {
+        Feature* anchor = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
+        featureTable_addListIds(tree.root);
+        Feature* chain = tree.root->pFirstChild;
+        tree.root->pFirstChild = nullptr;
+        feature_pasteChainById(gSettings.featureForest, chain, anchor ? anchor->iId : 0, 12, true);
+        featureTable_initialise();
+        featureTable_setModifiedByFeature(gSettings.tableList, gSettings.featureForest, true);
+    }
+    ftmIO_endProgress();
+    return last && gSettings.featureForest;
+}
+
+} // namespace fxmldict_
+
+bool xmlToolsGetNodeValueSafe(XmlNodeRef node, std::wstring& value)
+{
+    value.clear();
+    int length = 0;
+    if (!node || mdlXMLDomNode_getValue(nullptr, &length, node) != SUCCESS || length <= 0)
+        return false;
+    std::wstring text(size_t(length) + 1, L'\0');
+    int room = length + 1;
+    if (mdlXMLDomNode_getValue(text.data(), &room, node) != SUCCESS)
+        return false;
+    value = text.c_str();
+    return !value.empty();
+}
+
+bool fXmlDict_getNodeXmlText(XmlNodeRef node, std::wstring& text)
+{
+    text.clear();
+    int length = 0;
+    if (!node || mdlXMLDomNode_getXmlText(nullptr, &length, node) != SUCCESS || length <= 0)
+        return false;
+    std::wstring buffer(size_t(length) + 1, L'\0');
+    int room = length + 1;
+    if (mdlXMLDomNode_getXmlText(buffer.data(), &room, node) != SUCCESS)
+        return false;
+    text = buffer.c_str();
+    return true;
+}
+
+bool fXmlDict_saveTable(const FEATURE_TABLE_INFO* info, const wchar_t* path)
+{
+    using namespace fxmldict_;
+    if (!info || !path || !path[0])
+        return false;
+    int asked = 0;
+    {
+        Dom doc;
+        Node schema;
+        if (!doc.dom || mdlXMLDom_createElement(&schema.node, doc.dom, FXMLDICT_SCHEMA) != SUCCESS)
+            return false;
+        mdlXMLDomElement_addAttribute(schema.node, L"schemaName", XMLDATATYPE_WIDESTRING, L"Quillmarsh XML Dictionary");
+        mdlXMLDomElement_addAttribute(schema.node, L"nameSpacePrefix", XMLDATATYPE_WIDESTRING, L"QM");
+        mdlXMLDomElement_addAttribute(schema.node, L"version", XMLDATATYPE_WIDESTRING, L"1.0");
+        mdlXMLDom_setRootElement(doc.dom, schema.node);
+        writeHeader(schema.node, doc.dom, info);
+        Node table;
+        mdlXMLDom_createElement(&table.node, doc.dom, L"FeatureTable");
+        if (table.node)
+        {
+            if (info->pRoot)
+                writeFeature(table.node, doc.dom, info->pRoot);
+            mdlXMLDomElement_appendChild(schema.node, table.node);
+            if (info->pRoot)
+                writeChildren(table.node, doc.dom, info->pRoot);
+        }
+        if (!saveAsking(doc.dom, path, asked))
+            return false;
+    }
+    // the checksum covers the text the reader will see: the saved file as loaded again
+    Dom doc;
+    Node schema, checksum;
+    UInt32 crc = 0;
+    if (!doc.dom || mdlXMLDom_load(doc.dom, path) != SUCCESS ||
+        mdlXMLDom_getRootElement(&schema.node, doc.dom) != SUCCESS || !schemaText(schema.node, crc) ||
+        mdlXMLDom_createElement(&checksum.node, doc.dom, FXMLDICT_CHECKSUM) != SUCCESS)
+        return false;
+    mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
+    mdlXMLDomElement_appendChild(schema.node, checksum.node);
+    return saveAsking(doc.dom, path, asked);
+}
+
+bool fXmlDict_saveTableList(QXLIB_LINKEDLISTNODE* list, const wchar_t* folder)
+{
+    using namespace fxmldict_;
+    if (!loginDialog_loggedIn() || !tools_allowFeatureEdit() || !list)
+        return true;
+    const std::wstring target = folder ? std::wstring(folder) : dictFolder();
+    const int count = qxList_getSize(list);
+    for (int i = 1; i <= count; ++i)   // 0 is the list's head
+    {
+        auto* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(list, i));
+        if (!info)
+            continue;
+        const std::wstring name = fieldText(info->cShortNameA, sizeof info->cShortNameA);
+        FEATURE_TABLE_INFO table = *info;
+        if (!table.pRoot)
+            table.pRoot = ftm_findFeatureListByTableName(list, name.c_str());
+        if (!table.pRoot)
+        {
+            errorMsg_logMessage(TEXT("Couldn't save dictionary file: the current feature table is empty."), -97, 3,
+                                false);
+            continue;
+        }
+        // a table not written stays marked, so it is offered for export again
+        if (fXmlDict_saveTable(&table, inFolder(target, name + L".xml").c_str()))
+            featureTable_setModifiedByTable(info, false);
+    }
+    return true;
+}
+
+bool fXmlDict_exportTables()
+{
+    using namespace fxmldict_;
+    if (!loginDialog_loggedIn() || !tools_allowFeatureEdit() || !fteDialog_getDBP())
+        return true;
+    const int count = gSettings.tableList ? qxList_getSize(gSettings.tableList) : 0;
+    if (count <= 0)
+    {
+        errorMsg_logMessage(TEXT("No feature tables are currently loaded"), -97, 3, false);
+        return true;
+    }
+    const std::wstring folder = dictFolder();
+    if (count == 1)
+    {
+        auto* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(gSettings.tableList, 1));
+        WChar path[MAXFILELENGTH] = {};
+        const std::wstring proposed =
+            inFolder(folder, fieldText(info->cShortNameA, sizeof info->cShortNameA) + L".xml");
+        std::wcsncpy(path, proposed.c_str(), MAXFILELENGTH - 1);
+        FileOpenParams params{};
+        params.defaultFile = L"*.xml";
+        params.defaultFilter = L"*.xml";
+        params.filterList = L"*.xml,XML File [*.xml],";
+        params.defaultDir = folder.c_str();
+        params.title = L"Specify XML file...";
+        if (qxDialog_requestSingleFileExt(path, &params) == QX_SUCCESS)
+            fXmlDict_saveTable(info, path);
+        return true;
+    }
+    WChar chosen[MAXFILELENGTH] = {};
+    if (qxDialog_requestSingleDir(chosen, folder.c_str(), L"Quillmarsh Dictionary Output Directory", 0) == QX_SUCCESS)
+        fXmlDict_saveTableList(gSettings.tableList, chosen);
+    return true;
+}
+
+bool fXmlDict_importDictionary()
+{
+    using namespace fxmldict_;
+    if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
+        return false;
+    WChar path[MAXFILELENGTH] = {};
+    if (qxDialog_requestSingleFileWithDir(path, L"*.xml", L"*.xml,Feature Xml Dictionary [*.xml]", dictFolder().c_str(),
+                                          L"Import Quillmarsh Dictionary File", false, 0) != QX_SUCCESS)
+        return false;
+    return importFile(path);
+}

@@ -1,0 +1,13 @@
+/* HTML reports of feature tables: each table as a CSV file and a job file naming them,
+   handed to the separately installed HTML exporter (_QUILLMARSH_HTMLEXPORT_EXEFILE). */
+#pragma once
+
+/* Exports the tables of the list (short names separated by ";" or ","; loaded first when
+   they are not) as one report named after the single table, or after the connected
+   database for several. askFile asks for the output file; openWhenDone opens it once the
+   exporter has written it; outputFolder (null: _QUILLMARSH_HTMLEXPORT_OUTDIR) is where it
+   goes; mergeCss asks the exporter to embed the style sheet. QX_ERROR when the exporter
+   is not installed, the file dialog's status when it was cancelled, else 0 (also when no
+   table could be loaded or the exporter was not started). */
+int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, const wchar_t* outputFolder,
+                         bool mergeCss);

@@ -1,0 +1,168 @@
+// HTML reports: the exporter's presence, the job file handed to it and the output's name.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "common/forestFixture.h"
+#include "filedict/fileDictFixture.h"
+#include "ftmHTML.h"
+#include "host/testing.h"
+#include "host/testingLaunch.h"
+#include "mainSettings.h"
+#include "qxList.h"
+
+namespace ftmhtmltest {
+
+namespace fs = std::filesystem;
+using foresttest::Forest;
+
+std::vector<std::string> lines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// ROADS and WALLS loaded from the discipline folder's store, the exporter installed, the
+// output folder named; the database "DSN=Streets".
+class HtmlReport : public filedicttest::DisciplineFolder
+{
+protected:
+    Forest forest;
+    QXLIB_LINKEDLISTNODE* savedList = gSettings.tableList;
+    QXLIB_SYMBOLOGYFEATURE* savedForest = gSettings.featureForest;
+    VersionNumber savedProduct = gSettings.productVersion;
+    fs::path exporter = dir / "bin" / "htmlexport", out = dir / "out";
+
+    void SetUp() override
+    {
+        DisciplineFolder::SetUp();
+        spill(exporter, "");
+        hostTesting::defineCfgVar(L"_QUILLMARSH_HTMLEXPORT_EXEFILE", exporter.wstring().c_str(), CFGVAR_LEVEL_User);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_HTMLEXPORT_OUTDIR", out.wstring().c_str(), CFGVAR_LEVEL_User);
+        gSettings.productVersion = {10, 17, 2, 0};
+        std::strcpy(gSettings.login.cDatabaseNameA, "DSN=Streets");
+        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+        for (const char* name : {"ROADS", "WALLS"})
+        {
+            FEATURE_TABLE_INFO info{};
+            std::strcpy(info.cShortNameA, name);
+            info.pRoot = forest.table(name);
+            qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
+        }
+        gSettings.featureForest = forest.head;
+        gSettings.graphicsMode = true;
+        hostTesting::setLaunchRecordOnly(true);
+        hostTesting::setLaunchRecording(true);
+    }
+    void TearDown() override
+    {
+        hostTesting::setLaunchRecording(false);
+        hostTesting::setLaunchRecordOnly(false);
+        qxList_destroy(&gSettings.tableList);
+        gSettings.tableList = savedList;
+        gSettings.featureForest = savedForest;
+        gSettings.productVersion = savedProduct;
+        DisciplineFolder::TearDown();
+    }
+
+    // every job file of the cache, as "folder/name"
+    std::vector<std::string> jobFiles() const
+    {
+        std::vector<std::string> found;
+        if (fs::exists(cacheRoot))
+            for (const auto& entry : fs::recursive_directory_iterator(cacheRoot))
+                if (entry.is_regular_file())
+                    found.push_back(entry.path().parent_path().filename().string() + "/" +
+                                    entry.path().filename().string());
+        return found;
+    }
+    fs::path jobFile(const std::string& name) const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(cacheRoot))
+            if (entry.path().filename() == name)
+                return entry.path();
+        return {};
+    }
+};
+
+TEST_F(HtmlReport, AMissingExporterIsReportedAndNothingIsWritten)
+{
+    for (const fs::path& missing : {fs::path(), dir / "bin" / "nothing"})
+    {
+        hostTesting::clearMessageBoxes();
+        hostTesting::defineCfgVar(L"_QUILLMARSH_HTMLEXPORT_EXEFILE", missing.wstring().c_str(), CFGVAR_LEVEL_User);
+        EXPECT_EQ(QX_ERROR, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+        EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(
+                          L"ERROR: The HTML Exporting tool is not installed on this machine at:\n '" +
+                          missing.wstring() + L"'.\n\n"));
+        EXPECT_TRUE(jobFiles().empty());
+    }
+}
+
+// The job file's lines; no table line yet, so the exporter is not started.
+TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheDatabase)
+{
+    struct Case
+    {
+        const char* tables;
+        bool mergeCss;
+        const char* job;
+        std::string output;
+    } cases[] = {
+        {"Roads", false, "Roads.txt", "Roads.html"},
+        {"Roads", true, "Roads.txt", "Roads.html"},
+        {"\"Roads\" ; walls", false, "DSN=Streets.txt", "DSN=Streets.html"},
+        {"Roads,Nope", false, "DSN=Streets.txt", "DSN=Streets.html"},   // Nope is passed over
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tables);
+        fs::remove_all(cacheRoot);
+        EXPECT_EQ(0, ftm_exportHTMLReport(c.tables, false, false, nullptr, c.mergeCss));
+        ASSERT_EQ(std::vector<std::string>{std::string("HTML Reports/") + c.job}, jobFiles());
+        std::vector<std::string> expected = {",", ";", "\"", "8.00.01, 10.17.02", "img=noimages",
+                                             "out=" + (out / c.output).string()};
+        if (c.mergeCss)
+            expected.push_back("css=embed");
+        EXPECT_EQ(expected, lines(jobFile(c.job)));
+        EXPECT_TRUE(hostTesting::launches().empty());
+    }
+}
+
+TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoads)
+{
+    EXPECT_EQ(0, ftm_exportHTMLReport("Nope", false, false, nullptr, false));
+    EXPECT_TRUE(jobFiles().empty());
+    EXPECT_TRUE(hostTesting::launches().empty());
+}
+
+TEST_F(HtmlReport, TheOutputFileAskedForOrInAnotherFolderReplacesTheOldOne)
+{
+    // a cancelled dialog ends the export with its status
+    hostTesting::pushFileAnswer(L"");
+    EXPECT_NE(0, ftm_exportHTMLReport("Roads", true, false, nullptr, false));
+    EXPECT_TRUE(jobFiles().empty());
+    EXPECT_EQ(L"Export Feature Table to HTML", hostTesting::lastFileChooser().title);
+
+    const fs::path chosen = dir / "chosen.html";
+    spill(chosen, "old report");
+    hostTesting::pushFileAnswer(chosen.wstring());
+    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", true, false, nullptr, false));
+    EXPECT_EQ("out=" + chosen.string(), lines(jobFile("Roads.txt")).back());
+    EXPECT_FALSE(fs::exists(chosen));
+
+    const fs::path other = dir / "other";
+    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, other.wstring().c_str(), false));
+    EXPECT_EQ("out=" + (other / "Roads.html").string(), lines(jobFile("Roads.txt")).back());
+    EXPECT_TRUE(fs::is_directory(other));
+}
+
+} // namespace ftmhtmltest
