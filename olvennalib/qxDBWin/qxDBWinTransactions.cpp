@@ -104,13 +104,14 @@ extern "C" int qxDBWin_supportsDDLInTransaction(void)
     return SQL_SUCCEEDED(rc) && capable == SQL_TC_ALL ? 1 : 0;
 }
 
-extern "C" void qxDBWin_testFailStatement(const wchar_t* text, int occurrence)
+/* Test hooks, declared by the tests that use them. */
+extern "C" void qxDBWinTesting_failStatement(const wchar_t* text, int occurrence)
 {
     gForced.text = text ? text : L"";
     gForced.remaining = text && *text ? occurrence : 0;
 }
 
-extern "C" void qxDBWin_testSetDDLInTransaction(int capable)
+extern "C" void qxDBWinTesting_setDDLInTransaction(int capable)
 {
     gDDLCapable = capable < 0 ? -1 : (capable ? 1 : 0);
 }

@@ -1,6 +1,7 @@
 // Transactions on the one connection, the driver's DDL capability and the statement fault hook.
 #include <string>
 #include "dbFixture.h"
+#include "common/qxDBWinHooks.h"
 
 using namespace qmdb;
 
@@ -20,8 +21,8 @@ protected:
     }
     void TearDown() override
     {
-        qxDBWin_testFailStatement(nullptr, 0);
-        qxDBWin_testSetDDLInTransaction(-1);
+        qxDBWinTesting_failStatement(nullptr, 0);
+        qxDBWinTesting_setDDLInTransaction(-1);
         DbTest::TearDown();
     }
     size_t count(const std::wstring& table) { return rows(L"SELECT * FROM " + table + L";").size(); }
@@ -82,7 +83,7 @@ TEST_P(Transactions, AFailedStatementIsUndoneWithTheRest)
     // PostgreSQL refuses the long value itself; SQLite takes any length
     const std::wstring tooLong = L"INSERT INTO " + t + L" (id, name) VALUES (3, 'far too long for ten');";
     if (!isPg())
-        qxDBWin_testFailStatement(L"far too long", 1);
+        qxDBWinTesting_failStatement(L"far too long", 1);
     EXPECT_NE(0, qxDBWin_processSQLW(tooLong.c_str()));
     EXPECT_EQ(0, qxDBWin_rollbackTransaction());
     EXPECT_EQ(1u, count(t));
@@ -90,7 +91,7 @@ TEST_P(Transactions, AFailedStatementIsUndoneWithTheRest)
 
 TEST_P(Transactions, TheHookFailsOnlyTheChosenOccurrenceAndTheCapabilityCanBeHidden)
 {
-    qxDBWin_testFailStatement(L"VALUES (5", 2);
+    qxDBWinTesting_failStatement(L"VALUES (5", 2);
     const std::wstring insert = L"INSERT INTO " + t + L" (id) VALUES (5);";
     EXPECT_EQ(0, qxDBWin_processSQLW((L"INSERT INTO " + t + L" (id) VALUES (4);").c_str()));
     EXPECT_EQ(0, qxDBWin_processSQLW(insert.c_str()));
@@ -99,9 +100,9 @@ TEST_P(Transactions, TheHookFailsOnlyTheChosenOccurrenceAndTheCapabilityCanBeHid
     EXPECT_EQ(0, qxDBWin_processSQLW(insert.c_str()));
     EXPECT_EQ(4u, count(t));
 
-    qxDBWin_testSetDDLInTransaction(0);
+    qxDBWinTesting_setDDLInTransaction(0);
     EXPECT_EQ(0, qxDBWin_supportsDDLInTransaction());
-    qxDBWin_testSetDDLInTransaction(-1);
+    qxDBWinTesting_setDDLInTransaction(-1);
     EXPECT_EQ(1, qxDBWin_supportsDDLInTransaction());
 }
 
