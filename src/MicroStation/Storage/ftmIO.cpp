@@ -721,7 +721,8 @@ void ftmIO_stepProgress()
     if (p.total <= 1)
         return;
     p.percent = int(Int64(count) * 100 / p.total);
-    if (p.percent <= p.lastShown)
+    // a store holding more rows than its count said stops the bar at its end
+    if (p.percent <= p.lastShown || p.percent > 100)
         return;
     p.lastShown = p.percent;
     if (p.bar)
