@@ -280,6 +280,26 @@ TEST_P(ServerHistory, CreationFallsBackToTheShortFormThenShowsTheStatement)
     EXPECT_GT(text.size(), text.find(L");'") + 5) << "the driver's text follows";
 }
 
+// The list read attaches the database named by a File DSN along the search path first.
+TEST_P(ServerHistory, ListReadAttachesAFileDsnByName)
+{
+    if (isPg())
+        GTEST_SKIP() << "the File DSN names this test's SQLite file";
+    const std::wstring name = shortName(L"Dsn");
+    withHistory(name, L"Through the DSN");
+    std::ofstream(folder / "Standards.dsn") << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (folder / "test.db").string()
+                                            << "\n";
+    qxDBWin_disconnectDatabase();
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    int count = 0;
+    EXPECT_EQ(0, server_readFeatureTableList(list, &count, nullptr, L"Standards", folder.wstring().c_str(), nullptr));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Through the DSN", static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(list, 1))->cDescrA);
+    gSettings.graphicsMode = false;   // the missing DSN's box goes to the log
+    EXPECT_NE(0, server_readFeatureTableList(list, &count, nullptr, L"Missing", folder.wstring().c_str(), nullptr));
+    qxList_destroy(&list);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerHistory, QM_SERVER_DRIVERS, driverLabel);
 
 TEST(ServerNames, PrefixesAndCuts)
