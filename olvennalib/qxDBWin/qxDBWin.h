@@ -124,6 +124,13 @@ int   qxDBWin_inTransaction(void);
    its roll back (SQL_TXN_CAPABLE is SQL_TC_ALL); 0 otherwise or without a connection. */
 int   qxDBWin_supportsDDLInTransaction(void);
 
+/* Test hooks: the occurrence-th statement from now (1: the next) whose text contains text
+   fails, as a driver's refusal would, with status -1 and its text recorded; null text
+   clears it. A capability of 0 or 1 replaces the driver's DDL-in-transaction answer,
+   -1 asks the driver again. */
+void  qxDBWin_testFailStatement(const wchar_t* text, int occurrence);
+void  qxDBWin_testSetDDLInTransaction(int capable);
+
 /* Data-source files: 0 done, 1 not. */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
 int   qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templateFile, const wchar_t* dsnLocation, const wchar_t* database);

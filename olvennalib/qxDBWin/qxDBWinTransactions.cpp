@@ -104,14 +104,13 @@ extern "C" int qxDBWin_supportsDDLInTransaction(void)
     return SQL_SUCCEEDED(rc) && capable == SQL_TC_ALL ? 1 : 0;
 }
 
-/* Test hooks, declared by the tests that use them. */
-extern "C" void qxDBWinTesting_failStatement(const wchar_t* text, int occurrence)
+extern "C" void qxDBWin_testFailStatement(const wchar_t* text, int occurrence)
 {
     gForced.text = text ? text : L"";
     gForced.remaining = text && *text ? occurrence : 0;
 }
 
-extern "C" void qxDBWinTesting_setDDLInTransaction(int capable)
+extern "C" void qxDBWin_testSetDDLInTransaction(int capable)
 {
     gDDLCapable = capable < 0 ? -1 : (capable ? 1 : 0);
 }

@@ -1,7 +1,6 @@
 // Transactions on the one connection, the driver's DDL capability and the statement fault hook.
 #include <string>
 #include "dbFixture.h"
-#include "common/qxDBWinHooks.h"
 
 using namespace qmdb;
 
@@ -21,8 +20,8 @@ protected:
     }
     void TearDown() override
     {
-        qxDBWinTesting_failStatement(nullptr, 0);
-        qxDBWinTesting_setDDLInTransaction(-1);
+        qxDBWin_testFailStatement(nullptr, 0);
+        qxDBWin_testSetDDLInTransaction(-1);
         DbTest::TearDown();
     }
     size_t count(const std::wstring& table) { return rows(L"SELECT * FROM " + table + L";").size(); }
@@ -83,7 +82,7 @@ TEST_P(Transactions, AFailedStatementIsUndoneWithTheRest)
     // PostgreSQL refuses the long value itself; SQLite takes any length
     const std::wstring tooLong = L"INSERT INTO " + t + L" (id, name) VALUES (3, 'far too long for ten');";
     if (!isPg())
-        qxDBWinTesting_failStatement(L"far too long", 1);
+        qxDBWin_testFailStatement(L"far too long", 1);
     EXPECT_NE(0, qxDBWin_processSQLW(tooLong.c_str()));
     EXPECT_EQ(0, qxDBWin_rollbackTransaction());
     EXPECT_EQ(1u, count(t));
@@ -91,7 +90,7 @@ TEST_P(Transactions, AFailedStatementIsUndoneWithTheRest)
 
 TEST_P(Transactions, TheHookFailsOnlyTheChosenOccurrenceAndTheCapabilityCanBeHidden)
 {
-    qxDBWinTesting_failStatement(L"VALUES (5", 2);
+    qxDBWin_testFailStatement(L"VALUES (5", 2);
     const std::wstring insert = L"INSERT INTO " + t + L" (id) VALUES (5);";
     EXPECT_EQ(0, qxDBWin_processSQLW((L"INSERT INTO " + t + L" (id) VALUES (4);").c_str()));
     EXPECT_EQ(0, qxDBWin_processSQLW(insert.c_str()));
@@ -100,9 +99,9 @@ TEST_P(Transactions, TheHookFailsOnlyTheChosenOccurrenceAndTheCapabilityCanBeHid
     EXPECT_EQ(0, qxDBWin_processSQLW(insert.c_str()));
     EXPECT_EQ(4u, count(t));
 
-    qxDBWinTesting_setDDLInTransaction(0);
+    qxDBWin_testSetDDLInTransaction(0);
     EXPECT_EQ(0, qxDBWin_supportsDDLInTransaction());
-    qxDBWinTesting_setDDLInTransaction(-1);
+    qxDBWin_testSetDDLInTransaction(-1);
     EXPECT_EQ(1, qxDBWin_supportsDDLInTransaction());
 }
 

@@ -105,17 +105,17 @@ TEST_P(ServerExport, AFailedExportChangesNothing)
         std::strcpy(dashed->dialog.cKeyinA, "place line constrained with a long key-in");
         info.biModified = 1;
         hostTesting::clearMessageBoxes();
-        qxDBWinTesting_setDDLInTransaction(c.ddl ? -1 : 0);
+        qxDBWin_testSetDDLInTransaction(c.ddl ? -1 : 0);
         const bool byDriver = isPg() && std::wcscmp(c.failing, L"Kerb Dashed") == 0;
         if (byDriver)
             hostTesting::defineCfgVar(L"_QUILLMARSH_SQL_LONG_STRING", L"VARCHAR(10)", CFGVAR_LEVEL_User);
         else
-            qxDBWinTesting_failStatement(c.failing, 1);
+            qxDBWin_testFailStatement(c.failing, 1);
 
         EXPECT_NE(0, server_exportTable(&info, root, "jo", L"Standards"));
         mdlSystem_deleteCfgVar(L"_QUILLMARSH_SQL_LONG_STRING");
-        qxDBWinTesting_failStatement(nullptr, 0);
-        qxDBWinTesting_setDDLInTransaction(-1);
+        qxDBWin_testFailStatement(nullptr, 0);
+        qxDBWin_testSetDDLInTransaction(-1);
         EXPECT_EQ(tableBefore, rows(L"SELECT Id, Feature FROM " + sqlName(L"Table_" + name) + L" ORDER BY Id;"));
         EXPECT_EQ(historyBefore, history(name));
         EXPECT_FALSE(exists(L"xTable_" + name));
@@ -123,9 +123,9 @@ TEST_P(ServerExport, AFailedExportChangesNothing)
         EXPECT_TRUE(boxShown(L"A backup dictionary file has been created in:"));
 
         // the same export without the fault goes through, also by the swap
-        qxDBWinTesting_setDDLInTransaction(c.ddl ? -1 : 0);
+        qxDBWin_testSetDDLInTransaction(c.ddl ? -1 : 0);
         EXPECT_EQ(0, server_exportTable(&info, root, "jo", L"Standards"));
-        qxDBWinTesting_setDDLInTransaction(-1);
+        qxDBWin_testSetDDLInTransaction(-1);
         EXPECT_EQ(6u, rowCount(L"Table_" + name));
         EXPECT_EQ(historyBefore.size() + 1, history(name).size());
         EXPECT_FALSE(exists(L"xTable_" + name));

@@ -11,7 +11,6 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/forestFixture.h"
-#include "common/qxDBWinHooks.h"
 #include "db/dbFixture.h"
 #include "fDict.h"
 #include "featureEdit.h"
@@ -68,8 +67,8 @@ protected:
     }
     void TearDown() override
     {
-        qxDBWinTesting_failStatement(nullptr, 0);
-        qxDBWinTesting_setDDLInTransaction(-1);
+        qxDBWin_testFailStatement(nullptr, 0);
+        qxDBWin_testSetDDLInTransaction(-1);
         featureTable_destroyList(&gSettings.featureForest);
         qxList_destroy(&gSettings.tableList);
         hostTesting::resetCfgVars();

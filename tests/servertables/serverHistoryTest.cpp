@@ -264,7 +264,7 @@ TEST_P(ServerHistory, CreationFallsBackToTheShortFormThenShowsTheStatement)
 {
     const std::wstring name = shortName(L"Make");
     const std::wstring table = L"Table_" + name;
-    qxDBWinTesting_failStatement(L"Icon_Name", 1);
+    qxDBWin_testFailStatement(L"Icon_Name", 1);
     ASSERT_EQ(0, server_createFeatureTable(table.c_str()));
     MS_sqldaW columns{};
     ASSERT_EQ(0, qxDBWin_describeTableW(&columns, sqlName(table).c_str()));
