@@ -468,6 +468,15 @@ int qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status)
     return QX_SUCCESS;
 }
 
+int qxDB_getDriverErrorText(WChar* out, int size, int status)
+{
+    if (!out || size <= 0)
+        return QX_ERROR;
+    out[0] = 0;
+    qxDBWin_getErrorTextSizedW(out, size, status);
+    return QX_SUCCESS;
+}
+
 int qxDB_showError(const WChar* heading, int status)
 {
     if (!heading)

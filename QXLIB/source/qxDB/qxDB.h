@@ -65,6 +65,9 @@ bool  qxDB_findTable(const WChar* table);
 /* Error texts: the heading, plus the server's text for positive statuses. */
 int   qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status);
 int   qxDB_showError(const WChar* heading, int status);
+/* The driver's own text recorded for any status (size characters with the terminator);
+   empty when there is none. */
+int   qxDB_getDriverErrorText(WChar* out, int size, int status);
 int   qxDB_initialiseDBDrivers(const WChar* text);
 
 /* Appends the table's column names (those occurring in filter, when one is given). */

@@ -279,7 +279,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     }
 
     LoadTree tree(fileNameOf(c.path.c_str()));
-    if (!tree.root || !tree.staging)
+    if (!tree.root || !tree.rows)
         return QX_ERROR;
     c.running = h.checksum;
     Rows rows = Rows::Read;
@@ -307,7 +307,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     if (h.format == FDICT_FORMAT && !certified(c))
         return QX_ERROR;
 
-    featureTable_addListIds(tree.root);
+    tree.finish();
     Feature* chain = tree.root->pFirstChild;
     tree.root->pFirstChild = nullptr;
     feature_pasteChainById(target, chain, positionId, 12, false);

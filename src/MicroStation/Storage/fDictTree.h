@@ -2,78 +2,45 @@
    dictionary loader's way. */
 #pragma once
 #include <string>
-#include <unordered_map>
 #include "featureEdit.h"
 #include "featureCreate.h"
 #include "featureForest.h"
 #include "featureRecord.h"
+#include "ftmIO.h"
 #include "qxFeature.h"
 
 namespace fdict_ {
 
-/* The loaded rows' tree. Each row goes under the node of its ParentId, found through a
-   map, and after that parent's last child, found from a remembered one, so a load takes
-   linear time and builds the tree an id search would. */
+/* The loaded rows' tree under a root of its own, given to the target once whole. Rows go
+   in through the stores' one import (ftmIO), which renumbers the tree once, in finish(). */
 struct LoadTree
 {
     QXLIB_SYMBOLOGYFEATURE* root = nullptr;
-    QXLIB_SYMBOLOGYFEATURE* staging = nullptr;   /* a childless group the constructor links new nodes under */
-    std::unordered_map<int, QXLIB_SYMBOLOGYFEATURE*> byId;
-    std::unordered_map<QXLIB_SYMBOLOGYFEATURE*, QXLIB_SYMBOLOGYFEATURE*> lastChild;
-    QXLIB_SYMBOLOGYFEATURE* previous = nullptr;
-    int previousParentId = 0;
+    FTMIO_IMPORT*           rows = nullptr;
+    QXLIB_SYMBOLOGYFEATURE* previous = nullptr;   /* the node added last */
 
     explicit LoadTree(const std::wstring& name)
+        : root(featureTable_createList(name.c_str())), rows(ftmIO_beginImport(root))
     {
-        root = featureTable_createList(name.c_str());
-        staging = featureTable_createList(nullptr);
-        if (root)
-            byId.emplace(root->iId, root);
     }
     LoadTree(const LoadTree&) = delete;
     LoadTree& operator=(const LoadTree&) = delete;
     ~LoadTree()
     {
+        ftmIO_endImport(rows);
         featureTable_destroyList(&root);
-        featureTable_destroyList(&staging);
     }
-    QXLIB_SYMBOLOGYFEATURE* lastChildOf(QXLIB_SYMBOLOGYFEATURE* group)
-    {
-        QXLIB_SYMBOLOGYFEATURE*& last = lastChild[group];
-        if (!last)
-            last = group->pFirstChild;
-        while (last->pNext)
-            last = last->pNext;
-        return last;
-    }
-    /* false without memory */
+    /* false without memory or for a refused row */
     bool add(const QXLIB_SYMBOLOGYFEATURE& record, int parentId)
     {
-        QXLIB_SYMBOLOGYFEATURE* node = feature_addNewUnderFeature(staging, &record.dialog, staging, record.iFlags);
-        if (!node)
-            return false;
-        feature_detachFeature(node);
-        QXLIB_SYMBOLOGYFEATURE* anchor;
-        int paste = 12;
-        if (previous && previousParentId == parentId && !feature_isGroup(previous))
-            anchor = previous;
-        else
-        {
-            const auto found = byId.find(parentId);
-            anchor = found == byId.end() ? root : found->second;
-            if (feature_isGroup(anchor) && anchor->pFirstChild)
-            {
-                anchor = lastChildOf(anchor);
-                paste |= FEATURE_PASTE_BESIDE;
-            }
-        }
-        feature_pasteChainByFeature(root, node, anchor, paste, false);
-        node->iId = record.iId;
-        node->iParentId = parentId;
-        byId.emplace(node->iId, node);
-        previous = node;
-        previousParentId = parentId;
-        return true;
+        previous = ftmIO_importRecord(rows, &record, parentId);
+        return previous != nullptr;
+    }
+    /* renumbers the tree; no row may be added after */
+    void finish()
+    {
+        ftmIO_endImport(rows);
+        rows = nullptr;
     }
 };
 

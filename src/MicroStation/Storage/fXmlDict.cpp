@@ -518,12 +518,12 @@ bool importFile(const std::wstring& path)
     ftmIO_startProgress(features, bar);
     fdict_::LoadTree tree(fileNameOf(path));
     Feature* last = nullptr;
-    if (tree.root && tree.staging)
+    if (tree.root && tree.rows)
         readChildren(tree, table.node, last);
     if (last && gSettings.featureForest)
     {
         Feature* anchor = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
-        featureTable_addListIds(tree.root);
+        tree.finish();
         Feature* chain = tree.root->pFirstChild;
         tree.root->pFirstChild = nullptr;
         feature_pasteChainById(gSettings.featureForest, chain, anchor ? anchor->iId : 0, 12, true);

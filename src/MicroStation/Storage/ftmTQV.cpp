@@ -62,7 +62,7 @@ Version parseVersion(const std::wstring& text)
     return v;
 }
 
-int show(const std::wstring& text, int boxId, int icon, bool defaultYes)
+int tqvShow(const std::wstring& text, int boxId, int icon, bool defaultYes)
 {
     std::vector<TChar> t(4 * text.size() + 1);
     qxTChar_fromwcs(t.data(), text.c_str(), t.size() - 1);
@@ -128,7 +128,7 @@ int createTable(const std::wstring& table, const std::wstring& quoted, const Tqv
         WChar driver[1024] = L"";
         if (qxDBWin_getErrorTextSizedW(driver, 1024, status) && driver[0])
             text += L"\n\n" + std::wstring(driver);
-        show(text, -119, 4, true);
+        tqvShow(text, -119, 4, true);
         return QX_ERROR;
     }
     insertRow(table, quoted, first);
@@ -318,7 +318,7 @@ int ftm_updateTQVVersionTable(const char* tableName, const UserProfile* userProf
         else if (outcome == Outcome::Upgrade)
         {
             /* a run nobody answers leaves the record for the next login */
-            write = show(L"A new version of Quillmarsh has been detected.\n\nNew version: v" + now + L"\nOld version: v" +
+            write = tqvShow(L"A new version of Quillmarsh has been detected.\n\nNew version: v" + now + L"\nOld version: v" +
                              lastVersion +
                              L"\n\nExisting tables will be upgraded to the new database format if necessary.\n"
                              L"Please backup the database before pressing 'OK'.\n\n"
@@ -329,7 +329,7 @@ int ftm_updateTQVVersionTable(const char* tableName, const UserProfile* userProf
                  (outcome == Outcome::NewerMinorUsed && gSettings.config.bWarnMinorUpgrade))
         {
             const wchar_t* which = outcome == Outcome::NewerMajorUsed ? L"major" : L"minor";
-            show(L"WARNING: A newer " + std::wstring(which) + L" version of Quillmarsh (v" + lastVersion +
+            tqvShow(L"WARNING: A newer " + std::wstring(which) + L" version of Quillmarsh (v" + lastVersion +
                      L") than the current one (v" + now +
                      L") has been used with this database. Some features may not work correctly.\n\n"
                      L"It is strongly recommended that all users upgrade to the same version of Quillmarsh.",
