@@ -524,7 +524,10 @@ void comSymb_endForestScope()
 {
     ForestIndex& index = forestIndex();
     if (index.depth > 0 && --index.depth == 0)
+    {
         index.clear();
+        comSymb_dropIndexedAnswers();
+    }
 }
 
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
@@ -542,11 +545,19 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
            and level: feature_matchBySymbology without asking those again */
         const double         atScale = applyScale ? scale : 1.0;
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
+        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
         for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
+        {
+            comSymb_setIndexedFeature(&feature->dialog);
             if (comSymb_matchAdmitted(&feature->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
                                       model))
-                return feature;
-        return nullptr;
+            {
+                found = feature;
+                break;
+            }
+        }
+        comSymb_setIndexedFeature(nullptr);
+        return found;
     }
     return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                            int(applyScale), scale, toleranceUors, errorScale,

@@ -54,6 +54,13 @@ public:
     ComSymbElementScope(const ComSymbElementScope&) = delete;
     ComSymbElementScope& operator=(const ComSymbElementScope&) = delete;
 };
+/* The feature of an indexed forest that the first-match search is comparing (null when
+   done): while it is set, the answers for its colour, weight and numbered style ranges are
+   kept by the field's address and the value, without reading the field again, until
+   comSymb_dropIndexedAnswers at the forest scope's end; the forest does not change in it. */
+struct QXLIB_SYMBOLOGYDIALOG;
+void comSymb_setIndexedFeature(const QXLIB_SYMBOLOGYDIALOG* feature);
+void comSymb_dropIndexedAnswers();
 /* Whether range answers and level texts are kept (the default); turned off only to compare
    results with and without. */
 void comSymb_setMatchCaching(bool on);
