@@ -220,21 +220,29 @@ static bool colourInRange(const Context& x, UInt32 colour)
     return comSymb_matchColourInRangeField(x.feature.cColourRangeA, sizeof x.feature.cColourRangeA, colour);
 }
 
-/* Exact (100), near (99) or a difference (0) of the element's colour with the required. */
-static int colourOutcome(const Context& x)
+/* Exact (100), near (99) or a difference (0) of the element's colour E (and RGB) with the
+   required R; inRange(E) tells whether the feature's range holds it. */
+template <class InRange>
+static int colourPoints(UInt32 E, const UInt8* elementRgb, UInt32 R, const UInt8* requiredRgb, bool rgb,
+                        InRange inRange)
 {
-    const UInt32 E = x.element.iColour, R = x.feature.required.iColour;
-    const bool   sameRgb = std::memcmp(x.element.rgbColour, x.feature.required.rgbColour, 3) == 0;
+    const bool sameRgb = std::memcmp(elementRgb, requiredRgb, 3) == 0;
     if (E == R)
         return 100;
     if (E > 255 || R > 255)
     {
         bool special = E == COLOR_BYLEVEL || E == COLOR_BYCELL || R == COLOR_BYLEVEL || R == COLOR_BYCELL;
-        return !special && sameRgb && ((E > 255 && R > 255) || x.rgb) ? 100 : 0;
+        return !special && sameRgb && ((E > 255 && R > 255) || rgb) ? 100 : 0;
     }
-    if (x.rgb && sameRgb)
+    if (rgb && sameRgb)
         return 99;
-    return colourInRange(x, E) ? 99 : 0;
+    return inRange(E) ? 99 : 0;
+}
+
+static int colourOutcome(const Context& x)
+{
+    return colourPoints(x.element.iColour, x.element.rgbColour, x.feature.required.iColour,
+                        x.feature.required.rgbColour, x.rgb, [&](UInt32 E) { return colourInRange(x, E); });
 }
 
 static bool colourCheck(Outcome& o, const Context& x)
@@ -867,6 +875,41 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
 {
     return matchFeature(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
                         stopAtFirst, score, model, false);
+}
+
+void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    const Checks& c = feature->checks;
+    *out = ComSymbMatchDigest{};
+    out->colour = feature->required.iColour;
+    out->weight = feature->required.iWeight;
+    std::memcpy(out->rgb, feature->required.rgbColour, sizeof out->rgb);
+    out->checksColour = c.iColour != 0;
+    /* a note's text is weighed by the text weight: left to the whole comparison */
+    out->checksWeight = c.iWeight != 0 && feature->iType != QXFEATURE_TYPE_Note;
+    out->gfxExempt = feature->iType == QXFEATURE_TYPE_Cell || feature->iType == QXFEATURE_TYPE_AnyElement;
+    if (c.iColourRange)
+        out->colourRange = feature->cColourRangeA;
+    if (c.iWeightRange)
+        out->weightRange = feature->cWeightRangeA;
+}
+
+bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                            bool gfxCell)
+{
+    if (d.gfxExempt && gfxCell)
+        return true;
+    const auto inRange = [&](const char* range, size_t bytes, bool (*match)(const char*, size_t, unsigned),
+                             UInt32 value) { return useRanges && range && match(range, bytes, value); };
+    if (d.checksColour &&
+        colourPoints(element->iColour, element->rgbColour, d.colour, d.rgb, gSettings.config.bCheckRgbColourMatch != 0,
+                     [&](UInt32 E) {
+                         return inRange(d.colourRange, sizeof Feature::cColourRangeA,
+                                        comSymb_matchColourInRangeField, E);
+                     }) == 0)
+        return false;
+    return !d.checksWeight || element->iWeight == d.weight ||
+           inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight);
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
