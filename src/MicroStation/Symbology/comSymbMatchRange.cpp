@@ -385,10 +385,13 @@ private:
     std::vector<Slot> slots = std::vector<Slot>(size_t(1) << kSlotBits);
 };
 
-ForestAnswers& forestAnswers()
+/* at namespace scope: asked for every feature compared, and a local static's guard costs
+   more than the question */
+ForestAnswers gForestAnswers;
+
+inline ForestAnswers& forestAnswers()
 {
-    static ForestAnswers answers;
-    return answers;
+    return gForestAnswers;
 }
 }
 
