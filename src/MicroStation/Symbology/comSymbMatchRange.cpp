@@ -177,10 +177,13 @@ struct ElementScope
     int          nameId = -1, codeId = -1;
 };
 
-ElementScope& elementScope()
+/* at namespace scope: opened and closed for every element searched, and a local static's
+   guard costs more than that */
+ElementScope gElementScope;
+
+inline ElementScope& elementScope()
 {
-    static ElementScope scope;
-    return scope;
+    return gElementScope;
 }
 
 void levelAsName(TString& out, const wchar_t* levelName)
