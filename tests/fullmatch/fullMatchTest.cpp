@@ -430,6 +430,13 @@ void paint(Dialog& f, Record& e, UInt32 required, UInt32 own, const UInt8* requi
     std::memcpy(e.rgbColour, ownRgb, 3);
 }
 
+void styles(Dialog& f, Record& e, const char* required, const char* own)
+{
+    f.checks.iStyle = 1;
+    put(f.required.cLineStyleA, required);
+    put(e.cLineStyleA, own);
+}
+
 /* a cell of another colour and weight than the feature of the type requires */
 void cell(Dialog& f, Record& e, int type, int graphic)
 {
@@ -446,7 +453,8 @@ void cell(Dialog& f, Record& e, int type, int graphic)
 }
 
 /* What a first-match search keeps of a feature passes over it only when the whole
-   comparison fails too, by the colour or the weight; it leaves everything else to it. */
+   comparison fails too, by the colour, the weight or a numbered style; it leaves everything
+   else to it. */
 TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
 {
     using namespace digest;
@@ -509,6 +517,32 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
          false, false},
         {"graphic cell of a cell feature", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_Cell, 1); }, false,
          false, true},
+        {"same numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "2"); }, false, false, true},
+        {"other numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "3"); }, false, false, false},
+        {"other numbered style in the range",
+         [](Dialog& f, Record& e) {
+             styles(f, e, "2", "13");
+             f.checks.iStyleRange = 1;
+             put(f.cStyleRangeA, "1,13");
+         },
+         true, false, true},
+        {"other numbered style out of the range",
+         [](Dialog& f, Record& e) {
+             styles(f, e, "2", "3");
+             f.checks.iStyleRange = 1;
+             put(f.cStyleRangeA, "1,13");
+         },
+         true, false, false},
+        /* left to the whole comparison */
+        {"a number with a leading zero", [](Dialog& f, Record& e) { styles(f, e, "2", "02"); }, false, false, true},
+        {"a named style", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"); }, false, false, true},
+        {"ByLevel", [](Dialog& f, Record& e) { styles(f, e, "2", "ByLevel"); }, false, false, true},
+        {"graphic cell of another style",
+         [](Dialog& f, Record& e) {
+             cell(f, e, QXFEATURE_TYPE_Cell, 1);
+             styles(f, e, "2", "3");
+         },
+         false, false, true},
         /* a note's text is weighed by its text weight */
         {"note text of another weight",
          [](Dialog& f, Record& e) {

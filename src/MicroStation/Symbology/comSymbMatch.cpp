@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <string>
 #include "comSymbDiff.h"
@@ -877,6 +878,18 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
                         stopAtFirst, score, model, false);
 }
 
+/* a style text of digits alone, without a leading zero: a numbered style, equal to another
+   such text only when the same, and neither ByLevel nor ByCell */
+static bool isStyleNumber(const char* text, size_t bytes)
+{
+    if (!bytes || text[0] < '0' || text[0] > '9' || (text[0] == '0' && bytes > 1 && text[1]))
+        return false;
+    for (size_t i = 0; i < bytes && text[i]; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     const Checks& c = feature->checks;
@@ -892,6 +905,15 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
         out->colourRange = feature->cColourRangeA;
     if (c.iWeightRange)
         out->weightRange = feature->cWeightRangeA;
+    const char* style = feature->required.cLineStyleA;
+    if (c.iStyle && isStyleNumber(style, sizeof feature->required.cLineStyleA) &&
+        std::strlen(style) < sizeof out->style)
+    {
+        out->checksStyle = true;
+        std::strcpy(out->style, style);
+        if (c.iStyleRange)
+            out->styleRange = feature->cStyleRangeA;
+    }
 }
 
 bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
@@ -908,8 +930,21 @@ bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMB
                                         comSymb_matchColourInRangeField, E);
                      }) == 0)
         return false;
-    return !d.checksWeight || element->iWeight == d.weight ||
-           inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight);
+    if (d.checksWeight && element->iWeight != d.weight &&
+        !inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight))
+        return false;
+    /* two different numbered styles: only the range can take the element's */
+    const char* own = element->cLineStyleA;
+    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA) || std::strcmp(own, d.style) == 0)
+        return true;
+    if (!useRanges || !d.styleRange)
+        return false;
+    wchar_t wide[sizeof element->cLineStyleA];
+    size_t  n = 0;
+    for (; n + 1 < std::size(wide) && own[n]; ++n)
+        wide[n] = wchar_t(own[n]);
+    wide[n] = 0;
+    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
