@@ -655,6 +655,46 @@ TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
     }
 }
 
+/* a cell-name answer kept in a forest scope is the answer for that name: cells of several
+   names, in turns, each get the feature their name matches */
+TEST_F(MatchCaching, CellNamesAreAnsweredByNameInAScope)
+{
+    foresttest::Forest cells;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(cells.table("CELLS"), "Group");
+    const char* const patterns[] = {"DOOR_1*", "DOOR_*", "*"};
+    for (const char* pattern : patterns)
+    {
+        QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, pattern, 0, QXFEATURE_TYPE_Cell);
+        f->dialog.iType = QXFEATURE_TYPE_Cell;
+        f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+        f->dialog.checks.iCellName = 1;
+        std::strcpy(f->dialog.required.cCellNameA, pattern);
+        std::strcpy(f->dialog.cNameA, pattern);
+    }
+    cells.renumber();
+    gSettings.config.iWildcardType = 1;
+    struct Case
+    {
+        const char* name;
+        const char* first;
+    };
+    const Case cases[] = {{"DOOR_1", "DOOR_1*"}, {"DOOR_2", "DOOR_*"}, {"WINDOW", "*"}};
+    DgnModelRefP model = mdlModelRef_getActive();
+    auto         e = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    e->iElementType = CELL_HEADER_ELM;
+    ComSymbForestScope scope;
+    for (int turn = 0; turn < 3; ++turn)
+        for (int i = 0; i < 3; ++i)
+        {
+            const Case& c = cases[(i + turn) % 3];
+            std::strcpy(e->cCellNameA, c.name);
+            QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(cells.head, e.get(), true, false, 1.0, 0, 1.0,
+                                                                        false, nullptr, model);
+            ASSERT_NE(nullptr, hit) << c.name;
+            EXPECT_STREQ(c.first, hit->dialog.cNameA) << c.name << " in turn " << turn;
+        }
+}
+
 namespace {
 
 /* one element read as a scan reads it, inside the scope the caller opened */

@@ -369,9 +369,52 @@ public:
         slots[slot(field, value)] = Slot{field, value, static_cast<signed char>(answer ? 1 : 0)};
         return answer;
     }
-    void clear() { std::fill(slots.begin(), slots.end(), Slot{}); }
+    /* the same for a test of a text (at most kTextBytes bytes) with a variant of the test:
+       -1 when not known */
+    int findText(const char* field, int variant, const char* text, size_t n) const
+    {
+        const TextSlot& t = texts[textSlot(field, variant, text, n)];
+        return t.field == field && t.variant == variant && t.length == n && std::memcmp(t.text, text, n) == 0
+                   ? t.answer
+                   : -1;
+    }
+    void keepText(const char* field, int variant, const char* text, size_t n, int answer)
+    {
+        if (n > kTextBytes)
+            return;
+        TextSlot& t = texts[textSlot(field, variant, text, n)];
+        t.field = field;
+        t.variant = variant;
+        t.length = n;
+        std::memcpy(t.text, text, n);
+        t.answer = answer;
+    }
+    static constexpr size_t kTextBytes = 40;
+    void clear()
+    {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        std::fill(texts.begin(), texts.end(), TextSlot{});
+    }
 
 private:
+    struct TextSlot
+    {
+        const char* field = nullptr;
+        int         variant = 0, answer = 0;
+        size_t      length = 0;
+        char        text[kTextBytes];
+    };
+    static constexpr int kTextBits = 11;
+    static size_t textSlot(const char* field, int variant, const char* text, size_t n)
+    {
+        uint64_t h = 1469598103934665603u;   /* FNV-1a */
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ UInt8(text[i])) * 1099511628211u;
+        h ^= uint64_t(reinterpret_cast<uintptr_t>(field)) ^ uint64_t(variant);
+        return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - kTextBits));
+    }
+    std::vector<TextSlot> texts = std::vector<TextSlot>(size_t(1) << kTextBits);
+
     struct Slot
     {
         const char* field = nullptr;
@@ -401,6 +444,22 @@ inline ForestAnswers& forestAnswers()
 void comSymb_setIndexedFeature(const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     forestAnswers().feature = feature;
+}
+
+int comSymb_findIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes)
+{
+    ForestAnswers& indexed = forestAnswers();
+    if (!indexed.holds(field))
+        return -1;
+    const size_t n = strnlen(text, bytes);
+    return n <= ForestAnswers::kTextBytes ? indexed.findText(field, variant, text, n) : -1;
+}
+
+void comSymb_keepIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes, int answer)
+{
+    ForestAnswers& indexed = forestAnswers();
+    if (indexed.holds(field))
+        indexed.keepText(field, variant, text, strnlen(text, bytes), answer);
 }
 
 void comSymb_dropIndexedAnswers()
