@@ -430,11 +430,26 @@ void paint(Dialog& f, Record& e, UInt32 required, UInt32 own, const UInt8* requi
     std::memcpy(e.rgbColour, ownRgb, 3);
 }
 
+void colourInRange(Dialog& f, Record& e)
+{
+    paint(f, e, 3, 4, red, black);
+    f.checks.iColourRange = 1;
+    put(f.cColourRangeA, "1-5");
+}
+
 void styles(Dialog& f, Record& e, const char* required, const char* own)
 {
     f.checks.iStyle = 1;
     put(f.required.cLineStyleA, required);
     put(e.cLineStyleA, own);
+}
+
+/* the element's style against "2" with the range "1,13" */
+void styleInRange(Dialog& f, Record& e, const char* own)
+{
+    styles(f, e, "2", own);
+    f.checks.iStyleRange = 1;
+    put(f.cStyleRangeA, "1,13");
 }
 
 /* a cell of another colour and weight than the feature of the type requires */
@@ -474,20 +489,8 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
              f.checks.iColour = 0;
          },
          false, false, true},
-        {"other colour in the range",
-         [](Dialog& f, Record& e) {
-             paint(f, e, 3, 4, red, black);
-             f.checks.iColourRange = 1;
-             put(f.cColourRangeA, "1-5");
-         },
-         true, false, true},
-        {"other colour in the range, ranges not used",
-         [](Dialog& f, Record& e) {
-             paint(f, e, 3, 4, red, black);
-             f.checks.iColourRange = 1;
-             put(f.cColourRangeA, "1-5");
-         },
-         false, false, false},
+        {"other colour in the range", colourInRange, true, false, true},
+        {"other colour in the range, ranges not used", colourInRange, false, false, false},
         {"two indexes of one RGB, switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, true,
          true},
         {"two indexes of one RGB, no switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, false,
@@ -519,20 +522,10 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
          false, true},
         {"same numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "2"); }, false, false, true},
         {"other numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "3"); }, false, false, false},
-        {"other numbered style in the range",
-         [](Dialog& f, Record& e) {
-             styles(f, e, "2", "13");
-             f.checks.iStyleRange = 1;
-             put(f.cStyleRangeA, "1,13");
-         },
-         true, false, true},
-        {"other numbered style out of the range",
-         [](Dialog& f, Record& e) {
-             styles(f, e, "2", "3");
-             f.checks.iStyleRange = 1;
-             put(f.cStyleRangeA, "1,13");
-         },
-         true, false, false},
+        {"other numbered style in the range", [](Dialog& f, Record& e) { styleInRange(f, e, "13"); }, true, false,
+         true},
+        {"other numbered style out of the range", [](Dialog& f, Record& e) { styleInRange(f, e, "3"); }, true, false,
+         false},
         /* left to the whole comparison */
         {"a number with a leading zero", [](Dialog& f, Record& e) { styles(f, e, "2", "02"); }, false, false, true},
         {"a named style", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"); }, false, false, true},
