@@ -49,6 +49,14 @@ protected:
         required.iElementType = elm.iElementType = LINE_ELM;
         checks.iElmTypes[LINE_ELM] = 1;
     }
+    // a row of a table: new records as the row sets them up, and the RGB switch
+    template <class Setup>
+    void startRow(const Setup& setup, bool rgbSwitch)
+    {
+        resetRecords();
+        setup(*feature, *element);
+        gSettings.config.bCheckRgbColourMatch = rgbSwitch;
+    }
     void TearDown() override
     {
         resetSettings();
@@ -210,9 +218,7 @@ TEST_F(FullMatch, MatcherTable)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        resetRecords();
-        row.setup(*feature, *element);
-        gSettings.config.bCheckRgbColourMatch = row.rgbSwitch;
+        startRow(row.setup, row.rgbSwitch);
 
         Outcome  out;
         wchar_t* list = nullptr;
@@ -551,9 +557,7 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        resetRecords();
-        row.setup(*feature, *element);
-        gSettings.config.bCheckRgbColourMatch = row.rgbSwitch;
+        startRow(row.setup, row.rgbSwitch);
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
         const bool mayMatch = comSymb_digestMayMatch(digest, element.get(), row.useRanges, feature_isGfxCell(element.get()));
