@@ -560,7 +560,8 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         startRow(row.setup, row.rgbSwitch);
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
-        const bool mayMatch = comSymb_digestMayMatch(digest, element.get(), row.useRanges, feature_isGfxCell(element.get()));
+        const bool mayMatch =
+            comSymb_digestMayMatch(digest, element.get(), row.useRanges, feature_isGfxCell(element.get()));
         EXPECT_EQ(row.mayMatch, mayMatch);
         if (!mayMatch)
         {
