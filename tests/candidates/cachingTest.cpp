@@ -602,6 +602,8 @@ TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
     {
         const char* what;
         void (*apply)(QXLIB_SYMBOLOGYDIALOG&, const QXLIB_ELEMENTSYMBOLOGY&);
+        /* an edit in a scope before, after which the feature still matches */
+        void (*prepare)(QXLIB_SYMBOLOGYDIALOG&, const QXLIB_ELEMENTSYMBOLOGY&) = nullptr;
     };
     const Edit edits[] = {
         {"type no longer checked",
@@ -611,20 +613,86 @@ TEST_F(MatchCaching, AForestEditedBetweenScopesCountsInTheNext)
              std::strcpy(f.required.cLevelNameA, "Elsewhere");
              std::strcpy(f.cLevelRangeA, "Elsewhere");
          }},
+        /* range answers of an indexed feature are kept by the field's address: first matched
+           through the range, then out of it */
+        {"colour matched by its range, then out of it",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY&) { std::strcpy(f.cColourRangeA, "200"); },
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY& e) {
+             f.required.iColour = e.iColour + 100;
+             std::snprintf(f.cColourRangeA, sizeof f.cColourRangeA, "%u", e.iColour);
+         }},
+        {"weight matched by its range, then out of it",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY&) { std::strcpy(f.cWeightRangeA, "30"); },
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY& e) {
+             f.required.iWeight = e.iWeight + 10;
+             std::snprintf(f.cWeightRangeA, sizeof f.cWeightRangeA, "%u", e.iWeight);
+         }},
+        {"style matched by its range, then out of it",
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY&) { std::strcpy(f.cStyleRangeA, "6"); },
+         [](QXLIB_SYMBOLOGYDIALOG& f, const QXLIB_ELEMENTSYMBOLOGY& e) {
+             std::strcpy(f.required.cLineStyleA, "7");
+             std::strcpy(f.cStyleRangeA, e.cLineStyleA);
+         }},
     };
     for (const Edit& edit : edits)
     {
         QXLIB_SYMBOLOGYFEATURE* before = indexed(*element);
         ASSERT_NE(nullptr, before) << edit.what;
         const auto kept = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(before->dialog);
+        if (edit.prepare)
+        {
+            edit.prepare(before->dialog, *element);
+            ASSERT_EQ(before, indexed(*element)) << edit.what;
+        }
         edit.apply(before->dialog, *element);
+        QXLIB_SYMBOLOGYFEATURE* after = indexed(*element);
         comSymb_setMatchCaching(false);
         QXLIB_SYMBOLOGYFEATURE* walked = firstMatch(*element);
         comSymb_setMatchCaching(true);
         EXPECT_NE(before, walked) << edit.what;
-        EXPECT_EQ(walked, indexed(*element)) << edit.what;
+        EXPECT_EQ(walked, after) << edit.what;
         before->dialog = *kept;
     }
+}
+
+/* a cell-name answer kept in a forest scope is the answer for that name: cells of several
+   names, in turns, each get the feature their name matches */
+TEST_F(MatchCaching, CellNamesAreAnsweredByNameInAScope)
+{
+    foresttest::Forest cells;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(cells.table("CELLS"), "Group");
+    const char* const patterns[] = {"DOOR_1*", "DOOR_*", "*"};
+    for (const char* pattern : patterns)
+    {
+        QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, pattern, 0, QXFEATURE_TYPE_Cell);
+        f->dialog.iType = QXFEATURE_TYPE_Cell;
+        f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+        f->dialog.checks.iCellName = 1;
+        std::strcpy(f->dialog.required.cCellNameA, pattern);
+        std::strcpy(f->dialog.cNameA, pattern);
+    }
+    cells.renumber();
+    gSettings.config.iWildcardType = 1;
+    struct Case
+    {
+        const char* name;
+        const char* first;
+    };
+    const Case cases[] = {{"DOOR_1", "DOOR_1*"}, {"DOOR_2", "DOOR_*"}, {"WINDOW", "*"}};
+    DgnModelRefP model = mdlModelRef_getActive();
+    auto         e = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    e->iElementType = CELL_HEADER_ELM;
+    ComSymbForestScope scope;
+    for (int turn = 0; turn < 3; ++turn)
+        for (int i = 0; i < 3; ++i)
+        {
+            const Case& c = cases[(i + turn) % 3];
+            std::strcpy(e->cCellNameA, c.name);
+            QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(cells.head, e.get(), true, false, 1.0, 0, 1.0,
+                                                                        false, nullptr, model);
+            ASSERT_NE(nullptr, hit) << c.name;
+            EXPECT_STREQ(c.first, hit->dialog.cNameA) << c.name << " in turn " << turn;
+        }
 }
 
 namespace {

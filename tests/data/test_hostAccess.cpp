@@ -286,6 +286,10 @@ TEST_F(HostAccess, TextElementsWithTheirFields)
     ASSERT_EQ(0, qxText_extractWide(text, nullptr, nullptr, nullptr, nullptr, nullptr, &e, &el));
     EXPECT_EQ(255u, std::wcslen(text));
     EXPECT_EQ(0, e.numEDFields);
+    // a short text after the long one holds only its own characters
+    ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, L"AB", &origin, nullptr, &size, &params, nullptr, nullptr));
+    ASSERT_EQ(0, qxText_extractWide(text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el));
+    EXPECT_EQ(std::wstring(L"AB"), text);
     EXPECT_EQ(QX_ERROR, qxText_extractWide(text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     DPoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
     ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));

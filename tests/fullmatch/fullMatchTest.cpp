@@ -49,6 +49,14 @@ protected:
         required.iElementType = elm.iElementType = LINE_ELM;
         checks.iElmTypes[LINE_ELM] = 1;
     }
+    // a row of a table: new records as the row sets them up, and the RGB switch
+    template <class Setup>
+    void startRow(const Setup& setup, bool rgbSwitch)
+    {
+        resetRecords();
+        setup(*feature, *element);
+        gSettings.config.bCheckRgbColourMatch = rgbSwitch;
+    }
     void TearDown() override
     {
         resetSettings();
@@ -210,9 +218,7 @@ TEST_F(FullMatch, MatcherTable)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        resetRecords();
-        row.setup(*feature, *element);
-        gSettings.config.bCheckRgbColourMatch = row.rgbSwitch;
+        startRow(row.setup, row.rgbSwitch);
 
         Outcome  out;
         wchar_t* list = nullptr;
@@ -416,6 +422,152 @@ TEST_F(FullMatch, GraphicCellsSkipColourWeightAndStyle)
         EXPECT_EQ(c.gfx, feature_isGfxCell(&cell)) << c.type;
     }
     EXPECT_FALSE(feature_isGfxCell(nullptr));
+}
+
+namespace digest {
+const UInt8 red[3] = {255, 0, 0}, black[3] = {0, 0, 0};
+
+void paint(Dialog& f, Record& e, UInt32 required, UInt32 own, const UInt8* requiredRgb, const UInt8* ownRgb)
+{
+    f.checks.iColour = 1;
+    f.required.iColour = required;
+    e.iColour = own;
+    std::memcpy(f.required.rgbColour, requiredRgb, 3);
+    std::memcpy(e.rgbColour, ownRgb, 3);
+}
+
+void colourInRange(Dialog& f, Record& e)
+{
+    paint(f, e, 3, 4, red, black);
+    f.checks.iColourRange = 1;
+    put(f.cColourRangeA, "1-5");
+}
+
+void styles(Dialog& f, Record& e, const char* required, const char* own)
+{
+    f.checks.iStyle = 1;
+    put(f.required.cLineStyleA, required);
+    put(e.cLineStyleA, own);
+}
+
+/* the element's style against "2" with the range "1,13" */
+void styleInRange(Dialog& f, Record& e, const char* own)
+{
+    styles(f, e, "2", own);
+    f.checks.iStyleRange = 1;
+    put(f.cStyleRangeA, "1,13");
+}
+
+/* a cell of another colour and weight than the feature of the type requires */
+void cell(Dialog& f, Record& e, int type, int graphic)
+{
+    f.iType = type;
+    f.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+    e.iElementType = CELL_HEADER_ELM;
+    e.iGraphicCell = graphic;
+    f.checks.iColour = f.checks.iWeight = 1;
+    f.required.iColour = 1;
+    f.required.iWeight = 2;
+    e.iColour = 3;
+    e.iWeight = 4;
+}
+}
+
+/* What a first-match search keeps of a feature passes over it only when the whole
+   comparison fails too, by the colour, the weight or a numbered style; it leaves everything
+   else to it. */
+TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
+{
+    using namespace digest;
+    struct Row
+    {
+        const char* name;
+        void (*setup)(Dialog&, Record&);
+        bool useRanges, rgbSwitch;
+        bool mayMatch;
+    };
+    const Row rows[] = {
+        {"same colour", [](Dialog& f, Record& e) { paint(f, e, 3, 3, red, red); }, false, false, true},
+        {"other colour", [](Dialog& f, Record& e) { paint(f, e, 3, 4, red, black); }, false, false, false},
+        {"colour not checked",
+         [](Dialog& f, Record& e) {
+             paint(f, e, 3, 4, red, black);
+             f.checks.iColour = 0;
+         },
+         false, false, true},
+        {"other colour in the range", colourInRange, true, false, true},
+        {"other colour in the range, ranges not used", colourInRange, false, false, false},
+        {"two indexes of one RGB, switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, true,
+         true},
+        {"two indexes of one RGB, no switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, false,
+         false},
+        {"index against true colour, switch",
+         [](Dialog& f, Record& e) { paint(f, e, 0x1000000 | 0xFF0000, 3, red, red); }, false, true, true},
+        {"ByLevel against ByCell", [](Dialog& f, Record& e) { paint(f, e, COLOR_BYLEVEL, COLOR_BYCELL, black, black); },
+         false, true, false},
+        {"other weight",
+         [](Dialog& f, Record& e) {
+             f.checks.iWeight = 1;
+             f.required.iWeight = 2;
+             e.iWeight = 3;
+         },
+         false, false, false},
+        {"other weight in the range",
+         [](Dialog& f, Record& e) {
+             f.checks.iWeight = f.checks.iWeightRange = 1;
+             f.required.iWeight = 2;
+             e.iWeight = 3;
+             put(f.cWeightRangeA, "2,3");
+         },
+         true, false, true},
+        {"graphic cell of any element", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_AnyElement, 1); }, false,
+         false, true},
+        {"point cell of any element", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_AnyElement, 0); }, false,
+         false, false},
+        {"graphic cell of a cell feature", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_Cell, 1); }, false,
+         false, true},
+        {"same numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "2"); }, false, false, true},
+        {"other numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "3"); }, false, false, false},
+        {"other numbered style in the range", [](Dialog& f, Record& e) { styleInRange(f, e, "13"); }, true, false,
+         true},
+        {"other numbered style out of the range", [](Dialog& f, Record& e) { styleInRange(f, e, "3"); }, true, false,
+         false},
+        /* left to the whole comparison */
+        {"a number with a leading zero", [](Dialog& f, Record& e) { styles(f, e, "2", "02"); }, false, false, true},
+        {"a named style", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"); }, false, false, true},
+        {"ByLevel", [](Dialog& f, Record& e) { styles(f, e, "2", "ByLevel"); }, false, false, true},
+        {"graphic cell of another style",
+         [](Dialog& f, Record& e) {
+             cell(f, e, QXFEATURE_TYPE_Cell, 1);
+             styles(f, e, "2", "3");
+         },
+         false, false, true},
+        /* a note's text is weighed by its text weight */
+        {"note text of another weight",
+         [](Dialog& f, Record& e) {
+             f.iType = QXFEATURE_TYPE_Note;
+             f.checks.iElmTypes[TEXT_ELM] = 1;
+             e.iElementType = TEXT_ELM;
+             f.checks.iWeight = f.checks.iDimTextWeight = 1;
+             f.required.iWeight = 2;
+             f.required.iDimTextWeight = e.iWeight = 5;
+         },
+         false, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        startRow(row.setup, row.rgbSwitch);
+        ComSymbMatchDigest digest;
+        comSymb_makeMatchDigest(&digest, feature.get());
+        const bool mayMatch =
+            comSymb_digestMayMatch(digest, element.get(), row.useRanges, feature_isGfxCell(element.get()));
+        EXPECT_EQ(row.mayMatch, mayMatch);
+        if (!mayMatch)
+        {
+            EXPECT_FALSE(comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, row.useRanges, model));
+        }
+    }
 }
 
 TEST_F(FullMatch, SharedCellAgainstACellFeature)

@@ -18,7 +18,8 @@ int qxText_extractWide(MSWChar* text, DPoint3d* origin, DPoint3d* userOrigin, Ro
 {
     if (!el)
         return QX_ERROR;
-    WString all;
+    /* kept from call to call: its room is reused, not taken from the heap for every text */
+    static thread_local WString all;
     StatusInt st = mdlText_extract(text ? &all : nullptr, origin, userOrigin, rotation, size, params, nullptr, el);
     if (st != SUCCESS)
         return st;

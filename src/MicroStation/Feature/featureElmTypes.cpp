@@ -390,7 +390,13 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
 }
 
 namespace {
-using FeatureList = std::vector<QXLIB_SYMBOLOGYFEATURE*>;
+/* a feature of the index, with what lets the search pass over it without reading it */
+struct Indexed
+{
+    QXLIB_SYMBOLOGYFEATURE* feature;
+    ComSymbMatchDigest      digest;
+};
+using FeatureList = std::vector<Indexed>;
 
 /* An element's level as the level checks see it. */
 struct LevelKey
@@ -473,7 +479,10 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
 {
     auto* c = static_cast<TypeCollector*>(collector);
     if (feature_canMatchElementType(node, c->type))
-        c->out->push_back(node);
+    {
+        c->out->push_back(Indexed{node, {}});
+        comSymb_makeMatchDigest(&c->out->back().digest, &node->dialog);
+    }
     return 0;
 }
 
@@ -502,8 +511,8 @@ const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_EL
     LevelKey key{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(key));
     if (newLevel)
-        for (QXLIB_SYMBOLOGYFEATURE* f : t.all)
-            if (comSymb_admitsLevel(&f->dialog, element, useRanges, model))
+        for (const Indexed& f : t.all)
+            if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
                 levelIt->second.push_back(f);
     recent.first = first;
     recent.type = type;
@@ -524,7 +533,10 @@ void comSymb_endForestScope()
 {
     ForestIndex& index = forestIndex();
     if (index.depth > 0 && --index.depth == 0)
+    {
         index.clear();
+        comSymb_dropIndexedAnswers();
+    }
 }
 
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
@@ -542,11 +554,21 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
            and level: feature_matchBySymbology without asking those again */
         const double         atScale = applyScale ? scale : 1.0;
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
-        for (QXLIB_SYMBOLOGYFEATURE* feature : *features)
-            if (comSymb_matchAdmitted(&feature->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
-                                      model))
-                return feature;
-        return nullptr;
+        const bool              gfxCell = feature_isGfxCell(element);
+        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
+        for (const Indexed& f : *features)
+        {
+            comSymb_setIndexedFeature(&f.feature->dialog);
+            if (comSymb_digestMayMatch(f.digest, element, useRanges, gfxCell) &&
+                comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
+                                      useRanges, model))
+            {
+                found = f.feature;
+                break;
+            }
+        }
+        comSymb_setIndexedFeature(nullptr);
+        return found;
     }
     return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                            int(applyScale), scale, toleranceUors, errorScale,

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <string>
 #include "comSymbDiff.h"
@@ -220,21 +221,29 @@ static bool colourInRange(const Context& x, UInt32 colour)
     return comSymb_matchColourInRangeField(x.feature.cColourRangeA, sizeof x.feature.cColourRangeA, colour);
 }
 
-/* Exact (100), near (99) or a difference (0) of the element's colour with the required. */
-static int colourOutcome(const Context& x)
+/* Exact (100), near (99) or a difference (0) of the element's colour E (and RGB) with the
+   required R; inRange(E) tells whether the feature's range holds it. */
+template <class InRange>
+static int colourPoints(UInt32 E, const UInt8* elementRgb, UInt32 R, const UInt8* requiredRgb, bool rgb,
+                        InRange inRange)
 {
-    const UInt32 E = x.element.iColour, R = x.feature.required.iColour;
-    const bool   sameRgb = std::memcmp(x.element.rgbColour, x.feature.required.rgbColour, 3) == 0;
+    const bool sameRgb = std::memcmp(elementRgb, requiredRgb, 3) == 0;
     if (E == R)
         return 100;
     if (E > 255 || R > 255)
     {
         bool special = E == COLOR_BYLEVEL || E == COLOR_BYCELL || R == COLOR_BYLEVEL || R == COLOR_BYCELL;
-        return !special && sameRgb && ((E > 255 && R > 255) || x.rgb) ? 100 : 0;
+        return !special && sameRgb && ((E > 255 && R > 255) || rgb) ? 100 : 0;
     }
-    if (x.rgb && sameRgb)
+    if (rgb && sameRgb)
         return 99;
-    return colourInRange(x, E) ? 99 : 0;
+    return inRange(E) ? 99 : 0;
+}
+
+static int colourOutcome(const Context& x)
+{
+    return colourPoints(x.element.iColour, x.element.rgbColour, x.feature.required.iColour,
+                        x.feature.required.rgbColour, x.rgb, [&](UInt32 E) { return colourInRange(x, E); });
 }
 
 static bool colourCheck(Outcome& o, const Context& x)
@@ -867,6 +876,75 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
 {
     return matchFeature(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
                         stopAtFirst, score, model, false);
+}
+
+/* a style text of digits alone, without a leading zero: a numbered style, equal to another
+   such text only when the same, and neither ByLevel nor ByCell */
+static bool isStyleNumber(const char* text, size_t bytes)
+{
+    if (!bytes || text[0] < '0' || text[0] > '9' || (text[0] == '0' && bytes > 1 && text[1]))
+        return false;
+    for (size_t i = 0; i < bytes && text[i]; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    const Checks& c = feature->checks;
+    *out = ComSymbMatchDigest{};
+    out->colour = feature->required.iColour;
+    out->weight = feature->required.iWeight;
+    std::memcpy(out->rgb, feature->required.rgbColour, sizeof out->rgb);
+    out->checksColour = c.iColour != 0;
+    /* a note's text is weighed by the text weight: left to the whole comparison */
+    out->checksWeight = c.iWeight != 0 && feature->iType != QXFEATURE_TYPE_Note;
+    out->gfxExempt = feature->iType == QXFEATURE_TYPE_Cell || feature->iType == QXFEATURE_TYPE_AnyElement;
+    if (c.iColourRange)
+        out->colourRange = feature->cColourRangeA;
+    if (c.iWeightRange)
+        out->weightRange = feature->cWeightRangeA;
+    const char* style = feature->required.cLineStyleA;
+    if (c.iStyle && isStyleNumber(style, sizeof feature->required.cLineStyleA) &&
+        std::strlen(style) < sizeof out->style)
+    {
+        out->checksStyle = true;
+        std::strcpy(out->style, style);
+        if (c.iStyleRange)
+            out->styleRange = feature->cStyleRangeA;
+    }
+}
+
+bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                            bool gfxCell)
+{
+    if (d.gfxExempt && gfxCell)
+        return true;
+    const auto inRange = [&](const char* range, size_t bytes, bool (*match)(const char*, size_t, unsigned),
+                             UInt32 value) { return useRanges && range && match(range, bytes, value); };
+    if (d.checksColour &&
+        colourPoints(element->iColour, element->rgbColour, d.colour, d.rgb, gSettings.config.bCheckRgbColourMatch != 0,
+                     [&](UInt32 E) {
+                         return inRange(d.colourRange, sizeof Feature::cColourRangeA,
+                                        comSymb_matchColourInRangeField, E);
+                     }) == 0)
+        return false;
+    if (d.checksWeight && element->iWeight != d.weight &&
+        !inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight))
+        return false;
+    /* two different numbered styles: only the range can take the element's */
+    const char* own = element->cLineStyleA;
+    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA) || std::strcmp(own, d.style) == 0)
+        return true;
+    if (!useRanges || !d.styleRange)
+        return false;
+    wchar_t wide[sizeof element->cLineStyleA];
+    size_t  n = 0;
+    for (; n + 1 < std::size(wide) && own[n]; ++n)
+        wide[n] = wchar_t(own[n]);
+    wide[n] = 0;
+    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

@@ -19,6 +19,27 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
                            double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
                            DgnModelRefP model);
 
+/* What a first-match search keeps of a feature (its colour, weight and numbered style
+   checks) to pass over one whose colour, weight or numbered style differs without reading
+   the feature; kept while the feature does not change. */
+struct ComSymbMatchDigest
+{
+    UInt32      colour = 0, weight = 0;
+    UInt8       rgb[3] = {0, 0, 0};
+    bool        checksColour = false, checksWeight = false;
+    bool        checksStyle = false;   /* the required style is a number */
+    char        style[8] = {0};
+    bool        gfxExempt = false;   /* a graphic cell is not compared by colour, weight and style */
+    const char* colourRange = nullptr;   /* the feature's range fields, when checked */
+    const char* weightRange = nullptr;
+    const char* styleRange = nullptr;
+};
+void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
+/* False only when comSymb_matchAdmitted of the feature would be false, for the colour, the
+   weight or a numbered style; gfxCell is feature_isGfxCell of the element. */
+bool comSymb_digestMayMatch(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                            bool gfxCell);
+
 /* Whether the feature compares elements of the type at all: a type it does not check is a
    mismatch before any attribute is compared. */
 bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int elementType);

@@ -71,9 +71,21 @@ static bool unnamedCell(const Record& e)
 static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
 {
     const int w = gSettings.config.weighting[QXWEIGHTING_CELL_NAME];
-    bool      matched = false;
-    if (qxStringMatch_withWildcardsA(&matched, r.cCellNameA, e.cCellNameA, gSettings.config.iWildcardType, false))
+    const int wildcards = gSettings.config.iWildcardType;
+    /* 2: the pattern cannot run, else whether it matched; kept for a feature of the index */
+    int outcome = comSymb_findIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA);
+    if (outcome < 0)
+    {
+        bool matched = false;
+        if (qxStringMatch_withWildcardsA(&matched, r.cCellNameA, e.cCellNameA, wildcards, false))
+            outcome = 2;
+        else
+            outcome = matched ? 1 : 0;
+        comSymb_keepIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA, outcome);
+    }
+    if (outcome == 2)
         return false;   /* a pattern that cannot run counts neither way */
+    const bool matched = outcome == 1;
     if (matched)
     {
         symbCountMatch(o, w, 100);

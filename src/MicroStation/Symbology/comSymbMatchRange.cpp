@@ -1,4 +1,5 @@
 /* Range-string, tolerance and user-data matchers. */
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "mdlHeap.h"
 #include "qxData.h"
 #include "qxDgnFile.h"
+#include "qxFeature.h"
 #include "qxLevel.h"
 #include "qxMath.h"
 #include "qxMisc.h"
@@ -175,10 +177,13 @@ struct ElementScope
     int          nameId = -1, codeId = -1;
 };
 
-ElementScope& elementScope()
+/* at namespace scope: opened and closed for every element searched, and a local static's
+   guard costs more than that */
+ElementScope gElementScope;
+
+inline ElementScope& elementScope()
 {
-    static ElementScope scope;
-    return scope;
+    return gElementScope;
 }
 
 void levelAsName(TString& out, const wchar_t* levelName)
@@ -339,6 +344,128 @@ FieldCache& fieldAnswers()
     static FieldCache cache;
     return cache;
 }
+
+/* Answers for the range fields of the feature the indexed first-match search compares, by
+   the field's address and the value alone: the forest does not change while its scope is
+   open, so its fields are not read again. One probe, and an entry a later one overwrites. */
+class ForestAnswers
+{
+public:
+    const void* feature = nullptr;   /* the indexed feature's dialog, while it is compared */
+
+    bool holds(const char* field) const
+    {
+        const char* f = static_cast<const char*>(feature);
+        return f && field >= f && field < f + sizeof(QXLIB_SYMBOLOGYDIALOG) && gCaching;
+    }
+    /* -1 when not known */
+    int find(const char* field, unsigned value) const
+    {
+        const Slot& s = slots[slot(field, value)];
+        return s.field == field && s.value == value ? s.answer : -1;
+    }
+    bool keep(const char* field, unsigned value, bool answer)
+    {
+        slots[slot(field, value)] = Slot{field, value, static_cast<signed char>(answer ? 1 : 0)};
+        return answer;
+    }
+    /* the same for a test of a text (at most kTextBytes bytes) with a variant of the test:
+       -1 when not known */
+    int findText(const char* field, int variant, const char* text, size_t n) const
+    {
+        const TextSlot& t = texts[textSlot(field, variant, text, n)];
+        return t.field == field && t.variant == variant && t.length == n && std::memcmp(t.text, text, n) == 0
+                   ? t.answer
+                   : -1;
+    }
+    void keepText(const char* field, int variant, const char* text, size_t n, int answer)
+    {
+        if (n > kTextBytes)
+            return;
+        TextSlot& t = texts[textSlot(field, variant, text, n)];
+        t.field = field;
+        t.variant = variant;
+        t.length = n;
+        std::memcpy(t.text, text, n);
+        t.answer = answer;
+    }
+    static constexpr size_t kTextBytes = 40;
+    void clear()
+    {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        std::fill(texts.begin(), texts.end(), TextSlot{});
+    }
+
+private:
+    struct TextSlot
+    {
+        const char* field = nullptr;
+        int         variant = 0, answer = 0;
+        size_t      length = 0;
+        char        text[kTextBytes];
+    };
+    static constexpr int kTextBits = 11;
+    static size_t textSlot(const char* field, int variant, const char* text, size_t n)
+    {
+        uint64_t h = 1469598103934665603u;   /* FNV-1a */
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ UInt8(text[i])) * 1099511628211u;
+        h ^= uint64_t(reinterpret_cast<uintptr_t>(field)) ^ uint64_t(variant);
+        return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - kTextBits));
+    }
+    std::vector<TextSlot> texts = std::vector<TextSlot>(size_t(1) << kTextBits);
+
+    struct Slot
+    {
+        const char* field = nullptr;
+        unsigned    value = 0;
+        signed char answer = 0;
+    };
+    static constexpr int kSlotBits = 13;
+    static size_t slot(const char* field, unsigned value)
+    {
+        const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(field)) ^ (uint64_t(value) << 40)) *
+                           0x9E3779B97F4A7C15u;
+        return size_t(h >> (64 - kSlotBits));
+    }
+    std::vector<Slot> slots = std::vector<Slot>(size_t(1) << kSlotBits);
+};
+
+/* at namespace scope: asked for every feature compared, and a local static's guard costs
+   more than the question */
+ForestAnswers gForestAnswers;
+
+inline ForestAnswers& forestAnswers()
+{
+    return gForestAnswers;
+}
+}
+
+void comSymb_setIndexedFeature(const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    forestAnswers().feature = feature;
+}
+
+int comSymb_findIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes)
+{
+    ForestAnswers& indexed = forestAnswers();
+    if (!indexed.holds(field))
+        return -1;
+    const size_t n = strnlen(text, bytes);
+    return n <= ForestAnswers::kTextBytes ? indexed.findText(field, variant, text, n) : -1;
+}
+
+void comSymb_keepIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes, int answer)
+{
+    ForestAnswers& indexed = forestAnswers();
+    if (indexed.holds(field))
+        indexed.keepText(field, variant, text, strnlen(text, bytes), answer);
+}
+
+void comSymb_dropIndexedAnswers()
+{
+    forestAnswers().feature = nullptr;
+    forestAnswers().clear();
 }
 
 void comSymb_beginElementScope()
@@ -369,6 +496,7 @@ void comSymb_setMatchCaching(bool on)
     gCaching = on;
     rangeAnswers().clear();
     fieldAnswers().clear();
+    forestAnswers().clear();
 }
 
 bool comSymb_isMatchCaching()
@@ -498,11 +626,16 @@ static bool matchNumberInField(int kind, const char* range, size_t bytes, unsign
         return false;
     if (!gCaching || value >= FieldCache::kMaxValue)
         return matchText(FieldText(range, bytes).c_str(), value);
+    ForestAnswers& indexed = forestAnswers();
+    const bool     held = indexed.holds(range);
+    if (held)
+        if (const int known = indexed.find(range, value); known >= 0)
+            return known != 0;
     FieldAnswers& a = fieldAnswers().get(kind, range, bytes);
     signed char&  known = FieldCache::answer(a, value);
     if (known < 0)
         known = matchText(a.range.c_str(), value) ? 1 : 0;
-    return known != 0;
+    return held ? indexed.keep(range, value, known != 0) : known != 0;
 }
 
 bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned colour)
@@ -536,14 +669,19 @@ bool comSymb_matchStyleInRangeField(const char* range, size_t bytes, const wchar
         return false;
     if (!gCaching)
         return comSymb_matchStyleInRangeString(FieldText(range, bytes).c_str(), style);
+    const long     number = plainStyleNumber(style);
+    ForestAnswers& indexed = forestAnswers();
+    const bool     held = number >= 0 && indexed.holds(range);
+    if (held)
+        if (const int known = indexed.find(range, unsigned(number)); known >= 0)
+            return known != 0;
     FieldAnswers& a = fieldAnswers().get(RANGE_STYLE, range, bytes);
-    const long    number = plainStyleNumber(style);
     if (number < 0)   /* a named style: answered by its text */
         return comSymb_matchStyleInRangeString(a.range.c_str(), style);
     signed char& known = FieldCache::answer(a, size_t(number));
     if (known < 0)
         known = comSymb_matchStyleInRangeString(a.range.c_str(), style) ? 1 : 0;
-    return known != 0;
+    return held ? indexed.keep(range, unsigned(number), known != 0) : known != 0;
 }
 
 bool comSymb_matchColourInRangeString(const wchar_t* range, unsigned colour)

@@ -54,6 +54,18 @@ public:
     ComSymbElementScope(const ComSymbElementScope&) = delete;
     ComSymbElementScope& operator=(const ComSymbElementScope&) = delete;
 };
+/* The feature of an indexed forest that the first-match search is comparing (null when
+   done): while it is set, the answers for its colour, weight and numbered style ranges are
+   kept by the field's address and the value, without reading the field again, until
+   comSymb_dropIndexedAnswers at the forest scope's end; the forest does not change in it. */
+struct QXLIB_SYMBOLOGYDIALOG;
+void comSymb_setIndexedFeature(const QXLIB_SYMBOLOGYDIALOG* feature);
+void comSymb_dropIndexedAnswers();
+/* The same for a test of a field of that feature against an element's text (of at most
+   bytes bytes) under a variant of the test (a wildcard level): the answer kept (-1: none),
+   and keeping one (texts longer than 40 bytes are not kept). */
+int  comSymb_findIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes);
+void comSymb_keepIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes, int answer);
 /* Whether range answers and level texts are kept (the default); turned off only to compare
    results with and without. */
 void comSymb_setMatchCaching(bool on);

@@ -519,14 +519,10 @@ bool keepsScanValues()
     return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
-const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
+/* the values kept for the model, in a scope that keeps them */
+const ModelValues& keptModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    if (!keepsScanValues())
-    {
-        readModelValues(local, model);
-        return local;
-    }
     if (!scope.kept || scope.model != model)
     {
         readModelValues(scope.values, model);
@@ -536,6 +532,14 @@ const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
         scope.kept = true;
     }
     return scope.values;
+}
+
+const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
+{
+    if (keepsScanValues())
+        return keptModelValues(model);
+    readModelValues(local, model);
+    return local;
 }
 
 /* The RGB of the element's colour; colour-map entries once per scan scope. */
@@ -552,8 +556,7 @@ void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnMod
         read();
         return;
     }
-    ModelValues local;
-    modelValues(model, local);   /* the entries kept are the model's */
+    keptModelValues(model);   /* the entries kept are the model's */
     ScanScope& scope = scanScope();
     if (!scope.rgbKnown[colour])
     {
@@ -734,8 +737,7 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         qxLevel_getNameFromIdA(field, level, model, true, true);
         return;
     }
-    ModelValues local;
-    modelValues(model, local);   /* the names kept are the model's */
+    keptModelValues(model);   /* the names kept are the model's */
     ScanScope&                                    scope = scanScope();
     const std::pair<const LevelId, std::string>*& recent = scope.recentNames[level % std::size(scope.recentNames)];
     if (!recent || recent->first != level)
@@ -759,8 +761,7 @@ double comSymb_readModelUnits(DgnModelRefP model)
 {
     if (!keepsScanValues())
         return qxDgnFile_getUnitsByModel(model);
-    ModelValues local;
-    return modelValues(model, local).units;
+    return keptModelValues(model).units;
 }
 
 bool comSymb_forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)

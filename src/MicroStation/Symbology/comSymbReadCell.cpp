@@ -250,7 +250,8 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
     name[0] = 0;   /* the extraction writes a terminated name: no need to zero the rest */
     int status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, name, 512, element);
     symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
-    const bool unnamed = qxElm_isOrphanCell(element);
+    /* the name just extracted tells an orphan; only a failed extraction asks again */
+    const bool unnamed = status == SUCCESS ? !name[0] : qxElm_isOrphanCell(element);
     if (unnamed)
         out->iCellFlags = (out->iCellFlags & ~QXSYMB_CELL_SHARED) | QXSYMB_CELL_UNNAMED;
 
