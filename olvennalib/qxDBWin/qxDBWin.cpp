@@ -23,6 +23,7 @@ static void releaseHandles(DbwConnection& c)
     /* the statements die with the connection; their ids stay taken until closed */
     for (auto& entry : c.cursors)
         dbw_closeResult(entry.second);
+    dbw_endTransactionForDisconnect(c);
     if (c.dbc != SQL_NULL_HDBC)
     {
         SQLRETURN rc = SQLDisconnect(c.dbc);
@@ -511,6 +512,11 @@ int dbw_execute(const std::wstring& sql)
     int status = dbw_newStatement(&stmt, QXDBWIN_KEY_OTHER);
     if (status != 0)
         return status;
+    if ((status = dbw_forcedFailure(sql)) != 0)
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        return status;
+    }
     std::vector<SQLWCHAR> text = dbw_toSql(sql);
     SQLRETURN rc = SQLExecDirectW(stmt, text.data(), SQL_NTS);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)

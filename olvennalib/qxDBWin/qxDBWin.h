@@ -112,6 +112,18 @@ int   qxDBWin_getDriverName(char* name);
    0 with it in *quote, QX_ERROR without a connection or when the driver quotes none. */
 int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);
 
+/* Transactions on the one connection. Begin turns autocommit off; commit and roll back end
+   the transaction (SQLEndTran) and turn autocommit on again; a disconnect rolls an open one
+   back. 0, the ODBC status, or 32768 without a connection, for a second begin, or for an
+   end without a begin. */
+int   qxDBWin_beginTransaction(void);
+int   qxDBWin_commitTransaction(void);
+int   qxDBWin_rollbackTransaction(void);
+int   qxDBWin_inTransaction(void);
+/* 1 when the driver takes CREATE and DROP TABLE inside a transaction and undoes them with
+   its roll back (SQL_TXN_CAPABLE is SQL_TC_ALL); 0 otherwise or without a connection. */
+int   qxDBWin_supportsDDLInTransaction(void);
+
 /* Data-source files: 0 done, 1 not. */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
 int   qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templateFile, const wchar_t* dsnLocation, const wchar_t* database);

@@ -50,6 +50,7 @@ struct DbwConnection
     std::vector<char>          narrowBuffer;
     std::wstring               valueText;
     bool                       narrowData = false;   /* the driver gives no wide characters */
+    bool                       inTransaction = false; /* autocommit is off until commit or roll back */
     ~DbwConnection();
 };
 
@@ -90,6 +91,11 @@ int  dbw_readText(SQLHSTMT stmt, SQLUSMALLINT column, std::wstring& value);
 bool dbw_fillRow(MS_sqldaW* row, DbwResult& result);
 bool dbw_fillRow(MS_sqldaA* row, DbwResult& result);
 int  dbw_openCursor(UInt16* id, const std::wstring& sql, bool forwardOnly);
+
+/* Ends an open transaction with a roll back before the connection goes. */
+void dbw_endTransactionForDisconnect(DbwConnection& c);
+/* The failure the test hook asks for on this statement: 0, or the status recorded for it. */
+int  dbw_forcedFailure(const std::wstring& sql);
 
 /* Driver tests used by table creation. */
 bool dbw_driverContains(const wchar_t* const* texts);

@@ -8,9 +8,9 @@
 extern "C" {
 #endif
 
-/* Creates the feature table (tableName: the full database name) and its index on Id. 0, or
-   the failure code of the creation or of the index; errorText (512 wide characters) then gets
-   the driver's text. */
+/* Creates the feature table (tableName: the full database name as the database lists it,
+   unquoted: the library quotes it) and its unique index on Id. 0, or the failure code of the
+   creation or of the index; errorText (512 wide characters) then gets the driver's text. */
 int featureTableDB_createFeatureTableW(const wchar_t* tableName, const wchar_t* longTextType, wchar_t* errorText);
 /* The 8-bit form; errorText holds 512 characters. */
 int featureTableDB_createFeatureTableA(const char* tableName, const char* longTextType, char* errorText);

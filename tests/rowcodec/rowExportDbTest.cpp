@@ -159,6 +159,12 @@ TEST_P(RowExport, TableFoundInTheDatabaseStore)
     const std::wstring t = table(L"Kerbs", kColumns);
     EXPECT_TRUE(ftmIO_findTable(hostTesting::toUtf8(t).c_str(), false));
     EXPECT_FALSE(ftmIO_findTable(hostTesting::toUtf8(uniqueName(L"Missing")).c_str(), false));
+    // the table list names a feature table by its short name
+    const std::wstring listed = table(L"Listed", kColumns);
+    exec(L"ALTER TABLE " + listed + L" RENAME TO Table_" + listed + L";");
+    tables.push_back(L"Table_" + listed);
+    EXPECT_TRUE(ftmIO_findTable(hostTesting::toUtf8(listed).c_str(), true));
+    EXPECT_FALSE(ftmIO_findTable(hostTesting::toUtf8(listed).c_str(), false));
     gSettings.login = saved;
 }
 

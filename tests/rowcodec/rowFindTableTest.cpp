@@ -72,17 +72,12 @@ TEST_F(FindTable, NativeStoreLooksInTheDisciplineFolder)
     EXPECT_FALSE(ftmIO_findTable("Kerbs", true));
 }
 
-TEST_F(FindTable, DatabaseTableListNotYetAvailable)
+TEST_F(FindTable, DatabaseStoreNeedsAConnection)
 {
     gSettings.login.Type = STORAGE_MODE_DATABASE;
     gSettings.login.bDatabaseConnected = false;
     EXPECT_FALSE(ftmIO_findTable("Kerbs", true));
-    EXPECT_EQ(std::string::npos, slurp(logs.path() / "General.log").find("server_findFeatureTable"));
-
-    gSettings.login.bDatabaseConnected = true;
-    EXPECT_FALSE(ftmIO_findTable("Kerbs", true));
-    EXPECT_NE(std::string::npos,
-              slurp(logs.path() / "General.log").find("server_findFeatureTable: not available in this version"));
+    EXPECT_FALSE(ftmIO_findTable("Kerbs", false));
 }
 
 } // namespace rowfindtabletest

@@ -90,21 +90,16 @@ TEST_F(TableLoad, RefusedBeforeAnyPathIsBuilt)
     EXPECT_FALSE(fs::exists(dir / "cache"));
 }
 
-TEST_F(TableLoad, DatabaseStoreNotAvailableYet)
+// Without a connected database the table is not found; the load stops there with nothing
+// hung into the forest.
+TEST_F(TableLoad, DatabaseTableNotFoundIsReported)
 {
     gSettings.login.Type = STORAGE_MODE_DATABASE;
     EXPECT_EQ(QX_ERROR, load("ROADS"));
     EXPECT_EQ(nullptr, gSettings.featureForest);
-
-    FEATURE_TABLE_INFO info{};
-    std::strcpy(info.cShortNameA, "ROADS");
-    EXPECT_EQ(QX_ERROR, featureTable_importTable(&info, &gSettings.featureForest, L"Standards", nullptr,
-                                                 STORAGE_MODE_DATABASE, 0, 0));
-    EXPECT_EQ(nullptr, info.pRoot);
-    EXPECT_EQ(nullptr, gSettings.featureForest);
-    const std::string log = slurp(dir / "General.log");
-    EXPECT_NE(std::string::npos, log.find("server_getFeatureTableInfo: not available in this version")) << log;
-    EXPECT_NE(std::string::npos, log.find("server_importFeatureTable: not available in this version")) << log;
+    ASSERT_FALSE(hostTesting::messageBoxes().empty());
+    EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes().back().text.find(
+                                      L"ERROR: Couldn't import Feature Table 'ROADS'. The table could not be found"));
 }
 
 // A cache copy of ROADS holding one more feature, "From cache", stamped modified.

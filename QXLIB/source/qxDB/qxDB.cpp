@@ -311,6 +311,47 @@ int qxDB_getIdentifierQuote(WChar* quote)
     return quote && qxDBWin_getIdentifierQuoteW(quote) == 0 ? QX_SUCCESS : QX_ERROR;
 }
 
+int qxDB_quoteIdentifier(WChar* out, const WChar* name)
+{
+    WChar quote = 0;
+    if (!out || !name || !*name || qxDB_getIdentifierQuote(&quote) != QX_SUCCESS)
+        return QX_ERROR;
+    for (const WChar* p = name; *p; ++p)
+        if (iswcntrl(static_cast<wint_t>(*p)))
+            return QX_ERROR;
+    size_t w = 0;
+    out[w++] = quote;
+    for (; *name; ++name)
+    {
+        if (*name == quote)
+            out[w++] = quote;
+        out[w++] = *name;
+    }
+    out[w++] = quote;
+    out[w] = 0;
+    return QX_SUCCESS;
+}
+
+int qxDB_beginTransaction(void)
+{
+    return qxDBWin_beginTransaction();
+}
+
+int qxDB_commitTransaction(void)
+{
+    return qxDBWin_commitTransaction();
+}
+
+int qxDB_rollbackTransaction(void)
+{
+    return qxDBWin_rollbackTransaction();
+}
+
+bool qxDB_supportsDDLInTransaction(void)
+{
+    return qxDBWin_supportsDDLInTransaction() != 0;
+}
+
 int qxDB_openCursorWithID(UInt16* id, const WChar* select)
 {
     if (!id || !select)
@@ -424,6 +465,15 @@ int qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status)
             text[MESSAGE_SIZE - 1] = 0;
     }
     qxString_copyNW(out, text, (size_t)size - 1);
+    return QX_SUCCESS;
+}
+
+int qxDB_getDriverErrorText(WChar* out, int size, int status)
+{
+    if (!out || size <= 0)
+        return QX_ERROR;
+    out[0] = 0;
+    qxDBWin_getErrorTextSizedW(out, size, status);
     return QX_SUCCESS;
 }
 

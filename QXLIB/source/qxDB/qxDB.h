@@ -36,6 +36,19 @@ int   qxDB_getDatabaseDriverName(WChar* out, int size);
 /* The active driver's identifier quote character; QX_ERROR when there is none. */
 int   qxDB_getIdentifierQuote(WChar* quote);
 
+/* The name between the driver's identifier quotes with a quote inside doubled; out holds
+   2 * the name's length + 3 characters. QX_ERROR for a null or empty name, one holding a
+   control character, or a driver that quotes nothing. */
+int   qxDB_quoteIdentifier(WChar* out, const WChar* name);
+
+/* Transactions on the one connection (autocommit off between begin and commit or roll
+   back): the maker library's status. Whether the driver undoes CREATE and DROP TABLE with
+   a roll back. */
+int   qxDB_beginTransaction(void);
+int   qxDB_commitTransaction(void);
+int   qxDB_rollbackTransaction(void);
+bool  qxDB_supportsDDLInTransaction(void);
+
 /* Cursors, rows and statements. */
 int   qxDB_openCursorWithID(UInt16* id, const WChar* select);
 int   qxDB_fetchRowByID(MS_sqldaW* row, UInt16 id);
@@ -52,6 +65,9 @@ bool  qxDB_findTable(const WChar* table);
 /* Error texts: the heading, plus the server's text for positive statuses. */
 int   qxDB_getErrorText(WChar* out, const WChar* heading, int size, int status);
 int   qxDB_showError(const WChar* heading, int status);
+/* The driver's own text recorded for any status (size characters with the terminator);
+   empty when there is none. */
+int   qxDB_getDriverErrorText(WChar* out, int size, int status);
 int   qxDB_initialiseDBDrivers(const WChar* text);
 
 /* Appends the table's column names (those occurring in filter, when one is given). */

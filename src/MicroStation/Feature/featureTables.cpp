@@ -27,6 +27,7 @@
 #include "fDict.h"
 #include "fileDict.h"
 #include "ftm.h"
+#include "server.h"
 #include "mainUtility.h"
 #include "mdlCnv.h"
 #include "mdlFile.h"
@@ -334,7 +335,7 @@ static int loadFromFolder(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root
 }
 
 int featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** forest, const wchar_t* dataSource,
-                             const wchar_t* discipline, int storageMode, int /*serverImport*/, int /*serverHistory*/)
+                             const wchar_t* discipline, int storageMode, int serverImport, int serverHistory)
 {
     if (!info || !forest || !featureTable_isSafeTableName(info->cShortNameA))
         return QX_ERROR;
@@ -349,7 +350,8 @@ int featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** 
     if (storageMode == STORAGE_MODE_DICTIONARY)
         status = loadFromFolder(info, root, dataSource, discipline, name);
     else
-        mainUtility_logNotAvailable(TEXT("server_importFeatureTable"));
+        status = server_importFeatureTable(info, dataSource, discipline, storageMode, root, serverImport != 0,
+                                           serverHistory != 0);
     if (status != QX_SUCCESS)
     {
         info->pRoot = nullptr;
@@ -364,6 +366,20 @@ int featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** 
     info->pRoot = root;
     *forest = root;
     return root ? QX_SUCCESS : QX_ERROR;
+}
+
+/* the table's information row: description, version, dates, count and VORNEL kind */
+static void readDatabaseHeader(FEATURE_TABLE_INFO* info, const wchar_t* dataSource)
+{
+    char database[MAXFILELENGTH] = "", vornel[256] = "";
+    if (dataSource)
+        qxData_wideToCp1252Field(database, sizeof database, dataSource);
+    server_getSingleTableInfoA(info->cShortNameA, dataSource ? database : nullptr, info->cDescrA, info->cVersionA,
+                               info->cCreatedA, info->cModifiedA, info->cCacheCreatedA, nullptr, 0,
+                               &info->iNumFeatures, vornel);
+    const bool on = _stricmp(vornel, "VORNEL=True") == 0 || _stricmp(vornel, "TRUE") == 0;
+    info->iIsVORNEL = on ? 1 : 0;
+    std::snprintf(info->cIsVORNELA, sizeof info->cIsVORNELA, "%s", on ? "VORNEL=True" : "VORNEL=False");
 }
 
 int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
@@ -415,9 +431,8 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
         }
         else
         {
-            // the table's information row comes with the database import
-            mainUtility_logNotAvailable(TEXT("server_getFeatureTableInfo"));
-            status = QX_ERROR;
+            readDatabaseHeader(&info, dataSource);
+            status = featureTable_importTable(&info, forest, dataSource, discipline, mode, serverImport, 0);
         }
         if (status != QX_SUCCESS)
             break;

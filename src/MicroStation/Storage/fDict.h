@@ -73,6 +73,12 @@ int fDict_getFileInfo(const wchar_t* path, char* descr, char* created, char* mod
 /* Writes the table as a format-4 dictionary into the cache folder, creating folders. A
    record without a root takes the loaded table of its short name. */
 int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
+/* After a failed export: the tree saved as the table's cache copy and, when that worked,
+   a box naming the cache folder for the Feature Table Editor's import. */
+int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
+/* Clears the flagged mark of the root and every feature below it: the writers count
+   flagged features but never write them. */
+void fDict_clearFlaggedMarks(QXLIB_SYMBOLOGYFEATURE* root);
 /* Loads the table's cache copy under target at position 0 (minimum version 8.1.36). */
 int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseName, const wchar_t* tableName);
 /* Fills the host string list with picker rows (ftm_insertTableName with the locked and

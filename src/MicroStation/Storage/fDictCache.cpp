@@ -43,51 +43,45 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
     return fDict_saveDictionary(&table, path, gSettings.companyName, FDICT_FORMAT);
 }
 
+int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName)
+{
+    const int status = fDict_saveCacheFile(info, databaseName);
+    if (status != QX_SUCCESS)
+        return status;
+    WChar cacheDir[MAXFILELENGTH] = {};
+    qxConfig_getStringW(L"QUILLMARSH_CACHE_DIR", cacheDir, MAXFILELENGTH - 1);
+    errorMsg_logMessageV(-119, 1, false,
+                         TEXT("A backup dictionary file has been created in:\n\n '%ls'.\n\nThis file can be "
+                              "imported using the Feature Table Editor's 'Import' command."),
+                         cacheDir);
+    return status;
+}
+
+static int clearFlagged(QXLIB_SYMBOLOGYFEATURE* feature, void*)
+{
+    featureFunc_clearFlag(feature, QXFEATURE_FLAG_Flagged);
+    return 0;
+}
+
+void fDict_clearFlaggedMarks(QXLIB_SYMBOLOGYFEATURE* root)
+{
+    if (!root)
+        return;
+    featureFunc_clearFlag(root, QXFEATURE_FLAG_Flagged);
+    featureTable_modifyFeatureList(root->pFirstChild, clearFlagged, nullptr);
+}
+
 /* ---- the pickers' name list ---- */
 
-namespace {
-
-struct PickerRow
-{
-    std::wstring           text;
-    std::vector<InfoField> fields;
-    std::string            description;
-};
-
-} // namespace
-
 /* the table's description as its dictionary header holds it */
-static std::string pickerDescription(const std::wstring& name, const wchar_t* disciplineName)
+static bool headerDescription(const std::wstring& name, std::string& description, void* disciplineName)
 {
     FEATURE_TABLE_INFO info{};
     char name8[sizeof info.cShortNameA];
     qxData_wideToCp1252Field(name8, sizeof name8, name.c_str());
-    fileDict_getSingleTableInfoA(&info, name8, disciplineName);
-    return info.cDescrA;
-}
-
-static void sortPickerRows(StringListP list, bool byDescription, const wchar_t* disciplineName)
-{
-    long size = mdlStringList_size(list);
-    long fieldCount = mdlStringList_numInfoFields(list);
-    std::vector<PickerRow> rows;
-    for (long i = 0; i < size; ++i)
-    {
-        MSWChar* text = nullptr;
-        InfoField* fields = nullptr;
-        if (mdlStringList_getMember(&text, &fields, list, i) != SUCCESS)
-            return;
-        PickerRow row{text ? text : L"", std::vector<InfoField>(fields, fields + fieldCount), {}};
-        if (byDescription)
-            row.description = pickerDescription(row.text, disciplineName);
-        rows.push_back(std::move(row));
-    }
-    /* std::string compares as unsigned bytes: the byte order of the descriptions */
-    std::stable_sort(rows.begin(), rows.end(), [byDescription](const PickerRow& a, const PickerRow& b) {
-        return byDescription ? a.description < b.description : a.text < b.text;
-    });
-    for (long i = 0; i < size; ++i)
-        mdlStringList_setMember(list, i, rows[i].text.c_str(), rows[i].fields.data());
+    fileDict_getSingleTableInfoA(&info, name8, static_cast<const wchar_t*>(disciplineName));
+    description = info.cDescrA;
+    return true;
 }
 
 int fDict_copyFilesToSLP(StringListP list, const char* lockedTables, const char* brandedTables,
@@ -106,7 +100,7 @@ int fDict_copyFilesToSLP(StringListP list, const char* lockedTables, const char*
             continue;
         ftm_insertTableName(list, name.c_str(), lockedTables, brandedTables);
     }
-    sortPickerRows(list, byDescription, disciplineName);
+    ftm_sortTableRows(list, 0, byDescription, headerDescription, const_cast<wchar_t*>(disciplineName));
     return QX_SUCCESS;
 }
 

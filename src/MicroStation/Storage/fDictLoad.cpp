@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "errorMsg.h"
 #include "featureCreate.h"
@@ -98,67 +97,22 @@ bool finalChecksum(const std::string& line, UInt32& value)
     return true;
 }
 
-/* The loaded rows' tree. Each row goes under the node of its ParentId, found through a
-   map, and after that parent's last child, found from a remembered one, so a load takes
-   linear time and builds the tree an id search would. */
+/* The loaded rows' tree under a root of its own, given to the target once whole. */
 struct LoadTree
 {
-    Feature* root = nullptr;
-    Feature* staging = nullptr;   /* a childless group the constructor links new nodes under */
-    std::unordered_map<int, Feature*> byId;
-    std::unordered_map<Feature*, Feature*> lastChild;
-    Feature* previous = nullptr;
-    int previousParentId = 0;
-
+    Feature*      root;
+    FTMIO_IMPORT* rows;
     explicit LoadTree(const std::wstring& name)
+        : root(featureTable_createList(name.c_str())), rows(ftmIO_beginImport(root))
     {
-        root = featureTable_createList(name.c_str());
-        staging = featureTable_createList(nullptr);
-        if (root)
-            byId.emplace(root->iId, root);
     }
     ~LoadTree()
     {
+        ftmIO_endImport(rows);
         featureTable_destroyList(&root);
-        featureTable_destroyList(&staging);
     }
-    Feature* lastChildOf(Feature* group)
-    {
-        Feature*& last = lastChild[group];
-        if (!last)
-            last = group->pFirstChild;
-        while (last->pNext)
-            last = last->pNext;
-        return last;
-    }
-    bool add(const Feature& record, int parentId)
-    {
-        Feature* node = feature_addNewUnderFeature(staging, &record.dialog, staging, record.iFlags);
-        if (!node)
-            return false;
-        feature_detachFeature(node);
-        Feature* anchor;
-        int paste = 12;
-        if (previous && previousParentId == parentId && !feature_isGroup(previous))
-            anchor = previous;
-        else
-        {
-            const auto found = byId.find(parentId);
-            anchor = found == byId.end() ? root : found->second;
-            if (feature_isGroup(anchor) && anchor->pFirstChild)
-            {
-                anchor = lastChildOf(anchor);
-                paste |= FEATURE_PASTE_BESIDE;
-            }
-        }
-        feature_pasteChainByFeature(root, node, anchor, paste, false);
-        node->iId = record.iId;
-        node->iParentId = parentId;
-        byId.emplace(node->iId, node);
-        previous = node;
-        previousParentId = parentId;
-        return true;
-    }
+    LoadTree(const LoadTree&) = delete;
+    LoadTree& operator=(const LoadTree&) = delete;
 };
 
 /* The rows' shared progress for one load, with a completion bar in a long graphical load. */
@@ -197,7 +151,7 @@ struct LoadContext
 
 enum class Rows { Read, CutShort, Refused };
 
-Rows readTextRows(LoadContext& c, LoadTree& tree)
+Rows readTextRows(LoadContext& c, FTMIO_IMPORT* tree)
 {
     const int columns = c.header.columnCount;
     RowReader reader;
@@ -233,7 +187,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
         }
         int parentId = 0;
         if (ftmIO_copyFeatureFromDB(record.get(), &reader.row, &parentId, decimalOfFile, decimalNow) == QX_SUCCESS &&
-            !tree.add(*record, parentId))
+            !ftmIO_importRecord(tree, record.get(), parentId))
             return Rows::Refused;
         ftmIO_stepProgress();
     }
@@ -241,7 +195,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
 }
 
 /* Formats 2 and 3: raw feature records of the header's record size. */
-Rows readRawRows(LoadContext& c, LoadTree& tree)
+Rows readRawRows(LoadContext& c, FTMIO_IMPORT* tree)
 {
     const int size = c.header.columnCount;
     std::vector<unsigned char> raw(size_t(size > 0 ? size : 0));
@@ -255,7 +209,7 @@ Rows readRawRows(LoadContext& c, LoadTree& tree)
         if (fDict_copyOldFeature(record.get(), raw.data(), size, c.header.format) != QX_SUCCESS)
             return Rows::Read;   // the rows before it stay
         featureKeyin_getKeyinFromDialog(&record->dialog, record->dialog.cKeyinA);
-        if (!tree.add(*record, record->iParentId))
+        if (!ftmIO_importRecord(tree, record.get(), record->iParentId))
             return Rows::Refused;
         ftmIO_stepProgress();
     }
@@ -340,14 +294,14 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     }
 
     LoadTree tree(fileNameOf(c.path.c_str()));
-    if (!tree.root || !tree.staging)
+    if (!tree.root || !tree.rows)
         return QX_ERROR;
     c.running = h.checksum;
     Rows rows = Rows::Read;
     if (h.format == FDICT_FORMAT)
-        rows = readTextRows(c, tree);
+        rows = readTextRows(c, tree.rows);
     else
-        rows = readRawRows(c, tree);
+        rows = readRawRows(c, tree.rows);
     if (rows == Rows::CutShort && h.format != FDICT_FORMAT)
     {
         const std::wstring text =
@@ -368,7 +322,8 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     if (h.format == FDICT_FORMAT && !certified(c))
         return QX_ERROR;
 
-    featureTable_addListIds(tree.root);
+    ftmIO_endImport(tree.rows);
+    tree.rows = nullptr;
     Feature* chain = tree.root->pFirstChild;
     tree.root->pFirstChild = nullptr;
     feature_pasteChainById(target, chain, positionId, 12, false);

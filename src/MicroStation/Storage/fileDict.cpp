@@ -273,20 +273,13 @@ int fileDict_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const 
 
 /* ---- exporting a table ---- */
 
-static int clearFlagged(QXLIB_SYMBOLOGYFEATURE* feature, void*)
-{
-    featureFunc_clearFlag(feature, QXFEATURE_FLAG_Flagged);
-    return 0;
-}
-
 int fileDict_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const char* userName,
                          const wchar_t* disciplineName)
 {
     if (!info || !root || !featureTable_isSafeTableName(info->cShortNameA))
         return QX_ERROR;
     /* flagged features are counted but never written: the header's count must match */
-    featureFunc_clearFlag(root, QXFEATURE_FLAG_Flagged);
-    featureTable_modifyFeatureList(root->pFirstChild, clearFlagged, nullptr);
+    fDict_clearFlaggedMarks(root);
     toolsHide_unusedOff();
 
     std::wstring path = tableDictionaryPath(disciplineName, fileDict_wideName(info->cShortNameA));
@@ -310,15 +303,7 @@ int fileDict_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root,
                              TEXT("ERROR: Couldn't write to output file:\n '%ls'\n\nPlease check that you have the "
                                   "necessary privileges to write to this location."),
                              path.c_str());
-        if (fDict_saveCacheFile(info, nullptr) == QX_SUCCESS)
-        {
-            WChar cacheDir[MAXFILELENGTH] = {};
-            qxConfig_getStringW(L"QUILLMARSH_CACHE_DIR", cacheDir, MAXFILELENGTH - 1);
-            errorMsg_logMessageV(-119, 1, false,
-                                 TEXT("A backup dictionary file has been created in:\n\n '%ls'.\n\nThis file can be "
-                                      "imported using the Feature Table Editor's 'Import' command."),
-                                 cacheDir);
-        }
+        fDict_saveBackupCopy(info, nullptr);
     }
     /* after a failed write the edits stay marked, so they are offered for export again */
     if (status == QX_SUCCESS)

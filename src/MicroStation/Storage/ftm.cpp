@@ -1,6 +1,8 @@
 /* Feature Table Manager lookups and picker rows. */
 #include "ftm.h"
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 #include <string>
 #include "featureTables.h"
 #include "qxData.h"
@@ -58,4 +60,45 @@ int ftm_insertTableName(StringListP list, const wchar_t* name, const char* locke
     if (mdlStringList_insertMember(&index, list, -1, 1) != SUCCESS)
         return QX_ERROR;
     return mdlStringList_setMember(list, index, name, fields) == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+namespace {
+
+struct PickerRow
+{
+    std::wstring           text;
+    std::vector<InfoField> fields;
+    std::string            description;
+    bool                   described;
+};
+
+} // namespace
+
+void ftm_sortTableRows(StringListP list, long first, bool byDescription, FTM_DescribeFunc describe, void* context)
+{
+    const long size = mdlStringList_size(list), fieldCount = mdlStringList_numInfoFields(list);
+    std::vector<PickerRow> rows;
+    for (long i = std::max(first, 0L); i < size; ++i)
+    {
+        MSWChar* text = nullptr;
+        InfoField* fields = nullptr;
+        if (mdlStringList_getMember(&text, &fields, list, i) != SUCCESS)
+            return;
+        PickerRow row{text ? text : L"", std::vector<InfoField>(fields, fields + fieldCount), {}, true};
+        if (byDescription && describe)
+            row.described = describe(row.text, row.description, context);
+        rows.push_back(std::move(row));
+    }
+    /* std::string compares as unsigned bytes */
+    auto before = [byDescription](const PickerRow& a, const PickerRow& b) {
+        if (!byDescription)
+            return a.text < b.text;
+        return a.described && b.described && a.description < b.description;
+    };
+    /* an insertion sort: stable, and well defined for rows that compare equal to all */
+    for (size_t i = 1; i < rows.size(); ++i)
+        for (size_t j = i; j > 0 && before(rows[j], rows[j - 1]); --j)
+            std::swap(rows[j], rows[j - 1]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        mdlStringList_setMember(list, std::max(first, 0L) + long(i), rows[i].text.c_str(), rows[i].fields.data());
 }

@@ -1,6 +1,7 @@
 /* Feature Table Manager lookups over the loaded-tables list (FEATURE_TABLE_INFO members)
    and the rows the table pickers show. */
 #pragma once
+#include <string>
 #include "mdlStringList.h"
 #include "qxFeature.h"
 #include "qxFeatureTable.h"
@@ -28,3 +29,10 @@ QXLIB_SYMBOLOGYFEATURE* ftm_findFeatureListByTableName(QXLIB_LINKEDLISTNODE* lis
    the lock when lockedTables names it (both comma lists, blanks trimmed, any case; either
    may be null). QX_ERROR for a null list or name, or when the host refuses the row. */
 int ftm_insertTableName(StringListP list, const wchar_t* name, const char* lockedTables, const char* brandedTables);
+
+/* A table's description for sorting picker rows: false when it cannot be read. */
+typedef bool (*FTM_DescribeFunc)(const std::wstring& name, std::string& description, void* context);
+/* Sorts the picker rows from index first on, stably: by name (case-sensitive), or with
+   byDescription by the descriptions describe gives, in unsigned byte order; a row whose
+   description cannot be read compares equal to any other. */
+void ftm_sortTableRows(StringListP list, long first, bool byDescription, FTM_DescribeFunc describe, void* context);

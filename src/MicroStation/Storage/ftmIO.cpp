@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
+#include <unordered_map>
 #include "comSymbMatchText.h"
 #include "fDict.h"
 #include "featureCreate.h"
@@ -31,6 +33,7 @@
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDBWin.h"
+#include "server.h"
 #include "qxMath.h"
 #include "qxMisc.h"
 #include "qxTextFont.h"
@@ -602,7 +605,7 @@ int exportToDB(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* table)
         // the database layer adds the server's text for positive statuses only
         wchar_t driver[1024] = L"";
         if (status < 0)
-            qxDBWin_getErrorTextSizedW(driver, 1024, status);
+            qxDB_getDriverErrorText(driver, 1024, status);
         if (driver[0])
             heading += L"\n\n" + std::wstring(driver);
         errorMsg_logDBError(heading.c_str(), status);
@@ -718,7 +721,8 @@ void ftmIO_stepProgress()
     if (p.total <= 1)
         return;
     p.percent = int(Int64(count) * 100 / p.total);
-    if (p.percent <= p.lastShown)
+    // a store holding more rows than its count said stops the bar at its end
+    if (p.percent <= p.lastShown || p.percent > 100)
         return;
     p.lastShown = p.percent;
     if (p.bar)
@@ -732,24 +736,126 @@ void ftmIO_endProgress()
     ftmio_::gProgress = FTMIO_PROGRESS{};
 }
 
-QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter)
+/* The rows' tree. Each row goes under the node of its ParentId, found through a map, and
+   after that parent's last child, found from a remembered one, so an import takes linear
+   time and builds the tree an id search would. */
+struct FTMIO_IMPORT
 {
-    if (!root || !row)
+    QXLIB_SYMBOLOGYFEATURE* root = nullptr;
+    QXLIB_SYMBOLOGYFEATURE* staging = nullptr;   /* a childless group new nodes are made under */
+    std::unordered_map<int, QXLIB_SYMBOLOGYFEATURE*> byId;
+    std::unordered_map<QXLIB_SYMBOLOGYFEATURE*, QXLIB_SYMBOLOGYFEATURE*> lastChild;
+    QXLIB_SYMBOLOGYFEATURE* previous = nullptr;
+    int previousParentId = 0;
+
+    QXLIB_SYMBOLOGYFEATURE* lastChildOf(QXLIB_SYMBOLOGYFEATURE* group)
+    {
+        QXLIB_SYMBOLOGYFEATURE*& last = lastChild[group];
+        if (!last)
+            last = group->pFirstChild;
+        while (last->pNext)
+            last = last->pNext;
+        return last;
+    }
+    QXLIB_SYMBOLOGYFEATURE* add(const QXLIB_SYMBOLOGYFEATURE& record, int parentId)
+    {
+        QXLIB_SYMBOLOGYFEATURE* node = feature_addNewUnderFeature(staging, &record.dialog, staging, record.iFlags);
+        if (!node)
+            return nullptr;
+        feature_detachFeature(node);
+        QXLIB_SYMBOLOGYFEATURE* anchor;
+        int paste = 12;
+        if (previous && previousParentId == parentId && !feature_isGroup(previous))
+            anchor = previous;
+        else
+        {
+            const auto found = byId.find(parentId);
+            anchor = found == byId.end() ? root : found->second;
+            if (feature_isGroup(anchor) && anchor->pFirstChild)
+            {
+                anchor = lastChildOf(anchor);
+                paste |= FEATURE_PASTE_BESIDE;
+            }
+        }
+        feature_pasteChainByFeature(root, node, anchor, paste, false);
+        node->iId = record.iId;
+        node->iParentId = parentId;
+        byId.emplace(node->iId, node);
+        previous = node;
+        previousParentId = parentId;
+        return node;
+    }
+};
+
+namespace ftmio_ {
+
+int mapId(QXLIB_SYMBOLOGYFEATURE* node, void* data)
+{
+    static_cast<FTMIO_IMPORT*>(data)->byId.emplace(node->iId, node);
+    return 0;
+}
+
+} // namespace ftmio_
+
+FTMIO_IMPORT* ftmIO_beginImport(QXLIB_SYMBOLOGYFEATURE* root)
+{
+    if (!root)
+        return nullptr;
+    auto* import = new (std::nothrow) FTMIO_IMPORT;
+    if (!import)
+        return nullptr;
+    import->root = root;
+    import->staging = featureTable_createList(nullptr);
+    if (!import->staging)
+    {
+        delete import;
+        return nullptr;
+    }
+    // the walk stays on the root's own tree, not its following roots
+    QXLIB_SYMBOLOGYFEATURE* following = root->pNext;
+    root->pNext = nullptr;
+    featureTable_modifyFeatureList(root, ftmio_::mapId, import);
+    root->pNext = following;
+    return import;
+}
+
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importRecord(FTMIO_IMPORT* import, const QXLIB_SYMBOLOGYFEATURE* record, int parentId)
+{
+    return import && record ? import->add(*record, parentId) : nullptr;
+}
+
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* row, int* counter)
+{
+    if (!import || !row)
         return nullptr;
     // the record is too large for the stack
-    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYFEATURE)));
+    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!read)
         return nullptr;
     int parentId = 0;
     QXLIB_SYMBOLOGYFEATURE* added = nullptr;
     if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) == QX_SUCCESS)
-        added = feature_addNew(root, &read->dialog, parentId, read->iFlags);
+        added = import->add(*read, parentId);
     dlmSystem_mdlFree(read);
-    if (!added)
-        return nullptr;
-    featureTable_addListIds(root);
-    if (counter)
+    if (added && counter)
         ++*counter;
+    return added;
+}
+
+void ftmIO_endImport(FTMIO_IMPORT* import)
+{
+    if (!import)
+        return;
+    featureTable_addListIds(import->root);
+    featureTable_destroyList(&import->staging);
+    delete import;
+}
+
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter)
+{
+    FTMIO_IMPORT* import = ftmIO_beginImport(root);
+    QXLIB_SYMBOLOGYFEATURE* added = ftmIO_importRow(import, row, counter);
+    ftmIO_endImport(import);
     return added;
 }
 
@@ -766,15 +872,9 @@ bool ftmIO_findTable(const char* name, bool dictionary)
     }
     if (login.Type == STORAGE_MODE_DATABASE && login.bDatabaseConnected)
     {
-        if (dictionary)
-        {
-            // the standards database's table list comes with the database import
-            mainUtility_logNotAvailable(TEXT("server_findFeatureTable"));
-            return false;
-        }
         wchar_t table[MAXNAMELENGTH];
         qxData_wideFromCp1252Field(table, MAXNAMELENGTH, name, std::strlen(name) + 1);
-        return qxDB_findTable(table);
+        return dictionary ? server_findFeatureTable(table) : qxDB_findTable(table);
     }
     return false;
 }

@@ -46,10 +46,21 @@ void ftmIO_startProgress(int total, MSDialog* bar);
 void ftmIO_stepProgress();
 void ftmIO_endProgress();
 
-/* Reads the row into a new feature under the table root's feature whose id is the row's
-   ParentId (the root itself when there is none), with the row's flags, renumbers the
-   tree and counts it in *counter (may be null). Null for a refused row, missing
-   arguments or no memory. */
+/* One import of many rows under a root. Each row goes under the node whose id is its
+   ParentId (ids of the rows given so far and of the tree as it was; the root when none),
+   after that parent's last child, found through maps, so an import takes linear time; the
+   tree is renumbered once, by ftmIO_endImport, which also frees the import (null: nothing).
+   Begin gives null for a null root or no memory. importRow reads the row first
+   (ftmIO_copyFeatureFromDB) and counts it in *counter (may be null); importRecord takes a
+   feature read already, keeping its iId until the renumbering. Null for a refused row,
+   missing arguments or no memory. */
+struct FTMIO_IMPORT;
+FTMIO_IMPORT* ftmIO_beginImport(QXLIB_SYMBOLOGYFEATURE* root);
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* row, int* counter);
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importRecord(FTMIO_IMPORT* import, const QXLIB_SYMBOLOGYFEATURE* record, int parentId);
+void ftmIO_endImport(FTMIO_IMPORT* import);
+
+/* One row as an import of its own: read, hung in and the tree renumbered. */
 QXLIB_SYMBOLOGYFEATURE* ftmIO_importFeature(QXLIB_SYMBOLOGYFEATURE* root, const MS_sqlda* row, int* counter);
 
 /* Whether a feature table of that name exists in the current store: the discipline
