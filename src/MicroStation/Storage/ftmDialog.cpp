@@ -349,9 +349,18 @@ void autoBrand(bool wasBranded, bool noAutoBrand)
                              refused.c_str());
         return;
     }
-    if (wasBranded && !(rights & USERS_RIGHT_ModifyBranding))
-        return;
-    /* TODO(ftm): brand with the chosen tables (unbrand first when wasBranded) */
+    if (wasBranded)
+    {
+        if (!(rights & USERS_RIGHT_ModifyBranding))
+            return;
+        ftm_unbrandAll();
+    }
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    WChar standard[sizeof login.cStandardA], database[sizeof login.cDatabaseNameA], discipline[sizeof login.Discipline];
+    qxData_wideFromCp1252Field(standard, sizeof login.cStandardA, login.cStandardA, sizeof login.cStandardA);
+    qxData_wideFromCp1252Field(database, sizeof login.cDatabaseNameA, login.cDatabaseNameA, sizeof login.cDatabaseNameA);
+    qxData_wideFromCp1252Field(discipline, sizeof login.Discipline, login.Discipline, sizeof login.Discipline);
+    ftm_brandSelected(gSettings.dialog.ftm.pTableList, standard, database, discipline, true);
 }
 
 } // namespace
