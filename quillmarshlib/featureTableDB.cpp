@@ -1,5 +1,6 @@
 /* Creating an empty feature table, with the column types that suit the connected driver and
    a unique index on Id. */
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -48,10 +49,9 @@ bool hasControlCharacter(const std::wstring& text)
 
 } // namespace
 
-bool ftdb_quoteName(std::wstring& out, const std::wstring& name)
+bool ftdb_quoteNameWith(std::wstring& out, const std::wstring& name, wchar_t quote)
 {
-    wchar_t quote = 0;
-    if (name.empty() || hasControlCharacter(name) || qxDBWin_getIdentifierQuoteW(&quote) != 0)
+    if (name.empty() || quote == 0 || hasControlCharacter(name))
         return false;
     out.assign(1, quote);
     for (wchar_t c : name)
@@ -64,10 +64,18 @@ bool ftdb_quoteName(std::wstring& out, const std::wstring& name)
     return true;
 }
 
+bool ftdb_quoteName(std::wstring& out, const std::wstring& name)
+{
+    wchar_t quote = 0;
+    return qxDBWin_getIdentifierQuoteW(&quote) == 0 && ftdb_quoteNameWith(out, name, quote);
+}
+
 std::wstring ftdb_wide(const char* text, int maxChars)
 {
     if (!text || !*text)
         return std::wstring();
+    if (maxChars < 0)
+        maxChars = static_cast<int>(std::strlen(text));   /* never more characters than bytes */
     std::vector<wchar_t> buffer(static_cast<size_t>(maxChars) + 1);
     int written = mdlCnv_convertMultibyteToUnicode(text, -1, buffer.data(), maxChars + 1);
     return written > 0 ? std::wstring(buffer.data()) : std::wstring();

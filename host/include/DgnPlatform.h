@@ -31,6 +31,7 @@ typedef UInt64 ElementId;
 #define ELMHDR_COMPLEX_HEADER   0x2000
 #define ELMHDR_GRAPHIC          0x1000
 #define ELMHDR_LOCKED           0x0800
+#define ELMHDR_BIT26            0x0400   /* bit 26 of the header's first word; kept, never set by the stand-in */
 
 /* property word at byte 40 */
 #define ELMPROP_CLASS_MASK      0x000F

@@ -72,6 +72,7 @@ int   qxDBWin_describeDatabaseA(char*** tables, int* count);
 int   qxDBWin_describeDatabaseW(wchar_t*** tables, int* count);
 int   qxDBWin_describeTableA(MS_sqldaA* columns, const char* table);
 int   qxDBWin_describeTableW(MS_sqldaW* columns, const wchar_t* table);
+/* 1 when the catalogue lists the table (a name quoted whole is looked up without its quotes). */
 int   qxDBWin_findTableA(const char* table);
 int   qxDBWin_findTableW(const wchar_t* table);
 int   qxDBWin_createTableFromSqlData(const wchar_t* table, MS_sqldaW* columns, const wchar_t* longTextType, wchar_t* error);

@@ -216,8 +216,25 @@ extern "C" int qxDBWin_describeTableA(MS_sqldaA* columns, const char* table)
     return describeTable(columns, dbw_fromA(table));
 }
 
-static int findTable(const std::wstring& table)
+/* A name quoted whole as the catalogue lists it: without its quotes, inner quotes single. */
+static std::wstring unquoted(const std::wstring& name)
 {
+    if (!quotedWhole(name.c_str(), name.size()))
+        return name;
+    wchar_t close = name[0] == L'[' ? L']' : name[0];
+    std::wstring out;
+    for (size_t i = 1; i + 1 < name.size(); ++i)
+    {
+        out += name[i];
+        if (name[i] == close)
+            ++i;
+    }
+    return out;
+}
+
+static int findTable(const std::wstring& quotedOrPlain)
+{
+    std::wstring table = unquoted(quotedOrPlain);
     if (table.empty())
         return 0;
     std::vector<std::wstring> names;

@@ -15,8 +15,12 @@ int featureTableDB_createFeatureTableW(const wchar_t* tableName, const wchar_t* 
 /* The 8-bit form; errorText holds 512 characters. */
 int featureTableDB_createFeatureTableA(const char* tableName, const char* longTextType, char* errorText);
 
-/* Copies the feature tables of the source database into the destination; message (at least
-   512 wide characters) always gets the result text. 0 or the failure code. */
+/* Copies the feature tables ("Table_" + short name) and their history tables ("iTable_" + short
+   name) of the source database into the destination, each under a new name first and put in
+   place of the destination's table only once whole; the first failure ends the run, tables
+   copied before it stay. Lists: short names separated by ',' or ';', any case; an empty or
+   null include list includes all. message (at least 512 wide characters) always gets the
+   result text. 0 or the failure code; the destination is left attached. */
 int featureTableMgr_synchroniseByConnectString(const wchar_t* sourceConnect, const wchar_t* destinationConnect,
                                                const wchar_t* includeTables, const wchar_t* excludeTables,
                                                const wchar_t* longTextType, wchar_t* message);
@@ -24,6 +28,8 @@ int featureTableMgr_synchroniseByConnectString(const wchar_t* sourceConnect, con
 int featureTableMgr_synchroniseDatabasesW(const wchar_t* sourceDsnPath, const wchar_t* destinationDsnPath,
                                           const wchar_t* includeTables, const wchar_t* excludeTables,
                                           const wchar_t* longTextType, wchar_t* message);
+/* The 8-bit form; message holds 512 characters and gets the text cut there, never inside a
+   character. */
 int featureTableMgr_synchroniseDatabasesA(const char* sourceDsnPath, const char* destinationDsnPath,
                                           const char* includeTables, const char* excludeTables,
                                           const char* longTextType, char* message);

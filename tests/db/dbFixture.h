@@ -55,6 +55,17 @@ inline std::wstring pgConnect(Driver d)
     return wide(s);
 }
 
+/* The text of a File DSN for the driver: SQLite on the given file, PostgreSQL on the server. */
+inline std::string fileDsnText(Driver d, const fs::path& sqliteFile)
+{
+    if (d == Driver::SQLite)
+        return "[ODBC]\nDRIVER=SQLite3\nDatabase=" + sqliteFile.string() + "\n";
+    auto get = [](const char* name) { return std::string(env(name) ? env(name) : ""); };
+    return std::string("[ODBC]\nDRIVER=") + (d == Driver::PgAnsi ? "PostgreSQL ANSI" : "PostgreSQL Unicode") +
+           "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") + "\nDATABASE=" + get("QM_PG_DATABASE") +
+           "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
+}
+
 /* Table names unique to this process and test. */
 inline std::wstring uniqueName(const wchar_t* stem)
 {

@@ -79,7 +79,11 @@ TEST_P(CreateFeatureTable, NamesAreSentQuotedAndKeepTheirCase)
     const std::wstring bystander = table(L"bystander", L"a INTEGER");
     const std::wstring hostile = featureTable(L"Odd\"; DROP TABLE ") + bystander + L"; --";
     const std::wstring mixed = featureTable(L"MiXed");
-    for (const std::wstring& t : {hostile, mixed})
+    // the longest short name the Manager accepts: 24 characters, 30 with the prefix
+    std::wstring longest = L"Table_" + uniqueName(L"Long");
+    longest.resize(30, L'x');
+    tables.push_back(sqlName(longest));
+    for (const std::wstring& t : {hostile, mixed, longest})
     {
         wchar_t error[512] = L"";
         ASSERT_EQ(0, featureTableDB_createFeatureTableW(t.c_str(), nullptr, error)) << hostTesting::toUtf8(error);
@@ -89,7 +93,7 @@ TEST_P(CreateFeatureTable, NamesAreSentQuotedAndKeepTheirCase)
     ASSERT_EQ(1, qxDBWin_describeDatabaseW(&names, &count));
     std::vector<std::wstring> listed(names, names + count);
     qxDBWin_freeStringsArrayW(names, count);
-    for (const std::wstring& t : {hostile, mixed})
+    for (const std::wstring& t : {hostile, mixed, longest})
         EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), t)) << hostTesting::toUtf8(t);
     EXPECT_EQ(1, qxDBWin_findTableW(bystander.c_str()));
 

@@ -220,15 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AttachTest, QM_DB_DRIVERS, driverLabel);
 class FileDsnAttachTest : public AttachTest
 {
 protected:
-    std::string fileDsn() const
-    {
-        if (GetParam() == Driver::SQLite)
-            return "[ODBC]\nDRIVER=SQLite3\nDatabase=" + (folder / "test.db").string() + "\n";
-        auto get = [](const char* name) { return std::string(env(name) ? env(name) : ""); };
-        return std::string("[ODBC]\nDRIVER=") + (GetParam() == Driver::PgAnsi ? "PostgreSQL ANSI" : "PostgreSQL Unicode") +
-               "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") + "\nDATABASE=" + get("QM_PG_DATABASE") +
-               "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
-    }
+    std::string fileDsn() const { return fileDsnText(GetParam(), folder / "test.db"); }
 };
 
 TEST_P(FileDsnAttachTest, AttachesAFileDSNFoundAlongTheSearchPath)

@@ -6,6 +6,7 @@
 
 static QXP_Clip_Array_Struct sBorderAreas;
 static bool                  sBorderAreasCollected;
+static int                   sCollections;
 
 QXP_Clip_Array_Struct* conform_getBorderAreas(DgnModelRefP model)
 {
@@ -17,8 +18,11 @@ QXP_Clip_Array_Struct* conform_getBorderAreas(DgnModelRefP model)
         if (config.cBorderSheetsPlotShapeP && *config.cBorderSheetsPlotShapeP &&
             (config.bBorderSheetsIgnoreOutside || config.bBorderSheetsDisallowOutside ||
              config.bBorderSheetsPlotShapeExists))
+        {
+            ++sCollections;
             clipBorder_findAll(&sBorderAreas, config.cBorderSheetsPlotShapeP, config.cBorderSheetsP,
                                config.bBorderSheetsPlotShapeExists, nullptr);
+        }
     }
     return sBorderAreas.count > 0 ? &sBorderAreas : nullptr;
 }
@@ -28,4 +32,9 @@ void conform_dropBorderAreas(void)
     clipBorder_freeClipArray(&sBorderAreas);
     sBorderAreas = QXP_Clip_Array_Struct{};
     sBorderAreasCollected = false;
+}
+
+int conform_borderCollections(void)
+{
+    return sCollections;
 }

@@ -8,6 +8,7 @@
 #include "mainSettings.h"
 #include "qxConformContext.h"
 #include "qxTypes.h"
+#include "scan.h"
 
 struct ListModel;
 
@@ -49,10 +50,13 @@ int conform_processCells(const WChar* cellName, const WChar* cellLibrary, bool l
                          void* callbackPointer, bool useFence, bool useRefClip, bool handedOn, bool spare,
                          int callbackInt);
 
-/* The change-all command's host modify callback (see the change-all command); returns the
-   host modify status. */
-int conform_writeSymOnMatch(MSElement* element, void* changeAllContext, DgnModelRefP model, MSElementDescr* dscr,
-                            MSElementDescr** outDscr, int unused);
+/* The change-all command's host modify callback (ModifyFunc) over the components of one
+   complex element; request is its QXLIB_SYMBOLOGYWRITE, whose element id names the unmatched
+   component. From that component on, every component of its symbology gets the request's
+   feature. MODIFY_STATUS_ABORT without a current unmatched element or on a confirmed abort,
+   else the write's status (0 when nothing was written). */
+int conform_writeSymOnMatch(MSElement* element, void* request, DgnModelRefP model, MSElementDescr* dscr,
+                            MSElementDescr** outDscr);
 
 /* Re-validates and rewrites a complex element of the active model after a change. Always 0. */
 int conform_validateWrittenElm(MSElement* element, UInt32 filePos);
@@ -72,3 +76,5 @@ int conform_firstSupportedCallback(MSElementDescr** dscr, UInt32 filePos, DgnMod
    conform_initialise and conform_dropBorderAreas. */
 QXP_Clip_Array_Struct* conform_getBorderAreas(DgnModelRefP model);
 void conform_dropBorderAreas(void);
+/* How often the areas were collected since the process began. */
+int  conform_borderCollections(void);

@@ -10,14 +10,6 @@
 struct ListModel;
 struct QXLIB_FLATFEATURE;
 
-/* Record handed by conform_processCells to the instance callbacks: a flag byte and the
-   walk's counter. */
-struct ConformCellWalkS
-{
-    UInt8  flag;
-    Int32* counter;
-};
-
 /* Record handed through qxStringAsList_processMembers to the list-member row builders. */
 struct ConformRowBuilderS
 {
@@ -27,8 +19,11 @@ struct ConformRowBuilderS
     const TChar* format;      /* formatted rows: the row format, e.g. "Add cell '%s'" */
 };
 
-/* Instance callbacks (ScanFeatureFunc); args: the ConformCellWalkS*. QX_ERROR stops the
-   walk, 0 goes on. */
+/* Instance callbacks (ScanFeatureFunc) of conform_processCells; args: its flag byte (as int)
+   and its pointer, the walk's Int32 counter. QX_ERROR stops the walk, 0 goes on. select and
+   delete act on the first instance, or on the second with Next (counting every one visited).
+   checkCellCountIsOne counts every instance with the flag off; with it on it counts distinct
+   instances (an id seen just before counts once) and stops at two. */
 int conformFunc_selectFirstElm(QXLIB_SYMBOLOGYFEATURE* feature, MSElementDescr* element, UInt64 elementId,
                                DgnModelRefP model, int unused, va_list args);
 int conformFunc_selectNextElm(QXLIB_SYMBOLOGYFEATURE* feature, MSElementDescr* element, UInt64 elementId,

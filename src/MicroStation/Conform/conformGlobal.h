@@ -31,6 +31,9 @@ int conform_checkGlobalSettings(DICTIONARY_SETTINGS* settings);
 int conform_setGlobalSettings(DICTIONARY_SETTINGS* settings, int value);
 int conform_clearGlobalSettings(DICTIONARY_SETTINGS* settings);
 int conform_ignoreGlobalSettings(DICTIONARY_SETTINGS* settings);
+/* The ignore command's step: marks the first check not done as done, in the order the checks
+   run. The check marked (CONFORMCHECK_*), or QX_ERROR when all are done or for a null record. */
+int conform_ignoreNextGlobalCheck(DICTIONARY_SETTINGS* settings);
 
 /* Element-scan callbacks (ScanElementFunc); they always return 0. tally's arguments: inside
    counter (int*), outside counter (int*), log flag (int), report record, report name;

@@ -936,6 +936,9 @@ struct DICTIONARY_SETTINGS_CONFORMRUN
     bool                  bCandidateChanged;          /* the candidate's working copy is stale */
     bool                  bLayoutInProgress;          /* the Conform dialog is being laid out */
     Int32                 runningDialogId;            /* dialog of the running conform; 0: none */
+    bool                  bChangeAllNoChange;         /* change all: nothing written yet */
+    bool                  bChangeAllChanged;          /* change all: a component was written */
+    Int32                 elementCount;               /* the model's graphic elements when the run started */
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include "conformEngine.h"
 #include "errorMsg.h"
 #include "fDict.h"
 #include "fileDictNames.h"
@@ -366,6 +367,7 @@ int cmd_quillmarsh_file_save(const MSWChar* keyin)
         if (errorMsg_askRetry(&asked, -112, 3, question) == 4)
             break;
     featureTable_initialise();
+    conform_initialise(nullptr);
     return QX_SUCCESS;
 }
 

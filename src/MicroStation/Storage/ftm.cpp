@@ -9,7 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include "branding.h"
+#include "conformEngine.h"
 #include "dgnData.h"
+#include "draftFeature.h"
+#include "featureEdit.h"
+#include "ftmDialog.h"
+#include "qxDialogMsgBox.h"
+#include "reportDialog.h"
+#include "toolsHide.h"
+#include "toolsSuggestFeature.h"
 #include "errorMsg.h"
 #include "fDict.h"
 #include "featureForest.h"
@@ -19,6 +28,7 @@
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlModelRef.h"
 #include "qxConfig.h"
 #include "qxDB.h"
 #include "qxData.h"
@@ -736,6 +746,177 @@ int ftm_synchroniseDatabases(const wchar_t* sourceName, const wchar_t* destinati
         qxStringAsList_processMembers(fileDict_deleteCacheByTableList, fileDict_tText(tables).c_str(), TEXT(",;"),
                                       user.c_str(), destinationName, 0);
     }
+    return status;
+}
+
+/* ---- the gate ---- */
+
+static void ftmOfferSuggestionsReview()
+{
+    Int32& disabled = gSettings.dialog.tools.prompts.disabled.SuggestedFeatures;
+    if (!ftmHasRight(USERS_RIGHT_EditStandard) || disabled || !toolsSuggestFeature_findFeatureTable() ||
+        ftm_getNumTableRows(FTM_SUGGESTED_FEATURES) <= 0)
+        return;
+    if (qxDialogMsgBox_promptOKCancel(&disabled, L"Review Suggested Features?",
+                                      L"One or more users have suggested new features to be added to the feature "
+                                      L"tables. Would you like to review these suggested features now?",
+                                      L"Do not ask me again.", nullptr, nullptr, -1304) == ACTIONBUTTON_OK)
+        toolsSuggestFeature_openReview();
+}
+
+static bool ftmIsVornel(const FEATURE_TABLE_INFO* info)
+{
+    std::string text = info->cIsVORNELA;
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.rfind("vornel=true", 0) == 0 || text == "true";
+}
+
+/* Loads the chosen records of the Manager's list into the forest, appending each to result
+   and its name to names; the first failed import's status. */
+static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* result, char** names,
+                         bool reportProblems, bool reportSwitch, bool loadLocked)
+{
+    const std::wstring database = ftmLoginDatabase(), discipline = ftmLoginDiscipline();
+    const bool lockedUser = ftmHasRight(USERS_RIGHT_LockFeatureTables);
+    for (int i = 1; i <= ftmMemberCount(chosen); ++i)
+    {
+        FEATURE_TABLE_INFO* record = ftmMember(chosen, i);
+        if (!record || !(record->biSelected || (record->biLocked && loadLocked && lockedUser)))
+            continue;
+        const std::wstring name = ftmWide(record->cShortNameA);
+        FEATURE_TABLE_INFO* loaded = ftm_findTableByName(gSettings.tableList, name.c_str());
+        FEATURE_TABLE_INFO info;
+        if (loaded && std::strcmp(loaded->cModifiedA, record->cModifiedA) == 0 && loaded->pRoot &&
+            loaded->pRoot->pFirstChild)
+            info = *loaded;
+        else
+        {
+            if (loaded && loaded->pRoot)
+            {
+                featureTable_destroyChain(&gSettings.featureForest, loaded->pRoot);
+                loaded->pRoot = nullptr;
+            }
+            info = *record;
+            info.pRoot = nullptr;
+            int status = featureTable_importTable(&info, &gSettings.featureForest, database.c_str(),
+                                                  discipline.c_str(), gSettings.login.Type, reportProblems,
+                                                  reportSwitch);
+            if (status != QX_SUCCESS)
+                return status;
+        }
+        bool allDescribed = true;
+        for (QXLIB_SYMBOLOGYFEATURE* root = gSettings.featureForest; root; root = root->pNext)
+            allDescribed = allDescribed && root->dialog.cDescrA[0];
+        const bool byDescription = gSettings.config.bDraftMenusOrderByDescription && allDescribed;
+        featureTable_sortSiblings(gSettings.featureForest,
+                                  byDescription ? FEATURETABLE_SORT_Description : FEATURETABLE_SORT_Name);
+        gSettings.featureForest = feature_getFirstSibling(gSettings.featureForest);
+        qxList_insertAfterMemberIndex(result, -1, 1, &info);
+        qxStringDynamic_listAppendA(names, "%s", info.cShortNameA);
+    }
+    return QX_SUCCESS;
+}
+
+/* Keeps only the result's tables in the forest, without flagged and temporary features. */
+static void ftmPruneForest(QXLIB_LINKEDLISTNODE* result)
+{
+    QXLIB_SYMBOLOGYFEATURE* root = gSettings.featureForest;
+    while (root)
+    {
+        QXLIB_SYMBOLOGYFEATURE* next = root->pNext;
+        if (!ftm_findTableByName(result, ftmWide(root->dialog.cNameA).c_str()))
+            featureTable_destroyChain(&gSettings.featureForest, root);
+        root = next;
+    }
+    feature_promptMultiDeleteFlag(0, true);
+    featureList_deleteAndClearByFlag(gSettings.featureForest, QXFEATURE_FLAG_Flagged | QXFEATURE_FLAG_Temporary);
+}
+
+/* QX_ERROR when VORNEL and other tables are loaded together; else sets whether unknown
+   conforming cells are allowed. */
+static int ftmCheckVornelMix(QXLIB_LINKEDLISTNODE* loaded)
+{
+    int vornel = 0, count = ftmMemberCount(loaded);
+    for (int i = 1; i <= count; ++i)
+        vornel += ftmIsVornel(ftmMember(loaded, i)) ? 1 : 0;
+    if (vornel == count)
+        gSettings.config.bAllowUnknownConformingCells = 1;
+    else if (vornel == 0)
+        gSettings.config.bAllowUnknownConformingCells = 0;
+    else
+    {
+        errorMsg_logMessage(TEXT("ERROR: You have tried to open a mix of VORNEL and non-VORNEL Tables. Please select ")
+                                TEXT("either all VORNEL or non-VORNEL tables."),
+                            -97, 3, false);
+        return QX_ERROR;
+    }
+    return QX_SUCCESS;
+}
+
+int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect, bool reportProblems,
+                          bool reportSwitch, int reserved1, int reserved2, bool loadLocked, bool noAutoBrand)
+{
+    bool notAvailable = false;
+    branding_loadFromModel(mdlModelRef_getActive(), false, true, reportProblems, &notAvailable);
+    if (notAvailable)
+        autoSelect = false;
+    ftmOfferSuggestionsReview();
+
+    QXLIB_LINKEDLISTNODE* result = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    QXLIB_LINKEDLISTNODE*& chosen = gSettings.dialog.ftm.pTableList;
+    qxList_destroy(&chosen);
+    chosen = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    if (chosen)
+    {
+        std::wstring fileDsnDirs;
+        if (gSettings.config.cFileDsnDirP)
+            fileDsnDirs = ftmWide(ftmCp1252(gSettings.config.cFileDsnDirP).c_str());
+        const std::string excluded = ftmCp1252(gSettings.config.cDisallowedTableNamesP);
+        ftm_readFeatureTableList(chosen, &gSettings.dialog.ftm.iNumTables, gSettings.currentUser.cLockedTablesA,
+                                 ftmLoginDatabase().c_str(), fileDsnDirs.c_str(), ftmLoginDiscipline().c_str(),
+                                 excluded.c_str());
+    }
+    if (!gSettings.tableList)
+    {
+        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+        featureTable_destroyList(&gSettings.featureForest);
+    }
+    if (!chosen || !result)
+    {
+        qxList_destroy(&result);
+        return QX_SUCCESS;
+    }
+    if (ftmDialog_open(title ? title : L"Feature Table Manager: Select Tables", manageMode, autoSelect, reserved1,
+                       reserved2, noAutoBrand) != FTMDIALOG_Chosen)
+    {
+        qxList_destroy(&chosen);
+        qxList_destroy(&result);
+        return QX_ERROR;
+    }
+
+    char* names = nullptr;
+    int status = ftmLoadChosen(chosen, result, &names, reportProblems, reportSwitch, loadLocked);
+    toolsHide_unusedOff();
+    ftmPruneForest(result);
+    ftmPutText(gSettings.dialog.feature.cLastShortNameListA, sizeof gSettings.dialog.feature.cLastShortNameListA,
+               names);
+    qxList_destroy(&gSettings.tableList);
+    gSettings.tableList = result;
+
+    if (gSettings.config.bSupportVornel && ftmCheckVornelMix(gSettings.tableList) != QX_SUCCESS)
+        status = QX_ERROR;
+    if (manageMode && !autoSelect)
+        toolsSuggestFeature_unload(&gSettings.featureForest, &gSettings.tableList);
+    else if (gSettings.config.bFeaturesShowSuggested)
+        toolsSuggestFeature_reloadIfRequired(&gSettings.featureForest, &gSettings.tableList, false);
+
+    draft_initialise();
+    featureTable_initialise();
+    reportDialog_initialise(false);
+    conform_initialise(names);
+    qxStringDynamic_freeA(&names);
+    qxList_destroy(&chosen);
     return status;
 }
 

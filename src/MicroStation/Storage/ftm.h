@@ -122,3 +122,14 @@ int ftm_unbrandAll();
 /* Synchronises two standards databases named as File DSNs of _QUILLMARSH_FILEDSN_DIR;
    names that are none do nothing (0). tables: "," or ";" list. */
 int ftm_synchroniseDatabases(const wchar_t* sourceName, const wchar_t* destinationName, const wchar_t* tables);
+
+/* The gate every user of feature tables passes: applies the active model's brand, offers
+   the review of suggested features, lets the user (or the brand, locks, a single table or
+   the loaded tables) choose tables through the Manager and loads them into
+   gSettings.featureForest and gSettings.tableList; a loaded table whose store reports the
+   same modified text is kept as it is. title null: "Feature Table Manager: Select
+   Tables". reportProblems and reportSwitch go to the brand check and the table import;
+   loadLocked also loads a locked user's locked tables. 0 when loaded; QX_ERROR when the
+   choice was cancelled, an import failed or VORNEL and other tables were mixed. */
+int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect, bool reportProblems,
+                          bool reportSwitch, int reserved1, int reserved2, bool loadLocked, bool noAutoBrand);

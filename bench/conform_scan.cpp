@@ -1,0 +1,127 @@
+// The conform run over a generated drawing against the bare descriptor walk of the same
+// drawing, in one run: first with every element matching, conformed from the start to the
+// end; then with scan borders and one unmatched element every 1,000, resumed to the end,
+// counting the border collections. Arguments: elements (1,000,000), features (1,000).
+#include <cstdlib>
+#include "conformBench.h"
+#include "conformEngine.h"
+#include "mdlElement.h"
+
+using namespace conformbench;
+
+namespace {
+
+/* After the forest's own features, in walk order: one that takes every element of a kind. */
+void addCatchAll(foresttest::Feature* table)
+{
+    const struct
+    {
+        int type, elementType;
+    } kinds[] = {{QXFEATURE_TYPE_Linear, LINE_ELM},  {QXFEATURE_TYPE_Shape, SHAPE_ELM},
+                 {QXFEATURE_TYPE_Text, TEXT_ELM},    {QXFEATURE_TYPE_Cell, CELL_HEADER_ELM},
+                 {QXFEATURE_TYPE_Dimension, DIMENSION_ELM}};
+    for (const auto& k : kinds)
+    {
+        foresttest::Feature* f = foresttest::Forest::add(table, "Any", 0, k.type);
+        f->dialog.required.iElementType = k.elementType;
+        f->dialog.checks.iElmTypes[k.elementType] = 1;
+    }
+}
+
+void configure()
+{
+    std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
+                sizeof gSettings.supportedElementTypes);
+    gSettings.config.bCheckCells = 1;
+    DICTIONARY_SETTINGS_SCANTYPE& on = gSettings.dialog.conform.scanType;
+    on.iLinear = on.iShape = on.iText = on.iCells = on.iDim = 1;
+    gSettings.dialog.conform.display.iScoreMethod = 2;
+}
+
+/* the run from the start to the end, resumed at each stop; the stops in *stops */
+double conformToEnd(QXLIB_SYMBOLOGYFEATURE* forest, size_t* stops)
+{
+    DgnModelRefP     model = mdlModelRef_getActive();
+    ConformPositionS pos{};
+    size_t           n = 0;
+    auto             start = std::chrono::steady_clock::now();
+    conform_dropBorderAreas();
+    scan_clearStats(&gSettings.dialog.tools.scanStats);
+    do
+    {
+        conform_findNextError(forest, model, &pos, nullptr, false);
+        n += pos.unmatchedElementId ? 1 : 0;
+    } while (pos.resumeFilePos);
+    const double t = seconds(start);
+    *stops = n;
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const size_t n = argc > 1 ? size_t(std::atol(argv[1])) : 1000000;
+    const int    features = argc > 2 ? std::atoi(argv[2]) : 1000;
+    workspace();
+    configure();
+    Drawing drawing(40);
+    drawing.placeAll(n);
+    Forest forest(features, 1, 40);
+    foresttest::Feature* extra = forest.tree.table("EXTRA");
+    addCatchAll(extra);
+    forest.tree.renumber();
+
+    size_t       walked = 0, stops = 0;
+    const double bare = bareWalk(&walked);
+    const double all = conformToEnd(forest.head, &stops);
+    const Int32* counts = gSettings.dialog.tools.scanStats.counts;
+    std::printf("conform, %zu elements x %d features, all matching (%d matched, %zu stops): %.1f ms, %.0f elements a "
+                "second; bare walk %.1f ms; %.2f times the walk\n",
+                walked, features, counts[SCAN_STAT_MATCHED], stops, all * 1e3, double(walked) / all, bare * 1e3,
+                all / bare);
+
+    /* a new drawing: a scan border round everything, then the elements with an unmatched line
+       string after every 999 */
+    foresttest::Feature* plot = foresttest::Forest::add(forest.tree.table("BORDERS"), "Plot", 0, QXFEATURE_TYPE_Shape);
+    plot->dialog.checks.iElmTypes[SHAPE_ELM] = 1;
+    plot->dialog.checks.iLevel = 1;
+    std::strcpy(plot->dialog.required.cLevelNameA, "BORDER");
+    forest.tree.renumber();
+    workspace().newDrawing();
+    Drawing      bordered(40);
+    DgnModelRefP model = mdlModelRef_getActive();
+    LevelId      borderLevel = 0;
+    mdlLevel_create(model, L"BORDER", 999, &borderLevel);
+    const double extent = 20.0 * double(n / 1000 + 2) * 1000;
+    DPoint3d     box[5] = {{-100, -100, 0}, {extent, -100, 0}, {extent, extent, 0}, {-100, extent, 0}, {-100, -100, 0}};
+    MSElement    el;
+    mdlShape_create(&el, nullptr, box, 5, 0);
+    mdlElement_setProperties(&el, &borderLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mdlElement_addByModelRef(&el, model);
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i % 1000 == 999)
+        {
+            DPoint3d pts[3] = {{0, 1, 0}, {5, 1, 0}, {5, 6, 0}};
+            mdlLineString_create(&el, nullptr, pts, 3);
+            mdlElement_addByModelRef(&el, model);
+            continue;
+        }
+        bordered.place(i);
+    }
+    TChar names[] = TEXT("BORDERS.Plot");
+    gSettings.config.cBorderSheetsPlotShapeP = names;
+    gSettings.config.bBorderSheetsIgnoreOutside = 1;
+    gSettings.config.dBorderSheetsErrorScale = 1;
+    const int    collected = conform_borderCollections();
+    const double bare2 = bareWalk(&walked);
+    const double withBorders = conformToEnd(forest.head, &stops);
+    std::printf("conform with scan borders, %zu elements, %zu unmatched, resumed to the end: %.1f ms; bare walk "
+                "%.1f ms; %.2f times the walk; borders collected %d time(s)\n",
+                walked, stops, withBorders * 1e3, bare2 * 1e3, withBorders / bare2,
+                conform_borderCollections() - collected);
+    gSettings.config.cBorderSheetsPlotShapeP = nullptr;
+    conform_dropBorderAreas();
+    return 0;
+}

@@ -1,0 +1,955 @@
+/* The conform engine: one scan per command, from where the last stop left the run to the
+   next element that matches no loaded feature. */
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include "comConfig.h"
+#include "comLog.h"
+#include "comSymbWrite.h"
+#include "comSymbRead.h"
+#include "conformDialog.h"
+#include "conformDisplay.h"
+#include "conformEngine.h"
+#include "conformGlobal.h"
+#include "conformTrack.h"
+#include "errorMsg.h"
+#include "featureEdit.h"
+#include "featureCreate.h"
+#include "featureElmTypes.h"
+#include "featureForest.h"
+#include "featureTables.h"
+#include "featureTypes.h"
+#include "flatList.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
+#include "mdlDialog.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlFence.h"
+#include "mdlInput.h"
+#include "mdlListModel.h"
+#include "mdlModelRef.h"
+#include "mdlResource.h"
+#include "mdlSystem.h"
+#include "mdlTcb.h"
+#include "mdlView.h"
+#include "qxCell.h"
+#include "qxClip.h"
+#include "qxData.h"
+#include "qxDgnFile.h"
+#include "qxDialog.h"
+#include "qxElm.h"
+#include "qxLevel.h"
+#include "qxScan.h"
+#include "qxSelect.h"
+#include "qxTChar.h"
+#include "qxTime.h"
+#include "qxView.h"
+#include "scan.h"
+#include "toolsDisplay.h"
+#include "toolsDrawingScale.h"
+#include "toolsFence.h"
+#include "toolsServices.h"
+
+#define ENGINE_STOP        QX_ERROR             /* the callback stopped at an unmatched element */
+#define ENGINE_ABORTED     MDLERR_SCANABORTED   /* the callback met a confirmed abort */
+#define CMD_CONFORM_SCANAREA 0x03180F0000000000ULL
+#define ICONID_DrawingScale  39915
+#define ENGINE_SUMMARY_CHARS 512
+
+namespace {
+
+/* the last element the callback saw; lives for the process */
+UInt64 sLastSeenId;
+UInt32 sLastSeenPos;
+
+/* the running scan's position state, what it reads and whether its abort was confirmed */
+ConformPositionS  sNoPosition;
+ConformPositionS* sPosition = &sNoPosition;
+UInt32                  sReadOptions = QXSYMB_READ_ALL;
+QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
+bool              sAborted;
+int               sShownPercent = -1;
+
+/* the symbology of a cell's components while conform_matchCellComponents walks them */
+QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
+
+bool abortConfirmed()
+{
+    if (!sAborted && mainUtility_handleUserAbort(TEXT("Abort Scanning Design file ?"), true))
+        sAborted = true;
+    return sAborted;
+}
+
+bool isIgnoreListMember(const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    const Int32 group = gSettings.conformRun.ignoreGroupId;
+    return group > 0 && feature->pParent && feature->pParent->iId == group;
+}
+
+void countMatch(const QXLIB_SYMBOLOGYFEATURE* feature, ScanStatisticsS* stats)
+{
+    if (!stats)
+        return;
+    if (isIgnoreListMember(feature))
+    {
+        ++stats->counts[SCAN_STAT_IGNORED];
+        ++stats->counts[SCAN_STAT_UNMATCHED];
+    }
+    else
+        ++stats->counts[SCAN_STAT_MATCHED];
+}
+
+bool isInvisibleGraphic(const MSElement* el)
+{
+    return (el->ehdr.flags & ELMHDR_GRAPHIC) && (el->hdr.dhdr.props & ELMPROP_INVISIBLE);
+}
+
+QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* features, const QXLIB_ELEMENTSYMBOLOGY* symbology,
+                                   bool allowRanges, const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale,
+                                   double tolerance, double errorScale, DgnModelRefP model)
+{
+    const bool useScale = drawingScale && drawingScale->UseScale;
+    return qxSymb_findMatchingFeatureExt(features, symbology, allowRanges, useScale,
+                                         useScale ? drawingScale->ActiveScale : 1.0, tolerance, errorScale, false,
+                                         nullptr, model);
+}
+
+/* ---- the component walk of a cell ------------------------------------------------------- */
+
+struct CellWalk
+{
+    MSElementDescr*         cell;
+    QXLIB_SYMBOLOGYFEATURE*                 features;
+    bool                                    allowRanges;
+    const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale;
+    double                                  tolerance, errorScale;
+    ScanStatisticsS*        stats;
+    UInt64                  unmatchedId;
+};
+
+/* 1 leaves a header's components out, QX_ERROR ends the walk at an unmatched component */
+int matchComponent(MSElement*, void* userData, DgnModelRefP model, MSElementDescr* dscr)
+{
+    CellWalk* walk = static_cast<CellWalk*>(userData);
+    if (dscr == walk->cell)
+        return 0;
+    const UInt32 filePos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
+    if (!qxSymb_elmIsSupported(&dscr->el, true, filePos, model, false) || isInvisibleGraphic(&dscr->el))
+        return dscr->h.isHeader ? 1 : 0;
+    const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    const bool cell = mdlElement_getType(&dscr->el) == CELL_HEADER_ELM;
+    qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, &sComponentSymbology, sReadOptions);
+    if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(walk->features, &sComponentSymbology, walk->allowRanges,
+                                                 walk->drawingScale, walk->tolerance, walk->errorScale, model))
+    {
+        if (isIgnoreListMember(hit))
+            countMatch(hit, walk->stats);
+        return cell && !config.bCheckCellComponents ? 1 : 0;
+    }
+    if (cell && (qxElm_isOrphanCell(&dscr->el) || config.bAllowUnknownConformingCells || config.bCheckCellComponents))
+        return 0;
+    walk->unmatchedId = mdlElement_getID(&dscr->el);
+    return QX_ERROR;
+}
+
+/* ---- the callback's walk --------------------------------------------------------------- */
+
+struct Marks
+{
+    bool checked = true;
+    bool descended = true;
+    bool orphan = false;
+};
+
+/* The kind rules; false when the element is skipped whole. */
+bool applyKindRules(const MSElement* el, int type, Marks& marks)
+{
+    const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    switch (type)
+    {
+    case CELL_HEADER_ELM:
+        if (qxElm_isOrphanCell(el))
+        {
+            marks.orphan = true;
+            return true;
+        }
+        if (!config.bCheckCells)
+            return false;
+        marks.descended = config.bAllowUnknownConformingCells || config.bCheckCellComponents;
+        return true;
+    case SHAREDCELL_DEF_ELM:
+        if (!config.bCheckSharedCellDef)
+            return false;
+        marks.descended = config.bAllowUnknownConformingCells || config.bCheckCellComponents;
+        return true;
+    case TEXT_NODE_ELM:
+    case CMPLX_STRING_ELM:
+    case CMPLX_SHAPE_ELM:
+        marks.descended = config.bCheckComplexComponents != 0;
+        return true;
+    case 18: case 19: case 23: case 24: case 27: case 105:
+        marks.descended = false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool insideAreas(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt32 topPos, UInt32 headerPos,
+                 DgnModelRefP model)
+{
+    if (ctx->fenceClip.IsValid())
+        return type != SHAREDCELL_DEF_ELM &&
+               qxClip_isElemInside(dscr, &ctx->fenceClip, (tcb->flags & TCB_FLAGS_FENCE_OVERLAP) != 0, nullptr,
+                                   model);
+    if (ctx->borderClip && !qxClip_isElemInside(dscr, ctx->borderClip, true, nullptr, model))
+        return false;
+    if (ctx->clipArray.count > 0 &&
+        !qxClip_isElmDescrInsideAnyClipArray(dscr, &ctx->clipArray, 0, headerPos, model, true))
+        return false;
+    if (ctx->selectionFilter && qxSelect_isElementSelected(topPos, model) == ctx->selectionInvert)
+        return false;
+    return true;
+}
+
+/* Control elements before the first graphic one: only shared cell definitions and their
+   plain components stay. */
+bool keptBeforeGraphics(MSElementDescr* dscr, int type, UInt32 filePos, DgnModelRefP model)
+{
+    if (type == 96)
+        return false;
+    if (type == SHAREDCELL_DEF_ELM)
+        return true;
+    const bool component = dscr->h.myHeader != nullptr;
+    if (!component || dscr->h.isHeader || (dscr->el.ehdr.flags & ELMHDR_BIT26))
+        return false;
+    const UInt32 headerPos = mdlElement_getHeaderFilePos(filePos, model);
+    if (!headerPos)
+        return false;
+    MSElement header;
+    if (mdlElement_read(&header, model, headerPos) != SUCCESS)
+        return false;
+    return mdlElement_getType(&header) != SHAREDCELL_DEF_ELM || gSettings.config.bCheckSharedCellDef;
+}
+
+void showProgress(ConformGetNextErrorS* ctx, UInt32 topPos)
+{
+    const int percent = int(qxDgnFile_getFilePercProgress(topPos, ctx->firstGraphicPos, ctx->lastGraphicPos));
+    if (percent <= sShownPercent)
+        return;
+    sShownPercent = percent;
+    if (ctx->completionBar)
+    {
+        if (qxDialog_statusGetCompletionBarDBSP())
+            qxDialog_statusUpdateCompletionBar(nullptr, percent);
+        return;
+    }
+    WChar text[64];
+    std::swprintf(text, 64, L"Scanning file... %d%%", percent);
+    conformDialog_displayMLText(text);
+}
+
+int componentOffset(ConformGetNextErrorS* ctx, MSElementDescr* dscr, DgnModelRefP model)
+{
+    if (!ctx->outerHeader || ctx->outerHeader == dscr)
+        return 0;
+    int offset = -1;
+    if (ctx->idMap)
+        offset = qxElmdscr_getOffsetFromIDMap(mdlElement_getID(&dscr->el), ctx->idMap, ctx->idMapCount, 0);
+    if (offset < 0)
+        offset = qxElmdscr_componentOffset(ctx->outerHeader, dscr, model);
+    return offset > 0 ? offset : 0;
+}
+
+/* The stop: the position state names the element, and an interactive run ranks its
+   candidates. */
+int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnModelRefP model, UInt64 componentId)
+{
+    ConformPositionS& pos = *sPosition;
+    pos.unmatchedModel = model;
+    ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_UNMATCHED];
+    pos.unmatchedFilePos = filePos;
+    MSElementDescr* stopped = dscr;
+    UInt64          id = mdlElement_getID(&dscr->el);
+    if (componentId)
+    {
+        id = componentId;
+        if (MSElementDescr* component = qxElm_findByIDInElmDescr(dscr, componentId))
+        {
+            stopped = component;
+            const UInt32 at = component->h.elementRef ? elementRef_getFilePos(component->h.elementRef) : 0;
+            qxSymb_readFromElementExt(component, &component->el, at, model, ctx->symbology, sReadOptions);
+            if (!ctx->outerHeader)
+                ctx->outerHeader = dscr;
+        }
+    }
+    pos.unmatchedElementId = pos.lastStoppedElementId = id;
+    pos.componentOffset = UInt32(componentOffset(ctx, stopped, model));
+    if (ctx->interactive)
+    {
+        QXLIB_LINKEDLISTNODE*& list = gSettings.conformRun.candidateList;
+        flatList_destroyList(&list);
+        const UInt32 at = stopped->h.elementRef ? elementRef_getFilePos(stopped->h.elementRef) : filePos;
+        list = flatList_createList(ctx->featureList, feature_getFeatureTypeByElm(stopped, at, model));
+        const bool advanced = gSettings.dialog.conform.display.iScoreMethod == 2;
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            QXLIB_FLATFEATURE* member = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            if (advanced)
+                flatListFunc_getAdvancedMatchScore(member, ctx->symbology);
+            else
+                flatListFunc_getMatchScore(member, ctx->symbology);
+        }
+    }
+    if (!ctx->unmatchedElementId)
+        ctx->unmatchedElementId = id;
+    return ENGINE_STOP;
+}
+
+/* Checks one element; ENGINE_STOP at an unmatched one. marks.descended tells the walk
+   whether to go into its components. */
+int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt32 filePos, DgnModelRefP model,
+                 Marks& marks)
+{
+    const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    if (!qxSymb_elmIsSupported(&dscr->el, true, filePos, model, false) ||
+        !qxSymb_elmIsScannedFor(dscr, filePos, model))
+    {
+        if (!marks.orphan)
+            marks.descended = false;
+        return 0;
+    }
+    QXLIB_ELEMENTSYMBOLOGY* symbology = ctx->symbology;
+    qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, symbology, sReadOptions);
+    QXLIB_SYMBOLOGYFEATURE* hit =
+        firstMatch(ctx->featureList, symbology, gSettings.dialog.conform.scanType.iAllowRanges != 0,
+                   &gSettings.dialog.tools.drawingScale, ctx->errorTolerance, ctx->errorScale, model);
+    const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
+    if (hit)
+    {
+        const bool note = (symbology->iCellFlags & QXSYMB_CELL_NOTE) != 0;
+        if (marks.orphan && !note)
+            return 0;
+        countMatch(hit, &gSettings.dialog.tools.scanStats);
+        if (marks.orphan)
+            marks.descended = false;
+        else if (cellLike)
+            marks.descended = config.bCheckCellComponents != 0;
+        return 0;
+    }
+    if (type == CELL_HEADER_ELM)
+    {
+        const bool pattern = config.bCheckPatterns && (symbology->iCellFlags & QXSYMB_CELL_ASSOCREGION);
+        if (!config.bAllowUnknownConformingCells || pattern)
+        {
+            if (!marks.orphan)
+                return stopAt(ctx, dscr, filePos, model, 0);
+            marks.descended = true;
+            return 0;
+        }
+        UInt64 componentId = 0;
+        if (conform_matchCellComponents(dscr, model, filePos, ctx->featureList,
+                                        gSettings.dialog.conform.scanType.iAllowRanges != 0, ctx->errorTolerance,
+                                        ctx->errorScale, &gSettings.dialog.tools.drawingScale,
+                                        &gSettings.dialog.tools.scanStats, &componentId))
+        {
+            ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_MATCHED];
+            marks.descended = false;
+            return 0;
+        }
+        /* stopped there once: the orphan's components are then walked one by one */
+        if (marks.orphan && componentId && componentId == sPosition->lastStoppedElementId)
+            return 0;
+        return stopAt(ctx, dscr, filePos, model, marks.orphan ? componentId : 0);
+    }
+    if (type == SHAREDCELL_DEF_ELM)
+        return 0;
+    return stopAt(ctx, dscr, filePos, model, 0);
+}
+
+int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, DgnModelRefP model)
+{
+    ConformPositionS&                   pos = *sPosition;
+    const DICTIONARY_SETTINGS_CONFORM&  conform = gSettings.dialog.conform;
+    const DICTIONARY_SETTINGS_CONFIG&   config = gSettings.config;
+    for (MSElementDescr* dscr = chain; dscr; dscr = dscr->h.next)
+    {
+        ++ctx->visited;
+        const int    type = mdlElement_getType(&dscr->el);
+        const UInt64 id = mdlElement_getID(&dscr->el);
+        const bool   component = dscr->h.myHeader != nullptr;
+        const UInt32 filePos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : topPos;
+        if (abortConfirmed())
+            return ENGINE_ABORTED;
+        const UInt32 previousPos = sLastSeenPos;
+        sLastSeenId = id;
+        sLastSeenPos = topPos;
+        /* components keep the position of their outermost element: the resume test is by it */
+        if (!component)
+        {
+            ctx->outerHeader = nullptr;
+            if (topPos > pos.resumeFilePos || topPos > previousPos)
+                pos.componentOffset = 0;
+        }
+        const int offset = component && pos.componentOffset ? componentOffset(ctx, dscr, model) : 0;
+        if (topPos > gSettings.conformRun.endFilePos)
+        {
+            DgnModelRefP at = model;
+            gSettings.conformRun.endFilePos = mdlElement_getFilePos(FILEPOS_EOF, &at);
+        }
+        Marks marks;
+        if (conform.period.bActiveDate1 &&
+            !qxDgnFile_isWithinScanPeriod(qxElmdscr_getLastModifiedTime(dscr), ctx->period1Start, ctx->period1End,
+                                          ctx->period2Start, ctx->period2End, conform.period.bActiveDate2,
+                                          ctx->periodFlag != 0, conform.period.iOperator,
+                                          conform.period.iOrSelector))
+        {
+            marks.checked = marks.descended = false;
+            ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_OUTSIDEPERIOD];
+        }
+        pos.headerFilePos = component ? topPos : dscr->h.isHeader ? filePos : 0;
+        if (!applyKindRules(&dscr->el, type, marks))
+            continue;
+        if (isInvisibleGraphic(&dscr->el))
+            marks.checked = marks.descended = false;
+        const bool resumed = (pos.componentOffset && component && UInt32(offset) <= pos.componentOffset) ||
+                             (pos.lastStoppedElementId && id == pos.lastStoppedElementId);
+        if (!resumed)
+        {
+            mdlSystem_pumpMessages();
+            if (marks.checked && !insideAreas(ctx, dscr, type, topPos, pos.headerFilePos, model))
+                marks.checked = marks.descended = false;
+            if (topPos < ctx->firstGraphicPos && !keptBeforeGraphics(dscr, type, filePos, model))
+                marks.checked = marks.descended = false;
+            showProgress(ctx, topPos);
+            if (type == SHARED_CELL_ELM && config.bCheckSharedCellDef && config.bAllowUnknownConformingCells)
+                marks.checked = false;
+            if (marks.checked)
+                if (int st = checkElement(ctx, dscr, type, filePos, model, marks))
+                    return st;
+        }
+        if (!marks.descended || !dscr->h.isHeader || !dscr->h.firstElem)
+            continue;
+        if (!component)
+            ctx->outerHeader = dscr;
+        if (int st = walkChain(ctx, dscr->h.firstElem, topPos, model))
+        {
+            if (!ctx->unmatchedElementId)
+                ctx->unmatchedElementId = id;
+            return st;
+        }
+    }
+    return 0;
+}
+
+/* "1", "2.5": the shortest "%lf" text of a scale */
+void formatScale(MSWChar* out, size_t size, double scale)
+{
+    std::swprintf(out, size, L"%lf", scale);
+    if (std::wcschr(out, L'.'))
+    {
+        size_t end = std::wcslen(out);
+        while (end > 0 && out[end - 1] == L'0')
+            out[--end] = 0;
+        if (end > 0 && out[end - 1] == L'.')
+            out[--end] = 0;
+    }
+}
+
+bool isNumericRange(const wchar_t* text)
+{
+    if (!text || !*text)
+        return false;
+    if (std::wcscmp(text, L"<ALL>") == 0 || std::wcscmp(text, L"<NONE>") == 0)
+        return true;
+    for (const wchar_t* c = text; *c; ++c)
+        if (!std::wcschr(L"0123456789-, ", *c))
+            return false;
+    return true;
+}
+
+void appendCount(WChar* text, size_t size, const wchar_t* format, int count)
+{
+    if (count <= 0)
+        return;
+    size_t used = std::wcslen(text);
+    std::swprintf(text + used, size - used, format, count);
+}
+
+void showSummary(const QXP_Clip_Array_Struct* clipArray)
+{
+    const DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    const DICTIONARY_SETTINGS_CONFIG&  config = gSettings.config;
+    const Int32*                       counts = gSettings.dialog.tools.scanStats.counts;
+    const wchar_t*                     end = L"End of design file.";
+    if (conform.iSelectionSet)
+        end = L"End of selection.";
+    else if (conform.period.bActiveDate1)
+        end = L"End of scan period.";
+    else if (conform.iClipFence && mdlFence_isDefined())
+        end = L"End of Fence scan.";
+    else if (config.cBorderSheetsPlotShapeP && *config.cBorderSheetsPlotShapeP && clipArray && clipArray->count > 0 &&
+             (config.bBorderSheetsIgnoreOutside || config.bBorderSheetsDisallowOutside))
+        end = L"End of scan boundary";
+    WChar text[ENGINE_SUMMARY_CHARS];
+    std::swprintf(text, ENGINE_SUMMARY_CHARS, L"%ls\n\n%d unmatched feature(s)\n%d changed\n%d ignored\n", end,
+                  counts[SCAN_STAT_UNMATCHED], counts[SCAN_STAT_CHANGED], counts[SCAN_STAT_IGNORED]);
+    appendCount(text, ENGINE_SUMMARY_CHARS, L"%d added to the table\n", counts[SCAN_STAT_ADDED]);
+    appendCount(text, ENGINE_SUMMARY_CHARS, L"%d dropped\n", counts[SCAN_STAT_DROPPED]);
+    appendCount(text, ENGINE_SUMMARY_CHARS, L"%d deleted\n", counts[SCAN_STAT_DELETED]);
+    appendCount(text, ENGINE_SUMMARY_CHARS, L"%d outside scan period\n", counts[SCAN_STAT_OUTSIDEPERIOD]);
+    conformDialog_displayMLText(text);
+}
+
+bool anyScanType()
+{
+    const DICTIONARY_SETTINGS_SCANTYPE& on = gSettings.dialog.conform.scanType;
+    return on.iCells || on.iLinear || on.iShape || on.iText || on.iDim || on.iLeader || on.iHatch || on.iSolid ||
+           on.iTags;
+}
+
+/* The stopped element read again outside the scan's scope: its record then serves the
+   description and the commands as well. */
+void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* symbology)
+{
+    MSElementDescr* dscr = nullptr;
+    const UInt32    at = pos.headerFilePos ? pos.headerFilePos : pos.unmatchedFilePos;
+    if (!mdlElmdscr_read(&dscr, at, model, 0, nullptr) || !dscr)
+        return;
+    if (MSElementDescr* element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId))
+    {
+        const UInt32 filePos = element->h.elementRef ? elementRef_getFilePos(element->h.elementRef) : at;
+        qxSymb_readFromElementExt(element, &element->el, filePos, model, symbology, sReadOptions);
+    }
+    mdlElmdscr_freeAll(&dscr);
+}
+
+} // namespace
+
+/* ---- the scan -------------------------------------------------------------------------- */
+
+int conformCallback_elmDscr(MSElementDescr* dscr, void* userData, ScanCriteria*)
+{
+    ConformGetNextErrorS* ctx = static_cast<ConformGetNextErrorS*>(userData);
+    if (!ctx || !dscr)
+        return 0;
+    const UInt32 topPos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
+    return walkChain(ctx, dscr, topPos, dscr->h.dgnModelRef);
+}
+
+int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position, DgnModelRefP model,
+                             QXP_Clip_Array_Struct* clipArray, bool interactive)
+{
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    if (!criteria)
+        return 0;
+    ConformPositionS& pos = position ? *position : sNoPosition;
+    sPosition = &pos;
+    sAborted = false;
+    sShownPercent = -1;
+    int code = BUFF_FULL;
+    {
+        /* the model's shared values and the forest's match lists hold for the whole scan;
+           over a forest the reads leave out what none of its features compares */
+        std::optional<ComSymbScanScope> scanScope;
+        if (sScopeForest)
+            scanScope.emplace(sScopeForest);
+        else
+            scanScope.emplace();
+        ComSymbForestScope forestScope;
+        UInt32 at = pos.resumeFilePos;
+        if (at && qxScan_initialiseAtFilePos(criteria, model, &at) != QX_SUCCESS)
+            code = END_OF_DGN;
+        while (code != END_OF_DGN)
+        {
+            if (abortConfirmed())
+            {
+                gSettings.dialog.report.biAbortReport = true;
+                code = END_OF_DGN;
+                break;
+            }
+            UInt32 reached = pos.resumeFilePos;
+            int    st = qxScan_scanByScanItem(criteria, nullptr, 0, nullptr, &reached);
+            pos.resumeFilePos = reached;
+            if (st == ENGINE_STOP || st == END_OF_DGN)
+            {
+                code = st == ENGINE_STOP ? BUFF_FULL : END_OF_DGN;
+                break;
+            }
+            if (st == MDLERR_BADELEMENT)
+            {
+                /* step over the bad record, one position at a time */
+                if (reached >= last)
+                {
+                    code = st;
+                    break;
+                }
+                pos.resumeFilePos = reached + 1;
+                mdlScanCriteria_setStartFilePos(criteria, pos.resumeFilePos);
+            }
+        }
+    }
+    sPosition = &sNoPosition;
+    if (code != END_OF_DGN)
+        return 0;
+    pos.resumeFilePos = 0;
+    if (interactive)
+    {
+        conform_stop(true);
+        /* no stop is current: the candidates would outlive the features deleted below */
+        flatList_destroyList(&gSettings.conformRun.candidateList);
+        conform_showMatches();
+        feature_promptMultiDeleteFlag(0, true);
+        featureList_deleteAndClearByFlag(gSettings.featureForest, QXFEATURE_FLAG_Flagged);
+        showSummary(clipArray);
+    }
+    pos.unmatchedFilePos = 0;
+    pos.unmatchedElementId = 0;
+    pos.lastStoppedElementId = 0;
+    return 0;
+}
+
+int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, ConformPositionS* position,
+                          const WChar* levels, bool interactive)
+{
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    const bool fence = conform.iClipFence && mdlFence_isDefined();
+    if (fence)
+        conform_setGlobalSettings(&gSettings, 1);
+    else if (!position || !position->resumeFilePos)
+    {
+        if (int st = conform_checkGlobalSettings(&gSettings))
+            return st;
+    }
+
+    BitMask*       mask = nullptr;
+    const wchar_t* levelNames = levels;
+    if (isNumericRange(levels))
+    {
+        mask = qxLevel_createLevelIDMask(model, false, false, false);
+        if (mask && qxLevel_buildMaskFromRangeString(levels, mask, 1) == QX_SUCCESS)
+            levelNames = nullptr;
+        else
+            qxLevel_destroyLevelMask(&mask);
+    }
+    const std::wstring     ignored = scan_ignoredLevelNames();
+    ConformGetNextErrorS   ctx{};
+    ConformPositionS       local{};
+    ConformPositionS*      pos = position ? position : &local;
+    ScanCriteria* scan = qxScan_createScanElmDSPIterator(
+        model, nullptr, levelNames, ignored.c_str(), mask, pos->resumeFilePos, scan_setLastSavedElementTypes,
+        QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformCallback_elmDscr, &ctx);
+    if (!scan)
+    {
+        qxLevel_destroyLevelMask(&mask);
+        return 0;
+    }
+
+    if (fence)
+        ctx.fenceClip = toolsFence_getClipByMode(gSettings.dialog.feature.iFenceMode);
+    /* the run's cache owns the areas: the context only borrows them */
+    if (QXP_Clip_Array_Struct* areas = conform_getBorderAreas(model))
+        ctx.clipArray = *areas;
+    DICTIONARY_SETTINGS_PERIOD& period = conform.period;
+    if (period.bActiveDate1)
+    {
+        bool joined = false;
+        comConfig_getScanPeriodTimes(&ctx.period1Start, &ctx.period1End, &ctx.period2Start, &ctx.period2End, model,
+                                     period.iSegment1, period.iSegment2, period.iMode1, period.iMode2,
+                                     period.iOperator, period.iOrSelector, &period.date1, &period.date2,
+                                     period.bActiveDate2, &joined);
+        ctx.periodFlag = joined;
+    }
+    ctx.visited = 0;
+    /* counting walks the whole model: once a run, not at every resume */
+    Int32& elementCount = gSettings.conformRun.elementCount;
+    if (!pos->resumeFilePos)
+        elementCount = Int32(dgnModel_getElementCount(mdlModelRef_getDgnModel(model), DGNMODEL_COUNT_GRAPHIC));
+    ctx.elementCount = elementCount;
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    ctx.firstGraphicPos = first;
+    ctx.lastGraphicPos = last;
+    ctx.selectionFilter = conform.iSelectionSet != 0;
+    ctx.selectionInvert = conform.iSelectionSetInvert != 0;
+    ctx.featureList = features;
+    ctx.symbology = &conform.elementSymbology;
+    ctx.interactive = interactive;
+    ctx.errorTolerance = comSymb_getGlobalErrorUors();
+    ctx.errorScale = tools_getErrorScale(model);
+    sReadOptions = comSymb_forestChecksCells(features) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
+    sScopeForest = features;
+
+    conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);
+    sScopeForest = nullptr;
+    if (ctx.unmatchedElementId > 0)
+        readStoppedElement(*pos, model, ctx.symbology);
+    sReadOptions = QXSYMB_READ_ALL;
+
+    if (ctx.unmatchedElementId > 0 && interactive)
+    {
+        conform_showMatches();
+        conformDialog_updateDialog();
+        conform_showUnmatched(pos->unmatchedElementId, model, &conform.elementSymbology, conform.bZoom,
+                              conform.dZoomFactor, conform.dMinimumRange, conform.iWindow, conform.bSelect,
+                              conform.bHighlight, -1, &conform.iTimerHandle, pos->headerFilePos,
+                              CONFORMDIALOG_ID);
+    }
+    qxScan_destroyScanItem(&scan);
+    ctx.fenceClip = nullptr;
+    qxLevel_destroyLevelMask(&mask);
+    return 0;
+}
+
+int conform_start(DgnModelRefP model)
+{
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    ConformPositionS&            pos = gSettings.conformRun.position;
+    scan_clearStats(&gSettings.dialog.tools.scanStats);
+    pos.resumeFilePos = pos.headerFilePos = 0;
+    pos.unmatchedElementId = pos.lastStoppedElementId = 0;
+    pos.componentOffset = pos.savedResumeFilePos = 0;
+    DgnModelRefP at = model;
+    gSettings.conformRun.endFilePos = mdlElement_getFilePos(FILEPOS_EOF, &at);
+    conform.cDifferenceA[0] = 0;
+    sLastSeenId = 0;
+    sLastSeenPos = 0;
+    conform_dropBorderAreas();
+
+    toolsDisplay_resetDisplay(false, false);
+    conform.iZoomMode = conform.bZoom ? 1 : 0;
+    qxView_fitAllModels(tcb->lstvw);
+    mdlView_updateSingle(tcb->lstvw);
+
+    if (!anyScanType())
+    {
+        errorMsg_logMessage(TEXT("WARNING: No scan feature types defined.\n\nYou must scan for at least one type of ")
+                                TEXT("feature (e.g. Cells, Linear, Text, etc)."),
+                            -119, MSGBOX_ICON_WARNING, false);
+        mdlInput_sendCommand(CMD_CONFORM_SCANAREA, L"", INPUTQ_EOQ, nullptr, true);
+        return 0;
+    }
+
+    const int tracking = conform_createTrackingTable();
+    gSettings.conformRun.runningDialogId = conformDialog_get() ? CONFORMDIALOG_ID : 0;
+
+    WChar levels[sizeof conform.cLevelDescrA + 1];
+    qxData_wideFromCp1252Field(levels, sizeof conform.cLevelDescrA + 1, conform.cLevelDescrA,
+                               sizeof conform.cLevelDescrA);
+    mdlSystem_extendedAbortEnable(true);
+    conform_findNextError(gSettings.featureForest, model, &pos, levels, true);
+    mdlSystem_extendedAbortEnable(false);
+    return tracking;
+}
+
+int conform_initialise(const char* tableNames)
+{
+    conform_dropBorderAreas();
+    MSDialog* db = conformDialog_get();
+    if (!db)
+        return 0;
+    gSettings.conformRun.position.resumeFilePos = 0;
+    conform_stop(true);
+    conform_showMatches();
+    conformDialog_updateDialog();
+    if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0))
+    {
+        ListModel* old = mdlDialog_comboBoxGetListModelP(combo->rawItemP);
+        mdlDialog_comboBoxSetListModelP(combo->rawItemP, conform_buildActiveScaleListModel());
+        if (old)
+            mdlListModel_destroy(old, true);
+    }
+    conformDialog_initialiseMLText();
+    if (tableNames && *tableNames)
+    {
+        TChar names[1024], title[96];
+        qxData_textFromCp1252Field(names, 1024, tableNames, std::strlen(tableNames));
+        featureTable_getAbbrevNameList(title, names, 96);
+        WChar wide[96];
+        qxTChar_towcs(wide, title, 95);
+        mdlWindow_titleSet(db, wide);
+    }
+    return 0;
+}
+
+bool conform_matchCellComponents(MSElementDescr* cell, DgnModelRefP model, UInt32, QXLIB_SYMBOLOGYFEATURE* features,
+                                 bool allowRanges, double errorTolerance, double errorScale,
+                                 const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale, ScanStatisticsS* stats,
+                                 UInt64* outId)
+{
+    if (!cell || !cell->h.firstElem)
+        return false;
+    CellWalk walk{cell, features, allowRanges, drawingScale, errorTolerance, errorScale, stats, 0};
+    MSElementDescr* chain = cell;
+    int st = qxElm_modifyElementDescr(&chain, model, 0, matchComponent, &walk);
+    if (outId)
+        *outId = walk.unmatchedId;
+    return st != QX_ERROR;
+}
+
+namespace {
+
+/* the component walk of change all: writing starts at the search component */
+bool                   sWriting;
+QXLIB_SYMBOLOGYFEATURE sSearchFeature;
+
+void logLine(FILE* log, const TChar* format, ...)
+{
+    if (!log)
+        return;
+    TChar   text[512];
+    va_list args;
+    va_start(args, format);
+    qxTChar_vsnprintf(text, 512, format, args);
+    va_end(args);
+    comLog_print(log, TEXT("%s> %s"), qxMisc_getAsciiTime(), text);
+}
+
+} // namespace
+
+int conform_writeSymOnMatch(MSElement* element, void* request, DgnModelRefP model, MSElementDescr* dscr,
+                            MSElementDescr** outDscr)
+{
+    if (!gSettings.conformRun.position.unmatchedElementId)
+        return MODIFY_STATUS_ABORT;
+    QXLIB_SYMBOLOGYWRITE* write = static_cast<QXLIB_SYMBOLOGYWRITE*>(request);
+    assert(write && element);
+    FILE* log = write->pLogFile;
+    if (write->iComponentCount > 100)
+    {
+        if (!qxDialog_statusGetCompletionBarDBSP())
+            qxDialog_statusOpenCompletionBar(TEXT("Processing large complex element..."));
+        qxDialog_statusUpdateCompletionBar(nullptr, int(UInt64(write->iComponentsDone) * 100 / write->iComponentCount));
+    }
+    const UInt64 id = mdlElement_getID(element);
+    const UInt32 filePos = dscr && dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
+    if (id)
+    {
+        ++write->iComponentsDone;
+        logLine(log, TEXT("Scanning inside complex element component: %d.\n"), int(write->iComponentsDone));
+    }
+    if (dscr && !dscr->h.myHeader)
+    {
+        sWriting = false;
+        logLine(log, TEXT("Found head component at filepos: %d. Element ID: %llu\n"), int(filePos),
+                (unsigned long long)id);
+    }
+    if (id && id == write->iElementId)
+    {
+        sWriting = true;
+        featureDefine_featureFromSymbology(&sSearchFeature, &gSettings.dialog.conform.elementSymbology);
+        logLine(log, TEXT("Found search component with Element ID: %llu.\n"), (unsigned long long)id);
+    }
+    int result = 0;
+    if (sWriting)
+    {
+        qxSymb_readFromElement(dscr, element, filePos, model, &sComponentSymbology);
+        if (feature_matchBySymbology(&sSearchFeature, &sComponentSymbology, false, false, 1.0,
+                                     comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
+                                     nullptr, nullptr, model))
+        {
+            logLine(log, TEXT("Found matching component for replacement Element ID: %llu.\n"),
+                    (unsigned long long)id);
+            result = qxSymb_writeToElement(element, write, model, dscr, outDscr);
+            write->bRepeatChoice = 1;
+            if (result & (MODIFY_STATUS_REPLACE | MODIFY_STATUS_REPLACEDSCR))
+            {
+                if (write->piChangedCount)
+                    ++*write->piChangedCount;
+                ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_SYMBWRITTEN];
+                gSettings.conformRun.bChangeAllNoChange = false;
+                gSettings.conformRun.bChangeAllChanged = true;
+                result &= ~MODIFY_STATUS_ABORT;
+            }
+            else if (result)
+                logLine(log, TEXT("WARNING: No change detected on write component for Element ID: %llu.\n"),
+                        (unsigned long long)id);
+        }
+        else if (id == write->iElementId)
+            logLine(log,
+                    TEXT("WARNING: the feature at filepos %d, Element ID: %llu / %llu does not match the search ")
+                        TEXT("symbology.\n"),
+                    int(filePos), (unsigned long long)id, (unsigned long long)write->iElementId);
+    }
+    if (mainUtility_handleUserAbort(TEXT("Abort Change-All operation?"), true))
+        return MODIFY_STATUS_ABORT;
+    return result;
+}
+
+int conform_validateWrittenElm(MSElement* element, UInt32 filePos)
+{
+    if (!element || !(element->ehdr.flags & (ELMHDR_COMPLEX | ELMHDR_COMPLEX_HEADER)))
+        return 0;
+    DgnModelRefP    model = mdlModelRef_getActive();
+    MSElementDescr* dscr = nullptr;
+    if (!mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) || !dscr)
+        return 0;
+    MSElementDescr* copy = nullptr;
+    if (mdlElmdscr_duplicate(&copy, dscr) == SUCCESS && copy)
+    {
+        mdlElmdscr_validate(copy, model);
+        if (mdlElement_getType(&copy->el) == CELL_HEADER_ELM)
+            qxCell_setRange(copy, model);
+        mdlElmdscr_rewrite(copy, dscr, filePos);
+        mdlElmdscr_freeAll(&copy);
+    }
+    mdlElmdscr_freeAll(&dscr);
+    return 0;
+}
+
+ListModel* conform_buildActiveScaleListModel(void)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+    const char*                       list = scale.cActiveScale;
+    if (scale.MultiScale)
+    {
+        toolsDrawingScale_formatMultiscales(scale.MultiScales, scale.ActiveScale, scale.UseScale, true,
+                                            gSettings.config.cDrawingScaleValuesP);
+        list = scale.MultiScales;
+    }
+    ListModel* model = mdlListModel_create(1);
+    if (!model)
+        return nullptr;
+    for (const char* at = list; at && *at;)
+    {
+        const char* comma = std::strchr(at, ',');
+        const std::string member(at, comma ? size_t(comma - at) : std::strlen(at));
+        at = comma ? comma + 1 : nullptr;
+        if (member.find_first_not_of(' ') == std::string::npos)
+            continue;
+        const double value = std::atof(member.c_str());
+        ListRow*     row = mdlListRow_create(model);
+        ListCell*    cell = row ? mdlListRow_getCellAtIndex(row, 0) : nullptr;
+        if (!cell)
+            continue;
+        MSWChar shown[64];
+        formatScale(shown, 64, value);
+        mdlListCell_setDoubleValue(cell, value);
+        mdlListCell_setDisplayText(cell, shown);
+        mdlListCell_setIcon(cell, RTYPE_Icon, ICONID_DrawingScale, mdlSystem_getCurrMdlDesc());
+        mdlListModel_addRow(model, row);
+    }
+    return model;
+}
+
+int conform_firstSupportedCallback(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP model, bool skip, int spare,
+                                   ...)
+{
+    if (skip || !dscr || !*dscr)
+        return 0;
+    va_list args;
+    va_start(args, spare);
+    UInt32* found = va_arg(args, UInt32*);
+    va_end(args);
+    if (!found || !qxSymb_elmIsSupported(&(*dscr)->el, true, filePos, model, false))
+        return 0;
+    *found = filePos;
+    return QX_ERROR;
+}
