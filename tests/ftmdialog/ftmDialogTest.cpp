@@ -93,8 +93,10 @@ TEST_F(ManagerChoice, WithoutTheDialogOnlyWhenTheCaseDecides)
         bool shown = false;
         EXPECT_EQ(c.result, open(c.manage, c.autoSelect, &shown));
         EXPECT_EQ(c.dialog, shown);
-        if (!shown)   // the dialog's rows decide otherwise
+        if (!shown)   // else the dialog's rows decide
+        {
             EXPECT_EQ(c.chosen, chosen());
+        }
         const auto& boxes = hostTesting::messageBoxes();
         ASSERT_EQ(c.box ? 1u : 0u, boxes.size());
         if (c.box)
