@@ -113,6 +113,7 @@ protected:
         for (const auto& [name, value] : defines)
             hostTesting::defineCfgVar(name, value, CFGVAR_LEVEL_User);
         comConfig_freeVariables(&gSettings);
+        gSettings.config = DICTIONARY_SETTINGS_CONFIG{};   // a switch not defined keeps its value
         comConfig_getVariables(&gSettings);
     }
 
