@@ -273,13 +273,10 @@ bool fillListBox(RawItemHdr* listBox)
     const UserProfile& user = gSettings.currentUser;
     const bool lockedUser = user.iRights & USERS_RIGHT_LockFeatureTables;
     const ModelBrand brand;
-    char branded[1024];
-    qxTChar_tombs(branded, brand.tables.c_str(), sizeof branded - 1);
-    branded[sizeof branded - 1] = 0;
+    char branded[1024], disallowed[1024];
+    qxData_textToCp1252Field(branded, sizeof branded, brand.tables.c_str());
     const char* locked = lockedUser ? user.cLockedTablesA : nullptr;
-    char disallowed[1024] = "";
-    if (const TChar* names = gSettings.config.cDisallowedTableNamesP)
-        qxTChar_tombs(disallowed, names, sizeof disallowed - 1);
+    qxData_textToCp1252Field(disallowed, sizeof disallowed, gSettings.config.cDisallowedTableNamesP);
     const bool byDescription = gSettings.dialog.ftm.orderBy == 1;
     if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
     {
