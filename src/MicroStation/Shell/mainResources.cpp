@@ -4,6 +4,8 @@
 #include "conformByRanges.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
+#include "ftm.h"
+#include "ftmDialog.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
 #include "qxDialogMsgBox.h"
@@ -16,6 +18,8 @@ static std::vector<MdlResourceEntry> collectResources()
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
+    add(ftm_resources, ftm_resourceCount);
+    add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     return all;
 }

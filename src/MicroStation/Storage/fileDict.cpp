@@ -1,5 +1,7 @@
 /* Feature tables of a native discipline folder and their per-user cache copies. */
 #include "fileDict.h"
+#include "draftFeature.h"
+#include "featureEdit.h"
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -47,7 +49,7 @@ bool fileDict_isSafeName(const wchar_t* name)
     return featureTable_isSafeTableName(name8);
 }
 
-static std::basic_string<TChar> asTText(const std::wstring& wide)
+std::basic_string<TChar> fileDict_tText(const std::wstring& wide)
 {
     std::basic_string<TChar> text(4 * wide.size() + 1, TChar(0));
     qxTChar_fromwcs(text.data(), wide.c_str(), text.size() - 1);
@@ -76,7 +78,7 @@ std::vector<std::wstring> fileDict_findTables(const std::wstring& folder)
     pattern += L"*.dict";
     findfileinfo* records = nullptr;
     int count = 0;
-    qxFile_findFiles(&records, &count, asTText(pattern).c_str(), QXFILE_FIND_FILES);
+    qxFile_findFiles(&records, &count, fileDict_tText(pattern).c_str(), QXFILE_FIND_FILES);
     for (int i = 0; i < count; ++i)
     {
         std::wstring name = records[i].name;
@@ -117,7 +119,7 @@ int fileDict_deleteCache(const wchar_t* userName, const wchar_t* databaseName, c
     if (fDict_getCachePath(path, userName, databaseName, disciplineName, storageMode, tableName, CACHE_EXTENSION,
                            false) != QX_SUCCESS)
         return QX_ERROR;
-    int status = qxFile_remove(asTText(path).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr);
+    int status = qxFile_remove(fileDict_tText(path).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr);
     if (status == QX_SUCCESS && tell)
         errorMsg_logMessageV(-119, 1, false, TEXT("The following Cache File was deleted: \n %ls"), path);
     return status == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
@@ -148,7 +150,7 @@ int fileDict_deleteAllCacheFiles()
     if (fDict_getCachePath(folder, user.c_str(), nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false) !=
         QX_SUCCESS)
         return QX_ERROR;
-    std::basic_string<TChar> path = asTText(folder);
+    std::basic_string<TChar> path = fileDict_tText(folder);
     qxFile_stripLastDirSeparator(path.data());
     int files = 0, folders = 0;
     int status = qxFile_remove(path.c_str(), QXFILE_FIND_FOLDERS, false, &files, &folders);
@@ -372,4 +374,98 @@ int cmd_quillmarsh_file_save(const MSWChar* keyin)
     featureTable_initialise();
     conform_initialise(nullptr);
     return QX_SUCCESS;
+}
+
+/* ---- closing the loaded tables ---- */
+
+/* a holder root whose children are copies of the loaded roots */
+static QXLIB_SYMBOLOGYFEATURE* s_forestCopy = nullptr;
+
+int file_keepForestCopy()
+{
+    file_freeForestCopy();
+    if (!gSettings.featureForest)
+        return QX_ERROR;
+    s_forestCopy = feature_copyChainWithSiblings(gSettings.featureForest);
+    return s_forestCopy ? QX_SUCCESS : QX_ERROR;
+}
+
+void file_freeForestCopy()
+{
+    featureTable_destroyList(&s_forestCopy);
+}
+
+static int clearFlaggedMark(QXLIB_SYMBOLOGYFEATURE* feature, void*)
+{
+    return featureFunc_setFlagged(feature, false);
+}
+
+static void refreshAfterClose()
+{
+    featureTable_initialise();
+    draft_initialise();
+}
+
+static bool restoreForestCopy()
+{
+    if (!s_forestCopy)
+        return false;
+    featureTable_destroyList(&gSettings.featureForest);
+    gSettings.featureForest = s_forestCopy->pFirstChild;
+    s_forestCopy->pFirstChild = nullptr;
+    for (QXLIB_SYMBOLOGYFEATURE* root = gSettings.featureForest; root; root = root->pNext)
+        root->pParent = nullptr;
+    file_freeForestCopy();
+    featureTable_addListIds(gSettings.featureForest);
+    ftm_resetFeaturesTablePtrs(gSettings.featureForest, gSettings.tableList);
+    return true;
+}
+
+static bool closeTables(bool reload)
+{
+    QXLIB_LINKEDLISTNODE* list = gSettings.tableList;
+    if (!list || !featureTable_areAnyModified(list))
+        return true;
+    if (!tools_allowFeatureEdit())
+    {
+        featureTable_setModifiedAllTables(list, false);
+        feature_promptMultiDeleteFlag(0, true);
+        featureList_deleteAndClearByFlag(gSettings.featureForest, QXFEATURE_FLAG_Flagged | QXFEATURE_FLAG_Temporary);
+        toolsHide_unusedOff();
+        refreshAfterClose();
+        return true;
+    }
+    std::wstring names;
+    for (int i = 1; i <= qxList_getSize(list); ++i)
+    {
+        const FEATURE_TABLE_INFO* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(list, i));
+        if (info && info->biModified)
+            names += (names.empty() ? L"" : L"\n ") + fileDict_wideName(info->cShortNameA);
+    }
+    const std::wstring question = L"Export changes to the Feature Tables:\n " + names;
+    switch (errorMsg_logMessage(fileDict_tText(question).c_str(), -113, 2, true))
+    {
+    case 4:
+        return false;
+    case 6:
+        featureTable_modifyFeaturesByFlag(gSettings.featureForest, clearFlaggedMark, nullptr, false,
+                                          QXFEATURE_FLAG_Flagged);
+        toolsHide_unusedOff();
+        return ftm_exportAllTables(list, gSettings.featureForest, true, true) == QX_SUCCESS;
+    case 7:
+        featureTable_setModifiedAllTables(list, false);
+        if (!restoreForestCopy())
+            featureTable_flush(&gSettings, reload);
+        refreshAfterClose();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool file_fileClose(bool reload)
+{
+    bool go = closeTables(reload);
+    file_freeForestCopy();
+    return go;
 }

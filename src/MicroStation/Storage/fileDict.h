@@ -51,3 +51,16 @@ int fileDict_askSaveRetry(int* asked, const wchar_t* path);
 /* Key-in: writes the selected table as a dictionary file to the key-in's path, else to
    the first table's name in _QUILLMARSH_DICT_DIR. Always 0. */
 int cmd_quillmarsh_file_save(const MSWChar* keyin);
+
+/* The copy of the forest kept while the tables are edited, put back when the user
+   discards the changes: keep replaces an earlier copy (QX_ERROR without a forest or
+   memory); free drops it. */
+int  file_keepForestCopy();
+void file_freeForestCopy();
+/* Before the loaded tables are closed or reloaded: with nothing modified, true without a
+   question; without the edit right the changes are dropped (flagged and temporary
+   features deleted), true; otherwise "Export changes to the Feature Tables:" asks: Yes
+   exports the modified tables (true when that succeeded), No restores the kept copy (or
+   discards the forest, starting it again with reload), Cancel gives false. The kept copy
+   is freed in every case. */
+bool file_fileClose(bool reload);

@@ -18,3 +18,5 @@ std::vector<std::wstring> fileDict_findTables(const std::wstring& folder);
    name that cannot name a file (path then stays unwritten). */
 int fileDict_tableCachePath(wchar_t* path, const wchar_t* databaseName, const wchar_t* disciplineName,
                             const wchar_t* tableName, bool create);
+/* wide text as the flavour's TChar text */
+std::basic_string<TChar> fileDict_tText(const std::wstring& wide);

@@ -25,6 +25,13 @@ int ftmIO_isDBWrite(int mode);
    non-group of a type outside 0 to 10. In file mode the dictionary writer writes
    ftmIO_buildRowLines itself, and this writes nothing. */
 int ftmIO_exportFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* tableName);
+/* Writes the loaded tables (only the modified ones with onlyModified) back to their store, as
+   ftm_exportAllTables does; nothing (0) unless a store is logged in and the user may edit
+   features. The status of the last export. */
+struct QXLIB_LINKEDLISTNODE;
+int ftmIO_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
+                          bool askVersion);
+
 /* Every node from root in walk order (root and its following siblings included); the
    first failing status, the walk stopping there. */
 int ftmIO_exportFeatureList(QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* tableName);

@@ -1,0 +1,12 @@
+/* Writing feature tables as delimited or fixed-width text. */
+#pragma once
+#include "qxFeature.h"
+
+struct DICTIONARY_SETTINGS_EXPORTDIALOG;
+
+/* Writes the features below root (with allTables, of every loaded table) to path, one row
+   a feature, with the given columns. Not available in this version: logs so and gives
+   QX_ERROR; nothing is written. */
+int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
+                       const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
+                       const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
