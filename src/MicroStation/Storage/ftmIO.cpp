@@ -12,6 +12,7 @@
 #include "comSymbMatchText.h"
 #include "fDict.h"
 #include "featureCreate.h"
+#include "featureEdit.h"
 #include "featureSymbText.h"
 #include "fteDialog.h"
 #include "fteTagValues.h"
