@@ -208,15 +208,12 @@ int ftmMemberCount(QXLIB_LINKEDLISTNODE* list)
 std::wstring ftmLoginDiscipline() { return ftmWide(gSettings.login.Discipline); }
 std::wstring ftmLoginDatabase() { return ftmWide(gSettings.login.cDatabaseNameA); }
 
+/* name.dict in the discipline's folder; empty for a name that cannot name a file there */
 std::wstring ftmDictionaryPath(const char* name, const wchar_t* disciplineName)
 {
-    TChar path[MAXFILELENGTH];
-    if (featureTable_getDictionaryPath(path, name, L"dict", disciplineName) != QX_SUCCESS)
+    if (!name || !featureTable_isSafeTableName(name))
         return {};
-    WChar wide[MAXFILELENGTH];
-    qxTChar_towcs(wide, path, MAXFILELENGTH - 1);
-    wide[MAXFILELENGTH - 1] = 0;
-    return wide;
+    return fileDict_disciplineFolder(nullptr, disciplineName) + L"/" + ftmWide(name) + L".dict";
 }
 
 } // namespace
