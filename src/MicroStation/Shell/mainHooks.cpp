@@ -10,6 +10,7 @@
 #include "draftChooseCell.h"
 #include "draftCmd.h"
 #include "featureEdit.h"
+#include "ftmDialog.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -37,6 +38,7 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_AboutPicture, aboutHooks_picture},
     {HOOKID_TrackFocus, dialog_trackFocusHook},
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
+    {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -5,6 +5,7 @@
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "ftm.h"
+#include "ftmDialog.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
 #include "qxDialogMsgBox.h"
@@ -18,6 +19,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(ftm_resources, ftm_resourceCount);
+    add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     return all;
 }

@@ -3,12 +3,40 @@
 #pragma once
 #include "mdlDialog.h"
 
+#include "mdlResource.h"
+
 #define FTMDIALOG_ID              22
-#define FTMDIALOG_ITEM_TableList  36802   /* list box of the store's tables */
+#define FTMDIALOG_HOOK_ListBox    0xa033
+
+/* items of dialog 22 */
+#define FTMDIALOG_ITEM_TableList    36802   /* list box of the store's tables */
+#define FTMDIALOG_ITEM_Create       34009
+#define FTMDIALOG_ITEM_Rename       34010
+#define FTMDIALOG_ITEM_Select       34011   /* ends the dialog with OK */
+#define FTMDIALOG_ITEM_Delete       34071
+#define FTMDIALOG_ITEM_Properties   34105
+#define FTMDIALOG_ITEM_Brand        34142
+#define FTMDIALOG_ITEM_Unbrand      34143
+#define FTMDIALOG_ITEM_Cancel       (-4)
+#define FTMDIALOG_ITEM_AutoBrand    35284
+#define FTMDIALOG_ITEM_OrderBy      35282
+#define FTMDIALOG_ITEM_DatabaseText 36220
+#define FTMDIALOG_ITEM_BrandedText  36221
+#define FTMDIALOG_ITEM_Versions     36249
+#define FTMDIALOG_ITEM_Vornel       36386
 
 /* answers of ftmDialog_open */
 #define FTMDIALOG_Chosen    3
 #define FTMDIALOG_NotChosen 4
+
+/* The dialog's resource table, for the application's resources. */
+extern const MdlResourceEntry ftmDialog_resources[];
+extern const int              ftmDialog_resourceCount;
+
+/* Hook of the table list: fills the rows on create (the last loaded tables selected, and
+   with the locked-tables right the locked and branded ones) and reads the chosen rows
+   into the records' biSelected when it goes. */
+void ftmHooks_listBox(DialogItemMessage* message);
 
 /* Chooses the tables of gSettings.dialog.ftm.pTableList (biSelected set on the chosen
    records): without the dialog when manageMode is off, autoSelect on and the brand, the
