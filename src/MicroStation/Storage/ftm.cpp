@@ -769,6 +769,16 @@ static bool ftmIsVornel(const FEATURE_TABLE_INFO* info)
     return text.rfind("vornel=true", 0) == 0 || text == "true";
 }
 
+/* appends to the loaded-names list; names stay as stored, since conform checking and the
+   brand compare them with the stores' names */
+static void ftmAppendName(char** names, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    qxStringDynamic_listAppendAExtV(names, ", ", "\"", false, format, args);
+    va_end(args);
+}
+
 /* Loads the chosen records of the Manager's list into the forest, appending each to result
    and its name to names; the first failed import's status. */
 static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* result, char** names,
@@ -810,7 +820,7 @@ static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* res
                                   byDescription ? FEATURETABLE_SORT_Description : FEATURETABLE_SORT_Name);
         gSettings.featureForest = feature_getFirstSibling(gSettings.featureForest);
         qxList_insertAfterMemberIndex(result, -1, 1, &info);
-        qxStringDynamic_listAppendA(names, "%s", info.cShortNameA);
+        ftmAppendName(names, "%s", info.cShortNameA);
     }
     return QX_SUCCESS;
 }
@@ -871,8 +881,8 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
             fileDsnDirs = ftmWide(ftmCp1252(gSettings.config.cFileDsnDirP).c_str());
         const std::string excluded = ftmCp1252(gSettings.config.cDisallowedTableNamesP);
         ftm_readFeatureTableList(chosen, &gSettings.dialog.ftm.iNumTables, gSettings.currentUser.cLockedTablesA,
-                                 ftmLoginDatabase().c_str(), fileDsnDirs.c_str(), ftmLoginDiscipline().c_str(),
-                                 excluded.c_str());
+                                 ftmLoginDatabase().c_str(), fileDsnDirs.empty() ? nullptr : fileDsnDirs.c_str(),
+                                 ftmLoginDiscipline().c_str(), excluded.c_str());
     }
     if (!gSettings.tableList)
     {
