@@ -83,6 +83,7 @@ protected:
         TableLoad::TearDown();
     }
 
+    static void spill(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     static FEATURE_TABLE_INFO* record(const wchar_t* name) { return ftm_findTableByName(gSettings.tableList, name); }
     static std::vector<std::wstring> boxTexts(int id)
     {

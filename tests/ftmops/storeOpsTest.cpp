@@ -112,6 +112,30 @@ TEST_F(FtmStoreOps, UnbrandNeedsTheModifyRight)
                                                nullptr));
 }
 
+TEST_F(FtmStoreOps, CreateFromADictionaryFileTakesItsHeaderAndTree)
+{
+    FEATURE_TABLE_INFO info{};
+    hostTesting::pushFileAnswer((discipline / "ROADS.dict").wstring());
+    ASSERT_EQ(0, ftm_createTableFromDict(&info, nullptr));
+    EXPECT_STREQ("ROADS", info.cShortNameA);
+    EXPECT_STREQ(tableloadtest::kModified, info.cModifiedA);
+    EXPECT_STREQ("1.0", info.cVersionA);
+    EXPECT_EQ(4, info.iNumFeatures);
+    ASSERT_NE(nullptr, info.pRoot);
+    EXPECT_EQ(4, featureTable_getListSize(info.pRoot));
+    featureTable_destroyList(&info.pRoot);
+
+    // cancelled, then a file that is no dictionary
+    EXPECT_EQ(QX_ERROR, ftm_createTableFromDict(&info, nullptr));
+    spill(dir / "junk.dict", "not a dictionary\n");
+    hostTesting::pushFileAnswer((dir / "junk.dict").wstring());
+    EXPECT_NE(0, ftm_createTableFromDict(&info, nullptr));
+    EXPECT_EQ(nullptr, info.pRoot);
+    EXPECT_EQ(std::vector<std::wstring>{L"ERROR: Unable to load " + (dir / "junk.dict").wstring() +
+                                        L".\n\nThe file is invalid."},
+              boxTexts(-119));
+}
+
 TEST_F(FtmStoreOps, SynchronisingNamesThatAreNoFileDsnsDoesNothing)
 {
     fs::create_directories(dir / "dsn");

@@ -12,6 +12,11 @@
 #include "branding.h"
 #include "conformEngine.h"
 #include "dgnData.h"
+#include "dialog.h"
+#include "featureRecord.h"
+#include "qxDialog.h"
+#include "qxMath.h"
+#include <clocale>
 #include "draftFeature.h"
 #include "featureEdit.h"
 #include "ftmDialog.h"
@@ -588,6 +593,61 @@ int ftm_createAndExportNewFeatureTable(FEATURE_TABLE_INFO* info, const char* cre
     if (info->pRoot)
         ftm_exportTable(info, info->pRoot, userName, databaseName, disciplineName);
     return QX_SUCCESS;
+}
+
+int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*forest*/)
+{
+    if (!info)
+        return QX_ERROR;
+    WChar folder[MAXDIRLENGTH] = {};
+    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    FileOpenParams params{};
+    params.defaultFile = L"*.dict";
+    params.defaultFilter = L"*.dict";
+    params.filterList = L"*.dict,Feature Dictionary [*.dict]";
+    params.defaultDir = folder;
+    params.title = L"Import Quillmarsh Dictionary File";
+    params.dialogId = -28012;
+    WChar chosen[MAXFILELENGTH] = {};
+    int status = qxDialog_requestFileExt(chosen, &params);
+    if (status != QX_SUCCESS)
+        return status;
+
+    *info = FEATURE_TABLE_INFO{};
+    std::wstring base = chosen;
+    base = base.substr(base.find_last_of(L"/\\") == std::wstring::npos ? 0 : base.find_last_of(L"/\\") + 1);
+    base = base.substr(0, base.rfind(L'.'));
+    qxData_wideToCp1252Field(info->cShortNameA, sizeof info->cShortNameA, base.c_str());
+    char descr[256] = "", created[256] = "", modified[256] = "", version[64] = "", vornel[64] = "";
+    status = fDict_getFileInfo(chosen, descr, created, modified, nullptr, nullptr, version, &info->iNumFeatures, vornel,
+                               info->cCodePageA, nullptr, nullptr);
+    if (status != QX_SUCCESS)
+    {
+        ftmTell(-119, 3, false, ftmFormat(L"ERROR: Unable to load %ls.\n\nThe file is invalid.", chosen));
+        return status;
+    }
+    ftmPutText(info->cDescrA, sizeof info->cDescrA, descr);
+    ftmPutText(info->cCreatedA, sizeof info->cCreatedA, created);
+    ftmPutText(info->cModifiedA, sizeof info->cModifiedA, modified);
+    ftmPutText(info->cVersionA, sizeof info->cVersionA, version);
+    ftmPutText(info->cIsVORNELA, sizeof info->cIsVORNELA, vornel);
+    ftmPutText(info->cCodePageA, sizeof info->cCodePageA, ftmCp1252(qxTChar_setlocale(LC_ALL, nullptr)).c_str());
+    WChar decimal[8] = {};
+    qxMisc_getLocaleDecimalSeparator(decimal);
+    qxData_wideToCp1252Field(info->cDecimalA, sizeof info->cDecimalA, decimal);
+
+    QXLIB_SYMBOLOGYFEATURE* root = featureTable_createList(base.c_str());
+    if (!root)
+        return QX_ERROR;
+    status = fDict_loadDictionary(root, 0, chosen, nullptr, nullptr, nullptr);
+    if (status != QX_SUCCESS)
+    {
+        featureTable_destroyList(&root);
+        return status;
+    }
+    info->pRoot = root;
+    dialog_refreshAllFeatureListBoxes();
+    return status;
 }
 
 int ftm_renameFeatureTable(const char* newName, const char* oldName, const char* description)
