@@ -35,16 +35,6 @@ protected:
         hostTesting::clearScript();
         return result;
     }
-    static void loadRoads()
-    {
-        gSettings.featureForest = featureTable_createList(L"ROADS");
-        Forest::add(gSettings.featureForest, "Kerb");
-        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
-        FEATURE_TABLE_INFO info{};
-        std::strcpy(info.cShortNameA, "ROADS");
-        info.pRoot = gSettings.featureForest;
-        qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
-    }
 };
 
 TEST_F(ManagerChoice, WithoutTheDialogOnlyWhenTheCaseDecides)

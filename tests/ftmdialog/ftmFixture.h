@@ -13,6 +13,7 @@
 #include "dgnData.h"
 #include "fDict.h"
 #include "featureEdit.h"
+#include "featureRecord.h"
 #include "host/test_dgn_fixture.h"
 #include "host/testing.h"
 #include "mainHooks.h"
@@ -113,6 +114,7 @@ protected:
         for (const auto& [name, value] : defines)
             hostTesting::defineCfgVar(name, value, CFGVAR_LEVEL_User);
         comConfig_freeVariables(&gSettings);
+        gSettings.config = DICTIONARY_SETTINGS_CONFIG{};   // a switch not defined keeps its value
         comConfig_getVariables(&gSettings);
     }
 
@@ -160,6 +162,17 @@ protected:
                 names += (names.empty() ? "" : ",") + std::string(info->cShortNameA);
         }
         return names;
+    }
+    // ROADS loaded, with one feature
+    static void loadRoads()
+    {
+        gSettings.featureForest = featureTable_createList(L"ROADS");
+        Forest::add(gSettings.featureForest, "Kerb");
+        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+        FEATURE_TABLE_INFO info{};
+        std::strcpy(info.cShortNameA, "ROADS");
+        info.pRoot = gSettings.featureForest;
+        qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
     }
     static void brand(const wchar_t* standard, const wchar_t* discipline, const wchar_t* database,
                       const wchar_t* tables)
