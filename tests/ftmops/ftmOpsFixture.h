@@ -10,47 +10,34 @@
 #include "fileDict.h"
 #include "ftm.h"
 #include "ftmDialog.h"
-#include "mainSettingsDescr.h"
 #include "mdlCExpr.h"
 #include "mdlHeap.h"
 #include "mdlModelRef.h"
-#include "qxDialogMsgBox.h"
 #include "qxTChar.h"
 #include "users.h"
+
+extern "C" const MdlResourceTable mdlAppResources;
 
 namespace ftmopstest {
 
 namespace fs = std::filesystem;
 using foresttest::Feature;
 
-inline const MdlResourceTable* resources()
-{
-    static std::vector<MdlResourceEntry> entries = [] {
-        std::vector<MdlResourceEntry> all(ftm_resources, ftm_resources + ftm_resourceCount);
-        all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
-        all.insert(all.end(), QXLIB_DIALOG_msgBoxResources,
-                   QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
-        return all;
-    }();
-    static MdlResourceTable table = {entries.data(), int(entries.size())};
-    return &table;
-}
-
 /* the version dialog needs the add-in's resources and the settings record published */
-inline void attachOnce()
+inline MdlDescP application()
 {
-    static MdlDescP app = nullptr;
-    if (app)
-        return;
-    app = hostTesting::attachApplication(L"FTMOPSTEST", resources());
-    SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
-    mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
+    static MdlDescP app = [] {
+        MdlDescP attached = hostTesting::attachApplication(L"FTMOPSTEST", &mdlAppResources);
+        SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+        mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
+        return attached;
+    }();
+    return app;
 }
 
 class NativeStore : public tableloadtest::TableLoad
 {
 protected:
-    static void SetUpTestSuite() { attachOnce(); }
 
     UserProfile                 savedUser = gSettings.currentUser;
     DICTIONARY_SETTINGS_FTM     savedFtm = gSettings.dialog.ftm;
@@ -61,6 +48,7 @@ protected:
     void SetUp() override
     {
         TableLoad::SetUp();
+        hostTesting::setCurrentApplication(application());
         gSettings.login.bDisciplineLoggedIn = true;
         std::strcpy(gSettings.currentUser.cLoginA, "jo");
         std::strcpy(gSettings.currentUser.cFullNameA, "Jo Bloggs");
