@@ -83,7 +83,7 @@ protected:
     }
     static std::string header(const fs::path& path, char* version = nullptr, int* count = nullptr)
     {
-        char descr[256] = "", created[128] = "", modified[128] = "";
+        char descr[256] = "", created[256] = "", modified[256] = "";   // the reader fills 256 each
         int format = 0;
         fDict_getFileInfo(path.wstring().c_str(), descr, created, modified, nullptr, &format, version, count, nullptr,
                           nullptr, nullptr, nullptr);

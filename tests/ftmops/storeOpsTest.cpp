@@ -13,10 +13,8 @@ TEST_F(FtmStoreOps, CreateWritesAnEmptyFormat4DictionaryWithTheDescriptionCutTo6
                                            0, "VORNEL=False"));
     char version[64] = "";
     int count = -1;
-    EXPECT_EQ("|Mon Jan  1 10:00:00 2024 by Jo Bloggs.|4", header(discipline / "RAIL.dict", version, &count));
-    const std::string bytes = slurp(discipline / "RAIL.dict");
-    const size_t line2 = bytes.find('\n') + 1;
-    EXPECT_EQ(std::string(64, 'd'), bytes.substr(line2, bytes.find_first_of("\r\n", line2) - line2));
+    EXPECT_EQ(std::string(64, 'd') + "|Mon Jan  1 10:00:00 2024 by Jo Bloggs.|4",
+              header(discipline / "RAIL.dict", version, &count));
     EXPECT_STREQ("1.0", version);
     EXPECT_EQ(0, count);
     // a name that would leave the discipline folder writes nothing
