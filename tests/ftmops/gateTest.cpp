@@ -3,6 +3,7 @@
 #include "ftmOpsFixture.h"
 #include "ftmdialog/ftmFixture.h"
 #include "servertables/serverFixture.h"
+#include "qxDialogMsgBox.h"
 
 namespace ftmopstest {
 
@@ -146,6 +147,61 @@ TEST_F(NativeGate, TheDialogDecidesWhenNothingElseDoes)
         EXPECT_EQ(nullptr, gSettings.featureForest);
         EXPECT_EQ(nullptr, gSettings.dialog.ftm.pTableList);
         hostTesting::clearScript();
+    }
+}
+
+TEST_F(NativeGate, SuggestedFeaturesAreOfferedForReviewToEditors)
+{
+    writeTable("ROADS");
+    struct Case
+    {
+        const char* label;
+        UInt32      rights;
+        int         disabled, suggestions;
+        bool        asked;
+    };
+    const Case cases[] = {
+        {"editor", USERS_RIGHT_EditStandard, 0, 1, true},
+        {"prompt switched off", USERS_RIGHT_EditStandard, 1, 1, false},
+        {"not an editor", 0, 0, 1, false},
+        {"no suggestions", USERS_RIGHT_EditStandard, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        fs::remove(folder / "Suggested_Features.dict");
+        writeTable("Suggested_Features", c.suggestions);
+        gSettings.currentUser.iRights = c.rights;
+        gSettings.dialog.tools.prompts.disabled.SuggestedFeatures = c.disabled;
+        hostTesting::clearMessageBoxes();
+        // the question, when asked, is answered OK with "Do not ask me again." ticked (the
+        // review itself is not available in this version)
+        std::wstring title, text;
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
+            title = QXLIB_DIALOG_msgBoxState.title;
+            text = QXLIB_DIALOG_msgBoxState.message;
+            hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1, L"1");
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+        });
+        hostTesting::pushModalStep(FTMDIALOG_ID, [](MSDialog*) {
+            hostTesting::closeDialog(FTMDIALOG_ID, ACTIONBUTTON_CANCEL);
+        });
+        gate();
+        hostTesting::clearScript();
+        const bool asked = !title.empty();
+        if (asked)
+        {
+            EXPECT_EQ(L"Review Suggested Features?", title);
+            EXPECT_EQ(L"One or more users have suggested new features to be added to the feature tables. Would "
+                      L"you like to review these suggested features now?",
+                      text);
+        }
+        EXPECT_EQ(c.asked, asked);
+        // the toggle switches the prompt off for good
+        if (c.asked)
+        {
+            EXPECT_EQ(1, gSettings.dialog.tools.prompts.disabled.SuggestedFeatures);
+        }
     }
 }
 

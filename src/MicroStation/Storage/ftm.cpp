@@ -17,6 +17,7 @@
 #include "qxDialog.h"
 #include "qxMath.h"
 #include <clocale>
+#include "draftDialog.h"
 #include "draftFeature.h"
 #include "featureEdit.h"
 #include "ftmDialog.h"
@@ -948,6 +949,7 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
     {
         gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
         featureTable_destroyList(&gSettings.featureForest);
+        draftDialog_close(nullptr);
     }
     if (!chosen || !result)
     {
