@@ -23,6 +23,7 @@ protected:
         bool         notAvailable;
         std::wstring text;   // the last box, or empty (an attach that fails shows its own first)
         int          boxId = 0;
+        size_t       boxes = 0;
     };
     static Outcome load(bool showMessages = true)
     {
@@ -31,6 +32,7 @@ protected:
         out.notAvailable = true;
         out.status = branding_loadFromModel(mdlModelRef_getActive(), false, true, showMessages, &out.notAvailable);
         const auto& boxes = hostTesting::messageBoxes();
+        out.boxes = boxes.size();
         if (!boxes.empty())
         {
             out.text = boxes.back().text;
@@ -52,6 +54,7 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         int            status;
         bool           notAvailable;
         std::wstring   text;
+        bool           attachBox = false;   // the failed attach shows its own box first
     };
     const Case cases[] = {
         {"no brand", nullptr, nullptr, nullptr, QX_SUCCESS, false, L""},
@@ -72,8 +75,13 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         {"database that is neither a File DSN nor a discipline", L"Main", L"", L"NoSuchDB", QX_SUCCESS, true,
          std::wstring(L"This model was branded with a database named 'NoSuchDB'.\nThis database is not available in "
                       L"the current standard.") +
-             kCheck},
+             kCheck, true},
         {"database equal to the discipline", L"Main", L"", L"Roads", QX_SUCCESS, false, L""},
+        // a native discipline of that name is loaded instead of attaching a database: no attach box
+        {"database naming a native discipline", L"Main", L"", L"Kerbs", QX_SUCCESS, true,
+         std::wstring(L"This model was branded with a database named 'Kerbs'.\nThis database is not available in "
+                      L"the current standard.") +
+             kCheck},
     };
     for (const Case& c : cases)
     {
@@ -85,6 +93,7 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         EXPECT_EQ(c.status, out.status);
         EXPECT_EQ(c.notAvailable, out.notAvailable);
         EXPECT_EQ(c.text, out.text);
+        EXPECT_EQ(c.text.empty() ? 0u : c.attachBox ? 2u : 1u, out.boxes);
         EXPECT_STREQ("Main", gSettings.login.cStandardA);
         EXPECT_STREQ("Roads", gSettings.login.Discipline);
     }

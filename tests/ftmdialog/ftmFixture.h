@@ -179,13 +179,6 @@ protected:
     {
         ASSERT_EQ(0, dgnData_storeDisciplineInDGN(standard, discipline, database, tables, L"", L"", L""));
     }
-    static std::vector<std::wstring> boxTexts()
-    {
-        std::vector<std::wstring> texts;
-        for (const auto& box : hostTesting::messageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
 };
 
 } // namespace ftmtest

@@ -134,17 +134,34 @@ std::vector<FEATURE_TABLE_INFO*> tableRecords()
     return records;
 }
 
-/* the selection text cut at its last "," to fit the working record's short name */
-void setSelectedSummary(const char* selection, Int32 total)
+/* Chosen records: marked, counted in iNumSelected, their features summed and their names
+   joined while the text stays within 511 characters. */
+struct Selection
 {
-    DICTIONARY_SETTINGS_FTM_SELECTED& selected = gSettings.dialog.ftm.selected;
-    char text[512];
-    std::snprintf(text, sizeof text, "%s", selection);
-    qxStringTruncate_atRightSeparatorA(text, ',', 64);
-    std::strncpy(selected.cShortNameA, text, sizeof selected.cShortNameA - 1);
-    selected.cShortNameA[sizeof selected.cShortNameA - 1] = 0;
-    selected.iNumFeatures = total;
-}
+    Int32 total = 0;
+    char  names[512] = "";
+    Selection() { gSettings.dialog.ftm.iNumSelected = 0; }
+    void add(FEATURE_TABLE_INFO* info)
+    {
+        info->biSelected = 1;
+        total += info->iNumFeatures;
+        ++gSettings.dialog.ftm.iNumSelected;
+        const size_t used = std::strlen(names);
+        if (used + (used ? 1 : 0) + std::strlen(info->cShortNameA) <= 511)
+            std::snprintf(names + used, sizeof names - used, "%s%s", used ? "," : "", info->cShortNameA);
+    }
+    /* the working record: the names cut at a "," to fit its short name, and the total */
+    void summarise() const
+    {
+        DICTIONARY_SETTINGS_FTM_SELECTED& selected = gSettings.dialog.ftm.selected;
+        char text[512];
+        std::memcpy(text, names, sizeof text);
+        qxStringTruncate_atRightSeparatorA(text, ',', 64);
+        std::strncpy(selected.cShortNameA, text, sizeof selected.cShortNameA - 1);
+        selected.cShortNameA[sizeof selected.cShortNameA - 1] = 0;
+        selected.iNumFeatures = total;
+    }
+};
 
 /* The choice without the dialog; true when it was made. */
 bool chooseAutomatically(const ModelBrand& brand, bool loaded)
@@ -153,9 +170,7 @@ bool chooseAutomatically(const ModelBrand& brand, bool loaded)
     const std::vector<FEATURE_TABLE_INFO*> records = tableRecords();
     const bool single = records.size() == 1;
     const TString allowed = allowedNames();
-    ftm.iNumSelected = 0;
-    Int32 total = 0;
-    char selection[512] = "";
+    Selection selection;
     int brandedAllowed = 0, brandedDisallowed = 0, lockedAllowed = 0, lockedDisallowed = 0;
     for (FEATURE_TABLE_INFO* info : records)
     {
@@ -181,12 +196,7 @@ bool chooseAutomatically(const ModelBrand& brand, bool loaded)
         }
         if (!chosen)
             continue;
-        info->biSelected = 1;
-        total += info->iNumFeatures;
-        ++ftm.iNumSelected;
-        const size_t used = std::strlen(selection);
-        if (used + (used ? 1 : 0) + std::strlen(info->cShortNameA) <= 511)
-            std::snprintf(selection + used, sizeof selection - used, "%s%s", used ? "," : "", info->cShortNameA);
+        selection.add(info);
     }
 
     if (brandedDisallowed > 0)
@@ -228,7 +238,7 @@ bool chooseAutomatically(const ModelBrand& brand, bool loaded)
     const bool decided = lockedAllowed > 0 || brandedAllowed > 0 || (single && ftm.iNumSelected > 0) ||
                          (loaded && ftm.iNumSelected > 0);
     if (decided)
-        setSelectedSummary(selection, total);
+        selection.summarise();
     return decided;
 }
 
@@ -239,9 +249,7 @@ void readSelection(RawItemHdr* listBox)
     if (!rows)
         return;
     DICTIONARY_SETTINGS_FTM& ftm = gSettings.dialog.ftm;
-    ftm.iNumSelected = 0;
-    Int32 total = 0;
-    char selection[512] = "";
+    Selection selection;
     const long count = mdlStringList_size(rows);
     for (FEATURE_TABLE_INFO* info : tableRecords())
         info->biSelected = 0;
@@ -254,14 +262,9 @@ void readSelection(RawItemHdr* listBox)
         FEATURE_TABLE_INFO* info = ftm_findTableByName(ftm.pTableList, name);
         if (!info)
             continue;
-        info->biSelected = 1;
-        total += info->iNumFeatures;
-        ++ftm.iNumSelected;
-        const size_t used = std::strlen(selection);
-        if (used + (used ? 1 : 0) + std::strlen(info->cShortNameA) <= 511)
-            std::snprintf(selection + used, sizeof selection - used, "%s%s", used ? "," : "", info->cShortNameA);
+        selection.add(info);
     }
-    setSelectedSummary(selection, total);
+    selection.summarise();
 }
 
 /* The rows of the store's tables, the last loaded ones selected. */
@@ -273,13 +276,10 @@ bool fillListBox(RawItemHdr* listBox)
     const UserProfile& user = gSettings.currentUser;
     const bool lockedUser = user.iRights & USERS_RIGHT_LockFeatureTables;
     const ModelBrand brand;
-    char branded[1024];
-    qxTChar_tombs(branded, brand.tables.c_str(), sizeof branded - 1);
-    branded[sizeof branded - 1] = 0;
+    char branded[1024], disallowed[1024];
+    qxData_textToCp1252Field(branded, sizeof branded, brand.tables.c_str());
     const char* locked = lockedUser ? user.cLockedTablesA : nullptr;
-    char disallowed[1024] = "";
-    if (const TChar* names = gSettings.config.cDisallowedTableNamesP)
-        qxTChar_tombs(disallowed, names, sizeof disallowed - 1);
+    qxData_textToCp1252Field(disallowed, sizeof disallowed, gSettings.config.cDisallowedTableNamesP);
     const bool byDescription = gSettings.dialog.ftm.orderBy == 1;
     if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
     {

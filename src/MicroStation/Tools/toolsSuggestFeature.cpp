@@ -27,7 +27,7 @@ QXLIB_SYMBOLOGYFEATURE* readFromStore(QXLIB_LINKEDLISTNODE** tables, const wchar
     QXLIB_SYMBOLOGYFEATURE* root = nullptr;
     QXLIB_LINKEDLISTNODE* read = nullptr;
     const int status =
-        featureTable_importTableFromList(&root, &read, SUGGESTED_FEATURES_TABLE, dataSource, folder, 0, false);
+        featureTable_importTableFromList(&root, &read, FTM_SUGGESTED_FEATURES, dataSource, folder, 0, false);
     auto* info = read ? static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(read, 1)) : nullptr;
     if (status != QX_SUCCESS || !info || !root)
     {
@@ -111,7 +111,7 @@ void wideField(WChar (&out)[Size], const char* field, size_t bytes)
 
 bool toolsSuggestFeature_findFeatureTable()
 {
-    return ftmIO_findTable(SUGGESTED_FEATURES_TABLE, true);
+    return ftmIO_findTable(FTM_SUGGESTED_FEATURES, true);
 }
 
 QXLIB_SYMBOLOGYFEATURE* toolsSuggestFeature_getOrCreateSuggestionTable(QXLIB_SYMBOLOGYFEATURE** forest,
@@ -132,13 +132,13 @@ QXLIB_SYMBOLOGYFEATURE* toolsSuggestFeature_getOrCreateSuggestionTable(QXLIB_SYM
         root = readFromStore(tables, dataSource, folder);
     else
     {
-        root = featureTable_createList(SUGGESTED_FEATURES_TABLEW);
+        root = featureTable_createList(L"" FTM_SUGGESTED_FEATURES);
         if (!root)
             return nullptr;
         const char* fullName = gSettings.currentUser.cFullNameA;
         const char* now = qxMisc_getAsciiTimeA();
         FEATURE_TABLE_INFO info{};
-        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "%s", SUGGESTED_FEATURES_TABLE);
+        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "%s", FTM_SUGGESTED_FEATURES);
         const std::string stamp = std::string(now) + " by " + fullName + ".";
         setText(info.cCreatedA, stamp);
         setText(info.cModifiedA, stamp);
@@ -192,7 +192,7 @@ QXLIB_SYMBOLOGYFEATURE* toolsSuggestFeature_reloadIfRequired(QXLIB_SYMBOLOGYFEAT
     /* the suggestions become the only loaded table */
     featureTable_destroyList(forest);
     *forest = root;
-    FEATURE_TABLE_INFO* read = ftm_findTableByName(*tables, SUGGESTED_FEATURES_TABLEW);
+    FEATURE_TABLE_INFO* read = ftm_findTableByName(*tables, L"" FTM_SUGGESTED_FEATURES);
     assert(read);
     FEATURE_TABLE_INFO info = *read;
     qxList_deleteAllMembers(*tables);
@@ -205,7 +205,7 @@ int toolsSuggestFeature_unload(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLIST
 {
     if (!forest || !tables)
         return QX_ERROR;
-    if (QXLIB_LINKEDLISTNODE* node = ftm_findTableNodeByName(*tables, SUGGESTED_FEATURES_TABLEW))
+    if (QXLIB_LINKEDLISTNODE* node = ftm_findTableNodeByName(*tables, L"" FTM_SUGGESTED_FEATURES))
         qxList_deleteNode(node, nullptr);
     QXLIB_SYMBOLOGYFEATURE* root = featureTable_getSuggestionTable(*forest);
     if (!root)

@@ -6,9 +6,6 @@
 
 struct QXLIB_LINKEDLISTNODE;
 
-#define SUGGESTED_FEATURES_TABLE  "Suggested_Features"
-#define SUGGESTED_FEATURES_TABLEW L"Suggested_Features"
-
 /* true when the current store holds the suggestion table */
 bool toolsSuggestFeature_findFeatureTable();
 
