@@ -52,6 +52,13 @@ protected:
         return &shown;
     }
     static Feature* firstFeature() { return gSettings.featureForest->pFirstChild; }
+    static std::vector<std::wstring> boxTexts()
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& box : hostTesting::messageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
 };
 
 TEST_F(NativeGate, OneTableIsLoadedWithoutTheDialogAndKeptWhileUnchanged)
