@@ -5,6 +5,8 @@
 
 namespace ftmopstest {
 
+using foresttest::Forest;
+
 class FtmExport : public NativeStore
 {
 protected:
@@ -123,6 +125,24 @@ TEST_F(FtmExport, RefusedWithoutTheEditRightAndRenumbersAfterwards)
     EXPECT_EQ(0, ftmIO_exportAllTables(gSettings.tableList, gSettings.featureForest, true, false));
     EXPECT_FALSE(record(L"ROADS")->biModified);
     EXPECT_EQ((std::vector<std::string>{"ROADS 0", "Kerbs 1", "Kerb 2", "Kerb Dashed 3", "Centre Line 4"}), walk());
+}
+
+TEST_F(FtmExport, SuggestedFeaturesAreWrittenByThoseWhoMaySuggest)
+{
+    Feature* suggestions = featureTable_createList(L"Suggested_Features");
+    Forest::add(suggestions, "Bollard");
+    gSettings.featureForest->pNext = suggestions;
+    const fs::path file = discipline / "Suggested_Features.dict";
+
+    gSettings.currentUser.iRights = USERS_RIGHT_EditStandard;
+    EXPECT_EQ(QX_ERROR, ftm_exportSuggestionsTable(gSettings.featureForest));
+    EXPECT_FALSE(fs::exists(file));
+
+    gSettings.currentUser.iRights = USERS_RIGHT_SuggestFeature;
+    EXPECT_EQ(0, ftm_exportSuggestionsTable(gSettings.featureForest));
+    int count = 0;
+    header(file, nullptr, &count);
+    EXPECT_EQ(1, count);
 }
 
 class FtmClose : public NativeStore

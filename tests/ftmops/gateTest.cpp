@@ -281,6 +281,16 @@ TEST_P(DatabaseOps, CreateMakesBothTablesAndTheFirstHistoryRow)
     EXPECT_EQ(0, ftm_getNumTableRows("NoSuchTable"));
 }
 
+TEST_P(DatabaseOps, RenameMovesTheTableAndItsHistory)
+{
+    const std::wstring name = shortName(L"Old"), renamed = shortName(L"New");
+    ASSERT_EQ(0, ftm_createNewFeatureTable(utf8(name).c_str(), "Rail", "1.0", "Jo", "Mon", 0, "VORNEL=False"));
+    EXPECT_EQ(0, ftm_renameFeatureTable(utf8(renamed).c_str(), utf8(name).c_str(), "Rail lines"));
+    EXPECT_FALSE(exists(L"Table_" + name));
+    EXPECT_TRUE(exists(L"Table_" + renamed));
+    EXPECT_EQ(L"Rail lines", history(renamed).at(0).at(2));
+}
+
 // the gate lists every table of the database, so it needs a database of its own
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseGate, ::testing::Values(qmdb::Driver::SQLite), qmdb::driverLabel);
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseOps, QM_SERVER_DRIVERS, qmdb::driverLabel);
