@@ -124,21 +124,27 @@ TEST_F(NativeGate, VornelAndOtherTablesLoadedTogetherAreRefused)
 
 TEST_F(NativeGate, TheDialogDecidesWhenNothingElseDoes)
 {
-    writeTable("ROADS");
-    writeTable("RAIL");
     struct Case
     {
         const char*    label;
-        const wchar_t* brand;   /* tables of the drawing's brand, or null */
-        int            boxes;   /* re-brand warnings */
+        bool           rail;      /* RAIL in the store beside ROADS */
+        const wchar_t* allowed;   /* _QUILLMARSH_ALLOWED_TABLE_NAMES */
+        const wchar_t* brand;     /* tables of the drawing's brand, or null */
+        int            boxes;     /* re-brand warnings */
     };
     const Case cases[] = {
-        {"two tables", nullptr, 0},
-        {"brand names a table the store lacks", L"ROADS,BRIDGES", 1},
+        {"two tables", true, L"", nullptr, 0},
+        {"brand names a table the store lacks", true, L"", L"ROADS,BRIDGES", 1},
+        {"the one table is not allowed", false, L"RAIL", nullptr, 0},
     };
+    writeTable("ROADS");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
+        fs::remove(folder / "RAIL.dict");
+        if (c.rail)
+            writeTable("RAIL");
+        readConfig({{L"_QUILLMARSH_ALLOWED_TABLE_NAMES", c.allowed}});
         dgnData_deleteAllDisciplineDataInDGN();
         if (c.brand)
             brand(L"Main", L"Roads", L"", c.brand);
