@@ -10,7 +10,7 @@ namespace ftmopstest {
 using foresttest::Forest;
 using servertest::utf8;
 
-/* the gate as the conform check of one element calls it */
+/* the gate allowed to choose without the dialog, without offering to create levels */
 inline int gate()
 {
     return ftm_checkFeatureTable(nullptr, false, true, true, false, 0, 1, true, false);
