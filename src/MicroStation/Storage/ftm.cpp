@@ -459,10 +459,11 @@ static bool ftmAskVersion(FEATURE_TABLE_INFO* info, bool autoIncrement)
     return true;
 }
 
-/* The export loop of both entries once their own gate let it run. */
-static int ftmExportLoaded(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                              bool askVersions)
+int ftm_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
+                        bool askVersions)
 {
+    if (!ftmLoggedIn() || !tools_allowFeatureEdit())
+        return QX_ERROR;
     bool versioning = false;
     qxConfig_getBoolean(TEXT("_QUILLMARSH_USEDICTVERSIONING"), &versioning);
     const bool autoIncrement = gSettings.dialog.ftm.iAutoIncrementRevision != 0;
@@ -489,22 +490,6 @@ static int ftmExportLoaded(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* f
     }
     featureTable_addListIds(forest);
     return status;
-}
-
-int ftm_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                        bool askVersion)
-{
-    if (!ftmLoggedIn() || !tools_allowFeatureEdit())
-        return QX_ERROR;
-    return ftmExportLoaded(list, forest, onlyModified, askVersion);
-}
-
-int ftmIO_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                          bool askVersion)
-{
-    if (!(gSettings.login.bDatabaseConnected || gSettings.login.bDisciplineLoggedIn) || !tools_allowFeatureEdit())
-        return QX_SUCCESS;
-    return ftmExportLoaded(list, forest, onlyModified, askVersion);
 }
 
 int ftm_exportSuggestionsTable(QXLIB_SYMBOLOGYFEATURE* forest)
