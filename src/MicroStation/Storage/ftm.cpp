@@ -12,6 +12,12 @@
 #include "branding.h"
 #include "conformEngine.h"
 #include "dgnData.h"
+#include "dialog.h"
+#include "featureRecord.h"
+#include "qxDialog.h"
+#include "qxMath.h"
+#include <clocale>
+#include "draftDialog.h"
 #include "draftFeature.h"
 #include "featureEdit.h"
 #include "ftmDialog.h"
@@ -208,15 +214,12 @@ int ftmMemberCount(QXLIB_LINKEDLISTNODE* list)
 std::wstring ftmLoginDiscipline() { return ftmWide(gSettings.login.Discipline); }
 std::wstring ftmLoginDatabase() { return ftmWide(gSettings.login.cDatabaseNameA); }
 
+/* name.dict in the discipline's folder; empty for a name that cannot name a file there */
 std::wstring ftmDictionaryPath(const char* name, const wchar_t* disciplineName)
 {
-    TChar path[MAXFILELENGTH];
-    if (featureTable_getDictionaryPath(path, name, L"dict", disciplineName) != QX_SUCCESS)
+    if (!name || !featureTable_isSafeTableName(name))
         return {};
-    WChar wide[MAXFILELENGTH];
-    qxTChar_towcs(wide, path, MAXFILELENGTH - 1);
-    wide[MAXFILELENGTH - 1] = 0;
-    return wide;
+    return fileDict_disciplineFolder(nullptr, disciplineName) + L"/" + ftmWide(name) + L".dict";
 }
 
 } // namespace
@@ -456,10 +459,11 @@ static bool ftmAskVersion(FEATURE_TABLE_INFO* info, bool autoIncrement)
     return true;
 }
 
-/* The export loop of both entries once their own gate let it run. */
-static int ftmExportLoaded(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                              bool askVersions)
+int ftm_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
+                        bool askVersions)
 {
+    if (!ftmLoggedIn() || !tools_allowFeatureEdit())
+        return QX_ERROR;
     bool versioning = false;
     qxConfig_getBoolean(TEXT("_QUILLMARSH_USEDICTVERSIONING"), &versioning);
     const bool autoIncrement = gSettings.dialog.ftm.iAutoIncrementRevision != 0;
@@ -486,22 +490,6 @@ static int ftmExportLoaded(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* f
     }
     featureTable_addListIds(forest);
     return status;
-}
-
-int ftm_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                        bool askVersion)
-{
-    if (!ftmLoggedIn() || !tools_allowFeatureEdit())
-        return QX_ERROR;
-    return ftmExportLoaded(list, forest, onlyModified, askVersion);
-}
-
-int ftmIO_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
-                          bool askVersion)
-{
-    if (!(gSettings.login.bDatabaseConnected || gSettings.login.bDisciplineLoggedIn) || !tools_allowFeatureEdit())
-        return QX_SUCCESS;
-    return ftmExportLoaded(list, forest, onlyModified, askVersion);
 }
 
 int ftm_exportSuggestionsTable(QXLIB_SYMBOLOGYFEATURE* forest)
@@ -591,6 +579,61 @@ int ftm_createAndExportNewFeatureTable(FEATURE_TABLE_INFO* info, const char* cre
     if (info->pRoot)
         ftm_exportTable(info, info->pRoot, userName, databaseName, disciplineName);
     return QX_SUCCESS;
+}
+
+int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*forest*/)
+{
+    if (!info)
+        return QX_ERROR;
+    WChar folder[MAXDIRLENGTH] = {};
+    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    FileOpenParams params{};
+    params.defaultFile = L"*.dict";
+    params.defaultFilter = L"*.dict";
+    params.filterList = L"*.dict,Feature Dictionary [*.dict]";
+    params.defaultDir = folder;
+    params.title = L"Import Quillmarsh Dictionary File";
+    params.dialogId = -28012;
+    WChar chosen[MAXFILELENGTH] = {};
+    int status = qxDialog_requestFileExt(chosen, &params);
+    if (status != QX_SUCCESS)
+        return status;
+
+    *info = FEATURE_TABLE_INFO{};
+    std::wstring base = chosen;
+    base = base.substr(base.find_last_of(L"/\\") == std::wstring::npos ? 0 : base.find_last_of(L"/\\") + 1);
+    base = base.substr(0, base.rfind(L'.'));
+    qxData_wideToCp1252Field(info->cShortNameA, sizeof info->cShortNameA, base.c_str());
+    char descr[256] = "", created[256] = "", modified[256] = "", version[64] = "", vornel[64] = "";
+    status = fDict_getFileInfo(chosen, descr, created, modified, nullptr, nullptr, version, &info->iNumFeatures, vornel,
+                               info->cCodePageA, nullptr, nullptr);
+    if (status != QX_SUCCESS)
+    {
+        ftmTell(-119, 3, false, ftmFormat(L"ERROR: Unable to load %ls.\n\nThe file is invalid.", chosen));
+        return status;
+    }
+    ftmPutText(info->cDescrA, sizeof info->cDescrA, descr);
+    ftmPutText(info->cCreatedA, sizeof info->cCreatedA, created);
+    ftmPutText(info->cModifiedA, sizeof info->cModifiedA, modified);
+    ftmPutText(info->cVersionA, sizeof info->cVersionA, version);
+    ftmPutText(info->cIsVORNELA, sizeof info->cIsVORNELA, vornel);
+    ftmPutText(info->cCodePageA, sizeof info->cCodePageA, ftmCp1252(qxTChar_setlocale(LC_ALL, nullptr)).c_str());
+    WChar decimal[8] = {};
+    qxMisc_getLocaleDecimalSeparator(decimal);
+    qxData_wideToCp1252Field(info->cDecimalA, sizeof info->cDecimalA, decimal);
+
+    QXLIB_SYMBOLOGYFEATURE* root = featureTable_createList(base.c_str());
+    if (!root)
+        return QX_ERROR;
+    status = fDict_loadDictionary(root, 0, chosen, nullptr, nullptr, nullptr);
+    if (status != QX_SUCCESS)
+    {
+        featureTable_destroyList(&root);
+        return status;
+    }
+    info->pRoot = root;
+    dialog_refreshAllFeatureListBoxes();
+    return status;
 }
 
 int ftm_renameFeatureTable(const char* newName, const char* oldName, const char* description)
@@ -772,6 +815,16 @@ static bool ftmIsVornel(const FEATURE_TABLE_INFO* info)
     return text.rfind("vornel=true", 0) == 0 || text == "true";
 }
 
+/* appends to the loaded-names list; names stay as stored, since conform checking and the
+   brand compare them with the stores' names */
+static void ftmAppendName(char** names, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    qxStringDynamic_listAppendAExtV(names, ", ", "\"", false, format, args);
+    va_end(args);
+}
+
 /* Loads the chosen records of the Manager's list into the forest, appending each to result
    and its name to names; the first failed import's status. */
 static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* result, char** names,
@@ -813,7 +866,7 @@ static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* res
                                   byDescription ? FEATURETABLE_SORT_Description : FEATURETABLE_SORT_Name);
         gSettings.featureForest = feature_getFirstSibling(gSettings.featureForest);
         qxList_insertAfterMemberIndex(result, -1, 1, &info);
-        qxStringDynamic_listAppendA(names, "%s", info.cShortNameA);
+        ftmAppendName(names, "%s", info.cShortNameA);
     }
     return QX_SUCCESS;
 }
@@ -874,13 +927,14 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
             fileDsnDirs = ftmWide(ftmCp1252(gSettings.config.cFileDsnDirP).c_str());
         const std::string excluded = ftmCp1252(gSettings.config.cDisallowedTableNamesP);
         ftm_readFeatureTableList(chosen, &gSettings.dialog.ftm.iNumTables, gSettings.currentUser.cLockedTablesA,
-                                 ftmLoginDatabase().c_str(), fileDsnDirs.c_str(), ftmLoginDiscipline().c_str(),
-                                 excluded.c_str());
+                                 ftmLoginDatabase().c_str(), fileDsnDirs.empty() ? nullptr : fileDsnDirs.c_str(),
+                                 ftmLoginDiscipline().c_str(), excluded.c_str());
     }
     if (!gSettings.tableList)
     {
         gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
         featureTable_destroyList(&gSettings.featureForest);
+        draftDialog_close(nullptr);
     }
     if (!chosen || !result)
     {

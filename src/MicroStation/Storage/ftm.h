@@ -133,3 +133,9 @@ int ftm_synchroniseDatabases(const wchar_t* sourceName, const wchar_t* destinati
    choice was cancelled, an import failed or VORNEL and other tables were mixed. */
 int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect, bool reportProblems,
                           bool reportSwitch, int reserved1, int reserved2, bool loadLocked, bool noAutoBrand);
+
+/* Asks for a dictionary file (in _QUILLMARSH_DICT_DIR) and reads it into a new root that
+   becomes the record's tree; the record is refilled from the file's header and named
+   after the file. A cancelled choice gives its status; a file that cannot be read is
+   shown. forest is not consulted: the caller hangs the root where it belongs. */
+int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* forest);

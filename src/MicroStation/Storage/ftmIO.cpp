@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include "comSymbMatchText.h"
 #include "fDict.h"
+#include "ftm.h"
+#include "toolsServices.h"
 #include "featureCreate.h"
 #include "featureEdit.h"
 #include "featureSymbText.h"
@@ -1345,4 +1347,12 @@ void fDict_freeSqlData(MS_sqlda* row, bool freeStrings)
     }
     qxDBWin_freeSQLDADescriptorW(row);
     *row = MS_sqlda{};
+}
+
+int ftmIO_exportAllTables(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* forest, bool onlyModified,
+                          bool askVersion)
+{
+    if (!(gSettings.login.bDatabaseConnected || gSettings.login.bDisciplineLoggedIn) || !tools_allowFeatureEdit())
+        return QX_SUCCESS;
+    return ftm_exportAllTables(list, forest, onlyModified, askVersion);
 }
