@@ -1,5 +1,6 @@
 /* HTML reports of feature tables through the separately installed HTML exporter. */
 #include "ftmHTML.h"
+#include "fileCSV.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mdlInput.h"
 #include "qxConfig.h"
 #include "qxDialog.h"
+#include "qxData.h"
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
 #include "qxMiscRun.h"
@@ -80,11 +82,17 @@ std::vector<std::string> splitNames(const char* tables)
     return names;
 }
 
-/* The table's CSV file for the exporter. The feature table editor's CSV export is not
-   built yet, so no table line is written and the exporter is not started. */
-int writeTableCsv(const FEATURE_TABLE_INFO* /*info*/, const std::wstring& /*path*/)
+/* The table's CSV file for the exporter: this table's tree below its root, with the fifteen
+   columns the exporter reads and the user's other export options, never opened after. */
+int writeTableCsv(const FEATURE_TABLE_INFO* info, const std::wstring& path)
 {
-    return QX_ERROR;
+    static const int columns[] = {2, 4, 5, 33, 6, 7, 9, 12, 14, 15, 8, 20, 27, 18, 42};
+    DICTIONARY_SETTINGS_EXPORTDIALOG options = gSettings.dialog.exportDialog;
+    options.iOpenFile = false;
+    std::string narrow(path.size() * 4 + 1, '\0');
+    qxData_wideToCp1252Field(narrow.data(), narrow.size(), path.c_str());
+    return fileCSV_exportFile(narrow.c_str(), info->pRoot, false, ",", "\"", columns, nullptr,
+                              int(sizeof columns / sizeof columns[0]), true, &options);
 }
 
 /* Loads the tables one by one, so that a name that cannot be loaded is passed over;
