@@ -169,6 +169,29 @@ TEST_F(Display, ElementsBelowTheMinimumRangePostTheThresholdMessage)
     }
 }
 
+TEST_F(Display, AReferencesElementIsWindowedAtItsSizeInTheParent)
+{
+    // the 50-UOR line of a reference attached at scale 10 measures 500 UORs where it shows
+    DgnFileP refFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (temp.path() / "ref.dgn").wstring().c_str(), false));
+    DgnModelRefP refRoot = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
+    MSElement el = line(0, 0, 30, 40, 0);
+    ASSERT_NE(0u, mdlElement_addByModelRef(&el, refRoot));
+    const UInt64 refLineId = mdlElement_getID(&el);
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
+    mdlDgnFileObj_free(&refFile);
+    DgnModelRefP ref = nullptr;
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"ref.dgn", nullptr, L"Ref", nullptr, 10.0, 0));
+
+    hostTesting::clearEvents();
+    conform_showUnmatched(refLineId, ref, nullptr, true, 0.5, kMinimum, kView, false, false, 0, nullptr, 0,
+                          CONFORM_DIALOG_ID);
+    auto messages = centreMessages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::wstring::npos, messages[0].detail.find(L"has a range of 500 UORs")) << messages[0].detail;
+}
+
 TEST_F(Display, EndlessFlashLastsWhileTheDialogIsOpen)
 {
     ASSERT_NE(nullptr, mdlDialog_open(0, CONFORM_DIALOG_ID));

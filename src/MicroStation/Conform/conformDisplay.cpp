@@ -206,7 +206,18 @@ int conform_showUnmatched(UInt64 elementId, DgnModelRefP model, const QXLIB_ELEM
     if (select && !mdlSelect_isElementSelected(filePos, model))
         mdlSelect_addElement(filePos, model, true);
     if (zoom)
-        zoomTo(el, toolsDisplay_getZoomFactor(zoomFactor), minimumRange, view);
+    {
+        // an element of a reference is windowed where its parent shows it
+        MSElementDescr* moved = nullptr;
+        Transform       toParent;
+        if (mdlModelRef_isReference(model) && mdlRefFile_getTransform(&toParent, model) == SUCCESS &&
+            mdlElmdscr_read(&moved, filePos, model, 0, nullptr) && moved &&
+            mdlElmdscr_transform(&moved, &toParent) == SUCCESS)
+            zoomTo(moved->el, toolsDisplay_getZoomFactor(zoomFactor), minimumRange, view);
+        else
+            zoomTo(el, toolsDisplay_getZoomFactor(zoomFactor), minimumRange, view);
+        mdlElmdscr_freeAll(&moved);
+    }
     if (highlight)
         qxElmRef_setPersistHilite(outermost(ref), model, true);
 
