@@ -64,34 +64,6 @@ static void storedTableName(WChar* out)
     mdlCnv_convertMultibyteToUnicode(gSettings.conformRun.cTrackingTableA, -1, out, TRACK_NAME_CHARS);
 }
 
-static bool hasControlCharacter(const WChar* text)
-{
-    for (; *text; ++text)
-        if (std::iswcntrl(static_cast<wint_t>(*text)))
-            return true;
-    return false;
-}
-
-/* The name between the driver's identifier quotes, a quote inside doubled; QX_ERROR for an
-   empty name, one holding a control character, or a driver that quotes nothing. */
-static int quoteTableName(WChar* out, const WChar* name)
-{
-    WChar quote = 0;
-    if (!*name || hasControlCharacter(name) || qxDB_getIdentifierQuote(&quote) != QX_SUCCESS)
-        return QX_ERROR;
-    size_t w = 0;
-    out[w++] = quote;
-    for (; *name; ++name)
-    {
-        if (*name == quote)
-            out[w++] = quote;
-        out[w++] = *name;
-    }
-    out[w++] = quote;
-    out[w] = 0;
-    return QX_SUCCESS;
-}
-
 static void reportFailure(const WChar* format, const WChar* table, int status)
 {
     WChar heading[2 * TRACK_NAME_CHARS];
@@ -102,7 +74,7 @@ static void reportFailure(const WChar* format, const WChar* table, int status)
 static int createTable(const WChar* table)
 {
     WChar quoted[TRACK_QUOTED_CHARS];
-    int status = quoteTableName(quoted, table);
+    int status = qxDB_quoteIdentifier(quoted, table);
     if (status != QX_SUCCESS || qxDB_findTable(table))
         return status;
     WChar* sql = nullptr;
@@ -158,7 +130,7 @@ static const WChar* orEmpty(const WChar* text)
 static int insertRow(const WChar* table, const WChar* action, const WChar* original, const WChar* changed)
 {
     WChar quoted[TRACK_QUOTED_CHARS];
-    int status = quoteTableName(quoted, table);
+    int status = qxDB_quoteIdentifier(quoted, table);
     if (status != QX_SUCCESS)
         return status;
 

@@ -125,13 +125,6 @@ bool isTextKind(int type)
     return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Dimension || type == QXFEATURE_TYPE_Note;
 }
 
-struct RangeItem
-{
-    const char* name;
-    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
-    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
-    bool textOnly;
-};
 
 /* The Extra_Info settings again as elements, for readers of the document; the import
    reads Extra_Info. */
@@ -144,29 +137,18 @@ void writeExtraInfo(XmlNodeRef parent, XmlDomRef dom, const Feature* feature)
     if (!info.node)
         return;
     Node range(qxXMLDomElement_addElementMSWCharP("Range", L"", info.node, dom));
-    static const RangeItem kBefore[] = {
-        {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
-        {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
-        {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
-        {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
-        {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
-        {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
-        {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
-        {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
-        {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true}};
-    static const RangeItem kAfter[] = {
-        {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
-        {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
-        {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false}};
-    auto ranges = [&](const RangeItem* items, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            if (c.*(items[i].check) && (!items[i].textOnly || isTextKind(d.iType)))
-                addElement(range.node, dom, items[i].name, fieldText(d.*(items[i].value), 256));
+    auto ranges = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+        {
+            const FtmIORangeKey& k = ftmIO_rangeKeys[i];
+            if (c.*(k.check) && (!k.textOnly || isTextKind(d.iType)))
+                addElement(range.node, dom, k.key, fieldText(d.*(k.value), 256));
+        }
     };
-    ranges(kBefore, std::size(kBefore));
+    ranges(0, FTMIO_RANGE_KEYS_CELL);
     if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || isTextKind(d.iType)))
         addElement(range.node, dom, "scalelock", L"1");
-    ranges(kAfter, std::size(kAfter));
+    ranges(FTMIO_RANGE_KEYS_CELL, FTMIO_RANGE_KEYS);
     if (c.iDraftByRanges)
         addElement(range.node, dom, "DraftByRanges", L"1");
     addElement(range.node, dom, "regex", decimal(d.iRangeWildcardLevel));

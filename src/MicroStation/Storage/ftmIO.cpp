@@ -44,6 +44,22 @@
 #include "qxTypes.h"
 #include "winCrt.h"
 
+const FtmIORangeKey ftmIO_rangeKeys[FTMIO_RANGE_KEYS] = {
+    {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
+    {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
+    {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
+    {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
+    {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
+    {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
+    {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
+    {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
+    {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true},
+    {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
+    {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
+    {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
+};
+
+
 namespace ftmio_ {
 
 using Lines = std::vector<std::string>;
@@ -195,29 +211,6 @@ template <size_t N> void setText(char (&field)[N], const std::string& value, siz
     field[n] = 0;
 }
 
-struct RangeKey
-{
-    const char* key;
-    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
-    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
-    bool textOnly;   // written for text, dimension and note features only
-};
-
-const RangeKey kRanges[] = {
-    {"lv", &QXLIB_SYMBOLOGYCHECKS::iLevelRange, &QXLIB_SYMBOLOGYDIALOG::cLevelRangeA, false},
-    {"co", &QXLIB_SYMBOLOGYCHECKS::iColourRange, &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, false},
-    {"wt", &QXLIB_SYMBOLOGYCHECKS::iWeightRange, &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, false},
-    {"lc", &QXLIB_SYMBOLOGYCHECKS::iStyleRange, &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, false},
-    {"st", &QXLIB_SYMBOLOGYCHECKS::iTextStyleRange, &QXLIB_SYMBOLOGYDIALOG::cTextStyleRangeA, true},
-    {"ft", &QXLIB_SYMBOLOGYCHECKS::iFontRange, &QXLIB_SYMBOLOGYDIALOG::cFontRangeA, true},
-    {"sd", &QXLIB_SYMBOLOGYCHECKS::iDimStyleRange, &QXLIB_SYMBOLOGYDIALOG::cDimStyleRangeA, true},
-    {"tw", &QXLIB_SYMBOLOGYCHECKS::iTextWidthRange, &QXLIB_SYMBOLOGYDIALOG::cTextWidthRangeA, true},
-    {"th", &QXLIB_SYMBOLOGYCHECKS::iTextHeightRange, &QXLIB_SYMBOLOGYDIALOG::cTextHeightRangeA, true},
-    {"cx", &QXLIB_SYMBOLOGYCHECKS::iCellXScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellXScaleRangeA, false},
-    {"cy", &QXLIB_SYMBOLOGYCHECKS::iCellYScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellYScaleRangeA, false},
-    {"cz", &QXLIB_SYMBOLOGYCHECKS::iCellZScaleRange, &QXLIB_SYMBOLOGYDIALOG::cCellZScaleRangeA, false},
-};
-
 struct StyleOverride
 {
     const char* name;
@@ -271,8 +264,8 @@ void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
             d.checks.biScaleLock = UInt8(std::atoi(value.c_str()));
             continue;
         }
-        const RangeKey* known = nullptr;
-        for (const RangeKey& k : kRanges)
+        const FtmIORangeKey* known = nullptr;
+        for (const FtmIORangeKey& k : ftmIO_rangeKeys)
             if (item.size() >= 3 && _strnicmp(item.c_str(), k.key, 2) == 0 && item[2] == '=')
                 known = &k;
         if (!known)
@@ -947,7 +940,7 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
     std::vector<std::string> sections;
 
     std::vector<std::string> ranges;
-    for (const ftmio_::RangeKey& k : ftmio_::kRanges)
+    for (const FtmIORangeKey& k : ftmIO_rangeKeys)
         if (c.*(k.check) && (!k.textOnly || ftmio_::isTextKind(d.iType)))
         {
             const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);

@@ -61,6 +61,19 @@ void ftmIO_endProgress();
    (ftmIO_copyFeatureFromDB) and counts it in *counter (may be null); importRecord takes a
    feature read already, keeping its iId until the renumbering. Null for a refused row,
    missing arguments or no memory. */
+/* The range items of a row's Extra_Info, in their written order: key, check switch, range
+   text, and whether only text, dimension and note features write it. */
+struct FtmIORangeKey
+{
+    const char* key;
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    char (QXLIB_SYMBOLOGYDIALOG::*value)[256];
+    bool textOnly;
+};
+#define FTMIO_RANGE_KEYS      12
+#define FTMIO_RANGE_KEYS_CELL 9   /* the cell scales' ranges start here */
+extern const FtmIORangeKey ftmIO_rangeKeys[FTMIO_RANGE_KEYS];
+
 struct FTMIO_IMPORT;
 FTMIO_IMPORT* ftmIO_beginImport(QXLIB_SYMBOLOGYFEATURE* root);
 QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* row, int* counter);
