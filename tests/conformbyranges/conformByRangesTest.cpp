@@ -21,11 +21,20 @@
 #include "qxComboBox.h"
 #include "qxDialogMsgBox.h"
 #include "draftByRanges.h"
+#include "featureRecord.h"
+#include "fteDialogAccess.h"
+#include "fteSymbologyPickers.h"
+#include "mdlLevel.h"
 #include "tests/common/forestFixture.h"
 
 namespace conformbyrangestest {
 
 using foresttest::Forest;
+
+/* the editor's four pickers, enough for the rebuild by level */
+#define PICKER(id) {RTYPE_ComboBox, (id), {10, 10, 80, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0}
+const DialogItemRsc kEditorItems[] = {PICKER(38007), PICKER(38008), PICKER(38009), PICKER(38010)};
+const DialogBoxRsc  kEditorDialog = {FTEDIALOG_ID, L"Editor", 0, 0, {0, 0, 200, 100}, kEditorItems, 4};
 
 const MdlResourceTable* resources()
 {
@@ -34,6 +43,7 @@ const MdlResourceTable* resources()
                                           QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         all.insert(all.end(), conformByRanges_resources, conformByRanges_resources + conformByRanges_resourceCount);
         all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
+        all.push_back({RTYPE_DialogBox, FTEDIALOG_ID, &kEditorDialog, sizeof kEditorDialog});
         return all;
     }();
     static MdlResourceTable table = {entries.data(), int(entries.size())};
@@ -406,6 +416,39 @@ TEST_F(ByRanges, PickersKeepOnlyWhatTheFeatureAllows)
     MSDialog* db = mdlDialog_find(CONFORM_DIALOGID_ByRanges, nullptr);
     EXPECT_EQ(QX_ERROR, draftByRangesHooks_filterV8SymbologyPickers(db, CONFORM_BYRANGES_ITEM_Colour,
                                                                     QXCOMBOBOX_FILLS, &feature(), ""));
+}
+
+TEST_F(ByRanges, TheEditorsByLevelPickersAreRebuiltForTheLevel)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    LevelId      kerb = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"KERB", 10, &kerb));
+    UInt32 colour = 3;
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, kerb, &colour, nullptr, nullptr));
+    unsigned level = kerb;
+    EXPECT_EQ(QX_ERROR, fteHooks_syncV8SymbologyByLevel(model, &level, true));
+
+    MSDialog* db = mdlDialog_open(0, FTEDIALOG_ID);
+    ASSERT_NE(nullptr, db);
+    auto listOf = [&](Int32 id) {
+        return mdlDialog_comboBoxGetListModelP(mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, id, 0)->rawItemP);
+    };
+    const QXLIB_SYMBOLOGYDIALOG savedCopy = symbologyDialog;
+    symbologyDialog.required.iColour = UInt32(-1);
+    std::strcpy(symbologyDialog.required.cLineStyleA, "2");
+    symbologyDialog.required.iWeight = 4;
+    EXPECT_EQ(0, fteHooks_syncV8SymbologyByLevel(model, &level, true));
+    EXPECT_NE(nullptr, listOf(38007));
+    ListModel* colours = listOf(38008);
+    ASSERT_NE(nullptr, colours);
+    Int32 shown = -1;
+    ASSERT_EQ(SUCCESS,
+              mdlListCell_getInfoField(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(colours, 0), 0), 0, &shown));
+    EXPECT_EQ(3, shown);   // ByLevel shows the level's colour
+    EXPECT_EQ(nullptr, listOf(38009));   // fixed weight and style: left alone
+    EXPECT_EQ(nullptr, listOf(38010));
+    symbologyDialog = savedCopy;
+    mdlDialog_closeCommandQueue(db);
 }
 
 } // namespace conformbyrangestest

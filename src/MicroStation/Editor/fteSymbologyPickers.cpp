@@ -26,7 +26,12 @@ int fteHooks_buildV8SymbologyPickers(MSDialog* db, Int32 comboId, RawItemHdr* co
     }
     if (!combo)
         return QX_ERROR;
-    return qxComboBox_setListModel(db, combo, model, kind, build, columns, levelId);
+    int status = qxComboBox_setListModel(db, combo, model, kind, build, columns, levelId);
+    // the list is filled without the level: its ByLevel row takes the level's values here
+    constexpr unsigned byLevelKinds = QXCOMBOBOX_COLOURS | QXCOMBOBOX_WEIGHTS | QXCOMBOBOX_LINESTYLES | QXCOMBOBOX_FILLS;
+    if (status == SUCCESS && build && levelId && (kind & byLevelKinds))
+        qxComboBox_synchroniseByLevel(db, combo, model, kind, levelId);
+    return status;
 }
 
 int fteHooks_syncV8SymbologyByLevel(DgnModelRefP model, unsigned* levelId, bool rebuild)
