@@ -484,11 +484,7 @@ namespace conformbyranges {
 
 void copyField(char* to, size_t toBytes, const char* from, size_t fromBytes)
 {
-    size_t n = strnlen(from, fromBytes);
-    if (n >= toBytes)
-        n = toBytes - 1;
-    std::memcpy(to, from, n);
-    to[n] = 0;
+    std::snprintf(to, toBytes, "%.*s", int(strnlen(from, fromBytes)), from);
 }
 #define COPY_FIELD(to, from) copyField(to, sizeof(to), from, sizeof(from))
 

@@ -12,6 +12,7 @@
 #include "qxData.h"
 #include "qxStringAsList.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 void draftByRangesHooks_close()
 {
@@ -41,7 +42,7 @@ bool inList(const std::wstring& list, const std::wstring& value, int wildcardLev
                                                          nullptr, false);
 }
 
-bool same(const std::wstring& a, const std::wstring& b) { return !a.empty() && wcscasecmp(a.c_str(), b.c_str()) == 0; }
+bool same(const std::wstring& a, const std::wstring& b) { return !a.empty() && _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
 std::wstring cellText(ListRow* row, int column)
 {
