@@ -448,6 +448,9 @@ TEST_F(ByRanges, TheEditorsByLevelPickersAreRebuiltForTheLevel)
     EXPECT_EQ(nullptr, listOf(38009));   // fixed weight and style: left alone
     EXPECT_EQ(nullptr, listOf(38010));
     symbologyDialog = savedCopy;
+    // the editor's hook frees its pickers when it closes; this stand-in dialog has none
+    for (Int32 id : {38007, 38008, 38009, 38010})
+        fteHooks_buildV8SymbologyPickers(db, id, nullptr, model, QXCOMBOBOX_COLOURS, false, 1, nullptr);
     mdlDialog_closeCommandQueue(db);
 }
 
