@@ -21,6 +21,9 @@
 #include "qxComboBox.h"
 #include "qxDialogMsgBox.h"
 #include "draftByRanges.h"
+#include "conformDialog.h"
+#include "conformDisplay.h"
+#include "flatList.h"
 #include "featureRecord.h"
 #include "fteDialogAccess.h"
 #include "fteSymbologyPickers.h"
@@ -42,6 +45,7 @@ const MdlResourceTable* resources()
         std::vector<MdlResourceEntry> all(QXLIB_DIALOG_msgBoxResources,
                                           QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         all.insert(all.end(), conformByRanges_resources, conformByRanges_resources + conformByRanges_resourceCount);
+        all.insert(all.end(), conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
         all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
         all.push_back({RTYPE_DialogBox, FTEDIALOG_ID, &kEditorDialog, sizeof kEditorDialog});
         return all;
@@ -178,6 +182,56 @@ TEST_F(ByRanges, ServesTheNamedFeatureOnlyWhenItDraftsByRangesAndTheSwitchIsOn)
     EXPECT_EQ(0, conformByRangesHooks_getActiveFeature(copy.get()));
     EXPECT_STREQ("untouched", copy->cNameA);
     EXPECT_EQ(QX_ERROR, conformByRangesHooks_getActiveFeature(nullptr));
+}
+
+TEST_F(ByRanges, WithTheConformDialogOpenTheSelectedCandidateIsServed)
+{
+    QXLIB_SYMBOLOGYFEATURE* plain = Forest::add(served->pParent, "Plain", 0, QXFEATURE_TYPE_Text);
+    forest.renumber();
+    gSettings.dialog.conform.elementSymbology.iElementType = TEXT_ELM;
+    gSettings.conformRun.position.unmatchedFilePos = 1;
+    gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+    ASSERT_NE(nullptr, mdlDialog_open(0, CONFORMDIALOG_ID));
+    conform_showMatches();
+    ListModel* list = nullptr;
+    ASSERT_EQ(0, conformDialog_getMatchesPtrs(nullptr, nullptr, &list));
+    auto rowOf = [&](const QXLIB_SYMBOLOGYFEATURE* feature) {
+        for (int i = 0; i < mdlListModel_getRowCount(list); ++i)
+        {
+            Int32 id = 0;
+            mdlListCell_getInfoField(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(list, i), 0), 0, &id);
+            if (id == feature->iId)
+                return i;
+        }
+        return -1;
+    };
+    struct Case
+    {
+        const char* what;
+        int         row;
+        UInt32      unmatched;
+        int         status;
+        bool        byRanges;
+    } cases[] = {
+        {"the by-ranges candidate", rowOf(served), 1, 0, true},
+        {"another candidate", rowOf(plain), 1, 0, false},
+        {"no row selected", -1, 1, QX_ERROR, false},
+        {"no unmatched element", rowOf(served), 0, QX_ERROR, false},
+    };
+    gSettings.dialog.conform.ulByRangesFeatureId = served->iId;   // not consulted while the dialog is open
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.conformRun.position.unmatchedFilePos = 1;
+        ASSERT_TRUE(hostTesting::selectRow(CONFORMDIALOG_ID, RTYPE_ListBox, CONFORMDIALOG_ITEM_Matches, c.row));
+        gSettings.conformRun.position.unmatchedFilePos = c.unmatched;
+        auto copy = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        EXPECT_EQ(c.status, conformByRangesHooks_getActiveFeature(copy.get()));
+        EXPECT_EQ(c.byRanges, conformByRangesHooks_isFeatureConformByRanges());
+    }
+    gSettings.conformRun.position.unmatchedFilePos = 0;
+    mdlDialog_closeCommandQueue(conformDialog_get());
+    flatList_destroyList(&gSettings.conformRun.candidateList);
 }
 
 TEST_F(ByRanges, ACellWithoutZScaleIsPresetWithItsXScale)
