@@ -1,6 +1,7 @@
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
+#include "conformByRanges.h"
 #include "conformDialog.h"
 #include "dialog.h"
 #include "dialogClose.h"
@@ -38,6 +39,8 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_AboutPicture, aboutHooks_picture},
     {HOOKID_TrackFocus, dialog_trackFocusHook},
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
+    {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
+    {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
