@@ -14,6 +14,7 @@
 #include "mdlDialog.h"
 #include "mdlElement.h"
 #include "mdlFence.h"
+#include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlResource.h"
 #include "mdlSystem.h"
@@ -107,6 +108,15 @@ protected:
     }
     void TearDown() override
     {
+        // the scale combo's own hook, which frees its list, is not built yet
+        if (MSDialog* conform = conformDialog_get())
+            if (DialogItem* combo =
+                    mdlDialog_itemGetByTypeAndId(conform, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0))
+                if (ListModel* scales = mdlDialog_comboBoxGetListModelP(combo->rawItemP))
+                {
+                    mdlDialog_comboBoxSetListModelP(combo->rawItemP, nullptr);
+                    mdlListModel_destroy(scales, true);
+                }
         for (Int32 id : {kOptionsDialog, Int32(TOOLSDIALOG_ID), Int32(CONFORMDIALOG_ID)})
             if (MSDialog* open = mdlDialog_find(id, nullptr))
                 mdlDialog_closeCommandQueue(open);

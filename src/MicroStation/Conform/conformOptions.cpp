@@ -473,7 +473,7 @@ void enableItem(MSDialog* db, UInt32 type, Int32 id, bool enabled)
 }
 
 /* A selection-set scan and the display mode 'Select' exclude each other. */
-void selectionSetChanged(MSDialog* db, Int32 itemIndex)
+void selectionSetChanged()
 {
     DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
     if (conform.iSelectionSet && conform.bSelect)
@@ -499,8 +499,6 @@ void selectionSetChanged(MSDialog* db, Int32 itemIndex)
             }
             mdlDialog_itemSetEnabledState(tools, toggle->itemIndex, !conform.iSelectionSet, true);
         }
-    (void)db;
-    (void)itemIndex;
     reinitialise();
 }
 
@@ -596,7 +594,7 @@ void conformHooks_items(DialogItemMessage* message)
             conformDialog_updateScanAreaItems(db);
             break;
         case CONFORMOPTIONS_ITEM_SelectionSet:
-            selectionSetChanged(db, message->itemIndex);
+            selectionSetChanged();
             break;
         case CONFORMOPTIONS_ITEM_Linear:
         case CONFORMOPTIONS_ITEM_Shapes:
