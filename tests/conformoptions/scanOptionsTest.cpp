@@ -14,6 +14,7 @@
 #include "mdlDialog.h"
 #include "mdlElement.h"
 #include "mdlFence.h"
+#include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlResource.h"
@@ -37,6 +38,7 @@ const MSWChar* const kModes[] = {L"This Date", L"V8 Conversion", L"Today", L"Fir
                                  L"First Certify Invalidated", L"Last Certify Invalidated", L"First Digitally Signed",
                                  L"Last Digitally Signed", L"First Signature Invalidated",
                                  L"Last Signature Invalidated", nullptr};
+const MSWChar* const kLevelModes[] = {L"View", L"All", L"Chosen", nullptr};
 const MSWChar* const kFixModes[] = {L"Automatic", L"Never Fix Ranges", L"On Conform Change", nullptr};
 
 const DialogItemRsc kItems[] = {
@@ -51,6 +53,7 @@ const DialogItemRsc kItems[] = {
     OPT_CHOICE(CONFORMOPTIONS_ITEM_Segment1, OPT_ACCESS "period.iSegment1", kSegments),
     OPT_CHOICE(CONFORMOPTIONS_ITEM_Mode1, OPT_ACCESS "period.iMode1", kModes),
     OPT_CHOICE(CONFORMOPTIONS_ITEM_Mode2, OPT_ACCESS "period.iMode2", kModes),
+    OPT_CHOICE(CONFORMOPTIONS_ITEM_DefaultLevels, OPT_ACCESS "iDefaultLevelMode", kLevelModes),
     OPT_ITEM(RTYPE_Text, CONFORMOPTIONS_ITEM_BorderName, nullptr),
     OPT_ITEM(RTYPE_PushButton, CONFORMOPTIONS_ITEM_ShowBorder, nullptr),
 };
@@ -319,6 +322,21 @@ TEST_F(ScanOptions, AClassToggleStartsConformCheckingAgain)
     MSWChar     text[2048] = L"";
     mdlDialog_itemGetValue(nullptr, nullptr, text, conformDialog_get(), message->itemIndex, 2047);
     EXPECT_EQ(0, std::wcsncmp(text, L"Press <Start> to begin.", 23)) << text;
+}
+
+TEST_F(ScanOptions, DefaultLevelsStoreTheLevelsOfTheMode)
+{
+    LevelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"KERB", 10, &id));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"CL", 11, &id));
+    std::strcpy(gSettings.dialog.conform.cLevelDescrA, "KERB");
+    set(RTYPE_OptionButton, CONFORMOPTIONS_ITEM_DefaultLevels, L"All");
+    const std::string all = gSettings.dialog.conform.cLevelDescrA;
+    EXPECT_NE(std::string::npos, all.find("10-11")) << all;
+    // the chosen levels keep the text as given
+    std::strcpy(gSettings.dialog.conform.cLevelDescrA, "KERB,CL");
+    set(RTYPE_OptionButton, CONFORMOPTIONS_ITEM_DefaultLevels, L"Chosen");
+    EXPECT_STREQ("KERB,CL", gSettings.dialog.conform.cLevelDescrA);
 }
 
 } // namespace scanoptionstest
