@@ -540,4 +540,5 @@ void typeKeyin(const std::wstring& keyin)
 void mdlState_startDefaultCommand()
 {
     hostUi::record(hostTesting::HostEvent::KeyinHost, L"choose element");
+    hostUi::endTool();
 }

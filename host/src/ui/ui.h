@@ -33,6 +33,8 @@ public:
     Dispatch& operator=(const Dispatch&) = delete;
 };
 bool insideDispatch();
+/* Ends the active primitive or modify command (tools.cpp). */
+void endTool();
 
 /* The loaded applications. */
 const std::vector<MdlDesc*>& applications();

@@ -6,3 +6,9 @@ int reportDialog_initialise(bool /*copyTables*/)
     mainUtility_logNotAvailable(TEXT("reportDialog_initialise"));
     return QX_ERROR;
 }
+
+int reportDialog_getItems(MSDialog**, RawItemHdr**, StringList**)
+{
+    mainUtility_logNotAvailable(TEXT("reportDialog_getItems"));
+    return QX_ERROR;
+}

@@ -3,6 +3,7 @@
 #include "comSymbWriteDim.h"
 #include "conformByRanges.h"
 #include "conformDialog.h"
+#include "conformOptions.h"
 #include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
@@ -41,6 +42,7 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
     {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
+    {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},

@@ -1,0 +1,33 @@
+/* Test hooks for the active tool (primitive or modify command) and what it locates. Only
+   tests and the runner call these. */
+#pragma once
+#include <vector>
+#include "DgnPlatform.h"
+
+namespace hostTesting {
+
+/* The active command as the application started it. */
+struct ToolRecord
+{
+    enum Kind { None, Primitive, Modify } kind = None;
+    int              commandMessage = 0;
+    int              promptMessage = 0;
+    std::vector<int> searchMask;            /* empty: every type may be located */
+    bool             allowLocked = true;
+    bool             hasPreLocate = false;
+    int              restarts = 0;          /* mdlLocate_restart calls since the command started */
+};
+ToolRecord tool();
+
+/* The element under the cursor (filePos 0: none); the model null is the active model. */
+void setCursor(UInt32 filePos, DgnModelRefP model = nullptr);
+/* A data point: a primitive gets it at once; a modify command locates the cursor's element
+   (readable, of a type in the search mask, unlocked unless locked ones are allowed, and
+   accepted by the pre-locate filter) and only then calls its accept function. True when a
+   command function ran. */
+bool dataPoint(DPoint3d point = {}, int view = 0);
+/* A reset: the command's reset function, or the default command without one. False when
+   no command is active. */
+bool reset();
+
+} // namespace hostTesting
