@@ -1,5 +1,6 @@
 /* The Conform dialog's services for the conform run. */
 #include "conformDialog.h"
+#include "conformDialogRows.h"
 #include "conformDisplay.h"
 #include "conformOptions.h"
 #include "mdlDialog.h"

@@ -2,6 +2,7 @@
 #include "comLog.h"
 #include "comSymbWriteDim.h"
 #include "conformDialog.h"
+#include "conformPreview.h"
 #include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
@@ -38,6 +39,7 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_AboutPicture, aboutHooks_picture},
     {HOOKID_TrackFocus, dialog_trackFocusHook},
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
+    {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
