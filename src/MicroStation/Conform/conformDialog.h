@@ -88,3 +88,7 @@ void conformDialog_initSize(MSDialog* db);
 void conformDialog_resize(MSDialog* db, int width, int height);
 /* Places the items of the Differences window for a window of that size. */
 void conformDiffsHooks_resize(MSDialog* db, int width, int height);
+
+/* The balloon of the matches list's row under the mouse (item message 76), shown there; the
+   message time is kept in balloon.lastShowTime (conformPreview.cpp). */
+void conformDialog_listBalloon(DialogItemMessage* message);

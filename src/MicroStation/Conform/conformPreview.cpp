@@ -24,6 +24,8 @@
 #include "qxCell.h"
 #include "qxData.h"
 #include "qxElm.h"
+#include "qxElmGeometry.h"
+#include "mdlView.h"
 #include "qxTChar.h"
 #include "qxText.h"
 #include "toolsServices.h"
@@ -473,6 +475,11 @@ void conformHooks_balloon(DialogItemMessage* message)
     if (!text.empty() && text.back() == L'\n')
         text.pop_back();
     mdlWindow_balloonShow(message->db, &message->u.balloon.pt, text.c_str());
+}
+
+void conformDialog_listBalloon(DialogItemMessage* message)
+{
+    conformHooks_balloon(message);
 }
 
 void conformHooks_generic(DialogItemMessage* message)
