@@ -25,7 +25,6 @@
 #include "qxData.h"
 #include "qxElm.h"
 #include "qxElmGeometry.h"
-#include "mdlView.h"
 #include "qxTChar.h"
 #include "qxText.h"
 #include "toolsServices.h"
@@ -222,22 +221,11 @@ Lines tooSmallOrEmpty(const MSElementDescr* dscr)
     return {};
 }
 
-/* the descriptor fitted into the item, keeping its proportions */
+/* the descriptor fitted into the item */
 bool drawFitted(MSDialog* db, const DialogItem& item, const MSElementDescr* dscr, DgnModelRefP model)
 {
-    DRange3d range{};
-    if (qxElm_getRange(const_cast<MSElementDescr*>(dscr), &range, model, false) != 0)
-        return false;
-    const double w = std::max(1, item.rect.corner.x - item.rect.origin.x + 1);
-    const double h = std::max(1, item.rect.corner.y - item.rect.origin.y + 1);
-    const double dx = std::max(range.high.x - range.low.x, 1.0), dy = std::max(range.high.y - range.low.y, 1.0);
-    const double perPixel = std::max(dx / w, dy / h);
-    const DPoint3d extent{w * perPixel, h * perPixel, std::max(range.high.z - range.low.z, 1.0)};
-    const DPoint3d origin{(range.low.x + range.high.x - extent.x) / 2, (range.low.y + range.high.y - extent.y) / 2,
-                          range.low.z};
-    ViewFlags flags{};
-    return mdlElmdscr_displayToWindow(db, &item.rect, &flags, dscr, nullptr, &origin, &extent,
-                                      mdlModelRef_is3D(model), -1) == SUCCESS;
+    return qxElm_drawToWindow(const_cast<MSElementDescr*>(dscr), model, db, &item.rect, false,
+                              mdlModelRef_is3D(model), 0) == SUCCESS;
 }
 
 bool drawPlaceholder(MSDialog* db, const DialogItem& item, const Lines& lines)
