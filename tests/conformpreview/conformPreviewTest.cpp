@@ -2,6 +2,7 @@
 // elements or placeholder lines drawn into 40669 and 40670, the background fills and the
 // balloons shown; and the refresh's by-ranges prompt rule.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@
 #include "conformFunc.h"
 #include "conformGlobal.h"
 #include "conformPreview.h"
+#include "host/testingCell.h"
+#include "mainStartup.h"
+#include "mdlCell.h"
+#include "qxCell.h"
 #include "flatList.h"
 #include "host/testing.h"
 #include "host/testingDlg.h"
@@ -33,14 +38,7 @@ namespace conformpreviewtest {
 
 using foresttest::Forest;
 
-std::vector<MdlResourceEntry> resourceEntries()
-{
-    std::vector<MdlResourceEntry> all(conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
-    all.insert(all.end(), conformByRanges_resources, conformByRanges_resources + conformByRanges_resourceCount);
-    return all;
-}
-const std::vector<MdlResourceEntry> kEntries = resourceEntries();
-const MdlResourceTable kResources = {kEntries.data(), int(kEntries.size())};
+const MdlResourceTable& kResources = mdlAppResources;
 const DialogHookInfo   kHooks[] = {
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
     {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)}};
@@ -122,6 +120,13 @@ public:
     {
         UInt32 pos = mdlElement_add(&el);
         ASSERT_NE(0u, pos);
+        stopAtPosition(pos, listed);
+    }
+
+    void stopAtPosition(UInt32 pos, std::initializer_list<QXLIB_SYMBOLOGYFEATURE*> listed)
+    {
+        MSElement el;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, pos));
         forest.renumber();
         flatList_destroyList(&gSettings.conformRun.candidateList);
         gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
@@ -336,6 +341,79 @@ TEST_F(ConformPreviewTest, SharedCellDefinitionIsNeitherPreviewedNorExplained)
     for (Int32 id : {CONFORMDIALOG_ITEM_PreviewElement, CONFORMDIALOG_ITEM_PreviewChange})
         EXPECT_EQ(std::vector<std::wstring>{L"cleared"}, drawn(id)) << id;
     EXPECT_EQ(L"", balloonOn(RTYPE_ListBox, CONFORMDIALOG_ITEM_Matches));
+}
+
+// a cell library of DOOR (1000 by 500) and GATE (1000 by 1000)
+void writeLibrary(const std::filesystem::path& path)
+{
+    DgnFileP lib = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&lib, path.wstring().c_str(), true));
+    int parts = 1;
+    for (const wchar_t* name : {L"DOOR", L"GATE"})
+    {
+        ModelId      id = 0;
+        DgnModelRefP cellModel = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, lib, name, MODELTYPE_Normal, mdlModelRef_is3D(mdlModelRef_getActive()), true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&cellModel, lib, id));
+        for (int i = 0; i < parts; ++i)
+        {
+            MSElement el;
+            DPoint3d  pts[3] = {{0, 0, 0}, {1000, 0, 0}, {1000, 500.0 * (i + 1), 0}};
+            ASSERT_EQ(SUCCESS, mdlLineString_create(&el, nullptr, pts, 3));
+            ASSERT_NE(0u, mdlElement_addByModelRef(&el, cellModel));
+        }
+        ++parts;
+    }
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(lib));
+    mdlDgnFileObj_free(&lib);
+}
+
+TEST_F(ConformPreviewTest, ClickChoosesThePreviewCellOfACandidateLeavingItOpen)
+{
+    const std::filesystem::path library = temp.path() / "doors.cel";
+    writeLibrary(library);
+    ASSERT_EQ(SUCCESS, mdlCell_attachLibrary(nullptr, library.wstring().c_str(), nullptr, false));
+    MSElementDescr* door = nullptr;
+    MSElementDescr* tags = nullptr;
+    const DPoint3d  origin{0, 0, 0};
+    ASSERT_EQ(0, qxCell_getElmDscrWithTags(&door, &tags, L"DOOR", &origin, nullptr, nullptr, 0, false, false, false,
+                                           model, false));
+    mdlElmdscr_freeAll(&tags);
+    const UInt32 pos = mdlElmdscr_add(door);
+    mdlElmdscr_freeAll(&door);
+
+    QXLIB_SYMBOLOGYFEATURE* any = Forest::add(roads, "Any Door", 0, QXFEATURE_TYPE_Cell);   // checks neither
+    stopAtPosition(pos, {any});
+    listAnyway(any);
+
+    // which cell a preview shows, by its proportions: DOOR is half as high as wide, GATE square
+    auto shownCell = [] {
+        const DPoint3d& extent = hostTesting::windowDrawings().back().extent;
+        return extent.y == extent.x ? "GATE" : 2 * extent.y == extent.x ? "DOOR" : "?";
+    };
+
+    // the element's own cell from the attached library
+    EXPECT_EQ(std::vector<std::wstring>{L"element 2"}, drawn(CONFORMDIALOG_ITEM_PreviewChange));
+    EXPECT_STREQ("DOOR", shownCell());
+
+    hostTesting::pushModalStep(49, [](MSDialog*) {
+        std::strcpy(gSettings.dialog.conform.chooseCell.cCellNameA, "GATE");
+        hostTesting::closeDialog(49, ACTIONBUTTON_OK);
+    });
+    hostTesting::clearElementDrawings();
+    ASSERT_TRUE(hostTesting::clickItem(CONFORMDIALOG_ID, RTYPE_Generic, CONFORMDIALOG_ITEM_PreviewChange));
+    EXPECT_STREQ("GATE", gSettings.dialog.conform.chooseCell.cCellNameA);
+    ASSERT_FALSE(hostTesting::windowDrawings().empty());   // redrawn with the chosen cell
+    EXPECT_STREQ("GATE", shownCell());
+    drawn(CONFORMDIALOG_ITEM_PreviewChange);
+    EXPECT_STREQ("GATE", shownCell());   // and kept
+
+    // cancelled: back to the element's own cell
+    hostTesting::pushModalStep(49, [](MSDialog*) { hostTesting::closeDialog(49, ACTIONBUTTON_CANCEL); });
+    ASSERT_TRUE(hostTesting::clickItem(CONFORMDIALOG_ID, RTYPE_Generic, CONFORMDIALOG_ITEM_PreviewChange));
+    EXPECT_STREQ("", gSettings.dialog.conform.chooseCell.cCellNameA);
+    EXPECT_STREQ("DOOR", shownCell());
+    hostTesting::closeCellLibraries();
 }
 
 // ---- balloons ----
