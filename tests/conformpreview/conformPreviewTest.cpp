@@ -247,6 +247,7 @@ TEST_F(ConformPreviewTest, ElementPreviewDrawsTheElementOrSaysWhyNot)
         {"a line is drawn as it is", line(0, 0, 5000, 2000), {L"element 3"}},
         {"a range diagonal of 1 or less", line(0, 0, 0.5, 0.5), {L"ELEMENT", L"TOO", L"SMALL"}},
         {"a text too low to see", text(L"Gate", 0.5), {L"TEXT", L"'GATE'", L"TOO", L"SMALL"}},
+        {"an empty text", text(L"", 100), {L"(EMPTY TEXT)"}},
     };
     for (const Case& c : cases)
     {
