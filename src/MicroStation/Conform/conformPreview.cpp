@@ -67,7 +67,7 @@ void append(std::wstring& text, const std::wstring& part)
 /* the Full Path, Description and settings parts of a candidate's balloon; the description
    is left out when it repeats shownAs */
 std::wstring candidateBalloon(int mode, const QXLIB_FLATFEATURE& candidate, const QXLIB_SYMBOLOGYFEATURE& feature,
-                              const std::wstring& shownAs, const QXLIB_SYMBOLOGYDIALOG& settings)
+                              const std::wstring& shownAs, const QXLIB_SYMBOLOGYDIALOG& settings, int heading)
 {
     if (mode < 1)
         return L"";
@@ -78,7 +78,7 @@ std::wstring candidateBalloon(int mode, const QXLIB_FLATFEATURE& candidate, cons
     if (!description.empty() && description != shownAs)
         append(text, L"Description: " + description);
     if (mode > 1)
-        append(text, conformdialog::wrapLines(conformdialog::describe(settings, L"\n", true, mode >= 3 ? 2 : 0),
+        append(text, conformdialog::wrapLines(conformdialog::describe(settings, L"\n", true, heading),
                                               kBalloonWidth));
     return text;
 }
@@ -120,7 +120,7 @@ std::wstring balloonText(const DialogItemMessage& message)
         if (!feature)
             return L"";
         return candidateBalloon(balloon.sListRowMode, *candidate, *feature, rowText(message.u.balloon.row),
-                                *candidate->dialog);
+                                *candidate->dialog, balloon.sListRowMode >= 3 ? 2 : 0);
     }
     case CONFORMDIALOG_ITEM_PreviewElement:
     {
@@ -137,15 +137,10 @@ std::wstring balloonText(const DialogItemMessage& message)
     {
         QXLIB_FLATFEATURE*      candidate = selectedCandidate();
         QXLIB_SYMBOLOGYFEATURE* feature = featureOf(candidate);
-        if (!feature || balloon.sPreviewMode < 1)
+        if (!feature)
             return L"";
-        std::wstring text = candidateBalloon(std::min<int>(balloon.sPreviewMode, 2) == 2 ? 1 : balloon.sPreviewMode,
-                                             *candidate, *feature, SYMB_FIELD_WIDE(candidate->dialog->cNameA),
-                                             gSettings.conformRun.feature);
-        if (balloon.sPreviewMode > 1)
-            append(text, conformdialog::wrapLines(
-                             conformdialog::describe(gSettings.conformRun.feature, L"\n", true, 2), kBalloonWidth));
-        return text;
+        return candidateBalloon(balloon.sPreviewMode, *candidate, *feature, SYMB_FIELD_WIDE(candidate->dialog->cNameA),
+                                gSettings.conformRun.feature, 2);
     }
     default:
         return L"";
@@ -255,21 +250,14 @@ bool drawOrPlaceholder(MSDialog* db, const DialogItem& item, const MSElementDesc
     return placeholder.empty() ? drawFitted(db, item, dscr, model) : drawPlaceholder(db, item, placeholder);
 }
 
-void setText(MSDialog* db, Int32 id, const WChar* text)
-{
-    for (int i = 0, n = mdlDialog_itemGetCount(db); i < n; ++i)
-        if (DialogItem* it = mdlDialog_itemGetByIndex(db, i); it && it->id == id)
-            mdlDialog_itemSetStringValue(db, i, text);
-}
-
 /* nothing to show: the background, and the texts that would explain the drawing emptied */
 void clearPreview(MSDialog* db, const DialogItem& item)
 {
     mdlWindow_rectFill(db, &item.rect, WINDOW_COLOR_BACKGROUND);
-    setText(db, item.id == CONFORMDIALOG_ITEM_PreviewElement ? CONFORMDIALOG_ITEM_ElementText
+    conformdialog::setText(db, item.id == CONFORMDIALOG_ITEM_PreviewElement ? CONFORMDIALOG_ITEM_ElementText
                                                                : CONFORMDIALOG_ITEM_CandidateText,
             L"");
-    setText(db, CONFORMDIALOG_ITEM_DiffText, L"");
+    conformdialog::setText(db, CONFORMDIALOG_ITEM_DiffText, L"");
 }
 
 /* 8-bit fields of different sizes, cut and terminated */
