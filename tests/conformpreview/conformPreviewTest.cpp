@@ -2,6 +2,7 @@
 // elements or placeholder lines drawn into 40669 and 40670, the background fills and the
 // balloons shown; and the refresh's by-ranges prompt rule.
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "mdlModelRef.h"
 #include "mdlResource.h"
 #include "mdlSystem.h"
+#include "mdlTag.h"
 #include "mdlText.h"
 #include "qxList.h"
 #include "tests/common/forestFixture.h"
@@ -232,6 +234,26 @@ MSElement text(const wchar_t* string, double size)
     return el;
 }
 
+// a tag of the set SITE, its text 100 units high
+MSElement tag(DgnModelRefP model, const wchar_t* value)
+{
+    DgnTagDefinition def{};
+    std::wcscpy(def.name, L"OWNER");
+    def.id = 1;
+    def.value.type = MS_TAGTYPE_WCHAR;
+    mdlTag_createSetDef(L"SITE", L"", &def, 1, model);   // once a file: later calls find it defined
+    DgnTagValue v{};
+    v.type = MS_TAGTYPE_WCHAR;
+    std::wcscpy(v.stringValue, value);
+    MSElement           el;
+    const DPoint3d      origin{0, 0, 0};
+    const TextSizeParam size{100, 100, 0, {}};
+    const bool          displayed = true;
+    EXPECT_EQ(SUCCESS, mdlTag_create(&el, nullptr, L"SITE", L"OWNER", &v, 0, &origin, nullptr, &size, nullptr,
+                                     &displayed, model));
+    return el;
+}
+
 // ---- the element's preview ----
 
 TEST_F(ConformPreviewTest, ElementPreviewDrawsTheElementOrSaysWhyNot)
@@ -248,6 +270,7 @@ TEST_F(ConformPreviewTest, ElementPreviewDrawsTheElementOrSaysWhyNot)
         {"a range diagonal of 1 or less", line(0, 0, 0.5, 0.5), {L"ELEMENT", L"TOO", L"SMALL"}},
         {"a text too low to see", text(L"Gate", 0.5), {L"TEXT", L"'GATE'", L"TOO", L"SMALL"}},
         {"an empty text", text(L"", 100), {L"(EMPTY TEXT)"}},
+        {"an empty tag", tag(model, L""), {L"(EMPTY TAG)"}},
     };
     for (const Case& c : cases)
     {

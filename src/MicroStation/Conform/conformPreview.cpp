@@ -21,6 +21,7 @@
 #include "mdlElmdscr.h"
 #include "mdlFont.h"
 #include "mdlModelRef.h"
+#include "mdlTag.h"
 #include "qxCell.h"
 #include "qxData.h"
 #include "qxElm.h"
@@ -199,20 +200,44 @@ std::wstring textOf(const MSElementDescr* dscr)
     return out;
 }
 
+/* a tag's value as text */
+std::wstring tagTextOf(const MSElementDescr* dscr, DgnModelRefP model)
+{
+    DgnTagValue value{};
+    if (mdlTag_extract(nullptr, nullptr, nullptr, &value, nullptr, nullptr, nullptr, nullptr, nullptr, &dscr->el,
+                       model) != SUCCESS)
+        return L"";
+    switch (value.type)
+    {
+    case MS_TAGTYPE_SINT:
+        return std::to_wstring(value.shortValue);
+    case MS_TAGTYPE_LINT:
+        return std::to_wstring(value.longValue);
+    case MS_TAGTYPE_DOUBLE:
+        return std::to_wstring(value.doubleValue);
+    case MS_TAGTYPE_CHAR:
+    case MS_TAGTYPE_WCHAR:
+        return value.stringValue;
+    default:
+        return L"";
+    }
+}
+
 /* the placeholder's lines when the element cannot be shown as it is; none when it can */
-Lines tooSmallOrEmpty(const MSElementDescr* dscr)
+Lines tooSmallOrEmpty(const MSElementDescr* dscr, DgnModelRefP model)
 {
     DRange3d range{};
     if (mdlElement_extractRange(&range, &dscr->el) == SUCCESS && diagonal(range) <= 1)
         return {L"Element", L"Too", L"Small"};
     const int type = mdlElement_getType(&dscr->el);
-    if (type != TEXT_ELM && type != TEXT_NODE_ELM)
+    if (type != TEXT_ELM && type != TEXT_NODE_ELM && type != ATTRIBUTE_ELM)
         return {};
-    const std::wstring text = textOf(dscr);
+    const std::wstring what = type == ATTRIBUTE_ELM ? L"Tag" : L"Text";
+    const std::wstring text = type == ATTRIBUTE_ELM ? tagTextOf(dscr, model) : textOf(dscr);
     if (text.empty())
-        return {L"(Empty Text)"};
+        return {L"(Empty " + what + L")"};
     if (range.high.x - range.low.x <= 1 || range.high.y - range.low.y <= 1)
-        return {L"Text", L"'" + text + L"'", L"Too", L"Small"};
+        return {what, L"'" + text + L"'", L"Too", L"Small"};
     return {};
 }
 
@@ -246,7 +271,7 @@ bool drawPlaceholder(MSDialog* db, const DialogItem& item, const Lines& lines)
 
 bool drawOrPlaceholder(MSDialog* db, const DialogItem& item, const MSElementDescr* dscr, DgnModelRefP model)
 {
-    const Lines placeholder = tooSmallOrEmpty(dscr);
+    const Lines placeholder = tooSmallOrEmpty(dscr, model);
     return placeholder.empty() ? drawFitted(db, item, dscr, model) : drawPlaceholder(db, item, placeholder);
 }
 
