@@ -2,8 +2,11 @@
 // list boxes, and the script format, over an application attached in process.
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <vector>
 #include <gtest/gtest.h>
 #include "host/testing.h"
+#include "host/testingDlg.h"
 #include "mdl.h"
 
 namespace {
@@ -70,6 +73,7 @@ double markerScale;
 std::vector<std::pair<int, int>> heard;   /* (item id or 0 for the dialog, message) */
 ListModel* listModel;
 bool closeFromHook;
+std::vector<std::tuple<int, int, UInt32>> balloonRequests;   /* (row, pt.y, time) */
 
 void dialogHook(void* msg)
 {
@@ -85,6 +89,12 @@ void itemHook(void* msg)
     auto* m = static_cast<DialogItemMessage*>(msg);
     heard.push_back({m->dialogItemP->id, m->messageType});
     RawItemHdr* raw = m->dialogItemP->rawItemP;
+    if (m->messageType == DITEM_MESSAGE_BALLOON)
+    {
+        balloonRequests.push_back({m->u.balloon.row, m->u.balloon.pt.y, m->u.balloon.time});
+        mdlWindow_balloonShow(m->db, &m->u.balloon.pt, L"Tip");
+        return;
+    }
     if (m->dialogItemP->type == RTYPE_ListBox)
     {
         if (m->messageType == DITEM_MESSAGE_CREATE)
@@ -396,6 +406,43 @@ TEST_F(Ui, ListBoxSelectionWalksTheSelectedCells)
     mdlListModel_removeRowAtIndex(listModel, 2);
     mdlDialog_listBoxNRowsChangedRedraw(raw, true);
     EXPECT_FALSE(mdlDialog_listBoxCellIsSelected(raw, 2, 0));
+}
+
+TEST_F(Ui, BalloonRequestsNameTheRowUnderTheMouseAndTheTime)
+{
+    MSDialog* db = mdlDialog_open(0, 200);
+    ASSERT_NE(nullptr, db);
+    balloonRequests.clear();
+    hostTesting::clearBalloonsAndFills();
+    const int row = mdlDialog_toPixels(db, HOST_LIST_ROW_HEIGHT);
+    for (int y : {0, row - 1, row, 2 * row, 3 * row})
+        ASSERT_TRUE(hostTesting::requestBalloon(200, RTYPE_ListBox, 14, {7, y}, 1000 + y));
+    const std::vector<std::tuple<int, int, UInt32>> expected = {{0, 0, 1000},
+                                                                {0, row - 1, 1000 + row - 1},
+                                                                {1, row, 1000 + row},
+                                                                {2, 2 * row, 1000 + 2 * row},
+                                                                {-1, 3 * row, 1000 + 3 * row}};   // past the rows
+    EXPECT_EQ(expected, balloonRequests);
+    ASSERT_EQ(5u, hostTesting::balloons().size());
+    EXPECT_EQ(L"Tip", hostTesting::balloons()[0].text);
+    EXPECT_EQ(200, hostTesting::balloons()[0].dialogId);
+    EXPECT_EQ(7, hostTesting::balloons()[0].pt.x);
+
+    std::string why;
+    EXPECT_FALSE(hostTesting::requestBalloon(200, RTYPE_ListBox, 99, {0, 0}, 0, &why));
+    EXPECT_FALSE(why.empty());
+
+    // a click reaches any item's hook, with no command of its own
+    heard.clear();
+    ASSERT_TRUE(hostTesting::clickItem(200, RTYPE_Text, 10));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{10, DITEM_MESSAGE_BUTTON}}), heard);
+    EXPECT_FALSE(hostTesting::clickItem(200, RTYPE_Generic, 10, &why));
+
+    const BSIRect rect{{1, 2}, {30, 40}};
+    ASSERT_EQ(SUCCESS, mdlWindow_rectFill(db, &rect, WINDOW_COLOR_BACKGROUND));
+    ASSERT_EQ(1u, hostTesting::rectFills().size());
+    EXPECT_EQ(WINDOW_COLOR_BACKGROUND, hostTesting::rectFills()[0].colour);
+    EXPECT_EQ(40, hostTesting::rectFills()[0].rect.corner.y);
 }
 
 TEST_F(Ui, ListBoxColumnsKeepTheirHeadingsAndWidths)

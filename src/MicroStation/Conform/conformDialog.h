@@ -80,3 +80,15 @@ void conformDialog_setTogglesByFeature(QXLIB_SYMBOLOGYDIALOG* elementFeature, co
 /* The refresh every conform command calls after changing the run's state; nothing while the
    dialog is closed. */
 void conformDialog_updateDialog(void);
+
+/* Layout. Sizes are pixels; the layout itself works in dialog units. */
+/* Applies the stored size (with its minimums) to the dialog and lays it out. */
+void conformDialog_initSize(MSDialog* db);
+/* Places every item of the Conform dialog for a window of that size. */
+void conformDialog_resize(MSDialog* db, int width, int height);
+/* Places the items of the Differences window for a window of that size. */
+void conformDiffsHooks_resize(MSDialog* db, int width, int height);
+
+/* The balloon of the matches list's row under the mouse (item message 76), shown there; the
+   message time is kept in balloon.lastShowTime (conformPreview.cpp). */
+void conformDialog_listBalloon(DialogItemMessage* message);

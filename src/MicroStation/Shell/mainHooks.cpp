@@ -4,6 +4,7 @@
 #include "conformByRanges.h"
 #include "conformDialog.h"
 #include "conformOptions.h"
+#include "conformPreview.h"
 #include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
@@ -43,6 +44,7 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
+    {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
