@@ -90,6 +90,12 @@ TEST_F(WindowMoving, TheHookMayHandBackAnAdjustedSize)
         EXPECT_EQ(2, movingLog.resizeCorners);
     }
     EXPECT_FALSE(hostTesting::moveWindow(301, 10, 10));
+
+    // a size set by a call goes the same way, with the corner value 0
+    BSIRect e{{0, 0}, {99, 99}};
+    ASSERT_EQ(SUCCESS, mdlWindow_extentSet(db, &e));
+    EXPECT_EQ(400, width());
+    EXPECT_EQ(0, movingLog.resizeCorners);
 }
 
 TEST_F(WindowMoving, ASashReleaseReportsItsTopBeforeAndAfter)

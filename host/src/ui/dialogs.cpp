@@ -624,16 +624,34 @@ MSDialog* mdlDialog_getByIndex(int index)
     return mgr().open[static_cast<size_t>(index)];
 }
 
+/* A new size, as the user's drag or a call makes it: WINDOWMOVING may hand back an adjusted
+   size (pixels), which is set; then RESIZE. */
+static void resizeWindow(MSDialog* db, BSIRect extent, int corners)
+{
+    DialogMessage m = sendDialog(db, DIALOG_MESSAGE_WINDOWMOVING, [&](DialogMessage& msg) {
+        msg.u.windowMoving.whichCorners = corners;
+        msg.u.windowMoving.newWidth = extent.corner.x - extent.origin.x + 1;
+        msg.u.windowMoving.newHeight = extent.corner.y - extent.origin.y + 1;
+        msg.u.windowMoving.handled = false;
+    });
+    if (!db->open)
+        return;
+    if (m.msgUnderstood && m.u.windowMoving.handled)
+        extent.corner = {extent.origin.x + m.u.windowMoving.newWidth - 1, extent.origin.y + m.u.windowMoving.newHeight - 1};
+    BSIRect old = db->extent;
+    db->extent = extent;
+    sendDialog(db, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& msg) {
+        msg.u.resize.whichCorners = corners;
+        msg.u.resize.oldContent = old;
+        msg.u.resize.newContent = extent;
+    });
+}
+
 StatusInt mdlWindow_extentSet(MSWindow* window, const BSIRect* extent)
 {
     if (!window || !extent)
         return MDLERR_BADARG;
-    BSIRect old = window->extent;
-    window->extent = *extent;
-    sendDialog(window, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& m) {
-        m.u.resize.oldContent = old;
-        m.u.resize.newContent = *extent;
-    });
+    resizeWindow(window, *extent, 0);
     return SUCCESS;
 }
 
@@ -1989,25 +2007,9 @@ bool moveWindow(Int32 dialogId, int width, int height, int corners, std::string*
     MSDialog* db = dialogOrError(dialogId, error);
     if (!db)
         return false;
-    DialogMessage m = sendDialog(db, DIALOG_MESSAGE_WINDOWMOVING, [&](DialogMessage& msg) {
-        msg.u.windowMoving.whichCorners = corners;
-        msg.u.windowMoving.newWidth = width;
-        msg.u.windowMoving.newHeight = height;
-        msg.u.windowMoving.handled = false;
-    });
-    if (!db->open)
-        return true;
-    if (m.msgUnderstood && m.u.windowMoving.handled)
-        width = m.u.windowMoving.newWidth, height = m.u.windowMoving.newHeight;
     BSIRect extent = db->extent;
-    BSIRect old = extent;
     extent.corner = {extent.origin.x + width - 1, extent.origin.y + height - 1};
-    db->extent = extent;
-    sendDialog(db, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& msg) {
-        msg.u.resize.whichCorners = corners;
-        msg.u.resize.oldContent = old;
-        msg.u.resize.newContent = extent;
-    });
+    resizeWindow(db, extent, corners);
     return true;
 }
 
