@@ -38,6 +38,11 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_AboutPicture, aboutHooks_picture},
     {HOOKID_TrackFocus, dialog_trackFocusHook},
     {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
+    {CONFORMDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(conformHooks_dialog)},
+    {CONFORMDIALOG_HOOK_Diffs, reinterpret_cast<PFDialogHook>(conformDiffsHooks_dialog)},
+    {CONFORMDIALOG_HOOK_Sash, reinterpret_cast<PFDialogHook>(conformHooks_sash)},
+    {CONFORMDIALOG_HOOK_TabPageList, reinterpret_cast<PFDialogHook>(conformHooks_tabPageList)},
+    {CONFORMDIALOG_HOOK_Published, reinterpret_cast<PFDialogHook>(conformHooks_published)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
