@@ -1,6 +1,7 @@
 /* Test hooks of views, transients, windows and file choosers used by dialog utilities.
    Only tests and the runner call these; product code never does. */
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
 #include "DgnPlatform.h"
@@ -57,5 +58,34 @@ struct PictureDrawing
 };
 const std::vector<PictureDrawing>& pictureDrawings();
 void clearPictureDrawings();
+
+/* Filled rectangles (mdlWindow_rectFill) with their colour (WINDOW_COLOR_BACKGROUND: the
+   window's background). */
+struct RectFill
+{
+    Int32   dialogId;
+    BSIRect rect;
+    int     colour;
+};
+const std::vector<RectFill>& rectFills();
+/* Balloons shown (mdlWindow_balloonShow). */
+struct BalloonRecord
+{
+    Int32        dialogId;
+    Point2d      pt;
+    std::wstring text;
+};
+const std::vector<BalloonRecord>& balloons();
+/* forgets both records */
+void clearBalloonsAndFills();
+
+/* The mouse rests on an item: DITEM_MESSAGE_BALLOON at pt (the item's pixels) with the
+   time; a list box gets the row under the mouse (its top row plus pt.y over the row
+   height) and column 0, -1 past the last row. False with a message for a missing item. */
+bool requestBalloon(Int32 dialogId, UInt32 itemType, Int32 itemId, Point2d pt, UInt32 time,
+                    std::string* error = nullptr);
+/* A single click released on any item (DITEM_MESSAGE_BUTTON); false with a message for a
+   missing item. */
+bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error = nullptr);
 
 } // namespace hostTesting

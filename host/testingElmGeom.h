@@ -1,6 +1,7 @@
 /* Test hooks for element geometry: recorded element drawing and multi-line records. Only
    tests and the runner call these. */
 #pragma once
+#include <string>
 #include <vector>
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"
@@ -20,7 +21,8 @@ struct ElementDisplay
 };
 const std::vector<ElementDisplay>& elementDisplays();
 
-/* one mdlElmdscr_displayToWindow, with everything it was given */
+/* one mdlElmdscr_displayToWindow, with everything it was given: each element's record (the
+   descriptor first, then its components in order) and the strings of its texts */
 struct WindowDrawing
 {
     Int32     dialogId;
@@ -31,6 +33,8 @@ struct WindowDrawing
     bool      threeD;
     int       colour;
     UInt32    elements;
+    std::vector<std::vector<UInt8>> records;
+    std::vector<std::wstring>       texts;
 };
 const std::vector<WindowDrawing>& windowDrawings();
 /* forgets both records */

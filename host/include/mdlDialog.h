@@ -178,7 +178,7 @@ enum
     DITEM_MESSAGE_CREATE = 50, DITEM_MESSAGE_DESTROY = 51, DITEM_MESSAGE_DRAW = 52, DITEM_MESSAGE_BUTTON = 54,
     DITEM_MESSAGE_SETSTATE = 55, DITEM_MESSAGE_KEYSTROKE = 59, DITEM_MESSAGE_FOCUSIN = 60,
     DITEM_MESSAGE_FOCUSOUT = 61, DITEM_MESSAGE_GETSTATE = 66, DITEM_MESSAGE_SYNCHRONIZE = 69,
-    DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73,
+    DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73, DITEM_MESSAGE_BALLOON = 76,
 };
 /* Button numbers and transitions. */
 #define DATAPNT_BUTTON 512
@@ -244,6 +244,9 @@ struct DialogItemMessage
         struct { ButtonEvent event; int start, end; } sash;
         struct { int keystroke; } keystroke;
         struct { bool hookHandled; MSValueDescr value; } value;
+        /* the mouse in the item's pixels, the message time (ticks), and for a list box the
+           row and column under the mouse (-1: none) */
+        struct { Point2d pt; UInt32 time; int row, col; } balloon;
     } u;
 };
 
@@ -496,6 +499,9 @@ StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex);
 StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect);
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour);
 StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength);
+/* Shows balloon help (an empty text shows none) at a point of the window's pixels;
+   recorded (hostTesting::balloons). MDLERR_BADARG for a closed window or a null point. */
+StatusInt mdlWindow_balloonShow(MSWindow* window, const Point2d* pt, const MSWChar* text);
 
 /* Synchronises every open item that shows the value of a synonym id (-6310: the active
    text slant); recorded (hostTesting::synonymsSynched). */

@@ -18,6 +18,18 @@ std::vector<hostTesting::WindowDrawing>& drawings()
     return all;
 }
 
+void keep(hostTesting::WindowDrawing& w, const MSElementDescr* d)
+{
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(&d->el);
+    w.records.emplace_back(bytes, bytes + mdlElement_size(&d->el));
+    WString text;
+    if (mdlElement_getType(&d->el) == TEXT_ELM &&
+        mdlText_extract(&text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d->el) == SUCCESS)
+        w.texts.emplace_back(text.c_str());
+    for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
+        keep(w, c);
+}
+
 UInt32 elementsOf(const MSElementDescr* d)
 {
     UInt32 n = 1;
@@ -62,6 +74,7 @@ StatusInt mdlElmdscr_displayToWindow(MSWindow* window, const BSIRect* rect, cons
     w.threeD = threeD;
     w.colour = colour;
     w.elements = elementsOf(dscr);
+    keep(w, dscr);
     drawings().push_back(w);
     std::wstring where = std::to_wstring(rect->origin.x) + L"," + std::to_wstring(rect->origin.y) + L" " +
                          std::to_wstring(rect->corner.x) + L"," + std::to_wstring(rect->corner.y) + L" window " +

@@ -2034,6 +2034,47 @@ bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error)
     return true;
 }
 
+bool requestBalloon(Int32 dialogId, UInt32 itemType, Int32 itemId, Point2d pt, UInt32 time, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    int row = -1;
+    if (itemType == RTYPE_ListBox && pt.y >= 0)
+    {
+        int rowPixels = std::max(1, mdlDialog_toPixels(db, HOST_LIST_ROW_HEIGHT));
+        row = it->topRow + pt.y / rowPixels;
+        if (row >= rowCount(it))
+            row = -1;
+    }
+    sendItem(db, it, DITEM_MESSAGE_BALLOON, [&](DialogItemMessage& m) {
+        m.u.balloon.pt = pt;
+        m.u.balloon.time = time;
+        m.u.balloon.row = row;
+        m.u.balloon.col = row >= 0 ? 0 : -1;
+    });
+    return true;
+}
+
+bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    focusDialog(db);
+    sendItem(db, it, DITEM_MESSAGE_BUTTON, [](DialogItemMessage& m) {
+        m.u.button.buttonNumber = DATAPNT_BUTTON;
+        m.u.button.buttonTrans = BUTTONTRANS_UP;
+        m.u.button.clicked = 1;
+        m.u.button.noDrag = 1;
+    });
+    return true;
+}
+
 bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
 {
     hostUi::Dispatch dispatch;

@@ -116,8 +116,10 @@ StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect)
 
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour)
 {
-    (void)colour;
-    return recordDrawing(window, L"rectangle", rect);
+    StatusInt status = recordDrawing(window, L"rectangle", rect);
+    if (status == SUCCESS)
+        hostUi::recordFill(window, rect, colour);
+    return status;
 }
 
 StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength)

@@ -39,6 +39,8 @@ const std::vector<MdlDesc*>& applications();
 MdlDesc* findApplication(const std::wstring& taskId);
 bool     sameText(const std::wstring& a, const std::wstring& b);   /* ignoring case */
 
+/* keeps a filled rectangle with its colour (hostTesting::rectFills) */
+void recordFill(MSWindow* window, const BSIRect* rect, int colour);
 void record(hostTesting::HostEvent::Kind kind, const std::wstring& text, const std::wstring& detail = std::wstring(),
             UInt64 number = 0, long value = 0);
 

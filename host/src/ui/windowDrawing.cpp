@@ -2,6 +2,7 @@
 #include <vector>
 #include "host/testingDlg.h"
 #include "mdlDialog.h"
+#include "ui.h"
 
 namespace {
 
@@ -11,7 +12,32 @@ std::vector<hostTesting::PictureDrawing>& drawings()
     return all;
 }
 
+std::vector<hostTesting::RectFill>& fills()
+{
+    static std::vector<hostTesting::RectFill> all;
+    return all;
+}
+
+std::vector<hostTesting::BalloonRecord>& shownBalloons()
+{
+    static std::vector<hostTesting::BalloonRecord> all;
+    return all;
+}
+
 } // namespace
+
+void hostUi::recordFill(MSWindow* window, const BSIRect* rect, int colour)
+{
+    fills().push_back({mdlDialog_getDialogId(window), rect ? *rect : BSIRect{}, colour});
+}
+
+StatusInt mdlWindow_balloonShow(MSWindow* window, const Point2d* pt, const MSWChar* text)
+{
+    if (!window || !mdlWindow_isValid(window) || !pt)
+        return MDLERR_BADARG;
+    shownBalloons().push_back({mdlDialog_getDialogId(window), *pt, text ? text : L""});
+    return SUCCESS;
+}
 
 StatusInt mdlImage_getBufferSize(UInt32* bytes, const Point2d* size, int format)
 {
@@ -42,5 +68,12 @@ namespace hostTesting {
 
 const std::vector<PictureDrawing>& pictureDrawings() { return drawings(); }
 void clearPictureDrawings() { drawings().clear(); }
+const std::vector<RectFill>& rectFills() { return fills(); }
+const std::vector<BalloonRecord>& balloons() { return shownBalloons(); }
+void clearBalloonsAndFills()
+{
+    fills().clear();
+    shownBalloons().clear();
+}
 
 } // namespace hostTesting

@@ -1,9 +1,14 @@
 /* The conform tool's draft-by-ranges prompt: dialog 65 and its modal run. */
 #include "conformByRanges.h"
+#include <memory>
 #include "mdlDialog.h"
 #include "draftByRanges.h"
 #include "featureDefaultName.h"
+#include "conformDialog.h"
+#include "featureForest.h"
+#include "flatList.h"
 #include "mainSettings.h"
+#include "mdlListModel.h"
 
 #define BYRANGES "gSettings.dialog.conform.byRanges."
 #define ITEM(type, id, x, y, w, label, access) {(type), (id), {(x), (y), (w), 12}, (label), (access), 0, 0, 0, nullptr, 0}
@@ -56,4 +61,50 @@ int conformDialog_getDraftByRangesSettings(QXLIB_SYMBOLOGYDIALOG* feature)
         return QX_ERROR;
     featureSym_getSymbologyByRanges(&feature->required, &gSettings.dialog.conform.byRanges);
     return 0;
+}
+
+void conformByRangesHooks_close(void)
+{
+    if (MSDialog* db = mdlDialog_find(CONFORM_DIALOGID_ByRanges, nullptr))
+        mdlDialog_closeCommandQueue(db);
+}
+
+int conformByRangesHooks_getActiveFeature(QXLIB_SYMBOLOGYDIALOG* out)
+{
+    if (!out)
+        return QX_ERROR;
+    MSDialog*   db = nullptr;
+    DialogItem* listItem = nullptr;
+    ListModel*  listModel = nullptr;
+    if (!conformDialog_get())
+    {
+        if (QXLIB_SYMBOLOGYFEATURE* feature =
+                feature_getById(gSettings.featureForest, gSettings.dialog.conform.ulByRangesFeatureId))
+            *out = feature->dialog;
+        return 0;
+    }
+    if (!gSettings.conformRun.position.unmatchedFilePos ||
+        conformDialog_getMatchesPtrs(&db, &listItem, &listModel) != 0)
+        return QX_ERROR;
+    bool found = false;
+    int  row = -1, column = 0;
+    if (mdlDialog_listBoxGetNextSelection(&found, &row, &column, listItem->rawItemP) != SUCCESS || !found)
+        return QX_ERROR;
+    ListRow* listRow = mdlListModel_getRowAtIndex(listModel, row);
+    Int32    id = 0;
+    if (!listRow || mdlListCell_getInfoField(mdlListRow_getCellAtIndex(listRow, 0), 0, &id) != SUCCESS)
+        return QX_ERROR;
+    QXLIB_FLATFEATURE* candidate = flatList_getMemberById(gSettings.conformRun.candidateList, id);
+    if (!candidate || !candidate->dialog)
+        return QX_ERROR;
+    *out = *candidate->dialog;
+    return 0;
+}
+
+bool conformByRangesHooks_isFeatureConformByRanges(void)
+{
+    if (!gSettings.config.bDraftByRanges)
+        return false;
+    auto feature = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    return conformByRangesHooks_getActiveFeature(feature.get()) == 0 && feature->checks.iDraftByRanges != 0;
 }

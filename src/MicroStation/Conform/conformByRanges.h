@@ -40,3 +40,13 @@ extern const int conformByRanges_resourceCount;
    values (gSettings.dialog.conform.byRanges) become the feature's required values: 0.
    32768 for a null feature or when the prompt was not confirmed. */
 int conformDialog_getDraftByRangesSettings(QXLIB_SYMBOLOGYDIALOG* feature);
+
+/* Closes dialog 65 when it is open. */
+void conformByRangesHooks_close(void);
+/* The feature the prompt serves, its settings copied to out: with the Conform dialog open,
+   the candidate selected for the unmatched element (QX_ERROR without an unmatched element,
+   a selected row or the candidate); with it closed, the feature with id
+   gSettings.dialog.conform.ulByRangesFeatureId (0 and nothing copied when there is none). */
+int conformByRangesHooks_getActiveFeature(QXLIB_SYMBOLOGYDIALOG* out);
+/* _QUILLMARSH_DRAFT_BY_RANGES on and the served feature drafts by ranges. */
+bool conformByRangesHooks_isFeatureConformByRanges(void);

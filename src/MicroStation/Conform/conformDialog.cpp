@@ -1,5 +1,7 @@
 /* The Conform dialog's services for the conform run. */
 #include "conformDialog.h"
+#include "conformDialogRows.h"
+#include "conformByRanges.h"
 #include "conformDisplay.h"
 #include "conformOptions.h"
 #include "mdlDialog.h"
@@ -525,6 +527,10 @@ void conformDialog_updateDialog(void)
     enable(db, CONFORMDIALOG_ITEM_ListShow, true);
     enable(db, CONFORMDIALOG_ITEM_Filter, conform.filter.biOn && gSettings.dialog.draft.iActiveFilter);
     enable(db, CONFORMDIALOG_ITEM_FilterClear, conform.filter.biOn && conform.filter.cFeatureStringA[0]);
+
+    conformDialog_resize(db, conform.iLastWinWidth, conform.iLastWinHeight);
+    if (!conformByRangesHooks_isFeatureConformByRanges())
+        conformByRangesHooks_close();
 
     updateMenus(db, suggest, changes && element, facts, present);
     mdlDialog_itemsSynch(db);

@@ -126,3 +126,7 @@ struct CONFORM_SUGGESTION
 int conformDialog_addSuggestedFeature(const CONFORM_SUGGESTION* record, QXLIB_LINKEDLISTNODE** tables,
                                       const WChar* dataSource, QXLIB_SYMBOLOGYFEATURE** forest,
                                       const QXLIB_SYMBOLOGYDIALOG* settings);
+
+/* The balloon of the matches list's row under the mouse (item message 76), shown there; the
+   message time is kept in balloon.lastShowTime (conformPreview.cpp). */
+void conformDialog_listBalloon(DialogItemMessage* message);

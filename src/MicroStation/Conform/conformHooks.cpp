@@ -260,6 +260,9 @@ void conformHooks_listBox(DialogItemMessage* message)
                 if (DialogItem* preview = mdlDialog_itemGetByTypeAndId(diffs, RTYPE_Generic, id, 0))
                     mdlDialog_itemDrawEx(diffs, preview->itemIndex, 0);
         break;
+    case DITEM_MESSAGE_BALLOON:
+        conformDialog_listBalloon(message);
+        break;
     default:
         message->msgUnderstood = false;
         break;

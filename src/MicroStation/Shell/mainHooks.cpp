@@ -2,6 +2,7 @@
 #include "comLog.h"
 #include "comSymbWriteDim.h"
 #include "conformDialog.h"
+#include "conformPreview.h"
 #include "dialog.h"
 #include "dialogClose.h"
 #include "dialogResources.h"
@@ -43,6 +44,7 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORMDIALOG_HOOK_Sash, reinterpret_cast<PFDialogHook>(conformHooks_sash)},
     {CONFORMDIALOG_HOOK_TabPageList, reinterpret_cast<PFDialogHook>(conformHooks_tabPageList)},
     {CONFORMDIALOG_HOOK_Published, reinterpret_cast<PFDialogHook>(conformHooks_published)},
+    {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
