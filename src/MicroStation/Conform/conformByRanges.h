@@ -1,6 +1,8 @@
 /* The conform tool's draft-by-ranges prompt (dialog 65): the user picks, within what a
    feature allows, the values written onto an element. */
 #pragma once
+#include "DgnPlatform.h"
+#include "mdlDialog.h"
 #include "mdlResource.h"
 #include "qxFeature.h"
 
@@ -50,3 +52,21 @@ void conformByRangesHooks_close(void);
 int conformByRangesHooks_getActiveFeature(QXLIB_SYMBOLOGYDIALOG* out);
 /* _QUILLMARSH_DRAFT_BY_RANGES on and the served feature drafts by ranges. */
 bool conformByRangesHooks_isFeatureConformByRanges(void);
+/* Presets the prompt from the unmatched element and the served feature and arranges its
+   items; nothing while dialog 65 is closed or no feature is served. */
+void conformByRangesHooks_initializeFeature(void);
+/* Rewrites the five hints "(%s)" with the feature's ranges times scale. */
+void conformByRanges_updateHintsByScale(const QXLIB_SYMBOLOGYDIALOG* feature, double scale);
+
+#define CONFORM_BYRANGES_HOOK_General  0xa064
+#define CONFORM_BYRANGES_HOOK_ComboBox 0xa065
+/* The hooks of dialog 65: the size texts and the show-actual-size toggle (0xa064), the
+   symbology and scale lists and the drawing-scale icon (0xa065). */
+void conformByRangesHooks_general(DialogItemMessage* message);
+void conformByRangesHooks_comboBox(DialogItemMessage* message);
+/* Rebuilds the level picker for the model and level and, where the feature draws them from
+   its level, the colour, line-style and weight pickers, each limited to the feature's
+   ranges. The picker builder's status; QX_ERROR while dialog 65 is closed or without a
+   feature. */
+int conformByRangesHooks_rebuildV8SymbologyByLevel(DgnModelRefP model, unsigned levelId, const char* levelName,
+                                                  const QXLIB_SYMBOLOGYDIALOG* feature);

@@ -21,6 +21,7 @@
 #include "qxData.h"
 #include "qxList.h"
 #include "qxStringDynamic.h"
+#include "toolsDrawingScale.h"
 #include "toolsSuggestFeature.h"
 #include "users.h"
 
@@ -326,6 +327,57 @@ void conformHooks_tabPageList(DialogItemMessage* message)
         }
         sPageAnswered = false;
         conformDialog_updateDialog();
+        break;
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
+}
+
+void conformHooks_comboBox(DialogItemMessage* message)
+{
+    RawItemHdr* raw = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    const Int32 id = message->dialogItemP ? message->dialogItemP->id : 0;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        if (id != CONFORMDIALOG_ITEM_ScaleCombo)
+        {
+            message->msgUnderstood = false;
+            break;
+        }
+        mdlDialog_comboBoxSetListModelP(raw, conform_buildActiveScaleListModel());
+        mdlDialog_itemSynch(message->db, message->itemIndex);
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (ListModel* model = mdlDialog_comboBoxGetListModelP(raw))
+        {
+            mdlDialog_comboBoxSetListModelP(raw, nullptr);
+            mdlListModel_destroy(model, true);
+        }
+        break;
+    case DITEM_MESSAGE_STATECHANGED:
+    {
+        ListModel* model = mdlDialog_comboBoxGetListModelP(raw);
+        ListRow*   row = model && message->u.stateChanged.reallyChanged
+                             ? mdlListModel_getRowAtIndex(model, mdlDialog_comboBoxGetIndex(raw))
+                             : nullptr;
+        double     scale = 0;
+        if (!row || mdlListCell_getDoubleValue(mdlListRow_getCellAtIndex(row, 0), &scale) != SUCCESS)
+            break;
+        toolsDrawingScale_save(scale);
+        char* names = featureTableInfo_buildNamesFromList(gSettings.tableList);
+        conform_initialise(names);
+        qxStringDynamic_freeA(&names);
+        break;
+    }
+    case DITEM_MESSAGE_INIT:   // the drawing-scale items' synchronise
+        if (id != CONFORMDIALOG_ITEM_DrawingScale)
+        {
+            message->msgUnderstood = false;
+            break;
+        }
+        toolsDrawingScale_updateDialog(message->db);
         break;
     default:
         message->msgUnderstood = false;

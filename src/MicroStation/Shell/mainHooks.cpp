@@ -1,6 +1,7 @@
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
+#include "conformByRanges.h"
 #include "conformDialog.h"
 #include "conformPreview.h"
 #include "dialog.h"
@@ -44,7 +45,10 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORMDIALOG_HOOK_Sash, reinterpret_cast<PFDialogHook>(conformHooks_sash)},
     {CONFORMDIALOG_HOOK_TabPageList, reinterpret_cast<PFDialogHook>(conformHooks_tabPageList)},
     {CONFORMDIALOG_HOOK_Published, reinterpret_cast<PFDialogHook>(conformHooks_published)},
+    {CONFORMDIALOG_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformHooks_comboBox)},
     {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)},
+    {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
+    {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},

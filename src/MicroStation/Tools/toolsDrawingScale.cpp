@@ -15,6 +15,13 @@
 #include "qxStringAsList.h"
 #include "qxDgnFile.h"
 #include "qxTChar.h"
+#include "conformEngine.h"
+#include "dgnData.h"
+#include "mdlInput.h"
+#include "mdlListModel.h"
+#include "mdlSystem.h"
+#include "qxConfig.h"
+#include "qxData.h"
 
 #define BORDERSHEET_WILDCARD_LEVEL 3
 
@@ -193,4 +200,203 @@ int toolsDrawingScale_getRefDisplayName(WChar* out, const WChar* file, const WCh
         swprintf(out + used, size - used, L", %ls '%ls'", L"Model:", model);
     out[size - 1] = 0;
     return QX_SUCCESS;
+}
+
+namespace {
+
+constexpr Int32 kDialogConform = 30, kDialogReport = 32, kDialogEditor = 1;
+constexpr Int32 kConformScaleCombo = 38121;
+
+enum : Int32
+{
+    ITEM_SaveScale = 34073,
+    ITEM_SaveMulti = 34074,
+    ITEM_DeleteScale = 34075,
+    ITEM_DeleteMulti = 34076,
+    ITEM_ScaleCombo = 38054,
+    ITEM_MultiText = 36305,
+    ITEM_FromDgn = 40127,
+    ITEM_FromAnnS = 40128,
+    ITEM_FromRef = 40129,
+    ITEM_MultiFromDgn = 40131,
+    ITEM_MultiFromRef = 40132,
+    ITEM_Shrink = 39921,
+    ITEM_Expand = 39922,
+    ITEM_MultiGroup = 40330,
+    ITEM_MultiToggle = 35269,
+};
+
+template <typename F> void forItem(MSDialog* db, Int32 id, F f)
+{
+    for (int i = 0, n = mdlDialog_itemGetCount(db); i < n; ++i)
+        if (DialogItem* item = mdlDialog_itemGetByIndex(db, i); item && item->id == id)
+            f(i, item);
+}
+
+void enable(MSDialog* db, Int32 id, bool on)
+{
+    forItem(db, id, [&](int i, DialogItem*) { mdlDialog_itemSetEnabledState(db, i, on, false); });
+}
+
+void show(MSDialog* db, Int32 id, bool on)
+{
+    forItem(db, id, [&](int i, DialogItem*) { on ? mdlDialog_itemShow(db, i, false) : mdlDialog_itemHide(db, i, false); });
+}
+
+bool anyValueAllowed() { return gSettings.config.bDrawingScaleDefaultOverride != 0; }
+
+bool bordersListed()
+{
+    const TChar* list = gSettings.config.cBorderSheetsP;
+    return list && *list;
+}
+
+} // namespace
+
+int toolsDrawingScale_publishDrawingScale(double scale)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.5lf", scale);
+    qxConfig_defineCfgVarW(L"QUILLMARSH_DRAWING_SCALE", text, CFGVAR_LEVEL_User);
+    return 0;
+}
+
+int toolsDrawingScale_setScale(double scale, bool send)
+{
+    if (!(scale > 0))
+        return QX_ERROR;
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    const int decimals = anyValueAllowed() ? qxDgnFile_getNumDecPlaces() + 2 : toolsDrawingScale_getPrecision();
+    std::snprintf(ds.cActiveScale, sizeof ds.cActiveScale, "%.*lf", decimals, scale);
+    std::snprintf(ds.cCurrentScale, sizeof ds.cCurrentScale, "%.*lf", decimals, scale);
+    ds.ActiveScale = std::atof(ds.cActiveScale);
+    toolsDrawingScale_publishDrawingScale(scale);
+    const char* command = gSettings.config.cDrawingScaleCommandA;
+    if (send && command[0])
+    {
+        wchar_t keyin[sizeof gSettings.config.cDrawingScaleCommandA + 1];
+        qxData_wideFromCp1252Field(keyin, sizeof keyin / sizeof *keyin, command, sizeof gSettings.config.cDrawingScaleCommandA);
+        mdlInput_sendKeyin(keyin, 0, INPUTQ_EOQ, nullptr);
+    }
+    if (MSDialog* conform = mdlDialog_find(kDialogConform, nullptr))
+    {
+        if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(conform, RTYPE_ComboBox, kConformScaleCombo, 0))
+        {
+            ListModel* old = mdlDialog_comboBoxGetListModelP(combo->rawItemP);
+            mdlDialog_comboBoxSetListModelP(combo->rawItemP, conform_buildActiveScaleListModel());
+            if (old)
+                mdlListModel_destroy(old, true);
+        }
+        mdlDialog_itemsSynch(conform);
+    }
+    return 0;
+}
+
+int toolsDrawingScale_save(double scale)
+{
+    if (!(scale > 0))
+    {
+        toolsDrawingScale_updateDialog(toolsDrawingScale_getDialog());
+        return QX_ERROR;
+    }
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    dgnData_storeDrawingScaleInDGN(scale);
+    ds.DrawingScaleSource = 0;
+    ds.ScaleFromDgn = scale;
+    ds.UseScale = 1;
+    int status = toolsDrawingScale_setScale(scale, true);
+    toolsDrawingScale_updateDialog(toolsDrawingScale_getDialog());
+    return status;
+}
+
+MSDialog* toolsDrawingScale_getDialog(void)
+{
+    for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogConform, kDialogReport, kDialogEditor})
+        if (MSDialog* db = mdlDialog_find(id, nullptr))
+            return db;
+    return nullptr;
+}
+
+int toolsDrawingScale_updateDialog(MSDialog* db)
+{
+    if (!db)
+        return QX_ERROR;
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    switch (ds.DrawingScaleSource)
+    {
+    case 0:
+        toolsDrawingScale_setScale(ds.ScaleFromDgn > 0 ? ds.ScaleFromDgn : ds.ActiveScale, false);
+        break;
+    case 1:
+        toolsDrawingScale_setScale(ds.ScaleFromAnnS, false);
+        break;
+    case 2:
+        toolsDrawingScale_setScale(ds.ScaleFromRef, false);
+        break;
+    default:
+        break;
+    }
+    const bool fromDgn = ds.DrawingScaleSource == 0;
+    const bool use = ds.UseScale != 0;
+    enable(db, ITEM_SaveScale, fromDgn && use && ds.ActiveScale > 0 && ds.ScaleFromDgn == 0);
+    enable(db, ITEM_DeleteScale, fromDgn && use && ds.ScaleFromDgn > 0);
+
+    UInt32 info = 2;
+    if (anyValueAllowed())
+        info |= 0x10;
+    if (!(anyValueAllowed() && fromDgn && use && ds.ScaleFromDgn == 0))
+        info |= 1;
+    forItem(db, ITEM_ScaleCombo, [&](int, DialogItem* item) { mdlDialog_comboBoxSetInfo(item->rawItemP, &info, false); });
+
+    const bool multi = ds.MultiScale != 0;
+    const bool multiFromDgn = ds.MultiScalesFromDgn[0] != 0;
+    UInt16     textAttributes = 4;
+    if (ds.MultiScaleSource == 0)
+    {
+        enable(db, ITEM_SaveMulti, multi && ds.MultiScales[0] && !multiFromDgn);
+        enable(db, ITEM_DeleteMulti, multi && multiFromDgn);
+        if (multiFromDgn)
+            std::memcpy(ds.MultiScales, ds.MultiScalesFromDgn, sizeof ds.MultiScales);
+        if (!(multi && multiFromDgn))
+            textAttributes = 0;
+    }
+    else if (ds.MultiScaleSource == 2 && ds.MultiScalesFromRef[0])
+        std::memcpy(ds.MultiScales, ds.MultiScalesFromRef, sizeof ds.MultiScales);
+    enable(db, ITEM_MultiText, multi);
+    forItem(db, ITEM_MultiText, [&](int, DialogItem* item) {
+        mdlDialog_textSetInfo(item->rawItemP, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              &textAttributes, nullptr, false);
+    });
+
+    const bool borders = bordersListed();
+    enable(db, ITEM_FromRef, ds.ScaleFromRef > 0 && use && borders && ds.ScaleFromDgn == 0);
+    enable(db, ITEM_FromDgn, use);
+    enable(db, ITEM_FromAnnS, use && ds.ScaleFromAnnS > 0 && ds.ScaleFromDgn == 0);
+    enable(db, ITEM_MultiFromRef, ds.ScaleFromRef > 0 && multi && borders && !multiFromDgn);
+    enable(db, ITEM_MultiFromDgn, multi);
+
+    toolsDrawingScale_formatMultiscales(ds.MultiScales, ds.ActiveScale, use, multi, gSettings.config.cDrawingScaleValuesP);
+
+    const bool ownDialog = mdlDialog_find(TOOLSDRAWINGSCALE_DIALOGID, nullptr) == db;
+    const bool multiShown = multi && ds.MultiScales[0];
+    const bool expanded = ds.ExpandedMenu || multiShown || !ownDialog;
+    if (multiShown)
+        ds.ExpandedMenu = 1;
+    show(db, ITEM_Expand, !expanded);
+    enable(db, ITEM_Shrink, !multiShown);
+    for (Int32 id : {ITEM_MultiGroup, ITEM_MultiToggle, ITEM_SaveMulti, ITEM_MultiFromRef, ITEM_MultiFromDgn,
+                     ITEM_DeleteMulti})
+        show(db, id, expanded);
+    show(db, ITEM_MultiText, expanded && multi);
+    show(db, ITEM_ScaleCombo, use);
+    if (ownDialog)
+    {
+        BSIRect extent{};
+        mdlWindow_extentGet(&extent, db);
+        extent.corner.x = extent.origin.x + mdlDialog_toPixels(db, 378);
+        extent.corner.y = extent.origin.y + mdlDialog_toPixels(db, expanded ? 282 : 99);
+        mdlWindow_extentSet(db, &extent);
+    }
+    mdlDialog_itemsSynch(db);
+    return 0;
 }

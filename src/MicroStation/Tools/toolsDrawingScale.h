@@ -2,6 +2,7 @@
    reference display names. */
 #pragma once
 #include "DgnPlatform.h"
+#include "mdlDialog.h"
 #include "qxTypes.h"
 
 /* Whether the model's plain display name ("file" or "file, model") is named by the
@@ -30,3 +31,21 @@ void toolsDrawingScale_formatMultiscales(char* text, double scale, bool useScale
 /* "Attach Ref: '<file>'" and, with a model name, ", Model: '<model>'" (out holds 512
    characters). 0, or QX_ERROR without out or file. */
 int toolsDrawingScale_getRefDisplayName(WChar* out, const WChar* file, const WChar* model);
+
+#define TOOLSDRAWINGSCALE_DIALOGID 39
+
+/* Defines QUILLMARSH_DRAWING_SCALE as "%.5lf" of the scale; 0. */
+int toolsDrawingScale_publishDrawingScale(double scale);
+/* Makes the scale active (cActiveScale, cCurrentScale, ActiveScale carry its rounded text),
+   publishes it, sends _QUILLMARSH_DRAWINGSCALE_COMMAND when send is set and renews the
+   Conform dialog's scale list. 0, or QX_ERROR for a scale not above 0. */
+int toolsDrawingScale_setScale(double scale, bool send);
+/* Stores the scale in the active model's drawing-scale record and makes it the active
+   scale from the design file. QX_ERROR for a scale not above 0 (the dialog is updated). */
+int toolsDrawingScale_save(double scale);
+/* The drawing-scale dialog when open, else the first open of the Conform, Report and
+   editor dialogs; null when none. */
+MSDialog* toolsDrawingScale_getDialog(void);
+/* Brings the drawing-scale items of the dialog in line with the settings; QX_ERROR
+   without a dialog. */
+int toolsDrawingScale_updateDialog(MSDialog* db);
