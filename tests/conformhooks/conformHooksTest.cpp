@@ -255,6 +255,22 @@ TEST_F(ConformHooks, ADoubleClickOnARowPressesChange)
     EXPECT_EQ(1, presses());
 }
 
+TEST_F(ConformHooks, ChoosingAScaleSavesIt)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE saved = gSettings.dialog.tools.drawingScale;
+    DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+    scale.MultiScale = 0;
+    std::strcpy(scale.cActiveScale, "50,100");
+    MSDialog* db = open();
+    RawItemHdr* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0)->rawItemP;
+    ASSERT_NE(nullptr, mdlDialog_comboBoxGetListModelP(combo));
+    EXPECT_EQ(2, mdlListModel_getRowCount(mdlDialog_comboBoxGetListModelP(combo)));
+    ASSERT_TRUE(hostTesting::selectRow(CONFORMDIALOG_ID, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 1));
+    EXPECT_EQ(100.0, scale.ActiveScale);
+    mdlWindow_close(db, 0);
+    gSettings.dialog.tools.drawingScale = saved;
+}
+
 class Suggestions : public ConformHooks
 {
 protected:
