@@ -212,6 +212,20 @@ TEST_F(ConformHooks, ThePreviewPageSitsBelowTheSashWhichTheDragMoves)
     }
 }
 
+TEST_F(ConformHooks, ThePageListShowsTheStoredPage)
+{
+    gSettings.dialog.conform.display.iDisplayPreview = true;
+    gSettings.dialog.conform.display.iLastTabPage = 2;
+    MSDialog* db = open();
+    std::wstring page;
+    ASSERT_TRUE(hostTesting::getItemValue(&page, CONFORMDIALOG_ID, RTYPE_TabPageList, CONFORMDIALOG_ITEM_PageList));
+    EXPECT_EQ(L"2", page);
+    // the user's choice is kept for the next time
+    ASSERT_TRUE(hostTesting::setItemValue(CONFORMDIALOG_ID, RTYPE_TabPageList, CONFORMDIALOG_ITEM_PageList, L"0"));
+    mdlWindow_close(db, 0);
+    EXPECT_EQ(0, gSettings.dialog.conform.display.iLastTabPage);
+}
+
 TEST_F(ConformHooks, TheDifferencesWindowSharesItsWidthBetweenTheHalves)
 {
     MSDialog* db = open(CONFORMDIALOG_ID_Differences);

@@ -1,5 +1,5 @@
-// Dragging a window and a sash, pressing a button from a hook, a dialog's attribute word and
-// a list's sort column.
+// Dragging a window and a sash, choosing a page, pressing a button from a hook, a dialog's
+// attribute word and a list's sort column.
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
@@ -9,7 +9,7 @@ namespace {
 struct MovingLog
 {
     std::vector<int> dialogMessages;
-    int              resizeCorners = -1, resizeWidth = 0, sashStart = -1, sashEnd = -1;
+    int              resizeCorners = -1, resizeWidth = 0, sashStart = -1, sashEnd = -1, pageReported = -1;
 } movingLog;
 int movingMinimum = 0;   // the width the hook raises a drag to; 0: WINDOWMOVING not handled
 
@@ -34,6 +34,8 @@ void movingItemHook(void* msg)
     auto* m = static_cast<DialogItemMessage*>(msg);
     if (m->messageType == DITEM_MESSAGE_BUTTON && m->dialogItemP->id == 2)
         movingLog.sashStart = m->u.sash.start, movingLog.sashEnd = m->u.sash.end;
+    else if (m->messageType == DITEM_MESSAGE_SETSTATE && m->dialogItemP->id == 4)
+        movingLog.pageReported = m->u.value.value.value.lVal;
     else if (m->messageType == DITEM_MESSAGE_BUTTON && m->dialogItemP->id == 1 && m->u.button.clicked == 2)
         mdlDialog_pushButtonPress(m->db, mdlDialog_itemGetByTypeAndId(m->db, RTYPE_PushButton, 3, 0)->itemIndex);
     else
@@ -44,8 +46,11 @@ const DialogItemRsc kMovingItems[] = {
     {RTYPE_ListBox, 1, {5, 5, 100, 60}, nullptr, nullptr, 41, 0, 0, nullptr, 0},
     {RTYPE_Generic, 2, {5, 70, 100, 4}, nullptr, nullptr, 41, 0, 0, nullptr, 0},
     {RTYPE_PushButton, 3, {5, 80, 40, 14}, L"Go", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_TabPageList, 4, {110, 5, 80, 80}, nullptr, nullptr, 41, 0, 5, nullptr, 0},
+    {RTYPE_TabPage, 5, {0, 20, 80, 60}, L"One", nullptr, 0, 0, 0, nullptr, 4},
+    {RTYPE_TabPage, 6, {0, 20, 80, 60}, L"Two", nullptr, 0, 0, 0, nullptr, 4},
 };
-const DialogBoxRsc     kMovingDialog = {300, L"Moving", 40, 0x8, {0, 0, 200, 100}, kMovingItems, 3};
+const DialogBoxRsc     kMovingDialog = {300, L"Moving", 40, 0x8, {0, 0, 200, 100}, kMovingItems, 6};
 const MdlResourceEntry kMovingEntries[] = {{RTYPE_DialogBox, 300, &kMovingDialog, sizeof kMovingDialog}};
 const MdlResourceTable kMovingResources = {kMovingEntries, 1};
 const DialogHookInfo   kMovingHooks[] = {{40, movingDialogHook}, {41, movingItemHook}};
@@ -104,6 +109,12 @@ TEST_F(WindowMoving, ASashReleaseReportsItsTopBeforeAndAfter)
     EXPECT_EQ(70, movingLog.sashStart);
     EXPECT_EQ(90, movingLog.sashEnd);
     EXPECT_EQ(90, mdlDialog_itemGetByTypeAndId(db, RTYPE_Generic, 2, 0)->extent.y);
+}
+
+TEST_F(WindowMoving, APageChosenIsReportedToTheListsHook)
+{
+    ASSERT_TRUE(hostTesting::setItemValue(300, RTYPE_TabPageList, 4, L"1"));
+    EXPECT_EQ(1, movingLog.pageReported);
 }
 
 TEST_F(WindowMoving, AHookPressesAButtonAsAClickDoes)

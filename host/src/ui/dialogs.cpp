@@ -1909,6 +1909,11 @@ bool setItemValue(Int32 dialogId, UInt32 itemType, Int32 itemId, const std::wstr
         }
         was = it->lval != n;
         it->lval = n;
+        if (itemType == RTYPE_TabPageList)   // the page chosen is reported to the list's hook
+            sendItem(db, it, DITEM_MESSAGE_SETSTATE, [n](DialogItemMessage& m) {
+                m.u.value.value.formatType = FMT_LONG;
+                m.u.value.value.value.lVal = Int32(n);
+            });
     }
     else
     {

@@ -101,7 +101,7 @@ void conformDiffsHooks_dialog(DialogMessage* message);
 void conformHooks_sash(DialogItemMessage* message);
 void conformHooks_tabPageList(DialogItemMessage* message);
 void conformHooks_comboBox(DialogItemMessage* message);
-void conformHooks_published(DialogItemMessage* message);
+void conformHooks_published(void* message);
 /* dialog 85's resource */
 extern const MdlResourceEntry conformDiffs_resources[];
 extern const int              conformDiffs_resourceCount;

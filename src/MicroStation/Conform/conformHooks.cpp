@@ -385,9 +385,14 @@ void conformHooks_comboBox(DialogItemMessage* message)
     }
 }
 
-void conformHooks_published(DialogItemMessage* message)
+void conformHooks_published(void* message)
 {
-    message->msgUnderstood = false;
+    // served to dialogs and items alike: item messages are numbered from 50
+    auto* dialogMessage = static_cast<DialogMessage*>(message);
+    if (dialogMessage->messageType < DITEM_MESSAGE_CREATE)
+        dialogMessage->msgUnderstood = false;
+    else
+        static_cast<DialogItemMessage*>(message)->msgUnderstood = false;
 }
 
 void conformDialog_clearStringFilter(bool clear)

@@ -44,7 +44,7 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORMDIALOG_HOOK_Diffs, reinterpret_cast<PFDialogHook>(conformDiffsHooks_dialog)},
     {CONFORMDIALOG_HOOK_Sash, reinterpret_cast<PFDialogHook>(conformHooks_sash)},
     {CONFORMDIALOG_HOOK_TabPageList, reinterpret_cast<PFDialogHook>(conformHooks_tabPageList)},
-    {CONFORMDIALOG_HOOK_Published, reinterpret_cast<PFDialogHook>(conformHooks_published)},
+    {CONFORMDIALOG_HOOK_Published, conformHooks_published},
     {CONFORMDIALOG_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformHooks_comboBox)},
     {CONFORMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(conformHooks_generic)},
     {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
