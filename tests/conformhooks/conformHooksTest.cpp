@@ -2,6 +2,7 @@
 // to, the sash, a double click on a row, and the end of the run when the dialog closes after
 // features were suggested.
 #include "conformDialog.h"
+#include "dialog.h"
 #include "featureTables.h"
 #include "ftmdialog/ftmFixture.h"
 #include "mdlListModel.h"
@@ -210,6 +211,22 @@ TEST_F(ConformHooks, ThePreviewPageSitsBelowTheSashWhichTheDragMoves)
                   extentOf(db, RTYPE_ListBox, CONFORMDIALOG_ITEM_Matches).height) << to;
         EXPECT_EQ(h - sash - 72, extentOf(db, RTYPE_TabPageList, CONFORMDIALOG_ITEM_PageList).height) << to;
     }
+}
+
+TEST_F(ConformHooks, ClosingKeepsTheFilterTextOnlyWhenAskedAndForgetsTheFocus)
+{
+    DICTIONARY_SETTINGS_DRAFT saved = gSettings.dialog.draft;
+    for (int keep : {0, 1})
+    {
+        gSettings.dialog.draft.iSaveFilterString = keep;
+        std::strcpy(gSettings.dialog.conform.filter.cFeatureStringA, "kerb");
+        MSDialog* db = open();
+        EXPECT_EQ(CONFORMDIALOG_ID, dialog_getLastFocusDialogId());
+        mdlWindow_close(db, 0);
+        EXPECT_STREQ(keep ? "kerb" : "", gSettings.dialog.conform.filter.cFeatureStringA) << keep;
+        EXPECT_EQ(0, dialog_getLastFocusDialogId());
+    }
+    gSettings.dialog.draft = saved;
 }
 
 TEST_F(ConformHooks, ThePageListShowsTheStoredPage)
