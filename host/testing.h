@@ -159,6 +159,12 @@ bool pressButton(Int32 dialogId, Int32 itemId, std::string* error = nullptr);
 /* Selects one row (-1: none) of a list box or combo box; a double click presses as the host does. */
 bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doubleClick = false, std::string* error = nullptr);
 bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error = nullptr);
+/* The user drags the window to a size in pixels: WINDOWMOVING (a hook may hand back an
+   adjusted size), then the size is set and RESIZE sent, both with the corner value. */
+bool moveWindow(Int32 dialogId, int width, int height, int corners = 0, std::string* error = nullptr);
+/* The user drags a sash (a generic item) to a new top in dialog units and releases it:
+   BUTTON with the top before and after (u.sash). */
+bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error = nullptr);
 /* Closes the dialog with an action (3 OK, 4 Cancel). */
 bool closeDialog(Int32 dialogId, int action, std::string* error = nullptr);
 

@@ -213,6 +213,9 @@ struct DialogMessage
         struct { bool createFailed; } create;
         struct { int actionType; } actionButton;           /* ACTIONBUTTON: the action that closes */
         struct { int whichCorners; BSIRect oldContent, newContent; UInt8 forceCompleteRedraw; } resize;
+        /* WINDOWMOVING: the size (pixels) the user drags to; a hook that adjusts it sets
+           handled and the host takes the size back */
+        struct { int whichCorners; int newWidth, newHeight; bool handled; } windowMoving;
         struct { int dockPosition; int extentFlag; int dockExtentX, dockExtentY; } dockedExtent;
         struct { int wheelDelta; int scrollIncrement; } mouseWheel;
         struct { int state; } dockingState;
@@ -237,6 +240,8 @@ struct DialogItemMessage
         struct { bool initFailed; } init;
         struct { int reallyChanged; } stateChanged;
         ButtonEvent button;
+        /* a sash released: the button event and its top (dialog units) before and after the drag */
+        struct { ButtonEvent event; int start, end; } sash;
         struct { int keystroke; } keystroke;
         struct { bool hookHandled; MSValueDescr value; } value;
         /* the mouse in the item's pixels, the message time (ticks), and for a list box the
@@ -299,6 +304,9 @@ StatusInt  mdlDialog_hookDialogSendUserMsg(MSDialog* db, int type, void* data);
 MSDialog*  mdlDialog_getByIndex(int index);
 StatusInt  mdlWindow_extentSet(MSWindow* window, const BSIRect* extent);
 StatusInt  mdlWindow_extentGet(BSIRect* extent, MSWindow* window);
+/* The dialog's attribute word (from its resource until set). */
+StatusInt  mdlDialog_attributesSet(MSDialog* db, UInt32 attributes);
+UInt32     mdlDialog_attributesGet(MSDialog* db);
 
 /* Items. */
 DialogItem* mdlDialog_itemGetByTypeAndId(MSDialog* db, UInt32 type, Int32 id, int startIndex);
@@ -327,6 +335,9 @@ StatusInt   mdlDialog_rItemBalloonTextSet(RawItemHdr* rawItem, const MSWChar* te
 StatusInt   mdlDialog_pushButtonSetInfo(RawItemHdr* rawItem, UInt64 cmdNumber, int cmdSource, bool redraw);
 StatusInt   mdlDialog_pushButtonSetIcon(RawItemHdr* rawItem, UInt32 iconType, Int32 iconId, MdlDescP owner, bool redraw);
 StatusInt   mdlDialog_pushButtonSetDefault(RawItemHdr* rawItem, bool isDefault);
+/* Presses a push button as a click does: its hook hears BUTTON, its command number is
+   queued, an action button closes the dialog. MDLERR_BADARG for another item. */
+StatusInt   mdlDialog_pushButtonPress(MSDialog* db, int itemIndex);
 /* Option buttons. */
 StatusInt   mdlDialog_optionButtonSetEnabled(RawItemHdr* rawItem, int index, bool enabled);
 /* List boxes and combo boxes show a list model or a string list; the caller keeps owning it
@@ -348,6 +359,10 @@ const MSWChar* mdlDialog_listBoxGetColumnTitle(RawItemHdr* rawItem, int column);
 /* Column widths in dialog coordinates, kept per list box; a column past the ones shown is
    MDLERR_BADARG (get: -1); a width never set reads 0. */
 StatusInt   mdlDialog_listBoxSetColumnWidth(RawItemHdr* rawItem, int column, int width);
+/* The column the list box sorts its rows on (-1: none, the start); recorded only: the
+   stand-in shows rows in the model's order. MDLERR_BADARG for a column it lacks. */
+StatusInt   mdlDialog_listBoxSetSortColumn(RawItemHdr* rawItem, int column);
+int         mdlDialog_listBoxGetSortColumn(RawItemHdr* rawItem);
 int         mdlDialog_listBoxGetColumnWidth(RawItemHdr* rawItem, int column);
 /* The cells shown: from the top row down as many rows as the item's height holds
    (HOST_LIST_ROW_HEIGHT a row), ending at the last row; every column. An empty list shows

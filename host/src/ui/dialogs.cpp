@@ -78,6 +78,7 @@ struct Item
     std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
     int                  redraws = 0;                      /* list boxes: redraws asked for */
     int                  cursor = 0;                       /* multi-line texts: the insertion point */
+    int                  sortColumn = -1;                  /* list boxes: the column sorted on */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -109,6 +110,7 @@ struct MSDialog
     int                                hookDepth = 0;
     void*                              userData = nullptr;
     BSIRect                            extent{};
+    UInt32                             attributes = 0;
     int                                dockState = WINDOW_DOCKSTATE_FLOATING;
     int                                dockPosition = 0;
     bool                               dockable = false;
@@ -338,6 +340,7 @@ MSDialog* openDialog(Int32 dialogId, bool modal)
     db->rsc = rsc;
     db->modal = modal;
     db->title = rsc->title ? rsc->title : L"";
+    db->attributes = rsc->attributes;
     db->extent = BSIRect{{rsc->extent.x, rsc->extent.y}, {rsc->extent.x + rsc->extent.width - 1, rsc->extent.y + rsc->extent.height - 1}};
     for (int i = 0; i < rsc->numItems; ++i)
     {
@@ -454,6 +457,21 @@ void queueItemCommand(MSDialog* db, UInt64 number)
         return;
     hostUi::AppScope scope(db->owner);
     mdlDialog_cmdNumberQueue(1, number, L"", nullptr);
+}
+
+/* A push button pressed: its hook hears the click, its command is queued, an action button
+   closes the dialog. */
+void pushButtonPress(MSDialog* db, Item* it)
+{
+    sendItem(db, it, DITEM_MESSAGE_BUTTON, [](DialogItemMessage& m) {
+        m.u.button.buttonNumber = DATAPNT_BUTTON;
+        m.u.button.buttonTrans = BUTTONTRANS_UP;
+        m.u.button.clicked = 1;
+        m.u.button.noDrag = 1;
+    });
+    queueItemCommand(db, it->cmdNumber);
+    if (it->rsc->onValue > 0 && db->open && !db->pendingClose)
+        pressAction(db, it->rsc->onValue);
 }
 
 } // namespace
@@ -606,16 +624,34 @@ MSDialog* mdlDialog_getByIndex(int index)
     return mgr().open[static_cast<size_t>(index)];
 }
 
+/* A new size, as the user's drag or a call makes it: WINDOWMOVING may hand back an adjusted
+   size (pixels), which is set; then RESIZE. */
+static void resizeWindow(MSDialog* db, BSIRect extent, int corners)
+{
+    DialogMessage m = sendDialog(db, DIALOG_MESSAGE_WINDOWMOVING, [&](DialogMessage& msg) {
+        msg.u.windowMoving.whichCorners = corners;
+        msg.u.windowMoving.newWidth = extent.corner.x - extent.origin.x + 1;
+        msg.u.windowMoving.newHeight = extent.corner.y - extent.origin.y + 1;
+        msg.u.windowMoving.handled = false;
+    });
+    if (!db->open)
+        return;
+    if (m.msgUnderstood && m.u.windowMoving.handled)
+        extent.corner = {extent.origin.x + m.u.windowMoving.newWidth - 1, extent.origin.y + m.u.windowMoving.newHeight - 1};
+    BSIRect old = db->extent;
+    db->extent = extent;
+    sendDialog(db, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& msg) {
+        msg.u.resize.whichCorners = corners;
+        msg.u.resize.oldContent = old;
+        msg.u.resize.newContent = extent;
+    });
+}
+
 StatusInt mdlWindow_extentSet(MSWindow* window, const BSIRect* extent)
 {
     if (!window || !extent)
         return MDLERR_BADARG;
-    BSIRect old = window->extent;
-    window->extent = *extent;
-    sendDialog(window, DIALOG_MESSAGE_RESIZE, [&](DialogMessage& m) {
-        m.u.resize.oldContent = old;
-        m.u.resize.newContent = *extent;
-    });
+    resizeWindow(window, *extent, 0);
     return SUCCESS;
 }
 
@@ -624,6 +660,28 @@ StatusInt mdlWindow_extentGet(BSIRect* extent, MSWindow* window)
     if (!window || !extent)
         return MDLERR_BADARG;
     *extent = window->extent;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_attributesSet(MSDialog* db, UInt32 attributes)
+{
+    if (!db)
+        return MDLERR_BADARG;
+    db->attributes = attributes;
+    return SUCCESS;
+}
+
+UInt32 mdlDialog_attributesGet(MSDialog* db)
+{
+    return db ? db->attributes : 0;
+}
+
+StatusInt mdlDialog_pushButtonPress(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_PushButton)
+        return MDLERR_BADARG;
+    pushButtonPress(db, it);
     return SUCCESS;
 }
 
@@ -1196,6 +1254,21 @@ const MSWChar* mdlDialog_listBoxGetColumnTitle(RawItemHdr* rawItem, int column)
     if (!it || column < 0 || column >= static_cast<int>(it->columnTitles.size()))
         return nullptr;
     return it->columnTitles[static_cast<size_t>(column)].c_str();
+}
+
+StatusInt mdlDialog_listBoxSetSortColumn(RawItemHdr* rawItem, int column)
+{
+    Item* it = rawItem ? itemAt(rawItem->ownerDialogP, rawItem->itemP->itemIndex) : nullptr;
+    if (!it || it->pub.type != RTYPE_ListBox || column < -1 || column >= it->numColumns)
+        return MDLERR_BADARG;
+    it->sortColumn = column;
+    return SUCCESS;
+}
+
+int mdlDialog_listBoxGetSortColumn(RawItemHdr* rawItem)
+{
+    Item* it = rawItem ? itemAt(rawItem->ownerDialogP, rawItem->itemP->itemIndex) : nullptr;
+    return it && it->pub.type == RTYPE_ListBox ? it->sortColumn : -1;
 }
 
 StatusInt mdlDialog_listBoxSetColumnWidth(RawItemHdr* rawItem, int column, int width)
@@ -1836,6 +1909,11 @@ bool setItemValue(Int32 dialogId, UInt32 itemType, Int32 itemId, const std::wstr
         }
         was = it->lval != n;
         it->lval = n;
+        if (itemType == RTYPE_TabPageList)   // the page chosen is reported to the list's hook
+            sendItem(db, it, DITEM_MESSAGE_SETSTATE, [n](DialogItemMessage& m) {
+                m.u.value.value.formatType = FMT_LONG;
+                m.u.value.value.value.lVal = Int32(n);
+            });
     }
     else
     {
@@ -1876,15 +1954,7 @@ bool pressButton(Int32 dialogId, Int32 itemId, std::string* error)
     if (!it)
         return false;
     focusDialog(db);
-    sendItem(db, it, DITEM_MESSAGE_BUTTON, [](DialogItemMessage& m) {
-        m.u.button.buttonNumber = DATAPNT_BUTTON;
-        m.u.button.buttonTrans = BUTTONTRANS_UP;
-        m.u.button.clicked = 1;
-        m.u.button.noDrag = 1;
-    });
-    queueItemCommand(db, it->cmdNumber);
-    if (it->rsc->onValue > 0 && db->open && !db->pendingClose)
-        pressAction(db, it->rsc->onValue);
+    pushButtonPress(db, it);
     return true;
 }
 
@@ -1933,6 +2003,39 @@ bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doub
             m.u.button.clicked = 2;
             m.u.button.noDrag = 1;
         });
+    return true;
+}
+
+bool moveWindow(Int32 dialogId, int width, int height, int corners, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    if (!db)
+        return false;
+    BSIRect extent = db->extent;
+    extent.corner = {extent.origin.x + width - 1, extent.origin.y + height - 1};
+    resizeWindow(db, extent, corners);
+    return true;
+}
+
+bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, RTYPE_Generic, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    const int start = it->pub.extent.y;
+    it->pub.extent.y = Int16(newTop);
+    it->pub.rect.corner.y += newTop - it->pub.rect.origin.y;
+    it->pub.rect.origin.y = newTop;
+    sendItem(db, it, DITEM_MESSAGE_BUTTON, [&](DialogItemMessage& m) {
+        m.u.sash.event.buttonNumber = DATAPNT_BUTTON;
+        m.u.sash.event.buttonTrans = BUTTONTRANS_UP;
+        m.u.sash.event.clicked = 1;
+        m.u.sash.start = start;
+        m.u.sash.end = newTop;
+    });
     return true;
 }
 

@@ -163,37 +163,6 @@ void conformDialog_initialiseMLText(void)
     conformDialog_displayMLText(text);
 }
 
-void conformHooks_listBox(DialogItemMessage* message)
-{
-    RawItemHdr* raw = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
-    switch (message->messageType)
-    {
-    case DITEM_MESSAGE_CREATE:
-    {
-        ListModel* model = mdlListModel_create(2);
-        if (!model)
-        {
-            message->u.create.createFailed = true;
-            break;
-        }
-        mdlDialog_listBoxSetListModelP(raw, model, 2);
-        mdlDialog_listBoxNRowsChangedRedraw(raw, false);
-        mdlDialog_listBoxSetTopRow(raw, 0);
-        break;
-    }
-    case DITEM_MESSAGE_DESTROY:
-        if (ListModel* model = mdlDialog_listBoxGetListModelP(raw))
-        {
-            mdlDialog_listBoxSetListModelP(raw, nullptr, 2);
-            mdlListModel_destroy(model, true);
-        }
-        break;
-    default:
-        message->msgUnderstood = false;
-        break;
-    }
-}
-
 namespace conformdialog {
 
 /* the dimension-style switches a Note candidate leaves out for a line, shape or text:

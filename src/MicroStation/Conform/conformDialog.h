@@ -7,6 +7,8 @@
 #include "qxFeature.h"
 #include "qxTypes.h"
 
+struct QXLIB_LINKEDLISTNODE;
+
 #define CONFORMDIALOG_ID                 30
 #define CONFORMDIALOG_ID_Differences     85
 #define CONFORMDIALOG_ITEM_Matches       36803   /* list box: candidates or fix choices */
@@ -88,6 +90,42 @@ void conformDialog_initSize(MSDialog* db);
 void conformDialog_resize(MSDialog* db, int width, int height);
 /* Places the items of the Differences window for a window of that size. */
 void conformDiffsHooks_resize(MSDialog* db, int width, int height);
+
+/* Hooks of the Conform dialog and of the Differences window. */
+#define CONFORMDIALOG_HOOK_Diffs         0xa085
+#define CONFORMDIALOG_HOOK_Published     0xa06b   /* handles nothing */
+#define CONFORMDIALOG_ATTRIBUTES         0x10048  /* added to the dialogs' own */
+#define CONFORMDIALOG_ITEM_DrawingScale  55205
+void conformHooks_dialog(DialogMessage* message);
+void conformDiffsHooks_dialog(DialogMessage* message);
+void conformHooks_sash(DialogItemMessage* message);
+void conformHooks_tabPageList(DialogItemMessage* message);
+void conformHooks_comboBox(DialogItemMessage* message);
+void conformHooks_published(void* message);
+/* dialog 85's resource */
+extern const MdlResourceEntry conformDiffs_resources[];
+extern const int              conformDiffs_resourceCount;
+
+/* With clear, empties the string filter; then re-fills the list and refreshes the dialog. */
+void conformDialog_clearStringFilter(bool clear);
+
+/* What the add dialog hands over for a suggested feature. */
+struct CONFORM_SUGGESTION
+{
+    WChar name[256];
+    WChar description[256];
+    WChar tableName[256];
+    WChar featureText[512];
+    WChar modelName[256];
+    WChar loginName[256];
+    WChar fullName[256];
+};
+/* Files the feature under "Suggested_Features" > user > model > table, creating the table and
+   the groups that are missing (groups made before a failure stay). 0, or QX_ERROR for a
+   missing argument or a failed creation. */
+int conformDialog_addSuggestedFeature(const CONFORM_SUGGESTION* record, QXLIB_LINKEDLISTNODE** tables,
+                                      const WChar* dataSource, QXLIB_SYMBOLOGYFEATURE** forest,
+                                      const QXLIB_SYMBOLOGYDIALOG* settings);
 
 /* The balloon of the matches list's row under the mouse (item message 76), shown there; the
    message time is kept in balloon.lastShowTime (conformPreview.cpp). */

@@ -63,8 +63,10 @@ void placeHalves(MSDialog* db, DialogItem* page, const Halves& h)
         place(db, on(RTYPE_Generic, preview[i]), x + 7, h.top + 15, h.halfWidth - 26, h.previewHeight);
         DialogItem* t = on(RTYPE_MLText, text[i]);
         place(db, t, x + 6, h.textY, h.halfWidth - 24, t ? t->extent.height : 0);
-        if (t)
+        if (t && h.textRows > 0)
             mdlDialog_mlTextSetInfo(db, t->itemIndex, h.textRows);
+        else if (t)
+            place(db, t, x + 6, h.textY, h.halfWidth - 24, 0);
     }
 }
 

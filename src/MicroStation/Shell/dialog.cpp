@@ -290,6 +290,12 @@ Int32 dialog_getLastFocusDialogId()
     return s_lastFocusDialogId;
 }
 
+void dialog_forgetFocusDialog(Int32 dialogId)
+{
+    if (s_lastFocusDialogId == dialogId)
+        s_lastFocusDialogId = 0;
+}
+
 void dialog_trackFocusHook(void* message)
 {
     auto* m = static_cast<DialogMessage*>(message);

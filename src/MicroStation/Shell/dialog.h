@@ -94,6 +94,8 @@ int  dialog_resizeListBox(MSDialog* db, RawItemHdr* listBox, int width, int heig
 
 /* The id of the dialog carrying HOOKID_TrackFocus that last had the focus; 0 for none. */
 Int32 dialog_getLastFocusDialogId();
+/* Forgets the dialog as the one that last had the focus (a dialog going away). */
+void  dialog_forgetFocusDialog(Int32 dialogId);
 
 /* ---- hooks ---- */
 void aboutHooks_dialog(void* message);

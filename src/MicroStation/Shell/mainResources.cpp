@@ -18,6 +18,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
+    add(conformDiffs_resources, conformDiffs_resourceCount);
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);

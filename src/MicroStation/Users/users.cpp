@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include "comLog.h"
@@ -270,4 +272,17 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
     return users_readPasswordFile(settings->usersList, widePath);
+}
+
+int users_buildDisplayName(wchar_t* out, const wchar_t* name, const wchar_t* extra, size_t size)
+{
+    if (!out || size == 0)
+        return QX_ERROR;
+    const bool hasName = name && *name, hasExtra = extra && *extra;
+    std::wstring text = hasName ? std::wstring(name).substr(0, size - 1) : std::wstring();
+    if (hasExtra)
+        text += L" (" + std::wstring(extra) + L")";
+    text.resize(std::min(text.size(), size - 1));
+    std::wmemcpy(out, text.c_str(), text.size() + 1);
+    return hasName || hasExtra ? QX_SUCCESS : QX_ERROR;
 }

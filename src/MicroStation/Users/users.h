@@ -59,3 +59,6 @@ int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLIS
 void users_blockSaveSettings(bool block);
 /* True while saving the settings file is blocked. */
 bool users_isSaveSettingsBlocked();
+/* "name (extra)", or the name alone for an empty extra; out holds size characters. QX_ERROR
+   for a null out, and with neither name nor extra (out then empty). */
+int users_buildDisplayName(wchar_t* out, const wchar_t* name, const wchar_t* extra, size_t size);
