@@ -48,6 +48,7 @@
 #include "mathEncode.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 #define DISCIPLINE_DICT_DIR_VAR L"_QUILLMARSH_DISCIPLINE_DICT_DIR"
 
