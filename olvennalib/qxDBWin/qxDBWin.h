@@ -115,7 +115,7 @@ int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);
 
 /* Transactions on the one connection. Begin turns autocommit off; commit and roll back end
    the transaction (SQLEndTran) and turn autocommit on again; a disconnect rolls an open one
-   back. 0, the ODBC status, or 32768 without a connection, for a second begin, or for an
+   back. 0, the ODBC status, or QXDBWIN_ERROR without a connection, for a second begin, or for an
    end without a begin. */
 int   qxDBWin_beginTransaction(void);
 int   qxDBWin_commitTransaction(void);

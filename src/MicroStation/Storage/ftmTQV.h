@@ -11,6 +11,6 @@
    record on first use; a newer running product tells (revision) or asks (major or minor
    upgrade) and appends a row; an older one warns when the configuration asks for it. Only
    a user with right 0x1 is told, asked or warned, and only then is a row appended.
-   0 when the record was read (and possibly extended); 32768 when no store is logged in or
+   0 when the record was read (and possibly extended); QX_ERROR when no store is logged in or
    the record could not be created or read; else the status of the last statement. */
 int ftm_updateTQVVersionTable(const char* tableName, const UserProfile* userProfile);
