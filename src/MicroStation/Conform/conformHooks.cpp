@@ -100,6 +100,25 @@ void trackFocus(DialogMessage* message)
     message->msgUnderstood = true;
 }
 
+/* Window moving, shared by both windows: raised to the minimum size, laid out and stored,
+   the adjusted size handed back; a move that asks for no layout is left to the host. */
+void windowMoving(DialogMessage* message, int minWidth, int minHeight, void (*layout)(MSDialog*, int, int),
+                  Int32& storedWidth, Int32& storedHeight)
+{
+    if (message->u.windowMoving.whichCorners == kCornerNoLayout)
+    {
+        message->msgUnderstood = false;
+        return;
+    }
+    int& width = message->u.windowMoving.newWidth;
+    int& height = message->u.windowMoving.newHeight;
+    raiseToMinimum(message->db, width, height, minWidth, minHeight);
+    layout(message->db, width, height);
+    storedWidth = width;
+    storedHeight = height;
+    message->u.windowMoving.handled = true;
+}
+
 } // namespace conformhooks
 
 void conformHooks_dialog(DialogMessage* message)
@@ -142,21 +161,9 @@ void conformHooks_dialog(DialogMessage* message)
         trackFocus(message);
         break;
     case DIALOG_MESSAGE_WINDOWMOVING:
-    {
-        if (message->u.windowMoving.whichCorners == kCornerNoLayout)
-        {
-            message->msgUnderstood = false;
-            break;
-        }
-        int& width = message->u.windowMoving.newWidth;
-        int& height = message->u.windowMoving.newHeight;
-        raiseToMinimum(db, width, height, 258, conform.display.iDisplayPreview ? 468 : 348);
-        conformDialog_resize(db, width, height);
-        conform.iLastWinWidth = width;
-        conform.iLastWinHeight = height;
-        message->u.windowMoving.handled = true;
+        windowMoving(message, 258, conform.display.iDisplayPreview ? 468 : 348, conformDialog_resize,
+                     conform.iLastWinWidth, conform.iLastWinHeight);
         break;
-    }
     default:
         message->msgUnderstood = false;
         break;
@@ -199,21 +206,8 @@ void conformDiffsHooks_dialog(DialogMessage* message)
         trackFocus(message);
         break;
     case DIALOG_MESSAGE_WINDOWMOVING:
-    {
-        if (message->u.windowMoving.whichCorners == kCornerNoLayout)
-        {
-            message->msgUnderstood = false;
-            break;
-        }
-        int& width = message->u.windowMoving.newWidth;
-        int& height = message->u.windowMoving.newHeight;
-        raiseToMinimum(db, width, height, 240, 288);
-        conformDiffsHooks_resize(db, width, height);
-        diffs.iLastWinWidth = width;
-        diffs.iLastWinHeight = height;
-        message->u.windowMoving.handled = true;
+        windowMoving(message, 240, 288, conformDiffsHooks_resize, diffs.iLastWinWidth, diffs.iLastWinHeight);
         break;
-    }
     default:
         message->msgUnderstood = false;
         break;
