@@ -1,7 +1,7 @@
 // The conform engine: the main road through a six-element drawing, then a table of the
 // cases that change what stops the run, how it resumes and what the summary says.
 #include <functional>
-#include "engineFixture.h"
+#include "tests/common/conformRunFixture.h"
 #include "conformGlobal.h"
 #include "flatList.h"
 #include "host/testingElm.h"

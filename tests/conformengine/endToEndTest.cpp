@@ -1,101 +1,8 @@
 // The main road with the example standard's tables: six elements, two stops with their
 // description and candidate rows, then the summary.
-#include <filesystem>
-#include "engineFixture.h"
-#include "featureEdit.h"
-#include "featureForest.h"
-#include "featureTables.h"
-#include "mdlListModel.h"
-#include "qxList.h"
+#include "tests/common/conformRunFixture.h"
 
 namespace conformenginetest {
-
-namespace fs = std::filesystem;
-
-const fs::path kStandard = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "standard";
-
-struct MatchRow
-{
-    std::wstring name, score;
-    Int32        info = 0;
-    bool         enabled = true;
-    bool operator==(const MatchRow& o) const
-    {
-        return name == o.name && score == o.score && info == o.info && enabled == o.enabled;
-    }
-};
-
-void PrintTo(const MatchRow& r, std::ostream* os)
-{
-    *os << std::string(r.name.begin(), r.name.end()) << " [" << std::string(r.score.begin(), r.score.end()) << "] "
-        << r.info << (r.enabled ? "" : " disabled");
-}
-
-class ExampleStandardRun : public EngineRun
-{
-public:
-    DICTIONARY_SETTINGS_LOGIN savedLogin = gSettings.login;
-
-    void loadTables() override
-    {
-        hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
-        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
-        std::strcpy(gSettings.login.Discipline, "Site");
-        std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
-        ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList,
-                                                      "ROADS,BUILDINGS", nullptr, L"Site", 0, false));
-        hostTesting::clearMessageBoxes();
-    }
-    void dropTables() override
-    {
-        featureTable_destroyList(&gSettings.featureForest);
-        qxList_destroy(&gSettings.tableList);
-        gSettings.login = savedLogin;
-    }
-
-    static Int32 featureId(const char* name)
-    {
-        Int32 id = -1;
-        struct Look
-        {
-            const char* name;
-            Int32*      id;
-        } look{name, &id};
-        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* arg) {
-            Look* l = static_cast<Look*>(arg);
-            if (std::strcmp(node->dialog.cNameA, l->name) == 0)
-                *l->id = node->iId;
-            return 0;
-        }, &look);
-        return id;
-    }
-
-    static std::vector<MatchRow> rows()
-    {
-        ListModel* list = nullptr;
-        conformDialog_getMatchesPtrs(nullptr, nullptr, &list);
-        std::vector<MatchRow> out;
-        for (int i = 0; list && i < mdlListModel_getRowCount(list); ++i)
-        {
-            ListRow*       row = mdlListModel_getRowAtIndex(list, i);
-            ListCell*      name = mdlListRow_getCellAtIndex(row, 0);
-            const MSWChar* score = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 1));
-            MatchRow       r;
-            r.name = mdlListCell_getStringValue(name) ? mdlListCell_getStringValue(name) : L"";
-            r.score = score ? score : L"";
-            mdlListCell_getInfoField(name, 0, &r.info);
-            r.enabled = mdlListRow_isEnabled(row);
-            out.push_back(r);
-        }
-        return out;
-    }
-};
-
-bool beginsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
-bool endsWith(const std::wstring& text, const std::wstring& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 TEST_F(ExampleStandardRun, TwoStopsThenTheSummary)
 {
@@ -133,6 +40,12 @@ TEST_F(ExampleStandardRun, TwoStopsThenTheSummary)
     EXPECT_EQ(0u, position().resumeFilePos);
     EXPECT_EQ(0u, position().unmatchedFilePos);
     EXPECT_EQ(0u, position().unmatchedElementId);
+}
+
+// The shared fixture of the conform commands stops where its comment says.
+TEST_F(CommandsRun, StopsAtBothHeavyLinesAndTheShape)
+{
+    EXPECT_EQ((std::vector<UInt64>{idAt(heavy), idAt(shape), idAt(heavy2)}), runToEnd());
 }
 
 } // namespace conformenginetest

@@ -1,7 +1,8 @@
 // A conform run over a small drawing against the ROADS and BUILDINGS tables, with the
-// Conform dialog open.
+// Conform dialog open; and the same run against the example standard's tables.
 #pragma once
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "host/testing.h"
 #include "host/testingDgn.h"
 #include "host/testingScan.h"
+#include "featureEdit.h"
+#include "featureForest.h"
+#include "featureTables.h"
 #include "flatList.h"
 #include "host/testingText.h"
 #include "mainSettings.h"
@@ -26,6 +30,7 @@
 #include "mdlText.h"
 #include "mdlTextStyle.h"
 #include "qxDgnFile.h"
+#include "qxList.h"
 #include "scan.h"
 #include "tests/common/forestFixture.h"
 #include "tests/common/roadsAndBuildings.h"
@@ -236,6 +241,122 @@ public:
     void next()
     {
         conform_findNextError(gSettings.featureForest, model, &gSettings.conformRun.position, nullptr, true);
+    }
+};
+
+namespace fs = std::filesystem;
+
+const fs::path kStandard = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "standard";
+
+struct MatchRow
+{
+    std::wstring name, score;
+    Int32        info = 0;
+    bool         enabled = true;
+    bool operator==(const MatchRow& o) const
+    {
+        return name == o.name && score == o.score && info == o.info && enabled == o.enabled;
+    }
+};
+
+inline void PrintTo(const MatchRow& r, std::ostream* os)
+{
+    *os << std::string(r.name.begin(), r.name.end()) << " [" << std::string(r.score.begin(), r.score.end()) << "] "
+        << r.info << (r.enabled ? "" : " disabled");
+}
+
+class ExampleStandardRun : public EngineRun
+{
+public:
+    DICTIONARY_SETTINGS_LOGIN savedLogin = gSettings.login;
+
+    void loadTables() override
+    {
+        hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+        std::strcpy(gSettings.login.Discipline, "Site");
+        std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
+        ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList,
+                                                      "ROADS,BUILDINGS", nullptr, L"Site", 0, false));
+        hostTesting::clearMessageBoxes();
+    }
+    void dropTables() override
+    {
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        gSettings.login = savedLogin;
+    }
+
+    static Int32 featureId(const char* name)
+    {
+        Int32 id = -1;
+        struct Look
+        {
+            const char* name;
+            Int32*      id;
+        } look{name, &id};
+        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* arg) {
+            Look* l = static_cast<Look*>(arg);
+            if (std::strcmp(node->dialog.cNameA, l->name) == 0)
+                *l->id = node->iId;
+            return 0;
+        }, &look);
+        return id;
+    }
+
+    static std::vector<MatchRow> rows()
+    {
+        ListModel* list = nullptr;
+        conformDialog_getMatchesPtrs(nullptr, nullptr, &list);
+        std::vector<MatchRow> out;
+        for (int i = 0; list && i < mdlListModel_getRowCount(list); ++i)
+        {
+            ListRow*       row = mdlListModel_getRowAtIndex(list, i);
+            ListCell*      name = mdlListRow_getCellAtIndex(row, 0);
+            const MSWChar* score = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 1));
+            MatchRow       r;
+            r.name = mdlListCell_getStringValue(name) ? mdlListCell_getStringValue(name) : L"";
+            r.score = score ? score : L"";
+            mdlListCell_getInfoField(name, 0, &r.info);
+            r.enabled = mdlListRow_isEnabled(row);
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+inline bool beginsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+inline bool endsWith(const std::wstring& text, const std::wstring& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+
+// The six-element drawing of the main road with a second KERB weight-4 line after the
+// shape, and a logged-in user holding the Conform (0x8) and suggest (0x4) rights. The run
+// stops at heavy, then at shape, then at heavy2.
+class CommandsRun : public ExampleStandardRun
+{
+public:
+    static constexpr UInt32 RIGHT_SUGGEST = 0x4;
+    static constexpr UInt32 RIGHT_CONFORM = 0x8;
+
+    UInt32 kerbLine = 0, centreLine = 0, heavy = 0, door = 0, label = 0, shape = 0, heavy2 = 0;
+
+    void SetUp() override
+    {
+        ExampleStandardRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        gSettings.login.bDisciplineLoggedIn = true;
+        gSettings.currentUser.iRights = RIGHT_CONFORM | RIGHT_SUGGEST;
+        kerbLine = addLine(kerb, 3, 2);
+        centreLine = addLine(cl, 0, 0);
+        heavy = addLine(kerb, 3, 4);
+        door = addDoor();
+        label = addText(L"Main St", text);
+        shape = addShape(foo);
+        heavy2 = addLine(kerb, 3, 4, 5000);
     }
 };
 
