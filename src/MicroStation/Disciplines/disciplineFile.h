@@ -6,3 +6,19 @@
    (gSettings.config.cDisciplinesDirW) joined with the name. False for no name or an empty
    one. */
 bool disciplineFile_dirExists(const wchar_t* name);
+
+#include "mdlStringList.h"
+
+/* Asks for a new discipline's name and creates the discipline (its folder and a
+   configuration file from defaultConfig) in the disciplines folder. Not available in this
+   version: logs so and gives QX_ERROR. */
+int disciplineFile_promptForNew(wchar_t* name, const wchar_t* text1, const wchar_t* text2, const char* defaultConfig,
+                                const wchar_t* disciplinesDir, bool ask);
+/* Asks how to create the discipline's configuration file. Not available in this version:
+   logs so and gives QX_ERROR. */
+int disciplineFile_promptForNewConfig(void* disciplines, const wchar_t* name, const char* configFile, bool ask);
+/* Imports chosen File DSNs (with the upgrade switch), Access databases or dictionary files
+   as disciplines. Not available in this version: each logs so and gives QX_ERROR. */
+int disciplineFile_importDSNStringList(StringListP files, bool upgrade);
+int disciplineFile_importMDBStringList(StringListP files);
+int disciplineFile_importDICTStringList(StringListP files);

@@ -3,6 +3,7 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "standard.h"
 #include "watermarkCommands.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
@@ -62,6 +63,12 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},
+    {cmd_quillmarsh_standard_delete, 0x0325020000000000ULL},
+    {cmd_quillmarsh_standard_edit, 0x0325030000000000ULL},
+    {cmd_quillmarsh_standard_dialog, 0x0325040000000000ULL},
+    {cmd_quillmarsh_standard_rename, 0x0325050000000000ULL},
+    {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
     {nullptr, 0},
 };
 
