@@ -231,8 +231,7 @@ static int standardCountFiles(const std::wstring& folder)
     qxFile_findFiles(&folders, &subFolders, standard_tchar(folder + L"/*").text, QXFILE_FIND_FOLDERS);
     for (int i = 0; i < subFolders; ++i)
     {
-        WChar name[MAXFILELENGTH];
-        qxTChar_towcs(name, folders[i].name, MAXFILELENGTH - 1);
+        const MSWChar* name = folders[i].name;
         if (std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0)
             continue;
         count += standardCountFiles(folder + L"/" + name);
