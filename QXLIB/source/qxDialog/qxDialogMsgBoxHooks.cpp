@@ -588,7 +588,9 @@ static void createList(DialogItemMessage* message, DialogItem* item)
     mdlDialog_itemsSynch(message->db);
 }
 
-static void destroyList(DialogItem* item)
+/* A modal box hands its rows back to the caller through a copy; the modeless box owns its
+   list, which goes with it. */
+static void destroyList(DialogItem* item, bool keepCopy)
 {
     RawItemHdr* raw = item->rawItemP;
     if (S.selection)
@@ -602,7 +604,7 @@ static void destroyList(DialogItem* item)
     ListModel* shown = mdlDialog_listBoxGetListModelP(raw);
     if (S.listModel)
         mdlListModel_destroy(S.listModel, true);
-    S.listModel = shown ? mdlListModel_copy(shown) : nullptr;
+    S.listModel = shown && keepCopy ? mdlListModel_copy(shown) : nullptr;
     mdlDialog_listBoxSetListModelP(raw, nullptr, S.numColumns);
     if (shown)
         mdlListModel_destroy(shown, true);
@@ -625,7 +627,7 @@ void qxDialogMsgBoxHooks_msgBoxListBox(DialogItemMessage* message)
         break;
     case DITEM_MESSAGE_DESTROY:
         if (isList)
-            destroyList(item);
+            destroyList(item, message->dialogId != QXLIB_DIALOGID_MsgBoxListModify);
         break;
     case DITEM_MESSAGE_BUTTON:
     case DITEM_MESSAGE_STATECHANGED:
