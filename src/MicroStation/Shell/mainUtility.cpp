@@ -4,6 +4,7 @@
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "watermarkCommands.h"
+#include "conformCommands.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -62,6 +63,8 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_tools_selectinsideperiod, 0x0311180000000000ULL},
+    {cmd_quillmarsh_tools_selectoutsideperiod, 0x0311190000000000ULL},
     {nullptr, 0},
 };
 
