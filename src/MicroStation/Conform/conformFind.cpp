@@ -604,15 +604,17 @@ Conforming askShowConforming(UInt32 filePos, const QXLIB_SYMBOLOGYFEATURE* loade
                   L"A matching element was found at file position %d that also matches defined feature:\n '%ls'.\n\n"
                   L"Display this element?",
                   int(filePos), wideOf(name).c_str());
-    Int32 choice = dontShow ? 1 : 0, doNotShow = 0;
-    int answer = qxDialogMsgBox_radioOKCancel(&choice, &doNotShow, L"Show Conforming Features?", text,
-                                              L"Show matching elements that also conform",
-                                              L"Skip matching elements that also conform", nullptr, nullptr,
-                                              L"Do not show this message in the future.", 0);
+    static const MSWChar* const choices[] = {L"Show matching elements that also conform",
+                                             L"Skip matching elements that also conform", nullptr};
+    int  choice = dontShow ? 1 : 0;
+    bool doNotShow = false;
+    int  answer = mdlDialog_openChoiceBox(MSGBOX_RADIO_TOGGLE_1302, L"Show Conforming Features?", text, choices,
+                                          &choice, L"Do not show this message in the future.", &doNotShow,
+                                          MSGBOX_ICON_QUESTION);
     if (answer != ACTIONBUTTON_OK)
         return Conforming::Show;
     dontShow = choice == 1;
-    d.prompts.disabled.iDisplayConformingElms = doNotShow != 0;
+    d.prompts.disabled.iDisplayConformingElms = doNotShow;
     return dontShow ? Conforming::Skip : Conforming::Show;
 }
 
