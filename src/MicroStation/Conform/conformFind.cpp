@@ -779,9 +779,9 @@ bool showRowWithoutFeature(const ReportRow& row, UInt32 rowPos, const SelectionF
                                 L"order to fix this problem.",
                                 MSGBOX_ICON_WARNING);
     else if (sameTextNoCase(row.errorText, L"NO SCALE DEFINED"))
-        mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+        mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, nullptr, true);
     else if (sameTextNoCase(row.errorText, L"PLOT BORDER ELEMENT NOT FOUND"))
-        mdlInput_sendCommand(FIND_CMD_REPORT_OPTIONS, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+        mdlInput_sendCommand(FIND_CMD_REPORT_OPTIONS, L"", INPUTQ_EOQ, nullptr, true);
     return read;
 }
 

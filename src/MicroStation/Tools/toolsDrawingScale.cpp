@@ -570,6 +570,6 @@ int toolsDrawingScale_checkForScalePrompt(void)
         return QX_ERROR;
     if (!gSettings.config.bDrawingScaleAllowNone && bordersListed())
         qxDialog_openMessageBox(MSGBOX_OK_97, kNoBorderSheetWarning, MSGBOX_ICON_WARNING);
-    mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+    mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, nullptr, true);
     return QX_SUCCESS;
 }
