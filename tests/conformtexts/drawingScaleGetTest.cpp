@@ -2,7 +2,7 @@
 // prompt for a scale.
 #include <cstring>
 #include <string>
-#include "common/tempFolder.h"
+#include "borderPlanFixture.h"
 #include "dgnData.h"
 #include "host/testing.h"
 #include "mainSettings.h"
@@ -17,12 +17,10 @@ namespace drawingscaleget {
 
 const MdlResourceTable kNoResources = {nullptr, 0};
 
-class DrawingScaleGet : public ::testing::Test
+class DrawingScaleGet : public borderplan::BorderSheetPlan
 {
 protected:
     static inline MdlDescP     app = nullptr;
-    qmtest::TempFolder         temp;
-    DgnModelRefP               plan = nullptr;
     DICTIONARY_SETTINGS_CONFIG savedConfig = gSettings.config;
     DICTIONARY_SETTINGS_DRAWINGSCALE savedScale = gSettings.dialog.tools.drawingScale;
     DICTIONARY_SETTINGS_LOGIN  savedLogin = gSettings.login;
@@ -35,13 +33,6 @@ protected:
         if (!app)
             app = hostTesting::attachApplication(L"DRAWINGSCALEGET", &kNoResources);
     }
-    void makeFile(const char* name)
-    {
-        DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (temp.path() / name).wstring().c_str(), false));
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
-        mdlDgnFileObj_free(&f);
-    }
     void SetUp() override
     {
         hostTesting::setCurrentApplication(app);
@@ -52,19 +43,11 @@ protected:
         gSettings.dialog.tools.drawingScale = DICTIONARY_SETTINGS_DRAWINGSCALE{};
         gSettings.dialog.tools.drawingScale.UseScale = true;
         gSettings.graphicsMode = true;
-        makeFile("A1-sheet.dgn");
-        makeFile("A2-sheet.dgn");
-        DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (temp.path() / "plan.dgn").wstring().c_str(), false));
-        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(f, 0));
-        plan = mdlModelRef_getActive();
-        DgnModelRefP ref = nullptr;
-        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, plan, L"A1-sheet.dgn", nullptr, L"S1", nullptr, 50.0, 0));
-        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, plan, L"A2-sheet.dgn", nullptr, L"S2", nullptr, 100.0, 0));
+        BorderSheetPlan::SetUp();
     }
     void TearDown() override
     {
-        mdlSystem_closeDesignFile();
+        BorderSheetPlan::TearDown();
         gSettings.config = savedConfig;
         gSettings.dialog.tools.drawingScale = savedScale;
         gSettings.login = savedLogin;
@@ -109,9 +92,7 @@ TEST_F(DrawingScaleGet, TheStoredScaleWinsOverBorderSheetsAndTheAnnotationScale)
         Int32        multiSource;
     };
     // the sheets' scales keep the decimals they were listed with
-    char listed[64];
-    const int decimals = qxDgnFile_getNumDecPlaces() + 2;
-    std::snprintf(listed, sizeof listed, "%.*lf, %.*lf", decimals, 50.0, decimals, 100.0);
+    const std::string listed = scaleText(50) + ", " + scaleText(100);
     const Case cases[] = {
         {"stored", 100, sheets, 100, 0, listed, 2},
         {"border sheets", 0, sheets, 100, 2, listed, 2},
