@@ -56,7 +56,8 @@ int toolsDrawingScale_updateDialog(MSDialog* db);
    is the fallback, else 1.0) and publishes it. multi (8-bit, 256 bytes; may be null) gets
    the multi-scale text formatted with the scale. QX_ERROR when no source gave a scale: then
    the default scale is set (toolsDrawingScale_init) and, with prompt, UseScale and a
-   border-sheet list, a missing border sheet is reported unless none is allowed. */
+   border-sheet list, a missing border sheet is reported unless none is allowed. A null
+   model has no source. */
 int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets, bool prompt, DgnModelRefP model);
 
 /* Sets ActiveScale from the first source above 0, else from the configured default and
