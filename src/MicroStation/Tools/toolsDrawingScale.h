@@ -51,7 +51,7 @@ MSDialog* toolsDrawingScale_getDialog(void);
 int toolsDrawingScale_updateDialog(MSDialog* db);
 
 /* The drawing scale of the model: from its stored record, else the border sheets among its
-   references, else the annotation scale (DrawingScaleSource 0, 2, 1). Refills the ScaleFrom*
+   references, else border cells, else the annotation scale (DrawingScaleSource 0, 2, 3, 1). Refills the ScaleFrom*
    and MultiScalesFrom* fields, writes the scale to *scale (may be null; above 0 on entry it
    is the fallback, else 1.0) and publishes it. multi (8-bit, 256 bytes; may be null) gets
    the multi-scale text formatted with the scale. QX_ERROR when no source gave a scale: then
