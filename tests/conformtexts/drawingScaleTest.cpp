@@ -1,7 +1,7 @@
 // Drawing scales: the border sheets' scales, the multi-scale text and reference names.
 #include <cstring>
 #include <string>
-#include "common/tempFolder.h"
+#include "borderPlanFixture.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "mdlModelRef.h"
@@ -10,41 +10,8 @@
 
 namespace {
 
-class BorderRef : public ::testing::Test
+class BorderRef : public borderplan::BorderSheetPlan
 {
-protected:
-    qmtest::TempFolder temp;
-    DgnModelRefP       plan = nullptr;
-
-    void makeFile(const char* name)
-    {
-        DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (temp.path() / name).wstring().c_str(), false));
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
-        mdlDgnFileObj_free(&f);
-    }
-    void SetUp() override
-    {
-        makeFile("A1-sheet.dgn");
-        makeFile("A2-sheet.dgn");
-        makeFile("detail.dgn");
-        DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (temp.path() / "plan.dgn").wstring().c_str(), false));
-        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(f, 0));
-        plan = mdlModelRef_getActive();
-        DgnModelRefP ref = nullptr;
-        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, plan, L"A1-sheet.dgn", nullptr, L"S1", nullptr, 50.0, 0));
-        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, plan, L"detail.dgn", nullptr, L"D", nullptr, 7.0, 0));
-        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, plan, L"A2-sheet.dgn", nullptr, L"S2", nullptr, 100.0, 0));
-    }
-    void TearDown() override { mdlSystem_closeDesignFile(); }
-
-    static std::string scaleText(double v)
-    {
-        char s[64];
-        snprintf(s, sizeof s, "%.*lf", qxDgnFile_getNumDecPlaces() + 2, v);
-        return s;
-    }
 };
 
 TEST_F(BorderRef, EverySheetCountsTheLastGivesTheScale)

@@ -50,3 +50,19 @@ UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBO
 std::wstring conformFind_levelFilter(const QXLIB_SYMBOLOGYFEATURE* feature, bool ranges);
 /* An 8-bit (Windows-1252) record field as wide text. */
 std::wstring conformFind_wideOfField(const char* field, size_t bytes);
+
+/* Find by selection: finds and (interactive) shows the next element of the active model,
+   from startPos (0: the start), that matches the feature: the one given; else, with either
+   selected switch, the feature selected in the feature tables; else, with fromReport, the
+   row selected in the View Report dialog, whose design file is opened when it is not the
+   active one. *lastFoundId and *componentOffset (may be null) are read with a start position
+   and get the found element's. With skipConforming, elements that also match a loaded
+   feature are skipped or shown as the user chooses. The run state's position holds the
+   element found (resume, current and header positions). *foundFromReport (may be null) is set
+   for an element the report row named. 0 when an element was found, else QX_ERROR. */
+int conformFind_bySelection(UInt32 startPos, UInt32 endPos, UInt64* lastFoundId, UInt32* componentOffset,
+                            bool ranges, bool useFence, bool refBoundary, bool border, bool selectionFilter,
+                            bool selectionInvert, bool selectedFeature, bool selectedFeatureToo, bool fromReport,
+                            bool interactive, bool* foundFromReport, bool progress, int* reportRow,
+                            QXLIB_SYMBOLOGYFEATURE* feature, double tolerance, double errorScale,
+                            bool skipConforming, bool includeLastFound);

@@ -5,6 +5,7 @@
 #include "mainUtility.h"
 #include "standard.h"
 #include "watermarkCommands.h"
+#include "conformCommands.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -69,6 +70,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_dialog, 0x0325040000000000ULL},
     {cmd_quillmarsh_standard_rename, 0x0325050000000000ULL},
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
+    {cmd_quillmarsh_tools_selectinsideperiod, 0x0311180000000000ULL},
+    {cmd_quillmarsh_tools_selectoutsideperiod, 0x0311190000000000ULL},
     {nullptr, 0},
 };
 

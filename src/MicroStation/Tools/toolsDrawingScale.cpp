@@ -496,10 +496,10 @@ int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets,
     ds.MultiScalesFromDgn[0] = ds.MultiScalesFromRef[0] = ds.MultiScalesFromCell[0] = 0;
 
     double stored = 0;
-    if (dgnData_readDrawingScaleFromDGN(&stored, model) == QX_SUCCESS)
+    if (model && dgnData_readDrawingScaleFromDGN(&stored, model) == QX_SUCCESS)
         ds.ScaleFromDgn = stored;
     WChar storedMulti[DGNDATA_MULTISCALE_MAX + 1] = L"";
-    if (dgnData_readMultiScaleFromDGN(storedMulti, model) == QX_SUCCESS)
+    if (model && dgnData_readMultiScaleFromDGN(storedMulti, model) == QX_SUCCESS)
         qxData_wideToCp1252Field(ds.MultiScalesFromDgn, sizeof ds.MultiScalesFromDgn, storedMulti);
     toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, ds.MultiScalesFromRef, borderSheets, model);
     ds.ScaleFromAnnS = model ? qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock) : 0;
@@ -570,6 +570,6 @@ int toolsDrawingScale_checkForScalePrompt(void)
         return QX_ERROR;
     if (!gSettings.config.bDrawingScaleAllowNone && bordersListed())
         qxDialog_openMessageBox(MSGBOX_OK_97, kNoBorderSheetWarning, MSGBOX_ICON_WARNING);
-    mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+    mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, nullptr, true);
     return QX_SUCCESS;
 }

@@ -51,12 +51,13 @@ MSDialog* toolsDrawingScale_getDialog(void);
 int toolsDrawingScale_updateDialog(MSDialog* db);
 
 /* The drawing scale of the model: from its stored record, else the border sheets among its
-   references, else the annotation scale (DrawingScaleSource 0, 2, 1). Refills the ScaleFrom*
+   references, else border cells, else the annotation scale (DrawingScaleSource 0, 2, 3, 1). Refills the ScaleFrom*
    and MultiScalesFrom* fields, writes the scale to *scale (may be null; above 0 on entry it
    is the fallback, else 1.0) and publishes it. multi (8-bit, 256 bytes; may be null) gets
    the multi-scale text formatted with the scale. QX_ERROR when no source gave a scale: then
    the default scale is set (toolsDrawingScale_init) and, with prompt, UseScale and a
-   border-sheet list, a missing border sheet is reported unless none is allowed. */
+   border-sheet list, a missing border sheet is reported unless none is allowed. A null
+   model has no source. */
 int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets, bool prompt, DgnModelRefP model);
 
 /* Sets ActiveScale from the first source above 0, else from the configured default and

@@ -1,5 +1,7 @@
 /* Selecting the elements that match a feature, and the scan-period key-ins. */
 #include "toolsSelect.h"
+#include "conformCommands.h"
+#include "newHisto.h"
 #include "mdlSelect.h"
 #include "qxElm.h"
 
@@ -21,4 +23,14 @@ int tools_selectMatchingElement(QXLIB_SYMBOLOGYFEATURE* feature, MSElementDescr*
     else
         mdlSelect_removeElement(filePos, model, false);
     return 0;
+}
+
+void cmd_quillmarsh_tools_selectinsideperiod(const MSWChar*)
+{
+    newHisto_selectWithinScanPeriod(true, true);
+}
+
+void cmd_quillmarsh_tools_selectoutsideperiod(const MSWChar*)
+{
+    newHisto_selectWithinScanPeriod(true, false);
 }
