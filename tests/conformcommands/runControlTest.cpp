@@ -553,4 +553,68 @@ TEST_F(RunControl, ScanAreaAndDifferencesWindowsOpen)
     EXPECT_NE(nullptr, mdlDialog_find(CONFORMDIALOG_ID_Differences, nullptr));
 }
 
+TEST_F(RunControl, TheQuietResumeStepMovesOnWithoutShowing)
+{
+    cmd_quillmarsh_conform_start(L"");
+    ASSERT_EQ(idAt(heavy), stoppedAt());
+    mdlSelect_freeAll();
+    gSettings.conformRun.bQuietFind = true;
+    conformCommands_findNext();
+    gSettings.conformRun.bQuietFind = false;
+    EXPECT_EQ(idAt(shape), stoppedAt());
+    EXPECT_FALSE(mdlSelect_isElementSelected(shape, model)) << "not shown";
+
+    conformCommands_findNext();
+    EXPECT_EQ(idAt(heavy2), stoppedAt());
+    EXPECT_TRUE(mdlSelect_isElementSelected(heavy2, model));
+}
+
+TEST_F(RunControl, TheElementCommandsOpeningStep)
+{
+    struct Case
+    {
+        const char* what;
+        bool        dialog, stopped, clearSelection;
+        Int32       selectionSet;
+        bool        goesOn, selectionKept;
+    } cases[] = {
+        {"no dialog", false, true, true, 0, false, true},
+        {"no stop", true, false, true, 0, false, true},
+        {"the selection emptied", true, true, true, 0, true, false},
+        {"a selection-set scan keeps it", true, true, true, 1, true, true},
+        {"a command that keeps it", true, true, false, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!conformDialog_get())
+        {
+            ASSERT_NE(nullptr, mdlDialog_open(0, CONFORMDIALOG_ID));
+        }
+        gSettings.dialog.conform.iSelectionSet = 0;
+        cmd_quillmarsh_conform_start(L"");
+        if (!c.stopped)
+            gSettings.conformRun.position.unmatchedFilePos = 0;
+        if (!c.dialog)
+            mdlDialog_closeCommandQueue(conformDialog_get());
+        mdlSelect_addElement(centreLine, model, false);
+        gSettings.dialog.conform.iSelectionSet = c.selectionSet;
+        gSettings.dialog.conform.iZoomMode = 0;
+        EXPECT_EQ(c.goesOn, conformCommands_beginElementCommand(c.clearSelection));
+        EXPECT_EQ(c.selectionKept, mdlSelect_isElementSelected(centreLine, model));
+        EXPECT_EQ(1, gSettings.dialog.conform.iZoomMode) << "from bZoom";
+    }
+    gSettings.dialog.conform.iSelectionSet = 0;
+    if (!conformDialog_get())
+    {
+        ASSERT_NE(nullptr, mdlDialog_open(0, CONFORMDIALOG_ID));
+    }
+
+    // the closing step ends with the host's default command
+    hostTesting::clearEvents();
+    conformCommands_endElementCommand();
+    ASSERT_FALSE(hostTesting::events().empty());
+    EXPECT_EQ(L"choose element", hostTesting::events().back().text);
+}
+
 } // namespace runctltest
