@@ -45,8 +45,10 @@ public:
                 {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)},
                 {CONFORMCOMMANDS_HOOK_SuggestItems, reinterpret_cast<PFDialogHook>(conformCommands_suggestItemsHook)},
                 {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
+                // frees the scale list of every Conform dialog a key-in opens
+                {CONFORMDIALOG_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformHooks_comboBox)},
             };
-            mdlDialog_hookPublish(3, hooks);
+            mdlDialog_hookPublish(int(sizeof hooks / sizeof hooks[0]), hooks);
         }
         EngineRun::app = own;
     }
