@@ -68,7 +68,7 @@ void cmdZoomModeFromSettings()
     cmdConformSettings().iZoomMode = cmdConformSettings().bZoom ? 1 : 0;
 }
 
-/* The run's level string, wide: the first part of cLevelDescrA (the summary follows it). */
+/* The run's level string, wide. */
 void cmdRunLevels(WChar* out, size_t size)
 {
     const char* field = cmdConformSettings().cLevelDescrA;
@@ -109,11 +109,10 @@ bool cmdAllChecksDone()
     return true;
 }
 
-/* The symbology record of the stopped element with its sizes divided by the active
-   drawing scale when one is in use. */
-void cmdUnscaledSymbology(QXLIB_ELEMENTSYMBOLOGY* symbology)
+/* Divides the sizes by the active drawing scale when one is in use (cells too), so that a
+   feature made from an element holds the sizes of scale 1. */
+void cmdRemoveDrawingScale(QXLIB_ELEMENTSYMBOLOGY* symbology)
 {
-    *symbology = cmdConformSettings().elementSymbology;
     const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
     if (scale.UseScale)
         qxSymb_applyDrawingScale(symbology, scale.ActiveScale, false, true, false);
@@ -151,9 +150,7 @@ void cmdAddToIgnoreList()
         return;
     auto element = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
     featureDefine_featureFromSymbology(element.get(), &cmdConformSettings().elementSymbology);
-    const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-    if (scale.UseScale)
-        qxSymb_applyDrawingScale(&element->dialog.required, scale.ActiveScale, false, true, false);
+    cmdRemoveDrawingScale(&element->dialog.required);
     if (feature_addNewUnderFeature(gSettings.featureForest, &element->dialog, group,
                                    QXFEATURE_FLAG_AutoNamed | QXFEATURE_FLAG_Flagged))
         dialog_refreshAllFeatureListBoxes();
@@ -356,10 +353,10 @@ void cmd_quillmarsh_conform_add(const MSWChar*)
 {
     if (!conformCommands_beginElementCommand(false) || !(gSettings.currentUser.iRights & USERS_RIGHT_SuggestFeature))
         return;
-    QXLIB_ELEMENTSYMBOLOGY symbology;
-    cmdUnscaledSymbology(&symbology);
+    auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(cmdConformSettings().elementSymbology);
+    cmdRemoveDrawingScale(symbology.get());
     auto working = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
-    featureDefine_featureFromSymbology(working.get(), &symbology);
+    featureDefine_featureFromSymbology(working.get(), symbology.get());
 
     auto suggestion = std::make_unique<CONFORM_SUGGESTION>();
     qxData_wideFromCp1252Field(suggestion->name, 256, working->dialog.cNameA, sizeof working->dialog.cNameA);
