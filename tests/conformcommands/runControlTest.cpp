@@ -379,7 +379,12 @@ TEST_F(RunControl, AddFilesASuggestionMadeFromTheElement)
     EXPECT_EQ(L"Feature added to table:\n 'Heavy kerb'\n\nPress <Next> to continue", message());
     EXPECT_EQ(1, count(SCAN_STAT_ADDED));
     EXPECT_TRUE(gSettings.conformRun.bFeaturesAdded);
-    EXPECT_GE(ExampleStandardRun::featureId("Heavy kerb"), 0);
+    const QXLIB_SYMBOLOGYFEATURE* filed =
+        feature_getById(gSettings.featureForest, ExampleStandardRun::featureId("Heavy kerb"));
+    ASSERT_NE(nullptr, filed);
+    ASSERT_NE(nullptr, filed->pParent);
+    EXPECT_STREQ("ROADS", filed->pParent->dialog.cNameA) << "under the first table's group";
+    EXPECT_EQ(4u, filed->dialog.required.iWeight) << "made from the element";
     EXPECT_EQ(0u, stoppedAt()) << "the stop is done with";
     EXPECT_EQ(resume, position().resumeFilePos);
 
