@@ -4,7 +4,7 @@
 #include "host/testingTool.h"
 #include "mdlLocate.h"
 #include "mdlState.h"
-#include "tests/conformengine/engineFixture.h"
+#include "tests/common/conformRunFixture.h"
 
 namespace conformmatchtest {
 
