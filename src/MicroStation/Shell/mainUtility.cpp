@@ -1,4 +1,5 @@
 #include "comLog.h"
+#include "conformCommands.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -62,6 +63,12 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_conform_delete, 0x0318110000000000ULL},
+    {cmd_quillmarsh_conform_deleteall, 0x0318120000000000ULL},
+    {cmd_quillmarsh_conform_drop, 0x0318130000000000ULL},
+    {cmd_quillmarsh_conform_dropall, 0x0318140000000000ULL},
+    {cmd_quillmarsh_conform_select, 0x03181D0000000000ULL},
+    {cmd_quillmarsh_conform_selectall, 0x03181E0000000000ULL},
     {nullptr, 0},
 };
 
