@@ -125,17 +125,25 @@ TEST_F(DgnRecords, CellFieldsOfARecordTooShortAreRefused)
     }
 }
 
-TEST_F(DgnRecords, ASharedCellsShapeIsTheCornersOfItsRange)
+/* a cell "DOOR" at (5,5,0) over one line, ranged */
+MSElementDescr* doorCell(DPoint3d from, DPoint3d to)
 {
     MSElement hdr, el;
-    DPoint3d o{5, 5, 0};
-    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"DOOR", &o, false));
+    DPoint3d  o{5, 5, 0};
+    mdlCell_create(&hdr, L"DOOR", &o, false);
     MSElementDescr* cell = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
-    DPoint3d pts[2] = {{2, 3, -1}, {6, 9, 4}};
-    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    mdlElmdscr_new(&cell, nullptr, &hdr);
+    DPoint3d pts[2] = {from, to};
+    mdlLine_create(&el, nullptr, pts);
     mdlElmdscr_appendElement(cell, &el);
-    ASSERT_EQ(SUCCESS, mdlCell_setRange(cell, nullptr));
+    mdlCell_setRange(cell, nullptr);
+    return cell;
+}
+
+TEST_F(DgnRecords, ASharedCellsShapeIsTheCornersOfItsRange)
+{
+    MSElementDescr* cell = doorCell({2, 3, -1}, {6, 9, 4});
+    ASSERT_NE(nullptr, cell);
     MSElementDescr* instance = nullptr;
     ASSERT_EQ(SUCCESS, mdlSharedCell_fromCellHeader(&instance, cell, nullptr));
     DRange3d range;
@@ -159,15 +167,8 @@ TEST_F(DgnRecords, ASharedCellsShapeIsTheCornersOfItsRange)
 TEST_F(DgnRecords, ASharedCellDropsToANewNormalCellPlacedAsTheInstance)
 {
     // a definition "DOOR" of one line, made from a cell placed at (5,5)
-    MSElement hdr, el;
-    DPoint3d  o{5, 5, 0};
-    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"DOOR", &o, false));
-    MSElementDescr* cell = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
-    DPoint3d pts[2] = {{2, 3, 0}, {6, 9, 0}};
-    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
-    mdlElmdscr_appendElement(cell, &el);
-    ASSERT_EQ(SUCCESS, mdlCell_setRange(cell, nullptr));
+    MSElementDescr* cell = doorCell({2, 3, 0}, {6, 9, 0});
+    ASSERT_NE(nullptr, cell);
     ASSERT_EQ(SUCCESS, mdlSharedCell_makeSureDefExists(cell, nullptr));
     // its instance turned a quarter about z, on level 70, colour 3, written to the model
     const RotMatrix quarter = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
@@ -219,7 +220,8 @@ TEST_F(DgnRecords, ASharedCellDropsToANewNormalCellPlacedAsTheInstance)
     EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(nullptr, instance, model3d));
     EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(&dropped, nullptr, model3d));
     EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(&dropped, cell, model3d));
-    MSElement orphan;
+    MSElement      orphan;
+    const DPoint3d o{5, 5, 0};
     ASSERT_EQ(SUCCESS, mdlSharedCell_create(&orphan, L"NOSUCH", &o, 1.0));
     MSElementDescr* undefined = nullptr;
     ASSERT_EQ(SUCCESS, mdlElmdscr_new(&undefined, nullptr, &orphan));

@@ -416,44 +416,40 @@ void selectAllLikeCurrent()
 
 /* ---- the key-ins ------------------------------------------------------------------------- */
 
-void cmd_quillmarsh_conform_delete(const MSWChar*)
+/* The common prologue, the body when there is a stop to act on, and the closing steps. */
+static void actOnStop(void (*body)())
 {
     if (conformCommands_beginElementCommand(true))
-        conformelm::deleteCurrent();
+        body();
     conformCommands_endElementCommand();
+}
+
+void cmd_quillmarsh_conform_delete(const MSWChar*)
+{
+    actOnStop(conformelm::deleteCurrent);
 }
 
 void cmd_quillmarsh_conform_deleteall(const MSWChar*)
 {
-    if (conformCommands_beginElementCommand(true))
-        conformelm::deleteAllLikeCurrent();
-    conformCommands_endElementCommand();
+    actOnStop(conformelm::deleteAllLikeCurrent);
 }
 
 void cmd_quillmarsh_conform_drop(const MSWChar*)
 {
-    if (conformCommands_beginElementCommand(true))
-        conformelm::dropCurrent();
-    conformCommands_endElementCommand();
+    actOnStop(conformelm::dropCurrent);
 }
 
 void cmd_quillmarsh_conform_dropall(const MSWChar*)
 {
-    if (conformCommands_beginElementCommand(true))
-        conformelm::dropAllLikeCurrent();
-    conformCommands_endElementCommand();
+    actOnStop(conformelm::dropAllLikeCurrent);
 }
 
 void cmd_quillmarsh_conform_select(const MSWChar*)
 {
-    if (conformCommands_beginElementCommand(true))
-        conformelm::selectCurrent();
-    conformCommands_endElementCommand();
+    actOnStop(conformelm::selectCurrent);
 }
 
 void cmd_quillmarsh_conform_selectall(const MSWChar*)
 {
-    if (conformCommands_beginElementCommand(true))
-        conformelm::selectAllLikeCurrent();
-    conformCommands_endElementCommand();
+    actOnStop(conformelm::selectAllLikeCurrent);
 }
