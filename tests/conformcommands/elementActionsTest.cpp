@@ -351,6 +351,35 @@ TEST_F(ElementActions, DropAllDropsEveryLikeCellAndPutsTheRunBack)
     EXPECT_EQ(end, nextStop());
 }
 
+TEST_F(ElementActions, DropAllOfSharedCellsAsksHowOnceAndDropsEachThatWay)
+{
+    gSettings.dialog.prompts.enabled.iDropCell = 1;
+    const UInt32 first = addSharedCell();
+    const UInt32 second = addSharedCell();
+    stopAt(first);
+    const UInt32 end = endOfModel();
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);   // drop all of them
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);   // how
+    hostTesting::pushChoiceAnswer(1);
+    cmd_quillmarsh_conform_dropall(L"");
+    EXPECT_EQ(1u, boxTexts(-112).size());
+    EXPECT_EQ(1u, boxTexts(MSGBOX_RADIO_TOGGLE_1302).size());
+    EXPECT_EQ(L"2 elements dropped:\n\nPress <Next> to continue", message());
+    EXPECT_FALSE(exists(first));
+    EXPECT_FALSE(exists(second));
+    // each to primitives: nothing complex is left after the old end
+    int live = 0;
+    for (UInt32 pos = end; pos < endOfModel(); ++pos)
+    {
+        MSElement el;
+        if (mdlElement_read(&el, model, pos) != SUCCESS)
+            continue;
+        ++live;
+        EXPECT_FALSE(el.ehdr.flags & (ELMHDR_COMPLEX | ELMHDR_COMPLEX_HEADER)) << pos;
+    }
+    EXPECT_EQ(6, live);
+}
+
 TEST_F(ElementActions, SelectReportsAWholeElementOrAComponent)
 {
     stopAt(heavy);
