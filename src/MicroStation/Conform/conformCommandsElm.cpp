@@ -96,16 +96,18 @@ void track(const std::wstring& action)
     conform_trackEvent(action.c_str(), fieldText(conform.cDescrNameA, sizeof conform.cDescrNameA).c_str(), L"");
 }
 
-/* The feature made from the stopped element's symbology, described with separator. */
-std::wstring describedFeature(QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* separator, bool multiLine)
+/* The feature made from the stopped element's symbology, described with separator and cut
+   to maxChars (0: whole). */
+std::wstring describedFeature(QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* separator, bool multiLine,
+                              size_t maxChars)
 {
     featureDefine_featureFromSymbology(feature, &conformSettings().elementSymbology);
     wchar_t* text = nullptr;
     featureText_getFullDescription(&text, &feature->dialog, separator, 0, false, multiLine, 0, false, false, false);
     std::wstring described = text ? text : L"";
     dlmSystem_mdlFree(text);
-    if (described.size() > DESCRIPTION_CHARS)
-        described.resize(DESCRIPTION_CHARS);
+    if (maxChars && described.size() > maxChars)
+        described.resize(maxChars);
     return described;
 }
 
@@ -233,7 +235,7 @@ void deleteAllLikeCurrent()
         return;
     }
     QXLIB_SYMBOLOGYFEATURE feature{};
-    const std::wstring     described = describedFeature(&feature, L"; ", false);
+    const std::wstring     described = describedFeature(&feature, L"; ", false, DESCRIPTION_CHARS);
     if (tellUser(L"WARNING: This will delete all elements in the design file that match the symbology:\n'" + described +
                      L"'\n\nAre you sure you wish to delete all of these elements?",
                  -112, MSGBOX_ICON_WARNING, false) != ACTIONBUTTON_OK)
@@ -311,7 +313,7 @@ void dropAllLikeCurrent()
     QXLIB_SYMBOLOGYFEATURE feature{};
     if (cellLike)
     {
-        const std::wstring described = describedFeature(&feature, L"\n", true);
+        const std::wstring described = describedFeature(&feature, L"\n", true, 0);
         if (tellUser(L"WARNING: This will drop all elements in the design file that match the symbology:\n'" +
                          described + L"'\n\nAre you sure you wish to drop all of these elements?",
                      -112, MSGBOX_ICON_WARNING, false) != ACTIONBUTTON_OK)
@@ -412,44 +414,44 @@ void selectAllLikeCurrent()
         reportComponentsSelected(components);
 }
 
-} // namespace conformelm
-
-/* ---- the key-ins ------------------------------------------------------------------------- */
-
 /* The common prologue, the body when there is a stop to act on, and the closing steps. */
-static void actOnStop(void (*body)())
+void actOnStop(void (*body)())
 {
     if (conformCommands_beginElementCommand(true))
         body();
     conformCommands_endElementCommand();
 }
 
+} // namespace conformelm
+
+/* ---- the key-ins ------------------------------------------------------------------------- */
+
 void cmd_quillmarsh_conform_delete(const MSWChar*)
 {
-    actOnStop(conformelm::deleteCurrent);
+    conformelm::actOnStop(conformelm::deleteCurrent);
 }
 
 void cmd_quillmarsh_conform_deleteall(const MSWChar*)
 {
-    actOnStop(conformelm::deleteAllLikeCurrent);
+    conformelm::actOnStop(conformelm::deleteAllLikeCurrent);
 }
 
 void cmd_quillmarsh_conform_drop(const MSWChar*)
 {
-    actOnStop(conformelm::dropCurrent);
+    conformelm::actOnStop(conformelm::dropCurrent);
 }
 
 void cmd_quillmarsh_conform_dropall(const MSWChar*)
 {
-    actOnStop(conformelm::dropAllLikeCurrent);
+    conformelm::actOnStop(conformelm::dropAllLikeCurrent);
 }
 
 void cmd_quillmarsh_conform_select(const MSWChar*)
 {
-    actOnStop(conformelm::selectCurrent);
+    conformelm::actOnStop(conformelm::selectCurrent);
 }
 
 void cmd_quillmarsh_conform_selectall(const MSWChar*)
 {
-    actOnStop(conformelm::selectAllLikeCurrent);
+    conformelm::actOnStop(conformelm::selectAllLikeCurrent);
 }
