@@ -93,6 +93,12 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_conform_prompt_duplicatecells, 0x03181D0300000000ULL},
     {cmd_quillmarsh_conform_prompt_dropcell, 0x03181D0500000000ULL},
     {cmd_quillmarsh_dialog_displaypreview, 0x031A090000000000ULL},
+    {cmd_quillmarsh_conform_delete, 0x0318110000000000ULL},
+    {cmd_quillmarsh_conform_deleteall, 0x0318120000000000ULL},
+    {cmd_quillmarsh_conform_drop, 0x0318130000000000ULL},
+    {cmd_quillmarsh_conform_dropall, 0x0318140000000000ULL},
+    {cmd_quillmarsh_conform_select, 0x03181D0000000000ULL},
+    {cmd_quillmarsh_conform_selectall, 0x03181E0000000000ULL},
     {nullptr, 0},
 };
 
