@@ -225,6 +225,26 @@ TEST_F(CellSettings, ListPicksAndFilterRefreshes)
     EXPECT_EQ(L"Bench", chosen);
 }
 
+TEST_F(CellSettings, ThePreviewDrawsTheChosenCellOrTheFirstItsPatternFinds)
+{
+    const struct
+    {
+        std::wstring chosen;
+        std::string  confirmed;
+    } cases[] = {{L"Doorway", "Doorway"}, {L"Des?", "Desk"}, {L"NOSUCH", ""}};
+    for (const auto& c : cases)
+    {
+        std::string confirmed = "?";
+        select(c.chosen, false, [&](MSDialog* db) {
+            gSettings.dialog.conform.chooseCell.cCellDescrA[0] = 0;
+            mdlDialog_itemDrawEx(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_Generic, CHOOSECELL_ITEM_Preview, 0)->itemIndex,
+                                 0);
+            confirmed = gSettings.dialog.conform.chooseCell.cCellDescrA;
+        });
+        EXPECT_EQ(c.confirmed, confirmed) << c.chosen;
+    }
+}
+
 TEST_F(CellSettings, LibraryListHoldsTheCellListOnce)
 {
     writeLibrary(cells / "extra.cel", {{L"Sign", true}});

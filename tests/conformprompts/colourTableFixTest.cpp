@@ -416,6 +416,14 @@ TEST_F(ColourFix, TheAttachedPromptCanBeSwitchedOff)
     EXPECT_TRUE(hostTesting::messageBoxes().empty()) << "switched off";
 }
 
+TEST_F(ColourFix, TheCheckKeyinAttachesTheStandardTable)
+{
+    cmd_quillmarsh_conform_checkcolourtable(L"");
+    EXPECT_EQ(redAt({5}), activeTable());
+    cmd_quillmarsh_conform_checkcolourtable(L"");
+    EXPECT_EQ(redAt({5}), activeTable()) << "passes now";
+}
+
 TEST_F(ColourFix, AMissingTableFileIsReported)
 {
     configured = toT((dir / "gone.tbl").wstring());

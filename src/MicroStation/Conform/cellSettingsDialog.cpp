@@ -568,7 +568,7 @@ void cellSettingsHooks_preview(DialogItemMessage* message)
         const DgnModelRefP model = mdlModelRef_getActive();
         if (qxElm_drawCellToWindow(nullptr, message->db, &message->dialogItemP->rect, name, nullptr, nullptr, nullptr,
                                    false, model && mdlModelRef_is3D(model), 0) == QX_SUCCESS)
-            std::memcpy(cc.cCellDescrA, cc.cCellNameA, sizeof cc.cCellDescrA - 1);
+            cellSettings_setField(cc.cCellDescrA, name, sizeof cc.cCellDescrA - 1);
         break;
     }
     default:
