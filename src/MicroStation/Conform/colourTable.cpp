@@ -397,13 +397,13 @@ int colourTable_remapElements(const unsigned char* oldTable, const unsigned char
     return QX_SUCCESS;
 }
 
-/* Appends the piece, cut to what is left of out. */
-static void colourTable_append(MSWChar* out, size_t size, const std::wstring& piece)
+/* Appends the sentence, cut to what is left of out. */
+static void colourTable_append(MSWChar* out, size_t size, const std::wstring& sentence)
 {
     const size_t used = std::wcslen(out);
     if (used + 1 >= size)
         return;
-    std::wcsncat(out, piece.c_str(), size - used - 1);
+    std::wcsncat(out, sentence.c_str(), size - used - 1);
 }
 
 static std::wstring colourTable_format(const wchar_t* format, int value)
