@@ -3,6 +3,7 @@
 #include <vector>
 #include "conformByRanges.h"
 #include "conformCommands.h"
+#include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "ftm.h"
@@ -34,6 +35,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(conformCommands_resources, conformCommands_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(conformDiffs_resources, conformDiffs_resourceCount);
+    add(conformChangeCriteria_resources, conformChangeCriteria_resourceCount);
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);

@@ -1,3 +1,4 @@
+#include "colourTable.h"
 #include "comLog.h"
 #include "conformCommands.h"
 #include "errorMsg.h"
@@ -99,6 +100,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_conform_dropall, 0x0318140000000000ULL},
     {cmd_quillmarsh_conform_select, 0x03181D0000000000ULL},
     {cmd_quillmarsh_conform_selectall, 0x03181E0000000000ULL},
+    {cmd_quillmarsh_conform_checkcolourtable, 0x03181A0000000000ULL},
     {nullptr, 0},
 };
 
