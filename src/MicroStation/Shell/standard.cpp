@@ -10,6 +10,7 @@
 #include "mdlListModel.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
+#include "winCrt.h"
 #include "qxConfig.h"
 #include "qxData.h"
 #include "qxDialog.h"
