@@ -601,6 +601,11 @@ static int firstPendingCheck(const DICTIONARY_SETTINGS* settings)
 
 } // namespace conformglobal
 
+int conform_firstPendingGlobalCheck(void)
+{
+    return conformglobal::firstPendingCheck(&gSettings);
+}
+
 bool conform_isGlobalCheckPending(void)
 {
     return gSettings.conformRun.checkFlags[CONFORMCHECK_Started] && conformglobal::firstPendingCheck(&gSettings) >= 0;

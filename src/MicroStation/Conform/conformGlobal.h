@@ -45,6 +45,9 @@ int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 
 int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
                                   bool inside, UInt32 headerPos, va_list args);
 
+/* The first model-wide check not done, in the order the checks run (CONFORMCHECK_*), or -1
+   when all are done. */
+int conform_firstPendingGlobalCheck(void);
 /* Whether the model-wide checks are under way and one is not done (its fix choices fill
    the matches list). */
 bool conform_isGlobalCheckPending(void);

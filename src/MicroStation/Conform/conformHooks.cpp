@@ -1,5 +1,6 @@
 /* Hooks of the Conform dialog (dialog 30) and of its Differences window (dialog 85). */
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>

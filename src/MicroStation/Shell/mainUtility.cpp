@@ -1,4 +1,5 @@
 #include "comLog.h"
+#include "conformChange.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -62,6 +63,8 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_conform_change, 0x0318070000000000ULL},
+    {cmd_quillmarsh_conform_changeall, 0x0318080000000000ULL},
     {nullptr, 0},
 };
 
