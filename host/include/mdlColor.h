@@ -53,6 +53,10 @@ StatusInt mdlColor_extractColorInfo(RgbColorDef* rgb, bool* isTrueColor, MSWChar
 /* The extended true colour of that RGB in the model's design file, found or added; -256
    without an RGB, model or design file, or when the list is full. */
 Int32 mdlColor_elementColorFromRGB(const RgbColorDef* rgb, DgnModelRefP model);
+/* The index (0 to 254; the background 255 is never chosen) of the model's colour table whose
+   entry lies nearest the colour: least sum of squared red, green and blue differences, the
+   lowest index among equals. -1 without a colour, model or design file. */
+Int32 mdlColor_findClosestIndex(const RgbColorDef* rgb, DgnModelRefP model);
 /* Fills the descriptor from the host's named colours ("red", "lightgrey", ...; the
    name compared without regard to case). With lookup, a colour that is an entry of the
    active design file's colour table gives that index as elementColor; otherwise

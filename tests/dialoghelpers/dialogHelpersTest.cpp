@@ -450,7 +450,8 @@ TEST_F(DialogHelpers, CellSelectorTrueScaleFollowsTheDrawingScaleMode)
     for (const Case& c : cases)
     {
         MSWChar name[512] = L"DOOR", library[256] = L"site.cel";
-        DIALOG_CELLSELECTION s{name, library, true, false, true, true, false, c.mode, c.callersTrueScale, false, nullptr};
+        /* the name can be typed only when any cell may be chosen */
+        DIALOG_CELLSELECTION s{name, library, true, true, true, true, false, c.mode, c.callersTrueScale, false, nullptr};
         DICTIONARY_SETTINGS_CHOOSECELL& cc = gSettings.dialog.conform.chooseCell;
         int shown = -1;
         DPoint3d scale{};

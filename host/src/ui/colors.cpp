@@ -129,6 +129,27 @@ Int32 mdlColor_elementColorFromRGB(const RgbColorDef* rgb, DgnModelRefP model)
     return addExtended(f, *rgb, L"", L"");
 }
 
+Int32 mdlColor_findClosestIndex(const RgbColorDef* rgb, DgnModelRefP model)
+{
+    DgnFile* f = fileOf(model);
+    if (!rgb || !f)
+        return -1;
+    Int32 best = 0;
+    long  bestDistance = -1;
+    for (int i = 0; i < 255; ++i)
+    {
+        const long dr = long(f->colors[i][0]) - rgb->red, dg = long(f->colors[i][1]) - rgb->green,
+                   db = long(f->colors[i][2]) - rgb->blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 namespace {
 struct NamedColor
 {

@@ -10,6 +10,11 @@ int fteDialog_showOptions()
     return QX_ERROR;
 }
 
+void fteDialog_updateItems(MSDialog*, bool)
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_updateItems"));
+}
+
 bool fteDialog_openedReadOnly(const UInt8* value)
 {
     if (value)

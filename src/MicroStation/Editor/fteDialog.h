@@ -8,6 +8,12 @@
    available in this version: logs the line naming itself and returns QX_ERROR. */
 int fteDialog_showOptions();
 
+struct MSDialog;
+/* Recomputes the items of the editor, an option dialog or a prompt showing option pages
+   for the working copy (with reload, refreshed from the selected feature first). Not
+   available in this version: logs the line naming itself and changes nothing. */
+void fteDialog_updateItems(MSDialog* dialog, bool reload);
+
 /* Whether the editor was opened read-only (a table's lock could not be taken). With a
    value, stores it first. */
 bool fteDialog_openedReadOnly(const UInt8* value);

@@ -1,25 +1,29 @@
 #include "dialogResources.h"
+#include "cellSettingsDialog.h"
 
 #define CC "gSettings.dialog.conform.chooseCell."
 #define TP "gSettings.dialog.textPrompt."
 #define PK "gSettings.dialog.pickers."
 #define COUNT(items) int(sizeof(items) / sizeof(items[0]))
 
+/* the library list comes first: its creation attaches the library the cell list shows */
+#define CCH CELLSETTINGS_HOOK_Items
 static const DialogItemRsc chooseCellItems[] = {
-    {RTYPE_ListBox, CHOOSECELL_ITEM_Cells, {6, 6, 220, 120}, L"Cells", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ComboBox, CHOOSECELL_ITEM_Libraries, {6, 130, 220, 12}, L"Library:", CC "cCellLibraryA", 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, CHOOSECELL_ITEM_Filter, {6, 146, 120, 12}, L"Filter:", CC "cFilterStringA", 0, 0, 0, nullptr, 0},
-    {RTYPE_IconCmd, CHOOSECELL_ITEM_ClearFilter, {130, 146, 12, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, CHOOSECELL_ITEM_CellName, {6, 162, 120, 12}, L"Cell:", CC "cCellNameA", 0, 0, 0, nullptr, 0},
-    {RTYPE_IconCmd, CHOOSECELL_ITEM_Browse, {130, 130, 12, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, CHOOSECELL_ITEM_XScale, {236, 6, 60, 12}, L"X Scale:", CC "scaleS.x", 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, CHOOSECELL_ITEM_YScale, {236, 22, 60, 12}, L"Y Scale:", CC "scaleS.y", 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, CHOOSECELL_ITEM_ZScale, {236, 38, 60, 12}, L"Z Scale:", CC "scaleS.z", 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, CHOOSECELL_ITEM_Libraries, {6, 130, 220, 12}, L"Library:", CC "cCellLibraryA", CCH, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, CHOOSECELL_ITEM_Cells, {6, 6, 220, 120}, L"Cells", nullptr, CCH, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_Filter, {6, 146, 120, 12}, L"Filter:", CC "cFilterStringA", CCH, 0, 0, nullptr, 0},
+    {RTYPE_IconCmd, CHOOSECELL_ITEM_ClearFilter, {130, 146, 12, 12}, nullptr, nullptr, CCH, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_CellName, {6, 162, 120, 12}, L"Cell:", CC "cCellNameA", CCH, 0, 0, nullptr, 0},
+    {RTYPE_IconCmd, CHOOSECELL_ITEM_Browse, {130, 130, 12, 12}, nullptr, nullptr, CCH, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_XScale, {236, 6, 60, 12}, L"X Scale:", CC "scaleS.x", CCH, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_YScale, {236, 22, 60, 12}, L"Y Scale:", CC "scaleS.y", CCH, 0, 0, nullptr, 0},
+    {RTYPE_Text, CHOOSECELL_ITEM_ZScale, {236, 38, 60, 12}, L"Z Scale:", CC "scaleS.z", CCH, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, CHOOSECELL_ITEM_DrawingScale, {236, 54, 100, 12}, L"Apply Drawing Scale",
-     CC "iApplyDrawingScale", 0, 0, 0, nullptr, 0},
-    {RTYPE_ToggleButton, CHOOSECELL_ITEM_TrueScale, {236, 70, 100, 12}, L"True Scale", CC "iTrueScale", 0, 0, 0,
+     CC "iApplyDrawingScale", CCH, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, CHOOSECELL_ITEM_TrueScale, {236, 70, 100, 12}, L"True Scale", CC "iTrueScale", CCH, 0, 0,
      nullptr, 0},
-    {RTYPE_Generic, CHOOSECELL_ITEM_Preview, {236, 86, 100, 70}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Generic, CHOOSECELL_ITEM_Preview, {236, 86, 100, 70}, nullptr, nullptr, CELLSETTINGS_HOOK_Preview, 0, 0,
+     nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {236, 162, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
 };
 
@@ -78,7 +82,7 @@ static const DialogItemRsc featureTableItems[] = {
 };
 
 static const DialogBoxRsc boxes[] = {
-    {DIALOGID_ChooseCell, L"Choose Cell", 0, 0, {0, 0, 344, 184}, chooseCellItems, COUNT(chooseCellItems)},
+    {DIALOGID_ChooseCell, L"Choose Cell", CELLSETTINGS_HOOK_Dialog, 0, {0, 0, 344, 184}, chooseCellItems, COUNT(chooseCellItems)},
     {DIALOGID_TextPrompt, L"", HOOKID_TextPrompt, 0, {0, 0, 312, 144}, textPromptItems, COUNT(textPromptItems)},
     {DIALOGID_ColourRanges, L"Colour Ranges", 0, 0, {0, 0, 260, 146}, colourRangeItems, COUNT(colourRangeItems)},
     {DIALOGID_WeightRanges, L"Weight Ranges", 0, 0, {0, 0, 260, 146}, weightRangeItems, COUNT(weightRangeItems)},

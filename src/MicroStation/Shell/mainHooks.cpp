@@ -1,7 +1,9 @@
+#include "cellSettingsDialog.h"
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
 #include "conformByRanges.h"
+#include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "conformOptions.h"
 #include "conformPreview.h"
@@ -52,6 +54,11 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
+    {CHANGECRITERIA_HOOK_Dialog, reinterpret_cast<PFDialogHook>(conformChangeCriteriaHooks_dialog)},
+    {CHANGECRITERIA_HOOK_TabPages, reinterpret_cast<PFDialogHook>(conformChangeCriteriaHooks_tabPageList)},
+    {CELLSETTINGS_HOOK_Items, reinterpret_cast<PFDialogHook>(cellSettingsHooks_items)},
+    {CELLSETTINGS_HOOK_Preview, reinterpret_cast<PFDialogHook>(cellSettingsHooks_preview)},
+    {CELLSETTINGS_HOOK_Dialog, reinterpret_cast<PFDialogHook>(cellSettingsHooks_dialog)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

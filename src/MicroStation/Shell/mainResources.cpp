@@ -2,6 +2,7 @@
    description, the product's dialogs and the utility library's message boxes. */
 #include <vector>
 #include "conformByRanges.h"
+#include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "ftm.h"
@@ -19,6 +20,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(conformDiffs_resources, conformDiffs_resourceCount);
+    add(conformChangeCriteria_resources, conformChangeCriteria_resourceCount);
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);

@@ -1,3 +1,4 @@
+#include "colourTable.h"
 #include "comLog.h"
 #include "conformChange.h"
 #include "errorMsg.h"
@@ -65,6 +66,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
     {cmd_quillmarsh_conform_change, 0x0318070000000000ULL},
     {cmd_quillmarsh_conform_changeall, 0x0318080000000000ULL},
+    {cmd_quillmarsh_conform_checkcolourtable, 0x03181A0000000000ULL},
     {nullptr, 0},
 };
 
