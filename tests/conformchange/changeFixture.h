@@ -5,7 +5,11 @@
 #include <sstream>
 #include "conformChange.h"
 #include "conformGlobal.h"
+#include "dialogResources.h"
 #include "host/testingDgn.h"
+#include "mainHooks.h"
+#include "mainStartup.h"
+#include "mdlCExpr.h"
 #include "tests/common/conformRunFixture.h"
 
 namespace conformchangetest {
@@ -17,6 +21,36 @@ using conformenginetest::beginsWith;
 class Change : public CommandsRun
 {
 public:
+    // the add-in's own resources and hooks: the prompts of the fixes are its dialogs
+    static void SetUpTestSuite()
+    {
+        if (!app)
+        {
+            app = hostTesting::attachApplication(L"CONFORMCHANGETEST", &mdlAppResources);
+            hostTesting::setCurrentApplication(app);
+            ASSERT_EQ(SUCCESS, mainHooks_publishHooks());
+            SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+            ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
+        }
+        CommandsRun::SetUpTestSuite();
+    }
+
+    // the text prompt's next answer: the text typed, or Cancel
+    static void typeIntoPrompt(const std::wstring& text, bool ok = true)
+    {
+        hostTesting::pushModalStep(DIALOGID_TextPrompt, [text, ok](MSDialog*) {
+            std::string error;
+            if (ok)
+            {
+                EXPECT_TRUE(hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, text,
+                                                      &error))
+                    << error;
+            }
+            EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, ok ? ITEMID_OK : ITEMID_Cancel, &error))
+                << error;
+        });
+    }
+
     void SetUp() override
     {
         CommandsRun::SetUp();

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+#include "colourTable.h"
 #include "comLog.h"
 #include "comSymbMatch.h"
 #include "comSymbRead.h"
@@ -28,6 +29,7 @@
 #include "flatList.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "mdlColorTable.h"
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"
 #include "mdlFence.h"
@@ -795,6 +797,28 @@ void actOnOutsideElements(const SelectedRow& row, DgnModelRefP model)
     finish(format(select ? L"%d elements selected." : L"%d elements deleted.", count), false);
 }
 
+void fixColourTable(const SelectedRow& row, DgnModelRefP model)
+{
+    RgbColorDef previous[256] = {};
+    mdlColor_getColorTable(previous, model);
+    if (mdlModelRef_isSheet(model))
+    {
+        conformDialog_displayMLText(L"The colour table cannot be corrected for sheet models. Open the default "
+                                    L"design model to correct the colour table.");
+        return;
+    }
+    bool attached = false;
+    int  differing = 0, remapped = 0, models = 0;
+    if (colourTable_attachStandard(tchars(row.text).data(), reinterpret_cast<const unsigned char*>(previous),
+                                   &attached, &differing, &remapped, &models) != 0 ||
+        !attached)
+        return;
+    gSettings.conformRun.checkFlags[CONFORMCHECK_ColourTable] = 1;
+    MSWChar result[RESULT_LIMIT + 1] = L"";
+    colourTable_describeResult(result, RESULT_LIMIT + 1, differing, remapped, models);
+    finish(result, true);
+}
+
 void actOnModel(const SelectedRow& row)
 {
     const ModelFile                   m = activeModelFile();
@@ -803,11 +827,7 @@ void actOnModel(const SelectedRow& row)
     {
     case CONFORMCHECK_ModelName: renameModel(row, m); break;
     case CONFORMCHECK_FileName: renameFile(row, m); break;
-    case CONFORMCHECK_ColourTable:
-        if (mdlModelRef_isSheet(m.model))
-            conformDialog_displayMLText(L"The colour table cannot be corrected for sheet models. Open the default "
-                                        L"design model to correct the colour table.");
-        break;
+    case CONFORMCHECK_ColourTable: fixColourTable(row, m.model); break;
     case CONFORMCHECK_SignatureCell:
         actOnCells({c.bCheckSignatureCell != 0, c.bSignatureCellDefaultModel != 0, c.bSignatureCellAllowOne != 0,
                     c.cSignatureCellCellsP, c.cSignatureCellCellLibsP, L"Signature",
