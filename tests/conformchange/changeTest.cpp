@@ -1,5 +1,7 @@
 // Change: the selected candidate written onto the element the run stopped at.
 #include "changeFixture.h"
+#include "comSymbRead.h"
+#include "conformByRanges.h"
 
 namespace conformchangetest {
 
@@ -139,6 +141,65 @@ TEST_F(Change, AComponentIsFixedThroughItsHeaderAlone)
     EXPECT_EQ(2u, weightOf(first));
     EXPECT_EQ(4u, weightOf(second));
     EXPECT_EQ(4u, weightAt(heavy));
+}
+
+} // namespace conformchangetest
+
+namespace conformchangetest {
+
+// With the drawing scale in use the candidate's sizes are written at that scale.
+TEST_F(Change, TheDrawingScaleMultipliesTheWrittenSizes)
+{
+    const UInt32 other = addText(L"Side St", foo);
+    const UInt64 otherId = idAt(other);
+    conform_start(model);
+    while (position().unmatchedElementId && position().unmatchedElementId != otherId)
+        next();
+    ASSERT_EQ(otherId, position().unmatchedElementId);
+    QXLIB_SYMBOLOGYFEATURE* label = feature("Label");
+    ASSERT_NE(nullptr, label);
+    label->dialog.checks.iTextHeight = 1;
+    label->dialog.required.dTextHeight = 2;
+    gSettings.dialog.tools.drawingScale.UseScale = true;
+    gSettings.dialog.tools.drawingScale.ActiveScale = 100;
+    ASSERT_TRUE(choose(L"Label"));
+    cmd_quillmarsh_conform_change(L"");
+    ASSERT_TRUE(beginsWith(message(), L"Feature changed to:\n 'Label'")) << message();
+    ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), otherId);
+    ASSERT_NE(nullptr, ref);
+    MSElementDescr* d = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&d, elementRef_getFilePos(ref), model, 0, nullptr));
+    auto written = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    qxSymb_readFromElement(d, &d->el, elementRef_getFilePos(ref), model, written.get());
+    mdlElmdscr_freeAll(&d);
+    EXPECT_NEAR(200.0, written->dTextHeight, 1e-6);
+}
+
+} // namespace conformchangetest
+
+namespace conformchangetest {
+
+// A candidate drafted by ranges asks for the values first; Cancel writes nothing.
+TEST_F(Change, CancelOfTheRangesPromptWritesNothing)
+{
+    conform_start(model);
+    ASSERT_TRUE(choose(L"Kerb"));
+    QXLIB_SYMBOLOGYDIALOG& kerbFeature = feature("Kerb")->dialog;
+    kerbFeature.checks.iWeightRange = 1;
+    std::strcpy(kerbFeature.cWeightRangeA, "1-3");
+    gSettings.config.bDraftByRanges = 1;
+    gSettings.dialog.conform.scanType.iAllowRanges = 1;
+    bool asked = false;
+    hostTesting::pushModalStep(CONFORM_DIALOGID_ByRanges, [&asked](MSDialog*) {
+        asked = true;
+        std::string error;
+        EXPECT_TRUE(hostTesting::pressButton(CONFORM_DIALOGID_ByRanges, CONFORM_BYRANGES_ITEM_Cancel, &error)) << error;
+    });
+    const std::vector<UInt8> before = dgntest::recordAt(model, heavy);
+    cmd_quillmarsh_conform_change(L"");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(before, dgntest::recordAt(model, heavy));
+    EXPECT_EQ(0, count(SCAN_STAT_CHANGED));
 }
 
 } // namespace conformchangetest
