@@ -233,6 +233,7 @@ TEST_F(SignatureCells, AddSendsThePlaceKeyinOfASafeName)
 // finished.
 TEST_F(SignatureCells, ACellNameWithASemicolonSendsNothing)
 {
+    gSettings.log.iDebugLevel = 2;
     gSettings.config.cSignatureCellCellsP = keep(L"A*");   // finds the library's cell "A;B"
     ASSERT_TRUE(stopAtRow(L"Add cell 'A*'")) << message();
     const std::wstring stopped = message();
@@ -241,6 +242,7 @@ TEST_F(SignatureCells, ACellNameWithASemicolonSendsNothing)
         EXPECT_EQ(std::wstring::npos, k.find(L"ac=")) << hostTesting::toUtf8(k);
     EXPECT_EQ(stopped, message());
     EXPECT_EQ(0, gSettings.conformRun.checkFlags[CONFORMCHECK_FixApplied]);
+    EXPECT_NE(std::string::npos, logText("Conform Change Cmd.log").find("no key-in sent for the name 'A;B'"));
 }
 
 // Instances of the cells in the order of their names: with one of each, the second of

@@ -590,7 +590,7 @@ void renameModel(const SelectedRow& row, const ModelFile& m)
     finish(format(L"Active model name successfully changed to '%ls'.", name.c_str()), true);
 }
 
-void renameFile(const SelectedRow& row, const ModelFile& m)
+void renameFile(const SelectedRow& row, const ModelFile& m, CommandLog& log)
 {
     if (row.text.empty())
         return;
@@ -606,6 +606,7 @@ void renameFile(const SelectedRow& row, const ModelFile& m)
     // the name is saved beside the current file, so it may not lead anywhere else
     if (!conformChange_isPlainFileName(name.c_str()))
     {
+        log.line(L"WARNING: the design file name '%ls' leads outside the current folder.\n", name.c_str());
         comLog_message(true, 0, TEXT("Change: refused the design file name '%s'."), tchars(name).data());
         box(MSGBOX_OK_119, failed);
         return;
@@ -623,11 +624,12 @@ void renameFile(const SelectedRow& row, const ModelFile& m)
 
 /* Sends a key-in naming something found in a file or a list; a name that could carry a second
    key-in is refused with a log line. */
-bool sendNamed(const wchar_t* pattern, const std::wstring& name)
+bool sendNamed(const wchar_t* pattern, const std::wstring& name, CommandLog& log)
 {
     if (!conformChange_isKeyinSafeName(name.c_str()))
     {
-        comLog_message(true, 0, TEXT("Change: refused to send a key-in for the name '%s'."), tchars(name).data());
+        log.line(L"WARNING: no key-in sent for the name '%ls'.\n", name.c_str());
+        comLog_message(true, 0, TEXT("Change: no key-in sent for the name '%s'."), tchars(name).data());
         return false;
     }
     qxInput_sendStringAsDialogCmd(tchars(format(pattern, name.c_str())).data(), false);
@@ -652,7 +654,7 @@ enum class CellOutcome
 };
 
 CellOutcome actOnCell(const CellRows& c, const SelectedRow& row, const std::wstring& pattern,
-                      const std::wstring& found, const std::wstring& library, std::wstring* last)
+                      const std::wstring& found, const std::wstring& library, std::wstring* last, CommandLog& log)
 {
     DgnModelRefP model = mdlModelRef_getActive();
     const bool   useFence = gSettings.dialog.conform.iClipFence != 0;
@@ -665,7 +667,7 @@ CellOutcome actOnCell(const CellRows& c, const SelectedRow& row, const std::wstr
     if (sameNoCase(row.text, format(L"Add cell '%ls'", found.c_str())) ||
         sameNoCase(row.text, format(L"Add cell '%ls'", pattern.c_str())))
     {
-        if (!sendNamed(L"ac=%ls;place cell icon", found))
+        if (!sendNamed(L"ac=%ls;place cell icon", found, log))
             return CellOutcome::Stop;
         *last = c.placeText;
         finish(*last, false);
@@ -711,7 +713,7 @@ CellOutcome actOnCell(const CellRows& c, const SelectedRow& row, const std::wstr
     return CellOutcome::NextName;
 }
 
-void actOnCells(const CellRows& c, const SelectedRow& row)
+void actOnCells(const CellRows& c, const SelectedRow& row, CommandLog& log)
 {
     if (!c.on || !isSet(c.cells) || (c.defaultModelOnly && !mdlModelRef_isDefault(mdlModelRef_getActive())))
         return;
@@ -732,7 +734,7 @@ void actOnCells(const CellRows& c, const SelectedRow& row)
                 QX_SUCCESS)
                 continue;
             anyFound = true;
-            CellOutcome outcome = actOnCell(c, row, pattern, cell, path, &last);
+            CellOutcome outcome = actOnCell(c, row, pattern, cell, path, &last, log);
             if (outcome != CellOutcome::NextName)
                 return;
             break;
@@ -751,7 +753,7 @@ void actOnCells(const CellRows& c, const SelectedRow& row)
     finish(last, false);
 }
 
-void actOnBorderSheet(const SelectedRow& row)
+void actOnBorderSheet(const SelectedRow& row, CommandLog& log)
 {
     static const wchar_t kAttach[] = L"Attach Ref:";
     const size_t         head = std::wcslen(kAttach);
@@ -762,7 +764,7 @@ void actOnBorderSheet(const SelectedRow& row)
         const size_t close = open == std::wstring::npos ? open : row.text.find(L'\'', open + 1);
         if (close == std::wstring::npos)
             return;
-        if (!sendNamed(L"reference attach %ls", row.text.substr(open + 1, close - open - 1)))
+        if (!sendNamed(L"reference attach %ls", row.text.substr(open + 1, close - open - 1), log))
             return;
         finish(format(L"Reference file '%ls' attached", row.text.substr(7).c_str()), true);
         return;
@@ -819,28 +821,28 @@ void fixColourTable(const SelectedRow& row, DgnModelRefP model)
     finish(result, true);
 }
 
-void actOnModel(const SelectedRow& row)
+void actOnModel(const SelectedRow& row, CommandLog& log)
 {
     const ModelFile                   m = activeModelFile();
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     switch (conform_firstPendingGlobalCheck())
     {
     case CONFORMCHECK_ModelName: renameModel(row, m); break;
-    case CONFORMCHECK_FileName: renameFile(row, m); break;
+    case CONFORMCHECK_FileName: renameFile(row, m, log); break;
     case CONFORMCHECK_ColourTable: fixColourTable(row, m.model); break;
     case CONFORMCHECK_SignatureCell:
         actOnCells({c.bCheckSignatureCell != 0, c.bSignatureCellDefaultModel != 0, c.bSignatureCellAllowOne != 0,
                     c.cSignatureCellCellsP, c.cSignatureCellCellLibsP, L"Signature",
                     L"Place the signature cell in the model.", L"Signature Cells"},
-                   row);
+                   row, log);
         break;
     case CONFORMCHECK_TitleBlock:
         actOnCells({c.bCheckTitleBlock != 0, c.bTitleBlockDefaultModel != 0, c.bTitleBlockAllowOne != 0,
                     c.cTitleBlockCellsP, c.cTitleBlockCellLibsP, L"Title Block",
                     L"Place the title block cell in the model.", L"Title Blocks"},
-                   row);
+                   row, log);
         break;
-    case CONFORMCHECK_BorderSheet: actOnBorderSheet(row); break;
+    case CONFORMCHECK_BorderSheet: actOnBorderSheet(row, log); break;
     case CONFORMCHECK_OutsideElements: actOnOutsideElements(row, m.model); break;
     default: break;   // scan border shapes: nothing to do
     }
@@ -1165,7 +1167,7 @@ void cmd_quillmarsh_conform_change(const MSWChar*)
     if (row.found)
     {
         if (!conformchange::position().unmatchedFilePos)
-            conformchange::actOnModel(row);
+            conformchange::actOnModel(row, log);
         else if (gSettings.dialog.conform.elementSymbology.iElementType != SHAREDCELL_DEF_ELM)
             if (const QXLIB_SYMBOLOGYDIALOG* candidate = conformchange::candidateOf(row))
                 conformchange::changeElement(*candidate, row, log);
