@@ -47,7 +47,6 @@
 #include "qxInput.h"
 #include "qxLevel.h"
 #include "qxStringMatchWildcards.h"
-#include "qxStringToken.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "scan.h"
@@ -67,9 +66,6 @@ constexpr int CELLNAME_LIMIT = 511;
 constexpr int CELLLIB_LIMIT = 255;
 constexpr size_t RESULT_LIMIT = 511;
 
-const TChar kBlanks[] = TEXT(" \t");
-const TChar kSeparator[] = TEXT(";");
-const TChar kQuotes[] = TEXT("\"");
 
 const wchar_t kReadOnly[] = L"WARNING: The element could not be rewritten. Please ensure that the active design "
                             L"file is not opened as read-only.";
@@ -133,23 +129,6 @@ std::wstring format(const wchar_t* pattern, ...)
     std::wstring text = vformat(pattern, args);
     va_end(args);
     return text;
-}
-
-/* the members of a ";" list, trimmed, double quotes as quotes; an empty member ends it */
-std::vector<std::wstring> members(const TChar* list, int limit)
-{
-    std::vector<std::wstring> out;
-    std::vector<TChar>        item(size_t(limit) + 1);
-    for (const TChar* p = list; p && *p;)
-    {
-        int used = qxStringToken_getTTokenExtN(item.data(), p, kBlanks, kBlanks, nullptr, kSeparator, nullptr,
-                                               kQuotes, limit);
-        if (used <= 0 || !item[0])
-            break;
-        p += used;
-        out.push_back(wide(item.data()));
-    }
-    return out;
 }
 
 bool sameNoCase(const std::wstring& a, const std::wstring& b)
@@ -492,8 +471,8 @@ bool newName(const Naming& n, const std::wstring& rowText, const std::wstring& c
     bool         fromDescription = false;
     if (isSet(n.descriptions))
     {
-        std::vector<std::wstring> descr = members(n.descriptions, CELLNAME_LIMIT);
-        std::vector<std::wstring> patterns = members(n.patterns, CELLNAME_LIMIT);
+        std::vector<std::wstring> descr = conform_listMembers(n.descriptions, CELLNAME_LIMIT);
+        std::vector<std::wstring> patterns = conform_listMembers(n.patterns, CELLNAME_LIMIT);
         for (size_t i = 0; i < descr.size(); ++i)
             if (descr[i] == rowText && i < patterns.size())
             {
@@ -720,8 +699,8 @@ void actOnCells(const CellRows& c, const SelectedRow& row, CommandLog& log)
     const int    level = gSettings.config.iWildcardType;
     bool         anyFound = false;
     std::wstring last;
-    for (const std::wstring& pattern : members(c.cells, CELLNAME_LIMIT))
-        for (const std::wstring& library : members(c.libraries, CELLLIB_LIMIT))
+    for (const std::wstring& pattern : conform_listMembers(c.cells, CELLNAME_LIMIT))
+        for (const std::wstring& library : conform_listMembers(c.libraries, CELLLIB_LIMIT))
         {
             TChar found[MAXFILELENGTH] = {};
             if (qxFile_find(found, tchars(library).data(), TEXT("MS_CELL"), TEXT(".CEL")) != QX_SUCCESS)
