@@ -4,6 +4,7 @@
 #include "qxCell.h"
 #include "qxTChar.h"
 #include "conformFunc.h"
+#include "mdlColor.h"
 
 namespace conformchangetest {
 
@@ -342,6 +343,35 @@ TEST_F(BorderSheets, AttachSendsTheKeyinOfASafeFileOnly)
             EXPECT_EQ(L"Reference file 'Ref: 'b.dgn'' attached\n\nPress <Next> to continue.", message());
         }
     }
+}
+
+} // namespace conformchangetest
+
+namespace conformchangetest {
+
+// The row names a standard table: attached (colours kept), the summary shown, the check done.
+TEST_F(ModelWide, ColourTableRowAttachesTheStandardTable)
+{
+    RgbColorDef table[256] = {};
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model));
+    table[5].red = UInt8(table[5].red ^ 0xff);
+    const fs::path standard = dir / "red5.tbl";
+    {
+        std::ofstream out(standard, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(table), sizeof table);
+    }
+    gSettings.config.cColourTablesP = keep(standard.wstring());
+    gSettings.config.iPromptColourTableRemap = 0;
+    ASSERT_TRUE(stopAtRow(standard.wstring())) << message();
+    cmd_quillmarsh_conform_change(L"");
+    EXPECT_TRUE(beginsWith(message(), L"Only one colour differs between the old colour table and the new one."))
+        << message();
+    EXPECT_TRUE(conformenginetest::endsWith(message(), L"\n\nPress <Next> to continue.")) << message();
+    EXPECT_EQ(1, gSettings.conformRun.checkFlags[CONFORMCHECK_ColourTable]);
+    EXPECT_EQ(1, count(SCAN_STAT_CHANGED));
+    RgbColorDef now[256] = {};
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(now, model));
+    EXPECT_EQ(table[5].red, now[5].red);
 }
 
 } // namespace conformchangetest
