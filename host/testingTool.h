@@ -1,6 +1,7 @@
 /* Test hooks for the active tool (primitive or modify command) and what it locates. Only
    tests and the runner call these. */
 #pragma once
+#include <string>
 #include <vector>
 #include "DgnPlatform.h"
 
@@ -11,6 +12,7 @@ struct ToolRecord
 {
     enum Kind { None, Primitive, Modify } kind = None;
     int              commandMessage = 0;
+    std::wstring     commandName;           /* its text in the application's command list, or empty */
     int              promptMessage = 0;
     std::vector<int> searchMask;            /* empty: every type may be located */
     bool             allowLocked = true;

@@ -112,3 +112,10 @@ StatusInt mdlCell_fixLevels(MSElementDescr* cell, DgnModelRefP model, LevelId ba
 /* A shared-cell instance's range from its definition's components (the active file's
    dictionary) through its origin, scale and rotation. MDLERR_NOTFOUND without a definition. */
 StatusInt mdlSharedCell_setRange(MSElementDescr* instance, DgnModelRefP model);
+/* Drops a shared-cell instance to a normal cell: a new cell header (type 2) of the instance's
+   name, origin, scale and rotation, with its level, graphic group and symbology, over copies
+   of the definition's components (the active file's dictionary) placed as the instance
+   places them. Neither the instance nor the file is changed: the new cell (element ids 0) is
+   handed back for the caller to write and free. MDLERR_BADARG for a null argument or an
+   element that is no instance, MDLERR_NOTFOUND without a definition. */
+StatusInt mdlSharedCell_drop(MSElementDescr** cell, const MSElementDescr* instance, DgnModelRefP model);

@@ -14,6 +14,11 @@ typedef void (*StateFunc_DataPoint)(DPoint3d* point, int view);
 typedef void (*StateFunc_Reset)(void);
 typedef void (*StateFunc_Other)(void);
 
+/* The application's message list (an RTYPE_MessageList resource of this id) that names its
+   commands: starting a primitive or modify command shows the text of its command message
+   from there in the command field; a number the list lacks shows nothing. */
+#define MESSAGELISTID_Commands 1
+
 /* A primitive command: every data point goes to dataPoint, a reset to reset (null: the
    default command starts). The message numbers belong to the application's message list. */
 void mdlState_startPrimitive(StateFunc_DataPoint dataPoint, StateFunc_Reset reset, int commandMessage,

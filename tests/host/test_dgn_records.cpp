@@ -156,6 +156,80 @@ TEST_F(DgnRecords, ASharedCellsShapeIsTheCornersOfItsRange)
     mdlElmdscr_freeAll(&cell);
 }
 
+TEST_F(DgnRecords, ASharedCellDropsToANewNormalCellPlacedAsTheInstance)
+{
+    // a definition "DOOR" of one line, made from a cell placed at (5,5)
+    MSElement hdr, el;
+    DPoint3d  o{5, 5, 0};
+    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"DOOR", &o, false));
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    DPoint3d pts[2] = {{2, 3, 0}, {6, 9, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+    mdlElmdscr_appendElement(cell, &el);
+    ASSERT_EQ(SUCCESS, mdlCell_setRange(cell, nullptr));
+    ASSERT_EQ(SUCCESS, mdlSharedCell_makeSureDefExists(cell, nullptr));
+    // its instance turned a quarter about z, on level 70, colour 3, written to the model
+    const RotMatrix quarter = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    MSElementDescr* instance = nullptr;
+    ASSERT_EQ(SUCCESS, mdlSharedCell_fromCellHeader(&instance, cell, &quarter));
+    const LevelId level = 70;
+    const UInt32  colour = 3;
+    mdlElement_setProperties(&instance->el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mdlElement_setSymbology(&instance->el, &colour, nullptr, nullptr);
+    const UInt32 at = mdlElmdscr_add(instance);
+    ASSERT_NE(0u, at);
+    mdlElmdscr_freeAll(&instance);
+    ASSERT_NE(0u, mdlElmdscr_read(&instance, at, model3d, 0, nullptr));
+    DgnModelRefP active = model3d;
+    const UInt32 end = mdlElement_getFilePos(FILEPOS_EOF, &active);
+
+    MSElementDescr* dropped = nullptr;
+    ASSERT_EQ(SUCCESS, mdlSharedCell_drop(&dropped, instance, model3d));
+    ASSERT_NE(nullptr, dropped);
+    EXPECT_EQ(CELL_HEADER_ELM, mdlElement_getType(&dropped->el));
+    MSWChar name[16];
+    mdlCell_extractName(name, 16, &dropped->el);
+    EXPECT_STREQ(L"DOOR", name);
+    LevelId droppedLevel = 0;
+    UInt32  droppedColour = 0;
+    mdlElement_getProperties(&droppedLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dropped->el);
+    mdlElement_getSymbology(&droppedColour, nullptr, nullptr, &dropped->el);
+    EXPECT_EQ(level, droppedLevel);
+    EXPECT_EQ(colour, droppedColour);
+    EXPECT_EQ(0u, mdlElement_getID(&dropped->el));
+    ASSERT_NE(nullptr, dropped->h.firstElem);
+    EXPECT_EQ(nullptr, dropped->h.firstElem->h.next);
+    EXPECT_EQ(0u, mdlElement_getID(&dropped->h.firstElem->el));
+    // the line, relative to the cell's origin (-3,-2)..(1,4), turned and moved back to (5,5)
+    DPoint3d line[2];
+    int      count = 0;
+    ASSERT_EQ(SUCCESS, mdlLinear_extract(line, &count, &dropped->h.firstElem->el, model3d));
+    ASSERT_EQ(2, count);
+    EXPECT_NEAR(7, line[0].x, 1e-9);
+    EXPECT_NEAR(2, line[0].y, 1e-9);
+    EXPECT_NEAR(1, line[1].x, 1e-9);
+    EXPECT_NEAR(6, line[1].y, 1e-9);
+    // the file is left as it was
+    EXPECT_EQ(end, mdlElement_getFilePos(FILEPOS_EOF, &active));
+    EXPECT_EQ(SHARED_CELL_ELM, recordAt(model3d, at)[0]);
+    mdlElmdscr_freeAll(&dropped);
+
+    // refusals: no arguments, no instance, no definition
+    EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(nullptr, instance, model3d));
+    EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(&dropped, nullptr, model3d));
+    EXPECT_EQ(MDLERR_BADARG, mdlSharedCell_drop(&dropped, cell, model3d));
+    MSElement orphan;
+    ASSERT_EQ(SUCCESS, mdlSharedCell_create(&orphan, L"NOSUCH", &o, 1.0));
+    MSElementDescr* undefined = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&undefined, nullptr, &orphan));
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlSharedCell_drop(&dropped, undefined, model3d));
+    EXPECT_EQ(nullptr, dropped);
+    mdlElmdscr_freeAll(&undefined);
+    mdlElmdscr_freeAll(&instance);
+    mdlElmdscr_freeAll(&cell);
+}
+
 TEST(DgnLinkages, TheLowByteHoldsTheLengthLessOneAndKeepsTheUserBit)
 {
     struct { int words; StatusInt status; UInt16 wtf; } table[] = {

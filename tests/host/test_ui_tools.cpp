@@ -3,6 +3,7 @@
 #include "host/testing.h"
 #include "host/testingTool.h"
 #include "mdlLocate.h"
+#include "mdlResource.h"
 #include "mdlState.h"
 #include "test_dgn_fixture.h"
 
@@ -139,6 +140,50 @@ TEST_F(HostTools, APrimitiveTakesEveryPointWithoutLocating)
     EXPECT_EQ(hostTesting::ToolRecord::Primitive, r.kind);
     EXPECT_EQ(2, r.commandMessage);
     EXPECT_EQ(3, r.promptMessage);
+}
+
+const MessageListEntry kToolCommandNames[] = {{4, L"Delete Element"}, {5, L"Delete All"}};
+const MessageListRsc   kToolCommandList = {kToolCommandNames, 2};
+const MessageListEntry kToolOtherNames[] = {{9, L"A prompt"}};
+const MessageListRsc   kToolOtherList = {kToolOtherNames, 1};
+const MdlResourceEntry kToolEntries[] = {{RTYPE_MessageList, MESSAGELISTID_Commands, &kToolCommandList, 0},
+                                         {RTYPE_MessageList, 7, &kToolOtherList, 0}};
+const MdlResourceTable kToolResources = {kToolEntries, 2};
+
+TEST_F(HostTools, TheCommandNameComesFromTheApplicationsCommandList)
+{
+    static MdlDescP app = hostTesting::attachApplication(L"TOOLSTEST", &kToolResources);
+    hostTesting::setCurrentApplication(app);
+    struct Case
+    {
+        bool         modify;
+        int          message;
+        std::wstring name;   // also what the command field shows; empty: nothing shown
+    } cases[] = {
+        {false, 4, L"Delete Element"},
+        {true, 5, L"Delete All"},
+        {false, 9, L""},   // only in another list
+        {false, 0, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        hostTesting::clearEvents();
+        if (c.modify)
+            mdlState_startModifyCommand(toolReset, toolAccept, nullptr, nullptr, nullptr, c.message, 0, false, 1);
+        else
+            mdlState_startPrimitive(toolAccept, toolReset, c.message, 0);
+        EXPECT_EQ(c.name, hostTesting::tool().commandName);
+        std::vector<std::wstring> shown;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::Command)
+                shown.push_back(e.text);
+        EXPECT_EQ(c.name.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.name}, shown);
+    }
+    // another application's command list is not this one's
+    hostTesting::setCurrentApplication(nullptr);
+    mdlState_startPrimitive(toolAccept, toolReset, 4, 0);
+    EXPECT_EQ(L"", hostTesting::tool().commandName);
 }
 
 TEST_F(HostTools, ResetCallsTheCommandsResetOrStartsTheDefaultCommand)

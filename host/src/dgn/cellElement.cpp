@@ -434,6 +434,68 @@ StatusInt mdlCell_getElmDscrExtended(MSElementDescr** cell, MSElementDescr** tag
     return st;
 }
 
+/* the element ids of a descriptor and its components cleared: a new element takes new ones */
+static void clearIds(MSElementDescr* d)
+{
+    wr64(d->el.bytes + 16, 0);
+    for (MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
+        clearIds(c);
+}
+
+StatusInt mdlSharedCell_drop(MSElementDescr** cell, const MSElementDescr* instance, DgnModelRefP model)
+{
+    if (!cell || !instance || mdlElement_getType(&instance->el) != SHARED_CELL_ELM)
+        return MDLERR_BADARG;
+    *cell = nullptr;
+    MSWChar   name[16];
+    DPoint3d  origin, scale;
+    RotMatrix rotation;
+    if (StatusInt st = mdlSharedCell_extract(&origin, nullptr, &rotation, &scale, nullptr, name, 16, &instance->el,
+                                             model))
+        return st;
+    UInt32       defPos = 0;
+    DgnModelRefP dict = nullptr;
+    MSElementDescr* def = nullptr;
+    if (mdlSharedCell_find(&defPos, &dict, name, SHAREDCELL_SEARCH_ACTIVE) != SUCCESS ||
+        !mdlElmdscr_read(&def, defPos, dict, 0, nullptr))
+        return MDLERR_NOTFOUND;
+    const bool      d3 = mdlElement_is3D(&instance->el);
+    const Placement pl = makePlacement(&origin, &scale, 1.0, &rotation, d3);
+    MSElement       hdr;
+    mdlCell_create(&hdr, name, &pl.origin, false);
+    std::memcpy(hdr.bytes + 12, instance->el.bytes + 12, 4);    /* level */
+    std::memcpy(hdr.bytes + 32, instance->el.bytes + 32, 8);    /* graphic group, priority */
+    std::memcpy(hdr.bytes + 44, instance->el.bytes + 44, 12);   /* style, weight, colour */
+    writeTransform(hdr.bytes, pl.m, d3);
+    MSElementDescr* out = nullptr;
+    StatusInt       st = mdlElmdscr_new(&out, nullptr, &hdr);
+    if (st == SUCCESS)
+        out->h.isHeader = 1;
+    for (MSElementDescr* c = def->h.firstElem; st == SUCCESS && c; c = c->h.next)
+    {
+        MSElementDescr* copy = nullptr;
+        if ((st = mdlElmdscr_duplicate(&copy, c)) != SUCCESS)
+            break;
+        detach(copy);
+        clearIds(copy);
+        if ((st = place(copy, pl)) != SUCCESS)
+        {
+            mdlElmdscr_freeAll(&copy);
+            break;
+        }
+        mdlElmdscr_appendDscr(out, copy);
+    }
+    mdlElmdscr_freeAll(&def);
+    if (st != SUCCESS)
+    {
+        mdlElmdscr_freeAll(&out);
+        return st;
+    }
+    mdlElmdscr_validate(out, nullptr);
+    *cell = out;
+    return SUCCESS;
+}
+
 StatusInt mdlCell_setRange(MSElementDescr* cell, DgnModelRefP model)
 {
     if (!cell || mdlElement_getType(&cell->el) != CELL_HEADER_ELM)

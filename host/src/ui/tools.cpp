@@ -2,6 +2,8 @@
    modify commands, and the element a data point located. */
 #include "mdlElement.h"
 #include "mdlLocate.h"
+#include "mdlOutput.h"
+#include "mdlResource.h"
 #include "mdlState.h"
 #include "host/testingTool.h"
 #include "ui.h"
@@ -38,6 +40,15 @@ void startActiveTool(hostTesting::ToolRecord::Kind kind, StateFunc_DataPoint dat
     t.app = hostUi::current();
     t.dataPoint = dataPoint;
     t.reset = reset;
+    const MdlResourceEntry* entry = hostUi::appResource(t.app, RTYPE_MessageList, MESSAGELISTID_Commands);
+    const MessageListRsc*   list = entry ? static_cast<const MessageListRsc*>(entry->data) : nullptr;
+    for (int i = 0; list && i < list->count; ++i)
+        if (list->entries[i].number == commandMessage && list->entries[i].text)
+        {
+            t.record.commandName = list->entries[i].text;
+            mdlOutput_command(list->entries[i].text);
+            break;
+        }
 }
 
 /* Whether the cursor's element may be located by the active modify command. */

@@ -9,7 +9,20 @@
 #include "ftmDialog.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
+#include "mdlState.h"
 #include "qxDialogMsgBox.h"
+
+/* The command names the host shows while a command of the add-in is active. */
+static const MessageListEntry s_commandNames[] = {
+    {4, L"Conform Delete"},
+    {5, L"Conform Delete All"},
+    {6, L"Conform Drop"},
+    {7, L"Conform Drop All"},
+};
+static const MessageListRsc s_commandList = {s_commandNames, int(sizeof s_commandNames / sizeof s_commandNames[0])};
+static const MdlResourceEntry s_messageLists[] = {
+    {RTYPE_MessageList, MESSAGELISTID_Commands, &s_commandList, sizeof s_commandList},
+};
 
 static std::vector<MdlResourceEntry> collectResources()
 {
@@ -24,6 +37,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
+    add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     return all;
 }
 
