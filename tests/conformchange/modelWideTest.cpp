@@ -1,5 +1,6 @@
 // Change at a model-wide stop: the fix the selected row names.
 #include "changeFixture.h"
+#include "host/testingCell.h"
 #include "mdlCell.h"
 #include "qxCell.h"
 #include "qxTChar.h"
@@ -14,6 +15,12 @@ class ModelWide : public Change
 {
 public:
     std::vector<std::vector<TChar>> texts;
+
+    void TearDown() override
+    {
+        hostTesting::closeCellLibraries();
+        Change::TearDown();
+    }
 
     // a configuration text that lives as long as the test
     TChar* keep(const std::wstring& text)
