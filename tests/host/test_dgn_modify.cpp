@@ -35,6 +35,23 @@ protected:
         return params->result;
     }
 
+    /* a cell "C" of three lines, not in the file */
+    static MSElementDescr* cellOfThreeLines()
+    {
+        MSElement el;
+        DPoint3d o{0, 0, 0};
+        mdlCell_create(&el, L"C", &o, false);
+        MSElementDescr* cell = nullptr;
+        mdlElmdscr_new(&cell, nullptr, &el);
+        for (int i = 0; i < 3; ++i)
+        {
+            DPoint3d pts[2] = {{0, 0, 0}, {double(i + 1), 0, 0}};
+            mdlLine_create(&el, nullptr, pts);
+            mdlElmdscr_appendElement(cell, &el);
+        }
+        return cell;
+    }
+
     UInt32 colorAt(UInt32 pos)
     {
         MSElement el;
@@ -80,17 +97,7 @@ TEST_F(DgnModify, ResultsOfTheCallbackDecideWhatIsWritten)
 
 TEST_F(DgnModify, DescriptorModifyWalksComponentsAndStopsOrFailsAsTold)
 {
-    MSElement el;
-    DPoint3d o{0, 0, 0};
-    mdlCell_create(&el, L"C", &o, false);
-    MSElementDescr* cell = nullptr;
-    mdlElmdscr_new(&cell, nullptr, &el);
-    for (int i = 0; i < 3; ++i)
-    {
-        DPoint3d pts[2] = {{0, 0, 0}, {double(i + 1), 0, 0}};
-        mdlLine_create(&el, nullptr, pts);
-        mdlElmdscr_appendElement(cell, &el);
-    }
+    MSElementDescr* cell = cellOfThreeLines();
     auto colors = [](MSElementDescr* d) {
         std::vector<UInt32> out;
         for (MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
@@ -236,17 +243,7 @@ TEST_F(DgnModify, ModifyOriginalGivesTheNewPositionOrZero)
 TEST_F(DgnModify, ModifyOriginalReachesComponentsByOffsetOrByWalk)
 {
     auto makeCell = [&] {
-        MSElement el;
-        DPoint3d o{0, 0, 0};
-        mdlCell_create(&el, L"C", &o, false);
-        MSElementDescr* cell = nullptr;
-        mdlElmdscr_new(&cell, nullptr, &el);
-        for (int i = 0; i < 3; ++i)
-        {
-            DPoint3d pts[2] = {{0, 0, 0}, {double(i + 1), 0, 0}};
-            mdlLine_create(&el, nullptr, pts);
-            mdlElmdscr_appendElement(cell, &el);
-        }
+        MSElementDescr* cell = cellOfThreeLines();
         UInt32 pos = mdlElmdscr_add(cell);
         mdlElmdscr_freeAll(&cell);
         return pos;
