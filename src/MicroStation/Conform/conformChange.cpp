@@ -319,7 +319,10 @@ UInt32 applyAnnotationScale(UInt32 pos, DgnModelRefP model, const QXLIB_SYMBOLOG
         if (copy.required.iAnnotationScaleOn && !hasScale)
             return msapiCell_setAnnotationScale(ref, model, 1, modelScale);
         if (!copy.required.iAnnotationScaleOn && hasScale)
-            return msapiCell_deleteAnnotationScale(ref, model);
+        {
+            const UInt32 now = msapiCell_deleteAnnotationScale(ref, model);
+            return now == UInt32(QX_ERROR) ? 0 : now;
+        }
         return pos;
     }
     MSElement el;
