@@ -35,6 +35,9 @@ bool setActiveParam(int param, const std::wstring& value);
    DgnFont::IsPresent is false; missing = false installs it again. */
 void setFontMissing(const std::wstring& name, bool missing);
 
+/* The file as if opened read-only (or writable again): writes to it are refused. */
+void setFileReadOnly(DgnFileP file, bool readOnly);
+
 /* The name the file's colour table was last attached under (mdlColor_attachColorTable);
    empty when none was. */
 std::wstring attachedColorTableName(DgnFileP file);

@@ -78,7 +78,20 @@ UInt32       dgnModel_getElementCount(DgnModelP model, int kind);
 typedef int (*ModifyFunc)(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
                           MSElementDescr** newDscr);
 #define MODIFY_REQUEST_HEADERS 0x1
-/* 0, or ERROR when the callback failed (nothing written) or nothing is at the position */
+#define MODIFY_REQUEST_ONLYONE 0x2   /* with MODIFY_ORIG: only the element at the offset */
+#define MODIFY_ORIG            1     /* type: the result is the element's new position */
+/* Type 0: the callback sees the element at the position once; 0, or ERROR when the callback
+   failed (nothing written) or nothing is at the position.
+   Type MODIFY_ORIG: the element at filePos (its outermost element) is rewritten as the
+   callback's results say, and the result is its new file position, or 0 when nothing was
+   written: a failure bit (8) from any call, an abort (4) before anything was replaced, a
+   model that cannot be written (the callback is then not called), nothing at the position,
+   or a rewrite the write callbacks refused. A callback result that replaces nothing leaves
+   the element as it is and gives its position. With MODIFY_REQUEST_ONLYONE the callback
+   sees only the element offsetForComplex records into it (0: the element itself, n: the
+   n-th component in file order); otherwise it sees the element and every component in file
+   order (complex headers only with MODIFY_REQUEST_HEADERS) until an abort. A replaced
+   component is written with the rest of its complex element. */
 StatusInt mdlModify_elementSingle(DgnModelRefP model, UInt32 filePos, int type, int modifyFlags,
                                   ModifyFunc func, void* params, int offsetForComplex);
 /* walks the descriptor (headers and components); replacements are made in memory */

@@ -107,6 +107,14 @@ bool      mdlModelRef_isDefault(DgnModelRefP model);
 bool      mdlModelRef_areSame(DgnModelRefP a, DgnModelRefP b);
 DgnModelRefP mdlModelRef_getParent(DgnModelRefP model);
 StatusInt mdlModelRef_getModelName(DgnModelRefP model, MSWChar* out, int size);
+/* A name the host accepts for a model: 1 to 511 characters, no control character, none of
+   \ / : * ? " < > |, and no blank at either end. */
+bool      mdlModelRef_isValidModelName(const MSWChar* name);
+#define MDLERR_INVALIDMODELNAME (-758)
+/* Renames the model. MDLERR_BADARG for a null argument, MDLERR_INVALIDMODELNAME for a name
+   mdlModelRef_isValidModelName refuses, MDLERR_FILEEXISTS when another model of the file has
+   it (case ignored), MDLERR_READONLY for a reference or a read-only file. */
+StatusInt mdlModelRef_setModelName(DgnModelRefP model, const MSWChar* name);
 StatusInt mdlModelRef_getFileName(DgnModelRefP model, MSWChar* out, int size);
 /* "logical, file.ext, model" for a reference with a logical name, else "file.ext, model" */
 StatusInt mdlModelRef_getDisplayName(DgnModelRefP model, MSWChar* out, int size);

@@ -1,5 +1,6 @@
 // Modify, rewrite, delete, undo and redo, and the events they fire.
 #include "test_dgn_fixture.h"
+#include "host/testing.h"
 
 using namespace dgntest;
 
@@ -32,6 +33,23 @@ protected:
             *newDscr = d;
         }
         return params->result;
+    }
+
+    /* a cell "C" of three lines, not in the file */
+    static MSElementDescr* cellOfThreeLines()
+    {
+        MSElement el;
+        DPoint3d o{0, 0, 0};
+        mdlCell_create(&el, L"C", &o, false);
+        MSElementDescr* cell = nullptr;
+        mdlElmdscr_new(&cell, nullptr, &el);
+        for (int i = 0; i < 3; ++i)
+        {
+            DPoint3d pts[2] = {{0, 0, 0}, {double(i + 1), 0, 0}};
+            mdlLine_create(&el, nullptr, pts);
+            mdlElmdscr_appendElement(cell, &el);
+        }
+        return cell;
     }
 
     UInt32 colorAt(UInt32 pos)
@@ -79,17 +97,7 @@ TEST_F(DgnModify, ResultsOfTheCallbackDecideWhatIsWritten)
 
 TEST_F(DgnModify, DescriptorModifyWalksComponentsAndStopsOrFailsAsTold)
 {
-    MSElement el;
-    DPoint3d o{0, 0, 0};
-    mdlCell_create(&el, L"C", &o, false);
-    MSElementDescr* cell = nullptr;
-    mdlElmdscr_new(&cell, nullptr, &el);
-    for (int i = 0; i < 3; ++i)
-    {
-        DPoint3d pts[2] = {{0, 0, 0}, {double(i + 1), 0, 0}};
-        mdlLine_create(&el, nullptr, pts);
-        mdlElmdscr_appendElement(cell, &el);
-    }
+    MSElementDescr* cell = cellOfThreeLines();
     auto colors = [](MSElementDescr* d) {
         std::vector<UInt32> out;
         for (MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
@@ -195,6 +203,94 @@ TEST_F(DgnModify, DeletesAndRewritesOfComplexElementsCoverTheirComponents)
     mdlElmdscr_freeAll(&d);
     ASSERT_EQ(SUCCESS, mdlUndo_undo());
     EXPECT_EQ(3u, colorAt(pos + 1));
+}
+
+TEST_F(DgnModify, ModifyOriginalGivesTheNewPositionOrZero)
+{
+    struct Case { int result; bool newDescr; bool written; bool moved; bool changed; };
+    const Case cases[] = {
+        {MODIFY_STATUS_NOCHANGE, false, true, false, false},
+        {MODIFY_STATUS_REPLACE, false, true, false, true},
+        {MODIFY_STATUS_REPLACEDSCR, true, true, true, true},
+        {MODIFY_STATUS_REPLACE | MODIFY_STATUS_ABORT, false, true, false, true},
+        {MODIFY_STATUS_ABORT, false, false, false, false},
+        {MODIFY_STATUS_FAIL | MODIFY_STATUS_ABORT, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        UInt32 pos = addLine({0, 0, 0}, {1, 1, 0});
+        Params p{c.result, 5, c.newDescr};
+        UInt32 now = UInt32(mdlModify_elementSingle(model3d, pos, MODIFY_ORIG, MODIFY_REQUEST_ONLYONE, callback, &p, 0));
+        EXPECT_EQ(1, p.calls) << c.result;
+        EXPECT_EQ(c.written, now != 0) << c.result;
+        if (now)
+        {
+            EXPECT_EQ(c.moved, now != pos) << c.result;
+        }
+        EXPECT_EQ(c.changed ? 5u : 0u, colorAt(now ? now : pos)) << c.result;
+    }
+
+    /* a read-only file: nothing written, the callback is not asked */
+    UInt32 pos = addLine({0, 0, 0}, {1, 1, 0});
+    hostTesting::setFileReadOnly(file, true);
+    Params p{MODIFY_STATUS_REPLACE, 5};
+    EXPECT_EQ(0, mdlModify_elementSingle(model3d, pos, MODIFY_ORIG, MODIFY_REQUEST_ONLYONE, callback, &p, 0));
+    EXPECT_EQ(0, p.calls);
+    hostTesting::setFileReadOnly(file, false);
+    EXPECT_EQ(0u, colorAt(pos));
+}
+
+TEST_F(DgnModify, ModifyOriginalReachesComponentsByOffsetOrByWalk)
+{
+    auto makeCell = [&] {
+        MSElementDescr* cell = cellOfThreeLines();
+        UInt32 pos = mdlElmdscr_add(cell);
+        mdlElmdscr_freeAll(&cell);
+        return pos;
+    };
+    auto colours = [&](UInt32 pos) {
+        return std::vector<UInt32>{colorAt(pos + 1), colorAt(pos + 2), colorAt(pos + 3)};
+    };
+    struct Case { int flags; int offset; int result; int calls; std::vector<UInt32> after; };
+    const Case cases[] = {
+        {MODIFY_REQUEST_ONLYONE, 2, MODIFY_STATUS_REPLACE, 1, {0, 7, 0}},
+        {0, 0, MODIFY_STATUS_REPLACE, 3, {7, 7, 7}},
+        {MODIFY_REQUEST_HEADERS, 0, MODIFY_STATUS_NOCHANGE, 4, {0, 0, 0}},
+        {0, 0, MODIFY_STATUS_REPLACE | MODIFY_STATUS_ABORT, 1, {7, 0, 0}},
+        {0, 0, MODIFY_STATUS_FAIL, 1, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        UInt32 pos = makeCell();
+        Params p{c.result, 7};
+        UInt32 now = UInt32(mdlModify_elementSingle(model3d, pos, MODIFY_ORIG, c.flags, callback, &p, c.offset));
+        EXPECT_EQ(c.calls, p.calls) << c.flags << "/" << c.offset;
+        EXPECT_EQ(c.result & MODIFY_STATUS_FAIL ? 0u : pos, now) << c.flags << "/" << c.offset;
+        EXPECT_EQ(c.after, colours(pos)) << c.flags << "/" << c.offset;
+    }
+}
+
+TEST_F(DgnModify, ModelRenameKeepsToTheHostsNames)
+{
+    struct Case { const wchar_t* name; StatusInt status; };
+    const Case cases[] = {
+        {L"DES-01", SUCCESS},  {L"", MDLERR_INVALIDMODELNAME},   {L"a/b", MDLERR_INVALIDMODELNAME},
+        {L"a:b", MDLERR_INVALIDMODELNAME}, {L" lead", MDLERR_INVALIDMODELNAME}, {L"tab\there", MDLERR_INVALIDMODELNAME},
+        {L"plan", MDLERR_FILEEXISTS},   {L"Default", SUCCESS},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.status, mdlModelRef_setModelName(model3d, c.name)) << hostTesting::toUtf8(c.name);
+        MSWChar now[512] = L"";
+        mdlModelRef_getModelName(model3d, now, 512);
+        if (c.status == SUCCESS)
+        {
+            EXPECT_STREQ(c.name, now);
+        }
+    }
+    hostTesting::setFileReadOnly(file, true);
+    EXPECT_EQ(MDLERR_READONLY, mdlModelRef_setModelName(model3d, L"Other"));
+    hostTesting::setFileReadOnly(file, false);
 }
 
 } // namespace

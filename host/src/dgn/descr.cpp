@@ -662,9 +662,16 @@ ElementRefP dgnModel_findElemByFilePos(DgnModelP m, UInt32 filePos, bool exactMa
 
 /* ---- modify ---- */
 
-StatusInt mdlModify_elementSingle(DgnModelRefP model, UInt32 filePos, int, int, ModifyFunc func, void* params, int)
+static UInt32 modifyOriginal(DgnModel* m, DgnModelRefP model, UInt32 filePos, int modifyFlags, ModifyFunc func,
+                             void* params, int offsetForComplex);
+
+StatusInt mdlModify_elementSingle(DgnModelRefP model, UInt32 filePos, int type, int modifyFlags, ModifyFunc func,
+                                  void* params, int offsetForComplex)
 {
     DgnModel* m = modelOf(model);
+    if (type == MODIFY_ORIG)
+        return m && func ? StatusInt(modifyOriginal(m, model, filePos, modifyFlags, func, params, offsetForComplex))
+                         : 0;
     if (!m || !func)
         return MDLERR_BADARG;
     MSElementDescr* dscr = nullptr;
@@ -759,6 +766,64 @@ void modifyWalk(MSElementDescr** slot, DescrWalk& w)
 }
 
 } // namespace
+
+/* The callback of a modify-original call: counts the records in file order and hands on
+   only what the call's mode lets the caller's callback see. */
+struct OriginalWalk
+{
+    ModifyFunc func;
+    void*      params;
+    bool       onlyOne;
+    int        target;
+    int        index = 0;
+    bool       replaced = false;
+    bool       aborted = false;
+};
+
+static int originalCallback(MSElement* el, void* p, DgnModelRefP model, MSElementDescr* dscr, MSElementDescr** out)
+{
+    OriginalWalk& w = *static_cast<OriginalWalk*>(p);
+    const int at = w.index++;
+    if (w.onlyOne && at != w.target)
+        return MODIFY_STATUS_NOCHANGE;
+    int r = w.func(el, w.params, model, dscr, out);
+    if (r & (MODIFY_STATUS_REPLACE | MODIFY_STATUS_REPLACEDSCR))
+        w.replaced = true;
+    if (r & MODIFY_STATUS_ABORT)
+        w.aborted = true;
+    if (w.onlyOne)
+        r |= MODIFY_STATUS_ABORT;   /* nothing after the one element */
+    return r;
+}
+
+static UInt32 modifyOriginal(DgnModel* m, DgnModelRefP model, UInt32 filePos, int modifyFlags, ModifyFunc func,
+                             void* params, int offsetForComplex)
+{
+    if ((m->file && m->file->readOnly) || mdlModelRef_isReference(model))
+        return 0;
+    MSElementDescr* dscr = nullptr;
+    if (!mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) || !dscr)
+        return 0;
+    const UInt32 top = dscr->h.elementRef->pos;
+    OriginalWalk w{func, params, (modifyFlags & MODIFY_REQUEST_ONLYONE) != 0, offsetForComplex};
+    /* headers are counted even when the caller's callback does not see them */
+    const bool headers = w.onlyOne || (modifyFlags & MODIFY_REQUEST_HEADERS);
+    DescrWalk walk{originalCallback, &w, refFor(m, model), headers};
+    modifyWalk(&dscr, walk);
+    UInt32 result = 0;
+    if (walk.failed)
+        result = 0;
+    else if (w.replaced)
+    {
+        if (dscr->h.isHeader)
+            mdlElmdscr_validate(dscr, model);
+        result = mdlElmdscr_rewriteByModelRef(dscr, nullptr, top, model);
+    }
+    else
+        result = w.aborted ? 0 : top;
+    mdlElmdscr_freeAll(&dscr);
+    return result;
+}
 
 StatusInt mdlModify_elementDescr(MSElementDescr** dscr, DgnModelRefP model, int, int modifyFlags, ModifyFunc func,
                                  void* params, int)

@@ -7,6 +7,12 @@ namespace hostTesting {
 
 std::string dgnLastError() { return dgn::lastError(); }
 
+void setFileReadOnly(DgnFileP file, bool readOnly)
+{
+    if (file)
+        file->readOnly = readOnly;
+}
+
 int observeElementWritten(std::function<void(DgnModelRefP, UInt32, const MSElement*, int)> f)
 {
     return dgnEvents::onElementWritten(std::move(f));

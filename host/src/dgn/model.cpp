@@ -591,6 +591,34 @@ StatusInt mdlModelRef_getModelName(DgnModelRefP ref, MSWChar* out, int size)
     return SUCCESS;
 }
 
+bool mdlModelRef_isValidModelName(const MSWChar* name)
+{
+    if (!name)
+        return false;
+    const size_t n = wcslen(name);
+    if (n == 0 || n > 511 || iswspace(name[0]) || iswspace(name[n - 1]))
+        return false;
+    for (const MSWChar* p = name; *p; ++p)
+        if (iswcntrl(*p) || wcschr(L"\\/:*?\"<>|", *p))
+            return false;
+    return true;
+}
+
+StatusInt mdlModelRef_setModelName(DgnModelRefP ref, const MSWChar* name)
+{
+    if (!ref || !ref->model || !name)
+        return MDLERR_BADARG;
+    if (!mdlModelRef_isValidModelName(name))
+        return MDLERR_INVALIDMODELNAME;
+    if (ref->kind == DgnModelRef::Reference || ref->model->file->readOnly)
+        return MDLERR_READONLY;
+    for (auto& m : ref->model->file->models)
+        if (m.get() != ref->model && sameNoCase(m->name, name))
+            return MDLERR_FILEEXISTS;
+    ref->model->name = name;
+    return SUCCESS;
+}
+
 StatusInt mdlModelRef_getFileName(DgnModelRefP ref, MSWChar* out, int size)
 {
     if (!ref || !out)

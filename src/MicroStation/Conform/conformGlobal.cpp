@@ -601,6 +601,21 @@ static int firstPendingCheck(const DICTIONARY_SETTINGS* settings)
 
 } // namespace conformglobal
 
+std::vector<std::wstring> conform_listMembers(const TChar* list, int limit)
+{
+    std::vector<std::wstring> out;
+    conformglobal::forEachMember(list, limit, [&out](const TChar* member) {
+        out.push_back(conformglobal::wide(member));
+        return false;
+    });
+    return out;
+}
+
+int conform_firstPendingGlobalCheck(void)
+{
+    return conformglobal::firstPendingCheck(&gSettings);
+}
+
 bool conform_isGlobalCheckPending(void)
 {
     return gSettings.conformRun.checkFlags[CONFORMCHECK_Started] && conformglobal::firstPendingCheck(&gSettings) >= 0;

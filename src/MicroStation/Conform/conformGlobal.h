@@ -4,6 +4,8 @@
    fix choices in the Conform dialog. */
 #pragma once
 #include <cstdarg>
+#include <string>
+#include <vector>
 #include "DgnPlatform.h"
 #include "mainSettings.h"
 
@@ -45,6 +47,12 @@ int conform_selectOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 
 int conform_deleteOutsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
                                   bool inside, UInt32 headerPos, va_list args);
 
+/* The members of a configured ";" list, trimmed of blanks and tabs, double quotes as quotes,
+   at most limit characters each; an empty member ends the list. */
+std::vector<std::wstring> conform_listMembers(const TChar* list, int limit);
+/* The first model-wide check not done, in the order the checks run (CONFORMCHECK_*), or -1
+   when all are done. */
+int conform_firstPendingGlobalCheck(void);
 /* Whether the model-wide checks are under way and one is not done (its fix choices fill
    the matches list). */
 bool conform_isGlobalCheckPending(void);

@@ -15,6 +15,8 @@
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
+    {2, L"Conform Change"},
+    {3, L"Conform Change All"},
     {4, L"Conform Delete"},
     {5, L"Conform Delete All"},
     {6, L"Conform Drop"},

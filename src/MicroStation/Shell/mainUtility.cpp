@@ -1,13 +1,13 @@
 #include "colourTable.h"
 #include "comLog.h"
 #include "conformCommands.h"
+#include "conformChange.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "standard.h"
 #include "watermarkCommands.h"
-#include "conformCommands.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -100,6 +100,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_conform_dropall, 0x0318140000000000ULL},
     {cmd_quillmarsh_conform_select, 0x03181D0000000000ULL},
     {cmd_quillmarsh_conform_selectall, 0x03181E0000000000ULL},
+    {cmd_quillmarsh_conform_change, 0x0318070000000000ULL},
+    {cmd_quillmarsh_conform_changeall, 0x0318080000000000ULL},
     {cmd_quillmarsh_conform_checkcolourtable, 0x03181A0000000000ULL},
     {nullptr, 0},
 };
