@@ -1,4 +1,5 @@
-/* The Feature Table Manager dialog: choosing the tables to load. */
+/* The Feature Table Manager dialog: choosing the tables to load and refreshing the dialog
+   while the Manager's key-ins change the store. */
 #include "ftmDialog.h"
 #include <cstring>
 #include <string>
@@ -349,46 +350,6 @@ void readSelection(RawItemHdr* listBox)
     selection.summarise();
 }
 
-/* The rows of a new list box: the last loaded tables selected, and with the locked-tables
-   right every row with an icon (locked or branded); the first of them at the top. */
-bool createRows(RawItemHdr* listBox)
-{
-    StringListP rows = mdlStringList_create(0, FTM_ROW_INFOFIELDS);
-    if (!rows)
-        return false;
-    mdlDialog_listBoxSetStrListP(listBox, rows, 1);
-    const UserProfile& user = gSettings.currentUser;
-    const bool lockedUser = user.iRights & USERS_RIGHT_LockFeatureTables;
-    const ModelBrand brand;
-    char branded[1024];
-    qxData_textToCp1252Field(branded, sizeof branded, brand.tables.c_str());
-    ftmDialog_fillRows(listBox, lockedUser ? user.cLockedTablesA : nullptr, branded);
-    const long count = mdlStringList_size(rows);
-    if (count > 0)
-        mdlDialog_listBoxSelectCells(listBox, 0, int(count) - 1, 0, 0, false, false);
-    char lastLoaded[256];
-    std::strncpy(lastLoaded, gSettings.dialog.feature.cLastShortNameListA, sizeof lastLoaded - 1);
-    lastLoaded[sizeof lastLoaded - 1] = 0;
-    const TString lastNames = fromCp1252(lastLoaded, sizeof lastLoaded);
-    int firstSelected = -1;
-    for (long row = 0; row < count; ++row)
-    {
-        MSWChar* name = nullptr;
-        InfoField* fields = nullptr;
-        if (mdlStringList_getMember(&name, &fields, rows, row) != SUCCESS || !name)
-            continue;
-        const bool hasIcon = fields && fields[FTM_ROW_Icon] != 0;
-        if (namedIn(lastNames, fromWide(name)) || (lockedUser && hasIcon))
-        {
-            mdlDialog_listBoxSelectCells(listBox, int(row), int(row), 0, 0, true, false);
-            if (firstSelected < 0)
-                firstSelected = int(row);
-        }
-    }
-    mdlDialog_listBoxSetTopRow(listBox, firstSelected < 0 ? 0 : firstSelected);
-    return true;
-}
-
 bool isAdministrator()
 {
     return gSettings.currentUser.iRights & USERS_RIGHT_EditStandard;
@@ -609,6 +570,78 @@ MSWChar* rowName(RawItemHdr* listBox, long row)
     return name;
 }
 
+/* Fills the list box's empty string list with the store's rows (the icons of lockedTables
+   and brandedTables, the disallowed tables left out, orderBy); for a user who is no
+   administrator with an allowed list, only the allowed rows stay enabled. */
+void fillRows(RawItemHdr* listBox, const char* lockedTables, const char* brandedTables)
+{
+    StringListP rows = listBox ? mdlDialog_listBoxGetStrListP(listBox) : nullptr;
+    if (!rows)
+        return;
+    char disallowed[1024];
+    qxData_textToCp1252Field(disallowed, sizeof disallowed, gSettings.config.cDisallowedTableNamesP);
+    const bool byDescription = gSettings.dialog.ftm.orderBy == 1;
+    if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
+    {
+        WChar discipline[sizeof gSettings.login.Discipline];
+        qxData_wideFromCp1252Field(discipline, sizeof gSettings.login.Discipline, gSettings.login.Discipline,
+                                   sizeof gSettings.login.Discipline);
+        fDict_copyFilesToSLP(rows, lockedTables, brandedTables, disallowed, byDescription,
+                             gSettings.config.cDisciplinesDirW, discipline);
+    }
+    else
+        server_copyTablesToSLP(rows, lockedTables, brandedTables, disallowed, byDescription);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+
+    const TString allowed = allowedNames();
+    const long count = mdlStringList_size(rows);
+    if (isAdministrator() || allowed.empty() || count == 0)
+        return;
+    mdlDialog_listBoxEnableCells(listBox, 0, int(count) - 1, 0, 0, false, false);
+    for (long row = 0; row < count; ++row)
+        if (MSWChar* name = rowName(listBox, row); name && namedIn(allowed, fromWide(name)))
+            mdlDialog_listBoxEnableCells(listBox, int(row), int(row), 0, 0, true, false);
+}
+
+/* The rows of a new list box: the last loaded tables selected, and with the locked-tables
+   right every row with an icon (locked or branded); the first last loaded one at the top. */
+bool createRows(RawItemHdr* listBox)
+{
+    StringListP rows = mdlStringList_create(0, FTM_ROW_INFOFIELDS);
+    if (!rows)
+        return false;
+    mdlDialog_listBoxSetStrListP(listBox, rows, 1);
+    const UserProfile& user = gSettings.currentUser;
+    const bool lockedUser = user.iRights & USERS_RIGHT_LockFeatureTables;
+    const ModelBrand brand;
+    char branded[1024];
+    qxData_textToCp1252Field(branded, sizeof branded, brand.tables.c_str());
+    fillRows(listBox, lockedUser ? user.cLockedTablesA : nullptr, branded);
+    const long count = mdlStringList_size(rows);
+    if (count > 0)
+        mdlDialog_listBoxSelectCells(listBox, 0, int(count) - 1, 0, 0, false, false);
+    char lastLoaded[256];
+    std::strncpy(lastLoaded, gSettings.dialog.feature.cLastShortNameListA, sizeof lastLoaded - 1);
+    lastLoaded[sizeof lastLoaded - 1] = 0;
+    const TString lastNames = fromCp1252(lastLoaded, sizeof lastLoaded);
+    int firstSelected = -1;
+    for (long row = 0; row < count; ++row)
+    {
+        MSWChar* name = nullptr;
+        InfoField* fields = nullptr;
+        if (mdlStringList_getMember(&name, &fields, rows, row) != SUCCESS || !name)
+            continue;
+        const bool hasIcon = fields && fields[FTM_ROW_Icon] != 0;
+        const bool named = namedIn(lastNames, fromWide(name));
+        if (named || (lockedUser && hasIcon))
+            mdlDialog_listBoxSelectCells(listBox, int(row), int(row), 0, 0, true, false);
+        if (named && firstSelected < 0)
+            firstSelected = int(row);
+    }
+    mdlDialog_listBoxSetTopRow(listBox, firstSelected < 0 ? 0 : firstSelected);
+    return true;
+}
+
 /* Each row's record takes the row's selection; a user who is no administrator outside
    management mode gets the switches' rows selected and, without the right to add other
    tables, loses any other selection. */
@@ -777,36 +810,6 @@ void ftmHooks_listBox(DialogItemMessage* message)
     }
 }
 
-void ftmDialog_fillRows(RawItemHdr* listBox, const char* lockedTables, const char* brandedTables)
-{
-    StringListP rows = listBox ? mdlDialog_listBoxGetStrListP(listBox) : nullptr;
-    if (!rows)
-        return;
-    char disallowed[1024];
-    qxData_textToCp1252Field(disallowed, sizeof disallowed, gSettings.config.cDisallowedTableNamesP);
-    const bool byDescription = gSettings.dialog.ftm.orderBy == 1;
-    if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
-    {
-        WChar discipline[sizeof gSettings.login.Discipline];
-        qxData_wideFromCp1252Field(discipline, sizeof gSettings.login.Discipline, gSettings.login.Discipline,
-                                   sizeof gSettings.login.Discipline);
-        fDict_copyFilesToSLP(rows, lockedTables, brandedTables, disallowed, byDescription,
-                             gSettings.config.cDisciplinesDirW, discipline);
-    }
-    else
-        server_copyTablesToSLP(rows, lockedTables, brandedTables, disallowed, byDescription);
-    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
-
-    const TString allowed = allowedNames();
-    const long count = mdlStringList_size(rows);
-    if (isAdministrator() || allowed.empty() || count == 0)
-        return;
-    mdlDialog_listBoxEnableCells(listBox, 0, int(count) - 1, 0, 0, false, false);
-    for (long row = 0; row < count; ++row)
-        if (MSWChar* name = rowName(listBox, row); name && namedIn(allowed, fromWide(name)))
-            mdlDialog_listBoxEnableCells(listBox, int(row), int(row), 0, 0, true, false);
-}
-
 void ftmDialog_recreateListBox(RawItemHdr* listBox, const char* lockedTables, const char* brandedTables)
 {
     if (!listBox)
@@ -827,7 +830,7 @@ void ftmDialog_recreateListBox(RawItemHdr* listBox, const char* lockedTables, co
         return;
     }
     mdlDialog_listBoxSetStrListP(listBox, rows, 1);
-    ftmDialog_fillRows(listBox, lockedTables, brandedTables);
+    fillRows(listBox, lockedTables, brandedTables);
 
     /* the previously selected table (when it was one) back at the top */
     const TString selection = noted ? noted : TEXT("");

@@ -1,5 +1,7 @@
 /* The Feature Table Manager dialog (dialog 22): choosing the tables to load, without the
-   dialog when the brand, the user's locks, a single table or the loaded tables decide. */
+   dialog when the brand, the user's locks, a single table or the loaded tables decide, and
+   managing the store's tables, its items following the rights and the edit state. Also the
+   synchronisation dialog (93) and the HTML export options (114). */
 #pragma once
 #include "mdlDialog.h"
 
@@ -107,12 +109,6 @@ void ftmDialog_recreateListBox(RawItemHdr* listBox, const char* lockedTables, co
    when given, gets their number. QX_SUCCESS when at least one is selected; QX_ERROR
    when none is, or the dialog is not open, or out or list is null. */
 int ftmDialog_getSelectionsString(TChar** out, int* count, QXLIB_LINKEDLISTNODE* list);
-
-/* Fills an empty string list of listBox with the store's rows (the icons of lockedTables
-   and brandedTables, the disallowed tables left out, orderBy) and tells the list box its
-   rows changed; for a user who is no administrator with an allowed list, only the allowed
-   rows stay enabled. The list hook's create and the rebuild share it. */
-void ftmDialog_fillRows(RawItemHdr* listBox, const char* lockedTables, const char* brandedTables);
 
 /* the open dialog 22, or null */
 MSDialog* ftmDialog_find();
