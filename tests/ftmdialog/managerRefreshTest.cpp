@@ -418,6 +418,56 @@ TEST_F(ManagerRefresh, ADoubleClickChoosesTheRow)
     EXPECT_EQ("ROADS", chosen());
 }
 
+TEST_F(ManagerRefresh, ButtonsAndMenusSendTheManagersKeyins)
+{
+    tables({"ROADS"});
+    gSettings.currentUser.iRights = USERS_RIGHT_Brand;   // only buttons the user sees can be pressed
+    struct Case
+    {
+        Int32  button, menu, menuItem;   // a button, or a menu item
+        UInt64 number;
+    } cases[] = {
+        {FTMDIALOG_ITEM_Explore, 0, 0, 0x03120B0000000000ULL},
+        {FTMDIALOG_ITEM_Brand, 0, 0, 0x03120E0000000000ULL},
+        {0, FTMDIALOG_MENU_Options, FTMDIALOG_MENUITEM_Confirm, 0x03121C0000000000ULL},
+        {0, FTMDIALOG_MENU_Tables, 33783, 0x0312130000000000ULL},
+    };
+    run(true, [&](MSDialog*) {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.number);
+            hostTesting::clearEvents();
+            if (c.button)
+                EXPECT_TRUE(hostTesting::pressButton(FTMDIALOG_ID, c.button));
+            else
+                EXPECT_TRUE(hostTesting::chooseMenuItem(c.menu, c.menuItem));
+            const auto& events = hostTesting::events();
+            EXPECT_NE(events.end(), std::find_if(events.begin(), events.end(), [&](const hostTesting::HostEvent& e) {
+                          return e.kind == hostTesting::HostEvent::CommandQueued && e.number == c.number;
+                      }));
+        }
+    });
+}
+
+TEST_F(ManagerRefresh, ExportOptionsDialogEditsTheExportSettings)
+{
+    const DICTIONARY_SETTINGS_EXPORTDIALOG saved = gSettings.dialog.exportDialog;
+    gSettings.dialog.exportDialog = DICTIONARY_SETTINGS_EXPORTDIALOG{};
+    hostTesting::pushModalStep(FTMHTMLDIALOG_ID, [](MSDialog*) {
+        EXPECT_TRUE(hostTesting::setItemValue(FTMHTMLDIALOG_ID, RTYPE_ToggleButton, 36701, L"1"));
+        EXPECT_TRUE(hostTesting::setItemValue(FTMHTMLDIALOG_ID, RTYPE_ToggleButton, 36707, L"1"));
+        hostTesting::pressButton(FTMHTMLDIALOG_ID, FTMDIALOG_ITEM_OK);
+    });
+    int action = 0;
+    ASSERT_EQ(SUCCESS, mdlDialog_openModal(&action, 0, FTMHTMLDIALOG_ID));
+    hostTesting::clearScript();
+    EXPECT_EQ(ACTIONBUTTON_OK, action);
+    EXPECT_TRUE(gSettings.dialog.exportDialog.iFullNames);
+    EXPECT_TRUE(gSettings.dialog.exportDialog.iHiddenInAll);
+    EXPECT_FALSE(gSettings.dialog.exportDialog.iGroups);
+    gSettings.dialog.exportDialog = saved;
+}
+
 TEST_F(ManagerRefresh, SynchroniseDialogOffersTheFileDsnNamesAndKeepsEarlierChoices)
 {
     const fs::path dsn = dir / "dsn";
