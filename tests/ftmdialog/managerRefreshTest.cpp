@@ -146,6 +146,7 @@ TEST_F(ManagerRefresh, ItemsFollowTheRightsAndTheEditState)
     std::strcpy(gSettings.dialog.feature.cLastShortNameListA, "ROADS");
     gSettings.dialog.tools.prompts.disabled.ConfirmFeatureTables = 1;
     gSettings.dialog.tools.prompts.disabled.HTMLMergeCSS = 7;
+    hostTesting::defineCfgVar(L"_QUILLMARSH_USEDICTVERSIONING", L"1", CFGVAR_LEVEL_User);
     struct Case
     {
         const char* name;
@@ -174,6 +175,9 @@ TEST_F(ManagerRefresh, ItemsFollowTheRightsAndTheEditState)
             EXPECT_FALSE(shown(db, FTMDIALOG_ITEM_EditCancel));
             EXPECT_EQ(c.manage, shown(db, FTMDIALOG_ITEM_OrderBy, RTYPE_ToggleButton));
             EXPECT_EQ(4, textAttributes(db, FTMDIALOG_ITEM_DatabaseText));
+            EXPECT_TRUE(shown(db, FTMDIALOG_ITEM_Versions, RTYPE_Text));
+            EXPECT_FALSE(shown(db, FTMDIALOG_ITEM_Vornel, RTYPE_Text));
+            EXPECT_NE(nullptr, std::strstr(gSettings.dialog.ftm.cSelectedDictsA, "ROADS"));
             EXPECT_EQ(c.manages, hostTesting::menuIsEnabled(menu(db, FTMDIALOG_MENU_Admin)));
             EXPECT_EQ(c.manages, menuItemOn(db, FTMDIALOG_MENU_Tables, FTMDIALOG_MENUITEM_ImportDicts));
             EXPECT_EQ(c.manages, menuItemOn(db, FTMDIALOG_MENU_Options, FTMDIALOG_MENUITEM_Suggested));
