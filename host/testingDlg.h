@@ -88,4 +88,11 @@ bool requestBalloon(Int32 dialogId, UInt32 itemType, Int32 itemId, Point2d pt, U
    missing item. */
 bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error = nullptr);
 
+/* What a user sees of a menu and a push button: whether the pull-down menu, or its item
+   at the index, can be chosen (false for a missing one; an item of a disabled menu counts
+   as disabled), and whether the push button is the default (false for another item). */
+bool menuIsEnabled(MenuRef* menu);
+bool menuItemIsEnabled(MenuRef* menu, int itemIndex);
+bool pushButtonIsDefault(RawItemHdr* rawItem);
+
 } // namespace hostTesting

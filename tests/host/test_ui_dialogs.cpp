@@ -345,6 +345,17 @@ TEST_F(Ui, ADialogOpensFromItsResourceAndItsItemsFollowTheirVariables)
     EXPECT_NE(std::string::npos, why.find("disabled"));
     EXPECT_FALSE(hostTesting::setItemValue(200, RTYPE_OptionButton, 18, L"yards", &why));
 
+    // the OK button starts as the default; the default moves when set
+    RawItemHdr* ok = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, 15, 0)->rawItemP;
+    RawItemHdr* other = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, 17, 0)->rawItemP;
+    EXPECT_TRUE(hostTesting::pushButtonIsDefault(ok));
+    EXPECT_FALSE(hostTesting::pushButtonIsDefault(other));
+    mdlDialog_pushButtonSetDefault(ok, false);
+    mdlDialog_pushButtonSetDefault(other, true);
+    EXPECT_FALSE(hostTesting::pushButtonIsDefault(ok));
+    EXPECT_TRUE(hostTesting::pushButtonIsDefault(other));
+    EXPECT_FALSE(hostTesting::pushButtonIsDefault(mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, 10, 0)->rawItemP));
+
     heard.clear();
     EXPECT_EQ(SUCCESS, mdlWindow_close(db, 2));
     EXPECT_FALSE(mdlWindow_isValid(db));
@@ -489,7 +500,16 @@ TEST_F(Ui, TabPagesAndMenus)
     EXPECT_EQ(SUCCESS, mdlDialog_textPDMItemSetMark(m, autoLogin, 2));
     EXPECT_EQ(2, mdlDialog_textPDMItemGetMark(m, autoLogin));
     EXPECT_EQ(-1, mdlDialog_menuBarFindItem(m, 3));
+    EXPECT_TRUE(hostTesting::menuItemIsEnabled(m, autoLogin));
+    // a disabled menu disables its items as the user sees them
+    mdlDialog_menuSetEnabled(m, false);
+    EXPECT_FALSE(hostTesting::menuIsEnabled(m));
+    EXPECT_FALSE(hostTesting::menuItemIsEnabled(m, mdlDialog_menuBarFindItem(m, 1)));
+    mdlDialog_menuSetEnabled(m, true);
+    EXPECT_TRUE(hostTesting::menuItemIsEnabled(m, mdlDialog_menuBarFindItem(m, 1)));
+    EXPECT_FALSE(hostTesting::menuItemIsEnabled(m, 7));
     mdlDialog_textPDMItemSetEnabled(m, autoLogin, false);
+    EXPECT_FALSE(hostTesting::menuItemIsEnabled(m, autoLogin));
     std::string why;
     EXPECT_FALSE(hostTesting::chooseMenuItem(33525, 2, &why));
     EXPECT_NE(std::string::npos, why.find("disabled"));

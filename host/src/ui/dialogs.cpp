@@ -1464,6 +1464,27 @@ StatusInt mdlDialog_textPDMItemSetLabel(MenuRef* menu, int itemIndex, const MSWC
     return SUCCESS;
 }
 
+namespace hostTesting {
+
+bool menuIsEnabled(MenuRef* menu)
+{
+    return menu && menu->enabled;
+}
+
+bool menuItemIsEnabled(MenuRef* menu, int itemIndex)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    return m && menu->enabled && m->enabled;
+}
+
+bool pushButtonIsDefault(RawItemHdr* rawItem)
+{
+    Item* it = itemOf(rawItem);
+    return it && it->pub.type == RTYPE_PushButton && it->isDefault;
+}
+
+} // namespace hostTesting
+
 /* ---- file choosers ------------------------------------------------------------------ */
 
 static hostTesting::FileChooserRecord lastChooser;

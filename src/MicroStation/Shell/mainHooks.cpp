@@ -61,6 +61,8 @@ static const DialogHookInfo s_hooks[] = {
     {CELLSETTINGS_HOOK_Items, reinterpret_cast<PFDialogHook>(cellSettingsHooks_items)},
     {CELLSETTINGS_HOOK_Preview, reinterpret_cast<PFDialogHook>(cellSettingsHooks_preview)},
     {CELLSETTINGS_HOOK_Dialog, reinterpret_cast<PFDialogHook>(cellSettingsHooks_dialog)},
+    {FTMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(ftmHooks_generic)},
+    {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
