@@ -11,7 +11,7 @@
 #define FTM_EDIT_None     0
 #define FTM_EDIT_Create   1
 #define FTM_EDIT_Modify   2
-#define FTM_EDIT_Starting (-1)
+#define FTM_EDIT_StartModify (-1)
 extern Int32 ftmEditMode;
 
 void cmd_quillmarsh_ftm_create(const MSWChar* unparsed);
