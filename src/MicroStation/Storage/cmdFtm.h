@@ -6,13 +6,13 @@
 #include "mdlSystem.h"
 #include "qxTypes.h"
 
-/* The Manager's edit state: 0 choosing tables, 1 creating a table, 2 renaming one, -1 the
-   start of a rename inside the modify key-in. The dialog reads it; the key-ins move it. */
-#define FTM_EDIT_None     0
-#define FTM_EDIT_Create   1
-#define FTM_EDIT_Modify   2
-#define FTM_EDIT_StartModify (-1)
-extern Int32 ftmEditMode;
+/* the host's choosers these key-ins open */
+#define FTM_DIALOGID_ImportFiles  287
+#define FTM_DIALOGID_ExportFolder (-28012)
+#define FTM_DIALOGID_HtmlFolder   (-28035)
+
+/* the editor's explorer key-in: opens the folder of its text */
+#define FTM_COMMAND_Explorer 0x030F070000000000ULL
 
 void cmd_quillmarsh_ftm_create(const MSWChar* unparsed);
 void cmd_quillmarsh_ftm_delete(const MSWChar* unparsed);
