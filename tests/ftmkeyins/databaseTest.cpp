@@ -6,6 +6,9 @@ namespace ftmkeyinstest {
 
 using servertest::utf8;
 
+// tests that take the first row, or change every table: a database of their own
+using KeyinsOwnDb = KeyinsDb;
+
 TEST_P(KeyinsDb, CreateAndRenameWorkOnTheTablesAndTheirHistory)
 {
     const std::wstring old = table(L"Old"), created = shortName(L"New"), renamed = shortName(L"Ren");
@@ -33,7 +36,7 @@ TEST_P(KeyinsDb, CreateAndRenameWorkOnTheTablesAndTheirHistory)
     EXPECT_TRUE(exists(L"Table_" + renamed));
 }
 
-TEST_P(KeyinsDb, AFailedDeleteShowsTheStoresText)
+TEST_P(KeyinsOwnDb, AFailedDeleteShowsTheStoresText)
 {
     const std::wstring name = table(L"Gone");
     inManager([&] {
@@ -92,7 +95,7 @@ TEST_P(KeyinsDb, ImportedDictionariesGetBothHistoryRows)
     EXPECT_EQ(L"Successfully imported 2 Dictionary Files.", invalid[1]);
 }
 
-TEST_P(KeyinsDb, CleaningMatchTypesNeedsTheEditRight)
+TEST_P(KeyinsOwnDb, CleaningMatchTypesNeedsTheEditRight)
 {
     const std::wstring name = table(L"Clean");
     const std::wstring quoted = servertest::sqlName(L"Table_" + name);
@@ -119,7 +122,7 @@ TEST_P(KeyinsDb, CleaningMatchTypesNeedsTheEditRight)
               centre());
 }
 
-// the Manager lists every table of the database: one database of its own
-INSTANTIATE_TEST_SUITE_P(Drivers, KeyinsDb, ::testing::Values(qmdb::Driver::SQLite), qmdb::driverLabel);
+INSTANTIATE_TEST_SUITE_P(Drivers, KeyinsDb, QM_SERVER_DRIVERS, qmdb::driverLabel);
+INSTANTIATE_TEST_SUITE_P(Drivers, KeyinsOwnDb, ::testing::Values(qmdb::Driver::SQLite), qmdb::driverLabel);
 
 } // namespace ftmkeyinstest
