@@ -199,37 +199,26 @@ namespace {
    and the fields the dialog does not show live here. */
 FEATURE_TABLE_INFO s_working;
 
-void workingToDialog()
+/* The fields the two records share, which carry the same names in both. */
+template <typename To, typename From>
+void copyShownFields(To& to, const From& from)
 {
-    DICTIONARY_SETTINGS_FTM_SELECTED& shown = gSettings.dialog.ftm.selected;
-    putText(shown.cShortNameA, sizeof shown.cShortNameA, s_working.cShortNameA);
-    putText(shown.cDescrA, sizeof shown.cDescrA, s_working.cDescrA);
-    putText(shown.cCreatedA, sizeof shown.cCreatedA, s_working.cCreatedA);
-    putText(shown.cModifiedA, sizeof shown.cModifiedA, s_working.cModifiedA);
-    putText(shown.cCacheCreatedA, sizeof shown.cCacheCreatedA, s_working.cCacheCreatedA);
-    putText(shown.cVersionA, sizeof shown.cVersionA, s_working.cVersionA);
-    putText(shown.cIsVORNELA, sizeof shown.cIsVORNELA, s_working.cIsVORNELA);
-    shown.iNumFeatures = s_working.iNumFeatures;
-    shown.iMajorVersion = s_working.iMajorVersion;
-    shown.iMinorVersion = s_working.iMinorVersion;
-    shown.iIsVORNEL = s_working.iIsVORNEL;
+    putText(to.cShortNameA, sizeof to.cShortNameA, from.cShortNameA);
+    putText(to.cDescrA, sizeof to.cDescrA, from.cDescrA);
+    putText(to.cCreatedA, sizeof to.cCreatedA, from.cCreatedA);
+    putText(to.cModifiedA, sizeof to.cModifiedA, from.cModifiedA);
+    putText(to.cCacheCreatedA, sizeof to.cCacheCreatedA, from.cCacheCreatedA);
+    putText(to.cVersionA, sizeof to.cVersionA, from.cVersionA);
+    putText(to.cIsVORNELA, sizeof to.cIsVORNELA, from.cIsVORNELA);
+    to.iNumFeatures = from.iNumFeatures;
+    to.iMajorVersion = from.iMajorVersion;
+    to.iMinorVersion = from.iMinorVersion;
+    to.iIsVORNEL = from.iIsVORNEL;
 }
 
+void workingToDialog() { copyShownFields(gSettings.dialog.ftm.selected, s_working); }
 /* the record as the user left it in the dialog */
-void workingFromDialog()
-{
-    const DICTIONARY_SETTINGS_FTM_SELECTED& shown = gSettings.dialog.ftm.selected;
-    putText(s_working.cShortNameA, sizeof s_working.cShortNameA, shown.cShortNameA);
-    putText(s_working.cDescrA, sizeof s_working.cDescrA, shown.cDescrA);
-    putText(s_working.cCreatedA, sizeof s_working.cCreatedA, shown.cCreatedA);
-    putText(s_working.cModifiedA, sizeof s_working.cModifiedA, shown.cModifiedA);
-    putText(s_working.cVersionA, sizeof s_working.cVersionA, shown.cVersionA);
-    putText(s_working.cIsVORNELA, sizeof s_working.cIsVORNELA, shown.cIsVORNELA);
-    s_working.iNumFeatures = shown.iNumFeatures;
-    s_working.iMajorVersion = shown.iMajorVersion;
-    s_working.iMinorVersion = shown.iMinorVersion;
-    s_working.iIsVORNEL = shown.iIsVORNEL;
-}
+void workingFromDialog() { copyShownFields(s_working, gSettings.dialog.ftm.selected); }
 
 void destroyWorkingTree()
 {
@@ -442,18 +431,7 @@ void cmd_quillmarsh_ftm_modify(const MSWChar* /*unparsed*/)
     ftmEditMode = FTM_EDIT_StartModify;
     cmd_quillmarsh_ftm_create(nullptr);
     ftmEditMode = FTM_EDIT_Modify;
-    DICTIONARY_SETTINGS_FTM_SELECTED& shown = gSettings.dialog.ftm.selected;
-    putText(shown.cShortNameA, sizeof shown.cShortNameA, kept.cShortNameA);
-    putText(shown.cDescrA, sizeof shown.cDescrA, kept.cDescrA);
-    putText(shown.cVersionA, sizeof shown.cVersionA, kept.cVersionA);
-    putText(shown.cCreatedA, sizeof shown.cCreatedA, kept.cCreatedA);
-    putText(shown.cModifiedA, sizeof shown.cModifiedA, kept.cModifiedA);
-    putText(shown.cCacheCreatedA, sizeof shown.cCacheCreatedA, kept.cCacheCreatedA);
-    putText(shown.cIsVORNELA, sizeof shown.cIsVORNELA, kept.cIsVORNELA);
-    shown.iNumFeatures = kept.iNumFeatures;
-    shown.iMajorVersion = kept.iMajorVersion;
-    shown.iMinorVersion = kept.iMinorVersion;
-    shown.iIsVORNEL = kept.iIsVORNEL;
+    copyShownFields(gSettings.dialog.ftm.selected, kept);
     ftm_rereadManagerList();
     refresh(true);
 }
