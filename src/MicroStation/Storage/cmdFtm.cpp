@@ -1,6 +1,5 @@
 /* The Feature Table Manager's key-ins. */
 #include "cmdFtm.h"
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -82,16 +81,6 @@ std::string narrowText(const TChar* text)
 std::wstring wideText(const TChar* text)
 {
     return fileDict_wideName(narrowText(text).c_str());
-}
-
-std::wstring format(const wchar_t* pattern, ...)
-{
-    wchar_t buffer[4096];
-    va_list args;
-    va_start(args, pattern);
-    std::vswprintf(buffer, std::size(buffer), pattern, args);
-    va_end(args);
-    return buffer;
 }
 
 int tell(int boxId, int iconType, const std::wstring& text)
@@ -350,8 +339,8 @@ void confirmEdit()
     }
     if (ftm_findTableByName(managerList(), fileDict_wideName(s_working.cShortNameA).c_str()))
     {
-        tell(-119, 4,
-             format(L"WARNING: Feature table '%ls' already exists.", fileDict_wideName(s_working.cShortNameA).c_str()));
+        errorMsg_logMessageV(-119, 4, false, TEXT("WARNING: Feature table '%ls' already exists."),
+                             fileDict_wideName(s_working.cShortNameA).c_str());
         return;
     }
     qxDBUtils_convertTableNameA(s_working.cShortNameA);
@@ -465,9 +454,9 @@ void cmd_quillmarsh_ftm_delete(const MSWChar* /*unparsed*/)
         return;
     const std::string  name = gSettings.dialog.ftm.selected.cShortNameA;
     const std::wstring wide = fileDict_wideName(name.c_str());
-    if (tell(-13, 2,
-             format(L"Delete Feature Table '%ls' ?\n\nNote that this operation can not be undone.", wide.c_str())) !=
-        ACTIONBUTTON_OK)
+    if (errorMsg_logMessageV(-13, 2, false,
+                             TEXT("Delete Feature Table '%ls' ?\n\nNote that this operation can not be undone."),
+                             wide.c_str()) != ACTIONBUTTON_OK)
         return;
 
     int status;
@@ -605,10 +594,10 @@ void cmd_quillmarsh_ftm_brand(const MSWChar* unparsed)
         }
         if (!disallowed.empty())
         {
-            tell(-119, 4,
-                 format(L"ERROR: Cannot brand due to the selection of tables not allowed in this workspace. "
-                        L"Disallowed tables include:\n\n%ls",
-                        fileDict_wideName(disallowed.c_str()).c_str()));
+            errorMsg_logMessageV(-119, 4, false,
+                                 TEXT("ERROR: Cannot brand due to the selection of tables not allowed in this ")
+                                     TEXT("workspace. Disallowed tables include:\n\n%ls"),
+                                 fileDict_wideName(disallowed.c_str()).c_str());
             return;
         }
     }
@@ -791,7 +780,7 @@ void cmd_quillmarsh_ftm_importdicts(const MSWChar* /*unparsed*/)
         if (RawItemHdr* listBox = ftmDialog_getListBox())
             selectOnly(listBox, 0);
         if (imported > 0)
-            tell(-97, 1, format(L"Successfully imported %d Dictionary Files.", imported));
+            errorMsg_logMessageV(-97, 1, false, TEXT("Successfully imported %d Dictionary Files."), imported);
     }
     if (files)
         mdlStringList_destroy(files);
@@ -844,11 +833,10 @@ bool exportDictionary(const FEATURE_TABLE_INFO& record, const std::wstring& fold
     int                asked = 0;
     while (fDict_saveDictionary(&info, wide.c_str(), gSettings.companyName, FDICT_FORMAT) != QX_SUCCESS)
     {
-        const std::wstring question = format(
-            L"WARNING: The dictionary file could not be saved:\n\n'%ls'\n\nCheck that the file is write enabled and you "
-            L"have the appropriate file permissions in this directory.\n\nClick 'OK' when you are ready to retry, or "
-            L"'Cancel' to abort saving.",
-            wide.c_str());
+        const std::wstring question =
+            L"WARNING: The dictionary file could not be saved:\n\n'" + wide +
+            L"'\n\nCheck that the file is write enabled and you have the appropriate file permissions in this "
+            L"directory.\n\nClick 'OK' when you are ready to retry, or 'Cancel' to abort saving.";
         if (errorMsg_askRetry(&asked, -112, 3, question.c_str()) == ACTIONBUTTON_CANCEL)
             break;
     }
