@@ -1,5 +1,6 @@
 // The Manager's switches and order, cache files, branding, HTML reports, synchronising,
 // the explorer and the dictionary download.
+#include <cstdlib>
 #include "ftmKeyinsFixture.h"
 #include "command.h"
 #include "fileDict.h"
@@ -197,7 +198,8 @@ TEST_F(Options, SynchroniseNeedsTheAdministratorAndTwoDatabases)
     gSettings.currentUser.iRights = 0;
     cmd_quillmarsh_ftm_synchronise(nullptr);
     ASSERT_EQ(1u, boxTexts().size());
-    EXPECT_NE(std::wstring::npos, boxTexts()[0].find(L"'Administrator' privilege")) << hostTesting::toUtf8(boxTexts()[0]);
+    EXPECT_NE(std::wstring::npos, boxTexts()[0].find(L"'Administrator' privilege"))
+        << hostTesting::toUtf8(boxTexts()[0]);
 
     hostTesting::clearMessageBoxes();
     gSettings.currentUser.iRights = USERS_RIGHT_EditStandard;
@@ -221,6 +223,7 @@ TEST_F(Options, ExploreAndDownloadQueueTheirCommands)
     hostTesting::defineCfgVar(L"_QUILLMARSH_DOWNLOAD_DICT_FILE", program.wstring().c_str(), CFGVAR_LEVEL_User);
     cmd_quillmarsh_ftm_download(nullptr);
     std::ofstream(program) << "true\n";
+    hostTesting::defineCfgVar(L"_QUILLMARSH_DICT_DIR", L"/dictionaries/", CFGVAR_LEVEL_User);
     writeTable("ROADS", 1);
     cmd_quillmarsh_ftm_load(L"ROADS");
     cmd_quillmarsh_ftm_download(nullptr);
@@ -237,6 +240,12 @@ TEST_F(Options, ExploreAndDownloadQueueTheirCommands)
     EXPECT_EQ((std::vector<std::wstring>{L"30F070000000000 /E,Active discipline: 'Roads'",
                                          L"306000000000000 \"" + program.wstring() + L"\""}),
               queued());
+    // the program finds the product's folders in its environment
+    ASSERT_NE(nullptr, std::getenv("_QUILLMARSH_DICT_DIR"));
+    EXPECT_STREQ("/dictionaries/", std::getenv("_QUILLMARSH_DICT_DIR"));
+    for (const char* name : {"QUILLMARSH_INSTALL_DIR", "_QUILLMARSH_DICT_DIR", "_QUILLMARSH_SCRIPTS_DIR",
+                             "_QUILLMARSH_DOWNLOAD_DICT_FILE"})
+        unsetenv(name);
     // every table unloaded, one empty one left
     EXPECT_STREQ("Untitled", gSettings.featureForest->dialog.cNameA);
     EXPECT_EQ(nullptr, gSettings.featureForest->pFirstChild);

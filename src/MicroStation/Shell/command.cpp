@@ -32,14 +32,15 @@ int command_runFileFromConfig(const TChar* variable, bool report, bool /*nameFla
         qxTChar_towcs(file, path, MAXFILELENGTH - 1);
         if (defined)
             errorMsg_logMessageV(-119, 4, true,
-                                 TEXT("WARNING: Couldn't find file:\n '%ls'\ndefined by configuration variable: '%ls'.\n\n")
-                                     TEXT("Check that this path is correct and that the file has not been moved or deleted."),
+                                 TEXT("WARNING: Couldn't find file:\n '%ls'\ndefined by configuration variable: ")
+                                     TEXT("'%ls'.\n\nCheck that this path is correct and that the file has not been ")
+                                     TEXT("moved or deleted."),
                                  file, name);
         else
             errorMsg_logMessageV(-119, 4, true,
-                                 TEXT("WARNING: The required configuration variable: '%ls' has not been defined.\n\n")
-                                     TEXT("Check that Quillmarsh has been installed correctly. You may need to reinstall ")
-                                     TEXT("the application."),
+                                 TEXT("WARNING: The required configuration variable: '%ls' has not been ")
+                                     TEXT("defined.\n\nCheck that Quillmarsh has been installed correctly. You may ")
+                                     TEXT("need to reinstall the application."),
                                  name);
     }
     return QX_ERROR;

@@ -48,16 +48,6 @@
 
 namespace {
 
-/* the key-in's text argument as the stored 8-bit names hold it */
-std::string argumentA(const MSWChar* unparsed)
-{
-    if (!unparsed || !*unparsed)
-        return {};
-    std::string out(4 * std::wcslen(unparsed) + 1, '\0');
-    qxData_wideToCp1252Field(out.data(), out.size(), unparsed);
-    return out.c_str();
-}
-
 std::wstring loginDatabase() { return fileDict_wideName(gSettings.login.cDatabaseNameA); }
 std::wstring loginDiscipline() { return fileDict_wideName(gSettings.login.Discipline); }
 std::wstring loginUser() { return fileDict_wideName(gSettings.login.User); }
@@ -67,6 +57,32 @@ std::string narrow(const std::wstring& wide)
     std::string out(4 * wide.size() + 1, '\0');
     qxData_wideToCp1252Field(out.data(), out.size(), wide.c_str());
     return out.c_str();
+}
+
+/* the key-in's text argument as the stored 8-bit names hold it */
+std::string argumentA(const MSWChar* unparsed)
+{
+    return unparsed ? narrow(unparsed) : std::string();
+}
+
+/* the members of a comma list, blanks around them dropped, empty ones left out */
+std::vector<std::string> splitNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    size_t                   start = 0;
+    while (start <= list.size())
+    {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
 }
 
 std::string narrowText(const TChar* text)
@@ -130,20 +146,9 @@ const size_t kLoadedNamesSize = sizeof gSettings.dialog.feature.cLastShortNameLi
 void restoreLoadedNames(const std::string& previous)
 {
     std::string names = loadedNames();
-    size_t start = 0;
-    while (start <= previous.size())
-    {
-        size_t comma = previous.find(',', start);
-        if (comma == std::string::npos)
-            comma = previous.size();
-        std::string name = previous.substr(start, comma - start);
-        start = comma + 1;
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (name.empty() || qxStringAsList_isMemberA(names.c_str(), name.c_str(), ",", " \t", true))
-            continue;
-        names += (names.empty() ? "" : ", ") + name;
-    }
+    for (const std::string& name : splitNames(previous))
+        if (!qxStringAsList_isMemberA(names.c_str(), name.c_str(), ",", " \t", true))
+            names += (names.empty() ? "" : ", ") + name;
     std::snprintf(loadedNames(), kLoadedNamesSize, "%s", names.c_str());
 }
 
@@ -589,7 +594,8 @@ void cmd_quillmarsh_ftm_brand(const MSWChar* unparsed)
         for (int i = 1; i <= memberCount(managerList()); ++i)
         {
             const FEATURE_TABLE_INFO* info = member(managerList(), i);
-            if (info && info->biSelected && !qxStringAsList_isMemberA(allowed.c_str(), info->cShortNameA, ", ", " ", true))
+            if (info && info->biSelected &&
+                !qxStringAsList_isMemberA(allowed.c_str(), info->cShortNameA, ", ", " ", true))
                 disallowed += (disallowed.empty() ? "" : "\n") + std::string(info->cShortNameA);
         }
         if (!disallowed.empty())
@@ -708,7 +714,8 @@ std::wstring freeDatabaseName(const std::wstring& base)
 /* Creates a table from one dictionary file; true when it became a table. */
 bool importDictionary(const std::wstring& path, StringListP rows)
 {
-    std::wstring base = path.substr(path.find_last_of(L"/\\") == std::wstring::npos ? 0 : path.find_last_of(L"/\\") + 1);
+    const size_t slash = path.find_last_of(L"/\\");
+    std::wstring base = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
     base = base.substr(0, base.rfind(L'.'));
     const bool   database = gSettings.login.Type != STORAGE_MODE_DICTIONARY;
     FEATURE_TABLE_INFO info{};
@@ -855,22 +862,6 @@ void exportTables(const std::vector<std::string>& names, const MSWChar* unparsed
         if (record && !exportDictionary(*record, folder))
             return;
     }
-}
-
-std::vector<std::string> splitNames(const std::string& list)
-{
-    std::vector<std::string> names;
-    size_t                   start = 0;
-    while (start <= list.size())
-    {
-        size_t comma = list.find(',', start);
-        if (comma == std::string::npos)
-            comma = list.size();
-        if (comma > start)
-            names.push_back(list.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return names;
 }
 
 /* the names of the Manager's selected rows; false when none is selected */
