@@ -422,6 +422,8 @@ TEST_F(StartupSequence, UsersFileDecidesWhoAdministersTheFirstUsers)
         SCOPED_TRACE(c.name);
         fs::remove_all(server / "Users");
         freshRun();
+        // a standard exists, so the start-up does not offer the first-standard wizard
+        fs::create_directories(server / "Standards" / "Roads");
         hostTesting::clearEvents();
         hostTesting::clearMessageBoxes();
         hostTesting::clearAnswers();
