@@ -1,3 +1,4 @@
+#include "cmdFtm.h"
 #include "comLog.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
@@ -62,6 +63,7 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_ftm_load, 0x0312040000000000ULL},
     {nullptr, 0},
 };
 
