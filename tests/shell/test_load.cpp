@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdlModelRef.h"
+#include "mdlParse.h"
 #include "src/MicroStation/Shell/mainSettings.h"
 #include "common/tempFolder.h"
 
@@ -93,6 +94,17 @@ TEST(AddinLoad, DesignFileArgumentIsOpenedByTheAddin)
     EXPECT_EQ(path, std::wstring(opened));
     hostTesting::unloadApplications();
     mdlSystem_closeDesignFile();
+}
+
+TEST(AddinLoad, ItsKeyinWordsAreLoaded)
+{
+    InstalledClient client;
+    hostTesting::LoadResult r = hostTesting::loadApplication(QM_ADDIN_PATH, {L"MS_INITAPPS"});
+    ASSERT_EQ(SUCCESS, r.status) << r.error;
+    MSWChar keyin[128] = L"";
+    EXPECT_EQ(SUCCESS, mdlParse_reconstructFullKeyin(keyin, 128, L"Quillmarsh", 0x03180C0000000000ULL, nullptr));
+    EXPECT_STREQ(L"QUILLMARSH CONFORM NEXT", keyin);
+    hostTesting::unloadApplications();
 }
 
 TEST(AddinLoad, MissingLibraryIsReported)

@@ -1,11 +1,12 @@
 /* The add-in's own resources as the host reads them at load: the settings record's
-   description, the product's dialogs and the utility library's message boxes. */
+   description, the product's dialogs, the utility library's message boxes and the key-in words. */
 #include <vector>
 #include "conformByRanges.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "ftm.h"
 #include "ftmDialog.h"
+#include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
 #include "qxDialogMsgBox.h"
@@ -22,6 +23,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
+    add(mainCommandTable_resources, mainCommandTable_resourceCount);
     return all;
 }
 
