@@ -7,6 +7,10 @@ struct DPoint3d;
 /* Ends the active command and starts the host's default command ("choose element").
    The stand-in records it as the host key-in "choose element" and ends the active tool. */
 void mdlState_startDefaultCommand();
+/* Runs again the command whose handler started the active primitive or modify command,
+   with the same key-in text, so that it starts afresh. Nothing when no command is active
+   or it was not started from a command handler. */
+void mdlState_restartCurrentCommand();
 
 /* A command's functions: a data point (design coordinates and view), a reset, and the
    dynamics, show and clean functions the stand-in keeps but never calls. */

@@ -2,6 +2,7 @@
 // locked elements, pre-locate filter), resets and the default command.
 #include "host/testing.h"
 #include "host/testingTool.h"
+#include "mdlInput.h"
 #include "mdlLocate.h"
 #include "mdlState.h"
 #include "test_dgn_fixture.h"
@@ -177,6 +178,45 @@ TEST_F(HostTools, LocateSettingsAreRecordedAndInitClearsThem)
     EXPECT_TRUE(r.searchMask.empty());
     EXPECT_TRUE(r.allowLocked);
     EXPECT_FALSE(r.hasPreLocate);
+}
+
+std::vector<std::wstring> gRestartedTexts;
+void restartingReset() { mdlState_restartCurrentCommand(); }
+void startsRestartingTool(const MSWChar* unparsed)
+{
+    gRestartedTexts.push_back(unparsed);
+    mdlState_startModifyCommand(restartingReset, toolAccept, nullptr, nullptr, nullptr, 0, 0, false, 1);
+    mdlLocate_init();
+}
+
+TEST_F(HostTools, RestartRunsTheStartingCommandAgainWithItsText)
+{
+    constexpr UInt64 kNumber = 0x0307000000000000ULL;
+    MdlDescP app = hostTesting::attachApplication(L"RESTARTS", nullptr);
+    const MdlCommandNumber numbers[] = {{startsRestartingTool, kNumber}, {nullptr, 0}};
+    ASSERT_EQ(SUCCESS, mdlSystem_registerCommandNumbers(numbers));
+    gRestartedTexts.clear();
+    mdlInput_sendCommand(kNumber, L"abc", INPUTQ_EOQ, nullptr, true);
+    hostTesting::runQueue();
+    hostTesting::setCursor(line);
+    ASSERT_TRUE(hostTesting::dataPoint());
+
+    EXPECT_TRUE(hostTesting::reset());
+    EXPECT_EQ((std::vector<std::wstring>{L"abc", L"abc"}), gRestartedTexts);
+    EXPECT_EQ(hostTesting::ToolRecord::Modify, hostTesting::tool().kind);
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlLocate_getCurrElement(nullptr, nullptr)) << "a fresh command located nothing yet";
+    EXPECT_TRUE(hostTesting::reset()) << "the restarted command restarts again";
+    EXPECT_EQ(3u, gRestartedTexts.size());
+
+    // a tool started outside any command handler has nothing to run again
+    startsRestartingTool(L"direct");
+    EXPECT_TRUE(hostTesting::reset());
+    EXPECT_EQ(4u, gRestartedTexts.size());
+    EXPECT_EQ(hostTesting::ToolRecord::Modify, hostTesting::tool().kind);
+    mdlState_startDefaultCommand();
+    mdlState_restartCurrentCommand();   // no command: nothing
+    EXPECT_EQ(4u, gRestartedTexts.size());
+    hostTesting::unloadApplication(app, 0);
 }
 
 } // namespace

@@ -153,11 +153,15 @@ std::vector<const Node*> matches(const std::vector<const Node*>& candidates, con
     return found;
 }
 
+std::vector<hostUi::RunningCommand>& runningCommands()
+{
+    static std::vector<hostUi::RunningCommand> running;
+    return running;
+}
+
 void runCommand(const Handler& h, const std::wstring& text)
 {
-    hostUi::Dispatch dispatch;
-    hostUi::AppScope scope(h.app);
-    h.func(text.c_str());
+    hostUi::runCommandAgain({h.app, h.func, text});
 }
 
 /* Runs one statement of a key-in. */
@@ -536,6 +540,20 @@ void typeKeyin(const std::wstring& keyin)
 }
 
 } // namespace hostTesting
+
+const hostUi::RunningCommand* hostUi::runningCommand()
+{
+    return runningCommands().empty() ? nullptr : &runningCommands().back();
+}
+
+void hostUi::runCommandAgain(const RunningCommand& command)
+{
+    hostUi::Dispatch dispatch;
+    hostUi::AppScope scope(command.app);
+    runningCommands().push_back(command);
+    command.func(command.text.c_str());
+    runningCommands().pop_back();
+}
 
 void mdlState_startDefaultCommand()
 {

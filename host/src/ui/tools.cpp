@@ -19,6 +19,7 @@ struct ActiveTool
     DgnModelRefP            cursorModel = nullptr;
     UInt32                  locatedPos = 0;
     DgnModelRefP            locatedModel = nullptr;
+    hostUi::RunningCommand  startedBy;   /* func null: not started from a command */
 };
 
 ActiveTool& activeTool()
@@ -38,6 +39,8 @@ void startActiveTool(hostTesting::ToolRecord::Kind kind, StateFunc_DataPoint dat
     t.app = hostUi::current();
     t.dataPoint = dataPoint;
     t.reset = reset;
+    if (const hostUi::RunningCommand* running = hostUi::runningCommand())
+        t.startedBy = *running;
 }
 
 /* Whether the cursor's element may be located by the active modify command. */
@@ -96,6 +99,15 @@ void mdlState_startModifyCommand(StateFunc_Reset reset, StateFunc_DataPoint acce
                                  StateFunc_Other, int commandMessage, int promptMessage, bool, int)
 {
     startActiveTool(hostTesting::ToolRecord::Modify, accept, reset, commandMessage, promptMessage);
+}
+
+void mdlState_restartCurrentCommand()
+{
+    const ActiveTool& t = activeTool();
+    if (t.record.kind == hostTesting::ToolRecord::None || !t.startedBy.func)
+        return;
+    const hostUi::RunningCommand again = t.startedBy;   /* the handler ends this tool */
+    hostUi::runCommandAgain(again);
 }
 
 void mdlLocate_init(void)

@@ -6,6 +6,7 @@
 #include "host/testing.h"
 #include "mdlDialog.h"
 #include "mdlResource.h"
+#include "mdlSystem.h"
 
 namespace hostUi {
 
@@ -35,6 +36,16 @@ public:
 bool insideDispatch();
 /* Ends the active primitive or modify command (tools.cpp). */
 void endTool();
+/* The command handler running now, innermost first (commands.cpp): what a tool started
+   from it runs again on mdlState_restartCurrentCommand. */
+struct RunningCommand
+{
+    MdlDesc*     app = nullptr;
+    CmdHandler   func = nullptr;
+    std::wstring text;
+};
+const RunningCommand* runningCommand();
+void runCommandAgain(const RunningCommand& command);
 
 /* The loaded applications. */
 const std::vector<MdlDesc*>& applications();

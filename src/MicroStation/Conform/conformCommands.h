@@ -3,6 +3,7 @@
    number, takes the rest of the key-in text and returns nothing. Change and change all live in
    conformChange.h. */
 #pragma once
+#include "mdlDialog.h"
 #include "mdlSystem.h"
 
 /* ---- run control (conformCommands.cpp) ---- */
@@ -50,3 +51,24 @@ bool conformCommands_beginElementCommand(bool clearSelection);
 /* The closing steps of those commands: refresh the Conform dialog, show the candidates and
    start the host's default command. */
 void conformCommands_endElementCommand(void);
+
+/* Windows the run-control key-ins open: the scan-area window, the add (suggest) prompt
+   and the scan-border window. */
+#define CONFORMCOMMANDS_DIALOGID_ScanArea   38
+#define CONFORMCOMMANDS_DIALOGID_Suggest    79
+#define CONFORMCOMMANDS_DIALOGID_FindBorder 82
+#define CONFORMCOMMANDS_ITEM_SuggestName        36659
+#define CONFORMCOMMANDS_ITEM_SuggestDescription 36660
+#define CONFORMCOMMANDS_ITEM_SuggestLocation    36661
+#define CONFORMCOMMANDS_ITEM_SuggestSymbology   40413
+#define CONFORMCOMMANDS_ITEM_BorderText         40420
+#define CONFORMCOMMANDS_HOOK_SuggestItems       0xa0f6
+/* The tools' border-finding key-in queued after the scan-border window opens. */
+#define CONFORMCOMMANDS_CMD_FindBorderTool      0x03111E0100000000ULL
+
+extern const MdlResourceEntry conformCommands_resources[];
+extern const int              conformCommands_resourceCount;
+
+/* The add prompt's text items (hook 0xa0f6): shown from the suggestion being edited when
+   initialised, written back into it when changed. */
+void conformCommands_suggestItemsHook(DialogItemMessage* message);

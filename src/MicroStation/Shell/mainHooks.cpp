@@ -14,6 +14,7 @@
 #include "draftCmd.h"
 #include "featureEdit.h"
 #include "ftmDialog.h"
+#include "conformCommands.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -51,6 +52,7 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
+    {CONFORMCOMMANDS_HOOK_SuggestItems, reinterpret_cast<PFDialogHook>(conformCommands_suggestItemsHook)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},

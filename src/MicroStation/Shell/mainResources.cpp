@@ -2,6 +2,7 @@
    description, the product's dialogs, the utility library's message boxes and the key-in words. */
 #include <vector>
 #include "conformByRanges.h"
+#include "conformCommands.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "ftm.h"
@@ -18,6 +19,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(mainSettings_resources, mainSettings_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
+    add(conformCommands_resources, conformCommands_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(conformDiffs_resources, conformDiffs_resourceCount);
     add(ftm_resources, ftm_resourceCount);

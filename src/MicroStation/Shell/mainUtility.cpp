@@ -1,5 +1,6 @@
 #include "cmdFtm.h"
 #include "comLog.h"
+#include "conformCommands.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -64,6 +65,26 @@ bool mainUtility_checkFenceHookEnabled()
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
     {cmd_quillmarsh_ftm_load, 0x0312040000000000ULL},
+    {cmd_quillmarsh_conform_single, 0x0318010000000000ULL},
+    {cmd_quillmarsh_conform_batch, 0x0318020000000000ULL},
+    {cmd_quillmarsh_conform_start, 0x0318050000000000ULL},
+    {cmd_quillmarsh_conform_ignore, 0x0318060000000000ULL},
+    {cmd_quillmarsh_conform_add, 0x03180A0000000000ULL},
+    {cmd_quillmarsh_conform_match, 0x03180B0000000000ULL},
+    {cmd_quillmarsh_conform_next, 0x03180C0000000000ULL},
+    {cmd_quillmarsh_conform_levels, 0x03180D0000000000ULL},
+    {cmd_quillmarsh_conform_ignoreall, 0x03180E0000000000ULL},
+    {cmd_quillmarsh_conform_scanarea, 0x03180F0000000000ULL},
+    {cmd_quillmarsh_conform_zoom, 0x0318150000000000ULL},
+    {cmd_quillmarsh_conform_findborder, 0x0318160000000000ULL},
+    {cmd_quillmarsh_conform_showdiffs, 0x0318190000000000ULL},
+    {cmd_quillmarsh_conform_mldimrepair, 0x03181B0000000000ULL},
+    {cmd_quillmarsh_conform_autofixtagvalues, 0x03181C0000000000ULL},
+    {cmd_quillmarsh_conform_prompt_cellsettings, 0x03181D0100000000ULL},
+    {cmd_quillmarsh_conform_prompt_colourtable, 0x03181D0200000000ULL},
+    {cmd_quillmarsh_conform_prompt_duplicatecells, 0x03181D0300000000ULL},
+    {cmd_quillmarsh_conform_prompt_dropcell, 0x03181D0500000000ULL},
+    {cmd_quillmarsh_dialog_displaypreview, 0x031A090000000000ULL},
     {nullptr, 0},
 };
 

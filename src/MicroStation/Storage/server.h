@@ -22,6 +22,10 @@ struct QXLIB_LINKEDLISTNODE;
    clears the login flags. Never fails. */
 void server_disconnectDatabase();
 
+/* The modal login loop: 0 once the user logged in, else QX_ERROR. Not available in this
+   version: logs so and gives QX_ERROR, so a command that needs a login ends. */
+int server_openConnectDialog();
+
 /* Names: "Table_" + shortName and "iTable_" + shortName, at most max characters (30 and
    31 when max is 0; out holds max + 1); the short name of a database name is the text
    after its first 6 characters, at most 31. Nothing is written for a null argument. 0. */

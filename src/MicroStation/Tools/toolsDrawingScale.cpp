@@ -1,4 +1,5 @@
-/* Drawing scales from border sheets. */
+/* Drawing scales: border sheets, the multi-scale text, the scale in use and where it came
+   from. */
 #include "toolsDrawingScale.h"
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxData.h"
+#include "qxDialogMsgBox.h"
+#include "qxListModel.h"
+#include "loginDialog.h"
+#include "toolsServices.h"
 
 #define BORDERSHEET_WILDCARD_LEVEL 3
 
@@ -399,4 +404,172 @@ int toolsDrawingScale_updateDialog(MSDialog* db)
     }
     mdlDialog_itemsSynch(db);
     return 0;
+}
+
+/* ---- finding the drawing scale ---------------------------------------------------------- */
+
+namespace {
+
+constexpr Int32 kScaleListCombo = 38054;
+constexpr Int32 kDialogDrawingScaleOwner = 30;   // carries the scale list when dialog 39 is closed
+
+const wchar_t kNoBorderSheetWarning[] =
+    L"WARNING: No standard border sheets are attached to the current design file. Please set the active "
+    L"drawing scale manually and save it to the design file.";
+
+ListModel* scaleListModel()
+{
+    for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogDrawingScaleOwner})
+        if (MSDialog* db = mdlDialog_find(id, nullptr))
+            if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, kScaleListCombo, 0))
+                return mdlDialog_comboBoxGetListModelP(combo->rawItemP);
+    return nullptr;
+}
+
+void setActiveText(const char* text)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    std::snprintf(ds.cActiveScale, sizeof ds.cActiveScale, "%s", text);
+}
+
+/* The text before the first comma of the allowed list, blanks trimmed. */
+std::string firstAllowed(const std::string& values)
+{
+    std::string first = values.substr(0, values.find(','));
+    const size_t begin = first.find_first_not_of(' ');
+    const size_t end = first.find_last_not_of(' ');
+    return begin == std::string::npos ? std::string() : first.substr(begin, end - begin + 1);
+}
+
+double defaultScale()
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    const int    precision = toolsDrawingScale_getPrecision();
+    const double tolerance = precision <= 0 ? 0.01 : 1.0 / std::pow(10.0, precision);
+    for (double found : {ds.ScaleFromDgn, ds.ScaleFromRef, ds.ScaleFromCell, ds.ScaleFromAnnS})
+        if (found > 0)
+            return found;
+    const char* fallback = gSettings.config.cDrawingScaleDefaultValueA;
+    if (gSettings.config.iDrawingScaleUseDefault)
+    {
+        ListModel* list = scaleListModel();
+        if (ListRow* row = list ? mdlListModel_getRowAtIndex(list, 0) : nullptr)
+            if (const MSWChar* first = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 1)))
+                qxData_wideToCp1252Field(ds.cActiveScale, sizeof ds.cActiveScale, first);
+        if (fallback[0] &&
+            (!list || anyValueAllowed() ||
+             qxListModel_findDoubleAsString(list, std::atof(fallback), 0, 1, -1, 1, tolerance)))
+            setActiveText(fallback);
+        return std::atof(ds.cActiveScale);
+    }
+    const TChar* values = gSettings.config.cDrawingScaleValuesP;
+    if (!values || !*values)
+        return 1.0;
+    if (fallback[0] && anyValueAllowed())
+        setActiveText(fallback);
+    else if (fallback[0] && qxStringAsList_findDouble(std::atof(fallback), values, TEXT(","),
+                                                      tools_getErrorScale(mdlModelRef_getActive())) >= 0)
+        setActiveText(fallback);
+    else
+        setActiveText(firstAllowed(narrowOf(values)).c_str());
+    return std::atof(ds.cActiveScale);
+}
+
+} // namespace
+
+int toolsDrawingScale_init(void)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    const double scale = defaultScale();
+    ds.ActiveScale = scale;
+    std::snprintf(ds.cCurrentScale, sizeof ds.cCurrentScale, "%.5lf", scale);
+    toolsDrawingScale_updateDialog(toolsDrawingScale_getDialog());
+    toolsDrawingScale_publishDrawingScale(scale);
+    return 0;
+}
+
+int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets, bool prompt, DgnModelRefP model)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    const double fallback = scale && *scale > 0 ? *scale : 1.0;
+    ds.ScaleFromDgn = ds.ScaleFromRef = ds.ScaleFromCell = 0;
+    ds.MultiScalesFromDgn[0] = ds.MultiScalesFromRef[0] = ds.MultiScalesFromCell[0] = 0;
+
+    double stored = 0;
+    if (dgnData_readDrawingScaleFromDGN(&stored, model) == QX_SUCCESS)
+        ds.ScaleFromDgn = stored;
+    WChar storedMulti[DGNDATA_MULTISCALE_MAX + 1] = L"";
+    if (dgnData_readMultiScaleFromDGN(storedMulti, model) == QX_SUCCESS)
+        qxData_wideToCp1252Field(ds.MultiScalesFromDgn, sizeof ds.MultiScalesFromDgn, storedMulti);
+    toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, ds.MultiScalesFromRef, borderSheets, model);
+    ds.ScaleFromAnnS = model ? qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock) : 0;
+
+    int    status = QX_SUCCESS;
+    double found = fallback;
+    if (ds.ScaleFromDgn > 0)
+        found = ds.ScaleFromDgn, ds.DrawingScaleSource = 0;
+    else if (ds.ScaleFromRef > 0)
+        found = ds.ScaleFromRef, ds.DrawingScaleSource = 2;
+    else if (ds.ScaleFromCell > 0)
+        found = ds.ScaleFromCell, ds.DrawingScaleSource = 3;
+    else if (ds.ScaleFromAnnS > 0)
+        found = ds.ScaleFromAnnS, ds.DrawingScaleSource = 1;
+    else
+        status = QX_ERROR, ds.DrawingScaleSource = 0;
+    if (scale)
+        *scale = found;
+    toolsDrawingScale_publishDrawingScale(found);
+
+    if (multi)
+    {
+        const struct
+        {
+            const char* text;
+            Int32       source;
+        } sources[] = {{ds.MultiScalesFromDgn, 0}, {ds.MultiScalesFromRef, 2}, {ds.MultiScalesFromCell, 3}};
+        const char* text = nullptr;
+        for (const auto& s : sources)
+            if (s.text[0])
+            {
+                text = s.text;
+                ds.MultiScaleSource = s.source;
+                break;
+            }
+        char formatted[kMultiSize] = "";
+        if (text)
+        {
+            std::snprintf(formatted, sizeof formatted, "%s", text);
+            ds.MultiScale = 1;
+            toolsDrawingScale_formatMultiscales(formatted, found, ds.UseScale, true, gSettings.config.cDrawingScaleValuesP);
+        }
+        else
+        {
+            ds.MultiScaleSource = ds.MultiScale = 0;
+            toolsDrawingScale_formatMultiscales(formatted, found, ds.UseScale, false, gSettings.config.cDrawingScaleValuesP);
+        }
+        std::snprintf(multi, kMultiSize, "%s", formatted);
+    }
+
+    if (status != QX_SUCCESS)
+    {
+        if (borderSheets && *borderSheets && ds.UseScale && !gSettings.config.bDrawingScaleAllowNone && prompt)
+            qxDialog_openMessageBox(MSGBOX_OK_97, kNoBorderSheetWarning, MSGBOX_ICON_WARNING);
+        toolsDrawingScale_init();
+    }
+    toolsDrawingScale_updateDialog(toolsDrawingScale_getDialog());
+    return status;
+}
+
+int toolsDrawingScale_checkForScalePrompt(void)
+{
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    bool promptOn = false;
+    qxConfig_getBoolean(TEXT("_QUILLMARSH_PROMPT_DRAWINGSCALES"), &promptOn);
+    if (!gSettings.graphicsMode || !loginDialog_loggedIn() || !promptOn || !ds.UseScale || ds.ScaleFromDgn != 0 ||
+        ds.ScaleFromRef != 0 || ds.ScaleFromCell != 0)
+        return QX_ERROR;
+    if (!gSettings.config.bDrawingScaleAllowNone && bordersListed())
+        qxDialog_openMessageBox(MSGBOX_OK_97, kNoBorderSheetWarning, MSGBOX_ICON_WARNING);
+    mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+    return QX_SUCCESS;
 }

@@ -49,3 +49,24 @@ MSDialog* toolsDrawingScale_getDialog(void);
 /* Brings the drawing-scale items of the dialog in line with the settings; QX_ERROR
    without a dialog. */
 int toolsDrawingScale_updateDialog(MSDialog* db);
+
+/* The drawing scale of the model: from its stored record, else the border sheets among its
+   references, else the annotation scale (DrawingScaleSource 0, 2, 1). Refills the ScaleFrom*
+   and MultiScalesFrom* fields, writes the scale to *scale (may be null; above 0 on entry it
+   is the fallback, else 1.0) and publishes it. multi (8-bit, 256 bytes; may be null) gets
+   the multi-scale text formatted with the scale. QX_ERROR when no source gave a scale: then
+   the default scale is set (toolsDrawingScale_init) and, with prompt, UseScale and a
+   border-sheet list, a missing border sheet is reported unless none is allowed. */
+int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets, bool prompt, DgnModelRefP model);
+
+/* Sets ActiveScale from the first source above 0, else from the configured default and
+   allowed scales, else 1.0; publishes it. Always 0. */
+int toolsDrawingScale_init(void);
+
+/* In a graphical run with a login, _QUILLMARSH_PROMPT_DRAWINGSCALES and UseScale on and no
+   scale from the design file, border sheets or cells: warns of a missing border sheet when
+   one is configured (and none is not allowed) and queues the drawing-scale settings
+   command. 0 when queued, else QX_ERROR. */
+int toolsDrawingScale_checkForScalePrompt(void);
+
+#define TOOLSDRAWINGSCALE_CMD_SETTINGS 0x0319030000000000ULL

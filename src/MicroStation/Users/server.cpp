@@ -4,6 +4,7 @@
 #include "draftDialog.h"
 #include "featureTables.h"
 #include "mainSettings.h"
+#include "mainUtility.h"
 #include "mdlSystem.h"
 #include "qxDB.h"
 #include "qxDialog.h"
@@ -43,4 +44,10 @@ void server_disconnectDatabase()
 
     qxDialog_syncRibbon();
     /* TODO(login dialog): its disconnect button opens the login loop again from here */
+}
+
+int server_openConnectDialog()
+{
+    mainUtility_logNotAvailable(TEXT("server_openConnectDialog"));
+    return QX_ERROR;
 }

@@ -1,0 +1,14 @@
+/* The View Report dialog: the rows the user selected in it. */
+#pragma once
+#include <cwchar>
+#include "qxFeature.h"
+
+/* Reads the next selected row after *rowIndex (-1: the first) of the View Report dialog:
+   its feature (or record, filled from the row's columns), the element's file position or id,
+   the error text, the row's design file, model and reference, and the three symbology flags.
+   0 when a row was read, else QX_ERROR. Not available in this version: logs so and gives
+   QX_ERROR (no row). */
+int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE** feature, QXLIB_SYMBOLOGYFEATURE* record, int* filePos,
+                                  Int64* elementId, wchar_t* nameText, wchar_t* designFile, wchar_t* modelName,
+                                  wchar_t* referenceName, bool* hasSymbology, bool* symbologyGiven,
+                                  bool* fromColumns, int* rowIndex);
