@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "errorMsg.h"
+#include "featureForest.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "fileDict.h"
