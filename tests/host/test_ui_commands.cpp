@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
+#include "common/commandOutput.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -188,6 +189,14 @@ TEST(CommandTables, WordsAndNumbersMustAgree)
     hostTesting::unloadApplication(app, 0);
 }
 
+/* Runs the runner on the test application with a script; its output and exit status. */
+std::string runScriptThroughRunner(const std::filesystem::path& script, const std::string& options, int* status)
+{
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " " + options + " --answers " +
+                                     script.string() + " 2>&1",
+                                 status);
+}
+
 TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
 {
     qmtest::TempFolder temp;   // the runner reads the script while the test waits
@@ -201,41 +210,17 @@ TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
                              "keyin QUILLMARSH ASK\n"
                              "keyin QUILLMARSH MODAL\n"
                              "expect testData.cName hello\n";
-    std::string cmd = std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " --answers " + script.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(0, WEXITSTATUS(status)) << out;
+    int status = -1;
+    std::string out = runScriptThroughRunner(script, "", &status);
+    EXPECT_EQ(0, status) << out;
     for (const char* line : {"message box -121 \"Proceed?\" -> Yes\n", "message \"ask:6\"\n", "dialog 100 \"Test dialog\" opened modal\n",
                              "dialog 100 closed with OK\n", "message \"modal:0:3\"\n", "message \"unloading:0\"\n"})
         EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 
     std::ofstream(script) << "keyin QUILLMARSH X\nexpect testData.cName nothing\n";
-    p = popen(cmd.c_str(), "r");
-    out.clear();
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    status = pclose(p);
-    EXPECT_EQ(1, WEXITSTATUS(status)) << out;
+    out = runScriptThroughRunner(script, "", &status);
+    EXPECT_EQ(1, status) << out;
     EXPECT_NE(std::string::npos, out.find(":2: testData.cName is 'start', expected 'nothing'")) << out;
-}
-
-/* Runs the runner on the test application with a script; its output and exit status. */
-std::string runScriptThroughRunner(const std::filesystem::path& script, const std::string& options, int* status)
-{
-    std::string cmd = std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " " + options + " --answers " + script.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    int st = p ? pclose(p) : -1;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
 }
 
 TEST(Runner, ScriptSetsVariablesPrintsItemsAndRepeatsUntilATextShows)

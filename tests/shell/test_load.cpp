@@ -10,6 +10,7 @@
 #include "mdlModelRef.h"
 #include "mdlParse.h"
 #include "src/MicroStation/Shell/mainSettings.h"
+#include "common/commandOutput.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -116,14 +117,7 @@ TEST(AddinLoad, MissingLibraryIsReported)
 
 std::string run(const std::string& args, int* status)
 {
-    std::string out;
-    FILE* p = popen((std::string(QM_RUNNER_PATH) + " " + args + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    int st = p ? pclose(p) : -1;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " " + args + " 2>&1", status);
 }
 
 TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)
