@@ -134,6 +134,7 @@ struct HostEvent
         Exit,               /* value: status */
         UserMessage,        /* number: dialog id, value: message type, text: the status bar's text (-10603) */
         AreaOrganized,      /* the application area was reorganised */
+        ItemText,           /* a script's "print": number: dialog id, value: item id, detail: item type, text */
     } kind;
     std::wstring text;
     std::wstring detail;
@@ -197,7 +198,8 @@ StatusInt writeAccessString(const char* expression, const std::wstring& value);
 
 /* The scripting format of tests and the runner (host/README.md, "Scripts"). Steps run
    in order: "open", "set", "press", "select", "choose", "close", "answer", "file",
-   "modal", "keyin", "clock", "expect". Returns false with "file:line: reason".
+   "modal", "keyin", "clock", "expect", "assign", "print", "repeat". Returns false with
+   "file:line: reason".
    The runner runs the leading answers (Preamble) before it loads the add-in and the
    rest after it. */
 enum class ScriptPhase { All, Preamble, Rest };

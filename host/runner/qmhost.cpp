@@ -1,13 +1,16 @@
 /* qmhost: loads the add-in as the host would and runs it headless.
 
-   qmhost [--app LIBRARY] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]
+   qmhost [--app LIBRARY] [--strict] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]
           [-k "KEY-IN"]... [--answers FILE]
 
    The add-in's MdlMain receives its own path first, then the load source ("MS_INITAPPS"
    for a non-graphical run, "MS_DGNAPPS" otherwise), then "-ijJOB", "-ilLOG", "-icertify"
    and the design file, as the host passes them. The answers file is a script (host/README.md):
    its leading answers are queued before the add-in loads, its other steps run after the
-   key-ins. Everything the host shows or runs is printed as it happens. Exit status: 0 when
+   key-ins. Everything the host shows or runs is printed as it happens, each line headed
+   "qmhost: "; the texts a script prints stand alone, as they are. A box, modal dialog or
+   file chooser that no script step answered is marked; with --strict it fails the run
+   (exit status 1), so that a default answer cannot pass unnoticed. Exit status: 0 when
    the add-in reported no error, 1 when it did (a fatal start-up error, its reason on stderr:
    the add-in's last error output or message) or a script step failed, 2 when it could not be
    loaded or the arguments are wrong; an add-in that ends the process gives its own status,
@@ -40,7 +43,7 @@ std::string defaultAddin()
 int usage(const char* why)
 {
     std::fprintf(stderr, "qmhost: %s\n"
-                         "usage: qmhost [--app LIBRARY] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]\n"
+                         "usage: qmhost [--app LIBRARY] [--strict] [MS_INITAPPS] [-ij JOB] [-il LOG] [-icertify] [DESIGNFILE]\n"
                          "              [-k \"KEY-IN\"]... [--answers FILE]\n", why);
     return 2;
 }
@@ -58,7 +61,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "convert") == 0)
         return qmhostConvert(argc - 2, argv + 2);
     std::string app = defaultAddin();
-    bool initApps = false;
+    bool initApps = false, strict = false;
     std::vector<std::string> appArgs, keyins;
     std::string script;
     for (int i = 1; i < argc; ++i)
@@ -76,6 +79,8 @@ int main(int argc, char** argv)
             if (!v) return usage("--app needs a library");
             app = v;
         }
+        else if (a == "--strict")
+            strict = true;
         else if (a == "--answers")
         {
             const char* v = value("--answers");
@@ -105,8 +110,16 @@ int main(int argc, char** argv)
 
     /* what the add-in last reported as going wrong: the reason of a fatal stop */
     static std::string lastError;
+    static size_t unanswered = 0;
     hostTesting::setEventObserver([](const hostTesting::HostEvent& e) {
-        std::printf("qmhost: %s\n", hostTesting::describe(e).c_str());
+        using hostTesting::HostEvent;
+        if ((e.kind == HostEvent::MessageBox && !e.detail.empty()) || (e.kind == HostEvent::DialogClosed && !e.detail.empty()) ||
+            (e.kind == HostEvent::FileChooser && e.value))
+            ++unanswered;
+        if (e.kind == HostEvent::ItemText)
+            std::printf("%s\n", hostTesting::toUtf8(e.text).c_str());
+        else
+            std::printf("qmhost: %s\n", hostTesting::describe(e).c_str());
         std::fflush(stdout);
         if (e.kind == hostTesting::HostEvent::Error ||
             (e.kind == hostTesting::HostEvent::MessageBox && !e.text.empty()))
@@ -153,8 +166,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qmhost: %s\n", error.c_str());
     }
     hostTesting::runQueue();
-    std::printf("qmhost: %zu message box(es) shown, %zu scripted answer(s) unused\n",
-                hostTesting::messageBoxes().size(), hostTesting::pendingAnswers());
+    std::printf("qmhost: %zu message box(es) shown, %zu scripted answer(s) unused, %zu box(es) not answered by the script\n",
+                hostTesting::messageBoxes().size(), hostTesting::pendingAnswers(), unanswered);
     hostTesting::unloadApplications();
-    return r.mainResult == 0 && scriptOk ? 0 : 1;
+    if (strict && unanswered)
+        std::fprintf(stderr, "qmhost: %zu box(es) not answered by the script (--strict)\n", unanswered);
+    return r.mainResult == 0 && scriptOk && !(strict && unanswered) ? 0 : 1;
 }

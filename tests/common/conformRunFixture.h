@@ -274,10 +274,10 @@ public:
     {
         hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
-        std::strcpy(gSettings.login.Discipline, "Site");
+        std::strcpy(gSettings.login.Discipline, "Example");
         std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
         ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList,
-                                                      "ROADS,BUILDINGS", nullptr, L"Site", 0, false));
+                                                      "ROADS,BUILDINGS", nullptr, L"Example", 0, false));
         hostTesting::clearMessageBoxes();
     }
     void dropTables() override

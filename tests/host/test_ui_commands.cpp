@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdl.h"
+#include "common/commandOutput.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -188,6 +189,14 @@ TEST(CommandTables, WordsAndNumbersMustAgree)
     hostTesting::unloadApplication(app, 0);
 }
 
+/* Runs the runner on the test application with a script; its output and exit status. */
+std::string runScriptThroughRunner(const std::filesystem::path& script, const std::string& options, int* status)
+{
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " " + options + " --answers " +
+                                     script.string() + " 2>&1",
+                                 status);
+}
+
 TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
 {
     qmtest::TempFolder temp;   // the runner reads the script while the test waits
@@ -201,27 +210,86 @@ TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)
                              "keyin QUILLMARSH ASK\n"
                              "keyin QUILLMARSH MODAL\n"
                              "expect testData.cName hello\n";
-    std::string cmd = std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " --answers " + script.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(0, WEXITSTATUS(status)) << out;
+    int status = -1;
+    std::string out = runScriptThroughRunner(script, "", &status);
+    EXPECT_EQ(0, status) << out;
     for (const char* line : {"message box -121 \"Proceed?\" -> Yes\n", "message \"ask:6\"\n", "dialog 100 \"Test dialog\" opened modal\n",
                              "dialog 100 closed with OK\n", "message \"modal:0:3\"\n", "message \"unloading:0\"\n"})
         EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 
     std::ofstream(script) << "keyin QUILLMARSH X\nexpect testData.cName nothing\n";
-    p = popen(cmd.c_str(), "r");
-    out.clear();
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    status = pclose(p);
-    EXPECT_EQ(1, WEXITSTATUS(status)) << out;
+    out = runScriptThroughRunner(script, "", &status);
+    EXPECT_EQ(1, status) << out;
     EXPECT_NE(std::string::npos, out.find(":2: testData.cName is 'start', expected 'nothing'")) << out;
+}
+
+TEST(Runner, ScriptSetsVariablesPrintsItemsAndRepeatsUntilATextShows)
+{
+    qmtest::TempFolder temp;
+    auto               script = temp / "steps";
+    std::ofstream(script) << "assign testData.iFlag 1\n"
+                             "open 100\n"
+                             "print 100 dTxt 1001\n"
+                             "repeat 5 100 dTxt 1001 do\n"
+                             "  keyin QUILLMARSH COUNT\n"
+                             "  print 100 dTxt 1001\n"
+                             "end\n"
+                             "expect testData.iFlag 3\n"
+                             "# already there: the block does not run\n"
+                             "repeat 5 100 dTxt 1001 done\n"
+                             "  keyin QUILLMARSH COUNT\n"
+                             "end\n"
+                             "expect testData.iFlag 3\n";
+    int status = -1;
+    std::string out = runScriptThroughRunner(script, "", &status);
+    EXPECT_EQ(0, status) << out;
+    // printed texts stand alone on their lines; rounds 2 and 3 only, as the flag started at 1
+    EXPECT_NE(std::string::npos, out.find("\nstart\nqmhost: key-in \"QUILLMARSH COUNT\"")) << out;
+    EXPECT_NE(std::string::npos, out.find("\nround 2\nqmhost: key-in \"QUILLMARSH COUNT\"")) << out;
+    EXPECT_NE(std::string::npos, out.find("\ndone\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("round 1")) << out;
+
+    struct Bad { const char* script; const char* error; } bad[] = {
+        {"open 100\nrepeat 1 100 dTxt 1001 done\n  keyin QUILLMARSH COUNT\nend\n", ":2: item 1001 still reads 'round 1' after 1 round(s)"},
+        {"open 100\nprint 100 dTxt 1009\n", ":2: dialog 100 has no item dTxt 1009"},
+        {"assign testData.nothing 1\n", ":1: cannot set 'testData.nothing'"},
+        {"repeat 5 100 dTxt 1001 done\nkeyin QUILLMARSH COUNT\n", ": 'repeat' without 'end'"},
+    };
+    for (const Bad& b : bad)
+    {
+        std::ofstream(script) << b.script;
+        out = runScriptThroughRunner(script, "", &status);
+        EXPECT_NE(0, status) << b.script;
+        EXPECT_NE(std::string::npos, out.find(b.error)) << b.script << "\n" << out;
+    }
+}
+
+TEST(Runner, BoxesNoScriptStepAnsweredAreMarkedAndFailAStrictRun)
+{
+    qmtest::TempFolder temp;
+    auto               script = temp / "steps";
+    struct Case { const char* script; const char* marked; } cases[] = {
+        {"keyin QUILLMARSH ASK\n", "message box -121 \"Proceed?\" -> Yes (default)\n"},
+        {"keyin QUILLMARSH MODAL\n", "dialog 100 closed with Cancel (unscripted)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(script) << c.script;
+        for (const char* options : {"", "--strict"})
+        {
+            int status = -1;
+            std::string out = runScriptThroughRunner(script, options, &status);
+            EXPECT_NE(std::string::npos, out.find(c.marked)) << out;
+            EXPECT_NE(std::string::npos, out.find("1 box(es) not answered by the script")) << out;
+            EXPECT_EQ(*options ? 1 : 0, status) << c.script << options << "\n" << out;
+        }
+    }
+    // answered by the script, a strict run passes
+    std::ofstream(script) << "yes\nmodal 100\n  press 100 1003\nend\nkeyin QUILLMARSH ASK\nkeyin QUILLMARSH MODAL\n";
+    int status = -1;
+    std::string out = runScriptThroughRunner(script, "--strict", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("0 box(es) not answered by the script")) << out;
 }
 
 } // namespace

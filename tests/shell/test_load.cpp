@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "mdlModelRef.h"
+#include "mdlParse.h"
 #include "src/MicroStation/Shell/mainSettings.h"
+#include "common/commandOutput.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -95,6 +97,17 @@ TEST(AddinLoad, DesignFileArgumentIsOpenedByTheAddin)
     mdlSystem_closeDesignFile();
 }
 
+TEST(AddinLoad, ItsKeyinWordsAreLoaded)
+{
+    InstalledClient client;
+    hostTesting::LoadResult r = hostTesting::loadApplication(QM_ADDIN_PATH, {L"MS_INITAPPS"});
+    ASSERT_EQ(SUCCESS, r.status) << r.error;
+    MSWChar keyin[128] = L"";
+    EXPECT_EQ(SUCCESS, mdlParse_reconstructFullKeyin(keyin, 128, L"Quillmarsh", 0x03180C0000000000ULL, nullptr));
+    EXPECT_STREQ(L"QUILLMARSH CONFORM NEXT", keyin);
+    hostTesting::unloadApplications();
+}
+
 TEST(AddinLoad, MissingLibraryIsReported)
 {
     hostTesting::LoadResult r = hostTesting::loadApplication("/nonexistent/Quillmarsh.so", {});
@@ -104,14 +117,7 @@ TEST(AddinLoad, MissingLibraryIsReported)
 
 std::string run(const std::string& args, int* status)
 {
-    std::string out;
-    FILE* p = popen((std::string(QM_RUNNER_PATH) + " " + args + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    int st = p ? pclose(p) : -1;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " " + args + " 2>&1", status);
 }
 
 TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)

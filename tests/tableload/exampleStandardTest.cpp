@@ -1,4 +1,4 @@
-// The example standard: examples/standard/Site holds ROADS and BUILDINGS as the writer
+// The example standard: examples/standard/Example holds ROADS and BUILDINGS as the writer
 // writes them today, and the loaders read them back as they were built.
 //
 // To write the example files again (after a change to the tables or to the dictionary
@@ -39,7 +39,7 @@ void writeExampleTables(const fs::path& folder)
 
 TEST(ExampleStandard, DISABLED_Write)
 {
-    writeExampleTables(kStandard / "Site");
+    writeExampleTables(kStandard / "Example");
 }
 
 class ExampleStandardLoad : public TableLoad
@@ -52,7 +52,7 @@ TEST_F(ExampleStandardLoad, FilesAreWhatTheWriterWritesToday)
     for (const char* name : kTables)
     {
         const std::string file = std::string(name) + ".dict";
-        EXPECT_EQ(slurp(dir / "now" / file), slurp(kStandard / "Site" / file))
+        EXPECT_EQ(slurp(dir / "now" / file), slurp(kStandard / "Example" / file))
             << file << " is stale: write the examples again (see the top of this file)";
     }
 }
@@ -60,9 +60,9 @@ TEST_F(ExampleStandardLoad, FilesAreWhatTheWriterWritesToday)
 TEST_F(ExampleStandardLoad, LoadersReadBothTables)
 {
     std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
-    std::strcpy(gSettings.login.Discipline, "Site");
+    std::strcpy(gSettings.login.Discipline, "Example");
     ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, "ROADS,BUILDINGS",
-                                                  nullptr, L"Site", 0, false));
+                                                  nullptr, L"Example", 0, false));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     EXPECT_EQ((std::vector<std::string>{"ROADS 0", "Kerbs 1", "Kerb 2", "Kerb Dashed 3", "Centre Line 4",
                                         "BUILDINGS 5", "Door 6", "Label 7"}),

@@ -107,6 +107,7 @@ struct MSDialog
     bool                               modal = false;
     bool                               open = true;
     bool                               pendingClose = false;
+    bool                               unscripted = false;   /* a modal run no script step drove */
     int                                hookDepth = 0;
     void*                              userData = nullptr;
     BSIRect                            extent{};
@@ -426,7 +427,8 @@ void closeNow(MSDialog* db)
     std::erase(mgr().open, db);
     if (mgr().focused == db)
         mgr().focused = nullptr;
-    hostUi::record(HostEvent::DialogClosed, db->title, L"", static_cast<UInt64>(static_cast<Int64>(db->id)), db->lastAction);
+    hostUi::record(HostEvent::DialogClosed, db->title, db->unscripted ? L"unscripted" : L"",
+                   static_cast<UInt64>(static_cast<Int64>(db->id)), db->lastAction);
     auto& all = mgr().all;
     auto pos = std::find_if(all.begin(), all.end(), [db](const auto& p) { return p.get() == db; });
     if (pos != all.end())
@@ -526,6 +528,8 @@ StatusInt mdlDialog_openModal(int* lastAction, RscFileHandle rscFile, Int32 dial
         steps.erase(step);
         run(db);
     }
+    else
+        db->unscripted = true;
     if (db->open)
         closeNow(db);
     if (lastAction)
@@ -1504,12 +1508,13 @@ static StatusInt chooseFile(MSWChar* out, const MSWChar* title, const FileOpenPa
         lastChooser.dialogId = params->dialogId;
     }
     std::wstring answer;
-    if (!mgr().fileAnswers.empty())
+    const bool   scripted = !mgr().fileAnswers.empty();
+    if (scripted)
     {
         answer = mgr().fileAnswers.front();
         mgr().fileAnswers.pop_front();
     }
-    hostUi::record(HostEvent::FileChooser, title ? title : L"", answer.empty() ? L"(cancelled)" : answer);
+    hostUi::record(HostEvent::FileChooser, title ? title : L"", answer.empty() ? L"(cancelled)" : answer, 0, scripted ? 0 : 1);
     if (answer.empty())
         return 1;
     hostUtil::copyOut(out, MAXFILELENGTH, answer);

@@ -18,7 +18,7 @@ struct Step
     std::string              verb;
     std::vector<std::string> args;   /* words */
     std::string              rest;   /* the text after the verb, trimmed */
-    std::vector<Step>        block;  /* the steps of a "modal" block */
+    std::vector<Step>        block;  /* the steps of a "modal" or "repeat" block */
 };
 
 std::string lower(std::string s)
@@ -115,7 +115,8 @@ bool parse(const std::string& text, const std::string& name, std::vector<Step>* 
         };
         static const struct { const char* verb; size_t min; } known[] = {
             {"answer", 1}, {"file", 0}, {"modal", 1}, {"end", 0}, {"open", 1}, {"set", 3}, {"press", 2},
-            {"select", 4}, {"choose", 2}, {"close", 1}, {"keyin", 1}, {"clock", 1}, {"expect", 1}};
+            {"select", 4}, {"choose", 2}, {"close", 1}, {"keyin", 1}, {"clock", 1}, {"expect", 1},
+            {"assign", 1}, {"print", 3}, {"repeat", 5}};
         bool ok = false;
         for (const auto& k : known)
             if (s.verb == k.verb)
@@ -131,24 +132,42 @@ bool parse(const std::string& text, const std::string& name, std::vector<Step>* 
         if (s.verb == "end")
         {
             if (stack.size() < 2)
-                return fail("'end' without 'modal'");
+                return fail("'end' without 'modal' or 'repeat'");
             stack.pop_back();
             continue;
         }
         stack.back()->push_back(std::move(s));
-        if (stack.back()->back().verb == "modal")
+        if (stack.back()->back().verb == "modal" || stack.back()->back().verb == "repeat")
             stack.push_back(&stack.back()->back().block);
     }
     if (stack.size() > 1)
     {
         if (error)
-            *error = name + ": 'modal' without 'end'";
+            *error = name + ": '" + stack[stack.size() - 2]->back().verb + "' without 'end'";
         return false;
     }
     return true;
 }
 
 bool run(const std::vector<Step>& steps, size_t from, size_t to, const std::string& name, std::string* error);
+
+/* The text of the item named by the words from args[first] on (dialog id, type, item id). */
+bool itemText(const Step& s, size_t first, std::wstring* text, std::string* why)
+{
+    long dialog = 0, id = 0;
+    UInt32 type = typeOf(s.args[first + 1]);
+    if (!toInt(s.args[first], &dialog) || !type || !toInt(s.args[first + 2], &id))
+    {
+        *why = "'" + s.verb + "' takes a dialog id, an item type of four characters and an item id";
+        return false;
+    }
+    if (!getItemValue(text, static_cast<Int32>(dialog), type, static_cast<Int32>(id)))
+    {
+        *why = "dialog " + s.args[first] + " has no item " + s.args[first + 1] + " " + s.args[first + 2] + " with a value";
+        return false;
+    }
+    return true;
+}
 
 bool runStep(const Step& s, const std::string& name, std::string* error)
 {
@@ -220,6 +239,38 @@ bool runStep(const Step& s, const std::string& name, std::string* error)
         if (!toInt(s.args[0], &n) || n < 0)
             return fail("bad tick count '" + s.args[0] + "'");
         advanceClock(static_cast<UInt32>(n));
+    }
+    else if (s.verb == "assign")
+    {
+        if (StatusInt st = writeAccessString(s.args[0].c_str(), fromUtf8(after(s.rest, 1))))
+            return fail("cannot set '" + s.args[0] + "' (" + std::to_string(st) + ")");
+    }
+    else if (s.verb == "print")
+    {
+        std::wstring text;
+        if (!itemText(s, 0, &text, &why))
+            return fail(why);
+        hostUi::record(HostEvent::ItemText, text, fromUtf8(s.args[1]), static_cast<UInt64>(std::strtol(s.args[0].c_str(), nullptr, 0)),
+                       std::strtol(s.args[2].c_str(), nullptr, 0));
+    }
+    else if (s.verb == "repeat")
+    {
+        /* the block runs while the item's text does not begin with the given text */
+        if (!toInt(s.args[0], &n) || n < 0)
+            return fail("bad repeat limit '" + s.args[0] + "'");
+        const std::wstring head = fromUtf8(after(s.rest, 4));
+        for (long round = 0;; ++round)
+        {
+            std::wstring text;
+            if (!itemText(s, 1, &text, &why))
+                return fail(why);
+            if (text.compare(0, head.size(), head) == 0)
+                break;
+            if (round == n)
+                return fail("item " + s.args[3] + " still reads '" + toUtf8(text.substr(0, 60)) + "' after " + s.args[0] + " round(s)");
+            if (!run(s.block, 0, s.block.size(), name, error))
+                return false;
+        }
     }
     else if (s.verb == "expect")
     {
@@ -310,13 +361,15 @@ std::string describe(const HostEvent& e)
         return "command " + hex(e.number) + (e.value < 0 ? " has no handler" : " run by " + (e.detail.empty() ? std::string("the host") : toUtf8(e.detail))) +
                (e.text.empty() ? "" : " with " + q(e.text));
     case HostEvent::DialogOpened: return "dialog " + std::to_string(id) + " " + q(e.text) + (e.value ? " opened modal" : " opened");
-    case HostEvent::DialogClosed: return "dialog " + std::to_string(id) + " closed with " + action(e.value);
+    case HostEvent::DialogClosed:
+        return "dialog " + std::to_string(id) + " closed with " + action(e.value) + (e.detail.empty() ? "" : " (" + toUtf8(e.detail) + ")");
     case HostEvent::CompletionBar:
         return e.value == -1 ? "completion bar opened " + q(e.text) : e.value == -2 ? "completion bar closed"
                              : "completion bar " + std::to_string(e.value) + "% " + q(e.text);
     case HostEvent::UserMessage:
         return "user message " + std::to_string(e.value) + " to dialog " + std::to_string(id) + (e.text.empty() ? "" : " " + q(e.text));
-    case HostEvent::FileChooser: return "file chooser " + q(e.text) + " -> " + toUtf8(e.detail);
+    case HostEvent::FileChooser: return "file chooser " + q(e.text) + " -> " + toUtf8(e.detail) + (e.value ? " (unscripted)" : "");
+    case HostEvent::ItemText: return "item " + std::to_string(id) + " " + toUtf8(e.detail) + " " + std::to_string(e.value) + " " + q(e.text);
     case HostEvent::Drawing: return "drawing " + toUtf8(e.text) + " in dialog " + std::to_string(id) + (e.detail.empty() ? "" : " at " + toUtf8(e.detail));
     case HostEvent::TimerFired: return "timer " + std::to_string(e.number) + " fired";
     case HostEvent::Unloaded: return "application " + toUtf8(e.text) + " unloaded";

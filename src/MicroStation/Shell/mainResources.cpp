@@ -1,5 +1,5 @@
 /* The add-in's own resources as the host reads them at load: the settings record's
-   description, the product's dialogs and the utility library's message boxes. */
+   description, the product's dialogs, the utility library's message boxes and the key-in words. */
 #include <vector>
 #include "conformByRanges.h"
 #include "conformCommands.h"
@@ -8,6 +8,7 @@
 #include "dialogResources.h"
 #include "ftm.h"
 #include "ftmDialog.h"
+#include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
 #include "mdlState.h"
@@ -42,6 +43,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
+    add(mainCommandTable_resources, mainCommandTable_resourceCount);
     return all;
 }
 

@@ -3,6 +3,7 @@
 // the host's message field, which the host records.
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cwchar>
 #include "mdl.h"
 
@@ -67,6 +68,18 @@ void cmdModal(const MSWChar*)
     say(L"modal:%d:%d", s, action);
 }
 
+/* counts iFlag up to 3 and shows the round in the dialog's name field, "done" at 3 */
+void cmdCount(const MSWChar*)
+{
+    ++testData.iFlag;
+    if (testData.iFlag >= 3)
+        snprintf(testData.cName, sizeof testData.cName, "done");
+    else
+        snprintf(testData.cName, sizeof testData.cName, "round %d", testData.iFlag & 0xff);
+    if (MSDialog* db = mdlDialog_find(100, nullptr))
+        mdlDialog_itemsSynch(db);
+}
+
 void cmdExit(const MSWChar* u)
 {
     mdlSystem_exit(static_cast<int>(wcstol(u, nullptr, 10)), 1);
@@ -95,7 +108,7 @@ const MdlCommandNumber kCommands[] = {
     {cmdConform, 0x0301000000000000ULL}, {cmdStart, 0x0301010000000000ULL}, {cmdConfigure, 0x0302000000000000ULL},
     {cmdX, 0x0303000000000000ULL},       {cmdQueue, 0x0304000000000000ULL}, {cmdSync, 0x0305000000000000ULL},
     {cmdUnload, 0x0306000000000000ULL},  {cmdAsk, 0x0307000000000000ULL},   {cmdModal, 0x0308000000000000ULL},
-    {cmdExit, 0x0309000000000000ULL},    {nullptr, 0}};
+    {cmdExit, 0x0309000000000000ULL},    {cmdCount, 0x030A000000000000ULL}, {nullptr, 0}};
 
 const CmdTableEntry kWords[] = {
     {0x0301000000000000ULL, L"QUILLMARSH CONFORM"}, {0x0301010000000000ULL, L"QUILLMARSH CONFORM START"},
@@ -103,7 +116,7 @@ const CmdTableEntry kWords[] = {
     {0x0303000000000000ULL, L"QUILLMARSH X"},       {0x0304000000000000ULL, L"QUILLMARSH QUEUE"},
     {0x0305000000000000ULL, L"QUILLMARSH SYNC"},    {0x0306000000000000ULL, L"QUILLMARSH UNLOAD"},
     {0x0307000000000000ULL, L"QUILLMARSH ASK"},     {0x0308000000000000ULL, L"QUILLMARSH MODAL"},
-    {0x0309000000000000ULL, L"QUILLMARSH EXIT"}};
+    {0x0309000000000000ULL, L"QUILLMARSH EXIT"},    {0x030A000000000000ULL, L"QUILLMARSH COUNT"}};
 const CmdTableRsc kTable = {L"QUILLMARSH", kWords, static_cast<int>(sizeof kWords / sizeof kWords[0])};
 
 const DialogItemRsc kItems[] = {
