@@ -27,3 +27,20 @@ int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear)
     return featureDefine_symbologyFromKeyin(&watermark_crossSymbology, stored.data(), QXFEATURE_TYPE_Linear,
                                             shapesAsLinear);
 }
+
+static bool s_updateAllBlocked;
+
+void watermark_blockWatermarkUpdateAll()
+{
+    s_updateAllBlocked = true;
+}
+
+void watermark_unblockWatermarkUpdateAll()
+{
+    s_updateAllBlocked = false;
+}
+
+bool watermark_checkWatermarkUpdateAllBlocked()
+{
+    return s_updateAllBlocked;
+}

@@ -18,3 +18,8 @@ extern QXLIB_ELEMENTSYMBOLOGY watermark_crossSymbology;
    8191 characters); no text or an empty one leaves it zeroed. The key-in reader's status;
    QX_ERROR for no text. */
 int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear);
+
+/* While set, the host callbacks queue no update of all watermarks (the update clears it). */
+void watermark_blockWatermarkUpdateAll();
+void watermark_unblockWatermarkUpdateAll();
+bool watermark_checkWatermarkUpdateAllBlocked();

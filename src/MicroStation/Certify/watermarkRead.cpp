@@ -61,3 +61,21 @@ void watermarkRead_freeArray(WATERMARK_INFO* records, int count)
         watermarkUserData_free(&records[i]);
     dlmSystem_mdlFree(records);
 }
+
+WATERMARK_ACTIVE          watermark_active[WATERMARK_ARRAY_MAX];
+int                       watermark_numActive;
+WATERMARK_ACTIVE_SETTINGS watermark_activeSettings;
+
+void watermarkRead_getActiveWMSettings()
+{
+    watermark_activeSettings = {};
+    for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; i++)
+    {
+        UInt16 options = watermark_active[i].optionWord;
+        if (!watermark_active[i].filePos || !(options & 0x1))
+            continue;
+        watermark_activeSettings.references |= (options & 0x2) != 0;
+        watermark_activeSettings.designSettings |= (options & 0x4) != 0;
+        watermark_activeSettings.transient |= (options & 0x10) != 0;
+    }
+}

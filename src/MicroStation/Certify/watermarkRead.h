@@ -16,3 +16,23 @@ struct WATERMARK_INFO;
 int  watermarkRead_array(WATERMARK_INFO** records, int* count, DgnModelRefP model, int searchFlag);
 /* Releases the records' digests and the array. */
 void watermarkRead_freeArray(WATERMARK_INFO* records, int count);
+
+/* The valid watermarks of the active model that the element-written callback watches, at
+   most WATERMARK_ARRAY_MAX; a rejected one keeps its slot with file position 0. */
+struct WATERMARK_ACTIVE
+{
+    UInt32 filePos;
+    UInt16 optionWord;
+};
+extern WATERMARK_ACTIVE watermark_active[WATERMARK_ARRAY_MAX];
+extern int              watermark_numActive;
+
+/* The options of the valid watermarks taken together: set when any watermark with option
+   bit 0 has bit 1 (references), bit 2 (design settings) or bit 4 (transient). */
+struct WATERMARK_ACTIVE_SETTINGS
+{
+    bool references, designSettings, transient;
+};
+extern WATERMARK_ACTIVE_SETTINGS watermark_activeSettings;
+/* Recomputes watermark_activeSettings from the table. */
+void watermarkRead_getActiveWMSettings();

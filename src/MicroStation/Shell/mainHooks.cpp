@@ -52,6 +52,8 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
+    {HOOKID_ToggleUseFence, reinterpret_cast<PFDialogHook>(mainHooks_toggleUseFence)},
+    {HOOKID_ToolsFenceMode, reinterpret_cast<PFDialogHook>(mainHooks_toolsFenceMode)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
