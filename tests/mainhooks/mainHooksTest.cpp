@@ -1,0 +1,517 @@
+// The host's event callbacks: what an element write checks against the drafting feature,
+// and how design-file, model, reference, fence, workspace and change-track events change
+// the product's state and what they queue.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "draftState.h"
+#include "featureTypes.h"
+#include "host/test_dgn_fixture.h"
+#include "host/testing.h"
+#include "host/testingCallbacks.h"
+#include "host/testingScan.h"
+#include "log/logFixture.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
+#include "mdlCallbacks.h"
+#include "mdlElmdscr.h"
+#include "mdlModelRef.h"
+#include "mdlParams.h"
+#include "qxParams.h"
+#include "watermark.h"
+#include "common/forestFixture.h"
+
+namespace mainhooks_test {
+
+constexpr UInt64 kFenceToggle = 0x030B000000000000ULL;
+constexpr UInt64 kSaveScale = 0x03111C0100000000ULL;
+constexpr UInt64 kDeleteScale = 0x03111C0200000000ULL;
+constexpr UInt64 kConnect = 0x0314010000000000ULL;
+constexpr UInt64 kDisconnect = 0x0314020000000000ULL;
+constexpr UInt64 kAutoLogin = 0x0314090000000000ULL;
+constexpr UInt64 kColourTableCheck = 0x03181A0000000000ULL;
+constexpr UInt64 kScaleSettings = 0x0319030000000000ULL;
+constexpr UInt64 kUpdateWatermarks = 0x031E080000000000ULL;
+
+std::vector<UInt64> queued()
+{
+    std::vector<UInt64> numbers;
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::CommandQueued)
+            numbers.push_back(e.number);
+    return numbers;
+}
+
+std::vector<const hostTesting::HostEvent*> messageCentre()
+{
+    std::vector<const hostTesting::HostEvent*> out;
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::MessageCentre)
+            out.push_back(&e);
+    return out;
+}
+
+/* An active drawing, a log folder, the product's state as a start-up leaves it and no
+   callback registered unless a test registers one. */
+class MainHooks : public dgntest::DgnFixture, protected qmlog::LogFolder
+{
+protected:
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        openLogFolder();
+        hostTesting::resetActiveParams();
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
+                    sizeof gSettings.supportedElementTypes);
+        gSettings.graphicsMode = 1;
+        gSettings.iNonGraphical = 0;
+        gSettings.dialog.tools.drawingScale = DICTIONARY_SETTINGS_DRAWINGSCALE{};
+        gSettings.dialog.draft.iActiveFeatureID = 0;
+        gSettings.dialog.report.bGenerating = false;
+        draft_state = {};
+        draft_lastElement = {};
+        mainHooks_setBlockUpdateWatermarksFromHooks(false);
+        watermark_unblockWatermarkUpdateAll();
+    }
+
+    void TearDown() override
+    {
+        gSettings.featureForest = nullptr;
+        gSettings.config.cBorderSheetsP = nullptr;
+        gSettings.config.cColourTablesP = nullptr;
+        gSettings.login.bDatabaseConnected = false;
+        hostTesting::resetActiveParams();
+        closeLogFolder();
+        DgnFixture::TearDown();
+    }
+
+    std::string elementLog() const { return qmlog::readFile(folder / "mainHooks_elmDSPWritten.log"); }
+};
+
+/* ---- element written ---- */
+
+class ElementWritten : public MainHooks
+{
+protected:
+    foresttest::Forest forest;
+    foresttest::Feature* kerb = nullptr;
+
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        foresttest::Feature* table = forest.table("Roads");
+        kerb = foresttest::Forest::add(table, "Kerb");
+        kerb->dialog.checks.iColour = 1;
+        kerb->dialog.required.iColour = 3;
+        featureDefaults_setElmTypeMask(&kerb->dialog, QXFEATURE_TYPE_Linear, false);
+        forest.renumber();
+        gSettings.featureForest = forest.head;
+        gSettings.log.iDebugLevel = 2;
+    }
+
+    /* A line of the colour appended as a drafting command would: the callback's result and
+       the descriptor it handed back. */
+    int appendLine(UInt32 colour, int type = LINE_ELM)
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {10, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        el.ehdr.type = type;
+        MSElementDescr* dscr = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&dscr, nullptr, &el));
+        MSElementDescr* out = nullptr;
+        int result = mainHooks_elmDSPWritten(ELMDSCR_TO_FILE_APPEND, model3d, 0, dscr, nullptr, &out);
+        mdlElmdscr_freeAll(&dscr);
+        mdlElmdscr_freeAll(&out);
+        return result;
+    }
+};
+
+TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
+{
+    struct Case
+    {
+        const char* name;
+        bool        featureActive;
+        UInt32      activeColour, lineColour;
+        int         type;
+        const char* logged;        // in the diagnostic log, or null
+        const wchar_t* detail;     // the start of the cancelled-drafting detail, or null
+        bool        stillActive;
+    } cases[] = {
+        {"no drafting feature", false, 3, 3, LINE_ELM, nullptr, nullptr, false},
+        {"settings and line match", true, 3, 3, LINE_ELM, "Active feature matches added element", nullptr, true},
+        {"the line differs", true, 3, 5, LINE_ELM, "Active feature does not match added element",
+         L"Drafting of feature 'Kerb' cancelled due to differences between the added element symbology and the "
+         L"required symbology of this feature. The differences are:\n",
+         false},
+        {"the active settings differ", true, 7, 3, LINE_ELM, "Active settings does not match active feature",
+         L"Drafting of feature 'Kerb' cancelled due to differences between the active symbology and the required "
+         L"symbology for this feature. The differences are:\n",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        hostTesting::clearEvents();
+        gSettings.dialog.draft.iActiveFeatureID = c.featureActive ? kerb->iId : 0;
+        draft_state.verifyNextElement = true;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(c.activeColour, ACTIVEPARAM_COLOR));
+
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(c.lineColour, c.type));
+
+        std::string log = elementLog();
+        EXPECT_NE(std::string::npos, log.find("Hook processing complete.")) << log;
+        if (!c.featureActive)
+            EXPECT_EQ(std::string::npos, log.find("active drafting feature")) << log;
+        if (c.logged)
+            EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        auto messages = messageCentre();
+        if (c.detail)
+        {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(L"Drafting of feature 'Kerb' cancelled", messages[0]->text);
+            EXPECT_EQ(0u, messages[0]->detail.rfind(c.detail, 0)) << hostTesting::toUtf8(messages[0]->detail);
+            EXPECT_GT(messages[0]->detail.size(), std::wcslen(c.detail));   // the differences follow
+        }
+        else
+            EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(c.stillActive, gSettings.dialog.draft.iActiveFeatureID == kerb->iId);
+        if (c.featureActive)
+            EXPECT_EQ(c.stillActive, draft_state.verifyNextElement);
+    }
+}
+
+TEST_F(ElementWritten, TableElementsNeverRunTheWaitCommand)
+{
+    struct Case
+    {
+        int         type;
+        const char* logged;
+        bool        waitCommand;
+    } cases[] = {
+        {LINE_ELM, "Quillmarsh Drafting wait command is active", true},
+        {SHAREDCELL_DEF_ELM, "Ignoring append of element type 34 on level", false},
+        {96, "Ignoring append of element type 96 on level", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        draft_state.postPlacePending = true;
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3, c.type));
+        std::string log = elementLog();
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        EXPECT_EQ(c.waitCommand, log.find("wait command") != std::string::npos) << log;
+    }
+}
+
+TEST_F(ElementWritten, BelowDebugLevelTwoNothingIsLogged)
+{
+    gSettings.log.iDebugLevel = 1;
+    gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+    draft_state.verifyNextElement = true;
+    ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
+    EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3));
+    EXPECT_FALSE(std::filesystem::exists(folder / "mainHooks_elmDSPWritten.log"));
+}
+
+/* ---- design file and model ---- */
+
+TEST_F(MainHooks, ClosingAFileDropsItsStateAndBlocksWatermarkWork)
+{
+    int timer = 0;
+    ASSERT_EQ(SUCCESS, mdlSystem_setTimerFunction(&timer, 100, [](void*, int) {}, nullptr, false));
+    gSettings.dialog.conform.iTimerHandle = timer;
+    gSettings.conformRun.position.resumeFilePos = 77;
+    draft_state.postPlacePending = true;
+    draft_state.firstChainId = 4;
+
+    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_CLOSE);
+
+    EXPECT_EQ(0, gSettings.dialog.conform.iTimerHandle);
+    EXPECT_EQ(0u, hostTesting::runningTimers());
+    EXPECT_EQ(0u, gSettings.conformRun.position.resumeFilePos);
+    EXPECT_FALSE(draft_state.postPlacePending);
+    EXPECT_EQ(0, draft_state.firstChainId);
+    EXPECT_TRUE(mainHooks_checkBlockUpdateWatermarksFromHooks());
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(MainHooks, OpeningAFileUnblocksAndQueuesItsWatermarkAndColourTableWork)
+{
+    TChar tables[] = TEXT("Standard.tbl");
+    struct Case
+    {
+        const char* name;
+        bool        graphical;
+        UInt8       promptColourTable, allowAny;
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"colour table check configured", true, 1, 0, {kUpdateWatermarks, kColourTableCheck}},
+        {"any colour table allowed", true, 1, 1, {kUpdateWatermarks}},
+        {"no prompt on opening", true, 0, 0, {kUpdateWatermarks}},
+        {"non-graphical", false, 1, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        watermark_unblockWatermarkUpdateAll();
+        mainHooks_setBlockUpdateWatermarksFromHooks(true);
+        gSettings.graphicsMode = c.graphical;
+        gSettings.iNonGraphical = !c.graphical;
+        gSettings.config.bPromptColourTableOnFileOpen = c.promptColourTable;
+        gSettings.config.bAllowAnyColourTable = c.allowAny;
+        gSettings.config.cColourTablesP = tables;
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        EXPECT_FALSE(mainHooks_checkBlockUpdateWatermarksFromHooks());
+        EXPECT_EQ(c.expected, queued());
+    }
+}
+
+TEST_F(MainHooks, AnotherActiveModelReloadsOnlyWhileWatermarkWorkIsUnblocked)
+{
+    struct Case
+    {
+        const char* name;
+        int         changeType;
+        bool        blocked;
+        bool        reloaded;
+    } cases[] = {
+        {"active model, unblocked", MODEL_CHANGE_ACTIVE, false, true},
+        {"active model, blocked", MODEL_CHANGE_ACTIVE, true, false},
+        {"another change", MODEL_CHANGE_ACTIVE + 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        watermark_unblockWatermarkUpdateAll();
+        mainHooks_setBlockUpdateWatermarksFromHooks(c.blocked);
+        mainHooks_modelChanged(model3d, c.changeType);
+        // the reload queues the watermark update of the new model
+        EXPECT_EQ(c.reloaded, queued() == std::vector<UInt64>{kUpdateWatermarks});
+    }
+}
+
+/* ---- change tracking ---- */
+
+TEST_F(MainHooks, ChangesRecordTheLastElementAddedAndModified)
+{
+    UInt32 pos = addLine({0, 0, 0}, {5, 0, 0});
+    MSElementDescr* dscr = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model3d, false, nullptr));
+    struct Case
+    {
+        int    action;
+        UInt32 added, modified;
+    } cases[] = {
+        {CHANGE_TRACK_ACTION_Add, pos, 0},
+        {CHANGE_TRACK_ACTION_Modify, 0, pos},
+        {CHANGE_TRACK_ACTION_Delete, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        draft_lastElement = {};
+        ChangeTrackInfo info{c.action, model3d, pos};
+        bool cantBeUndone = false;
+        mainHooks_changeTrackChanged(dscr, nullptr, &info, &cantBeUndone);
+        EXPECT_EQ(c.added, draft_lastElement.lastAdded);
+        EXPECT_EQ(c.added, draft_lastElement.lastAddedByType[QXFEATURE_TYPE_Linear]);
+        EXPECT_EQ(c.modified, draft_lastElement.lastModified);
+        EXPECT_EQ(c.modified, draft_lastElement.lastModifiedByType[QXFEATURE_TYPE_Linear]);
+        EXPECT_EQ(0u, draft_lastElement.lastAddedByType[QXFEATURE_TYPE_Cell]);
+    }
+    mainHooks_changeTrackChanged(nullptr, dscr, nullptr, nullptr);   // nothing to record
+    mdlElmdscr_freeAll(&dscr);
+}
+
+/* ---- fence ---- */
+
+TEST_F(MainHooks, AFenceChangeQueuesTheToggleOnlyWhileTheHookIsEnabled)
+{
+    SystemCallback::SetFenceChangedFunction(mainHooks_systemFenceChanged);
+    for (bool enabled : {true, false})
+    {
+        hostTesting::clearEvents();
+        mainUtility_setFenceHookEnabled(enabled);
+        hostTesting::fireFenceChanged();
+        EXPECT_EQ(enabled, queued() == std::vector<UInt64>{kFenceToggle}) << enabled;
+    }
+    SystemCallback::SetFenceChangedFunction(nullptr);
+    mainUtility_setFenceHookEnabled(true);
+}
+
+/* ---- workspace ---- */
+
+TEST_F(MainHooks, ANewWorkspaceUnderALockLogsInAgain)
+{
+    SystemCallback::SetWorkspaceChangedFunction(mainHooks_workspaceChanged);
+    struct Case
+    {
+        const char*         name;
+        bool                loggedIn, locked, graphical;
+        Int32               autoLogin;
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"graphical without auto-login", true, true, true, 0, {kDisconnect, kConnect}},
+        {"graphical with auto-login", true, true, true, 1, {kDisconnect, kAutoLogin}},
+        {"non-graphical", true, true, false, 0, {kDisconnect, kAutoLogin}},
+        {"no lock", true, false, true, 0, {}},
+        {"not logged in", false, true, true, 0, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        gSettings.login.bDatabaseConnected = c.loggedIn;
+        gSettings.login.AutoLogin = c.autoLogin;
+        gSettings.graphicsMode = c.graphical;
+        gSettings.iNonGraphical = !c.graphical;
+        gSettings.login.cStandardA[0] = 0;
+        hostTesting::defineCfgVar(L"QUILLMARSH_LOCK_STANDARD_NAME", c.locked ? L"Highways" : L"", 6);
+        std::wstring workspace = L"Project" + std::to_wstring(++n);
+        hostTesting::defineCfgVar(L"_USTN_WORKSPACENAME", workspace.c_str(), 6);
+
+        hostTesting::fireWorkspaceChanged();
+
+        EXPECT_EQ(workspace, std::wstring(gSettings.workspaceName));
+        EXPECT_EQ(c.expected, queued());
+        EXPECT_EQ(c.loggedIn && c.locked ? "Highways" : "", std::string(gSettings.login.cStandardA));
+    }
+    // the same workspace again changes nothing
+    hostTesting::clearEvents();
+    gSettings.login.bDatabaseConnected = true;
+    hostTesting::fireWorkspaceChanged();
+    EXPECT_TRUE(queued().empty());
+    SystemCallback::SetWorkspaceChangedFunction(nullptr);
+}
+
+/* ---- references ---- */
+
+class BorderSheets : public MainHooks
+{
+protected:
+    TChar sheets[64] = TEXT("A1-sheet.dgn");
+
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        for (const char* name : {"A1-sheet.dgn", "detail.dgn"})
+        {
+            DgnFileP f = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (dir / name).wstring().c_str(), false));
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+            mdlDgnFileObj_free(&f);
+        }
+        gSettings.config.cBorderSheetsP = sheets;
+        gSettings.config.bPromptRefAttached = gSettings.config.bPromptRefDetached =
+            gSettings.config.bPromptRefModified = 1;
+        SystemCallback::SetReferenceAttachedFunction(mainHooks_refAttached);
+        SystemCallback::SetReferenceDetachedFunction(mainHooks_refDetached);
+        SystemCallback::SetReferenceModifiedFunction(mainHooks_refModified);
+    }
+
+    void TearDown() override
+    {
+        SystemCallback::SetReferenceAttachedFunction(nullptr);
+        SystemCallback::SetReferenceDetachedFunction(nullptr);
+        SystemCallback::SetReferenceModifiedFunction(nullptr);
+        MainHooks::TearDown();
+    }
+
+    DgnModelRefP firstReference()
+    {
+        ModelRefIteratorP it = nullptr;
+        if (mdlModelRefIterator_create(&it, model3d, MRITERATE_PrimaryChildRefs, 0) != SUCCESS)
+            return nullptr;
+        DgnModelRefP ref = mdlModelRefIterator_getFirst(it);
+        mdlModelRefIterator_free(&it);
+        return ref;
+    }
+
+    DgnModelRefP attach(const wchar_t* file)
+    {
+        DgnModelRefP ref = nullptr;
+        EXPECT_EQ(SUCCESS, mdlRefFile_attach(&ref, model3d, file, nullptr, L"S", nullptr, 50.0, 0));
+        return ref;
+    }
+};
+
+TEST_F(BorderSheets, AttachingASheetOverASavedScaleAsksToDeleteIt)
+{
+    struct Case
+    {
+        const char*         name;
+        const wchar_t*      file;
+        double              savedScale;
+        int                 answer;   // 0: no box expected
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"OK", L"A1-sheet.dgn", 20.0, ACTIONBUTTON_OK, {kDeleteScale, kScaleSettings}},
+        {"Cancel", L"A1-sheet.dgn", 20.0, ACTIONBUTTON_CANCEL, {kScaleSettings}},
+        {"no saved scale", L"A1-sheet.dgn", 0.0, 0, {}},
+        {"not a border sheet", L"detail.dgn", 20.0, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        gSettings.dialog.tools.drawingScale.DrawingScaleSource = 0;
+        gSettings.dialog.tools.drawingScale.ScaleFromDgn = c.savedScale;
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+
+        attach(c.file);
+
+        EXPECT_EQ(c.expected, queued());
+        ASSERT_EQ(c.answer ? 1u : 0u, hostTesting::messageBoxes().size());
+        if (c.answer)
+        {
+            EXPECT_EQ(-13, hostTesting::messageBoxes()[0].id);
+            EXPECT_EQ(L"A standard border sheet has been attached. Do you wish to delete the saved scale for this "
+                      L"design file?",
+                      hostTesting::messageBoxes()[0].text);
+        }
+    }
+}
+
+TEST_F(BorderSheets, DetachingOrRescalingTheSheetOfTheScaleAsksForTheScaleSettings)
+{
+    ASSERT_NE(nullptr, attach(L"A1-sheet.dgn"));
+    DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+
+    hostTesting::clearEvents();
+    scale.DrawingScaleSource = 2;
+    ASSERT_EQ(SUCCESS, mdlRefFile_setScale(firstReference(), 100.0));
+    EXPECT_EQ(std::vector<UInt64>{kScaleSettings}, queued());
+
+    hostTesting::clearEvents();
+    hostTesting::clearMessageBoxes();
+    scale.DrawingScaleSource = 2;
+    scale.MultiScale = 0;
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(firstReference()));
+    EXPECT_EQ((std::vector<UInt64>{kSaveScale, kScaleSettings}), queued());
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"The standard border sheet has been detached. Do you wish to save the current scale for this design "
+              L"file?",
+              hostTesting::messageBoxes()[0].text);
+    EXPECT_EQ(nullptr, firstReference());
+}
+
+} // namespace mainhooks_test
