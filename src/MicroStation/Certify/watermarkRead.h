@@ -1,6 +1,7 @@
 /* Watermark cells as drawing elements: which cells carry watermark or marker records. */
 #pragma once
 #include "DgnPlatform.h"
+#include "qxTypes.h"
 
 /* True when the element at filePos of the model carries a watermark info or marker record
    (a legacy watermark linkage counts). */
@@ -36,3 +37,14 @@ struct WATERMARK_ACTIVE_SETTINGS
 extern WATERMARK_ACTIVE_SETTINGS watermark_activeSettings;
 /* Recomputes watermark_activeSettings from the table. */
 void watermarkRead_getActiveWMSettings();
+
+/* Whether an element takes part in a watermark's checksums: not on an excluded or ignored
+   level (range texts, may be null), and by type: cells unless they are the watermark or
+   marker cell (names expanded, any case) or carry their records; references (type 5 on
+   level 9, 100), design settings (other type 5, 10, and 96 except level values 2, 5 and 6),
+   raster attachments (87, 88, 90, 91) and raster frames (92 to 94) only when checked; the
+   host's own types (8, 9, 38, 39, 44, 66, 95, 97-99, 101-103, 105-108, 110, 111) never. */
+bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
+                                    bool references, bool rasterFrames, bool rasterAttachments,
+                                    const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
+                                    const TChar* excludedLevels, const TChar* ignoredLevels);
