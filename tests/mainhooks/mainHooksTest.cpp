@@ -23,6 +23,10 @@
 #include "qxParams.h"
 #include "watermark.h"
 #include "common/forestFixture.h"
+#include "certify.h"
+#include "mdlCell.h"
+#include "watermarkRead.h"
+#include "wmread/wmreadFixture.h"
 
 namespace mainhooks_test {
 
@@ -222,6 +226,140 @@ TEST_F(ElementWritten, BelowDebugLevelTwoNothingIsLogged)
     ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
     EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3));
     EXPECT_FALSE(std::filesystem::exists(folder / "mainHooks_elmDSPWritten.log"));
+}
+
+/* ---- watermarks ---- */
+
+constexpr UInt64 kCancelWrite = 0x010B000000000000ULL;
+constexpr UInt64 kFindValidWatermarks = 0x0311130000000000ULL;
+
+/* Two valid certification watermarks in the active model, found as the queued command
+   finds them, with instant invalidation on. */
+class Watermarked : public MainHooks
+{
+protected:
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        gSettings.log.iDebugLevel = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            auto header = std::make_unique<MSElement>();
+            mdlCell_create(header.get(), L"WMARK", nullptr, false);
+            std::vector<UInt8> info = wmtest::infoLinkage(420).done();
+            ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(header.get(), int(info.size()), info.data()));
+            ASSERT_NE(0u, mdlElement_add(header.get()));
+        }
+        ASSERT_EQ(0, watermarkRead_findValidWatermarks());
+        ASSERT_EQ(2, watermark_numActive);
+        for (int i = 0; i < 2; ++i)
+            watermark_active[i].info.optionWord |= 0x6;   // references and design settings checked
+        gSettings.config.bWatermarksInstantInvalidate = 1;
+    }
+    void TearDown() override
+    {
+        gSettings.config.bWatermarksInstantInvalidate = 0;
+        watermark_numActive = 0;
+        MainHooks::TearDown();
+    }
+
+    /* an element of the type (a line's bytes) written by the action; the callback's result */
+    int write(int action, int type, LevelId level = 3, bool changed = true)
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {10, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        el.ehdr.type = type;
+        MSElementDescr* now = nullptr;
+        MSElementDescr* before = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&now, nullptr, &el));
+        if (changed)
+        {
+            UInt32 colour = 5;
+            mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        }
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&before, nullptr, &el));
+        MSElementDescr* out = nullptr;
+        int result = mainHooks_elmDSPWritten(action, model3d, 0, action == ELMDSCR_TO_FILE_DELETE ? nullptr : now,
+                                             action == ELMDSCR_TO_FILE_APPEND ? nullptr : before, &out);
+        mdlElmdscr_freeAll(&now);
+        mdlElmdscr_freeAll(&before);
+        mdlElmdscr_freeAll(&out);
+        return result;
+    }
+};
+
+TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
+{
+    struct Case
+    {
+        const char* name;
+        int         action, type;
+        LevelId     level;
+        bool        changed;
+        int         answer;        // 0: no box
+        int         box;
+        int         result;
+        bool        cancelQueued;
+    } cases[] = {
+        {"approved", ELMDSCR_TO_FILE_APPEND, LINE_ELM, 3, true, ACTIONBUTTON_OK, -13, 0, false},
+        {"blocked", ELMDSCR_TO_FILE_APPEND, LINE_ELM, 3, true, ACTIONBUTTON_CANCEL, -13, 1, true},
+        {"deleted, blocked", ELMDSCR_TO_FILE_DELETE, LINE_ELM, 3, true, ACTIONBUTTON_CANCEL, -13, 1, true},
+        {"raster", ELMDSCR_TO_FILE_APPEND, 90, 3, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"reference attachment", ELMDSCR_TO_FILE_REPLACE, 100, 3, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"level table", ELMDSCR_TO_FILE_REPLACE, 96, 1, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"dimension replaced by itself", ELMDSCR_TO_FILE_REPLACE, DIMENSION_ELM, 3, false, 0, 0, 0, false},
+        {"not covered", ELMDSCR_TO_FILE_APPEND, 66, 3, true, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+
+        EXPECT_EQ(c.result, write(c.action, c.type, c.level, c.changed));
+
+        const auto& boxes = hostTesting::messageBoxes();
+        ASSERT_EQ(c.box ? 1u : 0u, boxes.size());   // asked once for both watermarks
+        if (c.box == -13)
+            EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: This operation will invalidate the watermarks currently in "
+                                              L"this design file.\n\nDo you wish to continue with this modification?",
+                                              0));
+        if (c.box == -119)
+            EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: The changes made will invalidate the existing watermarks", 0));
+        std::vector<UInt64> numbers = queued();
+        EXPECT_EQ(c.cancelQueued, std::count(numbers.begin(), numbers.end(), kCancelWrite) == 1);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(kFindValidWatermarks, numbers.back());
+        std::string log = elementLog();
+        bool approved = c.box && c.result == 0;
+        for (const char* n : {"1) ", "2) "})
+            EXPECT_EQ(approved, log.find(std::string(n) + "Rejecting watermark at filepos:") != std::string::npos)
+                << log;
+        if (!c.changed)
+            EXPECT_NE(std::string::npos, log.find("Replaced element is a dimension identical to original element"));
+    }
+}
+
+TEST_F(Watermarked, NothingIsWatchedWhileTheProductBlocksOrInstantInvalidationIsOff)
+{
+    for (bool productBlocks : {true, false})
+    {
+        SCOPED_TRACE(productBlocks);
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        gSettings.config.bWatermarksInstantInvalidate = productBlocks;
+        if (productBlocks)
+            certify_blockWatermarks();
+        EXPECT_EQ(0, write(ELMDSCR_TO_FILE_APPEND, LINE_ELM));
+        certify_unblockWatermarks();
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        EXPECT_TRUE(queued().empty());
+    }
 }
 
 /* ---- design file and model ---- */

@@ -4,6 +4,7 @@
 #include "featureKeyinParse.h"
 #include "qxData.h"
 #include "watermark.h"
+#include "mainUtility.h"
 
 TransDescrP watermark_transient = nullptr;
 
@@ -43,4 +44,10 @@ void watermark_unblockWatermarkUpdateAll()
 bool watermark_checkWatermarkUpdateAllBlocked()
 {
     return s_updateAllBlocked;
+}
+
+int watermark_rejectWaterMark(UInt32*, const DPoint3d*, double, const TChar*, int)
+{
+    mainUtility_logNotAvailable(TEXT("watermark_rejectWaterMark"));
+    return QX_ERROR;
 }

@@ -23,3 +23,8 @@ int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear);
 void watermark_blockWatermarkUpdateAll();
 void watermark_unblockWatermarkUpdateAll();
 bool watermark_checkWatermarkUpdateAllBlocked();
+
+/* Invalidates the watermark at *filePos with the new state (2 crossed once, 4 crossed):
+   0 with its new position in *filePos. Not available in this version: always QX_ERROR. */
+int watermark_rejectWaterMark(UInt32* filePos, const DPoint3d* textPosition, double scale, const TChar* text,
+                              int newState);

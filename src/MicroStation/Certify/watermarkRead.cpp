@@ -3,6 +3,7 @@
 #include "mdlElement.h"
 #include "mdlHeap.h"
 #include "mdlLevel.h"
+#include "mdlModelRef.h"
 #include "qxConfig.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
@@ -77,7 +78,7 @@ void watermarkRead_getActiveWMSettings()
     watermark_activeSettings = {};
     for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; i++)
     {
-        UInt16 options = watermark_active[i].optionWord;
+        UInt16 options = watermark_active[i].info.optionWord;
         if (!watermark_active[i].filePos || !(options & 0x1))
             continue;
         watermark_activeSettings.references |= (options & 0x2) != 0;
@@ -158,4 +159,24 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
     default:
         return true;
     }
+}
+
+int watermarkRead_findValidWatermarks()
+{
+    watermark_numActive = 0;
+    WATERMARK_INFO* records = nullptr;
+    int count = 0;
+    watermarkRead_array(&records, &count, mdlModelRef_getActive(), 0);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!watermarkInfo_isSetValid(&records[i]))
+            continue;
+        WATERMARK_ACTIVE& slot = watermark_active[watermark_numActive++];
+        slot.info = records[i];
+        slot.info.digest = nullptr;
+        slot.filePos = records[i].filePos;
+    }
+    watermarkRead_freeArray(records, count);
+    watermarkRead_getActiveWMSettings();
+    return watermark_numActive > 0 ? QX_SUCCESS : QX_ERROR;
 }

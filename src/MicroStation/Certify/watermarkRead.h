@@ -7,6 +7,8 @@
    (a legacy watermark linkage counts). */
 bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model);
 
+#include "watermarkUserData.h"
+
 #define WATERMARK_ARRAY_MAX 8
 
 /* Reads the watermark cells of the model, in file order, into a new array of at most 8
@@ -22,8 +24,8 @@ void watermarkRead_freeArray(WATERMARK_INFO* records, int count);
    most WATERMARK_ARRAY_MAX; a rejected one keeps its slot with file position 0. */
 struct WATERMARK_ACTIVE
 {
-    UInt32 filePos;
-    UInt16 optionWord;
+    UInt32         filePos;
+    WATERMARK_INFO info;   /* without its digest */
 };
 extern WATERMARK_ACTIVE watermark_active[WATERMARK_ARRAY_MAX];
 extern int              watermark_numActive;
@@ -48,3 +50,7 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
                                     bool references, bool rasterFrames, bool rasterAttachments,
                                     const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
                                     const TChar* excludedLevels, const TChar* ignoredLevels);
+
+/* Rebuilds the table from the valid watermarks of the active model, at most
+   WATERMARK_ARRAY_MAX; 0 when one was found, else QX_ERROR. */
+int watermarkRead_findValidWatermarks();

@@ -23,7 +23,9 @@
 #include "newHisto.h"
 #include "qxTChar.h"
 #include "toolsServices.h"
+#include "watermark.h"
 #include "watermarkRead.h"
+#include "watermarkUserData.h"
 
 #define ELEMENT_LOG_NAME     TEXT("mainHooks_elmDSPWritten")
 #define ELEMENT_LOG_NAME_MAX 35
@@ -218,7 +220,209 @@ void runWaitCommand(Written& w)
     draft.iActiveFeatureID = 0;
 }
 
-/* Step 5, as far as the watermark table reaches: whether watermark work is due. */
+/* ---- step 5: watermarks ---- */
+
+#define CMD_HOST_CANCEL_WRITE   0x010B000000000000ULL
+#define DEPENDENCY_LINKAGE_APP  10000
+#define WATERMARK_STATE_CROSSED 2
+#define ANSWER_APPROVE          ACTIONBUTTON_OK
+#define LEVEL_TABLE_LEVEL       1
+
+bool userLoggedIn()
+{
+    return gSettings.login.bDatabaseConnected || gSettings.login.bDisciplineLoggedIn;
+}
+
+bool sameBytes(const MSElementDescr* a, const MSElementDescr* b, bool* sameSize)
+{
+    UInt32 size = mdlElement_size(&a->el);
+    *sameSize = size == mdlElement_size(&b->el);
+    return *sameSize && std::memcmp(&a->el, &b->el, size) == 0;
+}
+
+/* One invalidation question per write: what the user answered, and whether it was asked. */
+struct Invalidation
+{
+    bool asked = false;
+    int  answer = ANSWER_APPROVE;
+    bool canBeBlocked = true;
+};
+
+void askOnce(Written& w, Invalidation& inv, int number, const TChar* user)
+{
+    if (inv.asked)
+        return;
+    inv.asked = true;
+    if (inv.canBeBlocked)
+    {
+        inv.answer = mdlDialog_openMessageBox(MSGBOX_OKCANCEL_13,
+                                              L"WARNING: This operation will invalidate the watermarks currently in "
+                                              L"this design file.\n\nDo you wish to continue with this modification?",
+                                              MSGBOX_ICON_WARNING);
+        comLog_print(w.log, TEXT("%d) File modification / watermark invalidation was %s by user '%s'.\n"), number,
+                     inv.answer == ANSWER_APPROVE ? TEXT("approved") : TEXT("blocked"), user);
+        return;
+    }
+    mdlDialog_openMessageBox(MSGBOX_OK_119,
+                             L"WARNING: The changes made will invalidate the existing watermarks in this model. You "
+                             L"may be able to cancel these changes and revalidate the watermark by using the "
+                             L"MicroStation 'Undo' command.\n\nTo avoid invalidating watermarks in this model in "
+                             L"future, you may wish to either open the design file as read-only, or turn off the "
+                             L"'Automatically Save Design Changes' toggle in the 'Operation' category of the Workspace "
+                             L"Preferences dialog box.",
+                             MSGBOX_ICON_WARNING);
+    comLog_print(w.log, TEXT("%d) File modification / watermark invalidation could not be cancelled by user '%s'.\n"),
+                 number, user);
+}
+
+/* Whether the change reaches the question (false: this watermark is left alone). */
+bool coveredChangeNeedsAnswer(Written& w, Invalidation& inv, const MSElement* el, const WATERMARK_INFO& info, int n)
+{
+    comLog_print(w.log, TEXT("%d) Element is certifiable\n"), n);
+    int type = el->ehdr.type;
+    if (type == DIMENSION_ELM && w.action == ELMDSCR_TO_FILE_REPLACE && w.oldDscr)
+    {
+        bool sameSize = false;
+        if (sameBytes(w.newDscr, w.oldDscr, &sameSize))
+        {
+            comLog_print(w.log, TEXT("%d) Replaced element is a dimension identical to original element, change "
+                                     "ignored.\n"), n);
+            return false;
+        }
+        if (!sameSize)
+            return true;
+        if (mdlDependency_getLinkage(nullptr, el, DEPENDENCY_LINKAGE_APP, 0) == SUCCESS)
+        {
+            if (!watermarkInfo_isChecksumDependencies(&info))
+            {
+                comLog_print(w.log, TEXT("%d) Replaced element is a dimension with dependencies, change ignored.\n"), n);
+                return false;
+            }
+            comLog_print(w.log, TEXT("%d) Replaced element is a dimension with dependencies, but watermark doesn't "
+                                     "ignore dependencies.\n"), n);
+            return true;
+        }
+        comLog_print(w.log, TEXT("%d) Replaced element is a dimension with no dependencies.\n"), n);
+    }
+    int level = elementLevel(el);
+    if (type >= 90 && type <= 94)
+    {
+        comLog_print(w.log, TEXT("%d) Element is raster, change cannot be blocked.\n"), n);
+        inv.canBeBlocked = false;
+    }
+    else if (type == 100)
+    {
+        comLog_print(w.log, TEXT("%d) Element is reference attachment, change cannot be blocked.\n"), n);
+        inv.canBeBlocked = false;
+    }
+    else if (type == TABLE_ELM && level == LEVEL_TABLE_LEVEL)
+    {
+        comLog_print(w.log, TEXT("%d) Element is level table, change cannot be blocked.\n"), n);
+        inv.canBeBlocked = false;
+    }
+    else if (type == TABLE_ELM)
+        comLog_print(w.log, TEXT("%d) Element is table element un level: %lu, change cannot be blocked.\n"), n,
+                     (unsigned long)level);
+    return true;
+}
+
+void walkWatermarks(Written& w, const MSElementDescr* dscr)
+{
+    const MSElement* el = &dscr->el;
+    int type = el->ehdr.type;
+    if (w.action == ELMDSCR_TO_FILE_DELETE)
+        comLog_print(w.log, TEXT("Watermark event: delete element type: %d on level: %d at filepos: %d.\n"), type,
+                     elementLevel(el), int(w.filePos));
+    else
+        comLog_print(w.log, TEXT("Watermark event: %s element type: %d on level: %d at filepos: %d.\n"),
+                     w.action == ELMDSCR_TO_FILE_APPEND ? TEXT("append") : TEXT("replace"), type, elementLevel(el),
+                     int(w.filePos));
+    comLog_print(w.log, TEXT("Number of active watermarks: %d.\n"), watermark_numActive);
+
+    TChar user[64];
+    qxTChar_frommbs(user, gSettings.login.User, 63);
+    Invalidation inv;
+    bool cancelQueued = false;
+    int slots = watermark_numActive;
+    for (int i = 0; i < slots && i < WATERMARK_ARRAY_MAX; ++i)
+    {
+        WATERMARK_ACTIVE& wm = watermark_active[i];
+        if (!wm.filePos)
+            continue;
+        int n = i + 1;
+        const WATERMARK_INFO& info = wm.info;
+        TChar markerCell[512] = TEXT(""), watermarkCell[512] = TEXT("");
+        if (userLoggedIn())
+        {
+            bool signature = watermark_isDigitalSignature(&info);
+            const UserProfile& profile = gSettings.currentUser;
+            qxTChar_frommbs(markerCell, signature ? profile.cSignatureMarkerCellA : profile.cCertifyMarkerCellA, 511);
+            qxTChar_frommbs(watermarkCell, signature ? profile.cSignatureCellA : profile.cWatermarkCellA, 511);
+            comLog_print(w.log,
+                         signature ? TEXT("%d) Digital signature cell '%s' found. User Marker cell: '%s', User "
+                                          "Watermark cell: '%s'.\n")
+                                   : TEXT("%d) Certification watermark cell '%s' found. User Marker cell: '%s', User "
+                                          "Watermark cell: '%s'.\n"),
+                         n, info.cellName, markerCell, watermarkCell);
+        }
+        else
+            comLog_print(w.log, TEXT("%d) Active watermark found but user not logged in.\n"), n);
+
+        bool beingModified = type == CELL_HEADER_ELM && w.filePos && watermarkRead_isMarkerOrWatermark(w.filePos, w.model);
+        if (beingModified)
+            comLog_print(w.log, TEXT("%d) Watermark at filepos: %d is being modified.\n"), n, int(wm.filePos));
+
+        bool covered = watermarkRead_elmIsCertifiable(
+            el, w.filePos, w.model, (info.optionWord & 0x4) != 0, (info.optionWord & 0x2) != 0,
+            watermarkInfo_isChecksumRasterFrames(&info), watermarkInfo_isChecksumRasterAttachments(&info),
+            watermarkCell, markerCell, info.excludedCells, info.excludedLevels, info.ignoredLevels);
+        if (covered)
+        {
+            if (!coveredChangeNeedsAnswer(w, inv, el, info, n))
+                continue;
+        }
+        else
+        {
+            if (type == CELL_HEADER_ELM && w.action == ELMDSCR_TO_FILE_REPLACE && w.oldDscr && w.filePos == wm.filePos)
+            {
+                bool sameSize = false;
+                if (sameBytes(w.newDscr, w.oldDscr, &sameSize))
+                {
+                    comLog_print(w.log, TEXT("%d) Replacing watermark, change is ignored.\n"), n);
+                    continue;
+                }
+                if (sameSize)
+                    comLog_print(w.log, TEXT("%d) Replacing watermark with different watermark settings.\n"), n);
+            }
+            if (!beingModified)
+                continue;
+        }
+
+        askOnce(w, inv, n, user);
+        if (inv.answer == ANSWER_APPROVE)
+        {
+            comLog_print(w.log, TEXT("%d) Rejecting watermark at filepos: %d by user '%s'.\n"), n, int(wm.filePos),
+                         user);
+            UInt32 pos = wm.filePos;
+            if (watermark_rejectWaterMark(&pos, nullptr, 0, nullptr, WATERMARK_STATE_CROSSED) == 0)
+            {
+                --watermark_numActive;
+                wm.filePos = 0;
+                comLog_print(w.log, TEXT("%d) Watermark rejected successfully.\n"), n);
+            }
+            else
+                comLog_print(w.log, TEXT("%d) Watermark rejection failed.\n"), n);
+            continue;
+        }
+        w.result = ELMDSCR_TO_FILE_CANCEL;
+        /* one cancel of the host's write, however many watermarks the user kept */
+        if (!cancelQueued)
+            mdlDialog_cmdNumberQueue(false, CMD_HOST_CANCEL_WRITE, nullptr, nullptr);
+        cancelQueued = true;
+        comLog_print(w.log, TEXT("%d) Watermark rejection / file modification successfully cancelled by user.\n"), n);
+    }
+}
+
 void checkWatermarks(Written& w)
 {
     bool instant = gSettings.config.bWatermarksInstantInvalidate != 0;
@@ -231,6 +435,9 @@ void checkWatermarks(Written& w)
     }
     comLog_print(w.log, TEXT("Instant invalidation is ON and %d watermarks are active. Certify blocking is OFF.\n"),
                  watermark_numActive);
+    const MSElementDescr* dscr = w.action == ELMDSCR_TO_FILE_DELETE ? w.oldDscr : w.newDscr;
+    if (dscr)
+        walkWatermarks(w, dscr);
     comLog_print(w.log, TEXT("Re-reading active watermarks.\n"));
     mdlDialog_cmdNumberQueue(true, CMD_FIND_VALID_WATERMARKS, nullptr, nullptr);
 }
