@@ -25,6 +25,7 @@
 #include "common/forestFixture.h"
 #include "certify.h"
 #include "mdlCell.h"
+#include "qxDialogMsgBox.h"
 #include "watermarkRead.h"
 #include "wmread/wmreadFixture.h"
 
@@ -415,6 +416,98 @@ TEST_F(MainHooks, OpeningAFileUnblocksAndQueuesItsWatermarkAndColourTableWork)
 
         EXPECT_FALSE(mainHooks_checkBlockUpdateWatermarksFromHooks());
         EXPECT_EQ(c.expected, queued());
+    }
+}
+
+/* The product's own boxes need their resources and hooks, published once per process. */
+class DgnLibraryOffer : public MainHooks
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static const MdlResourceTable resources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
+        static MdlDescP app = hostTesting::attachApplication(L"MAINHOOKSTEST", &resources);
+        (void)app;
+    }
+    void TearDown() override
+    {
+        hostTesting::clearScript();
+        gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = 0;
+        MainHooks::TearDown();
+    }
+
+    /* the product's box answered OK with the radio choice; its message kept */
+    void answer(int choice, std::wstring* message)
+    {
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [=](MSDialog*) {
+            *message = QXLIB_DIALOG_msgBoxState.message;
+            hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + choice,
+                                      L"1");
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+        });
+    }
+};
+
+TEST_F(DgnLibraryOffer, OpeningOffersTheLibraryUntilItIsConfigured)
+{
+    constexpr UInt64 kRunProgram = 0x0306000000000000ULL;
+    const std::filesystem::path server = dir / "server";
+    const std::filesystem::path library = server / "DgnLibs" / "Quillmarsh.dgnlib";
+    const std::filesystem::path userCfg = dir / "user.ucf";
+    struct Case
+    {
+        const char* name;
+        bool        libraryPresent, promptOff;
+        int         choice;
+        const char* cfgHolds;       // in the user configuration file afterwards, or null
+        bool        runsProgram;
+    } cases[] = {
+        {"added", true, false, 1, "old.dgnlib;$(QUILLMARSH_SERVER_DIR)/DgnLibs/Quillmarsh.dgnlib", false},
+        {"opened for review", true, false, 2, nullptr, true},
+        {"ignored", true, false, 0, nullptr, false},
+        {"library missing", false, false, 0, nullptr, false},
+        {"prompt switched off", true, true, 1, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(server);
+        if (c.libraryPresent)
+        {
+            std::filesystem::create_directories(library.parent_path());
+            qmlog::writeFile(library, "library");
+        }
+        qmlog::writeFile(userCfg, "MS_GUIDGNLIBLIST = old.dgnlib\n");
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", server.wstring().c_str(), 6);
+        hostTesting::defineCfgVar(L"MS_GUIDGNLIBLIST", L"old.dgnlib", 6);
+        hostTesting::defineCfgVar(L"_USTN_USERCFG", userCfg.wstring().c_str(), 6);
+        gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = c.promptOff;
+        hostTesting::clearEvents();
+        hostTesting::clearScript();
+        std::wstring message;
+        answer(c.choice, &message);
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        if (c.promptOff)
+            EXPECT_TRUE(message.empty());
+        else
+            EXPECT_EQ(0u, message.rfind(L"WARNING: The location of the 'Quillmarsh.dgnlib' file is not currently "
+                                        L"defined in the MicroStation configuration variable 'MS_GUIDGNLIBLIST'.",
+                                        0))
+                << hostTesting::toUtf8(message);
+        if (!c.libraryPresent)
+            EXPECT_NE(std::wstring::npos, message.find(L"which currently expands to:\n '" + library.wstring() + L"'"));
+        std::string cfg = qmlog::readFile(userCfg);
+        if (c.cfgHolds)
+            EXPECT_NE(std::string::npos, cfg.find(c.cfgHolds)) << cfg;
+        else
+            EXPECT_EQ("MS_GUIDGNLIBLIST = old.dgnlib\n", cfg);
+        bool ran = false;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::CommandQueued && e.number == kRunProgram)
+                ran = e.text == L"\"" + userCfg.wstring() + L"\"";
+        EXPECT_EQ(c.runsProgram, ran);
     }
 }
 

@@ -34,6 +34,9 @@
 #include "newHisto.h"
 #include "qxConfig.h"
 #include "qxDgnFile.h"
+#include "qxDialogMsgBox.h"
+#include "mdlFile.h"
+#include <string>
 #include "featureRecord.h"
 #include "mdlLevel.h"
 #include "msConfiguration.h"
@@ -221,6 +224,83 @@ void mainHooks_loadModelTables(const MSWChar* /*fileName*/, int reason)
         queue(CMD_TOOLS_REORDERWINDOWS);
 }
 
+/* ---- the product's DGN library ---- */
+
+#define DGNLIB_NAME        L"Quillmarsh.dgnlib"
+#define DGNLIB_PATH        L"$(QUILLMARSH_SERVER_DIR)/DgnLibs/Quillmarsh.dgnlib"
+#define DGNLIB_LIST_VAR    L"MS_GUIDGNLIBLIST"
+#define USER_CFG_VAR       L"_USTN_USERCFG"
+#define CMD_RUN_PROGRAM    0x0306000000000000ULL
+#define DGNLIB_CHOICE_ADD  1
+#define DGNLIB_CHOICE_OPEN 2
+
+#define DGNLIB_NOT_DEFINED                                                                                            \
+    L"WARNING: The location of the 'Quillmarsh.dgnlib' file is not currently defined in the MicroStation "           \
+    L"configuration variable 'MS_GUIDGNLIBLIST'."
+#define DGNLIB_NO_RIBBON L"Without this file, the Quillmarsh ribbon will not appear."
+
+static bool readVariable(std::wstring* value, const MSWChar* name)
+{
+    WString text;
+    if (mdlSystem_getCfgVar(&text, name) != SUCCESS)
+        return false;
+    *value = text.c_str();
+    return true;
+}
+
+/* The library found: the user chooses to add it to the user configuration or to review it. */
+static void offerToAddLibrary(const std::wstring& oldList)
+{
+    std::wstring message = std::wstring(DGNLIB_NOT_DEFINED) + L"\n\n" + DGNLIB_NO_RIBBON + L"\n\n" +
+                           L"Do you wish to rewrite the user configuration file to automatically include this file?";
+    Int32 choice = 0, doNotShow = gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt;
+    int answer = qxDialogMsgBox_radioOKCancel(
+        &choice, &doNotShow, L"Quillmarsh", message.c_str(), L"Ignore this for now",
+        L"Add Quillmarsh.dgnlib to the active User Configuration File automatically (restart required)",
+        L"Open the active User Configuration File for manual review", nullptr, L"Do not show me again.", 0);
+    gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = doNotShow;
+    std::wstring userCfg;
+    if (answer != ACTIONBUTTON_OK || !readVariable(&userCfg, USER_CFG_VAR))
+        return;
+    if (choice == DGNLIB_CHOICE_ADD)
+        mdlSystem_rewriteCfgVarFile(userCfg.c_str(), DGNLIB_LIST_VAR, (oldList + L";" + DGNLIB_PATH).c_str());
+    else if (choice == DGNLIB_CHOICE_OPEN)
+        mdlDialog_cmdNumberQueue(true, CMD_RUN_PROGRAM, (L"\"" + userCfg + L"\"").c_str(), nullptr);
+}
+
+/* The library is not where it should be: the user is told where to look. */
+static void reportMissingLibrary(const std::wstring& expanded)
+{
+    WChar text[4096];
+    std::swprintf(text, 4096,
+                  L"%ls\n"
+                  L"This file is provided with Quillmarsh and usually located in the server path:\n '%ls'\n\nwhich "
+                  L"currently expands to:\n '%ls'\n\n%ls\n\nPlease check that Quillmarsh has been installed and "
+                  L"configured correctly.",
+                  DGNLIB_NOT_DEFINED, DGNLIB_PATH, expanded.c_str(), DGNLIB_NO_RIBBON);
+    Int32 doNotShow = gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt;
+    qxDialogMsgBox_promptOKCancel(&doNotShow, L"Quillmarsh", text, L"Do not show me again.", nullptr, nullptr, 0);
+    gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = doNotShow;
+}
+
+/* Every opening offers the product's DGN library until it is configured or the user
+   declines for good. */
+static void offerDgnLibrary()
+{
+    if (gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt || qxDgnFile_dgnLibExists(DGNLIB_NAME))
+        return;
+    std::wstring list, server;
+    WString expanded;
+    if (!readVariable(&list, DGNLIB_LIST_VAR) || !readVariable(&server, L"QUILLMARSH_SERVER_DIR") ||
+        msMacro_expandMacroExpression(&expanded, DGNLIB_PATH, 1) != SUCCESS)
+        return;
+    WString found;
+    if (mdlFile_find(&found, expanded.c_str(), nullptr, nullptr) == SUCCESS)
+        offerToAddLibrary(list);
+    else
+        reportMissingLibrary(expanded.c_str());
+}
+
 void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
 {
     if (reason != SYSTEM_NEWFILE_COMPLETE)
@@ -230,6 +310,8 @@ void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
         return;
     }
     mainHooks_setBlockUpdateWatermarksFromHooks(false);
+    if (!reportGenerating())
+        offerDgnLibrary();
     mainHooks_loadModelTables(fileName, SYSTEM_NEWFILE_COMPLETE);
     featureTable_checkFeatureTableMapping(gSettings.featureForest, false, false, true, true, false, false,
                                           gSettings.graphicsMode, false);
