@@ -219,6 +219,52 @@ TEST_F(ElementWritten, TableElementsNeverRunTheWaitCommand)
     }
 }
 
+TEST_F(ElementWritten, AResetRunsThePendingActionsOfTheActiveFeature)
+{
+    kerb->dialog.checks.iPostPlace = 1;
+    kerb->dialog.iPostPlaceMode = QXFEATURE_POSTPLACE_Keyin;
+    std::strcpy(kerb->dialog.cPostPlaceA, "PLACE AFTER");
+    kerb->dialog.checks.iOnReset = 1;
+    kerb->dialog.iOnResetMode = QXFEATURE_POSTPLACE_Keyin;
+    std::strcpy(kerb->dialog.cOnResetA, "ON RESET");
+    struct Case
+    {
+        const char*               name;
+        int                       input;
+        UInt32                    activeColour;
+        bool                      postPlace, onReset;
+        std::vector<std::wstring> sent;
+        bool                      stillActive, onResetLeft;
+    } cases[] = {
+        {"both pending", INPUTQ_RESET, 3, true, true, {L"PLACE AFTER", L"ON RESET"}, true, false},
+        {"on-reset only", INPUTQ_RESET, 3, false, true, {L"ON RESET"}, true, false},
+        // the feature is switched off before its on-reset action is reached
+        {"settings changed since", INPUTQ_RESET, 7, true, true, {}, false, true},
+        {"not a reset", INPUTQ_RESET + 1, 3, true, true, {}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+        draft_state.postPlacePending = c.postPlace;
+        draft_state.onResetPending = c.onReset;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(c.activeColour, ACTIVEPARAM_COLOR));
+
+        Inputq_element reset{c.input, 0, 0};
+        EXPECT_EQ(0, mainHooks_monitorFunc(&reset));
+
+        std::vector<std::wstring> sent;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::KeyinSent)
+                sent.push_back(e.text);
+        EXPECT_EQ(c.sent, sent);
+        EXPECT_EQ(c.stillActive, gSettings.dialog.draft.iActiveFeatureID == kerb->iId);
+        EXPECT_EQ(c.input != INPUTQ_RESET && c.postPlace, draft_state.postPlacePending);
+        EXPECT_EQ(c.onResetLeft, draft_state.onResetPending);
+    }
+}
+
 TEST_F(ElementWritten, BelowDebugLevelTwoNothingIsLogged)
 {
     gSettings.log.iDebugLevel = 1;
