@@ -409,6 +409,39 @@ TEST_F(Watermarked, NothingIsWatchedWhileTheProductBlocksOrInstantInvalidationIs
     }
 }
 
+TEST_F(Watermarked, AColourMapChangeUpdatesWatermarksThatCheckDesignSettings)
+{
+    SystemCallback::SetColorMapChangeFunction(mainHooks_colourTableChanged);
+    struct Case
+    {
+        const char* name;
+        UInt16      options;
+        bool        productBlocks, updateBlocked;
+        bool        updates;
+    } cases[] = {
+        {"design settings checked", 0x0681 | 0x4, false, false, true},
+        {"design settings not checked", 0x0681, false, false, false},
+        {"the product edits watermarks", 0x0681 | 0x4, true, false, false},
+        {"an update already due", 0x0681 | 0x4, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        for (int i = 0; i < 2; ++i)
+            watermark_active[i].info.optionWord = c.options;
+        if (c.productBlocks)
+            certify_blockWatermarks();
+        if (c.updateBlocked)
+            watermark_blockWatermarkUpdateAll();
+        hostTesting::fireColorMapChanged();
+        certify_unblockWatermarks();
+        watermark_unblockWatermarkUpdateAll();
+        EXPECT_EQ(c.updates, queued() == std::vector<UInt64>{kUpdateWatermarks});
+    }
+    SystemCallback::SetColorMapChangeFunction(nullptr);
+}
+
 /* ---- design file and model ---- */
 
 TEST_F(MainHooks, ClosingAFileDropsItsStateAndBlocksWatermarkWork)
