@@ -176,9 +176,13 @@ TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
         std::string log = elementLog();
         EXPECT_NE(std::string::npos, log.find("Hook processing complete.")) << log;
         if (!c.featureActive)
+        {
             EXPECT_EQ(std::string::npos, log.find("active drafting feature")) << log;
+        }
         if (c.logged)
+        {
             EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        }
         auto messages = messageCentre();
         if (c.detail)
         {
@@ -191,7 +195,9 @@ TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
             EXPECT_TRUE(messages.empty());
         EXPECT_EQ(c.stillActive, gSettings.dialog.draft.iActiveFeatureID == kerb->iId);
         if (c.featureActive)
+        {
             EXPECT_EQ(c.stillActive, draft_state.verifyNextElement);
+        }
     }
 }
 
@@ -373,11 +379,15 @@ TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
         const auto& boxes = hostTesting::messageBoxes();
         ASSERT_EQ(c.box ? 1u : 0u, boxes.size());   // asked once for both watermarks
         if (c.box == -13)
+        {
             EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: This operation will invalidate the watermarks currently in "
                                               L"this design file.\n\nDo you wish to continue with this modification?",
                                               0));
+        }
         if (c.box == -119)
+        {
             EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: The changes made will invalidate the existing watermarks", 0));
+        }
         std::vector<UInt64> numbers = queued();
         EXPECT_EQ(c.cancelQueued, std::count(numbers.begin(), numbers.end(), kCancelWrite) == 1);
         ASSERT_FALSE(numbers.empty());
@@ -388,7 +398,9 @@ TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
             EXPECT_EQ(approved, log.find(std::string(n) + "Rejecting watermark at filepos:") != std::string::npos)
                 << log;
         if (!c.changed)
+        {
             EXPECT_NE(std::string::npos, log.find("Replaced element is a dimension identical to original element"));
+        }
     }
 }
 
@@ -576,7 +588,9 @@ TEST_F(DgnLibraryOffer, OpeningOffersTheLibraryUntilItIsConfigured)
                                         0))
                 << hostTesting::toUtf8(message);
         if (!c.libraryPresent)
+        {
             EXPECT_NE(std::wstring::npos, message.find(L"which currently expands to:\n '" + library.wstring() + L"'"));
+        }
         std::string cfg = qmlog::readFile(userCfg);
         if (c.cfgHolds)
             EXPECT_NE(std::string::npos, cfg.find(c.cfgHolds)) << cfg;
