@@ -25,6 +25,7 @@
 #include "common/forestFixture.h"
 #include "certify.h"
 #include "mdlCell.h"
+#include "mdlFence.h"
 #include "qxDialogMsgBox.h"
 #include "watermarkRead.h"
 #include "wmread/wmreadFixture.h"
@@ -514,11 +515,18 @@ TEST_F(MainHooks, OpeningAFileUnblocksAndQueuesItsWatermarkAndColourTableWork)
 class DgnLibraryOffer : public MainHooks
 {
 protected:
+    static inline MdlDescP app = nullptr;
+
     static void SetUpTestSuite()
     {
         static const MdlResourceTable resources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
-        static MdlDescP app = hostTesting::attachApplication(L"MAINHOOKSTEST", &resources);
-        (void)app;
+        if (!app)
+            app = hostTesting::attachApplication(L"MAINHOOKSTEST", &resources);
+    }
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        hostTesting::setCurrentApplication(app);
     }
     void TearDown() override
     {
@@ -676,6 +684,62 @@ TEST_F(MainHooks, AFenceChangeQueuesTheToggleOnlyWhileTheHookIsEnabled)
     }
     SystemCallback::SetFenceChangedFunction(nullptr);
     mainUtility_setFenceHookEnabled(true);
+}
+
+namespace fencebuttons {
+
+const MSWChar* const kModes[] = {L"Inside", L"Overlap", L"Clip", nullptr};
+const DialogItemRsc kItems[] = {
+    {RTYPE_ToggleButton, 35361, {0, 0, 40, 12}, L"Use Fence", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_OptionButton, 37074, {0, 20, 40, 12}, L"Mode", nullptr, 0, 0, 0, kModes, 0},
+};
+const DialogBoxRsc   kDialog = {9300, L"Fence", 0, 0, {0, 0, 100, 60}, kItems, 2};
+const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, 9300, &kDialog, sizeof kDialog}};
+const MdlResourceTable kResources = {kEntries, 1};
+
+} // namespace fencebuttons
+
+TEST_F(MainHooks, FenceItemsFollowTheFenceAndTheClipOption)
+{
+    static MdlDescP app = hostTesting::attachApplication(L"FENCEBUTTONSTEST", &fencebuttons::kResources);
+    hostTesting::setCurrentApplication(app);
+    MSDialog* db = mdlDialog_open(0, 9300);
+    ASSERT_NE(nullptr, db);
+    auto enabled = [db](UInt32 type, Int32 id) {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0);
+        return item && mdlDialog_itemGetEnabledState(db, item->itemIndex);
+    };
+    struct Case
+    {
+        const char* name;
+        bool        fence;
+        Int32       clip;
+        bool        toggle, mode;
+    } cases[] = {
+        {"no fence", false, 1, false, false},
+        {"a fence", true, 0, true, false},
+        {"a fence to clip by", true, 1, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mdlFence_clear(false);
+        if (c.fence)
+        {
+            MSElement shape;
+            DPoint3d pts[5] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+            ASSERT_EQ(SUCCESS, mdlShape_create(&shape, nullptr, pts, 5, 0));
+            ASSERT_EQ(SUCCESS, mdlFence_fromShape(&shape));
+        }
+        gSettings.dialog.conform.iClipFence = c.clip;
+        EXPECT_EQ(c.fence, mainHooks_findFenceButtons(db));
+        EXPECT_EQ(c.toggle, enabled(RTYPE_ToggleButton, 35361));
+        EXPECT_EQ(c.mode, enabled(RTYPE_OptionButton, 37074));
+        EXPECT_EQ(c.fence, mainHooks_findFenceButtons(nullptr));
+    }
+    mdlFence_clear(false);
+    mdlDialog_closeCommandQueue(db);
+    gSettings.dialog.conform.iClipFence = 0;
 }
 
 /* ---- workspace ---- */
