@@ -158,10 +158,8 @@ TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
          L"Drafting of feature 'Kerb' cancelled due to differences between the added element symbology and the "
          L"required symbology of this feature. The differences are:\n",
          false},
-        {"the active settings differ", true, 7, 3, LINE_ELM, "Active settings does not match active feature",
-         L"Drafting of feature 'Kerb' cancelled due to differences between the active symbology and the required "
-         L"symbology for this feature. The differences are:\n",
-         false},
+        // reported only for features that write attributes or force cell symbology
+        {"the active settings differ", true, 7, 3, LINE_ELM, "Disabling active feature", nullptr, false},
     };
     for (const Case& c : cases)
     {

@@ -101,7 +101,7 @@ void openLog(Written& w)
 }
 
 /* Sends the cancelled-drafting message with the differences. */
-void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* reason, const wchar_t* differences)
+void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* differences)
 {
     wchar_t name[256];
     TChar t[256];
@@ -112,11 +112,9 @@ void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* reaso
     size_t size = 1024 + (differences ? std::wcslen(differences) : 0);
     std::wstring detail(size, L'\0');
     int n = std::swprintf(detail.data(), size,
-                          L"Drafting of feature '%ls' cancelled due to differences between %ls and the required "
-                          L"symbology%ls. The differences are:\n%ls",
-                          name, reason,
-                          std::wcscmp(reason, L"the active symbology") == 0 ? L" for this feature" : L" of this feature",
-                          differences ? differences : L"");
+                          L"Drafting of feature '%ls' cancelled due to differences between the added element "
+                          L"symbology and the required symbology of this feature. The differences are:\n%ls",
+                          name, differences ? differences : L"");
     detail.resize(n > 0 ? size_t(n) : 0);
     mdlOutput_messageCenter(MESSAGE_PRIORITY_DRAFTING, brief, detail.c_str(), MESSAGE_OPEN_ALERT);
 }
@@ -160,25 +158,21 @@ void verifyDrafting(Written& w)
     qxSymb_readFromElement(w.newDscr, el, w.filePos, w.model, &symbology);
     wchar_t* differences = nullptr;
     bool matched = false;
-    if (featureSettings_compareActiveWithFeature(w.feature, nullptr, 0, w.model, true, nullptr, &differences))
+    if (featureSettings_compareActiveWithFeature(w.feature, nullptr, 0, w.model, true, nullptr, nullptr))
     {
         comLog_print(w.log, TEXT("Active settings match active feature\n"));
-        dlmSystem_mdlFree(differences);
-        differences = nullptr;
         matched = elementMatchesFeature(w.feature, &symbology, w.model, &differences);
         if (matched)
             comLog_print(w.log, TEXT("Active feature matches added element\n"));
         else
         {
-            reportCancelled(w.feature, L"the added element symbology", differences);
+            reportCancelled(w.feature, differences);
             comLog_print(w.log, TEXT("Active feature does not match added element\n"));
         }
     }
-    else
-    {
-        comLog_print(w.log, TEXT("Active settings does not match active feature\n"));
-        reportCancelled(w.feature, L"the active symbology", differences);
-    }
+    /* differing active settings are reported only for features that write attributes or
+       force cell symbology on drafting, which the feature record does not carry: the
+       feature is switched off without a word */
     dlmSystem_mdlFree(differences);
     if (matched)
         return;
