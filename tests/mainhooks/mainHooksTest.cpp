@@ -25,6 +25,9 @@
 #include "common/forestFixture.h"
 #include "certify.h"
 #include "mdlCell.h"
+#include "conformDialog.h"
+#include "conformEngine.h"
+#include "dgnData.h"
 #include "mdlFence.h"
 #include "qxDialogMsgBox.h"
 #include "watermarkRead.h"
@@ -633,6 +636,45 @@ TEST_F(MainHooks, AnotherActiveModelReloadsOnlyWhileWatermarkWorkIsUnblocked)
         // the reload queues the watermark update of the new model
         EXPECT_EQ(c.reloaded, queued() == std::vector<UInt64>{kUpdateWatermarks});
     }
+}
+
+/* ---- undo ---- */
+
+TEST_F(MainHooks, AnUndoThatMovesTheScaleRestartsConformChecking)
+{
+    static const MdlResourceTable resources = {conformDialog_resources, conformDialog_resourceCount};
+    static const DialogHookInfo   hooks[] = {
+        {CONFORMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(conformHooks_listBox)}};
+    static MdlDescP app = [] {
+        MdlDescP a = hostTesting::attachApplication(L"UNDOSCALETEST", &resources);
+        hostTesting::setCurrentApplication(a);
+        mdlDialog_hookPublish(1, hooks);
+        return a;
+    }();
+    hostTesting::setCurrentApplication(app);
+    MSDialog* db = mdlDialog_open(0, CONFORMDIALOG_ID);
+    ASSERT_NE(nullptr, db);
+    struct Case
+    {
+        const char* name;
+        double      before, stored;
+        bool        restarted;
+    } cases[] = {
+        {"within the tolerance", 1.0, 1.005, false},
+        {"half a unit away", 1.0, 1.5, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gSettings.dialog.tools.drawingScale.UseScale = true;
+        gSettings.dialog.tools.drawingScale.ActiveScale = c.before;
+        dgnData_storeDrawingScaleInDGN(c.stored);
+        gSettings.conformRun.position.resumeFilePos = 77;   // a run in progress
+        mainHooks_undoCommand(true);
+        EXPECT_EQ(c.restarted, gSettings.conformRun.position.resumeFilePos == 0);
+    }
+    mdlDialog_closeCommandQueue(db);
+    gSettings.conformRun.position = ConformPositionS{};
 }
 
 /* ---- change tracking ---- */
