@@ -673,6 +673,14 @@ TEST_F(MainHooks, AnUndoThatMovesTheScaleRestartsConformChecking)
         mainHooks_undoCommand(true);
         EXPECT_EQ(c.restarted, gSettings.conformRun.position.resumeFilePos == 0);
     }
+    // the scale list a restart builds belongs to the dialog's own hook, not published here
+    if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, CONFORMDIALOG_ITEM_ScaleCombo, 0))
+    {
+        ListModel* scales = mdlDialog_comboBoxGetListModelP(combo->rawItemP);
+        mdlDialog_comboBoxSetListModelP(combo->rawItemP, nullptr);
+        if (scales)
+            mdlListModel_destroy(scales, true);
+    }
     mdlDialog_closeCommandQueue(db);
     gSettings.conformRun.position = ConformPositionS{};
 }
