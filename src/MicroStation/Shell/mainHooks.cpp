@@ -63,6 +63,8 @@ static const DialogHookInfo s_hooks[] = {
     {CELLSETTINGS_HOOK_Dialog, reinterpret_cast<PFDialogHook>(cellSettingsHooks_dialog)},
     {FTMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(ftmHooks_generic)},
     {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
+    {HOOKID_ToggleUseFence, reinterpret_cast<PFDialogHook>(mainHooks_toggleUseFence)},
+    {HOOKID_ToolsFenceMode, reinterpret_cast<PFDialogHook>(mainHooks_toolsFenceMode)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

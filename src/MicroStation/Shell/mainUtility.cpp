@@ -67,6 +67,7 @@ bool mainUtility_checkFenceHookEnabled()
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    {cmd_quillmarsh_tools_findvalidwatermarks, 0x0311130000000000ULL},
     {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},
     {cmd_quillmarsh_standard_delete, 0x0325020000000000ULL},
     {cmd_quillmarsh_standard_edit, 0x0325030000000000ULL},

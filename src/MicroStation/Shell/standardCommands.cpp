@@ -11,6 +11,7 @@
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlHeap.h"
