@@ -1,3 +1,4 @@
+#include "admin.h"
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
@@ -52,6 +53,10 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
+    {ADMIN_HOOKID_Items, adminHooks_items},
+    {ADMIN_HOOKID_TabPageList, adminHooks_tabPageList},
+    {ABOUT_HOOKID_TabPageList, aboutHooks_tabPageList},
+    {ABOUT_HOOKID_LinkButtons, aboutHooks_linkButtons},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -1,6 +1,7 @@
 /* The add-in's own resources as the host reads them at load: the settings record's
    description, the product's dialogs and the utility library's message boxes. */
 #include <vector>
+#include "admin.h"
 #include "conformByRanges.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
@@ -15,6 +16,7 @@ static std::vector<MdlResourceEntry> collectResources()
     std::vector<MdlResourceEntry> all;
     auto add = [&all](const MdlResourceEntry* entries, int count) { all.insert(all.end(), entries, entries + count); };
     add(mainSettings_resources, mainSettings_resourceCount);
+    add(admin_resources, admin_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);

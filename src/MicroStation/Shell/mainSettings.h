@@ -804,6 +804,8 @@ struct DICTIONARY_SETTINGS_INSTALL
     char  cClientDirA[256];      /* the client and server folders as the installation check read them */
     char  cServerDirA[256];
     char  cClientBinPathA[256];  /* QUILLMARSH_CLIENT_BIN_PATH */
+    char  cServerDefaultCfgA[256];   /* the server's default configuration of new disciplines */
+    char  cHelpVariableA[256];   /* the variable behind the focused item of the client settings */
 };
 
 /* The replacement text last entered for a text that did not meet its feature. */
@@ -845,6 +847,9 @@ struct DICTIONARY_SETTINGS_PROMPTS
 struct DICTIONARY_SETTINGS_ADMIN
 {
     Int32 iLastTabPage;
+    /* run time, never saved */
+    char  cInboxTextA[256];
+    char  cNewPasswordA[32], cConfirmPasswordA[32];
 };
 
 /* The text prompt (dialog 66) is bound to these. */

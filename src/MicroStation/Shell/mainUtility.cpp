@@ -1,3 +1,4 @@
+#include "admin.h"
 #include "comLog.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
@@ -69,6 +70,18 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_dialog, 0x0325040000000000ULL},
     {cmd_quillmarsh_standard_rename, 0x0325050000000000ULL},
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
+    {cmd_quillmarsh_administration, 0x0321000000000000ULL},
+    {cmd_quillmarsh_administration_editdefaultsettings, 0x0321010000000000ULL},
+    {cmd_quillmarsh_administration_editdefaultconfig, 0x0321020000000000ULL},
+    {cmd_quillmarsh_administration_prompt_disablecreatenewdisciplinecfg, 0x0321050100000000ULL},
+    {cmd_quillmarsh_administration_help_about, 0x0321060100000000ULL},
+    {cmd_quillmarsh_administration_help_manual, 0x0321060200000000ULL},
+    {cmd_quillmarsh_administration_help_quick, 0x0321060300000000ULL},
+    {cmd_quillmarsh_administration_help_releasenotes, 0x0321060400000000ULL},
+    {cmd_quillmarsh_administration_help_techsupport, 0x0321060500000000ULL},
+    {cmd_quillmarsh_administration_help_website, 0x0321060600000000ULL},
+    {cmd_quillmarsh_clear_settings, 0x0322010000000000ULL},
+    {cmd_quillmarsh_dialog_changepassword, 0x031A060000000000ULL},
     {nullptr, 0},
 };
 
