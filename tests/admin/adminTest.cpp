@@ -16,6 +16,8 @@
 #include "mathEncode.h"
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
+#include "mdlSystem.h"
+#include "WString.h"
 #include "qxDialogMsgBox.h"
 #include "qxList.h"
 #include "qxStringToken.h"
@@ -502,6 +504,144 @@ TEST_F(Admin, APreferencesArgumentReachesTheProgramUnchanged)
     gSettings.currentUser.iRights = USERS_RIGHT_Report;
     cmd_quillmarsh_administration_editdefaultsettings(L"");
     EXPECT_TRUE(queued().empty());
+}
+
+} // namespace admintest
+
+namespace admintest {
+
+// ---- versions ----
+
+class Versions : public Admin
+{
+protected:
+    fs::path logs = temp.path() / "logs";
+    fs::path userCfg = temp.path() / "user.ucf";
+    fs::path clientCfg = temp.path() / "client" / "Config" / "MSCE.cfg";
+
+    void SetUp() override
+    {
+        Admin::SetUp();
+        fs::create_directories(logs);
+        fs::create_directories(clientCfg.parent_path());
+        hostTesting::defineCfgVar(L"QUILLMARSH_LOG_FILE_DIR", (logs.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+        std::memset(gSettings.log.cLogFileW, 0, sizeof gSettings.log.cLogFileW);
+        hostTesting::defineCfgVar(L"_USTN_USERCFG", userCfg.wstring().c_str(), CFGVAR_LEVEL_System);
+        hostTesting::defineCfgVar(L"QUILLMARSH_CLIENT_DIR", (temp.path().wstring() + L"/client/").c_str(),
+                                  CFGVAR_LEVEL_User);
+        hostTesting::defineCfgVar(L"QUILLMARSH_CURRENT_PLATFORM", L"MSCE", CFGVAR_LEVEL_Application);
+        std::strcpy(gSettings.dialog.install.cClientVersionA, "10.1");
+    }
+    static void enterVersion(const wchar_t* version)
+    {
+        hostTesting::pushModalStep(ADMIN_DIALOGID_ClientVersion, [=](MSDialog*) {
+            hostTesting::setItemValue(ADMIN_DIALOGID_ClientVersion, RTYPE_Text, ADMIN_ITEMID_NewVersion, version);
+            hostTesting::pressButton(ADMIN_DIALOGID_ClientVersion, -3);
+        });
+    }
+    std::string logText()
+    {
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(logs))
+        {
+            std::ifstream in(entry.path());
+            text += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return text;
+    }
+    static std::pair<std::wstring, int> clientVersion()
+    {
+        WString value;
+        int level = -99;
+        mdlSystem_getCfgVar(&value, L"_QUILLMARSH_CLIENT_VERSION");
+        mdlSystem_getCfgVarLevel(&level, L"_QUILLMARSH_CLIENT_VERSION");
+        return {value.c_str(), level};
+    }
+    static std::string slurp(const fs::path& path)
+    {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(Versions, TheServerSettingsShowTheServerVersionForAnUndefinedClientVersion)
+{
+    hostTesting::defineCfgVar(L"_QUILLMARSH_SERVER_VERSION", L"10.2", CFGVAR_LEVEL_User);
+    std::strcpy(gSettings.dialog.install.cClientVersionA, "9.9");
+    cmd_quillmarsh_settings_server(L"");
+    EXPECT_STREQ("10.2", gSettings.dialog.install.cClientVersionA);
+    EXPECT_EQ(L"10.2", itemText(ADMIN_DIALOGID_ServerSettings, 36438));
+    EXPECT_EQ(L"10.2", itemText(ADMIN_DIALOGID_ServerSettings, 36439));
+}
+
+TEST_F(Versions, TheSameVersionTouchesNothing)
+{
+    std::ofstream(userCfg) << "_QUILLMARSH_CLIENT_VERSION = 10.1\n";
+    hostTesting::defineCfgVar(L"_QUILLMARSH_CLIENT_VERSION", L"10.1", CFGVAR_LEVEL_User);
+    enterVersion(L"10.1");
+    cmd_quillmarsh_settings_upgradeclientversion(L"");
+    EXPECT_FALSE(gSettings.dialog.install.bClientVersionChanged);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ("_QUILLMARSH_CLIENT_VERSION = 10.1\n", slurp(userCfg));
+}
+
+TEST_F(Versions, AnApplicationLevelVersionIsRedefinedThere)
+{
+    for (bool defined : {false, true})
+    {
+        hostTesting::resetCfgVars();
+        Versions::SetUp();
+        if (defined)
+            hostTesting::defineCfgVar(L"_QUILLMARSH_CLIENT_VERSION", L"10.1", CFGVAR_LEVEL_Application);
+        enterVersion(L"10.3");
+        cmd_quillmarsh_settings_upgradeclientversion(L"");
+        EXPECT_EQ((std::pair<std::wstring, int>{L"10.3", CFGVAR_LEVEL_Application}), clientVersion());
+        EXPECT_STREQ("10.3", gSettings.dialog.install.cClientVersionA);
+        EXPECT_TRUE(gSettings.dialog.install.bClientVersionChanged);
+        gSettings.dialog.install.bClientVersionChanged = false;
+    }
+}
+
+TEST_F(Versions, AUserFileDefinitionIsRewrittenWhenTheUserAgrees)
+{
+    std::ofstream(userCfg) << "# user\n_QUILLMARSH_CLIENT_VERSION = 10.1\n";
+    hostTesting::defineCfgVar(L"_QUILLMARSH_CLIENT_VERSION", L"10.1", CFGVAR_LEVEL_User);
+    enterVersion(L"10.3");
+    std::wstring title, message;
+    hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
+        title = QXLIB_DIALOG_msgBoxState.title;
+        message = QXLIB_DIALOG_msgBoxState.message;
+        hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+    });
+    cmd_quillmarsh_settings_upgradeclientversion(L"");
+
+    EXPECT_EQ(L"Configuration File Options", title);
+    EXPECT_EQ(L"WARNING: The configuration variable '_QUILLMARSH_CLIENT_VERSION' is currently set at the User level in "
+              L"configuration file:\n\n '" + userCfg.wstring() +
+                  L"'\n\nThe variable will need to be set in order to work for this workspace user. What do you wish "
+                  L"to do?",
+              message);
+    EXPECT_NE(std::string::npos, slurp(userCfg).find("10.3"));
+    EXPECT_EQ(std::string::npos, slurp(userCfg).find("10.1"));
+    EXPECT_EQ((std::pair<std::wstring, int>{L"10.3", CFGVAR_LEVEL_User}), clientVersion());
+    EXPECT_NE(std::string::npos,
+              logText().find("User Config file '" + userCfg.string() + "' update to 10.3 successful."));
+}
+
+TEST_F(Versions, ADefinitionInTheClientFileIsTakenWithoutAQuestion)
+{
+    std::ofstream(userCfg) << "%include " << clientCfg.string() << "\n";
+    std::ofstream(clientCfg) << "_QUILLMARSH_CLIENT_VERSION = 10.1\n";
+    hostTesting::defineCfgVar(L"_QUILLMARSH_CLIENT_VERSION", L"10.1", CFGVAR_LEVEL_User);
+    enterVersion(L"10.3");
+    cmd_quillmarsh_settings_upgradeclientversion(L"");
+
+    EXPECT_EQ(0u, hostTesting::pendingAnswers());
+    EXPECT_EQ((std::pair<std::wstring, int>{L"10.3", CFGVAR_LEVEL_User}), clientVersion());
+    EXPECT_NE(std::string::npos, logText().find("update to 10.3 successful, originally set at level 6."));
+    EXPECT_NE(std::string::npos, logText().find("Client version variable detected at level 6."));
+    for (const auto& e : hostTesting::events())
+        EXPECT_FALSE(e.kind == hostTesting::HostEvent::DialogOpened && e.number == QXLIB_DIALOGID_MsgBoxRadio);
 }
 
 } // namespace admintest

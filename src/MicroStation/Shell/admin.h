@@ -16,6 +16,12 @@ struct MdlResourceEntry;
 #define ADMIN_DIALOGID_Admin    23
 #define ADMIN_DIALOGID_About    41
 #define ADMIN_DIALOGID_Password 69
+#define ADMIN_DIALOGID_ServerVersion 90
+#define ADMIN_DIALOGID_ClientVersion 91
+#define ADMIN_DIALOGID_ServerSettings 24
+#define ADMIN_DIALOGID_ClientSettings 47
+#define ADMIN_ITEMID_NewVersion   36442
+#define ADMIN_ITEMID_HelpVariable 40427
 #define ADMIN_ITEMID_Inbox        40424
 #define ADMIN_ITEMID_FocusHelp    40425
 #define ADMIN_ITEMID_TabPages     40426
@@ -68,3 +74,6 @@ void cmd_quillmarsh_administration_help_techsupport(const MSWChar* unparsed);
 void cmd_quillmarsh_administration_help_website(const MSWChar* unparsed);
 void cmd_quillmarsh_clear_settings(const MSWChar* unparsed);
 void cmd_quillmarsh_dialog_changepassword(const MSWChar* unparsed);
+void cmd_quillmarsh_settings_server(const MSWChar* unparsed);
+void cmd_quillmarsh_settings_upgradeserverversion(const MSWChar* unparsed);
+void cmd_quillmarsh_settings_upgradeclientversion(const MSWChar* unparsed);

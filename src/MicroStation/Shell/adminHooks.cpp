@@ -298,16 +298,66 @@ static const DialogItemRsc passwordItems[] = {
     {RTYPE_PushButton, ITEMID_Cancel, {110, 42, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
 };
 
+#define ADMIN_ITEM(type, id, y, label, access) \
+    {type, id, {90, y, 200, 12}, label, access, ADMIN_HOOKID_Items, 0, 0, nullptr, 0}
+
+static const DialogItemRsc serverSettingsItems[] = {
+    ADMIN_ITEM(RTYPE_Text, 36441, 6, L"Server folder:", IN "cServerDirA"),
+    ADMIN_ITEM(RTYPE_Text, 36439, 22, L"Server version:", IN "cServerVersionA"),
+    ADMIN_ITEM(RTYPE_Text, 36438, 38, L"Client version:", IN "cClientVersionA"),
+    ADMIN_ITEM(RTYPE_Text, 36443, 54, L"Default configuration:", IN "cServerDefaultCfgA"),
+    ADMIN_BUTTON(34450, 72, L"Upgrade Server Version"),
+    {RTYPE_PushButton, ITEMID_OK, {120, 92, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
+};
+
+static const DialogItemRsc clientSettingsItems[] = {
+    ADMIN_ITEM(RTYPE_Text, 36437, 6, L"Client folder:", IN "cClientDirA"),
+    ADMIN_BUTTON(34068, 6, L"Browse Client"),
+    ADMIN_ITEM(RTYPE_Text, 36441, 22, L"Server folder:", IN "cServerDirA"),
+    ADMIN_BUTTON(34067, 22, L"Browse Server"),
+    ADMIN_ITEM(RTYPE_Text, 36438, 38, L"Client version:", IN "cClientVersionA"),
+    ADMIN_BUTTON(34451, 38, L"Change Version"),
+    ADMIN_ITEM(RTYPE_ToggleButton, 35586, 54, L"Automatically Update Local", IN "bCheckClientUpdates"),
+    ADMIN_ITEM(RTYPE_ToggleButton, 35587, 70, L"Check for Server Updates", IN "bCheckServerUpdates"),
+    ADMIN_BUTTON(34452, 86, L"Edit Configuration File"),
+    {RTYPE_MLText, ADMIN_ITEMID_FocusHelp, {6, 104, 284, 48}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, ADMIN_ITEMID_HelpVariable, {90, 156, 200, 12}, L"Variable:", IN "cHelpVariableA", 0, 0, 0, nullptr,
+     0},
+    {RTYPE_PushButton, 34453, {80, 174, 60, 14}, L"OK", nullptr, ADMIN_HOOKID_Items, 0, ACTIONBUTTON_OK, nullptr, 0},
+    {RTYPE_PushButton, ITEMID_Cancel, {160, 174, 60, 14}, L"Cancel", nullptr, ADMIN_HOOKID_Items, 0,
+     ACTIONBUTTON_CANCEL, nullptr, 0},
+};
+
+#define VERSION_ITEMS(access)                                                                                      \
+    {RTYPE_Text, ADMIN_ITEMID_NewVersion, {90, 6, 100, 12}, L"New version:", access, 0, 0, 0, nullptr, 0},        \
+    {RTYPE_PushButton, ITEMID_OK, {30, 26, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},           \
+    {RTYPE_PushButton, ITEMID_Cancel, {110, 26, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0}
+
+static const DialogItemRsc serverVersionItems[] = {VERSION_ITEMS(IN "cNewServerVersionA")};
+static const DialogItemRsc clientVersionItems[] = {VERSION_ITEMS(IN "cNewClientVersionA")};
+
 static const DialogBoxRsc adminBoxes[] = {
     {ADMIN_DIALOGID_Admin, L"Quillmarsh Administration", 0, 0, {0, 0, 400, 260}, adminItems, ADMIN_COUNT(adminItems)},
     {ADMIN_DIALOGID_About, L"About Quillmarsh", 0, 0, {0, 0, 300, 200}, aboutItems, ADMIN_COUNT(aboutItems)},
     {ADMIN_DIALOGID_Password, L"Change Password", 0, 0, {0, 0, 210, 62}, passwordItems, ADMIN_COUNT(passwordItems)},
+    {ADMIN_DIALOGID_ServerSettings, L"Server Settings", 0, 0, {0, 0, 300, 112}, serverSettingsItems,
+     ADMIN_COUNT(serverSettingsItems)},
+    {ADMIN_DIALOGID_ClientSettings, L"Client Configuration", 0, 0, {0, 0, 300, 194}, clientSettingsItems,
+     ADMIN_COUNT(clientSettingsItems)},
+    {ADMIN_DIALOGID_ServerVersion, L"Server Version", 0, 0, {0, 0, 200, 46}, serverVersionItems,
+     ADMIN_COUNT(serverVersionItems)},
+    {ADMIN_DIALOGID_ClientVersion, L"Client Version", 0, 0, {0, 0, 200, 46}, clientVersionItems,
+     ADMIN_COUNT(clientVersionItems)},
 };
 
 const MdlResourceEntry admin_resources[] = {
     {RTYPE_DialogBox, ADMIN_DIALOGID_Admin, &adminBoxes[0], sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, ADMIN_DIALOGID_About, &adminBoxes[1], sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, ADMIN_DIALOGID_Password, &adminBoxes[2], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, ADMIN_DIALOGID_ServerSettings, &adminBoxes[3], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, ADMIN_DIALOGID_ClientSettings, &adminBoxes[4], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, ADMIN_DIALOGID_ServerVersion, &adminBoxes[5], sizeof(DialogBoxRsc)},
+    {RTYPE_DialogBox, ADMIN_DIALOGID_ClientVersion, &adminBoxes[6], sizeof(DialogBoxRsc)},
 };
 const int admin_resourceCount = ADMIN_COUNT(admin_resources);
 

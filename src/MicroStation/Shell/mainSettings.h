@@ -806,6 +806,10 @@ struct DICTIONARY_SETTINGS_INSTALL
     char  cClientBinPathA[256];  /* QUILLMARSH_CLIENT_BIN_PATH */
     char  cServerDefaultCfgA[256];   /* the server's default configuration of new disciplines */
     char  cHelpVariableA[256];   /* the variable behind the focused item of the client settings */
+    char  cServerVersionA[64], cNewServerVersionA[64];
+    char  cClientVersionA[64], cNewClientVersionA[64];
+    bool  bClientVersionChanged; /* stays set for the run */
+    bool  bManualUpdatePending;  /* the user edits the defining configuration file by hand */
 };
 
 /* The replacement text last entered for a text that did not meet its feature. */

@@ -336,7 +336,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, dgnlib) X(R, guessFeatureType) X(R, naming) X(R, dialog)
 #define DICTIONARY_SETTINGS_INSTALL_FIELDS(X, R) X(R, iClientInstall) X(R, bCheckServerUpdates) \
     X(R, bCheckClientUpdates) X(R, cClientDirA) X(R, cServerDirA) X(R, cClientBinPathA) \
-    X(R, cServerDefaultCfgA) X(R, cHelpVariableA)
+    X(R, cServerDefaultCfgA) X(R, cHelpVariableA) X(R, cServerVersionA) X(R, cNewServerVersionA) \
+    X(R, cClientVersionA) X(R, cNewClientVersionA) X(R, bClientVersionChanged) X(R, bManualUpdatePending)
 #define DICTIONARY_SETTINGS_CHOOSETEXT_FIELDS(X, R) X(R, cTextA) X(R, cPreviousUserEntriesP) X(R, cPatternA)
 #define DICTIONARY_SETTINGS_HISTO_FIELDS(X, R) X(R, iXMajorInterval) X(R, iXMinorInterval) X(R, iYInterval) \
     X(R, iChartType) X(R, cCreationDateA) X(R, cModifyDateA) X(R, cFirstElmCreateDateA) X(R, cLastElmModifyDateA) \

@@ -11,6 +11,7 @@
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
@@ -28,6 +29,7 @@
 #include "serverSetup.h"
 #include "users.h"
 #include "mdlStringList.h"
+#include "winCrt.h"
 
 #define CMD_STANDARD_NEW        0x0325010000000000ULL
 #define CMD_STANDARD_DELETE     0x0325020000000000ULL
