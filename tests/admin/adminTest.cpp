@@ -1,8 +1,10 @@
 // The administration key-ins and dialogs: who sees which buttons, the focus help, the
 // remembered tab page, the About line, changing a password, clearing the settings and the
 // technical-support tool.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -642,6 +644,171 @@ TEST_F(Versions, ADefinitionInTheClientFileIsTakenWithoutAQuestion)
     EXPECT_NE(std::string::npos, logText().find("Client version variable detected at level 6."));
     for (const auto& e : hostTesting::events())
         EXPECT_FALSE(e.kind == hostTesting::HostEvent::DialogOpened && e.number == QXLIB_DIALOGID_MsgBoxRadio);
+}
+
+} // namespace admintest
+
+namespace admintest {
+
+// ---- configuration views and editors ----
+
+class Editors : public Admin
+{
+protected:
+    void SetUp() override
+    {
+        Admin::SetUp();
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"/srv/qm/", CFGVAR_LEVEL_Application);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_DOCS_DIR", L"/srv/qm/Docs/", CFGVAR_LEVEL_Application);
+        hostTesting::defineCfgVar(L"OTHER_VARIABLE", L"x", CFGVAR_LEVEL_Application);
+    }
+    static void choose(int choice)
+    {
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [choice](MSDialog*) {
+            hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + choice,
+                                      L"1");
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+        });
+    }
+    // the arguments of the one command line sent to the run-program key-in
+    static std::vector<std::wstring> runProgramWords()
+    {
+        std::vector<Sent> sent = queued();
+        EXPECT_EQ(1u, sent.size());
+        if (sent.size() != 1)
+            return {};
+        EXPECT_EQ(0x0306000000000000ULL, sent[0].number);
+        std::vector<std::wstring> words;
+        TChar line[2048], word[1024];
+        qxTChar_fromwcs(line, sent[0].text.c_str(), 2047);
+        for (const TChar* p = line; *p;)
+        {
+            int used = qxStringToken_getTTokenExtN(word, p, TEXT(" "), TEXT(" "), nullptr, TEXT(" "), nullptr,
+                                                   TEXT("\""), 0);
+            if (used == 0)
+                break;
+            p += used;
+            WChar wide[1024];
+            qxTChar_towcs(wide, word, 1023);
+            words.push_back(wide);
+        }
+        return words;
+    }
+    static std::string slurpAndRemove(const std::wstring& path)
+    {
+        std::ifstream in{fs::path(path)};
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        fs::remove(fs::path(path));
+        return text;
+    }
+};
+
+TEST_F(Editors, TheCurrentConfigurationIsShownFromAFileOfTheProductsVariables)
+{
+    const std::wstring editor = L"/srv/qm/bin\\Preferences.exe";
+    struct Case
+    {
+        const char*             name;
+        std::function<void()>   run;
+        int                     fileWord;      // the argument that holds the subset file
+        std::wstring            prefix;        // before the file in that argument
+        std::vector<const char*> listed, left;
+    } cases[] = {
+        {"as text", [] { cmd_quillmarsh_administration_viewcurrentconfig(L""); }, 0, L"",
+         {"QUILLMARSH_SERVER_DIR", "_QUILLMARSH_DOCS_DIR"}, {"OTHER_VARIABLE"}},
+        {"in the preferences", [] { cmd_quillmarsh_administration_viewcurrentsettings(L""); }, 1, L"DEFAULT:",
+         {"QUILLMARSH_SERVER_DIR"}, {"OTHER_VARIABLE"}},
+        {"chosen as text", [] { choose(1); cmd_quillmarsh_profile_viewconfigfile(L""); }, 0, L"",
+         {"_QUILLMARSH_DOCS_DIR"}, {"OTHER_VARIABLE", "QUILLMARSH_SERVER_DIR"}},
+        {"chosen in the preferences", [] { choose(0); cmd_quillmarsh_profile_viewconfigfile(L""); }, 1, L"DEFAULT:",
+         {"_QUILLMARSH_DOCS_DIR"}, {"QUILLMARSH_SERVER_DIR"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        c.run();
+        std::vector<std::wstring> words = runProgramWords();
+        ASSERT_GT(words.size(), size_t(c.fileWord));
+        if (c.fileWord == 1)
+        {
+            EXPECT_EQ(editor, words[0]);
+            EXPECT_EQ(L"USER:Ann Lee", words.back());
+        }
+        ASSERT_EQ(0u, words[c.fileWord].find(c.prefix));
+        std::wstring file = words[c.fileWord].substr(c.prefix.size());
+        EXPECT_EQ(L".cfg", fs::path(file).extension().wstring());
+        std::string text = slurpAndRemove(file);
+        for (const char* name : c.listed)
+            EXPECT_NE(std::string::npos, text.find(name)) << name;
+        for (const char* name : c.left)
+            EXPECT_EQ(std::string::npos, text.find(std::string("\n") + name)) << name;
+    }
+}
+
+TEST_F(Editors, TheDisciplineConfigurationOpensOnlyWhenItExists)
+{
+    fs::path disciplines = temp.path() / "Disciplines";
+    fs::create_directories(disciplines);
+    hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR", (disciplines.wstring() + L"/").c_str(),
+                              CFGVAR_LEVEL_Application);
+    std::wstring file = disciplines.wstring() + L"/Roads.cfg";
+
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    cmd_quillmarsh_disciplines_edit_config(L"");
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"No existing configuration file has been found for discipline: 'Roads'\n\nDo you wish to create one "
+                  L"now?",
+                  L"WARNING: The config file:\n '" + file + L"'\ndoes not exist."}),
+              boxTexts());
+    EXPECT_TRUE(queued().empty());
+
+    std::ofstream(fs::path(file)) << "# Roads\n";
+    hostTesting::clearMessageBoxes();
+    cmd_quillmarsh_disciplines_edit_config(L"");
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ((std::vector<std::wstring>{L"/srv/qm/bin\\Preferences.exe", L"DEFAULT:" + file, L"USER:Ann Lee"}),
+              runProgramWords());
+}
+
+TEST_F(Editors, DataSourcesThroughTheProgramOrTheDisciplineManager)
+{
+    hostTesting::defineCfgVar(L"_QUILLMARSH_FILEDSN_DIR", L"/srv/qm/DSN/;/other/", CFGVAR_LEVEL_Application);
+    choose(0);
+    cmd_quillmarsh_database_edit(L"");
+    EXPECT_EQ((std::vector<std::wstring>{L"/srv/qm/bin\\Cressmere.exe", L"/srv/qm/DSN/", L"/srv/qm/DSN/../Database"}),
+              runProgramWords());
+
+    hostTesting::clearEvents();
+    choose(1);
+    cmd_quillmarsh_database_edit(L"");
+    EXPECT_EQ((std::vector<Sent>{{0x03150A0400000000ULL, L""}}), queued());
+}
+
+TEST_F(Editors, TheClientConfigurationFileOpensInTheEditor)
+{
+    fs::path client = temp.path() / "client";
+    std::strcpy(gSettings.dialog.install.cClientDirA, client.string().c_str());
+    hostTesting::defineCfgVar(L"QUILLMARSH_CURRENT_PLATFORM", L"MSCE", CFGVAR_LEVEL_Application);
+    gSettings.currentUser.iRights = USERS_RIGHT_Configure;
+    cmd_quillmarsh_settings_edit_client(L"");
+    EXPECT_TRUE(fs::is_directory(client / "Config"));
+    std::vector<std::wstring> words = runProgramWords();
+    ASSERT_EQ(1u, words.size());
+    std::wstring file = words[0];
+    std::replace(file.begin(), file.end(), L'\\', L'/');
+    EXPECT_EQ(client.wstring() + L"/Config/MSCE.cfg", file);
+
+    // the administrator's key-in asks first
+    hostTesting::clearEvents();
+    gSettings.currentUser.iRights = USERS_RIGHT_Administrator;
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    cmd_quillmarsh_settings_clientcfg(L"");
+    EXPECT_TRUE(queued().empty());
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    cmd_quillmarsh_settings_clientcfg(L"");
+    EXPECT_EQ(words, runProgramWords());
 }
 
 } // namespace admintest

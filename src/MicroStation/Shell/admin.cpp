@@ -7,20 +7,28 @@
 #include "admin.h"
 #include "comLog.h"
 #include "dialog.h"
+#include "disciplineFile.h"
 #include "disciplines.h"
 #include "errorMsg.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
+#include "mdlCnv.h"
 #include "mdlDialog.h"
 #include "mdlInput.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
+#include "qxConfigFile.h"
 #include "qxData.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "qxFileTemp.h"
 #include "qxList.h"
+#include "qxStringMatchWildcards.h"
 #include "qxTChar.h"
 #include "server.h"
+#include "serverConfig.h"
+#include "serverSetup.h"
 #include "settingsXml.h"
 #include "toolsMessages.h"
 #include "users.h"
@@ -499,4 +507,175 @@ void cmd_quillmarsh_administration_help_techsupport(const MSWChar*)
         adminLoggingOptions();
     if (recorder)
         adminSend(CMD_EXTERNAL_LAUNCH, L"PSR.EXE");
+}
+
+/* ---- configuration views and editors ---- */
+
+#define CMD_DATASOURCE_FILES 0x03150A0400000000ULL
+
+/* The current values of the variables the pattern selects, in a new temporary ".cfg" file;
+   empty when it cannot be written. */
+static std::wstring adminSubsetFile(const TChar* pattern)
+{
+    TChar path[MAXFILELENGTH] = TEXT("");
+    if (qxFile_getTemporaryFilename(path, nullptr, TEXT("cfg")) != 0 ||
+        qxConfig_outputSubset(path, pattern, nullptr, QXSTRING_WILDCARD_Perl, false, true, true) != QX_SUCCESS)
+        return std::wstring();
+    WChar wide[MAXFILELENGTH];
+    qxTChar_towcs(wide, path, MAXFILELENGTH - 1);
+    wide[MAXFILELENGTH - 1] = 0;
+    return wide;
+}
+
+#define PRODUCT_VARIABLES TEXT("_?QUILLMARSH_.*")
+
+static std::wstring adminFullName()
+{
+    return adminWide(gSettings.currentUser.cFullNameA);
+}
+
+void cmd_quillmarsh_administration_viewcurrentconfig(const MSWChar*)
+{
+    if (!admin_loginGate())
+        return;
+    std::wstring file = adminSubsetFile(PRODUCT_VARIABLES);
+    if (!file.empty())
+        adminSend(CMD_RUN_PROGRAM, adminQuoted(file));
+}
+
+void cmd_quillmarsh_administration_viewcurrentsettings(const MSWChar*)
+{
+    if (!admin_loginGate())
+        return;
+    std::wstring file = adminSubsetFile(PRODUCT_VARIABLES);
+    std::wstring line = adminPreferencesLine({L"DEFAULT:" + file, L"USER:" + adminFullName()});
+    if (!file.empty() && !line.empty())
+        adminSend(CMD_RUN_PROGRAM, line);
+}
+
+void cmd_quillmarsh_profile_viewconfigfile(const MSWChar*)
+{
+    Int32 choice = 0;
+    if (qxDialogMsgBox_radioOKCancel(
+            &choice, nullptr, L"View Current Configuration",
+            L"This option will allow you to view the current configuration either directly, or through the Preferences "
+            L"dialog box. This configuration represents the current settings after all workspace configuration files "
+            L"have been read. Please select your preferred method:",
+            L"Open the Preferences Editor", L"View the configuration as a text file", nullptr, nullptr, nullptr,
+            0) != ACTIONBUTTON_OK)
+        return;
+    std::wstring file = adminSubsetFile(TEXT("_QUILLMARSH_.*|QUILLMARSH_LOG_FILE_MAXSIZE"));
+    if (file.empty())
+        return;
+    std::wstring line = choice == 0 ? adminPreferencesLine({L"DEFAULT:" + file, L"USER:" + adminFullName()})
+                                    : adminQuoted(file);
+    if (!line.empty())
+        adminSend(CMD_RUN_PROGRAM, line);
+}
+
+void cmd_quillmarsh_disciplines_edit_config(const MSWChar*)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Administrator, TEXT("Administrator")))
+        return;
+    std::wstring folder;
+    if (!adminVariable(folder, L"_QUILLMARSH_DISCIPLINES_DIR"))
+        folder = gSettings.config.cDisciplinesDirW;
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
+        folder += L'/';
+    std::wstring discipline = adminWide(gSettings.login.Discipline);
+    std::wstring file = folder + discipline + L".cfg";
+    if (_waccess(file.c_str(), 0) != 0)
+    {
+        std::wstring question = L"No existing configuration file has been found for discipline: '" + discipline +
+                                L"'\n\nDo you wish to create one now?";
+        if (adminBox(-112, ICON_QUESTION, question) == ACTIONBUTTON_OK)
+        {
+            char config[MAXFILELENGTH];
+            mdlCnv_convertUnicodeToMultibyte(file.c_str(), -1, config, MAXFILELENGTH);
+            disciplineFile_promptForNewConfig(nullptr, discipline.c_str(), config, false);
+        }
+    }
+    if (_waccess(file.c_str(), 0) == 0)
+    {
+        std::wstring line = adminPreferencesLine({L"DEFAULT:" + file, L"USER:" + adminFullName()});
+        if (!line.empty())
+            adminSend(CMD_RUN_PROGRAM, line);
+    }
+    else
+        adminBox(-119, ICON_WARNING, L"WARNING: The config file:\n '" + file + L"'\ndoes not exist.");
+}
+
+void cmd_quillmarsh_database_edit(const MSWChar*)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Administrator, TEXT("Administrator")))
+        return;
+    std::wstring list;
+    adminVariable(list, L"_QUILLMARSH_FILEDSN_DIR");
+    std::wstring dsnFolder = list.substr(0, list.find(L';'));
+    if (!dsnFolder.empty() && dsnFolder.back() != L'/' && dsnFolder.back() != L'\\')
+        dsnFolder += L'/';
+    std::wstring databaseFolder = dsnFolder + L"../Database";
+    Int32 choice = 0;
+    if (qxDialogMsgBox_radioOKCancel(&choice, nullptr, L"Edit Data Sources",
+                                     L"This option will allow you to modify the Data Sources either directly, or "
+                                     L"through ODBC Data Source Administrator. Please select your preferred method:",
+                                     L"Open the ODBC Data Source Administrator", L"Modify the File DSNs manually",
+                                     nullptr, nullptr, nullptr, 0) != ACTIONBUTTON_OK)
+        return;
+    if (choice == 1)
+    {
+        mdlDialog_cmdNumberQueue(true, CMD_DATASOURCE_FILES, L"", nullptr);
+        return;
+    }
+    std::wstring program = adminExpand(L"$(QUILLMARSH_SERVER_DIR)bin\\Cressmere.exe");
+    if (program.size() > 512)
+        return;
+    adminSend(CMD_RUN_PROGRAM, adminQuoted(program) + L" " + adminQuoted(dsnFolder) + L" " + adminQuoted(databaseFolder));
+}
+
+static std::wstring adminClientConfigFile()
+{
+    char file[MAXFILELENGTH] = "";
+    serverSetup_getClientConfigFile(file, gSettings.dialog.install.cClientDirA[0] ? gSettings.dialog.install.cClientDirA
+                                                                                   : nullptr);
+    return adminWide(file);
+}
+
+void cmd_quillmarsh_settings_clientcfg(const MSWChar*)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Administrator, TEXT("Administrator")))
+        return;
+    std::wstring file = adminClientConfigFile();
+    if (adminBox(-112, ICON_QUESTION,
+                 L"This will open the configuration file in the default text editor.\n\nYou will need to close and "
+                 L"reopen MicroStation after editing this file before the changes will take effect.") ==
+        ACTIONBUTTON_OK)
+        adminSend(CMD_RUN_PROGRAM, adminQuoted(file));
+}
+
+void cmd_quillmarsh_settings_edit_client(const MSWChar*)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Configure, TEXT("Configure")))
+        return;
+    std::wstring file = adminClientConfigFile();
+    TChar path[MAXFILELENGTH], folder[MAXFILELENGTH] = TEXT(""), device[MAXFILELENGTH] = TEXT("");
+    qxTChar_fromwcs(path, file.c_str(), MAXFILELENGTH - 1);
+    path[MAXFILELENGTH - 1] = 0;
+    qxFile_parseName(path, device, folder, nullptr, nullptr);
+    TChar whole[MAXFILELENGTH];
+    qxFile_buildName(whole, device, folder, nullptr, nullptr);
+    /* the folder is made by its name, without the closing separator */
+    size_t length = qxTChar_strlen(whole);
+    if (length > 1 && (whole[length - 1] == TEXT('/') || whole[length - 1] == TEXT('\\')))
+        whole[length - 1] = 0;
+    if (!qxFile_pathIsDirectory(whole) && qxFile_mkdir(whole) != 0)
+        return;
+    adminSend(CMD_RUN_PROGRAM, adminQuoted(file));
+}
+
+void cmd_quillmarsh_settings_client(const MSWChar* unparsed)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Configure, TEXT("Configure")))
+        return;
+    serverConfig_configure(unparsed && std::wcscmp(unparsed, L"1") == 0);
 }
