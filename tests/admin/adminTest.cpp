@@ -812,3 +812,112 @@ TEST_F(Editors, TheClientConfigurationFileOpensInTheEditor)
 }
 
 } // namespace admintest
+
+namespace admintest {
+
+// ---- the user manager, folder pickers and documents ----
+
+TEST_F(Admin, TheUserManagerOpensForTheRightsThatMayViewIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool        loggedIn;
+        UInt32      rights;
+        bool        users;
+        bool        opens;
+        const char* refusal;   // the privilege message's start, or null
+    } cases[] = {
+        {"administrator", true, USERS_RIGHT_Administrator, true, true, nullptr},
+        {"viewer", true, USERS_RIGHT_UserManager, true, true, nullptr},
+        {"neither", true, USERS_RIGHT_Report, true, false, "Administrator"},
+        {"first users, nobody logged in", false, USERS_RIGHT_Administrator, false, true, nullptr},
+        {"users exist, nobody logged in", false, USERS_RIGHT_Administrator, true, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr))
+            mdlDialog_closeCommandQueue(db);
+        hostTesting::clearMessageBoxes();
+        gSettings.login.bDisciplineLoggedIn = c.loggedIn;
+        gSettings.currentUser.iRights = c.rights;
+        qxList_destroy(&gSettings.usersList);
+        if (c.users)
+        {
+            gSettings.usersList = qxList_create(sizeof(UserProfile), 0, 0, 0);
+            UserProfile u{};
+            std::strcpy(u.cLoginA, "ann");
+            qxList_insertAfterMemberIndex(gSettings.usersList, -1, 1, &u);
+        }
+        cmd_quillmarsh_database_users(L"");
+        EXPECT_EQ(c.opens, mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr) != nullptr);
+        EXPECT_EQ(c.refusal != nullptr, !hostTesting::messageBoxes().empty());
+    }
+    if (MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr))
+        mdlDialog_closeCommandQueue(db);
+}
+
+TEST_F(Admin, FolderPickersActOnlyInTheOpenClientSettings)
+{
+    std::strcpy(gSettings.dialog.install.cServerDirA, "/old/server/");
+    hostTesting::pushFileAnswer(L"/new/server/");
+    cmd_quillmarsh_settings_browseserver(L"");
+    EXPECT_STREQ("/old/server/", gSettings.dialog.install.cServerDirA);
+
+    MSDialog* db = mdlDialog_open(0, ADMIN_DIALOGID_ClientSettings);
+    ASSERT_NE(nullptr, db);
+    cmd_quillmarsh_settings_browseserver(L"");
+    EXPECT_STREQ("/new/server/", gSettings.dialog.install.cServerDirA);
+    EXPECT_EQ(L"/new/server/", itemText(ADMIN_DIALOGID_ClientSettings, 36441));
+    EXPECT_EQ(L"Quillmarsh Server Path", hostTesting::lastFileChooser().title);
+    mdlDialog_closeCommandQueue(db);
+}
+
+TEST_F(Admin, DocumentsAndPagesGoToTheirLaunchers)
+{
+    fs::path notes = temp.path() / "Release Notes.pdf";
+    struct Case
+    {
+        const char*           name;
+        std::function<void()> arrange;
+        std::function<void()> run;
+        std::vector<Sent>     sent;
+        std::vector<std::wstring> keyins;
+    } cases[] = {
+        {"release notes", [&] {
+             std::ofstream(notes) << "%PDF";
+             hostTesting::defineCfgVar(L"_QUILLMARSH_README_FILE", notes.wstring().c_str(), CFGVAR_LEVEL_Application);
+         },
+         [] { cmd_quillmarsh_administration_help_releasenotes(L""); },
+         {{0x030D000000000000ULL, L"\"" + notes.wstring() + L"\""}}, {}},
+        {"release notes missing", [&] {
+             hostTesting::defineCfgVar(L"_QUILLMARSH_README_FILE", L"/nowhere/notes.pdf", CFGVAR_LEVEL_Application);
+         },
+         [] { cmd_quillmarsh_administration_help_releasenotes(L""); }, {}, {}},
+        {"website", [] {
+             hostTesting::defineCfgVar(L"_QUILLMARSH_WEBSITE_URL", L"https://quillmarsh.example", CFGVAR_LEVEL_Application);
+         },
+         [] { cmd_quillmarsh_administration_help_website(L""); },
+         {{0x0307000000000000ULL, L"https://quillmarsh.example"}}, {}},
+        {"website undefined", [] {}, [] { cmd_quillmarsh_administration_help_website(L""); }, {}, {}},
+        {"manual", [] {}, [] { cmd_quillmarsh_administration_help_manual(L""); }, {},
+         {L"QUILLMARSH RUNFROMCACHE \"$(_QUILLMARSH_DOCS_DIR)Quillmarsh for MicroStation Reference Guide.pdf\""}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::resetCfgVars();
+        hostTesting::clearEvents();
+        c.arrange();
+        c.run();
+        EXPECT_EQ(c.sent, queued());
+        std::vector<std::wstring> keyins;
+        for (const auto& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::KeyinSent)
+                keyins.push_back(e.text);
+        EXPECT_EQ(c.keyins, keyins);
+    }
+}
+
+} // namespace admintest

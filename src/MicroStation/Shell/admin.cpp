@@ -679,3 +679,52 @@ void cmd_quillmarsh_settings_client(const MSWChar* unparsed)
         return;
     serverConfig_configure(unparsed && std::wcscmp(unparsed, L"1") == 0);
 }
+
+/* ---- folders of the client settings ---- */
+
+static void adminBrowseFolder(char* field, const wchar_t* title)
+{
+    MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_ClientSettings, nullptr);
+    if (!db)
+        return;
+    MSWChar folder[MAXFILELENGTH] = L"";
+    if (mdlDialog_folderOpen(folder, adminWide(field).c_str(), title) != ACTIONBUTTON_OK)
+        return;
+    mdlCnv_convertUnicodeToMultibyte(folder, -1, field, 256);
+    mdlDialog_itemsSynch(db);
+}
+
+void cmd_quillmarsh_settings_browseclient(const MSWChar*)
+{
+    if (!admin_loginGate())
+        return;
+    adminBrowseFolder(gSettings.dialog.install.cClientDirA, L"Quillmarsh Client Path");
+}
+
+void cmd_quillmarsh_settings_browseserver(const MSWChar*)
+{
+    adminBrowseFolder(gSettings.dialog.install.cServerDirA, L"Quillmarsh Server Path");
+}
+
+/* ---- the user manager ---- */
+
+void cmd_quillmarsh_database_users(const MSWChar*)
+{
+    /* an administrator of an installation without users may open it to make the first */
+    bool firstUsers = (gSettings.currentUser.iRights & USERS_RIGHT_Administrator) &&
+                      qxList_getSize(gSettings.usersList) == 0;
+    if (!loginDialog_loggedIn() && !firstUsers && server_openConnectDialog() != QX_SUCCESS)
+        return;
+    if (!(gSettings.currentUser.iRights & (USERS_RIGHT_Administrator | USERS_RIGHT_UserManager)))
+    {
+        errorMsg_noPrivilege(TEXT("View User Manager"));
+        return;
+    }
+    if (MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr))
+    {
+        mdlWindow_toFront(db);
+        return;
+    }
+    std::memset(&gSettings.login.editUser, 0, sizeof gSettings.login.editUser);
+    mdlDialog_open(0, ADMIN_DIALOGID_UserManager);
+}

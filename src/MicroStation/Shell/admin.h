@@ -20,6 +20,7 @@ struct MdlResourceEntry;
 #define ADMIN_DIALOGID_ClientVersion 91
 #define ADMIN_DIALOGID_ServerSettings 24
 #define ADMIN_DIALOGID_ClientSettings 47
+#define ADMIN_DIALOGID_UserManager 21
 #define ADMIN_ITEMID_NewVersion   36442
 #define ADMIN_ITEMID_HelpVariable 40427
 #define ADMIN_ITEMID_Inbox        40424
@@ -85,3 +86,6 @@ void cmd_quillmarsh_database_edit(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_clientcfg(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_edit_client(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_client(const MSWChar* unparsed);
+void cmd_quillmarsh_settings_browseclient(const MSWChar* unparsed);
+void cmd_quillmarsh_settings_browseserver(const MSWChar* unparsed);
+void cmd_quillmarsh_database_users(const MSWChar* unparsed);

@@ -93,6 +93,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_settings_clientcfg, 0x0319020000000000ULL},
     {cmd_quillmarsh_settings_edit_client, 0x03190B0100000000ULL},
     {cmd_quillmarsh_settings_client, 0x0319010000000000ULL},
+    {cmd_quillmarsh_settings_browseclient, 0x0319040000000000ULL},
+    {cmd_quillmarsh_settings_browseserver, 0x0319050000000000ULL},
+    {cmd_quillmarsh_database_users, 0x0314050000000000ULL},
     {nullptr, 0},
 };
 
