@@ -10,6 +10,7 @@
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "errorMsg.h"
+#include "fileDict.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
@@ -278,6 +279,11 @@ void cmd_quillmarsh_clear_settings(const MSWChar*)
         text = L"Couldn't delete settings file:\n '" + std::wstring(path) +
                L"'.\n\nThis settings file has already been deleted.";
     adminBox(-119, ICON_WARNING, text);
+}
+
+void cmd_quillmarsh_clear_cache(const MSWChar*)
+{
+    fileDict_deleteAllCacheFiles();
 }
 
 /* ---- the preferences editor and documents ---- */

@@ -74,6 +74,7 @@ void cmd_quillmarsh_administration_help_releasenotes(const MSWChar* unparsed);
 void cmd_quillmarsh_administration_help_techsupport(const MSWChar* unparsed);
 void cmd_quillmarsh_administration_help_website(const MSWChar* unparsed);
 void cmd_quillmarsh_clear_settings(const MSWChar* unparsed);
+void cmd_quillmarsh_clear_cache(const MSWChar* unparsed);
 void cmd_quillmarsh_dialog_changepassword(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_server(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_upgradeserverversion(const MSWChar* unparsed);

@@ -267,6 +267,8 @@ void upgradeDefinition(const std::wstring& version)
         offerFile(*row, expected, level, version);
         return;
     }
+    if (includesFrom.empty())
+        return;
     std::wstring found = definingFile(includesFrom, true);
     if (found.empty())
         return;

@@ -81,6 +81,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_administration_help_techsupport, 0x0321060500000000ULL},
     {cmd_quillmarsh_administration_help_website, 0x0321060600000000ULL},
     {cmd_quillmarsh_clear_settings, 0x0322010000000000ULL},
+    {cmd_quillmarsh_clear_cache, 0x0322020000000000ULL},
     {cmd_quillmarsh_dialog_changepassword, 0x031A060000000000ULL},
     {cmd_quillmarsh_settings_upgradeclientversion, 0x0319080000000000ULL},
     {cmd_quillmarsh_settings_upgradeserverversion, 0x0319090000000000ULL},
