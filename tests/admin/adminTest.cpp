@@ -921,3 +921,34 @@ TEST_F(Admin, DocumentsAndPagesGoToTheirLaunchers)
 }
 
 } // namespace admintest
+
+namespace admintest {
+
+TEST_F(Admin, AboutPagesRefreshTheStatusAndLinksOpenPages)
+{
+    cmd_quillmarsh_administration_help_about(L"");
+    MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_About, nullptr);
+    ASSERT_NE(nullptr, db);
+    gSettings.login.bDisciplineLoggedIn = false;
+    auto send = [&](int type) {
+        DialogItemMessage m = itemMessage(db, RTYPE_TabPageList, ABOUT_ITEMID_TabPages, type);
+        aboutHooks_tabPageList(&m);
+    };
+    send(DITEM_MESSAGE_STATECHANGED);   // not a page shown: the text stays
+    EXPECT_EQ(L"Logged in as: 'ann' to discipline: 'Roads'.", itemText(ADMIN_DIALOGID_About, ABOUT_ITEMID_Login));
+    send(DITEM_MESSAGE_GETSTATE);
+    send(DITEM_MESSAGE_STATECHANGED);
+    EXPECT_EQ(L"<Not currently logged in>", itemText(ADMIN_DIALOGID_About, ABOUT_ITEMID_Login));
+
+    for (Int32 id = ABOUT_ITEMID_FirstLink; id <= ABOUT_ITEMID_LastLink; ++id)
+        ASSERT_TRUE(hostTesting::pressButton(ADMIN_DIALOGID_About, id));
+    std::vector<Sent> sent = queued();
+    ASSERT_EQ(5u, sent.size());
+    for (const Sent& s : sent)
+    {
+        EXPECT_EQ(CMD_EXTERNAL_LAUNCH, s.number);
+        EXPECT_EQ(0u, s.text.find(L"https://"));
+    }
+}
+
+} // namespace admintest
