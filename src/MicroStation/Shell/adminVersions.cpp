@@ -152,13 +152,13 @@ std::wstring formatted(const wchar_t* format, const wchar_t* a, const wchar_t* b
    includes when asked; empty when none assigns it. */
 std::wstring definingFile(const std::wstring& pattern, bool followIncludes)
 {
-    TChar name[64], spec[MAXFILELENGTH], file[MAXFILELENGTH] = TEXT("");
+    TChar name[64], files[MAXFILELENGTH], file[MAXFILELENGTH] = TEXT("");
     qxTChar_fromwcs(name, CLIENT_VERSION_VAR, 63);
-    qxTChar_fromwcs(spec, pattern.c_str(), MAXFILELENGTH - 1);
+    qxTChar_fromwcs(files, pattern.c_str(), MAXFILELENGTH - 1);
     TChar* value = nullptr;
     int current = 0, best = 0;
     bool locked = false;
-    int status = qxConfig_findVariable(name, &value, nullptr, file, &current, &best, &locked, followIncludes, spec);
+    int status = qxConfig_findVariable(name, &value, nullptr, file, &current, &best, &locked, followIncludes, files);
     qxStringDynamic_free(&value);
     if (status != 0)
         return std::wstring();
