@@ -1,4 +1,5 @@
 #include "cellSettingsDialog.h"
+#include "admin.h"
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
@@ -65,6 +66,10 @@ static const DialogHookInfo s_hooks[] = {
     {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
     {HOOKID_ToggleUseFence, reinterpret_cast<PFDialogHook>(mainHooks_toggleUseFence)},
     {HOOKID_ToolsFenceMode, reinterpret_cast<PFDialogHook>(mainHooks_toolsFenceMode)},
+    {ADMIN_HOOKID_Items, adminHooks_items},
+    {ADMIN_HOOKID_TabPageList, adminHooks_tabPageList},
+    {ABOUT_HOOKID_TabPageList, aboutHooks_tabPageList},
+    {ABOUT_HOOKID_LinkButtons, aboutHooks_linkButtons},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -1,6 +1,7 @@
 /* The add-in's own resources as the host reads them at load: the settings record's
    description, the product's dialogs, the utility library's message boxes and the key-in words. */
 #include <vector>
+#include "admin.h"
 #include "conformByRanges.h"
 #include "conformCommands.h"
 #include "conformChangeCriteria.h"
@@ -33,6 +34,7 @@ static std::vector<MdlResourceEntry> collectResources()
     std::vector<MdlResourceEntry> all;
     auto add = [&all](const MdlResourceEntry* entries, int count) { all.insert(all.end(), entries, entries + count); };
     add(mainSettings_resources, mainSettings_resourceCount);
+    add(admin_resources, admin_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformCommands_resources, conformCommands_resourceCount);

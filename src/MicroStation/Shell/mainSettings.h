@@ -804,6 +804,12 @@ struct DICTIONARY_SETTINGS_INSTALL
     char  cClientDirA[256];      /* the client and server folders as the installation check read them */
     char  cServerDirA[256];
     char  cClientBinPathA[256];  /* QUILLMARSH_CLIENT_BIN_PATH */
+    char  cServerDefaultCfgA[256];   /* the server's default configuration of new disciplines */
+    char  cHelpVariableA[256];   /* the variable behind the focused item of the client settings */
+    char  cServerVersionA[64], cNewServerVersionA[64];
+    char  cClientVersionA[64], cNewClientVersionA[64];
+    bool  bClientVersionChanged; /* stays set for the run */
+    bool  bManualUpdatePending;  /* the user edits the defining configuration file by hand */
 };
 
 /* The replacement text last entered for a text that did not meet its feature. */
@@ -845,6 +851,9 @@ struct DICTIONARY_SETTINGS_PROMPTS
 struct DICTIONARY_SETTINGS_ADMIN
 {
     Int32 iLastTabPage;
+    /* run time, never saved */
+    char  cInboxTextA[256];
+    char  cNewPasswordA[32], cConfirmPasswordA[32];
 };
 
 /* The text prompt (dialog 66) is bound to these. */
@@ -1217,6 +1226,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_GUESS_STRINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORT_NAMING);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_IMPORTDIALOG);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_INSTALL);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_ADMIN);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CHOOSETEXT);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_HISTO);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_CONFORMRUN);

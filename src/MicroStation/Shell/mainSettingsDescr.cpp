@@ -335,7 +335,9 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, iHaveSisterFile) X(R, cActiveFieldTypeA) X(R, wildcardLevel) X(R, cCharEncodingA) X(R, biGuessFeatureType) \
     X(R, dgnlib) X(R, guessFeatureType) X(R, naming) X(R, dialog)
 #define DICTIONARY_SETTINGS_INSTALL_FIELDS(X, R) X(R, iClientInstall) X(R, bCheckServerUpdates) \
-    X(R, bCheckClientUpdates) X(R, cClientDirA) X(R, cServerDirA) X(R, cClientBinPathA)
+    X(R, bCheckClientUpdates) X(R, cClientDirA) X(R, cServerDirA) X(R, cClientBinPathA) \
+    X(R, cServerDefaultCfgA) X(R, cHelpVariableA) X(R, cServerVersionA) X(R, cNewServerVersionA) \
+    X(R, cClientVersionA) X(R, cNewClientVersionA) X(R, bClientVersionChanged) X(R, bManualUpdatePending)
 #define DICTIONARY_SETTINGS_CHOOSETEXT_FIELDS(X, R) X(R, cTextA) X(R, cPreviousUserEntriesP) X(R, cPatternA)
 #define DICTIONARY_SETTINGS_HISTO_FIELDS(X, R) X(R, iXMajorInterval) X(R, iXMinorInterval) X(R, iYInterval) \
     X(R, iChartType) X(R, cCreationDateA) X(R, cModifyDateA) X(R, cFirstElmCreateDateA) X(R, cLastElmModifyDateA) \
@@ -350,7 +352,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_PROMPTS_ENABLED_FIELDS(X, R) X(R, iColourTableChanged) X(R, iLocalStyleDef) \
     X(R, iDropCell)
 #define DICTIONARY_SETTINGS_PROMPTS_FIELDS(X, R) X(R, disabled) X(R, enabled)
-#define DICTIONARY_SETTINGS_ADMIN_FIELDS(X, R) X(R, iLastTabPage)
+#define DICTIONARY_SETTINGS_ADMIN_FIELDS(X, R) X(R, iLastTabPage) X(R, cInboxTextA) X(R, cNewPasswordA) \
+    X(R, cConfirmPasswordA)
 #define DICTIONARY_SETTINGS_TEXTPROMPT_FIELDS(X, R) X(R, cText) X(R, cPrompt) X(R, cPatterns) X(R, cHelp) \
     X(R, cLabels)
 #define DICTIONARY_SETTINGS_PICKERS_FIELDS(X, R) X(R, cColourRangesA) X(R, iColourMode) X(R, cWeightRangesA) \

@@ -1,5 +1,6 @@
 #include "colourTable.h"
 #include "cmdFtm.h"
+#include "admin.h"
 #include "comLog.h"
 #include "conformCommands.h"
 #include "conformChange.h"
@@ -131,6 +132,33 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_ftm_toggleconfirm, 0x03121C0000000000ULL},
     {cmd_quillmarsh_ftm_orderby_name, 0x03121D0100000000ULL},
     {cmd_quillmarsh_ftm_orderby_description, 0x03121D0200000000ULL},
+    {cmd_quillmarsh_administration, 0x0321000000000000ULL},
+    {cmd_quillmarsh_administration_editdefaultsettings, 0x0321010000000000ULL},
+    {cmd_quillmarsh_administration_editdefaultconfig, 0x0321020000000000ULL},
+    {cmd_quillmarsh_administration_prompt_disablecreatenewdisciplinecfg, 0x0321050100000000ULL},
+    {cmd_quillmarsh_administration_help_about, 0x0321060100000000ULL},
+    {cmd_quillmarsh_administration_help_manual, 0x0321060200000000ULL},
+    {cmd_quillmarsh_administration_help_quick, 0x0321060300000000ULL},
+    {cmd_quillmarsh_administration_help_releasenotes, 0x0321060400000000ULL},
+    {cmd_quillmarsh_administration_help_techsupport, 0x0321060500000000ULL},
+    {cmd_quillmarsh_administration_help_website, 0x0321060600000000ULL},
+    {cmd_quillmarsh_clear_settings, 0x0322010000000000ULL},
+    {cmd_quillmarsh_clear_cache, 0x0322020000000000ULL},
+    {cmd_quillmarsh_dialog_changepassword, 0x031A060000000000ULL},
+    {cmd_quillmarsh_settings_upgradeclientversion, 0x0319080000000000ULL},
+    {cmd_quillmarsh_settings_upgradeserverversion, 0x0319090000000000ULL},
+    {cmd_quillmarsh_settings_server, 0x03190A0000000000ULL},
+    {cmd_quillmarsh_administration_viewcurrentsettings, 0x0321030000000000ULL},
+    {cmd_quillmarsh_administration_viewcurrentconfig, 0x0321040000000000ULL},
+    {cmd_quillmarsh_profile_viewconfigfile, 0x0313110000000000ULL},
+    {cmd_quillmarsh_disciplines_edit_config, 0x03150A0100000000ULL},
+    {cmd_quillmarsh_database_edit, 0x0314080000000000ULL},
+    {cmd_quillmarsh_settings_clientcfg, 0x0319020000000000ULL},
+    {cmd_quillmarsh_settings_edit_client, 0x03190B0100000000ULL},
+    {cmd_quillmarsh_settings_client, 0x0319010000000000ULL},
+    {cmd_quillmarsh_settings_browseclient, 0x0319040000000000ULL},
+    {cmd_quillmarsh_settings_browseserver, 0x0319050000000000ULL},
+    {cmd_quillmarsh_database_users, 0x0314050000000000ULL},
     {nullptr, 0},
 };
 

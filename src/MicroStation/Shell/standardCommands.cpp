@@ -31,6 +31,7 @@
 #include "serverSetup.h"
 #include "users.h"
 #include "mdlStringList.h"
+#include "winCrt.h"
 
 #define CMD_STANDARD_NEW        0x0325010000000000ULL
 #define CMD_STANDARD_DELETE     0x0325020000000000ULL

@@ -135,6 +135,12 @@ int serverConfig_configure(bool /*silent*/)
     return QX_ERROR;
 }
 
+int serverConfig_upgradeServerVersion(char*, const char*, bool, bool)
+{
+    mainUtility_logNotAvailable(TEXT("serverConfig_upgradeServerVersion"));
+    return QX_ERROR;
+}
+
 int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versionFile, const wchar_t* templateFile,
                                  Int32* step)
 {

@@ -20,6 +20,11 @@ int serverConfig_checkForClientInstall(void* ignored, Int32* step);
    dialog unless silent. Not available in this version: logs so and gives QX_ERROR. */
 int serverConfig_configure(bool silent);
 
+/* Moves every user from the current server version (overwritten) to the new one; with
+   notice on and quiet off it ends with the restart notice. Not available in this version:
+   logs so and gives QX_ERROR. */
+int serverConfig_upgradeServerVersion(char* current, const char* newVersion, bool notice, bool quiet);
+
 /* Processes the administration file (copied from the template when it is missing) at the
    application level and the version file at the user level, logging each step with the
    running start-up step number (null: no numbered lines), then re-reads the product's

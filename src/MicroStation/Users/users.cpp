@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -7,6 +9,8 @@
 #include "errorMsg.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
+#include "mdlCnv.h"
+#include "winCrt.h"
 #include "mdlDialog.h"
 #include "qxConfig.h"
 #include "qxFile.h"
@@ -237,15 +241,10 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
     return 0;
 }
 
-int users_readConfigDefinedPasswordFile(void* settingsRecord)
+/* _QUILLMARSH_USERS_FILE, else the default file in the server folder (logged) */
+static void usersFilePath(TChar (&path)[MAXFILELENGTH])
 {
-    if (!settingsRecord)
-        return QX_ERROR;
-    auto* settings = static_cast<DICTIONARY_SETTINGS*>(settingsRecord);
-    qxList_destroy(&settings->usersList);
-    comLog_message(true, 2, TEXT("*** Reading user file"));
-
-    TChar path[MAXFILELENGTH] = TEXT("");
+    path[0] = 0;
     if (qxConfig_getString(TEXT("_QUILLMARSH_USERS_FILE"), path, MAXFILELENGTH - 1) != 0)
     {
         TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
@@ -255,7 +254,18 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
         comLog_message(true, 2, TEXT("*** User file not found, looking in default location: '%") QX_PRI_T TEXT("'"),
                        path);
     }
+}
 
+int users_readConfigDefinedPasswordFile(void* settingsRecord)
+{
+    if (!settingsRecord)
+        return QX_ERROR;
+    auto* settings = static_cast<DICTIONARY_SETTINGS*>(settingsRecord);
+    qxList_destroy(&settings->usersList);
+    comLog_message(true, 2, TEXT("*** Reading user file"));
+
+    TChar path[MAXFILELENGTH];
+    usersFilePath(path);
     int found = 0;
     if (qxFile_findFiles(nullptr, &found, path, QXFILE_FIND_FILES) != 0)
     {
@@ -285,4 +295,96 @@ int users_buildDisplayName(wchar_t* out, const wchar_t* name, const wchar_t* ext
     text.resize(std::min(text.size(), size - 1));
     std::wmemcpy(out, text.c_str(), text.size() + 1);
     return hasName || hasExtra ? QX_SUCCESS : QX_ERROR;
+}
+
+/* ---- writing the users file ---- */
+
+namespace {
+
+std::string formatted(const char* format, ...)
+{
+    char buffer[4312];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return n < 0 ? std::string() : std::string(buffer, std::min<size_t>(size_t(n), sizeof buffer - 1));
+}
+
+/* One line of the file, without its line end; the reader's checks hold for it. */
+std::string lineOf(const UserProfile& u)
+{
+    std::string first = formatted("%s;%u;%s;%u;%d;%d;%u;%s;%s;%s;%s;%s;%s", u.cLoginA, hashOf(u.cLoginA), u.cFullNameA,
+                                  hashOf(u.cFullNameA), Int32(u.iPasswordHash), Int32(UInt32(u.ulPasswordLength)),
+                                  u.iRights, u.cDisciplinesA, u.cReportDatabaseA, u.cCertifyMarkerCellA,
+                                  u.cWatermarkCellA, u.cLockedTablesA, u.cWatermarkCellLibA);
+    std::string second = formatted("%s;%s;%s", u.cSignatureMarkerCellA, u.cSignatureCellA, u.cSignatureCellLibA);
+    const char* native = (u.iRights & USERS_RIGHT_NativeDiscipline) ? u.cDisciplinesA : "";
+    const char* standards = (u.iRights & USERS_RIGHT_LockStandard) ? u.cStandardsA : "";
+    return first + formatted(";%d;", Int32(hashOf(first))) + second + formatted(";%d", Int32(hashOf(second))) +
+           formatted(";%s;%d;%d", native, 0, Int32(hashOf("0"))) + formatted(";%s", standards);
+}
+
+} // namespace
+
+int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
+{
+    if (!path || !list)
+        return QX_ERROR;
+    TChar tPath[MAXFILELENGTH];
+    qxTChar_fromwcs(tPath, path, MAXFILELENGTH - 1);
+    tPath[MAXFILELENGTH - 1] = 0;
+
+    QXTextFile file;
+    while (qxTextFile_open(&file, tPath, QXTEXTFILE_WRITE) != 0 || !file.stream)
+    {
+        if (file.stream || file.hostFile)
+            qxTextFile_close(&file);
+        int answer = errorMsg_logMessageV(-112, 2, false,
+                                          TEXT("WARNING: Couldn't write to the user profile file:\n '%") QX_PRI_W
+                                          TEXT("'\n\nThe file may be locked by another user, or you may not have ")
+                                          TEXT("permissions to write to this directory. Retry ?"),
+                                          path);
+        if (answer != ACTIONBUTTON_OK)
+            return QX_ERROR;
+    }
+    int count = qxList_getSize(list);
+    for (int i = 1; i <= count; ++i)
+    {
+        const auto* user = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
+        if (!user)
+            continue;
+        /* the file holds the profile's own bytes, so the check values hash what is read back */
+        std::fputs(lineOf(*user).c_str(), file.stream);
+        qxTextFile_putString(&file, TEXT(""), 0);
+    }
+    qxTextFile_close(&file);
+    return 0;
+}
+
+int users_profile_applyChanges()
+{
+    TChar path[MAXFILELENGTH];
+    usersFilePath(path);
+    WChar widePath[MAXFILELENGTH];
+    qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
+    widePath[MAXFILELENGTH - 1] = 0;
+    return users_writePasswordFile(widePath, gSettings.usersList);
+}
+
+UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login)
+{
+    if (!list || !login)
+        return nullptr;
+    char wanted[sizeof UserProfile{}.cLoginA] = "";
+    mdlCnv_convertUnicodeToMultibyte(login, -1, wanted, int(sizeof wanted));
+    wanted[sizeof wanted - 1] = 0;
+    int count = qxList_getSize(list);
+    for (int i = 1; i <= count; ++i)
+    {
+        auto* user = static_cast<UserProfile*>(qxList_getMemberByIndex(list, i));
+        if (user && _stricmp(user->cLoginA, wanted) == 0)
+            return user;
+    }
+    return nullptr;
 }

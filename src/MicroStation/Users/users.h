@@ -4,6 +4,7 @@
 #include "qxTypes.h"
 
 struct QXLIB_LINKEDLISTNODE;
+struct UserProfile;
 
 /* The rights word of a UserProfile: one bit a right; bits 30 and 31 carry no meaning. */
 enum UsersRight : UInt32
@@ -51,6 +52,14 @@ int users_readConfigDefinedPasswordFile(void* settings);
    members) and sorts the list by login. A line that fails them is skipped with a warning.
    0 after a read; QX_ERROR for a null argument or when the file cannot be opened. */
 int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
+/* Writes every profile of the list to the file, one line each, replacing it; a file that
+   cannot be opened asks to retry. 0, or QX_ERROR for a null argument or when not retried. */
+int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
+/* Writes the users list to the users file (the file the reader reads); its status. */
+int users_profile_applyChanges();
+/* The first profile whose login equals login ignoring case, else null (also for null
+   arguments). */
+UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login);
 /* The list sort's callback: *swap when b's login sorts before a's, by unsigned byte value. */
 int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLISTNODE* b, void* unused);
 
