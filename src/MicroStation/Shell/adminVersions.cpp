@@ -18,6 +18,7 @@
 #include "qxTChar.h"
 #include "serverConfig.h"
 #include "serverSetup.h"
+#include "users.h"
 #include "winCrt.h"
 
 #define CMD_RUN_PROGRAM 0x0306000000000000ULL
