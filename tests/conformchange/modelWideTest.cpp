@@ -382,3 +382,105 @@ TEST_F(ModelWide, ColourTableRowAttachesTheStandardTable)
 }
 
 } // namespace conformchangetest
+
+namespace conformchangetest {
+
+// A scan border on level "Border" (plot shape Std.Plot) around the whole drawing, one line
+// inside it and two outside; elements outside are disallowed.
+class OutsideBorder : public ModelWide
+{
+public:
+    foresttest::Forest      plotTable;
+    QXLIB_SYMBOLOGYFEATURE* lastTable = nullptr;
+    LevelId                 borderLevel = 0;
+    UInt32                  inside = 0, outside1 = 0, outside2 = 0;
+
+    void SetUp() override
+    {
+        ModelWide::SetUp();
+        if (HasFatalFailure())
+            return;
+        // the stand-in's 2-D copy, which the inside test of a 3-D model needs, has no text layout
+        ASSERT_EQ(SUCCESS, mdlElement_deleteByModelRef(label, model));
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Border", 20, &borderLevel));
+        const double reach = 100 * qxDgnFile_getUnitsByModel(model);
+        MSElement    el;
+        DPoint3d pts[5] = {{-reach, -reach, 0}, {reach, -reach, 0}, {reach, reach, 0}, {-reach, reach, 0},
+                           {-reach, -reach, 0}};
+        mdlShape_create(&el, nullptr, pts, 5, 0);
+        mdlElement_setProperties(&el, &borderLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+        inside = addLine(cl, 0, 0, 2000);
+        outside1 = addLine(cl, 0, 0, 2 * reach);
+        outside2 = addLine(kerb, 3, 2, -3 * reach);
+        ASSERT_TRUE(inside && outside1 && outside2);
+
+        // the plot shape's table after the loaded ones, unlinked again before they are freed
+        QXLIB_SYMBOLOGYFEATURE* plot =
+            foresttest::Forest::add(plotTable.table("Std"), "Plot", 0, QXFEATURE_TYPE_Shape);
+        plot->dialog.checks.iElmTypes[SHAPE_ELM] = 1;
+        plot->dialog.checks.iLevel = 1;
+        std::strcpy(plot->dialog.required.cLevelNameA, "Border");
+        lastTable = feature_getLastSibling(gSettings.featureForest);
+        lastTable->pNext = plotTable.head;
+        plotTable.head->pPrevious = lastTable;
+        featureTable_addListIds(gSettings.featureForest);
+        gSettings.config.cBorderSheetsPlotShapeP = keep(L"Std.Plot");
+        gSettings.config.bBorderSheetsDisallowOutside = 1;
+        conform_dropBorderAreas();
+    }
+
+    void TearDown() override
+    {
+        if (lastTable)
+            lastTable->pNext = nullptr;
+        if (plotTable.head)
+            plotTable.head->pPrevious = nullptr;
+        ModelWide::TearDown();
+    }
+
+    bool exists(UInt32 pos)
+    {
+        MSElement el;
+        return mdlElement_read(&el, model, pos) == SUCCESS;
+    }
+};
+
+TEST_F(OutsideBorder, SelectOrDeleteOnlyTheElementsOutside)
+{
+    struct Case
+    {
+        std::wstring row, text;
+        bool         select;
+    } cases[] = {
+        {L"Select elements outside border", L"2 elements selected.", true},
+        {L"Delete elements outside border", L"2 elements deleted.", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.row));
+        hostTesting::clearSelection();
+        gSettings.conformRun.checkFlags[CONFORMCHECK_OutsideElements] = 0;
+        ASSERT_TRUE(stopAtRow(c.row)) << message();
+        const Int32 deletedBefore = count(SCAN_STAT_DELETED);
+        cmd_quillmarsh_conform_change(L"");
+        EXPECT_EQ(c.text + L"\n\nPress <Next> to continue.", message());
+        EXPECT_EQ(1, gSettings.conformRun.checkFlags[CONFORMCHECK_FixApplied]);
+        EXPECT_TRUE(exists(inside));
+        if (c.select)
+        {
+            using Selected = std::vector<std::pair<DgnModelRefP, UInt32>>;
+            EXPECT_EQ((Selected{{model, outside1}, {model, outside2}}), hostTesting::selection());
+            EXPECT_TRUE(exists(outside1) && exists(outside2));
+            EXPECT_EQ(deletedBefore, count(SCAN_STAT_DELETED));
+        }
+        else
+        {
+            EXPECT_FALSE(exists(outside1));
+            EXPECT_FALSE(exists(outside2));
+            EXPECT_EQ(deletedBefore + 2, count(SCAN_STAT_DELETED));
+        }
+    }
+}
+
+} // namespace conformchangetest
