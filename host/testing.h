@@ -174,12 +174,15 @@ void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step);
 /* File and folder choosers: the next answers; an empty path cancels. Without one a
    chooser cancels. */
 void pushFileAnswer(const std::wstring& path);
+/* File-list choosers: the next chosen paths; an empty list cancels. */
+void pushFileListAnswer(const std::vector<std::wstring>& paths);
 /* The parameters the last file chooser was opened with. */
 struct FileChooserRecord
 {
     int          flags = 0;
     std::wstring defaultFile, defaultFilter, defaultDir, title;
     Int32        dialogId = 0;
+    std::wstring filterName = {};   /* file-list choosers */
 };
 const FileChooserRecord& lastFileChooser();
 /* Window states a user makes: docking (WINDOW_DOCKSTATE_*) and screen sizes in pixels

@@ -436,6 +436,12 @@ StatusInt mdlDialog_fileOpenExt(MSWChar* fileName, const FileOpenParams* params)
 StatusInt mdlDialog_fileCreateExt(MSWChar* fileName, const FileOpenParams* params);
 /* A folder: 3 (OK) with the folder written, else 4. */
 int       mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWChar* title);
+/* The same as a picker of the given dialog id. */
+int       mdlDialog_folderOpenExt(MSWChar* folder, Int32 dialogId, const MSWChar* startFolder, const MSWChar* title);
+/* Several files of one pattern ("*.dict") from startFolder: 3 (OK) with *files a new
+   string list of their paths (the caller frees it), else 4 and *files null. */
+int       mdlDialog_fileListOpen(StringList** files, Int32 dialogId, const MSWChar* title, const MSWChar* filterName,
+                                 const MSWChar* pattern, const MSWChar* startFolder);
 
 /* Geometry: the index of the visible item whose extent holds the point (dialog
    coordinates), -1 when none. */

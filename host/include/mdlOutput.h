@@ -13,6 +13,7 @@
 #define OUTPUTMESSAGE_PRIORITY_Warning   11
 #define OUTPUTMESSAGE_PRIORITY_Info      12
 #define OUTPUTMESSAGE_PRIORITY_Debug     13
+#define OUTPUTMESSAGE_PRIORITY_Temporary 15   /* the temporary message */
 #define OUTPUTMESSAGE_ALERT_None         0
 #define OUTPUTMESSAGE_ALERT_Dialog       1
 #define OUTPUTMESSAGE_ALERT_Balloon      2

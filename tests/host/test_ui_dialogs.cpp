@@ -542,6 +542,40 @@ TEST_F(Ui, ScriptsDriveDialogsAndReportTheirLine)
     EXPECT_EQ(1, mdlDialog_fileOpenExt(path, &params));
 }
 
+TEST_F(Ui, FileListAndFolderPickersKeepTheirIdsAndAnswerFromTheScript)
+{
+    hostTesting::pushFileListAnswer({L"/d/a.dict", L"/d/b.dict"});
+    StringListP files = nullptr;
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_fileListOpen(&files, 287, L"Import", L"Dictionary Files", L"*.dict", L"/d"));
+    ASSERT_NE(nullptr, files);
+    ASSERT_EQ(2, mdlStringList_size(files));
+    MSWChar* member = nullptr;
+    mdlStringList_getMember(&member, nullptr, files, 1);
+    EXPECT_STREQ(L"/d/b.dict", member);
+    mdlStringList_destroy(files);
+    const hostTesting::FileChooserRecord& chooser = hostTesting::lastFileChooser();
+    EXPECT_EQ(287, chooser.dialogId);
+    EXPECT_EQ(L"Import", chooser.title);
+    EXPECT_EQ(L"Dictionary Files", chooser.filterName);
+    EXPECT_EQ(L"*.dict", chooser.defaultFilter);
+    EXPECT_EQ(L"/d", chooser.defaultDir);
+    // without an answer, or with an empty list, it cancels
+    hostTesting::pushFileListAnswer({});
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(ACTIONBUTTON_CANCEL, mdlDialog_fileListOpen(&files, 287, L"Import", nullptr, L"*.dict", nullptr));
+        EXPECT_EQ(nullptr, files);
+    }
+
+    MSWChar folder[MAXFILELENGTH];
+    hostTesting::pushFileAnswer(L"/out");
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_folderOpenExt(folder, -28012, L"/start", L"Export"));
+    EXPECT_STREQ(L"/out", folder);
+    EXPECT_EQ(-28012, hostTesting::lastFileChooser().dialogId);
+    EXPECT_EQ(L"/start", hostTesting::lastFileChooser().defaultDir);
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, mdlDialog_folderOpenExt(folder, -28012, L"/start", L"Export"));
+}
+
 TEST_F(Ui, TimersFollowTheManualClock)
 {
     static std::vector<std::pair<int, UInt32>> fired;

@@ -137,6 +137,7 @@ struct Manager
     std::map<long, PFDialogHook>           hostHooks;  /* hooks published with no application */
     std::deque<std::pair<Int32, std::function<void(MSDialog*)>>> modalSteps;
     std::deque<std::wstring>               fileAnswers;
+    std::deque<std::vector<std::wstring>>  fileListAnswers;
 };
 
 Manager& mgr()
@@ -1516,6 +1517,51 @@ int mdlDialog_folderOpen(MSWChar* folder, const MSWChar* startFolder, const MSWC
     return chooseFile(folder, title) == SUCCESS ? ACTIONBUTTON_OK : ACTIONBUTTON_CANCEL;
 }
 
+int mdlDialog_folderOpenExt(MSWChar* folder, Int32 dialogId, const MSWChar* startFolder, const MSWChar* title)
+{
+    if (!folder)
+        return ACTIONBUTTON_CANCEL;
+    FileOpenParams params{};
+    params.defaultDir = startFolder;
+    params.dialogId = dialogId;
+    return chooseFile(folder, title, &params) == SUCCESS ? ACTIONBUTTON_OK : ACTIONBUTTON_CANCEL;
+}
+
+int mdlDialog_fileListOpen(StringList** files, Int32 dialogId, const MSWChar* title, const MSWChar* filterName,
+                           const MSWChar* pattern, const MSWChar* startFolder)
+{
+    if (!files)
+        return ACTIONBUTTON_CANCEL;
+    *files = nullptr;
+    auto text = [](const MSWChar* t) { return std::wstring(t ? t : L""); };
+    lastChooser = {};
+    lastChooser.title = text(title);
+    lastChooser.filterName = text(filterName);
+    lastChooser.defaultFilter = text(pattern);
+    lastChooser.defaultDir = text(startFolder);
+    lastChooser.dialogId = dialogId;
+    std::vector<std::wstring> answer;
+    if (!mgr().fileListAnswers.empty())
+    {
+        answer = mgr().fileListAnswers.front();
+        mgr().fileListAnswers.pop_front();
+    }
+    std::wstring shown;
+    for (const std::wstring& path : answer)
+        shown += (shown.empty() ? L"" : L";") + path;
+    hostUi::record(HostEvent::FileChooser, lastChooser.title, answer.empty() ? L"(cancelled)" : shown);
+    if (answer.empty())
+        return ACTIONBUTTON_CANCEL;
+    *files = mdlStringList_create(0, 0);
+    for (const std::wstring& path : answer)
+    {
+        long index = -1;
+        mdlStringList_insertMember(&index, *files, -1, 1);
+        mdlStringList_setMember(*files, index, path.c_str(), nullptr);
+    }
+    return ACTIONBUTTON_OK;
+}
+
 /* ---- geometry, text information, fonts and window states ------------------------------ */
 
 int mdlDialog_findItemIndex(MSDialog* db, const Point2d* point)
@@ -2125,6 +2171,7 @@ void pushModalStep(Int32 dialogId, std::function<void(MSDialog* db)> step)
 }
 
 void pushFileAnswer(const std::wstring& path) { mgr().fileAnswers.push_back(path); }
+void pushFileListAnswer(const std::vector<std::wstring>& paths) { mgr().fileListAnswers.push_back(paths); }
 const FileChooserRecord& lastFileChooser() { return lastChooser; }
 
 void setDockState(MSDialog* db, int state)
@@ -2142,6 +2189,7 @@ void clearScript()
 {
     mgr().modalSteps.clear();
     mgr().fileAnswers.clear();
+    mgr().fileListAnswers.clear();
     clearAnswers();
 }
 

@@ -52,6 +52,8 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
+    {FTMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(ftmHooks_generic)},
+    {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -1,3 +1,4 @@
+#include "cmdFtm.h"
 #include "comLog.h"
 #include "errorMsg.h"
 #include "mainHooks.h"
@@ -69,6 +70,32 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_dialog, 0x0325040000000000ULL},
     {cmd_quillmarsh_standard_rename, 0x0325050000000000ULL},
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
+    {cmd_quillmarsh_ftm_create, 0x0312010000000000ULL},
+    {cmd_quillmarsh_ftm_delete, 0x0312020000000000ULL},
+    {cmd_quillmarsh_ftm_load, 0x0312040000000000ULL},
+    {cmd_quillmarsh_ftm_cancel, 0x0312060000000000ULL},
+    {cmd_quillmarsh_ftm_modify, 0x0312080000000000ULL},
+    {cmd_quillmarsh_ftm_deletecache, 0x03120A0000000000ULL},
+    {cmd_quillmarsh_ftm_explore, 0x03120B0000000000ULL},
+    {cmd_quillmarsh_ftm_download, 0x03120C0000000000ULL},
+    {cmd_quillmarsh_ftm_cleanmatchtypes, 0x03120D0000000000ULL},
+    {cmd_quillmarsh_ftm_brand, 0x03120E0000000000ULL},
+    {cmd_quillmarsh_ftm_unbrand, 0x03120F0000000000ULL},
+    {cmd_quillmarsh_ftm_deleteallcaches, 0x0312100000000000ULL},
+    {cmd_quillmarsh_ftm_createfromdict, 0x0312110000000000ULL},
+    {cmd_quillmarsh_ftm_importdicts, 0x0312120000000000ULL},
+    {cmd_quillmarsh_ftm_exportselected, 0x0312130000000000ULL},
+    {cmd_quillmarsh_ftm_exportall, 0x0312140000000000ULL},
+    {cmd_quillmarsh_ftm_htmlselected, 0x0312150000000000ULL},
+    {cmd_quillmarsh_ftm_htmlalleach, 0x0312160000000000ULL},
+    {cmd_quillmarsh_ftm_htmlall, 0x0312170000000000ULL},
+    {cmd_quillmarsh_ftm_htmlselectedeach, 0x0312180000000000ULL},
+    {cmd_quillmarsh_ftm_synchronise, 0x0312190000000000ULL},
+    {cmd_quillmarsh_ftm_togglesuggested, 0x03121A0000000000ULL},
+    {cmd_quillmarsh_ftm_togglemergecss, 0x03121B0000000000ULL},
+    {cmd_quillmarsh_ftm_toggleconfirm, 0x03121C0000000000ULL},
+    {cmd_quillmarsh_ftm_orderby_name, 0x03121D0100000000ULL},
+    {cmd_quillmarsh_ftm_orderby_description, 0x03121D0200000000ULL},
     {nullptr, 0},
 };
 

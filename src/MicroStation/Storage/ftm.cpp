@@ -604,12 +604,22 @@ int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*
     base = base.substr(base.find_last_of(L"/\\") == std::wstring::npos ? 0 : base.find_last_of(L"/\\") + 1);
     base = base.substr(0, base.rfind(L'.'));
     qxData_wideToCp1252Field(info->cShortNameA, sizeof info->cShortNameA, base.c_str());
+    status = ftm_readDictionaryIntoRecord(info, chosen, -119);
+    if (status == QX_SUCCESS)
+        dialog_refreshAllFeatureListBoxes();
+    return status;
+}
+
+int ftm_readDictionaryIntoRecord(FEATURE_TABLE_INFO* info, const wchar_t* path, int boxId)
+{
+    if (!info || !path)
+        return QX_ERROR;
     char descr[256] = "", created[256] = "", modified[256] = "", version[64] = "", vornel[64] = "";
-    status = fDict_getFileInfo(chosen, descr, created, modified, nullptr, nullptr, version, &info->iNumFeatures, vornel,
-                               info->cCodePageA, nullptr, nullptr);
+    int status = fDict_getFileInfo(path, descr, created, modified, nullptr, nullptr, version, &info->iNumFeatures,
+                                   vornel, info->cCodePageA, nullptr, nullptr);
     if (status != QX_SUCCESS)
     {
-        ftmTell(-119, 3, false, ftmFormat(L"ERROR: Unable to load %ls.\n\nThe file is invalid.", chosen));
+        ftmTell(boxId, 3, false, ftmFormat(L"ERROR: Unable to load %ls.\n\nThe file is invalid.", path));
         return status;
     }
     ftmPutText(info->cDescrA, sizeof info->cDescrA, descr);
@@ -622,17 +632,16 @@ int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*
     qxMisc_getLocaleDecimalSeparator(decimal);
     qxData_wideToCp1252Field(info->cDecimalA, sizeof info->cDecimalA, decimal);
 
-    QXLIB_SYMBOLOGYFEATURE* root = featureTable_createList(base.c_str());
+    QXLIB_SYMBOLOGYFEATURE* root = featureTable_createList(ftmWide(info->cShortNameA).c_str());
     if (!root)
         return QX_ERROR;
-    status = fDict_loadDictionary(root, 0, chosen, nullptr, nullptr, nullptr);
+    status = fDict_loadDictionary(root, 0, path, nullptr, nullptr, nullptr);
     if (status != QX_SUCCESS)
     {
         featureTable_destroyList(&root);
         return status;
     }
     info->pRoot = root;
-    dialog_refreshAllFeatureListBoxes();
     return status;
 }
 
@@ -907,6 +916,22 @@ static int ftmCheckVornelMix(QXLIB_LINKEDLISTNODE* loaded)
     return QX_SUCCESS;
 }
 
+int ftm_rereadManagerList()
+{
+    QXLIB_LINKEDLISTNODE*& list = gSettings.dialog.ftm.pTableList;
+    qxList_destroy(&list);
+    list = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    if (!list)
+        return QX_ERROR;
+    std::wstring fileDsnDirs;
+    if (gSettings.config.cFileDsnDirP)
+        fileDsnDirs = ftmWide(ftmCp1252(gSettings.config.cFileDsnDirP).c_str());
+    const std::string excluded = ftmCp1252(gSettings.config.cDisallowedTableNamesP);
+    return ftm_readFeatureTableList(list, &gSettings.dialog.ftm.iNumTables, gSettings.currentUser.cLockedTablesA,
+                                    ftmLoginDatabase().c_str(), fileDsnDirs.empty() ? nullptr : fileDsnDirs.c_str(),
+                                    ftmLoginDiscipline().c_str(), excluded.c_str());
+}
+
 int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect, bool reportProblems,
                           bool reportSwitch, int reserved1, int reserved2, bool loadLocked, bool noAutoBrand)
 {
@@ -918,18 +943,7 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
 
     QXLIB_LINKEDLISTNODE* result = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
     QXLIB_LINKEDLISTNODE*& chosen = gSettings.dialog.ftm.pTableList;
-    qxList_destroy(&chosen);
-    chosen = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
-    if (chosen)
-    {
-        std::wstring fileDsnDirs;
-        if (gSettings.config.cFileDsnDirP)
-            fileDsnDirs = ftmWide(ftmCp1252(gSettings.config.cFileDsnDirP).c_str());
-        const std::string excluded = ftmCp1252(gSettings.config.cDisallowedTableNamesP);
-        ftm_readFeatureTableList(chosen, &gSettings.dialog.ftm.iNumTables, gSettings.currentUser.cLockedTablesA,
-                                 ftmLoginDatabase().c_str(), fileDsnDirs.empty() ? nullptr : fileDsnDirs.c_str(),
-                                 ftmLoginDiscipline().c_str(), excluded.c_str());
-    }
+    ftm_rereadManagerList();
     if (!gSettings.tableList)
     {
         gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);

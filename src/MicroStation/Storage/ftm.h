@@ -87,6 +87,10 @@ int ftm_resetFeaturesTablePtrs(QXLIB_SYMBOLOGYFEATURE* forest, QXLIB_LINKEDLISTN
 int ftm_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const char* lockedTables,
                              const wchar_t* databaseName, const wchar_t* fileDsnDirs,
                              const wchar_t* disciplineName, const char* excludedTables);
+/* Reads gSettings.dialog.ftm.pTableList (made anew) and its length iNumTables from the
+   current store: the user's locked tables marked, the disallowed tables left out. QX_ERROR
+   when the list cannot be made, else the read's status. */
+int ftm_rereadManagerList();
 /* Writes one table to the current store. */
 int ftm_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const char* userName,
                     const wchar_t* databaseName, const wchar_t* disciplineName);
@@ -139,3 +143,7 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
    after the file. A cancelled choice gives its status; a file that cannot be read is
    shown. forest is not consulted: the caller hangs the root where it belongs. */
 int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* forest);
+/* Fills the record (short name kept) from the dictionary file's header and reads the file
+   into a new root of the short name that becomes the record's tree. A header that cannot
+   be read is shown ("ERROR: Unable to load ...", host box boxId) and its status returned. */
+int ftm_readDictionaryIntoRecord(FEATURE_TABLE_INFO* info, const wchar_t* path, int boxId);
