@@ -54,6 +54,7 @@ static const DialogHookInfo s_hooks[] = {
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     {FTMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(ftmHooks_generic)},
     {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
+    {MENU_HOOKID_PulldownButton, reinterpret_cast<PFDialogHook>(menuHooks_pulldownButton)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
