@@ -7,6 +7,9 @@ struct DPoint3d;
 /* Ends the active command and starts the host's default command ("choose element").
    The stand-in records it as the host key-in "choose element" and ends the active tool. */
 void mdlState_startDefaultCommand();
+/* Starts the active command again from its first step; recorded as the host key-in
+   "restart current command" (the stand-in's tools keep their own state). */
+void mdlState_restartCurrentCommand();
 
 /* A command's functions: a data point (design coordinates and view), a reset, and the
    dynamics, show and clean functions the stand-in keeps but never calls. */

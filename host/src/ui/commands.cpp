@@ -537,6 +537,11 @@ void typeKeyin(const std::wstring& keyin)
 
 } // namespace hostTesting
 
+void mdlState_restartCurrentCommand()
+{
+    hostUi::record(hostTesting::HostEvent::KeyinHost, L"restart current command");
+}
+
 void mdlState_startDefaultCommand()
 {
     hostUi::record(hostTesting::HostEvent::KeyinHost, L"choose element");

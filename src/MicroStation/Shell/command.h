@@ -1,5 +1,7 @@
-/* The shell's own key-ins and the programs they start. */
+/* The shell's own key-ins and the programs they start. Every handler takes the rest of
+   the typed key-in. */
 #pragma once
+#include "mdlTypes.h"
 #include "qxTypes.h"
 
 #define COMMAND_NUMBER_RunProgram 0x0306000000000000ULL
@@ -9,3 +11,43 @@
    is queued with the quoted path; 0. Otherwise QX_ERROR, with report after telling which
    of the variable or its file is missing. nameFlag is accepted and has no effect. */
 int command_runFileFromConfig(const TChar* variable, bool report, bool nameFlag);
+
+/* Queues the host's unload of this application. */
+void command_unload(const MSWChar* unparsed);
+/* Asks to switch automatic login (after a login when none is active); refused with a box
+   while _QUILLMARSH_AUTOLOGIN_USERDEFINED is off. */
+void command_toggleAutoLogin(const MSWChar* unparsed);
+/* Switches the automatic start through the user's marker file and _USTN_FIRSTDGNFILE;
+   "QUIET" (any word starting with Q) asks and tells nothing. Refused with a box (unless
+   quiet) while the workspace locks or sets the variable above the application level, or
+   QUILLMARSH_CLIENT_DIR is undefined. */
+void command_toggleAutoStart(const MSWChar* unparsed);
+/* Finds the script along _QUILLMARSH_SCRIPTS_DIR and sends "DOS \"<path>\""; a script not
+   found, or a name or path holding a double quote, ";" or a control character, gets the
+   not-found warning and nothing is sent. */
+void command_runScript(const MSWChar* unparsed);
+/* The command line through qxMisc_runProgram, not waiting or waiting for its end; its
+   warning is shown. */
+void command_runProgram(const MSWChar* unparsed);
+void command_runProgramWait(const MSWChar* unparsed);
+/* The expanded line through a batch file and the host's key-in, not waiting. */
+void command_launchExternal(const MSWChar* unparsed);
+void command_restartCurrentCommand(const MSWChar* unparsed);
+/* Folder-open flags of every group of the loaded tables, then the feature lists redrawn;
+   collapsing keeps a single table's root open. */
+void command_collapseAllFolders(const MSWChar* unparsed);
+void command_expandAllFolders(const MSWChar* unparsed);
+/* The rows of the first open level list: all, none or inverted. */
+void command_levelListSelectAll(const MSWChar* unparsed);
+void command_levelListSelectNone(const MSWChar* unparsed);
+void command_levelListSelectInvert(const MSWChar* unparsed);
+/* Selects the element with the id (32-bit decimal) or at the file position (decimal) in
+   the first of the active model and its loaded references holding it, and windows the
+   conform view to it (the zoom form to its whole descriptor). An empty argument does
+   nothing. */
+void command_selectElementById(const MSWChar* unparsed);
+void command_selectElementByPosition(const MSWChar* unparsed);
+void command_zoomElementByPosition(const MSWChar* unparsed);
+/* Writes the variables matching the pattern ("*" when empty) to a chosen ".cfg" file and
+   opens it. */
+void command_exportConfiguration(const MSWChar* unparsed);

@@ -1,0 +1,113 @@
+// Scripts, programs and the unload key-in.
+#include "commandFixture.h"
+
+namespace {
+
+using commandtest::Command;
+namespace fs = std::filesystem;
+
+class Programs : public Command
+{
+protected:
+    fs::path scripts = dir / "my scripts";
+
+    void SetUp() override
+    {
+        Command::SetUp();
+        fs::create_directories(scripts);
+        std::ofstream(scripts / "tidy.bat") << "@echo off\n";
+        define(L"_QUILLMARSH_SCRIPTS_DIR", scripts.wstring() + L"/");
+        hostTesting::setLaunchRecordOnly(true);
+        hostTesting::setLaunchRecording(true);
+    }
+    void TearDown() override
+    {
+        hostTesting::setLaunchRecording(false);
+        hostTesting::setLaunchRecordOnly(false);
+        Command::TearDown();
+    }
+};
+
+TEST_F(Programs, ScriptIsSentAsOneQuotedProgramOrRefused)
+{
+    const std::wstring notFound = L"WARNING: Could not find script file:\n '%' to launch.\n\nCheck that the "
+                                  L"configuration variable 'Quillmarsh_SCRIPTS' has been set correctly, and that the "
+                                  L"file exists in this directory.";
+    struct Case
+    {
+        const wchar_t* argument;
+        bool           sent;
+    } cases[] = {
+        {L"tidy.bat", true},
+        {L"  tidy.bat ", true},
+        {L"missing.bat", false},
+        {L"tidy.bat\" & rm -rf x \"", false},   // a quote could end the quoted word
+        {L"tidy.bat;x", false},
+        {L"tidy.bat\nDOS x", false},
+        {L"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.argument));
+        hostTesting::clearKeyins();
+        hostTesting::clearMessageBoxes();
+        command_runScript(c.argument);
+        if (c.sent)
+        {
+            ASSERT_EQ(1u, hostTesting::keyins().size());
+            EXPECT_EQ(L"DOS \"" + (scripts / "tidy.bat").wstring() + L"\"", hostTesting::keyins()[0].keyin);
+            EXPECT_EQ(1, hostTesting::keyins()[0].literal);
+            EXPECT_TRUE(boxes().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(hostTesting::keyins().empty());
+            std::wstring name = c.argument;
+            name.erase(0, name.find_first_not_of(L" \t"));
+            std::wstring expected = notFound;
+            expected.replace(expected.find(L'%'), 1, name);
+            EXPECT_EQ(std::vector<std::wstring>{expected}, boxes(MSGBOX_OK_119));
+        }
+    }
+    // the sent key-in runs the script
+    hostTesting::runQueue();
+    hostTesting::clearLaunches();
+    command_runScript(L"tidy.bat");
+    hostTesting::runQueue();
+    ASSERT_EQ(1u, hostTesting::launches().size());
+    EXPECT_EQ(0u, hostTesting::launches()[0].error);
+}
+
+TEST_F(Programs, RunProgramReportsAMissingProgram)
+{
+    command_runProgram(L"\"/no/such/tool\" -x");
+    EXPECT_EQ(std::vector<std::wstring>{L"WARNING: Couldn't run program:\n '/no/such/tool'\n\nThe file path could not "
+                                        L"be found."},
+              boxes(MSGBOX_OK_97));
+    EXPECT_TRUE(hostTesting::launches().empty());
+}
+
+TEST_F(Programs, RunProgramWaitRunsBeforeItReturns)
+{
+    fs::path tool = dir / "bin" / "tool";
+    fs::create_directories(tool.parent_path());
+    std::ofstream(tool) << "#!/bin/true\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    command_runProgramWait((L"\"" + tool.wstring() + L"\" a").c_str());
+    ASSERT_EQ(1u, hostTesting::launches().size());   // no queue run needed
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{tool.string(), "a"}}), hostTesting::launches()[0].commands);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Command, UnloadQueuesTheHostUnloadOfThisApplication)
+{
+    command_unload(L"");
+    bool queued = false;
+    for (const auto& e : hostTesting::events())
+        queued |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == CMD_MDL_UNLOAD &&
+                  e.detail == L"QUILLMARSH";
+    EXPECT_TRUE(queued);
+    hostTesting::clearEvents();
+}
+
+} // namespace
