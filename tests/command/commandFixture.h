@@ -10,6 +10,10 @@
 #include "host/testing.h"
 #include "host/testingLaunch.h"
 #include "command.h"
+#include "dialogResources.h"
+#include "mainSettingsDescr.h"
+#include "qxDialogMsgBox.h"
+#include "mdlCExpr.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "menu.h"
@@ -20,6 +24,19 @@
 namespace commandtest {
 
 namespace fs = std::filesystem;
+
+inline const MdlResourceTable* resources()
+{
+    static std::vector<MdlResourceEntry> entries = [] {
+        std::vector<MdlResourceEntry> all(QXLIB_DIALOG_msgBoxResources,
+                                          QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
+        all.insert(all.end(), dialogResources_entries, dialogResources_entries + dialogResources_entryCount);
+        all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
+        return all;
+    }();
+    static MdlResourceTable table = {entries.data(), int(entries.size())};
+    return &table;
+}
 
 class Command : public ::testing::Test
 {
@@ -33,7 +50,12 @@ protected:
 
     void SetUp() override
     {
-        static MdlDescP app = hostTesting::attachApplication(L"QUILLMARSH", nullptr);
+        static MdlDescP app = [] {
+            MdlDescP attached = hostTesting::attachApplication(L"QUILLMARSH", resources());
+            SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+            mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
+            return attached;
+        }();
         hostTesting::setCurrentApplication(app);
         ASSERT_EQ(SUCCESS, mainHooks_publishHooks());
         std::swprintf(gSettings.appTaskId, 64, L"QUILLMARSH");

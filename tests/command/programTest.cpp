@@ -111,3 +111,79 @@ TEST_F(Command, UnloadQueuesTheHostUnloadOfThisApplication)
 }
 
 } // namespace
+
+namespace {
+
+using commandtest::Command;
+
+class HostDebug : public Command
+{
+protected:
+    // the command line offered, the prompt then closed with the button
+    std::wstring offered(Int32 button, const std::wstring& typed = L"")
+    {
+        std::wstring shown;
+        hostTesting::pushModalStep(DIALOGID_TextPrompt, [&](MSDialog*) {
+            shown = gSettings.dialog.textPrompt.cText;
+            std::string error;
+            if (!typed.empty())
+                EXPECT_TRUE(hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, typed,
+                                                      &error))
+                    << error;
+            EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, button, &error)) << error;
+        });
+        command_launchHostDebug(L"");
+        hostTesting::clearScript();
+        return shown;
+    }
+};
+
+TEST_F(HostDebug, CommandLineFollowsTheSessionsWorkspace)
+{
+    using Defines = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+    struct Case
+    {
+        const char*  what;
+        Defines      defines;
+        std::wstring line;
+    } cases[] = {
+        {"the product's program, the workspace names",
+         {{L"_ROOTDIR", L"/opt/host/"}, {L"_USTN_PRODUCT_FILEBASENAME", L"microstation"},
+          {L"_USTN_PROJECTNAME", L"Roads"}, {L"_USTN_USERNAME", L"jo"}},
+         L"\"/opt/host/microstation.exe\" -wpRoads -wujo"},
+        {"no product name: draft only without the host's variable",
+         {{L"_ROOTDIR", L"/opt/host/"}, {L"_MSDRAFT", L"1"}}, L"\"/opt/host/draft.exe\""},
+        {"a configuration file wins; a user file outside the user folder",
+         {{L"_ROOTDIR", L"/r/"}, {L"MS_CONFIG", L"/c/ms.cfg"}, {L"_USTN_PROJECTSROOT", L"/elsewhere/"},
+          {L"_USTN_PROJECTCFG", L"/elsewhere/p.cfg"}, {L"_USTN_PROJECTNAME", L"P"}, {L"_USTN_USER", L"/ws/users/"},
+          {L"_USTN_USERCFG", L"/home/jo/jo.ucf"}},
+         L"\"/r/ustation.exe\" -wc\"/c/ms.cfg\" -wpP -wu\"/home/jo/jo.ucf\""},
+        {"a moved workspace root",
+         {{L"_ROOTDIR", L"/r/"}, {L"_USTN_WORKSPACEROOT", L"/ws/"}, {L"_USTN_INSTALLED_WORKSPACEROOT", L"/r/ws/"}},
+         L"\"/r/ustation.exe\" -wr\"/ws/\""},
+        {"projects outside the workspace",
+         {{L"_ROOTDIR", L"/r/"}, {L"_USTN_WORKSPACEROOT", L"/ws/"}, {L"_USTN_INSTALLED_WORKSPACEROOT", L"/ws/"},
+          {L"_USTN_PROJECTSROOT", L"/p/"}, {L"_USTN_PROJECTCFG", L"/p/x.pcf"}},
+         L"\"/r/ustation.exe\" -wp\"/p/x.pcf\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        for (const auto& [name, value] : c.defines)
+            define(name, value);
+        EXPECT_EQ(c.line, offered(ITEMID_Cancel));
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(HostDebug, AMissingHostProgramEndsWithTheRunWarning)
+{
+    define(L"_ROOTDIR", L"/no/such/host/");
+    offered(ITEMID_OK);
+    EXPECT_EQ(std::vector<std::wstring>{L"WARNING: Couldn't run program:\n '/no/such/host/ustation.exe'\n\nThe file "
+                                        L"path could not be found."},
+              boxes(MSGBOX_OK_97));
+}
+
+} // namespace

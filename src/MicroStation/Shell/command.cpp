@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "dialog.h"
+#include "dialogText.h"
 #include "errorMsg.h"
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -446,4 +447,90 @@ void command_exportConfiguration(const MSWChar* unparsed)
     if (qxConfig_outputSubset(file, pattern.c_str(), nullptr, 3, false, false, false) != QX_SUCCESS)
         return;
     command_runLine(TString(TEXT("\"")) + file + TEXT("\""), false);
+}
+
+/* ---- the host in debug mode ---- */
+
+/* The expanded value of the variable, or empty when it is undefined. */
+static std::wstring command_variable(const TChar* name)
+{
+    TChar value[MAXFILELENGTH] = TEXT("");
+    if (qxConfig_getString(name, value, MAXFILELENGTH - 1) != QX_SUCCESS)
+        return std::wstring();
+    return wideOf(value);
+}
+
+/* The host's own command line: its program and the workspace options of this session. */
+static std::wstring command_hostCommandLine()
+{
+    std::wstring program = command_variable(TEXT("_USTN_PRODUCT_FILEBASENAME"));
+    if (!program.empty())
+        program += L".exe";
+    else if (qxConfig_exists(TEXT("_MICROSTATION")) || !qxConfig_exists(TEXT("_MSDRAFT")))
+        program = L"ustation.exe";
+    else
+        program = L"draft.exe";
+    std::wstring line = L"\"" + command_variable(TEXT("_ROOTDIR")) + program + L"\"";
+    bool optionAdded = false;
+    std::wstring config = command_variable(TEXT("MS_CONFIG"));
+    std::wstring workspaceRoot = command_variable(TEXT("_USTN_WORKSPACEROOT"));
+    if (!config.empty())
+    {
+        line += L" -wc\"" + config + L"\"";
+        optionAdded = true;
+    }
+    else if (workspaceRoot != command_variable(TEXT("_USTN_INSTALLED_WORKSPACEROOT")))
+    {
+        line += L" -wr\"" + workspaceRoot + L"\"";
+        optionAdded = true;
+    }
+    std::wstring projectsRoot = command_variable(TEXT("_USTN_PROJECTSROOT"));
+    std::wstring projectCfg = command_variable(TEXT("_USTN_PROJECTCFG"));
+    if (!optionAdded && !projectCfg.empty() && projectsRoot.compare(0, workspaceRoot.size(), workspaceRoot) != 0)
+        line += L" -wp\"" + projectCfg + L"\"";
+    else if (std::wstring project = command_variable(TEXT("_USTN_PROJECTNAME")); !project.empty())
+        line += L" -wp" + project;
+    std::wstring userCfg = command_variable(TEXT("_USTN_USERCFG"));
+    std::wstring userFolder = command_variable(TEXT("_USTN_USER"));
+    if (!userCfg.empty() && (userFolder.empty() || userCfg.compare(0, userFolder.size(), userFolder) != 0))
+        line += L" -wu\"" + userCfg + L"\"";
+    else if (std::wstring user = command_variable(TEXT("_USTN_USERNAME")); !user.empty())
+        line += L" -wu" + user;
+    return line;
+}
+
+void command_launchHostDebug(const MSWChar* /*unparsed*/)
+{
+    const int maxChars = 511;
+    std::wstring line = command_hostCommandLine();
+    std::vector<wchar_t> text(maxChars + 1, 0);
+    line.copy(text.data(), std::min<size_t>(line.size(), maxChars));
+    DIALOG_TEXTPROMPT prompt{};
+    prompt.title = L"MicroStation Launch Parameters";
+    prompt.prompt = L"Please ensure that the path to MicroStation is correct below, and that the command line "
+                    L"arguments match the same ones you use to launch MicroStation from your desktop or Start Menu "
+                    L"shortcut.";
+    prompt.labels[0] = L"Target:";
+    if (dialog_getTextModal(text.data(), maxChars, &prompt) != QX_SUCCESS)
+        return;
+    line = text.data();
+    if (line.empty() || line.back() != L' ')
+        line += L' ';
+    line += L"-debug";
+    std::vector<TChar> command(line.size() + 1, 0);
+    qxTChar_fromwcs(command.data(), line.c_str(), line.size());
+    if (command_runLine(command.data(), true) != QX_SUCCESS)
+        return;
+    if (mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112,
+                                 L"The MicroStation debug log is currently being created. When the process is "
+                                 L"finished:\n1) Press any key to close the output window.\n2) Once the output is "
+                                 L"closed, click 'OK' to open the debug log in your default text editor, or click "
+                                 L"'Cancel' to skip viewing the output file.",
+                                 MSGBOX_ICON_INFORMATION) != ACTIONBUTTON_OK)
+        return;
+    TChar log[MAXFILELENGTH] = TEXT("");
+    if (qxConfig_expandN(log, TEXT("$(MS_TEMP)/msdebug.txt"), MAXFILELENGTH - 1) == QX_SUCCESS && log[0] &&
+        qxFile_exists(log))
+        mdlDialog_cmdNumberQueue(false, COMMAND_NUMBER_LaunchExternal, (L"\"" + wideOf(log) + L"\"").c_str(),
+                                 gSettings.appTaskId);
 }

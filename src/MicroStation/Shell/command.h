@@ -4,7 +4,8 @@
 #include "mdlTypes.h"
 #include "qxTypes.h"
 
-#define COMMAND_NUMBER_RunProgram 0x0306000000000000ULL
+#define COMMAND_NUMBER_RunProgram      0x0306000000000000ULL
+#define COMMAND_NUMBER_LaunchExternal  0x0307000000000000ULL
 
 /* Starts the program that the configuration variable names: when the file exists, the
    product's folder variables go into the process environment and the run-program key-in
@@ -51,3 +52,7 @@ void command_zoomElementByPosition(const MSWChar* unparsed);
 /* Writes the variables matching the pattern ("*" when empty) to a chosen ".cfg" file and
    opens it. */
 void command_exportConfiguration(const MSWChar* unparsed);
+/* Offers the host's own command line (program and workspace options) for editing, then
+   runs it with "-debug" and waits; afterwards offers the debug log ($(MS_TEMP)msdebug.txt)
+   through the external-launch key-in. A program not found gets the run warning. */
+void command_launchHostDebug(const MSWChar* unparsed);
