@@ -1,11 +1,13 @@
 /* The shell's own key-ins and the programs they start. */
 #include "command.h"
+#include <climits>
 #include <cstdarg>
 #include <cwchar>
 #include <iterator>
 #include <string>
 #include <vector>
 #include "dialog.h"
+#include "dialogResources.h"
 #include "dialogText.h"
 #include "errorMsg.h"
 #include "featureForest.h"
@@ -20,6 +22,7 @@
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlInput.h"
+#include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlState.h"
@@ -358,9 +361,30 @@ static void command_levelListSelect(int mode)
     for (int row = 0; row < rows; ++row)
     {
         bool select = mode == 1 || (mode == 2 && !mdlDialog_listBoxCellIsSelected(listBox, row, 0));
-        mdlDialog_listBoxSelectCells(listBox, row, row, 0, -1, select, false);
+        mdlDialog_listBoxSelectCells(listBox, row, row, 0, INT_MAX, select, false);   /* every column */
     }
     mdlDialog_listBoxNRowsChangedRedraw(listBox, true);
+}
+
+void command_levelListFromView(const MSWChar* /*unparsed*/)
+{
+    DICTIONARY_SETTINGS_PICKERS& pickers = gSettings.dialog.pickers;
+    DgnModelRefP model = mdlModelRef_getActive();
+    if (!model || dialog_levelStringSetByMode(model, pickers.cLevelMap, 0, nullptr, std::size(pickers.cLevelMap),
+                                              &pickers.iLevelsSelected, &pickers.iLevelsTotal) != QX_SUCCESS)
+        return;
+    if (MSDialog* db = mdlDialog_find(DIALOGID_LevelMap, nullptr))
+        mdlDialog_itemsSynch(db);
+}
+
+void command_checkLevelDisplayed(const MSWChar* unparsed)
+{
+    std::wstring name = wideOf(trimmed(textOf(unparsed, 255)));
+    DgnModelRefP model = mdlModelRef_getActive();
+    LevelId level = 0;
+    bool displayed = false;
+    if (!name.empty() && model && mdlLevel_getIdFromName(&level, model, 0, name.c_str()) == SUCCESS)
+        mdlView_getLevelDisplay(&displayed, model, gSettings.dialog.conform.iWindow, level, 0);
 }
 
 void command_levelListSelectAll(const MSWChar*) { command_levelListSelect(1); }

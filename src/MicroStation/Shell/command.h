@@ -42,6 +42,12 @@ void command_expandAllFolders(const MSWChar* unparsed);
 void command_levelListSelectAll(const MSWChar* unparsed);
 void command_levelListSelectNone(const MSWChar* unparsed);
 void command_levelListSelectInvert(const MSWChar* unparsed);
+/* The levels displayed in the active view of the active model become the level map's
+   text; the level map dialog (33), when open, shows it. */
+void command_levelListFromView(const MSWChar* unparsed);
+/* Looks the named level up in the active model and reads its display in the conform view;
+   nothing changes. */
+void command_checkLevelDisplayed(const MSWChar* unparsed);
 /* Selects the element with the id (32-bit decimal) or at the file position (decimal) in
    the first of the active model and its loaded references holding it, and windows the
    conform view to it (the zoom form to its whole descriptor). An empty argument does

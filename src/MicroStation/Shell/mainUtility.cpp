@@ -77,6 +77,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {command_levelListSelectAll, 0x031A0A0100000000ULL},
     {command_levelListSelectNone, 0x031A0A0200000000ULL},
     {command_levelListSelectInvert, 0x031A0A0300000000ULL},
+    {command_levelListFromView, 0x031A0A0400000000ULL},
+    {command_checkLevelDisplayed, 0x0303000000000000ULL},
     {command_selectElementById, 0x0320010000000000ULL},
     {command_selectElementByPosition, 0x0320020000000000ULL},
     {command_zoomElementByPosition, 0x0320030000000000ULL},
