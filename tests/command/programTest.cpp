@@ -17,6 +17,7 @@ protected:
         fs::create_directories(scripts);
         std::ofstream(scripts / "tidy.bat") << "@echo off\n";
         define(L"_QUILLMARSH_SCRIPTS_DIR", scripts.wstring() + L"/");
+        define(L"TEMP", dir.wstring(), CFGVAR_LEVEL_User);   // the batch files stay in the test's folder
         hostTesting::setLaunchRecordOnly(true);
         hostTesting::setLaunchRecording(true);
     }
@@ -184,6 +185,38 @@ TEST_F(HostDebug, AMissingHostProgramEndsWithTheRunWarning)
     EXPECT_EQ(std::vector<std::wstring>{L"WARNING: Couldn't run program:\n '/no/such/host/ustation.exe'\n\nThe file "
                                         L"path could not be found."},
               boxes(MSGBOX_OK_97));
+}
+
+} // namespace
+
+namespace {
+
+using Exports = Programs;
+
+TEST_F(Exports, MatchingVariablesGoToTheChosenFileWhichIsOpened)
+{
+    define(L"QMX_ONE", L"1");
+    define(L"qmx_two", L"2");
+    define(L"OTHER_QMX", L"3");
+    const fs::path out = dir / "out.cfg";
+    hostTesting::pushFileAnswer(out.wstring());
+    command_exportConfiguration(L"QMX_*");
+    const std::string text = read(out);
+    EXPECT_NE(std::string::npos, text.find("QMX_ONE")) << text;
+    EXPECT_NE(std::string::npos, text.find("qmx_two")) << text;   // the pattern ignores case
+    EXPECT_EQ(std::string::npos, text.find("OTHER_QMX")) << text;
+    EXPECT_EQ(L"Export Current Configuration", hostTesting::lastFileChooser().title);
+    ASSERT_EQ(1u, hostTesting::launches().size());   // opened
+    ASSERT_EQ(1u, hostTesting::launches()[0].commands.size());
+    EXPECT_EQ(out.string(), hostTesting::launches()[0].commands[0].back());
+
+    // cancelled: nothing written
+    hostTesting::clearLaunches();
+    fs::remove(out);
+    hostTesting::pushFileAnswer(L"");
+    command_exportConfiguration(L"");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(hostTesting::launches().empty());
 }
 
 } // namespace
