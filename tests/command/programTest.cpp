@@ -121,16 +121,12 @@ class HostDebug : public Command
 {
 protected:
     // the command line offered, the prompt then closed with the button
-    std::wstring offered(Int32 button, const std::wstring& typed = L"")
+    std::wstring offered(Int32 button)
     {
         std::wstring shown;
         hostTesting::pushModalStep(DIALOGID_TextPrompt, [&](MSDialog*) {
             shown = gSettings.dialog.textPrompt.cText;
             std::string error;
-            if (!typed.empty())
-                EXPECT_TRUE(hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, typed,
-                                                      &error))
-                    << error;
             EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, button, &error)) << error;
         });
         command_launchHostDebug(L"");
