@@ -33,10 +33,14 @@
 /* An input-queue element as the monitor sees it. */
 struct Inputq_element
 {
-    int    hdrType;     /* the kind of input (515: a reset) */
+    int    hdrType;     /* the kind of input (INPUTQ_RESET: a reset) */
     int    source;
     UInt64 cmdNumber;
 };
+
+#define INPUTQ_RESET 515
+/* the monitor sees every kind of input */
+#define MONITOR_FILTER_ALL 3
 
 struct ChangeTrackInfo
 {

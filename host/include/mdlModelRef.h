@@ -137,6 +137,12 @@ void      mdlModelRef_freeWorking(DgnModelRefP model);
 /* attaches a model of another design file to a root model; the new reference */
 StatusInt mdlRefFile_attach(DgnModelRefP* out, DgnModelRefP parent, const MSWChar* file, const MSWChar* model,
                             const MSWChar* logical, const MSWChar* description, double scale, int method);
+/* Detaches a reference: the applications' detach callbacks see it first (with its file
+   name); the reference is invalid afterwards. MDLERR_BADARG for what is no attachment. */
+StatusInt mdlRefFile_detach(DgnModelRefP ref);
+/* Changes an attachment's scale (above 0); the applications' modify callbacks get the old
+   attachment, valid only during the call, and the new one. MDLERR_BADARG otherwise. */
+StatusInt mdlRefFile_setScale(DgnModelRefP ref, double scale);
 StatusInt mdlRefFile_getStringParameters(MSWChar* out, int size, int param, DgnModelRefP ref);
 /* the string parameters as the host's counted-text form; here the same texts */
 StatusInt mdlRefFile_getCMTStringParameters(MSWChar* out, int size, int param, DgnModelRefP ref);

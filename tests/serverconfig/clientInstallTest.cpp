@@ -317,3 +317,37 @@ TEST_F(InstallDefaultFolders, ProductAndServerFolders)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClientFiles, AFileIsNewerByDateThenTimeOrWhenItsSizeDiffers)
+{
+    auto info = [](UInt32 date, UInt32 time, UInt32 size) {
+        findfileinfo f{};
+        f.date = date;
+        f.time = time;
+        f.size = size;
+        return f;
+    };
+    const UInt32 day1 = 1 | 5 << 8 | 2024 << 16, day2 = 2 | 5 << 8 | 2024 << 16;
+    const UInt32 morning = 0 | 30 << 8 | 9 << 16, evening = 0 | 0 << 8 | 18 << 16;
+    struct Case
+    {
+        const char*  name;
+        findfileinfo a, b;
+        bool         newer;
+    } cases[] = {
+        {"later day", info(day2, morning, 10), info(day1, evening, 10), true},
+        {"earlier day, later time", info(day1, evening, 10), info(day2, morning, 10), false},
+        {"same day, later time", info(day1, evening, 10), info(day1, morning, 10), true},
+        {"the same file", info(day1, morning, 10), info(day1, morning, 10), false},
+        {"older but another size", info(day1, morning, 11), info(day2, evening, 10), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.newer, serverSetup_compareFileInfo(&c.a, &c.b)) << c.name;
+    findfileinfo f = info(day1, morning, 10);
+    EXPECT_FALSE(serverSetup_compareFileInfo(&f, nullptr));
+    EXPECT_FALSE(serverSetup_compareFileInfo(nullptr, &f));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
+#include "host/testingCallbacks.h"
 #include "host/testingWin.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -286,6 +287,32 @@ TEST_F(StartupSequence, DialogsReachThePublishedVariablesAndTheEditorsClipboardF
         EXPECT_EQ(SUCCESS, hostTesting::readAccessString(&value, c.expression)) << c.expression;
         EXPECT_EQ(c.value, value) << c.expression;
     }
+}
+
+TEST_F(StartupSequence, EveryHostCallbackIsRegisteredOnceInTheHostsOrder)
+{
+    hostTesting::clearCallbackRegistrations();
+    ASSERT_EQ(0, start(true));
+    const std::vector<std::string> expected = {
+        "SystemCallback::SetUnloadProgramFunction",        "SystemCallback::SetReloadProgramFunction",
+        "SystemCallback::SetNewDesignFileFunction",        "SystemCallback::SetFenceChangedFunction",
+        "SystemCallback::SetElmDscrToFileFunction",        "SystemCallback::SetColorMapChangeFunction",
+        "InputCallback::SetPreprocessKeyinFunction",       "InputCallback::SetMonitorFunction",
+        "SystemCallback::SetReferenceAttachedFunction",    "SystemCallback::SetReferenceDetachedFunction",
+        "SystemCallback::SetReferenceModifiedFunction",    "SystemCallback::SetModelChangeFunction",
+        "SystemCallback::SetLevelChangeFunction",          "SystemCallback::SetWorkspaceChangedFunction",
+        "SystemCallback::SetDgnCacheFillFunction",         "SystemCallback::SetDgnCacheFilledFunction",
+        "ChangeTrackCallback::AddUndoRedoFinishedFunction", "ChangeTrackCallback::AddChangedFunction",
+        "SystemCallback::SetCompressDgnFileFunction",
+    };
+    std::vector<std::string> names;
+    for (const hostTesting::CallbackRegistration& r : hostTesting::callbackRegistrations())
+    {
+        names.push_back(r.name);
+        EXPECT_TRUE(r.set) << r.name;
+        EXPECT_EQ(r.name == "InputCallback::SetMonitorFunction" ? 3 : 0, r.filter) << r.name;
+    }
+    EXPECT_EQ(expected, names);
 }
 
 TEST_F(StartupSequence, TheUnloadRegisteredByTheStartupSavesTheSettings)

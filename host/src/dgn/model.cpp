@@ -754,6 +754,60 @@ StatusInt mdlRefFile_attach(DgnModelRefP* out, DgnModelRefP parent, const MSWCha
     return SUCCESS;
 }
 
+/* the root or working reference that holds the attachment, with its tree reloaded */
+static void reloadRefTrees(DgnModelRefP parent)
+{
+    DgnModel* m = parent->model;
+    freeRefTree(&m->root);
+    loadChildren(&m->root, 0);
+    if (parent != &m->root)
+    {
+        freeRefTree(parent);
+        loadChildren(parent, 0);
+    }
+}
+
+StatusInt mdlRefFile_detach(DgnModelRefP ref)
+{
+    if (!ref || ref->kind != DgnModelRef::Reference || !ref->parent || !ref->parent->model)
+        return MDLERR_BADARG;
+    DgnModelRefP parent = ref->parent;
+    /* the applications see the attachment before it goes */
+    std::wstring fileName = ref->attachment.fileName;
+    hostCallbacks::referenceDetached(ref, fileName.c_str());
+    Int32 key = ref->attachment.key;
+    std::erase_if(parent->model->refs, [key](const RefAttachment& r) { return r.key == key; });
+    reloadRefTrees(parent);
+    return SUCCESS;
+}
+
+StatusInt mdlRefFile_setScale(DgnModelRefP ref, double scale)
+{
+    if (!ref || ref->kind != DgnModelRef::Reference || !ref->parent || !ref->parent->model || scale <= 0)
+        return MDLERR_BADARG;
+    DgnModelRefP parent = ref->parent;
+    Int32 key = ref->attachment.key;
+    RefAttachment* stored = nullptr;
+    for (RefAttachment& r : parent->model->refs)
+        if (r.key == key)
+            stored = &r;
+    if (!stored)
+        return MDLERR_BADARG;
+    DgnModelRef old = {};
+    old.kind = DgnModelRef::Reference;
+    old.parent = parent;
+    old.attachment = *stored;
+    stored->scale = scale;
+    reloadRefTrees(parent);
+    DgnModelRefP now = nullptr;
+    for (auto& child : parent->children)
+        if (child->attachment.key == key)
+            now = child.get();
+    if (now)
+        hostCallbacks::referenceModified(&old, now);
+    return SUCCESS;
+}
+
 static const RefAttachment* attachmentOf(DgnModelRefP ref)
 {
     return ref && ref->kind == DgnModelRef::Reference ? &ref->attachment : nullptr;

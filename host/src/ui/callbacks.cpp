@@ -5,6 +5,7 @@
 #include "dgn/dgnEvents.h"
 #include "mdlElmdscr.h"
 #include "ui.h"
+#include "host/testingCallbacks.h"
 
 namespace {
 
@@ -79,10 +80,25 @@ MSElementDescr* descriptorOf(const MSElement* el, DgnModelRefP model)
     return d;
 }
 
+std::vector<hostTesting::CallbackRegistration>& registrations()
+{
+    static std::vector<hostTesting::CallbackRegistration> r;
+    return r;
+}
+
+void noteRegistration(const char* name, bool set, int filter = 0)
+{
+    registrations().push_back({name, filter, set});
+}
+
 } // namespace
 
 #define QM_SET(Func, field) \
-    void SystemCallback::Func(decltype(AppCallbacks::field) func) { mine().field = func; }
+    void SystemCallback::Func(decltype(AppCallbacks::field) func) \
+    { \
+        mine().field = func; \
+        noteRegistration("SystemCallback::" #Func, func != nullptr); \
+    }
 QM_SET(SetUnloadProgramFunction, unload)
 QM_SET(SetReloadProgramFunction, reload)
 QM_SET(SetNewDesignFileFunction, newDesignFile)
@@ -101,18 +117,24 @@ QM_SET(SetCompressDgnFileFunction, compress)
 QM_SET(SetSymbologyChangedFunction, symbology)
 #undef QM_SET
 
-void InputCallback::SetPreprocessKeyinFunction(PreprocessKeyinFunc func) { mine().preprocess = func; }
+void InputCallback::SetPreprocessKeyinFunction(PreprocessKeyinFunc func)
+{
+    mine().preprocess = func;
+    noteRegistration("InputCallback::SetPreprocessKeyinFunction", func != nullptr);
+}
 
 void InputCallback::SetMonitorFunction(MonitorFunc func, int filter)
 {
     mine().monitor = func;
     mine().monitorFilter = filter;
+    noteRegistration("InputCallback::SetMonitorFunction", func != nullptr, filter);
 }
 
 StatusInt ChangeTrackCallback::AddUndoRedoFinishedFunction(UndoRedoFinishedFunc func)
 {
     if (!func)
         return MDLERR_BADARG;
+    noteRegistration("ChangeTrackCallback::AddUndoRedoFinishedFunction", true);
     MdlDesc* app = hostUi::current();
     mine().dgnHandles.push_back(dgnEvents::onUndoFinished([app, func](bool undo) {
         hostUi::Dispatch dispatch;
@@ -126,6 +148,7 @@ StatusInt ChangeTrackCallback::AddChangedFunction(ChangedFunc func)
 {
     if (!func)
         return MDLERR_BADARG;
+    noteRegistration("ChangeTrackCallback::AddChangedFunction", true);
     MdlDesc* app = hostUi::current();
     mine().dgnHandles.push_back(dgnEvents::onChangeTrack(
         [app, func](const MSElement* newEl, const MSElement* oldEl, int action, DgnModelRefP model, UInt32 filePos) {
@@ -255,3 +278,18 @@ void callbacksForget(MdlDesc* app)
 }
 
 } // namespace hostUi
+
+namespace hostTesting {
+
+const std::vector<CallbackRegistration>& callbackRegistrations() { return registrations(); }
+void clearCallbackRegistrations() { registrations().clear(); }
+void fireWorkspaceChanged() { hostCallbacks::workspaceChanged(); }
+void fireColorMapChanged() { hostCallbacks::colorMapChanged(); }
+void fireFenceChanged() { hostCallbacks::fenceChanged(); }
+int  fireDesignFileCompressed(const MSWChar* fileName, int compressType)
+{
+    return hostCallbacks::designFileCompressed(fileName, compressType);
+}
+void fireInputElement(const Inputq_element& element) { hostCallbacks::inputElement(element); }
+
+} // namespace hostTesting

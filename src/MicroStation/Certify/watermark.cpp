@@ -4,6 +4,7 @@
 #include "featureKeyinParse.h"
 #include "qxData.h"
 #include "watermark.h"
+#include "mainUtility.h"
 
 TransDescrP watermark_transient = nullptr;
 
@@ -26,4 +27,27 @@ int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear)
     qxData_textToCp1252Field(stored.data(), stored.size(), keyin);
     return featureDefine_symbologyFromKeyin(&watermark_crossSymbology, stored.data(), QXFEATURE_TYPE_Linear,
                                             shapesAsLinear);
+}
+
+static bool s_updateAllBlocked;
+
+void watermark_blockWatermarkUpdateAll()
+{
+    s_updateAllBlocked = true;
+}
+
+void watermark_unblockWatermarkUpdateAll()
+{
+    s_updateAllBlocked = false;
+}
+
+bool watermark_checkWatermarkUpdateAllBlocked()
+{
+    return s_updateAllBlocked;
+}
+
+int watermark_rejectWaterMark(UInt32*, const DPoint3d*, double, const TChar*, int)
+{
+    mainUtility_logNotAvailable(TEXT("watermark_rejectWaterMark"));
+    return QX_ERROR;
 }

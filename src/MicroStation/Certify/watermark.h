@@ -18,3 +18,13 @@ extern QXLIB_ELEMENTSYMBOLOGY watermark_crossSymbology;
    8191 characters); no text or an empty one leaves it zeroed. The key-in reader's status;
    QX_ERROR for no text. */
 int watermark_setCrossSymbology(const TChar* keyin, bool shapesAsLinear);
+
+/* While set, the host callbacks queue no update of all watermarks (the update clears it). */
+void watermark_blockWatermarkUpdateAll();
+void watermark_unblockWatermarkUpdateAll();
+bool watermark_checkWatermarkUpdateAllBlocked();
+
+/* Invalidates the watermark at *filePos with the new state (2 crossed once, 4 crossed):
+   0 with its new position in *filePos. Not available in this version: always QX_ERROR. */
+int watermark_rejectWaterMark(UInt32* filePos, const DPoint3d* textPosition, double scale, const TChar* text,
+                              int newState);

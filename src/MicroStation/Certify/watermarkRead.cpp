@@ -1,5 +1,12 @@
 #include "watermarkRead.h"
+#include "comSymbMatchScore.h"
+#include "mdlElement.h"
 #include "mdlHeap.h"
+#include "mdlLevel.h"
+#include "mdlModelRef.h"
+#include "qxConfig.h"
+#include "qxStringMatch.h"
+#include "qxTChar.h"
 #include "mdlScan.h"
 #include "watermarkUserData.h"
 
@@ -60,4 +67,116 @@ void watermarkRead_freeArray(WATERMARK_INFO* records, int count)
     for (int i = 0; i < count; ++i)
         watermarkUserData_free(&records[i]);
     dlmSystem_mdlFree(records);
+}
+
+WATERMARK_ACTIVE          watermark_active[WATERMARK_ARRAY_MAX];
+int                       watermark_numActive;
+WATERMARK_ACTIVE_SETTINGS watermark_activeSettings;
+
+void watermarkRead_getActiveWMSettings()
+{
+    watermark_activeSettings = {};
+    for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; i++)
+    {
+        UInt16 options = watermark_active[i].info.optionWord;
+        if (!watermark_active[i].filePos || !(options & 0x1))
+            continue;
+        watermark_activeSettings.references |= (options & 0x2) != 0;
+        watermark_activeSettings.designSettings |= (options & 0x4) != 0;
+        watermark_activeSettings.transient |= (options & 0x10) != 0;
+    }
+}
+
+#define WATERMARK_NAME_CHARS 512
+#define REFERENCE_LEVEL      9   /* type 5 on this level: a reference attachment */
+
+static bool onLevelIn(const TChar* range, const wchar_t* levelName, DgnModelRefP model)
+{
+    if (!range || !range[0])
+        return false;
+    wchar_t wide[WATERMARK_NAME_CHARS];
+    qxTChar_towcs(wide, range, WATERMARK_NAME_CHARS - 1);
+    wide[WATERMARK_NAME_CHARS - 1] = 0;
+    return comSymb_matchLevelInRangeString(wide, levelName, model);
+}
+
+/* the cell's name equals the configured one after expansion, in any case */
+static bool isNamed(const wchar_t* cellName, const TChar* configured)
+{
+    if (!configured || !configured[0])
+        return false;
+    TChar expanded[WATERMARK_NAME_CHARS], name[WATERMARK_NAME_CHARS];
+    qxConfig_expandN(expanded, configured, WATERMARK_NAME_CHARS);
+    qxTChar_fromwcs(name, cellName, WATERMARK_NAME_CHARS - 1);
+    name[WATERMARK_NAME_CHARS - 1] = 0;
+    return qxStringMatch_cmpNoCase(name, expanded) == 0;
+}
+
+bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
+                                    bool references, bool rasterFrames, bool rasterAttachments,
+                                    const TChar* watermarkCell, const TChar* markerCell,
+                                    const TChar* /*exclusionCells*/, const TChar* excludedLevels,
+                                    const TChar* ignoredLevels)
+{
+    if (!element)
+        return false;
+    LevelId level = 0;
+    mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
+    wchar_t levelName[WATERMARK_NAME_CHARS] = L"";
+    mdlLevel_getName(levelName, WATERMARK_NAME_CHARS, model, level);
+    if (onLevelIn(excludedLevels, levelName, model) || onLevelIn(ignoredLevels, levelName, model))
+        return false;
+
+    int type = element->ehdr.type;
+    switch (type)
+    {
+    case CELL_HEADER_ELM:
+    {
+        wchar_t name[WATERMARK_NAME_CHARS] = L"";
+        mdlCell_extractName(name, WATERMARK_NAME_CHARS, element);
+        if (isNamed(name, watermarkCell) || isNamed(name, markerCell))
+            return false;
+        return !watermarkRead_isMarkerOrWatermark(filePos, model);
+    }
+    case GROUP_DATA_ELM:
+        return level == REFERENCE_LEVEL ? references : designSettings;
+    case 100:
+        return references;
+    case 10:
+        return designSettings;
+    case SHAREDCELL_DEF_ELM:
+    case SHARED_CELL_ELM:
+        return true;
+    case 87: case 88: case 90: case 91:
+        return rasterAttachments;
+    case 92: case 93: case 94:
+        return rasterFrames;
+    case 96:
+        return designSettings && level != 2 && level != 5 && level != 6;
+    case 8: case 9: case 38: case 39: case 44: case 66: case 95: case 97: case 98: case 99: case 101: case 102:
+    case 103: case 105: case 106: case 107: case 108: case 110: case 111:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int watermarkRead_findValidWatermarks()
+{
+    watermark_numActive = 0;
+    WATERMARK_INFO* records = nullptr;
+    int count = 0;
+    watermarkRead_array(&records, &count, mdlModelRef_getActive(), 0);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!watermarkInfo_isSetValid(&records[i]))
+            continue;
+        WATERMARK_ACTIVE& slot = watermark_active[watermark_numActive++];
+        slot.info = records[i];
+        slot.info.digest = nullptr;
+        slot.filePos = records[i].filePos;
+    }
+    watermarkRead_freeArray(records, count);
+    watermarkRead_getActiveWMSettings();
+    return watermark_numActive > 0 ? QX_SUCCESS : QX_ERROR;
 }

@@ -1,10 +1,13 @@
 /* Watermark cells as drawing elements: which cells carry watermark or marker records. */
 #pragma once
 #include "DgnPlatform.h"
+#include "qxTypes.h"
 
 /* True when the element at filePos of the model carries a watermark info or marker record
    (a legacy watermark linkage counts). */
 bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model);
+
+#include "watermarkUserData.h"
 
 #define WATERMARK_ARRAY_MAX 8
 
@@ -16,3 +19,38 @@ struct WATERMARK_INFO;
 int  watermarkRead_array(WATERMARK_INFO** records, int* count, DgnModelRefP model, int searchFlag);
 /* Releases the records' digests and the array. */
 void watermarkRead_freeArray(WATERMARK_INFO* records, int count);
+
+/* The valid watermarks of the active model that the element-written callback watches, at
+   most WATERMARK_ARRAY_MAX; a rejected one keeps its slot with file position 0. */
+struct WATERMARK_ACTIVE
+{
+    UInt32         filePos;
+    WATERMARK_INFO info;   /* without its digest */
+};
+extern WATERMARK_ACTIVE watermark_active[WATERMARK_ARRAY_MAX];
+extern int              watermark_numActive;
+
+/* The options of the valid watermarks taken together: set when any watermark with option
+   bit 0 has bit 1 (references), bit 2 (design settings) or bit 4 (transient). */
+struct WATERMARK_ACTIVE_SETTINGS
+{
+    bool references, designSettings, transient;
+};
+extern WATERMARK_ACTIVE_SETTINGS watermark_activeSettings;
+/* Recomputes watermark_activeSettings from the table. */
+void watermarkRead_getActiveWMSettings();
+
+/* Whether an element takes part in a watermark's checksums: not on an excluded or ignored
+   level (range texts, may be null), and by type: cells unless they are the watermark or
+   marker cell (names expanded, any case) or carry their records; references (type 5 on
+   level 9, 100), design settings (other type 5, 10, and 96 except level values 2, 5 and 6),
+   raster attachments (87, 88, 90, 91) and raster frames (92 to 94) only when checked; the
+   host's own types (8, 9, 38, 39, 44, 66, 95, 97-99, 101-103, 105-108, 110, 111) never. */
+bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
+                                    bool references, bool rasterFrames, bool rasterAttachments,
+                                    const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
+                                    const TChar* excludedLevels, const TChar* ignoredLevels);
+
+/* Rebuilds the table from the valid watermarks of the active model, at most
+   WATERMARK_ARRAY_MAX; 0 when one was found, else QX_ERROR. */
+int watermarkRead_findValidWatermarks();

@@ -37,3 +37,9 @@ bool fteDialog_anyRangesOn(const QXLIB_SYMBOLOGYDIALOG* settings)
         return false;
     }
 }
+
+int fteDialog_clearFilter()
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_clearFilter"));
+    return QX_ERROR;
+}

@@ -17,3 +17,6 @@ bool fteDialog_openedReadOnly(const UInt8* value);
    height and text style for Text; text width, text height, text style and dimension
    style for Dimension and Note. False for null. */
 bool fteDialog_anyRangesOn(const QXLIB_SYMBOLOGYDIALOG* settings);
+
+/* Clears the editor's list filter. Always QX_ERROR for now. */
+int fteDialog_clearFilter();

@@ -1,5 +1,6 @@
 /* Report tables: their default query. */
 #pragma once
+#include "DgnPlatform.h"
 
 /* Characters of the default query with its terminator; a query buffer holds at least this. */
 #define REPORT_DEFAULT_SQL_SIZE 23
@@ -7,3 +8,6 @@
 /* Writes the default query "SELECT * FROM <TABLE>;" into a buffer of at least
    REPORT_DEFAULT_SQL_SIZE bytes. */
 void report_defaultSQL(char* buffer);
+
+/* Points the report at the model. Always QX_ERROR for now. */
+int report_replaceWithModel(DgnModelRefP model);

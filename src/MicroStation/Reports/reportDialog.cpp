@@ -12,3 +12,15 @@ int reportDialog_getItems(MSDialog**, RawItemHdr**, StringList**)
     mainUtility_logNotAvailable(TEXT("reportDialog_getItems"));
     return QX_ERROR;
 }
+
+int reportDialog_update()
+{
+    mainUtility_logNotAvailable(TEXT("reportDialog_update"));
+    return QX_ERROR;
+}
+
+int reportOpts_updateDialog()
+{
+    mainUtility_logNotAvailable(TEXT("reportOpts_updateDialog"));
+    return QX_ERROR;
+}

@@ -13,3 +13,8 @@ struct StringList;
    may be null). Not available in this version: logs so and gives QX_ERROR, as when the
    dialog is not open. */
 int reportDialog_getItems(MSDialog** dialog, RawItemHdr** listBox, StringList** list);
+
+/* Refreshes the report dialog for the active model. Always QX_ERROR for now. */
+int reportDialog_update();
+/* Refreshes the report options dialog. Always QX_ERROR for now. */
+int reportOpts_updateDialog();

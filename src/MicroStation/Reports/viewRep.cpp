@@ -7,3 +7,9 @@ int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE**, QXLIB_SYMBOLOGYFEATU
     mainUtility_logNotAvailable(TEXT("viewRep_getSelectedFromReport"));
     return QX_ERROR;
 }
+
+int viewRep_updateAllIcons()
+{
+    mainUtility_logNotAvailable(TEXT("viewRep_updateAllIcons"));
+    return QX_ERROR;
+}

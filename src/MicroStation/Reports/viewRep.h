@@ -12,3 +12,6 @@ int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE** feature, QXLIB_SYMBOL
                                   Int64* elementId, wchar_t* nameText, wchar_t* designFile, wchar_t* modelName,
                                   wchar_t* referenceName, bool* hasSymbology, bool* symbologyGiven,
                                   bool* fromColumns, int* rowIndex);
+
+/* Redraws the View Report dialog's icons for the active model. Always QX_ERROR for now. */
+int viewRep_updateAllIcons();

@@ -631,18 +631,28 @@ static void publishVariables(Int32* step)
     mdlDialog_publishBasicVariable(set, CEXPR_TYPE_DOUBLE, "main_markerScale", &main_markerScale);
 }
 
-/* The host's event callbacks, in the order the host is to know them. The places of
-   the handlers still to come are kept in that order. */
+/* The host's event callbacks, in the order the host is to know them. */
 static void registerCallbacks()
 {
     SystemCallback::SetUnloadProgramFunction(mainHooks_unload);
     SystemCallback::SetReloadProgramFunction(mainHooks_reload);
-    /* new design file, fence changed, element written, colour map changed, key-in
-       preprocess, input monitor (filter 3), reference attached, detached and modified,
-       model change, level change, workspace changed */
+    SystemCallback::SetNewDesignFileFunction(mainHooks_newDesignFile);
+    SystemCallback::SetFenceChangedFunction(mainHooks_systemFenceChanged);
+    SystemCallback::SetElmDscrToFileFunction(mainHooks_elmDSPWritten);
+    SystemCallback::SetColorMapChangeFunction(mainHooks_colourTableChanged);
+    InputCallback::SetPreprocessKeyinFunction(mainHooks_preprocessKeyin);
+    InputCallback::SetMonitorFunction(mainHooks_monitorFunc, MONITOR_FILTER_ALL);
+    SystemCallback::SetReferenceAttachedFunction(mainHooks_refAttached);
+    SystemCallback::SetReferenceDetachedFunction(mainHooks_refDetached);
+    SystemCallback::SetReferenceModifiedFunction(mainHooks_refModified);
+    SystemCallback::SetModelChangeFunction(mainHooks_modelChanged);
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    SystemCallback::SetWorkspaceChangedFunction(mainHooks_workspaceChanged);
     SystemCallback::SetDgnCacheFillFunction(mainHooks_dgnCacheFill);
     SystemCallback::SetDgnCacheFilledFunction(mainHooks_dgnCacheFilled);
-    /* undo and redo finished, change recorded, design file compressed */
+    ChangeTrackCallback::AddUndoRedoFinishedFunction(mainHooks_undoCommand);
+    ChangeTrackCallback::AddChangedFunction(mainHooks_changeTrackChanged);
+    SystemCallback::SetCompressDgnFileFunction(mainHooks_compressDesignFile);
 }
 
 /* The administration and version files of the server, and the product's variables. */

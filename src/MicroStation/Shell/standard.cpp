@@ -18,6 +18,7 @@
 #include "qxFileList.h"
 #include "qxFileSearch.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 #include "standardPrivate.h"
 
 int standard_countStandards(const wchar_t* folder)

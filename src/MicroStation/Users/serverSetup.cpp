@@ -125,3 +125,12 @@ int serverSetup_checkForUpdates(bool /*force*/, Int32* /*step*/)
     mainUtility_logNotAvailable(TEXT("serverSetup_checkForUpdates"));
     return QX_ERROR;
 }
+
+bool serverSetup_compareFileInfo(const findfileinfo* a, const findfileinfo* b)
+{
+    if (!a || !b)
+        return false;
+    if (a->date > b->date || (a->time > b->time && a->date >= b->date))
+        return true;
+    return a->size != b->size;
+}

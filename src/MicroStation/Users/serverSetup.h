@@ -2,6 +2,7 @@
    an installation. */
 #pragma once
 #include "qxTypes.h"
+#include "mdlFile.h"
 
 /* Folder variables of the client and the server installations. */
 #define SERVERSETUP_CLIENT_DIR_VAR       "QUILLMARSH_CLIENT_DIR"
@@ -41,3 +42,7 @@ int serverSetup_getDefaultClientPath(wchar_t* out, int size);
    client's own switch is off), logging with the running start-up step number. Not
    available in this version: logs so and gives QX_ERROR. */
 int serverSetup_checkForUpdates(bool force, Int32* step);
+
+/* True when both are given and a is later than b (a later date, or a later time on a date
+   not earlier) or their sizes differ: a is the newer copy to take. */
+bool serverSetup_compareFileInfo(const findfileinfo* a, const findfileinfo* b);

@@ -1,0 +1,903 @@
+// The host's event callbacks: what an element write checks against the drafting feature,
+// and how design-file, model, reference, fence, workspace and change-track events change
+// the product's state and what they queue.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "draftState.h"
+#include "featureTypes.h"
+#include "host/test_dgn_fixture.h"
+#include "host/testing.h"
+#include "host/testingCallbacks.h"
+#include "host/testingScan.h"
+#include "log/logFixture.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
+#include "mdlCallbacks.h"
+#include "mdlElmdscr.h"
+#include "mdlModelRef.h"
+#include "mdlParams.h"
+#include "qxParams.h"
+#include "watermark.h"
+#include "common/forestFixture.h"
+#include "certify.h"
+#include "mdlCell.h"
+#include "mdlFence.h"
+#include "qxDialogMsgBox.h"
+#include "watermarkRead.h"
+#include "wmread/wmreadFixture.h"
+
+namespace mainhooks_test {
+
+constexpr UInt64 kFenceToggle = 0x030B000000000000ULL;
+constexpr UInt64 kSaveScale = 0x03111C0100000000ULL;
+constexpr UInt64 kDeleteScale = 0x03111C0200000000ULL;
+constexpr UInt64 kConnect = 0x0314010000000000ULL;
+constexpr UInt64 kDisconnect = 0x0314020000000000ULL;
+constexpr UInt64 kAutoLogin = 0x0314090000000000ULL;
+constexpr UInt64 kColourTableCheck = 0x03181A0000000000ULL;
+constexpr UInt64 kScaleSettings = 0x0319030000000000ULL;
+constexpr UInt64 kUpdateWatermarks = 0x031E080000000000ULL;
+
+std::vector<UInt64> queued()
+{
+    std::vector<UInt64> numbers;
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::CommandQueued)
+            numbers.push_back(e.number);
+    return numbers;
+}
+
+std::vector<const hostTesting::HostEvent*> messageCentre()
+{
+    std::vector<const hostTesting::HostEvent*> out;
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::MessageCentre)
+            out.push_back(&e);
+    return out;
+}
+
+/* An active drawing, a log folder, the product's state as a start-up leaves it and no
+   callback registered unless a test registers one. */
+class MainHooks : public dgntest::DgnFixture, protected qmlog::LogFolder
+{
+protected:
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        openLogFolder();
+        hostTesting::resetActiveParams();
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
+                    sizeof gSettings.supportedElementTypes);
+        gSettings.graphicsMode = 1;
+        gSettings.iNonGraphical = 0;
+        gSettings.dialog.tools.drawingScale = DICTIONARY_SETTINGS_DRAWINGSCALE{};
+        gSettings.dialog.draft.iActiveFeatureID = 0;
+        gSettings.dialog.report.bGenerating = false;
+        draft_state = {};
+        draft_lastElement = {};
+        mainHooks_setBlockUpdateWatermarksFromHooks(false);
+        watermark_unblockWatermarkUpdateAll();
+    }
+
+    void TearDown() override
+    {
+        gSettings.featureForest = nullptr;
+        gSettings.config.cBorderSheetsP = nullptr;
+        gSettings.config.cColourTablesP = nullptr;
+        gSettings.login.bDatabaseConnected = false;
+        hostTesting::resetActiveParams();
+        closeLogFolder();
+        DgnFixture::TearDown();
+    }
+
+    std::string elementLog() const { return qmlog::readFile(folder / "mainHooks_elmDSPWritten.log"); }
+};
+
+/* ---- element written ---- */
+
+class ElementWritten : public MainHooks
+{
+protected:
+    foresttest::Forest forest;
+    foresttest::Feature* kerb = nullptr;
+
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        foresttest::Feature* table = forest.table("Roads");
+        kerb = foresttest::Forest::add(table, "Kerb");
+        kerb->dialog.checks.iColour = 1;
+        kerb->dialog.required.iColour = 3;
+        featureDefaults_setElmTypeMask(&kerb->dialog, QXFEATURE_TYPE_Linear, false);
+        forest.renumber();
+        gSettings.featureForest = forest.head;
+        gSettings.log.iDebugLevel = 2;
+    }
+
+    /* A line of the colour appended as a drafting command would: the callback's result and
+       the descriptor it handed back. */
+    int appendLine(UInt32 colour, int type = LINE_ELM)
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {10, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        el.ehdr.type = type;
+        MSElementDescr* dscr = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&dscr, nullptr, &el));
+        MSElementDescr* out = nullptr;
+        int result = mainHooks_elmDSPWritten(ELMDSCR_TO_FILE_APPEND, model3d, 0, dscr, nullptr, &out);
+        mdlElmdscr_freeAll(&dscr);
+        mdlElmdscr_freeAll(&out);
+        return result;
+    }
+};
+
+TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
+{
+    struct Case
+    {
+        const char* name;
+        bool        featureActive;
+        UInt32      activeColour, lineColour;
+        int         type;
+        const char* logged;        // in the diagnostic log, or null
+        const wchar_t* detail;     // the start of the cancelled-drafting detail, or null
+        bool        stillActive;
+    } cases[] = {
+        {"no drafting feature", false, 3, 3, LINE_ELM, nullptr, nullptr, false},
+        {"settings and line match", true, 3, 3, LINE_ELM, "Active feature matches added element", nullptr, true},
+        {"the line differs", true, 3, 5, LINE_ELM, "Active feature does not match added element",
+         L"Drafting of feature 'Kerb' cancelled due to differences between the added element symbology and the "
+         L"required symbology of this feature. The differences are:\n",
+         false},
+        // reported only for features that write attributes or force cell symbology
+        {"the active settings differ", true, 7, 3, LINE_ELM, "Disabling active feature", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        hostTesting::clearEvents();
+        gSettings.dialog.draft.iActiveFeatureID = c.featureActive ? kerb->iId : 0;
+        draft_state.verifyNextElement = true;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(c.activeColour, ACTIVEPARAM_COLOR));
+
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(c.lineColour, c.type));
+
+        std::string log = elementLog();
+        EXPECT_NE(std::string::npos, log.find("Hook processing complete.")) << log;
+        if (!c.featureActive)
+        {
+            EXPECT_EQ(std::string::npos, log.find("active drafting feature")) << log;
+        }
+        if (c.logged)
+        {
+            EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        }
+        auto messages = messageCentre();
+        if (c.detail)
+        {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(L"Drafting of feature 'Kerb' cancelled", messages[0]->text);
+            EXPECT_EQ(0u, messages[0]->detail.rfind(c.detail, 0)) << hostTesting::toUtf8(messages[0]->detail);
+            EXPECT_GT(messages[0]->detail.size(), std::wcslen(c.detail));   // the differences follow
+        }
+        else
+            EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(c.stillActive, gSettings.dialog.draft.iActiveFeatureID == kerb->iId);
+        if (c.featureActive)
+        {
+            EXPECT_EQ(c.stillActive, draft_state.verifyNextElement);
+        }
+    }
+}
+
+TEST_F(ElementWritten, TableElementsNeverRunTheWaitCommand)
+{
+    struct Case
+    {
+        int         type;
+        const char* logged;
+        bool        waitCommand;
+    } cases[] = {
+        {LINE_ELM, "Quillmarsh Drafting wait command is active", true},
+        {SHAREDCELL_DEF_ELM, "Ignoring append of element type 34 on level", false},
+        {96, "Ignoring append of element type 96 on level", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        draft_state.postPlacePending = true;
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3, c.type));
+        std::string log = elementLog();
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        EXPECT_EQ(c.waitCommand, log.find("wait command") != std::string::npos) << log;
+    }
+}
+
+TEST_F(ElementWritten, AResetRunsThePendingActionsOfTheActiveFeature)
+{
+    kerb->dialog.checks.iPostPlace = 1;
+    kerb->dialog.iPostPlaceMode = QXFEATURE_POSTPLACE_Keyin;
+    std::strcpy(kerb->dialog.cPostPlaceA, "PLACE AFTER");
+    kerb->dialog.checks.iOnReset = 1;
+    kerb->dialog.iOnResetMode = QXFEATURE_POSTPLACE_Keyin;
+    std::strcpy(kerb->dialog.cOnResetA, "ON RESET");
+    struct Case
+    {
+        const char*               name;
+        int                       input;
+        UInt32                    activeColour;
+        bool                      postPlace, onReset;
+        std::vector<std::wstring> sent;
+        bool                      stillActive, onResetLeft;
+    } cases[] = {
+        {"both pending", INPUTQ_RESET, 3, true, true, {L"PLACE AFTER", L"ON RESET"}, true, false},
+        {"on-reset only", INPUTQ_RESET, 3, false, true, {L"ON RESET"}, true, false},
+        // the feature is switched off before its on-reset action is reached
+        {"settings changed since", INPUTQ_RESET, 7, true, true, {}, false, true},
+        {"not a reset", INPUTQ_RESET + 1, 3, true, true, {}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+        draft_state.postPlacePending = c.postPlace;
+        draft_state.onResetPending = c.onReset;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(c.activeColour, ACTIVEPARAM_COLOR));
+
+        Inputq_element reset{c.input, 0, 0};
+        EXPECT_EQ(0, mainHooks_monitorFunc(&reset));
+
+        std::vector<std::wstring> sent;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::KeyinSent)
+                sent.push_back(e.text);
+        EXPECT_EQ(c.sent, sent);
+        EXPECT_EQ(c.stillActive, gSettings.dialog.draft.iActiveFeatureID == kerb->iId);
+        EXPECT_EQ(c.input != INPUTQ_RESET && c.postPlace, draft_state.postPlacePending);
+        EXPECT_EQ(c.onResetLeft, draft_state.onResetPending);
+    }
+}
+
+TEST_F(ElementWritten, BelowDebugLevelTwoNothingIsLogged)
+{
+    gSettings.log.iDebugLevel = 1;
+    gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+    draft_state.verifyNextElement = true;
+    ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
+    EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3));
+    EXPECT_FALSE(std::filesystem::exists(folder / "mainHooks_elmDSPWritten.log"));
+}
+
+/* ---- watermarks ---- */
+
+constexpr UInt64 kCancelWrite = 0x010B000000000000ULL;
+constexpr UInt64 kFindValidWatermarks = 0x0311130000000000ULL;
+
+/* Two valid certification watermarks in the active model, found as the queued command
+   finds them, with instant invalidation on. */
+class Watermarked : public MainHooks
+{
+protected:
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        gSettings.log.iDebugLevel = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            auto header = std::make_unique<MSElement>();
+            mdlCell_create(header.get(), L"WMARK", nullptr, false);
+            std::vector<UInt8> info = wmtest::infoLinkage(420).done();
+            ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(header.get(), int(info.size()), info.data()));
+            ASSERT_NE(0u, mdlElement_add(header.get()));
+        }
+        ASSERT_EQ(0, watermarkRead_findValidWatermarks());
+        ASSERT_EQ(2, watermark_numActive);
+        for (int i = 0; i < 2; ++i)
+            watermark_active[i].info.optionWord |= 0x6;   // references and design settings checked
+        gSettings.config.bWatermarksInstantInvalidate = 1;
+    }
+    void TearDown() override
+    {
+        gSettings.config.bWatermarksInstantInvalidate = 0;
+        watermark_numActive = 0;
+        MainHooks::TearDown();
+    }
+
+    /* an element of the type (a line's bytes) written by the action; the callback's result */
+    int write(int action, int type, LevelId level = 3, bool changed = true)
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {10, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        el.ehdr.type = type;
+        MSElementDescr* now = nullptr;
+        MSElementDescr* before = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&now, nullptr, &el));
+        if (changed)
+        {
+            UInt32 colour = 5;
+            mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        }
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&before, nullptr, &el));
+        MSElementDescr* out = nullptr;
+        int result = mainHooks_elmDSPWritten(action, model3d, 0, action == ELMDSCR_TO_FILE_DELETE ? nullptr : now,
+                                             action == ELMDSCR_TO_FILE_APPEND ? nullptr : before, &out);
+        mdlElmdscr_freeAll(&now);
+        mdlElmdscr_freeAll(&before);
+        mdlElmdscr_freeAll(&out);
+        return result;
+    }
+};
+
+TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
+{
+    struct Case
+    {
+        const char* name;
+        int         action, type;
+        LevelId     level;
+        bool        changed;
+        int         answer;        // 0: no box
+        int         box;
+        int         result;
+        bool        cancelQueued;
+    } cases[] = {
+        {"approved", ELMDSCR_TO_FILE_APPEND, LINE_ELM, 3, true, ACTIONBUTTON_OK, -13, 0, false},
+        {"blocked", ELMDSCR_TO_FILE_APPEND, LINE_ELM, 3, true, ACTIONBUTTON_CANCEL, -13, 1, true},
+        {"deleted, blocked", ELMDSCR_TO_FILE_DELETE, LINE_ELM, 3, true, ACTIONBUTTON_CANCEL, -13, 1, true},
+        {"raster", ELMDSCR_TO_FILE_APPEND, 90, 3, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"reference attachment", ELMDSCR_TO_FILE_REPLACE, 100, 3, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"level table", ELMDSCR_TO_FILE_REPLACE, 96, 1, true, ACTIONBUTTON_OK, -119, 0, false},
+        {"dimension replaced by itself", ELMDSCR_TO_FILE_REPLACE, DIMENSION_ELM, 3, false, 0, 0, 0, false},
+        {"not covered", ELMDSCR_TO_FILE_APPEND, 66, 3, true, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+
+        EXPECT_EQ(c.result, write(c.action, c.type, c.level, c.changed));
+
+        const auto& boxes = hostTesting::messageBoxes();
+        ASSERT_EQ(c.box ? 1u : 0u, boxes.size());   // asked once for both watermarks
+        if (c.box == -13)
+        {
+            EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: This operation will invalidate the watermarks currently in "
+                                              L"this design file.\n\nDo you wish to continue with this modification?",
+                                              0));
+        }
+        if (c.box == -119)
+        {
+            EXPECT_EQ(0u, boxes[0].text.rfind(L"WARNING: The changes made will invalidate the existing watermarks", 0));
+        }
+        std::vector<UInt64> numbers = queued();
+        EXPECT_EQ(c.cancelQueued, std::count(numbers.begin(), numbers.end(), kCancelWrite) == 1);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(kFindValidWatermarks, numbers.back());
+        std::string log = elementLog();
+        bool approved = c.box && c.result == 0;
+        for (const char* n : {"1) ", "2) "})
+            EXPECT_EQ(approved, log.find(std::string(n) + "Rejecting watermark at filepos:") != std::string::npos)
+                << log;
+        if (!c.changed)
+        {
+            EXPECT_NE(std::string::npos, log.find("Replaced element is a dimension identical to original element"));
+        }
+    }
+}
+
+TEST_F(Watermarked, NothingIsWatchedWhileTheProductBlocksOrInstantInvalidationIsOff)
+{
+    for (bool productBlocks : {true, false})
+    {
+        SCOPED_TRACE(productBlocks);
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        gSettings.config.bWatermarksInstantInvalidate = productBlocks;
+        if (productBlocks)
+            certify_blockWatermarks();
+        EXPECT_EQ(0, write(ELMDSCR_TO_FILE_APPEND, LINE_ELM));
+        certify_unblockWatermarks();
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        EXPECT_TRUE(queued().empty());
+    }
+}
+
+TEST_F(Watermarked, AColourMapChangeUpdatesWatermarksThatCheckDesignSettings)
+{
+    SystemCallback::SetColorMapChangeFunction(mainHooks_colourTableChanged);
+    struct Case
+    {
+        const char* name;
+        UInt16      options;
+        bool        productBlocks, updateBlocked;
+        bool        updates;
+    } cases[] = {
+        {"design settings checked", 0x0681 | 0x4, false, false, true},
+        {"design settings not checked", 0x0681, false, false, false},
+        {"the product edits watermarks", 0x0681 | 0x4, true, false, false},
+        {"an update already due", 0x0681 | 0x4, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        for (int i = 0; i < 2; ++i)
+            watermark_active[i].info.optionWord = c.options;
+        if (c.productBlocks)
+            certify_blockWatermarks();
+        if (c.updateBlocked)
+            watermark_blockWatermarkUpdateAll();
+        hostTesting::fireColorMapChanged();
+        certify_unblockWatermarks();
+        watermark_unblockWatermarkUpdateAll();
+        EXPECT_EQ(c.updates, queued() == std::vector<UInt64>{kUpdateWatermarks});
+    }
+    SystemCallback::SetColorMapChangeFunction(nullptr);
+}
+
+/* ---- design file and model ---- */
+
+TEST_F(MainHooks, ClosingAFileDropsItsStateAndBlocksWatermarkWork)
+{
+    int timer = 0;
+    ASSERT_EQ(SUCCESS, mdlSystem_setTimerFunction(&timer, 100, [](void*, int) {}, nullptr, false));
+    gSettings.dialog.conform.iTimerHandle = timer;
+    gSettings.conformRun.position.resumeFilePos = 77;
+    draft_state.postPlacePending = true;
+    draft_state.firstChainId = 4;
+
+    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_CLOSE);
+
+    EXPECT_EQ(0, gSettings.dialog.conform.iTimerHandle);
+    EXPECT_EQ(0u, hostTesting::runningTimers());
+    EXPECT_EQ(0u, gSettings.conformRun.position.resumeFilePos);
+    EXPECT_FALSE(draft_state.postPlacePending);
+    EXPECT_EQ(0, draft_state.firstChainId);
+    EXPECT_TRUE(mainHooks_checkBlockUpdateWatermarksFromHooks());
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(MainHooks, OpeningAFileUnblocksAndQueuesItsWatermarkAndColourTableWork)
+{
+    TChar tables[] = TEXT("Standard.tbl");
+    struct Case
+    {
+        const char* name;
+        bool        graphical;
+        UInt8       promptColourTable, allowAny;
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"colour table check configured", true, 1, 0, {kUpdateWatermarks, kColourTableCheck}},
+        {"any colour table allowed", true, 1, 1, {kUpdateWatermarks}},
+        {"no prompt on opening", true, 0, 0, {kUpdateWatermarks}},
+        {"non-graphical", false, 1, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        watermark_unblockWatermarkUpdateAll();
+        mainHooks_setBlockUpdateWatermarksFromHooks(true);
+        gSettings.graphicsMode = c.graphical;
+        gSettings.iNonGraphical = !c.graphical;
+        gSettings.config.bPromptColourTableOnFileOpen = c.promptColourTable;
+        gSettings.config.bAllowAnyColourTable = c.allowAny;
+        gSettings.config.cColourTablesP = tables;
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        EXPECT_FALSE(mainHooks_checkBlockUpdateWatermarksFromHooks());
+        EXPECT_EQ(c.expected, queued());
+    }
+}
+
+/* The product's own boxes need their resources and hooks, published once per process. */
+class DgnLibraryOffer : public MainHooks
+{
+protected:
+    static inline MdlDescP app = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        static const MdlResourceTable resources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
+        if (!app)
+            app = hostTesting::attachApplication(L"MAINHOOKSTEST", &resources);
+    }
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        hostTesting::setCurrentApplication(app);
+    }
+    void TearDown() override
+    {
+        hostTesting::clearScript();
+        gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = 0;
+        MainHooks::TearDown();
+    }
+
+    /* the product's box answered OK with the radio choice; its message kept */
+    void answer(int choice, std::wstring* message)
+    {
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [=](MSDialog*) {
+            *message = QXLIB_DIALOG_msgBoxState.message;
+            hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + choice,
+                                      L"1");
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+        });
+    }
+};
+
+TEST_F(DgnLibraryOffer, OpeningOffersTheLibraryUntilItIsConfigured)
+{
+    constexpr UInt64 kRunProgram = 0x0306000000000000ULL;
+    const std::filesystem::path server = dir / "server";
+    const std::filesystem::path library = server / "DgnLibs" / "Quillmarsh.dgnlib";
+    const std::filesystem::path userCfg = dir / "user.ucf";
+    struct Case
+    {
+        const char* name;
+        bool        libraryPresent, promptOff;
+        int         choice;
+        const char* cfgHolds;       // in the user configuration file afterwards, or null
+        bool        runsProgram;
+    } cases[] = {
+        {"added", true, false, 1, "old.dgnlib;$(QUILLMARSH_SERVER_DIR)/DgnLibs/Quillmarsh.dgnlib", false},
+        {"opened for review", true, false, 2, nullptr, true},
+        {"ignored", true, false, 0, nullptr, false},
+        {"library missing", false, false, 0, nullptr, false},
+        {"prompt switched off", true, true, 1, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(server);
+        if (c.libraryPresent)
+        {
+            std::filesystem::create_directories(library.parent_path());
+            qmlog::writeFile(library, "library");
+        }
+        qmlog::writeFile(userCfg, "MS_GUIDGNLIBLIST = old.dgnlib\n");
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", server.wstring().c_str(), 6);
+        hostTesting::defineCfgVar(L"MS_GUIDGNLIBLIST", L"old.dgnlib", 6);
+        hostTesting::defineCfgVar(L"_USTN_USERCFG", userCfg.wstring().c_str(), 6);
+        gSettings.dialog.prompts.disabled.iConnectDGNLIBPrompt = c.promptOff;
+        hostTesting::clearEvents();
+        hostTesting::clearScript();
+        std::wstring message;
+        answer(c.choice, &message);
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        if (c.promptOff)
+            EXPECT_TRUE(message.empty());
+        else
+            EXPECT_EQ(0u, message.rfind(L"WARNING: The location of the 'Quillmarsh.dgnlib' file is not currently "
+                                        L"defined in the MicroStation configuration variable 'MS_GUIDGNLIBLIST'.",
+                                        0))
+                << hostTesting::toUtf8(message);
+        if (!c.libraryPresent)
+        {
+            EXPECT_NE(std::wstring::npos, message.find(L"which currently expands to:\n '" + library.wstring() + L"'"));
+        }
+        std::string cfg = qmlog::readFile(userCfg);
+        if (c.cfgHolds)
+            EXPECT_NE(std::string::npos, cfg.find(c.cfgHolds)) << cfg;
+        else
+            EXPECT_EQ("MS_GUIDGNLIBLIST = old.dgnlib\n", cfg);
+        bool ran = false;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::CommandQueued && e.number == kRunProgram)
+                ran = e.text == L"\"" + userCfg.wstring() + L"\"";
+        EXPECT_EQ(c.runsProgram, ran);
+    }
+}
+
+TEST_F(MainHooks, AnotherActiveModelReloadsOnlyWhileWatermarkWorkIsUnblocked)
+{
+    struct Case
+    {
+        const char* name;
+        int         changeType;
+        bool        blocked;
+        bool        reloaded;
+    } cases[] = {
+        {"active model, unblocked", MODEL_CHANGE_ACTIVE, false, true},
+        {"active model, blocked", MODEL_CHANGE_ACTIVE, true, false},
+        {"another change", MODEL_CHANGE_ACTIVE + 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        watermark_unblockWatermarkUpdateAll();
+        mainHooks_setBlockUpdateWatermarksFromHooks(c.blocked);
+        mainHooks_modelChanged(model3d, c.changeType);
+        // the reload queues the watermark update of the new model
+        EXPECT_EQ(c.reloaded, queued() == std::vector<UInt64>{kUpdateWatermarks});
+    }
+}
+
+/* ---- change tracking ---- */
+
+TEST_F(MainHooks, ChangesRecordTheLastElementAddedAndModified)
+{
+    UInt32 pos = addLine({0, 0, 0}, {5, 0, 0});
+    MSElementDescr* dscr = nullptr;
+    ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model3d, false, nullptr));
+    struct Case
+    {
+        int    action;
+        UInt32 added, modified;
+    } cases[] = {
+        {CHANGE_TRACK_ACTION_Add, pos, 0},
+        {CHANGE_TRACK_ACTION_Modify, 0, pos},
+        {CHANGE_TRACK_ACTION_Delete, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        draft_lastElement = {};
+        ChangeTrackInfo info{c.action, model3d, pos};
+        bool cantBeUndone = false;
+        mainHooks_changeTrackChanged(dscr, nullptr, &info, &cantBeUndone);
+        EXPECT_EQ(c.added, draft_lastElement.lastAdded);
+        EXPECT_EQ(c.added, draft_lastElement.lastAddedByType[QXFEATURE_TYPE_Linear]);
+        EXPECT_EQ(c.modified, draft_lastElement.lastModified);
+        EXPECT_EQ(c.modified, draft_lastElement.lastModifiedByType[QXFEATURE_TYPE_Linear]);
+        EXPECT_EQ(0u, draft_lastElement.lastAddedByType[QXFEATURE_TYPE_Cell]);
+    }
+    mainHooks_changeTrackChanged(nullptr, dscr, nullptr, nullptr);   // nothing to record
+    mdlElmdscr_freeAll(&dscr);
+}
+
+/* ---- fence ---- */
+
+TEST_F(MainHooks, AFenceChangeQueuesTheToggleOnlyWhileTheHookIsEnabled)
+{
+    SystemCallback::SetFenceChangedFunction(mainHooks_systemFenceChanged);
+    for (bool enabled : {true, false})
+    {
+        hostTesting::clearEvents();
+        mainUtility_setFenceHookEnabled(enabled);
+        hostTesting::fireFenceChanged();
+        EXPECT_EQ(enabled, queued() == std::vector<UInt64>{kFenceToggle}) << enabled;
+    }
+    SystemCallback::SetFenceChangedFunction(nullptr);
+    mainUtility_setFenceHookEnabled(true);
+}
+
+namespace fencebuttons {
+
+const MSWChar* const kModes[] = {L"Inside", L"Overlap", L"Clip", nullptr};
+const DialogItemRsc kItems[] = {
+    {RTYPE_ToggleButton, 35361, {0, 0, 40, 12}, L"Use Fence", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_OptionButton, 37074, {0, 20, 40, 12}, L"Mode", nullptr, 0, 0, 0, kModes, 0},
+};
+const DialogBoxRsc   kDialog = {9300, L"Fence", 0, 0, {0, 0, 100, 60}, kItems, 2};
+const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, 9300, &kDialog, sizeof kDialog}};
+const MdlResourceTable kResources = {kEntries, 1};
+
+} // namespace fencebuttons
+
+TEST_F(MainHooks, FenceItemsFollowTheFenceAndTheClipOption)
+{
+    static MdlDescP app = hostTesting::attachApplication(L"FENCEBUTTONSTEST", &fencebuttons::kResources);
+    hostTesting::setCurrentApplication(app);
+    MSDialog* db = mdlDialog_open(0, 9300);
+    ASSERT_NE(nullptr, db);
+    auto enabled = [db](UInt32 type, Int32 id) {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0);
+        return item && mdlDialog_itemGetEnabledState(db, item->itemIndex);
+    };
+    struct Case
+    {
+        const char* name;
+        bool        fence;
+        Int32       clip;
+        bool        toggle, mode;
+    } cases[] = {
+        {"no fence", false, 1, false, false},
+        {"a fence", true, 0, true, false},
+        {"a fence to clip by", true, 1, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mdlFence_clear(false);
+        if (c.fence)
+        {
+            MSElement shape;
+            DPoint3d pts[5] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+            ASSERT_EQ(SUCCESS, mdlShape_create(&shape, nullptr, pts, 5, 0));
+            ASSERT_EQ(SUCCESS, mdlFence_fromShape(&shape));
+        }
+        gSettings.dialog.conform.iClipFence = c.clip;
+        EXPECT_EQ(c.fence, mainHooks_findFenceButtons(db));
+        EXPECT_EQ(c.toggle, enabled(RTYPE_ToggleButton, 35361));
+        EXPECT_EQ(c.mode, enabled(RTYPE_OptionButton, 37074));
+        EXPECT_EQ(c.fence, mainHooks_findFenceButtons(nullptr));
+    }
+    mdlFence_clear(false);
+    mdlDialog_closeCommandQueue(db);
+    gSettings.dialog.conform.iClipFence = 0;
+}
+
+/* ---- workspace ---- */
+
+TEST_F(MainHooks, ANewWorkspaceUnderALockLogsInAgain)
+{
+    SystemCallback::SetWorkspaceChangedFunction(mainHooks_workspaceChanged);
+    struct Case
+    {
+        const char*         name;
+        bool                loggedIn, locked, graphical;
+        Int32               autoLogin;
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"graphical without auto-login", true, true, true, 0, {kDisconnect, kConnect}},
+        {"graphical with auto-login", true, true, true, 1, {kDisconnect, kAutoLogin}},
+        {"non-graphical", true, true, false, 0, {kDisconnect, kAutoLogin}},
+        {"no lock", true, false, true, 0, {}},
+        {"not logged in", false, true, true, 0, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        gSettings.login.bDatabaseConnected = c.loggedIn;
+        gSettings.login.AutoLogin = c.autoLogin;
+        gSettings.graphicsMode = c.graphical;
+        gSettings.iNonGraphical = !c.graphical;
+        gSettings.login.cStandardA[0] = 0;
+        hostTesting::defineCfgVar(L"QUILLMARSH_LOCK_STANDARD_NAME", c.locked ? L"Highways" : L"", 6);
+        std::wstring workspace = L"Project" + std::to_wstring(++n);
+        hostTesting::defineCfgVar(L"_USTN_WORKSPACENAME", workspace.c_str(), 6);
+
+        hostTesting::fireWorkspaceChanged();
+
+        EXPECT_EQ(workspace, std::wstring(gSettings.workspaceName));
+        EXPECT_EQ(c.expected, queued());
+        EXPECT_EQ(c.loggedIn && c.locked ? "Highways" : "", std::string(gSettings.login.cStandardA));
+    }
+    // the same workspace again changes nothing
+    hostTesting::clearEvents();
+    gSettings.login.bDatabaseConnected = true;
+    hostTesting::fireWorkspaceChanged();
+    EXPECT_TRUE(queued().empty());
+    SystemCallback::SetWorkspaceChangedFunction(nullptr);
+}
+
+/* ---- references ---- */
+
+class BorderSheets : public MainHooks
+{
+protected:
+    TChar sheets[64] = TEXT("A1-sheet.dgn");
+
+    void SetUp() override
+    {
+        MainHooks::SetUp();
+        for (const char* name : {"A1-sheet.dgn", "detail.dgn"})
+        {
+            DgnFileP f = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (dir / name).wstring().c_str(), false));
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+            mdlDgnFileObj_free(&f);
+        }
+        gSettings.config.cBorderSheetsP = sheets;
+        gSettings.config.bPromptRefAttached = gSettings.config.bPromptRefDetached =
+            gSettings.config.bPromptRefModified = 1;
+        SystemCallback::SetReferenceAttachedFunction(mainHooks_refAttached);
+        SystemCallback::SetReferenceDetachedFunction(mainHooks_refDetached);
+        SystemCallback::SetReferenceModifiedFunction(mainHooks_refModified);
+    }
+
+    void TearDown() override
+    {
+        SystemCallback::SetReferenceAttachedFunction(nullptr);
+        SystemCallback::SetReferenceDetachedFunction(nullptr);
+        SystemCallback::SetReferenceModifiedFunction(nullptr);
+        MainHooks::TearDown();
+    }
+
+    DgnModelRefP firstReference()
+    {
+        ModelRefIteratorP it = nullptr;
+        if (mdlModelRefIterator_create(&it, model3d, MRITERATE_PrimaryChildRefs, 0) != SUCCESS)
+            return nullptr;
+        DgnModelRefP ref = mdlModelRefIterator_getFirst(it);
+        mdlModelRefIterator_free(&it);
+        return ref;
+    }
+
+    DgnModelRefP attach(const wchar_t* file)
+    {
+        DgnModelRefP ref = nullptr;
+        EXPECT_EQ(SUCCESS, mdlRefFile_attach(&ref, model3d, file, nullptr, L"S", nullptr, 50.0, 0));
+        return ref;
+    }
+};
+
+TEST_F(BorderSheets, AttachingASheetOverASavedScaleAsksToDeleteIt)
+{
+    struct Case
+    {
+        const char*         name;
+        const wchar_t*      file;
+        double              savedScale;
+        int                 answer;   // 0: no box expected
+        std::vector<UInt64> expected;
+    } cases[] = {
+        {"OK", L"A1-sheet.dgn", 20.0, ACTIONBUTTON_OK, {kDeleteScale, kScaleSettings}},
+        {"Cancel", L"A1-sheet.dgn", 20.0, ACTIONBUTTON_CANCEL, {kScaleSettings}},
+        {"no saved scale", L"A1-sheet.dgn", 0.0, 0, {}},
+        {"not a border sheet", L"detail.dgn", 20.0, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::clearEvents();
+        hostTesting::clearMessageBoxes();
+        gSettings.dialog.tools.drawingScale.DrawingScaleSource = 0;
+        gSettings.dialog.tools.drawingScale.ScaleFromDgn = c.savedScale;
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+
+        attach(c.file);
+
+        EXPECT_EQ(c.expected, queued());
+        ASSERT_EQ(c.answer ? 1u : 0u, hostTesting::messageBoxes().size());
+        if (c.answer)
+        {
+            EXPECT_EQ(-13, hostTesting::messageBoxes()[0].id);
+            EXPECT_EQ(L"A standard border sheet has been attached. Do you wish to delete the saved scale for this "
+                      L"design file?",
+                      hostTesting::messageBoxes()[0].text);
+        }
+    }
+}
+
+TEST_F(BorderSheets, DetachingOrRescalingTheSheetOfTheScaleAsksForTheScaleSettings)
+{
+    ASSERT_NE(nullptr, attach(L"A1-sheet.dgn"));
+    DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+
+    hostTesting::clearEvents();
+    scale.DrawingScaleSource = 2;
+    ASSERT_EQ(SUCCESS, mdlRefFile_setScale(firstReference(), 100.0));
+    EXPECT_EQ(std::vector<UInt64>{kScaleSettings}, queued());
+
+    hostTesting::clearEvents();
+    hostTesting::clearMessageBoxes();
+    scale.DrawingScaleSource = 2;
+    scale.MultiScale = 0;
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(firstReference()));
+    EXPECT_EQ((std::vector<UInt64>{kSaveScale, kScaleSettings}), queued());
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"The standard border sheet has been detached. Do you wish to save the current scale for this design "
+              L"file?",
+              hostTesting::messageBoxes()[0].text);
+    EXPECT_EQ(nullptr, firstReference());
+}
+
+} // namespace mainhooks_test
