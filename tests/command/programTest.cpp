@@ -216,3 +216,19 @@ TEST_F(Exports, MatchingVariablesGoToTheChosenFileWhichIsOpened)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Programs, ExternalLaunchRunsTheExpandedLineThroughABatchFile)
+{
+    define(L"QMX_TOOLS", (dir / "my tools").wstring());
+    command_launchExternal(L"\"$(QMX_TOOLS)/tool\" -x");
+    ASSERT_EQ(1u, hostTesting::keyins().size());
+    const std::wstring keyin = hostTesting::keyins()[0].keyin;
+    ASSERT_EQ(0u, keyin.find(L"DOS \""));
+    const fs::path batch = keyin.substr(5, keyin.size() - 6);
+    EXPECT_EQ(dir, batch.parent_path());
+    EXPECT_EQ("@echo off\n\"" + (dir / "my tools").string() + "/tool\" -x\n", read(batch));
+}
+
+} // namespace
