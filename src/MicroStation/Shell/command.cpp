@@ -9,6 +9,13 @@
 #include "dialog.h"
 #include "dialogResources.h"
 #include "dialogText.h"
+#include "conformDialog.h"
+#include "conformEngine.h"
+#include "fDict.h"
+#include "fteDialog.h"
+#include "fteDialogAccess.h"
+#include "mainHooks.h"
+#include "serverSetup.h"
 #include "errorMsg.h"
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -25,6 +32,8 @@
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
+#include "mdlFence.h"
+#include "mdlOutput.h"
 #include "mdlState.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
@@ -557,4 +566,104 @@ void command_launchHostDebug(const MSWChar* /*unparsed*/)
         qxFile_exists(log))
         mdlDialog_cmdNumberQueue(false, COMMAND_NUMBER_LaunchExternal, (L"\"" + wideOf(log) + L"\"").c_str(),
                                  gSettings.appTaskId);
+}
+
+/* ---- the fence toggle ---- */
+
+void cmd_quillmarsh_setfencetoggle(const MSWChar* /*unparsed*/)
+{
+    if (mdlFence_isDefined())
+        mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Temporary, L"", nullptr, OUTPUTMESSAGE_ALERT_None);
+    else if (gSettings.dialog.conform.iClipFence)
+        mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Temporary, L"WARNING: the clipping fence has been cleared.",
+                                nullptr, OUTPUTMESSAGE_ALERT_None);
+    for (Int32 id : {COMMAND_DIALOGID_FenceA, COMMAND_DIALOGID_FenceB, COMMAND_DIALOGID_FenceC,
+                     COMMAND_DIALOGID_ConformOptions})
+        if (MSDialog* db = mdlDialog_find(id, nullptr))
+            mainHooks_findFenceButtons(db);
+    conform_initialise(gSettings.dialog.feature.cLastShortNameListA);
+}
+
+/* ---- filters ---- */
+
+void command_clearFilter(const MSWChar* /*unparsed*/)
+{
+    switch (dialog_getLastFocusDialogId())
+    {
+    case FTEDIALOG_ID:
+        fteDialog_clearFilter();
+        break;
+    case CONFORMDIALOG_ID:
+        conformDialog_clearStringFilter(true);
+        break;
+    default:
+        /* the features dialog and the Drafting dialogs have no filter of their own yet */
+        break;
+    }
+}
+
+/* ---- programs run from a local copy ---- */
+
+/* The words of the line as typed, blanks separating outside double quotes. */
+static std::vector<TString> command_words(const TString& line)
+{
+    std::vector<TString> words;
+    TString word;
+    bool quoted = false;
+    for (TChar c : line)
+    {
+        if (c == TEXT('"'))
+            quoted = !quoted;
+        if (!quoted && (c == TEXT(' ') || c == TEXT('\t')))
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        }
+        else
+            word += c;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+void command_runLocalCopy(const MSWChar* unparsed)
+{
+    TString argument = trimmed(textOf(unparsed));
+    TChar expanded[kArgumentChars + 1];
+    if (qxConfig_expandN(expanded, argument.c_str(), kArgumentChars) != QX_SUCCESS || !expanded[0])
+        qxTChar_snprintf(expanded, std::size(expanded), TEXT("%s"), argument.c_str());
+    std::vector<TString> words = command_words(expanded);
+    TString program = words.empty() ? TString() : words[0];
+    std::erase(program, TEXT('"'));
+    if (program.empty() || !qxFile_exists(program.c_str()) || qxFile_pathIsDirectory(program.c_str()))
+    {
+        TChar message[kArgumentChars + 128];
+        qxTChar_snprintf(message, std::size(message),
+                         TEXT("WARNING: Couldn't run program:\n '%s'\n\nThe file path could not be found."),
+                         program.c_str());
+        errorMsg_logInfoSmall(message);
+        return;
+    }
+    wchar_t cache[MAXFILELENGTH], user[256], database[256], discipline[256];
+    std::mbstowcs(user, gSettings.login.User, 255);
+    std::mbstowcs(database, gSettings.login.cDatabaseNameA, 255);
+    std::mbstowcs(discipline, gSettings.login.Discipline, 255);
+    fDict_getCachePath(cache, user, database, discipline, gSettings.login.Type, nullptr, nullptr, true);
+    TChar folder[MAXFILELENGTH], name[256], extension[64], local[MAXFILELENGTH];
+    qxTChar_fromwcs(folder, (std::wstring(cache) + L"Launch/").c_str(), MAXFILELENGTH - 1);
+    if (qxFile_ensurePathExists(folder, true) != QX_SUCCESS)
+        return;
+    qxFile_parseName(program.c_str(), nullptr, nullptr, name, extension);
+    qxFile_buildName(local, nullptr, folder, name, extension);
+    findfileinfo source{}, copy{};
+    qxFile_getInfo(program.c_str(), &source);
+    if ((!qxFile_getInfo(local, &copy) || serverSetup_compareFileInfo(&source, &copy)) &&
+        qxFile_copy(local, program.c_str(), 0, false) != QX_SUCCESS)
+        return;
+    std::wstring line = L"\"" + wideOf(local) + L"\"";
+    for (size_t i = 1; i < words.size(); ++i)
+        line += L" " + wideOf(words[i]);
+    mdlDialog_cmdNumberQueue(false, COMMAND_NUMBER_RunProgram, line.c_str(), gSettings.appTaskId);
 }

@@ -6,6 +6,11 @@
 
 #define COMMAND_NUMBER_RunProgram      0x0306000000000000ULL
 #define COMMAND_NUMBER_LaunchExternal  0x0307000000000000ULL
+/* the dialogs whose fence items follow the host's fence */
+#define COMMAND_DIALOGID_FenceA         34
+#define COMMAND_DIALOGID_FenceB         46
+#define COMMAND_DIALOGID_FenceC         82
+#define COMMAND_DIALOGID_ConformOptions 38
 
 /* Starts the program that the configuration variable names: when the file exists, the
    product's folder variables go into the process environment and the run-program key-in
@@ -62,3 +67,16 @@ void command_exportConfiguration(const MSWChar* unparsed);
    runs it with "-debug" and waits; afterwards offers the debug log ($(MS_TEMP)msdebug.txt)
    through the external-launch key-in. A program not found gets the run warning. */
 void command_launchHostDebug(const MSWChar* unparsed);
+/* Clears the host's temporary message while a fence exists, else (with the clipping
+   fence on) tells that the clipping fence was cleared; then the fence items of the open
+   dialogs 34, 46, 82 and 38 follow the fence and conform checking starts again with the
+   loaded tables. */
+void cmd_quillmarsh_setfencetoggle(const MSWChar* unparsed);
+/* Clears the filter of the dialog that last had the focus: the feature table editor's or
+   the Conform dialog's text filter. */
+void command_clearFilter(const MSWChar* unparsed);
+/* Runs the program of the line (variables expanded, blank-separated words, quotes group)
+   from a copy in the "Launch" folder of the user's cache folder, copied when missing or
+   older or of another size than the program: the run-program key-in is queued with the
+   quoted copy and the other words. A program not found gets the run warning. */
+void command_runLocalCopy(const MSWChar* unparsed);
