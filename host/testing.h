@@ -160,6 +160,8 @@ bool pressButton(Int32 dialogId, Int32 itemId, std::string* error = nullptr);
 /* Selects one row (-1: none) of a list box or combo box; a double click presses as the host does. */
 bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doubleClick = false, std::string* error = nullptr);
 bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error = nullptr);
+/* mdlDialog_textPDMItemIns refuses every insertion after this many more (-1: none refused). */
+void failMenuItemInserts(int afterInserts);
 /* The user drags the window to a size in pixels: WINDOWMOVING (a hook may hand back an
    adjusted size), then the size is set and RESIZE sent, both with the corner value. */
 bool moveWindow(Int32 dialogId, int width, int height, int corners = 0, std::string* error = nullptr);

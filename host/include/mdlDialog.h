@@ -413,6 +413,48 @@ StatusInt mdlDialog_textPDMItemSetEnabled(MenuRef* menu, int itemIndex, bool ena
 StatusInt mdlDialog_textPDMItemSetMark(MenuRef* menu, int itemIndex, int mark);   /* 1 none, 2 check */
 int       mdlDialog_textPDMItemGetMark(MenuRef* menu, int itemIndex);
 StatusInt mdlDialog_textPDMItemSetLabel(MenuRef* menu, int itemIndex, const MSWChar* label);
+/* One text item inserted into a menu; absent attributes are 0 or null. A chosen item
+   with a hook id calls that item hook of its task with DITEM_MESSAGE_BUTTON (the command
+   window's menu bar as the item) after the selection is set; then its command number,
+   when it has one, is queued. */
+struct TextPDMItemInsert
+{
+    const MSWChar* label;           /* shown as given */
+    int            mnemonic;        /* 0: none */
+    Int32          searchId;
+    long           hookId;
+    Int32          itemArg;
+    const MSWChar* commandString;
+    Int32          subMenuId;       /* 0: none */
+    bool           separator;
+    const MSWChar* taskId;          /* the owner; null: the current application */
+    UInt32         iconType;
+    Int32          iconId;          /* 0: no icon */
+};
+/* Inserts after the item with the index (-1 or past the end: at the end). SUCCESS, or
+   MDLERR_BADARG, MDLERR_NOTLOADED for an unknown task, MDLERR_INSFMEMORY when the host
+   refuses (hostTesting::failMenuItemInserts). */
+StatusInt mdlDialog_textPDMItemIns(MenuRef* menu, int afterIndex, const TextPDMItemInsert* item);
+/* What an item holds; the texts stay valid until the menu changes. */
+struct TextPDMItemInfo
+{
+    const MSWChar* label;
+    int            mnemonic;
+    Int32          searchId;
+    long           hookId;
+    Int32          itemArg;
+    const MSWChar* commandString;   /* "" when none */
+    Int32          subMenuId;
+    bool           separator;
+    bool           enabled;
+    int            mark;
+    UInt32         iconType;
+    Int32          iconId;
+};
+StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItemInfo* info);
+/* The menu and search id of the item last chosen in the menu bar; MDLERR_NOTFOUND when
+   none was. */
+StatusInt mdlDialog_menuBarGetSelection(RawItemHdr* menuBar, MenuRef** menu, Int32* searchId);
 
 /* Completion bars: updates and closes are recorded. */
 MSDialog* mdlDialog_completionBarOpen(const MSWChar* text);

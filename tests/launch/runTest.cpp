@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "launchFixture.h"
 #include "mdlInput.h"
+#include "winBase.h"
 #include "qxMisc.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(RunTest, LauncherRouteLeavesTheBatchFileAndRunsItsLine)
     EXPECT_TRUE(hostTesting::keyins().empty());
 
     // no arguments: the command alone; a missing program in the batch is passed over
-    ASSERT_EQ(0, qxMisc_runExecutable(T("no-such-program-anywhere").c_str(), nullptr, true));
+    ASSERT_EQ(0, qxMisc_runExecutable(T("no-such-program-anywhere").c_str(), nullptr, false));
     EXPECT_EQ("@echo off\nno-such-program-anywhere\n", lastBatch());
     EXPECT_TRUE(hostTesting::launches().back().commands.empty());
     EXPECT_EQ(32768, qxMisc_startExternalApplication(nullptr, nullptr, false, false, 0));
@@ -58,6 +59,7 @@ TEST_F(RunTest, KeyinRouteIsSynchronisedWhenWaitingAndQueuedOtherwise)
     const hostTesting::LaunchRecord& dos = hostTesting::launches()[0];
     EXPECT_EQ(L"DOS", dos.origin);
     EXPECT_EQ(L"DOS " + dos.file, sent.keyin);
+    EXPECT_EQ(L'"', dos.file.front());
     EXPECT_EQ(std::vector<Argv>{Argv({app, "w"})}, dos.commands);
 
     ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("q").c_str(), false, true, 0));
@@ -67,6 +69,58 @@ TEST_F(RunTest, KeyinRouteIsSynchronisedWhenWaitingAndQueuedOtherwise)
     hostTesting::runQueue();
     ASSERT_EQ(2u, hostTesting::launches().size());
     EXPECT_EQ(std::vector<Argv>{Argv({app, "q"})}, hostTesting::launches()[1].commands);
+}
+
+TEST_F(RunTest, WaitingRunGoesThroughTheSynchronisedKeyin)
+{
+    std::string app = program("bin/app");
+    ASSERT_EQ(0, qxMisc_runExecutable(T(app).c_str(), T("w").c_str(), true));
+    ASSERT_EQ(1u, hostTesting::keyins().size());
+    EXPECT_EQ(hostTesting::KeyinRecord::Synchronized, hostTesting::keyins()[0].kind);
+    ASSERT_EQ(1u, hostTesting::launches().size());   // ended before the call returned
+    EXPECT_EQ(L"DOS", hostTesting::launches()[0].origin);
+    EXPECT_EQ(std::vector<Argv>{Argv({app, "w"})}, hostTesting::launches()[0].commands);
+}
+
+// The host's key-in runs one quoted program and nothing else.
+TEST_F(RunTest, DosKeyinRunsOnlyOneQuotedProgram)
+{
+    std::string app = program("my bin/app");
+    std::string quoted = "\"" + app + "\"";
+    struct Case
+    {
+        std::string tail;
+        bool        runs;
+    } cases[] = {
+        {quoted, true},
+        {"  " + quoted + " ", true},
+        {app, false},                                   // unquoted
+        {quoted + " -x", false},                        // arguments after it
+        {quoted + " & rm x", false},
+        {"\"" + app + "\" \"" + app + "\"", false},     // two programs
+        {"\"a\"b\"", false},
+        {"\"\"", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tail);
+        hostTesting::clearLaunches();
+        hostTesting::typeKeyin(L"DOS " + W(c.tail));
+        ASSERT_EQ(1u, hostTesting::launches().size());
+        const hostTesting::LaunchRecord& r = hostTesting::launches()[0];
+        EXPECT_EQ(L"DOS", r.origin);
+        if (c.runs)
+        {
+            EXPECT_EQ(0u, r.error);
+            EXPECT_EQ(std::vector<Argv>{Argv({app})}, r.commands);
+        }
+        else
+        {
+            EXPECT_EQ(unsigned(ERROR_INVALID_PARAMETER), r.error);
+            EXPECT_TRUE(r.commands.empty());
+        }
+    }
 }
 
 TEST_F(RunTest, BatchFileInAFolderWithBlanksRunsByEitherRoute)
@@ -85,7 +139,8 @@ TEST_F(RunTest, BatchFileInAFolderWithBlanksRunsByEitherRoute)
         SCOPED_TRACE(c.route);
         hostTesting::clearLaunches();
         hostTesting::clearKeyins();
-        ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("x").c_str(), true, c.throughKeyin, 0));
+        ASSERT_EQ(0, qxMisc_startExternalApplication(T(app).c_str(), T("x").c_str(), false, c.throughKeyin, 0));
+        hostTesting::runQueue();
         ASSERT_EQ(1u, hostTesting::launches().size());
         const hostTesting::LaunchRecord& r = hostTesting::launches()[0];
         EXPECT_EQ(c.origin, r.origin);

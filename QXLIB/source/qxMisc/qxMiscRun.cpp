@@ -57,13 +57,12 @@ int qxMisc_startExternalApplication(const TChar* command, const TChar* arguments
     qxTextFile_close(&file);
 
     std::wstring widePath = wideOf(batch);
-    if (throughKeyin)
+    /* the launcher hands back no process to wait on: a waiting run goes through the
+       host's key-in, which ends with its programs */
+    if (throughKeyin || wait)
     {
-        /* the key-in's line is split at blanks: a temporary folder may hold some */
-        wchar_t quoted[MAXFILELENGTH + 3];
-        if (qxFile_quotePathW(quoted, MAXFILELENGTH + 3, widePath.c_str()) != 0)
-            return QX_ERROR;
-        std::wstring keyin = std::wstring(L"DOS ") + quoted;
+        /* the key-in runs exactly one quoted program; a temporary name holds no quote */
+        std::wstring keyin = L"DOS \"" + widePath + L"\"";
         if (wait)
             mdlInput_sendSynchronizedKeyin(keyin.c_str(), 1, INPUTQ_EOQ, nullptr);
         else

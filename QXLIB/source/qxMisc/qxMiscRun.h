@@ -7,8 +7,9 @@
 
 /* Writes "@echo off" and the command (a blank and the arguments when given) into a new
    temporary ".BAT" file, left in the temporary folder, and runs it: through the host's
-   key-in "DOS <file>", synchronised when waiting, else queued (0); or through the
-   launcher without console, flag passed on. */
+   key-in "DOS \"<file>\"" when waiting (synchronised: it returns when the programs have
+   ended) or asked to (queued), 0; else through the launcher without console, flag passed
+   on, which does not wait. */
 int qxMisc_startExternalApplication(const TChar* command, const TChar* arguments, bool wait, bool throughKeyin, int flag);
 /* The same without the key-in route. */
 int qxMisc_runExecutable(const TChar* command, const TChar* arguments, bool wait);

@@ -24,12 +24,24 @@ namespace {
 
 struct MenuItemState
 {
-    Int32        searchId;
+    Int32        searchId = 0;
     std::wstring label;
-    UInt64       cmdNumber;
+    UInt64       cmdNumber = 0;
     bool         enabled = true;
     int          mark = 1;
+    int          mnemonic = 0;
+    long         hookId = 0;
+    Int32        itemArg = 0;
+    std::wstring commandString;
+    Int32        subMenuId = 0;
+    bool         separator = false;
+    MdlDesc*     owner = nullptr;
+    UInt32       iconType = 0;
+    Int32        iconId = 0;
 };
+
+/* insertions left before the host refuses them; -1: never */
+int gMenuInsertsLeft = -1;
 
 } // namespace
 
@@ -68,6 +80,8 @@ struct Item
     std::vector<std::wstring> options;
     std::vector<bool>    optionEnabled;
     std::vector<std::unique_ptr<MenuRef>> menus;
+    MenuRef*             selectedMenu = nullptr;   /* menu bars: the item last chosen */
+    Int32                selectedSearchId = 0;
     bool                 synchronizing = false;
     UInt32               infoAttributes = 0;   /* combo box and text attribute words */
     int                  textMaxSize = 0, textJustification = 0;
@@ -1393,7 +1407,13 @@ StatusInt mdlDialog_menuBarInsertMenu(RawItemHdr* menuBar, const PulldownMenuRsc
     m->label = menu->label ? menu->label : L"";
     m->owner = hostUi::current();
     for (int i = 0; i < menu->numItems; ++i)
-        m->items.push_back({menu->items[i].searchId, menu->items[i].label ? menu->items[i].label : L"", menu->items[i].cmdNumber});
+    {
+        MenuItemState item;
+        item.searchId = menu->items[i].searchId;
+        item.label = menu->items[i].label ? menu->items[i].label : L"";
+        item.cmdNumber = menu->items[i].cmdNumber;
+        m->items.push_back(std::move(item));
+    }
     if (position < 0 || position > static_cast<int>(it->menus.size()))
         it->menus.push_back(std::move(m));
     else
@@ -1407,6 +1427,8 @@ StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int3
     MenuRef* m = mdlDialog_menuBarFindMenu(menuBar, menuType, menuId);
     if (!it || !m)
         return MDLERR_NOTFOUND;
+    if (it->selectedMenu == m)
+        it->selectedMenu = nullptr;
     std::erase_if(it->menus, [m](const auto& p) { return p.get() == m; });
     return SUCCESS;
 }
@@ -1489,6 +1511,59 @@ bool pushButtonIsDefault(RawItemHdr* rawItem)
 }
 
 } // namespace hostTesting
+
+StatusInt mdlDialog_textPDMItemIns(MenuRef* menu, int afterIndex, const TextPDMItemInsert* item)
+{
+    if (!menu || !item)
+        return MDLERR_BADARG;
+    MdlDesc* owner = hostUi::current();
+    if (item->taskId && *item->taskId && !(owner = hostUi::findApplication(item->taskId)))
+        return MDLERR_NOTLOADED;
+    if (gMenuInsertsLeft == 0)
+        return MDLERR_INSFMEMORY;
+    if (gMenuInsertsLeft > 0)
+        --gMenuInsertsLeft;
+    MenuItemState m;
+    m.searchId = item->searchId;
+    m.label = item->label ? item->label : L"";
+    m.cmdNumber = 0;
+    m.mnemonic = item->mnemonic;
+    m.hookId = item->hookId;
+    m.itemArg = item->itemArg;
+    m.commandString = item->commandString ? item->commandString : L"";
+    m.subMenuId = item->subMenuId;
+    m.separator = item->separator;
+    m.owner = owner;
+    m.iconType = item->iconType;
+    m.iconId = item->iconId;
+    if (afterIndex < 0 || afterIndex >= static_cast<int>(menu->items.size()))
+        menu->items.push_back(std::move(m));
+    else
+        menu->items.insert(menu->items.begin() + afterIndex + 1, std::move(m));
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItemInfo* info)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m || !info)
+        return MDLERR_BADARG;
+    *info = {m->label.c_str(), m->mnemonic, m->searchId, m->hookId, m->itemArg, m->commandString.c_str(),
+             m->subMenuId, m->separator, m->enabled, m->mark, m->iconType, m->iconId};
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_menuBarGetSelection(RawItemHdr* menuBar, MenuRef** menu, Int32* searchId)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it || !it->selectedMenu)
+        return MDLERR_NOTFOUND;
+    if (menu)
+        *menu = it->selectedMenu;
+    if (searchId)
+        *searchId = it->selectedSearchId;
+    return SUCCESS;
+}
 
 /* ---- file choosers ------------------------------------------------------------------ */
 
@@ -2171,15 +2246,36 @@ bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
                         *error = "menu item " + std::to_string(searchId) + " is disabled";
                     return false;
                 }
-                hostUi::AppScope scope(m->owner);
-                if (mi.cmdNumber)
-                    mdlDialog_cmdNumberQueue(1, mi.cmdNumber, L"", nullptr);
+                it->selectedMenu = m.get();
+                it->selectedSearchId = searchId;
+                MdlDesc* owner = mi.owner ? mi.owner : m->owner;
+                UInt64 cmdNumber = mi.cmdNumber;
+                if (PFDialogHook hook = findHook(owner, mi.hookId))
+                {
+                    DialogItemMessage msg{};
+                    msg.messageType = DITEM_MESSAGE_BUTTON;
+                    msg.db = db;
+                    msg.dialogId = db->id;
+                    msg.dialogItemP = &it->pub;
+                    msg.itemIndex = it->pub.itemIndex;
+                    msg.msgUnderstood = true;
+                    msg.u.button.buttonNumber = DATAPNT_BUTTON;
+                    msg.u.button.buttonTrans = BUTTONTRANS_UP;
+                    msg.u.button.clicked = 1;
+                    hostUi::AppScope scope(owner);
+                    hook(&msg);
+                }
+                hostUi::AppScope scope(owner);
+                if (cmdNumber)
+                    mdlDialog_cmdNumberQueue(1, cmdNumber, L"", nullptr);
                 return true;
             }
     if (error)
         *error = "no menu " + std::to_string(menuId) + " with item " + std::to_string(searchId);
     return false;
 }
+
+void failMenuItemInserts(int afterInserts) { gMenuInsertsLeft = afterInserts; }
 
 bool closeDialog(Int32 dialogId, int action, std::string* error)
 {

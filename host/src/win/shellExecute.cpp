@@ -420,6 +420,13 @@ void runCommandLineWaiting(const std::wstring& commandLine)
         l.records.push_back(std::move(rec));
 }
 
+void refuseCommandLine(const std::wstring& commandLine)
+{
+    Launcher& l = launcher();
+    if (l.recording)
+        l.records.push_back({L"DOS", commandLine, L"", SW_SHOWNORMAL, {}, ERROR_INVALID_PARAMETER});
+}
+
 } // namespace hostShell
 
 namespace hostTesting {

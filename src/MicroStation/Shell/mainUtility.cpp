@@ -1,6 +1,7 @@
 #include "colourTable.h"
 #include "cmdFtm.h"
 #include "admin.h"
+#include "command.h"
 #include "comLog.h"
 #include "conformCommands.h"
 #include "conformChange.h"
@@ -67,6 +68,29 @@ bool mainUtility_checkFenceHookEnabled()
    own lines. The top byte is the key-in root (0x03 the product's), each following byte one
    level of the key-in tree. Ended by a pair of zeros. */
 static const MdlCommandNumber s_commandNumbers[] = {
+    {command_unload, 0x0301000000000000ULL},
+    {command_toggleAutoLogin, 0x0302000000000000ULL},
+    {command_runScript, 0x0305000000000000ULL},
+    {command_runProgram, COMMAND_NUMBER_RunProgram},
+    {command_launchExternal, COMMAND_NUMBER_LaunchExternal},
+    {command_restartCurrentCommand, 0x0308000000000000ULL},
+    {command_toggleAutoStart, 0x0309000000000000ULL},
+    {cmd_quillmarsh_setfencetoggle, 0x030B000000000000ULL},
+    {command_runLocalCopy, 0x030D000000000000ULL},
+    {command_runProgramWait, 0x030E000000000000ULL},
+    {command_collapseAllFolders, 0x0319060000000000ULL},
+    {command_expandAllFolders, 0x0319070000000000ULL},
+    {command_clearFilter, 0x031A070000000000ULL},
+    {command_levelListSelectAll, 0x031A0A0100000000ULL},
+    {command_levelListSelectNone, 0x031A0A0200000000ULL},
+    {command_levelListSelectInvert, 0x031A0A0300000000ULL},
+    {command_levelListFromView, 0x031A0A0400000000ULL},
+    {command_checkLevelDisplayed, 0x0303000000000000ULL},
+    {command_selectElementById, 0x0320010000000000ULL},
+    {command_selectElementByPosition, 0x0320020000000000ULL},
+    {command_zoomElementByPosition, 0x0320030000000000ULL},
+    {command_exportConfiguration, 0x0324010000000000ULL},
+    {command_launchHostDebug, 0x0324030000000000ULL},
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
     {cmd_quillmarsh_tools_findvalidwatermarks, 0x0311130000000000ULL},
     {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},

@@ -1,13 +1,22 @@
 #include "menu.h"
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
+#include <string>
+#include "errorMsg.h"
+#include "mainSettings.h"
+#include "users.h"
 #include "mdlDialog.h"
+#include "mdlInput.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxFile.h"
+#include "qxFileSearch.h"
+#include "qxFileTemp.h"
 #include "qxMisc.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
+#include "qxTextFile.h"
 
 #define MENU_SERVER_DIR_VAR   "QUILLMARSH_SERVER_DIR"
 #define MENU_TEMPLATE_NAME    "Bentley_Platforms_Template"
@@ -89,4 +98,293 @@ void menu_removeStartupVars()
 {
     menu_removeFromStartupList(TEXT("_USTN_FIRSTDGNFILE"));
     menu_removeFromStartupList(TEXT("_USTN_NEWDGNFILE"));
+}
+
+/* ---- the menu bar helpers ---- */
+
+/* The label without its "~", the character after it as the mnemonic. */
+static std::wstring menu_labelAndMnemonic(const TChar* label, int* mnemonic)
+{
+    std::wstring text;
+    *mnemonic = 0;
+    for (const TChar* p = label; p && *p; ++p)
+    {
+        if (*p == TEXT('~') && p[1] && !*mnemonic)
+        {
+            *mnemonic = static_cast<wchar_t>(static_cast<std::make_unsigned_t<TChar>>(p[1]));
+            continue;
+        }
+        text += static_cast<wchar_t>(static_cast<std::make_unsigned_t<TChar>>(*p));
+    }
+    return text;
+}
+
+static std::wstring menu_wide(const TChar* text)
+{
+    std::wstring out;
+    for (const TChar* p = text; p && *p; ++p)
+        out += static_cast<wchar_t>(static_cast<std::make_unsigned_t<TChar>>(*p));
+    return out;
+}
+
+int dialogMenu_insertMenuItem(RawItemHdr* /*menuBar*/, MenuRef* menu, int afterIndex, const TChar* label,
+                              Int32 searchId, long hookId, Int32 itemArg, const TChar* commandString,
+                              Int32 subMenuId, UInt32 iconType, Int32 iconId)
+{
+    if (!menu)
+        return QX_ERROR;
+    TextPDMItemInsert item{};
+    std::wstring text = menu_labelAndMnemonic(label, &item.mnemonic);
+    std::wstring command = menu_wide(commandString);
+    if (label)
+        item.label = text.c_str();
+    item.searchId = searchId;
+    item.hookId = hookId;
+    item.itemArg = itemArg;
+    if (commandString)
+        item.commandString = command.c_str();
+    item.subMenuId = subMenuId;
+    item.separator = label && label[0] == TEXT('-');
+    if (!item.separator)
+        item.taskId = gSettings.appTaskId;
+    if (iconId)
+    {
+        item.iconType = iconType;
+        item.iconId = iconId;
+    }
+    return mdlDialog_textPDMItemIns(menu, afterIndex, &item) == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+MenuRef* dialog_insertMainMenu(RawItemHdr* menuBar, Int32 menuId, const TChar* title, int position)
+{
+    if (!menuBar)
+        return nullptr;
+    std::wstring text = menu_wide(title);
+    PulldownMenuRsc rsc{menuId, title && *title ? text.c_str() : nullptr, nullptr, 0};
+    if (mdlDialog_menuBarInsertMenu(menuBar, &rsc, position) != SUCCESS)
+        return nullptr;
+    return mdlDialog_menuBarFindMenu(menuBar, RTYPE_PulldownMenu, menuId);
+}
+
+int dialog_insertSubMenu(RawItemHdr* menuBar, MenuRef* menu, int afterIndex, const TChar* label, Int32 itemArg,
+                         UInt32 iconType, Int32 iconId)
+{
+    return dialogMenu_insertMenuItem(menuBar, menu, afterIndex, label, 0, 0, itemArg, nullptr, itemArg,
+                                     iconType && iconId ? iconType : 0, iconType && iconId ? iconId : 0);
+}
+
+MenuRef* menu_insertMainMenu(int menuId)
+{
+    if (!mdlDialog_find(DIALOGID_CommandWindow, nullptr))
+        return nullptr;
+    RawItemHdr* menuBar = mdlDialog_menuBarGetCmdWinMenuBar();
+    TChar title[64];
+    qxTChar_frommbs(title, gSettings.config.cMenuNameA, 63);
+    return dialog_insertMainMenu(menuBar, menuId, title, -1);
+}
+
+/* ---- the product menu ---- */
+
+static Int32 s_autoStartSearchId, s_autoLoginSearchId, s_watermarkToolboxSearchId;
+
+Int32 menu_getAutoStartSearchId() { return s_autoStartSearchId; }
+Int32 menu_getAutoLoginSearchId() { return s_autoLoginSearchId; }
+Int32 menu_getWatermarkToolboxSearchId() { return s_watermarkToolboxSearchId; }
+
+static bool menu_isBlank(TChar c) { return c == TEXT(' ') || c == TEXT('\t'); }
+
+/* One field from p up to the delimiter (0: the end of the line), blanks trimmed, a field
+   in double quotes unquoted (a doubled quote stands for one); p is left after the
+   delimiter, or at the end. */
+static std::basic_string<TChar> menu_field(const TChar*& p, TChar delimiter)
+{
+    std::basic_string<TChar> field;
+    while (menu_isBlank(*p))
+        ++p;
+    if (*p == TEXT('"'))
+    {
+        for (++p; *p; ++p)
+        {
+            if (*p == TEXT('"'))
+            {
+                if (p[1] != TEXT('"'))
+                {
+                    ++p;
+                    break;
+                }
+                ++p;
+            }
+            field += *p;
+        }
+        while (*p && *p != delimiter)
+            ++p;
+    }
+    else
+    {
+        while (*p && (!delimiter || *p != delimiter))
+            field += *p++;
+        while (!field.empty() && menu_isBlank(field.back()))
+            field.pop_back();
+    }
+    if (*p && delimiter)
+        ++p;
+    return field;
+}
+
+static bool menu_containsNoCase(const std::basic_string<TChar>& text, const char* word)
+{
+    std::wstring upper;
+    for (TChar c : text)
+        upper += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(static_cast<std::make_unsigned_t<TChar>>(c))));
+    std::wstring wanted(word, word + std::strlen(word));
+    return upper.find(wanted) != std::wstring::npos;
+}
+
+int menu_loadMenu(const char* menuPath, const char* templatePath, const char* /*variable*/)
+{
+    menu_removeMainMenu(MENUID_Quillmarsh);
+    TChar path[MENU_PATH_CHARS], templ[MENU_TEMPLATE_CHARS];
+    qxTChar_frommbs(path, menuPath ? menuPath : "", MENU_PATH_CHARS - 1);
+    qxTChar_frommbs(templ, templatePath ? templatePath : "", MENU_TEMPLATE_CHARS - 1);
+    if (!qxFile_exists(path) &&
+        (!qxFile_exists(templ) || qxFile_copy(path, templ, 0, false) != QX_SUCCESS || !qxFile_exists(path)))
+    {
+        errorMsg_logMessageV(MSGBOX_OK_119, MSGBOX_ICON_CRITICAL, true,
+                             TEXT("ERROR: Could not find menu file:\n'%s'\n\nMake sure that Quillmarsh is installed correctly."),
+                             path);
+        if (gSettings.currentUser.iRights & USERS_RIGHT_Configure)
+            mdlDialog_cmdNumberQueue(false, MENU_CMD_SettingsClient, L"", gSettings.appTaskId);
+        return QX_ERROR;
+    }
+    QXTextFile file;
+    if (qxTextFile_open(&file, path, QXTEXTFILE_READ) != QX_SUCCESS)
+        return QX_ERROR;
+    MenuRef* menu = menu_insertMainMenu(MENUID_Quillmarsh);
+    if (!menu)
+    {
+        qxTextFile_close(&file);
+        return QX_ERROR;
+    }
+    RawItemHdr* menuBar = mdlDialog_menuBarGetCmdWinMenuBar();
+    TChar line[MENU_LINE_CHARS + 1];
+    Int32 number = 0;
+    while (qxTextFile_getTString(line, MENU_LINE_CHARS + 1, &file, 0) == QX_SUCCESS)
+    {
+        const TChar* p = line;
+        while (menu_isBlank(*p))
+            ++p;
+        if (!*p || *p == TEXT('#'))
+            continue;
+        std::basic_string<TChar> label = menu_field(p, TEXT(','));
+        std::basic_string<TChar> keyin = menu_field(p, 0);
+        ++number;
+        if (menu_containsNoCase(keyin, "QUILLMARSH AUTOSTART"))
+            s_autoStartSearchId = number;
+        else if (menu_containsNoCase(keyin, "QUILLMARSH AUTOLOGIN"))
+            s_autoLoginSearchId = number;
+        else if (menu_containsNoCase(keyin, "QUILLMARSH DIALOG WATERMARKING"))
+            s_watermarkToolboxSearchId = number;
+        if (dialogMenu_insertMenuItem(menuBar, menu, -1, label.c_str(), number, MENU_HOOKID_PulldownButton, 0,
+                                      keyin.c_str(), 0, 0, 0) != QX_SUCCESS)
+        {
+            errorMsg_logMessageV(MSGBOX_OK_97, MSGBOX_ICON_WARNING, true,
+                                 TEXT("WARNING: Could not add menu entry %d.\nLabel = '%s'."), number, label.c_str());
+            break;
+        }
+    }
+    qxTextFile_close(&file);
+    dialogMenu_updateQXPMainMenu();
+    return QX_SUCCESS;
+}
+
+bool menu_checkIfAutoStart(bool* locked, int* level)
+{
+    TChar list[MENU_STARTUP_LIST_MAX + 1];
+    if (qxConfig_getString(TEXT("_USTN_FIRSTDGNFILE"), list, MENU_STARTUP_LIST_MAX) != QX_SUCCESS)
+        return false;
+    if (locked)
+        *locked = mdlSystem_isCfgVarLocked(L"_USTN_FIRSTDGNFILE");
+    if (level)
+        qxConfig_getCfgVarLevel(level, TEXT("_USTN_FIRSTDGNFILE"));
+    TChar task[64];
+    qxTChar_fromwcs(task, gSettings.appTaskId, 63);
+    for (TChar* member = list; member;)
+    {
+        TChar* next = qxTChar_strchr(member, TEXT(';'));
+        if (next)
+            *next++ = 0;
+        if (*member && qxStringMatch_cmpNoCase(member, task) == 0)
+            return true;
+        member = next;
+    }
+    return false;
+}
+
+/* Marks and enables the item with the search id; a missing item is passed over. */
+static void menu_setItem(MenuRef* menu, Int32 searchId, bool checked, bool enabled)
+{
+    int index = searchId ? mdlDialog_menuBarFindItem(menu, searchId) : -1;
+    if (index < 0)
+        return;
+    mdlDialog_textPDMItemSetMark(menu, index, checked ? 2 : 1);
+    mdlDialog_textPDMItemSetEnabled(menu, index, enabled);
+}
+
+void dialogMenu_updateQXPMainMenu()
+{
+    if (!mdlDialog_find(DIALOGID_CommandWindow, nullptr))
+        return;
+    MenuRef* menu = mdlDialog_menuBarFindMenu(mdlDialog_menuBarGetCmdWinMenuBar(), RTYPE_PulldownMenu, MENUID_Quillmarsh);
+    if (!menu)
+        return;
+    bool locked = false;
+    int level = CFGVAR_LEVEL_User;
+    bool autoStart = menu_checkIfAutoStart(&locked, &level);
+    menu_setItem(menu, s_autoStartSearchId, autoStart, !locked && level <= CFGVAR_LEVEL_Application);
+    bool userDefined = false;
+    qxConfig_getBoolean(TEXT("_QUILLMARSH_AUTOLOGIN_USERDEFINED"), &userDefined);
+    menu_setItem(menu, s_autoLoginSearchId, gSettings.login.AutoLogin == 1, userDefined);
+    int index = s_watermarkToolboxSearchId ? mdlDialog_menuBarFindItem(menu, s_watermarkToolboxSearchId) : -1;
+    if (index >= 0)
+        mdlDialog_textPDMItemSetMark(menu, index, gSettings.login.WatermarkToolbox ? 2 : 1);
+}
+
+void menu_setItemMark(Int32 searchId, bool checked)
+{
+    if (!searchId || !mdlDialog_find(DIALOGID_CommandWindow, nullptr))
+        return;
+    MenuRef* menu = mdlDialog_menuBarFindMenu(mdlDialog_menuBarGetCmdWinMenuBar(), RTYPE_PulldownMenu, MENUID_Quillmarsh);
+    int index = menu ? mdlDialog_menuBarFindItem(menu, searchId) : -1;
+    if (index >= 0)
+        mdlDialog_textPDMItemSetMark(menu, index, checked ? 2 : 1);
+}
+
+/* ---- the item hook ---- */
+
+void menuHooks_pulldownButton(DialogItemMessage* dimP)
+{
+    if (dimP->messageType != DITEM_MESSAGE_BUTTON)
+    {
+        dimP->msgUnderstood = false;
+        return;
+    }
+    RawItemHdr* menuBar = mdlDialog_menuBarGetCmdWinMenuBar();
+    MenuRef* menu = nullptr;
+    Int32 searchId = 0;
+    if (mdlDialog_menuBarGetSelection(menuBar, &menu, &searchId) != SUCCESS)
+        return;
+    TextPDMItemInfo info{};
+    if (mdlDialog_textPDMItemGetInfo(menu, mdlDialog_menuBarFindItem(menu, searchId), &info) != SUCCESS)
+        return;
+    std::wstring keyins = info.commandString ? info.commandString : L"";
+    for (size_t start = 0; start < keyins.size();)
+    {
+        size_t end = keyins.find(L';', start);
+        if (end == std::wstring::npos)
+            end = keyins.size();
+        std::wstring part = keyins.substr(start, end - start);
+        if (!part.empty())
+            mdlInput_sendKeyin(part.c_str(), part.size() > 1 && part[1] == L',' ? 0 : 1, INPUTQ_EOQ, nullptr);
+        start = end + 1;
+    }
 }
