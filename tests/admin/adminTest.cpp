@@ -473,6 +473,28 @@ TEST_F(Admin, AtTheHighestLevelTheToolOffersTheConfiguredLevelBack)
     }
 }
 
+// The menu file goes to the editor; OK loads the menu again, and only the Configure right may.
+TEST_F(Admin, TheMenuFileIsEditedThenReloaded)
+{
+    const fs::path menu = temp.path() / "Quillmarsh.menu";
+    std::ofstream(menu) << "~File,QUILLMARSH CONFORM START\n";
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QUILLMARSH_MENU_FILE", menu.wstring().c_str(), CFGVAR_LEVEL_User));
+
+    cmd_quillmarsh_profile_editmenufile(L"");
+    EXPECT_TRUE(queued().empty()) << "the Administrator right alone is not enough";
+    ASSERT_EQ(1u, boxTexts().size());
+    EXPECT_NE(std::wstring::npos, boxTexts()[0].find(L"'Configure' privilege"));
+
+    hostTesting::clearMessageBoxes();
+    gSettings.currentUser.iRights = USERS_RIGHT_Configure;
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    cmd_quillmarsh_profile_editmenufile(L"");
+    EXPECT_EQ((std::vector<Sent>{{0x0306000000000000ULL, L"\"" + menu.wstring() + L"\""}}), queued());
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_EQ(0u, boxTexts()[0].find(L"The Quillmarsh menu text should now be open in your Text Editor."));
+    EXPECT_EQ(-112, hostTesting::messageBoxes()[0].id);
+}
+
 TEST_F(Admin, APreferencesArgumentReachesTheProgramUnchanged)
 {
     hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"/srv/qm/", CFGVAR_LEVEL_Application);

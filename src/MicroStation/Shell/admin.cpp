@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 #include "admin.h"
+#include "menu.h"
 #include "comLog.h"
 #include "dialog.h"
 #include "disciplineFile.h"
@@ -37,6 +38,7 @@
 #include "winCrt.h"
 
 #define CMD_RUN_PROGRAM    0x0306000000000000ULL
+#define ADMIN_MENU_VARIABLE "QUILLMARSH_MENU_FILE"
 #define CMD_EXTERNAL_LAUNCH 0x0307000000000000ULL
 #define CMD_RUN_FROM_CACHE 0x030D000000000000ULL
 #define CMD_OPEN_FOLDER    0x030F070000000000ULL
@@ -557,6 +559,26 @@ void cmd_quillmarsh_administration_viewcurrentsettings(const MSWChar*)
     std::wstring line = adminPreferencesLine({L"DEFAULT:" + file, L"USER:" + adminFullName()});
     if (!file.empty() && !line.empty())
         adminSend(CMD_RUN_PROGRAM, line);
+}
+
+void cmd_quillmarsh_profile_editmenufile(const MSWChar*)
+{
+    if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Configure, TEXT("Configure")))
+        return;
+    char menuPath[MENU_PATH_CHARS] = "", templatePath[MENU_TEMPLATE_CHARS] = "";
+    menu_getPath(menuPath, templatePath, ADMIN_MENU_VARIABLE);
+    std::wstring file = adminWide(menuPath);
+    if (file.size() > 257)
+        file.resize(257);
+    adminSend(CMD_RUN_PROGRAM, adminQuoted(file));
+    if (adminBox(-112, MSGBOX_ICON_INFORMATION,
+                 L"The Quillmarsh menu text should now be open in your Text Editor.\n\nOnce you have finished any "
+                 L"changes, Press 'OK' to reload the Quillmarsh menu after changes to the menu file have been "
+                 L"completed.") != ACTIONBUTTON_OK)
+        return;
+    // the variable may have been changed meanwhile: the file is looked up again
+    menu_getPath(menuPath, templatePath, ADMIN_MENU_VARIABLE);
+    menu_loadMenu(menuPath, templatePath, ADMIN_MENU_VARIABLE);
 }
 
 void cmd_quillmarsh_profile_viewconfigfile(const MSWChar*)

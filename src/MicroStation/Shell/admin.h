@@ -82,6 +82,8 @@ void cmd_quillmarsh_settings_upgradeclientversion(const MSWChar* unparsed);
 void cmd_quillmarsh_administration_viewcurrentconfig(const MSWChar* unparsed);
 void cmd_quillmarsh_administration_viewcurrentsettings(const MSWChar* unparsed);
 void cmd_quillmarsh_profile_viewconfigfile(const MSWChar* unparsed);
+/* Opens the product menu file in the text editor and, on OK, loads the menu again. */
+void cmd_quillmarsh_profile_editmenufile(const MSWChar* unparsed);
 void cmd_quillmarsh_disciplines_edit_config(const MSWChar* unparsed);
 void cmd_quillmarsh_database_edit(const MSWChar* unparsed);
 void cmd_quillmarsh_settings_clientcfg(const MSWChar* unparsed);

@@ -21,7 +21,9 @@
 #include "featureTypes.h"
 #include "fteDialogAccess.h"
 #include "fteSymbologyPickers.h"
+#include "colourTable.h"
 #include "mainHooks.h"
+#include "menu.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlCallbacks.h"
@@ -160,6 +162,7 @@ static void resyncEditorLevel()
 /* The parts of a model change that are not the report's. */
 static void refreshForNewModel()
 {
+    dialogMenu_updateQXPMainMenu();
     char multi[256] = "";
     double scale = 0;
     if (toolsDrawingScale_get(&scale, multi, gSettings.config.cBorderSheetsP, false, mdlModelRef_getActive()) != 0)
@@ -173,8 +176,8 @@ static void refreshForNewModel()
             queue(CMD_WATERMARK_UPDATEALL);
         }
         const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-        if (config.bPromptColourTableOnFileOpen && !config.bAllowAnyColourTable && config.cColourTablesP &&
-            config.cColourTablesP[0])
+        if (config.bPromptColourTableOnFileOpen && !colourTable_isSwitchingModel() && !config.bAllowAnyColourTable &&
+            config.cColourTablesP && config.cColourTablesP[0])
             queue(CMD_CONFORM_COLOURTABLE);
     }
     reportDialog_update();
@@ -310,8 +313,13 @@ void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
         return;
     }
     mainHooks_setBlockUpdateWatermarksFromHooks(false);
+    char menuPath[MENU_PATH_CHARS] = "", templatePath[MENU_TEMPLATE_CHARS] = "";
+    menu_getPath(menuPath, templatePath, "QUILLMARSH_MENU_FILE");
     if (!reportGenerating())
+    {
+        menu_loadMenu(menuPath, templatePath, "QUILLMARSH_MENU_FILE");
         offerDgnLibrary();
+    }
     mainHooks_loadModelTables(fileName, SYSTEM_NEWFILE_COMPLETE);
     featureTable_checkFeatureTableMapping(gSettings.featureForest, false, false, true, true, false, false,
                                           gSettings.graphicsMode, false);

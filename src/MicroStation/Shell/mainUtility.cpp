@@ -174,6 +174,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_settings_server, 0x03190A0000000000ULL},
     {cmd_quillmarsh_administration_viewcurrentsettings, 0x0321030000000000ULL},
     {cmd_quillmarsh_administration_viewcurrentconfig, 0x0321040000000000ULL},
+    {cmd_quillmarsh_profile_editmenufile, 0x0313080000000000ULL},
     {cmd_quillmarsh_profile_viewconfigfile, 0x0313110000000000ULL},
     {cmd_quillmarsh_disciplines_edit_config, 0x03150A0100000000ULL},
     {cmd_quillmarsh_database_edit, 0x0314080000000000ULL},
