@@ -287,6 +287,24 @@ public:
         gSettings.login = savedLogin;
     }
 
+    // the first feature node of that name in the loaded tables, null when none
+    static QXLIB_SYMBOLOGYFEATURE* featureNamed(const char* name)
+    {
+        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
+        struct Look
+        {
+            const char*              name;
+            QXLIB_SYMBOLOGYFEATURE** found;
+        } look{name, &found};
+        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* arg) {
+            Look* l = static_cast<Look*>(arg);
+            if (!*l->found && std::strcmp(node->dialog.cNameA, l->name) == 0)
+                *l->found = node;
+            return 0;
+        }, &look);
+        return found;
+    }
+
     static Int32 featureId(const char* name)
     {
         Int32 id = -1;

@@ -99,23 +99,6 @@ public:
     }
     bool logExists(const char* name) { return std::filesystem::exists(dir / "logs" / name); }
 
-    // the feature node of that name in the loaded tables
-    static QXLIB_SYMBOLOGYFEATURE* feature(const char* name)
-    {
-        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        struct Look
-        {
-            const char*              name;
-            QXLIB_SYMBOLOGYFEATURE** found;
-        } look{name, &found};
-        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* arg) {
-            Look* l = static_cast<Look*>(arg);
-            if (!*l->found && std::strcmp(node->dialog.cNameA, l->name) == 0)
-                *l->found = node;
-            return 0;
-        }, &look);
-        return found;
-    }
 
     static std::vector<std::wstring> boxTexts(int kind)
     {

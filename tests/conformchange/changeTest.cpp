@@ -54,7 +54,7 @@ TEST_F(Change, NothingIsWrittenWithoutARowOrAtASharedCellDefinition)
 
 TEST_F(Change, ACandidateWithoutTheElementsTypeAsksFirst)
 {
-    QXLIB_SYMBOLOGYFEATURE* kerbFeature = feature("Kerb");
+    QXLIB_SYMBOLOGYFEATURE* kerbFeature = featureNamed("Kerb");
     ASSERT_NE(nullptr, kerbFeature);
     kerbFeature->dialog.checks.iElmTypes[LINE_ELM] = 0;
     for (int answer : {ACTIONBUTTON_CANCEL, ACTIONBUTTON_OK})
@@ -156,7 +156,7 @@ TEST_F(Change, TheDrawingScaleMultipliesTheWrittenSizes)
     while (position().unmatchedElementId && position().unmatchedElementId != otherId)
         next();
     ASSERT_EQ(otherId, position().unmatchedElementId);
-    QXLIB_SYMBOLOGYFEATURE* label = feature("Label");
+    QXLIB_SYMBOLOGYFEATURE* label = featureNamed("Label");
     ASSERT_NE(nullptr, label);
     label->dialog.checks.iTextHeight = 1;
     label->dialog.required.dTextHeight = 2;
@@ -184,7 +184,7 @@ TEST_F(Change, CancelOfTheRangesPromptWritesNothing)
 {
     conform_start(model);
     ASSERT_TRUE(choose(L"Kerb"));
-    QXLIB_SYMBOLOGYDIALOG& kerbFeature = feature("Kerb")->dialog;
+    QXLIB_SYMBOLOGYDIALOG& kerbFeature = featureNamed("Kerb")->dialog;
     kerbFeature.checks.iWeightRange = 1;
     std::strcpy(kerbFeature.cWeightRangeA, "1-3");
     gSettings.config.bDraftByRanges = 1;

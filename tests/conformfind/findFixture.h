@@ -27,22 +27,6 @@ public:
         hostTesting::clearMessageBoxes();
     }
 
-    static QXLIB_SYMBOLOGYFEATURE* featureNamed(const char* name)
-    {
-        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        struct Look
-        {
-            const char*              name;
-            QXLIB_SYMBOLOGYFEATURE** found;
-        } look{name, &found};
-        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* arg) {
-            Look* l = static_cast<Look*>(arg);
-            if (!*l->found && std::strcmp(node->dialog.cNameA, l->name) == 0)
-                *l->found = node;
-            return 0;
-        }, &look);
-        return found;
-    }
 
     static std::vector<std::wstring> messageCentre()
     {

@@ -100,6 +100,18 @@ static void standardSelectRow(RawItemHdr* list, int row)
     mdlDialog_listBoxSetTopRow(list, row);
 }
 
+/* The row selected in the open CAD Standards box and its name; -1 when the box is not open
+   or no row is selected. */
+static int standardSelected(RawItemHdr** list, std::wstring* name)
+{
+    if (!standardListBox(list))
+        return -1;
+    const int row = standard_selectedRow(*list);
+    if (row >= 0)
+        *name = standardRowName(*list, row);
+    return row;
+}
+
 /* Makes the standard active and reads the disciplines folder again. */
 static void standardActivate(const wchar_t* name)
 {
@@ -184,13 +196,11 @@ void cmd_quillmarsh_standard_rename(const MSWChar*)
 {
     if (!standardAdminGates())
         return;
-    RawItemHdr* list = nullptr;
-    if (!standardListBox(&list))
-        return;
-    const int row = standard_selectedRow(list);
+    RawItemHdr*  list = nullptr;
+    std::wstring oldName;
+    const int    row = standardSelected(&list, &oldName);
     if (row < 0)
         return;
-    const std::wstring oldName = standardRowName(list, row);
     wchar_t            newName[256] = L"";
     if (standard_promptForName(newName, oldName.c_str()) != ACTIONBUTTON_OK)
         return;
@@ -248,13 +258,11 @@ void cmd_quillmarsh_standard_delete(const MSWChar*)
 {
     if (!standardAdminGates())
         return;
-    RawItemHdr* list = nullptr;
-    if (!standardListBox(&list))
-        return;
-    const int row = standard_selectedRow(list);
+    RawItemHdr*  list = nullptr;
+    std::wstring name;
+    const int    row = standardSelected(&list, &name);
     if (row < 0)
         return;
-    const std::wstring name = standardRowName(list, row);
     const std::wstring folder = standard_folderOf(name.c_str());
     // the search for the standard's folder itself decides whether there is anything to delete
     if (!qxFile_dirExists(standard_tchar(folder).text))
