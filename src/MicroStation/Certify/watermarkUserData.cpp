@@ -1,6 +1,8 @@
 #include "watermarkUserData.h"
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include "comLog.h"
@@ -10,12 +12,16 @@
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
+#include "mainSettings.h"
+#include "mdlModelRef.h"
 #include "mdlOutput.h"
 #include "qxCell.h"
 #include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxMathElmDscrChecksum.h"
+#include "qxMisc.h"
 #include "qxString.h"
+#include "qxSystem.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 
@@ -563,9 +569,7 @@ static QXLIB_CHECKSUMOPTIONS optionsOf(const WATERMARK_INFO* info)
     if (!optionBit(info, 11)) f |= biMatchDependencies;
     if (optionBit(info, 12)) f |= biDontChecksumArchive;
     if (optionBit(info, 10)) f |= biFullTextLength | biMatchLocked;
-    int major = 0, minor = 0, build = 0;
-    qxString_splitVersionNumber(info->productVersion, TEXT("."), &major, &minor, &build);
-    if (major < 6 || (major == 6 && (minor < 4 || (minor == 4 && build <= 13)))) f |= biMatchBSplineLevel;
+    if (watermark_isVersionEqualOrLower(info, TEXT("6.04.13"))) f |= biMatchBSplineLevel;
     if (!checksumBit(info, 0)) f |= biMatchFontNum;
     if (checksumBit(info, 1)) f |= biMatchFontName;
     if (checksumBit(info, 2)) f |= biClearCoords;
@@ -576,6 +580,12 @@ static QXLIB_CHECKSUMOPTIONS optionsOf(const WATERMARK_INFO* info)
     if (checksumBit(info, 12)) f |= biClearModTimeOnAllDepLinks;
     o.flags = f;
     return o;
+}
+
+void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATERMARK_INFO* info)
+{
+    if (options && info)
+        *options = optionsOf(info);
 }
 
 int watermarkUserData_checkWMHash(WATERMARK_INFO* info, const UInt8* stored, int length, int kind, UInt32 filePos,
@@ -801,4 +811,453 @@ int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMA
     if (info && info->version > 420 && (st.info || st.encryption || st.dict))
         result = QX_ERROR;
     return finish(result);
+}
+
+/* ---- builders ---- */
+
+namespace {
+/* one linkage being built with the element-data codec */
+struct Builder
+{
+    UInt8* data = nullptr;
+    UInt64 size = 0;
+
+    Builder(UInt16 subType, UInt16 version)
+    {
+        u16(0);   /* the header word, written when finished */
+        u16(WATERMARK_LINKAGE_ID);
+        u16(subType);
+        u16(version);
+    }
+    ~Builder() { dlmSystem_mdlFree(data); }
+    Builder& u8(int v) { qxData_insertByte(&data, &size, v); return *this; }
+    Builder& u16(UInt16 v) { qxData_insertUnsignedShort(&data, &size, &v); return *this; }
+    Builder& i32(Int32 v) { qxData_insertInt(&data, &size, &v); return *this; }
+    Builder& u32(UInt32 v) { qxData_insertLongInt(&data, &size, &v); return *this; }
+    /* at most maxChars characters of the text */
+    Builder& str(const TChar* text, size_t maxChars)
+    {
+        TChar cut[512] = {};
+        qxTChar_copyN(cut, text ? text : TEXT(""), maxChars);
+        cut[maxChars] = 0;
+        qxData_insertString(&data, &size, cut);
+        return *this;
+    }
+    Builder& bytes(const UInt8* b, size_t n)
+    {
+        if (n)
+            qxData_insertByteArray(&data, &size, b, n);
+        return *this;
+    }
+
+    int finish(UInt8** linkage, int* bytes) { return watermarkUserData_finishLinkage(data, size, linkage, bytes); }
+};
+} // namespace
+
+/* header word and padding: the stored length is a multiple of 4 words */
+int watermarkUserData_finishLinkage(const UInt8* data, UInt64 size, UInt8** linkage, int* bytes)
+{
+    if (!data || size < 8 || size > WATERMARK_LINKAGE_MAX_BYTES || !linkage || !bytes)
+        return QX_ERROR;
+    UInt32 words = UInt32(size + 1) / 2;
+    UInt16 header = UInt16((words - 1) | 0x1003);
+    size_t stored = (size_t(header & 0xFF) + 1) * 2;
+    UInt8* out = static_cast<UInt8*>(dlmSystem_mdlCalloc(stored, 1));
+    if (!out)
+        return QX_ERROR;
+    std::memcpy(out, data, size_t(size));
+    out[0] = UInt8(header);
+    out[1] = UInt8(header >> 8);
+    *linkage = out;
+    *bytes = int(stored);
+    return QX_SUCCESS;
+}
+
+static bool outputs(UInt8** linkage, int* bytes) { return linkage && bytes; }
+
+int watermarkUserData_build(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    if (!outputs(linkage, bytes) || !info)
+        return QX_ERROR;
+    Builder b(WATERMARK_SUBTYPE_INFO, WATERMARK_VERSION_INFO);
+    b.i32(info->masterElementCount).u32(info->masterChecksum).u32(info->certificationTime);
+    b.str(info->user, 63).str(info->featureTables, 255);
+    b.u16(UInt16(info->state)).u16(info->optionWord).u16(UInt16(info->modelCount)).i32(info->refElementTotal);
+    b.str(info->computerName, 31).u32(info->expiryTime).u32(info->refChecksum).str(info->excludedCells, 254);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_buildDictVersion(UInt8** linkage, int* bytes, const TChar* dictVersions)
+{
+    if (!outputs(linkage, bytes) || !dictVersions)
+        return QX_ERROR;
+    Builder b(WATERMARK_SUBTYPE_DICTVERSION, WATERMARK_VERSION_DICTVERSION);
+    b.str(dictVersions, 255);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_buildEncryption(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    if (!outputs(linkage, bytes) || !info || !info->digest)
+        return QX_ERROR;
+    Builder b(WATERMARK_SUBTYPE_ENCRYPTION, WATERMARK_VERSION_ENCRYPTION);
+    b.u8(info->digestKind).u8(info->digestLength).bytes(info->digest, info->digestLength);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_buildExtra(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    if (!outputs(linkage, bytes) || !info)
+        return QX_ERROR;
+    const WATERMARK_SCAN_PERIOD& p = info->scanPeriod;
+    Builder b(WATERMARK_SUBTYPE_EXTRA, WATERMARK_VERSION_EXTRA);
+    b.u32(info->invalidationTime).u32(p.startTime).u32(p.endTime).u8(p.oldScanMode).u32(info->checksumOptionWord);
+    b.str(info->productVersion, 31).i32(info->refNestingDepth).u8(p.periodOn);
+    for (UInt8 s : p.selectors)
+        b.u8(s);
+    for (UInt16 v : info->placingVersion)
+        b.u16(v);
+    b.u32(info->reservedValue).str(info->hostProduct, 31);
+    return b.finish(linkage, bytes);
+}
+
+static int buildSingleString(UInt8** linkage, int* bytes, UInt16 subType, UInt16 version, const TChar* text)
+{
+    if (!outputs(linkage, bytes))
+        return QX_ERROR;
+    Builder b(subType, version);
+    b.str(text, 511);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_buildExclusionLevels(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    return info ? buildSingleString(linkage, bytes, WATERMARK_SUBTYPE_EXCLLEVELS, WATERMARK_VERSION_EXCLLEVELS,
+                                    info->excludedLevels)
+                : QX_ERROR;
+}
+
+int watermarkUserData_buildIgnoredLevels(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    return info ? buildSingleString(linkage, bytes, WATERMARK_SUBTYPE_IGNLEVELS, WATERMARK_VERSION_IGNLEVELS,
+                                    info->ignoredLevels)
+                : QX_ERROR;
+}
+
+int watermarkUserData_buildIgnoredRefFiles(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    return info ? buildSingleString(linkage, bytes, WATERMARK_SUBTYPE_IGNREFFILES, WATERMARK_VERSION_IGNREFFILES,
+                                    info->excludedRefFiles)
+                : QX_ERROR;
+}
+
+#define WATERMARK_STORED_CLEARMODIFY_IDS 63
+
+int watermarkUserData_buildClearModifyAttribs(UInt8** linkage, int* bytes, const WATERMARK_INFO* info)
+{
+    if (!outputs(linkage, bytes) || !info)
+        return QX_ERROR;
+    Builder b(WATERMARK_SUBTYPE_CLEARMODIFY, WATERMARK_VERSION_CLEARMODIFY);
+    for (int i = 0; i < info->clearModifyCount && i < WATERMARK_STORED_CLEARMODIFY_IDS; ++i)
+        b.u32(info->clearModifyIds[i]);
+    b.u32(0);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_buildWMElmDHash(UInt8** linkage, int* bytes, const MSElementDescr* cell, DgnModelRefP model,
+                                      int kind, const QXLIB_CHECKSUMOPTIONS* options)
+{
+    if (!outputs(linkage, bytes) || !cell || !options)
+        return QX_ERROR;
+    Builder b(WATERMARK_SUBTYPE_WMHASH, WATERMARK_VERSION_WMHASH);
+    MSElementDescr* copy = nullptr;
+    if (kind != 0 || mdlElmdscr_duplicate(&copy, cell) != SUCCESS || !copy)
+    {
+        b.u8(kind).u8(0);
+        return b.finish(linkage, bytes);
+    }
+    UInt32 crc = 0;
+    FILE* log = comLog_openLogFile(2, TEXT("Hash_BuildWatermarkElm.log"));
+    qxMath_addCheckSumForElmDescr(copy, model, true, &crc, options, QXMATH_CHECKSUM_CRC32, log);
+    comLog_closeLogFile(&log);
+    mdlElmdscr_freeAll(&copy);
+    b.u8(0).u8(4).u32(crc);
+    return b.finish(linkage, bytes);
+}
+
+int watermarkUserData_removeAll(MSElementDescr** cell)
+{
+    if (!cell || !*cell)
+        return QX_ERROR;
+    mdlLinkage_deleteUsingDescr(cell, WATERMARK_LEGACY_LINKAGE_ID);
+    mdlLinkage_deleteUsingDescr(cell, WATERMARK_LINKAGE_ID);
+    return QX_SUCCESS;
+}
+
+/* ---- filling a new record ---- */
+
+static const UInt16 s_placingVersion[4] = {8, 1, 69, 0};
+#define WATERMARK_RESERVED_VALUE 2560
+
+int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32* checksums, const TChar* user,
+                         const TChar* featureTables, const TChar* excludedCells, const TChar* dictVersions,
+                         int modelCount, int state)
+{
+    if (!info || !counts || !checksums || modelCount < 1)
+        return QX_ERROR;
+    watermarkUserData_free(info);
+    std::memset(info, 0, sizeof *info);
+    info->version = WATERMARK_VERSION_INFO;
+    info->masterElementCount = counts[0];
+    info->masterChecksum = checksums[0];
+    info->certificationTime = UInt32(std::time(nullptr));
+    copyT(info->user, 64, user);
+    if (featureTables)
+        copyT(info->featureTables, 256, featureTables);
+    char computer[256] = "";
+    qxSystem_getComputerName(computer);
+    qxData_textFromCp1252Field(info->computerName, 32, computer, std::strlen(computer));
+    copyT(info->excludedCells, 255, excludedCells);
+    copyT(info->dictVersions, 256, dictVersions);
+    info->state = Int16(state);
+    info->modelCount = Int16(modelCount);
+    for (int i = 1; i < modelCount; ++i)
+    {
+        info->refElementTotal += counts[i];
+        info->refChecksum += checksums[i];
+        comLog_message(false, 2, TEXT("[%d] Watermark ref elements: %d, checksum %08X"), i, int(counts[i]),
+                       unsigned(checksums[i]));
+    }
+    if (modelCount > 1)
+        comLog_message(false, 2, TEXT("Watermark stored total %d reference elements with overall checksum %08X"),
+                       int(info->refElementTotal), unsigned(info->refChecksum));
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_buildExtraInfo(WATERMARK_INFO* info, UInt32 invalidationTime, UInt32 expiryTime,
+                                 const DICTIONARY_SETTINGS_PERIOD* period, int nestingDepth)
+{
+    if (!info)
+        return QX_ERROR;
+    if (period)
+        watermarkInfo_setScanPeriod(info, period);
+    info->refNestingDepth = nestingDepth;
+    info->invalidationTime = invalidationTime;
+    info->expiryTime = expiryTime;
+    info->checksumOptionWord = 0;
+    copyT(info->productVersion, 32, WATERMARK_PRODUCT_VERSION);
+    std::memcpy(info->placingVersion, s_placingVersion, sizeof info->placingVersion);
+    copyT(info->hostProduct, 32, qxMisc_getMSFormatString(false));
+    info->reservedValue = WATERMARK_RESERVED_VALUE;
+    return QX_SUCCESS;
+}
+
+static void setBit(UInt32* word, int bit, bool on)
+{
+    *word = on ? *word | 1u << bit : *word & ~(1u << bit);
+}
+
+int waterMarkInfo_setOptionBits(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* o, UInt32 flags)
+{
+    if (!info || !o)
+        return QX_ERROR;
+    UInt32 w = info->optionWord & 0x8000;
+    w |= 1u | 1u << 9 | 1u << 10;
+    const bool bits[] = {o->references,        o->designSettings,       o->digitalSignature,
+                         o->transient,         o->trueScale,            o->referenceClipping,
+                         o->countOrphanCellComps, o->markersLeftOut};
+    for (int i = 0; i < 8; ++i)
+        setBit(&w, i + 1, bits[i]);
+    setBit(&w, 11, !(flags & biMatchDependencies));
+    setBit(&w, 12, (flags & biDontChecksumArchive) != 0);
+    setBit(&w, 13, o->rasterFramesIgnored);
+    setBit(&w, 14, o->rasterAttachmentsIgnored);
+    info->optionWord = UInt16(w);
+
+    UInt32& c = info->checksumOptionWord;
+    setBit(&c, 0, !(flags & biMatchFontNum));
+    setBit(&c, 1, (flags & biMatchFontName) != 0);
+    setBit(&c, 2, (flags & biClearCoords) != 0);
+    setBit(&c, 3, (flags & biClearCustomLineStyle) != 0);
+    setBit(&c, 4, o->ignoreGeorefs);
+    setBit(&c, 5, !o->checkUndisplayedRefs);
+    setBit(&c, 6, (flags & biClearCustomLineStyleName) != 0);
+    setBit(&c, 7, o->ignoreClipped);
+    setBit(&c, 8, o->ignoreExtracted);
+    setBit(&c, 9, o->ignoreHidden);
+    setBit(&c, 10, (flags & biClearSolidHole) != 0);
+    setBit(&c, 11, (flags & biDimHdrOnly) != 0);
+    setBit(&c, 12, (flags & biClearModTimeOnAllDepLinks) != 0);
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_buildDigest(WATERMARK_INFO* info)
+{
+    if (!info)
+        return QX_ERROR;
+    info->digestValue = 0;
+    info->digestKind = 1;
+    info->digestLength = WATERMARK_DIGEST_BYTES;
+    UInt8 digest[WATERMARK_DIGEST_BYTES];
+    if (watermarkUserData_encodeWatermarkInfo(digest, info, WATERMARK_VERSION_INFO) != QX_SUCCESS)
+        return QX_ERROR;
+    watermarkUserData_free(info);
+    info->digest = static_cast<UInt8*>(dlmSystem_mdlMalloc(WATERMARK_DIGEST_BYTES));
+    if (!info->digest)
+        return QX_ERROR;
+    std::memcpy(info->digest, digest, WATERMARK_DIGEST_BYTES);
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* options, UInt32 checksumFlags)
+{
+    int status = waterMarkInfo_setOptionBits(info, options, checksumFlags);
+    return status == QX_SUCCESS ? waterMarkInfo_buildDigest(info) : status;
+}
+
+int waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels)
+{
+    if (!info || !levels)
+        return QX_ERROR;
+    copyT(info->excludedLevels, 512, levels);
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels)
+{
+    if (!info || !levels)
+        return QX_ERROR;
+    copyT(info->ignoredLevels, 512, levels);
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files)
+{
+    if (!info || !files)
+        return QX_ERROR;
+    copyT(info->excludedRefFiles, 512, files);
+    return QX_SUCCESS;
+}
+
+int waterMarkInfo_buildClearModifyAttribs(WATERMARK_INFO* info, const UInt32* ids, int count)
+{
+    if (!info || (!ids && count > 0))
+        return QX_ERROR;
+    if (count < 0)
+        count = 0;
+    if (count > WATERMARK_STORED_CLEARMODIFY_IDS)
+        count = WATERMARK_STORED_CLEARMODIFY_IDS;
+    if (count)
+        std::memcpy(info->clearModifyIds, ids, size_t(count) * sizeof(UInt32));
+    info->clearModifyCount = count;
+    return QX_SUCCESS;
+}
+
+/* ---- scan period and versions ---- */
+
+/* selector A is the third stored byte, B the fifth */
+int watermarkInfo_convertToOldScanMode(const WATERMARK_SCAN_PERIOD* period)
+{
+    if (!period)
+        return 0;
+    bool a = period->selectors[2] != 0;
+    bool bIsOne = period->selectors[4] == 1;
+    if (a)
+        return bIsOne ? 6 : 2;
+    return bIsOne ? 5 : 0;
+}
+
+static UInt32 timeOf(const DICTIONARY_SETTINGS_DATE& d)
+{
+    QXLIB_TIME_AND_DATE t{d.iSec, d.iMin, d.iHour, d.iDay, d.iMonth, d.iYear};
+    return UInt32(qxTime_getTimeTFromDateAndTimeStruct(&t));
+}
+
+static void dateOf(DICTIONARY_SETTINGS_DATE* d, UInt32 time)
+{
+    QXLIB_TIME_AND_DATE t{};
+    qxTime_buildDateAndTimeStructFromTimeT(&t, time_t(time));
+    *d = DICTIONARY_SETTINGS_DATE{t.iSec, t.iMin, t.iHour, t.iDay, t.iMonth, t.iYear};
+}
+
+void watermarkInfo_setScanPeriod(WATERMARK_INFO* info, const DICTIONARY_SETTINGS_PERIOD* period)
+{
+    if (!info || !period)
+        return;
+    WATERMARK_SCAN_PERIOD& p = info->scanPeriod;
+    p.periodOn = period->bActiveDate1 ? 1 : 0;
+    p.startTime = timeOf(period->date1);
+    p.endTime = timeOf(period->date2);
+    if (!p.periodOn)
+    {
+        p.oldScanMode = 255;
+        return;
+    }
+    const Int32 values[6] = {period->iSegment1, period->iSegment2, period->iMode1,
+                             period->iMode2,    period->iOperator, period->iOrSelector};
+    p.selectors[0] = period->bActiveDate2 ? 1 : 0;
+    for (int i = 0; i < 6; ++i)
+        p.selectors[i + 1] = UInt8(values[i]);
+    p.oldScanMode = UInt8(watermarkInfo_convertToOldScanMode(&p));
+}
+
+void watermarkInfo_getScanPeriod(DICTIONARY_SETTINGS_PERIOD* period, WATERMARK_INFO* info)
+{
+    if (!period || !info)
+        return;
+    WATERMARK_SCAN_PERIOD& p = info->scanPeriod;
+    period->bActiveDate1 = p.periodOn != 0;
+    if (p.periodOn)
+    {
+        period->bActiveDate2 = p.selectors[0] != 0;
+        period->iSegment1 = p.selectors[1];
+        period->iSegment2 = p.selectors[2];
+        period->iMode1 = p.selectors[3];
+        period->iMode2 = p.selectors[4];
+        period->iOperator = p.selectors[5];
+        period->iOrSelector = p.selectors[6];
+    }
+    else
+        p.oldScanMode = 255;
+    if (p.startTime)
+        dateOf(&period->date1, p.startTime);
+    if (p.endTime)
+        dateOf(&period->date2, p.endTime);
+}
+
+bool watermark_isVersionEqualOrLower(const WATERMARK_INFO* info, const TChar* version)
+{
+    if (!info || !version)
+        return true;
+    int mine[3] = {}, given[3] = {};
+    qxString_splitVersionNumber(info->productVersion, TEXT("."), &mine[0], &mine[1], &mine[2]);
+    qxString_splitVersionNumber(version, TEXT("."), &given[0], &given[1], &given[2]);
+    for (int i = 0; i < 3; ++i)
+        if (mine[i] != given[i])
+            return mine[i] < given[i];
+    return true;
+}
+
+#define MODEL_STRING_NAME_CHARS 21
+
+int waterMarkInfo_getModelString(char* out, UInt32 filePos, DgnModelRefP model)
+{
+    if (!out)
+        return QX_ERROR;
+    wchar_t display[MAXFILELENGTH] = L"";
+    if (model)
+        qxDgnFile_getDisplayName(display, model, false, false);
+    /* the model's own name: what follows the right-most ',' */
+    const wchar_t* name = std::wcsrchr(display, L',');
+    name = name ? name + 1 : display;
+    while (*name == L' ')
+        ++name;
+    char shortName[MODEL_STRING_NAME_CHARS + 1];
+    qxData_wideToCp1252Field(shortName, sizeof shortName, name);
+    const char* kind = !model                              ? "Unknown"
+                       : mdlModelRef_isReference(model)   ? "Ref"
+                       : mdlModelRef_isActiveModel(model) ? "Master"
+                                                          : "Unknown";
+    std::snprintf(out, 256, "'%s' (%s): Pos = %ld", shortName, kind, long(filePos));
+    return QX_SUCCESS;
 }

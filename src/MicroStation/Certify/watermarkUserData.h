@@ -209,3 +209,78 @@ void watermarkInfo_setAsRead(WATERMARK_INFO* info, const TChar* text, const TCha
                              DgnModelRefP model, const DPoint3d* origin, const DPoint3d* secondPoint);
 void watermarkInfo_markerSetAsRead(WATERMARK_MARKER_INFO* marker, const TChar* cellName, UInt32 filePos,
                                    DgnModelRefP model, const DPoint3d* origin, const DPoint3d* secondPoint);
+
+/* ---- builders: one finished linkage (head, payload, padding) in a new host block of
+   *bytes bytes, freed by the caller with dlmSystem_mdlFree. Strings are cut to their
+   stored lengths. A linkage longer than 512 bytes cannot be stored (its header holds at
+   most 256 words): QX_ERROR. On failure the outputs are untouched. ---- */
+#define WATERMARK_LINKAGE_MAX_BYTES 512
+/* The linkage from its bytes as built (a 2-byte placeholder, id, sub-type, version, payload):
+   the header word written and the padding added. */
+int  watermarkUserData_finishLinkage(const UInt8* data, UInt64 size, UInt8** linkage, int* bytes);
+int  watermarkUserData_build(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+int  watermarkUserData_buildDictVersion(UInt8** linkage, int* bytes, const TChar* dictVersions);
+/* the record's digest kind, length and bytes; QX_ERROR when it has no digest bytes */
+int  watermarkUserData_buildEncryption(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+int  watermarkUserData_buildExtra(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+int  watermarkUserData_buildExclusionLevels(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+int  watermarkUserData_buildIgnoredLevels(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+int  watermarkUserData_buildIgnoredRefFiles(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+/* at most 63 ids, then a 0 id */
+int  watermarkUserData_buildClearModifyAttribs(UInt8** linkage, int* bytes, const WATERMARK_INFO* info);
+/* The cell self-hash: the CRC-32 of a copy of the cell (components included) under the
+   options; kind 0 stores the 4 bytes, another kind or a cell that cannot be copied stores
+   none. Take it before any watermark linkage is appended and before the cell is locked. */
+struct QXLIB_CHECKSUMOPTIONS;
+int  watermarkUserData_buildWMElmDHash(UInt8** linkage, int* bytes, const MSElementDescr* cell, DgnModelRefP model,
+                                       int kind, const QXLIB_CHECKSUMOPTIONS* options);
+/* Deletes every linkage of ids 20223 and 20227 from the descriptor's header. */
+int  watermarkUserData_removeAll(MSElementDescr** cell);
+/* The self-hash options of a stored watermark (ids, the level and its checksum-option bits). */
+void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATERMARK_INFO* info);
+
+/* ---- filling a new record, in this order ---- */
+#define WATERMARK_PRODUCT_VERSION TEXT("8.01.69")
+/* Zeroes the record: version 421, the master count and checksum from slot 0, the reference
+   totals from slots 1 to modelCount - 1 (checksums summed modulo 2^32), now as the
+   certification time, this computer's name. Texts may be null. */
+int  waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32* checksums, const TChar* user,
+                          const TChar* featureTables, const TChar* excludedCells, const TChar* dictVersions,
+                          int modelCount, int state);
+struct DICTIONARY_SETTINGS_PERIOD;
+/* The period (may be null), the depth, both times, the product and host versions; clears the
+   checksum-option word. */
+int  waterMarkInfo_buildExtraInfo(WATERMARK_INFO* info, UInt32 invalidationTime, UInt32 expiryTime,
+                                  const DICTIONARY_SETTINGS_PERIOD* period, int nestingDepth);
+/* What a certification checks (the option word and the checksum-option word). */
+struct WATERMARK_CERTIFY_OPTIONS
+{
+    bool references = false, designSettings = false, digitalSignature = false, transient = false;
+    bool trueScale = false, referenceClipping = false, countOrphanCellComps = false, markersLeftOut = false;
+    bool rasterFramesIgnored = false, rasterAttachmentsIgnored = false, ignoreGeorefs = false;
+    bool checkUndisplayedRefs = false, ignoreClipped = false, ignoreExtracted = false, ignoreHidden = false;
+};
+/* checksumFlags: the run's QXLIB_CHECKSUMFLAGS. Bit 15 of the option word and the bits
+   above 12 of the checksum-option word keep their values. */
+int  waterMarkInfo_setOptionBits(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* options, UInt32 checksumFlags);
+/* A new digest of version 421 (kind 1, 20 bytes) kept in the record. */
+int  waterMarkInfo_buildDigest(WATERMARK_INFO* info);
+/* The option bits, then the digest. */
+int  waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* options, UInt32 checksumFlags);
+int  waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels);
+int  waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels);
+int  waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files);
+/* at most 63 ids */
+int  waterMarkInfo_buildClearModifyAttribs(WATERMARK_INFO* info, const UInt32* ids, int count);
+
+/* ---- scan period and versions ---- */
+/* The old scan mode of the selectors: 6, 2, 5 or 0. */
+int  watermarkInfo_convertToOldScanMode(const WATERMARK_SCAN_PERIOD* period);
+void watermarkInfo_setScanPeriod(WATERMARK_INFO* info, const DICTIONARY_SETTINGS_PERIOD* period);
+/* The record's period as conform settings; a period that is off sets the old scan mode 255. */
+void watermarkInfo_getScanPeriod(DICTIONARY_SETTINGS_PERIOD* period, WATERMARK_INFO* info);
+/* True when the record's product version is the given "a.b.c" or lower, or either is missing;
+   an empty product version reads as 0.0.0. */
+bool watermark_isVersionEqualOrLower(const WATERMARK_INFO* info, const TChar* version);
+/* "'<model>' (Master|Ref|Unknown): Pos = <filePos>" into out (256 bytes). */
+int  waterMarkInfo_getModelString(char* out, UInt32 filePos, DgnModelRefP model);
