@@ -31,7 +31,7 @@
 #include "mdlFence.h"
 #include "qxDialogMsgBox.h"
 #include "watermarkRead.h"
-#include "wmread/wmreadFixture.h"
+#include "wmwrite/wmwriteFixture.h"
 
 namespace mainhooks_test {
 
@@ -297,19 +297,16 @@ protected:
     {
         MainHooks::SetUp();
         gSettings.log.iDebugLevel = 2;
+        placeWatermarks();
+        gSettings.config.bWatermarksInstantInvalidate = 1;
+    }
+    /* two more valid watermarks (references and design settings checked), found */
+    void placeWatermarks()
+    {
         for (int i = 0; i < 2; ++i)
-        {
-            auto header = std::make_unique<MSElement>();
-            mdlCell_create(header.get(), L"WMARK", nullptr, false);
-            std::vector<UInt8> info = wmtest::infoLinkage(420).done();
-            ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(header.get(), int(info.size()), info.data()));
-            ASSERT_NE(0u, mdlElement_add(header.get()));
-        }
+            wmtest::placeCertified();
         ASSERT_EQ(0, watermarkRead_findValidWatermarks());
         ASSERT_EQ(2, watermark_numActive);
-        for (int i = 0; i < 2; ++i)
-            watermark_active[i].info.optionWord |= 0x6;   // references and design settings checked
-        gSettings.config.bWatermarksInstantInvalidate = 1;
     }
     void TearDown() override
     {
@@ -345,6 +342,46 @@ protected:
     }
 };
 
+bool approvedOrForced(int box, int result)
+{
+    return box && result == 0;
+}
+
+/* Both watermarks that were watched are crossed and read back invalidated: their cells
+   were rewritten (the old positions are gone), each with the cross added, state 2, a new
+   digest and self-hash that pass. */
+void expectRejected(const UInt32 (&watched)[2])
+{
+    MSElementDescr* old = nullptr;
+    for (UInt32 pos : watched)
+    {
+        EXPECT_EQ(0u, mdlElmdscr_read(&old, pos, mdlModelRef_getActive(), 0, nullptr)) << pos;
+        mdlElmdscr_freeAll(&old);
+    }
+    UInt32 eof = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+    int rejected = 0;
+    for (UInt32 pos = watched[1] + 1; pos < eof; ++pos)
+    {
+        wmtest::Record r;
+        int hashStatus = -1;
+        if (wmtest::readBack(pos, r.get(), &hashStatus) != 0)
+            continue;
+        ++rejected;
+        EXPECT_EQ(2, r->state);
+        EXPECT_EQ(0, hashStatus);
+        EXPECT_EQ(0, r->tampered);
+        EXPECT_NE(0u, r->invalidationTime);
+        MSElementDescr* cell = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&cell, pos, mdlModelRef_getActive(), 0, nullptr));
+        MSElementDescr* cross = cell->h.firstElem ? cell->h.firstElem->h.next : nullptr;
+        ASSERT_NE(nullptr, cross);
+        EXPECT_EQ(LINE_ELM, cross->el.ehdr.type);
+        EXPECT_EQ(nullptr, cross->h.next);   // one diagonal for state 2
+        mdlElmdscr_freeAll(&cell);
+    }
+    EXPECT_EQ(2, rejected);
+}
+
 TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
 {
     struct Case
@@ -370,6 +407,9 @@ TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (watermark_numActive < 2)
+            placeWatermarks();   // the last case rejected them
+        const UInt32 watched[2] = {watermark_active[0].filePos, watermark_active[1].filePos};
         std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
         hostTesting::clearEvents();
         hostTesting::clearMessageBoxes();
@@ -377,6 +417,9 @@ TEST_F(Watermarked, AnEditUnderTheWatermarksAsksOnceAndKeepsOrCancelsTheWrite)
             hostTesting::pushAnswer(c.answer);
 
         EXPECT_EQ(c.result, write(c.action, c.type, c.level, c.changed));
+        EXPECT_EQ(approvedOrForced(c.box, c.result) ? 0 : 2, watermark_numActive);
+        if (approvedOrForced(c.box, c.result))
+            expectRejected(watched);
 
         const auto& boxes = hostTesting::messageBoxes();
         ASSERT_EQ(c.box ? 1u : 0u, boxes.size());   // asked once for both watermarks

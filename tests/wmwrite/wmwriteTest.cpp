@@ -11,87 +11,24 @@
 #include "qxMathElmDscrChecksum.h"
 #include "qxTChar.h"
 #include "watermarkUserData.h"
-#include "wmread/wmreadFixture.h"
+#include "wmwrite/wmwriteFixture.h"
 
 namespace wmwritetest {
 
 using wmtest::Linkage;
 using wmtest::W;
 
-/* one built linkage as a byte vector (empty when the builder failed) */
-std::vector<UInt8> take(int status, UInt8* data, int bytes)
-{
-    std::vector<UInt8> out;
-    if (status == 0 && data)
-        out.assign(data, data + bytes);
-    dlmSystem_mdlFree(data);
-    return out;
-}
-
-template <class Build, class... Args> std::vector<UInt8> built(Build build, Args... args)
-{
-    UInt8* data = nullptr;
-    int bytes = 0;
-    int status = build(&data, &bytes, args...);
-    return take(status, data, bytes);
-}
-
-struct Record
-{
-    std::unique_ptr<WATERMARK_INFO> info = std::make_unique<WATERMARK_INFO>();
-    ~Record() { watermarkUserData_free(info.get()); }
-    WATERMARK_INFO* operator->() { return info.get(); }
-    WATERMARK_INFO* get() { return info.get(); }
-};
+using wmtest::built;
+using wmtest::Record;
 
 class WatermarkWrite : public wmtest::Watermarks
 {
 protected:
-    /* a certification as the engine fills it: master and two references */
-    void fill(WATERMARK_INFO* info)
-    {
-        const Int32 counts[3] = {12, 5, 7};
-        const UInt32 checksums[3] = {0x80000001u, 0xF0000000u, 0x20000001u};
-        ASSERT_EQ(0, waterMarkInfo_build1(info, counts, checksums, TEXT("Ann Smith"), TEXT("Roads;Kerbs"),
-                                          TEXT("NORTH,\"TITLE BLOCK\""), TEXT("Roads 3.2"), 3, 1));
-        DICTIONARY_SETTINGS_PERIOD period{};
-        period.bActiveDate1 = true;
-        period.iSegment2 = 1;
-        period.iMode2 = 1;
-        period.date1 = {0, 30, 10, 2, 3, 2024};
-        period.date2 = {0, 0, 12, 4, 5, 2024};
-        ASSERT_EQ(0, waterMarkInfo_buildExtraInfo(info, 0, 1900000000u, &period, 2));
-        WATERMARK_CERTIFY_OPTIONS o{};
-        o.references = o.designSettings = o.countOrphanCellComps = o.ignoreHidden = true;
-        o.checkUndisplayedRefs = true;
-        ASSERT_EQ(0, waterMarkInfo_build2(info, &o, biMatchLevel | biMatchFontNum | biClearSolidHole));
-        ASSERT_EQ(0, waterMarkInfo_buildLevelExceptions(info, TEXT("Notes")));
-        ASSERT_EQ(0, waterMarkInfo_buildIgnoredLevels(info, TEXT("Temp*")));
-        ASSERT_EQ(0, waterMarkInfo_buildIgnoredRefFiles(info, TEXT("survey.dgn")));
-        const UInt32 ids[2] = {22224, 7};
-        ASSERT_EQ(0, waterMarkInfo_buildClearModifyAttribs(info, ids, 2));
-    }
-
-    /* every linkage of the record in the placing order */
-    std::vector<std::vector<UInt8>> linkagesOf(const WATERMARK_INFO* info)
-    {
-        return {built(watermarkUserData_build, info),
-                built(watermarkUserData_buildDictVersion, static_cast<const TChar*>(info->dictVersions)),
-                built(watermarkUserData_buildEncryption, info),
-                built(watermarkUserData_buildExtra, info),
-                built(watermarkUserData_buildExclusionLevels, info),
-                built(watermarkUserData_buildIgnoredLevels, info),
-                built(watermarkUserData_buildIgnoredRefFiles, info),
-                built(watermarkUserData_buildClearModifyAttribs, info)};
-    }
-
+    void fill(WATERMARK_INFO* info) { wmtest::fillCertification(info); }
+    std::vector<std::vector<UInt8>> linkagesOf(const WATERMARK_INFO* info) { return wmtest::linkagesOf(info); }
     int readBack(UInt32 pos, WATERMARK_INFO* info, int* hashStatus = nullptr)
     {
-        int markerStatus = 0, hash = 0;
-        int status = watermarkUserData_readLinkages(pos, info, nullptr, &markerStatus, mdlModelRef_getActive(), &hash);
-        if (hashStatus)
-            *hashStatus = hash;
-        return status;
+        return wmtest::readBack(pos, info, hashStatus);
     }
 };
 

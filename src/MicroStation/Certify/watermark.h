@@ -24,7 +24,12 @@ void watermark_blockWatermarkUpdateAll();
 void watermark_unblockWatermarkUpdateAll();
 bool watermark_checkWatermarkUpdateAllBlocked();
 
-/* Invalidates the watermark at *filePos with the new state (2 crossed once, 4 crossed):
-   0 with its new position in *filePos. Not available in this version: always QX_ERROR. */
+/* Invalidates the watermark at *filePos of the active model with the new state (2: one
+   diagonal, 4: both) on the cross level in the cross colour and weight, with the text (may
+   be null) at textPosition's x below the top of the cell, scaled; the record gets the
+   state, now as its invalidation time and a new digest, and the cell a new self-hash. 0 with
+   the new position in *filePos (also for a cell that is no watermark: nothing changes);
+   QX_ERROR when the cell cannot be read or rewritten. The product's own edits are blocked
+   from watermark checks meanwhile. */
 int watermark_rejectWaterMark(UInt32* filePos, const DPoint3d* textPosition, double scale, const TChar* text,
                               int newState);

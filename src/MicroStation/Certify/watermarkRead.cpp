@@ -1,13 +1,18 @@
 #include "watermarkRead.h"
+#include <cwchar>
+#include <memory>
 #include "comSymbMatchScore.h"
 #include "mdlElement.h"
 #include "mdlHeap.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
+#include "mdlOutput.h"
+#include "mdlView.h"
 #include "qxConfig.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
 #include "mdlScan.h"
+#include "watermark.h"
 #include "watermarkUserData.h"
 
 bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model)
@@ -18,38 +23,50 @@ bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model
     return infoStatus == QX_SUCCESS || markerStatus == QX_SUCCESS;
 }
 
+/* Calls visit with the file position of each cell of the model, in file order, until it
+   returns false. */
+template <class Visit> static void forEachCell(DgnModelRefP model, Visit visit)
+{
+    ScanCriteriaP criteria = mdlScanCriteria_create();
+    if (!criteria)
+        return;
+    if (mdlScanCriteria_setModel(criteria, model) == SUCCESS)
+    {
+        mdlScanCriteria_addSingleElementTypeTest(criteria, CELL_HEADER_ELM);
+        mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_RETURN_FILEPOS, 1, false);
+        for (;;)
+        {
+            UInt32 pos = 0, at = 0;
+            int got = 1;
+            int st = mdlScanCriteria_scan(criteria, &pos, &got, &at);
+            if (got > 0 && !visit(pos))
+                break;
+            if (st != BUFF_FULL)
+                break;
+        }
+    }
+    mdlScanCriteria_free(criteria);
+}
+
 int watermarkRead_array(WATERMARK_INFO** records, int* count, DgnModelRefP model, int /*searchFlag*/)
 {
     if (!records || !count)
         return QX_ERROR;
     *records = nullptr;
     *count = 0;
-    ScanCriteriaP criteria = mdlScanCriteria_create();
-    if (!criteria)
-        return QX_ERROR;
     WATERMARK_INFO* found =
         static_cast<WATERMARK_INFO*>(dlmSystem_mdlCalloc(WATERMARK_ARRAY_MAX, sizeof(WATERMARK_INFO)));
+    if (!found)
+        return QX_ERROR;
     int n = 0;
-    if (found && mdlScanCriteria_setModel(criteria, model) == SUCCESS)
-    {
-        mdlScanCriteria_addSingleElementTypeTest(criteria, CELL_HEADER_ELM);
-        mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_RETURN_FILEPOS, 1, false);
-        while (n < WATERMARK_ARRAY_MAX)
-        {
-            UInt32 pos = 0, at = 0;
-            int got = 1;
-            int st = mdlScanCriteria_scan(criteria, &pos, &got, &at);
-            int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
-            if (got > 0 &&
-                watermarkUserData_readLinkages(pos, &found[n], nullptr, &markerStatus, model, &hashStatus) == QX_SUCCESS)
-                ++n;
-            else if (got > 0)
-                watermarkUserData_free(&found[n]);
-            if (st != BUFF_FULL)
-                break;
-        }
-    }
-    mdlScanCriteria_free(criteria);
+    forEachCell(model, [&](UInt32 pos) {
+        int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
+        if (watermarkUserData_readLinkages(pos, &found[n], nullptr, &markerStatus, model, &hashStatus) == QX_SUCCESS)
+            ++n;
+        else
+            watermarkUserData_free(&found[n]);
+        return n < WATERMARK_ARRAY_MAX;
+    });
     if (n == 0)
     {
         dlmSystem_mdlFree(found);
@@ -161,22 +178,52 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
     }
 }
 
+#define WATERMARK_STATE_CROSSED 2
+#define WATERMARK_VIEWS         8
+
+static void warnTooMany()
+{
+    wchar_t brief[128], detail[512];
+    std::swprintf(brief, 128, L"Warning: More than %d watermarks in the current model.", WATERMARK_ARRAY_MAX);
+    std::swprintf(detail, 512,
+                  L"Quillmarsh instant watermark invalidation only supports %d watermarks per model, as more than "
+                  L"this can seriously impair performance. Watermarks in excess of this limit are not guaranteed to "
+                  L"be valid after changes are made to the model. To fully verify all watermarks, run a Watermark "
+                  L"Report in the Quillmarsh Batch Processor.",
+                  WATERMARK_ARRAY_MAX);
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, brief, detail, OUTPUTMESSAGE_ALERT_None);
+}
+
 int watermarkRead_findValidWatermarks()
 {
     watermark_numActive = 0;
-    WATERMARK_INFO* records = nullptr;
-    int count = 0;
-    watermarkRead_array(&records, &count, mdlModelRef_getActive(), 0);
-    for (int i = 0; i < count; ++i)
-    {
-        if (!watermarkInfo_isSetValid(&records[i]))
-            continue;
+    DgnModelRefP model = mdlModelRef_getActive();
+    auto info = std::make_unique<WATERMARK_INFO>();
+    bool recrossed = false;
+    forEachCell(model, [&](UInt32 pos) {
+        int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
+        int status = watermarkUserData_readLinkages(pos, info.get(), nullptr, &markerStatus, model, &hashStatus);
+        watermarkUserData_free(info.get());
+        if (status != QX_SUCCESS)
+            return true;
+        if (!watermarkInfo_isSetValid(info.get()))
+        {
+            /* an invalidated watermark whose cross was edited away is crossed again */
+            if (hashStatus != QX_SUCCESS)
+                recrossed |= watermark_rejectWaterMark(&pos, nullptr, 0, nullptr, WATERMARK_STATE_CROSSED) == 0;
+            return true;
+        }
         WATERMARK_ACTIVE& slot = watermark_active[watermark_numActive++];
-        slot.info = records[i];
-        slot.info.digest = nullptr;
-        slot.filePos = records[i].filePos;
-    }
-    watermarkRead_freeArray(records, count);
+        slot.info = *info;
+        slot.filePos = pos;
+        if (watermark_numActive < WATERMARK_ARRAY_MAX)
+            return true;
+        warnTooMany();
+        return false;
+    });
+    if (recrossed)
+        for (int view = 0; view < WATERMARK_VIEWS; ++view)
+            mdlView_updateSingle(view);
     watermarkRead_getActiveWMSettings();
     return watermark_numActive > 0 ? QX_SUCCESS : QX_ERROR;
 }

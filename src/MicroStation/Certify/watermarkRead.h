@@ -51,6 +51,8 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
                                     const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
                                     const TChar* excludedLevels, const TChar* ignoredLevels);
 
-/* Rebuilds the table from the valid watermarks of the active model, at most
-   WATERMARK_ARRAY_MAX; 0 when one was found, else QX_ERROR. */
+/* Rebuilds the table from the valid watermarks of the active model in file order; the one
+   that fills it (WATERMARK_ARRAY_MAX) stops the search with a warning in the message
+   centre. An invalidated watermark whose self-hash fails (its cross was edited) is crossed
+   again. 0 when one was found, else QX_ERROR. */
 int watermarkRead_findValidWatermarks();
