@@ -9,6 +9,10 @@
 #include "mdlOutput.h"
 #include "mdlView.h"
 #include "qxConfig.h"
+#include "mdlElmdscr.h"
+#include "mdlTag.h"
+#include "qxElm.h"
+#include "qxStringAsList.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
 #include "mdlScan.h"
@@ -129,18 +133,63 @@ static bool isNamed(const wchar_t* cellName, const TChar* configured)
     return qxStringMatch_cmpNoCase(name, expanded) == 0;
 }
 
+/* a cell name in a ',' or ';' separated list, members quoted with '"', any case */
+static bool inCellList(const wchar_t* cellName, const TChar* list)
+{
+    if (!list || !list[0] || !cellName[0])
+        return false;
+    TChar name[WATERMARK_NAME_CHARS];
+    qxTChar_fromwcs(name, cellName, WATERMARK_NAME_CHARS - 1);
+    name[WATERMARK_NAME_CHARS - 1] = 0;
+    return qxStringAsList_isMemberExt(list, name, TEXT(",;"), TEXT(" "), TEXT("\""), true);
+}
+
+/* The element a tag is attached to (null when none is found): the caller frees it. */
+static MSElementDescr* tagTarget(const MSElement* tag, DgnModelRefP model)
+{
+    ElementId target = 0;
+    if (mdlTag_extract(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &target, tag, model) !=
+            SUCCESS ||
+        !target)
+        return nullptr;
+    ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), target);
+    MSElementDescr* dscr = nullptr;
+    if (!ref || mdlElmdscr_read(&dscr, elementRef_getFilePos(ref), model, 0, nullptr) == 0)
+        return nullptr;
+    return dscr;
+}
+
 bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
                                     bool references, bool rasterFrames, bool rasterAttachments,
                                     const TChar* watermarkCell, const TChar* markerCell,
-                                    const TChar* /*exclusionCells*/, const TChar* excludedLevels,
+                                    const TChar* exclusionCells, const TChar* excludedLevels,
                                     const TChar* ignoredLevels)
 {
     if (!element)
         return false;
     LevelId level = 0;
     mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
+    /* a tag stands on the lowest level of its target, and with a cell of the exclusion list */
+    LevelId nameLevel = level;
+    if (element->ehdr.type == ATTRIBUTE_ELM)
+    {
+        MSElementDescr* target = tagTarget(element, model);
+        if (target)
+        {
+            int lowest = qxElm_getLowestLevel(target, model);
+            if (lowest >= 0)
+                nameLevel = LevelId(lowest);
+            wchar_t name[WATERMARK_NAME_CHARS] = L"";
+            bool excludedCell = target->el.ehdr.type == CELL_HEADER_ELM &&
+                                mdlCell_extractName(name, WATERMARK_NAME_CHARS, &target->el) == SUCCESS &&
+                                inCellList(name, exclusionCells);
+            mdlElmdscr_freeAll(&target);
+            if (excludedCell)
+                return false;
+        }
+    }
     wchar_t levelName[WATERMARK_NAME_CHARS] = L"";
-    mdlLevel_getName(levelName, WATERMARK_NAME_CHARS, model, level);
+    mdlLevel_getName(levelName, WATERMARK_NAME_CHARS, model, nameLevel);
     if (onLevelIn(excludedLevels, levelName, model) || onLevelIn(ignoredLevels, levelName, model))
         return false;
 

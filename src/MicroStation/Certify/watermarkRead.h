@@ -45,7 +45,9 @@ void watermarkRead_getActiveWMSettings();
    marker cell (names expanded, any case) or carry their records; references (type 5 on
    level 9, 100), design settings (other type 5, 10, and 96 except level values 2, 5 and 6),
    raster attachments (87, 88, 90, 91) and raster frames (92 to 94) only when checked; the
-   host's own types (8, 9, 38, 39, 44, 66, 95, 97-99, 101-103, 105-108, 110, 111) never. */
+   host's own types (8, 9, 38, 39, 44, 66, 95, 97-99, 101-103, 105-108, 110, 111) never.
+   A tag (37) is judged by the lowest level of its target and stays out when its target is
+   a cell named in the exclusion-cell list (',' or ';' separated, '"' quotes, any case). */
 bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
                                     bool references, bool rasterFrames, bool rasterAttachments,
                                     const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
