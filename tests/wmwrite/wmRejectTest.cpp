@@ -2,6 +2,7 @@
 // texts of a watermark cell and the table of valid watermarks that edits are checked
 // against.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include "certify.h"
@@ -46,7 +47,10 @@ protected:
         MSElementDescr* cell = nullptr;
         EXPECT_NE(0u, mdlElmdscr_read(&cell, pos, mdlModelRef_getActive(), 0, nullptr));
         for (MSElementDescr* c = cell ? cell->h.firstElem : nullptr; c; c = c->h.next)
-            out.push_back(c->el);
+        {
+            out.emplace_back();   /* a descriptor holds only its element's bytes */
+            std::memcpy(&out.back(), &c->el, mdlElement_size(&c->el));
+        }
         mdlElmdscr_freeAll(&cell);
         return out;
     }
@@ -119,7 +123,17 @@ TEST_F(Reject, CrossesTheCellAndRewritesAReadableRecord)
         int count = 2;
         ASSERT_EQ(SUCCESS, mdlLinear_extract(points, &count, &extra[0], mdlModelRef_getActive()));
         EXPECT_DOUBLE_EQ(5, points[0].x);
+        EXPECT_DOUBLE_EQ(0, points[0].y);
         EXPECT_DOUBLE_EQ(6, points[1].x);
+        EXPECT_DOUBLE_EQ(2, points[1].y);
+        if (c.state == 4)
+        {
+            ASSERT_EQ(SUCCESS, mdlLinear_extract(points, &count, &extra[1], mdlModelRef_getActive()));
+            EXPECT_DOUBLE_EQ(5, points[0].x);
+            EXPECT_DOUBLE_EQ(2, points[0].y);
+            EXPECT_DOUBLE_EQ(6, points[1].x);
+            EXPECT_DOUBLE_EQ(0, points[1].y);
+        }
         if (c.withText)
         {
             WString text;
@@ -128,6 +142,27 @@ TEST_F(Reject, CrossesTheCellAndRewritesAReadableRecord)
             EXPECT_EQ(L"INVALID", std::wstring(text.c_str()));
         }
     }
+}
+
+TEST_F(Reject, TheCrossFollowsTheCellsOwnAxes)
+{
+    /* a quarter turn about the origin: the cell's own range (5,0)-(6,2) lies at
+       (-2,5)-(0,6) as placed, and its diagonal from (0,5) to (-2,6) */
+    Transform turn{};
+    turn.form3d[0][1] = -1;
+    turn.form3d[1][0] = 1;
+    turn.form3d[2][2] = 1;
+    UInt32 pos = wmtest::placeCertified(&turn);
+    ASSERT_EQ(0, watermark_rejectWaterMark(&pos, nullptr, 1.0, nullptr, 2));
+    std::vector<MSElement> extra = added(pos);
+    ASSERT_EQ(1u, extra.size());
+    DPoint3d points[2];
+    int count = 2;
+    ASSERT_EQ(SUCCESS, mdlLinear_extract(points, &count, &extra[0], mdlModelRef_getActive()));
+    EXPECT_NEAR(0, points[0].x, 1e-9);
+    EXPECT_NEAR(5, points[0].y, 1e-9);
+    EXPECT_NEAR(-2, points[1].x, 1e-9);
+    EXPECT_NEAR(6, points[1].y, 1e-9);
 }
 
 TEST_F(Reject, WhatIsNoWatermarkStaysAndTheBlockIsTheCallersWhileHeld)

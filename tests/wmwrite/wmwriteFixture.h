@@ -87,17 +87,24 @@ inline int readBack(UInt32 pos, WATERMARK_INFO* info, int* hashStatus = nullptr)
     return status;
 }
 
-/* A certified watermark cell "WMARK" over one line in the active model: hashed unlocked
-   and without its linkages, then the linkages, then locked. Its position. */
-inline UInt32 placeCertified()
+/* A certified watermark cell "WMARK" over the line (5,0,0)-(6,2,0) in the active model,
+   turned by the transform when one is given: hashed unlocked and without its linkages,
+   then the linkages, then locked. Its position. */
+inline UInt32 placeCertified(const Transform* turn = nullptr)
 {
     MSElement header;
     mdlCell_create(&header, L"WMARK", nullptr, false);
     MSElementDescr* cell = nullptr;
     EXPECT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &header));
-    auto line = elmtest::lineAt(5);
-    EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, line.get()));
+    MSElement line;
+    DPoint3d points[2] = {{5, 0, 0}, {6, 2, 0}};
+    EXPECT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+    EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &line));
     mdlElmdscr_validate(cell, nullptr);
+    if (turn)
+    {
+        EXPECT_EQ(SUCCESS, mdlElmdscr_transform(&cell, turn));
+    }
     Record w;
     fillCertification(w.get());
     QXLIB_CHECKSUMOPTIONS options{};

@@ -202,8 +202,6 @@ static void markInvalidated(WATERMARK_INFO* info, int newState)
 {
     info->state = Int16(newState);
     info->invalidationTime = UInt32(std::time(nullptr));
-    if (info->version < 420 && info->digest)
-        return;   /* no digest form: the stored bytes stay as read */
     info->version = WATERMARK_VERSION_INFO;
     waterMarkInfo_buildDigest(info);
 }
@@ -248,10 +246,17 @@ static int reject(UInt32* filePos, const DPoint3d* textPosition, double scale, c
     qxCell_extract(&p.origin, nullptr, &p.rotation, nullptr, nullptr, 0, &cell->el);
     DRange3d local{}, world{};
     mdlElement_extractRange(&world, &cell->el);
+    if (!localRange(&local, cell, p))
+    {
+        /* components the host cannot transform: the cross follows the cell's range as placed */
+        p = Placement{};
+        mdlRMatrix_getIdentity(&p.rotation);
+        local = world;
+    }
     MSElementDescr* edited = nullptr;
     int status = QX_ERROR;
     LevelId level = crossLevel(model);
-    if (localRange(&local, cell, p) && mdlElmdscr_duplicate(&edited, cell) == SUCCESS && edited)
+    if (mdlElmdscr_duplicate(&edited, cell) == SUCCESS && edited)
     {
         bool drawn = addDiagonal(edited, p, local.low, local.high, level);
         if (drawn && newState == 4)
