@@ -10,6 +10,7 @@
 #include "mdlOutput.h"
 #include "mdlTcb.h"
 #include "mdlText.h"
+#include "qxDgnFile.h"
 #include "qxTime.h"
 #include "watermark.h"
 #include "watermarkRead.h"
@@ -239,7 +240,11 @@ protected:
         std::strcpy(c.cReplaceTextDateFormatA, "%Y");
         std::strcpy(c.cReplaceTextAppVersionStringA, "$VERSION$");
         std::strcpy(c.cReplaceTextDictVersionStringA, "$DICT$");
-        c.cReplaceTextUserDefinedStringA[0] = 0;
+    }
+    void TearDown() override
+    {
+        hostTesting::resetCfgVars();
+        Reject::TearDown();
     }
 
     /* a cell of one text per string */
@@ -288,16 +293,16 @@ TEST_F(Placeholders, EachPlaceholderInAnyCaseIsReplaced)
     struct Case
     {
         const char* what;
-        const char* userDefined;
-        std::wstring dict;
+        const wchar_t* userDefined;   // read again at each replacement, blanks and quotes removed
+        std::wstring   dict;
     } cases[] = {
-        {"dictionary versions of the record", "", L"Roads 3.2"},
-        {"the user-defined text", "Checked by the design office", L"Checked by the design office"},
+        {"dictionary versions of the record", L"", L"Roads 3.2"},
+        {"the user-defined text", L" \"Checked by the design office\" ", L"Checked by the design office"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::strcpy(gSettings.config.cReplaceTextUserDefinedStringA, c.userDefined);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_REPLACETEXT_USERDEFINED_STRING", c.userDefined, 1);
         MSElementDescr* cell = cellOf({L"$date$", L"plain", L"$Version$", L"$DICT$"});
         int positions[4] = {}, count = 0;
         ASSERT_EQ(0, watermarkWrite_replaceTextElmDSP(&cell, w.get(), positions, &count));
@@ -328,12 +333,40 @@ TEST_F(Placeholders, ADateFormatThatGivesNoTextLeavesThePlaceholder)
 
 TEST_F(Placeholders, ATextOfSeveralLinesBecomesANode)
 {
-    MSElementDescr* cell = cellOf({L"$DICT$"});
-    ASSERT_EQ(0, watermarkWrite_replaceTextElement(&cell, cell->h.firstElem, TEXT("Roads 3.2\nKerbs 1.0")));
-    ASSERT_NE(nullptr, cell->h.firstElem);
-    EXPECT_EQ(TEXT_NODE_ELM, cell->h.firstElem->el.ehdr.type);
-    EXPECT_EQ((std::vector<std::wstring>{L"Roads 3.2\nKerbs 1.0"}), textsOf(cell));
-    mdlElmdscr_freeAll(&cell);
+    /* line spacing: the factor times the text height (1) when scaled, else times the
+       master unit; 0 or no number counts as 1 */
+    const double masterUnit = qxDgnFile_getUorsByModel(model3d);
+    struct Case
+    {
+        const wchar_t* factor;
+        const wchar_t* scaled;
+        double         step;   // from one line's origin to the next
+    } cases[] = {
+        {L"2", L"1", 1 + 2},
+        {L"0", L"1", 1 + 1},
+        {L"x", L"1", 1 + 1},
+        {L"2", L"0", 1 + 2 * masterUnit},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(std::wstring(c.factor) + L" scaled " + c.scaled));
+        hostTesting::defineCfgVar(L"_QUILLMARSH_REPLACETEXT_LINESPACING", c.factor, 1);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_REPLACETEXT_LINESPACING_SCALED", c.scaled, 1);
+        MSElementDescr* cell = cellOf({L"$DICT$"});
+        ASSERT_EQ(0, watermarkWrite_replaceTextElement(&cell, cell->h.firstElem, TEXT("Roads 3.2\nKerbs 1.0")));
+        MSElementDescr* node = cell->h.firstElem;
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(TEXT_NODE_ELM, node->el.ehdr.type);
+        EXPECT_EQ((std::vector<std::wstring>{L"Roads 3.2\nKerbs 1.0"}), textsOf(cell));
+        ASSERT_TRUE(node->h.firstElem && node->h.firstElem->h.next);
+        DPoint3d first{}, second{};
+        ASSERT_EQ(SUCCESS, mdlText_extract(nullptr, &first, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           &node->h.firstElem->el));
+        ASSERT_EQ(SUCCESS, mdlText_extract(nullptr, &second, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           &node->h.firstElem->h.next->el));
+        EXPECT_DOUBLE_EQ(c.step, first.y - second.y);
+        mdlElmdscr_freeAll(&cell);
+    }
 }
 
 /* ---- the valid-watermark table ---- */

@@ -7,9 +7,10 @@
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlModelRef.h"
-#include "mdlStringList.h"
 #include "mdlText.h"
+#include "qxConfig.h"
 #include "qxData.h"
+#include "qxDgnFile.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
 #include "qxTime.h"
@@ -66,7 +67,15 @@ static bool replacementFor(std::wstring* out, const std::wstring& text, const WA
     }
     if (samePlaceholder(text, c.cReplaceTextDictVersionStringA, sizeof c.cReplaceTextDictVersionStringA))
     {
-        std::wstring user = fromField(c.cReplaceTextUserDefinedStringA, sizeof c.cReplaceTextUserDefinedStringA);
+        /* read again at each replacement: the workspace may have changed it since start-up */
+        TChar userDefined[256] = {};
+        if (qxConfig_getStringExt(TEXT("_QUILLMARSH_REPLACETEXT_USERDEFINED_STRING"), userDefined, 255,
+                                  TEXT("\"")) != QX_SUCCESS)
+            userDefined[0] = 0;
+        wchar_t wideUser[256];
+        qxTChar_towcs(wideUser, userDefined, 255);
+        wideUser[255] = 0;
+        std::wstring user = wideUser;
         if (user.empty() && info)
         {
             wchar_t versions[256];
@@ -78,6 +87,20 @@ static bool replacementFor(std::wstring* out, const std::wstring& text, const WA
         return true;
     }
     return false;
+}
+
+/* _QUILLMARSH_REPLACETEXT_LINESPACING (1 when 0 or no number) times the text height, or
+   times the master unit unless _QUILLMARSH_REPLACETEXT_LINESPACING_SCALED is on */
+static double lineSpacing(double textHeight)
+{
+    double factor = 1;
+    qxConfig_getDoubleWithDefault(TEXT("_QUILLMARSH_REPLACETEXT_LINESPACING"), &factor, 1);
+    if (factor == 0)
+        factor = 1;
+    bool scaled = false;
+    if (qxConfig_getBoolean(TEXT("_QUILLMARSH_REPLACETEXT_LINESPACING_SCALED"), &scaled) != QX_SUCCESS)
+        scaled = false;
+    return factor * (scaled ? textHeight : qxDgnFile_getUorsByModel(mdlModelRef_getActive()));
 }
 
 int watermarkWrite_replaceTextElement(MSElementDescr** cell, MSElementDescr* component, const TChar* text)
@@ -103,19 +126,29 @@ int watermarkWrite_replaceTextElement(MSElementDescr** cell, MSElementDescr* com
     }
     else
     {
-        StringListP lines = mdlStringList_create(0, 1);
-        for (wchar_t *state = nullptr, *line = std::wcstok(wide, L"\n", &state); line;
+        params.lineSpacing = lineSpacing(size.height);
+        MSElementDescr* lines = nullptr;
+        bool built = true;
+        for (wchar_t *state = nullptr, *line = std::wcstok(wide, L"\n", &state); line && built;
              line = std::wcstok(nullptr, L"\n", &state))
         {
-            long index = 0;
-            mdlStringList_insertMember(&index, lines, -1, 1);
-            mdlStringList_setMember(lines, index, line, nullptr);
+            MSElement el;
+            MSElementDescr* next = nullptr;
+            built = mdlText_create(&el, &component->el, line, &origin, &rotation, &size, &params, nullptr, nullptr) ==
+                        SUCCESS &&
+                    mdlElmdscr_new(&next, nullptr, &el) == SUCCESS;
+            if (built && !lines)
+                lines = next;
+            else if (built)
+                built = mdlElmdscr_addToChain(lines, next) == SUCCESS;
         }
-        StatusInt st = mdlTextNode_createWithStrings(&replacement, &component->el, lines, &origin, &rotation, &size,
-                                                     &params, nullptr, nullptr);
-        mdlStringList_destroy(lines);
-        if (st != SUCCESS)
+        if (!built || !lines ||
+            mdlTextNode_createEx(&replacement, &component->el, lines, &origin, &rotation, &size, &params, nullptr) !=
+                SUCCESS)
+        {
+            mdlElmdscr_freeAll(&lines);
             return QX_ERROR;
+        }
     }
     MSElementDescr* old = component;
     if (mdlElmdscr_replaceDscr(&old, replacement) != SUCCESS)
