@@ -25,6 +25,7 @@
 #include "qxStringToken.h"
 #include "qxTChar.h"
 #include "settingsXml.h"
+#include "toolsMessages.h"
 #include "users.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -49,6 +50,7 @@ protected:
     UserProfile               user = gSettings.currentUser;
     DICTIONARY_SETTINGS_ADMIN adminSettings = gSettings.dialog.admin;
     DICTIONARY_SETTINGS_INSTALL install = gSettings.dialog.install;
+    DICTIONARY_SETTINGS_CONFIG  config = gSettings.config;
     bool                        graphics = gSettings.graphicsMode;
 
     static void SetUpTestSuite()
@@ -67,8 +69,11 @@ protected:
         hostTesting::resetCfgVars();
         std::strcpy(gSettings.login.User, "ann");
         std::strcpy(gSettings.login.Discipline, "Roads");
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         gSettings.login.bDisciplineLoggedIn = true;
         gSettings.login.bDatabaseConnected = false;
+        // the Inbox is read from the discipline's folder
+        std::wcscpy(gSettings.config.cDisciplinesDirW, temp.path().wstring().c_str());
         std::strcpy(gSettings.currentUser.cLoginA, "ann");
         std::strcpy(gSettings.currentUser.cFullNameA, "Ann Lee");
         gSettings.currentUser.iRights = USERS_RIGHT_Administrator;
@@ -94,6 +99,7 @@ protected:
         gSettings.currentUser = user;
         gSettings.dialog.admin = adminSettings;
         gSettings.dialog.install = install;
+        gSettings.config = config;
         gSettings.graphicsMode = graphics;
         hostTesting::resetCfgVars();
     }
@@ -164,16 +170,30 @@ TEST_F(Admin, OnlyAnAdministratorHasTheAdministratorButtons)
 
 TEST_F(Admin, TheInboxLineCountsNewMessages)
 {
-    struct Case { int count; const char* text; } cases[] = {
-        {0, "There are no new messages in your Inbox."},
-        {1, "You have 1 new message in your Inbox."},
-        {3, "You have 3 new messages in your Inbox."},
+    struct Case { int count; const wchar_t* text; } cases[] = {
+        {0, L"There are no new messages in your Inbox."},
+        {1, L"You have 1 new message in your Inbox."},
+        {3, L"You have 3 new messages in your Inbox."},
     };
     for (const Case& c : cases)
     {
-        char text[256];
-        adminDialog_formatInboxText(text, sizeof text, c.count);
-        EXPECT_STREQ(c.text, text);
+        // ann's Inbox: c.count new messages among two already read
+        QXLIB_LINKEDLISTNODE* inbox = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
+        for (int i = 0; i < c.count + 2; ++i)
+        {
+            TOOLS_MESSAGE m{};
+            std::snprintf(m.from, sizeof m.from, "user%d", i);
+            std::strcpy(m.text, "hello");
+            m.status = i < c.count ? TOOLS_MESSAGE_STATUS_New : TOOLS_MESSAGE_STATUS_Read;
+            qxList_insertAfterMemberIndex(inbox, -1, 1, &m);
+        }
+        ASSERT_EQ(0, toolsMessages_exportAllMessages(inbox, TOOLS_MAILBOX_Inbox, L"ann"));
+        qxList_destroy(&inbox);
+
+        cmd_quillmarsh_administration(L"");
+        EXPECT_EQ(c.text, itemText(ADMIN_DIALOGID_Admin, ADMIN_ITEMID_Inbox)) << c.count;
+        mdlDialog_closeCommandQueue(mdlDialog_find(ADMIN_DIALOGID_Admin, nullptr));
+        hostTesting::runQueue();
     }
 }
 

@@ -24,6 +24,9 @@
 #include "watermark.h"
 #include "common/forestFixture.h"
 #include "certify.h"
+#include "comSymbWriteTags.h"
+#include "mdlLinkage.h"
+#include "mdlText.h"
 #include "mdlCell.h"
 #include "conformDialog.h"
 #include "conformEngine.h"
@@ -281,6 +284,147 @@ TEST_F(ElementWritten, BelowDebugLevelTwoNothingIsLogged)
     ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
     EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(3));
     EXPECT_FALSE(std::filesystem::exists(folder / "mainHooks_elmDSPWritten.log"));
+}
+
+/* A feature that requires a user-data linkage: the drafted element is handed back to the
+   host with the linkage written on a copy. */
+class DraftedAttributes : public ElementWritten
+{
+protected:
+    static constexpr UInt16 kId = 0x2222;
+    MSElementDescr* out = nullptr;
+
+    void SetUp() override
+    {
+        ElementWritten::SetUp();
+        kerb->dialog.checks.iUserData = 1;
+        kerb->dialog.checks.iUserDataContents = 1;
+        kerb->dialog.required.iAttributeId = kId;
+        kerb->dialog.required.iUserDataLength = 4;
+        std::memcpy(kerb->dialog.required.cUserData, "KERB", 4);
+        gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+        draft_state.verifyNextElement = true;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
+    }
+
+    void TearDown() override
+    {
+        mdlElmdscr_freeAll(&out);
+        ElementWritten::TearDown();
+    }
+
+    int append(UInt32 colour, bool withLinkage)
+    {
+        MSElement el;
+        DPoint3d pts[2] = {{0, 0, 0}, {10, 0, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        MSElementDescr* dscr = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&dscr, nullptr, &el));
+        if (withLinkage)
+            EXPECT_EQ(0, comSymb_writeAttribsToElmDSP(&kerb->dialog, &dscr, true));
+        mdlElmdscr_freeAll(&out);
+        int result = mainHooks_elmDSPWritten(ELMDSCR_TO_FILE_APPEND, model3d, 0, dscr, nullptr, &out);
+        mdlElmdscr_freeAll(&dscr);
+        return result;
+    }
+};
+
+TEST_F(DraftedAttributes, TheRequiredLinkageIsWrittenOnACopyOnce)
+{
+    draft_state.verifyOnce = true;
+    ASSERT_EQ(ELMDSCR_TO_FILE_USE_OUT, append(3, false));
+    ASSERT_NE(nullptr, out);
+    const LinkageHeader* h = mdlLinkage_find(&out->el, kId);
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(0, std::memcmp(h + 1, "KERB", 4));
+    std::string log = elementLog();
+    for (const char* step : {"Active feature has required attribute data", "Attempting to add attributes to element",
+                             "Element duplicated successfully", "Attributes added successfully"})
+        EXPECT_NE(std::string::npos, log.find(step)) << step << "\n" << log;
+    EXPECT_FALSE(draft_state.verifyNextElement);   // the one-shot verification is used up
+    EXPECT_EQ(kerb->iId, gSettings.dialog.draft.iActiveFeatureID);
+    EXPECT_TRUE(messageCentre().empty());
+}
+
+TEST_F(DraftedAttributes, NothingIsWrittenWhereTheLinkageCannotOrNeedNotBe)
+{
+    struct Case
+    {
+        const char* name;
+        int         matchMode;
+        bool        carriesLinkage;
+        bool        attempted;
+    } cases[] = {
+        {"already carried", QXSYMB_USERDATA_EQUALS, true, false},
+        {"only a pattern of the contents", QXSYMB_USERDATA_STARTSWITH, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "mainHooks_elmDSPWritten.log");
+        kerb->dialog.required.iUserDataMatchMode = c.matchMode;
+        draft_state.verifyNextElement = true;
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, append(3, c.carriesLinkage));
+        EXPECT_EQ(nullptr, out);
+        std::string log = elementLog();
+        EXPECT_NE(std::string::npos, log.find("Active feature has required attribute data")) << log;
+        EXPECT_EQ(c.attempted, log.find("Attempting to add attributes") != std::string::npos) << log;
+        EXPECT_EQ(kerb->iId, gSettings.dialog.draft.iActiveFeatureID);
+    }
+}
+
+TEST_F(DraftedAttributes, DifferingActiveSettingsAreReportedBeforeTheFeatureIsSwitchedOff)
+{
+    ASSERT_EQ(0, qxParams_setActiveUInteger(7, ACTIVEPARAM_COLOR));
+    EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, append(7, false));
+    EXPECT_EQ(nullptr, out);
+    auto messages = messageCentre();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(L"Drafting of feature 'Kerb' cancelled", messages[0]->text);
+    const std::wstring detail = L"Drafting of feature 'Kerb' cancelled due to differences between the active "
+                                L"symbology and the required symbology for this feature. The differences are:\n";
+    EXPECT_EQ(0u, messages[0]->detail.rfind(detail, 0)) << hostTesting::toUtf8(messages[0]->detail);
+    EXPECT_GT(messages[0]->detail.size(), detail.size());
+    std::string log = elementLog();
+    EXPECT_NE(std::string::npos, log.find("Active settings does not match active feature")) << log;
+    EXPECT_NE(std::string::npos, log.find("Disabling active feature")) << log;
+    EXPECT_EQ(0, gSettings.dialog.draft.iActiveFeatureID);
+}
+
+/* The utility module's typed cell places a type text beside the cell; that text is neither
+   checked nor allowed to switch the feature off. */
+TEST_F(ElementWritten, TheTypeTextOfATypedCellFeatureIsLeftAlone)
+{
+    foresttest::Feature* pole = foresttest::Forest::add(forest.head, "Pole");
+    pole->dialog.iType = QXFEATURE_TYPE_Cell;
+    pole->dialog.iCellKind = QXFEATURE_CELLKIND_Typed;
+    pole->dialog.checks.iColour = 1;
+    pole->dialog.required.iColour = 3;
+    forest.renumber();
+    gSettings.dialog.draft.iActiveFeatureID = pole->iId;
+    draft_state.verifyNextElement = true;
+    draft_state.postPlacePending = true;
+    ASSERT_EQ(0, qxParams_setActiveUInteger(7, ACTIVEPARAM_COLOR));   // no longer the feature's settings
+
+    MSElement el;
+    TextSizeParam size{1000, 1000, 0, {}};
+    TextParamWide params{};
+    DPoint3d at{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, L"T12", &at, nullptr, &size, &params, nullptr, model3d));
+    MSElementDescr* dscr = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&dscr, nullptr, &el));
+    MSElementDescr* out = nullptr;
+    EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, mainHooks_elmDSPWritten(ELMDSCR_TO_FILE_APPEND, model3d, 0, dscr, nullptr, &out));
+    mdlElmdscr_freeAll(&dscr);
+    EXPECT_EQ(nullptr, out);
+
+    std::string log = elementLog();
+    EXPECT_NE(std::string::npos, log.find("active drafting feature name 'Pole'")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Active settings")) << log;
+    EXPECT_NE(std::string::npos, log.find("ZRT Type text is ignored even though active settings are incorrect")) << log;
+    EXPECT_EQ(pole->iId, gSettings.dialog.draft.iActiveFeatureID);
+    EXPECT_TRUE(messageCentre().empty());
 }
 
 /* ---- watermarks ---- */

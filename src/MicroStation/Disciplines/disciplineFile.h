@@ -7,6 +7,14 @@
    one. */
 bool disciplineFile_dirExists(const wchar_t* name);
 
+/* The path (MAXFILELENGTH characters) of fileName.extension (no extension when null) in the
+   logged-in discipline's folder: the disciplines folder joined with the login's discipline,
+   whatever _QUILLMARSH_DISCIPLINE_DICT_DIR says. The folder is made when missing; when that
+   fails the user is told and QX_ERROR given, with out filled all the same. QX_ERROR, with
+   nothing made, for a null argument or while no disciplines folder is set (a relative path
+   would land in the working folder). */
+int disciplineFile_buildFileName(wchar_t* out, const wchar_t* fileName, const wchar_t* extension);
+
 #include "mdlStringList.h"
 
 /* Asks for a new discipline's name and creates the discipline (its folder and a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "certify.h"
 #include "comLog.h"
+#include "comSymbWriteTags.h"
 #include "featureActiveSettings.h"
 #include "featureDraftChain.h"
 #include "featureElmTypes.h"
@@ -100,8 +101,9 @@ void openLog(Written& w)
                      name8, int(w.filePos), type, elementLevel(&dscr->el));
 }
 
-/* Sends the cancelled-drafting message with the differences. */
-void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* differences)
+/* Sends the cancelled-drafting message with the differences: of the element written, or of
+   the host's active settings. */
+void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* differences, bool activeSettings)
 {
     wchar_t name[256];
     TChar t[256];
@@ -109,24 +111,29 @@ void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* diffe
     qxTChar_towcs(name, t, 255);
     wchar_t brief[512];
     std::swprintf(brief, 512, L"Drafting of feature '%ls' cancelled", name);
+    const wchar_t* format =
+        activeSettings ? L"Drafting of feature '%ls' cancelled due to differences between the active symbology and the "
+                         L"required symbology for this feature. The differences are:\n%ls"
+                       : L"Drafting of feature '%ls' cancelled due to differences between the added element "
+                         L"symbology and the required symbology of this feature. The differences are:\n%ls";
     size_t size = 1024 + (differences ? std::wcslen(differences) : 0);
     std::wstring detail(size, L'\0');
-    int n = std::swprintf(detail.data(), size,
-                          L"Drafting of feature '%ls' cancelled due to differences between the added element "
-                          L"symbology and the required symbology of this feature. The differences are:\n%ls",
-                          name, differences ? differences : L"");
+    int n = std::swprintf(detail.data(), size, format, name, differences ? differences : L"");
     detail.resize(n > 0 ? size_t(n) : 0);
     mdlOutput_messageCenter(MESSAGE_PRIORITY_DRAFTING, brief, detail.c_str(), MESSAGE_OPEN_ALERT);
 }
 
 /* The element against the feature; what differs goes into *differences. */
 bool elementMatchesFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_ELEMENTSYMBOLOGY* element,
-                           DgnModelRefP model, wchar_t** differences)
+                           DgnModelRefP model, wchar_t** differences, bool withAttributes = false)
 {
     QXLIB_SYMBOLOGYFEATURE copy = *feature;
     /* the attributes come with the write below; the element cannot carry them yet */
-    copy.dialog.checks.iUserData = 0;
-    copy.dialog.checks.iUserDataContents = 0;
+    if (!withAttributes)
+    {
+        copy.dialog.checks.iUserData = 0;
+        copy.dialog.checks.iUserDataContents = 0;
+    }
     double scale = 1.0;
     const wchar_t* scales = nullptr;
     comSymb_getActiveScale(&scale, &scales);
@@ -135,7 +142,62 @@ bool elementMatchesFeature(const QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_EL
                                            scales, differences, false, model);
 }
 
-/* Step 2: what a drafting command appended, checked against the active feature. */
+/* The feature's attribute data: a user-data linkage whose whole contents it requires. Only
+   such a linkage can be written as it stands. */
+bool hasAttributeData(const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    return feature->dialog.checks.iUserData && feature->dialog.checks.iUserDataContents;
+}
+
+bool writesAttributeData(const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    return hasAttributeData(feature) && feature->dialog.required.iUserDataMatchMode == QXSYMB_USERDATA_EQUALS;
+}
+
+bool isTextLike(const MSElement* el)
+{
+    return el->ehdr.type == TEXT_ELM || el->ehdr.type == TEXT_NODE_ELM;
+}
+
+/* A cell feature of the utility module's typed placement also places a type text, which
+   never matches the cell's settings. */
+bool isTypedCellText(const QXLIB_SYMBOLOGYFEATURE* feature, const MSElement* el)
+{
+    return feature->dialog.iType == QXFEATURE_TYPE_Cell && feature->dialog.iCellKind == QXFEATURE_CELLKIND_Typed &&
+           isTextLike(el);
+}
+
+/* Step 2, both comparisons matched: the feature's attribute data onto a copy of the element,
+   handed back to the host to write instead. */
+void writeAttributes(Written& w, const QXLIB_ELEMENTSYMBOLOGY& symbology)
+{
+    if (!hasAttributeData(w.feature))
+        return;
+    comLog_print(w.log, TEXT("Active feature has required attribute data\n"));
+    if (!writesAttributeData(w.feature))
+        return;
+    /* already written: the element carries the linkage as required */
+    if (elementMatchesFeature(w.feature, &symbology, w.model, nullptr, true))
+        return;
+    comLog_print(w.log, TEXT("Attempting to add attributes to element\n"));
+    MSElementDescr* copy = nullptr;
+    if (mdlElmdscr_duplicate(&copy, w.newDscr) != SUCCESS || !copy)
+        return;
+    comLog_print(w.log, TEXT("Element duplicated successfully\n"));
+    if (comSymb_writeAttribsToElmDSP(&w.feature->dialog, &copy, true) != SUCCESS)
+    {
+        mdlElmdscr_freeAll(&copy);
+        return;
+    }
+    *w.outDscr = copy;
+    w.result = ELMDSCR_TO_FILE_USE_OUT;
+    comLog_print(w.log, TEXT("Attributes added successfully\n"));
+    if (draft_state.verifyOnce)
+        draft_state.verifyNextElement = false;
+}
+
+/* Step 2: what a drafting command appended, checked against the active feature. The cell
+   overrides of drafting are not part of a feature's settings, so a cell never needs them. */
 void verifyDrafting(Written& w)
 {
     DICTIONARY_SETTINGS_DRAFT& draft = gSettings.dialog.draft;
@@ -150,7 +212,7 @@ void verifyDrafting(Written& w)
     TChar name[256];
     qxTChar_frommbs(name, w.feature->dialog.cNameA, 255);
     comLog_print(w.log, TEXT("Append element type %d, active drafting feature name '%s'\n"), type, name);
-    if (!draft_state.verifyNextElement)
+    if (!draft_state.verifyNextElement || isTypedCellText(w.feature, el))
         return;
 
     QXLIB_ELEMENTSYMBOLOGY symbology;
@@ -158,24 +220,31 @@ void verifyDrafting(Written& w)
     qxSymb_readFromElement(w.newDscr, el, w.filePos, w.model, &symbology);
     wchar_t* differences = nullptr;
     bool matched = false;
-    if (featureSettings_compareActiveWithFeature(w.feature, nullptr, 0, w.model, true, nullptr, nullptr))
+    if (featureSettings_compareActiveWithFeature(w.feature, nullptr, 0, w.model, true, nullptr, &differences))
     {
+        dlmSystem_mdlFree(differences);
+        differences = nullptr;
         comLog_print(w.log, TEXT("Active settings match active feature\n"));
         matched = elementMatchesFeature(w.feature, &symbology, w.model, &differences);
         if (matched)
             comLog_print(w.log, TEXT("Active feature matches added element\n"));
         else
         {
-            reportCancelled(w.feature, differences);
+            reportCancelled(w.feature, differences, false);
             comLog_print(w.log, TEXT("Active feature does not match added element\n"));
         }
     }
-    /* differing active settings are reported only for features that write attributes or
-       force cell symbology on drafting, which the feature record does not carry: the
-       feature is switched off without a word */
+    else if (writesAttributeData(w.feature))
+    {
+        comLog_print(w.log, TEXT("Active settings does not match active feature\n"));
+        reportCancelled(w.feature, differences, true);
+    }
     dlmSystem_mdlFree(differences);
     if (matched)
+    {
+        writeAttributes(w, symbology);
         return;
+    }
     draft.iActiveFeatureID = 0;
     draft_state.verifyNextElement = false;
     comLog_print(w.log, TEXT("Disabling active feature\n"));
@@ -208,6 +277,11 @@ void runWaitCommand(Written& w)
         comLog_print(w.log, TEXT("Running wait command for feature '%s'. First chain has ID of %d.\n"), name,
                      draft_state.firstChainId);
         featureDraft_runPostPlaceAction(feature, gSettings.featureForest, draft_state.firstChainId);
+        return;
+    }
+    if (isTypedCellText(feature, el))
+    {
+        comLog_print(w.log, TEXT("ZRT Type text is ignored even though active settings are incorrect\n"));
         return;
     }
     comLog_print(w.log, TEXT("Disabling wait command, active settings are no longer active\n"));

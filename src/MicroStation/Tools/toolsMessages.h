@@ -1,6 +1,57 @@
-/* Messages between the users of a discipline. */
+/* Messages between the users of a discipline: the message record, the mailbox names and
+   reading and writing whole mailboxes in either store of the logged-in discipline: a
+   database discipline keeps a table per mailbox, a native one a file <mailbox>.message in
+   the discipline's folder. Status 0, or QX_ERROR unless a function says otherwise. */
 #pragma once
+#include "qxTypes.h"
 
-/* The number of messages of that status (0 New) in the user's Inbox; 0 for a null name or
-   an Inbox that cannot be read. */
+struct QXLIB_LINKEDLISTNODE;
+
+/* TOOLS_MESSAGE_STATUS */
+#define TOOLS_MESSAGE_STATUS_New   0
+#define TOOLS_MESSAGE_STATUS_Read  1
+#define TOOLS_MESSAGE_STATUS_Sent  2
+#define TOOLS_MESSAGE_STATUS_Draft 3
+
+/* TOOLS_MAILBOX */
+#define TOOLS_MAILBOX_Inbox  0
+#define TOOLS_MAILBOX_Sent   1
+#define TOOLS_MAILBOX_Drafts 2
+
+/* characters of a mailbox name with its terminator */
+#define TOOLS_MESSAGES_NAME_CHARS 32
+
+/* One message; texts are Windows-1252, zero terminated. Dates are seconds since 1970 (0:
+   none); the stores keep their low 32 bits, read back as unsigned. */
+struct TOOLS_MESSAGE
+{
+    char  from[256];     /* sender's login */
+    char  to[256];       /* recipients' logins, ','-separated */
+    char  text[1024];    /* line breaks kept */
+    Int32 status;        /* TOOLS_MESSAGE_STATUS_* */
+    Int32 mailbox;       /* TOOLS_MAILBOX_*, set when read */
+    Int64 sendDate;
+    Int64 readDate;
+    Int32 displayType;
+};
+
+/* "Msg_Inbox_", "Msg_Sent_" or (any other mailbox) "Msg_Drafts_" and the owner's login, made
+   a table name by the database layer (at most 31 characters); out holds
+   TOOLS_MESSAGES_NAME_CHARS. The same name is the table and the file name. */
+int toolsMessages_getDBTableName(wchar_t* out, int mailbox, const wchar_t* user);
+
+/* Appends the user's mailbox to a list of TOOLS_MESSAGE members, in stored order; the user
+   text of each record goes into from (Inbox) or to (the others), the owner into the other.
+   QX_ERROR when the file or table is missing or the file is empty; else 0 or the failing
+   status. A native line keeps at most 254 characters (user) or 1022 (text). */
+int toolsMessages_importAllMessages(QXLIB_LINKEDLISTNODE* list, const wchar_t* user, int mailbox);
+
+/* Replaces the user's stored mailbox with the list's messages, each with its own status,
+   dates and display type: the file is deleted, or the table emptied (created when
+   missing), then every message stored in order up to the first failure. 0 for a null
+   argument; else 0 or the failing status. */
+int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, const wchar_t* user);
+
+/* The number of messages of that status in the user's Inbox; 0 for a null name or an
+   Inbox that cannot be read. */
 int toolsMessages_getNumMsgsByStatus(const wchar_t* user, int status);

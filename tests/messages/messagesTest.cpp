@@ -1,0 +1,265 @@
+// Mailboxes of a native discipline: their names, the .message file as stored, reading and
+// rewriting whole mailboxes and counting an Inbox's new messages.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "common/tempFolder.h"
+#include "disciplineFile.h"
+#include "host/testing.h"
+#include "host/testingWin.h"
+#include "messages/messagesFixture.h"
+#include "mainSettings.h"
+
+namespace messagestest {
+
+namespace fs = std::filesystem;
+
+class NativeMailbox : public ::testing::Test
+{
+protected:
+    qmtest::TempFolder        temp;
+    DICTIONARY_SETTINGS_LOGIN savedLogin = gSettings.login;
+    DICTIONARY_SETTINGS_CONFIG savedConfig = gSettings.config;
+    bool                      savedGraphics = gSettings.graphicsMode;
+    fs::path                  discipline = temp.path() / "Roads";
+
+    void SetUp() override
+    {
+        std::wcscpy(gSettings.config.cDisciplinesDirW, temp.path().wstring().c_str());
+        std::strcpy(gSettings.login.Discipline, "Roads");
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+        gSettings.graphicsMode = true;
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+    }
+    void TearDown() override
+    {
+        gSettings.login = savedLogin;
+        gSettings.config = savedConfig;
+        gSettings.graphicsMode = savedGraphics;
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+    }
+
+    std::string bytes(const char* file) const
+    {
+        std::ifstream in(discipline / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const char* file, const std::string& content) const
+    {
+        fs::create_directories(discipline);
+        std::ofstream(discipline / file, std::ios::binary) << content;
+    }
+    static std::string le(UInt32 v)
+    {
+        return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+    }
+};
+
+TEST(MailboxNames, PrefixAndLoginMadeATableName)
+{
+    struct Case { int mailbox; const wchar_t* user; const wchar_t* name; } cases[] = {
+        {TOOLS_MAILBOX_Inbox, L"ann", L"Msg_Inbox_ann"},
+        {TOOLS_MAILBOX_Sent, L"ann", L"Msg_Sent_ann"},
+        {TOOLS_MAILBOX_Drafts, L"ann", L"Msg_Drafts_ann"},
+        {7, L"ann", L"Msg_Drafts_ann"},
+        {TOOLS_MAILBOX_Inbox, L"Jo Smith", L"Msg_Inbox_Jo_Smith"},
+        {TOOLS_MAILBOX_Inbox, L"o'neil", L"Msg_Inbox_oneil"},
+        // no folder part survives, so a login cannot reach outside the discipline
+        {TOOLS_MAILBOX_Inbox, L"../../x", L"Msg_Inbox_######x"},
+        {TOOLS_MAILBOX_Drafts, L"abcdefghijklmnopqrstuvwxyz", L"Msg_Drafts_abcdefghijklmnopqrst"},
+    };
+    for (const Case& c : cases)
+    {
+        wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+        ASSERT_EQ(0, toolsMessages_getDBTableName(name, c.mailbox, c.user)) << c.name;
+        EXPECT_STREQ(c.name, name);
+    }
+    wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+    EXPECT_EQ(QX_ERROR, toolsMessages_getDBTableName(name, 0, nullptr));
+    EXPECT_EQ(QX_ERROR, toolsMessages_getDBTableName(nullptr, 0, L"ann"));
+}
+
+TEST_F(NativeMailbox, AStoredRecordHasTheFileLayout)
+{
+    // a date whose low bytes are 13, 10: a text-mode read would take them for a line end
+    Mailbox inbox({message("alice", "", "It's done\nsee 'A'", TOOLS_MESSAGE_STATUS_New, 0x5F000A0D, 0, 2)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(inbox.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(le(0) + "alice\n" + "It''s done\\nsee ''A''\n" + le(0x5F000A0D) + le(0) + le(2),
+              bytes("Msg_Inbox_bob.message"));
+}
+
+TEST_F(NativeMailbox, HandWrittenRecordsReadBack)
+{
+    write("Msg_Sent_bob.message", le(2) + "carol,dave\n" + "a\\nb ''x''\n" + le(100) + le(200) + le(1) + le(1) +
+                                      "erin\n" + "\n" + le(0xFFFFFFF0) + le(0) + le(0));
+    Mailbox sent;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(sent.list, L"bob", TOOLS_MAILBOX_Sent));
+    std::vector<TOOLS_MESSAGE> got = sent.messages();
+    ASSERT_EQ(2u, got.size());
+    expectSame(message("bob", "carol,dave", "a\nb 'x'", 2, 100, 200, 1), got[0]);
+    // the low 32 bits of a date past 2038 read back unsigned
+    expectSame(message("bob", "erin", "", 1, 0xFFFFFFF0, 0, 0), got[1]);
+    EXPECT_EQ(TOOLS_MAILBOX_Sent, got[0].mailbox);
+}
+
+TEST_F(NativeMailbox, MessagesRoundTripInEveryMailbox)
+{
+    const std::vector<TOOLS_MESSAGE> messages = {
+        message("alice", "bob,carol", "Meet at 10\nBring the 'old' plans", TOOLS_MESSAGE_STATUS_New, 1700000000),
+        message("carol", "bob", "Zo\xEB's caf\xE9", TOOLS_MESSAGE_STATUS_Read, 1700000100, 1700000200, 3),
+        message("dave", "bob", "line one\n\nline three\n", TOOLS_MESSAGE_STATUS_Draft, 0x0D0A0D0A),
+    };
+    for (int mailbox : {TOOLS_MAILBOX_Inbox, TOOLS_MAILBOX_Sent, TOOLS_MAILBOX_Drafts})
+    {
+        // the user column is the sender in an Inbox and the recipients elsewhere; the owner fills the other
+        std::vector<TOOLS_MESSAGE> expected = messages;
+        for (TOOLS_MESSAGE& m : expected)
+            std::strcpy(mailbox == TOOLS_MAILBOX_Inbox ? m.to : m.from, "bob");
+        Mailbox out(messages);
+        ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, mailbox, L"bob")) << mailbox;
+        Mailbox in;
+        ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", mailbox)) << mailbox;
+        std::vector<TOOLS_MESSAGE> got = in.messages();
+        ASSERT_EQ(expected.size(), got.size()) << mailbox;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            SCOPED_TRACE(std::to_string(mailbox) + "/" + std::to_string(i));
+            expectSame(expected[i], got[i]);
+            EXPECT_EQ(mailbox, got[i].mailbox);
+        }
+    }
+}
+
+TEST_F(NativeMailbox, WritingBackReplacesTheMailbox)
+{
+    Mailbox three({message("a", "", "1", 0), message("b", "", "2", 0), message("c", "", "3", 1)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(three.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(three.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    Mailbox again;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(again.list, L"bob", TOOLS_MAILBOX_Inbox));
+    EXPECT_EQ(3u, again.messages().size());
+
+    Mailbox one({message("d", "", "4", 0)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(one.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    Mailbox after;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(after.list, L"bob", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, after.messages().size());
+    EXPECT_STREQ("4", after.messages()[0].text);
+
+    // an empty list leaves no file, which reads as an empty mailbox
+    Mailbox none;
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(none.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_bob.message"));
+    EXPECT_EQ(0, toolsMessages_exportAllMessages(nullptr, TOOLS_MAILBOX_Inbox, L"bob"));
+}
+
+TEST_F(NativeMailbox, AMailboxAnotherProgramHoldsIsNotAppendedTo)
+{
+    Mailbox two({message("a", "", "1", 0), message("b", "", "2", 0)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(two.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const fs::path file = discipline / "Msg_Inbox_bob.message";
+    hostTesting::setFileHeld(file.wstring(), true);
+    EXPECT_EQ(QX_ERROR, toolsMessages_exportAllMessages(two.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    hostTesting::setFileHeld(file.wstring(), false);
+    Mailbox after;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(after.list, L"bob", TOOLS_MAILBOX_Inbox));
+    EXPECT_EQ(2u, after.messages().size());
+}
+
+TEST_F(NativeMailbox, UnreadableMailboxes)
+{
+    struct Case { const char* what; std::string content; int status; size_t read; } cases[] = {
+        {"missing", "", QX_ERROR, 0},
+        {"empty", "", QX_ERROR, 0},
+        {"cut inside the second record", le(0) + "a\n1\n" + le(0) + le(0) + le(0) + le(0) + "b\n2\n" + le(0),
+         QX_ERROR, 1},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string(c.what) != "missing")
+            write("Msg_Inbox_bob.message", c.content);
+        Mailbox inbox;
+        EXPECT_EQ(c.status, toolsMessages_importAllMessages(inbox.list, L"bob", TOOLS_MAILBOX_Inbox)) << c.what;
+        EXPECT_EQ(c.read, inbox.messages().size()) << c.what;
+    }
+}
+
+TEST_F(NativeMailbox, ALongLineIsCutWithoutLosingTheRecordsAfterIt)
+{
+    const std::string sender(300, 's'), text(1100, 't');
+    write("Msg_Inbox_bob.message", le(0) + sender + "\n" + text + "\n" + le(5) + le(6) + le(7) + le(1) + "x\ny\n" +
+                                       le(8) + le(9) + le(0));
+    Mailbox inbox;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(inbox.list, L"bob", TOOLS_MAILBOX_Inbox));
+    std::vector<TOOLS_MESSAGE> got = inbox.messages();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(std::string(254, 's'), got[0].from);
+    EXPECT_EQ(std::string(1022, 't'), got[0].text);
+    EXPECT_EQ(7, got[0].displayType);
+    expectSame(message("x", "bob", "y", 1, 8, 9, 0), got[1]);
+}
+
+TEST_F(NativeMailbox, NewMessagesOfTheInboxAreCounted)
+{
+    Mailbox inbox({message("a", "", "1", TOOLS_MESSAGE_STATUS_New), message("b", "", "2", TOOLS_MESSAGE_STATUS_Read),
+                   message("c", "", "3", TOOLS_MESSAGE_STATUS_New), message("d", "", "4", TOOLS_MESSAGE_STATUS_New)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(inbox.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    // other mailboxes and other users do not count
+    Mailbox drafts({message("bob", "a", "x", TOOLS_MESSAGE_STATUS_New)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(drafts.list, TOOLS_MAILBOX_Drafts, L"bob"));
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(drafts.list, TOOLS_MAILBOX_Inbox, L"ann"));
+
+    EXPECT_EQ(3, toolsMessages_getNumMsgsByStatus(L"bob", TOOLS_MESSAGE_STATUS_New));
+    EXPECT_EQ(1, toolsMessages_getNumMsgsByStatus(L"bob", TOOLS_MESSAGE_STATUS_Read));
+    EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(L"carol", TOOLS_MESSAGE_STATUS_New));
+    EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(nullptr, TOOLS_MESSAGE_STATUS_New));
+}
+
+// ---- the discipline folder ----
+
+TEST_F(NativeMailbox, TheDisciplineFolderIsMadeWhenMissing)
+{
+    wchar_t path[MAXFILELENGTH];
+    ASSERT_EQ(0, disciplineFile_buildFileName(path, L"Msg_Inbox_bob", L"message"));
+    EXPECT_EQ((discipline / "Msg_Inbox_bob.message").wstring(), path);
+    EXPECT_TRUE(fs::is_directory(discipline));
+    ASSERT_EQ(0, disciplineFile_buildFileName(path, L"notes", nullptr));
+    EXPECT_EQ((discipline / "notes").wstring(), path);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(NativeMailbox, AFolderThatCannotBeMadeIsReportedAndThePathStillGiven)
+{
+    std::ofstream(discipline) << "a file where the folder belongs";
+    wchar_t path[MAXFILELENGTH];
+    EXPECT_EQ(QX_ERROR, disciplineFile_buildFileName(path, L"Msg_Inbox_bob", L"message"));
+    EXPECT_EQ((discipline / "Msg_Inbox_bob.message").wstring(), path);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    const hostTesting::MessageBoxRecord& box = hostTesting::messageBoxes()[0];
+    EXPECT_EQ(-119, box.id);
+    EXPECT_EQ(4, box.icon);
+    EXPECT_EQ(L"ERROR: Couldn't create Discipline folder at location:\n '" + discipline.wstring() +
+                  L"'\n\nPlease check that you have the necessary privileges to create folders in this location.",
+              box.text);
+    // and nothing can be stored or counted there
+    Mailbox one({message("a", "", "1", 0)});
+    EXPECT_EQ(QX_ERROR, toolsMessages_exportAllMessages(one.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(L"bob", TOOLS_MESSAGE_STATUS_New));
+}
+
+TEST_F(NativeMailbox, NoDisciplinesFolderMakesNothing)
+{
+    gSettings.config.cDisciplinesDirW[0] = 0;
+    wchar_t path[MAXFILELENGTH];
+    EXPECT_EQ(QX_ERROR, disciplineFile_buildFileName(path, L"Msg_Inbox_bob", L"message"));
+    EXPECT_FALSE(fs::exists("Roads"));
+    EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(L"bob", TOOLS_MESSAGE_STATUS_New));
+}
+
+} // namespace messagestest
