@@ -322,7 +322,9 @@ protected:
         MSElementDescr* dscr = nullptr;
         EXPECT_EQ(SUCCESS, mdlElmdscr_new(&dscr, nullptr, &el));
         if (withLinkage)
+        {
             EXPECT_EQ(0, comSymb_writeAttribsToElmDSP(&kerb->dialog, &dscr, true));
+        }
         mdlElmdscr_freeAll(&out);
         int result = mainHooks_elmDSPWritten(ELMDSCR_TO_FILE_APPEND, model3d, 0, dscr, nullptr, &out);
         mdlElmdscr_freeAll(&dscr);
