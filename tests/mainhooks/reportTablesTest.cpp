@@ -1,0 +1,150 @@
+// Which feature tables a design file gets when it opens while a report runs: the brand's,
+// else the report job's; an interactive opening keeps the tables that are loaded.
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "dgnData.h"
+#include "featureTables.h"
+#include "ftmdialog/ftmFixture.h"
+#include "log/logFixture.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mdlCallbacks.h"
+
+namespace mainhooks_report {
+
+class ReportTables : public ftmtest::ManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        writeTable("ROADS");
+        writeTable("BUILDINGS");
+        gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
+        gSettings.cLoadedTablesA[0] = 0;
+        gSettings.iNonGraphical = 0;
+    }
+    void TearDown() override
+    {
+        gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
+        gSettings.cLoadedTablesA[0] = 0;
+        gSettings.dialog.report.bGenerating = false;
+        gSettings.iNonGraphical = 0;
+        ManagerFixture::TearDown();
+    }
+
+    std::string generalLog() const { return qmlog::readFile(dir / "General.log"); }
+
+    // the tables loaded as the state and the forest have them
+    static std::string loaded()
+    {
+        std::string roots;
+        for (ftmtest::Feature* root = gSettings.featureForest; root; root = root->pNext)
+            roots += std::string(roots.empty() ? "" : ",") + root->dialog.cNameA;
+        return std::string(gSettings.cLoadedTablesA) + " / " + roots;
+    }
+    static void loadBefore(const char* tables)
+    {
+        if (!tables[0])
+            return;
+        ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, tables, nullptr,
+                                                      L"Roads", 0, true));
+        std::strcpy(gSettings.cLoadedTablesA, tables);
+    }
+};
+
+TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
+{
+    const std::string design = hostTesting::toUtf8(path);
+    struct Case
+    {
+        const char* name;
+        bool        generating, graphical, brandFails;
+        const char* before;        // tables loaded when the file opens
+        const char* jobTables;
+        const char* jobStandard;
+        const char* after;         // "names / roots"
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"no tables and no brand", true, true, false, "", "ROADS", "", "ROADS / ROADS",
+         {"Couldn't load branded tables from discipline 'Roads', for design file: '" + design + "'",
+          "Restoring feature tables defined by the report job: 'ROADS' for design file '" + design + "'"}},
+        {"interactive opening", false, true, false, "BUILDINGS", "ROADS", "", "BUILDINGS / BUILDINGS", {}},
+        {"the brand's tables loaded", true, false, false, "BUILDINGS", "ROADS", "", "BUILDINGS / BUILDINGS",
+         {"Loading branded tables 'BUILDINGS' from discipline 'Roads' for design '" + design + "'"}},
+        {"no tables, no brand, no job tables", true, true, false, "", "", "", " / ",
+         {"WARNING: No tables defined in Report Job file and no branding present in the design file: '" + design +
+          "'. No features will be defined for checking."}},
+        {"a brand that fails, batch run", true, false, true, "BUILDINGS", "ROADS", "Other", "ROADS / ROADS",
+         {"Report job is switching current standard to 'Other'.",
+          "Loading feature tables 'ROADS' from discipline 'Roads' from Report Job file for design file: '" + design + "'",
+          "No branding on design '" + design + "'. Using last defined tables 'ROADS' from discipline 'Roads'"}},
+        {"a brand that fails, no job tables", true, false, true, "", "", "", " / ",
+         {"No branding on design '" + design +
+          "' and no active feature tables have been loaded or defined in this Report Job file."}},
+        {"a job table that is missing", true, true, false, "", "RAIL", "", " / ",
+         {"WARNING: One or more tables failed to load from feature table list: 'RAIL'"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        gSettings.cLoadedTablesA[0] = 0;
+        std::strcpy(gSettings.login.cStandardA, "Main");
+        std::filesystem::remove(dir / "General.log");
+        loadBefore(c.before);
+        dgnData_deleteAllDisciplineDataInDGN();
+        if (c.brandFails)
+        {
+            ASSERT_EQ(0, dgnData_storeDisciplineInDGN(nullptr, nullptr, L"NoSuchDatabase", L"RAIL", nullptr, nullptr,
+                                                      nullptr));
+        }
+        gSettings.dialog.report.bGenerating = c.generating;
+        gSettings.graphicsMode = c.graphical;
+        gSettings.iNonGraphical = !c.graphical;
+        DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
+        job.iStoreKind = STORAGE_MODE_DICTIONARY;
+        std::strcpy(job.cStoreNameA, "Roads");
+        std::strcpy(job.cFeatureTablesA, c.jobTables);
+        std::strcpy(job.cStandardNameA, c.jobStandard);
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        EXPECT_EQ(c.after, loaded());
+        std::string log = generalLog();
+        for (const std::string& line : c.logged)
+        {
+            EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+        }
+        if (c.logged.empty())
+        {
+            EXPECT_EQ(std::string::npos, log.find("tables")) << log;
+        }
+        if (c.jobStandard[0])
+        {
+            EXPECT_STREQ(c.jobStandard, gSettings.login.cStandardA);
+        }
+        if (std::strcmp(c.after, "ROADS / ROADS") == 0)
+        {
+            EXPECT_STREQ("ROADS", gSettings.dialog.feature.cLastShortNameListA);
+        }
+    }
+}
+
+TEST_F(ReportTables, AReportCommandThatOpensFilesItselfLoadsNoTables)
+{
+    gSettings.dialog.report.bGenerating = true;
+    gSettings.reportJob.bSkipTableLoading = true;
+    gSettings.reportJob.iStoreKind = STORAGE_MODE_DICTIONARY;
+    std::strcpy(gSettings.reportJob.cStoreNameA, "Roads");
+    std::strcpy(gSettings.reportJob.cFeatureTablesA, "ROADS");
+
+    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+    EXPECT_EQ(" / ", loaded());
+}
+
+} // namespace mainhooks_report
