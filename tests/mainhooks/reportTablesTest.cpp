@@ -11,6 +11,8 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mdlCallbacks.h"
+#include "mdlHeap.h"
+#include "mdlModelRef.h"
 
 namespace mainhooks_report {
 
@@ -132,6 +134,36 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
             EXPECT_STREQ("ROADS", gSettings.dialog.feature.cLastShortNameListA);
         }
     }
+}
+
+TEST_F(ReportTables, ACertifyingRunWithoutAutoloadBrandsTheModelWithTheLoadedTables)
+{
+    gSettings.currentUser.iRights = USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding;
+    gSettings.config.bBrandingDisableAutoload = 1;
+    gSettings.config.bBrandingCertify = 1;
+    gSettings.dialog.report.bGenerating = true;
+    for (Int32 certify : {0, 1})
+    {
+        SCOPED_TRACE(certify);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        loadBefore("ROADS");
+        dgnData_deleteAllDisciplineDataInDGN();
+        ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"Main", L"Roads", nullptr, L"BUILDINGS", nullptr, nullptr, nullptr));
+        gSettings.dialog.report.iCertify = certify;
+
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+        WChar* tables = nullptr;
+        ASSERT_EQ(0, dgnData_readDisciplineFromDGN(mdlModelRef_getActive(), nullptr, nullptr, nullptr, &tables, nullptr,
+                                                   nullptr, nullptr, nullptr));
+        EXPECT_EQ(certify ? L"ROADS" : L"BUILDINGS", std::wstring(tables ? tables : L""));
+        dlmSystem_mdlFree(tables);
+        EXPECT_EQ("ROADS / ROADS", loaded());   // the brand is not read
+    }
+    gSettings.config.bBrandingDisableAutoload = 0;
+    gSettings.config.bBrandingCertify = 0;
+    gSettings.dialog.report.iCertify = 0;
 }
 
 TEST_F(ReportTables, AReportCommandThatOpensFilesItselfLoadsNoTables)

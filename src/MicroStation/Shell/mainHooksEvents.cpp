@@ -20,6 +20,7 @@
 #include "featureTables.h"
 #include "featureTypes.h"
 #include "fteDialogAccess.h"
+#include "ftm.h"
 #include "fteSymbologyPickers.h"
 #include "colourTable.h"
 #include "mainHooks.h"
@@ -387,6 +388,15 @@ static void jobTablesForBranded(const std::wstring& design)
                   loginStoreName().c_str(), design.c_str());
 }
 
+/* A certifying run brands the model with the tables it checks it against. */
+static void rebrandWithLoadedTables()
+{
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    ftm_unbrandAll();
+    ftm_brandSelected(gSettings.tableList, FROM_FIELD(login.cStandardA).c_str(), FROM_FIELD(login.cDatabaseNameA).c_str(),
+                      FROM_FIELD(login.Discipline).c_str(), !gSettings.iNonGraphical);
+}
+
 /* The tables of the new model: its brand, unless the editor is working on them or a report
    command loads them itself; a report run falls back on its job's tables. */
 static void chooseTables(const MSWChar* fileName)
@@ -397,7 +407,11 @@ static void chooseTables(const MSWChar* fileName)
     bool brandingOverridden = config.bBrandingOverride && gSettings.dialog.report.biBrandingOverride &&
                               (reportGenerating() || isOpen(DIALOGID_Report));
     if (config.bBrandingDisableAutoload || brandingOverridden)
+    {
+        if (gSettings.dialog.report.iCertify && config.bBrandingCertify)
+            rebrandWithLoadedTables();
         return;
+    }
     bool notAvailable = false;
     int status = branding_loadFromModel(mdlModelRef_getActive(), false, false, !gSettings.iNonGraphical, &notAvailable);
     if (!reportGenerating())
