@@ -23,6 +23,7 @@
 #include "qxParams.h"
 #include "watermark.h"
 #include "common/forestFixture.h"
+#include "common/itemMessage.h"
 #include "certify.h"
 #include "mdlCell.h"
 #include "conformDialog.h"
@@ -841,11 +842,7 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
         gSettings.dialog.feature.iFenceMode = 1;   // the mode the user chose
         std::filesystem::remove(general());
         dialog_displayMLText(db, DIALOG_FOCUSHELP_ITEM, L"");
-        DialogItemMessage m{};
-        m.messageType = c.message;
-        m.db = db;
-        m.dialogItemP = mdlDialog_itemGetByTypeAndId(db, c.type, c.item, 0);
-        m.itemIndex = m.dialogItemP->itemIndex;
+        DialogItemMessage m = qmtest::itemMessage(db, c.type, c.item, c.message);
         m.u.stateChanged.reallyChanged = c.changed;
 
         c.hook(&m);

@@ -7,6 +7,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "admin.h"
+#include "common/itemMessage.h"
 #include "common/tempFolder.h"
 #include "configVersion.h"
 #include "dialogResources.h"
@@ -92,15 +93,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static DialogItemMessage itemMessage(MSDialog* db, UInt32 type, Int32 itemId, int messageType)
-    {
-        DialogItemMessage m{};
-        m.messageType = messageType;
-        m.db = db;
-        m.dialogItemP = mdlDialog_itemGetByTypeAndId(db, type, itemId, 0);
-        m.itemIndex = m.dialogItemP ? m.dialogItemP->itemIndex : -1;
-        return m;
-    }
     std::string generalLog() const
     {
         std::ifstream in(dir / "General.log", std::ios::binary);
@@ -162,7 +154,7 @@ TEST_F(ClientConfigDialog, OkAndCancelEndTheDialogWithTheirAction)
         MSDialog* db = mdlDialog_open(0, ADMIN_DIALOGID_ClientSettings);
         ASSERT_NE(nullptr, db);
         mdlDialog_lastActionTypeSet(db, 0);
-        DialogItemMessage press = itemMessage(db, RTYPE_PushButton, c.button, DITEM_MESSAGE_BUTTON);
+        DialogItemMessage press = qmtest::itemMessage(db, RTYPE_PushButton, c.button, DITEM_MESSAGE_BUTTON);
         press.u.button.buttonTrans = c.transition;
         configVersion_versionComboHook(&press);
         EXPECT_TRUE(press.msgUnderstood);
@@ -206,7 +198,7 @@ TEST_F(ClientConfigDialog, ChangedSwitchesAndClientVersionMarkTheConfigurationCh
         SCOPED_TRACE(c.item);
         configVersion_setChanged(false);
         fs::remove(dir / "General.log");
-        DialogItemMessage m = itemMessage(db, c.type, c.item, DITEM_MESSAGE_STATECHANGED);
+        DialogItemMessage m = qmtest::itemMessage(db, c.type, c.item, DITEM_MESSAGE_STATECHANGED);
         ASSERT_NE(nullptr, m.dialogItemP);
         m.u.stateChanged.reallyChanged = c.reallyChanged;
         configVersion_versionComboHook(&m);
@@ -249,14 +241,14 @@ TEST_F(ClientConfigDialog, FocusShowsTheAdministrationHelpAndOtherMessagesAreNot
 {
     MSDialog* db = mdlDialog_open(0, ADMIN_DIALOGID_ClientSettings);
     ASSERT_NE(nullptr, db);
-    DialogItemMessage focus = itemMessage(db, RTYPE_PushButton, CONFIGVERSION_ITEM_OK, DITEM_MESSAGE_FOCUSIN);
+    DialogItemMessage focus = qmtest::itemMessage(db, RTYPE_PushButton, CONFIGVERSION_ITEM_OK, DITEM_MESSAGE_FOCUSIN);
     configVersion_versionComboHook(&focus);
     EXPECT_TRUE(focus.msgUnderstood);
     std::wstring help;
     hostTesting::getItemValue(&help, ADMIN_DIALOGID_ClientSettings, RTYPE_MLText, ADMIN_ITEMID_FocusHelp);
     EXPECT_EQ(L"This button saves the current settings shown and then closes the window.", help);
 
-    DialogItemMessage draw = itemMessage(db, RTYPE_ComboBox, CONFIGVERSION_ITEM_ServerVersion, DITEM_MESSAGE_DRAW);
+    DialogItemMessage draw = qmtest::itemMessage(db, RTYPE_ComboBox, CONFIGVERSION_ITEM_ServerVersion, DITEM_MESSAGE_DRAW);
     configVersion_versionComboHook(&draw);
     EXPECT_FALSE(draw.msgUnderstood);
     mdlDialog_closeCommandQueue(db);
