@@ -69,6 +69,7 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
         const char* jobStandard;
         const char* after;         // "names / roots"
         std::vector<std::string> logged;
+        const char* database = nullptr;   // the job's tables are in this database, not in the discipline
     } cases[] = {
         {"no tables and no brand", true, true, false, "", "ROADS", "", "ROADS / ROADS",
          {"Couldn't load branded tables from discipline 'Roads', for design file: '" + design + "'",
@@ -88,6 +89,11 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
           "' and no active feature tables have been loaded or defined in this Report Job file."}},
         {"a job table that is missing", true, true, false, "", "RAIL", "", " / ",
          {"WARNING: One or more tables failed to load from feature table list: 'RAIL'"}},
+        {"a job database that cannot be attached", true, false, true, "", "ROADS", "", " / ",
+         {"Switching to feature table database: 'NoSuchJobDatabase'",
+          "Connection to database 'NoSuchJobDatabase' failed.",
+          "WARNING: One or more tables failed to load from feature table list: 'ROADS'"},
+         "NoSuchJobDatabase"},
     };
     for (const Case& c : cases)
     {
@@ -108,8 +114,9 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
         gSettings.graphicsMode = c.graphical;
         gSettings.iNonGraphical = !c.graphical;
         DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
-        job.iStoreKind = STORAGE_MODE_DICTIONARY;
-        std::strcpy(job.cStoreNameA, "Roads");
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+        job.iStoreKind = c.database ? STORAGE_MODE_DATABASE : STORAGE_MODE_DICTIONARY;
+        std::strcpy(job.cStoreNameA, c.database ? c.database : "Roads");
         std::strcpy(job.cFeatureTablesA, c.jobTables);
         std::strcpy(job.cStandardNameA, c.jobStandard);
 
@@ -128,6 +135,11 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
         if (c.jobStandard[0])
         {
             EXPECT_STREQ(c.jobStandard, gSettings.login.cStandardA);
+        }
+        if (c.database)
+        {
+            EXPECT_EQ(STORAGE_MODE_DATABASE, gSettings.login.Type);
+            EXPECT_STREQ(c.database, gSettings.login.cDatabaseNameA);
         }
         if (std::strcmp(c.after, "ROADS / ROADS") == 0)
         {
