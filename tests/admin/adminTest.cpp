@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/itemMessage.h"
 #include "common/tempFolder.h"
 #include "admin.h"
 #include "dialog.h"
@@ -134,13 +135,7 @@ protected:
     // sends an item message to the item's hook as the host would
     static DialogItemMessage itemMessage(MSDialog* db, UInt32 type, Int32 itemId, int messageType)
     {
-        DialogItemMessage m{};
-        m.messageType = messageType;
-        m.db = db;
-        m.dialogItemP = mdlDialog_itemGetByTypeAndId(db, type, itemId, 0);
-        m.itemIndex = m.dialogItemP ? m.dialogItemP->itemIndex : -1;
-        m.msgUnderstood = true;
-        return m;
+        return qmtest::itemMessage(db, type, itemId, messageType);
     }
 };
 

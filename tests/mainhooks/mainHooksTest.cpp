@@ -23,6 +23,7 @@
 #include "qxParams.h"
 #include "watermark.h"
 #include "common/forestFixture.h"
+#include "common/itemMessage.h"
 #include "certify.h"
 #include "comSymbWriteTags.h"
 #include "mdlLinkage.h"
@@ -34,6 +35,9 @@
 #include "mdlFence.h"
 #include "qxDialogMsgBox.h"
 #include "watermarkRead.h"
+#include "dialog.h"
+#include "mdlLevel.h"
+#include "toolsFence.h"
 #include "wmwrite/wmwriteFixture.h"
 
 namespace mainhooks_test {
@@ -929,8 +933,9 @@ const MSWChar* const kModes[] = {L"Inside", L"Overlap", L"Clip", nullptr};
 const DialogItemRsc kItems[] = {
     {RTYPE_ToggleButton, 35361, {0, 0, 40, 12}, L"Use Fence", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_OptionButton, 37074, {0, 20, 40, 12}, L"Mode", nullptr, 0, 0, 0, kModes, 0},
+    {RTYPE_MLText, DIALOG_FOCUSHELP_ITEM, {0, 40, 100, 20}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc   kDialog = {9300, L"Fence", 0, 0, {0, 0, 100, 60}, kItems, 2};
+const DialogBoxRsc   kDialog = {9300, L"Fence", 0, 0, {0, 0, 100, 60}, kItems, 3};
 const MdlResourceEntry kEntries[] = {{RTYPE_DialogBox, 9300, &kDialog, sizeof kDialog}};
 const MdlResourceTable kResources = {kEntries, 1};
 
@@ -977,6 +982,125 @@ TEST_F(MainHooks, FenceItemsFollowTheFenceAndTheClipOption)
     mdlFence_clear(false);
     mdlDialog_closeCommandQueue(db);
     gSettings.dialog.conform.iClipFence = 0;
+}
+
+/* The two fence items' hooks, sent the host's messages directly. */
+TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
+{
+    static MdlDescP app = hostTesting::attachApplication(L"FENCEHOOKSTEST", &fencebuttons::kResources);
+    hostTesting::setCurrentApplication(app);
+    MSDialog* db = mdlDialog_open(0, 9300);
+    ASSERT_NE(nullptr, db);
+    using Hook = void (*)(DialogItemMessage*);
+    const wchar_t* kUseFenceHelp = L"If ON, then Conform will restrict the scan area of the design file according to "
+                                   L"the currently defined fence. This option is only available in 2D design files.";
+    const wchar_t* kModeHelp =
+        L"Allows the user to choose the fence mode when restricting the scan area of the design file by fence.";
+    struct Case
+    {
+        const char*    name;
+        Hook           hook;
+        UInt32         type;
+        Int32          item;
+        int            message;
+        bool           changed;
+        bool           understood;
+        const wchar_t* help;        // the focus help shown, or null
+        bool           optionsRefreshed;   // the report options told
+        Int32          activeMode;  // the host's fence mode afterwards, -1: not looked at
+    } cases[] = {
+        {"use fence: focus", mainHooks_toggleUseFence, RTYPE_ToggleButton, 35361, DITEM_MESSAGE_FOCUSIN, false, true,
+         kUseFenceHelp, false, -1},
+        {"use fence: changed", mainHooks_toggleUseFence, RTYPE_ToggleButton, 35361, DITEM_MESSAGE_STATECHANGED, true,
+         true, nullptr, true, -1},
+        {"use fence: set to the same", mainHooks_toggleUseFence, RTYPE_ToggleButton, 35361,
+         DITEM_MESSAGE_STATECHANGED, false, true, nullptr, false, -1},
+        {"use fence: a button press", mainHooks_toggleUseFence, RTYPE_ToggleButton, 35361, DITEM_MESSAGE_BUTTON,
+         false, false, nullptr, false, -1},
+        {"fence mode: focus", mainHooks_toolsFenceMode, RTYPE_OptionButton, 37074, DITEM_MESSAGE_FOCUSIN, false, true,
+         kModeHelp, false, -1},
+        {"fence mode: changed", mainHooks_toolsFenceMode, RTYPE_OptionButton, 37074, DITEM_MESSAGE_STATECHANGED, true,
+         true, nullptr, false, 1},
+        {"fence mode: a button press", mainHooks_toolsFenceMode, RTYPE_OptionButton, 37074, DITEM_MESSAGE_BUTTON,
+         false, false, nullptr, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tools_setActiveFenceMode(0);
+        gSettings.dialog.feature.iFenceMode = 1;   // the mode the user chose
+        std::filesystem::remove(general());
+        dialog_displayMLText(db, DIALOG_FOCUSHELP_ITEM, L"");
+        DialogItemMessage m = qmtest::itemMessage(db, c.type, c.item, c.message);
+        m.u.stateChanged.reallyChanged = c.changed;
+
+        c.hook(&m);
+
+        EXPECT_EQ(c.understood, bool(m.msgUnderstood));
+        std::wstring help;
+        hostTesting::getItemValue(&help, 9300, RTYPE_MLText, DIALOG_FOCUSHELP_ITEM);
+        EXPECT_EQ(c.help ? c.help : L"", help);
+        EXPECT_EQ(c.optionsRefreshed, qmlog::readFile(general()).find("reportOpts_updateDialog") != std::string::npos);
+        if (c.activeMode >= 0)
+        {
+            EXPECT_EQ(c.activeMode, tools_getActiveFenceMode());
+        }
+    }
+    // synchronising reads the host's mode back into the dialog's copy
+    tools_setActiveFenceMode(2);
+    DialogItemMessage m{};
+    m.messageType = DITEM_MESSAGE_SYNCHRONIZE;
+    m.db = db;
+    mainHooks_toolsFenceMode(&m);
+    EXPECT_EQ(2, gSettings.dialog.feature.iFenceMode);
+    tools_setActiveFenceMode(0);
+    mdlDialog_closeCommandQueue(db);
+}
+
+/* ---- the report and the model ---- */
+
+TEST_F(MainHooks, AnotherModelTakesTheLockedReportUnlessAFindRunsOverFiles)
+{
+    const std::string line = "report_replaceWithModel: not available in this version";
+    for (bool finding : {false, true})
+    {
+        SCOPED_TRACE(finding);
+        std::filesystem::remove(general());
+        gSettings.dialog.report.biLockActiveFile = true;
+        gSettings.dialog.tools.scan.biInMultiFind = finding;
+        mainHooks_modelChanged(model3d, MODEL_CHANGE_ACTIVE);
+        EXPECT_EQ(!finding, qmlog::readFile(general()).find(line) != std::string::npos);
+    }
+    gSettings.dialog.report.biLockActiveFile = false;
+    gSettings.dialog.tools.scan.biInMultiFind = false;
+}
+
+TEST_F(MainHooks, AnotherModelGetsItsConformLevelsAndTheirSummary)
+{
+    LevelId level = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"KERB", 7, &level));
+    struct Case
+    {
+        const char* name;
+        Int32       mode;
+        const char* levels;     // the run's level text before
+        const char* summary;
+    } cases[] = {
+        {"all levels", 1, "", "<ALL>"},
+        {"one level by number", 2, "7", "1 of 2 selected levels"},
+        {"levels by name", 2, "KERB", "KERB"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gSettings.dialog.conform.iDefaultLevelMode = c.mode;
+        std::strcpy(gSettings.dialog.conform.cLevelDescrA, c.levels);
+        gSettings.conformRun.cLevelSummaryA[0] = 0;
+        mainHooks_modelChanged(model3d, MODEL_CHANGE_ACTIVE);
+        EXPECT_STREQ(c.summary, gSettings.conformRun.cLevelSummaryA);
+    }
+    gSettings.dialog.conform.iDefaultLevelMode = 0;
+    gSettings.dialog.conform.cLevelDescrA[0] = 0;
 }
 
 /* ---- workspace ---- */

@@ -50,7 +50,7 @@ int draftDialog_process(DraftDialogProcessFunc callback, QXLIB_SYMBOLOGYFEATURE*
     return open ? 0 : QX_ERROR;
 }
 
-static int slotOfDialog(const MSDialog* db)
+int draftDialog_getSlot(const MSDialog* db)
 {
     for (int i = 0; db && i < DRAFT_DIALOG_SLOTS; ++i)
         if (reinterpret_cast<MSDialog*>(static_cast<uintptr_t>(gSettings.dialog.draft.dialog[i].runDialog)) == db)
@@ -60,7 +60,7 @@ static int slotOfDialog(const MSDialog* db)
 
 int draftDialog_refreshListBox(MSDialog* db, int, QXLIB_SYMBOLOGYFEATURE* root, int, void*)
 {
-    int slot = slotOfDialog(db);
+    int slot = draftDialog_getSlot(db);
     if (slot < 0)
         return 0;
     const DRAFT_DIALOG_SETTINGS& settings = gSettings.dialog.draft.dialog[slot];

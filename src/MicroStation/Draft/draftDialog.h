@@ -14,6 +14,9 @@ MSDialog* draftDialog_firstOpen();
    is closed. */
 void draftDialog_close(MSDialog* window);
 
+/* The settings slot (0 to DRAFT_DIALOG_SLOTS - 1) that holds the open dialog; -1 for none. */
+int draftDialog_getSlot(const MSDialog* db);
+
 /* What draftDialog_process calls for an open Drafting dialog: the dialog, its dialog
    number and the walk's feature, value and user data. Non-zero stops the walk. */
 typedef int (*DraftDialogProcessFunc)(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* feature, int value,

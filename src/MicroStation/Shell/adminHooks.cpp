@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include "admin.h"
+#include "configVersion.h"
 #include "dialogResources.h"
 #include "dialog.h"
 #include "mainSettings.h"
@@ -323,8 +324,16 @@ static const DialogItemRsc clientSettingsItems[] = {
     {RTYPE_MLText, ADMIN_ITEMID_FocusHelp, {6, 104, 284, 48}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_Text, ADMIN_ITEMID_HelpVariable, {90, 156, 200, 12}, L"Variable:", IN "cHelpVariableA", 0, 0, 0, nullptr,
      0},
-    {RTYPE_PushButton, 34453, {80, 174, 60, 14}, L"OK", nullptr, ADMIN_HOOKID_Items, 0, ACTIONBUTTON_OK, nullptr, 0},
-    {RTYPE_PushButton, ITEMID_Cancel, {160, 174, 60, 14}, L"Cancel", nullptr, ADMIN_HOOKID_Items, 0,
+    /* the version lists and the closing buttons answer to the version hook */
+    {RTYPE_ComboBox, CONFIGVERSION_ITEM_ServerVersion, {90, 196, 100, 12}, L"Server version:", IN "cServerVersionA",
+     CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, CONFIGVERSION_ITEM_ClientVersion, {90, 212, 100, 12}, L"Client version:", IN "cClientVersionA",
+     CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, CONFIGVERSION_ITEM_AutoStart, {90, 228, 200, 12}, L"Automatically Start",
+     "gSettings.login.AutoStart", CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, CONFIGVERSION_ITEM_OK, {80, 174, 60, 14}, L"OK", nullptr, CONFIGVERSION_HOOKID_VersionCombo, 0,
+     ACTIONBUTTON_OK, nullptr, 0},
+    {RTYPE_PushButton, ITEMID_Cancel, {160, 174, 60, 14}, L"Cancel", nullptr, CONFIGVERSION_HOOKID_VersionCombo, 0,
      ACTIONBUTTON_CANCEL, nullptr, 0},
 };
 
@@ -347,7 +356,7 @@ static const DialogBoxRsc adminBoxes[] = {
     {ADMIN_DIALOGID_Password, L"Change Password", 0, 0, {0, 0, 210, 62}, passwordItems, ADMIN_COUNT(passwordItems)},
     {ADMIN_DIALOGID_ServerSettings, L"Server Settings", 0, 0, {0, 0, 300, 112}, serverSettingsItems,
      ADMIN_COUNT(serverSettingsItems)},
-    {ADMIN_DIALOGID_ClientSettings, L"Client Configuration", 0, 0, {0, 0, 300, 194}, clientSettingsItems,
+    {ADMIN_DIALOGID_ClientSettings, L"Client Configuration", 0, 0, {0, 0, 300, 244}, clientSettingsItems,
      ADMIN_COUNT(clientSettingsItems)},
     {ADMIN_DIALOGID_ServerVersion, L"Server Version", 0, 0, {0, 0, 200, 46}, serverVersionItems,
      ADMIN_COUNT(serverVersionItems)},

@@ -9,6 +9,7 @@
 #include "dialog.h"
 #include "dialogResources.h"
 #include "dialogText.h"
+#include "draftDialog.h"
 #include "conformDialog.h"
 #include "conformEngine.h"
 #include "fDict.h"
@@ -587,9 +588,27 @@ void cmd_quillmarsh_setfencetoggle(const MSWChar* /*unparsed*/)
 
 /* ---- filters ---- */
 
+#define DRAFTDIALOG_ITEM_FilterText 36657
+
+/* A Drafting dialog forgets the filter typed into it and shows its whole list again. */
+static void command_clearDraftFilter(MSDialog* db)
+{
+    int slot = draftDialog_getSlot(db);
+    DICTIONARY_SETTINGS_DRAFT& draft = gSettings.dialog.draft;
+    if (slot < 0 || !draft.cActiveFilterStringA[0])
+        return;
+    draft.cActiveFilterStringA[0] = 0;
+    draft.dialog[slot].cStringFilterA[0] = 0;
+    mdlDialog_itemsSynch(db);
+    if (DialogItem* text = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, DRAFTDIALOG_ITEM_FilterText, 0))
+        mdlDialog_itemSetState(nullptr, db, text->itemIndex);
+    draftDialog_refreshListBox(db, 0, nullptr, 0, nullptr);
+}
+
 void command_clearFilter(const MSWChar* /*unparsed*/)
 {
-    switch (dialog_getLastFocusDialogId())
+    Int32 dialogId = dialog_getLastFocusDialogId();
+    switch (dialogId)
     {
     case FTEDIALOG_ID:
         fteDialog_clearFilter();
@@ -598,7 +617,7 @@ void command_clearFilter(const MSWChar* /*unparsed*/)
         conformDialog_clearStringFilter(true);
         break;
     default:
-        /* the features dialog and the Drafting dialogs have no filter of their own yet */
+        command_clearDraftFilter(mdlDialog_find(dialogId, nullptr));
         break;
     }
 }

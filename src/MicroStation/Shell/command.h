@@ -72,8 +72,9 @@ void command_launchHostDebug(const MSWChar* unparsed);
    dialogs 34, 46, 82 and 38 follow the fence and conform checking starts again with the
    loaded tables. */
 void cmd_quillmarsh_setfencetoggle(const MSWChar* unparsed);
-/* Clears the filter of the dialog that last had the focus: the feature table editor's or
-   the Conform dialog's text filter. */
+/* Clears the filter of the dialog that last had the focus: the feature table editor's, the
+   Conform dialog's text filter, or the filter text of a Drafting dialog (its slot's filter
+   too), whose list then shows every feature again. */
 void command_clearFilter(const MSWChar* unparsed);
 /* Runs the program of the line (variables expanded, blank-separated words, quotes group)
    from a copy in the "Launch" folder of the user's cache folder, copied when missing or

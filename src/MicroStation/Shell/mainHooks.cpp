@@ -1,6 +1,7 @@
 #include "cellSettingsDialog.h"
 #include "admin.h"
 #include "comConfig.h"
+#include "configVersion.h"
 #include "comLog.h"
 #include "comSymbWriteDim.h"
 #include "conformByRanges.h"
@@ -67,6 +68,7 @@ static const DialogHookInfo s_hooks[] = {
     {HOOKID_ToggleUseFence, reinterpret_cast<PFDialogHook>(mainHooks_toggleUseFence)},
     {HOOKID_ToolsFenceMode, reinterpret_cast<PFDialogHook>(mainHooks_toolsFenceMode)},
     {ADMIN_HOOKID_Items, adminHooks_items},
+    {CONFIGVERSION_HOOKID_VersionCombo, reinterpret_cast<PFDialogHook>(configVersion_versionComboHook)},
     {ADMIN_HOOKID_TabPageList, adminHooks_tabPageList},
     {ABOUT_HOOKID_TabPageList, aboutHooks_tabPageList},
     {ABOUT_HOOKID_LinkButtons, aboutHooks_linkButtons},

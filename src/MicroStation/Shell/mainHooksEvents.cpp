@@ -20,6 +20,7 @@
 #include "featureTables.h"
 #include "featureTypes.h"
 #include "fteDialogAccess.h"
+#include "ftm.h"
 #include "fteSymbologyPickers.h"
 #include "colourTable.h"
 #include "mainHooks.h"
@@ -39,21 +40,28 @@
 #include "qxDialogMsgBox.h"
 #include "mdlFile.h"
 #include <string>
+#include <vector>
 #include "featureRecord.h"
 #include "mdlLevel.h"
 #include "msConfiguration.h"
 #include "report.h"
 #include "reportDialog.h"
 #include "viewRep.h"
+#include "qxDB.h"
+#include "qxData.h"
 #include "qxElm.h"
+#include "qxLevel.h"
 #include "qxMath.h"
+#include "qxStringAsList.h"
 #include "qxTChar.h"
 #include "settingsXml.h"
+#include "standard.h"
 #include "toolsDrawingScale.h"
 #include "toolsFence.h"
 #include "toolsServices.h"
 #include "watermark.h"
 #include "watermarkRead.h"
+#include "winCrt.h"
 
 #define DIALOGID_Report        32
 #define DIALOGID_ViewReport    36
@@ -137,11 +145,16 @@ static void rebuildLevelText()
     MSWChar text[512], current[512];
     qxTChar_frommbs(t, conform.cLevelDescrA, 511);
     qxTChar_towcs(current, t, 511);
-    if (dialog_levelStringSetByMode(mdlModelRef_getActive(), text, conform.iDefaultLevelMode, current, 511, nullptr, nullptr) ==
-        0)
+    int selected = 0, total = 0;
+    if (dialog_levelStringSetByMode(mdlModelRef_getActive(), text, conform.iDefaultLevelMode, current, 511, &selected,
+                                    &total) == 0)
     {
         qxTChar_fromwcs(t, text, 511);
         qxTChar_tombs(conform.cLevelDescrA, t, sizeof conform.cLevelDescrA - 1);
+        /* the summary is wanted whatever the status says */
+        char* summary = gSettings.conformRun.cLevelSummaryA;
+        qxLevel_getUserSummaryString(summary, conform.cLevelDescrA, sizeof gSettings.conformRun.cLevelSummaryA,
+                                     selected, total);
     }
 }
 
@@ -181,25 +194,235 @@ static void refreshForNewModel()
             queue(CMD_CONFORM_COLOURTABLE);
     }
     reportDialog_update();
-    if (gSettings.dialog.report.biLockActiveFile)
+    if (gSettings.dialog.report.biLockActiveFile && !gSettings.dialog.tools.scan.biInMultiFind)
         report_replaceWithModel(mdlModelRef_getActive());
 }
 
-/* The tables of the new model: its brand, unless the editor is working on them. */
-static void chooseTables()
+/* ---- the tables of a report run ---- */
+
+static std::wstring fromField(const char* field, size_t size)
 {
-    if (isOpen(FTEDIALOG_ID) && tools_allowFeatureEdit())
+    std::vector<WChar> wide(size + 1, 0);
+    qxData_wideFromCp1252Field(wide.data(), wide.size(), field, size);
+    return wide.data();
+}
+#define FROM_FIELD(field) fromField(field, sizeof field)
+
+template <typename... Args>
+static void logReport(const wchar_t* format, Args... args)
+{
+    wchar_t text[COMLOG_MAX_TEXT];
+    std::swprintf(text, COMLOG_MAX_TEXT, format, args...);
+    std::vector<TChar> t(4 * std::wcslen(text) + 1, 0);
+    qxTChar_fromwcs(t.data(), text, t.size() - 1);
+    FILE* log = comLog_openLogFile(0, nullptr);
+    comLog_print(log, TEXT("%s\n"), t.data());
+    comLog_closeLogFile(&log);
+}
+
+static std::wstring designName(const MSWChar* fileName)
+{
+    if (fileName && fileName[0])
+        return fileName;
+    MSWChar name[MAXFILELENGTH] = L"";
+    mdlModelRef_getFileName(mdlModelRef_getActive(), name, MAXFILELENGTH);
+    return name;
+}
+
+static bool databaseStore(Int32 kind)
+{
+    return kind == STORAGE_MODE_DATABASE;
+}
+
+/* the login's store as the logs name it */
+static std::wstring loginStoreName()
+{
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    return databaseStore(login.Type) ? FROM_FIELD(login.cDatabaseNameA) : FROM_FIELD(login.Discipline);
+}
+
+static const wchar_t* storeWord(Int32 kind)
+{
+    return databaseStore(kind) ? L"database" : L"discipline";
+}
+
+static void logNoBranding(const std::wstring& design)
+{
+    std::wstring loaded = FROM_FIELD(gSettings.cLoadedTablesA);
+    if (loaded.empty())
+        logReport(L"No branding on design '%ls' and no active feature tables have been loaded or defined in this Report "
+                  L"Job file.",
+                  design.c_str());
+    else
+        logReport(L"No branding on design '%ls'. Using last defined tables '%ls' from %ls '%ls'", design.c_str(),
+                  loaded.c_str(), storeWord(gSettings.login.Type), loginStoreName().c_str());
+}
+
+/* The job's tables from its store; on success they are the loaded tables. */
+static void loadJobTables()
+{
+    const DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
+    std::wstring tables = FROM_FIELD(job.cFeatureTablesA);
+    if (tables.empty())
+        return;
+    std::wstring store = FROM_FIELD(job.cStoreNameA);
+    bool database = databaseStore(job.iStoreKind);
+    gSettings.login.Type = job.iStoreKind;
+    if (featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, job.cFeatureTablesA,
+                                         database ? store.c_str() : nullptr, database ? nullptr : store.c_str(),
+                                         gSettings.iNonGraphical, true) != QX_SUCCESS)
+    {
+        logReport(L"WARNING: One or more tables failed to load from feature table list: '%ls'", tables.c_str());
+        return;
+    }
+    std::strcpy(gSettings.cLoadedTablesA, job.cFeatureTablesA);
+    DICTIONARY_SETTINGS_FEATURE& feature = gSettings.dialog.feature;
+    std::snprintf(feature.cLastShortNameListA, sizeof feature.cLastShortNameListA, "%s", job.cFeatureTablesA);
+}
+
+static void warnNoJobTables(const std::wstring& design)
+{
+    logReport(L"WARNING: No tables defined in Report Job file and no branding present in the design file: '%ls'. No "
+              L"features will be defined for checking.",
+              design.c_str());
+}
+
+/* The brand gave no tables: the job's, as the job defined them. */
+static void restoreJobTables(const std::wstring& design)
+{
+    const DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
+    if (!job.cFeatureTablesA[0])
+    {
+        warnNoJobTables(design);
+        return;
+    }
+    logReport(L"Restoring feature tables defined by the report job: '%ls' for design file '%ls'",
+              FROM_FIELD(job.cFeatureTablesA).c_str(), design.c_str());
+    loadJobTables();
+}
+
+/* The job's standard and store become the login's. */
+static void switchToJobStore()
+{
+    const DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
+    DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    DICTIONARY_SETTINGS_FEATURE& feature = gSettings.dialog.feature;
+    std::wstring standard = FROM_FIELD(job.cStandardNameA);
+    if (!standard.empty() && _stricmp(job.cStandardNameA, login.cStandardA) != 0)
+    {
+        if (gSettings.iNonGraphical)
+            logReport(L"Report job is switching current standard to '%ls'.", standard.c_str());
+        standard_setActive(standard.c_str());
+    }
+    std::wstring store = FROM_FIELD(job.cStoreNameA);
+    if (databaseStore(job.iStoreKind))
+    {
+        if (qxDB_isDBActive(store.c_str()))
+            return;
+        login.Type = STORAGE_MODE_DATABASE;
+        feature.cLastShortNameListA[0] = 0;
+        std::strcpy(login.cDatabaseNameA, job.cStoreNameA);
+        logReport(L"Switching to feature table database: '%ls'", store.c_str());
+        std::wstring searchPath;
+        if (const TChar* folders = gSettings.config.cFileDsnDirP)
+        {
+            std::vector<WChar> wide(4 * qxTChar_strlen(folders) + 1, 0);
+            qxTChar_towcs(wide.data(), folders, wide.size() - 1);
+            searchPath = wide.data();
+        }
+        if (qxDB_attachDatabase(store.c_str(), searchPath.c_str()) != QX_SUCCESS)
+            logReport(L"Connection to database '%ls' failed.", store.c_str());
+        return;
+    }
+    login.Type = STORAGE_MODE_DICTIONARY;
+    if (std::strcmp(login.Discipline, job.cStoreNameA) != 0)
+    {
+        std::strcpy(login.Discipline, job.cStoreNameA);
+        feature.cLastShortNameListA[0] = 0;
+    }
+}
+
+/* The design has no brand that could be applied: the job's tables, unless already loaded. */
+static void jobTablesForUnbranded(const std::wstring& design)
+{
+    const DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
+    if (!job.cFeatureTablesA[0])
+    {
+        if (gSettings.iNonGraphical)
+            logNoBranding(design);
+        return;
+    }
+    switchToJobStore();
+    bool loaded = !gSettings.iNonGraphical &&
+                  qxStringAsList_matchA(gSettings.cLoadedTablesA, job.cFeatureTablesA, ",", " \t", true, false);
+    if (!loaded)
+    {
+        if (gSettings.iNonGraphical)
+            logReport(L"Loading feature tables '%ls' from discipline '%ls' from Report Job file for design file: '%ls'",
+                      FROM_FIELD(job.cFeatureTablesA).c_str(), FROM_FIELD(job.cStoreNameA).c_str(), design.c_str());
+        loadJobTables();
+    }
+    if (gSettings.iNonGraphical)
+    {
+        logNoBranding(design);
+        return;
+    }
+    if (MSDialog* editor = fteDialog_getDBP())
+        mdlDialog_itemsSynch(editor);
+    reportOpts_updateDialog();
+}
+
+/* The brand was applied: the tables it loaded, else the job's. */
+static void jobTablesForBranded(const std::wstring& design)
+{
+    std::wstring loaded = FROM_FIELD(gSettings.cLoadedTablesA);
+    const wchar_t* store = storeWord(gSettings.login.Type);
+    if (loaded.empty())
+    {
+        logReport(L"Couldn't load branded tables from %ls '%ls', for design file: '%ls'", store,
+                  loginStoreName().c_str(), design.c_str());
+        restoreJobTables(design);
+    }
+    else if (gSettings.iNonGraphical)
+        logReport(L"Loading branded tables '%ls' from %ls '%ls' for design '%ls'", loaded.c_str(), store,
+                  loginStoreName().c_str(), design.c_str());
+}
+
+/* A certifying run brands the model with the tables it checks it against. */
+static void rebrandWithLoadedTables()
+{
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    ftm_unbrandAll();
+    ftm_brandSelected(gSettings.tableList, FROM_FIELD(login.cStandardA).c_str(), FROM_FIELD(login.cDatabaseNameA).c_str(),
+                      FROM_FIELD(login.Discipline).c_str(), !gSettings.iNonGraphical);
+}
+
+/* The tables of the new model: its brand, unless the editor is working on them or a report
+   command loads them itself; a report run falls back on its job's tables. */
+static void chooseTables(const MSWChar* fileName)
+{
+    if (gSettings.reportJob.bSkipTableLoading || (isOpen(FTEDIALOG_ID) && tools_allowFeatureEdit()))
         return;
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
     bool brandingOverridden = config.bBrandingOverride && gSettings.dialog.report.biBrandingOverride &&
                               (reportGenerating() || isOpen(DIALOGID_Report));
     if (config.bBrandingDisableAutoload || brandingOverridden)
+    {
+        if (gSettings.dialog.report.iCertify && config.bBrandingCertify)
+            rebrandWithLoadedTables();
         return;
+    }
     bool notAvailable = false;
-    branding_loadFromModel(mdlModelRef_getActive(), false, false, !gSettings.iNonGraphical, &notAvailable);
+    int status = branding_loadFromModel(mdlModelRef_getActive(), false, false, !gSettings.iNonGraphical, &notAvailable);
+    if (!reportGenerating())
+        return;
+    if (status == QX_SUCCESS)
+        jobTablesForBranded(designName(fileName));
+    else
+        jobTablesForUnbranded(designName(fileName));
 }
 
-void mainHooks_loadModelTables(const MSWChar* /*fileName*/, int reason)
+void mainHooks_loadModelTables(const MSWChar* fileName, int reason)
 {
     if (reason == SYSTEM_NEWFILE_CLOSE)
     {
@@ -218,7 +441,7 @@ void mainHooks_loadModelTables(const MSWChar* /*fileName*/, int reason)
         refreshForNewModel();
     deriveWatermarkCross();
     toolsDrawingScale_init();
-    chooseTables();
+    chooseTables(fileName);
     if (gSettings.dialog.draft.pDialog)
         draft_initialise();
     readColourTable();

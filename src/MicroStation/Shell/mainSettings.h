@@ -576,6 +576,18 @@ struct DICTIONARY_SETTINGS_REPORT
     QXLIB_LINKEDLISTNODE* pRunList;   /* run time */
 };
 
+/* The feature tables of the report job being run: what a job file names and what a report
+   run loads for a design file that has no brand of its own. Run time, never saved (the
+   report settings above are a stored record). */
+struct DICTIONARY_SETTINGS_REPORTJOB
+{
+    char  cStandardNameA[256];     /* the job's standard; empty: the current one */
+    Int32 iStoreKind;              /* STORAGE_MODE_DATABASE or STORAGE_MODE_DICTIONARY */
+    char  cStoreNameA[256];        /* the job's feature-table database or discipline */
+    char  cFeatureTablesA[512];    /* the job's tables, comma list */
+    bool  bSkipTableLoading;       /* a report command opens design files itself */
+};
+
 /* ---- batch processing ---------------------------------------------------------------- */
 struct DICTIONARY_SETTINGS_BATCH_SUBSTITUTIONS
 {
@@ -948,6 +960,7 @@ struct DICTIONARY_SETTINGS_CONFORMRUN
     bool                  bChangeAllNoChange;         /* change all: nothing written yet */
     bool                  bChangeAllChanged;          /* change all: a component was written */
     Int32                 elementCount;               /* the model's graphic elements when the run started */
+    char                  cLevelSummaryA[256];        /* the user summary of conform.cLevelDescrA */
 };
 
 /* Attribute weightings, in this order; each the low byte of its configuration variable. */
@@ -1179,6 +1192,7 @@ struct DICTIONARY_SETTINGS
     MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
     MSWChar                   worksetName[256];
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
+    DICTIONARY_SETTINGS_REPORTJOB reportJob;
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);

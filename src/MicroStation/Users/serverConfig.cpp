@@ -129,6 +129,12 @@ int serverConfig_checkForClientInstall(void* /*ignored*/, Int32* step)
     return serverConfig_configure(serverDefined);
 }
 
+void serverConfig_updateDialog(MSDialog* dialog)
+{
+    if (dialog)
+        mainUtility_logNotAvailable(TEXT("serverConfig_updateDialog"));
+}
+
 int serverConfig_configure(bool /*silent*/)
 {
     mainUtility_logNotAvailable(TEXT("serverConfig_configure"));

@@ -1,6 +1,7 @@
 /* The client installation check at start-up, the client configuration and reading the
    administration configuration of the server installation. */
 #pragma once
+#include "mdlDialog.h"
 #include "qxTypes.h"
 
 /* The check's or the configuration's status when the host must be restarted: the start-up
@@ -19,6 +20,10 @@ int serverConfig_checkForClientInstall(void* ignored, Int32* step);
 /* Writes and processes the client configuration file, through the client configuration
    dialog unless silent. Not available in this version: logs so and gives QX_ERROR. */
 int serverConfig_configure(bool silent);
+
+/* Enables the client configuration dialog's version items by its settings and
+   synchronises it; null: nothing. Not available in this version: logs so. */
+void serverConfig_updateDialog(MSDialog* dialog);
 
 /* Moves every user from the current server version (overwritten) to the new one; with
    notice on and quiet off it ends with the restart notice. Not available in this version:
