@@ -72,11 +72,7 @@ static const DialogHookInfo s_hooks[] = {
     {ADMIN_HOOKID_TabPageList, adminHooks_tabPageList},
     {ABOUT_HOOKID_TabPageList, aboutHooks_tabPageList},
     {ABOUT_HOOKID_LinkButtons, aboutHooks_linkButtons},
-    {FTMDIALOG_HOOK_Generic, reinterpret_cast<PFDialogHook>(ftmHooks_generic)},
-    {FTMDIALOG_HOOK_SyncCombo, reinterpret_cast<PFDialogHook>(ftmHooks_syncComboBox)},
     {MENU_HOOKID_PulldownButton, reinterpret_cast<PFDialogHook>(menuHooks_pulldownButton)},
-    {HOOKID_ToggleUseFence, reinterpret_cast<PFDialogHook>(mainHooks_toggleUseFence)},
-    {HOOKID_ToolsFenceMode, reinterpret_cast<PFDialogHook>(mainHooks_toolsFenceMode)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
