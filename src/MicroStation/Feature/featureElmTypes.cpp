@@ -559,9 +559,11 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         for (const Indexed& f : *features)
         {
             comSymb_setIndexedFeature(&f.feature->dialog);
-            if (comSymb_digestMayMatch(f.digest, element, useRanges, gfxCell) &&
-                comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
-                                      useRanges, model))
+            const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
+            if (answer == ComSymbDigestAnswer::Matches ||
+                (answer == ComSymbDigestAnswer::Compare &&
+                 comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
+                                       useRanges, model)))
             {
                 found = f.feature;
                 break;

@@ -890,6 +890,26 @@ static bool isStyleNumber(const char* text, size_t bytes)
     return true;
 }
 
+/* Whether the comparison of a linear or shape feature admitted by type and level reads
+   nothing but what its digest holds: no check on besides colour, weight and style with their
+   ranges (the type and level ones were answered by admitting it); placing and drafting
+   switches and the difference-only flag are read by no comparison. */
+static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    if (feature->iType != QXFEATURE_TYPE_Linear && feature->iType != QXFEATURE_TYPE_Shape)
+        return false;
+    Checks c = feature->checks;
+    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
+    c.iLevel = c.iLevelRange = 0;
+    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+    c.iTextStyleOverrides = 0;
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
+    static const Checks none{};
+    return std::memcmp(&c, &none, sizeof c) == 0;
+}
+
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     const Checks& c = feature->checks;
@@ -914,13 +934,17 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
         if (c.iStyleRange)
             out->styleRange = feature->cStyleRangeA;
     }
+    out->styleChecked = c.iStyle != 0;
+    out->whole = digestHoldsWholeComparison(feature);
+    out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
 }
 
-bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
-                            bool gfxCell)
+ComSymbDigestAnswer comSymb_digestAnswer(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                         bool useRanges, bool gfxCell)
 {
+    using Answer = ComSymbDigestAnswer;
     if (d.gfxExempt && gfxCell)
-        return true;
+        return Answer::Compare;
     const auto inRange = [&](const char* range, size_t bytes, bool (*match)(const char*, size_t, unsigned),
                              UInt32 value) { return useRanges && range && match(range, bytes, value); };
     if (d.checksColour &&
@@ -929,22 +953,36 @@ bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMB
                          return inRange(d.colourRange, sizeof Feature::cColourRangeA,
                                         comSymb_matchColourInRangeField, E);
                      }) == 0)
-        return false;
+        return Answer::Differs;
     if (d.checksWeight && element->iWeight != d.weight &&
         !inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight))
-        return false;
+        return Answer::Differs;
+    /* what is left of a whole digest: the style, then a shape's closure */
+    const Answer passed = !d.whole ? Answer::Compare : d.closedOnly && element->bOpen ? Answer::Differs
+                                                                                      : Answer::Matches;
+    if (!d.styleChecked)
+        return passed;
     /* two different numbered styles: only the range can take the element's */
     const char* own = element->cLineStyleA;
-    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA) || std::strcmp(own, d.style) == 0)
-        return true;
+    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA))
+        return Answer::Compare;
+    if (std::strcmp(own, d.style) == 0)
+        return passed;
     if (!useRanges || !d.styleRange)
-        return false;
+        return Answer::Differs;
     wchar_t wide[sizeof element->cLineStyleA];
     size_t  n = 0;
     for (; n + 1 < std::size(wide) && own[n]; ++n)
         wide[n] = wchar_t(own[n]);
     wide[n] = 0;
-    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
+    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide) ? passed
+                                                                                              : Answer::Differs;
+}
+
+bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                            bool gfxCell)
+{
+    return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

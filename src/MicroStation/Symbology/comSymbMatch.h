@@ -21,7 +21,8 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
 
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
-   the feature; kept while the feature does not change. */
+   the feature; kept while the feature does not change. A linear or shape feature that
+   checks nothing else is answered by it alone. */
 struct ComSymbMatchDigest
 {
     UInt32      colour = 0, weight = 0;
@@ -33,10 +34,25 @@ struct ComSymbMatchDigest
     const char* colourRange = nullptr;   /* the feature's range fields, when checked */
     const char* weightRange = nullptr;
     const char* styleRange = nullptr;
+    bool        whole = false;        /* the feature checks nothing the digest does not hold */
+    bool        styleChecked = false; /* its style check is on (numbered or not) */
+    bool        closedOnly = false;   /* a shape feature: an open element differs */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
-/* False only when comSymb_matchAdmitted of the feature would be false, for the colour, the
-   weight or a numbered style; gfxCell is feature_isGfxCell of the element. */
+
+/* What the digest tells of comSymb_matchAdmitted of its feature and the element. */
+enum class ComSymbDigestAnswer
+{
+    Differs,   /* it would be false */
+    Matches,   /* it would be true: the feature need not be read */
+    Compare,   /* it has to be asked */
+};
+/* Differs for the colour, the weight, a numbered style (and, of a whole digest, an open
+   element of a shape feature); Matches only for a whole digest whose checks all pass;
+   gfxCell is feature_isGfxCell of the element. */
+ComSymbDigestAnswer comSymb_digestAnswer(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                         bool useRanges, bool gfxCell);
+/* False only when comSymb_matchAdmitted of the feature would be false. */
 bool comSymb_digestMayMatch(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);
 
