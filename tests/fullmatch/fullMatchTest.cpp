@@ -627,6 +627,43 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
     }
 }
 
+/* The range answers a digest keeps by value are those a new digest gives, whatever was
+   asked of it before. */
+TEST_F(FullMatch, DigestKeepsEachRangeAnswerByValue)
+{
+    checks.iColour = checks.iColourRange = checks.iWeight = checks.iWeightRange = 1;
+    checks.iStyle = checks.iStyleRange = 1;
+    required.iColour = 3;
+    required.iWeight = 2;
+    put(required.cLineStyleA, "2");
+    put(feature->cColourRangeA, "1-5,70,200-255");
+    put(feature->cWeightRangeA, "0,3,31");
+    put(feature->cStyleRangeA, "1,5,7,13");
+    ComSymbMatchDigest kept;
+    comSymb_makeMatchDigest(&kept, feature.get());
+    struct Value
+    {
+        UInt32      colour, weight;
+        const char* style;
+    };
+    const Value values[] = {{4, 2, "2"},  {6, 2, "2"}, {4, 2, "2"},  {70, 3, "7"},  {199, 3, "6"}, {200, 0, "13"},
+                            {255, 31, "5"}, {6, 3, "7"}, {70, 4, "13"}, {300, 2, "99"}, {1, 2, "0"},  {6, 2, "2"},
+                            {36, 2, "39"},  {232, 2, "45"}, {134, 2, "2"}};
+    for (const Value& v : values)
+    {
+        SCOPED_TRACE(std::to_string(v.colour) + " " + std::to_string(v.weight) + " " + v.style);
+        elm.iColour = v.colour;
+        elm.iWeight = v.weight;
+        put(elm.cLineStyleA, v.style);
+        ComSymbMatchDigest fresh;
+        comSymb_makeMatchDigest(&fresh, feature.get());
+        const ComSymbDigestAnswer expected = comSymb_digestAnswer(fresh, element.get(), true, false);
+        EXPECT_EQ(int(expected), int(comSymb_digestAnswer(kept, element.get(), true, false)));
+        EXPECT_EQ(expected == ComSymbDigestAnswer::Matches,
+                  comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, true, model));
+    }
+}
+
 TEST_F(FullMatch, SharedCellAgainstACellFeature)
 {
     feature->iType = QXFEATURE_TYPE_Cell;

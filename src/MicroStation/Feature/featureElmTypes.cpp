@@ -431,7 +431,7 @@ struct RecentList
     int                           type = 0;
     bool                          useRanges = false;
     std::string                   level;
-    const FeatureList*            features = nullptr;
+    FeatureList*                  features = nullptr;
 };
 
 /* The forest indexed from where a search starts, by element type. */
@@ -488,7 +488,7 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
 
 /* the features from first that can match the element by its type and level; null outside
    a scope */
-const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
+FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
                                    bool useRanges, DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
@@ -548,7 +548,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    if (const FeatureList* features = indexedFeatures(first, element, useRanges, model))
+    if (FeatureList* features = indexedFeatures(first, element, useRanges, model))
     {
         /* the list holds only features that can be matched and admit the element's type
            and level: feature_matchBySymbology without asking those again */
@@ -556,7 +556,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         const bool              gfxCell = feature_isGfxCell(element);
         QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        for (const Indexed& f : *features)
+        for (Indexed& f : *features)   /* the digests keep the range answers asked */
         {
             comSymb_setIndexedFeature(&f.feature->dialog);
             const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -939,23 +941,43 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
 }
 
-ComSymbDigestAnswer comSymb_digestAnswer(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element,
+/* the range's answer for the value, asked once while it is kept in the bits */
+template <size_t N, class Ask>
+static bool keptRangeAnswer(ComSymbRangeBits<N>& bits, size_t value, Ask ask)
+{
+    if (value >= 64 * N)
+        return ask();
+    const size_t word = value / 64;
+    const UInt64 bit = UInt64(1) << (value % 64);
+    if (!(bits.asked[word] & bit))
+    {
+        bits.asked[word] |= bit;
+        if (ask())
+            bits.taken[word] |= bit;
+    }
+    return (bits.taken[word] & bit) != 0;
+}
+
+ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element,
                                          bool useRanges, bool gfxCell)
 {
     using Answer = ComSymbDigestAnswer;
     if (d.gfxExempt && gfxCell)
         return Answer::Compare;
-    const auto inRange = [&](const char* range, size_t bytes, bool (*match)(const char*, size_t, unsigned),
-                             UInt32 value) { return useRanges && range && match(range, bytes, value); };
+    const auto inRange = [&](auto& bits, const char* range, size_t bytes,
+                             bool (*match)(const char*, size_t, unsigned), UInt32 value) {
+        return useRanges && range && keptRangeAnswer(bits, value, [&] { return match(range, bytes, value); });
+    };
     if (d.checksColour &&
         colourPoints(element->iColour, element->rgbColour, d.colour, d.rgb, gSettings.config.bCheckRgbColourMatch != 0,
                      [&](UInt32 E) {
-                         return inRange(d.colourRange, sizeof Feature::cColourRangeA,
+                         return inRange(d.colourAnswers, d.colourRange, sizeof Feature::cColourRangeA,
                                         comSymb_matchColourInRangeField, E);
                      }) == 0)
         return Answer::Differs;
     if (d.checksWeight && element->iWeight != d.weight &&
-        !inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight))
+        !inRange(d.weightAnswers, d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField,
+                 element->iWeight))
         return Answer::Differs;
     /* what is left of a whole digest: the style, then a shape's closure */
     const Answer passed = !d.whole ? Answer::Compare : d.closedOnly && element->bOpen ? Answer::Differs
@@ -970,16 +992,21 @@ ComSymbDigestAnswer comSymb_digestAnswer(const ComSymbMatchDigest& d, const QXLI
         return passed;
     if (!useRanges || !d.styleRange)
         return Answer::Differs;
-    wchar_t wide[sizeof element->cLineStyleA];
-    size_t  n = 0;
-    for (; n + 1 < std::size(wide) && own[n]; ++n)
-        wide[n] = wchar_t(own[n]);
-    wide[n] = 0;
-    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide) ? passed
-                                                                                              : Answer::Differs;
+    const auto ask = [&] {
+        wchar_t wide[sizeof element->cLineStyleA];
+        size_t  n = 0;
+        for (; n + 1 < std::size(wide) && own[n]; ++n)
+            wide[n] = wchar_t(own[n]);
+        wide[n] = 0;
+        return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
+    };
+    /* a number of more digits than a kept one has is asked every time */
+    const size_t digits = strnlen(own, 3);
+    const size_t number = digits < 3 ? size_t(std::atoi(own)) : SIZE_MAX;
+    return keptRangeAnswer(d.styleAnswers, number, ask) ? passed : Answer::Differs;
 }
 
-bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell)
 {
     return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;

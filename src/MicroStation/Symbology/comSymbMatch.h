@@ -2,6 +2,7 @@
    attribute in a fixed order, with optional difference texts, difference flags, weighted
    score and stop at the first difference. */
 #pragma once
+#include <cstddef>
 #include "DgnPlatform.h"
 #include "qxFeature.h"
 #include "qxSymbology.h"
@@ -18,6 +19,14 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                            double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
                            DgnModelRefP model);
+
+/* The answers of one range field of a feature for the values below 64 * N, kept as they
+   are asked. */
+template <size_t N>
+struct ComSymbRangeBits
+{
+    UInt64 asked[N] = {}, taken[N] = {};
+};
 
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
@@ -37,6 +46,9 @@ struct ComSymbMatchDigest
     bool        whole = false;        /* the feature checks nothing the digest does not hold */
     bool        styleChecked = false; /* its style check is on (numbered or not) */
     bool        closedOnly = false;   /* a shape feature: an open element differs */
+    /* the range answers it was asked, by colour index, weight and style number */
+    ComSymbRangeBits<4> colourAnswers;
+    ComSymbRangeBits<1> weightAnswers, styleAnswers;
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
 
@@ -50,10 +62,10 @@ enum class ComSymbDigestAnswer
 /* Differs for the colour, the weight, a numbered style (and, of a whole digest, an open
    element of a shape feature); Matches only for a whole digest whose checks all pass;
    gfxCell is feature_isGfxCell of the element. */
-ComSymbDigestAnswer comSymb_digestAnswer(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
+ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
                                          bool useRanges, bool gfxCell);
 /* False only when comSymb_matchAdmitted of the feature would be false. */
-bool comSymb_digestMayMatch(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+bool comSymb_digestMayMatch(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);
 
 /* Whether the feature compares elements of the type at all: a type it does not check is a
