@@ -390,12 +390,14 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
 }
 
 namespace {
-/* a feature of the index, with what lets the search pass over it without reading it */
-struct Indexed
+/* a feature of the index, with what lets the search pass over it without reading it: one
+   cache line */
+struct alignas(64) Indexed
 {
     QXLIB_SYMBOLOGYFEATURE* feature;
     ComSymbMatchDigest      digest;
 };
+static_assert(sizeof(Indexed) == 64, "an indexed feature fills one cache line");
 using FeatureList = std::vector<Indexed>;
 
 /* An element's level as the level checks see it. */

@@ -916,6 +916,7 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
 {
     const Checks& c = feature->checks;
     *out = ComSymbMatchDigest{};
+    out->feature = feature;
     out->colour = feature->required.iColour;
     out->weight = feature->required.iWeight;
     std::memcpy(out->rgb, feature->required.rgbColour, sizeof out->rgb);
@@ -923,39 +924,35 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     /* a note's text is weighed by the text weight: left to the whole comparison */
     out->checksWeight = c.iWeight != 0 && feature->iType != QXFEATURE_TYPE_Note;
     out->gfxExempt = feature->iType == QXFEATURE_TYPE_Cell || feature->iType == QXFEATURE_TYPE_AnyElement;
-    if (c.iColourRange)
-        out->colourRange = feature->cColourRangeA;
-    if (c.iWeightRange)
-        out->weightRange = feature->cWeightRangeA;
+    out->colourRange = c.iColourRange != 0;
+    out->weightRange = c.iWeightRange != 0;
     const char* style = feature->required.cLineStyleA;
     if (c.iStyle && isStyleNumber(style, sizeof feature->required.cLineStyleA) &&
         std::strlen(style) < sizeof out->style)
     {
         out->checksStyle = true;
         std::strcpy(out->style, style);
-        if (c.iStyleRange)
-            out->styleRange = feature->cStyleRangeA;
+        out->styleRange = c.iStyleRange != 0;
     }
     out->styleChecked = c.iStyle != 0;
     out->whole = digestHoldsWholeComparison(feature);
     out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
 }
 
-/* the range's answer for the value, asked once while it is kept in the bits */
-template <size_t N, class Ask>
-static bool keptRangeAnswer(ComSymbRangeBits<N>& bits, size_t value, Ask ask)
+/* the range's answer for the value, asked once while a bit of the words keeps it */
+template <class Word, class Ask>
+static bool keptRangeAnswer(Word& asked, Word& taken, size_t value, Ask ask)
 {
-    if (value >= 64 * N)
+    if (value >= sizeof(Word) * 8)
         return ask();
-    const size_t word = value / 64;
-    const UInt64 bit = UInt64(1) << (value % 64);
-    if (!(bits.asked[word] & bit))
+    const Word bit = Word(Word(1) << value);
+    if (!(asked & bit))
     {
-        bits.asked[word] |= bit;
+        asked |= bit;
         if (ask())
-            bits.taken[word] |= bit;
+            taken |= bit;
     }
-    return (bits.taken[word] & bit) != 0;
+    return (taken & bit) != 0;
 }
 
 ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element,
@@ -964,20 +961,22 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
     using Answer = ComSymbDigestAnswer;
     if (d.gfxExempt && gfxCell)
         return Answer::Compare;
-    const auto inRange = [&](auto& bits, const char* range, size_t bytes,
+    const auto inRange = [&](bool checked, auto& asked, auto& taken, const char* range, size_t bytes,
                              bool (*match)(const char*, size_t, unsigned), UInt32 value) {
-        return useRanges && range && keptRangeAnswer(bits, value, [&] { return match(range, bytes, value); });
+        return useRanges && checked &&
+               keptRangeAnswer(asked, taken, value, [&] { return match(range, bytes, value); });
     };
+    const Feature* f = d.feature;
     if (d.checksColour &&
         colourPoints(element->iColour, element->rgbColour, d.colour, d.rgb, gSettings.config.bCheckRgbColourMatch != 0,
                      [&](UInt32 E) {
-                         return inRange(d.colourAnswers, d.colourRange, sizeof Feature::cColourRangeA,
-                                        comSymb_matchColourInRangeField, E);
+                         return inRange(d.colourRange, d.colourAsked, d.colourTaken, f->cColourRangeA,
+                                        sizeof f->cColourRangeA, comSymb_matchColourInRangeField, E);
                      }) == 0)
         return Answer::Differs;
     if (d.checksWeight && element->iWeight != d.weight &&
-        !inRange(d.weightAnswers, d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField,
-                 element->iWeight))
+        !inRange(d.weightRange, d.weightAsked, d.weightTaken, f->cWeightRangeA, sizeof f->cWeightRangeA,
+                 comSymb_matchWeightInRangeField, element->iWeight))
         return Answer::Differs;
     /* what is left of a whole digest: the style, then a shape's closure */
     const Answer passed = !d.whole ? Answer::Compare : d.closedOnly && element->bOpen ? Answer::Differs
@@ -998,12 +997,12 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
         for (; n + 1 < std::size(wide) && own[n]; ++n)
             wide[n] = wchar_t(own[n]);
         wide[n] = 0;
-        return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
+        return comSymb_matchStyleInRangeField(f->cStyleRangeA, sizeof f->cStyleRangeA, wide);
     };
     /* a number of more digits than a kept one has is asked every time */
     const size_t digits = strnlen(own, 3);
     const size_t number = digits < 3 ? size_t(std::atoi(own)) : SIZE_MAX;
-    return keptRangeAnswer(d.styleAnswers, number, ask) ? passed : Answer::Differs;
+    return keptRangeAnswer(d.styleAsked, d.styleTaken, number, ask) ? passed : Answer::Differs;
 }
 
 bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,

@@ -20,35 +20,27 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
                            double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
                            DgnModelRefP model);
 
-/* The answers of one range field of a feature for the values below 64 * N, kept as they
-   are asked. */
-template <size_t N>
-struct ComSymbRangeBits
-{
-    UInt64 asked[N] = {}, taken[N] = {};
-};
-
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
    the feature; kept while the feature does not change. A linear or shape feature that
-   checks nothing else is answered by it alone. */
+   checks nothing else is answered by it alone. One cache line with the search's pointer:
+   the range answers asked for small values are kept in it as bits (asked, taken). */
 struct ComSymbMatchDigest
 {
-    UInt32      colour = 0, weight = 0;
-    UInt8       rgb[3] = {0, 0, 0};
-    bool        checksColour = false, checksWeight = false;
-    bool        checksStyle = false;   /* the required style is a number */
-    char        style[8] = {0};
-    bool        gfxExempt = false;   /* a graphic cell is not compared by colour, weight and style */
-    const char* colourRange = nullptr;   /* the feature's range fields, when checked */
-    const char* weightRange = nullptr;
-    const char* styleRange = nullptr;
-    bool        whole = false;        /* the feature checks nothing the digest does not hold */
-    bool        styleChecked = false; /* its style check is on (numbered or not) */
-    bool        closedOnly = false;   /* a shape feature: an open element differs */
-    /* the range answers it was asked, by colour index, weight and style number */
-    ComSymbRangeBits<4> colourAnswers;
-    ComSymbRangeBits<1> weightAnswers, styleAnswers;
+    const QXLIB_SYMBOLOGYDIALOG* feature = nullptr;   /* its range fields, read when asked */
+    UInt32 colour = 0, weight = 0;
+    UInt64 colourAsked = 0, colourTaken = 0;   /* colour indexes below 64 */
+    UInt32 weightAsked = 0, weightTaken = 0;   /* weights below 32 */
+    UInt16 styleAsked = 0, styleTaken = 0;     /* style numbers below 16 */
+    UInt8  rgb[3] = {0, 0, 0};
+    char   style[4] = {0};                     /* the required style when a number */
+    bool   checksColour : 1 = false, checksWeight : 1 = false;
+    bool   checksStyle : 1 = false;    /* the required style is a number */
+    bool   styleChecked : 1 = false;   /* its style check is on (numbered or not) */
+    bool   gfxExempt : 1 = false;      /* a graphic cell is not compared by colour, weight and style */
+    bool   colourRange : 1 = false, weightRange : 1 = false, styleRange : 1 = false;   /* checked */
+    bool   whole : 1 = false;          /* the feature checks nothing the digest does not hold */
+    bool   closedOnly : 1 = false;     /* a shape feature: an open element differs */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
 
