@@ -482,13 +482,22 @@ struct ScanScope
     std::bitset<256> rgbKnown;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
-    /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
-    const std::pair<const LevelId, std::string>* recentNames[256] = {};
+    /* short names last read, by the id's low bits, a cache line each: the map's lookup
+       costs more than the copy */
+    static constexpr UInt32 kNoName = ~UInt32(0);
+    struct alignas(64) RecentName
+    {
+        LevelId id = 0;
+        UInt32  length = kNoName;
+        char    text[56];
+    };
+    RecentName recentNames[256];
 
     void dropLevelNames()
     {
         levelNames.clear();
-        std::fill(std::begin(recentNames), std::end(recentNames), nullptr);
+        for (RecentName& r : recentNames)
+            r.length = kNoName;
     }
 };
 
@@ -738,19 +747,26 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         return;
     }
     keptModelValues(model);   /* the names kept are the model's */
-    ScanScope&                                    scope = scanScope();
-    const std::pair<const LevelId, std::string>*& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (!recent || recent->first != level)
+    ScanScope&             scope = scanScope();
+    ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+    if (recent.length != ScanScope::kNoName && recent.id == level && recent.length < bytes)
     {
-        auto [it, added] = scope.levelNames.try_emplace(level);
-        if (added)
-        {
-            qxLevel_getNameFromIdA(field, level, model, true, true);
-            it->second.assign(field, strnlen(field, bytes));
-        }
-        recent = &*it;   /* map nodes stay where they are until the names are dropped */
+        std::memcpy(field, recent.text, recent.length + 1);
+        return;
     }
-    const std::string& name = recent->second;
+    auto [it, added] = scope.levelNames.try_emplace(level);
+    if (added)
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        it->second.assign(field, strnlen(field, bytes));
+    }
+    const std::string& name = it->second;
+    if (name.size() < sizeof recent.text)
+    {
+        recent.id = level;
+        recent.length = UInt32(name.size());
+        std::memcpy(recent.text, name.c_str(), name.size() + 1);
+    }
     if (name.size() < bytes)
         std::memcpy(field, name.c_str(), name.size() + 1);
     else
