@@ -493,9 +493,18 @@ struct ScanScope
     };
     RecentName recentNames[256];
 
+    /* the level ids of the codes asked, for the model kept */
+    struct CodeId
+    {
+        bool    found = false;
+        LevelId id = 0;
+    };
+    std::unordered_map<unsigned, CodeId> codeIds;
+
     void dropLevelNames()
     {
         levelNames.clear();
+        codeIds.clear();
         for (RecentName& r : recentNames)
             r.length = kNoName;
     }
@@ -773,6 +782,30 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         field[0] = 0;
 }
 
+bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model)
+{
+    const auto find = [&](ScanScope::CodeId& c) {
+        unsigned id = 0;
+        c.found = qxLevel_getIdFromCode(&id, model, code, true, true) == QX_SUCCESS;
+        c.id = LevelId(id);
+    };
+    ScanScope::CodeId local;
+    const ScanScope::CodeId* c = &local;
+    if (!keepsScanValues())
+        find(local);
+    else
+    {
+        keptModelValues(model);   /* the ids kept are the model's */
+        auto [it, added] = scanScope().codeIds.try_emplace(code);
+        if (added)
+            find(it->second);
+        c = &it->second;
+    }
+    if (c->found)
+        *level = c->id;
+    return c->found;
+}
+
 double comSymb_readModelUnits(DgnModelRefP model)
 {
     if (!keepsScanValues())
@@ -875,7 +908,9 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     }
     else
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
-    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
+    /* a cell header's level name is its lowest component level's, which the cell reader writes */
+    if (out->iElementType != CELL_HEADER_ELM && out->iElementType != 1)
+        comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
     if (shared.name.size() < sizeof out->cModelNameA)
         out->cModelNameA[shared.name.size()] = 0;

@@ -49,6 +49,9 @@ unsigned comSymb_getScanScopeSerial();
 /* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and
    references searched, into a field of bytes bytes; in a scan scope once per level. */
 void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model);
+/* The id of the level of the code as qxLevel_getIdFromCode finds it with library levels
+   and references searched (false when none); in a scan scope once per code. */
+bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model);
 /* Storage units per master unit of the model; in a scan scope once per model. */
 double comSymb_readModelUnits(DgnModelRefP model);
 /* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */
