@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -1000,8 +999,9 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
         return comSymb_matchStyleInRangeField(f->cStyleRangeA, sizeof f->cStyleRangeA, wide);
     };
     /* a number of more digits than a kept one has is asked every time */
-    const size_t digits = strnlen(own, 3);
-    const size_t number = digits < 3 ? size_t(std::atoi(own)) : SIZE_MAX;
+    const size_t number = !own[1] ? size_t(own[0] - '0')
+                          : !own[2] ? size_t(own[0] - '0') * 10 + size_t(own[1] - '0')
+                                    : SIZE_MAX;
     return keptRangeAnswer(d.styleAsked, d.styleTaken, number, ask) ? passed : Answer::Differs;
 }
 
