@@ -34,6 +34,7 @@
 #include "qxLevel.h"
 #include "qxModelRef.h"
 #include "qxString.h"
+#include "qxTextFont.h"
 #include "qxStringTruncate.h"
 #include "qxVec.h"
 #include "toolsServices.h"
@@ -500,11 +501,19 @@ struct ScanScope
         LevelId id = 0;
     };
     std::unordered_map<unsigned, CodeId> codeIds;
+    /* the fonts asked: type, and the name's field as written (zero after it) */
+    struct KeptFont
+    {
+        UInt8       type = 0;
+        std::string name;
+    };
+    std::unordered_map<int, KeptFont> fonts;
 
     void dropLevelNames()
     {
         levelNames.clear();
         codeIds.clear();
+        fonts.clear();
         for (RecentName& r : recentNames)
             r.length = kNoName;
     }
@@ -804,6 +813,33 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
     if (c->found)
         *level = c->id;
     return c->found;
+}
+
+UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model)
+{
+    const auto read = [&](char* into, size_t size) {
+        const UInt8 type = UInt8(qxText_getFontTypeFromNum(font, model));
+        WChar       name[512];   /* written terminated, so not zeroed first */
+        qxText_getFontNameFromNumAndModel(name, font, type, model);
+        symbText_toField(into, size, name);
+        return type;
+    };
+    if (!keepsScanValues())
+        return read(field, bytes);
+    keptModelValues(model);   /* the fonts kept are the model's */
+    auto [it, added] = scanScope().fonts.try_emplace(font);
+    ScanScope::KeptFont& kept = it->second;
+    if (added)
+    {
+        std::vector<char> written(sizeof QXLIB_ELEMENTSYMBOLOGY::cFontNameA);
+        kept.type = read(written.data(), written.size());
+        kept.name = writtenBytes(written.data(), written.size());
+    }
+    if (kept.name.size() >= bytes)   /* a field of another size than the record's */
+        return read(field, bytes);
+    std::memset(field, 0, bytes);
+    std::memcpy(field, kept.name.data(), kept.name.size());
+    return kept.type;
 }
 
 double comSymb_readModelUnits(DgnModelRefP model)

@@ -52,6 +52,10 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
 /* The id of the level of the code as qxLevel_getIdFromCode finds it with library levels
    and references searched (false when none); in a scan scope once per code. */
 bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model);
+/* The font's type as qxText_getFontTypeFromNum gives it, and its name as
+   qxText_getFontNameFromNumAndModel gives it for that type into a field of bytes bytes;
+   in a scan scope once per font. */
+UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model);
 /* Storage units per master unit of the model; in a scan scope once per model. */
 double comSymb_readModelUnits(DgnModelRefP model);
 /* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */
