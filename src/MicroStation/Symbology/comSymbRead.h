@@ -23,10 +23,10 @@ struct QXLIB_SYMBOLOGYFEATURE;
 #define QXSYMB_READ_NODATAFIELDS    0x0004
 
 /* While a scan scope is open, the reader works out the values of a model that every element
-   shares (its units, display name, level names by id and the RGB of its colour-map
-   entries) once; scopes nest, the outermost one's end drops them. Open one around a scan
-   in which models are not renamed, their units and colour maps not changed and their
-   levels not renamed.
+   shares (its units, display name, level names by id, level ids by code, fonts' types and
+   names by number and the RGB of its colour-map entries) once; scopes nest, the outermost
+   one's end drops them. Open one around a scan in which models are not renamed, their
+   units, colour maps and fonts not changed and their levels not renamed or recoded.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum (else they are left 0, as with
    QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
