@@ -802,6 +802,27 @@ TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
     EXPECT_GT(renamed, 0u);
 }
 
+/* the level ids a scan kept by code are gone with it: after two levels' codes move between
+   scans, a cell is still named by the level of its lowest code */
+TEST_F(MatchCaching, LevelCodesMovedBetweenScansNameCellsByTheirNewLevels)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    Records      before, after;
+    readDrawing(model, before);   // asks codes 100 and 101 for cells on levels 0 and 1
+    ASSERT_EQ(SUCCESS, mdlLevel_setCode(model, levels[0], 300));
+    ASSERT_EQ(SUCCESS, mdlLevel_setCode(model, levels[1], 100));
+    readDrawing(model, after);
+    ASSERT_EQ(before.size(), after.size());
+    size_t moved = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
+        if (after[i]->iElementType == CELL_HEADER_ELM && std::strcmp(after[i]->cLevelNameA, "Level 1") == 0)
+            ++moved;
+    }
+    EXPECT_GT(moved, 0u);
+}
+
 /* the colours a scan kept are gone with it: a colour table attached between two scans gives
    the next one its RGB */
 TEST_F(MatchCaching, AColourTableAttachedBetweenScansGivesItsRgb)

@@ -450,6 +450,15 @@ void styles(Dialog& f, Record& e, const char* required, const char* own)
     put(e.cLineStyleA, own);
 }
 
+/* a shape feature, and the element closed or open */
+void shape(Dialog& f, Record& e, bool open)
+{
+    f.iType = QXFEATURE_TYPE_Shape;
+    f.checks.iElmTypes[SHAPE_ELM] = 1;
+    f.required.iElementType = e.iElementType = SHAPE_ELM;
+    e.bOpen = open ? 1 : 0;
+}
+
 /* the element's style against "2" with the range "1,13" */
 void styleInRange(Dialog& f, Record& e, const char* own)
 {
@@ -474,44 +483,46 @@ void cell(Dialog& f, Record& e, int type, int graphic)
 }
 
 /* What a first-match search keeps of a feature passes over it only when the whole
-   comparison fails too, by the colour, the weight or a numbered style; it leaves everything
-   else to it. */
+   comparison fails too, by the colour, the weight or a numbered style, and takes it as
+   matched only when the comparison of a linear or shape feature checks nothing else and
+   passes too; it leaves everything else to the comparison. */
 TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
 {
     using namespace digest;
+    using enum ComSymbDigestAnswer;
     struct Row
     {
-        const char* name;
+        const char*         name;
         void (*setup)(Dialog&, Record&);
-        bool useRanges, rgbSwitch;
-        bool mayMatch;
+        bool                useRanges, rgbSwitch;
+        ComSymbDigestAnswer answer;
     };
     const Row rows[] = {
-        {"same colour", [](Dialog& f, Record& e) { paint(f, e, 3, 3, red, red); }, false, false, true},
-        {"other colour", [](Dialog& f, Record& e) { paint(f, e, 3, 4, red, black); }, false, false, false},
+        {"same colour", [](Dialog& f, Record& e) { paint(f, e, 3, 3, red, red); }, false, false, Matches},
+        {"other colour", [](Dialog& f, Record& e) { paint(f, e, 3, 4, red, black); }, false, false, Differs},
         {"colour not checked",
          [](Dialog& f, Record& e) {
              paint(f, e, 3, 4, red, black);
              f.checks.iColour = 0;
          },
-         false, false, true},
-        {"other colour in the range", colourInRange, true, false, true},
-        {"other colour in the range, ranges not used", colourInRange, false, false, false},
+         false, false, Matches},
+        {"other colour in the range", colourInRange, true, false, Matches},
+        {"other colour in the range, ranges not used", colourInRange, false, false, Differs},
         {"two indexes of one RGB, switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, true,
-         true},
+         Matches},
         {"two indexes of one RGB, no switch", [](Dialog& f, Record& e) { paint(f, e, 3, 10, red, red); }, false, false,
-         false},
+         Differs},
         {"index against true colour, switch",
-         [](Dialog& f, Record& e) { paint(f, e, 0x1000000 | 0xFF0000, 3, red, red); }, false, true, true},
+         [](Dialog& f, Record& e) { paint(f, e, 0x1000000 | 0xFF0000, 3, red, red); }, false, true, Matches},
         {"ByLevel against ByCell", [](Dialog& f, Record& e) { paint(f, e, COLOR_BYLEVEL, COLOR_BYCELL, black, black); },
-         false, true, false},
+         false, true, Differs},
         {"other weight",
          [](Dialog& f, Record& e) {
              f.checks.iWeight = 1;
              f.required.iWeight = 2;
              e.iWeight = 3;
          },
-         false, false, false},
+         false, false, Differs},
         {"other weight in the range",
          [](Dialog& f, Record& e) {
              f.checks.iWeight = f.checks.iWeightRange = 1;
@@ -519,29 +530,29 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
              e.iWeight = 3;
              put(f.cWeightRangeA, "2,3");
          },
-         true, false, true},
+         true, false, Matches},
         {"graphic cell of any element", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_AnyElement, 1); }, false,
-         false, true},
+         false, Compare},
         {"point cell of any element", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_AnyElement, 0); }, false,
-         false, false},
+         false, Differs},
         {"graphic cell of a cell feature", [](Dialog& f, Record& e) { cell(f, e, QXFEATURE_TYPE_Cell, 1); }, false,
-         false, true},
-        {"same numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "2"); }, false, false, true},
-        {"other numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "3"); }, false, false, false},
+         false, Compare},
+        {"same numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "2"); }, false, false, Matches},
+        {"other numbered style", [](Dialog& f, Record& e) { styles(f, e, "2", "3"); }, false, false, Differs},
         {"other numbered style in the range", [](Dialog& f, Record& e) { styleInRange(f, e, "13"); }, true, false,
-         true},
+         Matches},
         {"other numbered style out of the range", [](Dialog& f, Record& e) { styleInRange(f, e, "3"); }, true, false,
-         false},
+         Differs},
         /* left to the whole comparison */
-        {"a number with a leading zero", [](Dialog& f, Record& e) { styles(f, e, "2", "02"); }, false, false, true},
-        {"a named style", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"); }, false, false, true},
-        {"ByLevel", [](Dialog& f, Record& e) { styles(f, e, "2", "ByLevel"); }, false, false, true},
+        {"a number with a leading zero", [](Dialog& f, Record& e) { styles(f, e, "2", "02"); }, false, false, Compare},
+        {"a named style", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"); }, false, false, Compare},
+        {"ByLevel", [](Dialog& f, Record& e) { styles(f, e, "2", "ByLevel"); }, false, false, Compare},
         {"graphic cell of another style",
          [](Dialog& f, Record& e) {
              cell(f, e, QXFEATURE_TYPE_Cell, 1);
              styles(f, e, "2", "3");
          },
-         false, false, true},
+         false, false, Compare},
         /* a note's text is weighed by its text weight */
         {"note text of another weight",
          [](Dialog& f, Record& e) {
@@ -552,7 +563,50 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
              f.required.iWeight = 2;
              f.required.iDimTextWeight = e.iWeight = 5;
          },
-         false, false, true},
+         false, false, Compare},
+        /* what a whole digest takes as matched: nothing else checked, a shape closed */
+        {"style not checked", [](Dialog& f, Record& e) { styles(f, e, "2", "DASHED"), f.checks.iStyle = 0; }, false,
+         false, Matches},
+        {"a named required style", [](Dialog& f, Record& e) { styles(f, e, "DASHED", "DASHED"); }, false, false,
+         Compare},
+        {"a placing switch on", [](Dialog& f, Record&) { f.checks.iPostPlace = f.checks.iOnReset = 1; }, false, false,
+         Matches},
+        {"class checked too",
+         [](Dialog& f, Record& e) {
+             f.checks.iClass = 1;
+             f.required.iClass = 1;
+             e.iClass = 2;
+         },
+         false, false, Compare},
+        {"line-style scale checked too",
+         [](Dialog& f, Record& e) {
+             styles(f, e, "2", "2");
+             f.checks.iLineStyleScale = 1;
+         },
+         false, false, Compare},
+        {"closed element of a shape feature", [](Dialog& f, Record& e) { shape(f, e, false); }, false, false, Matches},
+        {"open element of a shape feature", [](Dialog& f, Record& e) { shape(f, e, true); }, false, false, Differs},
+        {"open element of a shape feature of another colour",
+         [](Dialog& f, Record& e) {
+             shape(f, e, true);
+             paint(f, e, 3, 4, red, black);
+         },
+         false, false, Differs},
+        {"closed element of a shape feature that checks its fill",
+         [](Dialog& f, Record& e) {
+             shape(f, e, false);
+             f.checks.iFill = 1;
+             e.iFilled = 1;
+         },
+         false, false, Compare},
+        {"text feature",
+         [](Dialog& f, Record& e) {
+             f.iType = QXFEATURE_TYPE_Text;
+             f.checks.iElmTypes[TEXT_ELM] = 1;
+             e.iElementType = TEXT_ELM;
+             paint(f, e, 3, 3, red, red);
+         },
+         false, false, Compare},
     };
     for (const Row& row : rows)
     {
@@ -560,13 +614,53 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         startRow(row.setup, row.rgbSwitch);
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
-        const bool mayMatch =
-            comSymb_digestMayMatch(digest, element.get(), row.useRanges, feature_isGfxCell(element.get()));
-        EXPECT_EQ(row.mayMatch, mayMatch);
-        if (!mayMatch)
+        const bool                gfxCell = feature_isGfxCell(element.get());
+        const ComSymbDigestAnswer answer = comSymb_digestAnswer(digest, element.get(), row.useRanges, gfxCell);
+        EXPECT_EQ(int(row.answer), int(answer));
+        EXPECT_EQ(answer != Differs, comSymb_digestMayMatch(digest, element.get(), row.useRanges, gfxCell));
+        const bool matched =
+            comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, row.useRanges, model);
+        if (answer != Compare)
         {
-            EXPECT_FALSE(comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, row.useRanges, model));
+            EXPECT_EQ(answer == Matches, matched);
         }
+    }
+}
+
+/* The range answers a digest keeps by value are those a new digest gives, whatever was
+   asked of it before. */
+TEST_F(FullMatch, DigestKeepsEachRangeAnswerByValue)
+{
+    checks.iColour = checks.iColourRange = checks.iWeight = checks.iWeightRange = 1;
+    checks.iStyle = checks.iStyleRange = 1;
+    required.iColour = 3;
+    required.iWeight = 2;
+    put(required.cLineStyleA, "2");
+    put(feature->cColourRangeA, "1-5,70,200-255");
+    put(feature->cWeightRangeA, "0,3,31");
+    put(feature->cStyleRangeA, "1,5,7,13");
+    ComSymbMatchDigest kept;
+    comSymb_makeMatchDigest(&kept, feature.get());
+    struct Value
+    {
+        UInt32      colour, weight;
+        const char* style;
+    };
+    const Value values[] = {{4, 2, "2"},  {6, 2, "2"}, {4, 2, "2"},  {70, 3, "7"},  {199, 3, "6"}, {200, 0, "13"},
+                            {255, 31, "5"}, {6, 3, "7"}, {70, 4, "13"}, {300, 2, "99"}, {1, 2, "0"},  {6, 2, "2"},
+                            {36, 2, "39"},  {232, 2, "45"}, {134, 2, "2"}};
+    for (const Value& v : values)
+    {
+        SCOPED_TRACE(std::to_string(v.colour) + " " + std::to_string(v.weight) + " " + v.style);
+        elm.iColour = v.colour;
+        elm.iWeight = v.weight;
+        put(elm.cLineStyleA, v.style);
+        ComSymbMatchDigest fresh;
+        comSymb_makeMatchDigest(&fresh, feature.get());
+        const ComSymbDigestAnswer expected = comSymb_digestAnswer(fresh, element.get(), true, false);
+        EXPECT_EQ(int(expected), int(comSymb_digestAnswer(kept, element.get(), true, false)));
+        EXPECT_EQ(expected == ComSymbDigestAnswer::Matches,
+                  comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, true, model));
     }
 }
 

@@ -239,6 +239,40 @@ TEST_F(SymbReadText, TextOfAnyLengthFillsTheField)
     }
 }
 
+/* a scan keeps each font's type and name: the same field, zero after the name, as a read
+   outside one, whatever the record held and whichever font was read before */
+TEST_F(SymbReadText, FontsKeptInAScanAreReadAsOutsideOne)
+{
+    TextSizeParam size{uors, uors, 0, {}};
+    DPoint3d      origin{0, 0, 0};
+    const UInt32  fonts[] = {0, 3, 42, 0, 42, 3};
+    std::vector<MSElement> texts;
+    for (UInt32 font : fonts)
+    {
+        TextParamWide params{};
+        params.font = font;
+        MSElement el;
+        ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, L"x", &origin, nullptr, &size, &params, nullptr, model3d));
+        texts.push_back(el);
+    }
+    std::vector<QXLIB_ELEMENTSYMBOLOGY> outside(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        std::memset(&outside[i], 0, sizeof outside[i]);
+        ASSERT_EQ(0, comSymb_readTextFromElm(&outside[i], nullptr, &texts[i], model3d, uors));
+    }
+    EXPECT_STRNE(outside[0].cFontNameA, outside[2].cFontNameA);
+    ComSymbScanScope scan;
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        QXLIB_ELEMENTSYMBOLOGY& r = fresh();
+        std::memset(r.cFontNameA, 'x', sizeof r.cFontNameA);   // another text's longer name
+        ASSERT_EQ(0, comSymb_readTextFromElm(&r, nullptr, &texts[i], model3d, uors)) << fonts[i];
+        EXPECT_EQ(outside[i].biFontType, r.biFontType) << fonts[i];
+        EXPECT_EQ(0, std::memcmp(outside[i].cFontNameA, r.cFontNameA, sizeof r.cFontNameA)) << fonts[i];
+    }
+}
+
 TEST_F(SymbReadText, TextNodeSpacingAndLines)
 {
     StringListP lines = mdlStringList_create(2, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -390,12 +391,14 @@ void comSymb_setActiveAngle3D(double xAngle, double yAngle, double zAngle)
 }
 
 namespace {
-/* a feature of the index, with what lets the search pass over it without reading it */
-struct Indexed
+/* a feature of the index, with what lets the search pass over it without reading it: one
+   cache line */
+struct alignas(64) Indexed
 {
     QXLIB_SYMBOLOGYFEATURE* feature;
     ComSymbMatchDigest      digest;
 };
+static_assert(sizeof(Indexed) == 64, "an indexed feature fills one cache line");
 using FeatureList = std::vector<Indexed>;
 
 /* An element's level as the level checks see it. */
@@ -423,16 +426,18 @@ struct TypeFeatures
     std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
 };
 
-/* A list of the index as last found for a start, type and level. */
-struct RecentList
+/* A list of the index as last found for a start, type and level, with where its entries
+   are: one cache line, and no map node to visit on the way to them. */
+struct alignas(64) RecentList
 {
     const QXLIB_SYMBOLOGYFEATURE* first = nullptr;
     DgnModelRefP                  model = nullptr;
-    int                           type = 0;
-    bool                          useRanges = false;
+    Indexed*                      entries = nullptr;
+    UInt32                        count = 0;
+    int                           key = -1;   /* the type twice, plus 1 with ranges; -1 for none */
     std::string                   level;
-    const FeatureList*            features = nullptr;
 };
+static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 
 /* The forest indexed from where a search starts, by element type. */
 struct ForestIndex
@@ -448,7 +453,7 @@ struct ForestIndex
     {
         byFirst.clear();
         for (RecentList& r : recent)
-            r.features = nullptr;
+            r.key = -1;
     }
 };
 
@@ -486,21 +491,25 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
     return 0;
 }
 
-/* the features from first that can match the element by its type and level; null outside
+/* the features from first that can match the element by its type and level; false outside
    a scope */
-const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
-                                   bool useRanges, DgnModelRefP model)
+bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
+                     bool useRanges, DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
-        return nullptr;
+        return false;
     const char*  name = element->cLevelNameA;
     const size_t n = strnlen(name, sizeof element->cLevelNameA);
     const int    type = element->iElementType;
+    const int    key = type * 2 + (useRanges ? 1 : 0);
     RecentList&  recent = index.recent[recentSlot(first, type, useRanges, model, name, n)];
-    if (recent.features && recent.first == first && recent.type == type && recent.useRanges == useRanges &&
-        recent.model == model && recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0)
-        return recent.features;
+    if (recent.key == key && recent.first == first && recent.model == model && recent.level.size() == n &&
+        std::memcmp(recent.level.data(), name, n) == 0)
+    {
+        out = std::span<Indexed>(recent.entries, recent.count);
+        return true;
+    }
     auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
     TypeFeatures& t = typeIt->second;
     if (newType)
@@ -508,19 +517,21 @@ const FeatureList* indexedFeatures(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_EL
         TypeCollector c{element->iElementType, &t.all};
         featureTable_modifyFeatureList(first, collectByType, &c);
     }
-    LevelKey key{model, useRanges, std::string(name, n)};
-    auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(key));
+    LevelKey levelKey{model, useRanges, std::string(name, n)};
+    auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
     if (newLevel)
         for (const Indexed& f : t.all)
             if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
                 levelIt->second.push_back(f);
+    FeatureList& list = levelIt->second;   /* not changed again until byFirst is cleared */
     recent.first = first;
-    recent.type = type;
-    recent.useRanges = useRanges;
+    recent.key = key;
     recent.model = model;
     recent.level.assign(name, n);
-    recent.features = &levelIt->second;
-    return recent.features;
+    recent.entries = list.data();
+    recent.count = UInt32(list.size());
+    out = std::span<Indexed>(list);
+    return true;
 }
 }
 
@@ -548,7 +559,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    if (const FeatureList* features = indexedFeatures(first, element, useRanges, model))
+    if (std::span<Indexed> features; indexedFeatures(features, first, element, useRanges, model))
     {
         /* the list holds only features that can be matched and admit the element's type
            and level: feature_matchBySymbology without asking those again */
@@ -556,12 +567,14 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         const bool              gfxCell = feature_isGfxCell(element);
         QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        for (const Indexed& f : *features)
+        for (Indexed& f : features)   /* the digests keep the range answers asked */
         {
             comSymb_setIndexedFeature(&f.feature->dialog);
-            if (comSymb_digestMayMatch(f.digest, element, useRanges, gfxCell) &&
-                comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
-                                      useRanges, model))
+            const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
+            if (answer == ComSymbDigestAnswer::Matches ||
+                (answer == ComSymbDigestAnswer::Compare &&
+                 comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
+                                       useRanges, model)))
             {
                 found = f.feature;
                 break;

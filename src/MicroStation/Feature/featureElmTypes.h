@@ -72,8 +72,9 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
 /* While a forest scope is open (and answers are kept, comSymb_setMatchCaching), the search
    visits, in the same walk order, only the features that check the element's type and
    whose level check its level passes, and passes over those whose colour, weight or
-   numbered style differs from the element's without reading them (comSymb_digestMayMatch);
-   the range and cell-name answers of the features it compares are kept by field. The lists
+   numbered style differs from the element's without reading them, and takes a linear or
+   shape feature that checks nothing more as matched on the same answers
+   (comSymb_digestAnswer); the range and cell-name answers of the features it compares are kept by field. The lists
    are made on first use and dropped, with the answers, at the outermost scope's end. Open
    one around a scan in which neither the forest nor the levels (names, codes) change. */
 void comSymb_beginForestScope();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -890,10 +891,31 @@ static bool isStyleNumber(const char* text, size_t bytes)
     return true;
 }
 
+/* Whether the comparison of a linear or shape feature admitted by type and level reads
+   nothing but what its digest holds: no check on besides colour, weight and style with their
+   ranges (the type and level ones were answered by admitting it); placing and drafting
+   switches and the difference-only flag are read by no comparison. */
+static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    if (feature->iType != QXFEATURE_TYPE_Linear && feature->iType != QXFEATURE_TYPE_Shape)
+        return false;
+    Checks c = feature->checks;
+    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
+    c.iLevel = c.iLevelRange = 0;
+    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+    c.iTextStyleOverrides = 0;
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
+    static const Checks none{};
+    return std::memcmp(&c, &none, sizeof c) == 0;
+}
+
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     const Checks& c = feature->checks;
     *out = ComSymbMatchDigest{};
+    out->feature = feature;
     out->colour = feature->required.iColour;
     out->weight = feature->required.iWeight;
     std::memcpy(out->rgb, feature->required.rgbColour, sizeof out->rgb);
@@ -901,50 +923,92 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     /* a note's text is weighed by the text weight: left to the whole comparison */
     out->checksWeight = c.iWeight != 0 && feature->iType != QXFEATURE_TYPE_Note;
     out->gfxExempt = feature->iType == QXFEATURE_TYPE_Cell || feature->iType == QXFEATURE_TYPE_AnyElement;
-    if (c.iColourRange)
-        out->colourRange = feature->cColourRangeA;
-    if (c.iWeightRange)
-        out->weightRange = feature->cWeightRangeA;
+    out->colourRange = c.iColourRange != 0;
+    out->weightRange = c.iWeightRange != 0;
     const char* style = feature->required.cLineStyleA;
     if (c.iStyle && isStyleNumber(style, sizeof feature->required.cLineStyleA) &&
         std::strlen(style) < sizeof out->style)
     {
         out->checksStyle = true;
         std::strcpy(out->style, style);
-        if (c.iStyleRange)
-            out->styleRange = feature->cStyleRangeA;
+        out->styleRange = c.iStyleRange != 0;
     }
+    out->styleChecked = c.iStyle != 0;
+    out->whole = digestHoldsWholeComparison(feature);
+    out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
 }
 
-bool comSymb_digestMayMatch(const ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
-                            bool gfxCell)
+/* the range's answer for the value, asked once while a bit of the words keeps it */
+template <class Word, class Ask>
+static bool keptRangeAnswer(Word& asked, Word& taken, size_t value, Ask ask)
 {
+    if (value >= sizeof(Word) * 8)
+        return ask();
+    const Word bit = Word(Word(1) << value);
+    if (!(asked & bit))
+    {
+        asked |= bit;
+        if (ask())
+            taken |= bit;
+    }
+    return (taken & bit) != 0;
+}
+
+ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                         bool useRanges, bool gfxCell)
+{
+    using Answer = ComSymbDigestAnswer;
     if (d.gfxExempt && gfxCell)
-        return true;
-    const auto inRange = [&](const char* range, size_t bytes, bool (*match)(const char*, size_t, unsigned),
-                             UInt32 value) { return useRanges && range && match(range, bytes, value); };
+        return Answer::Compare;
+    const auto inRange = [&](bool checked, auto& asked, auto& taken, const char* range, size_t bytes,
+                             bool (*match)(const char*, size_t, unsigned), UInt32 value) {
+        return useRanges && checked &&
+               keptRangeAnswer(asked, taken, value, [&] { return match(range, bytes, value); });
+    };
+    const Feature* f = d.feature;
     if (d.checksColour &&
         colourPoints(element->iColour, element->rgbColour, d.colour, d.rgb, gSettings.config.bCheckRgbColourMatch != 0,
                      [&](UInt32 E) {
-                         return inRange(d.colourRange, sizeof Feature::cColourRangeA,
-                                        comSymb_matchColourInRangeField, E);
+                         return inRange(d.colourRange, d.colourAsked, d.colourTaken, f->cColourRangeA,
+                                        sizeof f->cColourRangeA, comSymb_matchColourInRangeField, E);
                      }) == 0)
-        return false;
+        return Answer::Differs;
     if (d.checksWeight && element->iWeight != d.weight &&
-        !inRange(d.weightRange, sizeof Feature::cWeightRangeA, comSymb_matchWeightInRangeField, element->iWeight))
-        return false;
+        !inRange(d.weightRange, d.weightAsked, d.weightTaken, f->cWeightRangeA, sizeof f->cWeightRangeA,
+                 comSymb_matchWeightInRangeField, element->iWeight))
+        return Answer::Differs;
+    /* what is left of a whole digest: the style, then a shape's closure */
+    const Answer passed = !d.whole ? Answer::Compare : d.closedOnly && element->bOpen ? Answer::Differs
+                                                                                      : Answer::Matches;
+    if (!d.styleChecked)
+        return passed;
     /* two different numbered styles: only the range can take the element's */
     const char* own = element->cLineStyleA;
-    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA) || std::strcmp(own, d.style) == 0)
-        return true;
+    if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA))
+        return Answer::Compare;
+    if (std::strcmp(own, d.style) == 0)
+        return passed;
     if (!useRanges || !d.styleRange)
-        return false;
-    wchar_t wide[sizeof element->cLineStyleA];
-    size_t  n = 0;
-    for (; n + 1 < std::size(wide) && own[n]; ++n)
-        wide[n] = wchar_t(own[n]);
-    wide[n] = 0;
-    return comSymb_matchStyleInRangeField(d.styleRange, sizeof Feature::cStyleRangeA, wide);
+        return Answer::Differs;
+    const auto ask = [&] {
+        wchar_t wide[sizeof element->cLineStyleA];
+        size_t  n = 0;
+        for (; n + 1 < std::size(wide) && own[n]; ++n)
+            wide[n] = wchar_t(own[n]);
+        wide[n] = 0;
+        return comSymb_matchStyleInRangeField(f->cStyleRangeA, sizeof f->cStyleRangeA, wide);
+    };
+    /* a number of more digits than a kept one has is asked every time */
+    const size_t number = !own[1] ? size_t(own[0] - '0')
+                          : !own[2] ? size_t(own[0] - '0') * 10 + size_t(own[1] - '0')
+                                    : SIZE_MAX;
+    return keptRangeAnswer(d.styleAsked, d.styleTaken, number, ask) ? passed : Answer::Differs;
+}
+
+bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                            bool gfxCell)
+{
+    return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

@@ -2,6 +2,7 @@
    attribute in a fixed order, with optional difference texts, difference flags, weighted
    score and stop at the first difference. */
 #pragma once
+#include <cstddef>
 #include "DgnPlatform.h"
 #include "qxFeature.h"
 #include "qxSymbology.h"
@@ -21,23 +22,42 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
 
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
-   the feature; kept while the feature does not change. */
+   the feature; kept while the feature does not change. A linear or shape feature that
+   checks nothing else is answered by it alone. One cache line with the search's pointer:
+   the range answers asked for small values are kept in it as bits (asked, taken). */
 struct ComSymbMatchDigest
 {
-    UInt32      colour = 0, weight = 0;
-    UInt8       rgb[3] = {0, 0, 0};
-    bool        checksColour = false, checksWeight = false;
-    bool        checksStyle = false;   /* the required style is a number */
-    char        style[8] = {0};
-    bool        gfxExempt = false;   /* a graphic cell is not compared by colour, weight and style */
-    const char* colourRange = nullptr;   /* the feature's range fields, when checked */
-    const char* weightRange = nullptr;
-    const char* styleRange = nullptr;
+    const QXLIB_SYMBOLOGYDIALOG* feature = nullptr;   /* its range fields, read when asked */
+    UInt32 colour = 0, weight = 0;
+    UInt64 colourAsked = 0, colourTaken = 0;   /* colour indexes below 64 */
+    UInt32 weightAsked = 0, weightTaken = 0;   /* weights below 32 */
+    UInt16 styleAsked = 0, styleTaken = 0;     /* style numbers below 16 */
+    UInt8  rgb[3] = {0, 0, 0};
+    char   style[4] = {0};                     /* the required style when a number */
+    bool   checksColour : 1 = false, checksWeight : 1 = false;
+    bool   checksStyle : 1 = false;    /* the required style is a number */
+    bool   styleChecked : 1 = false;   /* its style check is on (numbered or not) */
+    bool   gfxExempt : 1 = false;      /* a graphic cell is not compared by colour, weight and style */
+    bool   colourRange : 1 = false, weightRange : 1 = false, styleRange : 1 = false;   /* checked */
+    bool   whole : 1 = false;          /* the feature checks nothing the digest does not hold */
+    bool   closedOnly : 1 = false;     /* a shape feature: an open element differs */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
-/* False only when comSymb_matchAdmitted of the feature would be false, for the colour, the
-   weight or a numbered style; gfxCell is feature_isGfxCell of the element. */
-bool comSymb_digestMayMatch(const ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+
+/* What the digest tells of comSymb_matchAdmitted of its feature and the element. */
+enum class ComSymbDigestAnswer
+{
+    Differs,   /* it would be false */
+    Matches,   /* it would be true: the feature need not be read */
+    Compare,   /* it has to be asked */
+};
+/* Differs for the colour, the weight, a numbered style (and, of a whole digest, an open
+   element of a shape feature); Matches only for a whole digest whose checks all pass;
+   gfxCell is feature_isGfxCell of the element. */
+ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                         bool useRanges, bool gfxCell);
+/* False only when comSymb_matchAdmitted of the feature would be false. */
+bool comSymb_digestMayMatch(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);
 
 /* Whether the feature compares elements of the type at all: a type it does not check is a

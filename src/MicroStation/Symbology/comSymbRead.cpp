@@ -34,6 +34,7 @@
 #include "qxLevel.h"
 #include "qxModelRef.h"
 #include "qxString.h"
+#include "qxTextFont.h"
 #include "qxStringTruncate.h"
 #include "qxVec.h"
 #include "toolsServices.h"
@@ -482,13 +483,39 @@ struct ScanScope
     std::bitset<256> rgbKnown;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
     std::unordered_map<LevelId, std::string> levelNames;
-    /* the names last read, by the id's low bits: the map's lookup costs more than the copy */
-    const std::pair<const LevelId, std::string>* recentNames[256] = {};
+    /* short names last read, by the id's low bits, a cache line each: the map's lookup
+       costs more than the copy */
+    static constexpr UInt32 kNoName = ~UInt32(0);
+    struct alignas(64) RecentName
+    {
+        LevelId id = 0;
+        UInt32  length = kNoName;
+        char    text[56];
+    };
+    RecentName recentNames[256];
+
+    /* the level ids of the codes asked, for the model kept */
+    struct CodeId
+    {
+        bool    found = false;
+        LevelId id = 0;
+    };
+    std::unordered_map<unsigned, CodeId> codeIds;
+    /* the fonts asked: type, and the name's field as written (zero after it) */
+    struct KeptFont
+    {
+        UInt8       type = 0;
+        std::string name;
+    };
+    std::unordered_map<int, KeptFont> fonts;
 
     void dropLevelNames()
     {
         levelNames.clear();
-        std::fill(std::begin(recentNames), std::end(recentNames), nullptr);
+        codeIds.clear();
+        fonts.clear();
+        for (RecentName& r : recentNames)
+            r.length = kNoName;
     }
 };
 
@@ -738,23 +765,81 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         return;
     }
     keptModelValues(model);   /* the names kept are the model's */
-    ScanScope&                                    scope = scanScope();
-    const std::pair<const LevelId, std::string>*& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (!recent || recent->first != level)
+    ScanScope&             scope = scanScope();
+    ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+    if (recent.length != ScanScope::kNoName && recent.id == level && recent.length < bytes)
     {
-        auto [it, added] = scope.levelNames.try_emplace(level);
-        if (added)
-        {
-            qxLevel_getNameFromIdA(field, level, model, true, true);
-            it->second.assign(field, strnlen(field, bytes));
-        }
-        recent = &*it;   /* map nodes stay where they are until the names are dropped */
+        std::memcpy(field, recent.text, recent.length + 1);
+        return;
     }
-    const std::string& name = recent->second;
+    auto [it, added] = scope.levelNames.try_emplace(level);
+    if (added)
+    {
+        qxLevel_getNameFromIdA(field, level, model, true, true);
+        it->second.assign(field, strnlen(field, bytes));
+    }
+    const std::string& name = it->second;
+    if (name.size() < sizeof recent.text)
+    {
+        recent.id = level;
+        recent.length = UInt32(name.size());
+        std::memcpy(recent.text, name.c_str(), name.size() + 1);
+    }
     if (name.size() < bytes)
         std::memcpy(field, name.c_str(), name.size() + 1);
     else
         field[0] = 0;
+}
+
+bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model)
+{
+    const auto find = [&](ScanScope::CodeId& c) {
+        unsigned id = 0;
+        c.found = qxLevel_getIdFromCode(&id, model, code, true, true) == QX_SUCCESS;
+        c.id = LevelId(id);
+    };
+    ScanScope::CodeId local;
+    const ScanScope::CodeId* c = &local;
+    if (!keepsScanValues())
+        find(local);
+    else
+    {
+        keptModelValues(model);   /* the ids kept are the model's */
+        auto [it, added] = scanScope().codeIds.try_emplace(code);
+        if (added)
+            find(it->second);
+        c = &it->second;
+    }
+    if (c->found)
+        *level = c->id;
+    return c->found;
+}
+
+UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model)
+{
+    const auto read = [&](char* into, size_t size) {
+        const UInt8 type = UInt8(qxText_getFontTypeFromNum(font, model));
+        WChar       name[512];   /* written terminated, so not zeroed first */
+        qxText_getFontNameFromNumAndModel(name, font, type, model);
+        symbText_toField(into, size, name);
+        return type;
+    };
+    if (!keepsScanValues())
+        return read(field, bytes);
+    keptModelValues(model);   /* the fonts kept are the model's */
+    auto [it, added] = scanScope().fonts.try_emplace(font);
+    ScanScope::KeptFont& kept = it->second;
+    if (added)
+    {
+        std::vector<char> written(sizeof QXLIB_ELEMENTSYMBOLOGY::cFontNameA);
+        kept.type = read(written.data(), written.size());
+        kept.name = writtenBytes(written.data(), written.size());
+    }
+    if (kept.name.size() >= bytes)   /* a field of another size than the record's */
+        return read(field, bytes);
+    std::memset(field, 0, bytes);
+    std::memcpy(field, kept.name.data(), kept.name.size());
+    return kept.type;
 }
 
 double comSymb_readModelUnits(DgnModelRefP model)
@@ -859,7 +944,9 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     }
     else
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
-    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
+    /* a cell header's level name is its lowest component level's, which the cell reader writes */
+    if (out->iElementType != CELL_HEADER_ELM && out->iElementType != 1)
+        comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
     std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
     if (shared.name.size() < sizeof out->cModelNameA)
         out->cModelNameA[shared.name.size()] = 0;

@@ -23,10 +23,10 @@ struct QXLIB_SYMBOLOGYFEATURE;
 #define QXSYMB_READ_NODATAFIELDS    0x0004
 
 /* While a scan scope is open, the reader works out the values of a model that every element
-   shares (its units, display name, level names by id and the RGB of its colour-map
-   entries) once; scopes nest, the outermost one's end drops them. Open one around a scan
-   in which models are not renamed, their units and colour maps not changed and their
-   levels not renamed.
+   shares (its units, display name, level names by id, level ids by code, fonts' types and
+   names by number and the RGB of its colour-map entries) once; scopes nest, the outermost
+   one's end drops them. Open one around a scan in which models are not renamed, their
+   units, colour maps and fonts not changed and their levels not renamed or recoded.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum (else they are left 0, as with
    QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
@@ -49,6 +49,13 @@ unsigned comSymb_getScanScopeSerial();
 /* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and
    references searched, into a field of bytes bytes; in a scan scope once per level. */
 void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model);
+/* The id of the level of the code as qxLevel_getIdFromCode finds it with library levels
+   and references searched (false when none); in a scan scope once per code. */
+bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model);
+/* The font's type as qxText_getFontTypeFromNum gives it, and its name as
+   qxText_getFontNameFromNumAndModel gives it for that type into a field of bytes bytes;
+   in a scan scope once per font. */
+UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model);
 /* Storage units per master unit of the model; in a scan scope once per model. */
 double comSymb_readModelUnits(DgnModelRefP model);
 /* Whether a feature of the forest (from forest, in walk order) checks a cell checksum. */

@@ -209,9 +209,9 @@ void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
 /* the level of the descriptor's lowest level code (id 0 for none) names cLevelNameA */
 void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
 {
-    unsigned id = 0;
+    LevelId id = 0;
     int code = descriptor ? qxElm_getLowestLevelCode(descriptor, model) : -1;
-    if (code != -1 && qxLevel_getIdFromCode(&id, model, unsigned(code), true, true) != QX_SUCCESS)
+    if (code != -1 && !comSymb_readLevelIdFromCode(&id, unsigned(code), model))
         id = 0;
     out->cLevelNameA[0] = 0;
     comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, LevelId(id), model);

@@ -146,10 +146,7 @@ int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
     {
         const TextParamWide& params = out->textParams;
         int font = int(params.font);
-        out->biFontType = UInt8(qxText_getFontTypeFromNum(font, model));
-        WChar fontName[512];   /* written terminated, so not zeroed first */
-        qxText_getFontNameFromNumAndModel(fontName, font, out->biFontType, model);
-        symbText_toField(out->cFontNameA, sizeof out->cFontNameA, fontName);
+        out->biFontType = comSymb_readFontFromNumber(out->cFontNameA, sizeof out->cFontNameA, font, model);
         if (!(options & QXSYMB_READ_NOANGLES))
             comSymb_readAnglesFromRotation(out);
         out->iTextJustification = params.just;
