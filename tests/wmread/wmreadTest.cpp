@@ -85,6 +85,60 @@ TEST_F(Watermarks, WhichCellsAreWatermarksOrMarkers)
     EXPECT_EQ(std::wstring(L"MARKER"), W(r->marker->cellName));
 }
 
+/* the cell held in memory reads as the one stored: statuses, and the records it fills */
+TEST_F(Watermarks, TheElementInHandReadsAsTheStoredCell)
+{
+    std::vector<UInt8> info = wmtest::infoLinkage(421, 0x80000000).done();
+    std::vector<UInt8> dict = Linkage(WATERMARK_LINKAGE_ID, WATERMARK_SUBTYPE_DICTVERSION, 422).str("V1").done();
+    Linkage marker(WATERMARK_LINKAGE_ID, WATERMARK_SUBTYPE_MARKER, 421);
+    marker.str("WMARK").str("Ann Smith").str("").str("").u16(0x19);
+    struct Case
+    {
+        const char*                     what;
+        std::vector<std::vector<UInt8>> linkages;
+    } cases[] = {
+        {"plain cell", {}},
+        {"another application's linkage", {Linkage(0x1234, 1, 2).u32(0).done()}},
+        {"legacy watermark linkage", {Linkage::legacy(421).u32(5).done()}},
+        {"watermark with its digest", {info, dict, digestLinkage(kDigestText)}},
+        {"watermark with a wrong digest", {info, dict, digestLinkage(kDigestText + "x")}},
+        {"watermark of an unsupported version", {wmtest::infoLinkage(422).done()}},
+        {"marker", {marker.done()}},
+    };
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (const Case& c : cases)
+    {
+        const UInt32 pos = addCell(c.linkages);
+        auto         stored = readAt(pos);
+        auto         held = std::make_unique<MSElement>();
+        ASSERT_EQ(SUCCESS, mdlElement_read(held.get(), model, pos)) << c.what;
+        Read inMemory{};
+        inMemory.status = watermarkUserData_readElementLinkages(held.get(), pos, inMemory.info.get(),
+                                                                inMemory.marker.get(), &inMemory.markerStatus,
+                                                                model, &inMemory.hashStatus);
+        EXPECT_EQ(stored->status, inMemory.status) << c.what;
+        EXPECT_EQ(stored->markerStatus, inMemory.markerStatus) << c.what;
+        EXPECT_EQ(stored->hashStatus, inMemory.hashStatus) << c.what;
+        if (stored->status == 0)
+        {
+            EXPECT_EQ(stored->info->version, inMemory.info->version) << c.what;
+            EXPECT_EQ(stored->info->tampered, inMemory.info->tampered) << c.what;
+            EXPECT_EQ(W(stored->info->cellName), W(inMemory.info->cellName)) << c.what;
+            EXPECT_EQ(stored->info->filePos, inMemory.info->filePos) << c.what;
+        }
+        if (stored->markerStatus == 0)
+        {
+            EXPECT_EQ(W(stored->marker->cellName), W(inMemory.marker->cellName)) << c.what;
+        }
+    }
+    /* no element: neither record */
+    int markerStatus = 0, hashStatus = QX_ERROR;
+    EXPECT_EQ(QX_ERROR, watermarkUserData_readElementLinkages(nullptr, 0, nullptr, nullptr, &markerStatus, model,
+                                                              &hashStatus));
+    EXPECT_EQ(QX_ERROR, markerStatus);
+    EXPECT_EQ(QX_SUCCESS, hashStatus);
+}
+
 TEST_F(Watermarks, TamperDigestOfVersion421)
 {
     std::vector<UInt8> info = wmtest::infoLinkage(421, 0x80000000).done();

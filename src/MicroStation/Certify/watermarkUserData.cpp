@@ -715,8 +715,11 @@ struct ReadState
 };
 } // namespace
 
-int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMARK_MARKER_INFO* marker,
-                                   int* markerStatus, DgnModelRefP model, int* selfHashStatus)
+namespace {
+/* lazy: the records are filled only once a watermark linkage turns up, so a cell without
+   one costs no extraction */
+int readLinkagesOf(const MSElement* el, UInt32 filePos, WATERMARK_INFO* info, WATERMARK_MARKER_INFO* marker,
+                   int* markerStatus, DgnModelRefP model, int* selfHashStatus, bool lazy)
 {
     int markerResult = QX_ERROR, hashResult = QX_SUCCESS;
     auto finish = [&](int status) {
@@ -726,30 +729,36 @@ int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMA
     };
     if (info)
         info->digest = nullptr;
-    MSElement element;
-    MSElement* el = &element;
     int attrBytes = 0;
-    if (mdlElement_read(el, model, filePos) != SUCCESS ||
-        mdlElement_extractAttributes(&attrBytes, nullptr, el) != SUCCESS || attrBytes <= 0)
+    if (!el || mdlElement_extractAttributes(&attrBytes, nullptr, el) != SUCCESS || attrBytes <= 0)
         return finish(QX_ERROR);
     /* the linkage area is the record's tail: walk it in place */
     const UInt8* area = el->bytes + mdlElement_size(el) - UInt32(attrBytes);
     const UInt32 areaEnd = UInt32(attrBytes);
 
-    TChar name[256] = {};
+    TChar name[256];
     DPoint3d origin{}, second{};
-    if (info || marker)
-    {
-        WChar wideName[512] = {};
-        qxCell_extract(&origin, &second, nullptr, nullptr, wideName, 512, el);
-        fromWide(name, 255, wideName, std::wcslen(wideName));
-    }
-    if (info)
-    {
-        std::memset(info, 0, sizeof *info);
-        watermarkInfo_setAsRead(info, nullptr, name, filePos, model, &origin, &second);
-        info->invalidationTime = UInt32(qxTime_getFromDouble(el->ehdr.lastModified));
-    }
+    bool prepared = false;
+    auto prepare = [&] {
+        if (prepared)
+            return;
+        prepared = true;
+        name[0] = 0;
+        if (info || marker)
+        {
+            WChar wideName[512] = {};
+            qxCell_extract(&origin, &second, nullptr, nullptr, wideName, 512, el);
+            fromWide(name, 255, wideName, std::wcslen(wideName));
+        }
+        if (info)
+        {
+            std::memset(info, 0, sizeof *info);
+            watermarkInfo_setAsRead(info, nullptr, name, filePos, model, &origin, &second);
+            info->invalidationTime = UInt32(qxTime_getFromDouble(el->ehdr.lastModified));
+        }
+    };
+    if (!lazy)
+        prepare();
 
     ReadState st;
     for (UInt32 at = 0; at + 4 <= areaEnd && !st.complete();)
@@ -762,12 +771,14 @@ int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMA
         UInt16 id = UInt16(linkage[2] | linkage[3] << 8);
         if (id == WATERMARK_LEGACY_LINKAGE_ID)
         {
+            prepare();
             if (!info || watermarkUserData_readInfo(info, linkage, bytes) == QX_SUCCESS)
                 return finish(QX_SUCCESS);
             continue;
         }
         if (id != WATERMARK_LINKAGE_ID || bytes < 8)
             continue;
+        prepare();
         switch (linkage[4] | linkage[5] << 8)
         {
         case WATERMARK_SUBTYPE_INFO: st.info = info ? watermarkUserData_readInfo(info, linkage, bytes) : 0; break;
@@ -811,6 +822,23 @@ int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMA
     if (info && info->version > 420 && (st.info || st.encryption || st.dict))
         result = QX_ERROR;
     return finish(result);
+}
+} // namespace
+
+int watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMARK_MARKER_INFO* marker,
+                                   int* markerStatus, DgnModelRefP model, int* selfHashStatus)
+{
+    MSElement element;
+    const bool read = mdlElement_read(&element, model, filePos) == SUCCESS;
+    return readLinkagesOf(read ? &element : nullptr, filePos, info, marker, markerStatus, model, selfHashStatus,
+                          false);
+}
+
+int watermarkUserData_readElementLinkages(const MSElement* element, UInt32 filePos, WATERMARK_INFO* info,
+                                          WATERMARK_MARKER_INFO* marker, int* markerStatus, DgnModelRefP model,
+                                          int* selfHashStatus)
+{
+    return readLinkagesOf(element, filePos, info, marker, markerStatus, model, selfHashStatus, true);
 }
 
 /* ---- builders ---- */

@@ -202,6 +202,12 @@ void watermarkInfo_convertFromOldScanMode(WATERMARK_SCAN_PERIOD* period);
    a self-hash was present and failed. info and marker may be null. */
 int  watermarkUserData_readLinkages(UInt32 filePos, WATERMARK_INFO* info, WATERMARK_MARKER_INFO* marker,
                                     int* markerStatus, DgnModelRefP model, int* selfHashStatus);
+/* The same statuses from element, the cell as stored at filePos, held in memory (null:
+   none could be read). The records are filled only when the cell carries a watermark
+   linkage; info's digest is nulled in any case. */
+int  watermarkUserData_readElementLinkages(const MSElement* element, UInt32 filePos, WATERMARK_INFO* info,
+                                           WATERMARK_MARKER_INFO* marker, int* markerStatus, DgnModelRefP model,
+                                           int* selfHashStatus);
 /* Releases the digest bytes. */
 void watermarkUserData_free(WATERMARK_INFO* info);
 /* Fill the run-time part (the info's is zeroed first); names cut at 254 characters. */

@@ -873,6 +873,11 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
     comSymb_beginScanScope();
 }
 
+bool comSymb_keepsScanValues()
+{
+    return keepsScanValues();
+}
+
 unsigned comSymb_getScanScopeSerial()
 {
     return scanScope().serial;

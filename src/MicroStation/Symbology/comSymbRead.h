@@ -44,6 +44,10 @@ struct QXLIB_SYMBOLOGYFEATURE;
 void comSymb_beginScanScope();
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
+/* Whether a scan scope keeps the values above now (not while caching is switched off for
+   a comparison). In such a scope an element read with its file position is the element
+   stored there, not a modified copy. */
+bool comSymb_keepsScanValues();
 /* 0 outside a scan scope, else a number that differs for each outermost scope */
 unsigned comSymb_getScanScopeSerial();
 /* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and

@@ -262,7 +262,14 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         WATERMARK_INFO        info;
         WATERMARK_MARKER_INFO marker;
         int markerStatus = QX_ERROR, selfHash = 0;
-        int infoStatus = watermarkUserData_readLinkages(filePosition, &info, &marker, &markerStatus, model, &selfHash);
+        /* in a scan scope the element in hand is the one stored there; elsewhere a caller
+           may pass a modified copy, so the stored one is read */
+        MSElement       stored;
+        const MSElement* cell = element;
+        if (!comSymb_keepsScanValues())
+            cell = mdlElement_read(&stored, model, filePosition) == SUCCESS ? &stored : nullptr;
+        int infoStatus =
+            watermarkUserData_readElementLinkages(cell, filePosition, &info, &marker, &markerStatus, model, &selfHash);
         watermarkUserData_free(&info);
         if (markerStatus == QX_SUCCESS)
         {
