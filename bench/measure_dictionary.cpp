@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <string>
 #include "fDict.h"
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 Feature* addChild(Feature* parent, Feature*& last, const char* name, UInt32 flags, int type, int element)
 {
     Feature* node = featureTable_createList(nullptr);
+    if (!node)
+        throw std::bad_alloc();
     std::snprintf(node->dialog.cNameA, sizeof node->dialog.cNameA, "%s", name);
     std::snprintf(node->dialog.cKeyinA, sizeof node->dialog.cKeyinA, "place smartline;lv=Kerb;co=3;wt=2");
     node->iFlags = flags;

@@ -45,6 +45,16 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
+# Release builds (the benchmarks' build) are optimised across files: the per-element reader
+# and matcher spread over many of them, and their code must stay close together to be fast.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT QM_HAVE_IPO OUTPUT QM_IPO_WHY LANGUAGES CXX)
+if(QM_HAVE_IPO)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+else()
+  message(STATUS "No link-time optimisation: ${QM_IPO_WHY}")
+endif()
+
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(${QM_FLAVOUR_DEFS})
 

@@ -2,6 +2,7 @@
 // links them, freed with the owner.
 #pragma once
 #include <cstring>
+#include <new>
 #include <string>
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -38,6 +39,8 @@ public:
     static Feature* add(Feature* parent, const char* name, UInt32 flags = 0, int type = QXFEATURE_TYPE_Linear)
     {
         Feature* node = featureTable_createList(nullptr);
+        if (!node)
+            throw std::bad_alloc();
         std::strcpy(node->dialog.cNameA, name);
         node->iFlags = flags;
         node->dialog.iType = type;
