@@ -1089,7 +1089,7 @@ int waterMarkInfo_setOptionBits(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OP
 {
     if (!info || !o)
         return QX_ERROR;
-    UInt32 w = info->optionWord & 0x8000;
+    UInt32 w = info->optionWord & 1u << 15;   // the top bit is kept as found
     w |= 1u | 1u << 9 | 1u << 10;
     const bool bits[] = {o->references,        o->designSettings,       o->digitalSignature,
                          o->transient,         o->trueScale,            o->referenceClipping,
