@@ -418,7 +418,10 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             continue;
         if (isInvisibleGraphic(&dscr->el))
             marks.checked = marks.descended = false;
-        const bool resumed = (pos.componentOffset && component && UInt32(offset) <= pos.componentOffset) ||
+        /* resuming inside the element that holds the stop: its outermost header is offset 0
+           of the walk and is passed over with the components up to the stop, so that it
+           neither stops nor counts again */
+        const bool resumed = (pos.componentOffset && (!component || UInt32(offset) <= pos.componentOffset)) ||
                              (pos.lastStoppedElementId && id == pos.lastStoppedElementId);
         if (!resumed)
         {
