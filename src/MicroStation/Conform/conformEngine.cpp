@@ -205,14 +205,20 @@ bool insideAreas(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
                  DgnModelRefP model)
 {
     if (ctx->fenceClip.IsValid())
-        return type != SHAREDCELL_DEF_ELM &&
-               qxClip_isElemInside(dscr, &ctx->fenceClip, (tcb->flags & TCB_FLAGS_FENCE_OVERLAP) != 0, nullptr,
-                                   model);
-    if (ctx->borderClip && !qxClip_isElemInside(dscr, ctx->borderClip, true, nullptr, model))
-        return false;
-    if (ctx->clipArray.count > 0 &&
-        !qxClip_isElmDescrInsideAnyClipArray(dscr, &ctx->clipArray, 0, headerPos, model, true))
-        return false;
+    {
+        if (type == SHAREDCELL_DEF_ELM ||
+            !qxClip_isElemInside(dscr, &ctx->fenceClip, (tcb->flags & TCB_FLAGS_FENCE_OVERLAP) != 0, nullptr, model))
+            return false;
+    }
+    else
+    {
+        if (ctx->borderClip && !qxClip_isElemInside(dscr, ctx->borderClip, true, nullptr, model))
+            return false;
+        if (ctx->clipArray.count > 0 &&
+            !qxClip_isElmDescrInsideAnyClipArray(dscr, &ctx->clipArray, 0, headerPos, model, true))
+            return false;
+    }
+    /* the selection filter holds with or without a fence */
     if (ctx->selectionFilter && qxSelect_isElementSelected(topPos, model) == ctx->selectionInvert)
         return false;
     return true;
