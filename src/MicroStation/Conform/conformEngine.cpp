@@ -114,10 +114,8 @@ QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* features, const QXLIB
                                    bool allowRanges, const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale,
                                    double tolerance, double errorScale, DgnModelRefP model)
 {
-    const bool useScale = drawingScale && drawingScale->UseScale;
-    return qxSymb_findMatchingFeatureExt(features, symbology, allowRanges, useScale,
-                                         useScale ? drawingScale->ActiveScale : 1.0, tolerance, errorScale, false,
-                                         nullptr, model);
+    return comSymb_findMatchingFeatureAtScale(features, symbology, allowRanges, tolerance, errorScale, model,
+                                              drawingScale);
 }
 
 /* ---- the component walk of a cell ------------------------------------------------------- */

@@ -449,10 +449,8 @@ void messageCentre(const std::wstring& brief)
 /* The loaded feature the symbology matches, or null. */
 QXLIB_SYMBOLOGYFEATURE* loadedMatch(const QXLIB_ELEMENTSYMBOLOGY& sym, const SelectionFind& find, DgnModelRefP model)
 {
-    const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-    return qxSymb_findMatchingFeatureExt(gSettings.featureForest, &sym, find.ranges, scale.UseScale,
-                                         scale.UseScale ? scale.ActiveScale : 1.0, find.tolerance, find.errorScale,
-                                         false, nullptr, model);
+    return comSymb_findMatchingFeatureAtScale(gSettings.featureForest, &sym, find.ranges, find.tolerance,
+                                              find.errorScale, model);
 }
 
 bool readSymbology(MSElementDescr* dscr, UInt32 filePos, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* sym)

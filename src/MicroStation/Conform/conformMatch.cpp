@@ -79,11 +79,9 @@ int conformDialog_matchLocatedElement(QXLIB_SYMBOLOGYFEATURE* root, QXLIB_LINKED
         {
             DICTIONARY_SETTINGS_DIALOG& d = gSettings.dialog;
             d.feature.scanType.iAllowRanges = d.conform.scanType.iAllowRanges;
-            const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = d.tools.drawingScale;
-            const QXLIB_SYMBOLOGYFEATURE* match = qxSymb_findMatchingFeatureExt(
-                root, &symbology, d.conform.scanType.iAllowRanges != 0, scale.UseScale != 0,
-                scale.UseScale ? scale.ActiveScale : 1.0, comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false,
-                nullptr, model);
+            const QXLIB_SYMBOLOGYFEATURE* match =
+                comSymb_findMatchingFeatureAtScale(root, &symbology, d.conform.scanType.iAllowRanges != 0,
+                                                   comSymb_getGlobalErrorUors(), tools_getErrorScale(model), model);
             if (match)
                 status = conformDialog_selectMatchingFeature(candidates, match, &symbology, &d.conform.elementSymbology,
                                                              gSettings.config.bCheckShapesAsLinear != 0);

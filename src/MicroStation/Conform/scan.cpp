@@ -562,9 +562,8 @@ static void setCellNameTest(ScanCriteria* criteria, const QXLIB_SYMBOLOGYDIALOG&
 static bool matchesOther(QXLIB_SYMBOLOGYFEATURE* others, const QXLIB_ELEMENTSYMBOLOGY* sym,
                          const ConformGetNextErrorS& ctx, DgnModelRefP model)
 {
-    const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-    return qxSymb_findMatchingFeatureExt(others, sym, ctx.allowRanges, scale.UseScale, scale.ActiveScale,
-                                         ctx.errorTolerance, ctx.errorScale, false, nullptr, model) != nullptr;
+    return comSymb_findMatchingFeatureAtScale(others, sym, ctx.allowRanges, ctx.errorTolerance, ctx.errorScale,
+                                              model) != nullptr;
 }
 
 int scan_processMatchingFeatures(QXLIB_SYMBOLOGYFEATURE* feature, DgnModelRefP model, void*, bool useFence,

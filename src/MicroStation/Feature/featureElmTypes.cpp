@@ -355,6 +355,18 @@ bool qxSymb_applyDrawingScale(QXLIB_ELEMENTSYMBOLOGY* required, double scale, bo
     return changed;
 }
 
+/* The alternative scales of the settings as wide text into text (size: the field's), or null
+   while the MultiScale switch is off. */
+static const wchar_t* multiScalesOf(const DICTIONARY_SETTINGS_DRAWINGSCALE& ds, WChar* text)
+{
+    if (!ds.MultiScale)
+        return nullptr;
+    TChar field[sizeof ds.MultiScales * 2];
+    qxData_textFromCp1252Field(field, sizeof field / sizeof *field, ds.MultiScales, sizeof ds.MultiScales);
+    qxTChar_towcs(text, field, sizeof ds.MultiScales - 1);
+    return text;
+}
+
 void comSymb_getActiveScale(double* scale, const wchar_t** multiScales)
 {
     const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
@@ -362,14 +374,21 @@ void comSymb_getActiveScale(double* scale, const wchar_t** multiScales)
         *scale = ds.UseScale ? ds.ActiveScale : 1.0;
     if (!multiScales)
         return;
-    *multiScales = nullptr;
-    if (!ds.MultiScale)
-        return;
     static WChar text[sizeof ds.MultiScales];
-    TChar field[sizeof ds.MultiScales * 2];
-    qxData_textFromCp1252Field(field, sizeof field / sizeof *field, ds.MultiScales, sizeof ds.MultiScales);
-    qxTChar_towcs(text, field, sizeof text / sizeof *text - 1);
-    *multiScales = text;
+    *multiScales = multiScalesOf(ds, text);
+}
+
+QXLIB_SYMBOLOGYFEATURE* comSymb_findMatchingFeatureAtScale(QXLIB_SYMBOLOGYFEATURE* first,
+                                                           const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                           double toleranceUors, double errorScale,
+                                                           DgnModelRefP model,
+                                                           const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale)
+{
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = drawingScale ? *drawingScale : gSettings.dialog.tools.drawingScale;
+    WChar                                   text[sizeof ds.MultiScales];
+    const wchar_t*                          scales = multiScalesOf(ds, text);
+    return qxSymb_findMatchingFeatureExt(first, element, useRanges, ds.UseScale, ds.UseScale ? ds.ActiveScale : 1.0,
+                                         toleranceUors, errorScale, scales != nullptr, scales, model);
 }
 
 double comSymb_getGlobalErrorUors()

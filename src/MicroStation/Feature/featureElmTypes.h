@@ -69,6 +69,16 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
                                                       double errorScale, bool useModelNameTemplate,
                                                       const wchar_t* modelNameTemplate, DgnModelRefP model);
 
+struct DICTIONARY_SETTINGS_DRAWINGSCALE;
+/* qxSymb_findMatchingFeatureExt at a drawing scale (the active one when drawingScale is
+   null): its scale while UseScale is on, and its allowed alternative scales while the
+   MultiScale switch is on. Every first-match search of a checked element goes through it. */
+QXLIB_SYMBOLOGYFEATURE* comSymb_findMatchingFeatureAtScale(QXLIB_SYMBOLOGYFEATURE* first,
+                                                           const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                           double toleranceUors, double errorScale,
+                                                           DgnModelRefP model,
+                                                           const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale = nullptr);
+
 /* While a forest scope is open (and answers are kept, comSymb_setMatchCaching), the search
    visits, in the same walk order, only the features that check the element's type and
    whose level check its level passes, and passes over those whose colour, weight or
