@@ -481,6 +481,48 @@ bool isNumericRange(const wchar_t* text)
     return true;
 }
 
+/* The scan's levels from the run's level text: names go to the scan as they are; every level
+   (no text, "<ALL>") and a numeric range also hold the levels the level table lacks, so that
+   an element on such a level is checked and stops as unmatched rather than passing unseen.
+   The ignored levels are then taken out of the mask here: the scan's own exclusion keeps only
+   the table's levels. */
+BitMask* runLevelMask(DgnModelRefP model, const wchar_t* levels, const std::wstring& ignored,
+                      const wchar_t** levelNames, const wchar_t** excluded)
+{
+    *levelNames = levels;
+    *excluded = ignored.c_str();
+    BitMask* mask = nullptr;
+    if (!levels || !*levels || std::wcscmp(levels, L"<ALL>") == 0)
+    {
+        *levelNames = nullptr;
+        if (ignored.empty() || mdlBitMask_create(&mask, true) != SUCCESS)
+            return nullptr;
+    }
+    else if (isNumericRange(levels))
+    {
+        mask = qxLevel_createLevelIDMask(model, false, false, false);
+        if (!mask || qxLevel_buildMaskFromRangeString(levels, mask, 1) != QX_SUCCESS)
+        {
+            qxLevel_destroyLevelMask(&mask);
+            return nullptr;
+        }
+        *levelNames = nullptr;
+        if (ignored.empty())
+            return mask;
+    }
+    else
+        return nullptr;
+    if (BitMask* named = qxLevel_createLevelIDMask(model, false, false, false))
+    {
+        qxLevel_buildIDMaskFromNames(ignored.c_str(), named, model,
+                                     QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType));
+        mdlBitMask_operation(mask, named, BITMASK_ANDNOT);
+        qxLevel_destroyLevelMask(&named);
+        *excluded = nullptr;
+    }
+    return mask;
+}
+
 void appendCount(WChar* text, size_t size, const wchar_t* format, int count)
 {
     if (count <= 0)
@@ -636,22 +678,15 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
             return st;
     }
 
-    BitMask*       mask = nullptr;
-    const wchar_t* levelNames = levels;
-    if (isNumericRange(levels))
-    {
-        mask = qxLevel_createLevelIDMask(model, false, false, false);
-        if (mask && qxLevel_buildMaskFromRangeString(levels, mask, 1) == QX_SUCCESS)
-            levelNames = nullptr;
-        else
-            qxLevel_destroyLevelMask(&mask);
-    }
     const std::wstring     ignored = scan_ignoredLevelNames();
+    const wchar_t*         levelNames = nullptr;
+    const wchar_t*         excluded = nullptr;
+    BitMask*               mask = runLevelMask(model, levels, ignored, &levelNames, &excluded);
     ConformGetNextErrorS   ctx{};
     ConformPositionS       local{};
     ConformPositionS*      pos = position ? position : &local;
     ScanCriteria* scan = qxScan_createScanElmDSPIterator(
-        model, nullptr, levelNames, ignored.c_str(), mask, pos->resumeFilePos, scan_setLastSavedElementTypes,
+        model, nullptr, levelNames, excluded, mask, pos->resumeFilePos, scan_setLastSavedElementTypes,
         QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformCallback_elmDscr, &ctx);
     if (!scan)
     {

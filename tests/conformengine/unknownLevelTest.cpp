@@ -1,0 +1,57 @@
+// An element on a level the level table lacks is checked like any other: it stops the run
+// as unmatched, with its level shown by number, whatever level text or ignored levels
+// the run has; a list of levels that leaves it out leaves it out.
+#include "tests/common/conformRunFixture.h"
+
+namespace conformenginetest {
+
+TEST_F(EngineRun, AnElementOnALevelTheTableLacksStopsAsUnmatched)
+{
+    const LevelId missing = 77;
+    addLine(kerb, 3, 2);
+    const UInt32 unnamed = addLine(missing, 3, 2, 2000);
+    addLine(foo, 1, 1, 4000);
+    addLine(cl, 0, 0, 6000);
+    TChar ignoreFoo[] = TEXT("FOO");
+
+    const struct
+    {
+        const char* what;
+        const char* levels;
+        TChar*      ignored;
+        int         stops, matched;   // stops: at the unnamed line first, then at the FOO line
+    } cases[] = {
+        {"all levels", "<ALL>", nullptr, 2, 2},
+        {"all levels, FOO ignored", "<ALL>", ignoreFoo, 1, 2},
+        {"no level text, FOO ignored", "", ignoreFoo, 1, 2},
+        {"a numeric range holding it", "1-100", nullptr, 2, 2},
+        {"a numeric range holding it, FOO ignored", "1-100", ignoreFoo, 1, 2},
+        {"a numeric range without it", "1-50", nullptr, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::strcpy(gSettings.dialog.conform.cLevelDescrA, c.levels);
+        gSettings.config.cCheckIgnoredLevelsP = c.ignored;
+        conform_start(model);
+        if (c.stops == 0)
+        {
+            EXPECT_EQ(0u, position().unmatchedElementId);
+            continue;
+        }
+        EXPECT_EQ(idAt(unnamed), position().unmatchedElementId);
+        if (position().unmatchedElementId != idAt(unnamed))
+            continue;
+        EXPECT_EQ(L"Unmatched Linear Feature:\nLevel: '77'; Colour: 3; Style: 0; Weight: 2; No Fill\nElement ID: " +
+                      std::to_wstring(idAt(unnamed)),
+                  message());
+        for (int i = 0; i < 10 && position().unmatchedElementId; ++i)
+            next();
+        EXPECT_EQ(L"End of design file.\n\n" + std::to_wstring(c.stops) + L" unmatched feature(s)\n0 changed\n0 ignored\n",
+                  message());
+        EXPECT_EQ(c.matched, count(SCAN_STAT_MATCHED));
+    }
+    gSettings.config.cCheckIgnoredLevelsP = nullptr;
+}
+
+} // namespace conformenginetest
