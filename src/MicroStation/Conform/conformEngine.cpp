@@ -114,8 +114,9 @@ QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* features, const QXLIB
                                    bool allowRanges, const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale,
                                    double tolerance, double errorScale, DgnModelRefP model)
 {
+    static const DICTIONARY_SETTINGS_DRAWINGSCALE unscaled{};
     return comSymb_findMatchingFeatureAtScale(features, symbology, allowRanges, tolerance, errorScale, model,
-                                              drawingScale);
+                                              drawingScale ? drawingScale : &unscaled);
 }
 
 /* ---- the component walk of a cell ------------------------------------------------------- */

@@ -36,8 +36,9 @@ int conformCallback_elmDscr(MSElementDescr* dscr, void* userData, ScanCriteria* 
    Always 0. */
 int conform_initialise(const char* tableNames);
 
-/* True when every component of the cell matches a feature (or is passed over); the first
-   unmatched component's id goes to outId (may be null). */
+/* True when every component of the cell matches a feature (or is passed over), at the
+   drawing scale given (null: unscaled); the first unmatched component's id goes to outId
+   (may be null). */
 bool conform_matchCellComponents(MSElementDescr* cell, DgnModelRefP model, UInt32 filePos,
                                  QXLIB_SYMBOLOGYFEATURE* features, bool allowRanges, double errorTolerance,
                                  double errorScale, const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale,
