@@ -161,6 +161,13 @@ TEST_F(CadTypes, CreationTimeOfAVersion8File)
     EXPECT_EQ((std::vector<int>{2021, 6, 3, 14, 5, 9, 250}), (std::vector<int>{y, mo, d, h, mi, s, ms}));
     EXPECT_NE(0, qxFile_getFileCreationTime(T(file).c_str(), &y, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 
+    // a time the system cannot convert (beyond the last FILETIME it takes) is not found
+    sets.summary = {timeProp(12, 0x8000000000000000ull)};
+    ASSERT_TRUE(hostTesting::writeDocumentProperties(file.wstring(), sets));
+    y = mo = d = h = mi = s = ms = -1;
+    EXPECT_EQ(0, qxFile_getFileCreationTime(T(file).c_str(), &y, &mo, &d, &h, &mi, &s, &ms));
+    EXPECT_EQ((std::vector<int>(7, 0)), (std::vector<int>{y, mo, d, h, mi, s, ms}));
+
     // no summary set, and no compound file: every output 0
     ASSERT_TRUE(hostTesting::writeDocumentProperties(file.wstring(), {}));
     for (const char* name : {"site.dgn", "notes.dgn"})
