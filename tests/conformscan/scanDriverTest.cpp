@@ -264,6 +264,7 @@ TEST_F(ScanDriver, ProgressGoesToABarOfItsOwnOnly)
 // A scan to the end of the model (end 0) measures its progress to the last graphic element.
 TEST_F(ScanDriver, ProgressToTheEndOfTheModelMoves)
 {
+    ASSERT_NE(nullptr, mdlDialog_open(0, DIALOGID_StatusBar));
     ASSERT_GT(square, 0u);
     for (UInt32 start : {UInt32(0), square})
     {
