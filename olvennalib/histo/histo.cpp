@@ -64,12 +64,14 @@ void valueText(char* out, const PROPVARIANT& v)
         case VT_LPSTR: putText(out, v.pszVal ? v.pszVal : ""); break;
         case VT_FILETIME:
         {
-            FILETIME local;
+            FILETIME local{};
             SYSTEMTIME t{};
-            FileTimeToLocalFileTime(&v.filetime, &local);
-            FileTimeToSystemTime(&local, &t);
-            std::snprintf(out, size, "%d:%d:%d:%d %d/%d/%d", t.wHour, t.wMinute, t.wSecond,
-                          t.wMilliseconds, t.wDay, t.wMonth, t.wYear);
+            // a time the system cannot convert has no text, rather than the zero date
+            if (!FileTimeToLocalFileTime(&v.filetime, &local) || !FileTimeToSystemTime(&local, &t))
+                *out = 0;
+            else
+                std::snprintf(out, size, "%d:%d:%d:%d %d/%d/%d", t.wHour, t.wMinute, t.wSecond,
+                              t.wMilliseconds, t.wDay, t.wMonth, t.wYear);
             break;
         }
         case VT_BLOB: std::snprintf(out, size, "(VT_BLOB)"); break;

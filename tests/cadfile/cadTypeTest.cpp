@@ -45,6 +45,8 @@ struct CadTypes : CadFiles
         writeText(dir / "notsection.dxf", "  0\nEOF\n");
         writeText(dir / "onlycomment.dxf", "999\nnothing else\n");
         writeText(dir / "nearbinary.dxf", "AutoCAD Binary DXF\n\x1a");
+        writeText(dir / "bom.dxf", "\xEF\xBB\xBF  0\r\nSECTION\r\n");
+        writeText(dir / "cr.dxf", "999\rold Mac\r  0\rSECTION\r  2\rHEADER\r");
         writeBytes(dir / "v7-3d.dgn", v7Design(true));
         writeBytes(dir / "v7-2d.dgn", v7Design(false));
         writeBytes(dir / "v7lib.cel", v7CellLibrary(8, false));
@@ -75,6 +77,8 @@ TEST_F(CadTypes, KindAndVersionFromTheFirstBytes)
         {"notsection.dxf", 32768, 0, 0, false},
         {"onlycomment.dxf", 32768, 0, 0, false},
         {"nearbinary.dxf", 32768, 0, 0, false},
+        {"bom.dxf", 0, 3, 0, false},
+        {"cr.dxf", 0, 3, 0, false},
         {"v7-3d.dgn", 0, 1, 7, true},
         {"v7-2d.dgn", 0, 1, 7, false},
         {"v7lib.cel", 0, 4, 7, false},
@@ -160,6 +164,13 @@ TEST_F(CadTypes, CreationTimeOfAVersion8File)
     EXPECT_NE(0, qxFile_getFileCreationTime(T(file).c_str(), &y, &mo, &d, &h, &mi, &s, &ms));
     EXPECT_EQ((std::vector<int>{2021, 6, 3, 14, 5, 9, 250}), (std::vector<int>{y, mo, d, h, mi, s, ms}));
     EXPECT_NE(0, qxFile_getFileCreationTime(T(file).c_str(), &y, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+
+    // a time the system cannot convert (beyond the last FILETIME it takes) is not found
+    sets.summary = {timeProp(12, 0x8000000000000000ull)};
+    ASSERT_TRUE(hostTesting::writeDocumentProperties(file.wstring(), sets));
+    y = mo = d = h = mi = s = ms = -1;
+    EXPECT_EQ(0, qxFile_getFileCreationTime(T(file).c_str(), &y, &mo, &d, &h, &mi, &s, &ms));
+    EXPECT_EQ((std::vector<int>(7, 0)), (std::vector<int>{y, mo, d, h, mi, s, ms}));
 
     // no summary set, and no compound file: every output 0
     ASSERT_TRUE(hostTesting::writeDocumentProperties(file.wstring(), {}));

@@ -147,8 +147,9 @@ TEST_F(ElementActions, DeleteAtAComplexComponentOffersToDropTheComplexElementIns
         cmd_quillmarsh_conform_delete(L"");
         EXPECT_EQ(std::vector<std::wstring>{question}, boxTexts(-112));
         EXPECT_EQ(!c.dropped, exists(door));
-        // dropped: the cell's three records added again as simple elements; nothing deleted
-        EXPECT_EQ(c.dropped ? end + 3 : end, endOfModel());
+        // dropped: the cell's two lines added again as simple elements, not its header;
+        // nothing deleted
+        EXPECT_EQ(c.dropped ? end + 2 : end, endOfModel());
         for (UInt32 pos = end; pos < endOfModel(); ++pos)
             EXPECT_TRUE(isTopLevel(pos)) << pos;
         EXPECT_EQ(0, count(SCAN_STAT_DELETED));
@@ -255,8 +256,8 @@ TEST_F(ElementActions, DropOfACellLeavesItsComponents)
     cmd_quillmarsh_conform_drop(L"");
     EXPECT_FALSE(exists(bogus));
     EXPECT_FALSE(exists(bogus + 1));
-    ASSERT_EQ(end + 3, endOfModel());
-    for (UInt32 pos = end; pos < end + 3; ++pos)
+    ASSERT_EQ(end + 2, endOfModel());   // its lines, not its header
+    for (UInt32 pos = end; pos < end + 2; ++pos)
         EXPECT_TRUE(isTopLevel(pos)) << pos;
     EXPECT_EQ(L"Feature dropped:\n\nPress <Next> to continue", message());
     EXPECT_EQ(1, count(SCAN_STAT_DROPPED));
@@ -273,7 +274,7 @@ TEST_F(ElementActions, ASharedCellIsDroppedAsTheUserChooses)
         Int32       promptAfter;
     } cases[] = {
         {"to a normal cell", ACTIONBUTTON_OK, 0, false, {CELL_HEADER_ELM, LINE_ELM, LINE_ELM}, 1},
-        {"to primitives, not asked again", ACTIONBUTTON_OK, 1, true, {CELL_HEADER_ELM, LINE_ELM, LINE_ELM}, 0},
+        {"to primitives, not asked again", ACTIONBUTTON_OK, 1, true, {LINE_ELM, LINE_ELM}, 0},
         {"cancelled", ACTIONBUTTON_CANCEL, 1, false, {}, 1},
     };
     for (const Case& c : cases)
@@ -346,7 +347,7 @@ TEST_F(ElementActions, DropAllDropsEveryLikeCellAndPutsTheRunBack)
     EXPECT_EQ(2, count(SCAN_STAT_DROPPED));
     EXPECT_FALSE(exists(first));
     EXPECT_FALSE(exists(second));
-    EXPECT_EQ(end + 6, endOfModel());
+    EXPECT_EQ(end + 4, endOfModel());
     // the run goes on from the cell where drop all started: past both, to what the drops added
     EXPECT_EQ(end, nextStop());
 }
@@ -377,7 +378,7 @@ TEST_F(ElementActions, DropAllOfSharedCellsAsksHowOnceAndDropsEachThatWay)
         ++live;
         EXPECT_FALSE(el.ehdr.flags & (ELMHDR_COMPLEX | ELMHDR_COMPLEX_HEADER)) << pos;
     }
-    EXPECT_EQ(6, live);
+    EXPECT_EQ(4, live);
 }
 
 TEST_F(ElementActions, SelectReportsAWholeElementOrAComponent)

@@ -234,7 +234,7 @@ TEST_F(GlobalChecks, ModelNameConvention)
         {"the invalid pattern is named", TEXT("SHT-.*; DES-( "), nullptr, QXSTRING_WILDCARD_Posix, QX_ERROR,
          L"The model naming convention contains an invalid regular expression:\n'DES-('\n\nThis needs to be "
          L"corrected in the current configuration file by the CAD administrator.",
-         {{L"SHT-.*", L"00%"}, {L" DES-( ", L"14%"}}},
+         {{L"SHT-.*", L"00%"}, {L"DES-(", L"07%"}}},   // the row is the pattern the message names
         {"a match passes", TEXT("DES-*;Def*"), nullptr, QXSTRING_WILDCARD_Simple, 0, L"", {}},
         {"case counts", TEXT("default"), nullptr, QXSTRING_WILDCARD_Simple, QX_ERROR,
          L"Invalid model name: 'Default'.\n\nThe model should have a name matching the convention:\nDesign\nSheet."
@@ -476,6 +476,12 @@ TEST_F(CellChecks, TitleBlockFollowsTheSignatureCell)
               L"before continuing.",
               message());
     EXPECT_EQ((std::vector<std::wstring>{L"Add cell 'TB'", L"Add cell 'TITLE*'"}), rowTexts());
+
+    // the rows read the list as the check and the fix do: a quoted name stays whole
+    startChecks();
+    c.cTitleBlockCellsP = const_cast<TChar*>(TEXT("\"TB; A1\" ; TITLE*"));
+    EXPECT_EQ(QX_ERROR, conform_checkGlobalSettings(&gSettings));
+    EXPECT_EQ((std::vector<std::wstring>{L"Add cell 'TB; A1'", L"Add cell 'TITLE*'"}), rowTexts());
 }
 
 TEST_F(CellChecks, InstanceCallbacksActOnTheFirstOrSecondInstance)

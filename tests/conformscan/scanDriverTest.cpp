@@ -1,5 +1,6 @@
 // The element-scan driver: which elements reach the callback with which arguments, the
 // progress it shows, and how it ends.
+#include <algorithm>
 #include <cstdarg>
 #include <functional>
 #include "conformScanFixture.h"
@@ -257,6 +258,26 @@ TEST_F(ScanDriver, ProgressGoesToABarOfItsOwnOnly)
         for (size_t i = 2; i + 1 < percents.size(); ++i)
             EXPECT_GT(percents[i], percents[i - 1]);
         EXPECT_EQ(L"", texts.back());
+    }
+}
+
+// A scan to the end of the model (end 0) measures its progress to the last graphic element.
+TEST_F(ScanDriver, ProgressToTheEndOfTheModelMoves)
+{
+    ASSERT_NE(nullptr, mdlDialog_open(0, DIALOGID_StatusBar));
+    ASSERT_GT(square, 0u);
+    for (UInt32 start : {UInt32(0), square})
+    {
+        SCOPED_TRACE(start);
+        hostTesting::clearEvents();
+        Visits v;
+        scan_processAllElements(record, nullptr, start, 0, false, nullptr, model, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr, false, L"Checked %d%%", &v, 0);
+        long highest = 0;
+        for (const auto& e : eventsOf(hostTesting::HostEvent::CompletionBar))
+            highest = std::max(highest, e.value);
+        EXPECT_GE(highest, 50);
+        EXPECT_LE(highest, 100);
     }
 }
 

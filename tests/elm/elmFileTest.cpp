@@ -88,21 +88,21 @@ TEST_F(ElmFile, PersistentHighlight)
     EXPECT_EQ(clears + 1, hostTesting::hiliteClearCount());
 }
 
-TEST_F(ElmFile, DropComplexAddsEveryPartAndDeletesTheWholeUndoably)
+TEST_F(ElmFile, DropComplexAddsEveryComponentAndDeletesTheWholeUndoably)
 {
     Chain cell(read(cellPos));
     UInt32 firstNew = eof();
     EXPECT_EQ(0, qxElm_dropComplex(cell.d, cellPos));
-    ASSERT_EQ(firstNew + 4, eof());
+    ASSERT_EQ(firstNew + 3, eof());   // the header, left empty, is not added
     auto el = std::make_unique<MSElement>();
     std::vector<int> types;
-    for (UInt32 p = firstNew; p < firstNew + 4; ++p)
+    for (UInt32 p = firstNew; p < firstNew + 3; ++p)
     {
         ASSERT_EQ(SUCCESS, mdlElement_read(el.get(), model3d, p));
         types.push_back(mdlElement_getType(el.get()));
         EXPECT_FALSE(el->ehdr.flags & ELMHDR_COMPLEX) << p;
     }
-    EXPECT_EQ((std::vector<int>{CELL_HEADER_ELM, LINE_ELM, LINE_ELM, LINE_ELM}), types);
+    EXPECT_EQ((std::vector<int>{LINE_ELM, LINE_ELM, LINE_ELM}), types);
     EXPECT_NE(SUCCESS, mdlElement_read(el.get(), model3d, cellPos));
 
     ASSERT_EQ(SUCCESS, mdlUndo_undo());
@@ -112,8 +112,8 @@ TEST_F(ElmFile, DropComplexAddsEveryPartAndDeletesTheWholeUndoably)
 
 TEST_F(ElmFile, DroppedHeadersKeepNoComponents)
 {
-    // a cell [line, empty text node, line]: every part is dropped, and neither the dropped
-    // headers nor a line written after them take later elements as components
+    // a cell [line, empty text node, line]: the lines stand alone, neither header is added
+    // back, and a line written after them is no one's component
     auto node = std::make_unique<MSElement>();
     DPoint3d origin{0, 0, 0};
     ASSERT_EQ(SUCCESS, mdlTextNode_create(node.get(), nullptr, &origin, nullptr, 0, 1.0));
@@ -129,7 +129,7 @@ TEST_F(ElmFile, DroppedHeadersKeepNoComponents)
     EXPECT_EQ(0, qxElm_dropComplex(cell.d, pos));
     auto line = lineAt(5);
     ASSERT_NE(0u, mdlElement_add(line.get()));
-    ASSERT_EQ(firstNew + 5, eof());
+    ASSERT_EQ(firstNew + 3, eof());
 
     auto el = std::make_unique<MSElement>();
     std::vector<int> types;
@@ -144,7 +144,7 @@ TEST_F(ElmFile, DroppedHeadersKeepNoComponents)
         EXPECT_EQ(nullptr, alone.d->h.firstElem) << p;
         EXPECT_EQ(refAt(p), qxElmRef_getTopParent(refAt(p))) << p;
     }
-    EXPECT_EQ((std::vector<int>{CELL_HEADER_ELM, LINE_ELM, TEXT_NODE_ELM, LINE_ELM, LINE_ELM}), types);
+    EXPECT_EQ((std::vector<int>{LINE_ELM, LINE_ELM, LINE_ELM}), types);
 }
 
 TEST_F(ElmFile, ComponentIdMap)

@@ -107,24 +107,29 @@ TEST_F(HtmlReport, AMissingExporterIsReportedAndNothingIsWritten)
     }
 }
 
-// The job file's lines; no table line yet, so the exporter is not started.
-TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheDatabase)
+// The job file's lines; no table line yet, so the exporter is not started. Several tables
+// make a report named after the database, or in file mode after the discipline.
+TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
 {
     struct Case
     {
         const char* tables;
+        int mode;
         bool mergeCss;
         const char* job;
         std::string output;
     } cases[] = {
-        {"Roads", false, "Roads.txt", "Roads.html"},
-        {"Roads", true, "Roads.txt", "Roads.html"},
-        {"\"Roads\" ; walls", false, "DSN=Streets.txt", "DSN=Streets.html"},
-        {"Roads,Nope", false, "DSN=Streets.txt", "DSN=Streets.html"},   // Nope is passed over
+        {"Roads", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html"},
+        {"Roads", STORAGE_MODE_DICTIONARY, true, "Roads.txt", "Roads.html"},
+        {"\"Roads\" ; walls", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html"},
+        {"Roads,Nope", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html"},   // Nope is passed over
+        {"ROADS;WALLS", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html"},   // the discipline's
     };
+    const int savedMode = gSettings.login.Type;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tables);
+        gSettings.login.Type = c.mode;
         fs::remove_all(cacheRoot);
         EXPECT_EQ(0, ftm_exportHTMLReport(c.tables, false, false, nullptr, c.mergeCss));
         ASSERT_EQ(std::vector<std::string>{std::string("HTML Reports/") + c.job}, jobFiles());
@@ -135,6 +140,7 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheDatabase)
         EXPECT_EQ(expected, lines(jobFile(c.job)));
         EXPECT_TRUE(hostTesting::launches().empty());
     }
+    gSettings.login.Type = savedMode;
 }
 
 TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoads)

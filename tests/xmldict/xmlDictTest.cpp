@@ -1,16 +1,21 @@
 // XML dictionaries: a table written, changed on disk and imported again.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "fXmlDict.h"
+#include "fileDictNames.h"
+#include "featureForest.h"
 #include "fteDialogAccess.h"
 #include "mdlDialog.h"
 #include "featureEdit.h"
@@ -19,7 +24,9 @@
 #include "host/testingWin.h"
 #include "log/logFixture.h"
 #include "mainSettings.h"
+#include "qxFeature.h"
 #include "qxList.h"
+#include "qxXMLDomElement.h"
 #include "users.h"
 #include "winUser.h"
 
@@ -335,6 +342,237 @@ TEST_F(XmlDict, AFolderWithoutItsAttributesIsLeftOut)
     writeText(path, std::regex_replace(readText(path), std::regex("Feature=\"Signs\" "), ""));
     EXPECT_TRUE(import(path));
     EXPECT_EQ("Kerb \xE9,Stop,Yield, ,Under temporary,Lamp", foresttest::chainShape(target->pFirstChild, target));
+}
+
+// Every kind of feature comes back with its kind, also with the empty element-type list a
+// new feature has: the writer writes that list as an empty element.
+TEST_F(XmlDict, EveryFeatureKindRoundTrips)
+{
+    Forest kinds;
+    Feature* root = kinds.table("KINDS");
+    const int types[] = {QXFEATURE_TYPE_Cell,      QXFEATURE_TYPE_Linear,    QXFEATURE_TYPE_Shape,
+                         QXFEATURE_TYPE_Text,      QXFEATURE_TYPE_Command,   QXFEATURE_TYPE_Separator,
+                         QXFEATURE_TYPE_Dimension, QXFEATURE_TYPE_Note,      QXFEATURE_TYPE_Hatch,
+                         QXFEATURE_TYPE_3DObject,  QXFEATURE_TYPE_AnyElement};
+    // the host element type the kinds drawn as one element have (cell, line, shape, text, dimension)
+    const std::map<int, int> elementTypes = {{QXFEATURE_TYPE_Cell, 2},  {QXFEATURE_TYPE_Linear, 4},
+                                             {QXFEATURE_TYPE_Shape, 6}, {QXFEATURE_TYPE_Text, 17},
+                                             {QXFEATURE_TYPE_Dimension, 33}};
+    for (int type : types)
+    {
+        Feature* f = Forest::add(root, ("Kind " + std::to_string(type)).c_str(), 0, type);
+        if (elementTypes.count(type))
+            f->dialog.required.iElementType = elementTypes.at(type);
+    }
+    Feature* group = Forest::group(root, "Group");
+    Feature* listed = Forest::add(group, "Listed", 0, QXFEATURE_TYPE_Dimension);
+    listed->dialog.required.iElementType = 33;
+    listed->dialog.checks.iElmTypes[33] = 1;
+    kinds.renumber();
+    FEATURE_TABLE_INFO table = info;
+    table.pRoot = root;
+    const fs::path path = file("kinds.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&table, path.wstring().c_str()));
+    ASSERT_TRUE(import(path));
+    EXPECT_TRUE(hostTesting::winMessageBoxes().empty());
+
+    // (name, kind), a group as -1
+    auto kindsOf = [](const Feature* first) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const Feature* f = first; f; f = f->pNext)
+            out.emplace_back(f->dialog.iType == QXFEATURE_TYPE_Separator ? " " : f->dialog.cNameA,
+                             feature_isGroup(f) ? -1 : f->dialog.iType);
+        return out;
+    };
+    EXPECT_EQ(kindsOf(root->pFirstChild), kindsOf(target->pFirstChild));
+    const Feature* read = target->pFirstChild ? feature_getLastSibling(target->pFirstChild)->pFirstChild : nullptr;
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(kindsOf(listed), kindsOf(read));
+    EXPECT_EQ(1, read->dialog.checks.iElmTypes[33]);
+}
+
+// Nodes the import leaves out are named after the rest is imported, also when the one left
+// out is the file's last node; a file of nothing but such nodes imports nothing.
+TEST_F(XmlDict, NodesLeftOutAreNamedAndTheRestImported)
+{
+    Feature* lamp = feature_getLastSibling(roads->pFirstChild);
+    lamp->dialog.iType = QXFEATURE_TYPE_Note;
+    // without Match_Types a row is read in the oldest form, which holds no note
+    const std::regex lastMatchTypes("<Match_Types\\s*/>(?![\\s\\S]*<Match_Types)");
+    const std::wstring leftOut = L"These nodes of the dictionary xml file could not be imported:";
+    const std::wstring lampText = L"\nfeature 'Lamp' (Id " + std::to_wstring(lamp->iId) + L")";
+    const std::pair<std::wstring, std::wstring> mismatch{L"Loading Xml Dictionary.", L"CRC checksum mismatch."};
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::string)> change;
+        const char* shape;
+        std::wstring named;
+    } cases[] = {
+        {"last feature refused", [&](std::string t) { return std::regex_replace(t, lastMatchTypes, ""); },
+         "Kerb \xE9,Signs(Stop,Yield), ,Under temporary", lampText},
+        {"folder and last feature",
+         [&](std::string t) {
+             return std::regex_replace(std::regex_replace(t, lastMatchTypes, ""), std::regex("Feature=\"Signs\" "), "");
+         },
+         "Kerb \xE9,Stop,Yield, ,Under temporary", L"\nfolder (Id 2)" + lampText},
+        {"nothing but a refused node",
+         [&](std::string t) {
+             t = std::regex_replace(t, lastMatchTypes, "");
+             const size_t from = t.find("<FeatureTable"), open = t.find('>', from) + 1;
+             const size_t lampAt = t.rfind("<FeatureNode", t.find("<Feature>Lamp<"));
+             return t.substr(0, open) + t.substr(lampAt);
+         },
+         "", lampText},
+    };
+    const fs::path path = file("roads.xml");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+        writeText(path, c.change(readText(path)));
+        hostTesting::clearWinMessageBoxes();
+        featureTable_destroyList(&target->pFirstChild);
+        EXPECT_EQ(c.shape[0] != 0, import(path));
+        EXPECT_EQ(c.shape, foresttest::chainShape(target->pFirstChild, target));
+        const std::vector<std::pair<std::wstring, std::wstring>> told = {
+            mismatch, {L"Loading Xml Dictionary.", leftOut + c.named}};
+        EXPECT_EQ(told, winBoxes());
+    }
+}
+
+// Folders nested in the file are read without recursion; a tree deeper than an import
+// takes is refused whole, with a message. The ids chain each folder to the one around it,
+// or put every folder under the root.
+TEST_F(XmlDict, DeepFoldersAreReadOrTheFileRefused)
+{
+    const std::pair<std::wstring, std::wstring> mismatch{L"Loading Xml Dictionary.", L"CRC checksum mismatch."};
+    const std::pair<std::wstring, std::wstring> tooDeep{
+        L"Error", L"The dictionary xml file nests features more than " + std::to_wstring(FXMLDICT_MAX_DEPTH) +
+                      L" levels deep. Nothing was imported."};
+    struct Case
+    {
+        int  folders;
+        bool chained;
+        bool imported;
+    } cases[] = {
+        {FXMLDICT_MAX_DEPTH, true, true},
+        {FXMLDICT_MAX_DEPTH + 1, true, false},
+        {60000, true, false},
+        {60000, false, true},
+    };
+    const fs::path path = file("deep.xml");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.folders) + (c.chained ? " chained" : " under the root"));
+        std::string text = "<?xml version=\"1.0\"?><ECSchema><Header><NumberOfFeatures>" + std::to_string(c.folders) +
+                           "</NumberOfFeatures></Header><FeatureTable>";
+        for (int i = 1; i <= c.folders; ++i)
+            text += "<FolderNode Feature=\"F" + std::to_string(i) + "\" Description=\"\" Flags=\"24\" Type=\"0\" Id=\"" +
+                    std::to_string(i) + "\" ParentId=\"" + std::to_string(c.chained ? i - 1 : 0) + "\">";
+        for (int i = 1; i <= c.folders; ++i)
+            text += "</FolderNode>";
+        // a wrong checksum makes the import serialise the whole tree
+        writeText(path, text + "</FeatureTable><CRCchecksum CRC=\"1\"/></ECSchema>");
+        hostTesting::clearWinMessageBoxes();
+        featureTable_destroyList(&target->pFirstChild);
+        EXPECT_EQ(c.imported, import(path));
+        std::vector<std::pair<std::wstring, std::wstring>> told = {mismatch};
+        if (!c.imported)
+            told.push_back(tooDeep);
+        EXPECT_EQ(told, winBoxes());
+        int depth = 0, width = 0;
+        for (const Feature* f = target->pFirstChild; f; f = f->pFirstChild)
+            ++depth;
+        for (const Feature* f = target->pFirstChild; f; f = f->pNext)
+            ++width;
+        EXPECT_EQ(c.imported ? (c.chained ? c.folders : 1) : 0, depth);
+        EXPECT_EQ(c.imported ? (c.chained ? 1 : c.folders) : 0, width);
+    }
+}
+
+// A save that fails part-way (here at the file-size limit) leaves the old file byte for
+// byte and nothing beside it; the next save that can write replaces it.
+TEST_F(XmlDict, AFailedSaveLeavesTheOldFile)
+{
+    const fs::path path = file("roads.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    const std::string old = readText(path);
+    for (int i = 0; i < 20; ++i)
+        Forest::add(roads, ("Extra " + std::to_string(i)).c_str());
+    forest.renumber();
+
+    rlimit unlimited{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &unlimited));
+    rlimit limit = unlimited;
+    limit.rlim_cur = old.size() / 2;
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    hostTesting::pushAnswer(4);   // Cancel at the retry question
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    const bool saved = fXmlDict_saveTable(&info, path.wstring().c_str());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-112, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(old, readText(path));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(temp->path()))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"roads.xml"}, files);
+
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    ASSERT_TRUE(import(path));
+    EXPECT_TRUE(hostTesting::winMessageBoxes().empty());
+    EXPECT_EQ("Extra 19", std::string(feature_getLastSibling(target->pFirstChild)->dialog.cNameA));
+}
+
+// The header as the import reads it.
+TEST_F(XmlDict, HeaderReadsItsVersionCountAndCompany)
+{
+    const fs::path path = file("roads.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::string)> change;
+        bool versioned;
+        std::vector<int> version;
+        int features;
+    } cases[] = {
+        {"as written", [](std::string t) { return t; }, true, {8, 1, 69}, 7},
+        {"older writer",
+         [](std::string t) { return std::regex_replace(t, std::regex("Version 8.01.69"), "Version 7.01.38"); }, true,
+         {7, 1, 38}, 7},
+        {"no version or count",
+         [](std::string t) {
+             return std::regex_replace(std::regex_replace(t, std::regex("Version [0-9.]+"), ""),
+                                       std::regex("<NumberOfFeatures>[0-9]+</NumberOfFeatures>"), "");
+         },
+         false, {0, 0, 0}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeText(file("header.xml"), c.change(readText(path)));
+        XmlDomRef dom = nullptr;
+        ASSERT_EQ(SUCCESS, mdlXMLDom_create(&dom));
+        ASSERT_EQ(SUCCESS, mdlXMLDom_load(dom, file("header.xml").wstring().c_str()));
+        XmlNodeRef schema = nullptr, header = nullptr;
+        ASSERT_EQ(SUCCESS, mdlXMLDom_getRootElement(&schema, dom));
+        ASSERT_EQ(QX_SUCCESS, qxXMLDomElement_getChildByName(&header, L"Header", schema));
+        int version[3] = {-1, -1, -1}, features = 0;
+        wchar_t company[8] = L"?";
+        EXPECT_EQ(c.versioned, fXmlDict_readHeader(header, version, &features, company, 8));
+        EXPECT_EQ(c.version, std::vector<int>(version, version + 3));
+        EXPECT_EQ(c.features, features);
+        EXPECT_EQ(std::wstring(fileDict_wideName(gSettings.companyName)).substr(0, 7), company);
+        mdlXMLDomNode_free(header);
+        mdlXMLDomNode_free(schema);
+        mdlXMLDom_free(dom);
+    }
 }
 
 // The export command, which works from the open editor.

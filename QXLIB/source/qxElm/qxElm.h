@@ -122,9 +122,9 @@ UInt32 qxElm_getDynamicMemorySize(MSElementDescr* dscr);
 
 /* ---- complex elements and component offsets ---- */
 int    qxElm_getComponentCount(MSElementDescr* chain, DgnModelRefP model, int unused, bool withFollowing);
-/* Adds every element of the chain, headers and components alike, as a simple element
-   (component and header bits and the header's component count cleared), then deletes the
-   complex element at filePos undoably; the walk's status. */
+/* Adds every component of the chain, at any depth, as a simple element (its component bit
+   cleared; the headers, left empty, are not added), then deletes the complex element at
+   filePos undoably; the walk's status. */
 int    qxElm_dropComplex(MSElementDescr* chain, UInt32 filePos);
 int    qxElmdscr_componentOffset(MSElementDescr* header, MSElementDescr* component, DgnModelRefP model);
 /* *map from the host's heap: the ids of the header and its components in walk order */

@@ -1,14 +1,10 @@
 /* Complex elements: counting and dropping them, component offsets and the map of
    component ids. */
-#include <cstring>
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
 #include "mdlModelRef.h"
 #include "qxElm.h"
-
-/* a complex header's count of the elements below it */
-#define HEADER_COUNT_OFFSET 104
 
 /* the descriptor and its components at every depth */
 static int countTree(const MSElementDescr* d)
@@ -29,14 +25,10 @@ int qxElm_getComponentCount(MSElementDescr* chain, DgnModelRefP, int, bool withF
 
 static int addAsSimple(MSElement* el, void*, DgnModelRefP, MSElementDescr* dscr)
 {
-    qxElm_clearComplexFlag(el);
+    /* a header holds nothing once its components stand alone: it is not written again */
     if (dscr->h.isHeader)
-    {
-        /* left as a header, it would take the elements written after it as its components */
-        el->ehdr.flags &= UInt16(~ELMHDR_COMPLEX_HEADER);
-        if (mdlElement_size(el) >= HEADER_COUNT_OFFSET + 4)
-            std::memset(el->bytes + HEADER_COUNT_OFFSET, 0, 4);
-    }
+        return 0;
+    qxElm_clearComplexFlag(el);
     mdlElement_add(el);
     return 0;
 }

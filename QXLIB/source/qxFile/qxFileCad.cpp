@@ -23,9 +23,10 @@ struct PathA
     explicit PathA(const TChar* path) { qxTChar_tombs(text, path, sizeof text); }
 };
 
-/* A DXF file: the binary sentinel, or group-code and value lines (either line end) that
-   open with 0 SECTION after any 999 comment groups in the first 4 KB. The first four
-   bytes are in head, the stream after them; the stream is left after them again. */
+/* A DXF file: the binary sentinel, or group-code and value lines (CR LF, LF or CR alone
+   at their ends, a UTF-8 byte-order mark before the first) that open with 0 SECTION after
+   any 999 comment groups in the first 4 KB. The first four bytes are in head, the stream
+   after them; the stream is left after them again. */
 bool readsAsDxf(FILE* file, const UInt8 head[4])
 {
     char text[4096];
@@ -34,14 +35,16 @@ bool readsAsDxf(FILE* file, const UInt8 head[4])
     static const char binary[] = "AutoCAD Binary DXF\r\n\x1a";   /* with its NUL: 22 bytes */
     if (n >= sizeof binary && !std::memcmp(text, binary, sizeof binary))
         return true;
-    size_t at = 0;
+    static const char bom[] = "\xEF\xBB\xBF";
+    size_t at = n >= 3 && !std::memcmp(text, bom, 3) ? 3 : 0;
     auto line = [&](std::string_view* out) {
-        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
-        if (!end)
+        size_t end = at;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end >= n)
             return false;
-        size_t len = size_t(end - (text + at));
-        *out = std::string_view(text + at, len && end[-1] == '\r' ? len - 1 : len);
-        at += len + 1;
+        *out = std::string_view(text + at, end - at);
+        at = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
         return true;
     };
     auto trimmed = [](std::string_view s) {

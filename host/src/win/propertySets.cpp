@@ -563,7 +563,8 @@ HRESULT FreePropVariantArray(ULONG count, PROPVARIANT* values)
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local)
 {
-    if (!utc || !local)
+    /* as FileTimeToSystemTime: a time with the top bit set is no time */
+    if (!utc || !local || (utc->dwHighDateTime & 0x80000000u))
         return FALSE;
     UInt64 t = UInt64(utc->dwHighDateTime) << 32 | utc->dwLowDateTime;
     time_t seconds = time_t((Int64(t) - Int64(kEpochFiletime)) / 10000000);

@@ -1,5 +1,6 @@
 /* Model-wide checks of a conform run. */
 #include "conformGlobal.h"
+#include <cstdarg>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -9,6 +10,7 @@
 #include "conformEngine.h"
 #include "conformFunc.h"
 #include "colourTable.h"
+#include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "featureElmTypes.h"
 #include "mdlColorTable.h"
@@ -639,6 +641,23 @@ static void addRow(ListModel* listModel, const std::wstring& text)
     conformFunc_copyOneStringToListModel(listModel, 0, row.data(), TEXT(""), nullptr);
 }
 
+static int buildRow(QXSTRINGASLIST_MemberFunc builder, const TChar* list, const TChar* member, int index, ...)
+{
+    va_list args;
+    va_start(args, index);
+    const int status = builder(list, member, index, args);
+    va_end(args);
+    return status;
+}
+
+/* One row per member of the list as the checks and the fixes read it (trimmed, double
+   quotes as quotes), so that a quoted name holding ";" or blanks is one row. */
+static void addListRows(QXSTRINGASLIST_MemberFunc builder, const TChar* list, int limit, ConformRowBuilderS& rows)
+{
+    int index = 0;
+    forEachMember(list, limit, [&](const TChar* member) { return buildRow(builder, list, member, index++, &rows) != 0; });
+}
+
 /* one row per naming pattern, or per description when there are as many, with the pattern's
    score against the name */
 static void addNamingRows(const TChar* patterns, const TChar* descriptions,
@@ -646,15 +665,15 @@ static void addNamingRows(const TChar* patterns, const TChar* descriptions,
 {
     if (!isSet(patterns))
         return;
-    const int count = qxStringAsList_getCount(patterns, kSeparator, nullptr, false);
-    std::vector<Int32> scores(size_t(count > 0 ? count : 1));
-    std::vector<TChar> text = tchars(name);
-    conformFunc_getStringMatchScores(patterns, text.data(), kSeparator, scores.data(), caseSensitive);
+    std::vector<Int32> scores;
+    forEachMember(patterns, GLOBAL_PATTERN_SIZE, [&](const TChar* pattern) {
+        scores.push_back(comSymbMatch_getStringScore(wide(pattern).c_str(), name.c_str(), caseSensitive));
+        return false;
+    });
     rows.scores = scores.data();
     const bool byDescription =
-        isSet(descriptions) && qxStringAsList_getCount(descriptions, kSeparator, nullptr, false) == count;
-    qxStringAsList_processMembers(conformFunc_copyStringToListModel, byDescription ? descriptions : patterns,
-                                  kSeparator, &rows);
+        isSet(descriptions) && conform_listMembers(descriptions, GLOBAL_PATTERN_SIZE).size() == scores.size();
+    addListRows(conformFunc_copyStringToListModel, byDescription ? descriptions : patterns, GLOBAL_PATTERN_SIZE, rows);
 }
 
 static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalModel& m, int level,
@@ -667,7 +686,7 @@ static void addCellRows(ListModel* listModel, const CellCheck& c, const GlobalMo
     {
         std::vector<TChar> rowFormat = tchars(L"Add cell '%s'");
         rows.format = rowFormat.data();
-        qxStringAsList_processMembers(conformFunc_copyFormattedStringToListModel, c.cells, kSeparator, &rows);
+        addListRows(conformFunc_copyFormattedStringToListModel, c.cells, GLOBAL_CELLNAME_SIZE, rows);
         rows.format = nullptr;
     }
     else if (count > 1 && c.allowOne)
@@ -699,13 +718,18 @@ static void addFixChoices(ListModel* listModel)
     {
         if (m.isSheet || !isSet(c.cColourTablesP))
             break;
-        const int count = qxStringAsList_getCount(c.cColourTablesP, kSeparator, nullptr, false);
-        std::vector<Int32> scores(size_t(count > 0 ? count : 1));
+        const size_t count = conform_listMembers(c.cColourTablesP, MAXFILELENGTH - 1).size();
+        std::vector<Int32> scores(count > 0 ? count : 1);
         RgbColorDef active[256] = {};
         mdlColor_getColorTable(active, m.model);
-        conformFunc_getColourTableMatchScores(c.cColourTablesP, active, kSeparator, scores.data());
+        COLOURTABLE_MatchContext context{reinterpret_cast<const unsigned char*>(active), scores.data(), false};
+        int position = 0;
+        forEachMember(c.cColourTablesP, MAXFILELENGTH - 1, [&](const TChar* name) {
+            colourTable_matchFile(name, position++, &context);
+            return false;
+        });
         rows.scores = scores.data();
-        qxStringAsList_processMembers(conformFunc_copyStringToListModel, c.cColourTablesP, kSeparator, &rows);
+        addListRows(conformFunc_copyStringToListModel, c.cColourTablesP, MAXFILELENGTH - 1, rows);
         break;
     }
     case CONFORMCHECK_SignatureCell:
@@ -718,7 +742,7 @@ static void addFixChoices(ListModel* listModel)
         if (isSet(c.cPlaceBorderKeyinP))
             addRow(listModel, L"Place Border Command");
         if (isSet(c.cBorderSheetsP))
-            qxStringAsList_processMembers(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, kSeparator, &rows);
+            addListRows(conformFunc_copyRefFileToListModel, c.cBorderSheetsP, MAXFILELENGTH - 1, rows);
         break;
     case CONFORMCHECK_OutsideElements:
         if (outsideApplies(c, m))

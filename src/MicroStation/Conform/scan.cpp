@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <cwchar>
@@ -17,6 +18,7 @@
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "qxData.h"
+#include "qxDgnFile.h"
 #include "qxDialog.h"
 #include "qxElm.h"
 #include "qxScan.h"
@@ -108,22 +110,26 @@ struct Progress
     UInt32         start = 0, span = 1;
     unsigned       shown = 0;
 
-    Progress(const wchar_t* progressText, UInt32 from, UInt32 to) : text(progressText), start(from)
+    Progress(const wchar_t* progressText, UInt32 from, UInt32 to, DgnModelRefP model) : text(progressText), start(from)
     {
         if (qxDialog_statusGetCompletionBarDBSP())
             return;
         qxDialog_statusOpenCompletionBar(TEXT("Scanning..."));
         owned = true;
-        span = to - start;
-        if (span < 1)
-            span = 1;
+        // a scan to the end of the model moves towards its last graphic element
+        unsigned first = 0, last = 0;
+        if (!to && qxDgnFile_getGraphicElmPos(model, &first, &last) == QX_SUCCESS)
+            to = last;
+        span = to > start ? to - start : 1;
     }
 
     void update(UInt32 position)
     {
         if (!owned || !text)
             return;
-        unsigned percent = (position - start) * 100u / span;
+        if (position < start)
+            return;
+        const unsigned percent = unsigned(std::min<UInt64>(100, UInt64(position - start) * 100u / span));
         if (percent <= shown)
             return;
         shown = percent;
@@ -192,7 +198,7 @@ int scan_processAllElements(ScanElementFunc callback, const wchar_t* levelNames,
     mdlSystem_extendedAbortEnable(true);
     int result = 0;
     {
-        Progress progress(progressText, start, end);
+        Progress progress(progressText, start, end, model);
         std::wstring ignored = scan_ignoredLevelNames();
         ScanCriteria* criteria =
             qxScan_createScanItem(model, nullptr, levelNames, ignored.c_str(), nullptr, start, typeFunc,

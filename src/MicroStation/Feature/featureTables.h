@@ -43,8 +43,8 @@ int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wc
    already listed is only marked selected; another gets a record filled from its store's
    header, is imported and then appended to the list. The first failure stops the loop.
    Afterwards the Drafting menu and the editor are refreshed and the forest renumbered.
-   Returns the status of the last table handled; QX_ERROR for empty names. Only the
-   dictionary-folder store is available: the database store gives QX_ERROR and a log line. */
+   Returns the status of the last table handled; QX_ERROR for empty names. In database
+   mode the record comes from the table's history rows (server_getSingleTableInfoA). */
 int  featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
                                       const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
                                       bool reload);
@@ -54,7 +54,8 @@ int  featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LIN
    a missing file is reported ("ERROR: Couldn't find Feature Dictionary") and refused.
    The per-user cache copy is read instead when its modified line is not empty and equals
    the dictionary's; otherwise the dictionary is read and the cache copy written anew.
-   The database store is not available yet: QX_ERROR and a log line. */
+   Any other storageMode: the database table's rows (server_importFeatureTable, which reads
+   the cache copy while it is current) and its status. */
 int  featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** forest, const wchar_t* dataSource,
                               const wchar_t* discipline, int storageMode, int serverImport, int serverHistory);
 

@@ -27,10 +27,13 @@
 #include "qxConfig.h"
 #include "qxData.h"
 #include "qxDialog.h"
+#include "qxFileTemp.h"
 #include "qxList.h"
 #include "qxTextFont.h"
 #include "qxXMLDomElement.h"
 #include "toolsServices.h"
+#include "winBase.h"
+#include "winCrt.h"
 #include "winUser.h"
 
 #define FXMLDICT_SCHEMA      L"ECSchema"
@@ -40,6 +43,8 @@
 /* room of a folder node's attribute texts */
 #define FXMLDICT_ATTR_CHARS  511
 #define FXMLDICT_CAPTION_CRC L"Loading Xml Dictionary."
+/* nodes named in the message about nodes left out */
+#define FXMLDICT_REFUSED_NAMED 20
 
 namespace fxmldict_ {
 
@@ -201,35 +206,6 @@ void writeExtraInfo(XmlNodeRef parent, XmlDomRef dom, const Feature* feature)
     }
 }
 
-/* A node's content: a group's six attributes, a separator's three elements, another
-   feature's row columns; nothing for a type the row writer refuses. */
-void writeFeature(XmlNodeRef element, XmlDomRef dom, const Feature* feature)
-{
-    std::vector<std::string> lines;
-    ftmIO_buildRowLines(feature, lines);
-    if (lines.size() != FTMIO_COLUMNS)
-        return;
-    if (feature_isGroup(feature))
-    {
-        for (int i = 0; i < kGroupColumns; ++i)
-            mdlXMLDomElement_addAttribute(element, kColumnNames[i], XMLDATATYPE_WIDESTRING,
-                                          fileDict_wideName(lines[size_t(i)].c_str()).c_str());
-        return;
-    }
-    if (feature->dialog.iType == QXFEATURE_TYPE_Separator)
-    {
-        for (int i : {3, 4, 5})
-            addElement(element, dom, kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
-        return;
-    }
-    for (int i = 0; i < FTMIO_COLUMNS; ++i)
-    {
-        addElement(element, dom, kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
-        if (i == kExtraInfoColumn)
-            writeExtraInfo(element, dom, feature);
-    }
-}
-
 bool isLeftOut(const Feature* feature)
 {
     return (feature->iFlags & QXFEATURE_FLAG_Flagged) != 0;
@@ -243,58 +219,6 @@ int countWritten(const Feature* first)
     return count;
 }
 
-/* The children of feature into element. A flagged feature is left out, as the dictionary
-   file leaves it out; its children take its place. */
-void writeChildren(XmlNodeRef element, XmlDomRef dom, const Feature* feature)
-{
-    for (const Feature* child = feature->pFirstChild; child; child = child->pNext)
-    {
-        if (isLeftOut(child))
-        {
-            writeChildren(element, dom, child);
-            continue;
-        }
-        Node node;
-        mdlXMLDom_createElement(&node.node, dom, feature_isGroup(child) ? L"FolderNode" : L"FeatureNode");
-        if (!node.node)
-            continue;
-        writeFeature(node.node, dom, child);
-        mdlXMLDomElement_appendChild(element, node.node);
-        ftmIO_stepProgress();
-        writeChildren(node.node, dom, child);
-    }
-}
-
-void writeHeader(XmlNodeRef schema, XmlDomRef dom, const FEATURE_TABLE_INFO* info)
-{
-    Node header(qxXMLDomElement_addElementMSWCharP("Header", L"", schema, dom));
-    if (!header.node)
-        return;
-    wchar_t type[256];
-    std::swprintf(type, std::size(type), L"Quillmarsh V%d %s;", FDICT_FORMAT, FDICT_BANNER);
-    addElement(header.node, dom, "Type", type);
-    addElement(header.node, dom, "NumberOfFeatures",
-               decimal(info->pRoot ? countWritten(info->pRoot->pFirstChild) : 0));
-    addElement(header.node, dom, "NumberOfDBColumns", decimal(FTMIO_COLUMNS));
-    addElement(header.node, dom, "Description", fieldText(info->cDescrA, sizeof info->cDescrA));
-    addElement(header.node, dom, "Created", fieldText(info->cCreatedA, sizeof info->cCreatedA));
-    addElement(header.node, dom, "Modified", fieldText(info->cModifiedA, sizeof info->cModifiedA));
-    addElement(header.node, dom, "CompanyName", fieldText(gSettings.companyName, sizeof gSettings.companyName));
-    addElement(header.node, dom, "DictVersion", fieldText(info->cVersionA, sizeof info->cVersionA));
-    const std::string vornel(info->cIsVORNELA, strnlen(info->cIsVORNELA, sizeof info->cIsVORNELA));
-    addElement(header.node, dom, "AdditionalFlags",
-               fDict_isVornelText(vornel.c_str()) ? L"VORNEL=True\n" : L"VORNEL=False");
-}
-
-/* Saves, asking to retry while the file cannot be written; false when given up. */
-bool saveAsking(XmlDomRef dom, const wchar_t* path, int& asked)
-{
-    while (mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, path, nullptr, nullptr, L"utf-8", false, true, false) != SUCCESS)
-        if (fileDict_askSaveRetry(&asked, path) == 4)
-            return false;
-    return true;
-}
-
 bool schemaText(XmlNodeRef schema, UInt32& crc)
 {
     std::wstring text;
@@ -302,6 +226,74 @@ bool schemaText(XmlNodeRef schema, UInt32& crc)
         return false;
     crc = checksumOf(text);
     return true;
+}
+
+enum class SaveResult
+{
+    Saved,
+    NotBuilt,      /* the document could not be made */
+    NotWritten,    /* the file could not be written or put in place */
+};
+
+/* The document of the table; false without memory. */
+bool buildDocument(XmlDomRef dom, const FEATURE_TABLE_INFO* info)
+{
+    Node schema;
+    if (mdlXMLDom_createElement(&schema.node, dom, FXMLDICT_SCHEMA) != SUCCESS)
+        return false;
+    mdlXMLDomElement_addAttribute(schema.node, L"schemaName", XMLDATATYPE_WIDESTRING, L"Quillmarsh XML Dictionary");
+    mdlXMLDomElement_addAttribute(schema.node, L"nameSpacePrefix", XMLDATATYPE_WIDESTRING, L"QM");
+    mdlXMLDomElement_addAttribute(schema.node, L"version", XMLDATATYPE_WIDESTRING, L"1.0");
+    mdlXMLDom_setRootElement(dom, schema.node);
+    fXmlDict_writeHeader(schema.node, dom, info);
+    if (info->pRoot)
+        return fXmlDict_writeNode(schema.node, dom, info->pRoot);
+    Node table;
+    mdlXMLDom_createElement(&table.node, dom, L"FeatureTable");
+    return table.node && mdlXMLDomElement_appendChild(schema.node, table.node) == SUCCESS;
+}
+
+bool saveDocument(XmlDomRef dom, const wchar_t* path)
+{
+    return mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, path, nullptr, nullptr, L"utf-8", false, true, false) == SUCCESS;
+}
+
+/* The document, then its checksum, written to a new file beside path that then replaces
+   it: a save that fails part-way leaves the old file as it was. */
+SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
+{
+    WChar temporary[MAXFILELENGTH] = {};
+    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS || !temporary[0])
+        return SaveResult::NotWritten;
+    SaveResult result = SaveResult::NotWritten;
+    {
+        Dom doc;
+        if (!doc.dom || !buildDocument(doc.dom, info))
+            result = SaveResult::NotBuilt;
+        else if (saveDocument(doc.dom, temporary))
+            result = SaveResult::Saved;
+    }
+    if (result == SaveResult::Saved)
+    {
+        // the checksum covers the text the reader will see: the saved file as loaded again
+        Dom doc;
+        Node schema, checksum;
+        UInt32 crc = 0;
+        if (!doc.dom || mdlXMLDom_load(doc.dom, temporary) != SUCCESS ||
+            mdlXMLDom_getRootElement(&schema.node, doc.dom) != SUCCESS || !schemaText(schema.node, crc) ||
+            mdlXMLDom_createElement(&checksum.node, doc.dom, FXMLDICT_CHECKSUM) != SUCCESS)
+            result = SaveResult::NotWritten;
+        else
+        {
+            mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
+            mdlXMLDomElement_appendChild(schema.node, checksum.node);
+            if (!saveDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+                result = SaveResult::NotWritten;
+        }
+    }
+    if (result != SaveResult::Saved)
+        _wremove(temporary);
+    return result;
 }
 
 /* ---- reading ---- */
@@ -331,89 +323,60 @@ std::wstring nodeName(XmlNodeRef node)
 }
 
 /* A row of the given columns (the texts stay the caller's) through the row codec into the
-   tree; the feature attached, or null for a refused row. */
-Feature* attachRow(fdict_::LoadTree& tree, const std::vector<std::wstring>& names,
-                   const std::vector<std::wstring>& values)
+   import; the feature attached, or null for a refused row. */
+Feature* attachRow(FTMIO_IMPORT* rows, const std::vector<std::wstring>& names, const std::vector<std::wstring>& values)
 {
     MS_sqlda row{};
-    if (names.empty() || fDict_allocSqlData(&row, int(names.size())) != QX_SUCCESS)
+    if (!rows || names.empty() || fDict_allocSqlData(&row, int(names.size())) != QX_SUCCESS)
         return nullptr;
     for (size_t i = 0; i < names.size(); ++i)
         fDict_setSqlString(&row, names[i].c_str(), values[i].c_str(), int(i));
-    QXLIB_SYMBOLOGYFEATURE record{};
-    int parentId = 0;
-    Feature* attached = nullptr;
-    if (ftmIO_copyFeatureFromDB(&record, &row, &parentId, nullptr, nullptr) == QX_SUCCESS &&
-        tree.add(record, parentId))
-        attached = tree.previous;
+    Feature* attached = ftmIO_importRow(rows, &row, nullptr);
     fDict_freeSqlData(&row, false);
     return attached;
 }
 
-Feature* readFolderNode(fdict_::LoadTree& tree, XmlNodeRef element)
+std::wstring attributeText(XmlNodeRef element, const wchar_t* name, bool* present = nullptr)
 {
-    std::vector<std::wstring> names, values;
-    for (int i = 0; i < kGroupColumns; ++i)
-    {
-        std::wstring value(FXMLDICT_ATTR_CHARS, L'\0');
-        int size = FXMLDICT_ATTR_CHARS;
-        if (mdlXMLDomElement_getAttribute(value.data(), &size, element, kColumnNames[i], XMLDATATYPE_WIDESTRING) !=
-            SUCCESS)
-            return nullptr;
-        value.resize(size_t(size > 0 ? size : 0));
-        names.push_back(kColumnNames[i]);
-        values.push_back(value);
-    }
-    return attachRow(tree, names, values);
+    std::wstring value(FXMLDICT_ATTR_CHARS, L'\0');
+    int size = FXMLDICT_ATTR_CHARS;
+    const bool found =
+        mdlXMLDomElement_getAttribute(value.data(), &size, element, name, XMLDATATYPE_WIDESTRING) == SUCCESS;
+    if (present)
+        *present = found;
+    value.resize(found ? size_t(size > 0 ? size : 0) : 0);
+    return value.c_str();
 }
 
-Feature* readFeatureNode(fdict_::LoadTree& tree, XmlNodeRef element)
+std::wstring childText(XmlNodeRef element, const wchar_t* name)
 {
-    std::vector<std::wstring> names, values;
-    XmlNodeListRef list = nullptr;
-    if (mdlXMLDomNode_getChildNodes(&list, element) == SUCCESS)
-    {
-        XmlNodeRef child = nullptr;
-        while (mdlXMLDomNodeList_getNextNode(&child, list) == SUCCESS)
-        {
-            Node column(child);
-            const std::wstring name = nodeName(child);
-            std::wstring value;
-            if (name != L"XMLExtraInfo" && xmlToolsGetNodeValueSafe(child, value))
-            {
-                names.push_back(name);
-                values.push_back(value);
-            }
-        }
-        mdlXMLDomNodeList_free(list);
-    }
-    return attachRow(tree, names, values);
+    Node child;
+    std::wstring value;
+    if (childByName(child, element, name))
+        xmlToolsGetNodeValueSafe(child.node, value);
+    return value;
 }
 
-/* The children of element in document order; last becomes what the last node read gave. */
-void readChildren(fdict_::LoadTree& tree, XmlNodeRef element, Feature*& last)
+/* How a node left out is named to the user: its kind, its feature name and its id. */
+std::wstring describeNode(XmlNodeRef element, bool folder)
 {
-    XmlNodeListRef list = nullptr;
-    if (mdlXMLDomNode_getChildNodes(&list, element) != SUCCESS)
-        return;
-    XmlNodeRef child = nullptr;
-    while (mdlXMLDomNodeList_getNextNode(&child, list) == SUCCESS)
-    {
-        Node node(child);
-        const std::wstring name = nodeName(child);
-        if (name == L"FolderNode")
-        {
-            last = readFolderNode(tree, child);
-            ftmIO_stepProgress();
-            readChildren(tree, child, last);
-        }
-        else if (name == L"FeatureNode")
-        {
-            last = readFeatureNode(tree, child);
-            ftmIO_stepProgress();
-        }
-    }
-    mdlXMLDomNodeList_free(list);
+    const std::wstring name = folder ? attributeText(element, L"Feature") : childText(element, L"Feature");
+    const std::wstring id = folder ? attributeText(element, L"Id") : childText(element, L"Id");
+    std::wstring text = folder ? L"folder" : L"feature";
+    if (!name.empty())
+        text += L" '" + name + L"'";
+    if (!id.empty())
+        text += L" (Id " + id + L")";
+    return text;
+}
+
+/* Levels between the feature and the root of its tree. */
+int depthOf(const Feature* feature)
+{
+    int depth = 0;
+    for (const Feature* f = feature; f && f->pParent && depth <= FXMLDICT_MAX_DEPTH; f = f->pParent)
+        ++depth;
+    return depth;
 }
 
 UInt32 storedChecksum(XmlNodeRef element)
@@ -441,13 +404,17 @@ void checkChecksum(XmlNodeRef schema)
         tell(L"CRC checksum mismatch.", FXMLDICT_CAPTION_CRC);
 }
 
-int headerFeatureCount(XmlNodeRef header)
+/* Names the nodes left out, the first FXMLDICT_REFUSED_NAMED of them. */
+void tellRefused(const std::vector<std::wstring>& refused)
 {
-    Node count;
-    std::wstring text;
-    if (!childByName(count, header, L"NumberOfFeatures") || !xmlToolsGetNodeValueSafe(count.node, text))
-        return 0;
-    return int(std::wcstol(text.c_str(), nullptr, 10));
+    if (refused.empty())
+        return;
+    std::wstring text = L"These nodes of the dictionary xml file could not be imported:";
+    for (size_t i = 0; i < refused.size() && i < FXMLDICT_REFUSED_NAMED; ++i)
+        text += L"\n" + refused[i];
+    if (refused.size() > FXMLDICT_REFUSED_NAMED)
+        text += L"\n... and " + std::to_wstring(refused.size() - FXMLDICT_REFUSED_NAMED) + L" more.";
+    tell(text.c_str(), FXMLDICT_CAPTION_CRC);
 }
 
 std::wstring fileNameOf(const std::wstring& path)
@@ -493,15 +460,25 @@ bool importFile(const std::wstring& path)
         tell(L"Missing feature table node in dictionary xml file.", L"Error");
         return false;
     }
-    const int features = headerFeatureCount(header.node);
+    int features = 0;
+    fXmlDict_readHeader(header.node, nullptr, &features, nullptr, 0);
     MSDialog* bar = nullptr;
     if (gSettings.graphicsMode && features > FXMLDICT_BAR_ROWS)
         bar = mdlDialog_completionBarOpen((L"Importing Feature Table '" + fileNameOf(path) + L"'").c_str());
-    ftmIO_startProgress(features, bar);
+    ftmIO_startProgress(features > 0 ? features : 0, bar);
     fdict_::LoadTree tree(fileNameOf(path));
     Feature* last = nullptr;
-    if (tree.root && tree.rows)
-        readChildren(tree, table.node, last);
+    std::vector<std::wstring> refused;
+    if (tree.root && tree.rows && fXmlDict_readNode(table.node, tree.rows, &last, &refused) != QX_SUCCESS)
+    {
+        ftmIO_endProgress();
+        tell((L"The dictionary xml file nests features more than " + std::to_wstring(FXMLDICT_MAX_DEPTH) +
+              L" levels deep. Nothing was imported.")
+                 .c_str(),
+             L"Error");
+        return false;
+    }
+    // what was read is imported even when a later node, the last one too, was left out
     if (last && gSettings.featureForest)
     {
         Feature* anchor = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
@@ -513,10 +490,221 @@ bool importFile(const std::wstring& path)
         featureTable_setModifiedByFeature(gSettings.tableList, gSettings.featureForest, true);
     }
     ftmIO_endProgress();
+    tellRefused(refused);
     return last && gSettings.featureForest;
 }
 
 } // namespace fxmldict_
+
+void fXmlDict_writeFeature(XmlNodeRef element, XmlDomRef dom, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    using namespace fxmldict_;
+    if (!element || !dom || !feature)
+        return;
+    std::vector<std::string> lines;
+    ftmIO_buildRowLines(feature, lines);
+    if (lines.size() != FTMIO_COLUMNS)
+        return;
+    if (feature_isGroup(feature))
+    {
+        for (int i = 0; i < fxmldict_::kGroupColumns; ++i)
+            mdlXMLDomElement_addAttribute(element, fxmldict_::kColumnNames[i], XMLDATATYPE_WIDESTRING,
+                                          fileDict_wideName(lines[size_t(i)].c_str()).c_str());
+        return;
+    }
+    if (feature->dialog.iType == QXFEATURE_TYPE_Separator)
+    {
+        for (int i : {3, 4, 5})
+            addElement(element, dom, fxmldict_::kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
+        return;
+    }
+    for (int i = 0; i < FTMIO_COLUMNS; ++i)
+    {
+        addElement(element, dom, fxmldict_::kColumnNames[i], fileDict_wideName(lines[size_t(i)].c_str()));
+        if (i == fxmldict_::kExtraInfoColumn)
+            writeExtraInfo(element, dom, feature);
+    }
+}
+
+bool fXmlDict_writeNode(XmlNodeRef parent, XmlDomRef dom, const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    using namespace fxmldict_;
+    if (!parent || !dom || !feature)
+        return false;
+    const bool root = feature->pParent == nullptr;
+    if (!root && isLeftOut(feature))
+    {
+        for (const Feature* child = feature->pFirstChild; child; child = child->pNext)
+            if (!fXmlDict_writeNode(parent, dom, child))
+                return false;
+        return true;
+    }
+    Node node;
+    mdlXMLDom_createElement(&node.node, dom,
+                            root ? L"FeatureTable" : feature_isGroup(feature) ? L"FolderNode" : L"FeatureNode");
+    if (!node.node)
+        return false;
+    fXmlDict_writeFeature(node.node, dom, feature);
+    if (mdlXMLDomElement_appendChild(parent, node.node) != SUCCESS)
+        return false;
+    if (!root)
+        ftmIO_stepProgress();
+    for (const Feature* child = feature->pFirstChild; child; child = child->pNext)
+        if (!fXmlDict_writeNode(node.node, dom, child))
+            return false;
+    return true;
+}
+
+void fXmlDict_writeHeader(XmlNodeRef schema, XmlDomRef dom, const FEATURE_TABLE_INFO* info)
+{
+    using namespace fxmldict_;
+    if (!schema || !dom || !info)
+        return;
+    Node header(qxXMLDomElement_addElementMSWCharP("Header", L"", schema, dom));
+    if (!header.node)
+        return;
+    wchar_t type[256];
+    std::swprintf(type, std::size(type), L"Quillmarsh V%d %s;", FDICT_FORMAT, FDICT_BANNER);
+    addElement(header.node, dom, "Type", type);
+    addElement(header.node, dom, "NumberOfFeatures",
+               decimal(info->pRoot ? countWritten(info->pRoot->pFirstChild) : 0));
+    addElement(header.node, dom, "NumberOfDBColumns", decimal(FTMIO_COLUMNS));
+    addElement(header.node, dom, "Description", fieldText(info->cDescrA, sizeof info->cDescrA));
+    addElement(header.node, dom, "Created", fieldText(info->cCreatedA, sizeof info->cCreatedA));
+    addElement(header.node, dom, "Modified", fieldText(info->cModifiedA, sizeof info->cModifiedA));
+    addElement(header.node, dom, "CompanyName", fieldText(gSettings.companyName, sizeof gSettings.companyName));
+    addElement(header.node, dom, "DictVersion", fieldText(info->cVersionA, sizeof info->cVersionA));
+    const std::string vornel(info->cIsVORNELA, strnlen(info->cIsVORNELA, sizeof info->cIsVORNELA));
+    addElement(header.node, dom, "AdditionalFlags",
+               fDict_isVornelText(vornel.c_str()) ? L"VORNEL=True\n" : L"VORNEL=False");
+}
+
+QXLIB_SYMBOLOGYFEATURE* fXmlDict_readFolderNode(XmlNodeRef element, FTMIO_IMPORT* rows)
+{
+    using namespace fxmldict_;
+    if (!element || !rows)
+        return nullptr;
+    std::vector<std::wstring> names, values;
+    for (int i = 0; i < fxmldict_::kGroupColumns; ++i)
+    {
+        bool present = false;
+        std::wstring value = attributeText(element, fxmldict_::kColumnNames[i], &present);
+        if (!present)
+            return nullptr;
+        names.push_back(fxmldict_::kColumnNames[i]);
+        values.push_back(value);
+    }
+    return attachRow(rows, names, values);
+}
+
+QXLIB_SYMBOLOGYFEATURE* fXmlDict_readFeatureNode(XmlNodeRef element, FTMIO_IMPORT* rows)
+{
+    using namespace fxmldict_;
+    if (!element || !rows)
+        return nullptr;
+    std::vector<std::wstring> names, values;
+    XmlNodeListRef list = nullptr;
+    if (mdlXMLDomNode_getChildNodes(&list, element) == SUCCESS)
+    {
+        XmlNodeRef child = nullptr;
+        while (mdlXMLDomNodeList_getNextNode(&child, list) == SUCCESS)
+        {
+            Node column(child);
+            const std::wstring name = nodeName(child);
+            if (name.empty() || name == L"XMLExtraInfo")
+                continue;
+            // an empty element is an empty column: the writer writes an empty element type
+            // list so, and the row reader tells an empty Match_Types from a missing one
+            std::wstring value;
+            xmlToolsGetNodeValueSafe(child, value);
+            names.push_back(name);
+            values.push_back(value);
+        }
+        mdlXMLDomNodeList_free(list);
+    }
+    return attachRow(rows, names, values);
+}
+
+int fXmlDict_readNode(XmlNodeRef table, FTMIO_IMPORT* rows, QXLIB_SYMBOLOGYFEATURE** last,
+                      std::vector<std::wstring>* refused)
+{
+    using namespace fxmldict_;
+    if (last)
+        *last = nullptr;
+    if (!table || !rows)
+        return QX_ERROR;
+    // the open child lists from the table down to the folder being read: a file may nest
+    // folders far deeper than the stack would allow recursion
+    std::vector<XmlNodeListRef> open;
+    auto descend = [&open](XmlNodeRef element) {
+        XmlNodeListRef list = nullptr;
+        if (mdlXMLDomNode_getChildNodes(&list, element) == SUCCESS)
+            open.push_back(list);
+    };
+    descend(table);
+    int status = QX_SUCCESS;
+    while (!open.empty() && status == QX_SUCCESS)
+    {
+        XmlNodeRef child = nullptr;
+        if (mdlXMLDomNodeList_getNextNode(&child, open.back()) != SUCCESS)
+        {
+            mdlXMLDomNodeList_free(open.back());
+            open.pop_back();
+            continue;
+        }
+        Node node(child);
+        const std::wstring name = nodeName(child);
+        const bool folder = name == L"FolderNode";
+        if (!folder && name != L"FeatureNode")
+            continue;
+        Feature* read = folder ? fXmlDict_readFolderNode(child, rows) : fXmlDict_readFeatureNode(child, rows);
+        ftmIO_stepProgress();
+        if (!read && refused)
+            refused->push_back(describeNode(child, folder));
+        if (read && depthOf(read) > FXMLDICT_MAX_DEPTH)
+            status = QX_ERROR;
+        else if (read && last)
+            *last = read;
+        if (folder)
+            descend(child);
+    }
+    for (XmlNodeListRef list : open)
+        mdlXMLDomNodeList_free(list);
+    return status;
+}
+
+bool fXmlDict_readHeader(XmlNodeRef header, int version[3], int* featureCount, wchar_t* companyName,
+                         int companyChars)
+{
+    using namespace fxmldict_;
+    if (version)
+        version[0] = version[1] = version[2] = 0;
+    if (featureCount)
+        *featureCount = -1;
+    if (companyName && companyChars > 0)
+        companyName[0] = L'\0';
+    if (!header)
+        return false;
+    const std::wstring type = childText(header, L"Type");
+    const size_t at = type.find(L"Version ");
+    int numbers[3] = {0, 0, 0};
+    const bool versioned =
+        at != std::wstring::npos &&
+        std::swscanf(type.c_str() + at + 8, L"%d.%d.%d", &numbers[0], &numbers[1], &numbers[2]) >= 1;
+    if (version)
+        std::copy(std::begin(numbers), std::end(numbers), version);
+    Node count;
+    std::wstring text;
+    if (featureCount && childByName(count, header, L"NumberOfFeatures") && xmlToolsGetNodeValueSafe(count.node, text))
+        *featureCount = int(std::wcstol(text.c_str(), nullptr, 10));
+    if (companyName && companyChars > 0)
+    {
+        const std::wstring company = childText(header, L"CompanyName");
+        std::wcsncpy(companyName, company.c_str(), size_t(companyChars - 1));
+        companyName[companyChars - 1] = L'\0';
+    }
+    return versioned;
+}
 
 bool xmlToolsGetNodeValueSafe(XmlNodeRef node, std::wstring& value)
 {
@@ -552,40 +740,14 @@ bool fXmlDict_saveTable(const FEATURE_TABLE_INFO* info, const wchar_t* path)
     if (!info || !path || !path[0])
         return false;
     int asked = 0;
+    for (;;)
     {
-        Dom doc;
-        Node schema;
-        if (!doc.dom || mdlXMLDom_createElement(&schema.node, doc.dom, FXMLDICT_SCHEMA) != SUCCESS)
-            return false;
-        mdlXMLDomElement_addAttribute(schema.node, L"schemaName", XMLDATATYPE_WIDESTRING, L"Quillmarsh XML Dictionary");
-        mdlXMLDomElement_addAttribute(schema.node, L"nameSpacePrefix", XMLDATATYPE_WIDESTRING, L"QM");
-        mdlXMLDomElement_addAttribute(schema.node, L"version", XMLDATATYPE_WIDESTRING, L"1.0");
-        mdlXMLDom_setRootElement(doc.dom, schema.node);
-        writeHeader(schema.node, doc.dom, info);
-        Node table;
-        mdlXMLDom_createElement(&table.node, doc.dom, L"FeatureTable");
-        if (table.node)
-        {
-            if (info->pRoot)
-                writeFeature(table.node, doc.dom, info->pRoot);
-            mdlXMLDomElement_appendChild(schema.node, table.node);
-            if (info->pRoot)
-                writeChildren(table.node, doc.dom, info->pRoot);
-        }
-        if (!saveAsking(doc.dom, path, asked))
+        const SaveResult result = saveBeside(info, path);
+        if (result == SaveResult::Saved)
+            return true;
+        if (result == SaveResult::NotBuilt || fileDict_askSaveRetry(&asked, path) == 4)
             return false;
     }
-    // the checksum covers the text the reader will see: the saved file as loaded again
-    Dom doc;
-    Node schema, checksum;
-    UInt32 crc = 0;
-    if (!doc.dom || mdlXMLDom_load(doc.dom, path) != SUCCESS ||
-        mdlXMLDom_getRootElement(&schema.node, doc.dom) != SUCCESS || !schemaText(schema.node, crc) ||
-        mdlXMLDom_createElement(&checksum.node, doc.dom, FXMLDICT_CHECKSUM) != SUCCESS)
-        return false;
-    mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
-    mdlXMLDomElement_appendChild(schema.node, checksum.node);
-    return saveAsking(doc.dom, path, asked);
 }
 
 bool fXmlDict_saveTableList(QXLIB_LINKEDLISTNODE* list, const wchar_t* folder)

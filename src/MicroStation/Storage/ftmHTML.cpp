@@ -108,6 +108,16 @@ bool loadTables(const std::vector<std::string>& names)
     return loaded;
 }
 
+/* The one table's name, else the store's: the database's, or in file mode (where no
+   database is named) the discipline's. */
+std::wstring reportName(const std::vector<std::string>& names)
+{
+    if (names.size() == 1)
+        return fileDict_wideName(names[0].c_str());
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    return fileDict_wideName(login.Type == STORAGE_MODE_DATABASE ? login.cDatabaseNameA : login.Discipline);
+}
+
 /* Asks for the output file, starting at output; the dialog's status. */
 int askOutput(std::wstring& output)
 {
@@ -144,8 +154,7 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     }
 
     const std::vector<std::string> names = splitNames(tables);
-    const std::wstring report =
-        fileDict_wideName(names.size() == 1 ? names[0].c_str() : gSettings.login.cDatabaseNameA);
+    const std::wstring report = reportName(names);
     wchar_t cache[MAXFILELENGTH] = {};
     fDict_getCachePath(cache, nullptr, nullptr, nullptr, gSettings.login.Type, FTMHTML_JOB_FOLDER, nullptr, true);
     const std::wstring jobFolder = cache;

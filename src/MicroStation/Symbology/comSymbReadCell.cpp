@@ -1,4 +1,6 @@
-/* Cell checksums: the options, a placed cell's checksums and a library cell's values. */
+/* Reading cells into an element-symbology record: named, shared and point cells with their
+   enter-data fields, notes' leaders and rotation angles; and cell checksums: the options,
+   a placed cell's checksums and a library cell's values. */
 #include "comSymbReadCell.h"
 #include <cmath>
 #include <cstdio>
