@@ -1,9 +1,11 @@
 // Checksums on the sizes they meet per element: CRC-32 over element records (a line of
 // 152 bytes up to a large complex element), eight bytes a step against one byte a step;
-// the SHA-1 digest of a record; the string hash of short names.
+// the SHA-1 digest of a record; the string hash of short names. Each per byte against
+// zlib's CRC-32 of the same length.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include <zlib.h>
 #include "mathEncode.h"
 
 static std::vector<UInt8> record(size_t n)
@@ -13,6 +15,16 @@ static std::vector<UInt8> record(size_t n)
         v[i] = static_cast<UInt8>(i * 31 + 7);
     return v;
 }
+
+static void BM_Baseline_ZlibCrc32(benchmark::State& state)
+{
+    std::vector<UInt8> data = record(static_cast<size_t>(state.range(0)));
+    uLong crc = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc = crc32(crc, data.data(), static_cast<uInt>(data.size())));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Baseline_ZlibCrc32)->Arg(8)->Arg(32)->Arg(152)->Arg(256)->Arg(816)->Arg(4096)->Arg(65536);
 
 static void BM_Crc32(benchmark::State& state)
 {
@@ -60,5 +72,6 @@ static void BM_EncodeAString(benchmark::State& state)
         text[i] = static_cast<char>('a' + i % 26);
     for (auto _ : state)
         benchmark::DoNotOptimize(qxMath_encodeAString(text.c_str()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_EncodeAString)->Arg(8)->Arg(32)->Arg(256);
