@@ -47,7 +47,8 @@ void BM_OpenDesignFile(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDesignFile)->Unit(benchmark::kMillisecond);
 
-void BM_WalkPositions(benchmark::State& state)
+/* the bare element walk: every other figure of this program is divided by it */
+void BM_Baseline_WalkPositions(benchmark::State& state)
 {
     DgnFileP f = nullptr;
     mdlDgnFileObj_open(&f, bigDrawing().c_str(), true);
@@ -73,7 +74,7 @@ void BM_WalkPositions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kElements);
     mdlDgnFileObj_free(&f);
 }
-BENCHMARK(BM_WalkPositions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_WalkPositions)->Unit(benchmark::kMillisecond);
 
 void BM_WalkDescriptors(benchmark::State& state)
 {
@@ -118,6 +119,7 @@ void BM_FindById(benchmark::State& state)
         benchmark::DoNotOptimize(dgnModel_findElemByID(model, id));
         id = id % kElements + 1;
     }
+    state.SetItemsProcessed(state.iterations());
     mdlDgnFileObj_free(&f);
 }
 BENCHMARK(BM_FindById);

@@ -1,7 +1,27 @@
-// Wildcard matching as conform checking runs it: one pattern against many element names.
+// Wildcard matching as conform checking runs it: one pattern against many element names,
+// each against the C library's comparison of two names without regard to case.
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <cwchar>
 #include "qxStringAsList.h"
+#include "winCrt.h"
 #include "qxStringMatchWildcards.h"
+
+static void BM_Baseline_CompareNoCase(benchmark::State& state)
+{
+    const TChar* name = TEXT("road_centreline");
+    const TChar* level = TEXT("ROAD_CENTRELINE");
+    for (auto _ : state)
+    {
+#if QX_WIDE_TEXT
+        benchmark::DoNotOptimize(_wcsicmp(level, name));
+#else
+        benchmark::DoNotOptimize(_stricmp(level, name));
+#endif
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Baseline_CompareNoCase);
 
 static void BM_MatchLevel(benchmark::State& state)
 {

@@ -5,7 +5,8 @@
 // cells. Arguments: N, F and the cell-name wildcard level (1 or 4).
 // Then the road of a conform run over a generated drawing: reading its elements (with and
 // without cell checksums), the first matching feature of a forest of two tables, and the
-// ranking of every unmatched element's candidates by both score methods.
+// ranking of every unmatched element's candidates by both score methods. Every figure is
+// per element, divided by the bare walk's over the same drawing.
 #include <benchmark/benchmark.h>
 #include "bench/conformBench.h"
 #include "flatList.h"
@@ -84,7 +85,7 @@ static void BM_FirstMatch(benchmark::State& state)
                 }
         }
     }
-    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(n) * int64_t(state.iterations()));
     state.counters["matched"] = double(matched) / double(state.iterations());
 }
 BENCHMARK(BM_FirstMatch)
@@ -120,7 +121,7 @@ static void BM_ScoredPass(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(total);
-    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(n) * int64_t(state.iterations()));
 }
 BENCHMARK(BM_ScoredPass)
     ->ArgNames({"N", "F", "wild"})
@@ -191,6 +192,21 @@ using conformbench::simpleScore;
 
 }
 
+/* The bare element walk of the drawing: every figure of this program is divided by its cost
+   per element. Argument: N. */
+static void BM_Baseline_Walk(benchmark::State& state)
+{
+    workspace();
+    drawing(size_t(state.range(0)));
+    size_t n = 0;
+    double sum = 0;
+    for (auto _ : state)
+        n += conformbench::walk([&](MSElementDescr* d) { sum += d->el.hdr.dhdr.range.low.x; });
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(n));
+}
+BENCHMARK(BM_Baseline_Walk)->ArgNames({"N"})->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /* Arguments: N and the reader (0 qxSymb_readFromElement, 1 without cell checksums). */
 static void BM_ReadDrawing(benchmark::State& state)
 {
@@ -212,7 +228,7 @@ static void BM_ReadDrawing(benchmark::State& state)
                 qxSymb_readFromElementExt(d.elements[i], &d.elements[i]->el, 0, model, rec.get(), options);
             benchmark::DoNotOptimize(rec->iColour);
         }
-    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(n) * int64_t(state.iterations()));
 }
 BENCHMARK(BM_ReadDrawing)
     ->ArgNames({"N", "nochecksums"})
@@ -233,7 +249,7 @@ static void BM_FindMatchingFeature(benchmark::State& state)
     for (auto _ : state)
         for (const QXLIB_ELEMENTSYMBOLOGY& e : records)
             matched += firstMatch(forest.head, e, model) != nullptr;
-    state.counters["elements/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(n) * int64_t(state.iterations()));
     state.counters["matched"] = double(matched) / double(state.iterations());
 }
 BENCHMARK(BM_FindMatchingFeature)
@@ -270,8 +286,7 @@ static void BM_RankUnmatched(benchmark::State& state)
             flatList_destroyList(&list);
         }
     benchmark::DoNotOptimize(total);
-    state.counters["elements/s"] =
-        benchmark::Counter(double(unmatched.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(unmatched.size()) * int64_t(state.iterations()));
     state.counters["unmatched"] = double(unmatched.size());
 }
 BENCHMARK(BM_RankUnmatched)

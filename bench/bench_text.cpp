@@ -1,7 +1,9 @@
 // Growing-string appends (the library's exact-size reallocation against rounded block
-// sizes) and the formatting paths.
+// sizes) against the C++ library's string, and the formatting paths against the C library.
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 #include "mdlHeap.h"
@@ -54,6 +56,45 @@ static void appendMany(benchmark::State& state, int (*add)(TChar**, const TChar*
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+/* what a growing string costs in the C++ library, with the same other blocks made between
+   appends */
+static void BM_Baseline_StdStringAppend(benchmark::State& state)
+{
+    const TChar* piece = TEXT("Level 12, Colour 3; ");
+    const int64_t count = state.range(0);
+    std::vector<void*> others(static_cast<size_t>(count));
+    for (auto _ : state)
+    {
+        std::basic_string<TChar> s;
+        for (int64_t i = 0; i < count; ++i)
+        {
+            s += piece;
+            others[static_cast<size_t>(i)] = dlmSystem_mdlMalloc(48);
+        }
+        benchmark::DoNotOptimize(s.data());
+        for (void* p : others)
+            dlmSystem_mdlFree(p);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Baseline_StdStringAppend)->Arg(100)->Arg(1000)->Arg(5000);
+
+/* the C library's formatting of the same text */
+static void BM_Baseline_CFormat(benchmark::State& state)
+{
+    TChar buf[512];
+    for (auto _ : state)
+    {
+#if QX_WIDE_TEXT
+        benchmark::DoNotOptimize(std::swprintf(buf, 512, L"Element %d on level %ls", 42, L"Road"));
+#else
+        benchmark::DoNotOptimize(std::snprintf(buf, 512, "Element %d on level %s", 42, "Road"));
+#endif
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Baseline_CFormat);
 
 static void BM_AppendExact(benchmark::State& state) { appendMany(state, qxStringDynamic_add); }
 static void BM_AppendRounded(benchmark::State& state) { appendMany(state, addRounded); }

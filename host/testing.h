@@ -200,12 +200,15 @@ StatusInt writeAccessString(const char* expression, const std::wstring& value);
 
 /* The scripting format of tests and the runner (host/README.md, "Scripts"). Steps run
    in order: "open", "set", "press", "select", "choose", "close", "answer", "file",
-   "modal", "keyin", "clock", "expect", "assign", "print", "repeat". Returns false with
-   "file:line: reason".
+   "modal", "keyin", "clock", "expect", "assign", "print", "repeat", "say", "logged".
+   Returns false with "file:line: reason".
    The runner runs the leading answers (Preamble) before it loads the add-in and the
    rest after it. */
 enum class ScriptPhase { All, Preamble, Rest };
 bool runScript(const std::string& path, std::string* error, ScriptPhase phase = ScriptPhase::All);
 bool runScriptText(const std::string& text, const std::string& name, std::string* error, ScriptPhase phase = ScriptPhase::All);
+/* The message-log lines a script's "logged" steps expect (each step the head of a line). */
+bool isExpectedLogLine(const std::string& line);
+void clearExpectedLogLines();
 
 } // namespace hostTesting

@@ -1,11 +1,17 @@
 /* Test hooks of the stand-in's Windows services. */
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace hostTesting {
+/* Called for every file the product opens for writing or appending, with its path and its
+   size at that moment (what was there before); null removes the observer. */
+void observeFileWrites(std::function<void(const std::string& path, long long sizeAtOpen)> observer);
+/* The stand-in's own folder: $XDG_CONFIG_HOME (else ~/.config) with "/qmhost". */
+std::string hostConfigFolder();
 /* Resolves the drive letter to a folder of this machine; an empty folder removes it. */
 void mapDrive(wchar_t letter, const std::string& folder);
 /* Another program holds the file open without sharing: opening it, copying

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
@@ -192,9 +193,88 @@ TEST(CommandTables, WordsAndNumbersMustAgree)
 /* Runs the runner on the test application with a script; its output and exit status. */
 std::string runScriptThroughRunner(const std::filesystem::path& script, const std::string& options, int* status)
 {
-    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " " + options + " --answers " +
-                                     script.string() + " 2>&1",
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --verbose --log " + (script.parent_path() / "trace").string() +
+                                     " --app " + QM_TESTAPP_PATH + " " + options + " --answers " + script.string() + " 2>&1",
                                  status);
+}
+
+/* The runner's standard output and error apart, and its exit status. */
+struct RunnerResult
+{
+    std::string out, err;
+    int         status = -1;
+};
+
+RunnerResult runRunner(const qmtest::TempFolder& temp, const std::string& arguments)
+{
+    RunnerResult r;
+    const std::string err = (temp / "stderr").string();
+    r.out = qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --app " + QM_TESTAPP_PATH + " --log " +
+                                      (temp / "trace").string() + " " + arguments + " 2>" + err,
+                                  &r.status);
+    std::stringstream text;
+    text << std::ifstream(err).rdbuf();
+    r.err = text.str();
+    return r;
+}
+
+TEST(Runner, WhatCannotBeUsedIsSaidBeforeTheAddinStarts)
+{
+    namespace fs = std::filesystem;
+    qmtest::TempFolder temp;
+    const std::string  dir = temp.path().string();
+    std::ofstream(temp / "empty.dgn");
+    std::ofstream(temp / "random.dgn", std::ios::binary) << std::string("\x51\x9a\x03 random bytes, no design file", 35);
+    std::ofstream(temp / "v7.dgn", std::ios::binary) << std::string("\x08\x09\xfe\x02\x00\x00\x00\x00", 8);
+    // the compound signature, then nothing a compound file needs
+    std::ofstream(temp / "cut.dgn", std::ios::binary) << std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) << std::string(500, '\0');
+    std::ofstream(temp / "road.dgn.txt") << "# design file in text form\ndgn-text 1\n";
+    std::ofstream(temp / "late-fault") << "keyin QUILLMARSH X\nopen 100\nprint 100 dTxt oops\n";
+    fs::create_directory(temp / "folder");
+    struct Case { std::string args; int status; std::string said; } cases[] = {
+        {dir + "/missing.dgn", 2, "cannot open design file '" },
+        {dir + "/folder", 2, "it is a folder, not a design file"},
+        {dir + "/empty.dgn", 2, "the file is empty"},
+        {dir + "/random.dgn", 2, "not a design file of the stand-in's forms"},
+        {dir + "/v7.dgn", 2, "a V7 design file of the CAD host: the stand-in opens only its own design files"},
+        {dir + "/cut.dgn", 2, "the stand-in opens only its own design files"},
+        {dir + "/road.dgn.txt", 2, "a design file in the text form: make it a design file first (qmhost convert"},
+        {dir + "/empty.dgn " + dir + "/v7.dgn", 2, "more than one design file given"},
+        {"--bogus", 2, "unknown option '--bogus'\nusage: qmhost"},
+        {"-k", 2, "-k needs a key-in"},
+        {"--answers " + dir + "/folder", 2, "cannot read script '" + dir + "/folder': it is a folder"},
+        {"--answers " + dir + "/none", 2, "cannot read script '" + dir + "/none': No such file"},
+        // a bad step is found when the script is read, not when it is reached
+        {"--answers " + dir + "/late-fault", 2, "late-fault:3: bad item id 'oops'"},
+    };
+    for (const Case& c : cases)
+    {
+        RunnerResult r = runRunner(temp, c.args);
+        EXPECT_EQ(c.status, r.status) << c.args << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.said)) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::string::npos, r.out.find("loading")) << c.args << ": the add-in must not start\n" << r.out;
+    }
+    RunnerResult help = runRunner(temp, "--help");
+    EXPECT_EQ(0, help.status);
+    EXPECT_NE(std::string::npos, help.out.find("usage: qmhost [--app LIBRARY] [--strict]")) << help.out;
+    EXPECT_EQ("", help.err);
+}
+
+TEST(Runner, UnknownKeyinsAreSaidAndFailAStrictRunAndTheTraceGoesToItsLog)
+{
+    qmtest::TempFolder temp;
+    std::ofstream(temp / "steps") << "keyin QUILLMARSH NOSUCH THING\n";
+    for (const char* strict : {"", "--strict "})
+    {
+        RunnerResult r = runRunner(temp, std::string(strict) + "--answers " + (temp / "steps").string());
+        EXPECT_EQ(*strict ? 1 : 0, r.status) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("key-in \"QUILLMARSH NOSUCH THING\" refused")) << r.err;
+        // the trace stays in its log unless asked for
+        EXPECT_EQ(std::string::npos, r.out.find("qmhost: ")) << r.out;
+        std::stringstream trace;
+        trace << std::ifstream(temp / "trace").rdbuf();
+        EXPECT_NE(std::string::npos, trace.str().find("qmhost: MdlMain(")) << trace.str();
+    }
 }
 
 TEST(Runner, ReplaysAnAnswersScriptAndPrintsWhatTheHostShowed)

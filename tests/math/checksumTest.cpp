@@ -82,6 +82,9 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
         {"tail skipped", "a\nb\nc", 0, 1, "a\nb\n"},
         {"tail kept", "a\nb\nc", 2, 0, "c"},
         {"crlf read as lf", "a\r\nb\r\nc\r\n", 1, 0, "b\nc\n"},
+        // only a CR right before a line feed goes, as text mode reads the file
+        {"lone and doubled cr kept", "a\rb\r\r\nc\r", 0, 0, "a\rb\r\nc\r"},
+        {"crlf at the end of the range", "a\r\nb\r\nc\r\n", 0, 1, "a\nb\n"},
         {"long line counts once", "head\n" + longLine + "\nmiddle\ntail\n", 1, 1, longLine + "\nmiddle\n"},
         {"empty file", "", 0, 0, ""},
     };

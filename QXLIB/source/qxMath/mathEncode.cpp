@@ -1,6 +1,7 @@
 /* CRC-32, the stored SHA-1 digest and the string hash. */
 #include <array>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 #include "qxFile.h"
 #include "mathEncode.h"
@@ -71,54 +72,91 @@ UInt32 qxMath_calcCRCFromFile(UInt32 seed, const WChar* path)
     return crc;
 }
 
-UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipStart, int skipEnd)
+/* The file's bytes read once, in binary: text mode would copy the whole file to fold its
+   CR LF pairs, and the line count needs every byte before the first one is checksummed. */
+struct FileBytes
 {
-    FILE* f = qxFile_wfopen(path, L"r");
+    std::unique_ptr<UInt8[]> data;   /* not zeroed: every byte used is read */
+    size_t                   size = 0;
+};
+
+static bool readWholeFile(FileBytes& bytes, const WChar* path)
+{
+    FILE* f = qxFile_wfopen(path, L"rb");
     if (!f)
-        return 0xFFFFFFFF;
-    UInt8 piece[2048];
-    size_t n;
-
-    /* lines: every line feed ends one, and an unterminated tail is one more */
-    Int64 lines = 0;
-    UInt8 last = '\n';
-    while ((n = qxFile_fread(piece, 1, sizeof piece, f)) > 0)
-    {
-        for (size_t i = 0; i < n; ++i)
-            lines += piece[i] == '\n';
-        last = piece[n - 1];
-    }
-    lines += last != '\n';
-    Int64 lastIncluded = lines - skipEnd;
-    if (static_cast<Int64>(skipStart) + skipEnd >= lines)
-    {
-        qxFile_wfclose(f);
-        return seed;
-    }
-
+        return false;
+    /* the size it has now, then whatever more a growing file holds */
+    Int32 now = qxFile_fseek(f, 0, SEEK_END) == 0 ? qxFile_ftell(f) : 0;
     qxFile_rewind(f);
-    UInt32 crc = seed;
-    Int64 line = 1;
-    while (line <= lastIncluded && (n = qxFile_fread(piece, 1, sizeof piece, f)) > 0)
+    size_t room = now > 0 ? size_t(now) + 1 : 65536;
+    bytes.data.reset(new UInt8[room]);
+    size_t n;
+    while ((n = qxFile_fread(bytes.data.get() + bytes.size, 1, room - bytes.size, f)) > 0)
     {
-        /* feed each run of included bytes in one call */
-        size_t runStart = 0;
-        bool inRun = line > skipStart;
-        for (size_t i = 0; i < n && line <= lastIncluded; ++i)
+        bytes.size += n;
+        if (bytes.size == room)
         {
-            if (piece[i] != '\n')
-                continue;
-            if (inRun)
-                crc = qxMath_calcCRC32(crc, piece + runStart, i + 1 - runStart);
-            ++line;
-            runStart = i + 1;
-            inRun = line > skipStart && line <= lastIncluded;
+            std::unique_ptr<UInt8[]> more(new UInt8[room * 2]);
+            std::memcpy(more.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(more);
+            room *= 2;
         }
-        if (inRun && line <= lastIncluded && runStart < n)
-            crc = qxMath_calcCRC32(crc, piece + runStart, n - runStart);
     }
     qxFile_wfclose(f);
-    return crc;
+    return true;
+}
+
+UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipStart, int skipEnd)
+{
+    FileBytes bytes;
+    if (!readWholeFile(bytes, path))
+        return 0xFFFFFFFF;
+    UInt8* const p = bytes.data.get();
+    const size_t size = bytes.size;
+
+    /* lines: every line feed ends one, and an unterminated tail is one more. The included
+       lines are found from both ends, so the lines between are not counted one by one */
+    size_t begin = 0;
+    for (int k = 0; k < skipStart; ++k)
+    {
+        const void* nl = std::memchr(p + begin, '\n', size - begin);
+        if (!nl)
+            return seed;
+        begin = size_t(static_cast<const UInt8*>(nl) - p) + 1;
+    }
+    size_t end = size;
+    int back = skipEnd;
+    if (back > 0 && size && p[size - 1] != '\n')
+    {
+        /* the unterminated tail is the last of the skipped lines */
+        while (end > 0 && p[end - 1] != '\n')
+            --end;
+        --back;
+    }
+    for (; back > 0 && end > 0; --back)
+    {
+        --end;   /* the line feed that ends this line, then back to its start */
+        while (end > 0 && p[end - 1] != '\n')
+            --end;
+    }
+    if (end <= begin)
+        return seed;
+
+    /* a CR before a line feed is not a byte of the line, as text mode reads it: such CRs are
+       squeezed out in place, so that the lines go to the CRC in one call */
+    UInt8* w = p + begin;
+    for (size_t r = begin; r < end;)
+    {
+        const void* cr = std::memchr(p + r, '\r', end - r);
+        size_t stop = cr ? size_t(static_cast<const UInt8*>(cr) - p) : end;
+        bool drop = stop + 1 < end && p[stop + 1] == '\n';
+        size_t keep = stop - r + (cr && !drop ? 1 : 0);
+        if (w != p + r)
+            std::memmove(w, p + r, keep);
+        w += keep;
+        r = cr ? stop + 1 : end;
+    }
+    return qxMath_calcCRC32(seed, p + begin, UInt64(w - (p + begin)));
 }
 
 /*----------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 /* The scripting format of tests and the runner, and the text of recorded events. */
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -78,7 +81,70 @@ UInt32 typeOf(const std::string& s)
     return s.size() == 4 ? QM_FOURCC(s[0], s[1], s[2], s[3]) : 0;
 }
 
-bool isAnswer(const Step& s) { return s.verb == "answer" || s.verb == "file" || s.verb == "modal"; }
+/* The arguments of a step checked when the script is read, so that a bad step fails the
+   run before the add-in starts rather than when it is reached. */
+bool wellFormed(const Step& s, std::string* why)
+{
+    long n = 0;
+    auto number = [&](size_t i, const char* what) {
+        if (toInt(s.args[i], &n))
+            return true;
+        *why = "bad " + std::string(what) + " '" + s.args[i] + "'";
+        return false;
+    };
+    auto item = [&](size_t first) {
+        if (!number(first, "dialog id"))
+            return false;
+        if (!typeOf(s.args[first + 1]))
+        {
+            *why = "'" + s.args[first + 1] + "' is no item type of four characters";
+            return false;
+        }
+        return number(first + 2, "item id");
+    };
+    const std::string& v = s.verb;
+    if (v == "modal" || v == "open")
+        return number(0, "dialog id");
+    if (v == "press")
+        return number(0, "dialog id") && number(1, "push-button id");
+    if (v == "choose")
+        return number(0, "menu id") && number(1, "item search id");
+    if (v == "close")
+    {
+        if (!number(0, "dialog id"))
+            return false;
+        if (s.args.size() > 1 && !actionOf(s.args[1]))
+        {
+            *why = "'close' takes a dialog id and OK, Cancel, Yes or No";
+            return false;
+        }
+        return true;
+    }
+    if (v == "set" || v == "print")
+        return item(0);
+    if (v == "select")
+        return item(0) && number(3, "row");
+    if (v == "clock" || v == "repeat")
+    {
+        if (!number(0, v == "clock" ? "tick count" : "repeat limit"))
+            return false;
+        if (n < 0)
+        {
+            *why = "bad " + std::string(v == "clock" ? "tick count" : "repeat limit") + " '" + s.args[0] + "'";
+            return false;
+        }
+        return v == "clock" || item(1);
+    }
+    return true;
+}
+
+bool isAnswer(const Step& s) { return s.verb == "answer" || s.verb == "file" || s.verb == "modal" || s.verb == "logged"; }
+
+std::vector<std::string>& expectedLogLines()
+{
+    static std::vector<std::string> heads;
+    return heads;
+}
 
 bool parse(const std::string& text, const std::string& name, std::vector<Step>* steps, std::string* error)
 {
@@ -116,7 +182,7 @@ bool parse(const std::string& text, const std::string& name, std::vector<Step>* 
         static const struct { const char* verb; size_t min; } known[] = {
             {"answer", 1}, {"file", 0}, {"modal", 1}, {"end", 0}, {"open", 1}, {"set", 3}, {"press", 2},
             {"select", 4}, {"choose", 2}, {"close", 1}, {"keyin", 1}, {"clock", 1}, {"expect", 1},
-            {"assign", 1}, {"print", 3}, {"repeat", 5}};
+            {"assign", 1}, {"print", 3}, {"repeat", 5}, {"say", 0}, {"logged", 1}};
         bool ok = false;
         for (const auto& k : known)
             if (s.verb == k.verb)
@@ -129,6 +195,9 @@ bool parse(const std::string& text, const std::string& name, std::vector<Step>* 
             return fail("unknown step '" + s.verb + "'");
         if (s.verb == "answer" && !actionOf(s.args[0]))
             return fail("unknown answer '" + s.args[0] + "' (OK, Cancel, Yes, No)");
+        std::string why;
+        if (!wellFormed(s, &why))
+            return fail(why);
         if (s.verb == "end")
         {
             if (stack.size() < 2)
@@ -182,6 +251,8 @@ bool runStep(const Step& s, const std::string& name, std::string* error)
         pushAnswer(actionOf(s.args[0]));
     else if (s.verb == "file")
         pushFileAnswer(fromUtf8(s.rest));
+    else if (s.verb == "logged")
+        expectedLogLines().push_back(s.rest);
     else if (s.verb == "modal")
     {
         if (!toInt(s.args[0], &dialog))
@@ -253,6 +324,31 @@ bool runStep(const Step& s, const std::string& name, std::string* error)
         hostUi::record(HostEvent::ItemText, text, fromUtf8(s.args[1]), static_cast<UInt64>(std::strtol(s.args[0].c_str(), nullptr, 0)),
                        std::strtol(s.args[2].c_str(), nullptr, 0));
     }
+    else if (s.verb == "say")
+    {
+        /* the text, each {access string} replaced by the variable's value */
+        std::string out, text = s.rest;
+        for (size_t i = 0; i < text.size();)
+        {
+            size_t open = text.find('{', i);
+            if (open == std::string::npos)
+            {
+                out += text.substr(i);
+                break;
+            }
+            size_t close = text.find('}', open);
+            if (close == std::string::npos)
+                return fail("'{' without '}'");
+            out += text.substr(i, open - i);
+            std::wstring value;
+            std::string name = text.substr(open + 1, close - open - 1);
+            if (StatusInt st = readAccessString(&value, name.c_str()))
+                return fail("cannot read '" + name + "' (" + std::to_string(st) + ")");
+            out += toUtf8(value);
+            i = close + 1;
+        }
+        hostUi::record(HostEvent::ItemText, fromUtf8(out), L"say", 0, 0);
+    }
     else if (s.verb == "repeat")
     {
         /* the block runs while the item's text does not begin with the given text */
@@ -294,6 +390,16 @@ bool run(const std::vector<Step>& steps, size_t from, size_t to, const std::stri
 
 } // namespace
 
+bool isExpectedLogLine(const std::string& line)
+{
+    for (const std::string& head : expectedLogLines())
+        if (line.compare(0, head.size(), head) == 0)
+            return true;
+    return false;
+}
+
+void clearExpectedLogLines() { expectedLogLines().clear(); }
+
 bool runScriptText(const std::string& text, const std::string& name, std::string* error, ScriptPhase phase)
 {
     std::vector<Step> steps;
@@ -309,15 +415,29 @@ bool runScriptText(const std::string& text, const std::string& name, std::string
 
 bool runScript(const std::string& path, std::string* error, ScriptPhase phase)
 {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+    {
+        if (error)
+            *error = "cannot read script '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode))
+    {
+        if (error)
+            *error = "cannot read script '" + path + "': it is a folder";
+        return false;
+    }
     std::ifstream in(path);
-    if (!in)
+    std::stringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad())
     {
         if (error)
             *error = "cannot read script '" + path + "'";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     return runScriptText(text.str(), path, error, phase);
 }
 

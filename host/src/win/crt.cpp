@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -76,7 +77,20 @@ std::string path(const wchar_t* p)
     return hostUtil::nativePath(p ? p : L"");
 }
 
+std::function<void(const std::string&, long long)>& writeObserver()
+{
+    static std::function<void(const std::string&, long long)> observer;
+    return observer;
+}
+
 } // namespace
+
+namespace hostTesting {
+void observeFileWrites(std::function<void(const std::string& path, long long sizeAtOpen)> observer)
+{
+    writeObserver() = std::move(observer);
+}
+}
 
 FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
 {
@@ -143,6 +157,12 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
     }
     if (!stream)
         crtShare::failed(errno, false);
+    else if ((access != 'r' || plus) && writeObserver())
+    {
+        struct stat st;
+        const std::string native = path(wpath);
+        writeObserver()(native, ::stat(native.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0);
+    }
     return stream;
 }
 

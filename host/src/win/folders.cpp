@@ -83,6 +83,14 @@ std::string configFolder()
     return userConfigHome() + "/qmhost";
 }
 
+} // namespace hostWin
+
+namespace hostTesting {
+std::string hostConfigFolder() { return hostWin::configFolder(); }
+}
+
+namespace hostWin {
+
 std::string windowsFolder()
 {
     std::string folder = folderOf(CSIDL_WINDOWS);
