@@ -29,6 +29,8 @@ export QUILLMARSH_SERVER_DIR="$install/server/"
 export QUILLMARSH_CLIENT_DIR="$install/client/"
 export QUILLMARSH_CLIENT_BIN_PATH="$install/bin/"
 export QUILLMARSH_LOG_FILE_DIR="$install/Log Files"
+# the example standard's disciplines folder, holding the discipline "Example"
+export _QUILLMARSH_DISCIPLINES_DIR="$PWD/examples/standard/"
 
 status=0
 for name in mainroad site; do

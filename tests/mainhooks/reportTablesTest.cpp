@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "cmdFtm.h"
 #include "dgnData.h"
 #include "featureTables.h"
 #include "ftmdialog/ftmFixture.h"
@@ -24,14 +25,16 @@ protected:
         ManagerFixture::SetUp();
         writeTable("ROADS");
         writeTable("BUILDINGS");
+        // a job of the standard Other loads from that standard's disciplines
+        const std::filesystem::path other = server / "Standards" / "Other" / "Disciplines" / "Roads";
+        std::filesystem::create_directories(other);
+        std::filesystem::copy_file(disciplines / "Roads" / "ROADS.dict", other / "ROADS.dict");
         gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
-        gSettings.cLoadedTablesA[0] = 0;
         gSettings.iNonGraphical = 0;
     }
     void TearDown() override
     {
         gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
-        gSettings.cLoadedTablesA[0] = 0;
         gSettings.dialog.report.bGenerating = false;
         gSettings.iNonGraphical = 0;
         ManagerFixture::TearDown();
@@ -45,15 +48,15 @@ protected:
         std::string roots;
         for (ftmtest::Feature* root = gSettings.featureForest; root; root = root->pNext)
             roots += std::string(roots.empty() ? "" : ",") + root->dialog.cNameA;
-        return std::string(gSettings.cLoadedTablesA) + " / " + roots;
+        return std::string(gSettings.dialog.feature.cLastShortNameListA) + " / " + roots;
     }
+    // loaded as the user loads them, by the load key-in
     static void loadBefore(const char* tables)
     {
         if (!tables[0])
             return;
-        ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, tables, nullptr,
-                                                      L"Roads", 0, true));
-        std::strcpy(gSettings.cLoadedTablesA, tables);
+        cmd_quillmarsh_ftm_load(hostTesting::fromUtf8(tables).c_str());
+        ASSERT_STREQ(tables, gSettings.dialog.feature.cLastShortNameListA);
     }
 };
 
@@ -100,7 +103,7 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
         SCOPED_TRACE(c.name);
         featureTable_destroyList(&gSettings.featureForest);
         qxList_destroy(&gSettings.tableList);
-        gSettings.cLoadedTablesA[0] = 0;
+        gSettings.dialog.feature.cLastShortNameListA[0] = 0;   // nothing loaded yet
         std::strcpy(gSettings.login.cStandardA, "Main");
         std::filesystem::remove(dir / "General.log");
         loadBefore(c.before);
