@@ -181,6 +181,26 @@ TEST_F(ReportTables, ACertifyingRunWithoutAutoloadBrandsTheModelWithTheLoadedTab
     gSettings.dialog.report.iCertify = 0;
 }
 
+// opening a file applies the brand with its rename rules and keeps quiet about what is
+// missing (the table check says it), in a graphical run too
+TEST_F(ReportTables, OpeningABrandedFileRenamesAndTellsNothing)
+{
+    readConfig({{L"_QUILLMARSH_BRANDING_RENAME_TABLES", L"Old>Main"}});
+    gSettings.currentUser.iRights = USERS_RIGHT_Administrator;
+    gSettings.graphicsMode = true;
+    gSettings.iNonGraphical = 0;
+    dgnData_deleteAllDisciplineDataInDGN();
+    brand(L"Old", L"Bridges", L"", L"ROADS");
+
+    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+    for (const hostTesting::MessageBoxRecord& box : hostTesting::messageBoxes())
+        EXPECT_EQ(std::wstring::npos, box.text.find(L"branded")) << hostTesting::toUtf8(box.text);
+    // renaming is tried first (it is not available in this version, and says so)
+    EXPECT_NE(std::string::npos, generalLog().find("branding_renameTables")) << generalLog();
+    EXPECT_STREQ("Main", gSettings.login.cStandardA);
+}
+
 TEST_F(ReportTables, AReportCommandThatOpensFilesItselfLoadsNoTables)
 {
     gSettings.dialog.report.bGenerating = true;
