@@ -95,7 +95,6 @@ cat >"$script" <<EOF
 logged ERROR: Auto-Login must be activated to run in batch mode.
 assign gSettings.login.Type 1
 assign gSettings.login.Discipline $discipline
-assign gSettings.standardsDir $_QUILLMARSH_DISCIPLINES_DIR
 keyin QUILLMARSH FTM LOAD $tables
 open 30
 keyin QUILLMARSH CONFORM START

@@ -275,7 +275,7 @@ public:
         hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         std::strcpy(gSettings.login.Discipline, "Example");
-        std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
+        std::wcscpy(gSettings.config.cDisciplinesDirW, kStandard.wstring().c_str());
         ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList,
                                                       "ROADS,BUILDINGS", nullptr, L"Example", 0, false));
         hostTesting::clearMessageBoxes();

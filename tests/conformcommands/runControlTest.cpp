@@ -339,7 +339,7 @@ TEST_F(RunControl, AddFilesASuggestionMadeFromTheElement)
 {
     // the suggestions table is written into a copy of the standard
     fs::copy(kStandard, dir / "standard", fs::copy_options::recursive);
-    std::wcscpy(gSettings.standardsDir, (dir / "standard").wstring().c_str());
+    std::wcscpy(gSettings.config.cDisciplinesDirW, (dir / "standard").wstring().c_str());
     std::strcpy(gSettings.currentUser.cLoginA, "jo");
     std::strcpy(gSettings.currentUser.cFullNameA, "Jo Smith");
     cmd_quillmarsh_conform_start(L"");

@@ -118,7 +118,6 @@ public:   // the case tables' set-ups reach the forest
         gSettings.dialog.fte.filter = DICTIONARY_SETTINGS_FTE_FILTER{};
         gSettings.featureForest = nullptr;
         gSettings.graphicsMode = false;
-        gSettings.cLoadedTablesA[0] = 0;
     }
     static void destroyModels(MSDialog* db)
     {
@@ -718,10 +717,10 @@ TEST_F(FeatureList, OneWalkRefreshesEveryDraftingList)
     EXPECT_TRUE(rowsOf(editorBox).empty());
 }
 
-TEST_F(FeatureList, InitialiseRefillsTheEditorWithItsFilterAndTitlesIt)
+// its title names the tables a load wrote (the table loads' tests)
+TEST_F(FeatureList, InitialiseRefillsTheEditorWithItsFilter)
 {
     gSettings.featureForest = forest->head;
-    std::strcpy(gSettings.cLoadedTablesA, "ROADS,BUILDINGS");
     EXPECT_EQ(32768, featureTable_initialise()) << "editor closed";
 
     RawItemHdr* box = openEditor();
@@ -729,9 +728,6 @@ TEST_F(FeatureList, InitialiseRefillsTheEditorWithItsFilterAndTitlesIt)
     gSettings.dialog.fte.filter.iFilterType = FEATURELIST_FILTER_Name;
     EXPECT_EQ(0, featureTable_initialise());
     EXPECT_EQ((std::vector<std::string>{"0:ROADS", "32:Kerb", "32:Signs", "0:BUILDINGS", "32:Walls"}), rowsOf(box));
-    MSWChar title[128];
-    mdlWindow_titleGet(title, 128, editor);
-    EXPECT_STREQ(L"Feature Tables: 'ROADS,BUILDINGS'", title);
 }
 
 TEST_F(FeatureList, SelectedFeatureOfTheLastToolNeedsAFeatureNotAGroup)

@@ -402,7 +402,7 @@ struct TablesBackup : DriveQTest
         std::filesystem::create_directories(dir / "Standards/Roads/Backup");
         write("Standards/Roads/T.dict", "current");
         backup = dir / "Standards/Roads/Backup";
-        std::wcscpy(gSettings.standardsDir, L"Q:\\Standards");
+        std::wcscpy(gSettings.config.cDisciplinesDirW, L"Q:\\Standards");
         std::strcpy(gSettings.login.Discipline, "Roads");
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         gSettings.config.iTableBackupMax = 3;
@@ -411,7 +411,7 @@ struct TablesBackup : DriveQTest
     {
         gSettings.login = savedLogin;
         gSettings.config.iTableBackupMax = savedMax;
-        gSettings.standardsDir[0] = 0;
+        gSettings.config.cDisciplinesDirW[0] = 0;
         gSettings.graphicsMode = false;
         hostTesting::clearMessageBoxes();
         DriveQTest::TearDown();

@@ -38,7 +38,7 @@ protected:
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         std::strcpy(gSettings.login.Discipline, "Roads");
         std::strcpy(gSettings.login.User, "jo");
-        std::wcscpy(gSettings.standardsDir, (dir / "Standards").wstring().c_str());
+        std::wcscpy(gSettings.config.cDisciplinesDirW, (dir / "Standards").wstring().c_str());
         hostTesting::clearMessageBoxes();
         hostTesting::clearAnswers();
     }
@@ -50,7 +50,7 @@ protected:
         gSettings.login = savedLogin;
         gSettings.appVersion = savedVersion;
         gSettings.graphicsMode = savedGraphics;
-        gSettings.standardsDir[0] = 0;
+        gSettings.config.cDisciplinesDirW[0] = 0;
     }
 
     fs::path cacheFolder() const { return cacheRoot / "8.0" / "Roads"; }

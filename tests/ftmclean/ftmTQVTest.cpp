@@ -22,7 +22,7 @@ struct TqvSettings
         gSettings.graphicsMode = graphics;
         gSettings.config.bWarnMajorUpgrade = warnMajor;
         gSettings.config.bWarnMinorUpgrade = warnMinor;
-        gSettings.standardsDir[0] = 0;
+        gSettings.config.cDisciplinesDirW[0] = 0;
     }
 };
 
@@ -200,7 +200,7 @@ TEST(InstalledVersionFile, TheFirstLoginCreatesTheFileAndANewerProductAppendsARo
     TqvSettings saved;
     qmtest::TempFolder temp;
     fs::create_directories(temp.path() / "Roads");
-    std::wcscpy(gSettings.standardsDir, temp.path().wstring().c_str());
+    std::wcscpy(gSettings.config.cDisciplinesDirW, temp.path().wstring().c_str());
     std::strcpy(gSettings.login.Discipline, "Roads");
     gSettings.login.Type = STORAGE_MODE_DICTIONARY;
     gSettings.login.bDisciplineLoggedIn = true;

@@ -69,7 +69,6 @@ protected:
         hostTesting::defineCfgVar(L"APPDATA", (dir / "appdata").wstring().c_str(), CFGVAR_LEVEL_User);
         readConfig();
         gSettings.appVersion = {8, 0, 1, 69};
-        std::wcscpy(gSettings.standardsDir, disciplines.wstring().c_str());
         gSettings.login = DICTIONARY_SETTINGS_LOGIN{};
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         gSettings.login.bDisciplineLoggedIn = true;
@@ -96,7 +95,6 @@ protected:
         qxList_destroy(&gSettings.tableList);
         comConfig_freeVariables(&gSettings);
         gSettings.config.cStandardsDirW[0] = gSettings.config.cDisciplinesDirW[0] = 0;
-        gSettings.standardsDir[0] = 0;
         gSettings.login = savedLogin;
         gSettings.currentUser = savedUser;
         gSettings.appVersion = savedVersion;

@@ -2,6 +2,7 @@
 // loaded before.
 #include <fstream>
 #include "ftmKeyinsFixture.h"
+#include "fteDialogAccess.h"
 
 namespace ftmkeyinstest {
 
@@ -48,6 +49,38 @@ TEST_F(Load, WithoutNamesTheManagerAsksEvenForOneTable)
     EXPECT_TRUE(shown);
     EXPECT_EQ("ROADS", loaded());
     EXPECT_STREQ("ROADS", gSettings.dialog.feature.cLastShortNameListA);
+}
+
+// the editor as far as its title and list: a box of its own application
+const DialogItemRsc    kEditorItems[] = {{RTYPE_ListBox, FTEDIALOG_LISTBOX, {5, 5, 200, 40}, L"Features", nullptr, 0, 0,
+                                          0, nullptr, 0}};
+const DialogBoxRsc     kEditor = {FTEDIALOG_ID, L"Feature Table Editor", 0, 0, {0, 0, 300, 200}, kEditorItems, 1};
+const MdlResourceEntry kEditorEntry[] = {{RTYPE_DialogBox, FTEDIALOG_ID, &kEditor, sizeof kEditor}};
+const MdlResourceTable kEditorResources = {kEditorEntry, 1};
+
+// a load by name and one through the gate write the same list, which the editor's title reads
+TEST_F(Load, EitherLoadTitlesTheEditorWithItsNames)
+{
+    static MdlDescP editorApp = hostTesting::attachApplication(L"LOADEDITORTEST", &kEditorResources);
+    hostTesting::setCurrentApplication(editorApp);
+    MSDialog* editor = mdlDialog_open(0, FTEDIALOG_ID);
+    hostTesting::setCurrentApplication(app());
+    ASSERT_NE(nullptr, editor);
+    auto title = [editor] {
+        MSWChar text[128] = L"";
+        mdlWindow_titleGet(text, 128, editor);
+        return std::wstring(text);
+    };
+    cmd_quillmarsh_ftm_load(L"ROADS,BUILDINGS");
+    EXPECT_EQ(L"Feature Tables: 'ROADS,BUILDINGS'", title());
+
+    hostTesting::pushModalStep(FTMDIALOG_ID, [](MSDialog*) {
+        hostTesting::selectRow(FTMDIALOG_ID, RTYPE_ListBox, FTMDIALOG_ITEM_TableList, 0);
+        hostTesting::closeDialog(FTMDIALOG_ID, ACTIONBUTTON_OK);
+    });
+    cmd_quillmarsh_ftm_load(nullptr);
+    EXPECT_EQ("BUILDINGS", loaded());
+    EXPECT_EQ(L"Feature Table: 'BUILDINGS'", title());
 }
 
 // cancelled: the gate leaves the names alone; a failed import empties them: both end with

@@ -143,6 +143,10 @@ TEST_F(FtmExport, SuggestedFeaturesAreWrittenByThoseWhoMaySuggest)
     int count = 0;
     header(file, nullptr, &count);
     EXPECT_EQ(1, count);
+    // the suggestions were numbered on their own for the file; the forest's ids stay one run
+    EXPECT_EQ((std::vector<std::string>{"ROADS 0", "Kerbs 1", "Kerb 2", "Kerb Dashed 3", "Centre Line 4",
+                                        "Suggested_Features 5", "Bollard 6"}),
+              walk());
 }
 
 class FtmClose : public NativeStore

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "cmdFtm.h"
 #include "dgnData.h"
 #include "featureTables.h"
 #include "ftmdialog/ftmFixture.h"
@@ -24,14 +25,16 @@ protected:
         ManagerFixture::SetUp();
         writeTable("ROADS");
         writeTable("BUILDINGS");
+        // a job of the standard Other loads from that standard's disciplines
+        const std::filesystem::path other = server / "Standards" / "Other" / "Disciplines" / "Roads";
+        std::filesystem::create_directories(other);
+        std::filesystem::copy_file(disciplines / "Roads" / "ROADS.dict", other / "ROADS.dict");
         gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
-        gSettings.cLoadedTablesA[0] = 0;
         gSettings.iNonGraphical = 0;
     }
     void TearDown() override
     {
         gSettings.reportJob = DICTIONARY_SETTINGS_REPORTJOB{};
-        gSettings.cLoadedTablesA[0] = 0;
         gSettings.dialog.report.bGenerating = false;
         gSettings.iNonGraphical = 0;
         ManagerFixture::TearDown();
@@ -45,15 +48,15 @@ protected:
         std::string roots;
         for (ftmtest::Feature* root = gSettings.featureForest; root; root = root->pNext)
             roots += std::string(roots.empty() ? "" : ",") + root->dialog.cNameA;
-        return std::string(gSettings.cLoadedTablesA) + " / " + roots;
+        return std::string(gSettings.dialog.feature.cLastShortNameListA) + " / " + roots;
     }
+    // loaded as the user loads them, by the load key-in
     static void loadBefore(const char* tables)
     {
         if (!tables[0])
             return;
-        ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, tables, nullptr,
-                                                      L"Roads", 0, true));
-        std::strcpy(gSettings.cLoadedTablesA, tables);
+        cmd_quillmarsh_ftm_load(hostTesting::fromUtf8(tables).c_str());
+        ASSERT_STREQ(tables, gSettings.dialog.feature.cLastShortNameListA);
     }
 };
 
@@ -100,7 +103,7 @@ TEST_F(ReportTables, AReportRunFallsBackOnTheJobsTables)
         SCOPED_TRACE(c.name);
         featureTable_destroyList(&gSettings.featureForest);
         qxList_destroy(&gSettings.tableList);
-        gSettings.cLoadedTablesA[0] = 0;
+        gSettings.dialog.feature.cLastShortNameListA[0] = 0;   // nothing loaded yet
         std::strcpy(gSettings.login.cStandardA, "Main");
         std::filesystem::remove(dir / "General.log");
         loadBefore(c.before);
@@ -176,6 +179,26 @@ TEST_F(ReportTables, ACertifyingRunWithoutAutoloadBrandsTheModelWithTheLoadedTab
     gSettings.config.bBrandingDisableAutoload = 0;
     gSettings.config.bBrandingCertify = 0;
     gSettings.dialog.report.iCertify = 0;
+}
+
+// opening a file applies the brand with its rename rules and keeps quiet about what is
+// missing (the table check says it), in a graphical run too
+TEST_F(ReportTables, OpeningABrandedFileRenamesAndTellsNothing)
+{
+    readConfig({{L"_QUILLMARSH_BRANDING_RENAME_TABLES", L"Old>Main"}});
+    gSettings.currentUser.iRights = USERS_RIGHT_Administrator;
+    gSettings.graphicsMode = true;
+    gSettings.iNonGraphical = 0;
+    dgnData_deleteAllDisciplineDataInDGN();
+    brand(L"Old", L"Bridges", L"", L"ROADS");
+
+    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+
+    for (const hostTesting::MessageBoxRecord& box : hostTesting::messageBoxes())
+        EXPECT_EQ(std::wstring::npos, box.text.find(L"branded")) << hostTesting::toUtf8(box.text);
+    // renaming is tried first (it is not available in this version, and says so)
+    EXPECT_NE(std::string::npos, generalLog().find("branding_renameTables")) << generalLog();
+    EXPECT_STREQ("Main", gSettings.login.cStandardA);
 }
 
 TEST_F(ReportTables, AReportCommandThatOpensFilesItselfLoadsNoTables)

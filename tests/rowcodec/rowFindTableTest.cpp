@@ -31,7 +31,7 @@ struct FindTable : DriveQTest
         write("Standards/Roads/Kerbs.dict", "");
         write("Standards/Roads/Walls.xml", "");
         write("Standards/Outside.dict", "");
-        std::wcscpy(gSettings.standardsDir, L"Q:\\Standards");
+        std::wcscpy(gSettings.config.cDisciplinesDirW, L"Q:\\Standards");
         std::strcpy(gSettings.login.Discipline, "Roads");
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         gSettings.login.bDisciplineLoggedIn = true;
@@ -42,7 +42,7 @@ struct FindTable : DriveQTest
     void TearDown() override
     {
         gSettings.login = savedLogin;
-        gSettings.standardsDir[0] = 0;
+        gSettings.config.cDisciplinesDirW[0] = 0;
         gSettings.log = DICTIONARY_SETTINGS_LOG{};
         hostTesting::resetCfgVars();
         DriveQTest::TearDown();

@@ -554,6 +554,43 @@ TEST_F(SettingsFile, ValuesComeBackAsTheyWere)
     EXPECT_EQ(0, std::memcmp(&written->dialog.tools.draftTextSettings, &d.tools.draftTextSettings, sizeof d.tools.draftTextSettings));
 }
 
+// The previous entries keep at most 511 characters, cut at a line break; what the file keeps
+// is read back whole, the 511th character included.
+TEST_F(SettingsFile, PreviousEntriesComeBackAsTheFileKeepsThem)
+{
+    std::string lines;
+    for (int i = 0; i < 10; ++i)
+        lines += std::string(49, char('a' + i)) + "\n";
+    const std::string full = lines + std::string(11, 'z');   // 511 characters
+    const struct
+    {
+        const char* name;
+        std::string held, kept;
+    } cases[] = {
+        {"511 characters", full, full},
+        {"longer, cut at its last line break", full + "more\nlast", lines.substr(0, lines.size() - 1)},
+        {"a quoted entry is never cut", lines + "\"" + std::string(20, 'q') + "\n" + std::string(20, 'q') + "\"",
+         lines.substr(0, lines.size() - 1)},
+        {"empty", "", ""},
+    };
+    char*& entries = gSettings.dialog.chooseText.cPreviousUserEntriesP;
+    MSWChar file[SETTINGSXML_PATH_SIZE];
+    ASSERT_EQ(0, settingsXml_buildPath(file));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dlmSystem_mdlFree(entries);
+        entries = static_cast<char*>(dlmSystem_mdlMalloc(c.held.size() + 1));
+        std::strcpy(entries, c.held.c_str());
+        ASSERT_EQ(0, settingsXml_write(file));
+        dlmSystem_mdlFree(entries);
+        entries = nullptr;
+        ASSERT_TRUE(settingsXml_read(file));
+        ASSERT_NE(nullptr, entries);
+        EXPECT_EQ(c.kept, entries);
+    }
+}
+
 TEST_F(SettingsFile, TheLoginSecretsStayOnlyWithAUserWhoMayKeepThem)
 {
     struct Case

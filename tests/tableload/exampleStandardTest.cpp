@@ -59,7 +59,7 @@ TEST_F(ExampleStandardLoad, FilesAreWhatTheWriterWritesToday)
 
 TEST_F(ExampleStandardLoad, LoadersReadBothTables)
 {
-    std::wcscpy(gSettings.standardsDir, kStandard.wstring().c_str());
+    std::wcscpy(gSettings.config.cDisciplinesDirW, kStandard.wstring().c_str());
     std::strcpy(gSettings.login.Discipline, "Example");
     ASSERT_EQ(0, featureTable_importTableFromList(&gSettings.featureForest, &gSettings.tableList, "ROADS,BUILDINGS",
                                                   nullptr, L"Example", 0, false));

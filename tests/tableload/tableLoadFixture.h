@@ -51,7 +51,7 @@ protected:
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
         std::strcpy(gSettings.login.Discipline, "Roads");
         std::strcpy(gSettings.login.User, "jo");
-        std::wcscpy(gSettings.standardsDir, (dir / "Standards").wstring().c_str());
+        std::wcscpy(gSettings.config.cDisciplinesDirW, (dir / "Standards").wstring().c_str());
         gSettings.graphicsMode = true;
         hostTesting::clearMessageBoxes();
         roadsandbuildings::build(source);
@@ -68,7 +68,7 @@ protected:
         gSettings.login = savedLogin;
         gSettings.appVersion = savedVersion;
         gSettings.graphicsMode = false;
-        gSettings.standardsDir[0] = 0;
+        gSettings.config.cDisciplinesDirW[0] = 0;
     }
 
     static void writeTable(const fs::path& path, const char* name, Feature* root, const char* modified)

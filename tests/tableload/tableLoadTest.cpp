@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "comConfig.h"
+#include "standard.h"
 #include "tableLoadFixture.h"
 
 namespace tableloadtest {
@@ -53,6 +55,53 @@ TEST_F(TableLoad, CommaListLoadsEachTableInItsOrder)
     EXPECT_EQ((std::vector<std::string>{"BUILDINGS 0", "Door 1", "Label 2"}), walk());
     ASSERT_EQ(1u, listed().size());
     EXPECT_EQ(gSettings.featureForest, listed()[0]->pRoot);
+}
+
+// Nothing but the configuration names the disciplines folder: the variable as the start-up
+// reads it, or its default, which follows the standard made active.
+TEST_F(TableLoad, TheDisciplinesFolderIsTheVariables)
+{
+    const fs::path second = dir / "server" / "Standards" / "Second" / "Disciplines" / "Roads";
+    fs::create_directories(second);
+    fs::copy_file(discipline / "BUILDINGS.dict", second / "BUILDINGS.dict");
+    struct Case
+    {
+        const char*  name;
+        const char*  variable;   // the folder _QUILLMARSH_DISCIPLINES_DIR names, below dir; null: undefined
+        const wchar_t* standard;  // made active after the start-up's read; null: none
+        const char*  table;
+        std::vector<std::string> loaded;   // empty: the load fails
+    } const cases[] = {
+        {"the variable", "Standards/", nullptr, "ROADS",
+         {"ROADS 0", "Kerbs 1", "Kerb 2", "Kerb Dashed 3", "Centre Line 4"}},
+        {"the variable naming the standard", "server/Standards/$(QUILLMARSH_STANDARD_NAME)/Disciplines/", L"Second",
+         "BUILDINGS", {"BUILDINGS 0", "Door 1", "Label 2"}},
+        {"the default follows the standard", nullptr, L"Second", "BUILDINGS", {"BUILDINGS 0", "Door 1", "Label 2"}},
+        {"the default without the table", nullptr, L"Second", "ROADS", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        hostTesting::clearMessageBoxes();
+        hostTesting::resetCfgVars();
+        hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", (dir / "cache").wstring().c_str(), CFGVAR_LEVEL_User);
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", (dir / "server").wstring().c_str(), CFGVAR_LEVEL_User);
+        if (c.variable)
+            hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR", (dir / c.variable).wstring().c_str(),
+                                      CFGVAR_LEVEL_User);
+        gSettings.config.cDisciplinesDirW[0] = 0;
+        comConfig_getVariables(&gSettings);
+        if (c.standard)
+        {
+            ASSERT_EQ(0, standard_setActive(c.standard));
+        }
+
+        EXPECT_EQ(c.loaded.empty() ? QX_ERROR : QX_SUCCESS, load(c.table));
+        EXPECT_EQ(c.loaded, walk());
+    }
+    comConfig_freeVariables(&gSettings);
 }
 
 TEST_F(TableLoad, MissingDictionaryStopsTheLoadThere)

@@ -10,13 +10,19 @@ int disciplines_load(const wchar_t* /*name*/, UserProfile* /*user*/)
     return QX_ERROR;
 }
 
-void discipline_rereadConfigVariables()
+void discipline_readDisciplinesDir()
 {
     DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
     TChar                       folder[256] = {};
     qxConfig_getStringExt(TEXT("_QUILLMARSH_DISCIPLINES_DIR"), folder, 255, TEXT("\""));
     qxTChar_towcs(config.cDisciplinesDirW, folder, 255);
     config.cDisciplinesDirW[255] = 0;
+}
+
+void discipline_rereadConfigVariables()
+{
+    DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    discipline_readDisciplinesDir();
     qxConfig_free(config.cReportFileDsnDirP);
     config.cReportFileDsnDirP = qxConfig_getExpandedCfgVarFileList(TEXT("_QUILLMARSH_REPORT_FILEDSN_DIR"), true);
     qxConfig_free(config.cFileDsnDirP);

@@ -7,6 +7,11 @@ struct UserProfile;
    logs so and gives QX_ERROR. */
 int disciplines_load(const wchar_t* name, UserProfile* user);
 
+/* Reads _QUILLMARSH_DISCIPLINES_DIR (expanded, quotes trimmed, at most 255 characters)
+   into gSettings.config.cDisciplinesDirW, the one folder every store and dialog takes the
+   disciplines from; empty when the variable is undefined. */
+void discipline_readDisciplinesDir();
+
 /* Reads _QUILLMARSH_DISCIPLINES_DIR into the disciplines folder and the
    _QUILLMARSH_REPORT_FILEDSN_DIR and _QUILLMARSH_FILEDSN_DIR file lists again. */
 void discipline_rereadConfigVariables();

@@ -141,7 +141,7 @@ static void activeDisciplineDir(wchar_t* folder, const wchar_t* disciplineName =
     wchar_t discipline[sizeof gSettings.login.Discipline];
     qxData_wideFromCp1252Field(discipline, std::size(discipline), gSettings.login.Discipline,
                                sizeof gSettings.login.Discipline);
-    disciplines_getActiveDir(folder, gSettings.standardsDir, disciplineName ? disciplineName : discipline);
+    disciplines_getActiveDir(folder, gSettings.config.cDisciplinesDirW, disciplineName ? disciplineName : discipline);
 }
 
 int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
@@ -1013,8 +1013,9 @@ int featureTable_initialise()
     dialog_refreshFeatureListBox(listBox, gSettings.featureForest, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL,
                                  FEATURELIST_MASK_ALL, filter.cStringFilterA, filter.iFilterType, true, true, true,
                                  true);
-    TChar names[sizeof gSettings.cLoadedTablesA];
-    qxData_textFromCp1252Field(names, std::size(names), gSettings.cLoadedTablesA, sizeof gSettings.cLoadedTablesA);
+    const auto& loaded = gSettings.dialog.feature.cLastShortNameListA;
+    TChar names[sizeof loaded];
+    qxData_textFromCp1252Field(names, std::size(names), loaded, sizeof loaded);
     TChar title[FTE_TITLE_CHARS];
     featureTable_getAbbrevNameList(title, names, FTE_TITLE_CHARS);
 #if QX_WIDE_TEXT

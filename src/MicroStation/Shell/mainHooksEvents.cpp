@@ -248,7 +248,7 @@ static const wchar_t* storeWord(Int32 kind)
 
 static void logNoBranding(const std::wstring& design)
 {
-    std::wstring loaded = FROM_FIELD(gSettings.cLoadedTablesA);
+    std::wstring loaded = FROM_FIELD(gSettings.dialog.feature.cLastShortNameListA);
     if (loaded.empty())
         logReport(L"No branding on design '%ls' and no active feature tables have been loaded or defined in this Report "
                   L"Job file.",
@@ -275,7 +275,6 @@ static void loadJobTables()
         logReport(L"WARNING: One or more tables failed to load from feature table list: '%ls'", tables.c_str());
         return;
     }
-    std::strcpy(gSettings.cLoadedTablesA, job.cFeatureTablesA);
     DICTIONARY_SETTINGS_FEATURE& feature = gSettings.dialog.feature;
     std::snprintf(feature.cLastShortNameListA, sizeof feature.cLastShortNameListA, "%s", job.cFeatureTablesA);
 }
@@ -353,8 +352,8 @@ static void jobTablesForUnbranded(const std::wstring& design)
         return;
     }
     switchToJobStore();
-    bool loaded = !gSettings.iNonGraphical &&
-                  qxStringAsList_matchA(gSettings.cLoadedTablesA, job.cFeatureTablesA, ",", " \t", true, false);
+    bool loaded = !gSettings.iNonGraphical && qxStringAsList_matchA(gSettings.dialog.feature.cLastShortNameListA,
+                                                                    job.cFeatureTablesA, ",", " \t", true, false);
     if (!loaded)
     {
         if (gSettings.iNonGraphical)
@@ -375,7 +374,7 @@ static void jobTablesForUnbranded(const std::wstring& design)
 /* The brand was applied: the tables it loaded, else the job's. */
 static void jobTablesForBranded(const std::wstring& design)
 {
-    std::wstring loaded = FROM_FIELD(gSettings.cLoadedTablesA);
+    std::wstring loaded = FROM_FIELD(gSettings.dialog.feature.cLastShortNameListA);
     const wchar_t* store = storeWord(gSettings.login.Type);
     if (loaded.empty())
     {
@@ -413,7 +412,8 @@ static void chooseTables(const MSWChar* fileName)
         return;
     }
     bool notAvailable = false;
-    int status = branding_loadFromModel(mdlModelRef_getActive(), false, false, !gSettings.iNonGraphical, &notAvailable);
+    /* the brand's rename rules apply; what is missing is said when the tables are checked */
+    int status = branding_loadFromModel(mdlModelRef_getActive(), false, true, false, &notAvailable);
     if (!reportGenerating())
         return;
     if (status == QX_SUCCESS)
@@ -435,7 +435,7 @@ void mainHooks_loadModelTables(const MSWChar* fileName, int reason)
     dialog_closeAllWindows(false, false);
     conform_dropBorderAreas();
     rebuildLevelText();
-    conform_initialise(gSettings.cLoadedTablesA);
+    conform_initialise(gSettings.dialog.feature.cLastShortNameListA);
     resyncEditorLevel();
     if (!reportGenerating())
         refreshForNewModel();
@@ -715,7 +715,7 @@ void mainHooks_toggleUseFence(DialogItemMessage* message)
             break;
         mainHooks_findFenceButtons(message->db);
         if (id == ITEMID_UseFence)
-            conform_initialise(gSettings.cLoadedTablesA);
+            conform_initialise(gSettings.dialog.feature.cLastShortNameListA);
         reportOpts_updateDialog();
         refreshScanAreaItems();
         break;
@@ -747,7 +747,7 @@ void mainHooks_toolsFenceMode(DialogItemMessage* message)
             break;
         tools_setActiveFenceMode(gSettings.dialog.feature.iFenceMode);
         synchOpenDialogs();
-        conform_initialise(gSettings.cLoadedTablesA);
+        conform_initialise(gSettings.dialog.feature.cLastShortNameListA);
         break;
     default:
         message->msgUnderstood = false;

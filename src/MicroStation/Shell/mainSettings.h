@@ -91,7 +91,7 @@ struct DICTIONARY_SETTINGS_FEATURE
     Int32  iLocateMode, iSettingsMode, iFenceMode;
     double dDefaultScale;
     Int32  iMoveDirection;
-    char   cLastShortNameListA[512];
+    char   cLastShortNameListA[512];   /* the loaded tables' names as the last load wrote them */
     Int32  iTextSizeLock, iCellScaleLock, iLevel;
     DICTIONARY_SETTINGS_FEATURE_FIND     find;
     DICTIONARY_SETTINGS_FEATURE_KEYIN    keyin;
@@ -1185,10 +1185,8 @@ struct DICTIONARY_SETTINGS
     MSWChar                   appDir[1024];    /* its device and folder */
     bool                      jobUserReport, jobUserCertify, jobUserSigning;
     DICTIONARY_SETTINGS_CONFIG config;
-    MSWChar                   standardsDir[256];   /* folder holding the disciplines' folders */
     QXLIB_LINKEDLISTNODE*     tableList;       /* loaded tables (FEATURE_TABLE_INFO members), or null */
     QXLIB_LINKEDLISTNODE*     usersList;       /* the users file's profiles (UserProfile members), or null */
-    char                      cLoadedTablesA[512]; /* their names, comma list, for the editor's title */
     MSWChar                   workspaceName[256];  /* the host's workspace and workset at load */
     MSWChar                   worksetName[256];
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */

@@ -422,7 +422,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, productName) X(R, appVersion) X(R, productVersion) X(R, supportedElementTypes) X(R, graphicsMode) \
     X(R, iNonGraphical) X(R, colourPalette) X(R, colourTable) X(R, companyName) X(R, currentUser) X(R, conformRun) \
     X(R, appPath) X(R, appDir) X(R, jobUserReport) X(R, jobUserCertify) X(R, jobUserSigning) X(R, config) \
-    X(R, standardsDir) X(R, tableList) X(R, usersList) X(R, cLoadedTablesA) X(R, workspaceName) X(R, worksetName) \
+    X(R, tableList) X(R, usersList) X(R, workspaceName) X(R, worksetName) \
     X(R, clipboardFormatFte)
 
 CEXPR_RECORD_TYPE(RgbColorDef, RgbColorDef_FIELDS)

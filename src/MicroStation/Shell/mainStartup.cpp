@@ -41,6 +41,7 @@
 #include "settingsXml.h"
 #include "standard.h"
 #include "disciplineFile.h"
+#include "disciplines.h"
 #include "repFile.h"
 #include "menu.h"
 #include "users.h"
@@ -838,7 +839,7 @@ static void prepareAutoLogin(Int32* step)
         qxData_wideFromCp1252Field(standard, 256, gSettings.login.cStandardA, sizeof gSettings.login.cStandardA);
         qxConfig_defineCfgVarW(STANDARD_NAME_VAR, standard, CFGVAR_LEVEL_Application);
         /* its default names the standard */
-        qxConfig_getStringW(L"_QUILLMARSH_DISCIPLINES_DIR", gSettings.config.cDisciplinesDirW, 255);
+        discipline_readDisciplinesDir();
         logStep(step, TEXT("%d) Standard '%s' locked by configuration. Discipline path is now: '%s'"),
                 LogText(standardLock).text, LogText(gSettings.config.cDisciplinesDirW).text);
     }

@@ -246,7 +246,7 @@ ATTRS(batchSubstitutions,
       {"iTextCaseSensitive", TI}, {"iEnabled", TI})
 ATTRS(batchConform, {"iDummy", TI})
 ATTRS(chooseText,
-      {"cTextA", T8}, {"cPreviousUserEntriesP", T8, SETTINGSXML_HEAP_TEXT, nullptr, 0, SETTINGSXML_HEAP_TEXT_CHARS - 1})
+      {"cTextA", T8}, {"cPreviousUserEntriesP", T8, SETTINGSXML_HEAP_TEXT, nullptr, 0, SETTINGSXML_HEAP_TEXT_CHARS})
 ATTRS(histo,
       {"iXMajorInterval", TI}, {"iXMinorInterval", TI}, {"iYInterval", TI}, {"iChartType", TI},
       {"cCreationDateA", T8}, {"cModifyDateA", T8}, {"cFirstElmCreateDateA", T8}, {"cLastElmModifyDateA", T8},

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+#include "disciplines.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
@@ -61,10 +62,7 @@ int standard_setActive(const wchar_t* name)
         qxConfig_defineCfgVarW(L"QUILLMARSH_STANDARD_NAME", name, CFGVAR_LEVEL_Application);
 
     DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-    TChar folder[256] = {};
-    qxConfig_getStringExt(TEXT("_QUILLMARSH_DISCIPLINES_DIR"), folder, 255, TEXT("\""));
-    qxTChar_towcs(config.cDisciplinesDirW, folder, 255);
-    config.cDisciplinesDirW[255] = 0;
+    discipline_readDisciplinesDir();
     qxConfig_free(config.cFileDsnDirP);
     config.cFileDsnDirP = qxConfig_getExpandedCfgVarFileList(TEXT("_QUILLMARSH_FILEDSN_DIR"), true);
     return QX_SUCCESS;

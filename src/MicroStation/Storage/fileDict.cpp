@@ -61,7 +61,8 @@ std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wcha
     std::wstring discipline = disciplineName ? std::wstring(disciplineName)
                                              : fileDict_wideName(gSettings.login.Discipline);
     wchar_t folder[MAXDIRLENGTH] = {};
-    disciplines_getActiveDir(folder, disciplinesDir ? disciplinesDir : gSettings.standardsDir, discipline.c_str());
+    disciplines_getActiveDir(folder, disciplinesDir ? disciplinesDir : gSettings.config.cDisciplinesDirW,
+                             discipline.c_str());
     std::wstring path = folder;
     for (wchar_t& c : path)
         if (c == L'\\')

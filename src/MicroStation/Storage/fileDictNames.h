@@ -9,7 +9,7 @@ std::wstring fileDict_wideName(const char* name);
 /* false, with a log line, for a wide table name that cannot name a file */
 bool fileDict_isSafeName(const wchar_t* name);
 /* the active folder of the discipline (the login's when null) under the disciplines
-   folder (gSettings.standardsDir when null), written with '/' */
+   folder (_QUILLMARSH_DISCIPLINES_DIR's when null), written with '/' */
 std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wchar_t* disciplineName);
 /* every "*.dict" of the folder, by name without extension, in the order found */
 std::vector<std::wstring> fileDict_findTables(const std::wstring& folder);

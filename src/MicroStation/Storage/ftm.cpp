@@ -516,8 +516,11 @@ int ftm_exportSuggestionsTable(QXLIB_SYMBOLOGYFEATURE* forest)
     root->pNext = nullptr;
     featureTable_addListIds(root);
     root->pNext = following;
-    return ftm_exportTable(info, root, gSettings.currentUser.cFullNameA, ftmLoginDatabase().c_str(),
-                           ftmLoginDiscipline().c_str());
+    const int status = ftm_exportTable(info, root, gSettings.currentUser.cFullNameA, ftmLoginDatabase().c_str(),
+                                       ftmLoginDiscipline().c_str());
+    /* the table was numbered from 0 on its own: the forest's ids must not overlap */
+    featureTable_addListIds(forest);
+    return status;
 }
 
 /* ---- creating and renaming ---- */
