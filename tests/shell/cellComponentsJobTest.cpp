@@ -1,6 +1,6 @@
-// The main job's conform run over two named cells with unmatched components, with the cell
-// component switches set in the server configuration: each cell and each unmatched
-// component stops once and the run reaches its summary.
+// The main job's conform run over two named cells with unmatched components, with each cell
+// component switch set: each cell and each unmatched component stops once and the run
+// reaches its summary.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,32 +34,21 @@ TEST(MainJob, NamedCellsWithUnmatchedComponentsStopOnceEach)
                               "Element ID: 5\n"
                               "End of design file.\n\n"
                               "4 unmatched feature(s)\n0 changed\n0 ignored\n\n";
+    const std::string lines = std::string("== ") + (fs::path(QM_TEST_SOURCE_DIR) / "namedCells.dgn.txt").string() + "\n" + expected +
+                              (fs::path(QM_TEST_SOURCE_DIR) / "namedCells.dgn.txt").string() +
+                              ": 6 element(s) checked, 2 matched, 4 unmatched, 0 ignored\n";
     for (const char* variable : {"_QUILLMARSH_CHECK_CELLCOMPONENTS", "_QUILLMARSH_ALLOW_UNKNOWN_CONFORMING_CELLS"})
     {
         SCOPED_TRACE(variable);
         qmtest::TempFolder out(variable);
-        const fs::path     install = out.path() / "install";
-        for (const char* sub : {"client", "bin", "Log Files"})
-            fs::create_directories(install / sub);
-        fs::copy(root / "examples" / "server", install / "server", fs::copy_options::recursive);
-        std::ofstream(install / "server" / "Config" / "Global Configuration.cfg", std::ios::app)
-            << variable << " = 1\n";
-        const fs::path drawing = out.path() / "cells.dgn";
-        ASSERT_EQ(0, std::system((quoted(runner) + " convert " + quoted(fs::path(QM_TEST_SOURCE_DIR) / "namedCells.dgn.txt") +
-                                  " " + quoted(drawing))
-                                     .c_str()));
-        const std::string cmd =
-            "cd " + quoted(root) + " && QUILLMARSH_SERVER_DIR=" + quoted(install / "server" / "") +
-            " QUILLMARSH_CLIENT_DIR=" + quoted(install / "client" / "") +
-            " QUILLMARSH_CLIENT_BIN_PATH=" + quoted(install / "bin" / "") +
-            " QUILLMARSH_LOG_FILE_DIR=" + quoted(install / "Log Files") +
-            " _QUILLMARSH_DISCIPLINES_DIR=" + quoted(root / "examples" / "standard" / "") + " " + quoted(runner) +
-            " --strict MS_INITAPPS -il " + quoted(out.path() / "cells.log") + " " + quoted(drawing) +
-            " --answers examples/conform.script 2>/dev/null | grep -v '^qmhost: '";
+        const std::string  cmd = std::string(variable) + "=1 bash " + quoted(root / "scripts" / "check-drawing.sh") + " --bin " +
+                                quoted(runner.parent_path()) + " --out " + quoted(out.path()) + " " +
+                                quoted(root / "examples" / "standard" / "Example") + " ROADS,BUILDINGS " +
+                                quoted(fs::path(QM_TEST_SOURCE_DIR) / "namedCells.dgn.txt") + " 2>/dev/null";
         int               status = -1;
-        const std::string printed = qmtest::commandOutput("bash -o pipefail -c \"" + cmd + "\"", &status);
+        const std::string printed = qmtest::commandOutput(cmd, &status);
         EXPECT_EQ(0, status);
-        EXPECT_EQ(expected, printed);
+        EXPECT_EQ(lines, printed);
     }
 }
 

@@ -117,7 +117,7 @@ TEST(AddinLoad, MissingLibraryIsReported)
 
 std::string run(const std::string& args, int* status)
 {
-    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " " + args + " 2>&1", status);
+    return qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " --verbose " + args + " 2>&1", status);
 }
 
 TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)
