@@ -33,7 +33,9 @@ struct DICTIONARY_SETTINGS;
 /* Writes the table whose root is info->pRoot to path, in the given format (always 4),
    leaving the row codec in file mode. The count is of every node under the root (callers
    clear the flagged marks first). A line break in a header text is written as a blank.
-   QX_ERROR when the record or path is missing or the file cannot be written. */
+   The file is written beside the old one and renamed over it once whole, so a failed save
+   leaves the old file as it was. QX_ERROR when the record or path is missing or the file
+   cannot be written. */
 int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, const char* companyName, int format);
 /* Whether a VORNEL text ("TRUE", or beginning "VORNEL=TRUE", any case) says true. */
 bool fDict_isVornelText(const char* text);
