@@ -130,6 +130,11 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
 
     const size_t semicolon = first.rfind(';');
     const int lineCount = semicolon == std::string::npos ? 0 : std::atoi(first.c_str() + semicolon + 1);
+    /* a header claiming fewer lines than its format has would escape the header check and
+       the banner's demand for a final checksum alike */
+    if (header.format >= 2 && header.format <= FDICT_FORMAT &&
+        lineCount < (header.format == FDICT_FORMAT ? FDICT_HEADER_LINES : FDICT_OLD_HEADER_LINES))
+        return QX_ERROR;
     for (int i = 0; i < lineCount; ++i)
     {
         std::string line;
