@@ -86,6 +86,11 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
 /* After a failed export: the tree saved as the table's cache copy and, when that worked,
    a box naming the cache folder for the Feature Table Editor's import. */
 int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
+/* After a failed database export: the record's tree saved in the "Backup" folder beside the
+   table's cache copy (same file name), leaving the cache copy as the database has it, and
+   when that worked the same box. QX_ERROR without a root or for a name that cannot name a
+   file. */
+int fDict_saveBackupBesideCache(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
 /* Clears the flagged mark of the root and every feature below it: the writers count
    flagged features but never write them. */
 void fDict_clearFlaggedMarks(QXLIB_SYMBOLOGYFEATURE* root);
