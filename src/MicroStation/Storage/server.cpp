@@ -248,21 +248,39 @@ std::wstring catalogued(const std::wstring& name)
     return !name.empty() && tableNames(names) ? spelled(names, name) : name;
 }
 
-/* The first row of the history, in the order asked, from its table or the earlier one. */
+/* The first row of the history, in the order asked, from its table or the earlier one,
+   each as named and then as the catalogue spells it (read once, and only when needed:
+   table lists read every table's history). */
 int openHistory(std::unique_ptr<Cursor>& cursor, const std::wstring& infoName, const wchar_t* order)
 {
     int status = QX_ERROR;
     std::vector<std::wstring> listed;
-    tableNames(listed);
+    bool read = false;
     for (const std::wstring& name : {infoName, earlierInfoName(infoName)})
     {
-        const std::wstring q = quoted(spelled(listed, name));
-        if (q.empty())
-            continue;
-        cursor = std::make_unique<Cursor>(L"SELECT * FROM " + q + L" ORDER BY Report_Number " + order + L";");
-        if (cursor->ok())
-            return QX_SUCCESS;
-        status = cursor->status;
+        std::wstring spelling = name;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (attempt == 1)
+            {
+                if (!read)
+                {
+                    tableNames(listed);
+                    read = true;
+                }
+                const std::wstring other = spelled(listed, name);
+                if (other == spelling)
+                    break;
+                spelling = other;
+            }
+            const std::wstring q = quoted(spelling);
+            if (q.empty())
+                break;
+            cursor = std::make_unique<Cursor>(L"SELECT * FROM " + q + L" ORDER BY Report_Number " + order + L";");
+            if (cursor->ok())
+                return QX_SUCCESS;
+            status = cursor->status;
+        }
     }
     cursor.reset();
     return status;
