@@ -178,9 +178,11 @@ TEST_F(DictSave, AFailedSaveKeepsTheOldFile)
             ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
             rlimit small = saved;
             small.rlim_cur = 4096;
-            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-            status = fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);   // the write fails instead
+            const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            EXPECT_TRUE(limited);
+            if (limited)
+                status = fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT);
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, handler);
         }
