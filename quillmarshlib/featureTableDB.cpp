@@ -47,6 +47,39 @@ bool hasControlCharacter(const std::wstring& text)
     return false;
 }
 
+/* index names are global per database on most drivers: one per table */
+std::wstring indexNameOf(const std::wstring& table)
+{
+    return (L"idIndex_" + table).substr(0, FTDB_INDEX_NAME_CHARS);
+}
+
+/* The unique index on Id of the table (its plain and its quoted name). */
+int createIdIndex(const std::wstring& table, const std::wstring& quotedTable)
+{
+    std::wstring quotedIndex;
+    if (!ftdb_quoteName(quotedIndex, indexNameOf(table)))
+        return QXDBWIN_ERROR;   /* the table's name passed the same test */
+    return qxDBWin_processSQLW((L"CREATE UNIQUE INDEX " + quotedIndex + L" ON " + quotedTable + L" (Id);").c_str());
+}
+
+bool sameNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    return true;
+}
+
+/* Drivers whose SQL has no ALTER TABLE ... RENAME TO. */
+bool renamesByCopy()
+{
+    return qxDBWin_driverIsMSAccess() || qxDBWin_driverIsMSSQL() || qxDBWin_driverIsMSExcel() ||
+           qxDBWin_driverIsMSParadox() || qxDBWin_driverIsMSText() || qxDBWin_driverIsDBase() ||
+           qxDBWin_driverIsVisualFoxPro() || qxDBWin_driverIsSybase();
+}
+
 } // namespace
 
 bool ftdb_quoteNameWith(std::wstring& out, const std::wstring& name, wchar_t quote)
@@ -119,19 +152,72 @@ extern "C" int featureTableDB_createFeatureTableW(const wchar_t* tableName, cons
     int status = qxDBWin_createTableFromSqlData(quotedTable.c_str(), &columns, longTextType, errorText);
     if (status != 0 || qxDBWin_driverIsOracle())
         return status;
-
-    /* index names are global per database on most drivers: one per table */
-    std::wstring index = (L"idIndex_" + table).substr(0, FTDB_INDEX_NAME_CHARS), quotedIndex;
-    if (!ftdb_quoteName(quotedIndex, index))
-        return QXDBWIN_ERROR;   /* the table's name passed the same test */
-    std::wstring sql = L"CREATE UNIQUE INDEX " + quotedIndex + L" ON " + quotedTable + L" (Id);";
-    status = qxDBWin_processSQLW(sql.c_str());
+    status = createIdIndex(table, quotedTable);
     if (status != 0 && errorText)
     {
         errorText[0] = 0;
         qxDBWin_getErrorTextSizedW(errorText, FTDB_ERROR_CHARS, status);
     }
     return status;
+}
+
+extern "C" int featureTableDB_renameFeatureTableW(const wchar_t* newName, const wchar_t* oldName,
+                                                  const wchar_t* longTextType, wchar_t* errorText)
+{
+    const std::wstring to = newName ? newName : L"", from = oldName ? oldName : L"";
+    std::wstring quotedTo, quotedFrom;
+    if (!ftdb_quoteName(quotedTo, to) || !ftdb_quoteName(quotedFrom, from))
+    {
+        setError(errorText, L"The name '" + (quotedTo.empty() ? to : from) + L"' cannot be used as a table name.");
+        return QXDBWIN_ERROR;
+    }
+    /* the catalogue compares names in any case: a name that differs only in case is this table */
+    const bool caseOnly = sameNoCase(to, from);
+    if ((!caseOnly && qxDBWin_findTableW(quotedTo.c_str())) || (caseOnly && renamesByCopy()))
+    {
+        setError(errorText, L"Error:  Couldn't rename table '" + from + L"' to '" + to + L"': a table of that name exists.");
+        return QXDBWIN_ERROR;
+    }
+    if (!renamesByCopy())
+    {
+        const std::wstring sql = L"ALTER TABLE " + quotedFrom + L" RENAME TO " + quotedTo + L";";
+        int status = qxDBWin_processSQLW(sql.c_str());
+        if (status != 0)
+        {
+            if (errorText)
+                qxDBWin_getSQLErrorTextW(errorText, (L"Error:  Couldn't rename table '" + from + L"' to '" + to + L"'").c_str(),
+                                         sql.c_str(), status);
+            return status;
+        }
+        /* the index went along under the old table's name, and index names are the
+           database's own: it takes the new table's name, so a later table of the old name
+           can have its own. MySQL's index names are the table's; Oracle's tables have none. */
+        if (qxDBWin_driverIsMySQL() || qxDBWin_driverIsOracle())
+            return 0;
+        std::wstring quotedIndex;
+        if (ftdb_quoteName(quotedIndex, indexNameOf(from)) &&
+            qxDBWin_processSQLW((L"DROP INDEX IF EXISTS " + quotedIndex + L";").c_str()) == 0)
+            createIdIndex(to, quotedTo);
+        return 0;
+    }
+
+    /* no rename in the driver's SQL: a copy under the new name, then the old one dropped */
+    int status = qxDBWin_copyTableW(quotedTo.c_str(), quotedFrom.c_str(), longTextType, errorText);
+    if (status != 0)
+    {
+        if (qxDBWin_findTableW(quotedTo.c_str()))
+            qxDBWin_processSQLW((L"DROP TABLE " + quotedTo + L";").c_str());
+        return status;
+    }
+    status = qxDBWin_dropTableW(quotedFrom.c_str(), errorText);
+    if (status != 0)
+    {
+        qxDBWin_processSQLW((L"DROP TABLE " + quotedTo + L";").c_str());
+        return status;
+    }
+    /* the copy has no index; ids that are not unique (a table made without one) leave it so */
+    createIdIndex(to, quotedTo);
+    return 0;
 }
 
 extern "C" int featureTableDB_createFeatureTableA(const char* tableName, const char* longTextType, char* errorText)

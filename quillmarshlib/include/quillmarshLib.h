@@ -14,6 +14,13 @@ extern "C" {
 int featureTableDB_createFeatureTableW(const wchar_t* tableName, const wchar_t* longTextType, wchar_t* errorText);
 /* The 8-bit form; errorText holds 512 characters. */
 int featureTableDB_createFeatureTableA(const char* tableName, const char* longTextType, char* errorText);
+/* Renames a feature table (names unquoted, as the database lists them) and keeps its
+   unique index on Id under the new table's name: ALTER TABLE ... RENAME TO where the
+   driver's SQL has it, else a copy under the new name and the old table dropped. A name
+   already taken is refused. 0 or the failure code; errorText (512 wide characters, may
+   be null) then gets the text. */
+int featureTableDB_renameFeatureTableW(const wchar_t* newName, const wchar_t* oldName, const wchar_t* longTextType,
+                                       wchar_t* errorText);
 
 /* Copies the feature tables ("Table_" + short name) and their history tables ("iTable_" + short
    name) of the source database into the destination, each under a new name first and put in

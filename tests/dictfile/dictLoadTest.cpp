@@ -292,6 +292,30 @@ TEST_F(DictLoad, DamagedAndForeignFiles)
          0, Graphical, QX_ERROR, 0, -120, 3,
          {"ERROR: File:\n '" + path +
           "'\nwas created with Quillmarsh version 5. This version of Quillmarsh only supports up to version 4 files."}},
+        // a line 1 claiming fewer header lines than the format has escapes neither checksum
+        {"format 4 claiming one header line",
+         [] {
+             std::string rows;
+             for (const std::string& r : twoRows().rows)
+                 rows += r == "Kerb edge\n" ? "Kerb edgE\n" : r;
+             return "Quillmarsh V4 Quillmarsh : Version 8.01.69 MicroStation   (English);1\n0\n" + int32(14) +
+                    int32(2) + rows + "0";
+         },
+         0, Graphical, QX_ERROR, 0, -120, 3, {"ERROR: File:\n '" + path + "'\nis not a valid Quillmarsh dictionary file."}},
+        {"format 4 claiming 20 header lines",
+         [] {
+             DictText t = twoRows();
+             t.line1 = "Quillmarsh V4 Quillmarsh : Version 8.01.69 MicroStation   (English);20\n";
+             t.header.pop_back();
+             return t.text();
+         },
+         0, Graphical, QX_ERROR, 0, -120, 3, {"is not a valid Quillmarsh dictionary file."}},
+        {"format 2 claiming one header line",
+         [] {
+             return "Quillmarsh V2 Quillmarsh : Version 4.00.10 MicroStation   (English);1\n0\n" +
+                    int32(std::int32_t(sizeof(Feature))) + int32(1) + std::string(sizeof(Feature), '\0');
+         },
+         0, Graphical, QX_ERROR, 0, -120, 3, {"is not a valid Quillmarsh dictionary file."}},
         {"earlier product name",
          [] {
              DictText t = twoRows();

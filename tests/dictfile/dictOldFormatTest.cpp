@@ -73,14 +73,15 @@ TEST_F(DictOldFormat, EarlierAndUnknownRecordSizes)
     struct Case
     {
         int format, size, records;
-        int pasted;
+        int status, pasted;
         std::vector<std::wstring> boxes;
     } cases[] = {
-        {3, 1968, 2, 2,
+        {3, 1968, 2, 0, 2,
          {L"Importing Quillmarsh v3 dictionary file. This file will be converted to v4 when re-exported."}},
-        {2, 1976, 1, 1, {L"Importing Quillmarsh v2 dictionary file."}},
-        {2, 2232, 1, 1, {L"Importing Quillmarsh v2 dictionary file."}},
-        {2, 1000, 2, 0,
+        {2, 1976, 1, 0, 1, {L"Importing Quillmarsh v2 dictionary file."}},
+        {2, 2232, 1, 0, 1, {L"Importing Quillmarsh v2 dictionary file."}},
+        // the file that "can not be loaded" is a failed load
+        {2, 1000, 2, QX_ERROR, 0,
          {L"Importing Quillmarsh v2 dictionary file.",
           L"WARNING: Unknown file format for Quillmarsh v2 file revision v1000. This file can not be loaded."}},
     };
@@ -89,8 +90,8 @@ TEST_F(DictOldFormat, EarlierAndUnknownRecordSizes)
         SCOPED_TRACE(c.size);
         newTarget();
         hostTesting::clearMessageBoxes();
-        ASSERT_EQ(0, load(oldFile(c.format, c.size, std::vector<std::string>(size_t(c.records),
-                                                                            std::string(size_t(c.size), 'x')))));
+        EXPECT_EQ(c.status, load(oldFile(c.format, c.size, std::vector<std::string>(size_t(c.records),
+                                                                                  std::string(size_t(c.size), 'x')))));
         int pasted = 0;
         for (Feature* f = target->pFirstChild; f; f = f->pNext)
         {

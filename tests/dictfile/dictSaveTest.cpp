@@ -1,6 +1,10 @@
 // Writing a dictionary file and reading its header: the stored layout, the two checksums,
 // the flags line and the version texts.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,6 +148,66 @@ TEST_F(DictSave, RefusedWithoutRecordPathOrWritableFile)
     EXPECT_EQ(QX_ERROR, fDict_saveDictionary(&info, nullptr, "", FDICT_FORMAT));
     EXPECT_EQ(QX_ERROR, fDict_saveDictionary(&info, wpath(temp / "missing" / "t.dict").c_str(), "", FDICT_FORMAT));
     EXPECT_EQ(QX_ERROR, fDict_writeColumn("no file open", nullptr));
+}
+
+// A save that fails part-way (the process's file-size limit reached while writing) or at
+// the end (the old file held by another program) leaves the old file byte for byte, still
+// loadable, and nothing beside it.
+TEST_F(DictSave, AFailedSaveKeepsTheOldFile)
+{
+    Forest forest;
+    Feature* root = forest.table("Kerbs");
+    for (int i = 0; i < 300; ++i)
+        Forest::add(root, ("Kerb " + std::to_string(i)).c_str());
+    forest.renumber();
+    FEATURE_TABLE_INFO info = tableInfo(root);
+    ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT));
+    const std::string before = readBytes(file());
+    ASSERT_GT(before.size(), 8192u);
+    Forest::add(root, "Kerb added");
+    std::strcpy(info.cDescrA, "changed");
+
+    enum class Fault { SizeLimit, Held };
+    for (Fault fault : {Fault::SizeLimit, Fault::Held})
+    {
+        SCOPED_TRACE(fault == Fault::SizeLimit ? "file-size limit" : "old file held");
+        int status = 0;
+        if (fault == Fault::SizeLimit)
+        {
+            rlimit saved{};
+            ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+            rlimit small = saved;
+            small.rlim_cur = 4096;
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);   // the write fails instead
+            const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            EXPECT_TRUE(limited);
+            if (limited)
+                status = fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+        else
+        {
+            hostTesting::setFileHeld(file().wstring(), true);
+            status = fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT);
+            hostTesting::setFileHeld(file().wstring(), false);
+        }
+        EXPECT_EQ(QX_ERROR, status);
+        EXPECT_TRUE(readBytes(file()) == before) << "the old file changed";
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(temp.path()),
+                                   std::filesystem::directory_iterator()));
+
+        Feature* loaded = featureTable_createList(L"Loaded");
+        EXPECT_EQ(0, fDict_loadDictionary(loaded, 0, wpath(file()).c_str(), nullptr, nullptr, nullptr));
+        int count = 0;
+        for (Feature* f = loaded->pFirstChild; f; f = f->pNext)
+            ++count;
+        EXPECT_EQ(300, count);
+        featureTable_destroyList(&loaded);
+    }
+    // without the fault the same save replaces the file
+    ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT));
+    EXPECT_TRUE(readBytes(file()) != before);
 }
 
 TEST_F(DictSave, WriterVornelLine)

@@ -1,7 +1,9 @@
 // Creating feature tables: fifteen columns, a unique index on Id of each table's own, the
-// driver's long-text rule, and names that go into the statements quoted.
+// driver's long-text rule, and names that go into the statements quoted; renaming them with
+// their index.
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include "ftdbFixture.h"
 
 using namespace ftdbtest;
@@ -31,6 +33,42 @@ TEST_P(CreateFeatureTable, TwoTablesInOneDatabaseEachGetFifteenColumnsAndTheirOw
         EXPECT_EQ(0, insertId(t, 7));
         EXPECT_NE(0, insertId(t, 7));
     }
+}
+
+// A renamed table keeps its rows and its unique index, whose name it takes along: a new
+// table of the old name gets its own. A name already taken is refused, both tables as they
+// were; a name that differs only in case is the same table's.
+TEST_P(CreateFeatureTable, RenameKeepsRowsAndIndexAndRefusesATakenName)
+{
+    const std::wstring from = featureTable(L"From"), to = featureTable(L"To"), taken = featureTable(L"Taken");
+    std::wstring upper = to;
+    for (wchar_t& c : upper)
+        c = wchar_t(std::towupper(wint_t(c)));
+    tables.push_back(sqlName(upper));
+    wchar_t error[512] = L"";
+    for (const std::wstring& t : {from, taken})
+        ASSERT_EQ(0, featureTableDB_createFeatureTableW(t.c_str(), nullptr, error)) << hostTesting::toUtf8(error);
+    ASSERT_EQ(0, insertId(from, 5));
+
+    ASSERT_EQ(0, featureTableDB_renameFeatureTableW(to.c_str(), from.c_str(), nullptr, error)) << hostTesting::toUtf8(error);
+    EXPECT_FALSE(qxDBWin_findTableW(sqlName(from).c_str()));
+    EXPECT_NE(0, insertId(to, 5));
+    EXPECT_EQ(0, insertId(to, 6));
+    ASSERT_EQ(0, featureTableDB_createFeatureTableW(from.c_str(), nullptr, error)) << hostTesting::toUtf8(error);
+    EXPECT_EQ(0, insertId(from, 5));
+    EXPECT_NE(0, insertId(from, 5));
+
+    error[0] = 0;
+    EXPECT_NE(0, featureTableDB_renameFeatureTableW(taken.c_str(), to.c_str(), nullptr, error));
+    EXPECT_NE(0u, wcslen(error));
+    EXPECT_EQ(2u, rows(L"SELECT Id FROM " + sqlName(to) + L";").size());
+    EXPECT_TRUE(rows(L"SELECT Id FROM " + sqlName(taken) + L";").empty());
+
+    // SQLite's names are one in any case: it refuses, and the table stays whole all the same
+    EXPECT_EQ(isPg(), featureTableDB_renameFeatureTableW(upper.c_str(), to.c_str(), nullptr, error) == 0)
+        << hostTesting::toUtf8(error);
+    EXPECT_EQ(2u, rows(L"SELECT Id FROM " + sqlName(upper) + L";").size());
+    EXPECT_NE(0, insertId(upper, 6));
 }
 
 TEST_P(CreateFeatureTable, ASecondCreationFailsAtCreateTableWithTheDriversText)

@@ -86,7 +86,7 @@ protected:
     std::wstring shortName(const wchar_t* stem)
     {
         std::wstring name = uniqueName(stem);
-        for (const wchar_t* prefix : {L"Table_", L"iTable_", L"_Table_", L"xTable_"})
+        for (const wchar_t* prefix : {L"Table_", L"iTable_", L"_Table_", L"xTable_", L"oTable_"})
             tables.push_back(sqlName(prefix + name));
         return name;
     }

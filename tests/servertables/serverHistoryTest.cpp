@@ -260,6 +260,38 @@ TEST_P(ServerHistory, RenameAndDelete)
     }
 }
 
+// A renamed feature table keeps its unique index on Id, under the new table's name: a
+// duplicate id is still refused there, and a new table of the old name gets its own index.
+// The same holds for a table an export put in place by the swap, twice over.
+TEST_P(ServerHistory, RenamedTablesKeepTheirUniqueIdIndex)
+{
+    auto refusesDuplicateId = [&](const std::wstring& table) {
+        exec(L"INSERT INTO " + sqlName(table) + L" (Feature, Id) VALUES ('a', 900);");
+        const int status = qxDBWin_processSQLW((L"INSERT INTO " + sqlName(table) + L" (Feature, Id) VALUES ('b', 900);").c_str());
+        return status != 0 && rows(L"SELECT Id FROM " + sqlName(table) + L" WHERE Id = 900;").size() == 1;
+    };
+    const std::wstring name = shortName(L"Idx"), renamed = shortName(L"IdxNew");
+    withHistory(name, L"First");
+    ASSERT_EQ(0, server_renameFeatureTable((L"Table_" + renamed).c_str(), (L"Table_" + name).c_str(), nullptr, L"Moved"));
+    EXPECT_TRUE(refusesDuplicateId(L"Table_" + renamed));
+    featureTableOnly(name);
+    EXPECT_TRUE(refusesDuplicateId(L"Table_" + name));
+
+    const std::wstring swapped = shortName(L"Swap");
+    Forest forest;
+    Feature* root = forest.table(utf8(swapped).c_str());
+    Forest::add(root, "Kerb");
+    forest.renumber();
+    FEATURE_TABLE_INFO record{};
+    std::snprintf(record.cShortNameA, sizeof record.cShortNameA, "%s", utf8(swapped).c_str());
+    std::strcpy(record.cVersionA, "1.0");
+    qxDBWin_testSetDDLInTransaction(0);
+    ASSERT_EQ(0, server_exportTable(&record, root, "jo", L"Standards"));
+    ASSERT_EQ(0, server_exportTable(&record, root, "jo", L"Standards"));
+    qxDBWin_testSetDDLInTransaction(-1);
+    EXPECT_TRUE(refusesDuplicateId(L"Table_" + swapped));
+}
+
 TEST_P(ServerHistory, CreationFallsBackToTheShortFormThenShowsTheStatement)
 {
     const std::wstring name = shortName(L"Make");

@@ -10,6 +10,8 @@
 #include "ftmIO.h"
 #include "mathEncode.h"
 #include "qxData.h"
+#include "qxFileTemp.h"
+#include "winBase.h"
 #include "winCrt.h"
 
 /* the writer names the code page of its 8-bit texts, not the process locale */
@@ -128,6 +130,11 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
 
     const size_t semicolon = first.rfind(';');
     const int lineCount = semicolon == std::string::npos ? 0 : std::atoi(first.c_str() + semicolon + 1);
+    /* a header claiming fewer lines than its format has would escape the header check and
+       the banner's demand for a final checksum alike */
+    if (header.format >= 2 && header.format <= FDICT_FORMAT &&
+        lineCount < (header.format == FDICT_FORMAT ? FDICT_HEADER_LINES : FDICT_OLD_HEADER_LINES))
+        return QX_ERROR;
     for (int i = 0; i < lineCount; ++i)
     {
         std::string line;
@@ -199,9 +206,17 @@ int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, co
 {
     if (!info || !path || !path[0])
         return QX_ERROR;
-    FILE* file = _wfopen(path, L"wb");
-    if (!file)
+    /* the old file stays until the new one is whole: a save cut short (a full disk, a
+       file-size limit) must not leave a file that no longer loads */
+    WChar temporary[MAXFILELENGTH];
+    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS)
         return QX_ERROR;
+    FILE* file = _wfopen(temporary, L"wb");
+    if (!file)
+    {
+        _wremove(temporary);
+        return QX_ERROR;
+    }
     ftmIO_isDBWrite(2);
     gOutput = file;
     gRunningCrc = 0;
@@ -234,10 +249,14 @@ int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, co
     std::fprintf(file, "%x", unsigned(gRunningCrc));
 
     gOutput = nullptr;
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed)
-        return QX_ERROR;
-    return status;
+    const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
+    if (std::fclose(file) != 0 || failed || status != QX_SUCCESS ||
+        !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+    {
+        _wremove(temporary);
+        return status != QX_SUCCESS ? status : QX_ERROR;
+    }
+    return QX_SUCCESS;
 }
 
 int fDict_readDictHeader(FILE* file, char* productLine, int* format, int* columnCount, int* featureCount,

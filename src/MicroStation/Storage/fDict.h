@@ -29,11 +29,15 @@ struct DICTIONARY_SETTINGS;
 /* the product line's banner after "Quillmarsh V%d " */
 #define FDICT_BANNER "Quillmarsh : Version 8.01.69 MicroStation   (English)"
 #define FDICT_HEADER_LINES    21
+/* formats 2 and 3: at least the description, dates and company before the checksum line */
+#define FDICT_OLD_HEADER_LINES 5
 
 /* Writes the table whose root is info->pRoot to path, in the given format (always 4),
    leaving the row codec in file mode. The count is of every node under the root (callers
    clear the flagged marks first). A line break in a header text is written as a blank.
-   QX_ERROR when the record or path is missing or the file cannot be written. */
+   The file is written beside the old one and renamed over it once whole, so a failed save
+   leaves the old file as it was. QX_ERROR when the record or path is missing or the file
+   cannot be written. */
 int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, const char* companyName, int format);
 /* Whether a VORNEL text ("TRUE", or beginning "VORNEL=TRUE", any case) says true. */
 bool fDict_isVornelText(const char* text);
@@ -45,14 +49,16 @@ int fDict_writeColumn(const char* text, std::string* collected);
    its line feed; a version line with a negative number gives no version text. Sizes: productLine 256,
    version 64, vornel 14, codePage 64, decimal 8. *headerText (lines 2 to 21 with their
    line feeds) is allocated with malloc for the caller to free. QX_ERROR for a file that is
-   not a dictionary. */
+   not a dictionary, also for a format 2 to 4 whose line 1 claims fewer header lines than
+   that format has. */
 int fDict_readDictHeader(FILE* file, char* productLine, int* format, int* columnCount, int* featureCount,
                          wchar_t** headerText, int* headerLines, char* version, char* vornel,
                          char* codePage, char* decimal, UInt32* headerChecksum);
 /* Reads the file and pastes its features under target at positionId (paste mode 12, ids
    renumbered from the file's root 0). A file older than the minimum version (any of the
    three may be null: no minimum) is refused silently. A missing file, a foreign or
-   damaged header, a later format or rows cut short are reported and refused; a missing,
+   damaged header, a later format, old raw records of an unknown size or rows cut short
+   are reported and refused; a missing,
    unreadable or wrong final checksum asks whether to load the file anyway (no in a
    non-graphical run). 0, or QX_ERROR with nothing pasted. */
 int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path,
@@ -80,6 +86,11 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
 /* After a failed export: the tree saved as the table's cache copy and, when that worked,
    a box naming the cache folder for the Feature Table Editor's import. */
 int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
+/* After a failed database export: the record's tree saved in the "Backup" folder beside the
+   table's cache copy (same file name), leaving the cache copy as the database has it, and
+   when that worked the same box. QX_ERROR without a root or for a name that cannot name a
+   file. */
+int fDict_saveBackupBesideCache(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName);
 /* Clears the flagged mark of the root and every feature below it: the writers count
    flagged features but never write them. */
 void fDict_clearFlaggedMarks(QXLIB_SYMBOLOGYFEATURE* root);

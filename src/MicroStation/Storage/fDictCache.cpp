@@ -46,17 +46,45 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
     return fDict_saveDictionary(&table, path, gSettings.companyName, FDICT_FORMAT);
 }
 
-int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName)
+/* the box that names the cache folder for the Feature Table Editor's import */
+static void showBackupCreated()
 {
-    const int status = fDict_saveCacheFile(info, databaseName);
-    if (status != QX_SUCCESS)
-        return status;
     WChar cacheDir[MAXFILELENGTH] = {};
     qxConfig_getStringW(L"QUILLMARSH_CACHE_DIR", cacheDir, MAXFILELENGTH - 1);
     errorMsg_logMessageV(-119, 1, false,
                          TEXT("A backup dictionary file has been created in:\n\n '%ls'.\n\nThis file can be "
                               "imported using the Feature Table Editor's 'Import' command."),
                          cacheDir);
+}
+
+int fDict_saveBackupCopy(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName)
+{
+    const int status = fDict_saveCacheFile(info, databaseName);
+    if (status == QX_SUCCESS)
+        showBackupCreated();
+    return status;
+}
+
+int fDict_saveBackupBesideCache(const FEATURE_TABLE_INFO* info, const wchar_t* databaseName)
+{
+    if (!info || !info->pRoot)
+        return QX_ERROR;
+    const std::wstring name = fileDict_wideName(info->cShortNameA);
+    if (!fileDict_isSafeName(name.c_str()))
+        return QX_ERROR;
+    wchar_t cache[MAXFILELENGTH] = L"";
+    fileDict_tableCachePath(cache, databaseName, nullptr, name.c_str(), true);
+    const std::wstring path = cache;
+    const size_t slash = path.find_last_of(L"/\\");
+    if (slash == std::wstring::npos)
+        return QX_ERROR;
+    const std::wstring folder = path.substr(0, slash) + L"/Backup";
+    if (qxFile_ensurePathExists(fileDict_tText(folder).c_str(), true) != QX_SUCCESS)
+        return QX_ERROR;
+    const std::wstring backup = folder + path.substr(slash);
+    const int status = fDict_saveDictionary(info, backup.c_str(), gSettings.companyName, FDICT_FORMAT);
+    if (status == QX_SUCCESS)
+        showBackupCreated();
     return status;
 }
 

@@ -26,8 +26,8 @@ struct FDictHeader
 };
 
 /* The header of an open file, leaving the file after the counts (format 2 to 4). 0, or
-   QX_ERROR for a file that is not a dictionary; a format outside 2 to 4 stops after the
-   header lines with 0. */
+   QX_ERROR for a file that is not a dictionary or whose line 1 claims fewer header lines
+   than its format has; a format outside 2 to 4 stops after the header lines with 0. */
 int  fDictFile_readHeader(FILE* file, FDictHeader& header);
 /* One line with its line feed (the last line may lack it); false at the end of the file. */
 bool fDictFile_readLine(FILE* file, std::string& line);

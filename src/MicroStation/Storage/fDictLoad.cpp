@@ -191,8 +191,9 @@ Rows readRawRows(LoadContext& c, LoadTree& tree)
         std::fill(raw.begin(), raw.end(), 0);
         if (raw.empty() || std::fread(raw.data(), 1, raw.size(), c.file) != raw.size())
             return Rows::CutShort;
+        /* every record has the header's size: a refused size refuses the whole file */
         if (fDict_copyOldFeature(record.get(), raw.data(), size, c.header.format) != QX_SUCCESS)
-            return Rows::Read;   // the rows before it stay
+            return Rows::Refused;
         featureKeyin_getKeyinFromDialog(&record->dialog, record->dialog.cKeyinA);
         if (!tree.add(*record, record->iParentId))
             return Rows::Refused;

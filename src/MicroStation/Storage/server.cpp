@@ -179,24 +179,6 @@ struct Cursor
     Cursor& operator=(const Cursor&) = delete;
 };
 
-/* The first row of the history, in the order asked, from its table or the earlier one. */
-int openHistory(std::unique_ptr<Cursor>& cursor, const std::wstring& infoName, const wchar_t* order)
-{
-    int status = QX_ERROR;
-    for (const std::wstring& name : {infoName, earlierInfoName(infoName)})
-    {
-        const std::wstring q = quoted(name);
-        if (q.empty())
-            continue;
-        cursor = std::make_unique<Cursor>(L"SELECT * FROM " + q + L" ORDER BY Report_Number " + order + L";");
-        if (cursor->ok())
-            return QX_SUCCESS;
-        status = cursor->status;
-    }
-    cursor.reset();
-    return status;
-}
-
 std::wstring userOf(const Cursor& c)
 {
     return c.has(L"User_Name") ? c.text(L"User_Name") : c.text(L"User");
@@ -244,6 +226,66 @@ bool tableNames(std::vector<std::wstring>& names)
     return true;
 }
 
+/* The name as the catalogue spells it: a listed name equal in any case when the name
+   itself is not listed (a server that folds unquoted names lists an earlier writer's
+   Table_X as "table_x"), else the name. Statements quote names, so they quote this. */
+std::wstring spelled(const std::vector<std::wstring>& listed, const std::wstring& name)
+{
+    const std::wstring* other = nullptr;
+    for (const std::wstring& n : listed)
+    {
+        if (n == name)
+            return name;
+        if (!other && _wcsicmp(n.c_str(), name.c_str()) == 0)
+            other = &n;
+    }
+    return other ? *other : name;
+}
+
+std::wstring catalogued(const std::wstring& name)
+{
+    std::vector<std::wstring> names;
+    return !name.empty() && tableNames(names) ? spelled(names, name) : name;
+}
+
+/* The first row of the history, in the order asked, from its table or the earlier one,
+   each as named and then as the catalogue spells it (read once, and only when needed:
+   table lists read every table's history). */
+int openHistory(std::unique_ptr<Cursor>& cursor, const std::wstring& infoName, const wchar_t* order)
+{
+    int status = QX_ERROR;
+    std::vector<std::wstring> listed;
+    bool read = false;
+    for (const std::wstring& name : {infoName, earlierInfoName(infoName)})
+    {
+        std::wstring spelling = name;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (attempt == 1)
+            {
+                if (!read)
+                {
+                    tableNames(listed);
+                    read = true;
+                }
+                const std::wstring other = spelled(listed, name);
+                if (other == spelling)
+                    break;
+                spelling = other;
+            }
+            const std::wstring q = quoted(spelling);
+            if (q.empty())
+                break;
+            cursor = std::make_unique<Cursor>(L"SELECT * FROM " + q + L" ORDER BY Report_Number " + order + L";");
+            if (cursor->ok())
+                return QX_SUCCESS;
+            status = cursor->status;
+        }
+    }
+    cursor.reset();
+    return status;
+}
+
 std::wstring shortNameOf(const std::wstring& dbName)
 {
     std::wstring name(SERVER_SHORT_NAME_CHARS + 1, L'\0');
@@ -288,12 +330,14 @@ int dropWithRetry(const std::wstring& dbName, const std::wstring& shortName, boo
     }
 }
 
-/* The backup of an export that failed: the tree as the table's cache copy, and where. */
+/* The backup of an export that failed: the tree beside the table's cache copy, in its
+   folder's "Backup" folder. The cache copy itself stays what the database holds, so the
+   next load shows no edit that the database never stored. */
 void keepBackup(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const wchar_t* databaseName)
 {
     if (!info->pRoot)
         info->pRoot = root;
-    fDict_saveBackupCopy(info, databaseName);
+    fDict_saveBackupBesideCache(info, databaseName);
 }
 
 int writeRows(QXLIB_SYMBOLOGYFEATURE* root, const std::wstring& dbName, const std::wstring& shortName)
@@ -327,14 +371,36 @@ int rewriteInTransaction(const std::wstring& dbName, const std::wstring& shortNa
     return status;
 }
 
+/* Renames a feature table, keeping its index; a failure is logged. */
+int renameTable(const std::wstring& newName, const std::wstring& oldName)
+{
+    WChar error[kErrorChars] = L"";
+    const int status = featureTableDB_renameFeatureTableW(newName.c_str(), oldName.c_str(),
+                                                          configText(L"_QUILLMARSH_SQL_LONG_STRING").c_str(), error);
+    if (status != QX_SUCCESS)
+        logDBError(error, status);
+    return status;
+}
+
 /* Drivers that cannot undo DDL: the rows go into a new table first, which replaces the old
-   one only once every row is in. */
+   one only once every row is in. The old table steps aside first and is dropped only once
+   the new one has its name; when the new one cannot take it, the old one takes it back.
+   So a failure anywhere leaves the table as it was: the last copy is never dropped. */
 int rewriteBySwap(const std::wstring& dbName, const std::wstring& shortName, QXLIB_SYMBOLOGYFEATURE* root,
                   int* written)
 {
-    const std::wstring fresh = L"x" + dbName;
-    if (qxDB_findTable(fresh.c_str()))
-        qxDB_dropTable(quoted(fresh).c_str(), nullptr);
+    const std::wstring fresh = L"x" + dbName, aside = L"o" + dbName;
+    bool exists = qxDB_findTable(dbName.c_str());
+    /* a table stepped aside by a swap that could not put it back is the last copy */
+    if (!exists && qxDB_findTable(aside.c_str()))
+    {
+        if (renameTable(dbName, catalogued(aside)) != QX_SUCCESS)
+            return QX_ERROR;
+        exists = true;
+    }
+    for (const std::wstring& leftover : {fresh, aside})
+        if (qxDB_findTable(leftover.c_str()))
+            qxDB_dropTable(quoted(catalogued(leftover)).c_str(), nullptr);
     int status = server_createFeatureTable(fresh.c_str());
     if (status != QX_SUCCESS)
         return status;
@@ -343,19 +409,23 @@ int rewriteBySwap(const std::wstring& dbName, const std::wstring& shortName, QXL
     *written = gSettings.dialog.ftm.selected.iNumFeatures;
     if (transaction)
         status = status == QX_SUCCESS ? qxDB_commitTransaction() : (qxDB_rollbackTransaction(), status);
-    if (status == QX_SUCCESS && qxDB_findTable(dbName.c_str()))
-        status = dropWithRetry(dbName, shortName, false);
+    if (status == QX_SUCCESS && exists)
+        status = renameTable(aside, dbName);
     if (status == QX_SUCCESS)
     {
-        WChar error[kErrorChars] = L"";
-        status = qxDB_renameTable(quoted(dbName).c_str(), quoted(fresh).c_str(), configText(L"_QUILLMARSH_SQL_LONG_STRING").c_str(),
-                                  error);
-        if (status != QX_SUCCESS)
-            logDBError(error, status);
+        status = renameTable(dbName, fresh);
+        if (status != QX_SUCCESS && exists)
+            renameTable(dbName, aside);
     }
     if (status != QX_SUCCESS)
+    {
         qxDB_dropTable(quoted(fresh).c_str(), nullptr);
-    return status;
+        return status;
+    }
+    /* the new table is in place: the old one may go, asking while it cannot */
+    if (exists)
+        dropWithRetry(aside, shortName, false);
+    return QX_SUCCESS;
 }
 
 } // namespace serverdb_
@@ -466,7 +536,7 @@ static int ensureInfoTable(const std::wstring& infoName, const wchar_t* action, 
     if (qxDB_findTable(earlier.c_str()))
     {
         WChar error[kErrorChars] = L"";
-        const int status = qxDB_renameTable(quoted(infoName).c_str(), quoted(earlier).c_str(),
+        const int status = qxDB_renameTable(quoted(infoName).c_str(), quoted(catalogued(earlier)).c_str(),
                                             configText(L"_QUILLMARSH_SQL_LONG_STRING").c_str(), error);
         if (status != QX_SUCCESS)
             logDBError(error, status);
@@ -508,13 +578,13 @@ int server_updateInfoTable(const wchar_t* infoName, const wchar_t* action, const
 {
     if (!infoName || !userName || !actionDate || !action || !tableInfo)
         return QX_ERROR;
-    const std::wstring q = quoted(infoName);
+    const std::wstring name = catalogued(infoName), q = quoted(name);
     if (q.empty())
         return QX_ERROR;
-    int status = ensureInfoTable(infoName, action, version, userName, tableInfo);
+    int status = ensureInfoTable(name, action, version, userName, tableInfo);
     std::wstring userColumn;
     if (status == QX_SUCCESS)
-        status = ensureInfoColumns(infoName, &userColumn);
+        status = ensureInfoColumns(name, &userColumn);
     if (status != QX_SUCCESS)
         return status;
     const int count = qxDB_getNumTableRows(q.c_str());
@@ -759,7 +829,7 @@ int server_importFeatureTable(FEATURE_TABLE_INFO* info, const wchar_t* databaseN
              -119, 3, true);
         return QX_ERROR;
     }
-    const std::wstring q = quoted(tableNameOf(shortName, SERVER_INFO_NAME_CHARS));
+    const std::wstring q = quoted(catalogued(tableNameOf(shortName, SERVER_INFO_NAME_CHARS)));
     Cursor cursor(L"SELECT * FROM " + q + L" ORDER BY Id ASC;");
     if (!cursor.ok() || !root)
     {
@@ -799,7 +869,8 @@ int server_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, c
     info->iNumFeatures = 0;
 
     const std::wstring shortName = wideOf(info->cShortNameA);
-    const std::wstring dbName = tableNameOf(shortName), user = wideOf(userName);
+    /* an existing table keeps the spelling it has */
+    const std::wstring dbName = catalogued(tableNameOf(shortName)), user = wideOf(userName);
     if (quoted(dbName).empty())
         return QX_ERROR;
     QXLIB_SYMBOLOGYFEATURE* following = root->pNext;
@@ -809,10 +880,6 @@ int server_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, c
     int written = 0;
     int status = ddl ? rewriteInTransaction(dbName, shortName, root, &written)
                      : rewriteBySwap(dbName, shortName, root, &written);
-    if (status == QX_SUCCESS)
-        status = server_updateInfoTable(infoNameOf(shortName).c_str(), L"Export", wideOf(info->cVersionA).c_str(),
-                                        user.c_str(), now.c_str(), written,
-                                        info->iIsVORNEL ? L"VORNEL=True" : L"VORNEL=False");
     if (ddl)
     {
         if (status == QX_SUCCESS)
@@ -820,6 +887,11 @@ int server_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, c
         else
             qxDB_rollbackTransaction();
     }
+    /* the rows are stored: a history row that cannot be written is logged (by the writer)
+       and leaves them so */
+    if (status == QX_SUCCESS)
+        server_updateInfoTable(infoNameOf(shortName).c_str(), L"Export", wideOf(info->cVersionA).c_str(), user.c_str(),
+                               now.c_str(), written, info->iIsVORNEL ? L"VORNEL=True" : L"VORNEL=False");
 
     if (status == QX_SUCCESS)
     {
@@ -847,7 +919,9 @@ int server_renameFeatureTable(const wchar_t* newDbName, const wchar_t* oldDbName
     WChar error[kErrorChars] = L"";
     if (renamed)
     {
-        const int status = qxDB_renameTable(quoted(newName).c_str(), quoted(oldName).c_str(), longStringType, error);
+        /* the feature table's unique index on Id goes with it */
+        const int status =
+            featureTableDB_renameFeatureTableW(newName.c_str(), catalogued(oldName).c_str(), longStringType, error);
         if (status != QX_SUCCESS)
         {
             logDBError(error, status);
@@ -867,13 +941,15 @@ int server_renameFeatureTable(const wchar_t* newDbName, const wchar_t* oldDbName
                                vornel ? L"VORNEL=True" : L"VORNEL=False", true);
         return QX_SUCCESS;
     }
-    if (renamed && oldInfo != newInfo)
+    /* a name that differs only in case is the same table to the catalogue: it stays */
+    if (renamed && _wcsicmp(oldInfo.c_str(), newInfo.c_str()) != 0)
     {
-        const int status = qxDB_renameTable(quoted(newInfo).c_str(), quoted(oldInfo).c_str(), longStringType, error);
+        const int status =
+            qxDB_renameTable(quoted(newInfo).c_str(), quoted(catalogued(oldInfo)).c_str(), longStringType, error);
         if (status != QX_SUCCESS)
             logDBError(error, status);
     }
-    const std::wstring sql = L"UPDATE " + quoted(newInfo) + L" SET Action = " + value(description, 254) +
+    const std::wstring sql = L"UPDATE " + quoted(catalogued(newInfo)) + L" SET Action = " + value(description, 254) +
                              L" WHERE Report_Number = 1;";
     const int status = run(sql);
     if (status != QX_SUCCESS)
@@ -886,8 +962,8 @@ int server_deleteFeatureTable(const wchar_t* shortName, wchar_t* errorText)
 {
     if (!shortName)
         return QX_ERROR;
-    qxDB_dropTable(quoted(infoNameOf(shortName)).c_str(), nullptr);
-    const int status = qxDB_dropTable(quoted(tableNameOf(shortName)).c_str(), nullptr);
+    qxDB_dropTable(quoted(catalogued(infoNameOf(shortName))).c_str(), nullptr);
+    const int status = qxDB_dropTable(quoted(catalogued(tableNameOf(shortName))).c_str(), nullptr);
     if (status != QX_SUCCESS && errorText)
     {
         WChar text[kErrorChars] = L"";

@@ -2,6 +2,8 @@
    A feature table with the short name N lives in the connected database as "Table_N" (the
    rows) and "iTable_N" (its history; "_Table_N" in earlier databases). Every statement sends
    these names between the driver's identifier quotes and every text value quote-doubled.
+   A table that exists is addressed as the catalogue spells it, found in any case (a server
+   that folds unquoted names lists an earlier writer's Table_N as "table_n").
    Texts are wide unless the name ends in A; 8-bit texts and the records' names are
    Windows-1252. Statuses: 0, QX_ERROR, or the database layer's failure code. */
 #pragma once
@@ -91,14 +93,17 @@ int  server_copyTablesToSLP(StringListP list, const char* lockedTables, const ch
 int  server_importFeatureTable(FEATURE_TABLE_INFO* info, const wchar_t* databaseName, const wchar_t* disciplineName,
                                int storageMode, QXLIB_SYMBOLOGYFEATURE* root, bool reportMapping1,
                                bool reportMapping2);
-/* Rewrites the table from the tree: the drop, the creation, the rows and the "Export"
-   history row succeed or fail together. On success the record's modified text, count and
-   root are set, its cache copy written and biModified cleared; on failure nothing in the
-   database changed, biModified stays and a backup cache copy is written and named. */
+/* Rewrites the table from the tree: the drop, the creation and the rows succeed or fail
+   together, then the "Export" history row is appended (a failure there is logged and leaves
+   the rows stored). On success the record's modified text, count and root are set, its
+   cache copy written and biModified cleared; on failure nothing in the database changed,
+   biModified stays, the cache copy stays as the database has it and a backup of the tree
+   is written beside it and named. */
 int  server_exportTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root, const char* userName,
                         const wchar_t* databaseName);
-/* Renames the table (when the names differ, case-sensitive) and its history table, and
-   rewrites the description in history row 1; a table without history gets one. */
+/* Renames the table (when the names differ, case-sensitive; its unique index on Id kept)
+   and its history table (unless the names differ only in case), and rewrites the
+   description in history row 1; a table without history gets one. */
 int  server_renameFeatureTable(const wchar_t* newDbName, const wchar_t* oldDbName, const wchar_t* longStringType,
                                const wchar_t* description);
 /* Drops the history table (its failure ignored) and the feature table; errorText (512
