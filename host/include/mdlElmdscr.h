@@ -146,10 +146,11 @@ int          elementRef_getElement(ElementRefP ref, MSElement* out, int maxBytes
    a cell's 2 x 2 transform becomes 3 x 3, linkages are kept; 3-D and non-graphic elements
    are copied as they are. MDLERR_BADELEMENT for a 2-D type without a known 3-D layout
    (anything but lines, line strings, shapes, curves, point strings, complex chains and
-   shapes and cell headers), with *out null. */
+   shapes, texts, text nodes and cell headers), with *out null. A text's angle becomes a
+   turn about z. */
 StatusInt mdlElmdscr_convertTo3D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);
 /* The reverse: a copy in the 2-D record layout, z dropped, a cell's 3 x 3 transform cut to
-   its 2 x 2 part, ELMPROP_3D cleared; 2-D and non-graphic elements copied as they are. The
+   its 2 x 2 part, a text's rotation to its turn about z, ELMPROP_3D cleared; 2-D and non-graphic elements copied as they are. The
    same types and statuses as mdlElmdscr_convertTo3D. */
 StatusInt mdlElmdscr_convertTo2D(MSElementDescr** out, const MSElementDescr* in, DgnModelRefP model);
 

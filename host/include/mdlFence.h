@@ -99,8 +99,9 @@ StatusInt mdlClip_getFence(ClipVectorPtr* clip);
    The element overlaps when it has geometry on both sides of the outline or crosses it;
    *overlap (may be null) is set on every call. Inside: wholly on the clip's side (inside
    the outline, or outside it for an outside clip), or overlapping when acceptOverlap.
-   A 3-D element, a null argument or an empty clip: false (clips test 2-D records). The view
-   is the one the clip is seen in; all views show the top here. */
+   A 3-D element is tested as the view the clip is seen in shows it (element and outline
+   turned by the view's rotation; a closed view shows the top); a 2-D element as it lies.
+   A null argument or an empty clip: false. */
 bool      mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipVector* clip, int view,
                                bool acceptOverlap);
 /* Cuts the element by the clip at the active clip mode: the part in the clip's area to

@@ -2,7 +2,10 @@
 #pragma once
 #include "DgnPlatform.h"
 
-/* ---- bit masks ---- */
+/* ---- bit masks ----
+   A mask holds at most 2^24 bits (level numbers 0 to 16777215, library levels among them):
+   growing one further (ensureCapacity, setBit, operation) is refused with MDLERR_BADARG and
+   leaves it as it was. Whole-mask operations work a word at a time. */
 StatusInt mdlBitMask_create(BitMaskP* out, bool defaultValue);
 StatusInt mdlBitMask_free(BitMaskP* mask);
 StatusInt mdlBitMask_clone(BitMaskP* out, BitMaskCP source);
@@ -19,6 +22,7 @@ bool      mdlBitMask_anyBitSet(BitMaskCP mask);
 #define BITMASK_AND 2   /* intersection */
 #define BITMASK_XOR 3
 #define BITMASK_ANDNOT 4
+/* mask = mask op other over mask's valid bits, mask first grown to other's */
 StatusInt mdlBitMask_operation(BitMaskP mask, BitMaskCP other, int operation);
 /* the set bits as "a-b,c", each number bit + base; "" for no bit */
 StatusInt mdlBitMask_getAsString(BitMaskCP mask, WString* out, UInt32 base);

@@ -1,4 +1,5 @@
 // Clip arrays, inside tests, zooming to clipped areas and clips through the host fence.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "mdlElmdscr.h"
 #include "mdlFence.h"
 #include "mdlTcb.h"
+#include "mdlText.h"
 #include "mdlView.h"
 #include "qxClip.h"
 #include "common/tempFolder.h"
@@ -191,17 +193,54 @@ TEST_F(Clip, AnyClipArrayFindsTheBorderItselfAndElementsInItsArea)
     EXPECT_FALSE(qxClip_isElmDescrInsideAnyClipArray(in.d, &empty, 0, 0, model, true));
 }
 
-TEST_F(Clip, ThreeDimensionalElementIsTestedInItsTwoDimensionalForm)
+/* a 3-D copy of a 2-D element of this drawing */
+MSElementDescr* solidOf(const MSElement& el, DgnModelRefP model)
+{
+    Dscr flat(single(el));
+    MSElementDescr* solid = nullptr;
+    EXPECT_EQ(SUCCESS, mdlElmdscr_convertTo3D(&solid, flat.d, model));
+    return solid;
+}
+
+/* a 3-D arc record: a type without a 2-D form here, seen by its range */
+MSElement solidArcWithin(double x0, double y0, double x1, double y1)
+{
+    MSElement el;
+    mdlElement_createRecord(&el, ARC_ELM, true, true);
+    el.hdr.dhdr.range = {{x0, y0, -5}, {x1, y1, 5}};
+    return el;
+}
+
+TEST_F(Clip, ThreeDimensionalElementsAreTestedInTheirTwoDimensionalFormOrByRange)
 {
     addBorderEntry();
-    Dscr flat(single(lineElm({10, 10, 0}, {90, 90, 0})));
-    Dscr solid;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_convertTo3D(&solid.d, flat.d, model));
-    ASSERT_TRUE(mdlElement_is3D(&solid.d->el));
-    /* the host's clips test 2-D records only */
-    EXPECT_FALSE(mdlClip_isElemInside(nullptr, solid.d, array.entries[0].clip.get(), 0, true));
-    EXPECT_TRUE(qxClip_isElmDescrInsideAnyClipArray(solid.d, &array, 0, 0, model, false));
-    EXPECT_TRUE(mdlElement_is3D(&solid.d->el));   // the caller's element is left as it was
+    MSElement text, farText;
+    DPoint3d at{20, 20, 0}, far{300, 300, 0};
+    ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"North", &at, nullptr, 5, 5, 0, 0));
+    ASSERT_EQ(SUCCESS, mdlText_create(&farText, nullptr, L"North", &far, nullptr, 5, 5, 0, 0));
+    struct Case
+    {
+        const char*     what;
+        MSElementDescr* solid;
+        bool            inside;
+    } cases[] = {
+        {"a line inside", solidOf(lineElm({10, 10, 0}, {90, 90, 0}), model), true},
+        {"a line outside", solidOf(lineElm({110, 10, 0}, {190, 90, 0}), model), false},
+        {"a text inside", solidOf(text, model), true},
+        {"a text outside", solidOf(farText, model), false},
+        {"an element without a 2-D form, its range inside", single(solidArcWithin(10, 10, 30, 30)), true},
+        {"an element without a 2-D form, its range outside", single(solidArcWithin(300, 300, 330, 330)), false},
+        {"an element without a 2-D form, its range crossing", single(solidArcWithin(90, 90, 130, 130)), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Dscr solid(c.solid);
+        ASSERT_TRUE(solid.d && mdlElement_is3D(&solid.d->el));
+        const std::vector<UInt8> before = dgntest::bytesOf(solid.d->el);
+        EXPECT_EQ(c.inside, qxClip_isElmDescrInsideAnyClipArray(solid.d, &array, 0, 0, model, false));
+        EXPECT_EQ(before, dgntest::bytesOf(solid.d->el));   // the caller's element is left as it was
+    }
 }
 
 TEST_F(Clip, SingleClipTestSetsOverlapOnlyWhenInside)
@@ -525,14 +564,80 @@ TEST_F(Clip, TwoDimensionalFormRoundTrips)
             EXPECT_EQ(dgntest::bytesOf(flat->h.firstElem->el), dgntest::bytesOf(back.d->h.firstElem->el));
         }
     }
-    MSElement text;
-    DPoint3d at{0, 0, 0};
-    ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"A", &at, nullptr, 1, 1, 0, 0));
-    Dscr none;
-    text.hdr.dhdr.props |= ELMPROP_3D;   // a 3-D record of a type without a 2-D layout here
-    Dscr marked(single(text));
-    EXPECT_EQ(MDLERR_BADELEMENT, mdlElmdscr_convertTo2D(&none.d, marked.d, model));
+    MSElement arc;
+    DPoint3d centre{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlArc_create(&arc, nullptr, &centre, 5, 5, nullptr, 0, 1));
+    Dscr none, flatArc(single(arc));
+    EXPECT_EQ(MDLERR_BADELEMENT, mdlElmdscr_convertTo3D(&none.d, flatArc.d, model));   // no 3-D layout here
     EXPECT_EQ(nullptr, none.d);
+}
+
+/* Texts and text nodes go between the layouts with their characters, fields and linkages;
+   the angle becomes a turn about z and back. */
+TEST_F(Clip, TextsTurnBetweenTheLayouts)
+{
+    const double angle = 0.5;
+    const RotMatrix turned{{{std::cos(angle), -std::sin(angle), 0}, {std::sin(angle), std::cos(angle), 0}, {0, 0, 1}}};
+    DPoint3d at{12, 34, 0};
+    MSElement text;
+    TextSizeParam size{2, 3, 0, {}};
+    TextParamWide params{};
+    TextEDField field{1, 2, 0};
+    TextEDParam fields{1, &field};
+    ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"Gate 7", &at, &turned, &size, &params, &fields, model));
+    const std::vector<UInt8> linkage = dgntest::userLinkage(0x1234, 2, 0xAB);
+    ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&text, int(linkage.size()), linkage.data()));
+    MSElement node;
+    ASSERT_EQ(SUCCESS, mdlTextNode_create(&node, nullptr, &at, &turned, 0, 1.5));
+    MSElementDescr* nodeD = single(node);
+    mdlElmdscr_appendElement(nodeD, &text);
+    Dscr nodeHold(nodeD);
+
+    /* what each layout must give back: origin and rotation, and a text's characters and fields */
+    auto check = [&](const MSElement& el, bool threeD) {
+        ASSERT_EQ(threeD, mdlElement_is3D(&el));
+        DPoint3d o{};
+        RotMatrix r{};
+        if (mdlElement_getType(&el) == TEXT_ELM)
+        {
+            WString chars;
+            TextEDParam ed{};
+            ASSERT_EQ(SUCCESS, mdlText_extract(&chars, &o, nullptr, &r, nullptr, nullptr, &ed, &el));
+            EXPECT_EQ(std::wstring(L"Gate 7"), std::wstring(chars.c_str()));
+            ASSERT_EQ(1, ed.numEDFields);
+            EXPECT_EQ(2, ed.edField[0].len);
+            dlmSystem_mdlFree(ed.edField);
+        }
+        else
+            ASSERT_EQ(SUCCESS, mdlTextNode_extractWide(&o, &r, nullptr, nullptr, &el, model));
+        EXPECT_EQ(12.0, o.x);
+        EXPECT_EQ(34.0, o.y);
+        EXPECT_EQ(0.0, o.z);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(turned.form3d[row][col], r.form3d[row][col], 1e-12) << row << "," << col;
+    };
+    for (MSElementDescr* flat : {nodeD->h.firstElem, nodeD})
+    {
+        SCOPED_TRACE(mdlElement_getType(&flat->el));
+        Dscr solid, back;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_convertTo3D(&solid.d, flat, model));
+        ASSERT_EQ(SUCCESS, mdlElmdscr_convertTo2D(&back.d, solid.d, model));
+        std::vector<const MSElementDescr*> was{flat}, mid{solid.d}, is{back.d};
+        if (flat->h.firstElem)
+            was.push_back(flat->h.firstElem), mid.push_back(solid.d->h.firstElem), is.push_back(back.d->h.firstElem);
+        for (size_t i = 0; i < was.size(); ++i)
+        {
+            ASSERT_TRUE(mid[i] && is[i]);
+            check(mid[i]->el, true);
+            check(is[i]->el, false);
+            /* but for the angle's last bits, the 2-D record comes back byte for byte */
+            std::vector<UInt8> a = dgntest::bytesOf(was[i]->el), b = dgntest::bytesOf(is[i]->el);
+            ASSERT_EQ(a.size(), b.size());
+            std::memset(a.data() + 144, 0, 8), std::memset(b.data() + 144, 0, 8);
+            EXPECT_EQ(a, b);
+        }
+    }
 }
 
 } // namespace

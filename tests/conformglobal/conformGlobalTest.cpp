@@ -36,6 +36,7 @@
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
+#include "mdlText.h"
 #include "qxCell.h"
 #include "qxDialogMsgBox.h"
 #include "qxStringMatchWildcards.h"
@@ -638,6 +639,59 @@ TEST_F(BorderChecks, SelectAndDeleteActOnlyOutside)
     MSElement el;
     EXPECT_NE(SUCCESS, mdlElement_read(&el, model, outside));
     EXPECT_EQ(SUCCESS, mdlElement_read(&el, model, inside));
+}
+
+// In a 3-D model texts and text nodes inside the border are neither counted nor deleted as
+// outside it; the text outside is.
+TEST_F(BorderChecks, ThreeDimensionalTextsInsideTheBorderAreNotOutside)
+{
+    ModelId solid = 0;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&solid, file, L"Solid", MODELTYPE_Normal, true, false));
+    activate(solid);
+    MSElement el;
+    DPoint3d pts[5] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, {0, 0, 0}};
+    ASSERT_EQ(SUCCESS, mdlShape_create(&el, nullptr, pts, 5, 0));
+    ASSERT_TRUE(mdlElement_is3D(&el));
+    mdlElement_setProperties(&el, &border, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+
+    auto addText = [&](DPoint3d at) {
+        MSElement text;
+        EXPECT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"North", &at, nullptr, 5, 5, 0, 0));
+        return mdlElement_addByModelRef(&text, model);
+    };
+    const UInt32 inside = addText({20, 20, 15});
+    const UInt32 outside = addText({300, 300, 0});
+    MSElement node, line;
+    DPoint3d nodeAt{40, 60, -8};
+    ASSERT_EQ(SUCCESS, mdlTextNode_create(&node, nullptr, &nodeAt, nullptr, 0, 1.5));
+    ASSERT_EQ(SUCCESS, mdlText_create(&line, nullptr, L"Gate", &nodeAt, nullptr, 5, 5, 0, 0));
+    MSElementDescr* nodeD = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&nodeD, nullptr, &node));
+    mdlElmdscr_appendElement(nodeD, &line);
+    const UInt32 nodePos = mdlElmdscr_add(nodeD);
+    mdlElmdscr_freeAll(&nodeD);
+    ASSERT_NE(0u, nodePos);
+
+    conform_dropBorderAreas();
+    startChecks();
+    EXPECT_EQ(QX_ERROR, conform_checkGlobalSettings(&gSettings));
+    EXPECT_EQ(L"Found 1 element outside the scan boundary.\n\nThis element should be deleted or moved within the scan "
+              L"border.",
+              message());
+
+    QXP_Clip_Array_Struct* areas = conform_getBorderAreas(model);
+    ASSERT_NE(nullptr, areas);
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    int deleted = 0;
+    scan_processAllElements(conform_deleteOutsideElements, nullptr, first, last, true, nullptr, model, 0, 0, nullptr,
+                            nullptr, areas, nullptr, false, nullptr, &deleted);
+    EXPECT_EQ(1, deleted);
+    MSElement read;
+    EXPECT_NE(SUCCESS, mdlElement_read(&read, model, outside));
+    EXPECT_EQ(SUCCESS, mdlElement_read(&read, model, inside));
+    EXPECT_EQ(SUCCESS, mdlElement_read(&read, model, nodePos));
 }
 
 TEST_F(BorderChecks, NoAllowedBorderSheetAttached)

@@ -261,15 +261,41 @@ TEST_F(DgnFiles, ActiveFileAndModelNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.want, qxDgnFile_isActive(c.file.c_str(), c.model)) << c.file;
+}
 
-    EXPECT_EQ(0, qxDgnFile_openDesignAndModel(L"site.dgn", L"Design"));   // already active: nothing changes
-    EXPECT_TRUE(qxDgnFile_isModelActive(L"Default"));
-    EXPECT_EQ(0, qxDgnFile_openDesignAndModel(path("b.dgn").c_str(), nullptr));
-    EXPECT_EQ(0, qxDgnFile_getActiveDgnName(name, false));
-    EXPECT_STREQ(L"b.dgn", name);
-    EXPECT_EQ(0, qxDgnFile_openDesignAndModel(path("site.dgn").c_str(), L"Sheet"));
-    EXPECT_TRUE(qxDgnFile_isModelActive(L"Sheet"));
-    EXPECT_EQ(QX_ERROR, qxDgnFile_openDesignAndModel(nullptr, nullptr));
+// One after another: each row starts where the one before left the host.
+TEST_F(DgnFiles, OpeningAFileActivatesTheNamedModelEvenWhenTheFileIsOpen)
+{
+    openSite();
+    const std::wstring site = path("site.dgn"), b = path("b.dgn");
+    struct Case
+    {
+        const wchar_t* file;
+        const wchar_t* model;
+        bool           succeeds;
+        const wchar_t* activeFile;
+        const wchar_t* activeModel;
+    } cases[] = {
+        {L"site.dgn", L"Design", true, L"site.dgn", L"Design"},   // already open: the model still changes
+        {site.c_str(), nullptr, true, L"site.dgn", L"Design"},     // no model named: it stays
+        {site.c_str(), L"", true, L"site.dgn", L"Design"},
+        {site.c_str(), L"Missing", false, L"site.dgn", L"Design"},
+        {b.c_str(), nullptr, true, L"b.dgn", L"Default"},
+        {site.c_str(), L"Sheet", true, L"site.dgn", L"Sheet"},
+        {site.c_str(), L"Sheet", true, L"site.dgn", L"Sheet"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i));
+        const int st = qxDgnFile_openDesignAndModel(c.file, c.model);
+        EXPECT_EQ(c.succeeds, st == 0) << st;
+        wchar_t name[MAXFILELENGTH];
+        EXPECT_EQ(0, qxDgnFile_getActiveDgnName(name, false));
+        EXPECT_STREQ(c.activeFile, name);
+        EXPECT_TRUE(qxDgnFile_isModelActive(c.activeModel));
+    }
+    EXPECT_EQ(QX_ERROR, qxDgnFile_openDesignAndModel(nullptr, L"Design"));
 }
 
 TEST_F(DgnFiles, UnitsAccuracyFromTheLinearPrecisionCode)

@@ -8,6 +8,8 @@
 #include "common/descrChain.h"
 #include "common/tempFolder.h"
 #include "host/testingFence.h"
+#include "host/testingScan.h"
+#include "test_dgn_fixture.h"
 #include "mdl.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -205,6 +207,63 @@ TEST_F(ClipCut, LinearCentroidWeighsSegmentsByLength)
     Chain dot(path({{5, 5, 0}, {5, 5, 0}}));
     EXPECT_EQ(MDLERR_BADARG, mdlMeasure_linearProperties(nullptr, nullptr, dot.d, 0.1));
     EXPECT_EQ(MDLERR_BADARG, mdlMeasure_linearProperties(nullptr, nullptr, nullptr, 0.1));
+}
+
+
+/* The fence's clip in a 3-D model: an element is inside as the fence's view shows it. */
+class ClipInView : public dgntest::DgnFixture
+{
+protected:
+    void TearDown() override
+    {
+        hostTesting::resetViews();
+        DgnFixture::TearDown();
+    }
+};
+
+TEST_F(ClipInView, ThreeDimensionalElementsAreTestedAsTheViewShowsThem)
+{
+    const RotMatrix top{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const RotMatrix front{{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};   // view x = world x, view y = world z
+    const std::vector<DPoint3d> flat = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, {0, 0, 0}};
+    const std::vector<DPoint3d> upright = {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}, {0, 0, 0}};
+    struct Case
+    {
+        const char*                  what;
+        const RotMatrix*             rotation;   // null: the view is closed
+        const std::vector<DPoint3d>* outline;
+        DPoint3d                     a, b;
+        bool                         flatten;    // tested as a 2-D record
+        bool                         inside, overlap;
+    } cases[] = {
+        {"top: inside at any height", &top, &flat, {10, 10, -500}, {90, 90, 800}, false, true, false},
+        {"top: outside", &top, &flat, {200, 10, 0}, {300, 10, 0}, false, false, false},
+        {"top: crossing", &top, &flat, {50, 50, 5}, {150, 50, 5}, false, false, true},
+        {"front: x and z count, y does not", &front, &upright, {10, 500, 10}, {90, -500, 90}, false, true, false},
+        {"front: above the outline", &front, &upright, {10, 0, 200}, {90, 0, 300}, false, false, false},
+        {"closed view: from the top", nullptr, &flat, {10, 10, 50}, {20, 20, 60}, false, true, false},
+        {"a 2-D element ignores the view", &front, &flat, {10, 10, 0}, {20, 20, 0}, true, true, false},
+    };
+    const int view = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(hostTesting::setView(view, c.rotation != nullptr, c.rotation, nullptr));
+        MSElement el;
+        DPoint3d ends[2] = {c.a, c.b};
+        ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, ends));
+        Chain line(descrOf(el));
+        ASSERT_TRUE(mdlElement_is3D(&line.d->el));
+        Chain flatLine;
+        if (c.flatten)
+        {
+            ASSERT_EQ(SUCCESS, mdlElmdscr_convertTo2D(&flatLine.d, line.d, model3d));
+        }
+        ClipVector clip(*c.outline, false);
+        bool overlap = !c.overlap;
+        EXPECT_EQ(c.inside, mdlClip_isElemInside(&overlap, c.flatten ? flatLine.d : line.d, &clip, view, false));
+        EXPECT_EQ(c.overlap, overlap);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Element records: the stored layout, fixed sizes, linkages, descriptors and bit masks.
+#include <algorithm>
 #include <string>
 #include "mdlCell.h"
 #include "mdlText.h"
@@ -404,14 +405,77 @@ TEST(DgnBitMask, BitsGrowTestAndCombine)
     EXPECT_EQ(nullptr, a);
 }
 
+// Whole-mask operations and the text form work a word at a time; they must read each bit as
+// testBit does, the default past a mask's valid bits included.
+TEST(DgnBitMask, WordOperationsReadEveryBitAsTestBitDoes)
+{
+    struct Shape { UInt32 bits; bool defaultValue; std::vector<UInt32> flipped; };
+    const Shape shapes[] = {
+        {0, false, {}}, {0, true, {}}, {5, true, {1, 3}}, {64, false, {0, 63}}, {65, true, {64}},
+        {130, false, {1, 62, 63, 64, 65, 127, 128, 129}}, {200, true, {0, 100, 199}},
+    };
+    auto make = [](const Shape& s) {
+        BitMaskP m = nullptr;
+        mdlBitMask_create(&m, s.defaultValue);
+        mdlBitMask_ensureCapacity(m, s.bits);
+        for (UInt32 b : s.flipped)
+            mdlBitMask_invertBit(m, b);
+        return m;
+    };
+    auto textOf = [](const std::vector<bool>& bits) {
+        std::wstring out;
+        for (size_t b = 0; b < bits.size();)
+        {
+            if (!bits[b])
+            {
+                ++b;
+                continue;
+            }
+            size_t e = b;
+            while (e + 1 < bits.size() && bits[e + 1])
+                ++e;
+            out += (out.empty() ? L"" : L",") + std::to_wstring(b) + (e > b ? L"-" + std::to_wstring(e) : L"");
+            b = e + 1;
+        }
+        return out;
+    };
+    for (const Shape& left : shapes)
+        for (const Shape& right : shapes)
+            for (int op : {BITMASK_OR, BITMASK_AND, BITMASK_XOR, BITMASK_ANDNOT})
+            {
+                BitMaskP a = make(left), o = make(right);
+                const UInt32 n = std::max(left.bits, right.bits);
+                std::vector<bool> want(n);
+                for (UInt32 b = 0; b < n; ++b)
+                {
+                    bool x = mdlBitMask_testBit(a, b), y = mdlBitMask_testBit(o, b);
+                    want[b] = op == BITMASK_OR ? x || y : op == BITMASK_AND ? x && y : op == BITMASK_XOR ? x != y : x && !y;
+                }
+                const bool beyond = mdlBitMask_testBit(a, n + 70);
+                ASSERT_EQ(SUCCESS, mdlBitMask_operation(a, o, op));
+                ASSERT_EQ(n, mdlBitMask_getNumValidBits(a));
+                std::vector<bool> got(n);
+                for (UInt32 b = 0; b < n; ++b)
+                    got[b] = mdlBitMask_testBit(a, b);
+                EXPECT_EQ(want, got) << left.bits << " op " << op << " " << right.bits;
+                EXPECT_EQ(beyond, mdlBitMask_testBit(a, n + 70));   // the default stays the mask's own
+                WString text;
+                mdlBitMask_getAsString(a, &text, 0);
+                EXPECT_EQ(textOf(want), std::wstring(text.c_str())) << left.bits << " op " << op << " " << right.bits;
+                mdlBitMask_free(&a), mdlBitMask_free(&o);
+            }
+}
+
 TEST(DgnBitMask, AbsurdCapacitiesAreRefusedWithoutGrowing)
 {
-    struct { UInt32 bit; StatusInt status; } cases[] = {
-        {1000, SUCCESS},
-        {0x40000000u, MDLERR_BADARG},       // past 2^30 bits
-        {0xFFFFFFC1u, MDLERR_BADARG},       // 32-bit word counts wrapped from here
-        {0xFFFFFFEFu, MDLERR_BADARG},
-        {0xFFFFFFFFu, MDLERR_BADARG},
+    struct { UInt32 bit; StatusInt status; UInt32 validBits; } cases[] = {
+        {1000, SUCCESS, 1001},
+        {0x1000000u, MDLERR_BADARG, 1001},       // past 2^24 bits
+        {0x40000000u, MDLERR_BADARG, 1001},
+        {0xFFFFFFC1u, MDLERR_BADARG, 1001},       // 32-bit word counts wrapped from here
+        {0xFFFFFFEFu, MDLERR_BADARG, 1001},
+        {0xFFFFFFFFu, MDLERR_BADARG, 1001},
+        {0xFFFFFFu, SUCCESS, 0x1000000u},         // the last bit a mask holds
     };
     BitMaskP mask = nullptr;
     ASSERT_EQ(SUCCESS, mdlBitMask_create(&mask, false));
@@ -420,7 +484,7 @@ TEST(DgnBitMask, AbsurdCapacitiesAreRefusedWithoutGrowing)
         EXPECT_EQ(c.status, mdlBitMask_setBit(mask, c.bit, true)) << c.bit;
         EXPECT_EQ(c.status == SUCCESS, mdlBitMask_testBit(mask, c.bit)) << c.bit;
         EXPECT_EQ(c.status, mdlBitMask_ensureCapacity(mask, c.bit + UInt32(c.bit < 0xFFFFFFFFu))) << c.bit;
-        EXPECT_EQ(1001u, mdlBitMask_getNumValidBits(mask)) << c.bit;
+        EXPECT_EQ(c.validBits, mdlBitMask_getNumValidBits(mask)) << c.bit;
     }
     mdlBitMask_free(&mask);
 

@@ -160,6 +160,7 @@ TEST_F(LevelFiles, CountsListItems)
         {L"200", 1, 0, 0, 1},             // a code of the reference only
         {idRange.c_str(), 0, 2, 0, 2},
         {L"5,,WALLS", 1, 0, 0, 1},        // the empty item ends the list
+        {L"15-250", 1, 5, 0, 101},        // read up to the limit; the reference's code 20, the drawing's ids
     };
     for (const Case& c : cases)
     {
@@ -181,6 +182,43 @@ TEST_F(LevelFiles, CountsListItems)
     std::wstring empty;
     EXPECT_EQ(QX_ERROR, qxLevel_checkLevelListString(empty.data(), model, nullptr, nullptr, &names, true, true, nullptr, 100));
     EXPECT_EQ(QX_ERROR, qxLevel_checkLevelListString(list.data(), model, nullptr, nullptr, nullptr, true, true, nullptr, 100));
+}
+
+// A range is counted by the levels in it, as naming each of its numbers would count them, and
+// however wide it is (the fuzzed lists walked a billion numbers); without a limit every
+// number is read.
+TEST_F(LevelFiles, CountsWideRangesByTheLevelsInThem)
+{
+    struct Case
+    {
+        const wchar_t* wide;
+        const wchar_t* narrow;   // the same levels, numbers few enough to walk
+        size_t         read;
+    } cases[] = {
+        {L"0-2147483647", L"0-1000", 2147483648u},
+        {L"6-2147483647", L"6-1000", 2147483642u},
+        {L"2-1073741822,3-1073741822", L"2-1000,3-1000", 2147483641u},   // fuzzed
+        {L"150-2147483647,WALLS", L"150-1000,WALLS", 2147483499u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(fs::path(c.wide).string());
+        for (bool searchReferences : {false, true})
+        {
+            std::wstring wide = c.wide, narrow = c.narrow;
+            int codes[2], ids[2], names[2];
+            size_t read = 0;
+            EXPECT_EQ(QX_SUCCESS, qxLevel_checkLevelListString(wide.data(), model, &codes[0], &ids[0], &names[0], true,
+                                                               searchReferences, &read, 0));
+            EXPECT_EQ(c.read, read);
+            EXPECT_EQ(QX_SUCCESS, qxLevel_checkLevelListString(narrow.data(), model, &codes[1], &ids[1], &names[1],
+                                                               true, searchReferences, nullptr, 0));
+            EXPECT_EQ(codes[1], codes[0]) << searchReferences;
+            EXPECT_EQ(ids[1], ids[0]) << searchReferences;
+            EXPECT_EQ(names[1], names[0]) << searchReferences;
+            EXPECT_GT(codes[0] + ids[0] + names[0], 0) << searchReferences;
+        }
+    }
 }
 
 TEST(LevelSummary, DescribesSelection)

@@ -1,5 +1,7 @@
 // Level range strings and masks.
 #include "levelFixture.h"
+#include "host/testing.h"
+#include "mdlOutput.h"
 
 using namespace leveltest;
 
@@ -36,31 +38,49 @@ TEST(LevelRangeString, ReadsItemsAndRanges)
     }
 }
 
-// Numbers past the highest level (0xFFFFFFFE) name no level, however long; runs of any length
-// are set whole.
-TEST(LevelRangeString, NumbersAboveTheHighestLevelAreRefused)
+// Runs of any width are set whole; a number past the highest level a host mask holds
+// (2^24 - 1 here) refuses the list at once, with a message, keeping the items before it.
+// The fuzzed lists are kept as rows: each once took seconds and hundreds of megabytes.
+TEST(LevelRangeString, WideRunsAreSetAndNumbersPastTheHighestLevelRefuseTheList)
 {
-    struct Run { unsigned first, last; };
-    struct Case { const wchar_t* text; int base; std::vector<Run> runs; } cases[] = {
-        {L"4294967296", 0, {}},                        // 2^32 is not bit 0
-        {L"4294967298,3", 0, {{3, 3}}},
-        {L"4294967295", 0, {}},
-        {L"9223372036854775807", 0, {}},
-        {L"99999999999999999999999999,7", 0, {{7, 7}}},
-        {L"5-9223372036854775807,2", 0, {{2, 2}}},
-        {L"5,100-9000,20", 0, {{5, 5}, {20, 20}, {100, 9000}}},
-        {L"100-9000,8990-12000", 1, {{99, 11999}}},
-        {L"1-4100", 0, {{1, 4100}}},
+    struct Case
+    {
+        const wchar_t* text;
+        int            base;
+        int            status;
+        const wchar_t* bits;   // the mask afterwards as a range string, base 0 ("" for none)
+    } cases[] = {
+        {L"5,100-9000,20", 0, QX_SUCCESS, L"5,20,100-9000"},
+        {L"100-9000,8990-12000", 1, QX_SUCCESS, L"99-11999"},
+        {L"1-4100", 0, QX_SUCCESS, L"1-4100"},
+        {L"3,16777215", 0, QX_SUCCESS, L"3,16777215"},
+        {L"2-16777216", 1, QX_SUCCESS, L"1-16777215"},
+        {L"16777216", 0, QX_ERROR, L""},
+        {L"7,16777217", 1, QX_ERROR, L"6"},
+        {L"2-1073741822,3-1073741822", 1, QX_ERROR, L""},   // fuzzed
+        {L"2-1073741822,3-1073741822", 0, QX_ERROR, L""},
+        {L"9,2-1073741822", 1, QX_ERROR, L"8"},
+        {L"4294967296", 0, QX_ERROR, L""},                 // 2^32 is not bit 0
+        {L"4294967298,3", 0, QX_ERROR, L""},
+        {L"9223372036854775807", 0, QX_ERROR, L""},
+        {L"99999999999999999999999999,7", 0, QX_ERROR, L""},
+        {L"2,5-9223372036854775807", 0, QX_ERROR, L"2"},
+        {L"1073741822-5", 0, QX_SUCCESS, L""},              // runs downwards: nothing asked
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::Message() << std::filesystem::path(c.text).string() << " base " << c.base);
+        hostTesting::clearEvents();
         BitMask* mask = maskOf({40});
-        EXPECT_EQ(QX_SUCCESS, qxLevel_buildMaskFromRangeString(c.text, mask, c.base)) << c.text;
-        std::vector<unsigned> expected;
-        for (const Run& r : c.runs)
-            for (unsigned b = r.first; b <= r.last; ++b)
-                expected.push_back(b);
-        EXPECT_EQ(expected, bitsOf(mask)) << c.text << " base " << c.base;
+        EXPECT_EQ(c.status, qxLevel_buildMaskFromRangeString(c.text, mask, c.base));
+        wchar_t* written = nullptr;
+        qxLevel_buildRangeStringFromMask(&written, mask, 0);
+        EXPECT_EQ(c.bits, written ? take(written) : std::wstring());
+        EXPECT_LE(mdlBitMask_getNumValidBits(mask), 1u << 24);
+        int errors = 0;
+        for (const auto& e : hostTesting::events())
+            errors += e.kind == hostTesting::HostEvent::MessageCentre && e.number == OUTPUTMESSAGE_PRIORITY_Error;
+        EXPECT_EQ(c.status == QX_ERROR ? 1 : 0, errors);
         qxLevel_destroyLevelMask(&mask);
     }
 }

@@ -82,6 +82,28 @@ bool qxClip_isElemInside(MSElementDescr* dscr, const ClipVectorPtr* clip, bool a
     return acceptOverlap || !crosses;
 }
 
+/* The element's range as a 2-D shape, for an element whose own 2-D copy cannot be made;
+   null when even that fails. */
+static MSElementDescr* flatRangeBox(const MSElementDescr* dscr, DgnModelRefP model)
+{
+    DRange3d r;
+    MSElement shape;
+    if (mdlElement_extractRange(&r, &dscr->el) != SUCCESS)
+        return nullptr;
+    DPoint3d box[5] = {{r.low.x, r.low.y, 0}, {r.high.x, r.low.y, 0}, {r.high.x, r.high.y, 0},
+                       {r.low.x, r.high.y, 0}, {r.low.x, r.low.y, 0}};
+    MSElementDescr* made = nullptr;
+    if (mdlShape_create(&shape, nullptr, box, 5, 0) != SUCCESS || mdlElmdscr_new(&made, nullptr, &shape) != SUCCESS)
+        return nullptr;
+    if (!is3DElement(&made->el))
+        return made;
+    MSElementDescr* flat = nullptr;
+    if (mdlElmdscr_convertTo2D(&flat, made, model) != SUCCESS)
+        flat = nullptr;
+    mdlElmdscr_freeAll(&made);
+    return flat;
+}
+
 bool qxClip_isElmDescrInsideAnyClipArray(MSElementDescr* dscr, QXP_Clip_Array_Struct* array, UInt32, UInt32 key,
                                          DgnModelRefP model, bool acceptOverlap)
 {
@@ -91,6 +113,7 @@ bool qxClip_isElmDescrInsideAnyClipArray(MSElementDescr* dscr, QXP_Clip_Array_St
     ElementId id = mdlElement_getID(&dscr->el);
     bool threeD = is3DElement(&dscr->el);
     MSElementDescr* flat = nullptr;   /* the 2-D copy, made once when a clip needs it */
+    bool triedFlat = false;
     bool inside = false;
     for (int i = 0; i < array->count && !inside; ++i)
     {
@@ -105,11 +128,14 @@ bool qxClip_isElmDescrInsideAnyClipArray(MSElementDescr* dscr, QXP_Clip_Array_St
             MSElementDescr* tested = dscr;
             if (threeD)
             {
-                if (!flat && mdlElmdscr_convertTo2D(&flat, dscr, model) != SUCCESS)
-                    flat = nullptr;
+                /* an element without a 2-D form is tested by its range; one that cannot be
+                   tested at all is not taken for outside (callers offer to delete those) */
+                if (!triedFlat && mdlElmdscr_convertTo2D(&flat, dscr, model) != SUCCESS)
+                    flat = flatRangeBox(dscr, model);
+                triedFlat = true;
                 tested = flat;
             }
-            inside = tested && qxClip_isElemInside(tested, &entry.clip, acceptOverlap, nullptr, model);
+            inside = !tested || qxClip_isElemInside(tested, &entry.clip, acceptOverlap, nullptr, model);
         }
     }
     mdlElmdscr_freeAll(&flat);

@@ -34,7 +34,9 @@ int  qxClip_addElmToClipArray(QXP_Clip_Array_Struct* array, MSElementDescr* dscr
 /* Releases every entry's clip and the block; the array is empty after. 0, 32768 for null. */
 int  qxClip_freeClipArray(QXP_Clip_Array_Struct* array);
 /* Whether the element is (part of) a border element of the array or lies in any entry's
-   area. key: the element's outermost file position, 0 for none. */
+   area. key: the element's outermost file position, 0 for none. A 3-D element is tested in
+   its 2-D form; one that has none by its range, and one whose range cannot be read either
+   counts as inside (an element that cannot be tested is not taken for outside). */
 bool qxClip_isElmDescrInsideAnyClipArray(MSElementDescr* dscr, QXP_Clip_Array_Struct* array, UInt32 unused,
                                          UInt32 key, DgnModelRefP model, bool acceptOverlap);
 /* The host's inside test against a held clip (an entry or a ClipVectorPtr) in the fence

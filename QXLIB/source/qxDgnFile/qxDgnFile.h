@@ -100,6 +100,8 @@ DgnModelRefP qxDgnFile_getDefaultModel(DgnModelRefP model);
 /* out (512) the default model of a file that need not be open; always QX_SUCCESS */
 int    qxDgnFile_getDefaultModelName(const wchar_t* file, wchar_t* out);
 int    qxDgnFile_activateModelByName(const wchar_t* model);
+/* Opens the file (unless it is the active one) and, when a model is named and not active,
+   activates it: 0, the host's status, 32768 for a null file. */
 int    qxDgnFile_openDesignAndModel(const wchar_t* file, const wchar_t* model);
 int    qxDgnFile_saveAs(const wchar_t* file, DgnModelRefP model, int format);
 int    qxDgnFile_storeGraphicGroup();

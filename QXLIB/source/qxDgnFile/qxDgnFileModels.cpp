@@ -63,12 +63,13 @@ int qxDgnFile_openDesignAndModel(const wchar_t* file, const wchar_t* model)
 {
     if (!file)
         return QX_ERROR;
-    if (qxDgnFile_isActive(file, nullptr))
-        return QX_SUCCESS;
     wchar_t name[QXDGNFILE_MODELNAME_SIZE] = L"";
     if (model)
         std::wcsncpy(name, model, QXDGNFILE_MODELNAME_SIZE - 1);
-    StatusInt st = mdlSystem_newDesignFileAndModel(file, name[0] ? name : nullptr);
+    /* an open file still gets the named model: callers go on in the model they asked for */
+    StatusInt st = SUCCESS;
+    if (!qxDgnFile_isActive(file, nullptr))
+        st = mdlSystem_newDesignFileAndModel(file, name[0] ? name : nullptr);
     if (st == SUCCESS && name[0] && !qxDgnFile_isModelActive(name))
         st = qxDgnFile_activateModelByName(name);
     return st;

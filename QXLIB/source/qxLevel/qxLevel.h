@@ -26,8 +26,9 @@ BitMask* qxLevel_createLevelCodeMask(DgnModelRefP model, bool value, bool unused
 BitMask* qxLevel_createLevelIDMask(DgnModelRefP model, bool value, bool unused, bool includeReferences);
 int      qxLevel_destroyLevelMask(BitMask** mask);
 
-/* range strings: each number is bit + base; a number above 0xFFFFFFFE names no level and
-   its item sets nothing */
+/* range strings: each number is bit + base; a number below the base sets nothing. A number
+   past the highest the host's masks hold refuses the list: 32768 and a message-centre
+   error, the items before it set */
 int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int base);
 int qxLevel_buildRangeStringFromMask(wchar_t** out, BitMask* mask, int base);
 int qxLevel_buildLevelCodeRangeString(wchar_t** out, DgnModelRefP model, BitMask* codeMask, bool collapse,

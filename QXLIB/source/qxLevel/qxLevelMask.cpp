@@ -5,6 +5,7 @@
 #include <string>
 #include "WString.h"
 #include "mdlModelRef.h"
+#include "mdlOutput.h"
 #include "qxLevel.h"
 #include "qxLevelRefs.h"
 #include "qxStringDynamic.h"
@@ -72,7 +73,7 @@ int qxLevel_destroyLevelMask(BitMask** mask)
     return mask ? mdlBitMask_free(mask) : QX_ERROR;
 }
 
-/* Level numbers in range strings: a larger one names no level and is refused. */
+/* Level numbers in range strings: a larger one is past any level the host can number. */
 static const long long kHighestLevel = 0xFFFFFFFELL;
 /* Shorter runs are set bit by bit; longer ones through whole masks, which the host works on a
    word at a time. */
@@ -84,37 +85,58 @@ static BitMask* leadingBits(UInt32 count)
     BitMask* m = nullptr;
     if (mdlBitMask_create(&m, false) != SUCCESS || !m)
         return nullptr;
-    mdlBitMask_ensureCapacity(m, count);
+    if (mdlBitMask_ensureCapacity(m, count) != SUCCESS)
+    {
+        mdlBitMask_free(&m);
+        return nullptr;
+    }
     mdlBitMask_setAll(m);
     return m;
 }
 
-/* sets bits low - base to high - base; numbers below the base would name no bit, and numbers
-   above the highest level none either, so such an item sets nothing */
-static void setRun(BitMask* mask, long long low, long long high, int base)
+/* A list that asks for a level the host cannot hold is refused as a whole rather than read
+   in part: one number of a typing slip would otherwise make a mask of millions of levels. */
+static int refuseLevel(long long number)
 {
-    if (low - base < 0 || high > kHighestLevel || high - base > kHighestLevel || high < low)
-        return;
+    wchar_t brief[160];
+    std::swprintf(brief, sizeof brief / sizeof *brief, L"Level list not used: level %lld is past the highest level number.",
+                  number);
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error, brief, nullptr, OUTPUTMESSAGE_ALERT_None);
+    return QX_ERROR;
+}
+
+/* sets bits low - base to high - base; numbers below the base name no bit and set nothing;
+   QX_ERROR (and a message) when the mask cannot grow to the last bit */
+static int setRun(BitMask* mask, long long low, long long high, int base)
+{
+    if (high < low || low - base < 0)
+        return QX_SUCCESS;
+    if (high > kHighestLevel || high - base > kHighestLevel)
+        return refuseLevel(high);
     UInt32 first = UInt32(low - base), last = UInt32(high - base);
+    if (mdlBitMask_getNumValidBits(mask) <= last && mdlBitMask_ensureCapacity(mask, last + 1) != SUCCESS)
+        return refuseLevel(high);
     if (last - first < kBulkRun)
     {
         for (UInt32 b = first;; ++b)
         {
             mdlBitMask_setBit(mask, b, true);
             if (b == last)
-                return;
+                return QX_SUCCESS;
         }
     }
     BitMask* run = leadingBits(last + 1);
     BitMask* below = first ? leadingBits(first) : nullptr;
-    if (run && below)
-        mdlBitMask_operation(run, below, BITMASK_ANDNOT);
-    if (run && (below || !first))
-        mdlBitMask_operation(mask, run, BITMASK_OR);
+    int st = run && (below || !first) ? QX_SUCCESS : QX_ERROR;
+    if (st == QX_SUCCESS && below && mdlBitMask_operation(run, below, BITMASK_ANDNOT) != SUCCESS)
+        st = QX_ERROR;
+    if (st == QX_SUCCESS && mdlBitMask_operation(mask, run, BITMASK_OR) != SUCCESS)
+        st = QX_ERROR;
     if (run)
         mdlBitMask_free(&run);
     if (below)
         mdlBitMask_free(&below);
+    return st;
 }
 
 int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int base)
@@ -141,17 +163,20 @@ int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int bas
         wchar_t* end = nullptr;
         long long first = wcstoll(item.c_str(), &end, 10);
         size_t dash = item.find(L'-', 1);
+        int st = QX_SUCCESS;
         if (*end == 0)
-            setRun(mask, first, first, base);
+            st = setRun(mask, first, first, base);
         else if (dash != std::wstring::npos && item[0] != L'-')
         {
             long long a = wcstoll(item.substr(0, dash).c_str(), nullptr, 10);
             long long b = wcstoll(item.c_str() + dash + 1, nullptr, 10);
             if (a < b)
-                setRun(mask, a, b, base);
+                st = setRun(mask, a, b, base);
         }
         else
-            setRun(mask, end == item.c_str() ? 0 : first, end == item.c_str() ? 0 : first, base);
+            st = setRun(mask, end == item.c_str() ? 0 : first, end == item.c_str() ? 0 : first, base);
+        if (st != QX_SUCCESS)
+            return st;
         item.clear();
         if (!*p)
             break;

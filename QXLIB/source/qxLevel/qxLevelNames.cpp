@@ -300,6 +300,60 @@ int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRe
     return st != QX_SUCCESS ? st : added;
 }
 
+namespace {
+
+/* The codes and the ids of the levels of a file's level cache (library levels per
+   includeLibrary), each ascending. */
+struct CacheNumbers
+{
+    std::vector<UInt32> codes, ids;
+};
+
+CacheNumbers cacheNumbers(DgnFileP file, bool includeLibrary)
+{
+    CacheNumbers out;
+    LevelIterator* levels = file ? mdlLevelIterator_create(mdlDgnFileObj_getDictionaryModel(file)) : nullptr;
+    if (!levels)
+        return out;
+    mdlLevelIterator_setIncludeLibraryLevels(levels, includeLibrary);
+    for (LevelId id = mdlLevelIterator_getFirst(levels); id != LEVEL_NULL_ID; id = mdlLevelIterator_getNext(levels))
+    {
+        UInt32 code;
+        LevelId back;
+        if (mdlFileLevelCache_getLevelCode(&code, file, id, includeLibrary) != SUCCESS)
+            continue;
+        out.ids.push_back(id);
+        if (mdlFileLevelCache_getIdFromCode(&back, file, code, includeLibrary) == SUCCESS)
+            out.codes.push_back(code);
+    }
+    mdlLevelIterator_free(&levels);
+    for (std::vector<UInt32>* v : {&out.codes, &out.ids})
+    {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    return out;
+}
+
+/* how many of the numbers lie in low..high */
+int countWithin(const std::vector<UInt32>& numbers, long long low, long long high)
+{
+    if (high < low || high < 0)
+        return 0;
+    auto first = std::lower_bound(numbers.begin(), numbers.end(), UInt32(std::max(low, 0LL)));
+    auto last = high >= 0xFFFFFFFFLL ? numbers.end() : std::upper_bound(numbers.begin(), numbers.end(), UInt32(high));
+    return int(last > first ? last - first : 0);
+}
+
+/* the first number at or after low, or high + 1 when none lies in low..high */
+long long firstWithin(const std::vector<UInt32>& numbers, long long low, long long high)
+{
+    auto at = std::lower_bound(numbers.begin(), numbers.end(), UInt32(std::max(low, 0LL)));
+    return at != numbers.end() && *at <= high ? *at : high + 1;
+}
+
+} // namespace
+
 int qxLevel_checkLevelListString(wchar_t* list, DgnModelRefP model, int* validCodes, int* validIds,
                                  int* existingNames, bool includeLibrary, bool searchReferences, size_t* itemsRead,
                                  size_t maxItems)
@@ -311,6 +365,10 @@ int qxLevel_checkLevelListString(wchar_t* list, DgnModelRefP model, int* validCo
             *counter = 0;
     size_t read = 0;
     DgnFileP file = mdlModelRef_getDgnFile(model ? model : mdlModelRef_getActive());
+    /* a range may span billions of numbers: the levels are counted, not the numbers */
+    bool gathered = false;
+    CacheNumbers own;
+    std::vector<CacheNumbers> refs;
     for (const std::wstring& item : splitTrimmed(list, 255))
     {
         if (item.empty() || (maxItems && read > maxItems))
@@ -320,31 +378,35 @@ int qxLevel_checkLevelListString(wchar_t* list, DgnModelRefP model, int* validCo
         if ((validCodes || validIds) &&
             qxStringMatch_isValidNumericRange(toT(item.c_str()).c_str(), true, &low, &high, &isRange))
         {
-            bool codeInModel = false, idInModel = false;
-            for (long long n = low; n <= high && !(maxItems && read > maxItems); ++n, ++read)
+            if (!gathered)
             {
-                LevelId id;
-                UInt32 code;
-                bool isCode = n >= 0 && mdlFileLevelCache_getIdFromCode(&id, file, UInt32(n), includeLibrary) == SUCCESS;
-                bool isId = n >= 0 && mdlFileLevelCache_getLevelCode(&code, file, LevelId(n), includeLibrary) == SUCCESS;
-                codeInModel = codeInModel || isCode;
-                idInModel = idInModel || isId;
-                if (validCodes && isCode)
-                    ++*validCodes;
-                if (validIds && isId)
-                    ++*validIds;
-                if (!searchReferences || n < 0 || (codeInModel && idInModel))
-                    continue;
-                qxLevelRefs_find(model, MRITERATE_ChildRefs, [&](DgnModelRefP ref) {
-                    DgnFileP refFile = mdlModelRef_getDgnFile(ref);
-                    if (validCodes && !codeInModel &&
-                        mdlFileLevelCache_getIdFromCode(&id, refFile, UInt32(n), false) == SUCCESS)
-                        ++*validCodes;
-                    if (validIds && !idInModel &&
-                        mdlFileLevelCache_getLevelCode(&code, refFile, LevelId(n), false) == SUCCESS)
-                        ++*validIds;
-                    return false;
-                });
+                own = cacheNumbers(file, includeLibrary);
+                if (searchReferences)
+                    qxLevelRefs_find(model, MRITERATE_ChildRefs, [&](DgnModelRefP ref) {
+                        refs.push_back(cacheNumbers(mdlModelRef_getDgnFile(ref), false));
+                        return false;
+                    });
+                gathered = true;
+            }
+            /* the numbers taken before maxItems is passed: every one counts as read */
+            long long taken = high >= low ? (long long)high - low + 1 : 0;
+            if (maxItems)
+                taken = std::min<long long>(taken, (long long)(maxItems - read) + 1);
+            read += size_t(taken);
+            const long long last = low + taken - 1;
+            if (validCodes)
+                *validCodes += countWithin(own.codes, low, last);
+            if (validIds)
+                *validIds += countWithin(own.ids, low, last);
+            /* references are searched for the numbers before the item's first one in the model */
+            const long long codesBefore = firstWithin(own.codes, low, last) - 1;
+            const long long idsBefore = firstWithin(own.ids, low, last) - 1;
+            for (const CacheNumbers& r : refs)
+            {
+                if (validCodes)
+                    *validCodes += countWithin(r.codes, low, codesBefore);
+                if (validIds)
+                    *validIds += countWithin(r.ids, low, idsBefore);
             }
         }
         else

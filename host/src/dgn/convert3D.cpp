@@ -1,6 +1,7 @@
 /* Descriptors re-encoded between the 2-D and 3-D record layouts: points gain z = 0 (or lose
-   z), a cell's 2 x 2 transform becomes 3 x 3 (or keeps its 2 x 2 part); linkages follow the
-   new body. */
+   z), a cell's 2 x 2 transform becomes 3 x 3 (or keeps its 2 x 2 part), a text's angle
+   becomes a turn about z (or keeps that turn); linkages follow the new body. */
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include "dgn/dgnInternal.h"
@@ -17,6 +18,24 @@ void putPoint(std::vector<UInt8>& body, const UInt8* p, bool to3D)
     UInt8 out[24] = {};
     std::memcpy(out, p, 16);
     body.insert(body.end(), out, out + (to3D ? 24 : 16));
+}
+
+/* a rotation about z from an angle to a quaternion (w, x, y, z), or back; a 3-D rotation
+   that tilts out of the plane keeps only its turn about z */
+void putRotation(std::vector<UInt8>& body, const UInt8* p, bool to3D)
+{
+    UInt8 out[32] = {};
+    if (to3D)
+    {
+        double half = rdDouble(p) / 2;
+        wrDouble(out, std::cos(half)), wrDouble(out + 24, std::sin(half));
+    }
+    else
+    {
+        double w = rdDouble(p), x = rdDouble(p + 8), y = rdDouble(p + 16), z = rdDouble(p + 24);
+        wrDouble(out, std::atan2(2 * (x * y + w * z), 1 - 2 * (y * y + z * z)));
+    }
+    body.insert(body.end(), out, out + (to3D ? 32 : 8));
 }
 
 /* the type body (from byte 104) in the other dimension's form; false for a type without a
@@ -46,6 +65,21 @@ bool convertBody(std::vector<UInt8>& body, const UInt8* rec, UInt32 bodyEnd, boo
             return false;
         body.insert(body.end(), rec + 104, rec + 112);
         return true;
+    case TEXT_ELM: case TEXT_NODE_ELM:
+    {
+        /* font, justification, sizes; the rotation (an angle about z, or a quaternion) at
+           144, the origin after it; a text keeps 8 more bytes, then its characters and
+           fields, copied as they are */
+        const UInt32 fixedIn = mdlElement_fixedSize(rd16(rec), !to3D);
+        if (bodyEnd < fixedIn)
+            return false;
+        body.insert(body.end(), rec + 104, rec + 144);
+        putRotation(body, rec + 144, to3D);
+        const UInt32 originAt = to3D ? 152 : 176;
+        putPoint(body, rec + originAt, to3D);
+        body.insert(body.end(), rec + originAt + in, rec + bodyEnd);
+        return true;
+    }
     case CELL_HEADER_ELM:
     {
         if (bodyEnd < (to3D ? 192u : 256u))

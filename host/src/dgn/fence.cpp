@@ -102,22 +102,50 @@ struct Sides
     bool in = false, out = false, cross = false;
 };
 
-void classifyPath(Sides& s, const DPoint3d* p, int n, const std::vector<DPoint3d>& poly)
+/* a point as the view shows it: x and y along the view's axes */
+DPoint3d toView(const RotMatrix& r, const DPoint3d& p)
+{
+    return {r.form3d[0][0] * p.x + r.form3d[0][1] * p.y + r.form3d[0][2] * p.z,
+            r.form3d[1][0] * p.x + r.form3d[1][1] * p.y + r.form3d[1][2] * p.z, 0};
+}
+
+/* view is null for a 2-D element: its points are tested as they are */
+void classifyPath(Sides& s, const DPoint3d* p, int n, const std::vector<DPoint3d>& poly, const RotMatrix* view)
 {
     int pn = int(poly.size());
+    DPoint3d prev{};
     for (int i = 0; i < n; ++i)
     {
-        int c = mdlPolygon_pointInsideXY(&p[i], poly.data(), pn, 1e-9);
+        DPoint3d at = view ? toView(*view, p[i]) : p[i];
+        int c = mdlPolygon_pointInsideXY(&at, poly.data(), pn, 1e-9);
         s.in |= c > 0;
         s.out |= c < 0;
         s.any = true;
         if (i > 0)
             for (int j = 1; j < pn && !s.cross; ++j)
-                s.cross = segmentsCross(p[i - 1], p[i], poly[j - 1], poly[j]);
+                s.cross = segmentsCross(prev, at, poly[j - 1], poly[j]);
+        prev = at;
     }
 }
 
-void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& poly)
+/* the element's range as a box in the plane the outline lies in */
+void rangeBox(DPoint3d box[5], const DRange3d& r, const RotMatrix* view)
+{
+    double x0 = r.low.x, y0 = r.low.y, x1 = r.high.x, y1 = r.high.y;
+    if (view)
+    {
+        x0 = y0 = HUGE_VAL, x1 = y1 = -HUGE_VAL;
+        for (int k = 0; k < 8; ++k)
+        {
+            DPoint3d corner{k & 1 ? r.high.x : r.low.x, k & 2 ? r.high.y : r.low.y, k & 4 ? r.high.z : r.low.z};
+            DPoint3d v = toView(*view, corner);
+            x0 = std::fmin(x0, v.x), y0 = std::fmin(y0, v.y), x1 = std::fmax(x1, v.x), y1 = std::fmax(y1, v.y);
+        }
+    }
+    box[0] = {x0, y0, 0}, box[1] = {x1, y0, 0}, box[2] = {x1, y1, 0}, box[3] = {x0, y1, 0}, box[4] = {x0, y0, 0};
+}
+
+void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& poly, const RotMatrix* view)
 {
     if (d->h.firstElem)
     {
@@ -125,7 +153,7 @@ void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& po
         {
             int type = mdlElement_getType(&c->el);
             if (type != BSPLINE_POLE_ELM && type != BSPLINE_KNOT_ELM)
-                classify(s, c, poly);
+                classify(s, c, poly, view);
         }
         return;
     }
@@ -134,13 +162,12 @@ void classify(Sides& s, const MSElementDescr* d, const std::vector<DPoint3d>& po
     DPoint3d* pts = nullptr;
     int n = 0;
     if (mdlElmdscr_stroke(&pts, &n, d, 0) == SUCCESS && n > 0)
-        classifyPath(s, pts, n, poly);
+        classifyPath(s, pts, n, poly, view);
     else
     {
-        const DRange3d& r = d->el.hdr.dhdr.range;
-        DPoint3d box[5] = {{r.low.x, r.low.y, 0}, {r.high.x, r.low.y, 0}, {r.high.x, r.high.y, 0},
-                           {r.low.x, r.high.y, 0}, {r.low.x, r.low.y, 0}};
-        classifyPath(s, box, 5, poly);
+        DPoint3d box[5];
+        rangeBox(box, d->el.hdr.dhdr.range, view);
+        classifyPath(s, box, 5, poly, nullptr);
     }
     dlmSystem_mdlFree(pts);
 }
@@ -296,16 +323,27 @@ StatusInt mdlClip_getFence(ClipVectorPtr* clip)
     return SUCCESS;
 }
 
-bool mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipVector* clip, int, bool acceptOverlap)
+bool mdlClip_isElemInside(bool* overlap, const MSElementDescr* dscr, const ClipVector* clip, int view, bool acceptOverlap)
 {
     if (overlap)
         *overlap = false;
     if (!dscr || !clip || clip->GetPoints().size() < 3)
         return false;
-    if ((dscr->el.ehdr.flags & ELMHDR_GRAPHIC) && (dscr->el.hdr.dhdr.props & ELMPROP_3D))
-        return false;
+    /* a 3-D element is tested as the fence's view shows it, the outline with it (a closed
+       view: from the top) */
     Sides s;
-    classify(s, dscr, clip->GetPoints());
+    if (is3D(dscr->el))
+    {
+        RotMatrix rotation;
+        if (mdlRMatrix_fromView(&rotation, view, true) != SUCCESS)
+            rotation = RotMatrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        std::vector<DPoint3d> outline;
+        for (const DPoint3d& p : clip->GetPoints())
+            outline.push_back(toView(rotation, p));
+        classify(s, dscr, outline, &rotation);
+    }
+    else
+        classify(s, dscr, clip->GetPoints(), nullptr);
     if (!s.any)
         return false;
     bool crosses = s.cross || (s.in && s.out);

@@ -1,5 +1,6 @@
 /* Bit masks and level tables. */
 #include <algorithm>
+#include <bit>
 #include <cwctype>
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
@@ -18,9 +19,45 @@ struct BitMask
 
 namespace {
 
-/* 2^30 bits (128 MB): far more levels than any file holds; a larger capacity is a
-   caller's mistake or a damaged id, refused rather than allocated */
-const size_t kMaxMaskBits = size_t(1) << 30;
+/* 2^24 bits (2 MB): the level numbers a mask holds, far more levels than any file holds
+   (library levels included); a larger capacity is a caller's mistake or a damaged id,
+   refused rather than allocated */
+const size_t kMaxMaskBits = size_t(1) << 24;
+
+const UInt64 kAllBits = ~UInt64(0);
+
+/* the word of bits 64 i to 64 i + 63 as testBit reads them: past the valid bits, the
+   mask's default */
+UInt64 wordAt(const BitMask* m, size_t i)
+{
+    UInt64 w = i < m->words.size() ? m->words[i] : 0;
+    if (m->defaultValue)
+    {
+        const size_t first = i * 64;
+        if (m->bits <= first)
+            w = kAllBits;
+        else if (m->bits < first + 64)
+            w |= kAllBits << (m->bits - first);
+    }
+    return w;
+}
+
+/* the first bit from `from` on whose value is `value`; m->bits when there is none */
+UInt32 nextBit(const BitMask* m, UInt32 from, bool value)
+{
+    for (size_t i = from / 64; i < m->words.size(); ++i)
+    {
+        UInt64 w = value ? m->words[i] : ~m->words[i];
+        if (i == from / 64)
+            w &= kAllBits << (from % 64);
+        if (w)
+        {
+            UInt64 bit = i * 64 + UInt64(std::countr_zero(w));
+            return bit < m->bits ? UInt32(bit) : m->bits;
+        }
+    }
+    return m->bits;
+}
 
 void clearTail(BitMask* m)
 {
@@ -70,7 +107,8 @@ LevelEntry* levelOf(DgnModelRefP model, LevelId id)
     return findLevel(fileOf(model), id);
 }
 
-const LevelId kLibraryLevelBase = 0x10000000;
+/* below the masks' capacity, so a mask holds library levels too */
+const LevelId kLibraryLevelBase = 0x800000;
 
 /* library levels attached to the session, kept apart from any file's table */
 std::vector<LevelEntry>& libraryLevels()
@@ -195,14 +233,17 @@ StatusInt mdlBitMask_operation(BitMaskP mask, BitMaskCP other, int operation)
 {
     if (!mask || !other || operation < BITMASK_OR || operation > BITMASK_ANDNOT)
         return MDLERR_BADARG;
-    resize(mask, other->bits);
-    for (UInt32 b = 0; b < mask->bits; ++b)
+    if (!resize(mask, other->bits))
+        return MDLERR_BADARG;
+    /* a word at a time: masks hold millions of bits */
+    for (size_t i = 0; i < mask->words.size(); ++i)
     {
-        bool a = mdlBitMask_testBit(mask, b), o = mdlBitMask_testBit(other, b);
-        bool r = operation == BITMASK_OR ? (a || o) : operation == BITMASK_AND ? (a && o)
-               : operation == BITMASK_XOR ? (a != o) : (a && !o);
-        mdlBitMask_setBit(mask, b, r);
+        UInt64& a = mask->words[i];
+        const UInt64 o = wordAt(other, i);
+        a = operation == BITMASK_OR ? (a | o) : operation == BITMASK_AND ? (a & o)
+          : operation == BITMASK_XOR ? (a ^ o) : (a & ~o);
     }
+    clearTail(mask);
     return SUCCESS;
 }
 
@@ -211,21 +252,16 @@ StatusInt mdlBitMask_getAsString(BitMaskCP mask, WString* out, UInt32 base)
     if (!mask || !out)
         return MDLERR_BADARG;
     out->clear();
-    for (UInt32 b = 0; b < mask->bits;)
+    for (UInt32 b = nextBit(mask, 0, true); b < mask->bits; b = nextBit(mask, b, true))
     {
-        if (!mdlBitMask_testBit(mask, b))
-        {
-            ++b;
-            continue;
-        }
-        UInt32 e = b;
-        while (e + 1 < mask->bits && mdlBitMask_testBit(mask, e + 1))
-            ++e;
+        UInt32 e = nextBit(mask, b, false) - 1;
         if (!out->empty())
             *out += L",";
         *out += std::to_wstring(UInt64(b) + base);
         if (e > b)
             *out += L"-" + std::to_wstring(UInt64(e) + base);
+        if (e + 1 >= mask->bits)
+            break;
         b = e + 1;
     }
     return SUCCESS;
