@@ -912,6 +912,15 @@ std::vector<std::string> statementsOf(const std::string& text)
     return out;
 }
 
+// A statement as a key-in text stores it: quotes doubled, in quotes when it holds ";".
+std::string storedStatement(const std::string& statement)
+{
+    std::string out;
+    for (char ch : statement)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return statement.find(';') == std::string::npos ? out : "\"" + out + "\"";
+}
+
 // Random texts and values from the characters the codecs give a meaning to, saved as
 // lines and loaded again twice: every value comes back, and the second save writes what
 // the first did.
@@ -973,16 +982,22 @@ TEST_F(RowCodec, RandomTextsAndValuesSurviveSavingAndLoading)
         std::string keyin;
         for (int n = std::uniform_int_distribution<int>(1, 3)(random); n > 0; --n)
         {
-            statements.push_back("echo " + text(8));
-            std::wstring wide(statements.back().begin(), statements.back().end());
-            const std::wstring stored = featureKeyin_quoteStatement(wide);
-            keyin += std::string(stored.begin(), stored.end()) + ";\n";
+            // now and then a statement of quotes and ";" only, which no reader recognises
+            std::string statement = "echo " + text(8);
+            if (std::uniform_int_distribution<int>(0, 3)(random) == 0)
+            {
+                statement = text(4) + "\"";
+                for (char& ch : statement)
+                    ch = ch == ';' ? ';' : '"';
+            }
+            statements.push_back(statement);
+            keyin += storedStatement(statement) + ";\n";
         }
         // or a text as typed in the editor, which parses it and rebuilds the key-in
         const bool typed = round % 2 == 1;
         if (typed)
         {
-            keyin = "echo " + text(12);
+            keyin = round % 4 == 1 ? "echo " + text(12) : "\"\"" + std::string(size_t(round % 3) * 2, '"');
             const std::wstring wide(keyin.begin(), keyin.end());
             featureKeyin_getDialogFromKeyin(&f->dialog, wide.c_str(), false, false, false, nullptr, nullptr);
         }
@@ -1010,7 +1025,7 @@ TEST_F(RowCodec, RandomTextsAndValuesSurviveSavingAndLoading)
         {
             std::vector<std::string> kept;
             for (const std::string& s : statementsOf(once->dialog.cKeyinA))
-                if (s.compare(0, 5, "echo ") == 0)
+                if (s.compare(0, 3, "lv=") != 0 && s.compare(0, 3, "ft=") != 0)
                     kept.push_back(s);
             EXPECT_EQ(statements, kept);
         }
