@@ -69,10 +69,9 @@ void putQuoted(Text& out, const wchar_t* statement)
     }
 }
 
+#define WIDE(field) SYMB_FIELD_WIDE(field)
 /* a level or font name as a statement's value */
 #define NAME(field) featureKeyin_quoteName(WIDE(field)).c_str()
-
-#define WIDE(field) SYMB_FIELD_WIDE(field)
 
 /* "%s" numbers: the given decimals, trailing zeros trimmed down to one */
 struct Number
