@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "msConfiguration.h"
@@ -95,6 +96,25 @@ TEST_F(Config, MacroDetection)
     for (auto c : cases)
         EXPECT_EQ(c.macro, qxConfig_stringHasMacro(T(c.text).c_str())) << c.text;
     EXPECT_FALSE(qxConfig_stringHasMacro(nullptr));
+}
+
+// The 8-bit reads fill stored fields (lock names, installation folders): Windows-1252
+// whatever the host's code page, cut to the size, nothing written past the terminator.
+TEST_F(Config, EightBitReadsAreWindows1252)
+{
+    define(L"QUILLMARSH_LOCK_STANDARD_NAME", L"Stra\u00dfe \u20ac\u4e2d");
+    char name[16];
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(0, qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", name, sizeof name - 1));
+    EXPECT_STREQ("Stra\xdf" "e \x80?", name);
+    EXPECT_EQ('x', name[10]);
+    EXPECT_EQ(0, qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", name, 5));
+    EXPECT_STREQ("Stra\xdf", name);
+    define(L"QMTEST_\u00c4", L"found");
+    EXPECT_EQ(0, qxConfig_getStringA("QMTEST_\xc4", name, sizeof name - 1));   // the name is Windows-1252 too
+    EXPECT_STREQ("found", name);
+    EXPECT_EQ(32768, qxConfig_getStringA("QMTEST_NONE", name, sizeof name - 1));
+    EXPECT_EQ(32768, qxConfig_getStringA(nullptr, name, sizeof name - 1));
 }
 
 TEST_F(Config, StringsRawAndExpanded)

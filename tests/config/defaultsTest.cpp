@@ -149,7 +149,7 @@ TEST_F(Defaults, EightBitForm)
         buffer[0] = 0;
         EXPECT_EQ(0, qxConfig_getExpandedWithDefaultA(buffer.data(), "QMTEST_NEW", "$(QMTEST_BASE)/x", nullptr,
                                                       CFGVAR_LEVEL_User, true, false, false, size));
-        EXPECT_STREQ("Q:/b\xc3\xa4se/x", buffer.c_str());
+        EXPECT_STREQ("Q:/b\xe4se/x", buffer.c_str());   // Windows-1252, whatever the host's code page
         EXPECT_EQ(L"$(QMTEST_BASE)/x", raw(L"QMTEST_NEW"));
     }
     char small[8] = "keep";

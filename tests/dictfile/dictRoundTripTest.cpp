@@ -43,6 +43,15 @@ TEST(DictRoundTrip, AwkwardTextsComeBackAndTheFileIsWrittenTheSame)
     std::strcpy(kerb->dialog.cDescrA, (awkward + "\r\ndescription").c_str());
     kerb->dialog.checks.iTextStyleRange = 1;
     std::strcpy(kerb->dialog.cTextStyleRangeA, "Notes \"A\"; v1.2");
+    // names with blanks, full stops, ";" and quotes, in the key-in and in the extra info
+    const char* const levelName = "Road Edge. No; \"7\"";
+    const char* const fontName = "Times New Roman 1.5; \"B\"";
+    kerb->dialog.checks.iLevel = 1;
+    std::strcpy(kerb->dialog.required.cLevelNameA, levelName);
+    kerb->dialog.checks.iTextFont = 1;
+    std::strcpy(kerb->dialog.required.cFontNameA, fontName);
+    kerb->dialog.checks.iLevelRange = 1;
+    std::strcpy(kerb->dialog.cLevelRangeA, levelName);
     // a statement of the user's, quoted for its ";" with its quotes doubled: the stored
     // key-in holds backslash-quote pairs
     setKeyin(kerb, "tw=2.5;\n\"echo Kerb; no. 7, \"\"q\"\" \\\"\"b\\\"\" \xE9\xFC\x80\";\n");
@@ -51,7 +60,7 @@ TEST(DictRoundTrip, AwkwardTextsComeBackAndTheFileIsWrittenTheSame)
     forest.renumber();
 
     qmtest::TempFolder temp;
-    FEATURE_TABLE_INFO info = tableInfo(root, (awkward + "\ntable").c_str());
+    FEATURE_TABLE_INFO info = tableInfo(root, (awkward + "\r\ntable").c_str());
     ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(temp / "a.dict").c_str(), "Acme \xE9", FDICT_FORMAT));
 
     Feature* target = featureTable_createList(L"Target");
@@ -68,12 +77,15 @@ TEST(DictRoundTrip, AwkwardTextsComeBackAndTheFileIsWrittenTheSame)
     EXPECT_EQ(keyin, back->dialog.cKeyinA);
     EXPECT_EQ(1, back->dialog.checks.iTextStyleRange);
     EXPECT_STREQ("Notes \"A\"; v1.2", back->dialog.cTextStyleRangeA);
+    EXPECT_STREQ(levelName, back->dialog.required.cLevelNameA);
+    EXPECT_STREQ(fontName, back->dialog.required.cFontNameA);
+    EXPECT_STREQ(levelName, back->dialog.cLevelRangeA);
     EXPECT_DOUBLE_EQ(2.5, back->dialog.required.dTextWidth);
 
     char descr[256];
     ASSERT_EQ(0, fDict_getFileInfo(wpath(temp / "a.dict").c_str(), descr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(awkward + " table", descr);
+    EXPECT_EQ(awkward + " table", descr);   // a CR LF is one blank
 
     info.pRoot = target;
     ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(temp / "b.dict").c_str(), "Acme \xE9", FDICT_FORMAT));

@@ -601,6 +601,23 @@ TEST_F(TablesChecks, MissingLevelsAreListedOnceAndCreatedOnOK)
     EXPECT_FALSE(levelExists(model, L"Hedge"));
 }
 
+// stored names are Windows-1252, also where their bytes would read as UTF-8
+TEST_F(TablesChecks, StoredNamesAreReadAsWindows1252)
+{
+    LevelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Stra\u00dfe", 11, &id));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"\u00c3\u00a9", 12, &id));
+    level("Stra\xdf" "e");
+    level("\xc3\xa9");
+    level("Stra\xdf" "e Nord");
+    FeatureTableMissing missing{};
+    missing.model = model;
+    featureTable_modifyFeatureList(root->pFirstChild, featureFunc_checkLevelName, &missing);
+    EXPECT_EQ(1, missing.count);
+    EXPECT_STREQ(L"Stra\u00dfe Nord", missing.names);
+    qxStringDynamic_freeW(&missing.names);
+}
+
 TEST_F(TablesChecks, CancelCreatesNothingAndBatchRunsStayQuiet)
 {
     level("Kerb");

@@ -673,4 +673,66 @@ TEST_F(KeyinParse, RoundTripOfEveryType)
     }
 }
 
+/* Level and font names with blanks, dots, ";" and quotes are written so that the parser
+   takes them whole; the old unquoted form still reads its first word, unless the model
+   knows the whole name. */
+TEST_F(KeyinParse, NamesWithBlanksDotsAndSemicolonsReadBackWhole)
+{
+    const char* const names[] = {"Road Edge", "Rd. Edge;2", "A \"B\" C", "\"\"\"\"", "Times New Roman", "x\"y;z"};
+    for (int type : {QXFEATURE_TYPE_Text, QXFEATURE_TYPE_Dimension})
+        for (const char* name : names)
+        {
+            SCOPED_TRACE(std::string(name) + (type == QXFEATURE_TYPE_Text ? " (text)" : " (dimension)"));
+            auto original = tableRow(type);
+            original->dialog.checks.iLevel = 1;
+            std::strcpy(original->dialog.required.cLevelNameA, name);
+            if (type == QXFEATURE_TYPE_Text)
+            {
+                original->dialog.checks.iTextFont = 1;
+                std::strcpy(original->dialog.required.cFontNameA, name);
+            }
+            ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&original->dialog, original->dialog.cKeyinA));
+            const std::string text = original->dialog.cKeyinA;
+
+            auto parsed = tableRow(type);
+            ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, wideOf(text.c_str()).c_str(), false, false,
+                                                         false, nullptr, nullptr));
+            EXPECT_EQ(1, parsed->dialog.checks.iLevel);
+            EXPECT_STREQ(name, parsed->dialog.required.cLevelNameA) << text;
+            if (type == QXFEATURE_TYPE_Text)
+            {
+                EXPECT_EQ(1, parsed->dialog.checks.iTextFont);
+                EXPECT_STREQ(name, parsed->dialog.required.cFontNameA) << text;
+            }
+            EXPECT_STREQ("", parsed->dialog.cPlaceCommandA) << text;   // nothing left over as a user statement
+            std::strcpy(parsed->dialog.cKeyinA, text.c_str());
+            ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&parsed->dialog, parsed->dialog.cKeyinA));
+            EXPECT_EQ(text, parsed->dialog.cKeyinA);
+        }
+
+    // rows written before names were quoted
+    struct Old
+    {
+        const wchar_t* text;
+        const char*    level;
+        const char*    font;
+    } const old[] = {
+        {L"lv=Road Edge;ft=Times New Roman;", "Road", "Times"},
+        {L"lv=WALLS;ft=Arial;", "WALLS", "Arial"},
+    };
+    for (const Old& o : old)
+    {
+        auto parsed = tableRow(QXFEATURE_TYPE_Text);
+        ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, o.text, false, false, false, nullptr, nullptr));
+        EXPECT_STREQ(o.level, parsed->dialog.required.cLevelNameA);
+        EXPECT_STREQ(o.font, parsed->dialog.required.cFontNameA);
+    }
+    LevelId id;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Road Edge", 11, &id));
+    auto parsed = tableRow(QXFEATURE_TYPE_Text);
+    ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, L"lv=Road Edge;", false, false, false, nullptr,
+                                                 nullptr));
+    EXPECT_STREQ("Road Edge", parsed->dialog.required.cLevelNameA);
+}
+
 }  // namespace keyinparsetest

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 #include "featureEdit.h"
@@ -289,7 +290,7 @@ const RoundTrip kRoundTrips[] = {
          f.dialog.checks.biTagValues = 1;
          std::strcpy(f.dialog.required.cTagValuesA, "A`B;C");
      },
-     [](const Lines& l) { EXPECT_EQ("tags:\"values=\"A`B;C\". regex=0\". ", l[9]); },
+     [](const Lines& l) { EXPECT_EQ("tags:\"values=\"\"A`B;C\"\". regex=0\". ", l[9]); },
      [](const Feature& f) {
          EXPECT_EQ(1, f.dialog.checks.biTagValues);
          EXPECT_STREQ("A`B;C", f.dialog.required.cTagValuesA);
@@ -360,6 +361,72 @@ const RoundTrip kRoundTrips[] = {
      },
      [](const Lines& l) { EXPECT_EQ("", l[8]); },
      [](const Feature& f) { EXPECT_EQ(0, f.dialog.required.iTextStyleDifferences); }},
+    {"cell-scale ranges follow the scale lock", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextHeightRange = 1;
+         std::strcpy(f.dialog.cTextHeightRangeA, "1:2");
+         f.dialog.checks.biScaleLock = 1;
+         f.dialog.checks.iCellXScaleRange = 1;
+         std::strcpy(f.dialog.cCellXScaleRangeA, "0.5:2");
+         f.dialog.checks.iDraftByRanges = 1;
+     },
+     [](const Lines& l) { EXPECT_EQ("range:th=1:2;scalelock=1;cx=0.5:2;DraftByRanges=1;regex=0;", l[9]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("1:2", f.dialog.cTextHeightRangeA);
+         EXPECT_EQ(1, f.dialog.checks.biScaleLock);
+         EXPECT_STREQ("0.5:2", f.dialog.cCellXScaleRangeA);
+         EXPECT_EQ(1, f.dialog.checks.iDraftByRanges);
+     }},
+    {"quotes, semicolons and full stops in values", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iLevelRange = 1;
+         std::strcpy(f.dialog.cLevelRangeA, "A\"B");
+         f.dialog.checks.iColourRange = 1;
+         std::strcpy(f.dialog.cColourRangeA, "3");
+         f.dialog.checks.iFontRange = 1;
+         std::strcpy(f.dialog.cFontRangeA, "F;1");
+         f.dialog.checks.iTextFont = 1;
+         std::strcpy(f.dialog.required.cFontNameA, "Times 1.5");
+         f.dialog.checks.iModelName = 1;
+         std::strcpy(f.dialog.required.cModelNameA, "a\"\"b");
+     },
+     [](const Lines& l) {
+         EXPECT_EQ("Model=\"a\"\"\"\"b\";", l[8]);
+         EXPECT_EQ("range:\"lv=A\"\"B\";co=3;\"ft=F;1\";regex=0;;props:ft=\"Times 1.5\". ", l[9]);
+     },
+     [](const Feature& f) {
+         EXPECT_STREQ("A\"B", f.dialog.cLevelRangeA);
+         EXPECT_EQ(1, f.dialog.checks.iColourRange);
+         EXPECT_STREQ("3", f.dialog.cColourRangeA);
+         EXPECT_STREQ("F;1", f.dialog.cFontRangeA);
+         EXPECT_EQ(0, f.dialog.iRangeWildcardLevel);
+         EXPECT_STREQ("Times 1.5", f.dialog.required.cFontNameA);
+         EXPECT_STREQ("a\"\"b", f.dialog.required.cModelNameA);
+     }},
+    {"font check on without a font name", QXFEATURE_TYPE_Text,
+     [](Feature& f) {
+         f.dialog.required.iElementType = 17;
+         f.dialog.checks.iTextFont = 1;
+     },
+     [](const Lines& l) { EXPECT_EQ("props:ft=. ", l[9]); },
+     [](const Feature& f) {
+         EXPECT_EQ(1, f.dialog.checks.iTextFont);
+         EXPECT_STREQ("", f.dialog.required.cFontNameA);
+     }},
+    {"hatch style holding a semicolon and a quote", QXFEATURE_TYPE_Hatch,
+     [](Feature& f) {
+         f.dialog.checks.biHatchStyle = 1;
+         std::strcpy(f.dialog.required.cPatternStyleA, "Da;sh \"2\"");
+         f.dialog.checks.iModelName = 1;
+         std::strcpy(f.dialog.required.cModelNameA, "M*");
+     },
+     [](const Lines& l) { EXPECT_EQ("HatchFlags=0;HatchStyle=\"Da;sh \"\"2\"\"\";Model=\"M*\";", l[8]); },
+     [](const Feature& f) {
+         EXPECT_STREQ("Da;sh \"2\"", f.dialog.required.cPatternStyleA);
+         EXPECT_STREQ("M*", f.dialog.required.cModelNameA);
+     }},
     {"hatch colour, weight and style", QXFEATURE_TYPE_Hatch,
      [](Feature& f) {
          f.dialog.iHatchFlags = 5;
@@ -813,6 +880,156 @@ TEST_F(RowCodec, ImportedRowsHangUnderTheirParentId)
     EXPECT_NE(nullptr, ftmIO_importFeature(root, rows[1].row.get(), nullptr));
     EXPECT_EQ(4, counter);
     featureTable_destroyList(&root);
+}
+
+// The statements of a key-in text as the parser reads them: ";" outside double quotes
+// ends one, a lone quote opens or closes a quoted part, two quotes stand for one.
+std::vector<std::string> statementsOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string statement;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char ch = text[i];
+        if (ch == '\n')
+            continue;
+        if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"')
+            statement += '"', ++i;
+        else if (ch == '"')
+            quoted = !quoted;
+        else if (ch == ';' && !quoted)
+        {
+            if (!statement.empty())
+                out.push_back(statement);
+            statement.clear();
+        }
+        else
+            statement += ch;
+    }
+    if (!statement.empty())
+        out.push_back(statement);
+    return out;
+}
+
+// A statement as a key-in text stores it: quotes doubled, in quotes when it holds ";".
+std::string storedStatement(const std::string& statement)
+{
+    std::string out;
+    for (char ch : statement)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return statement.find(';') == std::string::npos ? out : "\"" + out + "\"";
+}
+
+// Random texts and values from the characters the codecs give a meaning to, saved as
+// lines and loaded again twice: every value comes back, and the second save writes what
+// the first did.
+TEST_F(RowCodec, RandomTextsAndValuesSurviveSavingAndLoading)
+{
+    std::mt19937 random(20261216);
+    const std::string alphabet = "ab \";.,`:=";
+    auto text = [&](size_t most) {
+        std::string t(std::uniform_int_distribution<size_t>(0, most)(random), 'a');
+        for (char& ch : t)
+            ch = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+        return t;
+    };
+    auto saveAndLoad = [&](const Feature& f, Lines& lines) {
+        ftmIO_buildRowLines(&f, lines);
+        auto back = read(Row::ofLines(lines));
+        back->pParent = root_.get();
+        return back;
+    };
+    struct Value
+    {
+        char* (*field)(Feature&);
+        int (*check)(Feature&, int on);   // sets the check when on is 1; its value after
+    };
+#define VALUE(field, check) \
+    {[](Feature& f) { return f.dialog.field; }, \
+     [](Feature& f, int on) { return int(on ? (f.dialog.checks.check = 1) : f.dialog.checks.check); }}
+    const Value values[] = {
+        VALUE(cLevelRangeA, iLevelRange),           VALUE(cColourRangeA, iColourRange),
+        VALUE(cStyleRangeA, iStyleRange),           VALUE(cTextStyleRangeA, iTextStyleRange),
+        VALUE(cFontRangeA, iFontRange),             VALUE(cDimStyleRangeA, iDimStyleRange),
+        VALUE(cCellZScaleRangeA, iCellZScaleRange), VALUE(required.cFontNameA, iTextFont),
+        VALUE(required.cModelNameA, iModelName),    VALUE(required.cTagSetsA, biTagSets),
+        VALUE(required.cTagMacroA, biTagMacro),     VALUE(required.cTagValuesA, biTagValues),
+    };
+#undef VALUE
+    for (int round = 0; round < 300; ++round)
+    {
+        auto f = feature(QXFEATURE_TYPE_Text);
+        f->dialog.required.iElementType = 17;
+        f->dialog.checks.iElmTypes[17] = 1;
+        f->dialog.biTextPlaceCommand = 3;   // the user's own placement
+        std::vector<std::string> set;
+        for (const Value& v : values)
+        {
+            std::string value = text(8);
+            if (v.field == values[8].field && value.empty())
+                value = "m";   // an empty template is not written
+            std::strcpy(v.field(*f), value.c_str());
+            v.check(*f, 1);
+            set.push_back(value);
+        }
+        f->dialog.checks.iLevel = 1;
+        const std::string level = "L" + text(8);
+        std::strcpy(f->dialog.required.cLevelNameA, level.c_str());
+
+        // the user's statements (the placement the feature keeps), stored by the builder's rule
+        std::vector<std::string> statements;
+        std::string keyin;
+        for (int n = std::uniform_int_distribution<int>(1, 3)(random); n > 0; --n)
+        {
+            // now and then a statement of quotes and ";" only, which no reader recognises
+            std::string statement = "echo " + text(8);
+            if (std::uniform_int_distribution<int>(0, 3)(random) == 0)
+            {
+                statement = text(4) + "\"";
+                for (char& ch : statement)
+                    ch = ch == ';' ? ';' : '"';
+            }
+            statements.push_back(statement);
+            keyin += storedStatement(statement) + ";\n";
+        }
+        // or a text as typed in the editor, which parses it and rebuilds the key-in
+        const bool typed = round % 2 == 1;
+        if (typed)
+        {
+            keyin = round % 4 == 1 ? "echo " + text(12) : "\"\"" + std::string(size_t(round % 3) * 2, '"');
+            const std::wstring wide(keyin.begin(), keyin.end());
+            featureKeyin_getDialogFromKeyin(&f->dialog, wide.c_str(), false, false, false, nullptr, nullptr);
+        }
+        std::strcpy(f->dialog.cKeyinA, keyin.c_str());
+        ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&f->dialog, f->dialog.cKeyinA));
+        const std::string built = f->dialog.cKeyinA;
+        SCOPED_TRACE("round " + std::to_string(round) + ", key-in:\n" + built);
+
+        Lines first, second, third;
+        auto once = saveAndLoad(*f, first);
+        auto twice = saveAndLoad(*once, second);
+        saveAndLoad(*twice, third);
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(second, third);
+        EXPECT_EQ(built, once->dialog.cKeyinA);
+        EXPECT_EQ(built, twice->dialog.cKeyinA);
+        for (size_t i = 0; i < std::size(values); ++i)
+        {
+            EXPECT_EQ(1, values[i].check(*once, 0)) << i;
+            EXPECT_EQ(set[i], std::string(values[i].field(*once))) << i;
+            EXPECT_EQ(set[i], std::string(values[i].field(*twice))) << i;
+        }
+        EXPECT_EQ(level, once->dialog.required.cLevelNameA);
+        if (!typed)
+        {
+            std::vector<std::string> kept;
+            for (const std::string& s : statementsOf(once->dialog.cKeyinA))
+                if (s.compare(0, 3, "lv=") != 0 && s.compare(0, 3, "ft=") != 0)
+                    kept.push_back(s);
+            EXPECT_EQ(statements, kept);
+        }
+    }
 }
 
 TEST(RangesOn, OnlyTheRangesTheTypeUses)

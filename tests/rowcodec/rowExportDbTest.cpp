@@ -6,6 +6,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "../db/dbFixture.h"
+#include "featureKeyinBuild.h"
 #include "ftmIO.h"
 #include "host/testing.h"
 #include "mainSettings.h"
@@ -149,6 +150,50 @@ TEST_P(RowExport, ProgressMovesWithEachRowWritten)
         EXPECT_EQ(nullptr, ftmIO_getProgress()->bar);
         hostTesting::clearMessageBoxes();
     }
+}
+
+// names with blanks, full stops, ";", quotes and apostrophes, in the key-in and in the
+// composite columns, read back from the database row as they were
+TEST_P(RowExport, NamesWithBlanksAndQuotesReadBack)
+{
+    const std::wstring t = table(L"Names", kColumns);
+    auto nodes = tree();
+    Feature& text = nodes[2];
+    const char* const levelName = "Road Edge. No; \"7\" O'B";
+    const char* const fontName = "Times New Roman 1.5; \"B\"";
+    text.dialog.iType = QXFEATURE_TYPE_Text;
+    text.dialog.required.iElementType = 17;
+    text.dialog.checks.iElmTypes[17] = 1;
+    text.dialog.checks.iLevel = 1;
+    std::strcpy(text.dialog.required.cLevelNameA, levelName);
+    text.dialog.checks.iTextFont = 1;
+    std::strcpy(text.dialog.required.cFontNameA, fontName);
+    std::strcpy(text.dialog.cLevelRangeA, levelName);
+    text.dialog.cKeyinA[0] = 0;
+    ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&text.dialog, text.dialog.cKeyinA));
+    ASSERT_EQ(0, ftmIO_exportFeatureList(&nodes[0], t.c_str()));
+
+    static const wchar_t* const names[] = {L"Feature", L"Description", L"Flags", L"Type", L"Id", L"ParentId",
+                                           L"Match_Types", L"Special_Flags", L"ElmType_Info", L"Extra_Info",
+                                           L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"};
+    std::wstring select = L"SELECT ";
+    for (const wchar_t* name : names)
+        select += std::wstring(name) + (name == names[13] ? L" " : L", ");
+    auto stored = rows(select + L"FROM " + t + L" WHERE Id = 2;");
+    ASSERT_EQ(1u, stored.size());
+    MS_sqlda row{};
+    ASSERT_EQ(0, fDict_allocSqlData(&row, 14));
+    for (int i = 0; i < 14; ++i)
+        ASSERT_EQ(0, fDict_allocSqlString(&row, names[i], stored[0][size_t(i)].c_str(), i));
+    auto back = std::make_unique<Feature>();
+    EXPECT_EQ(0, ftmIO_copyFeatureFromDB(back.get(), &row, nullptr, nullptr, nullptr));
+    fDict_freeSqlData(&row, true);
+    EXPECT_EQ(QXFEATURE_TYPE_Text, back->dialog.iType);
+    EXPECT_STREQ(levelName, back->dialog.required.cLevelNameA);
+    EXPECT_STREQ(fontName, back->dialog.required.cFontNameA);
+    EXPECT_STREQ(levelName, back->dialog.cLevelRangeA);
+    EXPECT_STREQ(text.dialog.cKeyinA, back->dialog.cKeyinA);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
 }
 
 TEST_P(RowExport, TableFoundInTheDatabaseStore)

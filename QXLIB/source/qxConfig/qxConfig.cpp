@@ -11,6 +11,7 @@
 #include "mdlHeap.h"
 #include "msConfiguration.h"
 #include "winCrt.h"
+#include "qxData.h"
 #include "qxStringDynamic.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
@@ -192,7 +193,26 @@ static int getStringOf(const Ch* name, Ch* buffer, size_t size)
 
 int qxConfig_getString(const TChar* name, TChar* buffer, size_t size) { return getStringOf(name, buffer, size); }
 int qxConfig_getStringW(const WChar* name, WChar* buffer, size_t size) { return getStringOf(name, buffer, size); }
-int qxConfig_getStringA(const char* name, char* buffer, size_t size) { return getStringOf(name, buffer, size); }
+/* the A texts are stored 8-bit fields: Windows-1252 both ways, never the host's code page */
+int qxConfig_getStringA(const char* name, char* buffer, size_t size)
+{
+    if (!name)
+        return QX_ERROR;
+    const size_t nameBytes = std::strlen(name);
+    std::wstring wideName(nameBytes + 1, L'\0');
+    wideName.resize(qxData_wideFromCp1252Field(wideName.data(), wideName.size(), name, nameBytes));
+    WString value;
+    if (expandedValueOf(wideName.c_str(), value) != SUCCESS)
+        return QX_ERROR;
+    if (buffer)
+    {
+        /* only the text and its terminator are written into the caller's buffer */
+        std::string field(size + 1, '\0');
+        const size_t n = qxData_wideToCp1252Field(field.data(), field.size(), value.c_str());
+        std::memcpy(buffer, field.data(), n + 1);
+    }
+    return QX_SUCCESS;
+}
 
 int qxConfig_getStringExt(const TChar* name, TChar* buffer, size_t size, const TChar* quotes)
 {

@@ -1,11 +1,13 @@
 /* Configuration values with defaults, the folders they name, and variables expanded into
    lists of found files. */
+#include <cstring>
 #include <string>
 #include <vector>
 #include "WString.h"
 #include "mdlFile.h"
 #include "mdlHeap.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxDialogMsgBox.h"
 #include "qxFile.h"
 #include "qxStringDynamic.h"
@@ -58,35 +60,36 @@ int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TCha
     return QX_ERROR;
 }
 
+/* a Windows-1252 field's text as T text */
+static TString textOfCp1252(const char* field)
+{
+    const size_t bytes = std::strlen(field);
+    TString text(bytes * 4 + 1, 0);   /* a character may take several units of 8-bit T */
+    text.resize(qxData_textFromCp1252Field(text.data(), text.size(), field, bytes));
+    return text;
+}
+
+/* the A texts are stored 8-bit fields: Windows-1252 both ways, never the host's code page */
 int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char* defaultValue, const char* file,
                                      int level, bool define, bool rewrite, bool warn, size_t size)
 {
-#if QX_WIDE_TEXT
     if (!buffer || !name)
         return QX_ERROR;
-    WString wideName, wideDefault, wideFile;
-    wideName.AssignA(name);
-    if (defaultValue)
-        wideDefault.AssignA(defaultValue);
-    if (file)
-        wideFile.AssignA(file);
-    WChar small[512];
-    std::vector<WChar> large;
-    WChar* wide = small;
-    if (size + 1 > 512)
-    {
-        large.resize(size + 1);
-        wide = large.data();
-    }
-    wide[0] = 0;
-    int status = qxConfig_getExpandedWithDefault(wide, wideName.c_str(), defaultValue ? wideDefault.c_str() : nullptr,
-                                                 file ? wideFile.c_str() : nullptr, level, define, rewrite, warn, size);
+    const TString tName = textOfCp1252(name);
+    const TString tDefault = defaultValue ? textOfCp1252(defaultValue) : TString();
+    const TString tFile = file ? textOfCp1252(file) : TString();
+    const size_t room = QX_WIDE_TEXT ? size : size * 4;
+    std::vector<TChar> value(room + 1, 0);
+    int status = qxConfig_getExpandedWithDefault(value.data(), tName.c_str(), defaultValue ? tDefault.c_str() : nullptr,
+                                                 file ? tFile.c_str() : nullptr, level, define, rewrite, warn, room);
     if (status == 0)
-        qxTChar_tombs(buffer, wide, size);
+    {
+        /* only the text and its terminator are written into the caller's buffer */
+        std::string field(size + 1, '\0');
+        const size_t n = qxData_textToCp1252Field(field.data(), field.size(), value.data());
+        std::memcpy(buffer, field.data(), n + 1);
+    }
     return status;
-#else
-    return qxConfig_getExpandedWithDefault(buffer, name, defaultValue, file, level, define, rewrite, warn, size);
-#endif
 }
 
 int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,

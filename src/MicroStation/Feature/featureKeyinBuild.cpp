@@ -28,6 +28,7 @@ constexpr size_t kLevelChars = 1024;
 
 /* ---- small writers ---- */
 
+/* one statement formatted and ended by ";\n", stored by the quoting rule */
 void put(Text& out, const wchar_t* format, ...)
 {
     wchar_t line[2 * kLevelChars + 64];
@@ -35,10 +36,20 @@ void put(Text& out, const wchar_t* format, ...)
     va_start(args, format);
     int n = std::vswprintf(line, std::size(line), format, args);
     va_end(args);
-    if (n > 0)
-        out.append(line, size_t(n));
+    if (n <= 0)
+        return;
+    Text statement(line, size_t(n));
+    if (statement.size() >= 2 && statement.compare(statement.size() - 2, 2, L";\n") == 0)
+    {
+        statement.resize(statement.size() - 2);
+        out += featureKeyin_quoteStatement(statement);
+        out += L";\n";
+    }
+    else
+        out += statement;
 }
 
+/* a statement (or fixed statements joined by ";") as it stands, ended by ";\n" */
 void putStatement(Text& out, const wchar_t* statement)
 {
     if (statement && statement[0])
@@ -48,7 +59,19 @@ void putStatement(Text& out, const wchar_t* statement)
     }
 }
 
+/* one statement holding a user's value, stored by the quoting rule */
+void putQuoted(Text& out, const wchar_t* statement)
+{
+    if (statement && statement[0])
+    {
+        out += featureKeyin_quoteStatement(statement);
+        out += L";\n";
+    }
+}
+
 #define WIDE(field) SYMB_FIELD_WIDE(field)
+/* a level or font name as a statement's value */
+#define NAME(field) featureKeyin_quoteName(WIDE(field)).c_str()
 
 /* "%s" numbers: the given decimals, trailing zeros trimmed down to one */
 struct Number
@@ -249,23 +272,16 @@ Text normalised(const wchar_t* text)
 
 void lineStyleStatement(Text& out, const QXLIB_ELEMENTSYMBOLOGY& required)
 {
-    Text statement = L"lc=";
     StyleText style(required.cLineStyleA, sizeof required.cLineStyleA);
-    for (const wchar_t* p = style.s; *p; ++p)
+    Text statement = Text(L"lc=") + style.s;
+    Text stored = featureKeyin_quoteStatement(statement);
+    while (stored.size() > kStatementMax)
     {
-        statement += *p;
-        if (*p == L'"')
-            statement += L'"';
+        statement.pop_back();
+        stored = featureKeyin_quoteStatement(statement);
     }
-    if (statement.find(L';') != Text::npos)
-    {
-        if (statement.size() > kStatementMax - 2)
-            statement.resize(kStatementMax - 2);
-        statement = L'"' + statement + L'"';
-    }
-    else if (statement.size() > kStatementMax)
-        statement.resize(kStatementMax);
-    putStatement(out, statement.c_str());
+    out += stored;
+    out += L";\n";
 }
 
 void chainStatement(Text& out, bool post, QXLIB_SYMBOLOGYDIALOG* dialog)
@@ -286,7 +302,7 @@ void tableG(Text& out, QXLIB_SYMBOLOGYDIALOG* dialog)
     const QXLIB_ELEMENTSYMBOLOGY& r = dialog->required;
     int type = dialog->iType;
     if (c.iLevel && r.cLevelNameA[0])
-        put(out, L"lv=%ls;\n", WIDE(r.cLevelNameA));
+        put(out, L"lv=%ls;\n", NAME(r.cLevelNameA));
     if (c.iColour)
         put(out, r.iColour > 255 ? L"active color %ls;\n" : L"co=%ls;\n", ColourText(r.iColour, r.rgbColour).s);
     if (c.iStyle)
@@ -346,7 +362,7 @@ void cellSection(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     {
         statement[0] = 0;
         featureKeyin_getActiveCellKeyin(statement, kind, placement, WIDE(r.cCellNameA));
-        putStatement(out, statement);
+        putQuoted(out, statement);
     }
     if (c.iCellXScale || c.iCellYScale || c.iCellZScale)
     {
@@ -416,7 +432,7 @@ void textStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
             put(out, L"textstyle active %ls;\n", WIDE(r.cTextStyleA));
     }
     if (c.iTextFont && comSymb_allowTextFont(dialog) && r.cFontNameA[0])
-        put(out, L"ft=%ls;\n", WIDE(r.cFontNameA));
+        put(out, L"ft=%ls;\n", NAME(r.cFontNameA));
     if ((c.iTextWidth || c.iTextHeight) && comSymb_allowTextSize(dialog))
     {
         if (!c.iTextWidth)
@@ -501,7 +517,7 @@ void dimStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     if (c.iStyle)
         put(out, L"dimension style %ls;\n", STYLE(r.cLineStyleA));
     if (c.iLevel && r.cLevelNameA[0])
-        put(out, L"dimension setlevel %ls;\n", WIDE(r.cLevelNameA));
+        put(out, L"dimension setlevel %ls;\n", NAME(r.cLevelNameA));
     if (c.iDimExtColour)
         put(out, L"dimension extension color %ls;\n", ColourText(r.iDimExtensionColour).s);
     if (c.iDimExtWeight)
@@ -623,9 +639,7 @@ void textSection(Text& out, QXLIB_SYMBOLOGYDIALOG* dialog, int d)
             applyTextCase(dialog);
         Text statement = c.iTextMatch ? L"Quillmarsh draftcmd string match " : L"Quillmarsh draftcmd string suggest ";
         statement += WIDE(dialog->required.cTextA);
-        if (statement.find(L';') != Text::npos)
-            statement = L'"' + statement + L'"';
-        putStatement(out, statement.c_str());
+        putQuoted(out, statement.c_str());
     }
     if (c.iTextCase)
         put(out, L"Quillmarsh draftcmd string case %d;\n", dialog->iTextCase);
@@ -813,6 +827,38 @@ void join(Text& out, const wchar_t* piece, size_t length)
 }
 
 }  // namespace
+
+std::wstring featureKeyin_quoteStatement(const std::wstring& statement)
+{
+    std::wstring out;
+    bool wrap = statement.find(L';') != std::wstring::npos;
+    if (wrap)
+        out += L'"';
+    for (wchar_t ch : statement)
+    {
+        out += ch;
+        if (ch == L'"')
+            out += L'"';
+    }
+    if (wrap)
+        out += L'"';
+    return out;
+}
+
+std::wstring featureKeyin_quoteName(const wchar_t* name)
+{
+    std::wstring text = name ? name : L"";
+    if (text.find_first_of(L" \t\"") == std::wstring::npos)
+        return text;
+    std::wstring out = L"\"";
+    for (wchar_t ch : text)
+    {
+        out += ch;
+        if (ch == L'"')
+            out += L'"';
+    }
+    return out + L"\"";
+}
 
 int featureKeyin_mergeCustomKeyin(wchar_t* text, const wchar_t* userStatements, int order)
 {

@@ -1,10 +1,12 @@
 /* Building a feature's key-in text: the host statements its settings determine, in their
    fixed order, with the statements the user wrote kept at the feature's custom position.
-   Statements are ended by ";\n"; a statement holding ";" is written inside double quotes.
+   Statements are ended by ";\n"; inside a statement every double quote is doubled, and a
+   statement holding ";" is written inside double quotes.
    The stored text is 8-bit (Windows-1252) of at most 8191 characters. Statuses: 0, or
    0x8000 (QX_ERROR). */
 #pragma once
 #include <cstddef>
+#include <string>
 #include "qxFeature.h"
 
 /* longest stored key-in text, in characters */
@@ -40,3 +42,12 @@ int featureKeyin_getDimTextJustKeyinFromDialog(wchar_t* out, size_t size, int ju
    at each join. text needs room for both texts and 4 more characters. 0x8000 when either
    is null or the user statements are empty (text unchanged). */
 int featureKeyin_mergeCustomKeyin(wchar_t* text, const wchar_t* userStatements, int order);
+
+/* One statement as the key-in text stores it (without its ";\n"): every double quote
+   doubled, and the whole statement in double quotes when it holds ";". The parser reads
+   it back exactly. */
+std::wstring featureKeyin_quoteStatement(const std::wstring& statement);
+/* A level or font name as a statement's value: in double quotes, inner quotes doubled,
+   when it holds a blank, a tab or a double quote, so that the value reader takes it
+   whole; otherwise the name itself. */
+std::wstring featureKeyin_quoteName(const wchar_t* name);

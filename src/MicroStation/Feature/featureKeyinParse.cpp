@@ -166,20 +166,8 @@ struct Parser
     {
         if (!user.empty())
             user += L';';
-        /* quoted again where the joined text would read differently */
-        if (std::wcspbrk(s, L";\""))
-        {
-            user += L'"';
-            for (const wchar_t* p = s; *p; ++p)
-            {
-                user += *p;
-                if (*p == L'"')
-                    user += L'"';
-            }
-            user += L'"';
-        }
-        else
-            user += s;
+        /* stored again as the builder stores it, so the joined text reads back the same */
+        user += featureKeyin_quoteStatement(s);
     }
 
     /* the number at the start of text after the decimal mapping; end (may be null) gets

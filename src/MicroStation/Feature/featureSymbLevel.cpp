@@ -24,8 +24,8 @@
 #define QXSYMB_LEVEL_FIELD 512   /* bytes of an 8-bit level name with its terminator */
 #define QXSYMB_WORD_MAX    511
 
-/* the first blank-delimited word of the text, double quotes grouping (and dropped), at
-   most max characters */
+/* the first blank-delimited word of the text, double quotes grouping (and dropped; two
+   of them inside a quoted part stand for one), at most max characters */
 static std::wstring firstWord(const wchar_t* text, size_t max)
 {
     std::wstring word;
@@ -34,7 +34,13 @@ static std::wstring firstWord(const wchar_t* text, size_t max)
     bool quoted = false;
     for (; *text && (quoted || (*text != L' ' && *text != L'\t')); ++text)
     {
-        if (*text == L'"')
+        if (*text == L'"' && quoted && text[1] == L'"')
+        {
+            ++text;
+            if (word.size() < max)
+                word += L'"';
+        }
+        else if (*text == L'"')
             quoted = !quoted;
         else if (word.size() < max)
             word += *text;

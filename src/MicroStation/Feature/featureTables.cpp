@@ -491,10 +491,11 @@ int featureFunc_setModifiedTable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData
 
 /* ---- checks against the active model ---- */
 
+/* a stored Windows-1252 field of the feature record as wide text */
 static std::wstring wideOfMultibyte(const char* text)
 {
     wchar_t wide[1024] = {};
-    mdlCnv_convertMultibyteToUnicode(text, -1, wide, 1023);
+    qxData_wideFromCp1252Field(wide, 1024, text, std::strlen(text));
     return wide;
 }
 

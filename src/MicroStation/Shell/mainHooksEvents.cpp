@@ -794,10 +794,11 @@ void mainHooks_workspaceChanged()
     if (settingsXml_buildPath(path) == 0)
         main_loadSettingsFile(nullptr);
     DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-    if (qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", config.cLockStandardNameA, sizeof config.cLockStandardNameA) != 0)
+    if (qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", config.cLockStandardNameA,
+                            sizeof config.cLockStandardNameA - 1) != 0)
         config.cLockStandardNameA[0] = 0;
     if (qxConfig_getStringA("QUILLMARSH_LOCK_DISCIPLINE_NAME", config.cLockDisciplineNameA,
-                            sizeof config.cLockDisciplineNameA) != 0)
+                            sizeof config.cLockDisciplineNameA - 1) != 0)
         config.cLockDisciplineNameA[0] = 0;
     if (!config.cLockStandardNameA[0] && !config.cLockDisciplineNameA[0])
         return;

@@ -177,14 +177,24 @@ std::string withoutLineBreaks(const std::string& text)
     return out;
 }
 
-std::string quoteIf(const std::string& item, const char* specials)
+// The one quoting rule of the composite columns: a text in double quotes with its own
+// quotes doubled; unquote() undoes it.
+std::string quoted(const std::string& text)
 {
-    if (item.find_first_of(specials) == std::string::npos)
-        return item;
     std::string out = "\"";
-    for (char ch : item)
+    for (char ch : text)
         out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     return out + "\"";
+}
+
+// quoted when the text holds one of the specials, a double quote or a ";" (which would
+// end the item or its section), or begins or ends with a blank (which the reader trims)
+std::string quoteIf(const std::string& item, const char* specials)
+{
+    const bool needed = item.find_first_of(specials) != std::string::npos ||
+                        item.find_first_of("\";") != std::string::npos ||
+                        (!item.empty() && (item.front() == ' ' || item.back() == ' '));
+    return needed ? quoted(item) : item;
 }
 
 // splits at the separator outside double quotes
@@ -288,10 +298,10 @@ void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
         if (item.empty())
             continue;
         const size_t eq = item.find('=');
-        const std::string key = item.substr(0, eq);
-        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
         if (eq == std::string::npos)
             break;
+        const std::string key = item.substr(0, eq);
+        const std::string value = unquote(item.substr(eq + 1));
         if (key == "ft")
         {
             d.checks.iTextFont = 1;
@@ -897,10 +907,8 @@ int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* featu
                ftmio_::decimal(d.iUserDataType) + ";";
     }
     if (d.iType == QXFEATURE_TYPE_Cell && c.iDataFields && r.cCellDataFieldsA[0])
-    {
-        std::snprintf(item, sizeof item, "EDF=\"%s\";EDFRegex=%d;", r.cCellDataFieldsA, int(d.iDataFieldWildcardLevel));
-        out += item;
-    }
+        out += "EDF=" + ftmio_::quoted(ftmio_::field(r.cCellDataFieldsA, sizeof r.cCellDataFieldsA)) +
+               ";EDFRegex=" + ftmio_::decimal(d.iDataFieldWildcardLevel) + ";";
     if ((d.iType == QXFEATURE_TYPE_Text || d.iType == QXFEATURE_TYPE_Note) && c.iTextStyle &&
         std::strcmp(r.cTextStyleA, QXSYMB_STYLE_NONE) != 0)
     {
@@ -919,13 +927,10 @@ int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* featu
         if (c.biHatchWeight)
             out += "HatchWeight=" + ftmio_::decimal(long(Int32(r.iPatternWeight))) + ";";
         if (c.biHatchStyle)
-            out += "HatchStyle=" + ftmio_::field(r.cPatternStyleA, sizeof r.cPatternStyleA) + ";";
+            out += "HatchStyle=" + ftmio_::quoteIf(ftmio_::field(r.cPatternStyleA, sizeof r.cPatternStyleA), "") + ";";
     }
     if (d.checks.iModelName && r.cModelNameA[0])
-    {
-        std::snprintf(item, sizeof item, "Model=\"%s\";", r.cModelNameA);
-        out += item;
-    }
+        out += "Model=" + ftmio_::quoted(ftmio_::field(r.cModelNameA, sizeof r.cModelNameA)) + ";";
     return QX_SUCCESS;
 }
 
@@ -939,17 +944,22 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
     const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
     std::vector<std::string> sections;
 
+    // the style and font ranges first, then the scale lock, then the cell-scale ranges
     std::vector<std::string> ranges;
-    for (const FtmIORangeKey& k : ftmIO_rangeKeys)
-        if (c.*(k.check) && (!k.textOnly || ftmio_::isTextKind(d.iType)))
-        {
-            const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
-            const bool quoted = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
-            // a quote of its own would pair with the reader's quotes, so it is quoted too
-            ranges.push_back(quoted ? ftmio_::quoteIf(item, ";.\"") : item);
-        }
+    auto range = [&](const FtmIORangeKey& k) {
+        if (!(c.*(k.check)) || (k.textOnly && !ftmio_::isTextKind(d.iType)))
+            return;
+        const std::string item = std::string(k.key) + "=" + ftmio_::field(d.*(k.value), 255);
+        const bool styleName = std::strcmp(k.key, "st") == 0 || std::strcmp(k.key, "sd") == 0;
+        ranges.push_back(ftmio_::quoteIf(item, styleName ? "." : ""));
+    };
+    const size_t firstCellScale = FTMIO_RANGE_KEYS_CELL;
+    for (size_t i = 0; i < firstCellScale; ++i)
+        range(ftmIO_rangeKeys[i]);
     if (c.biScaleLock && (d.iType == QXFEATURE_TYPE_Cell || ftmio_::isTextKind(d.iType)))
         ranges.push_back("scalelock=" + ftmio_::decimal(c.biScaleLock));
+    for (size_t i = firstCellScale; i < FTMIO_RANGE_KEYS; ++i)
+        range(ftmIO_rangeKeys[i]);
     if (c.iDraftByRanges)
         ranges.push_back("DraftByRanges=" + ftmio_::decimal(c.iDraftByRanges));
     if (!ranges.empty())
@@ -962,9 +972,10 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
     if (d.iCustomKeyinOrder >= 0)
         sections.push_back("cko:" + ftmio_::decimal(d.iCustomKeyinOrder) + ". ");
     std::vector<std::string> props;
+    if (c.iTextFont)
+        props.push_back("ft=" + ftmio_::quoteIf(ftmio_::field(r.cFontNameA, 255), "."));
     if (c.iTextFont && r.cFontNameA[0])
     {
-        props.push_back("ft=" + ftmio_::field(r.cFontNameA, 255));
         wchar_t name[257];
         qxData_wideFromCp1252Field(name, 257, r.cFontNameA, 255);
         // only a font the active model already knows: writing must not add one
@@ -1000,20 +1011,20 @@ int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature
         }
         auto tag = [&](bool on, const char* key, const char* value) {
             if (on)
-                tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(value, ",."));
+                tags.push_back(std::string(key) + "=" + ftmio_::quoteIf(ftmio_::field(value, 511), ",."));
         };
         tag(c.biTagSets, "set", r.cTagSetsA);
         tag(c.biTags, "def", r.cTagNamesA);
         tag(c.biTagSymbology, "sym", r.cTagSymbologyA);
         tag(c.biTagMacro, "macro", r.cTagMacroA);
         if (c.biTagValues)
-            tags.push_back("values=" + ftmio_::quoteIf(r.cTagValuesA, "`."));
+            tags.push_back("values=" + ftmio_::quoteIf(ftmio_::field(r.cTagValuesA, sizeof r.cTagValuesA), "`."));
         tags.push_back("regex=" + ftmio_::decimal(d.iTagWildcardLevel));
         std::string list;
         for (const std::string& t : tags)
             list += (list.empty() ? "" : ". ") + t;
         if (list.find(';') != std::string::npos)
-            list = "\"" + list + "\"";
+            list = ftmio_::quoted(list);
         sections.push_back("tags:" + list + ". ");
     }
     for (const std::string& section : sections)
@@ -1113,7 +1124,7 @@ int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
         const size_t to = s + 1 < starts.size() ? starts[s + 1].first - 1 : all.size();
         std::string body = ftmio_::trim(all.substr(from, to > from ? to - from : 0));
         if (body.size() > 2 && body.front() == '"' && body.compare(body.size() - 2, 2, "\".") == 0)
-            body = body.substr(1, body.size() - 3);
+            body = ftmio_::unquote(body.substr(0, body.size() - 1));
         switch (starts[s].second)
         {
         case 0:

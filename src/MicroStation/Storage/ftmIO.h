@@ -94,7 +94,10 @@ UInt32 ftmIO_buildSpecialFlags(const QXLIB_SYMBOLOGYDIALOG* dialog);
 
 /* The ElmType_Info text (user data, data fields, text-style overrides, hatch settings, model
    template: "KEY=value;" items) and
-   the Extra_Info text (range, cko, props and tags sections); empty when nothing applies. */
+   the Extra_Info text (range, cko, props and tags sections); empty when nothing applies.
+   A value or item that holds ";", a double quote, a blank at either end or its section's
+   separator is written in double quotes with its own quotes doubled; the readers undo
+   exactly that. */
 int ftmIO_buildElmTypeInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
 int ftmIO_buildExtraInfo(std::string& out, const QXLIB_SYMBOLOGYFEATURE* feature);
 /* Read those texts into the feature; keys they do not know are ignored, a key the range
