@@ -28,13 +28,13 @@ std::vector<std::string> members(QXLIB_LINKEDLISTNODE* list)
 {
     std::vector<std::string> out;
     for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
-        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog->cNameA);
+        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog.cNameA);
     return out;
 }
 
 using Names = std::vector<std::string>;
 
-TEST(CandidateList, PointsAtTheForestInReverseWalkOrder)
+TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
 {
     Forest f;
     Feature* roads = f.table("ROADS");
@@ -52,19 +52,18 @@ TEST(CandidateList, PointsAtTheForestInReverseWalkOrder)
     QXLIB_FLATFEATURE* first = flatList_getMemberById(l.list, a->iId);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(qxList_getLastSiblingNode(l.list)->member, first);
-    EXPECT_EQ(&a->dialog, first->dialog);   // the forest's own settings, not a copy
+    EXPECT_STREQ("A", first->dialog.cNameA);
     EXPECT_EQ(&kerbs->dialog, first->pParentDialog);   // the group-name filter reads this
     EXPECT_EQ(&roads->dialog, flatList_getMemberById(l.list, c->iId)->pParentDialog);
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, 99));
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, kerbs->iId));   // groups never enter
     EXPECT_EQ(nullptr, flatList_getMemberById(nullptr, a->iId));
 
-    // the settings are the forest's, the flags the member's own copy
+    // members are copies: editing the forest leaves them as they were
     std::strcpy(a->dialog.cNameA, "renamed");
     a->iFlags |= QXFEATURE_FLAG_Selected;
-    EXPECT_STREQ("renamed", first->dialog->cNameA);
+    EXPECT_STREQ("A", first->dialog.cNameA);
     EXPECT_EQ(0u, first->iFlags);
-    std::strcpy(a->dialog.cNameA, "A");
 
     flatList_sortLinear();
     EXPECT_EQ((Names{"C", "B", "A"}), members(l.list));
@@ -255,7 +254,7 @@ protected:
     }
     QXLIB_MATCHSCORE score(UInt32 flags = 0)
     {
-        member->dialog = feature.get();
+        member->dialog = *feature;
         member->iFlags = flags;
         member->score = {7, 7, 7};
         gSettings.dialog.conform.elementSymbology = elm;
@@ -312,7 +311,7 @@ TEST_F(AdvancedScore, GroupsAreLeftAloneAndOtherTypesScoreZero)
 
 TEST_F(AdvancedScore, TheRecordGivenIsComparedNotAnotherOneHeldInTheSettings)
 {
-    member->dialog = feature.get();
+    member->dialog = *feature;
     member->iFlags = 0;
     QXLIB_ELEMENTSYMBOLOGY& held = gSettings.dialog.conform.elementSymbology;
     held = elm;

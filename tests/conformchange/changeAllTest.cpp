@@ -83,7 +83,7 @@ TEST_F(ChangeAll, ElementsAlreadyMatchingTheCandidateAreSkipped)
     gSettings.log.iDebugLevel = 2;
     conform_start(model);
     ASSERT_TRUE(choose(L"Kerb"));
-    featureNamed("Kerb")->dialog.checks.iWeight = 0;   // now the heavy lines match the candidate too
+    candidateNamed("Kerb").checks.iWeight = 0;   // now the heavy lines match the candidate too
     cmd_quillmarsh_conform_changeall(L"");
     EXPECT_EQ(4u, weightAt(heavy));
     EXPECT_EQ(4u, weightAt(heavy2));
@@ -99,7 +99,7 @@ TEST_F(ChangeAll, AnElementThatKeepsComingBackIsGivenUp)
 {
     conform_start(model);
     ASSERT_TRUE(choose(L"Kerb"));
-    featureNamed("Kerb")->dialog.iType = QXFEATURE_TYPE_Command;   // a type the writer leaves as it is
+    candidateNamed("Kerb").iType = QXFEATURE_TYPE_Command;   // a type the writer leaves as it is
     hostTesting::pushAnswer(ACTIONBUTTON_NO);
     cmd_quillmarsh_conform_changeall(L"");
     const std::vector<std::wstring> asked = boxTexts(MSGBOX_YESNO_121);

@@ -1,11 +1,13 @@
 // The conform commands' drawing, stopped at its first element, with the change key-ins at
 // hand: choosing a candidate row, reading the command logs and element symbology.
 #pragma once
+#include <cassert>
 #include <fstream>
 #include <sstream>
 #include "conformChange.h"
 #include "conformGlobal.h"
 #include "dialogResources.h"
+#include "flatList.h"
 #include "host/testingDgn.h"
 #include "mainHooks.h"
 #include "mainStartup.h"
@@ -73,6 +75,13 @@ public:
     {
         const int row = rowOf(name);
         return row >= 0 && hostTesting::selectRow(CONFORMDIALOG_ID, RTYPE_ListBox, CONFORMDIALOG_ITEM_Matches, row);
+    }
+    // the stopped run's own copy of a candidate: what change and change all write from
+    static QXLIB_SYMBOLOGYDIALOG& candidateNamed(const char* name)
+    {
+        QXLIB_FLATFEATURE* member = flatList_getMemberById(gSettings.conformRun.candidateList, featureId(name));
+        assert(member);
+        return member->dialog;
     }
 
     UInt32 weightAt(UInt32 pos)

@@ -156,10 +156,9 @@ TEST_F(Change, TheDrawingScaleMultipliesTheWrittenSizes)
     while (position().unmatchedElementId && position().unmatchedElementId != otherId)
         next();
     ASSERT_EQ(otherId, position().unmatchedElementId);
-    QXLIB_SYMBOLOGYFEATURE* label = featureNamed("Label");
-    ASSERT_NE(nullptr, label);
-    label->dialog.checks.iTextHeight = 1;
-    label->dialog.required.dTextHeight = 2;
+    QXLIB_SYMBOLOGYDIALOG& label = candidateNamed("Label");
+    label.checks.iTextHeight = 1;
+    label.required.dTextHeight = 2;
     gSettings.dialog.tools.drawingScale.UseScale = true;
     gSettings.dialog.tools.drawingScale.ActiveScale = 100;
     ASSERT_TRUE(choose(L"Label"));
@@ -184,7 +183,7 @@ TEST_F(Change, CancelOfTheRangesPromptWritesNothing)
 {
     conform_start(model);
     ASSERT_TRUE(choose(L"Kerb"));
-    QXLIB_SYMBOLOGYDIALOG& kerbFeature = featureNamed("Kerb")->dialog;
+    QXLIB_SYMBOLOGYDIALOG& kerbFeature = candidateNamed("Kerb");
     kerbFeature.checks.iWeightRange = 1;
     std::strcpy(kerbFeature.cWeightRangeA, "1-3");
     gSettings.config.bDraftByRanges = 1;

@@ -3,6 +3,7 @@
 #include "ftmOpsFixture.h"
 #include "ftmdialog/ftmFixture.h"
 #include "servertables/serverFixture.h"
+#include "featureForest.h"
 #include "qxDialogMsgBox.h"
 
 namespace ftmopstest {
@@ -215,6 +216,48 @@ TEST_F(NativeGate, SuggestedFeaturesAreOfferedForReviewToEditors)
         {
             EXPECT_EQ(1, gSettings.dialog.tools.prompts.disabled.SuggestedFeatures);
         }
+    }
+}
+
+TEST_F(NativeGate, LoadingTablesBringsTheUsersOwnSuggestionsOrEveryonesWhenShown)
+{
+    writeTable("ROADS");
+    FEATURE_TABLE_INFO info{};
+    std::strcpy(info.cShortNameA, "Suggested_Features");
+    std::strcpy(info.cModifiedA, "Tue Jan 06 11:00:00 2026 by bo.");
+    std::strcpy(info.cVersionA, "0.1");
+    std::strcpy(info.cIsVORNELA, "VORNEL=False");
+    info.pRoot = written.table("Suggested_Features");
+    for (const char* user : {"jo (Jo Smith)", "ann (Ann Lee)"})
+        Forest::add(Forest::group(Forest::group(Forest::group(info.pRoot, user), "a.dgn"), "ROADS"), "New kerb");
+    featureTable_addListIds(info.pRoot);
+    ASSERT_EQ(0, fDict_saveDictionary(&info, (folder / "Suggested_Features.dict").wstring().c_str(), "Acme",
+                                      FDICT_FORMAT));
+    gSettings.dialog.tools.prompts.disabled.SuggestedFeatures = 1;
+    brand(L"Main", L"Roads", L"", L"ROADS");   // chosen without the dialog
+
+    const struct
+    {
+        UInt8       shown;
+        const char* groups;
+    } cases[] = {
+        {1, "jo (Jo Smith),ann (Ann Lee)"},
+        {0, "jo (Jo Smith)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.shown));
+        gSettings.config.bFeaturesShowSuggested = c.shown;
+        EXPECT_EQ(0, gate());
+        EXPECT_EQ("ROADS,Suggested_Features | ROADS Suggested_Features", loaded());
+        Feature* root = featureTable_getSuggestionTable(gSettings.featureForest);
+        ASSERT_TRUE(root);
+        std::string groups;
+        for (Feature* g = root->pFirstChild; g; g = g->pNext)
+            groups += std::string(groups.empty() ? "" : ",") + g->dialog.cNameA;
+        EXPECT_EQ(c.groups, groups);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
     }
 }
 

@@ -29,6 +29,8 @@
 #include "mdlLinkage.h"
 #include "mdlText.h"
 #include "mdlCell.h"
+#include "mdlColorTable.h"
+#include "comSymbMatchScore.h"
 #include "conformDialog.h"
 #include "conformEngine.h"
 #include "dgnData.h"
@@ -703,6 +705,49 @@ TEST_F(MainHooks, OpeningAFileUnblocksAndQueuesItsWatermarkAndColourTableWork)
         EXPECT_FALSE(mainHooks_checkBlockUpdateWatermarksFromHooks());
         EXPECT_EQ(c.expected, queued());
     }
+}
+
+/* A colour table far from a ramp: neighbouring colours differ widely, so reading one
+   colour's neighbour shows in the score. */
+static void fillTable(RgbColorDef (&table)[256], unsigned seed)
+{
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = {UInt8((i * 67 + seed) % 256), UInt8((i * 151 + 3 * seed) % 256), UInt8(255 - (i * 29 + seed) % 256)};
+}
+
+TEST_F(MainHooks, ColourScoresReadTheDrawingsTableAfterAnOpenAndAColourMapChange)
+{
+    SystemCallback::SetColorMapChangeFunction(mainHooks_colourTableChanged);
+    gSettings.graphicsMode = false;
+    gSettings.iNonGraphical = 1;
+    RgbColorDef saved[256];
+    std::memcpy(saved, gSettings.colourTable, sizeof saved);
+    std::memset(gSettings.colourTable, 0, sizeof gSettings.colourTable);
+
+    RgbColorDef table[256];
+    const struct
+    {
+        const char* stage;
+        bool        opened;   /* else the colour map changes */
+        unsigned    seed;
+    } stages[] = {{"file opened", true, 5}, {"colour map changed", false, 90}};
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE(stage.stage);
+        fillTable(table, stage.seed);
+        ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"site"));
+        if (stage.opened)
+            mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+        else
+            hostTesting::fireColorMapChanged();
+        const unsigned pairs[][2] = {{3, 4}, {0, 1}, {0, 254}, {7, 255}, {255, 254}};
+        for (const auto& pair : pairs)
+            EXPECT_EQ(comSymbMatch_getRGBColourScore(&table[pair[0]].red, &table[pair[1]].red),
+                      comSymbMatch_getColourScore(pair[0], pair[1], 0, 0, true))
+                << pair[0] << " / " << pair[1];
+    }
+    SystemCallback::SetColorMapChangeFunction(nullptr);
+    std::memcpy(gSettings.colourTable, saved, sizeof saved);
 }
 
 /* The product's own boxes need their resources and hooks, published once per process. */

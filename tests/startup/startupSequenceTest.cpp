@@ -22,6 +22,8 @@
 #include "mainStartup.h"
 #include "featureRecord.h"
 #include "mdlClipboard.h"
+#include "mdlColorTable.h"
+#include "comSymbMatchScore.h"
 #include "mdlDialog.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
@@ -263,6 +265,28 @@ TEST_F(StartupSequence, NonGraphicalRunLogsEveryStepInOrderAndQueuesTheWatermark
         hostTesting::unloadApplications();
         attachSelf();
     }
+}
+
+// The drawing of a non-graphical run opens before the host knows the product's open-file
+// callback: its colour table still reaches the scores.
+TEST_F(StartupSequence, TheNonGraphicalRunScoresColoursAgainstItsDrawingsTable)
+{
+    RgbColorDef table[256];
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = {UInt8(i * 67 % 256), UInt8((i * 151 + 9) % 256), UInt8(255 - i * 29 % 256)};
+    DgnFileP file = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, drawingPath.c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"site"));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(file));
+    mdlSystem_closeDesignFile();
+
+    ASSERT_EQ(0, start(false));
+    const unsigned pairs[][2] = {{3, 4}, {0, 1}, {7, 255}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(comSymbMatch_getRGBColourScore(&table[pair[0]].red, &table[pair[1]].red),
+                  comSymbMatch_getColourScore(pair[0], pair[1], 0, 0, true))
+            << pair[0] << " / " << pair[1];
 }
 
 TEST_F(StartupSequence, DialogsReachThePublishedVariablesAndTheEditorsClipboardFormat)

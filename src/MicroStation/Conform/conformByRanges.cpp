@@ -129,9 +129,9 @@ int servedFeature(QXLIB_SYMBOLOGYDIALOG* out, bool* found)
     if (!listRow || mdlListCell_getInfoField(mdlListRow_getCellAtIndex(listRow, 0), 0, &id) != SUCCESS)
         return QX_ERROR;
     QXLIB_FLATFEATURE* candidate = flatList_getMemberById(gSettings.conformRun.candidateList, id);
-    if (!candidate || !candidate->dialog)
+    if (!candidate)
         return QX_ERROR;
-    *out = *candidate->dialog;
+    *out = candidate->dialog;
     *found = true;
     return 0;
 }

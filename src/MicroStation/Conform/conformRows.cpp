@@ -147,9 +147,9 @@ int conformFunc_copyRefFileToListModel(const TChar* list, const TChar* member, i
 
 int conformFunc_copyMatchesToListModel(QXLIB_FLATFEATURE* candidate, ListModel* listModel)
 {
-    if (!candidate || !candidate->dialog || !listModel)
+    if (!candidate || !listModel)
         return 0;
-    const QXLIB_SYMBOLOGYDIALOG& d = *candidate->dialog;
+    const QXLIB_SYMBOLOGYDIALOG& d = candidate->dialog;
     const int elementType = feature_getFeatureTypeBySym(&gSettings.dialog.conform.elementSymbology);
     if (!feature_typesAreCompatible(d.iType, elementType, gSettings.config.bCheckShapesAsLinear != 0))
         return 0;

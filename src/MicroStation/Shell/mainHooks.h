@@ -45,6 +45,10 @@ int  mainHooks_refModified(DgnModelRefP oldAttachment, DgnModelRefP attachment);
 /* Queues the fence toggle while the fence hook is enabled. */
 void mainHooks_systemFenceChanged();
 void mainHooks_colourTableChanged();
+/* Fills gSettings.colourTable from the active model's colour table in the product's layout
+   (mainSettings_colourTablePosition); the start-up and both callbacks use it. False, the copy
+   left as it was, when the host gives no table. */
+bool mainHooks_readColourTable();
 /* A new workspace or workset while logged in: the settings file again and, under a lock, a
    new login. */
 void mainHooks_workspaceChanged();

@@ -105,9 +105,14 @@ static void refreshScanAreaItems()
         conformDialog_updateScanAreaItems(db);
 }
 
-static void readColourTable()
+bool mainHooks_readColourTable()
 {
-    mdlColor_getColorTable(gSettings.colourTable, mdlModelRef_getActive());
+    RgbColorDef table[256];
+    if (mdlColor_getColorTable(table, mdlModelRef_getActive()) != SUCCESS)
+        return false;
+    for (unsigned colour = 0; colour < 256; ++colour)
+        gSettings.colourTable[mainSettings_colourTablePosition(colour)] = table[colour];
+    return true;
 }
 
 static void deriveWatermarkCross()
@@ -444,7 +449,7 @@ void mainHooks_loadModelTables(const MSWChar* fileName, int reason)
     chooseTables(fileName);
     if (gSettings.dialog.draft.pDialog)
         draft_initialise();
-    readColourTable();
+    mainHooks_readColourTable();
     refreshViewReport();
     if (gSettings.config.bToolsReorderAllWindows)
         queue(CMD_TOOLS_REORDERWINDOWS);
@@ -764,7 +769,7 @@ void mainHooks_colourTableChanged()
         !watermark_checkWatermarkUpdateAllBlocked() && watermark_activeSettings.designSettings)
         queue(CMD_WATERMARK_UPDATEALL);
     deriveWatermarkCross();
-    readColourTable();
+    mainHooks_readColourTable();
     refreshViewReport();
 }
 

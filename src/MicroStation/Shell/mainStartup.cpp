@@ -421,11 +421,9 @@ static void setPerRunValues()
    colours; and the product's copy of that table. */
 static void setColours()
 {
+    mainHooks_readColourTable();
     RgbColorDef table[256] = {};
     bool haveTable = mdlColor_getColorTable(table, mdlModelRef_getActive()) == SUCCESS;
-    if (haveTable)
-        for (unsigned colour = 0; colour < 256; ++colour)
-            gSettings.colourTable[mainSettings_colourTablePosition(colour)] = table[colour];
 
     gSettings.colourPalette = mdlColorPal_create(256);
     if (!gSettings.colourPalette)
@@ -964,6 +962,8 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
 
     mainStartup_setDefaults(appPath, &step);
     mainStartup_parseCommandLine(argc, argv);
+    /* a drawing named on the command line opened before the open-file callback is known */
+    mainHooks_readColourTable();
     logStep(&step, TEXT("%d) Default settings applied"));
 
     int client = serverConfig_checkForClientInstall(nullptr, &step);

@@ -979,8 +979,9 @@ int ftm_checkFeatureTable(const wchar_t* title, bool manageMode, bool autoSelect
         status = QX_ERROR;
     if (manageMode && !autoSelect)
         toolsSuggestFeature_unload(&gSettings.featureForest, &gSettings.tableList);
-    else if (gSettings.config.bFeaturesShowSuggested)
-        toolsSuggestFeature_reloadIfRequired(&gSettings.featureForest, &gSettings.tableList, false);
+    else   /* without everyone's suggestions shown, the user still gets his own */
+        toolsSuggestFeature_reloadIfRequired(&gSettings.featureForest, &gSettings.tableList,
+                                             !gSettings.config.bFeaturesShowSuggested);
 
     draft_initialise();
     featureTable_initialise();

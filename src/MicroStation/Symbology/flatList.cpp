@@ -63,13 +63,12 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
     if (insert->elmFeatureType != -1 && !feature_typesAreCompatible(insert->elmFeatureType, type, shapesAsLinear()))
         return 0;
 
-    /* right after the head: the list ends up in the reverse of the walk order. The
-       settings are large and only read, so the member points at the forest's own. */
+    /* right after the head: the list ends up in the reverse of the walk order. The copy is
+       made in place: the settings are large. */
     auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
     if (!member)
         return QX_ERROR;
-    std::memset(member, 0, sizeof *member);
-    member->dialog = &feature->dialog;
+    std::memcpy(&member->dialog, &feature->dialog, sizeof member->dialog);
     member->iFlags = feature->iFlags;
     member->score = QXLIB_MATCHSCORE{};
     member->iId = feature->iId;
@@ -90,7 +89,7 @@ int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* 
 {
     if (!member || !context || !context->counter)
         return 0;
-    if (!feature_typesAreCompatible(member->dialog->iType, context->elmFeatureType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(member->dialog.iType, context->elmFeatureType, shapesAsLinear()))
         return 0;
     if (context->flagMask && !(member->iFlags & context->flagMask))
         return 0;
@@ -106,13 +105,13 @@ int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_EL
     if (!member || !element || (member->iFlags & QXFEATURE_FLAG_Group))
         return 0;
     member->score = QXLIB_MATCHSCORE{};
-    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog->iType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog.iType, shapesAsLinear()))
         return 0;
     const wchar_t* multiScales = nullptr;
     comSymb_getActiveScale(nullptr, &multiScales);
     /* the record given, which in a conform run is the examined element's record of the
        settings; comparing another record than the one typed above would mix two elements */
-    comSymb_match(member->dialog, element, toolsDrawingScale_getEffective(),
+    comSymb_match(&member->dialog, element, toolsDrawingScale_getEffective(),
                   tolerance, errorScale, multiScales, nullptr, gSettings.dialog.conform.scanType.iAllowRanges != 0,
                   nullptr, false, &member->score, model);
     return 0;

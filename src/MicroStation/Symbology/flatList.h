@@ -6,12 +6,12 @@
 #include "qxList.h"
 #include "qxTypes.h"
 
-/* One candidate: the feature's settings in the forest (not a copy: a list lives no longer
-   than the forest it was built from), a copy of its flags, its score for the current
-   element, its id and its parent group's settings (null without a parent). */
+/* One candidate: a copy of the feature's settings and flags, its score for the current
+   element, its id and its parent group's settings in the forest (null without a parent;
+   unlike the copy, valid only while that group stays loaded). */
 struct QXLIB_FLATFEATURE
 {
-    const QXLIB_SYMBOLOGYDIALOG* dialog;
+    QXLIB_SYMBOLOGYDIALOG  dialog;
     UInt32                 iFlags;
     QXLIB_MATCHSCORE       score;
     Int32                  iId;
@@ -40,12 +40,12 @@ struct FLATLIST_COUNTCONTEXT
     int*   counter;
 };
 
-/* Every candidate of the forest from root (the first table) for the element's feature type
-   (-1: every type), newest first: the reverse of the walk order. The members point at the
-   forest's settings, so the forest must outlive the list and keep its nodes meanwhile.
-   Null when the list cannot be created. */
+/* A copy of every candidate of the forest from root (the first table) for the element's
+   feature type (-1: every type), newest first: the reverse of the walk order. Editing or
+   unloading a feature later changes nothing in the list. Null when the list cannot be
+   created. */
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
-/* Destroys the list (never the forest's settings) and clears the pointer. */
+/* Destroys the list and its copies and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
 /* null for a null list or an id no member has */
 QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);

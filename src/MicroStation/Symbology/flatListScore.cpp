@@ -1,6 +1,5 @@
 /* The simple match count of a candidate: one match or one mismatch per checked attribute,
    for score methods 0 and 1. */
-#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -530,8 +529,7 @@ int flatListFunc_getMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYM
 {
     if (!member || !element)
         return 0;
-    assert(member->dialog);   /* every member points at a feature */
-    const Feature& f = *member->dialog;
+    const Feature& f = member->dialog;
     const int      elementType = feature_getFeatureTypeBySym(element);
     member->score = QXLIB_MATCHSCORE{};
     if ((member->iFlags & QXFEATURE_FLAG_Group) ||
