@@ -1,5 +1,6 @@
 // Change all: the candidate written onto every element like the stopped one.
 #include "changeFixture.h"
+#include "host/testingElm.h"
 #include "mdlElement.h"
 
 namespace conformchangetest {
@@ -139,6 +140,41 @@ TEST_F(ChangeAll, OnlyTheLikeComponentsOfALargeChainAreWritten)
         EXPECT_EQ(2u, weightOf(ids[size_t(i)])) << i;
     EXPECT_EQ(2u, weightAt(heavy2));
     EXPECT_TRUE(statusShown(L"Processing large complex element..."));
+}
+
+// The stop's highlight is gone before an element is rewritten; change all tells its
+// progress in the dialog's message while it searches.
+TEST_F(ChangeAll, TheHighlightGoesBeforeTheWriteAndChangeAllShowsItsProgress)
+{
+    for (bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "change all" : "change");
+        conform_start(model);
+        ASSERT_EQ(idAt(heavy), position().unmatchedElementId);
+        ASSERT_FALSE(hostTesting::hilitedElements().empty());   // the stop is shown highlighted
+        ASSERT_TRUE(choose(L"Kerb"));
+        std::vector<size_t>       highlighted;
+        std::vector<std::wstring> shown;
+        const int observer = hostTesting::observeElementWritten([&](DgnModelRefP, UInt32, const MSElement*, int) {
+            highlighted.push_back(hostTesting::hilitedElements().size());
+            shown.push_back(message());
+        });
+        if (all)
+            cmd_quillmarsh_conform_changeall(L"");
+        else
+            cmd_quillmarsh_conform_change(L"");
+        hostTesting::removeDgnObserver(observer);
+        ASSERT_FALSE(highlighted.empty());
+        for (size_t n : highlighted)
+            EXPECT_EQ(0u, n);
+        if (all)
+        {
+            const std::wstring& first = shown.front();
+            EXPECT_TRUE(beginsWith(first, L"Changing all matching elements... ") && endsWith(first, L"%"))
+                << hostTesting::toUtf8(first);
+        }
+        ASSERT_EQ(SUCCESS, mdlUndo_undo());
+    }
 }
 
 TEST_F(ChangeAll, ElementIdsPrintInFullInTheLog)

@@ -8,6 +8,7 @@
 #include "conformGlobal.h"
 #include "dialogResources.h"
 #include "flatList.h"
+#include "host/testingCell.h"
 #include "host/testingDgn.h"
 #include "mainHooks.h"
 #include "mainStartup.h"
@@ -19,6 +20,7 @@ namespace conformchangetest {
 using conformenginetest::CommandsRun;
 using conformenginetest::MatchRow;
 using conformenginetest::beginsWith;
+using conformenginetest::endsWith;
 
 class Change : public CommandsRun
 {
@@ -51,6 +53,30 @@ public:
             EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, ok ? ITEMID_OK : ITEMID_Cancel, &error))
                 << error;
         });
+    }
+
+    void TearDown() override
+    {
+        hostTesting::closeCellLibraries();
+        CommandsRun::TearDown();
+    }
+
+    // a cell library of those cells, each a line on the default level
+    void writeLibrary(const std::filesystem::path& path, std::initializer_list<const wchar_t*> names)
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.wstring().c_str(), true));
+        for (const wchar_t* name : names)
+        {
+            ModelId id = 0;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, name, MODELTYPE_Normal, true, true));
+            DgnModelRefP ref = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, id));
+            MSElement el = lineElm(LEVEL_DEFAULT_LEVEL_ID, 0, 0);
+            ASSERT_NE(0u, mdlElement_addByModelRef(&el, ref));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
     }
 
     void SetUp() override

@@ -2,6 +2,7 @@
 #include "changeFixture.h"
 #include "comSymbRead.h"
 #include "conformByRanges.h"
+#include "qxCell.h"
 
 namespace conformchangetest {
 
@@ -199,6 +200,50 @@ TEST_F(Change, CancelOfTheRangesPromptWritesNothing)
     EXPECT_TRUE(asked);
     EXPECT_EQ(before, dgntest::recordAt(model, heavy));
     EXPECT_EQ(0, count(SCAN_STAT_CHANGED));
+}
+
+} // namespace conformchangetest
+
+namespace conformchangetest {
+
+// A cell feature whose drawing-scale mode leaves the choice to the user (2), written with
+// the drawing scale on: change and change all write the same cell scale.
+TEST_F(Change, ChangeAndChangeAllScaleACellAlike)
+{
+    writeLibrary(dir / "doors.cel", {L"door_1"});
+    ASSERT_EQ(QX_SUCCESS, qxCell_attachLibrary(nullptr, (dir / "doors.cel").wstring().c_str(), nullptr, false, false));
+    QXLIB_SYMBOLOGYDIALOG& doorFeature = featureNamed("Door")->dialog;
+    doorFeature.checks.iCellName = 0;
+    doorFeature.checks.iAnnotationCell = 0;
+    doorFeature.checks.iCellXScale = doorFeature.checks.iCellYScale = doorFeature.checks.iCellZScale = 1;
+    doorFeature.required.scale = {1, 1, 1};
+    doorFeature.required.iDraftScaleMode = 2;
+    doorFeature.required.iCellScaleMode = 0;
+    gSettings.dialog.tools.drawingScale.UseScale = true;
+    gSettings.dialog.tools.drawingScale.ActiveScale = 10;
+    const UInt64 doorId = idAt(door);
+    for (bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "change all" : "change");
+        conform_start(model);
+        while (position().unmatchedElementId && position().unmatchedElementId != doorId)
+            next();
+        ASSERT_EQ(doorId, position().unmatchedElementId);
+        ASSERT_TRUE(choose(L"Door"));
+        if (all)
+            cmd_quillmarsh_conform_changeall(L"");
+        else
+            cmd_quillmarsh_conform_change(L"");
+        ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), doorId);
+        ASSERT_NE(nullptr, ref) << hostTesting::toUtf8(message());
+        MSElementDescr* d = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&d, elementRef_getFilePos(ref), model, 0, nullptr));
+        auto written = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        qxSymb_readFromElement(d, &d->el, elementRef_getFilePos(ref), model, written.get());
+        mdlElmdscr_freeAll(&d);
+        EXPECT_NEAR(10.0, written->scale.x, 1e-9) << hostTesting::toUtf8(message());
+        ASSERT_EQ(SUCCESS, mdlUndo_undo());
+    }
 }
 
 } // namespace conformchangetest

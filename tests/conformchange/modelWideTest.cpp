@@ -16,12 +16,6 @@ class ModelWide : public Change
 public:
     std::vector<std::vector<TChar>> texts;
 
-    void TearDown() override
-    {
-        hostTesting::closeCellLibraries();
-        Change::TearDown();
-    }
-
     // a configuration text that lives as long as the test
     TChar* keep(const std::wstring& text)
     {
@@ -72,23 +66,6 @@ public:
         for (const hostTesting::KeyinRecord& k : hostTesting::keyins())
             out.push_back(k.keyin);
         return out;
-    }
-
-    void writeLibrary(const fs::path& path, std::initializer_list<const wchar_t*> names)
-    {
-        DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.wstring().c_str(), true));
-        for (const wchar_t* name : names)
-        {
-            ModelId id = 0;
-            ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, name, MODELTYPE_Normal, true, true));
-            DgnModelRefP ref = nullptr;
-            ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, id));
-            MSElement el = lineElm(LEVEL_DEFAULT_LEVEL_ID, 0, 0);
-            ASSERT_NE(0u, mdlElement_addByModelRef(&el, ref));
-        }
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
-        mdlDgnFileObj_free(&f);
     }
 
     UInt32 placeCell(const fs::path& library, const wchar_t* name, double x)
@@ -148,6 +125,46 @@ TEST_F(ModelWide, ModelRename)
         }
         EXPECT_EQ(c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box},
                   boxTexts(MSGBOX_OK_119));
+    }
+}
+
+// The rename prompt opens the configured help document, and a template is one pattern
+// even when it holds the prompt's own separator.
+TEST_F(ModelWide, TheRenamePromptTakesTheHelpFileAndTheTemplateWhole)
+{
+    struct Case
+    {
+        const char*  what;
+        std::wstring typed;
+        bool         accepted;
+    } cases[] = {
+        {"the whole template", L"A`B-7", true},
+        {"what follows the backquote alone", L"B-7", false},
+    };
+    std::strcpy(gSettings.config.cConventionModelnameHelpFileA, "help\\naming.pdf");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SUCCESS, mdlModelRef_setModelName(model, L"Default"));
+        hostTesting::clearMessageBoxes();
+        std::wmemset(gSettings.dialog.textPrompt.cHelpFile, 0, 256);
+        gSettings.conformRun.checkFlags[CONFORMCHECK_ModelName] = 0;
+        gSettings.config.iWildcardType = 1;
+        gSettings.config.bConventionModelnamePrompt = 1;
+        gSettings.config.cConventionModelnameP = keep(L"A`B-*");
+        ASSERT_TRUE(stopAtRow(L"A`B-*")) << message();
+        typeIntoPrompt(c.typed);
+        if (!c.accepted)
+            typeIntoPrompt(L"", false);   // asked again after the refusal
+        cmd_quillmarsh_conform_change(L"");
+        EXPECT_EQ(std::wstring(L"help\\naming.pdf"), gSettings.dialog.textPrompt.cHelpFile);
+        EXPECT_EQ(c.accepted ? c.typed : L"Default", modelName());
+        const std::vector<std::wstring> refused = boxTexts(MSGBOX_OK_119);
+        EXPECT_EQ(c.accepted ? std::vector<std::wstring>{}
+                             : std::vector<std::wstring>{L"Input Error: The string:\n '" + c.typed +
+                                                         L"'\ndoes not match the required format:\n 'A`B-*'.\n\n"
+                                                         L"Please enter the string again."},
+                  refused);
     }
 }
 
@@ -285,6 +302,42 @@ TEST_F(SignatureCells, SelectAndDeleteInstances)
         cmd_quillmarsh_conform_change(L"");
         EXPECT_EQ(c.text + L"\n\nPress <Next> to continue.", message());
         EXPECT_EQ(c.deleted, count(SCAN_STAT_DELETED));
+    }
+}
+
+// "Delete 2nd" takes one cell a command: the second instance of the first name that has
+// one; a name without a second instance gives way to the next.
+TEST_F(SignatureCells, DeleteSecondTakesOneCellACommand)
+{
+    gSettings.config.cSignatureCellCellsP = keep(L"SIG1;SIG2");
+    const fs::path library = cells / "sig.CEL";
+    const UInt32   sig1a = placeCell(library, L"SIG1", 0), sig1b = placeCell(library, L"SIG1", 500);
+    const UInt32   sig2a = placeCell(library, L"SIG2", 1000), sig2b = placeCell(library, L"SIG2", 1500);
+    ASSERT_TRUE(sig1a && sig1b && sig2a && sig2b);
+    auto exists = [this](UInt32 pos) {
+        MSElement el;
+        return mdlElement_read(&el, model, pos) == SUCCESS;
+    };
+    struct Step
+    {
+        const char* what;
+        bool        sig1b, sig2b;   // still there after
+    } steps[] = {
+        {"both names have a second: the first name's goes", false, true},
+        {"the first name has none left: the next name's goes", false, false},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        gSettings.conformRun.checkFlags[CONFORMCHECK_SignatureCell] = 0;
+        ASSERT_TRUE(stopAtRow(L"Delete 2nd Signature cell")) << message();
+        const Int32 before = count(SCAN_STAT_DELETED);
+        cmd_quillmarsh_conform_change(L"");
+        EXPECT_EQ(L"One element deleted.\n\nPress <Next> to continue.", message());
+        EXPECT_EQ(before + 1, count(SCAN_STAT_DELETED));
+        EXPECT_TRUE(exists(sig1a) && exists(sig2a));
+        EXPECT_EQ(s.sig1b, exists(sig1b));
+        EXPECT_EQ(s.sig2b, exists(sig2b));
     }
 }
 

@@ -315,11 +315,18 @@ TEST_F(CloseWindows, DraftingDialogsCloseUntilOneRefuses)
     mdlDialog_hookDialogSendUserMsg(busy, 1, nullptr);
     EXPECT_EQ(std::set<Int32>{401}, openOf(drafting));
 
-    // a given window is not closed by this version
-    MSDialog* other = mdlDialog_find(401, nullptr);
-    draftDialog_close(other);
-    EXPECT_TRUE(mdlWindow_isValid(other));
-    EXPECT_EQ(1u, count(generalLog(), "draftDialog_close: not available in this version"));
+    // a given window ends the conform run's stop and closes alone
+    open({429});
+    const ConformPositionS savedPosition = gSettings.conformRun.position;
+    gSettings.conformRun.position = ConformPositionS{};
+    gSettings.conformRun.position.unmatchedFilePos = 7;
+    gSettings.conformRun.position.unmatchedElementId = 70;
+    draftDialog_close(mdlDialog_find(401, nullptr));
+    EXPECT_EQ(std::set<Int32>{429}, openOf(drafting));
+    EXPECT_EQ(0u, gSettings.conformRun.position.unmatchedFilePos);
+    EXPECT_EQ(0u, gSettings.conformRun.position.unmatchedElementId);
+    gSettings.conformRun.position = savedPosition;
+    draftDialog_close(nullptr);
 }
 
 TEST_F(CloseWindows, HistoryGraphClosesWhenOpen)

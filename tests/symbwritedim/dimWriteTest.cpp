@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "comSymbRead.h"
 #include "comSymbWriteDim.h"
 #include "host/testing.h"
 #include "host/testingDim.h"
@@ -225,6 +226,41 @@ TEST_F(DimWriting, SizesAreGivenAtTheAnnotationScale)
         EXPECT_EQ(SUCCESS, working->GetDistanceProp(height, DIMSTYLE_PROP_Text_Height_DISTANCE,
                                                     mdlModelRef_getDgnModel(model3d)));
         EXPECT_DOUBLE_EQ(k.uors, height) << k.what;
+    }
+}
+
+// The reader keeps the minimum leader relative to the text's proportions; what the writer
+// sets reads back as the feature's value, first with the text sizes, then alone on the text
+// as it was read.
+TEST_F(DimWriting, TheMinimumLeaderReadsBackAsWritten)
+{
+    struct Case
+    {
+        double width, height;
+    } cases[] = {{4, 2}, {2, 4}, {3, 3}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << k.width << " by " << k.height);
+        DimensionStylePtr working = DimensionStyle::Create(L"dimStylePtr", file);
+        feature->checks.iDimTextWidth = feature->checks.iDimTextHeight = feature->checks.iDimMinLeader = 1;
+        feature->required.dDimTextWidth = k.width;
+        feature->required.dDimTextHeight = k.height;
+        feature->required.dDimTerminatorMinLeader = 3;
+        ASSERT_EQ(0, props(working.get(), nullptr, nullptr, nullptr));
+        auto back = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        ASSERT_EQ(0, comSymb_readFromDimStyle(back.get(), working.get(), model3d, comSymb_readModelUnits(model3d),
+                                              nullptr));
+        EXPECT_NEAR(k.width, back->dDimTextWidth, 1e-9);
+        EXPECT_NEAR(3.0, back->dDimTerminatorMinLeader, 1e-9);
+
+        *elm = *back;
+        feature->checks.iDimTextWidth = feature->checks.iDimTextHeight = 0;
+        feature->required.dDimTextWidth = feature->required.dDimTextHeight = 0;
+        feature->required.dDimTerminatorMinLeader = 5;
+        ASSERT_EQ(0, props(working.get(), nullptr, nullptr, nullptr));
+        ASSERT_EQ(0, comSymb_readFromDimStyle(back.get(), working.get(), model3d, comSymb_readModelUnits(model3d),
+                                              nullptr));
+        EXPECT_NEAR(5.0, back->dDimTerminatorMinLeader, 1e-9);
     }
 }
 

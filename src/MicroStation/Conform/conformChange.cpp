@@ -42,6 +42,7 @@
 #include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxDialog.h"
+#include "qxElm.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxInput.h"
@@ -65,6 +66,7 @@ constexpr int LOG_LEVEL = 2;
 constexpr int CELLNAME_LIMIT = 511;
 constexpr int CELLLIB_LIMIT = 255;
 constexpr size_t RESULT_LIMIT = 511;
+constexpr size_t CONVENTION_HELPFILE_BYTES = sizeof DICTIONARY_SETTINGS_CONFIG::cConventionModelnameHelpFileA;
 
 
 const wchar_t kReadOnly[] = L"WARNING: The element could not be rewritten. Please ensure that the active design "
@@ -269,15 +271,16 @@ bool hasRanges(const QXLIB_SYMBOLOGYCHECKS& c)
 }
 
 /* The candidate as it is written: ranges turned into values by the prompt when they apply
-   (false when it was cancelled) and sizes at the drawing scale in use. */
-bool prepareCopy(QXLIB_SYMBOLOGYDIALOG* copy, bool scaleCells)
+   (false when it was cancelled) and sizes at the drawing scale in use. Cells are scaled
+   unless their drawing-scale mode says never, the same for change and change all. */
+bool prepareCopy(QXLIB_SYMBOLOGYDIALOG* copy)
 {
     if (gSettings.config.bDraftByRanges && gSettings.dialog.conform.scanType.iAllowRanges &&
         hasRanges(copy->checks) && conformDialog_getDraftByRangesSettings(copy) != 0)
         return false;
     const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
     if (drawing.UseScale)
-        qxSymb_applyDrawingScale(&copy->required, drawing.ActiveScale, true, scaleCells, true);
+        qxSymb_applyDrawingScale(&copy->required, drawing.ActiveScale, true, true, true);
     return true;
 }
 
@@ -375,7 +378,7 @@ void changeElement(const QXLIB_SYMBOLOGYDIALOG& candidate, const SelectedRow& ro
                        feature.c_str());
 
     QXLIB_SYMBOLOGYDIALOG copy = candidate;
-    const bool            written = prepareCopy(&copy, copy.checks.iAnnotationCell != 0);
+    const bool            written = prepareCopy(&copy);
     QXLIB_SYMBOLOGYWRITE  request;
     fillRequest(&request, &copy);
     mdlUndo_startGroup();
@@ -386,6 +389,8 @@ void changeElement(const QXLIB_SYMBOLOGYDIALOG& candidate, const SelectedRow& ro
                               : nullptr;
     if (ref)
     {
+        // the stop's highlight would be drawn over the rewritten element
+        qxElmRef_setPersistHilite(qxElmRef_getTopParent(ref), model, false);
         MSElement el;
         const UInt32 current = at.unmatchedFilePos;
         mdlElement_read(&el, model, current);
@@ -461,6 +466,7 @@ struct Naming
     const TChar*   patterns;
     const TChar*   descriptions;
     const TChar*   help;
+    const char*    helpFile;            /* the configured help document, a 256-byte field */
     const wchar_t* title;
     const wchar_t* prompt;
     bool           caseSensitive;
@@ -513,14 +519,18 @@ bool newName(const Naming& n, const std::wstring& rowText, const std::wstring& c
     wchar_t text[512] = L"";
     std::wstring fittedW = wide(fitted);
     std::wcsncpy(text, fittedW.c_str(), 511);
-    DIALOG_TEXTPROMPT p{};
+    const std::wstring helpFile = fieldText(n.helpFile, CONVENTION_HELPFILE_BYTES);
+    DIALOG_TEXTPROMPT  p{};
     p.title = n.title;
     p.prompt = n.prompt;
-    p.patterns = templ.c_str();
+    p.patterns = templ.c_str();   // a ";" list of its own, as the configured lists are
+    p.separator = L";";
+    p.blanks = L" \t";
     p.wildcardLevel = level;
     p.caseSensitive = n.caseSensitive;
     p.validate = true;
     p.helpText = help.empty() ? nullptr : help.c_str();
+    p.helpFile = helpFile.empty() ? nullptr : helpFile.c_str();
     if (dialog_getTextModal(text, 511, &p) != 0)
         return false;
     *out = text;
@@ -550,7 +560,8 @@ void renameModel(const SelectedRow& row, const ModelFile& m)
         return;
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     const Naming n{c.cConventionModelnameP, c.cConventionModelnameDescrP, c.cConventionModelnameHelpStringP,
-                   L"Model Naming Convention", L"Enter the new Model Name", true, true};
+                   c.cConventionModelnameHelpFileA, L"Model Naming Convention", L"Enter the new Model Name", true,
+                   true};
     MSWChar current[512] = L"";
     mdlModelRef_getModelName(m.model, current, 512);
     std::wstring name;
@@ -578,7 +589,8 @@ void renameFile(const SelectedRow& row, const ModelFile& m, CommandLog& log)
         return;
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     const Naming n{c.cConventionFilenameP, c.cConventionFilenameDescrP, c.cConventionFilenameHelpStringP,
-                   L"File Naming Convention", L"Enter the new Design File Name", false, false};
+                   c.cConventionFilenameHelpFileA, L"File Naming Convention", L"Enter the new Design File Name",
+                   false, false};
     std::wstring current = std::wstring(m.name) + (m.extension[0] ? std::wstring(L".") + m.extension : L"");
     std::wstring name;
     if (!newName(n, row.text, current, &name))
@@ -685,7 +697,8 @@ CellOutcome actOnCell(const CellRows& c, const SelectedRow& row, const std::wstr
         if (deleted)
             ++stat(SCAN_STAT_DELETED);
         *last = deleted ? std::wstring(L"One element deleted.") : format(L"%d elements deleted.", 0);
-        if (first)
+        // one deletion per command: the second instance of the first name that has one
+        if (first || deleted)
         {
             finish(*last, false);
             return CellOutcome::Finished;
@@ -910,7 +923,7 @@ void changeAll(const QXLIB_SYMBOLOGYDIALOG& candidate, CommandLog& log, UInt32 e
         return;
     QXLIB_SYMBOLOGYDIALOG  copy = candidate;
     QXLIB_ELEMENTSYMBOLOGY saved = conform.elementSymbology;
-    if (!prepareCopy(&copy, true))
+    if (!prepareCopy(&copy))
         return;
     Int32                changed = 0;
     QXLIB_SYMBOLOGYWRITE request;
@@ -1015,6 +1028,8 @@ void changeAll(const QXLIB_SYMBOLOGYDIALOG& candidate, CommandLog& log, UInt32 e
                 resume = after;
             else
             {
+                if (ElementRefP ref = dgnModel_findElemByID(mdlModelRef_getDgnModel(model), found))
+                    qxElmRef_setPersistHilite(qxElmRef_getTopParent(ref), model, false);
                 request.iElementId = found;
                 request.iFilePos = componentPos;
                 UInt32 now = 0;

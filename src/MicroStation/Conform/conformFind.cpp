@@ -26,6 +26,7 @@
 #include "toolsFence.h"
 #include <cwctype>
 #include <memory>
+#include "conformDialog.h"
 #include "conformDisplay.h"
 #include "errorMsg.h"
 #include "mdlHeap.h"
@@ -48,6 +49,12 @@
 
 /* the outermost position the find callback visited last; lives for the process */
 static UInt32 lastVisitedPos;
+/* the percentage the find reported last; a new search reports again from its start */
+static int shownPercent = -1;
+/* The find by feature under way that tells its progress in the Conform dialog's message;
+   the other scans through the find callback (the cell walks of the model-wide checks) leave
+   that message alone. */
+static const ConformGetNextErrorS* progressInMessage;
 /* the last find ended at the user's abort */
 static bool findAborted;
 
@@ -76,6 +83,7 @@ int conformFind_setActiveSearchParams(ConformGetNextErrorS* context, DgnModelRef
     context->selectionInvert = selectionInvert;
     context->allowRanges = ranges;
     context->completionBar = completionBar;
+    shownPercent = -1;
     context->errorTolerance = tolerance;
     context->errorScale = errorScale;
     context->featureList = feature;
@@ -182,17 +190,24 @@ bool insideArea(ConformGetNextErrorS* ctx, MSElementDescr* dscr, const Where& wh
     return true;
 }
 
+/* In the completion bar when the caller keeps one, else in the Conform dialog's message. */
 void reportProgress(ConformGetNextErrorS* ctx, UInt32 position)
 {
-    static unsigned shown;
-    if (!ctx->completionBar || !qxDialog_statusGetCompletionBarDBSP())
+    if (ctx->completionBar ? !qxDialog_statusGetCompletionBarDBSP() : ctx != progressInMessage)
         return;
     UInt32 end = ctx->endPosition ? ctx->endPosition : ctx->lastGraphicPos;
-    unsigned percent = qxDgnFile_getFilePercProgress(position, ctx->firstGraphicPos, end);
-    if (percent == shown)
+    const int percent = int(qxDgnFile_getFilePercProgress(position, ctx->firstGraphicPos, end));
+    if (percent == shownPercent)
         return;
-    shown = percent;
-    qxDialog_statusUpdateCompletionBar(nullptr, int(percent));
+    shownPercent = percent;
+    if (ctx->completionBar)
+        qxDialog_statusUpdateCompletionBar(nullptr, percent);
+    else
+    {
+        wchar_t text[64];
+        std::swprintf(text, sizeof text / sizeof text[0], L"Changing all matching elements... %d%%", percent);
+        conformDialog_displayMLText(text);
+    }
     mdlSystem_pumpMessages();
 }
 
@@ -376,7 +391,10 @@ UInt64 conformFind_byFeature(QXLIB_SYMBOLOGYFEATURE* feature, QXLIB_ELEMENTSYMBO
         model, nullptr, levels.c_str(), ignored.c_str(), nullptr, 0, scan_setByGlobalDialog,
         QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformFind_scanCallbackFunc, &ctx);
     UInt64 foundId = 0;
-    if (iterator && conformFind_elmByFeature(iterator, resumePos, model) == BUFF_FULL)
+    progressInMessage = completionBar ? nullptr : &ctx;
+    const int scanned = iterator ? conformFind_elmByFeature(iterator, resumePos, model) : 0;
+    progressInMessage = nullptr;
+    if (scanned == BUFF_FULL)
     {
         foundId = ctx.unmatchedElementId;
         if (lastFoundId)

@@ -1,10 +1,10 @@
 #include "draftDialog.h"
 #include <cstdint>
+#include "conformDisplay.h"
 #include "dialogListBox.h"
 #include "draftDialogAccess.h"
 #include "featureListBox.h"
 #include "mainSettings.h"
-#include "mainUtility.h"
 #include "qxWindow.h"
 
 MSDialog* draftDialog_firstOpen()
@@ -19,8 +19,9 @@ void draftDialog_close(MSDialog* window)
 {
     if (window)
     {
-        /* closing one window first stops the conform run, which is not here yet */
-        mainUtility_logNotAvailable(TEXT("draftDialog_close"));
+        /* closing one Drafting window also ends the conform run's stop */
+        conform_stop(false);
+        qxWindow_close(window);
         return;
     }
     while (MSDialog* db = draftDialog_firstOpen())

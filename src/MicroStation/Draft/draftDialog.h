@@ -8,10 +8,9 @@
 
 /* The open Drafting dialog of the lowest id, or null. */
 MSDialog* draftDialog_firstOpen();
-/* Without a window: closes the open Drafting dialogs one after another until none is left
-   or one stays open (a dialog that is busy in its own hook closes only afterwards).
-   A given window is not handled yet: the line naming this function is logged and nothing
-   is closed. */
+/* A given window: stops any conform run (its display, the selection kept) and closes the
+   window. Without a window: closes the open Drafting dialogs one after another until none
+   is left or one stays open (a dialog that is busy in its own hook closes only afterwards). */
 void draftDialog_close(MSDialog* window);
 
 /* The settings slot (0 to DRAFT_DIALOG_SLOTS - 1) that holds the open dialog; -1 for none. */

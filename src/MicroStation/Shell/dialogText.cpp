@@ -46,8 +46,10 @@ static int checkEntry(const wchar_t* entry, const DIALOG_TEXTPROMPT* prompt, con
 {
     int    count = 0;
     auto   list = toT(prompt->patterns);
-    TChar** patterns = qxStringArray_fromStringAsList(list.data(), &count, nullptr, nullptr, TEXT("`"), TEXT("\""),
-                                                      false);
+    auto   separator = toT(prompt->separator ? prompt->separator : L"`");
+    auto   blanks = toT(prompt->blanks ? prompt->blanks : L"");
+    TChar** patterns = qxStringArray_fromStringAsList(list.data(), &count, nullptr, blanks[0] ? blanks.data() : nullptr,
+                                                      separator.data(), TEXT("\""), false);
     if (!patterns)
         return 1;
     bool matched = false;
@@ -92,7 +94,7 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
     DICTIONARY_SETTINGS_TEXTPROMPT& tp = gSettings.dialog.textPrompt;
     std::wstring shown;
     for (const wchar_t* p = prompt->patterns; p && *p; ++p)
-        if (*p == L'`')
+        if (*p == L'`' && !prompt->separator)
             shown += L"; ";
         else
             shown += *p;
@@ -100,6 +102,7 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
     copyCut(tp.cPrompt, 256, prompt->prompt);
     copyCut(tp.cPatterns, 512, shown.c_str());
     copyCut(tp.cHelp, 512, prompt->helpText);
+    copyCut(tp.cHelpFile, 256, prompt->helpFile);
     for (int i = 0; i < 5; ++i)
         copyCut(tp.cLabels[i], 32, prompt->labels[i]);
     s_title = prompt->title ? prompt->title : L"";

@@ -7,11 +7,15 @@ struct DIALOG_TEXTPROMPT
 {
     const wchar_t*  title;
     const wchar_t*  prompt;
-    const wchar_t*  patterns;        /* backquote-separated, double quote as quote; null: any text */
+    const wchar_t*  patterns;        /* separated as below, double quote as quote; null: any text */
+    const wchar_t*  separator;       /* between the patterns, shown as given; null: the backquote,
+                                        shown as "; " */
+    const wchar_t*  blanks;          /* trimmed from each pattern, or null */
     int             wildcardLevel;
     bool            caseSensitive;
     bool            validate;        /* OK checks the entry against the patterns */
     const wchar_t*  helpText;        /* or null, 511 characters */
+    const wchar_t*  helpFile;        /* the document the prompt's help opens, or null; 255 characters */
     const wchar_t*  labels[5];       /* short labels, 31 characters each, or null */
     MSElementDescr* element;         /* highlighted while the prompt is open, or null */
     DgnModelRefP    model;

@@ -876,6 +876,7 @@ struct DICTIONARY_SETTINGS_TEXTPROMPT
     MSWChar cPatterns[512];    /* as shown: "; " between the patterns */
     MSWChar cHelp[512];
     MSWChar cLabels[5][32];
+    MSWChar cHelpFile[256];    /* the document the help opens; empty for none */
 };
 
 /* The modal pickers' exchange fields: ranges (dialogs 72, 74, 73), the level map (33), the

@@ -355,7 +355,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_ADMIN_FIELDS(X, R) X(R, iLastTabPage) X(R, cInboxTextA) X(R, cNewPasswordA) \
     X(R, cConfirmPasswordA)
 #define DICTIONARY_SETTINGS_TEXTPROMPT_FIELDS(X, R) X(R, cText) X(R, cPrompt) X(R, cPatterns) X(R, cHelp) \
-    X(R, cLabels)
+    X(R, cLabels) X(R, cHelpFile)
 #define DICTIONARY_SETTINGS_PICKERS_FIELDS(X, R) X(R, cColourRangesA) X(R, iColourMode) X(R, cWeightRangesA) \
     X(R, iWeightMode) X(R, cStyleRangesA) X(R, iStyleMode) X(R, cLevelMap) X(R, iLevelMapMode) X(R, pLevelNames) \
     X(R, levelListOptions) X(R, iLevelsSelected) X(R, iLevelsTotal) X(R, pLevelModel) X(R, pFeatureTables) \

@@ -355,6 +355,12 @@ int comSymbWrite_setDimStyleProps(DimensionStyle* working, DimensionStyle* named
         divisor = elm->dAnnotationScale;
     if (divisor > 0)
         H /= divisor, W /= divisor, L /= divisor;
+    /* the reader keeps the minimum leader relative to the text's proportions: undo that, with
+       the proportions the dimension's text will have */
+    const double textWidth = c.iDimTextWidth ? r.dDimTextWidth : elm ? elm->dDimTextWidth : 0;
+    const double textHeight = c.iDimTextHeight ? r.dDimTextHeight : elm ? elm->dDimTextHeight : 0;
+    if (textWidth != 0 && textHeight != 0)
+        L *= textWidth / textHeight;
 
     if (c.iDimTextHeight)
     {
