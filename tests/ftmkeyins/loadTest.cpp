@@ -3,6 +3,7 @@
 #include <fstream>
 #include "ftmKeyinsFixture.h"
 #include "fteDialogAccess.h"
+#include "mdlListModel.h"
 
 namespace ftmkeyinstest {
 
@@ -81,6 +82,14 @@ TEST_F(Load, EitherLoadTitlesTheEditorWithItsNames)
     cmd_quillmarsh_ftm_load(nullptr);
     EXPECT_EQ("BUILDINGS", loaded());
     EXPECT_EQ(L"Feature Table: 'BUILDINGS'", title());
+
+    // the editor's own hooks free its list; this box has none
+    if (DialogItem* item = mdlDialog_itemGetByTypeAndId(editor, RTYPE_ListBox, FTEDIALOG_LISTBOX, 0))
+    {
+        ListModel* model = mdlDialog_listBoxGetListModelP(item->rawItemP);
+        mdlDialog_listBoxSetListModelP(item->rawItemP, nullptr, 1);
+        mdlListModel_destroy(model, true);
+    }
 }
 
 // cancelled: the gate leaves the names alone; a failed import empties them: both end with

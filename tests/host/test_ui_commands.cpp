@@ -224,7 +224,7 @@ TEST(Runner, WhatCannotBeUsedIsSaidBeforeTheAddinStarts)
     qmtest::TempFolder temp;
     const std::string  dir = temp.path().string();
     std::ofstream(temp / "empty.dgn");
-    std::ofstream(temp / "random.dgn", std::ios::binary) << std::string("\x51\x9a\x03 random bytes, no design file", 35);
+    std::ofstream(temp / "random.dgn", std::ios::binary) << std::string("\x51\x9a\x03 random bytes, no design file");
     std::ofstream(temp / "v7.dgn", std::ios::binary) << std::string("\x08\x09\xfe\x02\x00\x00\x00\x00", 8);
     // the compound signature, then nothing a compound file needs
     std::ofstream(temp / "cut.dgn", std::ios::binary) << std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) << std::string(500, '\0');
