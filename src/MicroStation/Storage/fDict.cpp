@@ -27,19 +27,10 @@ const char* const kColumnNames[FTMIO_COLUMNS] = {
     "Feature",       "Description", "Flags",      "Type",       "Id",         "ParentId",   "Match_Types",
     "Special_Flags", "ElmType_Info", "Extra_Info", "UserKeyin1", "UserKeyin2", "UserKeyin3", "UserKeyin4"};
 
-/* a record field as one header line: a line break inside would shift every later line,
-   so each one (a CR LF pair, a CR or a LF) becomes one blank */
+/* a record field as one header line */
 std::string headerField(const char* field, size_t size)
 {
-    std::string text(field, strnlen(field, size));
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        out += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
-    }
-    return out;
+    return ftmIO_asOneLine(std::string(field, strnlen(field, size)));
 }
 
 void putInt32(FILE* file, Int32 value)

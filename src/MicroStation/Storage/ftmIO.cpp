@@ -164,19 +164,6 @@ std::string keyinText(const char* keyin)
     return text;
 }
 
-// a CR LF pair, a CR or a LF becomes one blank
-std::string withoutLineBreaks(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
-    }
-    return out;
-}
-
 // The one quoting rule of the composite columns: a text in double quotes with its own
 // quotes doubled; unquote() undoes it.
 std::string quoted(const std::string& text)
@@ -633,6 +620,18 @@ int exportNode(QXLIB_SYMBOLOGYFEATURE* node, void* data)
 }
 
 } // namespace ftmio_
+
+std::string ftmIO_asOneLine(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return out;
+}
 
 int ftmIO_isDBWrite(int mode)
 {
@@ -1181,7 +1180,7 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
     const std::string descr = ftmio_::field(d.cDescrA, sizeof d.cDescrA);
     if (group)
     {
-        lines = {ftmio_::withoutLineBreaks(name), ftmio_::withoutLineBreaks(descr),
+        lines = {ftmIO_asOneLine(name), ftmIO_asOneLine(descr),
                  ftmio_::decimal(long(feature->iFlags)), "0", id, parentId};
         lines.resize(FTMIO_COLUMNS);
         return;
@@ -1216,7 +1215,7 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
              pieces[3]};
     // one field a line: a line break inside a text is written as a blank
     for (std::string& line : lines)
-        line = ftmio_::withoutLineBreaks(line);
+        line = ftmIO_asOneLine(line);
 }
 
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)

@@ -111,6 +111,10 @@ int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature);
    back the text as it was. QX_ERROR for a missing argument. */
 int ftmIO_buildUserKeyinColumns(const char* keyin, std::string pieces[4]);
 
+/* The text as one line of a dictionary file: each line break inside it (a CR LF pair, a
+   CR or a LF) becomes one blank, so that every later line stays where it is. */
+std::string ftmIO_asOneLine(const std::string& text);
+
 /* The fourteen lines of a feature in row order (8-bit, the record's bytes, a line break
    inside a text written as a blank); lines stays empty for a missing feature, a flagged
    one and a non-group of a type outside 0 to 10. */
