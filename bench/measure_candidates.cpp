@@ -1,8 +1,12 @@
-// The candidate list of an unmatched element: built for its feature type, scored by the
-// weighted method and by the simple count, per element. Arguments: features (1,000) and
+// The candidate list of an unmatched element as the conform engine builds it at a stop:
+// inside the scan's scope over the forest, the list for the element's feature type scored
+// by one method (the weighted one, or the simple count); then the weighted list outside any
+// scope, as a caller outside conform checking builds it. Each per element, and as a ratio to
+// the bare walk's cost per element in the same run. Arguments: features (1,000) and
 // elements (200).
 #include <cstdlib>
 #include "comSymbMatchScore.h"
+#include "comSymbRead.h"
 #include "conformBench.h"
 #include "qxList.h"
 
@@ -24,29 +28,34 @@ int main(int argc, char** argv)
         if (!firstMatch(forest.head, *rec, model))
             unmatched.push_back(*rec);
     });
-    double build = 0, weighted = 0, simple = 0;
     long long total = 0;
-    for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
-    {
-        ComSymbElementScope scope;   // as conform checking holds one element
+    /* every unmatched element's list built and scored by one method, as the engine does */
+    auto pass = [&](bool weighted) {
         auto start = std::chrono::steady_clock::now();
-        QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(&e));
-        build += seconds(start);
-        gSettings.dialog.conform.elementSymbology = e;   // as conform checking holds it
-        start = std::chrono::steady_clock::now();
-        qxList_processMembers(list, conformbench::advancedScore, &e);
-        weighted += seconds(start);
-        if (list && list->next)
-            total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
-        start = std::chrono::steady_clock::now();
-        qxList_processMembers(list, conformbench::simpleScore, &e);
-        simple += seconds(start);
-        flatList_destroyList(&list);
+        for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
+        {
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(&e));
+            gSettings.dialog.conform.elementSymbology = e;   // as conform checking holds it
+            qxList_processMembers(list, weighted ? advancedScore : simpleScore, &e);
+            if (list && list->next)
+                total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
+            flatList_destroyList(&list);
+        }
+        return unmatched.empty() ? 0.0 : seconds(start) / double(unmatched.size());
+    };
+    double engineWeighted, engineSimple;
+    {
+        ComSymbScanScope scope(forest.head);
+        engineWeighted = pass(true);
+        engineSimple = pass(false);
     }
-    const double k = unmatched.empty() ? 0 : 1e3 / double(unmatched.size());
-    std::printf("candidates of %zu unmatched elements x %d features (%lld): %.3f ms per element (building %.3f, "
-                "weighted %.3f, simple %.3f)\n",
-                unmatched.size(), features, total, (build + weighted + simple) * k, build * k, weighted * k,
-                simple * k);
+    const double outside = pass(true);
+    size_t       walked = 0;
+    const double walk = bareWalk(&walked) / double(walked ? walked : 1);
+    std::printf("candidates of %zu unmatched elements x %d features (%lld): in the scan's scope %.3f ms per element "
+                "weighted (%.0f times the walk), %.3f simple (%.0f times); outside any scope %.3f weighted (%.0f "
+                "times); bare walk %.5f ms per element\n",
+                unmatched.size(), features, total, engineWeighted * 1e3, engineWeighted / walk, engineSimple * 1e3,
+                engineSimple / walk, outside * 1e3, outside / walk, walk * 1e3);
     return 0;
 }

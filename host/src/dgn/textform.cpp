@@ -123,7 +123,11 @@ std::string points(const UInt8* p, UInt32 n, bool d3)
 {
     std::string s;
     for (UInt32 i = 0; i < n; ++i)
-        s += (i ? ";" : "") + point(p + i * (d3 ? 24 : 16), d3);
+    {
+        if (i)
+            s += ';';
+        s += point(p + i * (d3 ? 24 : 16), d3);
+    }
     return s;
 }
 
