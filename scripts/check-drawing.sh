@@ -130,8 +130,14 @@ for given in "$@"; do
   done <"$out/$name.out"
   drawings=$((drawings + 1))
   if [ "$run" -ne 0 ]; then
-    echo "check-drawing: the check of $given failed (exit status $run); the runner's trace: $out/$name.trace" >&2
-    status=1
+    # the runner's 2: what it was given cannot be used (a drawing it cannot open), said above
+    if [ "$run" -eq 2 ]; then
+      echo "check-drawing: $given was not checked" >&2
+      status=2
+    else
+      echo "check-drawing: the check of $given failed (exit status $run); the runner's trace: $out/$name.trace" >&2
+      [ "$status" -ne 0 ] || status=1
+    fi
   fi
 done
 if [ "$drawings" -gt 1 ]; then
