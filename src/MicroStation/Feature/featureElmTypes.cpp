@@ -477,8 +477,9 @@ struct ForestIndex
     int depth = 0;
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
     /* in front of the maps, by a hash of the key: one hash of the level name per element
-       instead of three lookups; the lists stay where they are until byFirst is cleared */
-    static constexpr int kRecentBits = 10;
+       instead of three lookups; the lists stay where they are until byFirst is cleared.
+       Room for a drawing's thousand levels and more without most of them colliding. */
+    static constexpr int kRecentBits = 12;
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
 
     void clear()
