@@ -872,3 +872,103 @@ TEST_F(MatchCaching, ALibraryRemovedBetweenScansIsMissingInTheNext)
     std::filesystem::remove(cells / "doors.cel");
     EXPECT_EQ(std::make_pair(0, 0), lookUp());
 }
+
+/* Over many levels the index finds a level's features by name and by what their level
+   ranges start with: the first match of every element is still that of a plain loop with
+   nothing kept, for names in other cases, ranges of every form, codes and names the level
+   table does not know. */
+TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const int    kLevels = 120;
+    std::vector<LevelId> many;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        wchar_t name[32];
+        std::swprintf(name, 32, i % 4 == 3 ? L"wall_x%d" : i % 9 == 5 ? L"Z\u00F6ne %d" : L"Wall_%d", i);
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, name, UInt32(300 + i), &id));
+        many.push_back(id);
+    }
+    static const char* const ranges[] = {
+        "WALL_1*",        "wall_2?",      "Wall_3,WALL_X1*", " wall_4 , Wall_5* ", "300-310", "*",
+        "Wall_1[0-4]",    "Z\xF6ne*",     "W*1",             "WALL_X",             "",        "Wall_6*,,wall_7",
+        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",
+    };
+    const size_t kRanges = sizeof ranges / sizeof *ranges;
+    foresttest::Forest local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("WALLS"), "Group");
+    auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (int i = 0; i < 96; ++i)
+    {
+        QXLIB_SYMBOLOGYDIALOG& f = *dialog;
+        std::memset(&f, 0, sizeof f);
+        std::snprintf(f.cNameA, sizeof f.cNameA, "W%d", i);
+        f.iType = QXFEATURE_TYPE_Linear;
+        f.required.iElementType = LINE_ELM;
+        f.checks.iElmTypes[LINE_ELM] = 1;
+        f.checks.iLevel = i != 95;   /* the last one takes any level */
+        f.checks.iLevelRange = i % 3 != 0;
+        /* required names in other cases, of other levels, unknown or not ASCII */
+        std::snprintf(f.required.cLevelNameA, sizeof f.required.cLevelNameA,
+                      i % 5 == 0 ? "WALL_%d" : i % 5 == 1 ? "wall_%d" : i % 5 == 2 ? "Z\xF6ne %d" : "Gone_%d",
+                      (i * 7) % kLevels);
+        std::snprintf(f.cLevelRangeA, sizeof f.cLevelRangeA, "%s", ranges[size_t(i) % kRanges]);
+        f.required.iColour = UInt32(size_t(i) / kRanges % 4);   /* each range with each colour */
+        f.checks.iColour = 1;
+        foresttest::Forest::add(group, "")->dialog = f;
+    }
+    local.renumber();
+    for (int i = 0; i < kLevels * 2; ++i)
+    {
+        const double x = 20.0 * i;
+        DPoint3d     pts[2] = {{x, 50, 0}, {x + 10, 50, 0}};
+        LevelId      level = many[size_t(i) % many.size()];
+        UInt32       colour = UInt32((i + i / kLevels) % 4);
+        MSElement    el;
+        ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+    }
+    Records read;
+    readDrawing(model, read);
+    /* a level text that names a level by its code, and one no level has */
+    for (const char* text : {"305", "Nowhere_1"})
+    {
+        read.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*read.back()));
+        std::strcpy(read.back()->cLevelNameA, text);
+    }
+    const auto firstMatches = [&](bool indexed) {
+        comSymb_setMatchCaching(indexed);
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (indexed)
+        {
+            forestScope.emplace();
+            scanScope.emplace(local.head);
+        }
+        std::vector<std::string> out;
+        for (bool useRanges : {false, true})
+            for (const auto& r : read)
+            {
+                ComSymbElementScope scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), useRanges, false, 1.0,
+                                                                            0.0, 1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    ASSERT_EQ(plain.size(), indexed.size());
+    size_t matched = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        matched += !plain[i].empty();
+        EXPECT_EQ(plain[i], indexed[i]) << "element " << i % read.size() << " on "
+                                        << read[i % read.size()]->cLevelNameA << (i < read.size() ? "" : ", ranges");
+    }
+    EXPECT_GT(matched, read.size() / 4);
+    EXPECT_LT(matched, plain.size());
+}

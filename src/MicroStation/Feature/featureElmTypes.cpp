@@ -437,12 +437,25 @@ struct LevelKeyHash
     }
 };
 
+/* Which features of a type a level may pass, so that a drawing of many levels does not ask
+   every feature for every level: by the required level name and by what the level range's
+   names start with; the rest are asked for each level. Positions in the type's list. */
+struct LevelFilter
+{
+    bool                                                  built = false;
+    std::vector<UInt32>                                   always;
+    std::unordered_map<std::string, std::vector<UInt32>> byName;
+    std::unordered_map<std::string, std::vector<UInt32>> byRangePrefix;
+    size_t                                                longestPrefix = 0;
+};
+
 /* The features, in walk order, that check an element type, and of them those whose level
    check each level passes. */
 struct TypeFeatures
 {
     FeatureList                                             all;
     std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
+    LevelFilter                                             filters[2];   /* without and with ranges */
 };
 
 /* A list of the index as last found for a start, type and level, with where its entries
@@ -464,8 +477,9 @@ struct ForestIndex
     int depth = 0;
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
     /* in front of the maps, by a hash of the key: one hash of the level name per element
-       instead of three lookups; the lists stay where they are until byFirst is cleared */
-    static constexpr int kRecentBits = 10;
+       instead of three lookups; the lists stay where they are until byFirst is cleared.
+       Room for a drawing's thousand levels and more without most of them colliding. */
+    static constexpr int kRecentBits = 12;
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
 
     void clear()
@@ -510,6 +524,85 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
     return 0;
 }
 
+/* an ASCII text upper-cased, as the level checks compare names; false for other texts */
+bool asciiKey(const char* text, size_t bytes, std::string& key)
+{
+    const size_t n = strnlen(text, bytes);
+    key.clear();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const UInt8 c = UInt8(text[i]);
+        if (c < 0x20 || c > 0x7E)
+            return false;
+        key.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c));
+    }
+    return n > 0;
+}
+
+void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRanges)
+{
+    std::string              key;
+    std::vector<std::string> prefixes;
+    for (UInt32 k = 0; k < UInt32(all.size()); ++k)
+    {
+        const QXLIB_SYMBOLOGYDIALOG& d = all[k].feature->dialog;
+        if (!d.checks.iLevel || !asciiKey(d.required.cLevelNameA, sizeof d.required.cLevelNameA, key))
+        {
+            filter.always.push_back(k);
+            continue;
+        }
+        if (useRanges && d.checks.iLevelRange &&
+            !comSymb_levelRangePrefixes(d.cLevelRangeA, sizeof d.cLevelRangeA, &prefixes))
+        {
+            filter.always.push_back(k);
+            continue;
+        }
+        filter.byName[key].push_back(k);
+        if (!useRanges || !d.checks.iLevelRange)
+            continue;
+        for (const std::string& p : prefixes)
+        {
+            std::vector<UInt32>& at = filter.byRangePrefix[p];
+            if (at.empty() || at.back() != k)
+                at.push_back(k);
+            filter.longestPrefix = std::max(filter.longestPrefix, p.size());
+        }
+    }
+    filter.built = true;
+}
+
+/* the features of the type whose level check the element's level passes, in walk order */
+void admittedFeatures(FeatureList& out, TypeFeatures& t, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                      DgnModelRefP model)
+{
+    LevelFilter& filter = t.filters[useRanges ? 1 : 0];
+    std::string  name, tested;
+    if (!asciiKey(element->cLevelNameA, sizeof element->cLevelNameA, name) ||
+        (useRanges && !comSymb_testedLevelKey(element->cLevelNameA, sizeof element->cLevelNameA, model, &tested)))
+    {
+        for (const Indexed& f : t.all)
+            if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
+                out.push_back(f);
+        return;
+    }
+    if (!filter.built)
+        buildLevelFilter(filter, t.all, useRanges);
+    std::vector<UInt32> maybe = filter.always;
+    const auto          add = [&](const auto& map, const std::string& key) {
+        if (auto it = map.find(key); it != map.end())
+            maybe.insert(maybe.end(), it->second.begin(), it->second.end());
+    };
+    add(filter.byName, name);
+    if (useRanges)
+        for (size_t n = 1; n <= std::min(tested.size(), filter.longestPrefix); ++n)
+            add(filter.byRangePrefix, tested.substr(0, n));
+    std::sort(maybe.begin(), maybe.end());
+    maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
+    for (UInt32 k : maybe)
+        if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
+            out.push_back(t.all[k]);
+}
+
 /* the features from first that can match the element by its type and level; false outside
    a scope */
 bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
@@ -539,9 +632,7 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     LevelKey levelKey{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
     if (newLevel)
-        for (const Indexed& f : t.all)
-            if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
-                levelIt->second.push_back(f);
+        admittedFeatures(levelIt->second, t, element, useRanges, model);
     FeatureList& list = levelIt->second;   /* not changed again until byFirst is cleared */
     recent.first = first;
     recent.key = key;

@@ -1,5 +1,6 @@
 /* Range-string, tolerance and user-data matchers. */
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -617,6 +618,75 @@ bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const 
     if (known < 0)
         known = levelInRange(a.range.c_str(), cache.levelText(id)) ? 1 : 0;
     return known != 0;
+}
+
+namespace {
+bool asciiWord(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+}
+
+/* A member that starts with a letter or "_" is never a numeric range, and the wildcard
+   matcher takes letters, digits and "_" as themselves, folding ASCII case only: a name
+   that passes "NAME" or "NAME*" starts with NAME. Anything else is left to the matcher. */
+bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vector<std::string>* prefixes)
+{
+    if (!range || !prefixes)
+        return false;
+    prefixes->clear();
+    const size_t n = strnlen(range, rangeBytes);
+    for (size_t pos = 0; pos <= n;)
+    {
+        size_t end = pos;
+        while (end < n && range[end] != ',')
+            ++end;
+        size_t a = pos, b = end;
+        while (a < b && range[a] == ' ')
+            ++a;
+        while (b > a && range[b - 1] == ' ')
+            --b;
+        pos = end + 1;
+        if (a == b)
+            continue;   /* an empty member passes no name */
+        const bool starred = range[b - 1] == '*';
+        const size_t literal = b - a - (starred ? 1 : 0);
+        if (literal == 0 || literal > 255 || !(std::isalpha(UInt8(range[a])) || range[a] == '_'))
+            return false;
+        std::string prefix;
+        for (size_t i = a; i < a + literal; ++i)
+        {
+            if (!asciiWord(UInt8(range[i])))
+                return false;
+            prefix += asciiUpper(range[i]);
+        }
+        prefixes->push_back(std::move(prefix));
+    }
+    return true;
+}
+
+bool comSymb_testedLevelKey(const char* levelName, size_t levelBytes, DgnModelRefP model, std::string* key)
+{
+    if (!levelName || !key)
+        return false;
+    const FieldText name(levelName, std::min(strnlen(levelName, levelBytes) + 1, levelBytes));
+    TString         local;
+    const TString&  tested = testedLevel(name.c_str(), model, false, local);
+    if (tested.empty())
+        return false;
+    key->clear();
+    for (TChar c : tested)
+    {
+        if (std::make_unsigned_t<TChar>(c) < 0x20 || std::make_unsigned_t<TChar>(c) > 0x7E)
+            return false;
+        key->push_back(asciiUpper(char(c)));
+    }
+    return true;
 }
 
 static bool matchNumberInField(int kind, const char* range, size_t bytes, unsigned value,

@@ -2,6 +2,8 @@
    user-data matchers that decide whether an element's value satisfies a feature. Pure
    functions of their arguments and the settings record (weightings, colour table). */
 #pragma once
+#include <string>
+#include <vector>
 #include "DgnPlatform.h"
 #include "qxTypes.h"
 
@@ -75,6 +77,14 @@ bool comSymb_isMatchCaching();
    and value, and the element's level texts per element scope. */
 bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const char* levelName, size_t levelBytes,
                                     DgnModelRefP model);
+/* What lets a first-match index find the features a level can pass without asking each:
+   the texts a level's name must start with (upper-cased ASCII) to pass the level range
+   field, an empty list for a range nothing passes; false when the field is not a plain
+   list of names, each ending in at most one "*". */
+bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vector<std::string>* prefixes);
+/* The element's level name as a level range by name tests it, upper-cased ASCII; false when
+   it is empty or holds other characters. */
+bool comSymb_testedLevelKey(const char* levelName, size_t levelBytes, DgnModelRefP model, std::string* key);
 bool comSymb_matchColourInRangeField(const char* range, size_t bytes, unsigned colour);
 bool comSymb_matchWeightInRangeField(const char* range, size_t bytes, unsigned weight);
 /* The element's line-style text (as comSymb_matchStyleInRangeString takes it): answers for
