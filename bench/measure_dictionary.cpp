@@ -1,17 +1,24 @@
 // Saving and loading a dictionary file of a generated table, in features per second, each
 // against the bare walk of the same tree timed in the same run; a table of twice the size
-// shows whether a load stays linear. Arguments: features (20,000).
+// shows whether a load stays linear (each load the fastest of five). The load's peak memory
+// is set against what the loaded tree holds, and its time against allocating and clearing
+// as many records. Arguments: features (20,000).
+#include <malloc.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 #include "fDict.h"
 #include "featureEdit.h"
 #include "featureForest.h"
 #include "featureRecord.h"
+#include "mdlHeap.h"
 #include "qxFeatureTable.h"
 
 namespace {
@@ -83,19 +90,44 @@ double seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+/* a "VmRSS:"-like line of /proc/self/status in bytes, 0 without one */
+double statusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) * 1024.0;
+    return 0;
+}
+
+/* the peak the next load reaches starts from what the process holds now: the freed trees'
+   memory goes back and the high-water mark is reset (false where the kernel refuses) */
+bool resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
 struct Figures
 {
-    double walk, save, load;
+    double walk = 0, save = 0, load = 0;
+    double peak = 0;     /* bytes the load added at its highest */
+    double forest = 0;   /* bytes the loaded tree's nodes hold */
+    double bare = 0;     /* allocating and clearing as many records */
+    bool peakKnown = false;
 };
 
-Figures measure(int features, const std::filesystem::path& path)
+void measureSave(int features, const std::filesystem::path& path, Figures& f)
 {
     Feature* root = generate(features);
     FEATURE_TABLE_INFO info{};
     std::strcpy(info.cShortNameA, "Bench");
     std::strcpy(info.cVersionA, "1.0");
     info.pRoot = root;
-    Figures f{};
     long count = 0;
     auto start = Clock::now();
     for (int i = 0; i < 10; ++i)
@@ -105,14 +137,39 @@ Figures measure(int features, const std::filesystem::path& path)
     if (fDict_saveDictionary(&info, path.wstring().c_str(), "Bench", FDICT_FORMAT) != 0)
         std::fprintf(stderr, "save failed\n");
     f.save = seconds(start);
+    featureTable_destroyList(&root);
+}
+
+/* one load: the fastest so far kept */
+void measureLoad(const std::filesystem::path& path, Figures& f)
+{
     Feature* target = featureTable_createList(L"Target");
-    start = Clock::now();
+    f.peakKnown = resetPeak();
+    const double before = statusBytes("VmRSS:");
+    const auto start = Clock::now();
     if (fDict_loadDictionary(target, 0, path.wstring().c_str(), nullptr, nullptr, nullptr) != 0)
         std::fprintf(stderr, "load failed\n");
-    f.load = seconds(start);
+    const double load = seconds(start);
+    f.load = f.load == 0 ? load : std::min(f.load, load);
+    f.peak = std::max(f.peak, statusBytes("VmHWM:") - before);
+    long nodes = 0;
+    featureTable_modifyFeatureList(target, visit, &nodes);
+    f.forest = double(nodes) * double(sizeof(Feature));
     featureTable_destroyList(&target);
-    featureTable_destroyList(&root);
-    return f;
+}
+
+/* what no load can save: fresh memory for as many records, cleared once; the fastest kept */
+void measureBare(Figures& f)
+{
+    std::vector<void*> blocks(size_t(f.forest / double(sizeof(Feature))));
+    resetPeak();
+    const auto start = Clock::now();
+    for (void*& block : blocks)
+        block = std::memset(dlmSystem_mdlMalloc(sizeof(Feature)), 0, sizeof(Feature));
+    const double bare = seconds(start);
+    f.bare = f.bare == 0 ? bare : std::min(f.bare, bare);
+    for (void* block : blocks)
+        dlmSystem_mdlFree(block);
 }
 
 } // namespace
@@ -120,14 +177,35 @@ Figures measure(int features, const std::filesystem::path& path)
 int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "qm_measure_dictionary.dict";
-    const Figures one = measure(n, path);
-    const Figures two = measure(2 * n, path);
-    std::filesystem::remove(path);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::filesystem::path pathOne = dir / "qm_measure_dictionary_1.dict";
+    const std::filesystem::path pathTwo = dir / "qm_measure_dictionary_2.dict";
+    Figures one, two;
+    /* the tables are saved and freed first, so the loads' peaks hold only what they load */
+    measureSave(n, pathOne, one);
+    measureSave(2 * n, pathTwo, two);
+    /* rounds alternate the sizes, so that the shared machine's load weighs on both alike */
+    for (int round = 0; round < 5; ++round)
+        for (Figures* f : {&one, &two})
+            measureLoad(f == &one ? pathOne : pathTwo, *f);
+    for (int round = 0; round < 5; ++round)
+        for (Figures* f : {&one, &two})
+            measureBare(*f);
+    std::filesystem::remove(pathOne);
+    std::filesystem::remove(pathTwo);
     std::printf("dictionary of %d features: save %.1f ms (%.0f features/s, %.0f times the walk), "
                 "load %.1f ms (%.0f features/s, %.0f times the walk)\n",
                 n, one.save * 1e3, n / one.save, one.save / one.walk, one.load * 1e3, n / one.load,
                 one.load / one.walk);
+    for (const Figures* f : {&one, &two})
+        if (f->peakKnown)
+            std::printf("load of %d features: peak memory %.1f MB, %.2f times the %.1f MB the loaded tree holds; "
+                        "%.2f times as long as allocating and clearing as many records (%.1f ms)\n",
+                        f == &one ? n : 2 * n, f->peak / 1e6, f->peak / f->forest, f->forest / 1e6, f->load / f->bare,
+                        f->bare * 1e3);
+        else
+            std::printf("load of %d features: peak memory not measured (the high-water mark cannot be reset)\n",
+                        f == &one ? n : 2 * n);
     std::printf("twice the features: save %.2f times as long, load %.2f times as long\n", two.save / one.save,
                 two.load / one.load);
     return 0;

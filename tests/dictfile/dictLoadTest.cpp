@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "dictFixture.h"
@@ -174,6 +175,44 @@ TEST_F(DictLoad, PastedAtTheCallersPosition)
     ASSERT_EQ(0, fDict_loadDictionary(target, 5, wpath(file()).c_str(), nullptr, nullptr, nullptr));
     ASSERT_NE(nullptr, existing->pFirstChild);
     EXPECT_STREQ("A", existing->pFirstChild->dialog.cNameA);
+}
+
+// a row without a name, or an auto-named one, is named as a new feature of its settings
+TEST_F(DictLoad, UnnamedRowsTakeTheNewFeatureName)
+{
+    DictText t;
+    t.addRow({"", "", "8", "0", "1", "0"});
+    t.addRow({"", "", "0", "4", "2", "1", "", "21"});
+    t.addRow({"Kept", "", "2", "4", "3", "1", "", "21"});   // auto-named
+    t.addRow({"Kept", "", "0", "4", "4", "1", "", "21"});
+    writeBytes(file(), t.text());
+    ASSERT_EQ(0, load(file()));
+    Feature* group = target->pFirstChild;
+    ASSERT_NE(nullptr, group);
+    EXPECT_STREQ("Untitled Group", group->dialog.cNameA);
+
+    Feature* scratch = featureTable_createList(L"Scratch");
+    auto unnamed = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    Feature* row = group->pFirstChild;
+    for (const bool renamed : {true, true, false})
+    {
+        ASSERT_NE(nullptr, row);
+        SCOPED_TRACE(row->iId);
+        if (renamed)
+        {
+            *unnamed = row->dialog;
+            unnamed->cNameA[0] = 0;
+            const Feature* made = feature_addNewUnderFeature(scratch, unnamed.get(), scratch, row->iFlags);
+            ASSERT_NE(nullptr, made);
+            EXPECT_STRNE("", row->dialog.cNameA);
+            EXPECT_STRNE("Kept", row->dialog.cNameA);
+            EXPECT_STREQ(made->dialog.cNameA, row->dialog.cNameA);
+        }
+        else
+            EXPECT_STREQ("Kept", row->dialog.cNameA);
+        row = row->pNext;
+    }
+    featureTable_destroyList(&scratch);
 }
 
 // a small valid file: a group and a linear feature in it

@@ -1,6 +1,7 @@
 // Dictionaries of formats 2 and 3: raw feature records, the earlier record sizes, the
 // conversion message, records of an unknown size and files cut short.
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,6 +67,28 @@ TEST_F(DictOldFormat, FeatureRecordsTakenOverWhole)
     EXPECT_STREQ("Line", kerbs->pNext->dialog.cNameA);
     EXPECT_EQ(3, kerbs->pNext->iId);
     EXPECT_STRNE("", kerbs->pFirstChild->dialog.cKeyinA);   // rebuilt from the settings
+}
+
+// the stored image's spare bytes and links are the writer's memory, not the loaded node's
+TEST_F(DictOldFormat, SpareBytesOfTheImageCleared)
+{
+    std::string group = image("", QXFEATURE_FLAG_Group, 1, 0);
+    std::string line = image("Line", 0, 2, 1);
+    for (std::string* record : {&group, &line})
+    {
+        std::memset(record->data() + offsetof(Feature, reserved25940), 0x5a, sizeof(Feature::reserved25940));
+        std::memset(record->data() + offsetof(Feature, pFirstChild), 0x5a, sizeof(Feature*));
+    }
+    ASSERT_EQ(0, load(oldFile(3, int(sizeof(Feature)), {group, line})));
+    Feature* kerbs = target->pFirstChild;
+    ASSERT_NE(nullptr, kerbs);
+    EXPECT_STREQ("Untitled Group", kerbs->dialog.cNameA);
+    Feature* child = kerbs->pFirstChild;
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(nullptr, child->pFirstChild);
+    for (const Feature* node : {kerbs, child})
+        for (const UInt8 spare : node->reserved25940)
+            EXPECT_EQ(0, spare);
 }
 
 TEST_F(DictOldFormat, EarlierAndUnknownRecordSizes)

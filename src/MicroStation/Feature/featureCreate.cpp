@@ -519,14 +519,18 @@ QXLIB_SYMBOLOGYFEATURE* feature_addNewExt(QXLIB_SYMBOLOGYFEATURE* list, const QX
     else
         feature_pasteChainByFeature(list, feature, anchor, FEATURE_PASTE_BEFORE, true);
 
-    if (!feature->dialog.cNameA[0] || featureFunc_checkFlag(feature, QXFEATURE_FLAG_AutoNamed))
-    {
-        if (feature_isGroup(feature))
-            SET_FIELD(feature->dialog.cNameA, "Untitled Group");
-        else
-            featureDefaults_getNameA(feature, feature->dialog.cNameA, true);
-    }
+    feature_nameNewFeature(feature);
     return feature;
+}
+
+void feature_nameNewFeature(QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    if (!feature || (feature->dialog.cNameA[0] && !featureFunc_checkFlag(feature, QXFEATURE_FLAG_AutoNamed)))
+        return;
+    if (feature_isGroup(feature))
+        SET_FIELD(feature->dialog.cNameA, "Untitled Group");
+    else
+        featureDefaults_getNameA(feature, feature->dialog.cNameA, true);
 }
 
 QXLIB_SYMBOLOGYFEATURE* feature_addNew(QXLIB_SYMBOLOGYFEATURE* list, const QXLIB_SYMBOLOGYDIALOG* dialog,

@@ -14,6 +14,8 @@ QXLIB_SYMBOLOGYFEATURE* feature_addNew(QXLIB_SYMBOLOGYFEATURE* list, const QXLIB
                                        int neighbourId, UInt32 flags);
 QXLIB_SYMBOLOGYFEATURE* feature_addNewUnderFeature(QXLIB_SYMBOLOGYFEATURE* list, const QXLIB_SYMBOLOGYDIALOG* dialog,
                                                    QXLIB_SYMBOLOGYFEATURE* parent, UInt32 flags);
+/* The name a new feature takes when it has none or is auto-named, as feature_addNewExt gives it. */
+void feature_nameNewFeature(QXLIB_SYMBOLOGYFEATURE* feature);
 
 /* An auto-named feature of the element's type from its symbology record; a null record
    leaves the feature zeroed. Returns 0. */

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -153,7 +152,6 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
         if (size_t(i) + 4 < c.header.lines.size())
             reader.names[size_t(i)] = fDictFile_toWide(fDictFile_withoutLineEnd(c.header.lines[size_t(i) + 4]), c.codePage);
 
-    auto record = std::make_unique<Feature>();
     const wchar_t* decimalOfFile = c.decimalOfFile == c.decimalNow ? nullptr : c.decimalOfFile.c_str();
     const wchar_t* decimalNow = decimalOfFile ? c.decimalNow.c_str() : nullptr;
     LoadProgress progress(fileNameOf(c.path.c_str()), c.header.featureCount);
@@ -170,9 +168,14 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             reader.values[size_t(i)] = fDictFile_toWide(line, c.codePage);
             fDict_setSqlString(&reader.row, reader.names[size_t(i)].c_str(), reader.values[size_t(i)].c_str(), i);
         }
+        // the row is read into its node: a record is too large to copy again
+        auto* node = static_cast<Feature*>(dlmSystem_mdlMalloc(sizeof(Feature)));
+        if (!node)
+            return Rows::Refused;
         int parentId = 0;
-        if (ftmIO_copyFeatureFromDB(record.get(), &reader.row, &parentId, decimalOfFile, decimalNow) == QX_SUCCESS &&
-            !tree.add(*record, parentId))
+        if (ftmIO_copyFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
+            dlmSystem_mdlFree(node);
+        else if (!tree.adopt(node, parentId))
             return Rows::Refused;
         ftmIO_stepProgress();
     }
@@ -184,18 +187,23 @@ Rows readRawRows(LoadContext& c, LoadTree& tree)
 {
     const int size = c.header.columnCount;
     std::vector<unsigned char> raw(size_t(size > 0 ? size : 0));
-    auto record = std::make_unique<Feature>();
     LoadProgress progress(fileNameOf(c.path.c_str()), c.header.featureCount);
     for (int n = 0; n < c.header.featureCount; ++n)
     {
         std::fill(raw.begin(), raw.end(), 0);
         if (raw.empty() || std::fread(raw.data(), 1, raw.size(), c.file) != raw.size())
             return Rows::CutShort;
-        /* every record has the header's size: a refused size refuses the whole file */
-        if (fDict_copyOldFeature(record.get(), raw.data(), size, c.header.format) != QX_SUCCESS)
+        auto* node = static_cast<Feature*>(dlmSystem_mdlMalloc(sizeof(Feature)));
+        if (!node)
             return Rows::Refused;
-        featureKeyin_getKeyinFromDialog(&record->dialog, record->dialog.cKeyinA);
-        if (!tree.add(*record, record->iParentId))
+        /* every record has the header's size: a refused size refuses the whole file */
+        if (fDict_copyOldFeature(node, raw.data(), size, c.header.format) != QX_SUCCESS)
+        {
+            dlmSystem_mdlFree(node);
+            return Rows::Refused;
+        }
+        featureKeyin_getKeyinFromDialog(&node->dialog, node->dialog.cKeyinA);
+        if (!tree.adopt(node, node->iParentId))
             return Rows::Refused;
         ftmIO_stepProgress();
     }

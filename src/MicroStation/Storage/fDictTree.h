@@ -36,6 +36,13 @@ struct LoadTree
         previous = ftmIO_importRecord(rows, &record, parentId);
         return previous != nullptr;
     }
+    /* node: a record read into a block of the host's heap, which becomes the tree's node
+       (freed on failure); false without memory */
+    bool adopt(QXLIB_SYMBOLOGYFEATURE* node, int parentId)
+    {
+        previous = ftmIO_importNode(rows, node, parentId);
+        return previous != nullptr;
+    }
     /* renumbers the tree; no row may be added after */
     void finish()
     {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <new>
 #include <unordered_map>
 #include "comSymbMatchText.h"
@@ -94,8 +95,12 @@ std::string field(const char* text, size_t maxChars)
 // the value of a column, or null when it is absent or empty
 const wchar_t* column(const MS_sqlda* row, const wchar_t* name, bool* present = nullptr)
 {
+    // a row is looked up a score of times: the first letters turn most columns away, and
+    // names are mostly written as asked
+    const wint_t first = std::towlower(wint_t(name[0]));
     for (int i = 0; i < row->numColumns; ++i)
-        if (row->name[i] && _wcsicmp(row->name[i], name) == 0)
+        if (row->name[i] && std::towlower(wint_t(row->name[i][0])) == first &&
+            (std::wcscmp(row->name[i], name) == 0 || _wcsicmp(row->name[i], name) == 0))
         {
             if (present)
                 *present = true;
@@ -743,11 +748,11 @@ void ftmIO_endProgress()
 
 /* The rows' tree. Each row goes under the node of its ParentId, found through a map, and
    after that parent's last child, found from a remembered one, so an import takes linear
-   time and builds the tree an id search would. */
+   time and builds the tree an id search would. A row's record becomes its node as it is:
+   a record is tens of kilobytes, too large to clear and copy again per row. */
 struct FTMIO_IMPORT
 {
     QXLIB_SYMBOLOGYFEATURE* root = nullptr;
-    QXLIB_SYMBOLOGYFEATURE* staging = nullptr;   /* a childless group new nodes are made under */
     std::unordered_map<int, QXLIB_SYMBOLOGYFEATURE*> byId;
     std::unordered_map<QXLIB_SYMBOLOGYFEATURE*, QXLIB_SYMBOLOGYFEATURE*> lastChild;
     QXLIB_SYMBOLOGYFEATURE* previous = nullptr;
@@ -762,12 +767,13 @@ struct FTMIO_IMPORT
             last = last->pNext;
         return last;
     }
-    QXLIB_SYMBOLOGYFEATURE* add(const QXLIB_SYMBOLOGYFEATURE& record, int parentId)
+    /* node: from the host's heap, holding the row's record; the tree owns it after */
+    QXLIB_SYMBOLOGYFEATURE* adopt(QXLIB_SYMBOLOGYFEATURE* node, int parentId)
     {
-        QXLIB_SYMBOLOGYFEATURE* node = feature_addNewUnderFeature(staging, &record.dialog, staging, record.iFlags);
-        if (!node)
-            return nullptr;
-        feature_detachFeature(node);
+        // the node as feature_addNewExt makes it from the record
+        node->pNext = node->pPrevious = node->pFirstChild = node->pParent = nullptr;
+        std::memset(node->reserved25940, 0, sizeof node->reserved25940);
+        feature_nameNewFeature(node);
         QXLIB_SYMBOLOGYFEATURE* anchor;
         int paste = 12;
         if (previous && previousParentId == parentId && !feature_isGroup(previous))
@@ -783,12 +789,19 @@ struct FTMIO_IMPORT
             }
         }
         feature_pasteChainByFeature(root, node, anchor, paste, false);
-        node->iId = record.iId;
         node->iParentId = parentId;
         byId.emplace(node->iId, node);
         previous = node;
         previousParentId = parentId;
         return node;
+    }
+    QXLIB_SYMBOLOGYFEATURE* add(const QXLIB_SYMBOLOGYFEATURE& record, int parentId)
+    {
+        auto* node = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof record));
+        if (!node)
+            return nullptr;
+        std::memcpy(static_cast<void*>(node), &record, sizeof record);
+        return adopt(node, parentId);
     }
 };
 
@@ -810,12 +823,6 @@ FTMIO_IMPORT* ftmIO_beginImport(QXLIB_SYMBOLOGYFEATURE* root)
     if (!import)
         return nullptr;
     import->root = root;
-    import->staging = featureTable_createList(nullptr);
-    if (!import->staging)
-    {
-        delete import;
-        return nullptr;
-    }
     // the walk stays on the root's own tree, not its following roots
     QXLIB_SYMBOLOGYFEATURE* following = root->pNext;
     root->pNext = nullptr;
@@ -829,20 +836,32 @@ QXLIB_SYMBOLOGYFEATURE* ftmIO_importRecord(FTMIO_IMPORT* import, const QXLIB_SYM
     return import && record ? import->add(*record, parentId) : nullptr;
 }
 
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importNode(FTMIO_IMPORT* import, QXLIB_SYMBOLOGYFEATURE* node, int parentId)
+{
+    if (!import || !node)
+    {
+        dlmSystem_mdlFree(node);
+        return nullptr;
+    }
+    return import->adopt(node, parentId);
+}
+
 QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* row, int* counter)
 {
     if (!import || !row)
         return nullptr;
-    // the record is too large for the stack
-    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
+    // read straight into the node: the record is too large for the stack and for a second copy
+    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!read)
         return nullptr;
     int parentId = 0;
-    QXLIB_SYMBOLOGYFEATURE* added = nullptr;
-    if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) == QX_SUCCESS)
-        added = import->add(*read, parentId);
-    dlmSystem_mdlFree(read);
-    if (added && counter)
+    if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) != QX_SUCCESS)
+    {
+        dlmSystem_mdlFree(read);
+        return nullptr;
+    }
+    QXLIB_SYMBOLOGYFEATURE* added = import->adopt(read, parentId);
+    if (counter)
         ++*counter;
     return added;
 }
@@ -852,7 +871,6 @@ void ftmIO_endImport(FTMIO_IMPORT* import)
     if (!import)
         return;
     featureTable_addListIds(import->root);
-    featureTable_destroyList(&import->staging);
     delete import;
 }
 

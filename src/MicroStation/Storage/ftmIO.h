@@ -59,8 +59,9 @@ void ftmIO_endProgress();
    tree is renumbered once, by ftmIO_endImport, which also frees the import (null: nothing).
    Begin gives null for a null root or no memory. importRow reads the row first
    (ftmIO_copyFeatureFromDB) and counts it in *counter (may be null); importRecord takes a
-   feature read already, keeping its iId until the renumbering. Null for a refused row,
-   missing arguments or no memory. */
+   feature read already, keeping its iId until the renumbering; importNode takes a record
+   read into a block of the host's heap (dlmSystem_mdlMalloc) as the node itself, and frees
+   it when it cannot. Null for a refused row, missing arguments or no memory. */
 /* The range items of a row's Extra_Info, in their written order: key, check switch, range
    text, and whether only text, dimension and note features write it. */
 struct FtmIORangeKey
@@ -78,6 +79,7 @@ struct FTMIO_IMPORT;
 FTMIO_IMPORT* ftmIO_beginImport(QXLIB_SYMBOLOGYFEATURE* root);
 QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* row, int* counter);
 QXLIB_SYMBOLOGYFEATURE* ftmIO_importRecord(FTMIO_IMPORT* import, const QXLIB_SYMBOLOGYFEATURE* record, int parentId);
+QXLIB_SYMBOLOGYFEATURE* ftmIO_importNode(FTMIO_IMPORT* import, QXLIB_SYMBOLOGYFEATURE* node, int parentId);
 void ftmIO_endImport(FTMIO_IMPORT* import);
 
 /* One row as an import of its own: read, hung in and the tree renumbered. */
