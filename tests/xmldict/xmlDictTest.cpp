@@ -103,6 +103,17 @@ protected:
         return fXmlDict_importDictionary();
     }
 
+    /* The table saved to path, its text altered, then imported into an emptied target. */
+    template <class Change> bool importAltered(const fs::path& path, Change change)
+    {
+        if (!fXmlDict_saveTable(&info, path.wstring().c_str()))
+            return ADD_FAILURE() << "the table could not be saved", false;
+        writeText(path, change(readText(path)));
+        hostTesting::clearWinMessageBoxes();
+        featureTable_destroyList(&target->pFirstChild);
+        return import(path);
+    }
+
     std::vector<std::pair<std::wstring, std::wstring>> winBoxes() const
     {
         std::vector<std::pair<std::wstring, std::wstring>> boxes;
@@ -245,11 +256,7 @@ TEST_F(XmlDict, DamagedDocumentsAreToldAndImportedOrRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
-        writeText(path, c.change(readText(path)));
-        hostTesting::clearWinMessageBoxes();
-        featureTable_destroyList(&target->pFirstChild);
-        EXPECT_EQ(c.imported, import(path));
+        EXPECT_EQ(c.imported, importAltered(path, c.change));
         EXPECT_EQ(c.told, winBoxes());
         EXPECT_EQ(c.imported, target->pFirstChild != nullptr);
         for (const auto& box : hostTesting::winMessageBoxes())
@@ -429,11 +436,7 @@ TEST_F(XmlDict, NodesLeftOutAreNamedAndTheRestImported)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
-        writeText(path, c.change(readText(path)));
-        hostTesting::clearWinMessageBoxes();
-        featureTable_destroyList(&target->pFirstChild);
-        EXPECT_EQ(c.shape[0] != 0, import(path));
+        EXPECT_EQ(c.shape[0] != 0, importAltered(path, c.change));
         EXPECT_EQ(c.shape, foresttest::chainShape(target->pFirstChild, target));
         const std::vector<std::pair<std::wstring, std::wstring>> told = {
             mismatch, {L"Loading Xml Dictionary.", leftOut + c.named}};

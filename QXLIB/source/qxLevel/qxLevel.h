@@ -27,7 +27,7 @@ BitMask* qxLevel_createLevelIDMask(DgnModelRefP model, bool value, bool unused, 
 int      qxLevel_destroyLevelMask(BitMask** mask);
 
 /* range strings: each number is bit + base; a number below the base sets nothing. A number
-   past the highest the host's masks hold refuses the list: 32768 and a message-centre
+   past the highest the host's masks hold refuses the list: QX_ERROR and a message-centre
    error, the items before it set */
 int qxLevel_buildMaskFromRangeString(const wchar_t* text, BitMask* mask, int base);
 int qxLevel_buildRangeStringFromMask(wchar_t** out, BitMask* mask, int base);
