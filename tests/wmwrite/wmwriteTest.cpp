@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include "comLog.h"
 #include "elm/elmFixture.h"
+#include "log/logFixture.h"
 #include "mainSettings.h"
 #include "marker.h"
 #include "mdlElmdscr.h"
@@ -321,6 +323,40 @@ TEST_F(WatermarkWrite, TamperDigests)
     }
 }
 
+TEST_F(WatermarkWrite, AChangedUserByte)
+{
+    /* the digest is exact to its stored form: only the last 64-byte block of its text
+       counts, so a user early in a long text is not covered */
+    struct Case
+    {
+        const char* what;
+        void (*fill)(WATERMARK_INFO*);
+        bool tampered;
+    } cases[] = {
+        {"a 50-byte digest text",
+         [](WATERMARK_INFO* info) {
+             fillR1(info);
+             ASSERT_EQ(0, waterMarkInfo_buildDigest(info));
+         },
+         true},
+        {"a digest text of more than one block", wmtest::fillCertification, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Record w;
+        c.fill(w.get());
+        std::vector<std::vector<UInt8>> linkages = linkagesOf(w.get());
+        ASSERT_EQ('A', linkages[0][20]);   // the user's first byte
+        linkages[0][20] = 'B';
+        Record r;
+        EXPECT_EQ(0, readBack(addCell(linkages), r.get()));
+        EXPECT_EQ(L"Bnn", W(r->user).substr(0, 3));
+        EXPECT_EQ(c.tampered, r->tampered != 0);
+        EXPECT_EQ(c.tampered, r->digestMismatch != 0);
+    }
+}
+
 TEST_F(WatermarkWrite, Version420ImageHoldsTheStoredText)
 {
     /* a character outside Windows-1252, two inside it (one of its 0x80 to 0x9F range) and
@@ -409,6 +445,16 @@ TEST_F(WatermarkWrite, OptionBits)
         UInt32                    checksumWord;
     } cases[] = {
         {"nothing checked", {}, 0, 0x0601 | 0x0800, 0x20 | 0x1},
+        {"references, orphans and undisplayed references",
+         {.references = true, .countOrphanCellComps = true, .checkUndisplayedRefs = true},
+         biMatchDependencies,
+         0x0683,
+         0x0001},
+        {"the same with font names",
+         {.references = true, .countOrphanCellComps = true, .checkUndisplayedRefs = true},
+         biMatchDependencies | biMatchFontName,
+         0x0683,
+         0x0003},
         {"references, orphans, markers left out",
          {.references = true, .countOrphanCellComps = true, .markersLeftOut = true},
          biMatchDependencies | biMatchFontNum,
@@ -562,6 +608,51 @@ TEST_F(WatermarkWrite, ModelString)
     EXPECT_STREQ("'Default' (Master): Pos = 1234", text);
     ASSERT_EQ(0, waterMarkInfo_getModelString(text, 5, nullptr));
     EXPECT_STREQ("'' (Unknown): Pos = 5", text);
+}
+
+class Filling : public wmtest::Watermarks, protected qmlog::LogFolder
+{
+protected:
+    void SetUp() override
+    {
+        wmtest::Watermarks::SetUp();
+        openLogFolder();
+        gSettings.log.iDebugLevel = 2;
+    }
+    void TearDown() override
+    {
+        closeLogFolder();
+        wmtest::Watermarks::TearDown();
+    }
+};
+
+TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
+{
+    const Int32 counts[3] = {12, 3, 4};
+    const UInt32 checksums[3] = {0x10, 0x20, 0x30};
+    const std::basic_string<TChar> longText(600, TEXT('t'));
+    Record w;
+    comLog_beginLog(TEXT("Certification"), 2);
+    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, longText.c_str(), longText.c_str(),
+                                      longText.c_str(), longText.c_str(), 3, 1));
+    comLog_endLog(TEXT("Certification"), 2);
+    EXPECT_EQ(421, w->version);
+    EXPECT_EQ(12, w->masterElementCount);
+    EXPECT_EQ(0x10u, w->masterChecksum);
+    EXPECT_EQ(7, w->refElementTotal);
+    EXPECT_EQ(0x50u, w->refChecksum);
+    EXPECT_EQ(3, w->modelCount);
+    EXPECT_EQ(1, w->state);
+    EXPECT_EQ(63u, W(w->user).size());
+    EXPECT_EQ(255u, W(w->featureTables).size());
+    EXPECT_EQ(254u, W(w->excludedCells).size());
+    EXPECT_EQ(255u, W(w->dictVersions).size());
+
+    const std::string log = qmlog::untimed(qmlog::readFile(general()));
+    for (const char* line : {"T> [1] Watermark ref elements: 3, checksum 00000020\n",
+                             "T> [2] Watermark ref elements: 4, checksum 00000030\n",
+                             "T> Watermark stored total 7 reference elements with overall checksum 00000050\n"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line << "in\n" << log;
 }
 
 } // namespace wmwritetest

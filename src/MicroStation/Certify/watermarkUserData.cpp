@@ -1057,16 +1057,16 @@ int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32
     copyT(info->dictVersions, 256, dictVersions);
     info->state = Int16(state);
     info->modelCount = Int16(modelCount);
+    /* one line each (with the time, which ends the line) */
     for (int i = 1; i < modelCount; ++i)
     {
         info->refElementTotal += counts[i];
         info->refChecksum += checksums[i];
-        comLog_message(false, 2, TEXT("[%d] Watermark ref elements: %d, checksum %08X"), i, int(counts[i]),
+        comLog_message(true, 2, TEXT("[%d] Watermark ref elements: %d, checksum %08X"), i, int(counts[i]),
                        unsigned(checksums[i]));
     }
-    if (modelCount > 1)
-        comLog_message(false, 2, TEXT("Watermark stored total %d reference elements with overall checksum %08X"),
-                       int(info->refElementTotal), unsigned(info->refChecksum));
+    comLog_message(true, 2, TEXT("Watermark stored total %d reference elements with overall checksum %08X"),
+                   int(info->refElementTotal), unsigned(info->refChecksum));
     return QX_SUCCESS;
 }
 
