@@ -560,7 +560,7 @@ TEST_F(WatermarkWrite, SelfHashAndRemovingTheLinkages)
     auto line = elmtest::lineAt(5);
     ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, line.get()));
     mdlElmdscr_validate(cell, nullptr);
-    std::vector<UInt8> other = dgntest::userLinkage(0x1234, 3, 0x77);
+    std::vector<UInt8> other = dgntest::userLinkage(31575, 3, 0x77);   // a ZRT id linkage
     ASSERT_EQ(SUCCESS, mdlElmdscr_appendAttributes(&cell, int(other.size()), other.data()));
 
     Record w;
