@@ -326,10 +326,10 @@ TEST_F(Watermarks, ExtraRecordsOfOlderPrograms)
 
     /* the whole record */
     Linkage whole = depth;
-    whole.u8(1).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0).u8(0).u16(8).u16(1).u16(69).u16(0).u32(2560).str("Host 10");
+    whole.u8(1).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0).u8(0).u16(8).u16(0).u16(1).u16(69).u32(2560).str("Host 10");
     ASSERT_EQ(0, read(whole, info.get()));
     EXPECT_EQ(1, info->scanPeriod.selectors[0]);
-    EXPECT_EQ(69, info->placingVersion[2]);
+    EXPECT_EQ(69, info->placingVersion[3]);
     EXPECT_EQ(2560u, info->reservedValue);
     EXPECT_EQ(std::wstring(L"Host 10"), W(info->hostProduct));
 

@@ -1,9 +1,13 @@
 // Watermark records filled and written as linkages: what the builders store is what the
 // readers read, byte for byte where the layout is fixed.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include "comLog.h"
 #include "elm/elmFixture.h"
+#include "log/logFixture.h"
 #include "mainSettings.h"
 #include "marker.h"
 #include "mdlElmdscr.h"
@@ -68,7 +72,7 @@ TEST_F(WatermarkWrite, ANewRecordReadsBackWhole)
     EXPECT_EQ(W(w->hostProduct), W(r->hostProduct));
     EXPECT_EQ(2, r->refNestingDepth);
     EXPECT_EQ(2560u, r->reservedValue);
-    EXPECT_EQ(69, r->placingVersion[2]);
+    EXPECT_EQ(69, r->placingVersion[3]);
     EXPECT_EQ(w->optionWord, r->optionWord);
     EXPECT_EQ(w->checksumOptionWord, r->checksumOptionWord);
     EXPECT_EQ(0, std::memcmp(&w->scanPeriod, &r->scanPeriod, sizeof w->scanPeriod));
@@ -85,45 +89,299 @@ TEST_F(WatermarkWrite, ANewRecordReadsBackWhole)
     EXPECT_EQ(1, t->digestMismatch);
 }
 
-TEST_F(WatermarkWrite, TheInfoRecordHasTheFixedLayout)
+/* "1B 10 FF" as bytes */
+std::vector<UInt8> hex(const char* text)
 {
-    /* the fields of wmtest::infoLinkage(421), as a record */
-    Record w;
-    w->masterElementCount = 7;
-    w->masterChecksum = 0x1234;
-    w->certificationTime = 1700000000;
-    qxTChar_strcpy(w->user, TEXT("Ann"));
-    qxTChar_strcpy(w->featureTables, TEXT("Roads"));
-    w->state = 1;
-    w->optionWord = 0x0681;
-    w->modelCount = 2;
-    w->refElementTotal = 40;
-    qxTChar_strcpy(w->computerName, TEXT("PC1"));
-    w->refChecksum = 99;
-    qxTChar_strcpy(w->excludedCells, TEXT("NORTH"));
-    EXPECT_EQ(wmtest::infoLinkage(421).done(), built(watermarkUserData_build, w.get()));
+    std::vector<UInt8> out;
+    for (const char* p = text; *p;)
+    {
+        if (*p == ' ')
+        {
+            ++p;
+            continue;
+        }
+        out.push_back(UInt8(std::stoul(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
 
-    /* the marker record likewise, and back */
+/* the record of the stored images: version 421, no excluded cells, no dictionary versions */
+void fillR1(WATERMARK_INFO* info)
+{
+    watermarkUserData_free(info);
+    std::memset(info, 0, sizeof *info);
+    info->version = 421;
+    info->masterElementCount = 12;
+    info->masterChecksum = 0x89ABCDEFu;
+    info->certificationTime = 1700000000;
+    qxTChar_strcpy(info->user, TEXT("Ann"));
+    qxTChar_strcpy(info->featureTables, TEXT("ROADS"));
+    info->state = 1;
+    info->optionWord = 0x0683;
+    info->modelCount = 1;
+    qxTChar_strcpy(info->computerName, TEXT("PC1"));
+}
+
+/* bytes as "1B 10 FF": a failure shows where two images part */
+std::string hexOf(const std::vector<UInt8>& bytes)
+{
+    std::string out;
+    char two[4];
+    for (UInt8 b : bytes)
+    {
+        std::snprintf(two, sizeof two, "%02X ", b);
+        out += two;
+    }
+    return out;
+}
+
+std::vector<UInt8> markerImage(const TChar* cell, const TChar* user, int kind, int option1, int option2)
+{
     auto marker = std::make_unique<WATERMARK_MARKER_INFO>();
-    qxTChar_strcpy(marker->string1, TEXT("WMARK"));
-    qxTChar_strcpy(marker->string2, TEXT("Ann Smith"));
-    marker->markerFlags = 0x19;
-    Linkage expected(WATERMARK_LINKAGE_ID, WATERMARK_SUBTYPE_MARKER, 421);
-    expected.str("WMARK").str("Ann Smith").str("").str("").u16(0x19);
+    EXPECT_EQ(0, marker_buildInfo(marker.get(), cell, user, TEXT(""), TEXT(""), kind, option1, option2));
+    return built([&](UInt8** data, int* length) { return marker_buildUserLinkage(marker.get(), data, length); });
+}
+
+TEST_F(WatermarkWrite, StoredImages)
+{
+    Record r1;
+    fillR1(r1.get());
+    ASSERT_EQ(0, waterMarkInfo_buildDigest(r1.get()));
+    Record cafe;
+    fillR1(cafe.get());
+    qxTChar_strcpy(cafe->user, TEXT("Caf\u00E9"));
+    Record ids;
+    const UInt32 fiveSeven[2] = {5, 7};
+    ASSERT_EQ(0, waterMarkInfo_buildClearModifyAttribs(ids.get(), fiveSeven, 2));
+
+    /* a new record's extra information with no period, no checksum options and no depth */
+    Record extra;
+    const Int32 counts[1] = {12};
+    const UInt32 checksums[1] = {0};
+    ASSERT_EQ(0, waterMarkInfo_build1(extra.get(), counts, checksums, TEXT("Ann"), nullptr, nullptr, nullptr, 1, 1));
+    ASSERT_EQ(0, waterMarkInfo_buildExtraInfo(extra.get(), 0, 0, nullptr, -1));
+    extra->scanPeriod = WATERMARK_SCAN_PERIOD{0, 0, 255, 0, {}};
+    qxTChar_strcpy(extra->hostProduct, TEXT("MicroStation"));
+
+    /* the self-hash: its layout around the cell's own checksum */
+    MSElement header;
+    mdlCell_create(&header, L"WMARK", nullptr, false);
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &header));
+    QXLIB_CHECKSUMOPTIONS options{};
+    options.flags = biMatchLevel;
+    std::vector<UInt8> hash = built(watermarkUserData_buildWMElmDHash, static_cast<const MSElementDescr*>(cell),
+                                    mdlModelRef_getActive(), 0, static_cast<const QXLIB_CHECKSUMOPTIONS*>(&options));
+    UInt32 crc = 0;
+    qxMath_addCheckSumForElmDescr(cell, mdlModelRef_getActive(), true, &crc, &options, QXMATH_CHECKSUM_CRC32, nullptr);
+    mdlElmdscr_freeAll(&cell);
+    std::vector<UInt8> hashImage = hex("07 10 FF 4E 13 00 2C 02 00 04");
+    for (int i = 0; i < 4; ++i)
+        hashImage.push_back(UInt8(crc >> (8 * i)));
+    hashImage.resize(16, 0);
+
+    /* the fields of wmtest::infoLinkage(421), as a record */
+    Record fixture;
+    fixture->masterElementCount = 7;
+    fixture->masterChecksum = 0x1234;
+    fixture->certificationTime = 1700000000;
+    qxTChar_strcpy(fixture->user, TEXT("Ann"));
+    qxTChar_strcpy(fixture->featureTables, TEXT("Roads"));
+    fixture->state = 1;
+    fixture->optionWord = 0x0681;
+    fixture->modelCount = 2;
+    fixture->refElementTotal = 40;
+    qxTChar_strcpy(fixture->computerName, TEXT("PC1"));
+    fixture->refChecksum = 99;
+    qxTChar_strcpy(fixture->excludedCells, TEXT("NORTH"));
+
+    struct Case
+    {
+        const char*        what;
+        std::vector<UInt8> built;
+        std::vector<UInt8> stored;
+    } cases[] = {
+        {"info",
+         built(watermarkUserData_build, r1.get()),
+         hex("1B 10 FF 4E 0D 00 A5 01 0C 00 00 00 EF CD AB 89 00 F1 53 65 41 6E 6E 00 52 4F 41 44 53 00 01 00 83 06"
+             "01 00 00 00 00 00 50 43 31 00 00 00 00 00 00 00 00 00 00 00 00 00")},
+        {"info of a user outside ASCII",
+         built(watermarkUserData_build, cafe.get()),
+         hex("1B 10 FF 4E 0D 00 A5 01 0C 00 00 00 EF CD AB 89 00 F1 53 65 43 61 66 E9 00 52 4F 41 44 53 00 01 00 83 06"
+             "01 00 00 00 00 00 50 43 31 00 00 00 00 00 00 00 00 00 00 00 00")},
+        {"dictionary versions",
+         built(watermarkUserData_buildDictVersion, TEXT("ROADS 1.2")),
+         hex("0B 10 FF 4E 0E 00 A6 01 52 4F 41 44 53 20 31 2E 32 00 00 00 00 00 00 00")},
+        /* the digest's five words, each least significant byte first */
+        {"tamper digest",
+         built(watermarkUserData_buildEncryption, r1.get()),
+         hex("0F 10 FF 4E 0F 00 A5 01 01 14 30 FB ED FD C1 EE 4A 47 6E DD 6A 70 79 A4 6B 3B 92 4B 57 E7 00 00")},
+        {"self-hash", hash, hashImage},
+        {"clear-modify ids",
+         built(watermarkUserData_buildClearModifyAttribs, ids.get()),
+         hex("0B 10 FF 4E 18 00 D3 1F 05 00 00 00 07 00 00 00 00 00 00 00 00 00 00 00")},
+        {"extra information",
+         built(watermarkUserData_buildExtra, extra.get()),
+         hex("23 10 FF 4E 14 00 FD EB 00 00 00 00 00 00 00 00 00 00 00 00 FF 00 00 00 00 38 2E 30 31 2E 36 39 00"
+             "FF FF FF FF 00 00 00 00 00 00 00 00 08 00 00 00 01 00 45 00 00 0A 00 00"
+             "4D 69 63 72 6F 53 74 61 74 69 6F 6E 00 00 00")},
+        {"certify marker",
+         markerImage(TEXT("WMCELL"), TEXT("Ann"), 0, 0, 0),
+         hex("0B 10 FF 4E 10 00 A5 01 57 4D 43 45 4C 4C 00 41 6E 6E 00 00 00 01 00 00")},
+        {"signature marker with both options",
+         markerImage(TEXT("WMCELL"), TEXT("Ann"), 1, 1, 1),
+         hex("0B 10 FF 4E 10 00 A5 01 57 4D 43 45 4C 4C 00 41 6E 6E 00 00 00 39 00 00")},
+        {"info the readers' fixture builds", built(watermarkUserData_build, fixture.get()),
+         wmtest::infoLinkage(421).done()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hexOf(c.stored), hexOf(c.built)) << c.what;
+}
+
+TEST_F(WatermarkWrite, MarkerRecords)
+{
+    struct Case
+    {
+        int    kind, option1, option2;
+        UInt16 before, after;
+    } cases[] = {
+        {0, 0, 0, 0x0000, 0x0001},
+        {1, 1, 1, 0x0000, 0x0039},
+        {1, 0, 1, 0x0000, 0x0029},
+        {0, 0, 0, 0x8038, 0x8001},   // the kind and options are set, other bits kept
+        {0, 1, 0, 0x0042, 0x0053},
+    };
+    for (const Case& c : cases)
+    {
+        auto marker = std::make_unique<WATERMARK_MARKER_INFO>();
+        marker->markerFlags = c.before;
+        ASSERT_EQ(0, marker_buildInfo(marker.get(), TEXT("WMCELL"), TEXT("Ann"), nullptr, nullptr, c.kind, c.option1,
+                                      c.option2));
+        EXPECT_EQ(c.after, marker->markerFlags) << c.kind << c.option1 << c.option2 << " from " << c.before;
+    }
+
+    /* strings cut to their stored lengths; the record reads back from its linkage */
+    auto marker = std::make_unique<WATERMARK_MARKER_INFO>();
+    const std::basic_string<TChar> longest(200, TEXT('x'));
+    ASSERT_EQ(0, marker_buildInfo(marker.get(), longest.c_str(), longest.c_str(), longest.c_str(), longest.c_str(), 1,
+                                  0, 0));
+    EXPECT_EQ(31u, W(marker->string1).size());
+    EXPECT_EQ(63u, W(marker->string2).size());
+    EXPECT_EQ(127u, W(marker->string3).size());
+    EXPECT_EQ(63u, W(marker->string4).size());
     std::vector<UInt8> bytes = built([&](UInt8** data, int* length) {
         return marker_buildUserLinkage(marker.get(), data, length);
     });
-    EXPECT_EQ(expected.done(), bytes);
+    ASSERT_FALSE(bytes.empty());
     auto back = std::make_unique<WATERMARK_MARKER_INFO>();
     ASSERT_EQ(0, watermarkUserData_readMarker(back.get(), bytes.data(), UInt32(bytes.size())));
-    EXPECT_EQ(L"Ann Smith", W(back->string2));
-    EXPECT_EQ(0x19, back->markerFlags);
+    EXPECT_EQ(W(marker->string3), W(back->string3));
+    EXPECT_EQ(0x0009, back->markerFlags);
 
+    EXPECT_EQ(0, marker_buildInfo(nullptr, TEXT("WMCELL"), TEXT("Ann"), nullptr, nullptr, 0, 0, 0));
     UInt8* none = nullptr;
     int length = -1;
     EXPECT_EQ(0, marker_buildUserLinkage(nullptr, &none, &length));
     EXPECT_EQ(nullptr, none);
     EXPECT_EQ(-1, length);
+}
+
+TEST_F(WatermarkWrite, TamperDigests)
+{
+    /* the digest words as hexadecimal text; the first text is
+       "42112-19852293291700000000AnnROADS1166710PC1000120" (50 bytes), the others 63 bytes */
+    struct Case
+    {
+        const char*  what;
+        const TChar* user;
+        const TChar* dictVersions;
+        const char*  words;
+    } cases[] = {
+        {"short text: the standard digest", TEXT("Ann"), TEXT(""), "fdedfb30474aeec1706add6e3b6ba479e7574b92"},
+        {"63 bytes: only the padding block counts", TEXT("Ann Lee"), TEXT("ROADS 1.2"),
+         "ecca893598b76365369f409cc337b6bd863eb40c"},
+        {"another 63-byte text", TEXT("Bob Ray"), TEXT("KERBS 7.9"), "ecca893598b76365369f409cc337b6bd863eb40c"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Record w;
+        fillR1(w.get());
+        qxTChar_strcpy(w->user, c.user);
+        qxTChar_strcpy(w->dictVersions, c.dictVersions);
+        ASSERT_EQ(0, waterMarkInfo_buildDigest(w.get()));
+        ASSERT_NE(nullptr, w->digest);
+        std::vector<UInt8> expected;
+        for (int word = 0; word < 5; ++word)
+        {
+            UInt32 v = UInt32(std::stoul(std::string(c.words + 8 * word, 8), nullptr, 16));
+            for (int b = 0; b < 4; ++b)
+                expected.push_back(UInt8(v >> (8 * b)));
+        }
+        EXPECT_EQ(expected, std::vector<UInt8>(w->digest, w->digest + 20));
+    }
+}
+
+TEST_F(WatermarkWrite, AChangedUserByte)
+{
+    /* the digest is exact to its stored form: only the last 64-byte block of its text
+       counts, so a user early in a long text is not covered */
+    struct Case
+    {
+        const char* what;
+        void (*fill)(WATERMARK_INFO*);
+        bool tampered;
+    } cases[] = {
+        {"a 50-byte digest text",
+         [](WATERMARK_INFO* info) {
+             fillR1(info);
+             ASSERT_EQ(0, waterMarkInfo_buildDigest(info));
+         },
+         true},
+        {"a digest text of more than one block", wmtest::fillCertification, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Record w;
+        c.fill(w.get());
+        std::vector<std::vector<UInt8>> linkages = linkagesOf(w.get());
+        ASSERT_EQ('A', linkages[0][20]);   // the user's first byte
+        linkages[0][20] = 'B';
+        Record r;
+        EXPECT_EQ(0, readBack(addCell(linkages), r.get()));
+        EXPECT_EQ(L"Bnn", W(r->user).substr(0, 3));
+        EXPECT_EQ(c.tampered, r->tampered != 0);
+        EXPECT_EQ(c.tampered, r->digestMismatch != 0);
+    }
+}
+
+TEST_F(WatermarkWrite, Version420ImageHoldsTheStoredText)
+{
+    /* a character outside Windows-1252, two inside it (one of its 0x80 to 0x9F range) and
+       one beyond 16 bits: the image holds what the stored single-byte text reads back as */
+    Record w;
+    fillR1(w.get());
+    w->version = 420;
+    qxTChar_strcpy(w->user, TEXT("\u0141ukasz \u20AC\u00E9\U0001F600"));
+    WATERMARK_V420_RECORD image;
+    watermarkInfo_copyToV420(&image, w.get());
+    const char16_t stored[] = u"?ukasz \u20AC\u00E9?";
+    EXPECT_EQ(0, std::memcmp(stored, image.user, sizeof stored));
+
+    /* so the record hashes as it does once stored and read back */
+    std::vector<UInt8> info = built(watermarkUserData_build, w.get());
+    ASSERT_FALSE(info.empty());
+    info[6] = 0xA4;   // stored as version 420
+    info[7] = 0x01;
+    Record r;
+    ASSERT_EQ(0, watermarkUserData_readInfo(r.get(), info.data(), UInt32(info.size())));
+    ASSERT_EQ(420, r->version);
+    UInt8 before[20], after[20];
+    ASSERT_EQ(0, watermarkUserData_encodeWatermarkInfo(before, w.get(), 420));
+    ASSERT_EQ(0, watermarkUserData_encodeWatermarkInfo(after, r.get(), 420));
+    EXPECT_EQ(0, std::memcmp(before, after, 20));
 }
 
 TEST_F(WatermarkWrite, LengthsPaddingAndTheLimit)
@@ -168,7 +426,8 @@ TEST_F(WatermarkWrite, LengthsPaddingAndTheLimit)
     ASSERT_EQ(0, waterMarkInfo_buildClearModifyAttribs(w.get(), ids, 70));
     EXPECT_EQ(63, w->clearModifyCount);
     std::vector<UInt8> l = built(watermarkUserData_buildClearModifyAttribs, static_cast<const WATERMARK_INFO*>(w.get()));
-    EXPECT_EQ(8u + 64 * 4, l.size());
+    ASSERT_EQ(8u + 64 * 4, l.size());
+    EXPECT_EQ(0x1083, l[0] | l[1] << 8);
     Record r;
     ASSERT_EQ(0, watermarkUserData_readClearModifyOnAttribute(r.get(), l.data(), UInt32(l.size())));
     EXPECT_EQ(63, r->clearModifyCount);
@@ -186,6 +445,16 @@ TEST_F(WatermarkWrite, OptionBits)
         UInt32                    checksumWord;
     } cases[] = {
         {"nothing checked", {}, 0, 0x0601 | 0x0800, 0x20 | 0x1},
+        {"references, orphans and undisplayed references",
+         {.references = true, .countOrphanCellComps = true, .checkUndisplayedRefs = true},
+         biMatchDependencies,
+         0x0683,
+         0x0001},
+        {"the same with font names",
+         {.references = true, .countOrphanCellComps = true, .checkUndisplayedRefs = true},
+         biMatchDependencies | biMatchFontName,
+         0x0683,
+         0x0003},
         {"references, orphans, markers left out",
          {.references = true, .countOrphanCellComps = true, .markersLeftOut = true},
          biMatchDependencies | biMatchFontNum,
@@ -291,7 +560,7 @@ TEST_F(WatermarkWrite, SelfHashAndRemovingTheLinkages)
     auto line = elmtest::lineAt(5);
     ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, line.get()));
     mdlElmdscr_validate(cell, nullptr);
-    std::vector<UInt8> other = dgntest::userLinkage(0x1234, 3, 0x77);
+    std::vector<UInt8> other = dgntest::userLinkage(31575, 3, 0x77);   // a ZRT id linkage
     ASSERT_EQ(SUCCESS, mdlElmdscr_appendAttributes(&cell, int(other.size()), other.data()));
 
     Record w;
@@ -339,6 +608,51 @@ TEST_F(WatermarkWrite, ModelString)
     EXPECT_STREQ("'Default' (Master): Pos = 1234", text);
     ASSERT_EQ(0, waterMarkInfo_getModelString(text, 5, nullptr));
     EXPECT_STREQ("'' (Unknown): Pos = 5", text);
+}
+
+class Filling : public wmtest::Watermarks, protected qmlog::LogFolder
+{
+protected:
+    void SetUp() override
+    {
+        wmtest::Watermarks::SetUp();
+        openLogFolder();
+        gSettings.log.iDebugLevel = 2;
+    }
+    void TearDown() override
+    {
+        closeLogFolder();
+        wmtest::Watermarks::TearDown();
+    }
+};
+
+TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
+{
+    const Int32 counts[3] = {12, 3, 4};
+    const UInt32 checksums[3] = {0x10, 0x20, 0x30};
+    const std::basic_string<TChar> longText(600, TEXT('t'));
+    Record w;
+    comLog_beginLog(TEXT("Certification"), 2);
+    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, longText.c_str(), longText.c_str(),
+                                      longText.c_str(), longText.c_str(), 3, 1));
+    comLog_endLog(TEXT("Certification"), 2);
+    EXPECT_EQ(421, w->version);
+    EXPECT_EQ(12, w->masterElementCount);
+    EXPECT_EQ(0x10u, w->masterChecksum);
+    EXPECT_EQ(7, w->refElementTotal);
+    EXPECT_EQ(0x50u, w->refChecksum);
+    EXPECT_EQ(3, w->modelCount);
+    EXPECT_EQ(1, w->state);
+    EXPECT_EQ(63u, W(w->user).size());
+    EXPECT_EQ(255u, W(w->featureTables).size());
+    EXPECT_EQ(254u, W(w->excludedCells).size());
+    EXPECT_EQ(255u, W(w->dictVersions).size());
+
+    const std::string log = qmlog::untimed(qmlog::readFile(general()));
+    for (const char* line : {"T> [1] Watermark ref elements: 3, checksum 00000020\n",
+                             "T> [2] Watermark ref elements: 4, checksum 00000030\n",
+                             "T> Watermark stored total 7 reference elements with overall checksum 00000050\n"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line << "in\n" << log;
 }
 
 } // namespace wmwritetest

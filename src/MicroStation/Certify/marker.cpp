@@ -13,6 +13,39 @@ static void insertCut(UInt8** data, UInt64* size, const TChar* text, size_t maxC
     qxData_insertString(data, size, cut);
 }
 
+/* at most maxChars characters into a field of maxChars + 1 */
+static void copyCut(TChar* field, const TChar* text, size_t maxChars)
+{
+    qxTChar_copyN(field, text ? text : TEXT(""), maxChars);
+    field[maxChars] = 0;
+}
+
+#define MARKER_FLAG_BUILT   0x0001
+#define MARKER_FLAG_KIND    0x0008
+#define MARKER_FLAG_OPTION1 0x0010
+#define MARKER_FLAG_OPTION2 0x0020
+
+int marker_buildInfo(WATERMARK_MARKER_INFO* marker, const TChar* string1, const TChar* string2, const TChar* string3,
+                     const TChar* string4, int kind, int option1, int option2)
+{
+    if (!marker)
+        return QX_SUCCESS;
+    copyCut(marker->string1, string1, 31);
+    copyCut(marker->string2, string2, 63);
+    copyCut(marker->string3, string3, 127);
+    copyCut(marker->string4, string4, 63);
+    UInt16 flags = marker->markerFlags & UInt16(~(MARKER_FLAG_KIND | MARKER_FLAG_OPTION1 | MARKER_FLAG_OPTION2));
+    flags |= MARKER_FLAG_BUILT;
+    if (kind)
+        flags |= MARKER_FLAG_KIND;
+    if (option1)
+        flags |= MARKER_FLAG_OPTION1;
+    if (option2)
+        flags |= MARKER_FLAG_OPTION2;
+    marker->markerFlags = flags;
+    return QX_SUCCESS;
+}
+
 int marker_buildUserLinkage(const WATERMARK_MARKER_INFO* marker, UInt8** linkage, int* bytes)
 {
     if (!marker || !linkage || !bytes)

@@ -1,4 +1,5 @@
 #include "watermarkUserData.h"
+#include <cassert>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -59,22 +60,23 @@ int  watermark_getCrossType(const WATERMARK_INFO* info) { return !info || info->
 
 /* ---- text at the format boundaries ---- */
 
-/* T text as UTF-16 units, at most `units - 1` of them, zero-terminated */
+/* T text as UTF-16 units, at most `units - 1` of them, zero-terminated: the text as its
+   stored single-byte form reads back (Windows-1252, '?' for a character outside it), so a
+   record hashes alike before it was stored and after it was read */
 static void toUtf16(UInt16* out, size_t units, const TChar* text)
 {
+    char stored[256];
+    WChar wide[256];
+    assert(units <= 256);
+    qxData_textToCp1252Field(stored, units, text);
+    qxData_wideFromCp1252Field(wide, units, stored, units);
     std::memset(out, 0, units * sizeof(UInt16));
-#if QX_WIDE_TEXT
-    for (size_t i = 0; i + 1 < units && text[i]; ++i)
-        out[i] = UInt16(text[i]);
-#else
-    WChar wide[1024] = {};
-    if (mdlCnv_convertMultibyteToUnicode(text, -1, wide, 1023) > 0)
-        for (size_t i = 0; i + 1 < units && wide[i]; ++i)
-            out[i] = UInt16(wide[i]);
-#endif
+    for (size_t i = 0; i + 1 < units && wide[i]; ++i)
+        out[i] = UInt16(wide[i]);   /* every Windows-1252 character is one unit */
 }
 
-/* wide text as T text into outChars */
+/* wide text (names, the legacy wide form) as in-memory T text into outChars: the 8-bit
+   build holds its text in the host's code page, as the codec's string decoding does */
 static void fromWide(TChar* out, size_t outChars, const WChar* wide, size_t length)
 {
 #if QX_WIDE_TEXT
@@ -82,8 +84,9 @@ static void fromWide(TChar* out, size_t outChars, const WChar* wide, size_t leng
     std::memcpy(out, wide, n * sizeof(WChar));
     out[n] = 0;
 #else
-    int written = mdlCnv_convertUnicodeToMultibyte(wide, int(length), out, int(outChars));
-    out[written > 0 ? (size_t(written) < outChars ? written : outChars - 1) : 0] = 0;
+    /* always terminated, never a split character */
+    if (mdlCnv_convertUnicodeToMultibyte(wide, int(length), out, int(outChars)) <= 0)
+        out[0] = 0;
 #endif
 }
 
@@ -1024,7 +1027,8 @@ int watermarkUserData_removeAll(MSElementDescr** cell)
 
 /* ---- filling a new record ---- */
 
-static const UInt16 s_placingVersion[4] = {8, 1, 69, 0};
+/* the product's four version numbers, 8.0.1.69 */
+static const UInt16 s_placingVersion[4] = {8, 0, 1, 69};
 #define WATERMARK_RESERVED_VALUE 2560
 
 int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32* checksums, const TChar* user,
@@ -1042,23 +1046,27 @@ int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32
     copyT(info->user, 64, user);
     if (featureTables)
         copyT(info->featureTables, 256, featureTables);
+    /* the system's name is host text, not stored text */
     char computer[256] = "";
+    WChar wideComputer[32] = {};
     qxSystem_getComputerName(computer);
-    qxData_textFromCp1252Field(info->computerName, 32, computer, std::strlen(computer));
+    if (mdlCnv_convertMultibyteToUnicode(computer, -1, wideComputer, 32) <= 0)
+        wideComputer[0] = 0;
+    fromWide(info->computerName, 32, wideComputer, std::wcslen(wideComputer));
     copyT(info->excludedCells, 255, excludedCells);
     copyT(info->dictVersions, 256, dictVersions);
     info->state = Int16(state);
     info->modelCount = Int16(modelCount);
+    /* one line each (with the time, which ends the line) */
     for (int i = 1; i < modelCount; ++i)
     {
         info->refElementTotal += counts[i];
         info->refChecksum += checksums[i];
-        comLog_message(false, 2, TEXT("[%d] Watermark ref elements: %d, checksum %08X"), i, int(counts[i]),
+        comLog_message(true, 2, TEXT("[%d] Watermark ref elements: %d, checksum %08X"), i, int(counts[i]),
                        unsigned(checksums[i]));
     }
-    if (modelCount > 1)
-        comLog_message(false, 2, TEXT("Watermark stored total %d reference elements with overall checksum %08X"),
-                       int(info->refElementTotal), unsigned(info->refChecksum));
+    comLog_message(true, 2, TEXT("Watermark stored total %d reference elements with overall checksum %08X"),
+                   int(info->refElementTotal), unsigned(info->refChecksum));
     return QX_SUCCESS;
 }
 
