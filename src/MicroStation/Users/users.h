@@ -103,8 +103,8 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
 /* Writes the users list to the users file (the file the reader reads); its status. */
 int users_profile_applyChanges();
-/* The first profile whose login equals login ignoring case, else null (also for null
-   arguments). */
+/* The first profile whose login equals login ignoring case (Windows-1252), else null (also
+   for null arguments and an empty login). */
 UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login);
 /* The list sort's callback: *swap when b's login sorts before a's, by unsigned byte value. */
 int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLISTNODE* b, void* unused);
