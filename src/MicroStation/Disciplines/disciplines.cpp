@@ -12,12 +12,12 @@
 #include "mainUtility.h"
 #include "mdlListModel.h"
 #include "mdlResource.h"
+#include "mdlStringList.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxData.h"
 #include "qxFile.h"
 #include "qxFileList.h"
-#include "mdlStringList.h"
 #include "qxListModel.h"
 #include "qxStringAsList.h"
 #include "qxTChar.h"
@@ -76,7 +76,7 @@ struct BuildLog
 
 const TChar* const kBuildSection = TEXT("Quillmarsh Build Disciplines");
 
-const std::wstring cellText(ListModel* model, int row, int column)
+std::wstring cellText(ListModel* model, int row, int column)
 {
     ListRow* r = mdlListModel_getRowAtIndex(model, row);
     ListCell* cell = r ? mdlListRow_getCellAtIndex(r, column) : nullptr;
@@ -151,7 +151,7 @@ bool disciplines_isSafeName(const wchar_t* name)
     std::vector<TChar> ascii;
     for (const wchar_t* c = name; *c; ++c)
     {
-        if (*c < 0x20 || *c == 0x7F || *c == L'/' || *c == L'\\')
+        if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || *c == L'/' || *c == L'\\')
             return false;
         ascii.push_back(*c < 0x80 ? TChar(*c) : TChar('x'));
     }

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstdarg>
-#include <cwctype>
-#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "comLog.h"
 #include "errorMsg.h"
 #include "mainSettings.h"
@@ -587,9 +587,9 @@ int users_splitDisplayName(char* name, char* extra, const char* text)
         inside = trimmed(inside.substr(0, inside.find(')')));
     }
     if (name)
-        std::memcpy(name, before.data(), before.size()), name[before.size()] = '\0';
+        name[before.copy(name, before.size())] = '\0';
     if (extra)
-        std::memcpy(extra, inside.data(), inside.size()), extra[inside.size()] = '\0';
+        extra[inside.copy(extra, inside.size())] = '\0';
     return QX_SUCCESS;
 }
 
@@ -603,8 +603,7 @@ int usersFunc_getFirstName(wchar_t* out, const wchar_t* fullName)
     std::wstring_view name(fullName);
     name.remove_prefix(std::min(name.find_first_not_of(L' '), name.size()));
     std::wstring_view word = name.substr(0, std::min<size_t>(name.find(L' '), 64));
-    std::wmemcpy(out, word.data(), word.size());
-    out[word.size()] = 0;
+    out[word.copy(out, word.size())] = 0;
     if (out[0])
         out[0] = wchar_t(std::towupper(out[0]));
     return 0;
