@@ -21,6 +21,7 @@
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxDialogMsgBox.h"
+#include "qxList.h"
 #include "standard.h"
 #include "users.h"
 
@@ -334,7 +335,29 @@ TEST_F(Disciplines, ReportFilesInTheReportingDisciplineOrTheTemporaryFolder)
     EXPECT_EQ(0, disciplineFile_buildReportFileName(path, L"Report_7", L"xml", false));
     EXPECT_EQ((temp / "reports" / "Audit" / "Report_7.xml").wstring(), fs::path(path).lexically_normal().wstring());
     EXPECT_EQ(32768, disciplineFile_buildReportFileName(path, nullptr, L"xml", false));
+    EXPECT_EQ(0, disciplineFile_buildReportFileName(path, L"Report_7", L"xml", true));
+    const std::wstring temporary = slashed(path);
+    const std::wstring tail = L"/Olvenna Software/Reports/Audit/Report_7.xml";
+    ASSERT_GT(temporary.size(), tail.size());
+    EXPECT_EQ(tail, temporary.substr(temporary.size() - tail.size()));
     gSettings.dialog.report.cDatabaseNameA[0] = 0;
+}
+
+TEST_F(Disciplines, ListEntriesMatchTheirNameExactly)
+{
+    QXLIB_LINKEDLISTNODE* names = qxList_create(16, 0, 0, 0);
+    char entry[16] = "Roads";
+    qxList_insertAfterMemberIndex(names, -1, 1, entry);
+    std::strcpy(entry, "Caf\xe9");   // Windows-1252
+    qxList_insertAfterMemberIndex(names, -1, 1, entry);
+    EXPECT_TRUE(disciplineFile_getUnique("Roads", names));
+    EXPECT_TRUE(disciplineFile_getUnique("Caf\xe9", names));
+    EXPECT_TRUE(disciplineFile_matchName("Caf\xe9", L"Caf\u00e9"));
+    EXPECT_FALSE(disciplineFile_getUnique("roads", names));
+    EXPECT_FALSE(disciplineFile_getUnique("Rail", names));
+    EXPECT_FALSE(disciplineFile_getUnique(nullptr, names));
+    EXPECT_FALSE(disciplineFile_getUnique("Roads", nullptr));
+    qxList_destroy(&names);
 }
 
 TEST_F(Disciplines, LoadingChecksTheLockAndReadsTheConfigurationFile)
