@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include "streams/streamFixture.h"
@@ -175,6 +176,14 @@ TEST_F(UsersWrite, TheLineHoldsItsFieldsInPlace)
 TEST_F(UsersWrite, TheFileIsReplacedWholeOrNotAtAll)
 {
     namespace fs = std::filesystem;
+    // a first file: readable by the other clients, as a new file of the folder is
+    const mode_t umask = ::umask(022);
+    const int    first = users_writePasswordFile(L"Q:/users.pwl", list);
+    ::umask(umask);
+    ASSERT_EQ(0, first);
+    EXPECT_EQ(fs::perms::group_read | fs::perms::others_read,
+              fs::status(dir / "users.pwl").permissions() & (fs::perms::group_read | fs::perms::others_read));
+
     write("users.pwl", "old contents\n");
     fs::permissions(dir / "users.pwl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                            fs::perms::others_read);

@@ -373,15 +373,32 @@ static bool replaceUsersFile(const WChar* path, const std::string& text)
     WChar temporary[MAXFILELENGTH];
     if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
         return false;
-    FILE* stream = _wfopen(temporary, L"wb");
+    const bool replacing = _waccess(path, 0) == 0;
+    FILE* stream = nullptr;
+    if (replacing)
+        stream = _wfopen(temporary, L"wb");
+    else
+    {
+        /* a first users file is readable by every client, as any new file of the folder;
+           the claimed name is made again, exclusively, with those permissions */
+        _wremove(temporary);
+        int fd = -1;
+        if (_wsopen_s(&fd, temporary, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE) ==
+            0)
+        {
+            stream = _wfdopen(fd, L"wb");
+            if (!stream)
+                _close(fd);
+        }
+    }
     bool written = stream && std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
                    std::fflush(stream) == 0 && !std::ferror(stream);
     if (stream && std::fclose(stream) != 0)
         written = false;
     /* the old file's permissions stay: the file is shared by every client of the server */
     if (written)
-        written = _waccess(path, 0) == 0 ? ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr) != FALSE
-                                          : MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+        written = replacing ? ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr) != FALSE
+                            : MoveFileExW(temporary, path, 0) != FALSE;
     if (!written)
         _wremove(temporary);
     return written;
