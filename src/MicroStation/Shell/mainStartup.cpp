@@ -26,6 +26,7 @@
 #include "msConfiguration.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "login.h"
 #include "report.h"
 #include "qxConfig.h"
 #include "qxDB.h"
@@ -948,6 +949,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
     const MSWChar* appPath = argv && argc > 0 ? argv[0] : nullptr;
     Int32 step = 1;
     beginStartup(appPath);
+    login_initialise();
     if (!openResourceFile(&step))
     {
         comLog_endLog(STARTUP_LOG_SECTION, 0);
