@@ -340,20 +340,6 @@ TEST(TablesFolders, TableNamesThatLeaveTheFolderAreRefused)
         EXPECT_TRUE(featureTable_isSafeTableName(name)) << name;
 }
 
-TEST(TablesFolders, DisciplineFolderFromTheStandardsUnlessConfigured)
-{
-    wchar_t folder[MAXDIRLENGTH] = {};
-    EXPECT_EQ(32768, disciplines_getActiveDir(nullptr, L"S", L"D"));
-    EXPECT_EQ(0, disciplines_getActiveDir(folder, L"C:\\Standards", L"Roads"));
-    EXPECT_STREQ(L"C:\\Standards\\Roads", folder);
-    EXPECT_EQ(0, disciplines_getActiveDir(folder, L"C:\\Standards\\", L"Roads"));
-    EXPECT_STREQ(L"C:\\Standards\\Roads", folder);
-    ASSERT_EQ(0, qxConfig_defineCfgVarW(L"_QUILLMARSH_DISCIPLINE_DICT_DIR", L"D:\\Dicts\\", CFGVAR_LEVEL_User));
-    EXPECT_EQ(0, disciplines_getActiveDir(folder, L"C:\\Standards", L"Roads"));
-    EXPECT_STREQ(L"D:\\Dicts\\", folder);
-    hostTesting::resetCfgVars();
-}
-
 TEST(TablesForest, InitListKeepsTheFirstRecordOnTheNewRoot)
 {
     auto settings = std::make_unique<DICTIONARY_SETTINGS>();

@@ -55,6 +55,7 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         bool           notAvailable;
         std::wstring   text;
         bool           attachBox = false;   // the failed attach shows its own box first
+        const char*    loginDiscipline = "Roads";   // the login's discipline after
     };
     const Case cases[] = {
         {"no brand", nullptr, nullptr, nullptr, QX_SUCCESS, false, L""},
@@ -70,18 +71,14 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
                       L"This model was branded with a discipline named 'Bridges'.\nThis discipline is not available "
                       L"in the current standard.") +
              kCheck},
-        // the folder is there but discipline loading is not available yet: no line, the failure stays
-        {"discipline that cannot be loaded", L"Main", L"Kerbs", L"", QX_ERROR, true, L""},
+        {"discipline folder that is there", L"Main", L"Kerbs", L"", QX_SUCCESS, false, L"", false, "Kerbs"},
         {"database that is neither a File DSN nor a discipline", L"Main", L"", L"NoSuchDB", QX_SUCCESS, true,
          std::wstring(L"This model was branded with a database named 'NoSuchDB'.\nThis database is not available in "
                       L"the current standard.") +
              kCheck, true},
         {"database equal to the discipline", L"Main", L"", L"Roads", QX_SUCCESS, false, L""},
         // a native discipline of that name is loaded instead of attaching a database: no attach box
-        {"database naming a native discipline", L"Main", L"", L"Kerbs", QX_SUCCESS, true,
-         std::wstring(L"This model was branded with a database named 'Kerbs'.\nThis database is not available in "
-                      L"the current standard.") +
-             kCheck},
+        {"database naming a native discipline", L"Main", L"", L"Kerbs", QX_SUCCESS, false, L"", false, "Kerbs"},
     };
     for (const Case& c : cases)
     {
@@ -95,8 +92,24 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         EXPECT_EQ(c.text, out.text);
         EXPECT_EQ(c.text.empty() ? 0u : c.attachBox ? 2u : 1u, out.boxes);
         EXPECT_STREQ("Main", gSettings.login.cStandardA);
-        EXPECT_STREQ("Roads", gSettings.login.Discipline);
+        EXPECT_STREQ(c.loginDiscipline, gSettings.login.Discipline);
+        std::strcpy(gSettings.login.Discipline, "Roads");
     }
+}
+
+TEST_F(BrandLoad, DisciplineOutsideTheUsersLockIsNotLoaded)
+{
+    gSettings.currentUser.iRights = USERS_RIGHT_LockDisciplines;
+    std::strcpy(gSettings.currentUser.cDisciplinesA, "Roads");
+    brand(L"Main", L"Kerbs", L"", L"ROADS");
+    const Outcome out = load();
+    EXPECT_EQ(QX_ERROR, out.status);
+    EXPECT_TRUE(out.notAvailable);
+    EXPECT_EQ(MSGBOX_OK_97, out.boxId);
+    EXPECT_EQ(L"ERROR: The discipline 'Kerbs' is not available for the current user.\n\nThe allowed disciplines "
+              L"are: 'Roads'",
+              out.text);
+    EXPECT_STREQ("Roads", gSettings.login.Discipline);
 }
 
 TEST_F(BrandLoad, HintsFollowTheUsersRights)

@@ -1,19 +1,51 @@
 /* Files and folders of the disciplines of the active standard. */
 #pragma once
 
+#include "qxTypes.h"
+
+struct QXLIB_LINKEDLISTNODE;
+
 /* True when the data folder of the named discipline exists: _QUILLMARSH_DISCIPLINE_DICT_DIR
    when defined (whatever the name), else the disciplines folder
-   (gSettings.config.cDisciplinesDirW) joined with the name. False for no name or an empty
-   one. */
+   (gSettings.config.cDisciplinesDirW) joined with the name. False for a null name or one
+   that fails disciplines_isSafeName. */
 bool disciplineFile_dirExists(const wchar_t* name);
 
 /* The path (MAXFILELENGTH characters) of fileName.extension (no extension when null) in the
    logged-in discipline's folder: the disciplines folder joined with the login's discipline,
    whatever _QUILLMARSH_DISCIPLINE_DICT_DIR says. The folder is made when missing; when that
-   fails the user is told and QX_ERROR given, with out filled all the same. QX_ERROR, with
-   nothing made, for a null argument or while no disciplines folder is set (a relative path
-   would land in the working folder). */
+   fails the user is told (box -119) and QX_ERROR given, with out filled all the same.
+   QX_ERROR, with out empty and nothing made, for a null argument, while no disciplines
+   folder is set (a relative path would land in the working folder) or for a login
+   discipline that fails disciplines_isSafeName. */
 int disciplineFile_buildFileName(wchar_t* out, const wchar_t* fileName, const wchar_t* extension);
+
+/* True when the file disciplineFile_buildFileName gives exists. */
+bool disciplineFile_find(const wchar_t* fileName, const wchar_t* extension);
+
+/* The path (MAXFILELENGTH characters) of fileName.extension in the reporting discipline
+   gSettings.dialog.report.cDatabaseNameA: in the report disciplines folder (0), or with
+   toTemporaryFolder in "Olvenna Software/Reports/<name>/" of the user's temporary folder
+   (that lookup's status). QX_ERROR, out empty, for a null out or file name or a reporting
+   discipline that fails disciplines_isSafeName. */
+int disciplineFile_buildReportFileName(wchar_t* out, const wchar_t* fileName, const wchar_t* extension,
+                                       bool toTemporaryFolder);
+
+/* Loads <folder>/<name>.cfg. A file there is processed as a configuration file at the
+   application level and every product variable read again (0), or, when the host fails,
+   a warning (box -119) and the host's status with the old values in force. A missing file
+   gives QX_ERROR, except to an administrator who has not switched the prompt off, who is
+   offered (graphical runs, when the administration configuration file exists) to create
+   one: the creation's status. QX_ERROR for a null argument or a name that fails
+   disciplines_isSafeName. */
+int disciplineFile_processCfgFile(const wchar_t* folder, const wchar_t* name);
+
+/* List-search predicate: the 8-bit text at the start of the entry equals the name
+   (Windows-1252, case-sensitive). False for a null argument. */
+bool disciplineFile_matchName(const char* entry, const wchar_t* name);
+/* True when an entry of the list (8-bit texts) matches the name by
+   disciplineFile_matchName; false for a null argument. */
+bool disciplineFile_getUnique(const char* name, QXLIB_LINKEDLISTNODE* list);
 
 #include "mdlStringList.h"
 

@@ -39,6 +39,7 @@
 #include "mdlParams.h"
 #include "msapiText.h"
 #include "qxConfig.h"
+#include "disciplines.h"
 #include "qxParams.h"
 #include "qxTextFont.h"
 #include "qxFileSearch.h"
@@ -50,7 +51,6 @@
 #include "qxTChar.h"
 #include "winCrt.h"
 
-#define DISCIPLINE_DICT_DIR_VAR L"_QUILLMARSH_DISCIPLINE_DICT_DIR"
 
 /* flags a saved table keeps; the others are session state */
 static const UInt32 kStoredFlags = QXFEATURE_FLAG_AutoNamed | QXFEATURE_FLAG_Group | QXFEATURE_FLAG_HiddenInShortMenu |
@@ -107,20 +107,6 @@ static FEATURE_TABLE_INFO* findTableA(QXLIB_LINKEDLISTNODE* list, const char* na
     return forEachTable(list, [name](FEATURE_TABLE_INFO* info) { return equalNoCaseA(info->cShortNameA, name); });
 }
 
-int disciplines_getActiveDir(wchar_t* folder, const wchar_t* standardsFolder, const wchar_t* discipline)
-{
-    if (!folder)
-        return QX_ERROR;
-    if (qxConfig_getStringW(DISCIPLINE_DICT_DIR_VAR, folder, MAXDIRLENGTH - 1) == QX_SUCCESS)
-        return QX_SUCCESS;
-    const wchar_t* base = standardsFolder ? standardsFolder : L"";
-    const wchar_t* name = discipline ? discipline : L"";
-    size_t length = std::wcslen(base);
-    bool separator = length > 0 && base[length - 1] != L'\\' && base[length - 1] != L'/';
-    std::swprintf(folder, MAXDIRLENGTH, L"%ls%ls%ls", base, separator ? L"\\" : L"", name);
-    return QX_SUCCESS;
-}
-
 bool featureTable_isSafeTableName(const char* name)
 {
     bool safe = name && *name && !std::strstr(name, "..");
@@ -136,12 +122,13 @@ bool featureTable_isSafeTableName(const char* name)
 /* ---- backup ---- */
 
 /* the active folder of the discipline, the logged-in one for null */
-static void activeDisciplineDir(wchar_t* folder, const wchar_t* disciplineName = nullptr)
+static int activeDisciplineDir(wchar_t* folder, const wchar_t* disciplineName = nullptr)
 {
     wchar_t discipline[sizeof gSettings.login.Discipline];
     qxData_wideFromCp1252Field(discipline, std::size(discipline), gSettings.login.Discipline,
                                sizeof gSettings.login.Discipline);
-    disciplines_getActiveDir(folder, gSettings.config.cDisciplinesDirW, disciplineName ? disciplineName : discipline);
+    return disciplines_getActiveDir(folder, gSettings.config.cDisciplinesDirW,
+                                    disciplineName ? disciplineName : discipline);
 }
 
 int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
@@ -150,7 +137,8 @@ int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wch
     if (!path || !extension || !featureTable_isSafeTableName(tableName))
         return QX_ERROR;
     wchar_t folder[MAXDIRLENGTH] = {};
-    activeDisciplineDir(folder, disciplineName);
+    if (activeDisciplineDir(folder, disciplineName) != QX_SUCCESS)
+        return QX_ERROR;
     /* the table's name is a stored 8-bit text: Windows-1252 */
     wchar_t table[MAXNAMELENGTH];
     qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);

@@ -25,9 +25,6 @@ struct DICTIONARY_SETTINGS;
 /* ---- lookups and folders ---- */
 /* the member whose short name equals name ignoring case, or null */
 FEATURE_TABLE_INFO* ftm_findTableByName(QXLIB_LINKEDLISTNODE* list, const wchar_t* name);
-/* _QUILLMARSH_DISCIPLINE_DICT_DIR when defined, else standardsFolder joined with the
-   discipline; folder holds MAXDIRLENGTH characters. */
-int  disciplines_getActiveDir(wchar_t* folder, const wchar_t* standardsFolder, const wchar_t* discipline);
 /* false for a name that could leave the discipline folder ("/", "\\", ":", "..", control
    characters) or an empty one; such a name is logged */
 bool featureTable_isSafeTableName(const char* name);

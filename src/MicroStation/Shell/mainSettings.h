@@ -1192,6 +1192,7 @@ struct DICTIONARY_SETTINGS
     MSWChar                   worksetName[256];
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
     DICTIONARY_SETTINGS_REPORTJOB reportJob;
+    char                      disciplineCfgFileA[MAXFILELENGTH];  /* the loaded discipline's configuration file, shown */
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);

@@ -35,7 +35,7 @@ int standard_countStandards(const wchar_t* folder)
 bool standard_dirExists(const wchar_t* name)
 {
     const wchar_t* standards = gSettings.config.cStandardsDirW;
-    if (!name || !name[0] || !standards[0])
+    if (!disciplines_isSafeName(name) || !standards[0])
         return false;
     size_t length = std::wcslen(standards);
     bool separator = standards[length - 1] == L'\\' || standards[length - 1] == L'/';

@@ -7,8 +7,8 @@
    one or one that does not exist. */
 int  standard_countStandards(const wchar_t* folder);
 
-/* True when the standards folder holds a folder of that name; false for no name, an
-   empty one, or while no standards folder is known. */
+/* True when the standards folder holds a folder of that name; false for a name that fails
+   disciplines_isSafeName, or while no standards folder is known. */
 bool standard_dirExists(const wchar_t* name);
 
 /* Makes the standard active: stores the name (at most 255 characters), defines

@@ -13,6 +13,7 @@
 #include "fileDictNames.h"
 #include "mdlHeap.h"
 #include "featureTables.h"
+#include "disciplines.h"
 #include "mainSettings.h"
 #include "qxData.h"
 #include "featureForest.h"
@@ -61,8 +62,9 @@ std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wcha
     std::wstring discipline = disciplineName ? std::wstring(disciplineName)
                                              : fileDict_wideName(gSettings.login.Discipline);
     wchar_t folder[MAXDIRLENGTH] = {};
-    disciplines_getActiveDir(folder, disciplinesDir ? disciplinesDir : gSettings.config.cDisciplinesDirW,
-                             discipline.c_str());
+    if (disciplines_getActiveDir(folder, disciplinesDir ? disciplinesDir : gSettings.config.cDisciplinesDirW,
+                                 discipline.c_str()) != QX_SUCCESS)
+        return {};
     std::wstring path = folder;
     for (wchar_t& c : path)
         if (c == L'\\')
@@ -73,6 +75,8 @@ std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wcha
 std::vector<std::wstring> fileDict_findTables(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
+    if (folder.empty())
+        return names;
     std::wstring pattern = folder;
     if (!pattern.empty() && pattern.back() != L'/')
         pattern += L'/';
@@ -106,7 +110,8 @@ int fileDict_tableCachePath(wchar_t* path, const wchar_t* databaseName, const wc
 /* tableName.dict in the discipline's active folder */
 static std::wstring tableDictionaryPath(const wchar_t* disciplineName, const std::wstring& tableName)
 {
-    return fileDict_disciplineFolder(nullptr, disciplineName) + L"/" + tableName + L".dict";
+    const std::wstring folder = fileDict_disciplineFolder(nullptr, disciplineName);
+    return folder.empty() ? folder : folder + L"/" + tableName + L".dict";
 }
 
 /* ---- cache maintenance ---- */

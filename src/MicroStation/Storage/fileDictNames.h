@@ -9,9 +9,11 @@ std::wstring fileDict_wideName(const char* name);
 /* false, with a log line, for a wide table name that cannot name a file */
 bool fileDict_isSafeName(const wchar_t* name);
 /* the active folder of the discipline (the login's when null) under the disciplines
-   folder (_QUILLMARSH_DISCIPLINES_DIR's when null), written with '/' */
+   folder (_QUILLMARSH_DISCIPLINES_DIR's when null), written with '/'; empty for a
+   discipline name that cannot name a folder */
 std::wstring fileDict_disciplineFolder(const wchar_t* disciplinesDir, const wchar_t* disciplineName);
-/* every "*.dict" of the folder, by name without extension, in the order found */
+/* every "*.dict" of the folder, by name without extension, in the order found; none for
+   an empty folder */
 std::vector<std::wstring> fileDict_findTables(const std::wstring& folder);
 /* The table's cache file (path: MAXFILELENGTH) of the login's user and storage mode; the
    folders made with create. 0 when the file exists; QX_ERROR when it does not, and for a

@@ -219,7 +219,8 @@ std::wstring ftmDictionaryPath(const char* name, const wchar_t* disciplineName)
 {
     if (!name || !featureTable_isSafeTableName(name))
         return {};
-    return fileDict_disciplineFolder(nullptr, disciplineName) + L"/" + ftmWide(name) + L".dict";
+    const std::wstring folder = fileDict_disciplineFolder(nullptr, disciplineName);
+    return folder.empty() ? folder : folder + L"/" + ftmWide(name) + L".dict";
 }
 
 } // namespace
