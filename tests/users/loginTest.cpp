@@ -531,19 +531,24 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 // The discipline update timer starts with the first login since load, whatever follows.
 TEST_F(Login, OnlyTheFirstLoginStartsTheOneShotTimer)
 {
+#if QM_HOST_V8I
+    const size_t started = 0;   // these builds have no discipline update
+#else
+    const size_t started = 1;
+#endif
     hostTesting::setTicks(1000);
     hostTesting::advanceClock(1000);   // the timers of earlier tests' logins end first
     const size_t before = hostTesting::runningTimers();
     prepare("ReportsDB", 0);
     ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret"));
-    EXPECT_EQ(before + 1, hostTesting::runningTimers());
+    EXPECT_EQ(before + started, hostTesting::runningTimers());
     server_disconnectDatabase();
     ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret"));
-    EXPECT_EQ(before + 1, hostTesting::runningTimers());
+    EXPECT_EQ(before + started, hostTesting::runningTimers());
 
     // without an update address the callback only ends the timer
     hostTesting::advanceClock(59);
-    EXPECT_EQ(before + 1, hostTesting::runningTimers());
+    EXPECT_EQ(before + started, hostTesting::runningTimers());
     hostTesting::advanceClock(1);
     EXPECT_EQ(before, hostTesting::runningTimers());
     server_disconnectDatabase();
