@@ -9,6 +9,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
+#include "db/dbFixture.h"
 #include "dialogResources.h"
 #include "users/usersFileLines.h"
 #include "host/testing.h"
@@ -553,5 +554,50 @@ TEST_F(Login, OnlyTheFirstLoginStartsTheOneShotTimer)
     EXPECT_EQ(before, hostTesting::runningTimers());
     server_disconnectDatabase();
 }
+
+} // namespace
+
+namespace {
+
+// A database login on each driver: the File DSN attached, the version record made, the
+// session ended by the logout.
+class LoginDatabase : public Login, public ::testing::WithParamInterface<qmdb::Driver>
+{
+protected:
+    void SetUp() override
+    {
+        Login::SetUp();
+        if (GetParam() != qmdb::Driver::SQLite && qmdb::pgConnect(GetParam()).empty())
+        {
+            if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")
+                FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
+            GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
+        }
+        std::ofstream(temp.path() / "dsn" / "ReportsDB.dsn") << qmdb::fileDsnText(GetParam(), temp.path() / "reports.db");
+    }
+};
+
+TEST_P(LoginDatabase, ConnectsRecordsTheVersionAndLogsOut)
+{
+    prepare("ReportsDB", 0);
+    ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret")) << loginNarrow(hostTesting::messageBoxes().empty()
+                                                                     ? std::wstring()
+                                                                     : hostTesting::messageBoxes()[0].text);
+    EXPECT_TRUE(gSettings.login.bDatabaseConnected);
+    EXPECT_EQ(STORAGE_MODE_DATABASE, gSettings.login.Type);
+    EXPECT_EQ(L"Bob Smith connected to database: 'ReportsDB'", messageCentre().back());
+    EXPECT_TRUE(qxDB_findTable(L"TQV_Version"));
+    // the server keeps what a test makes
+    qxDB_processSQL(L"DROP TABLE \"TQV_Version\";");
+    qxDB_processSQL(L"DROP TABLE TQV_Version;");
+
+    server_disconnectDatabase();
+    EXPECT_FALSE(qxDB_isConnected());
+    EXPECT_FALSE(loginDialog_loggedIn());
+    EXPECT_EQ(L"<undefined>", loginCfgVar(L"QUILLMARSH_CURRENT_DATABASE"));
+    EXPECT_EQ(L"<undefined>", loginCfgVar(L"QUILLMARSH_CURRENT_USER"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LoginDatabase, QM_DB_DRIVERS, qmdb::driverLabel);
 
 } // namespace

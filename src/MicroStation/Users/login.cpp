@@ -1,7 +1,6 @@
 /* Login, logout and auto-login. */
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include "batch.h"
 #include "comLog.h"
@@ -27,6 +26,7 @@
 #include "qxDialog.h"
 #include "qxFile.h"
 #include "qxList.h"
+#include "qxStringAsList.h"
 #include "qxSystem.h"
 #include "qxTChar.h"
 #include "repFile.h"
@@ -126,48 +126,13 @@ bool builtinUserHonoured(bool reportUser, bool certifyUser, bool signUser)
     return allowed;
 }
 
-bool equalText(const std::string& a, const std::string& b, bool ignoreCase)
-{
-    if (!ignoreCase)
-        return a == b;
-    Wide wa(a.c_str()), wb(b.c_str());
-    size_t i = 0;
-    for (; wa.text[i] && wb.text[i]; ++i)
-        if (std::towlower(wa.text[i]) != std::towlower(wb.text[i]))
-            return false;
-    return wa.text[i] == wb.text[i];
-}
-
-/* Whether text is a member of the list (members separated by ';' and, with commas, by ','),
-   blanks around members ignored. */
-bool listHas(const char* list, const char* text, bool commas, bool ignoreCase)
-{
-    if (!list || !text)
-        return false;
-    std::string all(list), wanted(text);
-    size_t start = 0;
-    while (start <= all.size())
-    {
-        size_t end = all.find_first_of(commas ? ",;" : ";", start);
-        if (end == std::string::npos)
-            end = all.size();
-        size_t first = all.find_first_not_of(" \t", start), last = all.find_last_not_of(" \t", end - 1);
-        if (first != std::string::npos && first < end && last != std::string::npos && last >= first)
-        {
-            if (equalText(all.substr(first, last - first + 1), wanted, ignoreCase))
-                return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 /* A user with a discipline lock reaches only the disciplines and File DSNs it names. */
 bool disciplineAllowed(const UserProfile& user, const char* name)
 {
     if (!(user.iRights & USERS_RIGHT_LockDisciplines) || !user.cDisciplinesA[0])
         return true;
-    if (listHas(user.cDisciplinesA, name, true, true))
+    /* the same membership the discipline load applies */
+    if (qxStringAsList_isMemberAExt(user.cDisciplinesA, name, ",;", " \t", "\"", true))
         return true;
     errorMsg_logMessageV(MSGBOX_OK_97, MSGBOX_ICON_WARNING, true,
                          TEXT("ERROR: The discipline '%ls' is not available for the current user.\n\nThe allowed ")
@@ -178,7 +143,8 @@ bool disciplineAllowed(const UserProfile& user, const char* name)
 
 bool isGroupMember(const char* login, bool ignoreCase)
 {
-    return login && login[0] && listHas(gSettings.config.cUsersCurrentGroupA, login, false, ignoreCase);
+    return login && login[0] &&
+           qxStringAsList_isMemberA(gSettings.config.cUsersCurrentGroupA, login, ";", " \t", ignoreCase);
 }
 
 void queueCommand(UInt64 command, const MSWChar* argument = nullptr)
