@@ -88,6 +88,14 @@ unsigned GetDriveTypeW(const wchar_t* rootPath);
    names either the old file or the new one at every moment. ERROR_SHARING_VIOLATION while
    another program holds either file. */
 BOOL  MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+/* Replaces an existing file by another of the same folder, which takes the replaced file's
+   name and keeps its permissions (and owner, where the process may set it); within one
+   folder the name then holds either file at every moment. No backup file is made (backup
+   must be null; flags and the reserved pointers are not consulted). ERROR_FILE_NOT_FOUND
+   when the replaced file is missing, ERROR_SHARING_VIOLATION while another program holds
+   either file. */
+BOOL  ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup, DWORD flags,
+                   void* exclude, void* reserved);
 
 BOOL  SetCurrentDirectoryW(const wchar_t* path);
 /* Characters written without the terminator, or the size needed when size is too small. */

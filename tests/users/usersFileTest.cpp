@@ -97,6 +97,11 @@ TEST_F(UsersFile, FilesGiveTheirUsersSortedAndSkipWhatFailsItsChecks)
          {"ann"},
          {-119}},
         {"empty lines hold no user", {"", lineOf(kAnn), "", "", lineOf(kBob), ""}, {"ann", "bob"}, {}},
+        // cut inside the first piece, the line would pass the short form's checks
+        {"a line of fewer than 13 fields",
+         {lineOf(kAnn), "bob;" + hashText("bob") + ";Bob Hale;" + hashText("Bob Hale") + ";0;0;9;;;;"}, {"ann"},
+         {-119}},
+        {"lines ended by CR LF", {lineOf(kAnn) + "\r", lineOf(kBob) + "\r"}, {"ann", "bob"}, {}},
         {"an empty file", {}, {}, {}},
     };
     for (const Case& c : cases)
@@ -247,25 +252,39 @@ TEST_F(UsersFile, TheConfiguredFileFillsTheSettingsList)
         int                   status;
         bool                  listMade;
         std::vector<std::string> logins;
+        UsersFileKind         kind;
+        int                   dropped = 0;
     } cases[] = {
         {"the variable names the file",
          [&] {
              write("users.pwl", two);
              hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", CFGVAR_LEVEL_User);
          },
-         0, true, {"ann", "bob"}},
+         0, true, {"ann", "bob"}, USERS_FILE_Read},
         {"the variable names a missing file",
          [] { hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/none.pwl", CFGVAR_LEVEL_User); }, 32768,
-         false, {}},
+         false, {}, USERS_FILE_Absent},
+        {"every line dropped",
+         [&] {
+             write("users.pwl", "bob;1;Bob;2;0;0;8;;;;;;\n");
+             hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", CFGVAR_LEVEL_User);
+         },
+         0, true, {}, USERS_FILE_Read, 1},
+        {"an empty file",
+         [&] {
+             write("users.pwl", "");
+             hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", CFGVAR_LEVEL_User);
+         },
+         0, true, {}, USERS_FILE_Read},
         {"the server folder's file when the variable is undefined",
          [&] {
              write("srv/Users/Quillmarsh.pwl", lineOf(kAnn) + "\n");
              hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"Q:/srv/", CFGVAR_LEVEL_Application);
          },
-         0, true, {"ann"}},
+         0, true, {"ann"}, USERS_FILE_Read},
         {"no file in the server folder",
          [] { hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"Q:/srv/", CFGVAR_LEVEL_Application); }, 32768,
-         false, {}},
+         false, {}, USERS_FILE_Absent},
         {"a file that cannot be opened: an empty list",
          [&] {
              write("users.pwl", two);
@@ -273,7 +292,7 @@ TEST_F(UsersFile, TheConfiguredFileFillsTheSettingsList)
              hostTesting::setFileHeld(L"Q:/users.pwl", true);
              hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
          },
-         32768, true, {}},
+         32768, true, {}, USERS_FILE_Unreadable},
     };
     for (const Case& c : cases)
     {
@@ -292,6 +311,9 @@ TEST_F(UsersFile, TheConfiguredFileFillsTheSettingsList)
         EXPECT_EQ(c.status, users_readConfigDefinedPasswordFile(&gSettings));
         EXPECT_EQ(c.listMade, gSettings.usersList != nullptr);
         EXPECT_EQ(c.logins, logins(gSettings.usersList));
+        EXPECT_EQ(c.kind, users_getFileState()->kind);
+        EXPECT_EQ(int(c.logins.size()), users_getFileState()->kept);
+        EXPECT_EQ(c.dropped, users_getFileState()->dropped);
         hostTesting::setFileHeld(L"Q:/users.pwl", false);
         qxList_destroy(&gSettings.usersList);
     }

@@ -1,11 +1,14 @@
 // Writing the users file: what is written reads back, a changed byte drops only its user,
 // a held file asks to retry, and the login lookup.
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "streams/streamFixture.h"
 #include "host/testing.h"
 #include "mainSettings.h"
+#include "mathEncode.h"
 #include "mdlDialog.h"
 #include "qxList.h"
 #include "users.h"
@@ -50,7 +53,25 @@ struct UsersWrite : DriveQTest
         bob.iPasswordHash = bob.iConfirmHash = 42;
         bob.ulPasswordLength = 2;
         UserProfile grp = profile("grp", "", USERS_RIGHT_Group | USERS_RIGHT_Conform);
-        for (const UserProfile* u : {&ann, &bob, &grp})
+        // every field and every bit of the rights word
+        UserProfile all = profile("all", "Al L\xe9on", 0xFFFFFFFFu);
+        all.iPasswordHash = all.iConfirmHash = 0x7FFFFFFF;
+        all.ulPasswordLength = 31;
+        std::strcpy(all.cDisciplinesA, "Roads");
+        std::strcpy(all.cReportDatabaseA, "Reports");
+        std::strcpy(all.cCertifyMarkerCellA, "MARKER");
+        std::strcpy(all.cWatermarkCellA, "WMARK");
+        std::strcpy(all.cSignatureMarkerCellA, "SMARK");
+        std::strcpy(all.cSignatureCellA, "SCELL");
+        std::strcpy(all.cLockedTablesA, "Kerbs");
+        std::strcpy(all.cWatermarkCellLibA, "marks.cel");
+        std::strcpy(all.cSignatureCellLibA, "signs.cel");
+        std::strcpy(all.cStandardsA, "Acme");
+        // the same lists without their lock bits: read back empty
+        UserProfile dee = all;
+        std::strcpy(dee.cLoginA, "dee");
+        dee.iRights = USERS_RIGHT_Report;
+        for (const UserProfile* u : {&all, &ann, &bob, &dee, &grp})
             qxList_insertAfterMemberIndex(list, -1, 1, u);
     }
     void TearDown() override
@@ -74,14 +95,107 @@ TEST_F(UsersWrite, WhatIsWrittenReadsBackFieldForField)
     ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
     ASSERT_EQ(0, users_readPasswordFile(read, L"Q:/users.pwl"));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
-    ASSERT_EQ(3, qxList_getSize(read));
-    for (int i = 1; i <= 3; ++i)
+    ASSERT_EQ(5, qxList_getSize(read));
+    for (int i = 1; i <= 5; ++i)
     {
         UserProfile expected = at(list, i);
         if (expected.iRights & USERS_RIGHT_Administrator)
             expected.iRights |= USERS_RIGHTS_AdministratorImplied;
+        if (!(expected.iRights & USERS_RIGHT_LockDisciplines))
+            std::memset(expected.cDisciplinesA, 0, sizeof expected.cDisciplinesA);
+        if (!(expected.iRights & USERS_RIGHT_LockFeatureTables))
+            std::memset(expected.cLockedTablesA, 0, sizeof expected.cLockedTablesA);
+        if (!(expected.iRights & USERS_RIGHT_LockStandard))
+            std::memset(expected.cStandardsA, 0, sizeof expected.cStandardsA);
         EXPECT_EQ(0, std::memcmp(&expected, &at(read, i), sizeof expected)) << expected.cLoginA;
     }
+    EXPECT_STREQ("", at(read, 4).cDisciplinesA);   // dee: the lists went with the bits
+    EXPECT_STREQ("Acme", at(read, 1).cStandardsA);
+}
+
+// The line of a user, field by field: 22 fields, hashes signed, the rights word unsigned,
+// and the three check values over the texts as they stand in the line.
+TEST_F(UsersWrite, TheLineHoldsItsFieldsInPlace)
+{
+    QXLIB_LINKEDLISTNODE* one = qxList_create(sizeof(UserProfile), 0, 0, 0);
+    UserProfile bob = profile("bob", "Bob Smith", USERS_RIGHT_Report);
+    bob.iPasswordHash = 0x80000001;
+    bob.ulPasswordLength = 5;
+    UserProfile top = profile("top", "", 0x80000000u);
+    qxList_insertAfterMemberIndex(one, -1, 1, &bob);
+    qxList_insertAfterMemberIndex(one, -1, 1, &top);
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", one));
+    qxList_destroy(&one);
+
+    std::string text = bytes("users.pwl");
+    ASSERT_EQ(2, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(std::string::npos, text.find('\r'));
+    const std::string line = text.substr(0, text.find('\n'));
+    std::vector<std::string> f;
+    for (size_t start = 0;;)
+    {
+        size_t semi = line.find(';', start);
+        f.push_back(line.substr(start, semi - start));
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+    }
+    ASSERT_EQ(22u, f.size());
+    auto hash = [](const std::string& t) { return qxMath_encodeAString(t.c_str()); };
+    auto joined = [&f](size_t from, size_t to) {
+        std::string t = f[from - 1];
+        for (size_t i = from + 1; i <= to; ++i)
+            t += ";" + f[i - 1];
+        return t;
+    };
+    EXPECT_EQ("bob", f[0]);
+    EXPECT_EQ(std::to_string(hash("bob")), f[1]);
+    EXPECT_EQ("Bob Smith", f[2]);
+    EXPECT_EQ(std::to_string(hash("Bob Smith")), f[3]);
+    EXPECT_EQ("-2147483647", f[4]);
+    EXPECT_EQ("5", f[5]);
+    EXPECT_EQ("16", f[6]);
+    EXPECT_EQ(std::to_string(Int32(hash(joined(1, 13)))), f[13]);
+    EXPECT_EQ(";;", joined(15, 17));
+    EXPECT_EQ(std::to_string(Int32(hash(";;"))), f[17]);
+    EXPECT_EQ("0", f[19]);
+    EXPECT_EQ(std::to_string(Int32(hash("0"))), f[20]);
+    EXPECT_EQ("", f[21]);
+
+    const std::string second = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(0u, second.find("top;" + std::to_string(hash("top")) + ";;0;0;0;2147483648;"));
+    ASSERT_EQ(0, users_readPasswordFile(read, L"Q:/users.pwl"));
+    ASSERT_EQ(2, qxList_getSize(read));
+    EXPECT_EQ(0x80000000u, at(read, 2).iRights);
+    EXPECT_EQ(0x80000001u, at(read, 1).iPasswordHash);
+}
+
+// The file is replaced whole: its permissions stay, and a write that fails leaves the old
+// file as it was and nothing beside it.
+TEST_F(UsersWrite, TheFileIsReplacedWholeOrNotAtAll)
+{
+    namespace fs = std::filesystem;
+    write("users.pwl", "old contents\n");
+    fs::permissions(dir / "users.pwl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::others_read);
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+              fs::status(dir / "users.pwl").permissions() & fs::perms::all);
+    const std::string written = bytes("users.pwl");
+    EXPECT_EQ(0u, written.find("all;"));
+
+    hostTesting::setFileHeld(L"Q:/users.pwl", true);
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);       // retried once, still held
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    qxList_deleteMemberByIndex(list, 1, 1);
+    EXPECT_EQ(32768, users_writePasswordFile(L"Q:/users.pwl", list));
+    EXPECT_EQ(2u, hostTesting::messageBoxes().size());
+    hostTesting::setFileHeld(L"Q:/users.pwl", false);
+    EXPECT_EQ(written, bytes("users.pwl"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"users.pwl"}, names);
 }
 
 TEST_F(UsersWrite, OneChangedByteDropsThatUserAndKeepsTheOthers)
@@ -101,7 +215,7 @@ TEST_F(UsersWrite, OneChangedByteDropsThatUserAndKeepsTheOthers)
         for (int i = 1; i <= qxList_getSize(read); ++i)
             logins.push_back(at(read, i).cLoginA);
         std::string dropped = std::strcmp(from, "SIGN") == 0 ? "ann" : "bob";
-        std::vector<std::string> expected{"ann", "bob", "grp"};
+        std::vector<std::string> expected{"all", "ann", "bob", "dee", "grp"};
         std::erase(expected, dropped);
         EXPECT_EQ(expected, logins);
         ASSERT_EQ(1u, hostTesting::messageBoxes().size());

@@ -185,6 +185,44 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
     return TRUE;
 }
 
+BOOL ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup, DWORD, void*, void*)
+{
+    if (!replaced || !replacement || !*replaced || !*replacement || backup)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string target = hostUtil::nativePath(replaced), source = hostUtil::nativePath(replacement);
+    if (hostUtil::heldByAnotherProgram(source) || hostUtil::heldByAnotherProgram(target))
+    {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    struct stat old;
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (::chmod(source.c_str(), old.st_mode & 07777) != 0)
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    /* only a privileged process may give the file another owner; the permissions hold anyway */
+    if (::chown(source.c_str(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0)
+    {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL SetCurrentDirectoryW(const wchar_t* path)
 {
     if (!path)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "featureEdit.h"
 #include "featureForest.h"
 #include "featureRecord.h"
@@ -16,6 +17,7 @@
 #include "qxData.h"
 #include "qxList.h"
 #include "qxTime.h"
+#include "users.h"
 
 namespace {
 
@@ -59,11 +61,9 @@ void appendToForest(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_SYMBOLOGYFEATURE* roo
 /* the login part of a user group's name ("login (full name)") */
 std::string loginOfGroup(const char* name)
 {
-    std::string login(name);
-    login = login.substr(0, login.find('('));
-    while (!login.empty() && std::isspace(static_cast<unsigned char>(login.back())))
-        login.pop_back();
-    return login;
+    std::vector<char> login(std::strlen(name) + 1);
+    users_splitDisplayName(login.data(), nullptr, name);
+    return login.data();
 }
 
 bool equalNoCase(const std::string& a, const char* b)

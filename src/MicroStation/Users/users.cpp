@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdarg>
+#include <cwctype>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -10,8 +12,13 @@
 #include "mainSettings.h"
 #include "mathEncode.h"
 #include "mdlCnv.h"
+#include "winBase.h"
 #include "winCrt.h"
 #include "mdlDialog.h"
+#include "mdlListModel.h"
+#include "qxData.h"
+#include "qxDialogMsgBox.h"
+#include "qxStringDynamic.h"
 #include "qxConfig.h"
 #include "qxFile.h"
 #include "qxList.h"
@@ -41,11 +48,13 @@ struct FieldReader
 {
     std::string_view rest;
     bool             ended = false;
+    int              present = 0;   /* fields the line holds so far */
 
     std::string_view next()
     {
         if (ended)
             return {};
+        ++present;
         size_t semi = rest.find(';');
         std::string_view field = rest.substr(0, semi);
         if (semi == std::string_view::npos)
@@ -115,6 +124,12 @@ bool parseLine(UserProfile& user, std::string_view line, bool& tampered)
     std::string_view library = f.next();
     copyField(user.cLockedTablesA, tables);
     copyField(user.cWatermarkCellLibA, library);
+    /* a line cut inside the first piece could shed a lock and keep its check values */
+    if (f.present < 13)
+    {
+        tampered = true;
+        return false;
+    }
     /* the first piece's text ends where field 13 ends */
     std::string_view firstPiece = f.ended ? line : line.substr(0, size_t(f.position() - line.data()) - 1);
     UInt32 check1 = numberOf(f.next());
@@ -162,12 +177,13 @@ void applyRights(UserProfile& user)
 {
     if (user.iRights & USERS_RIGHT_Administrator)
         user.iRights |= USERS_RIGHTS_AdministratorImplied;
+    /* whole fields: nothing of the list stays behind in the record */
     if (!(user.iRights & USERS_RIGHT_LockFeatureTables))
-        user.cLockedTablesA[0] = '\0';
+        std::memset(user.cLockedTablesA, 0, sizeof user.cLockedTablesA);
     if (!(user.iRights & USERS_RIGHT_LockDisciplines))
-        user.cDisciplinesA[0] = '\0';
+        std::memset(user.cDisciplinesA, 0, sizeof user.cDisciplinesA);
     if (!(user.iRights & USERS_RIGHT_LockStandard))
-        user.cStandardsA[0] = '\0';
+        std::memset(user.cStandardsA, 0, sizeof user.cStandardsA);
 }
 
 } // namespace
@@ -188,7 +204,16 @@ int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLIS
     return 0;
 }
 
-int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
+/* what the last read of the configured users file found */
+static UsersFileState sFileState = {USERS_FILE_Absent, 0, 0};
+
+const UsersFileState* users_getFileState()
+{
+    return &sFileState;
+}
+
+/* users_readPasswordFile, counting the lines dropped */
+static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dropped)
 {
     if (!list || !path)
         return QX_ERROR;
@@ -230,6 +255,7 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
                                  TEXT("'\nhas been tampered with or corrupted.\n\nThe user with login name '%") QX_PRI_A
                                  TEXT("' has not been imported."),
                                  path, user.cLoginA);
+            ++*dropped;
             continue;
         }
         applyRights(user);
@@ -239,6 +265,12 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
     qxList_sort(list, usersFunc_sortUsersList, nullptr);
     qxTextFile_close(&file);
     return 0;
+}
+
+int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
+{
+    int dropped = 0;
+    return readUsersFile(list, path, &dropped);
 }
 
 /* _QUILLMARSH_USERS_FILE, else the default file in the server folder (logged) */
@@ -262,6 +294,7 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
         return QX_ERROR;
     auto* settings = static_cast<DICTIONARY_SETTINGS*>(settingsRecord);
     qxList_destroy(&settings->usersList);
+    sFileState = {USERS_FILE_Absent, 0, 0};
     comLog_message(true, 2, TEXT("*** Reading user file"));
 
     TChar path[MAXFILELENGTH];
@@ -281,7 +314,13 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     WChar widePath[MAXFILELENGTH];
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
-    return users_readPasswordFile(settings->usersList, widePath);
+    int dropped = 0;
+    int status = readUsersFile(settings->usersList, widePath, &dropped);
+    if (status == 0)
+        sFileState = {USERS_FILE_Read, qxList_getSize(settings->usersList), dropped};
+    else
+        sFileState = {USERS_FILE_Unreadable, 0, 0};
+    return status;
 }
 
 int users_buildDisplayName(wchar_t* out, const wchar_t* name, const wchar_t* extra, size_t size)
@@ -327,19 +366,42 @@ std::string lineOf(const UserProfile& u)
 
 } // namespace
 
+/* The whole text into a new file beside the old one, then renamed over it; false, with
+   the old file as it was and no new file left, when any step fails. */
+static bool replaceUsersFile(const WChar* path, const std::string& text)
+{
+    WChar temporary[MAXFILELENGTH];
+    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
+        return false;
+    FILE* stream = _wfopen(temporary, L"wb");
+    bool written = stream && std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+                   std::fflush(stream) == 0 && !std::ferror(stream);
+    if (stream && std::fclose(stream) != 0)
+        written = false;
+    /* the old file's permissions stay: the file is shared by every client of the server */
+    if (written)
+        written = _waccess(path, 0) == 0 ? ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr) != FALSE
+                                          : MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!written)
+        _wremove(temporary);
+    return written;
+}
+
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
 {
     if (!path || !list)
         return QX_ERROR;
-    TChar tPath[MAXFILELENGTH];
-    qxTChar_fromwcs(tPath, path, MAXFILELENGTH - 1);
-    tPath[MAXFILELENGTH - 1] = 0;
-
-    QXTextFile file;
-    while (qxTextFile_open(&file, tPath, QXTEXTFILE_WRITE) != 0 || !file.stream)
+    std::string text;
+    int count = qxList_getSize(list);
+    for (int i = 1; i <= count; ++i)
     {
-        if (file.stream || file.hostFile)
-            qxTextFile_close(&file);
+        const auto* user = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
+        /* the file holds the profile's own bytes, so the check values hash what is read back */
+        if (user)
+            text += lineOf(*user) + "\n";
+    }
+    while (!replaceUsersFile(path, text))
+    {
         int answer = errorMsg_logMessageV(-112, 2, false,
                                           TEXT("WARNING: Couldn't write to the user profile file:\n '%") QX_PRI_W
                                           TEXT("'\n\nThe file may be locked by another user, or you may not have ")
@@ -348,17 +410,6 @@ int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
         if (answer != ACTIONBUTTON_OK)
             return QX_ERROR;
     }
-    int count = qxList_getSize(list);
-    for (int i = 1; i <= count; ++i)
-    {
-        const auto* user = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
-        if (!user)
-            continue;
-        /* the file holds the profile's own bytes, so the check values hash what is read back */
-        std::fputs(lineOf(*user).c_str(), file.stream);
-        qxTextFile_putString(&file, TEXT(""), 0);
-    }
-    qxTextFile_close(&file);
     return 0;
 }
 
@@ -372,19 +423,400 @@ int users_profile_applyChanges()
     return users_writePasswordFile(widePath, gSettings.usersList);
 }
 
-UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login)
+/* ---- rights ---- */
+
+UInt32 users_applyRightsDependencies(UInt32 rights)
 {
-    if (!list || !login)
+    auto has = [&rights](UInt32 bit) { return (rights & bit) != 0; };
+    if (has(USERS_RIGHT_EditStandard))
+        rights |= USERS_RIGHT_ViewStandard;
+    if (!has(USERS_RIGHT_Conform))
+        rights &= ~UInt32(USERS_RIGHT_SuggestFeature);
+    if (!has(USERS_RIGHT_LockDisciplines))
+        rights &= ~UInt32(USERS_RIGHT_LockFeatureTables);
+    if (!has(USERS_RIGHT_Drafting))
+        rights &= ~UInt32(USERS_RIGHT_AutoStartDrafting);
+    if (!has(USERS_RIGHT_LockFeatureTables))
+        rights |= USERS_RIGHT_AddOtherTables;
+    if (!has(USERS_RIGHT_Report) || !has(USERS_RIGHT_PlaceCertifyMarkers))
+        rights &= ~UInt32(USERS_RIGHT_Certify);
+    if (!has(USERS_RIGHT_Certify))
+        rights &= ~UInt32(USERS_RIGHT_TransientWatermark);
+    if (!has(USERS_RIGHT_PlaceSignatureMarkers))
+        rights &= ~UInt32(USERS_RIGHT_Sign);
+    if (!has(USERS_RIGHT_Sign))
+        rights &= ~UInt32(USERS_RIGHT_TransientSignature);
+    if (has(USERS_RIGHT_Administrator))
+        rights |= USERS_RIGHTS_AdministratorImplied;
+    if (!has(USERS_RIGHT_Brand))
+        rights &= ~UInt32(USERS_RIGHT_ModifyBranding);
+    return rights;
+}
+
+/* ---- lookups and names ---- */
+
+namespace {
+
+/* Windows-1252 lower case: ASCII, the accented capitals and the four letters of 0x80-0x9F */
+unsigned char cp1252Lower(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c)
+    {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+    }
+}
+
+std::string lowerCp1252(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(cp1252Lower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool equalNoCaseCp1252(const char* a, const char* b)
+{
+    return lowerCp1252(a) == lowerCp1252(b);
+}
+
+/* a wide text as the users file holds it; empty when it does not fit the field */
+template <size_t Size>
+bool toField(char (&field)[Size], const wchar_t* text)
+{
+    return qxData_wideToCp1252Field(field, Size, text) > 0 || !text[0];
+}
+
+std::wstring wideOf(const char* text)
+{
+    const size_t bytes = std::strlen(text) + 1;
+    std::wstring wide(bytes, L'\0');
+    qxData_wideFromCp1252Field(wide.data(), bytes, text, bytes);
+    wide.resize(std::wcslen(wide.c_str()));
+    return wide;
+}
+
+template <size_t Size>
+UserProfile* findProfile(QXLIB_LINKEDLISTNODE* list, const wchar_t* text, char (UserProfile::*field)[Size])
+{
+    if (!list || !text)
         return nullptr;
-    char wanted[sizeof UserProfile{}.cLoginA] = "";
-    mdlCnv_convertUnicodeToMultibyte(login, -1, wanted, int(sizeof wanted));
-    wanted[sizeof wanted - 1] = 0;
     int count = qxList_getSize(list);
     for (int i = 1; i <= count; ++i)
     {
         auto* user = static_cast<UserProfile*>(qxList_getMemberByIndex(list, i));
-        if (user && _stricmp(user->cLoginA, wanted) == 0)
+        char wanted[Size] = "";
+        if (user && toField(wanted, text) && equalNoCaseCp1252(user->*field, wanted))
             return user;
     }
     return nullptr;
+}
+
+} // namespace
+
+UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login)
+{
+    if (login && !login[0])
+        return nullptr;
+    return findProfile(list, login, &UserProfile::cLoginA);
+}
+
+UserProfile* users_getProfileFromFullName(QXLIB_LINKEDLISTNODE* list, const wchar_t* fullName)
+{
+    return findProfile(list, fullName, &UserProfile::cFullNameA);
+}
+
+int usersFunc_matchLoginName(UserProfile* profile, const wchar_t* login)
+{
+    char wanted[sizeof UserProfile{}.cLoginA] = "";
+    return profile && login && toField(wanted, login) && equalNoCaseCp1252(profile->cLoginA, wanted) ? 1 : 0;
+}
+
+int usersFunc_matchFullName(UserProfile* profile, const wchar_t* fullName)
+{
+    char wanted[sizeof UserProfile{}.cFullNameA] = "";
+    return profile && fullName && toField(wanted, fullName) && equalNoCaseCp1252(profile->cFullNameA, wanted) ? 1 : 0;
+}
+
+int usersFunc_countNumLoginMatches(UserProfile* profile, LoginCount* ctx)
+{
+    if (profile && ctx && ctx->login && std::strcmp(profile->cLoginA, ctx->login) == 0)
+        ++ctx->count;
+    return 0;
+}
+
+const wchar_t* users_getUserTypeName(UserProfile* profile)
+{
+    static wchar_t typeName[16] = L"";
+    if (profile)
+        std::wcscpy(typeName, (profile->iRights & USERS_RIGHT_Group) ? L"Group" : L"User");
+    return typeName;
+}
+
+int users_buildGroupStringAsList(UserProfile* profile, wchar_t** list)
+{
+    if (!profile || !list || !(profile->iRights & USERS_RIGHT_Group))
+        return 0;
+    if (*list && **list)
+        qxStringDynamic_addW(list, L";");
+    qxStringDynamic_addW(list, wideOf(profile->cLoginA).c_str());
+    return 0;
+}
+
+int users_splitDisplayName(char* name, char* extra, const char* text)
+{
+    if (!text || (!name && !extra))
+        return QX_ERROR;
+    auto trimmed = [](std::string_view part) {
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t'))
+            part.remove_suffix(1);
+        return part;
+    };
+    const std::string_view whole(text);
+    const size_t open = whole.find('(');
+    const std::string_view before = trimmed(whole.substr(0, open));
+    std::string_view inside;
+    if (open != std::string_view::npos)
+    {
+        inside = whole.substr(open + 1);
+        inside = trimmed(inside.substr(0, inside.find(')')));
+    }
+    if (name)
+        std::memcpy(name, before.data(), before.size()), name[before.size()] = '\0';
+    if (extra)
+        std::memcpy(extra, inside.data(), inside.size()), extra[inside.size()] = '\0';
+    return QX_SUCCESS;
+}
+
+int usersFunc_getFirstName(wchar_t* out, const wchar_t* fullName)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (!fullName)
+        return 0;
+    std::wstring_view name(fullName);
+    name.remove_prefix(std::min(name.find_first_not_of(L' '), name.size()));
+    std::wstring_view word = name.substr(0, std::min<size_t>(name.find(L' '), 64));
+    std::wmemcpy(out, word.data(), word.size());
+    out[word.size()] = 0;
+    if (out[0])
+        out[0] = wchar_t(std::towupper(out[0]));
+    return 0;
+}
+
+int usersFunc_getInitials(wchar_t* out, const wchar_t* fullName)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = out[1] = out[2] = 0;
+    if (!fullName || !fullName[0])
+        return 0;
+    out[0] = wchar_t(std::towupper(fullName[0]));
+    if (const wchar_t* blank = std::wcschr(fullName, L' '))
+        out[1] = blank[1];
+    return 0;
+}
+
+/* ---- CSV export and import ---- */
+
+namespace {
+
+const wchar_t* const kCsvLayouts[] = {
+    L"Login Name, Password Hash, Num Hash Char's",
+    L"Login Name, Full Name",
+    L"Login Name, Full Name, Password Hash, Num Hash Char's",
+};
+
+/* fields of a CSV line: blanks and tabs around each removed, at most 255 bytes each */
+std::vector<std::string> csvFields(std::string_view line, size_t most)
+{
+    std::vector<std::string> fields;
+    while (fields.size() < most)
+    {
+        size_t comma = line.find(',');
+        std::string_view field = line.substr(0, comma);
+        while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+            field.remove_prefix(1);
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+            field.remove_suffix(1);
+        fields.emplace_back(field.substr(0, 255));
+        if (comma == std::string_view::npos)
+            break;
+        line.remove_prefix(comma + 1);
+    }
+    fields.resize(most);
+    return fields;
+}
+
+void setPassword(UserProfile& user, const std::string& password)
+{
+    user.iPasswordHash = user.iConfirmHash = hashOf(password);
+    user.ulPasswordLength = password.size();
+}
+
+void setHashedPassword(UserProfile& user, const std::string& hash, const std::string& length)
+{
+    user.iPasswordHash = user.iConfirmHash = numberOf(hash);
+    user.ulPasswordLength = numberOf(length);
+}
+
+void setCell(ListRow* row, int column, const std::wstring& text)
+{
+    if (ListCell* cell = mdlListRow_getCellAtIndex(row, column))
+        mdlListCell_setStringValue(cell, text.c_str(), true);
+}
+
+} // namespace
+
+int usersFunc_writeCSVLine(UserProfile* profile, CsvWriteCtx* ctx)
+{
+    if (!profile || !ctx || !ctx->file || !ctx->file->stream)
+        return QX_ERROR;
+    const Int32 hash = Int32(profile->iPasswordHash), length = Int32(UInt32(profile->ulPasswordLength));
+    std::string line;
+    switch (ctx->layout)
+    {
+    case USERS_CSV_LoginPassword: line = formatted("%s, %d, %d", profile->cLoginA, hash, length); break;
+    case USERS_CSV_LoginFullName: line = formatted("%s, %s", profile->cLoginA, profile->cFullNameA); break;
+    default:
+        line = formatted("%s, %s, %d, %d", profile->cLoginA, profile->cFullNameA, hash, length);
+        break;
+    }
+    /* the profile's own Windows-1252 bytes */
+    std::fputs(line.c_str(), ctx->file->stream);
+    std::fputc('\n', ctx->file->stream);
+    return 0;
+}
+
+int users_exportCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list)
+{
+    if (!path || !list)
+        return QX_ERROR;
+    Int32 layout = 0;
+    if (qxDialogMsgBox_radioOKCancel(&layout, nullptr, L"Export Users CSV File",
+                                     L"Please choose the format of the CSV file to export:", kCsvLayouts[0],
+                                     kCsvLayouts[1], kCsvLayouts[2], nullptr, nullptr, 0) != ACTIONBUTTON_OK)
+        return QX_ERROR;
+    TChar tPath[MAXFILELENGTH];
+    qxTChar_fromwcs(tPath, path, MAXFILELENGTH - 1);
+    tPath[MAXFILELENGTH - 1] = 0;
+    QXTextFile file;
+    if (qxTextFile_open(&file, tPath, QXTEXTFILE_WRITE) != 0 || !file.stream)
+    {
+        if (file.stream || file.hostFile)
+            qxTextFile_close(&file);
+        errorMsg_logMessageV(-97, 3, true, TEXT("WARNING: Couldn't open output file '%") QX_PRI_W TEXT("'"), path);
+        return QX_ERROR;
+    }
+    CsvWriteCtx ctx{&file, std::clamp<int>(layout, USERS_CSV_LoginPassword, USERS_CSV_LoginFullNamePassword)};
+    const int count = qxList_getSize(list);
+    for (int i = 1; i <= count; ++i)
+        if (auto* user = static_cast<UserProfile*>(qxList_getMemberByIndex(list, i)))
+            usersFunc_writeCSVLine(user, &ctx);
+    qxTextFile_close(&file);
+    return 0;
+}
+
+int users_importCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list, const UserProfile* selected, ListModel* model)
+{
+    if (!path || !list)
+        return QX_ERROR;
+    Int32 layout = 0, copySelected = 1;
+    if (qxDialogMsgBox_radioOKCancel(&layout, &copySelected, L"Import Users CSV File",
+                                     L"Please choose the format of the CSV file to import:", L"Login Name, Password",
+                                     L"Login Name, Full Name", L"Login Name, Full Name, Password", nullptr,
+                                     L"Copy all other settings from the currently selected user", 0) != ACTIONBUTTON_OK)
+        return QX_ERROR;
+    Int32 option = 0;
+    const int answer =
+        layout == USERS_CSV_LoginFullName
+            ? qxDialogMsgBox_radioOKCancel(&option, nullptr, L"Default Password Options",
+                                           L"Please choose the default password to set for each user:",
+                                           L"The default password is their Login Name (lower case)",
+                                           L"The default password is their First Name (lower case)",
+                                           L"The default password is blank", nullptr, nullptr, 0)
+            : qxDialogMsgBox_radioOKCancel(&option, nullptr, L"Password Format Options",
+                                           L"Please choose the format of the password for each user:",
+                                           L"The password is in plain text",
+                                           L"The password is the hashed value, followed by the number of characters",
+                                           nullptr, nullptr, nullptr, 0);
+    if (copySelected && !selected)
+    {
+        errorMsg_logMessage(TEXT("WARNING: No user is currently selected in the List Box"), -97, 4, true);
+        return QX_ERROR;
+    }
+    if (answer != ACTIONBUTTON_OK)
+        return QX_ERROR;
+
+    TChar tPath[MAXFILELENGTH];
+    qxTChar_fromwcs(tPath, path, MAXFILELENGTH - 1);
+    tPath[MAXFILELENGTH - 1] = 0;
+    QXTextFile file;
+    if (qxTextFile_open(&file, tPath, QXTEXTFILE_READ) != 0)
+        return QX_ERROR;
+    UserProfile base{};
+    if (copySelected)
+        base = *selected;
+    base.cLoginA[0] = base.cFullNameA[0] = '\0';
+    base.iPasswordHash = base.iConfirmHash = 0;
+
+    const bool hashed = option == 1;
+    char line[512];
+    while (qxTextFile_getAString(line, sizeof line, &file, 0) == 0)
+    {
+        if (!line[0])
+            continue;
+        const std::vector<std::string> f = csvFields(line, 4);
+        UserProfile user = base;
+        copyField(user.cLoginA, f[0]);
+        if (layout == USERS_CSV_LoginPassword)
+        {
+            if (hashed)
+                setHashedPassword(user, f[1], f[2]);
+            else
+                setPassword(user, f[1]);
+        }
+        else if (layout == USERS_CSV_LoginFullName)
+        {
+            copyField(user.cFullNameA, f[1]);
+            if (option == 0)
+                setPassword(user, lowerCp1252(user.cLoginA));
+            else if (option == 1)
+            {
+                std::string_view name(user.cFullNameA);
+                name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+                setPassword(user, lowerCp1252(name.substr(0, name.find(' '))));
+            }
+            else
+            {
+                user.iPasswordHash = user.iConfirmHash = 0;
+                user.ulPasswordLength = 0;
+            }
+        }
+        else
+        {
+            copyField(user.cFullNameA, f[1]);
+            if (hashed)
+                setHashedPassword(user, f[2], f[3]);
+            else
+                setPassword(user, lowerCp1252(f[2]));
+        }
+        if (model)
+        {
+            ListRow* row = mdlListRow_create(model);
+            setCell(row, 0, wideOf(user.cLoginA));
+            setCell(row, 1, wideOf(user.cFullNameA));
+            setCell(row, 2, users_getUserTypeName(&user));
+            mdlListModel_addRow(model, row);
+        }
+        qxList_insertAfterMemberIndex(list, -1, 1, &user);
+    }
+    qxTextFile_close(&file);
+    return 0;
 }

@@ -43,22 +43,68 @@ enum UsersRight : UInt32
 /* what an administrator always holds */
 #define USERS_RIGHTS_AdministratorImplied \
     (USERS_RIGHT_UserManager | USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding)
+/* the tool privileges; a user profile holds at least one of them */
+#define USERS_RIGHTS_ToolPrivileges                                                                          \
+    (USERS_RIGHT_Administrator | USERS_RIGHT_EditStandard | USERS_RIGHT_Conform | USERS_RIGHT_Report |      \
+     USERS_RIGHT_Drafting | USERS_RIGHT_ViewStandard | USERS_RIGHT_UserManager | USERS_RIGHT_Brand |        \
+     USERS_RIGHT_ModifyBranding)
+
+/* The context of usersFunc_countNumLoginMatches. */
+struct LoginCount
+{
+    const char* login;
+    UInt32      count;
+};
+
+/* The context of usersFunc_writeCSVLine: the open file and the layout (USERS_CSV_*). */
+struct QXTextFile;
+struct CsvWriteCtx
+{
+    QXTextFile* file;
+    int         layout;
+};
+/* CSV layouts of users: login and password; login and full name; all three */
+#define USERS_CSV_LoginPassword         0
+#define USERS_CSV_LoginFullName         1
+#define USERS_CSV_LoginFullNamePassword 2
+
+struct ListModel;
+
+/* What the last read of the configured users file found: no file, a file that could not
+   be read, or a file read with its lines kept (the profiles of the list) and dropped. The
+   start-up and the login decide on it whether this is an installation without users. */
+enum UsersFileKind
+{
+    USERS_FILE_Absent,
+    USERS_FILE_Unreadable,
+    USERS_FILE_Read,
+};
+struct UsersFileState
+{
+    UsersFileKind kind;
+    int           kept, dropped;
+};
+/* The state users_readConfigDefinedPasswordFile left (absent before the first read). */
+const UsersFileState* users_getFileState();
 
 /* Rereads the users file into the users list of the settings record (a DICTIONARY_SETTINGS):
    _QUILLMARSH_USERS_FILE, else "Users/Quillmarsh.pwl" in the server folder. QX_ERROR with the
-   list null when there is no such file; else users_readPasswordFile's status. */
+   list null when there is no such file; else users_readPasswordFile's status. Sets the
+   state users_getFileState gives. */
 int users_readConfigDefinedPasswordFile(void* settings);
 /* Appends every line of the users file that passes its checks to the list (UserProfile
    members) and sorts the list by login. A line that fails them is skipped with a warning.
    0 after a read; QX_ERROR for a null argument or when the file cannot be opened. */
 int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
-/* Writes every profile of the list to the file, one line each, replacing it; a file that
-   cannot be opened asks to retry. 0, or QX_ERROR for a null argument or when not retried. */
+/* Writes every profile of the list to the file, one line each: a new file in the same
+   folder, renamed over the old one, whose permissions it keeps, so a failed write leaves
+   the old file whole. A file that cannot be written or replaced asks to retry. 0, or
+   QX_ERROR for a null argument or when not retried. */
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
 /* Writes the users list to the users file (the file the reader reads); its status. */
 int users_profile_applyChanges();
-/* The first profile whose login equals login ignoring case, else null (also for null
-   arguments). */
+/* The first profile whose login equals login ignoring case (Windows-1252), else null (also
+   for null arguments and an empty login). */
 UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login);
 /* The list sort's callback: *swap when b's login sorts before a's, by unsigned byte value. */
 int usersFunc_sortUsersList(bool* swap, QXLIB_LINKEDLISTNODE* a, QXLIB_LINKEDLISTNODE* b, void* unused);
@@ -71,3 +117,54 @@ bool users_isSaveSettingsBlocked();
 /* "name (extra)", or the name alone for an empty extra; out holds size characters. QX_ERROR
    for a null out, and with neither name nor extra (out then empty). */
 int users_buildDisplayName(wchar_t* out, const wchar_t* name, const wchar_t* extra, size_t size);
+
+/* The rights word with the dependencies between its bits applied in their order (edit
+   standard implies view standard; suggest needs conform; locked tables need locked
+   disciplines; auto-start needs drafting; without locked tables other tables may be added;
+   certify needs report and certification markers; a transient watermark needs certify;
+   sign needs signature markers; a transient signature needs sign; an administrator holds
+   USERS_RIGHTS_AdministratorImplied; modify branding needs brand). */
+UInt32 users_applyRightsDependencies(UInt32 rights);
+
+/* The first profile whose full name equals fullName ignoring case (Windows-1252), else
+   null (also for null arguments). */
+UserProfile* users_getProfileFromFullName(QXLIB_LINKEDLISTNODE* list, const wchar_t* fullName);
+/* List-search callbacks of the two lookups: 1 when the profile's login (full name) equals
+   the text converted to Windows-1252, ignoring case; else 0 (also for null arguments). */
+int usersFunc_matchLoginName(UserProfile* profile, const wchar_t* login);
+int usersFunc_matchFullName(UserProfile* profile, const wchar_t* fullName);
+/* List-walk callback: adds 1 to ctx->count when the profile's login equals ctx->login
+   exactly (case-sensitive). Returns 0. */
+int usersFunc_countNumLoginMatches(UserProfile* profile, LoginCount* ctx);
+/* "Group" for a group profile, else "User", written into one static buffer that is
+   returned (its old text for a null profile). */
+const wchar_t* users_getUserTypeName(UserProfile* profile);
+/* List-walk callback: appends a group profile's login to the growing string *list (host
+   heap, qxStringDynamic_freeW), ";" between logins; others are skipped. Returns 0. */
+int users_buildGroupStringAsList(UserProfile* profile, wchar_t** list);
+/* The inverse of users_buildDisplayName on 8-bit text: name = the text before the first
+   '(' and extra = the text between it and the next ')', trailing blanks removed from both.
+   Each output (null: not wanted) holds strlen(text) + 1 bytes. QX_ERROR for a null text
+   or when both outputs are null. */
+int users_splitDisplayName(char* name, char* extra, const char* text);
+/* The first blank-separated word of the full name (at most 64 characters; out holds 65)
+   with its first letter upper-cased. Returns 0 (out empty for a null name). */
+int usersFunc_getFirstName(wchar_t* out, const wchar_t* fullName);
+/* The initials: the first character upper-cased, then the character after the first blank
+   as it is; one character when there is no blank. out holds 3. Returns 0. */
+int usersFunc_getInitials(wchar_t* out, const wchar_t* fullName);
+
+/* Asks for the layout ("Export Users CSV File") and writes one line a profile. QX_ERROR
+   for a null argument, when the box is not left with OK, or when the file cannot be
+   written (box -97). */
+int users_exportCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list);
+/* List-walk callback of the export: the profile's line in ctx's layout ("%s, %d, %d",
+   "%s, %s" or "%s, %s, %d, %d"). Returns 0 (QX_ERROR for a null argument). */
+int usersFunc_writeCSVLine(UserProfile* profile, CsvWriteCtx* ctx);
+/* Asks for the layout ("Import Users CSV File", with the toggle that copies the selected
+   user's other settings) and the password option, then appends one profile a non-empty
+   line of the CSV file to the list and a row (login, full name, type) to the model (null:
+   none). QX_ERROR for a null path or list, a box not left with OK, the toggle on without
+   a selected profile (box -97), or a file that cannot be opened. */
+int users_importCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list, const UserProfile* selected,
+                        ListModel* model);
