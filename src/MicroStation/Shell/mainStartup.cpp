@@ -696,7 +696,7 @@ static bool readUsers(Int32* step)
                 qxList_getSize(gSettings.usersList));
         return true;
     }
-    bool fileExists = gSettings.usersList != nullptr;
+    bool fileExists = users_getFileState()->kind != USERS_FILE_Absent;
     logStep(step, TEXT("%d) Password file could not be read, creating new user list"));
     if (gSettings.usersList)
         qxList_destroy(&gSettings.usersList);

@@ -24,7 +24,6 @@
 #include "qxData.h"
 #include "qxDB.h"
 #include "qxDialog.h"
-#include "qxFile.h"
 #include "qxList.h"
 #include "qxStringAsList.h"
 #include "qxSystem.h"
@@ -152,20 +151,11 @@ void queueCommand(UInt64 command, const MSWChar* argument = nullptr)
     mdlDialog_cmdNumberQueue(true, command, argument, nullptr);
 }
 
-/* The users file is looked for where the reader looks; only its absence starts an
-   installation's first users. */
+/* Only a users file that was not there at its last read starts an installation's first
+   users; one that could not be read, or gave no user, grants nothing. */
 bool usersFileExists()
 {
-    TChar path[MAXFILELENGTH] = TEXT("");
-    if (qxConfig_getString(TEXT("_QUILLMARSH_USERS_FILE"), path, MAXFILELENGTH - 1) != 0)
-    {
-        TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
-        qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
-        qxFile_appendPaths(folder, server, TEXT("Users"), true, MAXFILELENGTH);
-        qxFile_buildName(path, nullptr, folder, TEXT("Quillmarsh"), TEXT("pwl"));
-    }
-    int found = 0;
-    return qxFile_findFiles(nullptr, &found, path, QXFILE_FIND_FILES) == 0 && found > 0;
+    return users_getFileState()->kind != USERS_FILE_Absent;
 }
 
 } // namespace
