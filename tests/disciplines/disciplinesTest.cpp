@@ -28,6 +28,15 @@ namespace disciplinestest {
 
 namespace fs = std::filesystem;
 
+// a path as the host reads it: either separator, doubled ones as one
+std::wstring slashed(std::wstring path)
+{
+    for (wchar_t& c : path)
+        if (c == L'\\')
+            c = L'/';
+    return fs::path(path).lexically_normal().wstring();
+}
+
 std::wstring cfgVar(const wchar_t* name)
 {
     WString value;
@@ -194,6 +203,14 @@ TEST_F(Disciplines, StorageKindsSwitchedOff)
     gSettings.config.bDisciplinesEnabled = 0;
     EXPECT_EQ(0, disciplines_buildListModel(&model, folderA().c_str(), "", active, nullptr, nullptr, dsnPath.c_str()));
     EXPECT_EQ(std::vector<Row>{database(L"Harbour")}, rows());
+    // no disciplines folder: no native rows, not the working folder's sub-folders
+    gSettings.config.bDisciplinesEnabled = 1;
+    const fs::path here = fs::current_path();
+    fs::current_path(disciplines);
+    const int status = disciplines_buildListModel(&model, "", "", active, nullptr, nullptr, dsnPath.c_str());
+    fs::current_path(here);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(std::vector<Row>{database(L"Harbour")}, rows());
 
     gSettings.config.bDisciplinesEnabled = 1;
     gSettings.config.bDatabasesEnabled = 0;
@@ -284,6 +301,26 @@ TEST_F(Disciplines, ActiveDataFolderIsTheConfiguredOneOrTheJoinedName)
     ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(DISCIPLINES_DICT_DIR_VAR, L"D:\\Dicts\\", CFGVAR_LEVEL_User));
     EXPECT_EQ(0, disciplines_getActiveDir(folder, L"C:\\Standards", L"Roads"));
     EXPECT_STREQ(L"D:\\Dicts\\", folder);
+}
+
+TEST_F(Disciplines, BrowsingFolderFromTheVariableOrTheEditedUsersStandard)
+{
+    wchar_t folder[MAXDIRLENGTH] = {};
+    mdlSystem_deleteCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR");   // the start-up defines its default
+    std::strcpy(gSettings.login.editUser.cStandardsA, "Acme");
+    EXPECT_EQ(0, disciplines_getDefaultDir(folder));
+    EXPECT_EQ((server / "Standards" / "Acme" / "Disciplines").wstring() + L"/",
+              slashed(folder));
+
+    std::strcpy(gSettings.login.editUser.cStandardsA, "..");
+    EXPECT_EQ(32768, disciplines_getDefaultDir(folder));
+    EXPECT_STREQ(L"", folder);
+
+    hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR", L"\"$(QUILLMARSH_SERVER_DIR)Mine\"", CFGVAR_LEVEL_User);
+    EXPECT_EQ(0, disciplines_getDefaultDir(folder));
+    EXPECT_EQ((server / "Mine").wstring(), slashed(folder));
+    EXPECT_EQ(32768, disciplines_getDefaultDir(nullptr));
+    gSettings.login.editUser = UserProfile{};
 }
 
 TEST_F(Disciplines, ReportFilesInTheReportingDisciplineOrTheTemporaryFolder)

@@ -120,7 +120,10 @@ int disciplineFile_buildReportFileName(wchar_t* out, const wchar_t* fileName, co
     const std::wstring file = fileNameOf(fileName, extension);
     if (!toTemporaryFolder)
     {
-        copyOut(out, joined(joined(gSettings.config.cReportDisciplinesDirW, discipline), file));
+        const std::wstring folder = gSettings.config.cReportDisciplinesDirW;
+        if (folder.empty())
+            return QX_ERROR;
+        copyOut(out, joined(joined(folder, discipline), file));
         return QX_SUCCESS;
     }
     TChar path[MAXFILELENGTH] = {};
@@ -133,7 +136,8 @@ int disciplineFile_buildReportFileName(wchar_t* out, const wchar_t* fileName, co
 
 int disciplineFile_processCfgFile(const wchar_t* folder, const wchar_t* name)
 {
-    if (!folder || !name || !disciplines_isSafeName(name))
+    /* an empty folder would take the file from the working folder */
+    if (!folder || !folder[0] || !name || !disciplines_isSafeName(name))
         return QX_ERROR;
     const std::wstring path = joined(folder, std::wstring(name) + L".cfg");
     if (qxFile_existsW(path.c_str()))

@@ -26,8 +26,9 @@ bool disciplineFile_find(const wchar_t* fileName, const wchar_t* extension);
 /* The path (MAXFILELENGTH characters) of fileName.extension in the reporting discipline
    gSettings.dialog.report.cDatabaseNameA: in the report disciplines folder (0), or with
    toTemporaryFolder in "Olvenna Software/Reports/<name>/" of the user's temporary folder
-   (that lookup's status). QX_ERROR, out empty, for a null out or file name or a reporting
-   discipline that fails disciplines_isSafeName. */
+   (that lookup's status). QX_ERROR, out empty, for a null out or file name, a reporting
+   discipline that fails disciplines_isSafeName or, outside the temporary folder, while no
+   report disciplines folder is set. */
 int disciplineFile_buildReportFileName(wchar_t* out, const wchar_t* fileName, const wchar_t* extension,
                                        bool toTemporaryFolder);
 
@@ -36,8 +37,8 @@ int disciplineFile_buildReportFileName(wchar_t* out, const wchar_t* fileName, co
    a warning (box -119) and the host's status with the old values in force. A missing file
    gives QX_ERROR, except to an administrator who has not switched the prompt off, who is
    offered (graphical runs, when the administration configuration file exists) to create
-   one: the creation's status. QX_ERROR for a null argument or a name that fails
-   disciplines_isSafeName. */
+   one: the creation's status. QX_ERROR for a null argument, an empty folder or a name that
+   fails disciplines_isSafeName. */
 int disciplineFile_processCfgFile(const wchar_t* folder, const wchar_t* name);
 
 /* List-search predicate: the 8-bit text at the start of the entry equals the name

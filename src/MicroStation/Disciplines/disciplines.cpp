@@ -253,7 +253,8 @@ int disciplines_buildListModel(ListModel** model, const char* folder, const char
         return finish(QX_ERROR);
     }
 
-    if (config.bDisciplinesEnabled && folder)
+    /* an empty folder would list the working folder's sub-folders */
+    if (config.bDisciplinesEnabled && folder && folder[0])
     {
         const std::wstring wideFolder = wideOfField(folder);
         log.line(TEXT("Native disciplines are enabled with search path: '%") QX_PRI_W TEXT("'"), wideFolder.c_str());
@@ -382,7 +383,8 @@ int disciplines_load(const wchar_t* name, UserProfile* user)
     }
     if ((user->iRights & USERS_RIGHT_LockDisciplines) && user->cDisciplinesA[0])
     {
-        const std::string nameA = fieldOfWide(name, sizeof user->cDisciplinesA);
+        /* the whole name: a name cut to the list's width could match a member it is not */
+        const std::string nameA = fieldOfWide(name, 4 * std::wcslen(name) + 1);
         if (!qxStringAsList_isMemberAExt(user->cDisciplinesA, nameA.c_str(), ",;", " \t", "\"", true))
         {
             errorMsg_logMessageV(-97, 3, true,

@@ -46,7 +46,7 @@ int disciplines_getStorageTypeFromName(const wchar_t* text);
 int disciplines_getStorageTypeFromListModelRow(ListModel* model, int row);
 
 /* Builds the two-column list model of disciplines into *model (an old model is destroyed):
-   the sub-folders of folder (8-bit, Windows-1252, null: none) as native rows, then the File
+   the sub-folders of folder (8-bit, Windows-1252, null or empty: none) as native rows, then the File
    DSNs of the ';'-separated search path fileDsnPath (null: none) as database rows, both cut
    to the ','-separated lockedList when it is not empty; with no sub-folder and a lock, one
    native row holds the locked list's text. activeName (in and out, 256 bytes, may be null)
