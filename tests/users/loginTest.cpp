@@ -17,10 +17,12 @@
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
+#include "mainUtility.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
+#include "mdlParse.h"
 #include "mdlSystem.h"
 #include "qxDB.h"
 #include "qxList.h"
@@ -527,6 +529,45 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
     EXPECT_FALSE(loginDialog_loggedIn());
     EXPECT_FALSE(login_isReopenRequested());
     gSettings.config.cFileDsnDirP = config.cFileDsnDirP;
+}
+
+// The key-ins reach the login through the add-in's command table and handlers.
+TEST_F(Login, TheKeyinsLogInAndOut)
+{
+    MdlDescP keyins = hostTesting::attachApplication(L"LOGINKEYINS", &mdlAppResources);
+    hostTesting::setCurrentApplication(keyins);
+    ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
+    ASSERT_EQ(SUCCESS, mainUtility_publishCommands());
+    TChar path[MAXFILELENGTH * 2];
+    qxTChar_fromwcs(path, dsnPath.c_str(), MAXFILELENGTH * 2 - 1);
+    gSettings.config.cFileDsnDirP = path;
+    std::strcpy(gSettings.config.cLockStandardNameA, "Main");
+    std::strcpy(gSettings.login.User, "bob");
+    gSettings.currentUser.iPasswordHash = loginHash("secret");
+    prepare("ReportsDB", 0);
+
+    // the auto-login does nothing while it is off
+    hostTesting::typeKeyin(L"QUILLMARSH DATABASE AUTOLOGIN");
+    EXPECT_FALSE(loginDialog_loggedIn());
+    gSettings.login.AutoLogin = 1;
+    hostTesting::typeKeyin(L"QUILLMARSH DATABASE AUTOLOGIN");
+    EXPECT_TRUE(gSettings.login.bDatabaseConnected);
+
+    hostTesting::typeKeyin(L"QUILLMARSH DATABASE DISCONNECT");
+    EXPECT_FALSE(loginDialog_loggedIn());
+    EXPECT_FALSE(qxDB_isConnected());
+
+    hostTesting::clearEvents();
+    hostTesting::pushModalStep(LOGINDIALOG_ID, [](MSDialog*) { hostTesting::pressButton(LOGINDIALOG_ID, ITEMID_Cancel); });
+    hostTesting::typeKeyin(L"QUILLMARSH DATABASE CONNECT");
+    EXPECT_EQ(1, opened(LOGINDIALOG_ID));
+    EXPECT_FALSE(loginDialog_loggedIn());
+    for (const HostEvent& e : hostTesting::events())
+        EXPECT_NE(HostEvent::KeyinUnknown, e.kind) << loginNarrow(e.text);
+
+    gSettings.config.cFileDsnDirP = config.cFileDsnDirP;
+    hostTesting::unloadApplication(keyins, 0);
+    hostTesting::setCurrentApplication(app);
 }
 
 // The discipline update timer starts with the first login since load, whatever follows.
