@@ -85,6 +85,10 @@ cp -r "$top/examples/server" "$install/server"
 mkdir -p "$install/server/Standards/Example"
 login_discipline=${discipline// /_}
 cp -r "$discipline_dir" "$install/Disciplines/$login_discipline"
+# the discipline's configuration file lies beside its folder
+if [ -f "$(dirname "$discipline_dir")/$discipline.cfg" ]; then
+  cp "$(dirname "$discipline_dir")/$discipline.cfg" "$install/Disciplines/$login_discipline.cfg"
+fi
 export QUILLMARSH_SERVER_DIR="$install/server/"
 export QUILLMARSH_CLIENT_DIR="$install/client/"
 export QUILLMARSH_CLIENT_BIN_PATH="$install/bin/"
