@@ -201,6 +201,31 @@ TEST_F(CrtTest, MovingReplacesATargetOnlyWhenAsked)
     EXPECT_EQ("new", bytes("other.txt"));
 }
 
+TEST_F(CrtTest, ReplacingAFileKeepsItsPermissions)
+{
+    std::ofstream(dir / "old.txt") << "old";
+    std::ofstream(dir / "new.txt") << "new";
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir / "old.txt", shared);
+    fs::permissions(dir / "new.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReplaceFileW(L"Q:\\old.txt", L"Q:/new.txt", nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ("new", bytes("old.txt"));
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    EXPECT_EQ(shared, fs::status(dir / "old.txt").permissions() & fs::perms::all);
+
+    std::ofstream(dir / "next.txt") << "next";
+    EXPECT_FALSE(ReplaceFileW(L"Q:\\missing.txt", L"Q:\\next.txt", nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+    hostTesting::setFileHeld((dir / "old.txt").wstring(), true);
+    EXPECT_FALSE(ReplaceFileW(L"Q:\\old.txt", L"Q:\\next.txt", nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+    hostTesting::setFileHeld((dir / "old.txt").wstring(), false);
+    EXPECT_EQ("new", bytes("old.txt"));
+    EXPECT_FALSE(ReplaceFileW(L"Q:\\old.txt", L"Q:\\next.txt", L"Q:\\backup.txt", 0, nullptr, nullptr));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
+}
+
 TEST_F(CrtTest, XmlTextOfATreeAndRemovingAChild)
 {
     XmlDomRef dom = nullptr;
