@@ -28,6 +28,7 @@
 #include "qxList.h"
 #include "qxTChar.h"
 #include "server.h"
+#include "toolsMessages.h"
 #include "users.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -297,6 +298,41 @@ TEST_F(Login, OpensTheDisciplineOrTheDatabaseOfACheckedProfile)
         }
         server_disconnectDatabase();
     }
+}
+
+// A graphical login counts the user's new messages and offers to open the mailbox.
+TEST_F(Login, AGraphicalLoginOffersTheNewMessages)
+{
+    prepare("Example", 1);
+    QXLIB_LINKEDLISTNODE* inbox = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
+    for (Int32 status : {TOOLS_MESSAGE_STATUS_New, TOOLS_MESSAGE_STATUS_Read, TOOLS_MESSAGE_STATUS_New})
+    {
+        TOOLS_MESSAGE m{};
+        std::strcpy(m.from, "ann");
+        std::strcpy(m.text, "hello");
+        m.status = status;
+        qxList_insertAfterMemberIndex(inbox, -1, 1, &m);
+    }
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(inbox, TOOLS_MAILBOX_Inbox, L"bob"));
+    qxList_destroy(&inbox);
+
+    hostTesting::pushAnswer(ACTIONBUTTON_YES);
+    ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret"));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-121, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(L"You have 2 new messages in your Inbox.\n\nWould you like to view your messages now?",
+              hostTesting::messageBoxes()[0].text);
+    EXPECT_EQ(std::vector<UInt64>{0x031a080000000000ULL}, queued());
+    server_disconnectDatabase();
+
+    // a batch run asks nobody
+    setGraphical(false);
+    hostTesting::clearMessageBoxes();
+    hostTesting::clearEvents();
+    ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_TRUE(queued().empty());
+    server_disconnectDatabase();
 }
 
 TEST_F(Login, WithoutADatabaseNameOffersToCreateADataSource)
