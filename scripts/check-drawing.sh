@@ -76,25 +76,35 @@ for f in ${with[@]+"${with[@]}"}; do design_file "$f" >/dev/null; done
 # the start-up makes folders below the server folder, so it gets a copy of the example's
 install="$out/install"
 rm -rf "$install"
-mkdir -p "$install/client" "$install/bin" "$install/Log Files" "$install/config"
+mkdir -p "$install/client" "$install/bin" "$install/Log Files" "$install/config" "$install/Disciplines"
 cp -r "$top/examples/server" "$install/server"
+# The example installation logs its group in automatically under the standard "Example"
+# (server/Config/Global Configuration.cfg); the login opens the discipline, which is a copy,
+# since a login writes its record of product versions into the discipline's folder. The
+# discipline lock of the configuration takes one word, so blanks in its name become "_".
+mkdir -p "$install/server/Standards/Example"
+login_discipline=${discipline// /_}
+cp -r "$discipline_dir" "$install/Disciplines/$login_discipline"
+# the discipline's configuration file lies beside its folder
+if [ -f "$(dirname "$discipline_dir")/$discipline.cfg" ]; then
+  cp "$(dirname "$discipline_dir")/$discipline.cfg" "$install/Disciplines/$login_discipline.cfg"
+fi
 export QUILLMARSH_SERVER_DIR="$install/server/"
 export QUILLMARSH_CLIENT_DIR="$install/client/"
 export QUILLMARSH_CLIENT_BIN_PATH="$install/bin/"
 export QUILLMARSH_LOG_FILE_DIR="$install/Log Files"
-export _QUILLMARSH_DISCIPLINES_DIR="$(dirname "$discipline_dir")"
+export _QUILLMARSH_DISCIPLINES_DIR="$install/Disciplines"
+export QUILLMARSH_LOCK_DISCIPLINE_NAME="$login_discipline"
 # a configuration folder of its own: nothing cached by an earlier run (or by the user's own
 # runs) stands in for the tables
 export XDG_CONFIG_HOME="$install/config"
 
-# The installation has no users, so a non-graphical start-up says that batch work needs
-# auto-login; the check goes on without it. The Conform dialog is opened by the script, as
-# the single key-in that opens it for a run needs a logged-in user.
+# The auto-login of a non-graphical start-up runs the start-up's report job; the check has
+# none, so the add-in says so and prints the usage of batch mode (left out below). The
+# Conform dialog is opened by the script, which then starts the run.
 script="$out/check.script"
 cat >"$script" <<EOF
-logged ERROR: Auto-Login must be activated to run in batch mode.
-assign gSettings.login.Type 1
-assign gSettings.login.Discipline $discipline
+logged ERROR: No report job specified.
 keyin QUILLMARSH FTM LOAD $tables
 open 30
 keyin QUILLMARSH CONFORM START
@@ -118,9 +128,18 @@ for given in "$@"; do
   run=0
   "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \
     --answers "$script" >"$out/$name.out" || run=$?
-  # "counts M U I": the run's matched, unmatched and ignored counters
+  # "counts M U I": the run's matched, unmatched and ignored counters; the usage text of
+  # batch mode runs from its banner to its example and the blank line after it
+  usage=0
   while IFS= read -r line; do
-    if [[ "$line" =~ ^counts\ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]]; then
+    if [ "$usage" -eq 0 ] && [[ "$line" == *"(English) batch mode." ]]; then
+      usage=1
+    elif [ "$usage" -eq 1 ]; then
+      [[ "$line" != "MSBATCH QUILLMARSH J"* ]] || usage=2
+    elif [ "$usage" -eq 2 ]; then
+      usage=3
+      [ -z "$line" ] || printf '%s\n' "$line"
+    elif [[ "$line" =~ ^counts\ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]]; then
       m=${BASH_REMATCH[1]} u=${BASH_REMATCH[2]} i=${BASH_REMATCH[3]}
       count_line "$given" "$m" "$u" "$i"
       total_m=$((total_m + m)) total_u=$((total_u + u)) total_i=$((total_i + i))

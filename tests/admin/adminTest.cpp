@@ -12,6 +12,7 @@
 #include "common/itemMessage.h"
 #include "common/tempFolder.h"
 #include "admin.h"
+#include "loginDialog.h"
 #include "dialog.h"
 #include "host/testing.h"
 #include "mainHooks.h"
@@ -40,6 +41,14 @@ constexpr UInt64 CMD_RUN_FROM_CACHE = 0x030D000000000000ULL;
 constexpr UInt64 CMD_OPEN_FOLDER = 0x030F070000000000ULL;
 constexpr UInt64 CMD_CONFIG_EXPORT = 0x0324010000000000ULL;
 constexpr UInt64 CMD_HOST_DEBUG = 0x0324030000000000ULL;
+
+bool dialogOpened(Int32 dialogId)
+{
+    for (const auto& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::DialogOpened && Int32(e.number) == dialogId)
+            return true;
+    return false;
+}
 
 class Admin : public ::testing::Test
 {
@@ -877,8 +886,10 @@ TEST_F(Admin, TheUserManagerOpensForTheRightsThatMayViewIt)
         if (MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr))
             mdlDialog_closeCommandQueue(db);
         hostTesting::clearMessageBoxes();
+        hostTesting::clearEvents();
         gSettings.login.bDisciplineLoggedIn = c.loggedIn;
         gSettings.currentUser.iRights = c.rights;
+        std::strcpy(gSettings.config.cLockStandardNameA, "Main");   // no standards wizard before the login
         qxList_destroy(&gSettings.usersList);
         if (c.users)
         {
@@ -890,6 +901,8 @@ TEST_F(Admin, TheUserManagerOpensForTheRightsThatMayViewIt)
         cmd_quillmarsh_database_users(L"");
         EXPECT_EQ(c.opens, mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr) != nullptr);
         EXPECT_EQ(c.refusal != nullptr, !hostTesting::messageBoxes().empty());
+        // without a login the login dialog is offered (and cancelled here)
+        EXPECT_EQ(!c.loggedIn && c.users, dialogOpened(LOGINDIALOG_ID)) << "login dialog";
     }
     if (MSDialog* db = mdlDialog_find(ADMIN_DIALOGID_UserManager, nullptr))
         mdlDialog_closeCommandQueue(db);

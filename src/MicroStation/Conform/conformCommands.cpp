@@ -31,6 +31,7 @@
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlElement.h"
 #include "mdlFence.h"
 #include "mdlInput.h"
 #include "mdlLocate.h"

@@ -11,3 +11,7 @@ struct UpdateDownloadState
 };
 
 extern UpdateDownloadState disciplines_updateDownload;
+
+/* Starts the download of the list of disciplines from url through proxy (may be empty):
+   true when the worker runs. Not available in this version: logs so and gives false. */
+bool disciplines_updateHttpStart(const wchar_t* url, const wchar_t* proxy);

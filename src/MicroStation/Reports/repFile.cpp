@@ -7,3 +7,9 @@ int repFile_readReportJobFile(const MSWChar* /*path*/)
     mainUtility_logNotAvailable(TEXT("repFile_readReportJobFile"));
     return QX_ERROR;
 }
+
+int repFile_executeKeyinFile(const MSWChar* /*path*/)
+{
+    mainUtility_logNotAvailable(TEXT("repFile_executeKeyinFile"));
+    return QX_ERROR;
+}

@@ -6,3 +6,7 @@
    removed) into the report settings; a null or empty path lets the user pick one. Not
    available in this version: logs so and gives QX_ERROR. */
 int repFile_readReportJobFile(const MSWChar* path);
+/* Sends every non-empty line of the key-in file named by the first token of path, one
+   synchronised key-in at a time. Not available in this version: logs so and gives
+   QX_ERROR. */
+int repFile_executeKeyinFile(const MSWChar* path);

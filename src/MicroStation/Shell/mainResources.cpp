@@ -9,6 +9,7 @@
 #include "dialogResources.h"
 #include "ftm.h"
 #include "ftmDialog.h"
+#include "loginDialog.h"
 #include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
@@ -43,6 +44,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(conformChangeCriteria_resources, conformChangeCriteria_resourceCount);
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
+    add(loginDialog_resources, loginDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -26,6 +26,7 @@
 #include "msConfiguration.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "login.h"
 #include "report.h"
 #include "qxConfig.h"
 #include "qxDB.h"
@@ -695,7 +696,7 @@ static bool readUsers(Int32* step)
                 qxList_getSize(gSettings.usersList));
         return true;
     }
-    bool fileExists = gSettings.usersList != nullptr;
+    bool fileExists = users_getFileState()->kind != USERS_FILE_Absent;
     logStep(step, TEXT("%d) Password file could not be read, creating new user list"));
     if (gSettings.usersList)
         qxList_destroy(&gSettings.usersList);
@@ -948,6 +949,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
     const MSWChar* appPath = argv && argc > 0 ? argv[0] : nullptr;
     Int32 step = 1;
     beginStartup(appPath);
+    login_initialise();
     if (!openResourceFile(&step))
     {
         comLog_endLog(STARTUP_LOG_SECTION, 0);

@@ -6,6 +6,7 @@
 #include "conformCommands.h"
 #include "conformChange.h"
 #include "errorMsg.h"
+#include "login.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
@@ -184,6 +185,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_settings_browseclient, 0x0319040000000000ULL},
     {cmd_quillmarsh_settings_browseserver, 0x0319050000000000ULL},
     {cmd_quillmarsh_database_users, 0x0314050000000000ULL},
+    {cmd_quillmarsh_database_connect, 0x0314010000000000ULL},
+    {cmd_quillmarsh_database_disconnect, 0x0314020000000000ULL},
+    {cmd_quillmarsh_database_autologin, 0x0314090000000000ULL},
     {nullptr, 0},
 };
 

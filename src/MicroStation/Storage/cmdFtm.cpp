@@ -39,6 +39,7 @@
 #include "qxStringDynamic.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 #include "qxTime.h"
 #include "reportDialog.h"
 #include "server.h"

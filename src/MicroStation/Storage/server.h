@@ -21,11 +21,13 @@ struct QXLIB_LINKEDLISTNODE;
 /* Logs out: closes the product dialogs, empties the loaded tables (keeping the first
    table's name for the next), disconnects a database session, undefines the session's
    database or discipline variable and the current user, reads the users file again and
-   clears the login flags. Never fails. */
+   clears the login flags; then, while the login dialog's disconnect button is handled, runs
+   the login loop again. Never fails. */
 void server_disconnectDatabase();
 
-/* The modal login loop: 0 once the user logged in, else QX_ERROR. Not available in this
-   version: logs so and gives QX_ERROR, so a command that needs a login ends. */
+/* The modal login loop: shows the login dialog (20) until a login succeeds or the dialog
+   is left another way. 0 once the user logged in; QX_ERROR when the user cancelled, the
+   dialog could not open or the user disconnected from it. */
 int server_openConnectDialog();
 
 /* Names: "Table_" + shortName and "iTable_" + shortName, at most max characters (30 and

@@ -4,7 +4,7 @@
 #include "draftDialog.h"
 #include "featureTables.h"
 #include "mainSettings.h"
-#include "mainUtility.h"
+#include "login.h"
 #include "mdlSystem.h"
 #include "qxDB.h"
 #include "qxDialog.h"
@@ -43,11 +43,7 @@ void server_disconnectDatabase()
     gSettings.login.bDisciplineLoggedIn = false;
 
     qxDialog_syncRibbon();
-    /* TODO(login dialog): its disconnect button opens the login loop again from here */
-}
-
-int server_openConnectDialog()
-{
-    mainUtility_logNotAvailable(TEXT("server_openConnectDialog"));
-    return QX_ERROR;
+    /* the login dialog's disconnect button logs out and offers the login again */
+    if (login_isReopenRequested())
+        server_openConnectDialog();
 }

@@ -205,3 +205,9 @@ int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versi
     }
     return result;
 }
+
+int serverConfig_checkForNewerServerVersions()
+{
+    mainUtility_logNotAvailable(TEXT("serverConfig_checkForNewerServerVersions"));
+    return 0;
+}

@@ -38,3 +38,7 @@ int serverConfig_upgradeServerVersion(char* current, const char* newVersion, boo
    then). */
 int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versionFile, const wchar_t* templateFile,
                                  Int32* step);
+
+/* Looks for a newer server version and starts or queues its upgrade: 1 when it did, else 0.
+   Not available in this version: logs so and gives 0 (nothing started). */
+int serverConfig_checkForNewerServerVersions();

@@ -1,0 +1,9 @@
+/* Batch runs over the batch design-file list. */
+#include "batch.h"
+#include "mainUtility.h"
+
+int batch_runUnattended(const MSWChar* /*jobFile*/)
+{
+    mainUtility_logNotAvailable(TEXT("batch_runUnattended"));
+    return QX_ERROR;
+}
