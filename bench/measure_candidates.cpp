@@ -19,7 +19,7 @@ using namespace conformbench;
 
 struct Figures
 {
-    double engineWeighted = 0, engineSimple = 0, outside = 0;
+    double engineWeighted = 0, engineSimple = 0, outside = 0, building = 0;
     size_t elements = 0;
     long long total = 0;
 };
@@ -67,6 +67,14 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
         f.engineSimple = pass(false);
     }
     f.outside = pass(true);
+    /* the lists alone, built and destroyed: the copies of the candidates' settings */
+    auto start = std::chrono::steady_clock::now();
+    for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
+    {
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(forest, feature_getFeatureTypeBySym(&e));
+        flatList_destroyList(&list);
+    }
+    f.building = unmatched.empty() ? 0.0 : seconds(start) / double(unmatched.size());
     return f;
 }
 
@@ -74,9 +82,9 @@ void print(const char* what, int features, const Figures& f, double walk)
 {
     std::printf("%s: candidates of %zu unmatched elements x %d features (%lld): in the scan's scope %.3f ms per "
                 "element weighted (%.0f times the walk), %.3f simple (%.0f times); outside any scope %.3f weighted "
-                "(%.0f times)\n",
+                "(%.0f times), of which %.3f building the list of copies\n",
                 what, f.elements, features, f.total, f.engineWeighted * 1e3, f.engineWeighted / walk,
-                f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk);
+                f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk, f.building * 1e3);
 }
 
 }
