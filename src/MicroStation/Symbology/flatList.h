@@ -46,8 +46,9 @@ struct FLATLIST_COUNTCONTEXT
 
 /* A copy of every candidate of the forest from root (the first table) for the element's
    feature type (-1: every type), newest first: the reverse of the walk order. Editing or
-   unloading a feature later changes nothing in the list. Null when the list cannot be
-   created. */
+   unloading a feature later changes nothing in the list. Begins a round of cell-library
+   lookups for the list's scores, which search each library once for the list. Null when
+   the list cannot be created. */
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
 /* Destroys the list and its copies and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
