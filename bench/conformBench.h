@@ -108,6 +108,14 @@ inline Workspace& workspace()
     return w;
 }
 
+/* Another library of the same cells beside bench.cel, older than its cache as in use. */
+inline void addLibrary(const char* name)
+{
+    const fs::path path = workspace().dir / "cells" / name;
+    writeLibrary(path.wstring());
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
 /* Feature i of F over `levels` levels: linear features with symbology and ranges, wildcard
    cells, library cells. */
 inline void makeFeature(QXLIB_SYMBOLOGYDIALOG& f, int i, int wildcardLevel, int levels)
@@ -186,6 +194,41 @@ struct Forest
             retype(*dialog, i);
             std::snprintf(dialog->cNameA, sizeof dialog->cNameA, "F%d", i);
             foresttest::Forest::add(groups[i < features / 2 ? 0 : 1], "")->dialog = *dialog;
+        }
+        tree.renumber();
+        head = tree.head;
+    }
+};
+
+/* F cell features, each checked against its definition in one of `libraries` libraries
+   (cells_0.cel ..), with a colour no element has: every cell element is unmatched and
+   every feature a candidate of it. */
+struct CellForest
+{
+    foresttest::Forest      tree;
+    QXLIB_SYMBOLOGYFEATURE* head = nullptr;
+
+    CellForest(int features, int libraries, int levels)
+    {
+        for (int l = 0; l < libraries; ++l)
+            addLibrary(("cells_" + std::to_string(l) + ".cel").c_str());
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(tree.table("CELLS"), "Group");
+        auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < features; ++i)
+        {
+            QXLIB_SYMBOLOGYDIALOG& f = *dialog;
+            std::memset(&f, 0, sizeof f);
+            f.iType = QXFEATURE_TYPE_Cell;
+            f.required.iElementType = 2;
+            f.checks.iElmTypes[2] = 1;
+            f.checks.iLevel = f.checks.iColour = 1;
+            f.checks.iCellName = f.checks.iCellLibrary = f.checks.iCellLibraryChecksum = 1;
+            std::snprintf(f.required.cLevelNameA, sizeof f.required.cLevelNameA, "LEVEL_%02d", i % levels);
+            f.required.iColour = 200;
+            std::snprintf(f.required.cCellNameA, sizeof f.required.cCellNameA, "DOOR_%d", i % kCells);
+            std::snprintf(f.required.cCellLibraryA, sizeof f.required.cCellLibraryA, "cells_%d.cel", i % libraries);
+            std::snprintf(f.cNameA, sizeof f.cNameA, "C%d", i);
+            foresttest::Forest::add(group, "", 0, QXFEATURE_TYPE_Cell)->dialog = f;
         }
         tree.renumber();
         head = tree.head;

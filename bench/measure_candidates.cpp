@@ -2,60 +2,114 @@
 // inside the scan's scope over the forest, the list for the element's feature type scored
 // by one method (the weighted one, or the simple count); then the weighted list outside any
 // scope, as a caller outside conform checking builds it. Each per element, and as a ratio to
-// the bare walk's cost per element in the same run. Arguments: features (1,000) and
-// elements (200).
+// the bare walk's cost per element in the same run. Measured twice: over the shared forest
+// (its unmatched elements of every kind), and over a forest of cell features each checked
+// against its definition in one of four libraries (its unmatched cells). Arguments:
+// features (1,000) and elements (200).
 #include <cstdlib>
+#include <thread>
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "conformBench.h"
 #include "qxList.h"
 
-int main(int argc, char** argv)
+namespace {
+
+using namespace conformbench;
+
+struct Figures
 {
-    using namespace conformbench;
-    const int    features = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const size_t wanted = argc > 2 ? size_t(std::atol(argv[2])) : 200;
-    workspace();
-    Drawing(40).placeAll(wanted * 10);
-    Forest       forest(features, 1, 40);
+    double engineWeighted = 0, engineSimple = 0, outside = 0, building = 0;
+    size_t elements = 0;
+    long long total = 0;
+};
+
+/* the first `wanted` elements (of elementType, or any when 0) the forest leaves unmatched */
+std::vector<QXLIB_ELEMENTSYMBOLOGY> unmatchedElements(QXLIB_SYMBOLOGYFEATURE* forest, size_t wanted, int elementType)
+{
     DgnModelRefP model = mdlModelRef_getActive();
     std::vector<QXLIB_ELEMENTSYMBOLOGY> unmatched;
     auto rec = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     walk([&](MSElementDescr* d) {
-        if (unmatched.size() >= wanted)
+        if (unmatched.size() >= wanted || (elementType && mdlElement_getType(&d->el) != elementType))
             return;
         qxSymb_readFromElementExt(d, &d->el, 0, model, rec.get(), QXSYMB_READ_NOCELLCHECKSUMS);
-        if (!firstMatch(forest.head, *rec, model))
+        if (!firstMatch(forest, *rec, model))
             unmatched.push_back(*rec);
     });
-    long long total = 0;
+    return unmatched;
+}
+
+Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLOGY>& unmatched)
+{
+    Figures f;
+    f.elements = unmatched.size();
     /* every unmatched element's list built and scored by one method, as the engine does */
     auto pass = [&](bool weighted) {
         auto start = std::chrono::steady_clock::now();
         for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
         {
-            QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(&e));
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(forest, feature_getFeatureTypeBySym(&e));
             gSettings.dialog.conform.elementSymbology = e;   // as conform checking holds it
             qxList_processMembers(list, weighted ? advancedScore : simpleScore, &e);
             if (list && list->next)
-                total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
+                f.total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
             flatList_destroyList(&list);
         }
         return unmatched.empty() ? 0.0 : seconds(start) / double(unmatched.size());
     };
-    double engineWeighted, engineSimple;
+    pass(true);   // the libraries' cache files built, as at a run's later stops
+    /* files and folders count as unchanged two seconds after their time, as in use */
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     {
-        ComSymbScanScope scope(forest.head);
-        engineWeighted = pass(true);
-        engineSimple = pass(false);
+        ComSymbScanScope scope(forest);
+        f.engineWeighted = pass(true);
+        f.engineSimple = pass(false);
     }
-    const double outside = pass(true);
+    f.outside = pass(true);
+    /* the lists alone, built and destroyed: the copies of the candidates' settings */
+    auto start = std::chrono::steady_clock::now();
+    for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
+    {
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(forest, feature_getFeatureTypeBySym(&e));
+        flatList_destroyList(&list);
+    }
+    f.building = unmatched.empty() ? 0.0 : seconds(start) / double(unmatched.size());
+    return f;
+}
+
+void print(const char* what, int features, const Figures& f, double walk)
+{
+    std::printf("%s: candidates of %zu unmatched elements x %d features (%lld): in the scan's scope %.3f ms per "
+                "element weighted (%.0f times the walk), %.3f simple (%.0f times); outside any scope %.3f weighted "
+                "(%.0f times), of which %.3f building the list of copies\n",
+                what, f.elements, features, f.total, f.engineWeighted * 1e3, f.engineWeighted / walk,
+                f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk, f.building * 1e3);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int    features = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const size_t wanted = argc > 2 ? size_t(std::atol(argv[2])) : 200;
+    workspace();
+    Drawing(40).placeAll(wanted * 10);
+    Figures shared, cells;
+    {
+        Forest forest(features, 1, 40);
+        std::vector<QXLIB_ELEMENTSYMBOLOGY> unmatched = unmatchedElements(forest.head, wanted, 0);
+        shared = measure(forest.head, unmatched);
+    }
+    {
+        CellForest forest(features, 4, 40);
+        std::vector<QXLIB_ELEMENTSYMBOLOGY> unmatched = unmatchedElements(forest.head, wanted, CELL_HEADER_ELM);
+        cells = measure(forest.head, unmatched);
+    }
     size_t       walked = 0;
     const double walk = bareWalk(&walked) / double(walked ? walked : 1);
-    std::printf("candidates of %zu unmatched elements x %d features (%lld): in the scan's scope %.3f ms per element "
-                "weighted (%.0f times the walk), %.3f simple (%.0f times); outside any scope %.3f weighted (%.0f "
-                "times); bare walk %.5f ms per element\n",
-                unmatched.size(), features, total, engineWeighted * 1e3, engineWeighted / walk, engineSimple * 1e3,
-                engineSimple / walk, outside * 1e3, outside / walk, walk * 1e3);
+    print("shared forest", features, shared, walk);
+    print("cells checked against 4 libraries", features, cells, walk);
+    std::printf("bare walk %.5f ms per element\n", walk * 1e3);
     return 0;
 }

@@ -873,6 +873,62 @@ TEST_F(MatchCaching, ALibraryRemovedBetweenScansIsMissingInTheNext)
     EXPECT_EQ(std::make_pair(0, 0), lookUp());
 }
 
+/* Outside any scan a candidate list's scores look each library up once for the list: a
+   list built after a library was added finds it, one built after it was removed no longer
+   does, and each list scores as lookups made afresh with nothing kept. */
+TEST_F(MatchCaching, ALibraryAddedOrRemovedCountsInTheNextCandidateList)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("CELLS"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    const char* const       libraries[] = {"extra.cel", "doors.cel", "extra.cel", "extra.cel;doors.cel"};
+    for (const char* library : libraries)
+    {
+        cachingFeature(*dialog, 4);   // a cell checked against its library
+        std::strcpy(dialog->required.cCellNameA, "DOOR_1");
+        std::strcpy(dialog->required.cCellLibraryA, library);
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    own.renumber();
+    const QXLIB_ELEMENTSYMBOLOGY* door = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == CELL_HEADER_ELM && std::strcmp(r->cCellNameA, "DOOR_1") == 0)
+            door = r.get();
+    ASSERT_NE(door, nullptr);
+
+    auto scores = [&] {
+        std::vector<Int32>    out;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+        gSettings.dialog.conform.elementSymbology = *door;
+        auto* element = const_cast<QXLIB_ELEMENTSYMBOLOGY*>(door);
+        for (auto score : {cachingWeighted, cachingSimple})
+        {
+            qxList_processMembers(list, score, element);
+            for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+            {
+                const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+            }
+        }
+        flatList_destroyList(&list);
+        return out;
+    };
+    auto afresh = [&] {
+        comSymb_setMatchCaching(false);
+        std::vector<Int32> out = scores();
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::vector<Int32> missing = scores();
+    EXPECT_EQ(afresh(), missing);
+    writeLibrary(cells / "extra.cel", {{L"DOOR_0", true}, {L"DOOR_1", true}});
+    const std::vector<Int32> added = scores();
+    EXPECT_NE(added, missing);
+    EXPECT_EQ(afresh(), added);
+    std::filesystem::remove(cells / "extra.cel");
+    EXPECT_EQ(scores(), missing);
+}
+
 /* Over many levels the index finds a level's features by name and by what their level
    ranges start with: the first match of every element is still that of a plain loop with
    nothing kept, for names in other cases, ranges of every form, codes and names the level

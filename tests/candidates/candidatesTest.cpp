@@ -161,7 +161,7 @@ TEST(CandidateInsert, NullArgumentsStopTheWalk)
 {
     Forest f;
     Feature* node = Forest::add(f.table("T"), "a");
-    FLATLIST_INSERTCONTEXT noList{nullptr, -1};
+    FLATLIST_INSERTCONTEXT noList{nullptr, -1, 0};
     EXPECT_EQ(32768, flatList_insertFeature(nullptr, &noList));
     EXPECT_EQ(32768, flatList_insertFeature(node, nullptr));
     EXPECT_EQ(32768, flatList_insertFeature(node, &noList));

@@ -1,6 +1,8 @@
 // Growing strings and their arrays.
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include "mdlHeap.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "textTest.h"
@@ -185,4 +187,103 @@ TEST(Dynamic, CopyWithoutQuotesAndArrays)
 
     TChar* none = nullptr;
     EXPECT_EQ(qxStringDynamic_free(&none), QX_ERROR);
+}
+
+/* An append gives the text right after what the caller left, whatever the caller did to
+   the string in place or to its block since the library last grew it: at lengths around
+   the block sizes, appended as a plain text, as a list item and onto itself. */
+TEST(Dynamic, AppendsFollowWhatCallersDidToTheString)
+{
+    enum Change { None, TrimLast, CutSixteenFromEnd, DropFirstThree, RewriteFirst, CutThroughAddN, HostFreedAndReused,
+                  ForeignBlock };
+    struct Case
+    {
+        const char* name;
+        Change      change;
+        size_t      shortest;   // the change needs a string this long
+    } cases[] = {
+        {"unchanged", None, 0},
+        {"last character cut in place", TrimLast, 1},
+        {"cut sixteen before its end in place", CutSixteenFromEnd, 16},
+        {"first three characters dropped in place", DropFirstThree, 3},
+        {"first character rewritten in place", RewriteFirst, 1},
+        {"cut deep inside through addN", CutThroughAddN, 0},
+        {"freed with the host's free, a block of its size taken again", HostFreedAndReused, 1},
+        {"replaced by a block of the caller's own", ForeignBlock, 0},
+    };
+    const size_t block = 64 / sizeof(TChar);   // characters in the smallest block
+    const size_t lengths[] = {0, 1, 3, 16, 17, block - 3, block - 2, block - 1, block, 2 * block - 2, 300};
+    for (const Case& c : cases)
+        for (size_t length : lengths)
+            for (bool asItem : {false, true})
+            {
+                if (length < c.shortest)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(length) + (asItem ? ", item" : ""));
+                Growing s;
+                TString model;
+                for (size_t i = 0; i < length; ++i)   // grown one character at a time
+                {
+                    const TChar one[2] = {TChar('a' + i % 26), 0};
+                    ASSERT_EQ(qxStringDynamic_add(&s.text, one), QX_SUCCESS);
+                    model += one;
+                }
+                switch (c.change)
+                {
+                case None: break;
+                case TrimLast:
+                    s.text[length - 1] = 0;
+                    model.pop_back();
+                    break;
+                case CutSixteenFromEnd:
+                    s.text[length - 16] = 0;
+                    model.resize(length - 16);
+                    break;
+                case DropFirstThree:
+                    std::memmove(s.text, s.text + 3, (length - 2) * sizeof(TChar));
+                    model.erase(0, 3);
+                    break;
+                case RewriteFirst:
+                    s.text[0] = TChar('#');
+                    model[0] = TChar('#');
+                    break;
+                case CutThroughAddN:
+                    EXPECT_EQ(qxStringDynamic_addN(&s.text, TEXT(""), int(length / 3)), int(length / 3));
+                    model.resize(length / 3);
+                    break;
+                case HostFreedAndReused:
+                {
+                    size_t bytes = 64;
+                    while (bytes < (length + 2) * sizeof(TChar))
+                        bytes *= 2;
+                    dlmSystem_mdlFree(s.text);
+                    s.text = static_cast<TChar*>(dlmSystem_mdlMalloc(bytes));
+                    ASSERT_NE(s.text, nullptr);
+                    qxTChar_strcpy(s.text, TEXT("hi"));
+                    model = TEXT("hi");
+                    break;
+                }
+                case ForeignBlock:
+                    qxStringDynamic_free(&s.text);
+                    model = TEXT("foreign");
+                    s.text = static_cast<TChar*>(dlmSystem_mdlMalloc((model.size() + 1) * sizeof(TChar)));
+                    ASSERT_NE(s.text, nullptr);
+                    qxTChar_strcpy(s.text, model.c_str());
+                    break;
+                }
+                if (asItem)
+                {
+                    ASSERT_EQ(qxStringDynamic_appendSentence(&s.text, TEXT(";"), nullptr, false, TEXT("yz")), QX_SUCCESS);
+                    model += model.empty() ? TEXT("yz") : TEXT(";yz");
+                }
+                else
+                {
+                    ASSERT_EQ(qxStringDynamic_add(&s.text, TEXT("x")), QX_SUCCESS);
+                    model += TEXT("x");
+                }
+                EXPECT_EQ(s.str(), model);
+                ASSERT_EQ(qxStringDynamic_add(&s.text, s.text), QX_SUCCESS);
+                model += model;
+                EXPECT_EQ(s.str(), model);
+            }
 }

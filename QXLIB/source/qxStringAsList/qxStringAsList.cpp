@@ -287,9 +287,9 @@ int qxStringAsList_getEntry(TChar** handle, const TChar* list, const TChar* sepa
         return QX_ERROR;
     if (qxStringDynamic_add(handle, p) != QX_SUCCESS)
         return QX_ERROR;
-    TChar* cut = *handle + qxTChar_strcspn(*handle, separators);
-    *cut = 0;
-    return QX_SUCCESS;
+    /* cut through the library, which keeps the string's length */
+    const size_t cut = qxTChar_strcspn(*handle, separators);
+    return qxStringDynamic_addN(handle, TEXT(""), static_cast<int>(cut)) >= 0 ? QX_SUCCESS : QX_ERROR;
 }
 
 int qxStringAsList_findMemberOrder(const TChar* list, const TChar* item, const TChar* separators, const TChar* blanks,

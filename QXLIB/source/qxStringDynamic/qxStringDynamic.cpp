@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -20,23 +21,136 @@ static size_t blockBytes(size_t bytes)
     return size < bytes ? bytes : size;
 }
 
+/* The strings this thread grew last, so that an append need not measure the whole string
+   again: each block's length and first bytes. A length is believed only while the string
+   still ends there (a terminator at it and none in the kTail characters before it) and
+   still starts as it did; else the string is measured. A caller that trims a few
+   characters off the end in place, rewrites the string or frees it with the host's free
+   so costs one measuring; a cut further inside goes through qxStringDynamic_addN. */
+namespace {
+constexpr size_t kKnown = 8;
+constexpr size_t kTail = 16;
+
+struct Known
+{
+    const void*   block = nullptr;
+    size_t        length = 0;
+    unsigned char head[16] = {};
+};
+
+struct KnownStrings
+{
+    Known  slot[kKnown];
+    size_t next = 0;
+};
+
+thread_local KnownStrings tKnown;
+
+Known* findKnown(const void* block)
+{
+    for (Known& k : tKnown.slot)
+        if (k.block == block)
+            return &k;
+    return nullptr;
+}
+
+template <class C> size_t headBytes(size_t length)
+{
+    return std::min(sizeof Known::head, (length + 1) * sizeof(C));
+}
+
+template <class C> void remember(const C* s, size_t length)
+{
+    Known* k = findKnown(s);
+    if (!k)
+    {
+        k = &tKnown.slot[tKnown.next];
+        tKnown.next = (tKnown.next + 1) % kKnown;
+    }
+    k->block = s;
+    k->length = length;
+    std::memcpy(k->head, s, headBytes<C>(length));
+}
+
+void forget(const void* block)
+{
+    if (Known* k = findKnown(block))
+        k->block = nullptr;
+}
+
+template <class C> bool stillEndsAt(const C* s, const Known& k)
+{
+    const size_t length = k.length;
+    if (s[length] != 0)
+        return false;
+    for (size_t i = length > kTail ? length - kTail : 0; i < length; ++i)
+        if (s[i] == 0)
+            return false;
+    return std::memcmp(s, k.head, headBytes<C>(length)) == 0;
+}
+
+/* Grows the handle's block to hold `more` characters and `room` (the terminator and a
+   spare) beyond the string, and gives the string's length. The block is grown before a
+   remembered end is read: a block freed elsewhere and handed out again smaller is then
+   never read past its end. false when memory runs out, the string kept as it was. */
+template <class C> bool reserve(C** handle, size_t more, size_t room, size_t* length)
+{
+    C*           s = *handle;
+    Known*       known = s ? findKnown(s) : nullptr;
+    size_t       len = !s ? 0 : known ? known->length : lengthOf(s);
+    const size_t asked = blockBytes((len + more + room) * sizeof(C));
+    C*           block = static_cast<C*>(dlmSystem_mdlRealloc(s, asked));
+    if (!block)
+        return false;
+    *handle = block;
+    if (known)
+    {
+        known->block = block;   /* the entry moves with the block */
+        if (!stillEndsAt(block, *known))
+        {
+            len = lengthOf(block);
+            const size_t needed = blockBytes((len + more + room) * sizeof(C));
+            if (needed > asked)
+            {
+                C* grown = static_cast<C*>(dlmSystem_mdlRealloc(block, needed));
+                if (!grown)
+                    return false;
+                *handle = grown;
+                known->block = grown;
+            }
+            known->length = len;
+            std::memcpy(known->head, *handle, headBytes<C>(len));
+        }
+    }
+    *length = len;
+    return true;
+}
+}
+
 /* Appends len characters of text into a block of the new length and `room` characters
    more (the terminator and a spare); the string is kept as it was when memory runs out. */
 template <class C> static int appendChars(C** handle, const C* text, size_t len, size_t room = 2)
 {
     C* old = *handle;
-    size_t ol = old ? lengthOf(old) : 0;
     if (old && len == 0)
         return QX_SUCCESS;
-    size_t offset = old && text >= old && text <= old + ol ? static_cast<size_t>(text - old) : SIZE_MAX;
-    C* block = static_cast<C*>(dlmSystem_mdlRealloc(old, blockBytes((ol + len + room) * sizeof(C))));
-    if (!block)
+    /* appending the string to itself: the text moves with the block */
+    size_t offset = SIZE_MAX;
+    if (old && text >= old)
+    {
+        const Known* known = findKnown(old);
+        if (text <= old + (known ? known->length : lengthOf(old)))
+            offset = static_cast<size_t>(text - old);
+    }
+    size_t ol = 0;
+    if (!reserve(handle, len, room, &ol))
         return QX_ERROR;
-    if (offset != SIZE_MAX)
-        text = block + offset;   /* appending the string to itself */
+    C* block = *handle;
+    if (offset != SIZE_MAX && offset <= ol)
+        text = block + offset;
     std::char_traits<C>::move(block + ol, text, len);
     block[ol + len] = 0;
-    *handle = block;
+    remember(block, ol + len);
     return QX_SUCCESS;
 }
 
@@ -64,6 +178,7 @@ template <class C> static int addN(C** handle, const C* text, int n)
     if (ol >= limit && *handle)
     {
         (*handle)[limit] = 0;
+        remember(*handle, limit);
         return n;
     }
     size_t len = lengthOf(text);
@@ -158,6 +273,7 @@ template <class C> static int freeString(C** handle)
 {
     if (!handle || !*handle)
         return QX_ERROR;
+    forget(*handle);
     dlmSystem_mdlFree(*handle);
     *handle = nullptr;
     return QX_SUCCESS;
@@ -177,7 +293,9 @@ static int appendSentence(C** handle, const C* separator, bool capitalise, const
     static const C kComma[] = {',', 0};
     if (!separator)
         separator = kComma;
-    size_t len = *handle ? lengthOf(*handle) : 0;
+    size_t len = 0;
+    if (*handle && !reserve(handle, 0, 2, &len))
+        return QX_ERROR;
     if (len && (*handle)[len - 1] != '\n')
     {
         int status = add(handle, separator);
@@ -195,7 +313,11 @@ static int appendSentence(C** handle, const C* separator, bool capitalise, const
     {
         C before = len ? s[len - 1] : 0;
         if (len == 0 || before == '\n' || std::char_traits<C>::find(separator, lengthOf(separator), before))
+        {
             s[len] = static_cast<C>(toupper(static_cast<int>(code)));
+            if (Known* k = findKnown(s))   /* the first letters may have changed */
+                std::memcpy(k->head, s, headBytes<C>(k->length));
+        }
     }
     return QX_SUCCESS;
 }
@@ -336,7 +458,10 @@ int qxStringDynamic_arrayFree(TChar*** handle)
     if (*handle)
     {
         for (TChar** p = *handle; *p; ++p)
+        {
+            forget(*p);
             dlmSystem_mdlFree(*p);
+        }
         dlmSystem_mdlFree(*handle);
         *handle = nullptr;
     }

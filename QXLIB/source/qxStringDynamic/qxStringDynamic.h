@@ -1,6 +1,9 @@
 /* Growing strings: texts on the host's heap reached through the address of the
    caller's pointer (a null pointer is the empty string), and null-terminated arrays of
-   them. Release with qxStringDynamic_free (or the host's free). */
+   them. Release with qxStringDynamic_free (or the host's free). An append does not
+   measure a string the library grew lately while it still ends where it was left; a
+   caller that shortens such a string in place by more than 16 characters from its end
+   cuts it with qxStringDynamic_addN(handle, "", n) instead. */
 #pragma once
 #include <cstdarg>
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -255,6 +256,87 @@ bool headerOptionsAreCurrent(const CacheHeader& h, bool edf)
     return true;
 }
 
+/* ---- a round of lookups: each question to the file system asked once ---- */
+
+/* While a scan scope is open, or a candidate list's scores are made, the lookups ask the
+   file system each thing once: the variables expanded, the cache folder, the library files
+   of a list item, a file's state, whether a library is a design file, the fallback search,
+   and the cache files read. What a cache built in the round changes is dropped. A later
+   round asks again, so a library added or removed meanwhile is seen. */
+struct RoundFacts
+{
+    unsigned long long                                    round = 0;
+    std::map<std::wstring, std::wstring>                  variables;
+    bool                                                  hasCacheFolder = false;
+    std::wstring                                          cacheFolder;
+    std::map<std::wstring, std::vector<std::wstring>>     files;
+    std::map<std::wstring, std::pair<bool, findfileinfo>> infos;
+    std::map<std::wstring, bool>                          designFiles;
+    std::map<std::wstring, bool>                          fallback;
+    std::set<std::wstring>                                cachesRead;
+};
+
+RoundFacts& roundFacts()
+{
+    static RoundFacts facts;
+    return facts;
+}
+
+/* the facts of the round the lookup being made belongs to; null outside one */
+RoundFacts* gFacts = nullptr;
+
+class InRound
+{
+public:
+    explicit InRound(unsigned long long round)
+    {
+        RoundFacts& f = roundFacts();
+        if (f.round != round)
+        {
+            f = RoundFacts{};
+            f.round = round;
+        }
+        outer = gFacts;
+        gFacts = &f;
+    }
+    ~InRound() { gFacts = outer; }
+    InRound(const InRound&) = delete;
+    InRound& operator=(const InRound&) = delete;
+
+private:
+    RoundFacts* outer;
+};
+
+template <class Map, class Ask> auto& askOnce(Map* facts, const std::wstring& key, Ask ask)
+{
+    auto it = facts->find(key);
+    if (it == facts->end())
+        it = facts->emplace(key, ask()).first;
+    return it->second;
+}
+
+bool fileInfo(const std::wstring& path, findfileinfo* info)
+{
+    auto ask = [&] {
+        std::pair<bool, findfileinfo> r{false, {}};
+        r.first = qxFile_getInfo(toT(path).c_str(), &r.second);
+        return r;
+    };
+    const std::pair<bool, findfileinfo> r = gFacts ? askOnce(&gFacts->infos, path, ask) : ask();
+    *info = r.second;
+    return r.first;
+}
+
+/* a file built or rewritten in the round is asked again */
+void changedInRound(const std::wstring& path)
+{
+    if (gFacts)
+    {
+        gFacts->infos.erase(path);
+        gFacts->cachesRead.erase(path);
+    }
+}
+
 /* ---- cache files held in memory: one per path, while the file stays as it was read ---- */
 
 struct MemoryCache
@@ -293,7 +375,8 @@ void forget(const std::wstring& cachePath) { memory().erase(cachePath); }
 const MemoryCache* loadCache(const std::wstring& cachePath, const findfileinfo& info)
 {
     auto it = memory().find(cachePath);
-    if (it != memory().end() && it->second.trusted && sameFile(it->second.file, info))
+    if (it != memory().end() && sameFile(it->second.file, info) &&
+        (it->second.trusted || (gFacts && gFacts->cachesRead.count(cachePath))))
         return &it->second;
     FILE* f = qxFile_fopen(toT(cachePath).c_str(), TEXT("rb"));
     if (!f)
@@ -323,6 +406,8 @@ const MemoryCache* loadCache(const std::wstring& cachePath, const findfileinfo& 
     qxFile_fclose(f);
     MemoryCache& kept = memory()[cachePath];
     kept = std::move(c);
+    if (gFacts)
+        gFacts->cachesRead.insert(cachePath);
     return &kept;
 }
 
@@ -387,16 +472,27 @@ std::wstring folderOf(const std::wstring& path)
 
 std::wstring expandedVariable(const TChar* name)
 {
-    TChar* v = qxSystem_getExpandedCfgVar(name);
-    std::wstring out = v ? fromT(v) : std::wstring();
-    if (v)
-        dlmSystem_mdlFree(v);
-    return out;
+    auto ask = [name] {
+        TChar* v = qxSystem_getExpandedCfgVar(name);
+        std::wstring out = v ? fromT(v) : std::wstring();
+        if (v)
+            dlmSystem_mdlFree(v);
+        return out;
+    };
+    return gFacts ? askOnce(&gFacts->variables, fromT(name), ask) : ask();
 }
+
+std::vector<std::wstring> searchLibraryFiles(const std::wstring& entry);
 
 /* The files of one list item in search order: an item holding a backslash is searched as
    it stands, any other along MS_CELL. */
 std::vector<std::wstring> libraryFiles(const std::wstring& entry)
+{
+    return gFacts ? askOnce(&gFacts->files, entry, [&] { return searchLibraryFiles(entry); })
+                  : searchLibraryFiles(entry);
+}
+
+std::vector<std::wstring> searchLibraryFiles(const std::wstring& entry)
 {
     bool asGiven = entry.find(L'\\') != std::wstring::npos;
     std::wstring searchPath = asGiven ? std::wstring() : expandedVariable(TEXT("MS_CELL"));
@@ -589,7 +685,7 @@ int comSymbMatch_readCellCache(const wchar_t* cachePath, const wchar_t* libraryP
     *usable = 1;
     TString cacheT = toT(cachePath);
     findfileinfo info{};
-    if (!qxFile_getInfo(cacheT.c_str(), &info))
+    if (!fileInfo(cachePath, &info))
         return QX_ERROR;
     if (info.date < libraryInfo->date || (info.date == libraryInfo->date && libraryInfo->time >= info.time))
     {
@@ -712,6 +808,7 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
         return QX_ERROR;
     *found = 0;
     forget(cachePath);
+    changedInRound(cachePath);
     /* written beside the old file and renamed over it: readers see the old cache or the new */
     TChar temporary[MAXFILELENGTH];
     TString cacheT = toT(cachePath);
@@ -767,7 +864,9 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
     }
     bool written = qxFile_fflush(f) == 0;
     qxFile_fclose(f);
-    if (!written || qxFile_rename(temporary, cacheT.c_str()) != 0)
+    const bool renamed = written && qxFile_rename(temporary, cacheT.c_str()) == 0;
+    changedInRound(cachePath);
+    if (!renamed)
     {
         qxFile_remove(temporary, 0, false, nullptr, nullptr);
         return QX_ERROR;
@@ -783,8 +882,11 @@ static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName
     auto cellList = [] { return expandedVariable(TEXT("MS_CELLLIST")); };
     std::wstring list = libraries && *libraries ? std::wstring(libraries) : cellList();
     bool isFallback = false;
-    if (fallback && list.find(L';') == std::wstring::npos &&
-        qxFile_find(nullptr, toT(trim(list)).c_str(), TEXT("MS_CELL"), TEXT(".CEL")) != QX_SUCCESS)
+    auto foundAlongPath = [](const std::wstring& item) {
+        auto ask = [&] { return qxFile_find(nullptr, toT(item).c_str(), TEXT("MS_CELL"), TEXT(".CEL")) == QX_SUCCESS; };
+        return gFacts ? askOnce(&gFacts->fallback, item, ask) : ask();
+    };
+    if (fallback && list.find(L';') == std::wstring::npos && !foundAlongPath(trim(list)))
     {
         list = cellList();
         isFallback = true;
@@ -796,7 +898,24 @@ static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName
         comLog_beginLog(CACHE_LOG_SECTION, 2);
     int libFound = 0, found = 0, status = QX_ERROR;
     WChar cacheFolder[MAXFILELENGTH] = L"";
-    fDict_getCachePath(cacheFolder, nullptr, nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false);
+    if (gFacts && gFacts->hasCacheFolder)
+        std::wcscpy(cacheFolder, gFacts->cacheFolder.c_str());
+    else
+    {
+        fDict_getCachePath(cacheFolder, nullptr, nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false);
+        if (gFacts)
+        {
+            gFacts->hasCacheFolder = true;
+            gFacts->cacheFolder = cacheFolder;
+        }
+    }
+    auto isDesignFile = [](const std::wstring& path) {
+        auto ask = [&] {
+            TString t = toT(path);
+            return qxFile_exists(t.c_str()) && qxFile_validDesignFile(t.c_str(), nullptr, false);
+        };
+        return gFacts ? askOnce(&gFacts->designFiles, path, ask) : ask();
+    };
     for (const std::wstring& item : splitQuoted(list, L';'))
     {
         if (found)
@@ -811,13 +930,12 @@ static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName
         for (size_t i = 0; i < files.size() && !found; ++i)
         {
             const std::wstring& path = files[i];
-            TString pathT = toT(path);
             findfileinfo libInfo{};
             const std::wstring key = memoKey(path, edf, stripWM);
             auto memo = libraryMemo().find(key);
-            bool known = qxFile_getInfo(pathT.c_str(), &libInfo) && memo != libraryMemo().end() &&
+            bool known = fileInfo(path, &libInfo) && memo != libraryMemo().end() &&
                          sameFile(memo->second.library, libInfo) && memo->second.cacheFolder == cacheFolder;
-            if (!known && (!qxFile_exists(pathT.c_str()) || !qxFile_validDesignFile(pathT.c_str(), nullptr, false)))
+            if (!known && !isDesignFile(path))
                 continue;
             if (!isFallback)
                 libFound = 1;
@@ -947,13 +1065,27 @@ struct LookupAnswer
     double lastModified = 0;
 };
 
-/* The lookups of one scan: the file-system search, the library's state and its cache file
-   are read once per cell and library for the whole scan. */
+/* The lookups of one round (a scan, or a candidate list's scores): each answer is found
+   once for the round. */
 struct ScanLookups
 {
-    unsigned                          serial = 0;
+    unsigned long long                serial = 0;
     std::map<LookupKey, LookupAnswer> answers;
 };
+
+/* the candidate lists' rounds: the newest list's, and the one of the candidate being
+   scored (0: none) */
+struct ListRounds
+{
+    unsigned serial = 0;
+    unsigned inUse = 0;
+};
+
+ListRounds& listRounds()
+{
+    static ListRounds rounds;
+    return rounds;
+}
 
 ScanLookups& scanLookups()
 {
@@ -976,8 +1108,15 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
 {
     if (!cellName)
         return QX_ERROR;
-    /* outside a scan, or with a log to write, every lookup is made */
-    const unsigned serial = comSymb_isMatchCaching() ? comSymb_getScanScopeSerial() : 0;
+    /* outside a round, or with a log to write, every lookup is made */
+    const bool         caching = comSymb_isMatchCaching();
+    const unsigned     scan = caching ? comSymb_getScanScopeSerial() : 0;
+    const ListRounds&  lists = listRounds();
+    unsigned long long serial = 0;
+    if (scan)
+        serial = 1ull << 32 | scan;
+    else if (caching && lists.inUse && lists.inUse == lists.serial)
+        serial = 2ull << 32 | lists.serial;
     if (!serial || gSettings.log.iDebugLevel >= 1)
         return findCellInLibraries(libraries, cellName, cachePath, libraryFound, cellFound, geometryChecksum,
                                    levelChecksum, lastModified, dataFieldCount, componentCount, edf, stripWM, create,
@@ -993,10 +1132,13 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     auto [it, added] = lookups.answers.try_emplace(LookupKey{libraries ? libraries : L"", cellName, options});
     LookupAnswer& a = it->second;
     if (added)
+    {
+        InRound in(serial);
         a.status = findCellInLibraries(libraries, cellName, a.cachePath, &a.libraryFound, &a.cellFound,
                                        &a.geometryChecksum, &a.levelChecksum, &a.lastModified,
                                        dataFieldCount ? &a.dataFieldCount : nullptr, &a.componentCount, edf, stripWM,
                                        create, fallback);
+    }
     if (cachePath && a.cachePath[0])
         std::wcscpy(cachePath, a.cachePath);
     give(libraryFound, a.libraryFound);
@@ -1007,4 +1149,18 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     give(dataFieldCount, a.dataFieldCount);
     give(componentCount, a.componentCount);
     return a.status;
+}
+
+unsigned comSymbMatch_beginLookupRound()
+{
+    ListRounds& rounds = listRounds();
+    rounds.serial = rounds.serial + 1 ? rounds.serial + 1 : 1;
+    return rounds.serial;
+}
+
+unsigned comSymbMatch_useLookupRound(unsigned round)
+{
+    const unsigned before = listRounds().inUse;
+    listRounds().inUse = round;
+    return before;
 }

@@ -14,8 +14,9 @@
    expanded MS_CELLLIST) through their caches. cachePath (MAXFILELENGTH characters) and
    dataFieldCount may be null. 0 when a cache answered, found or not; else the last
    status (QX_ERROR when no cache could be read or made). Inside a scan scope
-   (ComSymbScanScope) each lookup is made once and its answer given again, unless a log is
-   being written. */
+   (ComSymbScanScope), and while a candidate of the newest candidate list is scored
+   (ComSymbLookupRound with its list's round), each lookup is made once and its answer given again, and each
+   library's files, state and cache are found once, unless a log is being written. */
 int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,
                                          int* libraryFound, int* cellFound, UInt32* geometryChecksum,
                                          UInt32* levelChecksum, double* lastModified, UInt32* dataFieldCount,
@@ -50,3 +51,21 @@ int comSymbMatch_makeCacheNameUnique(wchar_t* cachePath);
 
 /* 0; the flags are QXCELLCACHE_DEFAULT_FLAGS. */
 int comSymbMatch_getDefaultCacheChecksumFlags(UInt32* flags);
+
+/* A candidate list's round of lookups: each list build begins one (its number, never 0),
+   so that a library added or removed meanwhile is seen by the new list's scores. */
+unsigned comSymbMatch_beginLookupRound();
+/* The round of the candidate being scored (0: none); only the newest list's round keeps
+   lookups. Gives the round in use before. */
+unsigned comSymbMatch_useLookupRound(unsigned round);
+class ComSymbLookupRound
+{
+public:
+    explicit ComSymbLookupRound(unsigned round) : outer(comSymbMatch_useLookupRound(round)) {}
+    ~ComSymbLookupRound() { comSymbMatch_useLookupRound(outer); }
+    ComSymbLookupRound(const ComSymbLookupRound&) = delete;
+    ComSymbLookupRound& operator=(const ComSymbLookupRound&) = delete;
+
+private:
+    unsigned outer;
+};

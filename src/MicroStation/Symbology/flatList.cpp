@@ -3,6 +3,7 @@
 #include "flatList.h"
 #include <algorithm>
 #include <cstring>
+#include "comSymbCellCache.h"
 #include "comSymbMatch.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -27,7 +28,7 @@ QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmF
     QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(QXLIB_FLATFEATURE), 0, 0, 0);
     if (!list)
         return nullptr;
-    FLATLIST_INSERTCONTEXT context{list, elmFeatureType};
+    FLATLIST_INSERTCONTEXT context{list, elmFeatureType, comSymbMatch_beginLookupRound()};
     featureTable_modifyFeatureList(root, flatList_insertFeature, &context);
     return list;
 }
@@ -73,6 +74,7 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
     member->score = QXLIB_MATCHSCORE{};
     member->iId = feature->iId;
     member->pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
+    member->iLookupRound = insert->lookupRound;
     return 0;
 }
 
@@ -109,6 +111,7 @@ int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_EL
         return 0;
     const wchar_t* multiScales = nullptr;
     comSymb_getActiveScale(nullptr, &multiScales);
+    ComSymbLookupRound round(member->iLookupRound);   /* the cell libraries searched once a list */
     /* the record given, which in a conform run is the examined element's record of the
        settings; comparing another record than the one typed above would mix two elements */
     comSymb_match(&member->dialog, element, toolsDrawingScale_getEffective(),

@@ -8,7 +8,8 @@
 
 /* One candidate: a copy of the feature's settings and flags, its score for the current
    element, its id and its parent group's settings in the forest (null without a parent;
-   unlike the copy, valid only while that group stays loaded). */
+   unlike the copy, valid only while that group stays loaded), and its list's round of
+   cell-library lookups (comSymbMatch_beginLookupRound; 0: none). */
 struct QXLIB_FLATFEATURE
 {
     QXLIB_SYMBOLOGYDIALOG  dialog;
@@ -16,6 +17,7 @@ struct QXLIB_FLATFEATURE
     QXLIB_MATCHSCORE       score;
     Int32                  iId;
     QXLIB_SYMBOLOGYDIALOG* pParentDialog;
+    unsigned               iLookupRound;
 };
 
 /* Score methods 0 and 1: one match or one mismatch per checked attribute of the member's
@@ -24,11 +26,13 @@ struct QXLIB_FLATFEATURE
    is. Always 0 (a list-member callback). */
 int flatListFunc_getMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element);
 
-/* What flatList_insertFeature needs: the list and the element's feature type (-1: all). */
+/* What flatList_insertFeature needs: the list, the element's feature type (-1: all) and
+   the list's round of lookups (0: none). */
 struct FLATLIST_INSERTCONTEXT
 {
     QXLIB_LINKEDLISTNODE* list;
     int                   elmFeatureType;
+    unsigned              lookupRound;
 };
 
 /* What flatListFunc_countMatches needs: the flags a member must share (0: any), the
@@ -42,8 +46,9 @@ struct FLATLIST_COUNTCONTEXT
 
 /* A copy of every candidate of the forest from root (the first table) for the element's
    feature type (-1: every type), newest first: the reverse of the walk order. Editing or
-   unloading a feature later changes nothing in the list. Null when the list cannot be
-   created. */
+   unloading a feature later changes nothing in the list. Begins a round of cell-library
+   lookups for the list's scores, which search each library once for the list. Null when
+   the list cannot be created. */
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
 /* Destroys the list and its copies and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);

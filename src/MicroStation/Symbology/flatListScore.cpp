@@ -547,6 +547,7 @@ int flatListFunc_getMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYM
                     multiScales,
                     gSettings.dialog.conform.scanType.iAllowRanges != 0,
                     model};
+    ComSymbLookupRound round(member->iLookupRound);   /* the cell libraries searched once a list */
     Count n;
     const int t = element->iElementType;
     n.by(t >= 0 && t < QXFEATURE_ELMTYPES && f.checks.iElmTypes[t]);
