@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWrite.h"
@@ -78,6 +79,50 @@ int               sShownPercent = -1;
 
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
+
+/* A run's number, new at each start from the top: what one run's scans keep serves only
+   its own resumes. */
+unsigned sRunSerial;
+
+/* Whether a feature of the forest checks a cell checksum; in a forest scope that took up
+   a stop's lists, the answer of the scope that made them. */
+bool forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    static QXLIB_SYMBOLOGYFEATURE* known;
+    static unsigned                serial;
+    static bool                    checks;
+    const unsigned                 now = comSymb_getForestScopeSerial();
+    if (!now || now != serial || forest != known)
+    {
+        checks = comSymb_forestChecksCells(forest);
+        known = forest;
+        serial = now;
+    }
+    return checks;
+}
+
+/* What the match lists a scan keeps for its resumes rest on besides the forests' features
+   (feature_getForestGeneration): the run, the forest, the model and its file, and the
+   settings the checks read. Compared byte by byte when the next scan opens. */
+const std::vector<UInt8>& resumeKey(const QXLIB_SYMBOLOGYFEATURE* forest, DgnModelRefP model)
+{
+    static std::vector<UInt8> key;
+    key.clear();
+    const auto add = [](const void* at, size_t bytes) {
+        const UInt8* b = static_cast<const UInt8*>(at);
+        key.insert(key.end(), b, b + bytes);
+    };
+    const DgnFileP file = model ? mdlModelRef_getDgnFile(model) : nullptr;
+    add(&sRunSerial, sizeof sRunSerial);
+    add(&forest, sizeof forest);
+    add(&model, sizeof model);
+    add(&file, sizeof file);
+    add(&gSettings.config, sizeof gSettings.config);
+    add(&gSettings.dialog.conform.scanType, sizeof gSettings.dialog.conform.scanType);
+    add(&gSettings.dialog.tools.drawingScale, sizeof gSettings.dialog.tools.drawingScale);
+    add(gSettings.supportedElementTypes, sizeof gSettings.supportedElementTypes);
+    return key;
+}
 
 bool abortConfirmed()
 {
@@ -608,12 +653,24 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;
            over a forest the reads leave out what none of its features compares */
+        /* a run's resume takes up the match lists its last stop kept, and with them the
+           scan scope's plan of the forest (so the forest scope opens first) */
+        std::optional<ComSymbForestScope> forestScope;
+        if (sScopeForest)
+        {
+            const std::vector<UInt8>& key = resumeKey(sScopeForest, model);
+            forestScope.emplace(key.data(), key.size());
+        }
+        else
+            forestScope.emplace();
         std::optional<ComSymbScanScope> scanScope;
         if (sScopeForest)
+        {
             scanScope.emplace(sScopeForest);
+            sReadOptions = forestChecksCells(sScopeForest) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
+        }
         else
             scanScope.emplace();
-        ComSymbForestScope forestScope;
         UInt32 at = pos.resumeFilePos;
         if (at && qxScan_initialiseAtFilePos(criteria, model, &at) != QX_SUCCESS)
             code = END_OF_DGN;
@@ -631,6 +688,8 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
             if (st == ENGINE_STOP || st == END_OF_DGN)
             {
                 code = st == ENGINE_STOP ? BUFF_FULL : END_OF_DGN;
+                if (code == BUFF_FULL)
+                    comSymb_keepForestIndex();
                 break;
             }
             if (st == MDLERR_BADELEMENT)
@@ -686,6 +745,8 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ConformGetNextErrorS   ctx{};
     ConformPositionS       local{};
     ConformPositionS*      pos = position ? position : &local;
+    if (!pos->resumeFilePos)
+        ++sRunSerial;
     ScanCriteria* scan = qxScan_createScanElmDSPIterator(
         model, nullptr, levelNames, excluded, mask, pos->resumeFilePos, scan_setLastSavedElementTypes,
         QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformCallback_elmDscr, &ctx);
@@ -727,7 +788,6 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ctx.interactive = interactive;
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
     ctx.errorScale = tools_getErrorScale(model);
-    sReadOptions = comSymb_forestChecksCells(features) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
     sScopeForest = features;
 
     conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);

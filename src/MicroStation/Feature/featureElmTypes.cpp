@@ -456,6 +456,9 @@ struct TypeFeatures
     FeatureList                                             all;
     std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
     LevelFilter                                             filters[2];   /* without and with ranges */
+    /* a level range not read as names (a code range among them) asks the level table: the
+       lists made with ranges then hold only while the table does */
+    bool                                                    asksLevelTable = false;
 };
 
 /* A list of the index as last found for a start, type and level, with where its entries
@@ -475,6 +478,13 @@ static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 struct ForestIndex
 {
     int depth = 0;
+    /* the outermost scope's key and the forests' generation when it opened; keep: its end
+       keeps the index for the next scope opened with the same key */
+    std::vector<UInt8> key;
+    unsigned           generation = 0;
+    bool               keyed = false, keep = false, kept = false;
+    /* the outermost scope's number, taken over by a scope that takes up what it kept */
+    unsigned           serial = 0, lastSerial = 0;
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
     /* in front of the maps, by a hash of the key: one hash of the level name per element
        instead of three lookups; the lists stay where they are until byFirst is cleared.
@@ -487,6 +497,19 @@ struct ForestIndex
         byFirst.clear();
         for (RecentList& r : recent)
             r.key = -1;
+        kept = false;
+    }
+    /* the lists made with ranges that asked the level table, which may have changed since */
+    void dropTableLists()
+    {
+        bool dropped = false;
+        for (auto& [first, types] : byFirst)
+            for (auto& [type, t] : types)
+                if (t.asksLevelTable)
+                    dropped |= std::erase_if(t.byLevel, [](const auto& l) { return l.first.useRanges; }) > 0;
+        if (dropped)
+            for (RecentList& r : recent)
+                r.key = -1;
     }
 };
 
@@ -509,8 +532,9 @@ ForestIndex& forestIndex()
 
 struct TypeCollector
 {
-    int          type;
-    FeatureList* out;
+    int           type;
+    TypeFeatures* out;
+    std::vector<std::string> prefixes;
 };
 
 int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
@@ -518,8 +542,12 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
     auto* c = static_cast<TypeCollector*>(collector);
     if (feature_canMatchElementType(node, c->type))
     {
-        c->out->push_back(Indexed{node, {}});
-        comSymb_makeMatchDigest(&c->out->back().digest, &node->dialog);
+        c->out->all.push_back(Indexed{node, {}});
+        comSymb_makeMatchDigest(&c->out->all.back().digest, &node->dialog);
+        const QXLIB_SYMBOLOGYDIALOG& d = node->dialog;
+        if (d.checks.iLevel && d.checks.iLevelRange && !c->out->asksLevelTable &&
+            !comSymb_levelRangePrefixes(d.cLevelRangeA, sizeof d.cLevelRangeA, &c->prefixes))
+            c->out->asksLevelTable = true;
     }
     return 0;
 }
@@ -626,7 +654,7 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     TypeFeatures& t = typeIt->second;
     if (newType)
     {
-        TypeCollector c{element->iElementType, &t.all};
+        TypeCollector c{element->iElementType, &t, {}};
         featureTable_modifyFeatureList(first, collectByType, &c);
     }
     LevelKey levelKey{model, useRanges, std::string(name, n)};
@@ -647,7 +675,44 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
 
 void comSymb_beginForestScope()
 {
-    ++forestIndex().depth;
+    comSymb_beginForestScopeKeyed(nullptr, 0);
+}
+
+void comSymb_beginForestScopeKeyed(const void* key, size_t bytes)
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth++ > 0)
+        return;
+    const UInt8* k = static_cast<const UInt8*>(key);
+    const bool   same = key && index.kept && index.generation == feature_getForestGeneration() &&
+                      index.key.size() == bytes && std::memcmp(index.key.data(), k, bytes) == 0;
+    if (!same && (index.kept || !index.byFirst.empty()))
+    {
+        index.clear();
+        comSymb_dropIndexedAnswers();
+    }
+    if (same)
+        index.dropTableLists();
+    else
+        index.serial = ++index.lastSerial ? index.lastSerial : ++index.lastSerial;
+    index.kept = index.keep = false;
+    index.keyed = key != nullptr;
+    if (key)
+        index.key.assign(k, k + bytes);
+    index.generation = feature_getForestGeneration();
+}
+
+unsigned comSymb_getForestScopeSerial()
+{
+    const ForestIndex& index = forestIndex();
+    return index.depth > 0 ? index.serial : 0;
+}
+
+void comSymb_keepForestIndex()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth > 0 && index.keyed)
+        index.keep = true;
 }
 
 void comSymb_endForestScope()
@@ -655,6 +720,13 @@ void comSymb_endForestScope()
     ForestIndex& index = forestIndex();
     if (index.depth > 0 && --index.depth == 0)
     {
+        /* kept only when no forest changed while it was open */
+        if (index.keep && index.generation == feature_getForestGeneration())
+        {
+            index.kept = true;
+            comSymb_setIndexedFeature(nullptr);
+            return;
+        }
         index.clear();
         comSymb_dropIndexedAnswers();
     }

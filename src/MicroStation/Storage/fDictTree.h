@@ -40,6 +40,7 @@ struct LoadTree
        (freed on failure); false without memory */
     bool adopt(QXLIB_SYMBOLOGYFEATURE* node, int parentId)
     {
+        feature_noteForestChanged();
         previous = ftmIO_importNode(rows, node, parentId);
         return previous != nullptr;
     }
