@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWrite.h"
@@ -74,6 +74,7 @@ ConformPositionS  sNoPosition;
 ConformPositionS* sPosition = &sNoPosition;
 UInt32                  sReadOptions = QXSYMB_READ_ALL;
 QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
+QXLIB_ELEMENTSYMBOLOGY* sStoppedRecord;  /* where a stop's element is read whole */
 bool              sAborted;
 int               sShownPercent = -1;
 
@@ -101,26 +102,52 @@ bool forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
     return checks;
 }
 
+/* The settings the checks read, as the last scan saw them, and a number that changes when
+   they do: compared in place, not copied for every scan. */
+struct SeenSettings
+{
+    DICTIONARY_SETTINGS_CONFIG       config;
+    DICTIONARY_SETTINGS_SCANTYPE     scanType;
+    DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
+    Int32                            supported[QX_SUPPORTED_ELEMENT_TYPES];
+};
+
+unsigned settingsSerial()
+{
+    static auto     seen = std::make_unique<SeenSettings>();
+    static unsigned serial;
+    const auto      same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (serial && same(seen->config, gSettings.config) && same(seen->scanType, gSettings.dialog.conform.scanType) &&
+        same(seen->drawingScale, gSettings.dialog.tools.drawingScale) &&
+        same(seen->supported, gSettings.supportedElementTypes))
+        return serial;
+    seen->config = gSettings.config;
+    seen->scanType = gSettings.dialog.conform.scanType;
+    seen->drawingScale = gSettings.dialog.tools.drawingScale;
+    std::memcpy(seen->supported, gSettings.supportedElementTypes, sizeof seen->supported);
+    return ++serial;
+}
+
 /* What the match lists a scan keeps for its resumes rest on besides the forests' features
    (feature_getForestGeneration): the run, the forest, the model and its file, and the
-   settings the checks read. Compared byte by byte when the next scan opens. */
-const std::vector<UInt8>& resumeKey(const QXLIB_SYMBOLOGYFEATURE* forest, DgnModelRefP model)
+   settings the checks read. */
+struct ResumeKey
 {
-    static std::vector<UInt8> key;
-    key.clear();
-    const auto add = [](const void* at, size_t bytes) {
-        const UInt8* b = static_cast<const UInt8*>(at);
-        key.insert(key.end(), b, b + bytes);
-    };
-    const DgnFileP file = model ? mdlModelRef_getDgnFile(model) : nullptr;
-    add(&sRunSerial, sizeof sRunSerial);
-    add(&forest, sizeof forest);
-    add(&model, sizeof model);
-    add(&file, sizeof file);
-    add(&gSettings.config, sizeof gSettings.config);
-    add(&gSettings.dialog.conform.scanType, sizeof gSettings.dialog.conform.scanType);
-    add(&gSettings.dialog.tools.drawingScale, sizeof gSettings.dialog.tools.drawingScale);
-    add(gSettings.supportedElementTypes, sizeof gSettings.supportedElementTypes);
+    unsigned                      run, settings;
+    const QXLIB_SYMBOLOGYFEATURE* forest;
+    DgnModelRefP                  model;
+    DgnFileP                      file;
+};
+
+ResumeKey resumeKey(const QXLIB_SYMBOLOGYFEATURE* forest, DgnModelRefP model)
+{
+    ResumeKey key;
+    std::memset(&key, 0, sizeof key);   /* compared byte by byte, padding too */
+    key.run = sRunSerial;
+    key.settings = settingsSerial();
+    key.forest = forest;
+    key.model = model;
+    key.file = model ? mdlModelRef_getDgnFile(model) : nullptr;
     return key;
 }
 
@@ -609,8 +636,9 @@ bool anyScanType()
            on.iTags;
 }
 
-/* The stopped element read again outside the scan's scope: its record then serves the
-   description and the commands as well. */
+/* The stopped element read again, whole, as outside the scan's scope (with the model's
+   values the scope keeps): its record then serves the description and the commands as
+   well. */
 void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* symbology)
 {
     MSElementDescr* dscr = nullptr;
@@ -620,7 +648,7 @@ void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_E
     if (MSElementDescr* element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId))
     {
         const UInt32 filePos = element->h.elementRef ? elementRef_getFilePos(element->h.elementRef) : at;
-        qxSymb_readFromElementExt(element, &element->el, filePos, model, symbology, sReadOptions);
+        comSymb_readWholeFromElement(element, &element->el, filePos, model, symbology, sReadOptions);
     }
     mdlElmdscr_freeAll(&dscr);
 }
@@ -658,8 +686,8 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
         std::optional<ComSymbForestScope> forestScope;
         if (sScopeForest)
         {
-            const std::vector<UInt8>& key = resumeKey(sScopeForest, model);
-            forestScope.emplace(key.data(), key.size());
+            const ResumeKey key = resumeKey(sScopeForest, model);
+            forestScope.emplace(&key, sizeof key);
         }
         else
             forestScope.emplace();
@@ -689,7 +717,11 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
             {
                 code = st == ENGINE_STOP ? BUFF_FULL : END_OF_DGN;
                 if (code == BUFF_FULL)
+                {
                     comSymb_keepForestIndex();
+                    if (sStoppedRecord)
+                        readStoppedElement(pos, model, sStoppedRecord);
+                }
                 break;
             }
             if (st == MDLERR_BADELEMENT)
@@ -789,11 +821,11 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
     ctx.errorScale = tools_getErrorScale(model);
     sScopeForest = features;
+    sStoppedRecord = ctx.symbology;
 
     conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);
     sScopeForest = nullptr;
-    if (ctx.unmatchedElementId > 0)
-        readStoppedElement(*pos, model, ctx.symbology);
+    sStoppedRecord = nullptr;
     sReadOptions = QXSYMB_READ_ALL;
 
     if (ctx.unmatchedElementId > 0 && interactive)

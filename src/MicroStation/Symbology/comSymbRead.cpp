@@ -1049,6 +1049,20 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     }
 }
 
+int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                                 DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+{
+    ScanScope&     scope = scanScope();
+    const unsigned reads = scope.reads;
+    const bool     lean = scope.lean;
+    scope.reads = READ_EVERYTHING;
+    scope.lean = false;
+    const int status = qxSymb_readFromElementExt(descriptor, element, filePosition, model, out, options);
+    scope.reads = reads;
+    scope.lean = lean;
+    return status;
+}
+
 int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,
                            QXLIB_ELEMENTSYMBOLOGY* out)
 {
