@@ -4,7 +4,8 @@
 // counting the border collections; last, the cost of stops: a drawing with a number of
 // line strings spread through it, run with them unmatched (a stop at each, resumed) against
 // the same run with a feature that takes them. Arguments: elements (1,000,000), features
-// (1,000), stops (1,000).
+// (1,000), stops (1,000) and rounds (1): with more rounds the last two runs are repeated in
+// turn and each one's best time is given, steadier on a loaded machine.
 #include <algorithm>
 #include <cstdlib>
 #include "conformBench.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     const size_t n = argc > 1 ? size_t(std::atol(argv[1])) : 1000000;
     const int    features = argc > 2 ? std::atoi(argv[2]) : 1000;
     const size_t stopCount = argc > 3 ? size_t(std::atol(argv[3])) : 1000;
+    const int    rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     workspace();
     configure();
     Drawing drawing(40);
@@ -149,10 +151,18 @@ int main(int argc, char** argv)
     strings->dialog.required.iElementType = LINE_STRING_ELM;
     strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 1;
     forest.tree.renumber();
-    size_t       none = 0;
-    const double unstopped = conformToEnd(forest.head, &none);
-    strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 0;
-    const double stopped = conformToEnd(forest.head, &stops);
+    size_t none = 0;
+    double unstopped = 0, stopped = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        /* edited by hand between runs from the top, which take up nothing kept before */
+        strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 1;
+        const double without = conformToEnd(forest.head, &none);
+        strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 0;
+        const double with = conformToEnd(forest.head, &stops);
+        unstopped = round ? std::min(unstopped, without) : without;
+        stopped = round ? std::min(stopped, with) : with;
+    }
     std::printf("conform with %zu stops, each resumed, %zu elements x %d features: %.1f ms; the same run without "
                 "stops (%zu) %.1f ms; %.2f times the run without stops, %.3f ms a stop\n",
                 stops, n, features, stopped * 1e3, none, unstopped * 1e3, stopped / unstopped,

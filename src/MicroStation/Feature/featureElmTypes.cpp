@@ -702,6 +702,16 @@ void comSymb_beginForestScopeKeyed(const void* key, size_t bytes)
     index.generation = feature_getForestGeneration();
 }
 
+void comSymb_dropKeptForestIndex()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 && index.kept)
+    {
+        index.clear();
+        comSymb_dropIndexedAnswers();
+    }
+}
+
 unsigned comSymb_getForestScopeSerial()
 {
     const ForestIndex& index = forestIndex();

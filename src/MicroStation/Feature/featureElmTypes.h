@@ -98,6 +98,9 @@ void comSymb_endForestScope();
 void comSymb_beginForestScopeKeyed(const void* key, size_t bytes);
 /* Called in a keyed outermost scope: its end keeps what it made rather than dropping it. */
 void comSymb_keepForestIndex();
+/* Drops what the last scope kept (outside any scope): a level table or the active model
+   changed, which the lists of level names may rest on. */
+void comSymb_dropKeptForestIndex();
 /* 0 outside a forest scope; else a number that differs for each outermost scope but for
    one that took up what the last one kept, which has that one's number: what was worked
    out of the forest under a number holds while it stays. */
