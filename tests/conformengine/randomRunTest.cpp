@@ -145,9 +145,11 @@ public:
     void loadTables() override {}
     void dropTables() override
     {
+        comSymb_dropKeptForestIndex();
         gSettings.featureForest = nullptr;
         forest.reset();
         hostTesting::closeCellLibraries();
+        hostTesting::resetCfgVars();
     }
 
     void SetUp() override
