@@ -40,7 +40,6 @@ struct LoadTree
        (freed on failure); false without memory */
     bool adopt(QXLIB_SYMBOLOGYFEATURE* node, int parentId)
     {
-        feature_noteForestChanged();
         previous = ftmIO_importNode(rows, node, parentId);
         return previous != nullptr;
     }
