@@ -2,8 +2,8 @@
 // match the engine's search finds for every element, in a scan resumed piece by piece from
 // what the last piece kept, is the one a plain loop over feature_matchBySymbology finds with
 // caching off; and a run resumed by Next stops where a run rebuilt from scratch at each
-// stop does, in the same order, also when the forest, an option or a level's code changes
-// at a stop.
+// stop does, and a run with caching off, in the same order, also when the forest, an option
+// or a level's code changes at a stop.
 #include <functional>
 #include <random>
 #include "comSymbMatchScore.h"
@@ -399,12 +399,12 @@ public:
         return out;
     }
 
-    enum class Resume { ByNext, Rebuilt };
+    enum class Resume { ByNext, Rebuilt, CachingOff };
 
     /* The stops of a run from the start to its end on a fresh forest with the case's setup;
        the case's change made, when change is set, at the first stop past the early
        sentinel, which the lists kept by then have met. Rebuilt: whatever a stop kept is
-       dropped before each resume. */
+       dropped before each resume; CachingOff: nothing is kept or indexed at all. */
     std::vector<UInt64> stops(const ChangeCase& c, bool change, Resume resume)
     {
         buildForest();
@@ -413,6 +413,7 @@ public:
             c.setup(*this);
         std::vector<UInt64> out;
         bool                changed = false;
+        comSymb_setMatchCaching(resume != Resume::CachingOff);
         conform_start(model);
         while (position().unmatchedElementId && out.size() < 200)
         {
@@ -426,6 +427,7 @@ public:
                 feature_noteForestChanged();
             next();
         }
+        comSymb_setMatchCaching(true);
         mdlLevel_setCode(model, sentinel, 300);
         return out;
     }
@@ -501,8 +503,9 @@ public:
     RandomResume() { seedValue = std::get<0>(GetParam()); }
 };
 
-/* Resumed by Next, a run stops where one rebuilt at each stop does; a change made at a
-   stop counts from the next resume on (the last sentinels stop, or stop no more). */
+/* Resumed by Next, a run stops where one rebuilt at each stop does, and one with caching
+   off; a change made at a stop counts from the next resume on (the last sentinels stop, or
+   stop no more). */
 TEST_P(RandomResume, ResumedRunStopsAsOneRebuiltAtEachStop)
 {
     const ChangeCase& c = kChanges[std::get<1>(GetParam())];
@@ -510,6 +513,7 @@ TEST_P(RandomResume, ResumedRunStopsAsOneRebuiltAtEachStop)
     const std::vector<UInt64> rebuilt = stops(c, true, Resume::Rebuilt);
     ASSERT_GE(byNext.size(), 2u) << c.name;
     EXPECT_EQ(rebuilt, byNext) << "seed " << seed() << ": " << c.name;
+    EXPECT_EQ(stops(c, true, Resume::CachingOff), byNext) << "seed " << seed() << ": " << c.name;
     if (c.change)
     {
         EXPECT_NE(stops(c, false, Resume::ByNext), byNext) << "seed " << seed() << ": " << c.name
