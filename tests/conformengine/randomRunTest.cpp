@@ -141,6 +141,8 @@ public:
     std::vector<LevelId>                lv;
     LevelId                             other = 0, sentinel = 0;
     UInt32                              earlySentinel = 0;
+    LevelId                             madeLevel = 0;   // made by a change, deleted after the run
+    static constexpr LevelId            kUnknownLevel = 4777;
 
     void loadTables() override {}
     void dropTables() override
@@ -236,6 +238,7 @@ public:
         Random r(seed());
         addLine(other, 0, 0);
         earlySentinel = addSentinelElement(0);
+        addUnknownLevelEllipse(0);
         addLine(other, 0, 0);
         for (int i = 0; i < 56; ++i)
         {
@@ -274,6 +277,18 @@ public:
         }
         for (int i = 1; i <= 2; ++i)
             addSentinelElement(50.0 * i);
+        addUnknownLevelEllipse(150);
+    }
+    /* an ellipse, a type no random feature checks, on a level the table lacks: its level
+       text is the level's number */
+    void addUnknownLevelEllipse(double y)
+    {
+        DPoint3d  centre{0, y, 0};
+        MSElement el;
+        LevelId   unknown = kUnknownLevel;
+        EXPECT_EQ(SUCCESS, mdlEllipse_create(&el, nullptr, &centre, 5, 3, nullptr, 0));
+        mdlElement_setProperties(&el, &unknown, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(0u, mdlElement_addByModelRef(&el, model));
     }
     UInt32 addSentinelElement(double y)
     {
@@ -429,6 +444,9 @@ public:
         }
         comSymb_setMatchCaching(true);
         mdlLevel_setCode(model, sentinel, 300);
+        if (madeLevel)
+            mdlLevel_delete(model, madeLevel);
+        madeLevel = 0;
         return out;
     }
 };
@@ -491,6 +509,19 @@ const ChangeCase kChanges[] = {
          t.addSentinel(d);
      },
      [](RandomRun& t) { ASSERT_EQ(SUCCESS, mdlLevel_setCode(t.model, t.sentinel, 301)); }},
+    {"a new level takes the code an unknown level's number names",
+     [](RandomRun& t) {
+         QXLIB_SYMBOLOGYDIALOG d{};
+         std::strcpy(d.cNameA, "E");
+         d.iType = QXFEATURE_TYPE_Shape;
+         d.required.iElementType = ELLIPSE_ELM;
+         d.checks.iElmTypes[ELLIPSE_ELM] = 1;
+         d.checks.iLevel = d.checks.iLevelRange = 1;
+         std::strcpy(d.required.cLevelNameA, "LV_0");
+         std::strcpy(d.cLevelRangeA, "LV_9*");
+         t.addSentinel(d);
+     },
+     [](RandomRun& t) { ASSERT_EQ(SUCCESS, mdlLevel_create(t.model, L"LV_9", RandomRun::kUnknownLevel, &t.madeLevel)); }},
 };
 
 } // namespace randomrun

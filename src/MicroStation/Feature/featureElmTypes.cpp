@@ -449,16 +449,26 @@ struct LevelFilter
     size_t                                                longestPrefix = 0;
 };
 
+/* The features of a type a level's check passes; asksTable: made with ranges for a level
+   text that a range does not test as itself (an unknown level's number, a name the level
+   table turns into another), whose answers the level table may change. */
+struct LevelList
+{
+    FeatureList features;
+    bool        asksTable = false;
+};
+
 /* The features, in walk order, that check an element type, and of them those whose level
    check each level passes. */
 struct TypeFeatures
 {
     FeatureList                                             all;
-    std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
+    std::unordered_map<LevelKey, LevelList, LevelKeyHash>   byLevel;
     LevelFilter                                             filters[2];   /* without and with ranges */
     /* a level range not read as names (a code range among them) asks the level table: the
        lists made with ranges then hold only while the table does */
     bool                                                    asksLevelTable = false;
+    size_t                                                  tableLists = 0;   /* lists asking it */
 };
 
 /* A list of the index as last found for a start, type and level, with where its entries
@@ -505,8 +515,14 @@ struct ForestIndex
         bool dropped = false;
         for (auto& [first, types] : byFirst)
             for (auto& [type, t] : types)
-                if (t.asksLevelTable)
-                    dropped |= std::erase_if(t.byLevel, [](const auto& l) { return l.first.useRanges; }) > 0;
+                if (t.asksLevelTable || t.tableLists)
+                {
+                    const bool all = t.asksLevelTable;
+                    dropped |= std::erase_if(t.byLevel, [all](const auto& l) {
+                                   return l.first.useRanges && (all || l.second.asksTable);
+                               }) > 0;
+                    t.tableLists = 0;
+                }
         if (dropped)
             for (RecentList& r : recent)
                 r.key = -1;
@@ -600,19 +616,22 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
 }
 
 /* the features of the type whose level check the element's level passes, in walk order */
-void admittedFeatures(FeatureList& out, TypeFeatures& t, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                       DgnModelRefP model)
 {
+    FeatureList& out = list.features;
     LevelFilter& filter = t.filters[useRanges ? 1 : 0];
     std::string  name, tested;
     if (!asciiKey(element->cLevelNameA, sizeof element->cLevelNameA, name) ||
         (useRanges && !comSymb_testedLevelKey(element->cLevelNameA, sizeof element->cLevelNameA, model, &tested)))
     {
+        list.asksTable = useRanges;
         for (const Indexed& f : t.all)
             if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
                 out.push_back(f);
         return;
     }
+    list.asksTable = useRanges && (tested != name || name.find_first_not_of("0123456789") == std::string::npos);
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
     std::vector<UInt32> maybe = filter.always;
@@ -660,8 +679,11 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     LevelKey levelKey{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
     if (newLevel)
+    {
         admittedFeatures(levelIt->second, t, element, useRanges, model);
-    FeatureList& list = levelIt->second;   /* not changed again until byFirst is cleared */
+        t.tableLists += levelIt->second.asksTable ? 1 : 0;
+    }
+    FeatureList& list = levelIt->second.features;   /* not changed again until dropped */
     recent.first = first;
     recent.key = key;
     recent.model = model;
