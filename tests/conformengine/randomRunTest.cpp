@@ -11,7 +11,6 @@
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "host/testingCell.h"
-#include "mdlParams.h"
 #include "mdlScan.h"
 #include "tests/common/conformRunFixture.h"
 #include "toolsServices.h"
