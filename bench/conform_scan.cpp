@@ -1,7 +1,12 @@
 // The conform run over a generated drawing against the bare descriptor walk of the same
 // drawing, in one run: first with every element matching, conformed from the start to the
 // end; then with scan borders and one unmatched element every 1,000, resumed to the end,
-// counting the border collections. Arguments: elements (1,000,000), features (1,000).
+// counting the border collections; last, the cost of stops: a drawing with a number of
+// line strings spread through it, run with them unmatched (a stop at each, resumed) against
+// the same run with a feature that takes them. Arguments: elements (1,000,000), features
+// (1,000), stops (1,000) and rounds (1): with more rounds the last two runs are repeated in
+// turn and each one's best time is given, steadier on a loaded machine.
+#include <algorithm>
 #include <cstdlib>
 #include "conformBench.h"
 #include "conformEngine.h"
@@ -63,6 +68,8 @@ int main(int argc, char** argv)
 {
     const size_t n = argc > 1 ? size_t(std::atol(argv[1])) : 1000000;
     const int    features = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const size_t stopCount = argc > 3 ? size_t(std::atol(argv[3])) : 1000;
+    const int    rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     workspace();
     configure();
     Drawing drawing(40);
@@ -123,5 +130,42 @@ int main(int argc, char** argv)
                 conform_borderCollections() - collected);
     gSettings.config.cBorderSheetsPlotShapeP = nullptr;
     conform_dropBorderAreas();
+
+    /* the same elements with a line string in place of every (n / stops)th: conformed with
+       a feature that takes line strings (no stop), then without it (a stop at each) */
+    workspace().newDrawing();
+    Drawing      spread(40);
+    const size_t every = stopCount ? std::max<size_t>(1, n / stopCount) : n + 1;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i % every == every - 1)
+        {
+            DPoint3d pts[3] = {{0, 1, 0}, {5, 1, 0}, {5, 6, 0}};
+            mdlLineString_create(&el, nullptr, pts, 3);
+            mdlElement_addByModelRef(&el, mdlModelRef_getActive());
+            continue;
+        }
+        spread.place(i);
+    }
+    foresttest::Feature* strings = foresttest::Forest::add(extra, "Any", 0, QXFEATURE_TYPE_Linear);
+    strings->dialog.required.iElementType = LINE_STRING_ELM;
+    strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 1;
+    forest.tree.renumber();
+    size_t none = 0;
+    double unstopped = 0, stopped = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        /* edited by hand between runs from the top, which take up nothing kept before */
+        strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 1;
+        const double without = conformToEnd(forest.head, &none);
+        strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 0;
+        const double with = conformToEnd(forest.head, &stops);
+        unstopped = round ? std::min(unstopped, without) : without;
+        stopped = round ? std::min(stopped, with) : with;
+    }
+    std::printf("conform with %zu stops, each resumed, %zu elements x %d features: %.1f ms; the same run without "
+                "stops (%zu) %.1f ms; %.2f times the run without stops, %.3f ms a stop\n",
+                stops, n, features, stopped * 1e3, none, unstopped * 1e3, stopped / unstopped,
+                stops ? (stopped - unstopped) * 1e3 / double(stops) : 0.0);
     return 0;
 }

@@ -261,6 +261,38 @@ StatusInt mdlScanCriteria_setExtendedAbortTest(ScanCriteriaP c, bool on)
     return SUCCESS;
 }
 
+namespace {
+/* The descriptor each running scan reuses for its simple elements, one per nesting depth,
+   kept from scan to scan: a run resumed at every stop scans again each time, and a new
+   descriptor has a whole element's room to zero. */
+struct ReusedDescriptors
+{
+    std::vector<MSElementDescr*> byDepth;
+    size_t                       depth = 0;
+    ~ReusedDescriptors()
+    {
+        for (MSElementDescr* d : byDepth)
+            std::free(d);
+    }
+};
+thread_local ReusedDescriptors tReused;
+
+struct ScanDepth
+{
+    size_t at = tReused.depth++;
+    ~ScanDepth() { --tReused.depth; }
+    MSElementDescr* descriptor()
+    {
+        if (tReused.byDepth.size() <= at)
+            tReused.byDepth.resize(at + 1, nullptr);
+        MSElementDescr*& d = tReused.byDepth[at];
+        if (!d)
+            d = static_cast<MSElementDescr*>(std::calloc(1, offsetof(MSElementDescr, el) + MAX_ELEMENT_SIZE));
+        return d;
+    }
+};
+} // namespace
+
 int mdlScanCriteria_scan(ScanCriteriaP c, UInt32* buffer, int* bufferSize, UInt32* filePos)
 {
     if (!c || !c->model || !c->model->model)
@@ -275,6 +307,7 @@ int mdlScanCriteria_scan(ScanCriteriaP c, UInt32* buffer, int* bufferSize, UInt3
     if (positions)
         *bufferSize = 0;
     /* one descriptor, reused for every simple element */
+    ScanDepth       depth;
     MSElementDescr* reuse = nullptr;
     int result = END_OF_DGN;
     const UInt64 arenaSize = m->arena.size();
@@ -322,7 +355,7 @@ int mdlScanCriteria_scan(ScanCriteriaP c, UInt32* buffer, int* bufferSize, UInt3
         else
         {
             if (!reuse)
-                reuse = static_cast<MSElementDescr*>(std::calloc(1, offsetof(MSElementDescr, el) + MAX_ELEMENT_SIZE));
+                reuse = depth.descriptor();
             if (!reuse)
                 break;
             std::memcpy(&reuse->el, rec, recordBytes(rec));
@@ -342,6 +375,5 @@ int mdlScanCriteria_scan(ScanCriteriaP c, UInt32* buffer, int* bufferSize, UInt3
             break;
         }
     }
-    std::free(reuse);
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
 #include "comConfig.h"
@@ -73,11 +74,82 @@ ConformPositionS  sNoPosition;
 ConformPositionS* sPosition = &sNoPosition;
 UInt32                  sReadOptions = QXSYMB_READ_ALL;
 QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
+QXLIB_ELEMENTSYMBOLOGY* sStoppedRecord;  /* where a stop's element is read whole */
 bool              sAborted;
 int               sShownPercent = -1;
 
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
+
+/* A run's number, new at each start from the top: what one run's scans keep serves only
+   its own resumes. */
+unsigned sRunSerial;
+
+/* Whether a feature of the forest checks a cell checksum; in a forest scope that took up
+   a stop's lists, the answer of the scope that made them. */
+bool forestChecksCells(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    static QXLIB_SYMBOLOGYFEATURE* known;
+    static unsigned                serial;
+    static bool                    checks;
+    const unsigned                 now = comSymb_getForestScopeSerial();
+    if (!now || now != serial || forest != known)
+    {
+        checks = comSymb_forestChecksCells(forest);
+        known = forest;
+        serial = now;
+    }
+    return checks;
+}
+
+/* The settings the checks read, as the last scan saw them, and a number that changes when
+   they do: compared in place, not copied for every scan. */
+struct SeenSettings
+{
+    DICTIONARY_SETTINGS_CONFIG       config;
+    DICTIONARY_SETTINGS_SCANTYPE     scanType;
+    DICTIONARY_SETTINGS_DRAWINGSCALE drawingScale;
+    Int32                            supported[QX_SUPPORTED_ELEMENT_TYPES];
+};
+
+unsigned settingsSerial()
+{
+    static auto     seen = std::make_unique<SeenSettings>();
+    static unsigned serial;
+    const auto      same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (serial && same(seen->config, gSettings.config) && same(seen->scanType, gSettings.dialog.conform.scanType) &&
+        same(seen->drawingScale, gSettings.dialog.tools.drawingScale) &&
+        same(seen->supported, gSettings.supportedElementTypes))
+        return serial;
+    seen->config = gSettings.config;
+    seen->scanType = gSettings.dialog.conform.scanType;
+    seen->drawingScale = gSettings.dialog.tools.drawingScale;
+    std::memcpy(seen->supported, gSettings.supportedElementTypes, sizeof seen->supported);
+    return ++serial;
+}
+
+/* What the match lists a scan keeps for its resumes rest on besides the forests' features
+   (feature_getForestGeneration): the run, the forest, the model and its file, and the
+   settings the checks read. */
+struct ResumeKey
+{
+    unsigned                      run, settings;
+    const QXLIB_SYMBOLOGYFEATURE* forest;
+    DgnModelRefP                  model;
+    DgnFileP                      file;
+};
+
+ResumeKey resumeKey(const QXLIB_SYMBOLOGYFEATURE* forest, DgnModelRefP model)
+{
+    ResumeKey key;
+    std::memset(&key, 0, sizeof key);   /* compared byte by byte, padding too */
+    key.run = sRunSerial;
+    key.settings = settingsSerial();
+    key.forest = forest;
+    key.model = model;
+    key.file = model ? mdlModelRef_getDgnFile(model) : nullptr;
+    return key;
+}
 
 bool abortConfirmed()
 {
@@ -564,8 +636,9 @@ bool anyScanType()
            on.iTags;
 }
 
-/* The stopped element read again outside the scan's scope: its record then serves the
-   description and the commands as well. */
+/* The stopped element read again, whole, as outside the scan's scope (with the model's
+   values the scope keeps): its record then serves the description and the commands as
+   well. */
 void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* symbology)
 {
     MSElementDescr* dscr = nullptr;
@@ -575,7 +648,7 @@ void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_E
     if (MSElementDescr* element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId))
     {
         const UInt32 filePos = element->h.elementRef ? elementRef_getFilePos(element->h.elementRef) : at;
-        qxSymb_readFromElementExt(element, &element->el, filePos, model, symbology, sReadOptions);
+        comSymb_readWholeFromElement(element, &element->el, filePos, model, symbology, sReadOptions);
     }
     mdlElmdscr_freeAll(&dscr);
 }
@@ -608,12 +681,24 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;
            over a forest the reads leave out what none of its features compares */
+        /* a run's resume takes up the match lists its last stop kept, and with them the
+           scan scope's plan of the forest (so the forest scope opens first) */
+        std::optional<ComSymbForestScope> forestScope;
+        if (sScopeForest)
+        {
+            const ResumeKey key = resumeKey(sScopeForest, model);
+            forestScope.emplace(&key, sizeof key);
+        }
+        else
+            forestScope.emplace();
         std::optional<ComSymbScanScope> scanScope;
         if (sScopeForest)
+        {
             scanScope.emplace(sScopeForest);
+            sReadOptions = forestChecksCells(sScopeForest) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
+        }
         else
             scanScope.emplace();
-        ComSymbForestScope forestScope;
         UInt32 at = pos.resumeFilePos;
         if (at && qxScan_initialiseAtFilePos(criteria, model, &at) != QX_SUCCESS)
             code = END_OF_DGN;
@@ -631,6 +716,12 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
             if (st == ENGINE_STOP || st == END_OF_DGN)
             {
                 code = st == ENGINE_STOP ? BUFF_FULL : END_OF_DGN;
+                if (code == BUFF_FULL)
+                {
+                    comSymb_keepForestIndex();
+                    if (sStoppedRecord)
+                        readStoppedElement(pos, model, sStoppedRecord);
+                }
                 break;
             }
             if (st == MDLERR_BADELEMENT)
@@ -686,6 +777,8 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ConformGetNextErrorS   ctx{};
     ConformPositionS       local{};
     ConformPositionS*      pos = position ? position : &local;
+    if (!pos->resumeFilePos)
+        ++sRunSerial;
     ScanCriteria* scan = qxScan_createScanElmDSPIterator(
         model, nullptr, levelNames, excluded, mask, pos->resumeFilePos, scan_setLastSavedElementTypes,
         QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType), false, conformCallback_elmDscr, &ctx);
@@ -727,13 +820,12 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ctx.interactive = interactive;
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
     ctx.errorScale = tools_getErrorScale(model);
-    sReadOptions = comSymb_forestChecksCells(features) ? QXSYMB_READ_ALL : QXSYMB_READ_NOCELLCHECKSUMS;
     sScopeForest = features;
+    sStoppedRecord = ctx.symbology;
 
     conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);
     sScopeForest = nullptr;
-    if (ctx.unmatchedElementId > 0)
-        readStoppedElement(*pos, model, ctx.symbology);
+    sStoppedRecord = nullptr;
     sReadOptions = QXSYMB_READ_ALL;
 
     if (ctx.unmatchedElementId > 0 && interactive)

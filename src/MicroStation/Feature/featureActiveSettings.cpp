@@ -1,6 +1,7 @@
 /* Moving a feature's settings to and from the host's active settings, and checking that the
    active settings meet a feature. */
 #include "featureActiveSettings.h"
+#include "featureForest.h"
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -635,6 +636,7 @@ void readHatch(Symbology& r, double u)
 
 int feature_getActiveSettings(QXLIB_SYMBOLOGYFEATURE* feature, bool readSymbology, int hostElementType)
 {
+    feature_noteNodeChanged(feature);
     if (!feature)
         return QX_ERROR;
     if (feature->iFlags & QXFEATURE_FLAG_Group)

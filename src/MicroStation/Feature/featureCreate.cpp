@@ -388,6 +388,7 @@ void setHatchDefaults(QXLIB_SYMBOLOGYDIALOG& d, bool checksFromValues, bool setT
 int feature_setDefaultOptions(QXLIB_SYMBOLOGYFEATURE* feature, bool checksFromValues, bool setTypeNames,
                               bool resetChecks, bool rebuildKeyin, bool fromActiveSettings, bool setElmTypeMask)
 {
+    feature_noteNodeChanged(feature);
     if (!feature)
         return QX_SUCCESS;
     QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;
@@ -493,6 +494,7 @@ static QXLIB_SYMBOLOGYFEATURE* lastInWalkOrder(QXLIB_SYMBOLOGYFEATURE* list)
 QXLIB_SYMBOLOGYFEATURE* feature_addNewExt(QXLIB_SYMBOLOGYFEATURE* list, const QXLIB_SYMBOLOGYDIALOG* dialog,
                                           QXLIB_SYMBOLOGYFEATURE* neighbour, int pasteMode, UInt32 flags)
 {
+    feature_noteForestChanged();
     auto* feature = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!feature)
         return nullptr;

@@ -48,6 +48,7 @@ static void linkBetween(Feature* prev, Feature* chain, Feature* last, Feature* n
 
 int feature_pasteChainByFeature(Feature* list, Feature* chain, Feature* anchor, int pasteFlags, bool renumber)
 {
+    feature_noteForestChanged();
     if (!list)
         return QX_ERROR;
     if (!chain)
@@ -110,6 +111,7 @@ int feature_pasteChainById(Feature* list, Feature* chain, int anchorId, int past
 
 int feature_detachFeature(Feature* record)
 {
+    feature_noteForestChanged();
     if (!record)
         return QX_ERROR;
     if (record->pParent && record->pParent->pFirstChild == record)
@@ -147,6 +149,7 @@ static void freeSubtree(Feature* record)
 
 int featureTable_destroyList(Feature** head)
 {
+    feature_noteForestChanged();
     if (!head)
         return QX_ERROR;
     freeChain(*head);
@@ -156,6 +159,7 @@ int featureTable_destroyList(Feature** head)
 
 int featureTable_destroyChain(Feature** head, Feature* record)
 {
+    feature_noteForestChanged();
     if (!head || !record || !featureTable_containsFeature(*head, record))
         return QX_ERROR;
     if (*head == record)
@@ -195,6 +199,7 @@ static bool confirmSubtreeDelete(const Feature* record)
 
 int featureFunc_delete(Feature* record)
 {
+    feature_noteForestChanged();
     if (!record)
         return QX_ERROR;
     /* all answers first: a refusal further down must leave the whole subtree in place */
@@ -223,6 +228,7 @@ static int clearFlags(Feature* record, void* mask)
 
 int featureList_deleteAndClearByFlag(Feature* list, UInt32 mask)
 {
+    feature_noteForestChanged();
     if (!list)
         return QX_ERROR;
     featureTable_modifyFeaturesByFlag(list, deleteQuietly, nullptr, true, mask);
@@ -243,6 +249,7 @@ int feature_promptMultiDeleteFlag(int value, bool set)
 ----------------------------------------------------------------------------------*/
 int feature_moveFeature(Feature* list, Feature* record, Feature* anchor, int pasteFlags)
 {
+    feature_noteForestChanged();
     if (!list || !record || !anchor || record == anchor)
         return QX_ERROR;
     feature_detachFeature(record);
@@ -251,6 +258,7 @@ int feature_moveFeature(Feature* list, Feature* record, Feature* anchor, int pas
 
 int featureFunc_moveFeature(Feature* record, va_list args)
 {
+    feature_noteForestChanged();
     const int direction = va_arg(args, int);
     if (!record || !record->pParent)
         return 0;
@@ -305,6 +313,7 @@ static Feature* addCopyUnder(Feature* target, const Feature* source, int parentI
 
 int featureFunc_copyFeature(Feature* source, void* targetList)
 {
+    feature_noteForestChanged();
     auto* target = static_cast<Feature*>(targetList);
     if (!source || !target)
         return QX_ERROR;
@@ -376,6 +385,7 @@ Feature* feature_copyChainWithSiblings(Feature* record)
 
 int featureFunc_copyFeatureBetweenTables(Feature* source, va_list args)
 {
+    feature_noteForestChanged();
     Feature* target = va_arg(args, Feature*);
     Feature* anchor = va_arg(args, Feature*);
     const int pasteMode = va_arg(args, int);
@@ -592,6 +602,7 @@ static int clearFlaggedMark(Feature* node, void*)
 
 int featureFunc_pasteFeature(Feature* source, void* anchorAddress)
 {
+    feature_noteForestChanged();
     auto** anchorP = static_cast<Feature**>(anchorAddress);
     if (!source || !anchorP || !*anchorP)
         return QX_ERROR;
@@ -777,6 +788,7 @@ static int remapChain(Feature* record, char* action, int mode, FEATURE_REMAPCHAI
 
 int featureFunc_remapChainedFeature(Feature* record, void* data)
 {
+    feature_noteForestChanged();
     auto* args = static_cast<FEATURE_REMAPCHAIN_ARGS*>(data);
     if (!record || !args)
         return 0;
@@ -878,6 +890,7 @@ int feature_setMLText(MSDialog* dialog, const char* text)
 
 int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBox)
 {
+    feature_noteForestChanged();
     bool found = false;
     int row = -1, col = -1;
     if (!listBox || mdlDialog_listBoxGetNextSelection(&found, &row, &col, listBox) != SUCCESS || !found)

@@ -449,13 +449,26 @@ struct LevelFilter
     size_t                                                longestPrefix = 0;
 };
 
+/* The features of a type a level's check passes; asksTable: made with ranges for a level
+   text that a range does not test as itself (an unknown level's number, a name the level
+   table turns into another), whose answers the level table may change. */
+struct LevelList
+{
+    FeatureList features;
+    bool        asksTable = false;
+};
+
 /* The features, in walk order, that check an element type, and of them those whose level
    check each level passes. */
 struct TypeFeatures
 {
     FeatureList                                             all;
-    std::unordered_map<LevelKey, FeatureList, LevelKeyHash> byLevel;
+    std::unordered_map<LevelKey, LevelList, LevelKeyHash>   byLevel;
     LevelFilter                                             filters[2];   /* without and with ranges */
+    /* a level range not read as names (a code range among them) asks the level table: the
+       lists made with ranges then hold only while the table does */
+    bool                                                    asksLevelTable = false;
+    size_t                                                  tableLists = 0;   /* lists asking it */
 };
 
 /* A list of the index as last found for a start, type and level, with where its entries
@@ -475,6 +488,13 @@ static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 struct ForestIndex
 {
     int depth = 0;
+    /* the outermost scope's key and the forests' generation when it opened; keep: its end
+       keeps the index for the next scope opened with the same key */
+    std::vector<UInt8> key;
+    unsigned           generation = 0;
+    bool               keyed = false, keep = false, kept = false;
+    /* the outermost scope's number, taken over by a scope that takes up what it kept */
+    unsigned           serial = 0, lastSerial = 0;
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
     /* in front of the maps, by a hash of the key: one hash of the level name per element
        instead of three lookups; the lists stay where they are until byFirst is cleared.
@@ -487,6 +507,25 @@ struct ForestIndex
         byFirst.clear();
         for (RecentList& r : recent)
             r.key = -1;
+        kept = false;
+    }
+    /* the lists made with ranges that asked the level table, which may have changed since */
+    void dropTableLists()
+    {
+        bool dropped = false;
+        for (auto& [first, types] : byFirst)
+            for (auto& [type, t] : types)
+                if (t.asksLevelTable || t.tableLists)
+                {
+                    const bool all = t.asksLevelTable;
+                    dropped |= std::erase_if(t.byLevel, [all](const auto& l) {
+                                   return l.first.useRanges && (all || l.second.asksTable);
+                               }) > 0;
+                    t.tableLists = 0;
+                }
+        if (dropped)
+            for (RecentList& r : recent)
+                r.key = -1;
     }
 };
 
@@ -509,8 +548,9 @@ ForestIndex& forestIndex()
 
 struct TypeCollector
 {
-    int          type;
-    FeatureList* out;
+    int           type;
+    TypeFeatures* out;
+    std::vector<std::string> prefixes;
 };
 
 int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
@@ -518,8 +558,12 @@ int collectByType(QXLIB_SYMBOLOGYFEATURE* node, void* collector)
     auto* c = static_cast<TypeCollector*>(collector);
     if (feature_canMatchElementType(node, c->type))
     {
-        c->out->push_back(Indexed{node, {}});
-        comSymb_makeMatchDigest(&c->out->back().digest, &node->dialog);
+        c->out->all.push_back(Indexed{node, {}});
+        comSymb_makeMatchDigest(&c->out->all.back().digest, &node->dialog);
+        const QXLIB_SYMBOLOGYDIALOG& d = node->dialog;
+        if (d.checks.iLevel && d.checks.iLevelRange && !c->out->asksLevelTable &&
+            !comSymb_levelRangePrefixes(d.cLevelRangeA, sizeof d.cLevelRangeA, &c->prefixes))
+            c->out->asksLevelTable = true;
     }
     return 0;
 }
@@ -572,19 +616,22 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
 }
 
 /* the features of the type whose level check the element's level passes, in walk order */
-void admittedFeatures(FeatureList& out, TypeFeatures& t, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                       DgnModelRefP model)
 {
+    FeatureList& out = list.features;
     LevelFilter& filter = t.filters[useRanges ? 1 : 0];
     std::string  name, tested;
     if (!asciiKey(element->cLevelNameA, sizeof element->cLevelNameA, name) ||
         (useRanges && !comSymb_testedLevelKey(element->cLevelNameA, sizeof element->cLevelNameA, model, &tested)))
     {
+        list.asksTable = useRanges;
         for (const Indexed& f : t.all)
             if (comSymb_admitsLevel(&f.feature->dialog, element, useRanges, model))
                 out.push_back(f);
         return;
     }
+    list.asksTable = useRanges && (tested != name || name.find_first_not_of("0123456789") == std::string::npos);
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
     std::vector<UInt32> maybe = filter.always;
@@ -626,14 +673,17 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     TypeFeatures& t = typeIt->second;
     if (newType)
     {
-        TypeCollector c{element->iElementType, &t.all};
+        TypeCollector c{element->iElementType, &t, {}};
         featureTable_modifyFeatureList(first, collectByType, &c);
     }
     LevelKey levelKey{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
     if (newLevel)
+    {
         admittedFeatures(levelIt->second, t, element, useRanges, model);
-    FeatureList& list = levelIt->second;   /* not changed again until byFirst is cleared */
+        t.tableLists += levelIt->second.asksTable ? 1 : 0;
+    }
+    FeatureList& list = levelIt->second.features;   /* not changed again until dropped */
     recent.first = first;
     recent.key = key;
     recent.model = model;
@@ -647,7 +697,54 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
 
 void comSymb_beginForestScope()
 {
-    ++forestIndex().depth;
+    comSymb_beginForestScopeKeyed(nullptr, 0);
+}
+
+void comSymb_beginForestScopeKeyed(const void* key, size_t bytes)
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth++ > 0)
+        return;
+    const UInt8* k = static_cast<const UInt8*>(key);
+    const bool   same = key && index.kept && index.generation == feature_getForestGeneration() &&
+                      index.key.size() == bytes && std::memcmp(index.key.data(), k, bytes) == 0;
+    if (!same && (index.kept || !index.byFirst.empty()))
+    {
+        index.clear();
+        comSymb_dropIndexedAnswers();
+    }
+    if (same)
+        index.dropTableLists();
+    else
+        index.serial = ++index.lastSerial ? index.lastSerial : ++index.lastSerial;
+    index.kept = index.keep = false;
+    index.keyed = key != nullptr;
+    if (key)
+        index.key.assign(k, k + bytes);
+    index.generation = feature_getForestGeneration();
+}
+
+void comSymb_dropKeptForestIndex()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 && index.kept)
+    {
+        index.clear();
+        comSymb_dropIndexedAnswers();
+    }
+}
+
+unsigned comSymb_getForestScopeSerial()
+{
+    const ForestIndex& index = forestIndex();
+    return index.depth > 0 ? index.serial : 0;
+}
+
+void comSymb_keepForestIndex()
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth > 0 && index.keyed)
+        index.keep = true;
 }
 
 void comSymb_endForestScope()
@@ -655,6 +752,13 @@ void comSymb_endForestScope()
     ForestIndex& index = forestIndex();
     if (index.depth > 0 && --index.depth == 0)
     {
+        /* kept only when no forest changed while it was open */
+        if (index.keep && index.generation == feature_getForestGeneration())
+        {
+            index.kept = true;
+            comSymb_setIndexedFeature(nullptr);
+            return;
+        }
         index.clear();
         comSymb_dropIndexedAnswers();
     }

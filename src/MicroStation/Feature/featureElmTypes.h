@@ -89,10 +89,27 @@ QXLIB_SYMBOLOGYFEATURE* comSymb_findMatchingFeatureAtScale(QXLIB_SYMBOLOGYFEATUR
    one around a scan in which neither the forest nor the levels (names, codes) change. */
 void comSymb_beginForestScope();
 void comSymb_endForestScope();
+/* A scope whose lists and answers may outlive it: opened (outermost) with a key, the
+   caller's account of whatever else they rest on (bytes compared), it takes up what the
+   last outermost scope kept (comSymb_keepForestIndex) when that scope had the same key and
+   no feature of any forest was made, freed, moved or rewritten since it opened
+   (feature_getForestGeneration); the lists of level ranges that ask the level table are
+   made again. Anything else kept is dropped when an outermost scope opens. */
+void comSymb_beginForestScopeKeyed(const void* key, size_t bytes);
+/* Called in a keyed outermost scope: its end keeps what it made rather than dropping it. */
+void comSymb_keepForestIndex();
+/* Drops what the last scope kept (outside any scope): a level table or the active model
+   changed, which the lists of level names may rest on. */
+void comSymb_dropKeptForestIndex();
+/* 0 outside a forest scope; else a number that differs for each outermost scope but for
+   one that took up what the last one kept, which has that one's number: what was worked
+   out of the forest under a number holds while it stays. */
+unsigned comSymb_getForestScopeSerial();
 class ComSymbForestScope
 {
 public:
     ComSymbForestScope() { comSymb_beginForestScope(); }
+    ComSymbForestScope(const void* key, size_t bytes) { comSymb_beginForestScopeKeyed(key, bytes); }
     ~ComSymbForestScope() { comSymb_endForestScope(); }
     ComSymbForestScope(const ComSymbForestScope&) = delete;
     ComSymbForestScope& operator=(const ComSymbForestScope&) = delete;

@@ -20,6 +20,26 @@
 
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 
+static unsigned sForestGeneration = 1;
+
+unsigned feature_getForestGeneration()
+{
+    return sForestGeneration;
+}
+
+void feature_noteForestChanged()
+{
+    /* never 0, so that 0 can stand for "not worked out" */
+    if (++sForestGeneration == 0)
+        sForestGeneration = 1;
+}
+
+void feature_noteNodeChanged(const Feature* node)
+{
+    if (node && (node->pParent || node->pNext || node->pPrevious || node->pFirstChild))
+        feature_noteForestChanged();
+}
+
 #define NAME_PIECE_MAX 511        /* one name in a path, escaped */
 #define FULL_NAME_SIZE 1023
 #define MODEL_LIST_WILDCARDS 3

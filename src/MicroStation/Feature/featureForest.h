@@ -15,6 +15,19 @@ struct UserProfile;
 typedef int (*FeatureWalkFunc)(QXLIB_SYMBOLOGYFEATURE* node, void* userData);
 typedef int (*FeatureWalkVAFunc)(QXLIB_SYMBOLOGYFEATURE* node, va_list args);
 
+/* ---- changes ---- */
+/* A number that changes whenever a feature node is made, freed, linked elsewhere or has
+   its record or group flag rewritten by the functions that do so (tables loaded, unloaded
+   and sorted, features added, pasted, moved and deleted, a linked feature given defaults):
+   what was worked out of a forest under one number holds while the number stays. Code
+   that edits a linked node's record by hand, or through a function given only its record,
+   calls feature_noteForestChanged after it. */
+unsigned feature_getForestGeneration();
+void     feature_noteForestChanged();
+/* feature_noteForestChanged when the node is linked (a forest's feature has a parent, a
+   table a neighbour or a child): a record being made is noted when it is linked. */
+void     feature_noteNodeChanged(const QXLIB_SYMBOLOGYFEATURE* node);
+
 /* ---- walks ---- */
 /* The callback must not unlink nodes; null when the walk ended. */
 QXLIB_SYMBOLOGYFEATURE* featureTable_modifyFeatureList(QXLIB_SYMBOLOGYFEATURE* list, FeatureWalkFunc callback,

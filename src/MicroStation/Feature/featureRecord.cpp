@@ -1,6 +1,7 @@
 /* Feature records: table roots, settings copies, flags, type names and the published
    working copy. */
 #include "featureRecord.h"
+#include "featureForest.h"
 #include <cstring>
 #include "mdlCnv.h"
 #include "mdlHeap.h"
@@ -14,6 +15,7 @@ QXLIB_SYMBOLOGYDIALOG symbologyDialog;
 ----------------------------------------------------------------------------------*/
 QXLIB_SYMBOLOGYFEATURE* featureTable_createList(const WChar* name)
 {
+    feature_noteForestChanged();
     auto* root = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!root)
         return nullptr;
@@ -59,6 +61,8 @@ int featureFunc_setFlag(QXLIB_SYMBOLOGYFEATURE* feature, UInt32 mask)
 {
     if (feature)
         feature->iFlags |= mask;
+    if (feature && (mask & QXFEATURE_FLAG_Group))   /* a group is never matched */
+        feature_noteForestChanged();
     return QX_SUCCESS;
 }
 
@@ -66,6 +70,8 @@ int featureFunc_clearFlag(QXLIB_SYMBOLOGYFEATURE* feature, UInt32 mask)
 {
     if (feature)
         feature->iFlags &= ~mask;
+    if (feature && (mask & QXFEATURE_FLAG_Group))   /* a group is never matched */
+        feature_noteForestChanged();
     return QX_SUCCESS;
 }
 
@@ -73,6 +79,8 @@ int featureFunc_toggleFlag(QXLIB_SYMBOLOGYFEATURE* feature, UInt32 mask)
 {
     if (feature)
         feature->iFlags ^= mask;
+    if (feature && (mask & QXFEATURE_FLAG_Group))   /* a group is never matched */
+        feature_noteForestChanged();
     return QX_SUCCESS;
 }
 

@@ -251,6 +251,7 @@ static int restartWithRoot(DICTIONARY_SETTINGS* settings, QXLIB_SYMBOLOGYFEATURE
 
 int featureTable_initList(DICTIONARY_SETTINGS* settings, const WChar* name)
 {
+    feature_noteForestChanged();
     if (!settings)
         return QX_ERROR;
     return restartWithRoot(settings, featureTable_createList(name));
@@ -258,6 +259,7 @@ int featureTable_initList(DICTIONARY_SETTINGS* settings, const WChar* name)
 
 int featureTable_flush(DICTIONARY_SETTINGS* settings, bool reload)
 {
+    feature_noteForestChanged();
     if (!settings)
         return QX_ERROR;
     if (!reload || !settings->featureForest)
@@ -326,6 +328,7 @@ static int loadFromFolder(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* root
 int featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE** forest, const wchar_t* dataSource,
                              const wchar_t* discipline, int storageMode, int serverImport, int serverHistory)
 {
+    feature_noteForestChanged();
     if (!info || !forest || !featureTable_isSafeTableName(info->cShortNameA))
         return QX_ERROR;
     wchar_t name[sizeof info->cShortNameA];
@@ -375,6 +378,7 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
                                      const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
                                      bool reload)
 {
+    feature_noteForestChanged();
     if (!forest || !list || !names || !trimmedA(names)[0])
         return QX_ERROR;
     if (reload)
@@ -443,6 +447,7 @@ bool featureTable_areAnyModified(QXLIB_LINKEDLISTNODE* list)
 
 int featureTable_setModifiedAllTables(QXLIB_LINKEDLISTNODE* list, bool value)
 {
+    feature_noteForestChanged();
     bool any = false;
     forEachTable(list, [&](FEATURE_TABLE_INFO* info) {
         info->biModified = value ? 1 : 0;
@@ -454,6 +459,7 @@ int featureTable_setModifiedAllTables(QXLIB_LINKEDLISTNODE* list, bool value)
 
 int featureTable_setModifiedByTable(FEATURE_TABLE_INFO* info, bool value)
 {
+    feature_noteForestChanged();
     if (!info)
         return QX_ERROR;
     info->biModified = value ? 1 : 0;
@@ -462,6 +468,7 @@ int featureTable_setModifiedByTable(FEATURE_TABLE_INFO* info, bool value)
 
 int featureTable_setModifiedByFeature(QXLIB_LINKEDLISTNODE* list, QXLIB_SYMBOLOGYFEATURE* feature, bool value)
 {
+    feature_noteForestChanged();
     QXLIB_SYMBOLOGYFEATURE* top = feature_getTopParent(feature);
     if (!list || !top)
         return QX_ERROR;
@@ -912,6 +919,7 @@ static std::vector<QXLIB_SYMBOLOGYFEATURE*> chainOf(QXLIB_SYMBOLOGYFEATURE* memb
 
 int featureTable_sortSiblings(QXLIB_SYMBOLOGYFEATURE* chain, int key)
 {
+    feature_noteForestChanged();
     if (!chain)
         return QX_ERROR;
     std::vector<QXLIB_SYMBOLOGYFEATURE*> nodes = chainOf(chain);
@@ -922,6 +930,7 @@ int featureTable_sortSiblings(QXLIB_SYMBOLOGYFEATURE* chain, int key)
 
 int featureTable_sortListInGroups(QXLIB_SYMBOLOGYFEATURE* chain, int key, bool all)
 {
+    feature_noteForestChanged();
     if (!chain)
         return QX_ERROR;
     std::vector<QXLIB_SYMBOLOGYFEATURE*> nodes = chainOf(chain);
@@ -974,11 +983,13 @@ static int setFlagsOf(QXLIB_SYMBOLOGYFEATURE* feature, UInt32 clear, UInt32 set,
 
 int featureTable_setDropdown(QXLIB_SYMBOLOGYFEATURE* feature, bool on, bool recursive)
 {
+    feature_noteForestChanged();
     return setFlagsOf(feature, QXFEATURE_FLAG_Dropdown, on ? QXFEATURE_FLAG_Dropdown : 0, recursive);
 }
 
 int featureTable_setHidden(QXLIB_SYMBOLOGYFEATURE* feature, bool hide, int mode, bool recursive)
 {
+    feature_noteForestChanged();
     UInt32 set = 0;
     if (hide)
         set = mode == FEATURETABLE_HIDE_ShortMenu ? QXFEATURE_FLAG_HiddenInShortMenu
@@ -995,6 +1006,7 @@ int featureTable_setHidden(QXLIB_SYMBOLOGYFEATURE* feature, bool hide, int mode,
 
 int featureTable_initialise()
 {
+    feature_noteForestChanged();
     RawItemHdr* listBox = fteDialog_getListBoxP();
     if (!listBox)
         return QX_ERROR;

@@ -1,5 +1,6 @@
 /* Feature types from host element types and elements, and their compatibility. */
 #include "featureTypes.h"
+#include "featureForest.h"
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -686,6 +687,7 @@ bool anyCheckSet(const QXLIB_SYMBOLOGYCHECKS& checks)
 
 int featureDefaults_getByName(QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* text, bool reset, bool setType)
 {
+    feature_noteNodeChanged(feature);
     if (!feature || !text || !text[0])
         return QX_ERROR;
     QXLIB_SYMBOLOGYDIALOG&  d = feature->dialog;

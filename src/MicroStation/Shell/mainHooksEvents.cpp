@@ -555,6 +555,7 @@ void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
 
 void mainHooks_modelChanged(DgnModelRefP /*model*/, int changeType)
 {
+    comSymb_dropKeptForestIndex();
     if (changeType != MODEL_CHANGE_ACTIVE || mainHooks_checkBlockUpdateWatermarksFromHooks())
         return;
     mainHooks_loadModelTables(nullptr, SYSTEM_NEWFILE_COMPLETE);
@@ -564,6 +565,7 @@ void mainHooks_modelChanged(DgnModelRefP /*model*/, int changeType)
 
 void mainHooks_levelChange(DgnModelRefP /*model*/, UInt32 /*levelId*/, int changeType)
 {
+    comSymb_dropKeptForestIndex();   /* a conform run's kept match lists know levels by name */
     if (changeType != LEVEL_CHANGE_ATTRIBUTE)
         return;
     if (isOpen(FTEDIALOG_ID))

@@ -770,6 +770,7 @@ struct FTMIO_IMPORT
     /* node: from the host's heap, holding the row's record; the tree owns it after */
     QXLIB_SYMBOLOGYFEATURE* adopt(QXLIB_SYMBOLOGYFEATURE* node, int parentId)
     {
+        feature_noteForestChanged();
         // the node as feature_addNewExt makes it from the record
         node->pNext = node->pPrevious = node->pFirstChild = node->pParent = nullptr;
         std::memset(node->reserved25940, 0, sizeof node->reserved25940);

@@ -866,8 +866,28 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
     ScanScope& scope = scanScope();
     if (scope.depth == 0)
     {
-        scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
-        scope.reads = readsOfForest(forest);
+        /* the forest's plan, worked out again unless an open forest scope took up the
+           lists of the scope it was last worked out in (a run resumed at a stop) */
+        static struct
+        {
+            QXLIB_SYMBOLOGYFEATURE* forest = nullptr;
+            unsigned                serial = 0;
+            UInt8                   patterns = 0;
+            CellChecksums           checksums = CellChecksums::Read;
+            unsigned                reads = READ_EVERYTHING;
+        } plan;
+        const unsigned serial = comSymb_getForestScopeSerial();
+        if (!serial || plan.serial != serial || plan.forest != forest ||
+            plan.patterns != gSettings.config.bCheckPatterns)
+        {
+            plan.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+            plan.reads = readsOfForest(forest);
+            plan.forest = forest;
+            plan.serial = serial;
+            plan.patterns = gSettings.config.bCheckPatterns;
+        }
+        scope.checksums = plan.checksums;
+        scope.reads = plan.reads;
         scope.lean = true;
     }
     comSymb_beginScanScope();
@@ -1027,6 +1047,20 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     default:
         return QX_SUCCESS;
     }
+}
+
+int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                                 DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+{
+    ScanScope&     scope = scanScope();
+    const unsigned reads = scope.reads;
+    const bool     lean = scope.lean;
+    scope.reads = READ_EVERYTHING;
+    scope.lean = false;
+    const int status = qxSymb_readFromElementExt(descriptor, element, filePosition, model, out, options);
+    scope.reads = reads;
+    scope.lean = lean;
+    return status;
 }
 
 int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,

@@ -81,6 +81,11 @@ int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt3
 /* The same with QXSYMB_READ_* options; QXSYMB_READ_ALL is qxSymb_readFromElement. */
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
+/* qxSymb_readFromElementExt reading the whole record, as outside a scan scope, inside a
+   scope over a forest too: the model's values, level names and fonts the scope keeps
+   serve it. */
+int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                                 DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
 
 /* Colour, RGB (three bytes; needs the colour), weight, line-style text (64 bytes),
    line-style parameters and scale of the descriptor's element; every output may be null.
