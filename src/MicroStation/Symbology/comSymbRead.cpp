@@ -395,19 +395,20 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     /* read straight into the caller's parameters: the host sets all of them */
     LineStyleParams  unused;
     LineStyleParams& params = lineStyleParams ? *lineStyleParams : unused;
+    const bool       wantParams = lineStyleParams || lineStyleScale;
     bool             haveParams = false;
     if (style == STYLE_BYLEVEL || style == STYLE_BYCELL)
     {
         if (lineStyle)
             copyField(lineStyle, 64, style == STYLE_BYLEVEL ? QXSYMB_LINESTYLE_BYLEVEL : QXSYMB_LINESTYLE_BYCELL);
     }
-    else if (lineStyleParams)
+    else if (lineStyle || wantParams)
     {
         MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1];
         name[0] = 0;
-        StatusInt st = mdlElement_getLineStyle(name, &params, &descriptor->el, model);
-        haveParams = st == SUCCESS;
-        if (qxDgnFile_isRefModel(model) && filePosition)
+        StatusInt st = mdlElement_getLineStyle(name, wantParams ? &params : nullptr, &descriptor->el, model);
+        haveParams = wantParams && st == SUCCESS;
+        if (wantParams && qxDgnFile_isRefModel(model) && filePosition)
         {
             /* the reference's own record carries the parameters */
             MSElement* again = new MSElement;
@@ -447,14 +448,6 @@ struct ModelValues
     std::string name;   /* the model-name field as written, empty when the model has none */
 };
 
-/* Whether a scan scope over a forest leaves cell checksums out. */
-enum class CellChecksums
-{
-    Read,
-    Needed,
-    NotNeeded,
-};
-
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
 enum : unsigned
 {
@@ -463,7 +456,8 @@ enum : unsigned
     READ_HATCH = 0x4,        /* hatch and pattern values */
     READ_ANGLES = 0x8,       /* rotation angles of cells and texts */
     READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
-    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS,
+    READ_LINESTYLE = 0x20,   /* line-style parameters and the scale taken from them */
+    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS | READ_LINESTYLE,
 };
 
 struct ScanScope
@@ -473,7 +467,8 @@ struct ScanScope
     bool          kept = false;
     DgnModelRefP  model = nullptr;
     ModelValues   values;
-    CellChecksums checksums = CellChecksums::Read;
+    /* QXSYMB_READ_NOCELL* options for the checksums no feature checks */
+    UInt32        checksumOptions = 0;
     unsigned      reads = READ_EVERYTHING;
     /* over a forest: the record's texts only matter up to their terminator, and the names
        nobody compares are not written */
@@ -600,6 +595,31 @@ int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
     return c.iCellLibraryChecksum || c.iCellLevelChecksum ? 1 : 0;
 }
 
+/* Which cell checksums the features check; ends the walk once both are. */
+struct ChecksumUse
+{
+    bool geometry = false, levels = false;
+};
+
+int checksumUseOfFeature(QXLIB_SYMBOLOGYFEATURE* node, void* use)
+{
+    ChecksumUse& u = *static_cast<ChecksumUse*>(use);
+    u.geometry = u.geometry || node->dialog.checks.iCellLibraryChecksum;
+    u.levels = u.levels || node->dialog.checks.iCellLevelChecksum;
+    return u.geometry && u.levels ? 1 : 0;
+}
+
+/* The QXSYMB_READ_NOCELL* options that leave out the checksums no feature of the forest checks. */
+UInt32 checksumOptionsOf(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    ChecksumUse use;
+    featureTable_modifyFeatureList(forest, checksumUseOfFeature, &use);
+    if (!use.geometry && !use.levels)
+        return QXSYMB_READ_NOCELLCHECKSUMS;
+    return (use.geometry ? 0u : UInt32(QXSYMB_READ_NOCELLGEOMETRYCHECKSUM)) |
+           (use.levels ? 0u : UInt32(QXSYMB_READ_NOCELLLEVELCHECKSUM));
+}
+
 /* The checks answered from the general part of the record (symbology, level, type, model,
    class, group, size, fill, user data) and from the cell reader, which always run. */
 void clearGeneralChecks(QXLIB_SYMBOLOGYCHECKS& c)
@@ -646,8 +666,11 @@ unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
         return READ_EVERYTHING;
     }
     QXLIB_SYMBOLOGYCHECKS c = f.checks;
+    /* the scale check is a general one, answered from the parameters */
+    unsigned reads = c.iLineStyleScale ? unsigned(READ_LINESTYLE) : 0u;
     clearGeneralChecks(c);
-    unsigned reads = clearTagChecks(c) ? unsigned(READ_TAGS) : 0u;
+    if (clearTagChecks(c))
+        reads |= READ_TAGS;
     /* the angles' checks, and the scores that count them, read nothing else of the angles */
     if (c.iXAngle || c.iYAngle || c.iAngle || c.iFlipText)
         reads |= READ_ANGLES;
@@ -679,10 +702,12 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 }
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
-   or in a lean scope what follows a text's first byte. */
+   or in a lean scope what follows a text's first byte, the user data (read only up to its
+   length, which the linkages' reader sets) and spare bytes. Every stretch left out is
+   cache lines the element's own values never touch. */
 struct Kept
 {
-    unsigned read;   /* READ_*: kept when not read; 0: a text's tail, kept when lean */
+    unsigned read;   /* READ_*: kept when not read; 0: kept when lean */
     size_t   from, to;
 };
 
@@ -701,9 +726,14 @@ constexpr Kept kKept[] = {
     TEXT_TAIL_(cTextA),
     {READ_DETAILS, offsetof(QXLIB_ELEMENTSYMBOLOGY, cDimStyleA),
      offsetof(QXLIB_ELEMENTSYMBOLOGY, dDimAnnotationScale) + sizeof(QXLIB_ELEMENTSYMBOLOGY::dDimAnnotationScale)},
+    {READ_HATCH, offsetof(QXLIB_ELEMENTSYMBOLOGY, biHatchType), offsetof(QXLIB_ELEMENTSYMBOLOGY, cPatternCellA) + 1},
     TEXT_TAIL_(cPatternCellA),
+    {READ_HATCH, offsetof(QXLIB_ELEMENTSYMBOLOGY, dPatternScale), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048), offsetof(QXLIB_ELEMENTSYMBOLOGY, iGraphicGroup)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cUserData), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8556)},
     TEXT_TAIL_(cModelNameA),
     {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
+    {READ_LINESTYLE, offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix)},
 };
 #undef TEXT_TAIL_
 
@@ -736,8 +766,11 @@ const Clearing& clearingFor(unsigned reads, bool lean)
     for (const Kept& k : kKept)
         if (k.read ? !(reads & k.read) : lean)
         {
-            c.from[c.count] = at;
-            c.to[c.count++] = k.from;
+            if (k.from > at)   /* stretches kept side by side make one */
+            {
+                c.from[c.count] = at;
+                c.to[c.count++] = k.from;
+            }
             at = k.to;
         }
     c.from[c.count] = at;
@@ -866,7 +899,7 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
     ScanScope& scope = scanScope();
     if (scope.depth == 0)
     {
-        scope.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+        scope.checksumOptions = checksumOptionsOf(forest);
         scope.reads = readsOfForest(forest);
         scope.lean = true;
     }
@@ -891,7 +924,7 @@ void comSymb_endScanScope()
         scope.kept = false;
         scope.serial = 0;
         scope.dropLevelNames();
-        scope.checksums = CellChecksums::Read;
+        scope.checksumOptions = 0;
         scope.reads = READ_EVERYTHING;
         scope.lean = false;
     }
@@ -908,8 +941,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
-    if (scanScope().checksums == CellChecksums::NotNeeded)
-        options |= QXSYMB_READ_NOCELLCHECKSUMS;
+    options |= scanScope().checksumOptions;
     if (!(reads & READ_ANGLES))
         options |= QXSYMB_READ_NOANGLES;
     if (!(reads & READ_DATAFIELDS))
@@ -927,8 +959,12 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         out->dComponentCount = qxElm_getComponentCount(descriptor, model, 0, false);
     }
 
+    const bool lineStyle = (reads & READ_LINESTYLE) != 0;
+    if (!lineStyle)
+        out->dLineStyleScale = 1.0;
     if (comSymb_readSymbologyFromElm(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
-                                     &out->lineStyleParams, &out->dLineStyleScale, descriptor, filePosition,
+                                     lineStyle ? &out->lineStyleParams : nullptr,
+                                     lineStyle ? &out->dLineStyleScale : nullptr, descriptor, filePosition,
                                      model) != QX_SUCCESS)
         out->dLineStyleScale = 1.0;
 
