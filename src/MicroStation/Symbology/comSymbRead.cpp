@@ -496,6 +496,13 @@ struct ScanScope
         LevelId id = 0;
     };
     std::unordered_map<unsigned, CodeId> codeIds;
+    /* the codes of the level ids asked, by the id's low bits */
+    struct IdCode
+    {
+        bool     known = false, found = false;
+        unsigned id = 0, code = 0;
+    };
+    IdCode idCodes[256];
     /* the fonts asked: type, and the name's field as written (zero after it) */
     struct KeptFont
     {
@@ -511,6 +518,8 @@ struct ScanScope
         fonts.clear();
         for (RecentName& r : recentNames)
             r.length = kNoName;
+        for (IdCode& c : idCodes)
+            c.known = false;
     }
 };
 
@@ -703,7 +712,7 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
    or in a lean scope what follows a text's first byte, the user data (read only up to its
-   length, which the linkages' reader sets) and spare bytes. Every stretch left out is
+   length, which the linkages' reader sets), the range and spare bytes. Every stretch left out is
    cache lines the element's own values never touch. */
 struct Kept
 {
@@ -734,6 +743,7 @@ constexpr Kept kKept[] = {
     TEXT_TAIL_(cModelNameA),
     {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
     {READ_LINESTYLE, offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), offsetof(QXLIB_ELEMENTSYMBOLOGY, bDimStringEdited)},
 };
 #undef TEXT_TAIL_
 
@@ -848,6 +858,32 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
     return c->found;
 }
 
+namespace {
+bool keptCodeOfLevel(unsigned* code, unsigned level, void* model)
+{
+    ScanScope::IdCode& c = scanScope().idCodes[level % std::size(scanScope().idCodes)];
+    if (!c.known || c.id != level)
+    {
+        unsigned found = 0;
+        c.found = qxLevel_getCodeFromId(&found, static_cast<DgnModelRefP>(model), level) == QX_SUCCESS;
+        c.code = found;
+        c.id = level;
+        c.known = true;
+    }
+    if (c.found)
+        *code = c.code;
+    return c.found;
+}
+}
+
+int comSymb_readLowestLevelCode(MSElementDescr* descriptor, DgnModelRefP model)
+{
+    if (!keepsScanValues())
+        return qxElm_getLowestLevelCode(descriptor, model);
+    keptModelValues(model);   /* the codes kept are the model's */
+    return qxElm_getLowestLevelCodeBy(descriptor, keptCodeOfLevel, model);
+}
+
 UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model)
 {
     const auto read = [&](char* into, size_t size) {
@@ -949,9 +985,19 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
-    qxElm_getLow(element, &out->rangeLow);
-    qxElm_getHigh(element, &out->rangeHigh);
-    qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
+    /* no comparison reads the range: a lean read takes it only for a cell, whose origin
+       falls back on its middle */
+    const int type = out->iElementType;
+    if (!lean || type == 1 || type == CELL_HEADER_ELM || type == 34 || type == 35)
+    {
+        DRange3d range;
+        if (mdlElement_extractRange(&range, element) == SUCCESS)
+        {
+            out->rangeLow = range.low;
+            out->rangeHigh = range.high;
+        }
+        qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
+    }
 
     if (out->iElementType == CELL_HEADER_ELM && descriptor)
     {

@@ -214,7 +214,7 @@ void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
 void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
 {
     LevelId id = 0;
-    int code = descriptor ? qxElm_getLowestLevelCode(descriptor, model) : -1;
+    int code = descriptor ? comSymb_readLowestLevelCode(descriptor, model) : -1;
     if (code != -1 && !comSymb_readLevelIdFromCode(&id, unsigned(code), model))
         id = 0;
     out->cLevelNameA[0] = 0;
