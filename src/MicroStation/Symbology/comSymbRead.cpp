@@ -2,6 +2,7 @@
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
 #include "featureCreate.h"
@@ -756,23 +758,17 @@ constexpr bool inRecordOrder()
 }
 static_assert(inRecordOrder());
 
-/* The stretches of the record to zero for what a scope reads, worked out once for each
-   choice: with sizes known at compile time each stretch became a string instruction
-   whose start costs more than the short stretch. */
+/* The stretches of the record to zero for what a scope reads. */
 struct Clearing
 {
-    bool   known = false;
     int    count = 0;
-    size_t from[std::size(kKept) + 1], to[std::size(kKept) + 1];
+    size_t from[std::size(kKept) + 1] = {}, to[std::size(kKept) + 1] = {};
 };
 
-const Clearing& clearingFor(unsigned reads, bool lean)
+constexpr Clearing clearingOf(unsigned reads, bool lean)
 {
-    static Clearing clearings[(READ_EVERYTHING + 1) * 2];
-    Clearing& c = clearings[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
-    if (c.known)
-        return c;
-    size_t at = 0;
+    Clearing c;
+    size_t   at = 0;
     for (const Kept& k : kKept)
         if (k.read ? !(reads & k.read) : lean)
         {
@@ -785,17 +781,44 @@ const Clearing& clearingFor(unsigned reads, bool lean)
         }
     c.from[c.count] = at;
     c.to[c.count++] = sizeof(QXLIB_ELEMENTSYMBOLOGY);
-    c.known = true;
     return c;
 }
+
+/* n bytes zeroed in 64-byte pieces of known size, which become plain stores: a library
+   call per stretch, with its choice of method by size, cost more than the stores, and
+   a whole stretch of known size became a string instruction slow to start */
+template <size_t From, size_t N> inline void zeroPieces(UInt8* record)
+{
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (std::memset(record + From + 64 * I, 0, 64), ...);
+    }(std::make_index_sequence<N / 64>{});
+    if constexpr (N % 64 != 0)
+        std::memset(record + From + N / 64 * 64, 0, N % 64);
+}
+
+/* the clearing of one choice (reads times two, plus one when lean), every stretch known */
+template <unsigned Choice> void clearChoice(UInt8* record)
+{
+    static constexpr Clearing c = clearingOf(Choice / 2, Choice % 2 != 0);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (zeroPieces<c.from[I], c.to[I] - c.from[I]>(record), ...);
+    }(std::make_index_sequence<size_t(c.count)>{});
+}
+
+using ClearFunc = void (*)(UInt8*);
+
+template <size_t... Choice> constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_sequence<Choice...>)
+{
+    return {clearChoice<unsigned(Choice)>...};
+}
+
+constexpr std::array<ClearFunc, (READ_EVERYTHING + 1) * 2> kClearChoices =
+    clearChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
 
 /* Zeroes the record but for what the scope does not read: nothing reads it then. */
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
-    UInt8*          bytes = reinterpret_cast<UInt8*>(out);
-    const Clearing& c = clearingFor(reads, lean);
-    for (int i = 0; i < c.count; ++i)
-        std::memset(bytes + c.from[i], 0, c.to[i] - c.from[i]);
+    kClearChoices[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
 }
 
 } // namespace
