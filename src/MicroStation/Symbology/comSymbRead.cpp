@@ -552,18 +552,24 @@ bool keepsScanValues()
     return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
-/* the values kept for the model, in a scope that keeps them */
-const ModelValues& keptModelValues(DgnModelRefP model)
+/* the values of a model not kept yet: those of the model kept before are dropped */
+[[gnu::noinline]] void keepModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    if (!scope.kept || scope.model != model)
-    {
-        readModelValues(scope.values, model);
-        scope.dropLevelNames();
-        scope.rgbKnown.reset();
-        scope.model = model;
-        scope.kept = true;
-    }
+    readModelValues(scope.values, model);
+    scope.dropLevelNames();
+    scope.rgbKnown.reset();
+    scope.model = model;
+    scope.kept = true;
+}
+
+/* the values kept for the model, in a scope that keeps them; asked several times per
+   element, so the test stays inline and the work out of line */
+inline const ModelValues& keptModelValues(DgnModelRefP model)
+{
+    ScanScope& scope = scanScope();
+    if (!scope.kept || scope.model != model) [[unlikely]]
+        keepModelValues(model);
     return scope.values;
 }
 
