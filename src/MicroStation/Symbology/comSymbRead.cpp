@@ -720,8 +720,8 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
    or in a lean scope what follows a text's first byte, the user data (read only up to its
-   length, which the linkages' reader sets), the range and spare bytes. Every stretch left out is
-   cache lines the element's own values never touch. */
+   length, which the linkages' reader sets), the range and spare bytes. Every stretch left
+   out is cache lines the element's own values need not touch. */
 struct Kept
 {
     unsigned read;   /* READ_*: kept when not read; 0: kept when lean */
@@ -813,7 +813,8 @@ template <unsigned Choice> void clearChoice(UInt8* record)
 
 using ClearFunc = void (*)(UInt8*);
 
-template <size_t... Choice> constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_sequence<Choice...>)
+template <size_t... Choice>
+constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_sequence<Choice...>)
 {
     return {clearChoice<unsigned(Choice)>...};
 }

@@ -28,8 +28,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
 /* While a scan scope is open, the reader works out the values of a model that every element
    shares (its units, display name, level names by id, level ids by code and codes by id,
    fonts' types and names by number and the RGB of its colour-map entries) once; scopes
-   nest, the outermost one's end drops them. Open one around a scan in which models are not renamed, their
-   units, colour maps and fonts not changed and their levels not renamed or recoded.
+   nest, the outermost one's end drops them. Open one around a scan in which models are
+   not renamed, their units, colour maps and fonts not changed and their levels not
+   renamed or recoded.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum, and then only the checksums checked
    (the others are left 0, as with QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope
@@ -40,11 +41,12 @@ struct QXLIB_SYMBOLOGYFEATURE;
    values, the hatch, the rotation angles, the cells' enter-data fields and the line-style
    parameters (dLineStyleScale then 1) when no feature of the forest compares them (the
    hatch is read while patterns are checked, as candidate lists type a hatched shape by it),
-   and the element type's name and the range of all but cells, which no comparison reads; what is left out holds no
-   meaning, and its status is success. The record's texts are not cleared past their first
-   byte: after its terminator a text holds another element's bytes. So a record read in
-   such a scope serves first matches, candidate lists and scores over that forest only:
-   read in a scope without a forest for anything else. */
+   and the element type's name and the range of all but cells, which no comparison reads;
+   what is left out holds no meaning, and its status is success. The record's texts are
+   not cleared past their first byte, nor the user data past its length: after them they
+   hold another element's bytes. So a record read in such a scope serves first matches,
+   candidate lists and scores over that forest only: read in a scope without a forest for
+   anything else. */
 void comSymb_beginScanScope();
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
