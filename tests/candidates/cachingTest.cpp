@@ -23,8 +23,11 @@
 #include "mdlColor.h"
 #include "mdlColorTable.h"
 #include "mdlDimStyle.h"
+#include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
+#include "mdlLineStyle.h"
+#include "mdlModelRef.h"
 #include "mdlScan.h"
 #include "mdlTag.h"
 #include "mdlText.h"
@@ -427,6 +430,32 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
         mdlElmdscr_freeAll(&cell);
     }
 
+    /* line strings in a custom line style, scaled or not, with user data of falling lengths:
+       a shorter one follows a longer one in the record a scan reuses */
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(model), DGNTABLE_LineStyle, 12, L"DASHY",
+                                                   nullptr, 0));
+    for (int k = 0; k < 6; ++k)
+    {
+        const double x = 7000.0 + 100 * k;
+        DPoint3d     pts[3] = {{x, 0, 0}, {x + 50, 0, 0}, {x + 50, 50, 0}};
+        MSElement    line;
+        ASSERT_EQ(SUCCESS, mdlLineString_create(&line, nullptr, pts, 3));
+        mdlElement_setProperties(&line, &levels[size_t(k) % levels.size()], nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr);
+        LineStyleParams params{};
+        params.modifiers = k % 2 ? 0x1 : 0x0;
+        params.scale = 2.5;
+        ASSERT_EQ(SUCCESS, mdlElement_setLineStyle(&line, model, 0, L"DASHY", &params));
+        const int          words = 6 - k;
+        std::vector<UInt8> user(size_t(4 + 2 * words), UInt8(0x5A));
+        auto*              header = reinterpret_cast<LinkageHeader*>(user.data());
+        header->wtf = LINKAGE_USER_BIT;
+        header->primaryID = 1234;
+        mdlLinkage_setWords(header, 2 + words);
+        ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&line, int(user.size()), user.data()));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&line, model));
+    }
+
     struct Case
     {
         const char* forest;
@@ -439,6 +468,25 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
     ASSERT_NE(0, modelName[0]);
     const Case cases[] = {
         {"levels, symbology, ranges and cells", nullptr},
+        /* the scale comes from the line style's parameters, the contents up to their length */
+        {"and line-style scales and user data",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Linear)
+             {
+                 f.checks.iLineStyleScale = 1;
+                 f.required.dLineStyleScale = node->iId % 2 ? 2.5 : 1.0;
+             }
+             if (node->iId % 3 == 1)
+             {
+                 f.checks.iUserData = f.checks.iUserDataContents = 1;
+                 f.required.iAttributeId = 1234;
+                 f.required.iUserDataMatchMode = node->iId % 2 ? COMSYMB_USERDATA_EQUALS : COMSYMB_USERDATA_STARTSWITH;
+                 f.required.iUserDataLength = 8;
+                 std::memset(f.required.cUserData, 0x5A, 8);
+             }
+             return 0;
+         }},
         {"and the angle of texts, and enter-data fields of cells",
          [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
              QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
@@ -718,9 +766,9 @@ UInt32 firstCellPosition()
 
 }
 
-/* a scan over a forest reads cell checksums only when one of its features checks them; a
-   scan without a forest, and a read outside any scan, always read them (neither forest
-   compares angles, which a scan over it leaves at 0) */
+/* a scan over a forest reads a cell checksum only when one of its features checks it; a
+   scan without a forest, and a read outside any scan, always read both (no forest compares
+   angles, which a scan over it leaves at 0) */
 TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
 {
     const UInt32 pos = firstCellPosition();
@@ -730,31 +778,41 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
     ASSERT_NE(0u, outside->iCellGeometryChecksum);
     ASSERT_NE(0u, outside->iCellLevelChecksum);
 
-    /* the same forest with no feature checking a checksum */
-    foresttest::Forest plain;
-    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(plain.table("PLAIN"), "Group");
-    auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
-    for (int i = 0; i < 10; ++i)
-    {
-        cachingFeature(*dialog, i);
-        dialog->checks.iCellLibraryChecksum = dialog->checks.iCellLevelChecksum = 0;
-        foresttest::Forest::add(group, "")->dialog = *dialog;
-    }
-    plain.renumber();
+    /* the same features checking the geometry, the levels, both or neither */
+    const auto forestChecking = [](foresttest::Forest& out, bool geometry, bool levels) {
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(out.table("CHECKS"), "Group");
+        auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < 10; ++i)
+        {
+            cachingFeature(*dialog, i);
+            const bool cell = dialog->iType == QXFEATURE_TYPE_Cell;
+            dialog->checks.iCellLibraryChecksum = cell && geometry ? 1 : 0;
+            dialog->checks.iCellLevelChecksum = cell && levels ? 1 : 0;
+            foresttest::Forest::add(group, "")->dialog = *dialog;
+        }
+        out.renumber();
+    };
+    foresttest::Forest plain, geometry, levels, both;
+    forestChecking(plain, false, false);
+    forestChecking(geometry, true, false);
+    forestChecking(levels, false, true);
+    forestChecking(both, true, true);
     ASSERT_TRUE(comSymb_forestChecksCells(forest.head));
     ASSERT_FALSE(comSymb_forestChecksCells(plain.head));
 
     struct Case
     {
         const char*             scan;
-        bool                    scoped;
         QXLIB_SYMBOLOGYFEATURE* over;
-        bool                    checksums;
+        bool                    geometry, levels;
     };
     const Case cases[] = {
-        {"no forest", true, nullptr, true},
-        {"a forest that checks them", true, forest.head, true},
-        {"a forest that does not", true, plain.head, false},
+        {"no forest", nullptr, true, true},
+        {"the fixture's forest, which checks the geometry", forest.head, true, false},
+        {"a forest that checks the geometry", geometry.head, true, false},
+        {"a forest that checks the levels", levels.head, false, true},
+        {"a forest that checks both", both.head, true, true},
+        {"a forest that checks neither", plain.head, false, false},
     };
     for (const Case& c : cases)
     {
@@ -769,8 +827,10 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
         }
         ASSERT_TRUE(read) << c.scan;
         auto expected = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*outside);
-        if (!c.checksums)
-            expected->iCellGeometryChecksum = expected->iCellLevelChecksum = 0;
+        if (!c.geometry)
+            expected->iCellGeometryChecksum = 0;
+        if (!c.levels)
+            expected->iCellLevelChecksum = 0;
         if (c.over)
             expected->dAngleX = expected->dAngleY = expected->dAngleZ = 0;
         EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;

@@ -101,6 +101,10 @@ int         qxElm_readAttributeById(void* buffer, int* bytes, int maximum, const
 /* level ids; -1 when no element qualifies */
 int    qxElm_getLowestLevel(MSElementDescr* dscr, DgnModelRefP model);
 int    qxElm_getLowestLevelCode(MSElementDescr* dscr, DgnModelRefP model);
+/* the same with each element's code asked of codeOf (false: it has none), for a caller
+   that keeps the codes of the levels it met */
+typedef bool (*QXELM_LevelCodeFunc)(unsigned* code, unsigned levelId, void* userData);
+int    qxElm_getLowestLevelCodeBy(MSElementDescr* dscr, QXELM_LevelCodeFunc codeOf, void* userData);
 int    qxElmdscr_getUsedLevels(BitMask* codeMask, MSElementDescr* dscr, DgnModelRefP model);
 UInt32 qxElm_getFirstCompLevel(UInt32 filePos, DgnModelRefP model);
 /* ops as qxLevel_setLevelMask */

@@ -26,17 +26,17 @@ namespace {
 
 struct Lowest
 {
-    DgnModelRefP model;
-    bool         codes;
-    bool         found = false;
-    unsigned     value = 0;
+    QXELM_LevelCodeFunc codeOf;   /* null: the level ids themselves */
+    void*               userData;
+    bool                found = false;
+    unsigned            value = 0;
 
     void visit(const MSElementDescr* d)
     {
         if (!skipsLowestLevel(mdlElement_getType(&d->el)))
         {
             unsigned v = d->el.ehdr.level;
-            if (!codes || qxLevel_getCodeFromId(&v, model, d->el.ehdr.level) == QX_SUCCESS)
+            if (!codeOf || codeOf(&v, d->el.ehdr.level, userData))
                 if (!found || v < value)
                     found = true, value = v;
         }
@@ -45,11 +45,11 @@ struct Lowest
     }
 };
 
-int lowestLevel(MSElementDescr* dscr, DgnModelRefP model, bool codes)
+int lowestLevel(MSElementDescr* dscr, QXELM_LevelCodeFunc codeOf, void* userData)
 {
     if (!dscr)
         return -1;
-    Lowest own{model, codes};
+    Lowest own{codeOf, userData};
     own.visit(dscr);
     if (!own.found)
         for (const MSElementDescr* d = dscr->h.next; d; d = d->h.next)
@@ -57,16 +57,26 @@ int lowestLevel(MSElementDescr* dscr, DgnModelRefP model, bool codes)
     return own.found ? int(own.value) : -1;
 }
 
+bool codeOfModel(unsigned* code, unsigned levelId, void* model)
+{
+    return qxLevel_getCodeFromId(code, static_cast<DgnModelRefP>(model), levelId) == QX_SUCCESS;
+}
+
 } // namespace
 
-int qxElm_getLowestLevel(MSElementDescr* dscr, DgnModelRefP model)
+int qxElm_getLowestLevel(MSElementDescr* dscr, DgnModelRefP)
 {
-    return lowestLevel(dscr, model, false);
+    return lowestLevel(dscr, nullptr, nullptr);
 }
 
 int qxElm_getLowestLevelCode(MSElementDescr* dscr, DgnModelRefP model)
 {
-    return lowestLevel(dscr, model, true);
+    return lowestLevel(dscr, codeOfModel, model);
+}
+
+int qxElm_getLowestLevelCodeBy(MSElementDescr* dscr, QXELM_LevelCodeFunc codeOf, void* userData)
+{
+    return codeOf ? lowestLevel(dscr, codeOf, userData) : -1;
 }
 
 static int markUsedLevel(MSElement* el, void* mask, DgnModelRefP model, MSElementDescr*)

@@ -348,8 +348,10 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
     const bool graphic = get16(p + OFS_FLAGS) & HDR_GRAPHIC;
     const bool threeD = graphic && (get16(p + OFS_PROPS) & PROP_3D);
     WChar* extra = nullptr;   /* only rule A hashes it, so only rule A collects it */
-    WChar idText[32];
-    qxMath_convert64BitToStringA(idText, Int64(mdlElement_getID(el)));
+    WChar idText[32];   /* for the log only: formatting it costs more than the checksum */
+    idText[0] = 0;
+    if (log)
+        qxMath_convert64BitToStringA(idText, Int64(mdlElement_getID(el)));
 
     logFlags(log, flags);
 

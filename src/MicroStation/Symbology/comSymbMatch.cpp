@@ -938,6 +938,20 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
 }
 
+/* own equal to the digest's style, whose terminator lies within its four bytes: asked for
+   every feature of an element's list, too short a compare for a library call */
+static bool sameStyleNumber(const char* own, const char (&style)[4])
+{
+    for (size_t i = 0; i < sizeof style; ++i)
+    {
+        if (own[i] != style[i])
+            return false;
+        if (!own[i])
+            return true;
+    }
+    return false;
+}
+
 /* the range's answer for the value, asked once while a bit of the words keeps it */
 template <class Word, class Ask>
 static bool keptRangeAnswer(Word& asked, Word& taken, size_t value, Ask ask)
@@ -986,7 +1000,7 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
     const char* own = element->cLineStyleA;
     if (!d.checksStyle || !isStyleNumber(own, sizeof element->cLineStyleA))
         return Answer::Compare;
-    if (std::strcmp(own, d.style) == 0)
+    if (sameStyleNumber(own, d.style))
         return passed;
     if (!useRanges || !d.styleRange)
         return Answer::Differs;

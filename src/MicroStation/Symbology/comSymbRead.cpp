@@ -2,6 +2,7 @@
    linkages, tags, fill and range, then the type's own reader; element type names. */
 #include "comSymbRead.h"
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
 #include "featureCreate.h"
@@ -395,19 +397,20 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     /* read straight into the caller's parameters: the host sets all of them */
     LineStyleParams  unused;
     LineStyleParams& params = lineStyleParams ? *lineStyleParams : unused;
+    const bool       wantParams = lineStyleParams || lineStyleScale;
     bool             haveParams = false;
     if (style == STYLE_BYLEVEL || style == STYLE_BYCELL)
     {
         if (lineStyle)
             copyField(lineStyle, 64, style == STYLE_BYLEVEL ? QXSYMB_LINESTYLE_BYLEVEL : QXSYMB_LINESTYLE_BYCELL);
     }
-    else if (lineStyleParams)
+    else if (lineStyle || wantParams)
     {
         MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1];
         name[0] = 0;
-        StatusInt st = mdlElement_getLineStyle(name, &params, &descriptor->el, model);
-        haveParams = st == SUCCESS;
-        if (qxDgnFile_isRefModel(model) && filePosition)
+        StatusInt st = mdlElement_getLineStyle(name, wantParams ? &params : nullptr, &descriptor->el, model);
+        haveParams = wantParams && st == SUCCESS;
+        if (wantParams && qxDgnFile_isRefModel(model) && filePosition)
         {
             /* the reference's own record carries the parameters */
             MSElement* again = new MSElement;
@@ -447,14 +450,6 @@ struct ModelValues
     std::string name;   /* the model-name field as written, empty when the model has none */
 };
 
-/* Whether a scan scope over a forest leaves cell checksums out. */
-enum class CellChecksums
-{
-    Read,
-    Needed,
-    NotNeeded,
-};
-
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
 enum : unsigned
 {
@@ -463,7 +458,8 @@ enum : unsigned
     READ_HATCH = 0x4,        /* hatch and pattern values */
     READ_ANGLES = 0x8,       /* rotation angles of cells and texts */
     READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
-    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS,
+    READ_LINESTYLE = 0x20,   /* line-style parameters and the scale taken from them */
+    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS | READ_LINESTYLE,
 };
 
 struct ScanScope
@@ -473,7 +469,8 @@ struct ScanScope
     bool          kept = false;
     DgnModelRefP  model = nullptr;
     ModelValues   values;
-    CellChecksums checksums = CellChecksums::Read;
+    /* QXSYMB_READ_NOCELL* options for the checksums no feature checks */
+    UInt32        checksumOptions = 0;
     unsigned      reads = READ_EVERYTHING;
     /* over a forest: the record's texts only matter up to their terminator, and the names
        nobody compares are not written */
@@ -501,6 +498,13 @@ struct ScanScope
         LevelId id = 0;
     };
     std::unordered_map<unsigned, CodeId> codeIds;
+    /* the codes of the level ids asked, by the id's low bits */
+    struct IdCode
+    {
+        bool     known = false, found = false;
+        unsigned id = 0, code = 0;
+    };
+    IdCode idCodes[256];
     /* the fonts asked: type, and the name's field as written (zero after it) */
     struct KeptFont
     {
@@ -516,6 +520,8 @@ struct ScanScope
         fonts.clear();
         for (RecentName& r : recentNames)
             r.length = kNoName;
+        for (IdCode& c : idCodes)
+            c.known = false;
     }
 };
 
@@ -546,18 +552,24 @@ bool keepsScanValues()
     return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
-/* the values kept for the model, in a scope that keeps them */
-const ModelValues& keptModelValues(DgnModelRefP model)
+/* the values of a model not kept yet: those of the model kept before are dropped */
+[[gnu::noinline]] void keepModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    if (!scope.kept || scope.model != model)
-    {
-        readModelValues(scope.values, model);
-        scope.dropLevelNames();
-        scope.rgbKnown.reset();
-        scope.model = model;
-        scope.kept = true;
-    }
+    readModelValues(scope.values, model);
+    scope.dropLevelNames();
+    scope.rgbKnown.reset();
+    scope.model = model;
+    scope.kept = true;
+}
+
+/* the values kept for the model, in a scope that keeps them; asked several times per
+   element, so the test stays inline and the work out of line */
+inline const ModelValues& keptModelValues(DgnModelRefP model)
+{
+    ScanScope& scope = scanScope();
+    if (!scope.kept || scope.model != model) [[unlikely]]
+        keepModelValues(model);
     return scope.values;
 }
 
@@ -598,6 +610,31 @@ int checksumCellsFeature(QXLIB_SYMBOLOGYFEATURE* node, void*)
 {
     const QXLIB_SYMBOLOGYCHECKS& c = node->dialog.checks;
     return c.iCellLibraryChecksum || c.iCellLevelChecksum ? 1 : 0;
+}
+
+/* Which cell checksums the features check; ends the walk once both are. */
+struct ChecksumUse
+{
+    bool geometry = false, levels = false;
+};
+
+int checksumUseOfFeature(QXLIB_SYMBOLOGYFEATURE* node, void* use)
+{
+    ChecksumUse& u = *static_cast<ChecksumUse*>(use);
+    u.geometry = u.geometry || node->dialog.checks.iCellLibraryChecksum;
+    u.levels = u.levels || node->dialog.checks.iCellLevelChecksum;
+    return u.geometry && u.levels ? 1 : 0;
+}
+
+/* The QXSYMB_READ_NOCELL* options that leave out the checksums no feature of the forest checks. */
+UInt32 checksumOptionsOf(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    ChecksumUse use;
+    featureTable_modifyFeatureList(forest, checksumUseOfFeature, &use);
+    if (!use.geometry && !use.levels)
+        return QXSYMB_READ_NOCELLCHECKSUMS;
+    return (use.geometry ? 0u : UInt32(QXSYMB_READ_NOCELLGEOMETRYCHECKSUM)) |
+           (use.levels ? 0u : UInt32(QXSYMB_READ_NOCELLLEVELCHECKSUM));
 }
 
 /* The checks answered from the general part of the record (symbology, level, type, model,
@@ -646,8 +683,11 @@ unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
         return READ_EVERYTHING;
     }
     QXLIB_SYMBOLOGYCHECKS c = f.checks;
+    /* the scale check is a general one, answered from the parameters */
+    unsigned reads = c.iLineStyleScale ? unsigned(READ_LINESTYLE) : 0u;
     clearGeneralChecks(c);
-    unsigned reads = clearTagChecks(c) ? unsigned(READ_TAGS) : 0u;
+    if (clearTagChecks(c))
+        reads |= READ_TAGS;
     /* the angles' checks, and the scores that count them, read nothing else of the angles */
     if (c.iXAngle || c.iYAngle || c.iAngle || c.iFlipText)
         reads |= READ_ANGLES;
@@ -679,10 +719,12 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 }
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
-   or in a lean scope what follows a text's first byte. */
+   or in a lean scope what follows a text's first byte, the user data (read only up to its
+   length, which the linkages' reader sets), the range and spare bytes. Every stretch left
+   out is cache lines the element's own values need not touch. */
 struct Kept
 {
-    unsigned read;   /* READ_*: kept when not read; 0: a text's tail, kept when lean */
+    unsigned read;   /* READ_*: kept when not read; 0: kept when lean */
     size_t   from, to;
 };
 
@@ -701,9 +743,15 @@ constexpr Kept kKept[] = {
     TEXT_TAIL_(cTextA),
     {READ_DETAILS, offsetof(QXLIB_ELEMENTSYMBOLOGY, cDimStyleA),
      offsetof(QXLIB_ELEMENTSYMBOLOGY, dDimAnnotationScale) + sizeof(QXLIB_ELEMENTSYMBOLOGY::dDimAnnotationScale)},
+    {READ_HATCH, offsetof(QXLIB_ELEMENTSYMBOLOGY, biHatchType), offsetof(QXLIB_ELEMENTSYMBOLOGY, cPatternCellA) + 1},
     TEXT_TAIL_(cPatternCellA),
+    {READ_HATCH, offsetof(QXLIB_ELEMENTSYMBOLOGY, dPatternScale), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048), offsetof(QXLIB_ELEMENTSYMBOLOGY, iGraphicGroup)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cUserData), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8556)},
     TEXT_TAIL_(cModelNameA),
     {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
+    {READ_LINESTYLE, offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix)},
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), offsetof(QXLIB_ELEMENTSYMBOLOGY, bDimStringEdited)},
 };
 #undef TEXT_TAIL_
 
@@ -716,43 +764,68 @@ constexpr bool inRecordOrder()
 }
 static_assert(inRecordOrder());
 
-/* The stretches of the record to zero for what a scope reads, worked out once for each
-   choice: with sizes known at compile time each stretch became a string instruction
-   whose start costs more than the short stretch. */
+/* The stretches of the record to zero for what a scope reads. */
 struct Clearing
 {
-    bool   known = false;
     int    count = 0;
-    size_t from[std::size(kKept) + 1], to[std::size(kKept) + 1];
+    size_t from[std::size(kKept) + 1] = {}, to[std::size(kKept) + 1] = {};
 };
 
-const Clearing& clearingFor(unsigned reads, bool lean)
+constexpr Clearing clearingOf(unsigned reads, bool lean)
 {
-    static Clearing clearings[(READ_EVERYTHING + 1) * 2];
-    Clearing& c = clearings[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
-    if (c.known)
-        return c;
-    size_t at = 0;
+    Clearing c;
+    size_t   at = 0;
     for (const Kept& k : kKept)
         if (k.read ? !(reads & k.read) : lean)
         {
-            c.from[c.count] = at;
-            c.to[c.count++] = k.from;
+            if (k.from > at)   /* stretches kept side by side make one */
+            {
+                c.from[c.count] = at;
+                c.to[c.count++] = k.from;
+            }
             at = k.to;
         }
     c.from[c.count] = at;
     c.to[c.count++] = sizeof(QXLIB_ELEMENTSYMBOLOGY);
-    c.known = true;
     return c;
 }
+
+/* n bytes zeroed in 64-byte pieces of known size, which become plain stores: a library
+   call per stretch, with its choice of method by size, cost more than the stores, and
+   a whole stretch of known size became a string instruction slow to start */
+template <size_t From, size_t N> inline void zeroPieces(UInt8* record)
+{
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (std::memset(record + From + 64 * I, 0, 64), ...);
+    }(std::make_index_sequence<N / 64>{});
+    if constexpr (N % 64 != 0)
+        std::memset(record + From + N / 64 * 64, 0, N % 64);
+}
+
+/* the clearing of one choice (reads times two, plus one when lean), every stretch known */
+template <unsigned Choice> void clearChoice(UInt8* record)
+{
+    static constexpr Clearing c = clearingOf(Choice / 2, Choice % 2 != 0);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (zeroPieces<c.from[I], c.to[I] - c.from[I]>(record), ...);
+    }(std::make_index_sequence<size_t(c.count)>{});
+}
+
+using ClearFunc = void (*)(UInt8*);
+
+template <size_t... Choice>
+constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_sequence<Choice...>)
+{
+    return {clearChoice<unsigned(Choice)>...};
+}
+
+constexpr std::array<ClearFunc, (READ_EVERYTHING + 1) * 2> kClearChoices =
+    clearChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
 
 /* Zeroes the record but for what the scope does not read: nothing reads it then. */
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
-    UInt8*          bytes = reinterpret_cast<UInt8*>(out);
-    const Clearing& c = clearingFor(reads, lean);
-    for (int i = 0; i < c.count; ++i)
-        std::memset(bytes + c.from[i], 0, c.to[i] - c.from[i]);
+    kClearChoices[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
 }
 
 } // namespace
@@ -815,6 +888,32 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
     return c->found;
 }
 
+namespace {
+bool keptCodeOfLevel(unsigned* code, unsigned level, void* model)
+{
+    ScanScope::IdCode& c = scanScope().idCodes[level % std::size(scanScope().idCodes)];
+    if (!c.known || c.id != level)
+    {
+        unsigned found = 0;
+        c.found = qxLevel_getCodeFromId(&found, static_cast<DgnModelRefP>(model), level) == QX_SUCCESS;
+        c.code = found;
+        c.id = level;
+        c.known = true;
+    }
+    if (c.found)
+        *code = c.code;
+    return c.found;
+}
+}
+
+int comSymb_readLowestLevelCode(MSElementDescr* descriptor, DgnModelRefP model)
+{
+    if (!keepsScanValues())
+        return qxElm_getLowestLevelCode(descriptor, model);
+    keptModelValues(model);   /* the codes kept are the model's */
+    return qxElm_getLowestLevelCodeBy(descriptor, keptCodeOfLevel, model);
+}
+
 UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model)
 {
     const auto read = [&](char* into, size_t size) {
@@ -873,20 +972,20 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
             QXLIB_SYMBOLOGYFEATURE* forest = nullptr;
             unsigned                serial = 0;
             UInt8                   patterns = 0;
-            CellChecksums           checksums = CellChecksums::Read;
+            UInt32                  checksumOptions = 0;
             unsigned                reads = READ_EVERYTHING;
         } plan;
         const unsigned serial = comSymb_getForestScopeSerial();
         if (!serial || plan.serial != serial || plan.forest != forest ||
             plan.patterns != gSettings.config.bCheckPatterns)
         {
-            plan.checksums = comSymb_forestChecksCells(forest) ? CellChecksums::Needed : CellChecksums::NotNeeded;
+            plan.checksumOptions = checksumOptionsOf(forest);
             plan.reads = readsOfForest(forest);
             plan.forest = forest;
             plan.serial = serial;
             plan.patterns = gSettings.config.bCheckPatterns;
         }
-        scope.checksums = plan.checksums;
+        scope.checksumOptions = plan.checksumOptions;
         scope.reads = plan.reads;
         scope.lean = true;
     }
@@ -911,7 +1010,7 @@ void comSymb_endScanScope()
         scope.kept = false;
         scope.serial = 0;
         scope.dropLevelNames();
-        scope.checksums = CellChecksums::Read;
+        scope.checksumOptions = 0;
         scope.reads = READ_EVERYTHING;
         scope.lean = false;
     }
@@ -928,8 +1027,7 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     ModelValues        local;
     const ModelValues& shared = modelValues(model, local);
     const double       units = shared.units;
-    if (scanScope().checksums == CellChecksums::NotNeeded)
-        options |= QXSYMB_READ_NOCELLCHECKSUMS;
+    options |= scanScope().checksumOptions;
     if (!(reads & READ_ANGLES))
         options |= QXSYMB_READ_NOANGLES;
     if (!(reads & READ_DATAFIELDS))
@@ -937,9 +1035,19 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
 
     out->iElementType = mdlElement_getType(element);
     out->bOpen = qxElm_isOpen(element) ? 1 : 0;
-    qxElm_getLow(element, &out->rangeLow);
-    qxElm_getHigh(element, &out->rangeHigh);
-    qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
+    /* no comparison reads the range: a lean read takes it only for a cell, whose origin
+       falls back on its middle */
+    const int type = out->iElementType;
+    if (!lean || type == 1 || type == CELL_HEADER_ELM || type == 34 || type == 35)
+    {
+        DRange3d range;
+        if (mdlElement_extractRange(&range, element) == SUCCESS)
+        {
+            out->rangeLow = range.low;
+            out->rangeHigh = range.high;
+        }
+        qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
+    }
 
     if (out->iElementType == CELL_HEADER_ELM && descriptor)
     {
@@ -947,8 +1055,12 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
         out->dComponentCount = qxElm_getComponentCount(descriptor, model, 0, false);
     }
 
+    const bool lineStyle = (reads & READ_LINESTYLE) != 0;
+    if (!lineStyle)
+        out->dLineStyleScale = 1.0;
     if (comSymb_readSymbologyFromElm(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
-                                     &out->lineStyleParams, &out->dLineStyleScale, descriptor, filePosition,
+                                     lineStyle ? &out->lineStyleParams : nullptr,
+                                     lineStyle ? &out->dLineStyleScale : nullptr, descriptor, filePosition,
                                      model) != QX_SUCCESS)
         out->dLineStyleScale = 1.0;
 

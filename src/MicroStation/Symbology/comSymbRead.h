@@ -21,26 +21,32 @@ struct QXLIB_SYMBOLOGYFEATURE;
 #define QXSYMB_READ_NOANGLES        0x0002
 /* A cell's enter-data fields (count and list) left empty. */
 #define QXSYMB_READ_NODATAFIELDS    0x0004
+/* Only one of a named cell's checksums left 0: the level checksum, or the geometry one. */
+#define QXSYMB_READ_NOCELLLEVELCHECKSUM    0x0008
+#define QXSYMB_READ_NOCELLGEOMETRYCHECKSUM 0x0010
 
 /* While a scan scope is open, the reader works out the values of a model that every element
-   shares (its units, display name, level names by id, level ids by code, fonts' types and
-   names by number and the RGB of its colour-map entries) once; scopes nest, the outermost
-   one's end drops them. Open one around a scan in which models are not renamed, their
-   units, colour maps and fonts not changed and their levels not renamed or recoded.
+   shares (its units, display name, level names by id, level ids by code and codes by id,
+   fonts' types and names by number and the RGB of its colour-map entries) once; scopes
+   nest, the outermost one's end drops them. Open one around a scan in which models are
+   not renamed, their units, colour maps and fonts not changed and their levels not
+   renamed or recoded.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
-   the forest checks a cell's library or level checksum (else they are left 0, as with
-   QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope decides; without a forest, or outside
-   a scope, the checksums are read. Cell-library lookups are kept for the scope as well
-   (comSymbMatch_findCellInLibraryCached): libraries are not edited during a scan.
+   the forest checks a cell's library or level checksum, and then only the checksums checked
+   (the others are left 0, as with QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope
+   decides; without a forest, or outside a scope, the checksums are read. Cell-library
+   lookups are kept for the scope as well (comSymbMatch_findCellInLibraryCached): libraries
+   are not edited during a scan.
    Over a forest the reader also leaves out the tags, the dimension and annotation-scale
-   values, the hatch, the rotation angles and the cells' enter-data fields when no feature
-   of the forest compares them (the hatch is read while patterns are checked, as candidate
-   lists type a hatched shape by it), and the
-   element type's name, which no comparison reads; what is left out holds no meaning, and
-   its status is success. The record's texts are not cleared past their first byte: after
-   its terminator a text holds another element's bytes. So a record read in such a scope
-   serves first matches, candidate lists and scores over that forest only: read in a scope
-   without a forest for anything else. */
+   values, the hatch, the rotation angles, the cells' enter-data fields and the line-style
+   parameters (dLineStyleScale then 1) when no feature of the forest compares them (the
+   hatch is read while patterns are checked, as candidate lists type a hatched shape by it),
+   and the element type's name and the range of all but cells, which no comparison reads;
+   what is left out holds no meaning, and its status is success. The record's texts are
+   not cleared past their first byte, nor the user data past its length: after them they
+   hold another element's bytes. So a record read in such a scope serves first matches,
+   candidate lists and scores over that forest only: read in a scope without a forest for
+   anything else. */
 void comSymb_beginScanScope();
 void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest);
 void comSymb_endScanScope();
@@ -56,6 +62,9 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
 /* The id of the level of the code as qxLevel_getIdFromCode finds it with library levels
    and references searched (false when none); in a scan scope once per code. */
 bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model);
+/* The lowest level code of the descriptor's elements as qxElm_getLowestLevelCode finds it
+   (-1 for none); in a scan scope each level's code once. */
+int comSymb_readLowestLevelCode(MSElementDescr* descriptor, DgnModelRefP model);
 /* The font's type as qxText_getFontTypeFromNum gives it, and its name as
    qxText_getFontNameFromNumAndModel gives it for that type into a field of bytes bytes;
    in a scan scope once per font. */
@@ -103,6 +112,7 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name);
 int comSymb_readCellFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                             UInt32 filePosition, DgnModelRefP model);
 /* The same with QXSYMB_READ_* options (QXSYMB_READ_NOCELLCHECKSUMS leaves the checksums 0,
+   QXSYMB_READ_NOCELLLEVELCHECKSUM or QXSYMB_READ_NOCELLGEOMETRYCHECKSUM one of them,
    QXSYMB_READ_NOANGLES the angles, QXSYMB_READ_NODATAFIELDS the enter-data fields). */
 int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                                UInt32 filePosition, DgnModelRefP model, UInt32 options);

@@ -153,10 +153,12 @@ int comSymb_readCellChecksumsFromDgn(MSElementDescr* cell, DgnModelRefP model, U
     bool named = cellName && *cellName;
     if (!cell || (!named && !unnamedCell))
         return QX_SUCCESS;
+    /* the checksums only read the cell, but walk on to what follows it in its chain: a
+       cell with followers is checksummed on a copy of its own */
     MSElementDescr* dup = nullptr;
-    if (mdlElmdscr_duplicate(&dup, cell) != SUCCESS || !dup)
+    if (cell->h.next && (mdlElmdscr_duplicate(&dup, cell) != SUCCESS || !dup))
         return QX_SUCCESS;
-    comSymb_checksumCell(dup, model, geometryChecksum, levelChecksum, ignoreTags, matchDataFieldCount,
+    comSymb_checksumCell(dup ? dup : cell, model, geometryChecksum, levelChecksum, ignoreTags, matchDataFieldCount,
                          L"Hash_CellLevelsFromDgn", L"Hash_CellGeomFromDgn", named ? cellName : L"Orphan", 35);
     mdlElmdscr_freeAll(&dup);
     return QX_SUCCESS;
@@ -212,7 +214,7 @@ void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
 void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
 {
     LevelId id = 0;
-    int code = descriptor ? qxElm_getLowestLevelCode(descriptor, model) : -1;
+    int code = descriptor ? comSymb_readLowestLevelCode(descriptor, model) : -1;
     if (code != -1 && !comSymb_readLevelIdFromCode(&id, unsigned(code), model))
         id = 0;
     out->cLevelNameA[0] = 0;
@@ -323,9 +325,10 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
     if (descriptor)
     {
         readLowestLevel(out, descriptor, model);
-        if (!(options & QXSYMB_READ_NOCELLCHECKSUMS))
-            comSymb_readCellChecksumsFromDgn(descriptor, model, &out->iCellGeometryChecksum, &out->iCellLevelChecksum,
-                                             true, false, name, false);
+        UInt32* geometry = options & QXSYMB_READ_NOCELLGEOMETRYCHECKSUM ? nullptr : &out->iCellGeometryChecksum;
+        UInt32* levels = options & QXSYMB_READ_NOCELLLEVELCHECKSUM ? nullptr : &out->iCellLevelChecksum;
+        if (!(options & QXSYMB_READ_NOCELLCHECKSUMS) && (geometry || levels))
+            comSymb_readCellChecksumsFromDgn(descriptor, model, geometry, levels, true, false, name, false);
         if (!(options & QXSYMB_READ_NODATAFIELDS))
             readDataFields(out, descriptor, model);
     }
