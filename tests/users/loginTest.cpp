@@ -656,6 +656,7 @@ protected:
 
 TEST_P(LoginDatabase, ConnectsRecordsTheVersionAndLogsOut)
 {
+    const qmdb::ServerTableLock lock("TQV_Version");   // the login names the table itself
     prepare("ReportsDB", 0);
     ASSERT_EQ(QX_SUCCESS, logIn("bob", "secret")) << loginNarrow(hostTesting::messageBoxes().empty()
                                                                      ? std::wstring()
