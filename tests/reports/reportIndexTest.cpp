@@ -1,7 +1,10 @@
 // The report index: numbers handed out and kept in the native index file (under its lock
 // file) and in the Reports_Table of every driver, lookups, updates and deletions.
 #include "db/dbFixture.h"
+#include <algorithm>
+#include "qxDB.h"
 #include "qxFileLock.h"
+#include "reportNames.h"
 #include "reportFixture.h"
 
 using namespace reporttest;
@@ -199,3 +202,137 @@ TEST_P(ReportIndexDb, AFailedAppendIsReportedWithTheStatement)
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportIndexDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 } // namespace
+
+/* Lists of reports ------------------------------------------------------------------- */
+
+namespace {
+
+struct Entry
+{
+    std::wstring name, user, date;
+    long         number;
+    bool operator==(const Entry& o) const
+    {
+        return name == o.name && user == o.user && date == o.date && number == o.number;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Entry& e)
+{
+    return out << hostTesting::toUtf8(e.name) << "|" << hostTesting::toUtf8(e.user) << "|"
+               << hostTesting::toUtf8(e.date) << "|" << e.number;
+}
+
+std::vector<Entry> entries(ListModel* model)
+{
+    std::vector<Entry> out;
+    for (int i = 0; model && i < mdlListModel_getRowCount(model); ++i)
+    {
+        ListRow* row = mdlListModel_getRowAtIndex(model, i);
+        Int32 number = 0;
+        mdlListCell_getInfoField(mdlListRow_getCellAtIndex(row, 0), 0, &number);
+        auto text = [&](int c) {
+            const MSWChar* t = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, c));
+            return std::wstring(t ? t : L"");
+        };
+        out.push_back({text(0), text(1), text(2), number});
+    }
+    return out;
+}
+
+ListModel* model(const std::vector<Entry>& rows)
+{
+    ListModel* m = reportNames_createModel();
+    for (const Entry& e : rows)
+        EXPECT_EQ(0, reportNames_addEntry(m, e.name.c_str(), e.user.c_str(), e.date.c_str(), e.number));
+    return m;
+}
+
+} // namespace
+
+TEST(ReportNames, EntriesByName)
+{
+    ListModel* m = model({{L"Roads", L"jo", L"d1", 3}, {L"Rail", L"ann", L"d2", 5}});
+    wchar_t user[256], date[256];
+    long number = 0;
+    EXPECT_EQ(0, reportNames_getEntryByName(m, L"Rail", user, date, &number));
+    EXPECT_STREQ(L"ann", user);
+    EXPECT_EQ(5, number);
+    EXPECT_EQ(0, reportNames_getEntryByName(m, L"Roads", nullptr, nullptr, nullptr));
+    EXPECT_EQ(32768, reportNames_getEntryByName(m, L"roads", user, date, &number));
+    EXPECT_EQ(0, reportNames_updateEntryByName(m, L"Roads", L"bo", L"d9", 4));
+    EXPECT_EQ(32768, reportNames_updateEntryByName(m, L"Kerbs", L"bo", L"d9", 4));
+    EXPECT_EQ((std::vector<Entry>{{L"Roads", L"bo", L"d9", 4}, {L"Rail", L"ann", L"d2", 5}}), entries(m));
+    EXPECT_EQ(32768, reportNames_addEntry(m, L"x", nullptr, L"d", 1));
+    EXPECT_EQ(32768, reportNames_addEntry(nullptr, L"x", L"u", L"d", 1));
+    mdlListModel_destroy(m, true);
+}
+
+TEST_F(ReportIndexNative, ListsFromTheIndexFile)
+{
+    ListModel* names = nullptr;
+    wchar_t database[] = L"Rep";
+    EXPECT_EQ(32768, reportsTable_getReportsTable(&names, database));   // no file: an empty list
+    ASSERT_NE(nullptr, names);
+    EXPECT_TRUE(entries(names).empty());
+    mdlListModel_destroy(names, true);
+
+    ListModel* given = model({{L"Roads", L"jo", L"d1", 3}, {L"Rail", L"", L"d2", 5}});
+    EXPECT_EQ(0, reportsTable_createReportsTable(given, database));
+    mdlListModel_destroy(given, true);
+    // rows without a date or with a negative number are not listed
+    writeFile(rep / "Reports_Table.xml",
+              readFile(rep / "Reports_Table.xml")
+                  .replace(readFile(rep / "Reports_Table.xml").find("</AllRows>"), 10,
+                           "<Row><Report_Number>6</Report_Number><Report_Name>NoDate</Report_Name></Row>"
+                           "<Row><Report_Number>-1</Report_Number><Report_Name>Neg</Report_Name>"
+                           "<Action_Date>d</Action_Date></Row></AllRows>"));
+    ASSERT_EQ(0, reportsTable_getReportsTable(&names, database));
+    EXPECT_EQ((std::vector<Entry>{{L"Roads", L"jo", L"d1", 3}, {L"Rail", L"", L"d2", 5}}), entries(names));
+    mdlListModel_destroy(names, true);
+
+    wchar_t prefix[] = L"Report_Inf_";
+    ListModel* rebuilt = reportTables_getFromInfoFiles(database, prefix);
+    ASSERT_NE(nullptr, rebuilt);
+    EXPECT_TRUE(entries(rebuilt).empty());
+    mdlListModel_destroy(rebuilt, true);
+}
+
+TEST_P(ReportIndexDb, ListsFromReportsTableAndFromInformationTables)
+{
+    ListModel* given = model({{L"Roads", L"O'Brien", L"d1", 3}, {L"Rail", L"ann", L"d2", 5}});
+    EXPECT_EQ(0, reportsTable_createReportsTable(given, nullptr));
+    EXPECT_EQ(0, reportsTable_createReportsTable(given, nullptr));   // made again, not doubled
+    mdlListModel_destroy(given, true);
+    ListModel* names = nullptr;
+    ASSERT_EQ(0, reportsTable_getReportsTable(&names, nullptr));
+    EXPECT_EQ((std::vector<Entry>{{L"Roads", L"O'Brien", L"d1", 3}, {L"Rail", L"ann", L"d2", 5}}), entries(names));
+    mdlListModel_destroy(names, true);
+
+    for (const wchar_t* table : {L"\"Report_Inf_1\"", L"\"Report_Inf_2\""})
+        exec(std::wstring(L"CREATE TABLE ") + table + L" (Report_Number INTEGER, User_Name VARCHAR(255), "
+             L"Action VARCHAR(255), Action_Date VARCHAR(255));");
+    exec(L"INSERT INTO \"Report_Inf_1\" VALUES (1, 'jo', 'Created', 'd1');");
+    exec(L"INSERT INTO \"Report_Inf_1\" VALUES (2, 'O''Brien', 'Rewritten', 'd3');");
+    exec(L"INSERT INTO \"Report_Inf_2\" VALUES (1, 'ann', 'Created', 'd2');");
+    // the report database through its File DSN, which names the same database
+    writeFile(folder / "RepDb.dsn", qmdb::fileDsnText(GetParam(), folder / "test.db"));
+    std::basic_string<TChar> dsnDir = folder.string<TChar>();
+    TChar* savedDsnDir = gSettings.config.cReportFileDsnDirP;
+    gSettings.config.cReportFileDsnDirP = dsnDir.data();
+    wchar_t prefix[] = L"report_inf_", database[] = L"RepDb";
+    EXPECT_EQ(nullptr, reportTables_getFromInfoFiles(nullptr, prefix));
+    EXPECT_EQ(nullptr, reportTables_getFromInfoFiles(database, nullptr));
+    ListModel* rebuilt = reportTables_getFromInfoFiles(database, prefix);
+    gSettings.config.cReportFileDsnDirP = savedDsnDir;
+    ASSERT_NE(nullptr, rebuilt);
+    std::vector<Entry> got = entries(rebuilt);
+    mdlListModel_destroy(rebuilt, true);
+    std::vector<Entry> want{{L"1", L"O'Brien", L"d3", -1}, {L"2", L"ann", L"d2", -1}};
+    std::vector<Entry> mine;
+    for (const Entry& e : got)
+        if (e.name == L"1" || e.name == L"2")
+            mine.push_back(e);
+    std::sort(mine.begin(), mine.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    EXPECT_EQ(want, mine);
+}

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
@@ -6,6 +8,9 @@
 #include <vector>
 #include "reportXml.h"
 #include "reportTables.h"
+#include "reportNames.h"
+#include "mdlStringList.h"
+#include "qxWChar.h"
 #include "disciplineFile.h"
 #include "errorMsg.h"
 #include "mainSettings.h"
@@ -13,6 +18,7 @@
 #include "mdlFile.h"
 #include "mdlHeap.h"
 #include "qxDB.h"
+#include "qxData.h"
 #include "qxDBUtils.h"
 #include "qxFile.h"
 #include "qxFileLock.h"
@@ -403,6 +409,59 @@ void freeRows(std::vector<MS_sqldaW>& rows)
     rows.clear();
 }
 
+std::wstring wideList(const TChar* text)
+{
+    if (!text)
+        return std::wstring();
+    std::vector<WChar> wide(4 * qxTChar_strlen(text) + 1, 0);
+    qxTChar_towcs(wide.data(), text, wide.size() - 1);
+    return wide.data();
+}
+
+/* Attaches the report database unless it is the active one; when that fails, says so and
+   attaches the login's feature-table database instead (its status). */
+int attachReportDatabase(const wchar_t* database, int boxId, int icon, bool copyName)
+{
+    if (!database || !*database || qxDB_isDBActive(database))
+        return QX_SUCCESS;
+    if (qxDB_attachDatabase(database, wideList(gSettings.config.cReportFileDsnDirP).c_str()) == QX_SUCCESS)
+        return QX_SUCCESS;
+    WChar feature[256];
+    qxData_wideFromCp1252Field(feature, 256, gSettings.login.cDatabaseNameA, sizeof gSettings.login.cDatabaseNameA);
+    errorMsg_logMessageV(boxId, icon, true,
+                         TEXT("Couldn't re-attach to the report database '%ls'. Defaulting to the Feature Table ")
+                         TEXT("Database:\n'%ls'"),
+                         database, feature);
+    int status = qxDB_attachDatabase(feature, wideList(gSettings.config.cFileDsnDirP).c_str());
+    if (status == QX_SUCCESS && copyName)
+        std::memcpy(gSettings.dialog.report.cDatabaseNameA, gSettings.login.cDatabaseNameA,
+                    sizeof gSettings.dialog.report.cDatabaseNameA);
+    return status;
+}
+
+std::wstring cellText(ListRow* row, int column)
+{
+    const MSWChar* text = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, column));
+    return text ? text : L"";
+}
+
+std::wstring columnText(const MS_sqldaW& row, const wchar_t* column, size_t limit)
+{
+    const WChar* value = qxDBUtils_getSqlColumnDataP(&row, column);
+    std::wstring text = value ? value : L"";
+    if (text.size() > limit)
+        text.resize(limit);
+    return text;
+}
+
+/* Un-escaped as the database layer reads a stored text back. */
+std::wstring unescaped(const std::wstring& text)
+{
+    std::vector<WChar> out(text.size() + 1);
+    qxDBUtils_unconvertString(out.data(), text.c_str());
+    return out.data();
+}
+
 } // namespace
 
 /* Report documents ---------------------------------------------------------------- */
@@ -717,4 +776,132 @@ int reportTables_deleteEntry(wchar_t* reportName)
             return saveDocument(index.dom, path);
         }
     return QX_SUCCESS;
+}
+
+int reportsTable_createReportsTable(ListModel* names, wchar_t* database)
+{
+    if (!modeIsKnown())
+        return QX_ERROR;
+    int status = QX_SUCCESS;
+    if (!nativeMode())
+    {
+        status = attachReportDatabase(database, -13, MSGBOX_ICON_INFORMATION, false);
+        std::wstring table = quotedIndex();
+        if (status == QX_SUCCESS && table.empty())
+            status = QX_ERROR;
+        if (status == QX_SUCCESS)
+        {
+            WChar error[512] = L"";
+            if (qxDB_findTable(table.c_str()))
+                qxDB_dropTable(table.c_str(), error);
+            std::wstring sql = format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255));",
+                                      table.c_str(), L"Report_Number", L"Report_Name", L"User_Name", L"Action_Date");
+            status = qxDB_processSQL(sql.c_str());
+            if (status != QX_SUCCESS)
+                errorMsg_logDBError(
+                    format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", kIndexName, sql.c_str()).c_str(),
+                    status);
+        }
+    }
+    const int rows = names ? mdlListModel_getRowCount(names) : 0;
+    for (int i = 0; i < rows; ++i)
+    {
+        ListRow* row = mdlListModel_getRowAtIndex(names, i);
+        Int32    number = -1;
+        mdlListCell_getInfoField(mdlListRow_getCellAtIndex(row, 0), 0, &number);
+        std::wstring name = cellText(row, 0), user = cellText(row, 1), date = cellText(row, 2);
+        if (reportsTable_addEntry(name.data(), user.data(), date.data(), number) != QX_SUCCESS)
+            break;
+    }
+    return status;
+}
+
+int reportsTable_getReportsTable(ListModel** names, wchar_t* database)
+{
+    if (!names)
+        return QX_ERROR;
+    *names = nullptr;
+    if (!modeIsKnown())
+        return QX_ERROR;
+    if (nativeMode())
+    {
+        *names = reportNames_createModel();
+        if (!*names)
+            return QX_ERROR;
+        wchar_t path[MAXFILELENGTH];
+        Document index;
+        if (indexPath(path) != QX_SUCCESS || index.load(path) != QX_SUCCESS)
+            return QX_ERROR;
+        Children rows(index.allRows);
+        for (XmlNodeRef row : rows.nodes)
+        {
+            IndexEntry entry = readEntry(row);
+            if (entry.name.empty() || entry.date.empty() || !entry.hasNumber || entry.number < 0)
+                continue;
+            entry.name.resize(std::min<size_t>(entry.name.size(), 255));
+            entry.user.resize(std::min<size_t>(entry.user.size(), 255));
+            entry.date.resize(std::min<size_t>(entry.date.size(), 63));
+            reportNames_addEntry(*names, entry.name.c_str(), entry.user.c_str(), entry.date.c_str(), entry.number);
+        }
+        return QX_SUCCESS;
+    }
+    int status = attachReportDatabase(database, -120, MSGBOX_ICON_WARNING, false);
+    if (status != QX_SUCCESS)
+        return status;
+    std::wstring table = quotedIndex();
+    if (table.empty() || !qxDB_findTable(table.c_str()))
+        return QX_ERROR;
+    *names = reportNames_createModel();
+    if (!*names)
+        return QX_ERROR;
+    std::vector<MS_sqldaW> rows;
+    status = queryRows(format(L"SELECT * FROM %ls", table.c_str()), rows);
+    for (const MS_sqldaW& row : rows)
+        reportNames_addEntry(*names, columnText(row, L"Report_Name", 255).c_str(),
+                             unescaped(columnText(row, L"User_Name", 255)).c_str(),
+                             columnText(row, L"Action_Date", 255).c_str(),
+                             qxDBUtils_getSqlColumnInt(&row, L"Report_Number"));
+    freeRows(rows);
+    return status;
+}
+
+ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix)
+{
+    if (!modeIsKnown() || !database || !*database || !prefix)
+        return nullptr;
+    if (nativeMode())
+        return reportNames_createModel();
+    if (attachReportDatabase(database, -13, MSGBOX_ICON_INFORMATION, true) != QX_SUCCESS)
+        return nullptr;
+    StringListP tables = nullptr;
+    if (qxDB_describeDatabase(&tables) != QX_SUCCESS)
+        return nullptr;
+    ListModel* names = reportNames_createModel();
+    const size_t prefixLength = std::wcslen(prefix);
+    const long count = names ? mdlStringList_size(tables) : 0;
+    for (long i = 0; i < count; ++i)
+    {
+        MSWChar* tableName = nullptr;
+        if (mdlStringList_getMember(&tableName, nullptr, tables, i) != SUCCESS || !tableName ||
+            std::wcslen(tableName) < prefixLength || qxWChar_ncmpi(tableName, prefix, prefixLength) != 0)
+            continue;
+        std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3);
+        if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+            continue;
+        const int last = qxDB_getNumTableRows(quoted.data());
+        std::vector<MS_sqldaW> rows;
+        UInt16 id = 0;
+        std::wstring sql = format(L"SELECT * FROM %ls WHERE %ls = %d", quoted.data(), L"Report_Number", last);
+        if (qxDB_openCursorWithID(&id, sql.c_str()) != QX_SUCCESS)
+            continue;
+        MS_sqldaW row{};
+        if (qxDB_fetchRowByID(&row, id) == 0)
+            reportNames_addEntry(names, tableName + prefixLength,
+                                 unescaped(columnText(row, L"User_Name", 255)).c_str(),
+                                 columnText(row, L"Action_Date", 255).c_str(), -1);
+        qxDB_freeSQLDADescriptor(&row);
+        qxDB_closeCursorByID(id);
+    }
+    mdlStringList_destroy(tables);
+    return names;
 }

@@ -6,6 +6,7 @@
    (native XML). */
 #pragma once
 #include <cwchar>
+#include "mdlListModel.h"
 #include "mdlSql.h"
 #include "mdlXMLDom.h"
 
@@ -49,3 +50,17 @@ int reportsTable_getReportNumber(long* reportNumber, wchar_t* reportName);
 long reportsTable_getNextReportNumber(bool skipExistingTables);
 /* Removes the first entry of the name (the report's own tables and files stay). */
 int reportTables_deleteEntry(wchar_t* reportName);
+/* Database: attaches the named report database when it is not the active one (falling
+   back, with a message, to the login's feature-table database), drops and creates
+   Reports_Table; both modes then add the model's rows (name, user, date, number from the
+   info field), stopping at the first failed addition. The attach's or creation's status. */
+int reportsTable_createReportsTable(ListModel* names, wchar_t* database);
+/* A new list of reports (reportNames.h) filled from the index, in *names. Native: the
+   rows with a name, a date and a number of 0 or more; a missing or unreadable file gives
+   QX_ERROR with the empty list. Database: attaches as above; QX_ERROR without
+   Reports_Table. */
+int reportsTable_getReportsTable(ListModel** names, wchar_t* database);
+/* A new list of reports rebuilt from the information tables whose names begin with the
+   prefix (case ignored): per table its last row's user and date, the number -1. Native:
+   an empty list. Null for a missing database name or prefix, or a failed attach. */
+ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix);
