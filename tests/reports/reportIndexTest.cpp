@@ -26,6 +26,7 @@ protected:
         long stored = -1;
         EXPECT_EQ(0, reportsTable_getReportNumber(&stored, n.data()));
         writeFile(rep / ("Report_Inf_" + std::to_string(stored) + ".xml"), "<ECSchema/>");
+        EXPECT_FALSE(fs::exists(rep / "Reports_Table.lock"));
         return stored;
     }
     long lookup(const wchar_t* name)
@@ -38,6 +39,7 @@ protected:
 
 TEST_F(ReportIndexNative, NumbersAreNeverReusedWhileAReportsFilesExist)
 {
+    fs::remove_all(rep);   // a new reporting discipline: its folder is made with the index
     EXPECT_EQ(-1, reportsTable_getNextReportNumber(false));   // no index yet
     EXPECT_EQ(-7, lookup(L"Roads"));
     EXPECT_EQ(1, add(L"Roads", 0));

@@ -260,6 +260,10 @@ struct IndexLock
     FILE*              stream = nullptr;
     explicit IndexLock(const wchar_t* indexFile) : path(tcharPath(indexFile))
     {
+        /* the lock file goes beside the index, in a report folder that may be new */
+        std::vector<TChar> folder(path.size() + 1);
+        if (qxFile_getParentDir(folder.data(), path.data(), false) == QX_SUCCESS && folder[0])
+            qxFile_ensurePathExists(folder.data(), true);
         std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
         qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
         stream = qxFile_createLockFile(path.data(), user.data(), nullptr, !gSettings.iNonGraphical);
