@@ -20,10 +20,6 @@ enum REPORT_TABLE_Type
 /* Characters a report table name needs: the longest prefix and a decimal internal name. */
 #define REPORT_TABLE_NAME_SIZE 280
 
-/* The information table's columns, in the order the database table has them. */
-#define REPORT_INFO_CREATE_SQL \
-    L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255), %ls INTEGER, %ls INTEGER);"
-
 /* Writes the table name of a kind with the internal name into out (at least
    REPORT_TABLE_NAME_SIZE characters; a longer internal name is cut). QX_ERROR for a null
    argument or a value that is none of the nine kinds. */
