@@ -144,3 +144,32 @@ TEST_F(ReportXml, InfoCountsChangeTheFirstMatchingRowOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportXml, DatabaseModeKeepsTheDocumentsInTheTemporaryFolder)
+{
+    hostTesting::resetCfgVars();
+    const fs::path tempRoot = temp.path() / "tmp";
+    hostTesting::defineCfgVar(L"TEMP", tempRoot.wstring().c_str(), CFGVAR_LEVEL_User);
+    gSettings.dialog.report.iType = 0;
+    const fs::path tempRep = tempRoot / "Olvenna Software" / "Reports" / "Rep";
+    fs::create_directories(tempRep);
+    writeFile(tempRep / "Report_Inf_7.xml",
+              std::string(kHead) + "<AllRows><Row><User_Name>jo</User_Name><Action_Date>d1</Action_Date></Row>"
+                                   "</AllRows></ECSchema>");
+    wchar_t table[] = L"Report_Inf_7";
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(1, table, false));
+    addRow(1, {{L"User_Name", L"ann"}, {L"Action_Date", L"d2"}});
+    ASSERT_EQ(0, reportXml_exportFile(table, document(1), true));
+    EXPECT_EQ(0, reportXml_updateInfo(L"7", 2, 5, L"d2", L"ann"));
+    std::string text = readFile(tempRep / "Report_Inf_7.xml");
+    EXPECT_NE(std::string::npos, text.find("<User_Name>jo</User_Name>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<User_Name>ann</User_Name>\n      <Action_Date>d2</Action_Date>\n"
+                                           "      <Num_Errors>2</Num_Errors>\n      <Num_Passed>5</Num_Passed>"))
+        << text;
+    EXPECT_FALSE(fs::exists(rep / "Report_Inf_7.xml"));
+    hostTesting::resetCfgVars();
+}
+
+} // namespace
