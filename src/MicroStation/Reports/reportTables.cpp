@@ -1,0 +1,360 @@
+#include <cassert>
+#include <cwchar>
+#include <string>
+#include <vector>
+#include "reportTables.h"
+#include "reportXml.h"
+#include "mainSettings.h"
+#include "mdlXMLDom.h"
+#include "qxData.h"
+#include "qxDB.h"
+#include "qxStringDynamic.h"
+#include "qxXMLDomElement.h"
+
+namespace {
+
+struct ReportColumn
+{
+    std::wstring   name;      /* as the statement writes it */
+    std::wstring   element;   /* the ColumnNames element's name */
+    const wchar_t* type;
+    int            columnType; /* ColumnType attribute; 0: none */
+};
+
+typedef std::vector<ReportColumn> ReportColumns;
+
+const wchar_t* const kText = L"VARCHAR(255)";
+const wchar_t* const kInteger = L"INTEGER";
+const wchar_t* const kFloat = L"FLOAT";
+
+bool driverIsPostgreSQL()
+{
+    WChar driver[256] = L"";
+    return qxDB_isConnected() && qxDB_getDatabaseDriverName(driver, 256) == QX_SUCCESS &&
+           std::wcsstr(driver, L"PostgreSQL") != nullptr;
+}
+
+/* PostgreSQL's BIT refuses the plain integers the rows send. */
+const wchar_t* bitType(bool postgres) { return postgres ? L"SMALLINT" : L"BIT"; }
+
+void add(ReportColumns& columns, bool on, const wchar_t* name, const wchar_t* type = kText)
+{
+    if (on)
+        columns.push_back({name, name, type, 0});
+}
+
+/* Design_File and, unless the design-file text already carries them, the model and
+   logical names. */
+ReportColumns nameColumns()
+{
+    ReportColumns columns;
+    add(columns, true, L"Design_File");
+    int option = gSettings.dialog.report.iDesignFileNameOpt;
+    add(columns, option != 0 && option != 4, L"Model_Name");
+    add(columns, option != 0 && option != 4, L"Reference_Logical_Name");
+    return columns;
+}
+
+/* A custom check's column: the name with each of " .*&%(){}!^-+=/\" made '_' and line
+   breaks removed, sent to SQL as a quoted identifier. */
+int addCustomColumn(ReportColumns& columns, const REPORT_CUSTOM_Command& check, bool quote, bool postgres)
+{
+    WChar raw[sizeof check.cColumnNameA + 1];
+    qxData_wideFromCp1252Field(raw, sizeof check.cColumnNameA + 1, check.cColumnNameA, sizeof check.cColumnNameA);
+    std::wstring element;
+    for (const WChar* p = raw; *p; ++p)
+    {
+        if (*p == L'\r' || *p == L'\n')
+            continue;
+        element += std::wcschr(L" .*&%(){}!^-+=/\\", *p) ? L'_' : *p;
+    }
+    ReportColumn column{element, element, kText, 1};
+    switch (check.iColumnType)
+    {
+    case 0: column.type = bitType(postgres); column.columnType = 6; break;
+    case 1: column.type = kInteger; column.columnType = 4; break;
+    case 2: column.type = L"REAL"; column.columnType = 2; break;
+    default: break;
+    }
+    if (quote)
+    {
+        std::vector<WChar> quoted(2 * element.size() + 3);
+        if (qxDB_quoteIdentifier(quoted.data(), element.c_str()) != QX_SUCCESS)
+            return QX_ERROR;
+        column.name = quoted.data();
+    }
+    columns.push_back(column);
+    return QX_SUCCESS;
+}
+
+int appendStatement(wchar_t** sql, const wchar_t* tableName, const ReportColumns& columns)
+{
+    std::wstring text = L"CREATE TABLE ";
+    text += tableName;
+    text += L" (";
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        if (i)
+            text += L", ";
+        text += columns[i].name + L" " + columns[i].type;
+    }
+    text += L");";
+    return qxStringDynamic_addW(sql, text.c_str()) < 0 ? QX_ERROR : QX_SUCCESS;
+}
+
+/* ColumnNames of the kind's open document, appended to its root; nothing without one. */
+int addColumnNames(int kind, const ReportColumns& columns)
+{
+    XmlDomRef*  dom = nullptr;
+    XmlNodeRef* root = nullptr;
+    XmlNodeRef* allRows = nullptr;
+    if (reportXml_getDomRefAndRootNode(kind, &dom, &root, &allRows) != QX_SUCCESS || !*dom || !*root)
+        return QX_SUCCESS;
+    XmlNodeRef names = nullptr;
+    if (mdlXMLDom_createElement(&names, *dom, L"ColumnNames") != SUCCESS)
+        return QX_ERROR;
+    int status = QX_SUCCESS;
+    for (const ReportColumn& column : columns)
+    {
+        XmlNodeRef element = nullptr;
+        if (mdlXMLDom_createElement(&element, *dom, column.element.c_str()) != SUCCESS)
+        {
+            status = QX_ERROR;
+            break;
+        }
+        if (column.columnType)
+            qxXMLDomElement_addAttribute(element, XMLDATATYPE_INT32, "ColumnType", &column.columnType);
+        mdlXMLDomElement_appendChild(names, element);
+        mdlXMLDomNode_free(element);
+    }
+    if (status == QX_SUCCESS && mdlXMLDomElement_appendChild(*root, names) != SUCCESS)
+        status = QX_ERROR;
+    mdlXMLDomNode_free(names);
+    return status;
+}
+
+int createTable(wchar_t** sql, const wchar_t* tableName, int kind, const ReportColumns& columns)
+{
+    if (sql && appendStatement(sql, tableName, columns) != QX_SUCCESS)
+        return QX_ERROR;
+    return addColumnNames(kind, columns);
+}
+
+/* The columns of the fixed kinds. */
+ReportColumns fixedColumns(int kind)
+{
+    ReportColumns columns = nameColumns();
+    switch (kind)
+    {
+    case REPORT_TABLE_Watermarks:
+        for (const wchar_t* name : {L"Action_Date", L"User_Name", L"Feature_Tables", L"WaterMark_Status"})
+            add(columns, true, name);
+        break;
+    case REPORT_TABLE_SearchReplace:
+        for (const wchar_t* name : {L"Original_Symbology", L"New_Symbology", L"Search_For", L"Replace_With"})
+            add(columns, true, name);
+        add(columns, true, L"Num_Features", kInteger);
+        break;
+    case REPORT_TABLE_MatchList:
+        add(columns, true, L"Symbology");
+        add(columns, true, L"XCoord", kFloat);
+        add(columns, true, L"YCoord", kFloat);
+        add(columns, true, L"Search_For");
+        add(columns, true, L"FilePos");
+        break;
+    default:
+        assert(kind == REPORT_TABLE_MatchSummary);
+        add(columns, true, L"Feature");
+        add(columns, true, L"Symbology");
+        add(columns, true, L"Num_Features", kInteger);
+        break;
+    }
+    return columns;
+}
+
+} // namespace
+
+int report_getReportName(wchar_t* out, const wchar_t* internalName, int kind)
+{
+    const wchar_t* prefix = nullptr;
+    switch (kind)
+    {
+    case REPORT_TABLE_Info: prefix = L"Report_Inf_"; break;
+    case REPORT_TABLE_AllErrors: prefix = L"Report_All_"; break;
+    case REPORT_TABLE_ErrorSummary: prefix = L"Report_Sum_"; break;
+    case REPORT_TABLE_FeatureSummary: prefix = L"Report_Fea_"; break;
+    case REPORT_TABLE_Design: prefix = L"Report_Dgn_"; break;
+    case REPORT_TABLE_Watermarks: prefix = L"Report_Wat_"; break;
+    case REPORT_TABLE_SearchReplace: prefix = L"Report_Sch_"; break;
+    case REPORT_TABLE_MatchList: prefix = L"Report_MtL_"; break;
+    case REPORT_TABLE_MatchSummary: prefix = L"Report_MtS_"; break;
+    default: return QX_ERROR;
+    }
+    if (!out || !internalName)
+        return QX_ERROR;
+    std::swprintf(out, REPORT_TABLE_NAME_SIZE, L"%ls%ls", prefix, internalName);
+    return QX_SUCCESS;
+}
+
+int report_createDesignTable(wchar_t** sql, const wchar_t* tableName)
+{
+    if (!tableName)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_REPORT_DESIGN& d = gSettings.dialog.report.design;
+    const bool postgres = sql && driverIsPostgreSQL();
+    ReportColumns columns = nameColumns();
+    add(columns, d.iMSLevel, L"MSLevel");
+    add(columns, d.iMasterUnits, L"Master_Units", kInteger);
+    add(columns, d.iSubUnits, L"Sub_Units", kInteger);
+    add(columns, d.iMasterUnitsLabel, L"MU_Name");
+    add(columns, d.iSubUnitsLabel, L"SU_Name");
+    add(columns, d.iGlobalOrg, L"Origin_X", kFloat);
+    add(columns, d.iGlobalOrg, L"Origin_Y", kFloat);
+    add(columns, d.iGlobalOrg, L"Origin_Z", kFloat);
+    add(columns, d.iRefScale, L"Ref_Scale");
+    add(columns, d.iDgnScale, L"Drawing_Scale");
+    add(columns, d.iActiveDiscipline, L"Feature_Discipline");
+    add(columns, d.iActiveFeatureTables, L"Feature_Tables");
+    add(columns, d.iBrandedDiscipline, L"Branded_Discipline");
+    add(columns, d.iBrandedFeatureTables, L"Branded_Tables");
+    add(columns, d.iNumElmsPassed, L"Num_Passed", kInteger);
+    add(columns, d.iNumElmsFailed, L"Num_Errors", kInteger);
+    add(columns, d.iMissingRefFiles, L"Num_Missing_Refs", kInteger);
+    add(columns, d.iValidFileName, L"Valid_File_Name", bitType(postgres));
+    add(columns, d.iValidModelName, L"Valid_Model_Name", bitType(postgres));
+    add(columns, d.iCorrectBorder, L"Valid_Border", bitType(postgres));
+    add(columns, d.iValidColourTable, L"Valid_Colour_Table", bitType(postgres));
+    add(columns, d.iNothingOutsideBorder, L"No_Outside_Border", bitType(postgres));
+    add(columns, d.iNumDesignModels, L"Num_Design_Models", kInteger);
+    add(columns, d.iNumSheetModels, L"Num_Sheet_Models", kInteger);
+    const int count = d.iNumCustomCmds < 0 ? 0
+                    : d.iNumCustomCmds > REPORT_CUSTOM_COMMANDS_MAX ? REPORT_CUSTOM_COMMANDS_MAX
+                    : d.iNumCustomCmds;
+    for (int i = 0; i < count; ++i)
+        if (d.customCmds[i].iEnabled && addCustomColumn(columns, d.customCmds[i], sql != nullptr, postgres) != QX_SUCCESS)
+            return QX_ERROR;
+    return createTable(sql, tableName, REPORT_TABLE_Design, columns);
+}
+
+int report_createDetailedErrorTable(wchar_t** sql, const wchar_t* tableName)
+{
+    if (!tableName)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    ReportColumns columns = nameColumns();
+    add(columns, e.iFeatureType, L"Feature_Type");
+    add(columns, e.iElementType, L"Element_Type");
+    add(columns, e.iElementLevel, L"MSLevel");
+    add(columns, e.iLineColour, L"Line_Colour");
+    add(columns, e.iLineStyle, L"Line_Style");
+    add(columns, e.iLineWeight, L"Line_Weight");
+    add(columns, e.iCellName, L"Cell_Name");
+    add(columns, e.iComponentCount, L"Components", kInteger);
+    add(columns, e.iTextSize, L"Text_Size");
+    add(columns, e.iTextHeight, L"Text_Height");
+    add(columns, e.iTextFont, L"Text_Font");
+    add(columns, e.iTextStyle, L"Text_Style");
+    add(columns, e.iDimStyle, L"Dim_Style");
+    add(columns, e.iDimScale, L"Dim_Scale", kFloat);
+    add(columns, e.iSymbologyDescription, L"Symbology");
+    add(columns, e.iFullDescription, L"Full_Description");
+    add(columns, e.iPartialDescription, L"Brief_Description");
+    add(columns, e.iXCoord, L"XCoord", kFloat);
+    add(columns, e.iYCoord, L"YCoord", kFloat);
+    add(columns, e.iFilePos, L"FilePos", kInteger);
+    /* element ids are 64-bit */
+    add(columns, e.iElementID, L"Element_ID", sql && driverIsPostgreSQL() ? L"BIGINT" : kInteger);
+    return createTable(sql, tableName, REPORT_TABLE_AllErrors, columns);
+}
+
+int report_createErrorSummaryTable(wchar_t** sql, const wchar_t* tableName)
+{
+    if (!tableName)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_REPORT_SUMMARY_ERROR& e = gSettings.dialog.report.summary.error;
+    ReportColumns columns = nameColumns();
+    add(columns, e.iFeatureType, L"Feature_Type");
+    add(columns, e.iElementType, L"Element_Type");
+    add(columns, e.iElementLevel, L"MSLevel");
+    add(columns, e.iLineColour, L"Line_Colour");
+    add(columns, e.iLineStyle, L"Line_Style");
+    add(columns, e.iLineWeight, L"Line_Weight");
+    add(columns, e.iCellName, L"Cell_Name");
+    add(columns, e.iTextSize, L"Text_Size");
+    add(columns, e.iTextHeight, L"Text_Height");
+    add(columns, e.iTextFont, L"Text_Font");
+    add(columns, e.iTextStyle, L"Text_Style");
+    add(columns, e.iDimStyle, L"Dim_Style");
+    add(columns, e.iDimScale, L"Dim_Scale", kFloat);
+    add(columns, e.iSymbologyDescription, L"Symbology");
+    add(columns, e.iFullDescription, L"Full_Description");
+    add(columns, e.iPartialDescription, L"Brief_Description");
+    add(columns, e.iComponentCount, L"Components", kInteger);
+    add(columns, true, L"Num_Errors", kInteger);
+    return createTable(sql, tableName, REPORT_TABLE_ErrorSummary, columns);
+}
+
+int report_createFeatureSummaryTable(wchar_t** sql, const wchar_t* tableName)
+{
+    if (!tableName)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_REPORT_SUMMARY_FEATURE& f = gSettings.dialog.report.summary.feature;
+    ReportColumns columns = nameColumns();
+    add(columns, f.iFeatureType, L"Feature_Type");
+    add(columns, f.iElementType, L"Element_Type");
+    add(columns, f.iElementLevel, L"MSLevel");
+    add(columns, f.iLineColour, L"Line_Colour");
+    add(columns, f.iLineStyle, L"Line_Style");
+    add(columns, f.iLineWeight, L"Line_Weight");
+    add(columns, f.iCellName, L"Cell_Name");
+    add(columns, f.iTextSize, L"Text_Size");
+    add(columns, f.iTextHeight, L"Text_Height");
+    add(columns, f.iTextFont, L"Text_Font");
+    add(columns, f.iTextStyle, L"Text_Style");
+    add(columns, f.iDimStyle, L"Dim_Style");
+    add(columns, f.iDimScale, L"Dim_Scale", kFloat);
+    add(columns, f.iSymbologyDescription, L"Symbology");
+    add(columns, f.iFullDescription, L"Full_Description");
+    add(columns, f.iPartialDescription, L"Brief_Description");
+    add(columns, f.iComponentCount, L"Components", kInteger);
+    add(columns, f.iFeatureName, L"Feature");
+    add(columns, f.iFeatureDescr, L"Description");
+    add(columns, f.iFullPath, L"Full_Name");
+    add(columns, true, L"Num_Found", kInteger);
+    return createTable(sql, tableName, REPORT_TABLE_FeatureSummary, columns);
+}
+
+static int createFixed(const wchar_t* tableName, int kind)
+{
+    if (!tableName)
+        return QX_ERROR;
+    return addColumnNames(kind, fixedColumns(kind));
+}
+
+int report_createWatermarkTable(wchar_t**, const wchar_t* tableName)
+{
+    return createFixed(tableName, REPORT_TABLE_Watermarks);
+}
+
+int report_createSearchReplaceTable(wchar_t**, const wchar_t* tableName)
+{
+    return createFixed(tableName, REPORT_TABLE_SearchReplace);
+}
+
+int report_createMatchListTable(wchar_t**, const wchar_t* tableName)
+{
+    return createFixed(tableName, REPORT_TABLE_MatchList);
+}
+
+int report_createMatchSummaryTable(wchar_t**, const wchar_t* tableName)
+{
+    return createFixed(tableName, REPORT_TABLE_MatchSummary);
+}
+
+int report_fixedTableSQL(wchar_t** sql, const wchar_t* tableName, int kind)
+{
+    if (!sql || !tableName || (kind != REPORT_TABLE_Watermarks && kind != REPORT_TABLE_SearchReplace &&
+                               kind != REPORT_TABLE_MatchList && kind != REPORT_TABLE_MatchSummary))
+        return QX_ERROR;
+    return appendStatement(sql, tableName, fixedColumns(kind));
+}

@@ -1,0 +1,50 @@
+/* Report tables: their kinds and names, the column lists of each kind and the creators
+   that build a kind's "CREATE TABLE" statement and its ColumnNames element. */
+#pragma once
+#include <cwchar>
+
+/* Table kinds, one bit each. */
+enum REPORT_TABLE_Type
+{
+    REPORT_TABLE_Info           = 1,
+    REPORT_TABLE_AllErrors      = 2,
+    REPORT_TABLE_ErrorSummary   = 4,
+    REPORT_TABLE_FeatureSummary = 8,
+    REPORT_TABLE_Design         = 16,
+    REPORT_TABLE_Watermarks     = 32,
+    REPORT_TABLE_SearchReplace  = 64,
+    REPORT_TABLE_MatchList      = 128,
+    REPORT_TABLE_MatchSummary   = 256,
+};
+
+/* Characters a report table name needs: the longest prefix and a decimal internal name. */
+#define REPORT_TABLE_NAME_SIZE 280
+
+/* Writes the table name of a kind with the internal name into out (at least
+   REPORT_TABLE_NAME_SIZE characters; a longer internal name is cut). QX_ERROR for a null
+   argument or a value that is none of the nine kinds. */
+int report_getReportName(wchar_t* out, const wchar_t* internalName, int kind);
+
+/* The creators append the kind's "CREATE TABLE" statement to *sql (a growing string; null
+   in native XML mode: no statement) and add the kind's ColumnNames element to the kind's
+   open report document, when one is open. Optional columns follow the report settings;
+   the name columns follow gSettings.dialog.report.iDesignFileNameOpt. tableName goes into
+   the statement as given (the caller quotes it for the driver). On PostgreSQL BIT columns
+   are made SMALLINT and Element_ID BIGINT, which hold the integers the rows carry. 0, or
+   QX_ERROR for a null table name, a custom-check column name the driver cannot quote, or
+   an out-of-memory append. */
+int report_createDesignTable(wchar_t** sql, const wchar_t* tableName);
+int report_createDetailedErrorTable(wchar_t** sql, const wchar_t* tableName);
+int report_createErrorSummaryTable(wchar_t** sql, const wchar_t* tableName);
+int report_createFeatureSummaryTable(wchar_t** sql, const wchar_t* tableName);
+/* The fixed kinds: these build only the ColumnNames element; their database form is the
+   report_fixedTableSQL statement. */
+int report_createWatermarkTable(wchar_t** sql, const wchar_t* tableName);
+int report_createSearchReplaceTable(wchar_t** sql, const wchar_t* tableName);
+int report_createMatchListTable(wchar_t** sql, const wchar_t* tableName);
+int report_createMatchSummaryTable(wchar_t** sql, const wchar_t* tableName);
+
+/* Appends the fixed "CREATE TABLE" statement of kind 32, 64, 128 or 256 (with the name
+   columns when the settings ask for them) to *sql. QX_ERROR for a null argument or
+   another kind. */
+int report_fixedTableSQL(wchar_t** sql, const wchar_t* tableName, int kind);

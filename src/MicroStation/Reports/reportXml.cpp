@@ -1,0 +1,911 @@
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+#include "reportXml.h"
+#include "reportTables.h"
+#include "reportNames.h"
+#include "mdlStringList.h"
+#include "qxWChar.h"
+#include "disciplineFile.h"
+#include "errorMsg.h"
+#include "mainSettings.h"
+#include "mdlDialog.h"
+#include "mdlFile.h"
+#include "mdlHeap.h"
+#include "qxDB.h"
+#include "qxData.h"
+#include "qxDBUtils.h"
+#include "qxFile.h"
+#include "qxFileLock.h"
+#include "qxFileSearch.h"
+#include "qxTChar.h"
+#include "qxXMLDom.h"
+#include "qxXMLDomElement.h"
+#include "qxXMLTools.h"
+#include "winCrt.h"
+
+namespace {
+
+const int kKinds = 9;
+XmlDomRef  sDom[kKinds];
+XmlNodeRef sRoot[kKinds];
+XmlNodeRef sAllRows[kKinds];
+
+const wchar_t* const kIndexName = L"Reports_Table";
+
+int slotOf(int kind)
+{
+    for (int slot = 0; slot < kKinds; ++slot)
+        if (kind == 1 << slot)
+            return slot;
+    return -1;
+}
+
+bool modeIsKnown() { return gSettings.dialog.report.iType == 0 || gSettings.dialog.report.iType == 1; }
+bool nativeMode() { return gSettings.dialog.report.iType == 1; }
+
+/* A path as the utility library's file functions take it. */
+std::vector<TChar> tcharPath(const wchar_t* path)
+{
+    std::vector<TChar> out(4 * std::wcslen(path) + 1);
+    qxTChar_fromwcs(out.data(), path, out.size() - 1);
+    return out;
+}
+
+/* Saves beside the file and renames over it, so a failed save leaves the old file. */
+int saveDocument(XmlDomRef dom, const wchar_t* path)
+{
+    std::wstring fresh = std::wstring(path) + L".new";
+    std::vector<TChar> freshT = tcharPath(fresh.c_str()), pathT = tcharPath(path);
+    int status = qxXMLDom_save(dom, XMLDOM_SAVE_FILE, freshT.data(), nullptr, nullptr, L"UTF-8", false, true, false,
+                               TEXT("Reporting"));
+    if (status != SUCCESS)
+    {
+        _wremove(fresh.c_str());
+        return status;
+    }
+    if (qxFile_rename(freshT.data(), pathT.data()) != 0)
+    {
+        _wremove(fresh.c_str());
+        return QX_ERROR;
+    }
+    return QX_SUCCESS;
+}
+
+XmlNodeRef newElement(XmlDomRef dom, const wchar_t* name)
+{
+    XmlNodeRef element = nullptr;
+    return mdlXMLDom_createElement(&element, dom, name) == SUCCESS ? element : nullptr;
+}
+
+/* The ECSchema root, made the document's root. */
+XmlNodeRef newRoot(XmlDomRef dom)
+{
+    XmlNodeRef root = newElement(dom, L"ECSchema");
+    if (!root)
+        return nullptr;
+    mdlXMLDomElement_addAttribute(root, L"schemaName", XMLDATATYPE_WIDESTRING, L"Quillmarsh XML Report");
+    mdlXMLDomElement_addAttribute(root, L"nameSpacePrefix", XMLDATATYPE_WIDESTRING, L"QM");
+    mdlXMLDomElement_addAttribute(root, L"version", XMLDATATYPE_WIDESTRING, L"1.0");
+    if (mdlXMLDom_setRootElement(dom, root) != SUCCESS)
+    {
+        mdlXMLDomNode_free(root);
+        return nullptr;
+    }
+    return root;
+}
+
+XmlNodeRef childByName(XmlNodeRef parent, const wchar_t* name)
+{
+    XmlNodeRef child = nullptr;
+    return parent && qxXMLDomElement_getChildByName(&child, name, parent) == QX_SUCCESS ? child : nullptr;
+}
+
+std::wstring nodeName(XmlNodeRef node)
+{
+    MSWChar name[257];
+    int length = 256;
+    if (mdlXMLDomNode_getName(name, &length, node) != SUCCESS)
+        return std::wstring();
+    name[length] = 0;
+    return name;
+}
+
+/* The element's text, empty when it has none. */
+std::wstring nodeText(XmlNodeRef node)
+{
+    MSWChar* value = nullptr;
+    qxXMLDomElement_getValueMSWCharP(&value, node);
+    std::wstring text = value ? value : L"";
+    dlmSystem_mdlFree(value);
+    return text;
+}
+
+/* The children of an element, as handles freed by the destructor. */
+struct Children
+{
+    std::vector<XmlNodeRef> nodes;
+    explicit Children(XmlNodeRef parent)
+    {
+        XmlNodeListRef list = nullptr;
+        if (!parent || mdlXMLDomNode_getChildNodes(&list, parent) != SUCCESS)
+            return;
+        XmlNodeRef node = nullptr;
+        while (mdlXMLDomNodeList_getNextNode(&node, list) == SUCCESS)
+            nodes.push_back(node);
+        mdlXMLDomNodeList_free(list);
+    }
+    ~Children()
+    {
+        for (XmlNodeRef node : nodes)
+            mdlXMLDomNode_free(node);
+    }
+    Children(const Children&) = delete;
+    Children& operator=(const Children&) = delete;
+};
+
+/* A loaded document, freed with its handles. */
+struct Document
+{
+    XmlDomRef  dom = nullptr;
+    XmlNodeRef root = nullptr;
+    XmlNodeRef allRows = nullptr;
+    ~Document()
+    {
+        mdlXMLDomNode_free(allRows);
+        mdlXMLDomNode_free(root);
+        if (dom)
+            mdlXMLDom_free(dom);
+    }
+    /* 0 when the file loaded and has a root; allRows as found */
+    int load(const wchar_t* path)
+    {
+        if (mdlXMLDom_create(&dom) != SUCCESS)
+            return QX_ERROR;
+        if (mdlXMLDom_load(dom, path) != SUCCESS || mdlXMLDom_getRootElement(&root, dom) != SUCCESS)
+            return QX_ERROR;
+        allRows = childByName(root, L"AllRows");
+        return QX_SUCCESS;
+    }
+};
+
+/* Index file --------------------------------------------------------------------- */
+
+struct IndexEntry
+{
+    long         number = -1;
+    bool         hasNumber = false;
+    std::wstring name, user, date;
+};
+
+IndexEntry readEntry(XmlNodeRef row)
+{
+    IndexEntry entry;
+    Children values(row);
+    for (XmlNodeRef value : values.nodes)
+    {
+        std::wstring name = nodeName(value);
+        if (name == L"Report_Number")
+        {
+            std::wstring text = nodeText(value);
+            wchar_t* end = nullptr;
+            long number = std::wcstol(text.c_str(), &end, 10);
+            if (!text.empty() && end && !*end)
+            {
+                entry.number = number;
+                entry.hasNumber = true;
+            }
+        }
+        else if (name == L"Report_Name")
+            entry.name = nodeText(value);
+        else if (name == L"User_Name")
+            entry.user = nodeText(value);
+        else if (name == L"Action_Date")
+            entry.date = nodeText(value);
+    }
+    return entry;
+}
+
+int indexPath(wchar_t* path)
+{
+    return disciplineFile_buildReportFileName(path, kIndexName, L"xml", false);
+}
+
+/* True while the information table or file of the number exists. */
+bool infoTableExists(long number)
+{
+    wchar_t internal[32], table[REPORT_TABLE_NAME_SIZE];
+    std::swprintf(internal, 32, L"%ld", number);
+    report_getReportName(table, internal, REPORT_TABLE_Info);
+    if (nativeMode())
+    {
+        wchar_t path[MAXFILELENGTH];
+        return disciplineFile_buildReportFileName(path, table, L"xml", false) == QX_SUCCESS && qxFile_existsW(path);
+    }
+    std::vector<WChar> quoted(2 * std::wcslen(table) + 3);
+    return qxDB_quoteIdentifier(quoted.data(), table) == QX_SUCCESS && qxDB_findTable(quoted.data());
+}
+
+/* The first number above highest whose information table is missing. */
+long nextFreeNumber(long highest)
+{
+    long number = highest + 1;
+    while (number < LONG_MAX && infoTableExists(number))
+        ++number;
+    return number;
+}
+
+long highestNumber(XmlNodeRef allRows)
+{
+    long highest = 0;
+    Children rows(allRows);
+    for (XmlNodeRef row : rows.nodes)
+    {
+        IndexEntry entry = readEntry(row);
+        if (entry.hasNumber && entry.number > highest)
+            highest = entry.number;
+    }
+    return highest;
+}
+
+/* Holds the index file's lock file while it lives. */
+struct IndexLock
+{
+    std::vector<TChar> path;
+    FILE*              stream = nullptr;
+    explicit IndexLock(const wchar_t* indexFile) : path(tcharPath(indexFile))
+    {
+        /* the lock file goes beside the index, in a report folder that may be new */
+        std::vector<TChar> folder(path.size() + 1);
+        if (qxFile_getParentDir(folder.data(), path.data(), false) == QX_SUCCESS && folder[0])
+            qxFile_ensurePathExists(folder.data(), true);
+        std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
+        qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
+        stream = qxFile_createLockFile(path.data(), user.data(), nullptr, !gSettings.iNonGraphical);
+    }
+    ~IndexLock()
+    {
+        if (stream)
+            qxFile_deleteLockFile(&stream, path.data());
+    }
+    IndexLock(const IndexLock&) = delete;
+    IndexLock& operator=(const IndexLock&) = delete;
+};
+
+void addValue(XmlNodeRef row, XmlDomRef dom, const char* name, const wchar_t* value)
+{
+    XmlNodeRef element = qxXMLDomElement_addElementMSWCharP(name, value ? value : L"", row, dom);
+    mdlXMLDomNode_free(element);
+}
+
+int nativeAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, long number)
+{
+    wchar_t path[MAXFILELENGTH];
+    int status = indexPath(path);
+    if (status != QX_SUCCESS)
+        return status;
+    IndexLock lock(path);
+    if (!lock.stream)
+        return QX_ERROR;
+    Document index;
+    if (index.load(path) != QX_SUCCESS)
+    {
+        /* missing or unreadable: a new index */
+        mdlXMLDomNode_free(index.root);
+        index.root = index.dom ? newRoot(index.dom) : nullptr;
+        if (!index.root)
+            return QX_ERROR;
+    }
+    if (!index.allRows)
+    {
+        index.allRows = newElement(index.dom, L"AllRows");
+        if (!index.allRows || mdlXMLDomElement_appendChild(index.root, index.allRows) != SUCCESS)
+            return QX_ERROR;
+    }
+    if (number < 1)
+        number = nextFreeNumber(highestNumber(index.allRows));
+    XmlNodeRef row = newElement(index.dom, L"Row");
+    if (!row)
+        return QX_ERROR;
+    XmlNodeRef value = qxXMLDomElement_addElementInt32("Report_Number", static_cast<int>(number), row, index.dom);
+    mdlXMLDomNode_free(value);
+    addValue(row, index.dom, "User_Name", user);
+    addValue(row, index.dom, "Action_Date", date);
+    addValue(row, index.dom, "Report_Name", name);
+    mdlXMLDomElement_appendChild(index.allRows, row);
+    mdlXMLDomNode_free(row);
+    return saveDocument(index.dom, path);
+}
+
+/* Database index ------------------------------------------------------------------ */
+
+std::wstring quotedIndex()
+{
+    WChar quoted[2 * 13 + 3];
+    return qxDB_quoteIdentifier(quoted, kIndexName) == QX_SUCCESS ? std::wstring(quoted) : std::wstring();
+}
+
+/* Cut to its limit first, then quote-doubled, so a cut never splits a doubled quote. */
+std::wstring sqlText(const wchar_t* text, size_t limit)
+{
+    std::wstring cut(text ? text : L"");
+    if (cut.size() > limit)
+        cut.resize(limit);
+    std::vector<WChar> out(2 * cut.size() + 1);
+    qxDBUtils_convertString(out.data(), cut.c_str());
+    return out.data();
+}
+
+std::wstring format(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> out(4096);
+    va_list args;
+    va_start(args, format);
+    int n = std::vswprintf(out.data(), out.size(), format, args);
+    va_end(args);
+    return n < 0 ? std::wstring() : std::wstring(out.data());
+}
+
+std::wstring driverText(int status)
+{
+    WChar text[1024] = L"";
+    qxDB_getDriverErrorText(text, 1024, status);
+    return text;
+}
+
+/* A failed statement: the heading and the driver's text, then the question; the
+   driver's code back when the answer is OK, else QX_ERROR. */
+int askAfterFailure(const std::wstring& heading, int status)
+{
+    int answer = errorMsg_logMessageV(-112, MSGBOX_ICON_WARNING, true, TEXT("%ls\n%ls\n\n%ls"), heading.c_str(),
+                                      driverText(status).c_str(), L"Do you wish to continue?");
+    return answer == ACTIONBUTTON_OK || answer == ACTIONBUTTON_YES ? status : QX_ERROR;
+}
+
+int databaseAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, long number)
+{
+    std::wstring table = quotedIndex();
+    if (table.empty())
+        return QX_ERROR;
+    std::wstring sql = format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", table.c_str(),
+                              L"Report_Number", L"Report_Name", L"User_Name", L"Action_Date", number,
+                              sqlText(name, 255).c_str(), sqlText(user, 255).c_str(), sqlText(date, 255).c_str());
+    int status = qxDB_processSQL(sql.c_str());
+    if (status == QX_SUCCESS)
+        return QX_SUCCESS;
+    return askAfterFailure(format(L"ERROR: Couldn't append to report table '%ls' using SQL:\n'%ls'", kIndexName,
+                                  sql.c_str()), status);
+}
+
+/* Rows of a query; QX_ERROR (reported) when it fails. */
+int queryRows(const std::wstring& sql, std::vector<MS_sqldaW>& rows)
+{
+    UInt16 id = 0;
+    int status = qxDB_openCursorWithID(&id, sql.c_str());
+    if (status != QX_SUCCESS)
+    {
+        errorMsg_logDBError(format(L"ERROR: Sql query failed:\n\n '%ls'", sql.c_str()).c_str(), status);
+        return status;
+    }
+    for (;;)
+    {
+        MS_sqldaW row{};
+        if (qxDB_fetchRowByID(&row, id) != 0)
+        {
+            qxDB_freeSQLDADescriptor(&row);
+            break;
+        }
+        rows.push_back(row);
+    }
+    qxDB_closeCursorByID(id);
+    return QX_SUCCESS;
+}
+
+void freeRows(std::vector<MS_sqldaW>& rows)
+{
+    for (MS_sqldaW& row : rows)
+        qxDB_freeSQLDADescriptor(&row);
+    rows.clear();
+}
+
+std::wstring wideList(const TChar* text)
+{
+    if (!text)
+        return std::wstring();
+    std::vector<WChar> wide(4 * qxTChar_strlen(text) + 1, 0);
+    qxTChar_towcs(wide.data(), text, wide.size() - 1);
+    return wide.data();
+}
+
+/* Attaches the report database unless it is the active one; when that fails, says so and
+   attaches the login's feature-table database instead (its status). */
+int attachReportDatabase(const wchar_t* database, int boxId, int icon, bool copyName)
+{
+    if (!database || !*database || qxDB_isDBActive(database))
+        return QX_SUCCESS;
+    if (qxDB_attachDatabase(database, wideList(gSettings.config.cReportFileDsnDirP).c_str()) == QX_SUCCESS)
+        return QX_SUCCESS;
+    WChar feature[256];
+    qxData_wideFromCp1252Field(feature, 256, gSettings.login.cDatabaseNameA, sizeof gSettings.login.cDatabaseNameA);
+    errorMsg_logMessageV(boxId, icon, true,
+                         TEXT("Couldn't re-attach to the report database '%ls'. Defaulting to the Feature Table ")
+                         TEXT("Database:\n'%ls'"),
+                         database, feature);
+    int status = qxDB_attachDatabase(feature, wideList(gSettings.config.cFileDsnDirP).c_str());
+    if (status == QX_SUCCESS && copyName)
+        std::memcpy(gSettings.dialog.report.cDatabaseNameA, gSettings.login.cDatabaseNameA,
+                    sizeof gSettings.dialog.report.cDatabaseNameA);
+    return status;
+}
+
+std::wstring cellText(ListRow* row, int column)
+{
+    const MSWChar* text = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, column));
+    return text ? text : L"";
+}
+
+std::wstring columnText(const MS_sqldaW& row, const wchar_t* column, size_t limit)
+{
+    const WChar* value = qxDBUtils_getSqlColumnDataP(&row, column);
+    std::wstring text = value ? value : L"";
+    if (text.size() > limit)
+        text.resize(limit);
+    return text;
+}
+
+/* Un-escaped as the database layer reads a stored text back. */
+std::wstring unescaped(const std::wstring& text)
+{
+    std::vector<WChar> out(text.size() + 1);
+    qxDBUtils_unconvertString(out.data(), text.c_str());
+    return out.data();
+}
+
+} // namespace
+
+/* Report documents ---------------------------------------------------------------- */
+
+int reportXml_getDomRefAndRootNode(int kind, CXmlDom*** dom, CXmlNode*** root, CXmlNode*** allRows)
+{
+    int slot = slotOf(kind);
+    if (slot < 0 || !dom || !root || !allRows)
+        return QX_ERROR;
+    *dom = &sDom[slot];
+    *root = &sRoot[slot];
+    *allRows = &sAllRows[slot];
+    return QX_SUCCESS;
+}
+
+int reportXMl_destroyDomRefAndRootNode(int kind)
+{
+    int slot = slotOf(kind);
+    if (slot < 0)
+        return QX_ERROR;
+    mdlXMLDomNode_free(sAllRows[slot]);
+    mdlXMLDomNode_free(sRoot[slot]);
+    if (sDom[slot])
+        mdlXMLDom_free(sDom[slot]);
+    sAllRows[slot] = nullptr;
+    sRoot[slot] = nullptr;
+    sDom[slot] = nullptr;
+    return QX_SUCCESS;
+}
+
+int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite)
+{
+    int slot = slotOf(kind);
+    if (slot < 0 || !tableName)
+        return QX_ERROR;
+    wchar_t path[MAXFILELENGTH];
+    int status = disciplineFile_buildReportFileName(path, tableName, L"xml", gSettings.dialog.report.iType == 0);
+    if (status != QX_SUCCESS)
+        return status;
+    reportXMl_destroyDomRefAndRootNode(kind);   /* a run that was not closed */
+    status = mdlXMLDom_create(&sDom[slot]);
+    if (status != SUCCESS)
+        return status;
+    if (qxFile_existsW(path))
+    {
+        if (overwrite)
+            _wremove(path);
+        else if (mdlXMLDom_load(sDom[slot], path) == SUCCESS &&
+                 mdlXMLDom_getRootElement(&sRoot[slot], sDom[slot]) == SUCCESS)
+        {
+            sAllRows[slot] = childByName(sRoot[slot], L"AllRows");
+            if (!sAllRows[slot])
+                sAllRows[slot] = newElement(sDom[slot], L"AllRows");
+            return sAllRows[slot] ? QX_SUCCESS : QX_ERROR;
+        }
+        else
+        {
+            /* unreadable: start afresh */
+            mdlXMLDom_free(sDom[slot]);
+            sDom[slot] = nullptr;
+            status = mdlXMLDom_create(&sDom[slot]);
+            if (status != SUCCESS)
+                return status;
+        }
+    }
+    sRoot[slot] = newRoot(sDom[slot]);
+    sAllRows[slot] = sRoot[slot] ? newElement(sDom[slot], L"AllRows") : nullptr;
+    return sAllRows[slot] ? QX_SUCCESS : QX_ERROR;
+}
+
+int reportXml_exportFile(const wchar_t* tableName, CXmlDom* dom, bool toTemporaryFolder)
+{
+    if (!tableName || !dom)
+        return QX_ERROR;
+    wchar_t path[MAXFILELENGTH];
+    int status = disciplineFile_buildReportFileName(path, tableName, L"xml", toTemporaryFolder);
+    if (status != QX_SUCCESS)
+        return status;
+    return saveDocument(dom, path);
+}
+
+int reportXml_buildTemplateSqlDataFromColumnNames(MS_sqlda* sqlda, const wchar_t* path)
+{
+    if (!sqlda || !path)
+        return QX_ERROR;
+    *sqlda = MS_sqlda{};
+    Document file;
+    if (file.load(path) != QX_SUCCESS)
+        return QX_ERROR;
+    XmlNodeRef names = childByName(file.root, L"ColumnNames");
+    if (!names)
+        return QX_SUCCESS;
+    Children columns(names);
+    mdlXMLDomNode_free(names);
+    if (columns.nodes.empty())
+        return QX_SUCCESS;
+    sqlda->numColumns = static_cast<Int16>(columns.nodes.size());
+    if (qxXMLTools_allocateSQLDataT(sqlda) != QX_SUCCESS)
+    {
+        *sqlda = MS_sqlda{};
+        return QX_ERROR;
+    }
+    for (size_t i = 0; i < columns.nodes.size(); ++i)
+    {
+        std::wstring name = nodeName(columns.nodes[i]);
+        sqlda->name[i] = static_cast<MSWChar*>(dlmSystem_mdlCalloc(name.size() + 1, sizeof(MSWChar)));
+        if (sqlda->name[i])
+            std::wcscpy(sqlda->name[i], name.c_str());
+        Int32 type = 0;
+        if (mdlXMLDomElement_getAttributeExt(&type, sizeof type, columns.nodes[i], L"ColumnType", XMLDATATYPE_INT32) !=
+            SUCCESS)
+            type = 0;
+        sqlda->type[i] = static_cast<Int16>(type);
+    }
+    return QX_SUCCESS;
+}
+
+int reportXml_updateInfo(const wchar_t* reportName, int numErrors, int numPassed, const wchar_t* actionDate,
+                         const wchar_t* userName)
+{
+    if (!reportName || !actionDate)
+        return QX_ERROR;
+    wchar_t table[REPORT_TABLE_NAME_SIZE], path[MAXFILELENGTH];
+    report_getReportName(table, reportName, REPORT_TABLE_Info);
+    int status = disciplineFile_buildReportFileName(path, table, L"xml", gSettings.dialog.report.iType == 0);
+    if (status != QX_SUCCESS)
+        return status;
+    if (!qxFile_existsW(path))
+        return QX_ERROR;
+    Document info;
+    if (info.load(path) != QX_SUCCESS)
+        return QX_ERROR;
+    if (!info.allRows)
+        return QX_SUCCESS;
+    const std::wstring user = userName ? userName : L"";
+    Children rows(info.allRows);
+    for (XmlNodeRef row : rows.nodes)
+    {
+        if (nodeName(row) != L"Row")
+            continue;
+        bool userMatched = false, dateMatched = false, differs = false;
+        Children values(row);
+        for (XmlNodeRef value : values.nodes)
+        {
+            std::wstring name = nodeName(value);
+            if (name == L"User_Name")
+                userMatched = !(differs = nodeText(value) != user);
+            else if (name == L"Action_Date")
+                dateMatched = !(differs = nodeText(value) != actionDate);
+            if (differs)
+                break;
+        }
+        if (!userMatched || !dateMatched)
+            continue;
+        qxXMLDomElement_replaceElementInt32("Num_Errors", numErrors, row, info.dom);
+        qxXMLDomElement_replaceElementInt32("Num_Passed", numPassed, row, info.dom);
+        return saveDocument(info.dom, path);
+    }
+    return QX_SUCCESS;
+}
+
+/* Report index -------------------------------------------------------------------- */
+
+int reportsTable_addEntry(wchar_t* reportName, wchar_t* userName, wchar_t* actionDate, int reportNumber)
+{
+    if (!modeIsKnown() || !reportName)
+        return QX_ERROR;
+    if (nativeMode())
+        return nativeAdd(reportName, userName, actionDate, reportNumber);
+    return databaseAdd(reportName, userName, actionDate, reportNumber);
+}
+
+int reportsTable_updateEntry(wchar_t* reportName, wchar_t* userName, wchar_t* actionDate, int reportNumber)
+{
+    if (!modeIsKnown() || !reportName)
+        return QX_ERROR;
+    if (!nativeMode())
+    {
+        std::wstring table = quotedIndex();
+        if (table.empty())
+            return QX_ERROR;
+        std::wstring sql = format(L"UPDATE %ls SET %ls = '%ls', %ls = '%ls' WHERE %ls = '%ls' AND %ls = %d;",
+                                  table.c_str(), L"User_Name", sqlText(userName, 255).c_str(), L"Action_Date",
+                                  sqlText(actionDate, 255).c_str(), L"Report_Name", sqlText(reportName, 255).c_str(),
+                                  L"Report_Number", reportNumber);
+        int status = qxDB_processSQL(sql.c_str());
+        if (status != QX_SUCCESS)
+            errorMsg_logDBError(format(L"ERROR: Couldn't update Report Info table '%ls'", kIndexName).c_str(), status);
+        return status;
+    }
+    wchar_t path[MAXFILELENGTH];
+    int status = indexPath(path);
+    if (status != QX_SUCCESS)
+        return status;
+    IndexLock lock(path);
+    if (!lock.stream)
+        return QX_ERROR;
+    Document index;
+    if (index.load(path) != QX_SUCCESS)
+        return QX_ERROR;
+    Children rows(index.allRows);
+    for (XmlNodeRef row : rows.nodes)
+    {
+        IndexEntry entry = readEntry(row);
+        if (entry.name != reportName || !entry.hasNumber || entry.number != reportNumber)
+            continue;
+        qxXMLDomElement_replaceElementMSWCharP("User_Name", userName ? userName : L"", row, index.dom);
+        qxXMLDomElement_replaceElementMSWCharP("Action_Date", actionDate ? actionDate : L"", row, index.dom);
+        return saveDocument(index.dom, path);
+    }
+    return QX_SUCCESS;
+}
+
+int reportsTable_getReportNumber(long* reportNumber, wchar_t* reportName)
+{
+    if (!modeIsKnown() || !reportNumber || !reportName)
+        return QX_ERROR;
+    if (!nativeMode())
+    {
+        std::wstring table = quotedIndex();
+        if (table.empty() || !qxDB_findTable(table.c_str()))
+            return QX_ERROR;
+        std::vector<MS_sqldaW> rows;
+        int status = queryRows(format(L"SELECT * FROM %ls WHERE %ls = '%ls'", table.c_str(), L"Report_Name",
+                                      sqlText(reportName, 255).c_str()), rows);
+        if (status != QX_SUCCESS)
+            return status;
+        status = rows.empty() ? QX_ERROR : QX_SUCCESS;
+        if (!rows.empty())
+            *reportNumber = qxDBUtils_getSqlColumnInt(&rows[0], L"Report_Number");
+        freeRows(rows);
+        return status;
+    }
+    wchar_t path[MAXFILELENGTH];
+    Document index;
+    if (indexPath(path) != QX_SUCCESS || index.load(path) != QX_SUCCESS)
+        return QX_ERROR;
+    Children rows(index.allRows);
+    for (XmlNodeRef row : rows.nodes)
+    {
+        IndexEntry entry = readEntry(row);
+        if (entry.hasNumber && entry.name == reportName)
+        {
+            *reportNumber = entry.number;
+            return QX_SUCCESS;
+        }
+    }
+    return QX_ERROR;
+}
+
+long reportsTable_getNextReportNumber(bool)
+{
+    if (!modeIsKnown())
+        return -1;
+    if (!nativeMode())
+    {
+        std::wstring table = quotedIndex();
+        if (table.empty() || !qxDB_findTable(table.c_str()))
+            return -1;
+        std::vector<MS_sqldaW> rows;
+        if (queryRows(format(L"SELECT MAX(%ls) FROM %ls;", L"Report_Number", table.c_str()), rows) != QX_SUCCESS ||
+            rows.empty())
+        {
+            freeRows(rows);
+            return -1;
+        }
+        long highest = 0;
+        if (rows[0].numColumns > 0 && rows[0].value && rows[0].value[0] && *rows[0].value[0])
+            highest = std::wcstol(rows[0].value[0], nullptr, 10);
+        freeRows(rows);
+        return nextFreeNumber(highest < 0 ? 0 : highest);
+    }
+    wchar_t path[MAXFILELENGTH];
+    Document index;
+    if (indexPath(path) != QX_SUCCESS || index.load(path) != QX_SUCCESS || !index.allRows)
+        return -1;
+    return nextFreeNumber(highestNumber(index.allRows));
+}
+
+int reportTables_deleteEntry(wchar_t* reportName)
+{
+    if (!modeIsKnown() || !reportName)
+        return QX_ERROR;
+    if (!nativeMode())
+    {
+        std::wstring table = quotedIndex();
+        if (table.empty())
+            return QX_ERROR;
+        std::wstring condition = format(L"WHERE %ls = '%ls'", L"Report_Name", sqlText(reportName, 255).c_str());
+        WChar error[512] = L"";
+        int status = qxDB_deleteTable(table.c_str(), condition.c_str(), error);
+        if (status == QX_SUCCESS)
+            return QX_SUCCESS;
+        int answer = errorMsg_logMessageV(-112, MSGBOX_ICON_WARNING, true, TEXT("%ls"), error);
+        return answer == ACTIONBUTTON_OK || answer == ACTIONBUTTON_YES ? status : QX_ERROR;
+    }
+    wchar_t path[MAXFILELENGTH];
+    int status = indexPath(path);
+    if (status != QX_SUCCESS)
+        return status;
+    IndexLock lock(path);
+    if (!lock.stream)
+        return QX_ERROR;
+    Document index;
+    if (index.load(path) != QX_SUCCESS)
+        return QX_ERROR;
+    Children rows(index.allRows);
+    for (XmlNodeRef row : rows.nodes)
+        if (readEntry(row).name == reportName)
+        {
+            mdlXMLDomNode_removeChild(index.allRows, row);
+            return saveDocument(index.dom, path);
+        }
+    return QX_SUCCESS;
+}
+
+int reportsTable_createReportsTable(ListModel* names, wchar_t* database)
+{
+    if (!modeIsKnown())
+        return QX_ERROR;
+    int status = QX_SUCCESS;
+    if (!nativeMode())
+    {
+        status = attachReportDatabase(database, -13, MSGBOX_ICON_INFORMATION, false);
+        std::wstring table = quotedIndex();
+        if (status == QX_SUCCESS && table.empty())
+            status = QX_ERROR;
+        if (status == QX_SUCCESS)
+        {
+            WChar error[512] = L"";
+            if (qxDB_findTable(table.c_str()))
+                qxDB_dropTable(table.c_str(), error);
+            std::wstring sql = format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255));",
+                                      table.c_str(), L"Report_Number", L"Report_Name", L"User_Name", L"Action_Date");
+            status = qxDB_processSQL(sql.c_str());
+            if (status != QX_SUCCESS)
+                errorMsg_logDBError(
+                    format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", kIndexName, sql.c_str()).c_str(),
+                    status);
+        }
+    }
+    const int rows = names ? mdlListModel_getRowCount(names) : 0;
+    for (int i = 0; i < rows; ++i)
+    {
+        ListRow* row = mdlListModel_getRowAtIndex(names, i);
+        Int32    number = -1;
+        mdlListCell_getInfoField(mdlListRow_getCellAtIndex(row, 0), 0, &number);
+        std::wstring name = cellText(row, 0), user = cellText(row, 1), date = cellText(row, 2);
+        if (reportsTable_addEntry(name.data(), user.data(), date.data(), number) != QX_SUCCESS)
+            break;
+    }
+    return status;
+}
+
+int reportsTable_getReportsTable(ListModel** names, wchar_t* database)
+{
+    if (!names)
+        return QX_ERROR;
+    *names = nullptr;
+    if (!modeIsKnown())
+        return QX_ERROR;
+    if (nativeMode())
+    {
+        *names = reportNames_createModel();
+        if (!*names)
+            return QX_ERROR;
+        wchar_t path[MAXFILELENGTH];
+        Document index;
+        if (indexPath(path) != QX_SUCCESS || index.load(path) != QX_SUCCESS)
+            return QX_ERROR;
+        Children rows(index.allRows);
+        for (XmlNodeRef row : rows.nodes)
+        {
+            IndexEntry entry = readEntry(row);
+            if (entry.name.empty() || entry.date.empty() || !entry.hasNumber || entry.number < 0)
+                continue;
+            entry.name.resize(std::min<size_t>(entry.name.size(), 255));
+            entry.user.resize(std::min<size_t>(entry.user.size(), 255));
+            entry.date.resize(std::min<size_t>(entry.date.size(), 63));
+            reportNames_addEntry(*names, entry.name.c_str(), entry.user.c_str(), entry.date.c_str(), entry.number);
+        }
+        return QX_SUCCESS;
+    }
+    int status = attachReportDatabase(database, -120, MSGBOX_ICON_WARNING, false);
+    if (status != QX_SUCCESS)
+        return status;
+    std::wstring table = quotedIndex();
+    if (table.empty() || !qxDB_findTable(table.c_str()))
+        return QX_ERROR;
+    *names = reportNames_createModel();
+    if (!*names)
+        return QX_ERROR;
+    std::vector<MS_sqldaW> rows;
+    status = queryRows(format(L"SELECT * FROM %ls", table.c_str()), rows);
+    for (const MS_sqldaW& row : rows)
+        reportNames_addEntry(*names, columnText(row, L"Report_Name", 255).c_str(),
+                             unescaped(columnText(row, L"User_Name", 255)).c_str(),
+                             columnText(row, L"Action_Date", 255).c_str(),
+                             qxDBUtils_getSqlColumnInt(&row, L"Report_Number"));
+    freeRows(rows);
+    return status;
+}
+
+ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix)
+{
+    if (!modeIsKnown() || !database || !*database || !prefix)
+        return nullptr;
+    if (nativeMode())
+        return reportNames_createModel();
+    if (attachReportDatabase(database, -13, MSGBOX_ICON_INFORMATION, true) != QX_SUCCESS)
+        return nullptr;
+    StringListP tables = nullptr;
+    if (qxDB_describeDatabase(&tables) != QX_SUCCESS)
+        return nullptr;
+    ListModel* names = reportNames_createModel();
+    const size_t prefixLength = std::wcslen(prefix);
+    const long count = names ? mdlStringList_size(tables) : 0;
+    for (long i = 0; i < count; ++i)
+    {
+        MSWChar* tableName = nullptr;
+        if (mdlStringList_getMember(&tableName, nullptr, tables, i) != SUCCESS || !tableName ||
+            std::wcslen(tableName) < prefixLength || qxWChar_ncmpi(tableName, prefix, prefixLength) != 0)
+            continue;
+        std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3);
+        if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+            continue;
+        const int last = qxDB_getNumTableRows(quoted.data());
+        std::vector<MS_sqldaW> rows;
+        UInt16 id = 0;
+        std::wstring sql = format(L"SELECT * FROM %ls WHERE %ls = %d", quoted.data(), L"Report_Number", last);
+        if (qxDB_openCursorWithID(&id, sql.c_str()) != QX_SUCCESS)
+            continue;
+        MS_sqldaW row{};
+        if (qxDB_fetchRowByID(&row, id) == 0)
+            reportNames_addEntry(names, tableName + prefixLength,
+                                 unescaped(columnText(row, L"User_Name", 255)).c_str(),
+                                 columnText(row, L"Action_Date", 255).c_str(), -1);
+        qxDB_freeSQLDADescriptor(&row);
+        qxDB_closeCursorByID(id);
+    }
+    mdlStringList_destroy(tables);
+    return names;
+}
