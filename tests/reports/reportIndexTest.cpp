@@ -116,8 +116,12 @@ class ReportIndexDb : public qmdb::DbTest
 {
 protected:
     std::unique_ptr<ReportSettings> settings;
+    std::unique_ptr<qmdb::ServerTableLock> lock;   // held until the tables are dropped
     void SetUp() override
     {
+        // the index's table names are fixed: the server drivers' runs take turns
+        if (GetParam() != qmdb::Driver::SQLite)
+            lock = std::make_unique<qmdb::ServerTableLock>("Reports_Table");
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
