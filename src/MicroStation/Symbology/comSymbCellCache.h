@@ -58,6 +58,9 @@ unsigned comSymbMatch_beginLookupRound();
 /* The round of the candidate being scored (0: none); only the newest list's round keeps
    lookups. Gives the round in use before. */
 unsigned comSymbMatch_useLookupRound(unsigned round);
+/* The round in use when it is the newest list's and caching is on, else 0: what a list's
+   scores ask of the drawing (a level's symbology) may be kept for it. */
+unsigned comSymbMatch_getLookupRound();
 class ComSymbLookupRound
 {
 public:
