@@ -391,7 +391,8 @@ static bool libraryCheck(Outcome& o, const Feature& f, const Record& e)
     const wchar_t* wanted = c.iCellLibrary && library[0] ? library : nullptr;
     LibraryCell    v;
     readLibraryCell(v, f, e, wanted, o.stopAtFirst);
-    wchar_t libraryName[MAXFILELENGTH] = {0};
+    wchar_t libraryName[MAXFILELENGTH];   /* named below when needed; not cleared whole (4 KB a candidate) */
+    libraryName[0] = 0;
     if (wanted && (o.differences || !v.cellFound || !v.libraryFound))
         libraryFileName(libraryName, wanted);
     if (!v.cellFound)
