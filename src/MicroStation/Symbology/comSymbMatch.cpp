@@ -160,17 +160,6 @@ template <size_t N> static std::string_view fieldView(const char (&field)[N])
     return std::string_view(field, strnlen(field, N));
 }
 
-/* What the comparisons may keep answers for: the element scope open, else the candidate
-   list being scored; 0 when nothing is kept. */
-static std::uint64_t keepingFor()
-{
-    if (const unsigned scope = comSymb_getElementScopeSerial())
-        return std::uint64_t(1) << 32 | scope;
-    if (const unsigned round = comSymbMatch_getLookupRound())
-        return std::uint64_t(2) << 32 | round;
-    return 0;
-}
-
 /* The same, kept while an element scope is open or a candidate list is being scored:
    every comparison with a score reads the levels of the element and of the feature. */
 static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
@@ -181,8 +170,8 @@ static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char
         wchar_t style[QXLINESTYLE_NAME_MAX + 1] = {0};
     };
     static std::map<std::pair<DgnModelRefP, std::string>, Kept, FieldKeyLess> kept;
-    static std::uint64_t keptFor = 0;
-    const std::uint64_t  key = keepingFor();
+    static unsigned long long keptFor = 0;
+    const unsigned long long key = comSymbMatch_getKeepingKey();
     if (!key)
     {
         lookUpLevel(colour, weight, style, levelName, model);
@@ -237,8 +226,8 @@ static int levelNameScore(const char (&required)[1024], const char (&own)[1024])
         return comSymbMatch_getStringScore(r, e, false);
     };
     static std::map<std::pair<std::string, std::string>, int, FieldKeyLess> kept;
-    static std::uint64_t keptFor = 0;
-    const std::uint64_t  key = keepingFor();
+    static unsigned long long keptFor = 0;
+    const unsigned long long key = comSymbMatch_getKeepingKey();
     if (!key)
         return score();
     if (key != keptFor)
