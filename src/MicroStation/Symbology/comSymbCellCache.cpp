@@ -1188,17 +1188,12 @@ unsigned comSymbMatch_useLookupRound(unsigned round)
     return before;
 }
 
-unsigned comSymbMatch_getLookupRound()
-{
-    const ListRounds& lists = listRounds();
-    return comSymb_isMatchCaching() && lists.inUse && lists.inUse == lists.serial ? lists.inUse : 0;
-}
-
 unsigned long long comSymbMatch_getKeepingKey()
 {
     if (const unsigned scope = comSymb_getElementScopeSerial())
         return 1ull << 32 | scope;
-    if (const unsigned round = comSymbMatch_getLookupRound())
-        return 2ull << 32 | round;
+    const ListRounds& lists = listRounds();
+    if (comSymb_isMatchCaching() && lists.inUse && lists.inUse == lists.serial)
+        return 2ull << 32 | lists.inUse;
     return 0;
 }

@@ -58,11 +58,9 @@ unsigned comSymbMatch_beginLookupRound();
 /* The round of the candidate being scored (0: none); only the newest list's round keeps
    lookups. Gives the round in use before. */
 unsigned comSymbMatch_useLookupRound(unsigned round);
-/* The round in use when it is the newest list's and caching is on, else 0: what a list's
-   scores ask of the drawing (a level's symbology) may be kept for it. */
-unsigned comSymbMatch_getLookupRound();
-/* What the comparisons may keep answers for: the element scope open, else the candidate
-   list being scored; 0 when nothing is kept. Differs for each scope and each list. */
+/* What the comparisons may keep answers for (a level's symbology, a pair of names' score):
+   the element scope open, else the newest candidate list while it is scored; 0 when
+   nothing is kept (caching off). Differs for each scope and each list. */
 unsigned long long comSymbMatch_getKeepingKey();
 class ComSymbLookupRound
 {

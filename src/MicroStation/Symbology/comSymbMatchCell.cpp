@@ -3,8 +3,8 @@
 #include "comSymbMatchCell.h"
 #include <cstdarg>
 #include <cstdlib>
-#include <cwchar>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <string_view>
@@ -90,12 +90,13 @@ struct CellNameLess
 };
 
 /* A list's candidates share few cell names against one element's: while answers may be
-   kept (comSymbMatch_getKeepingKey), each pair is worked out once. Null when not kept. */
+   kept (comSymbMatch_getKeepingKey), each pair is worked out once; null when nothing is
+   kept. */
 static CellNameAnswer* keptCellNameAnswer(const Record& r, const Record& e, int wildcards)
 {
     static std::map<std::tuple<std::string, std::string, int>, CellNameAnswer, CellNameLess> kept;
     static unsigned long long keptFor = 0;
-    const unsigned long long  key = comSymbMatch_getKeepingKey();
+    const unsigned long long key = comSymbMatch_getKeepingKey();
     if (!key)
         return nullptr;
     if (key != keptFor)
@@ -120,7 +121,8 @@ static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
     const int wildcards = gSettings.config.iWildcardType;
     /* 2: the pattern cannot run, else whether it matched; kept for a feature of the index */
     int outcome = comSymb_findIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA);
-    CellNameAnswer* answer = outcome < 0 ? keptCellNameAnswer(r, e, wildcards) : nullptr;
+    /* only scores keep pairs: a first-match search has the index's answers */
+    CellNameAnswer* answer = outcome < 0 && o.score ? keptCellNameAnswer(r, e, wildcards) : nullptr;
     if (answer)
         outcome = answer->outcome;
     if (outcome < 0)
