@@ -19,7 +19,7 @@ using namespace conformbench;
 
 struct Figures
 {
-    double engineWeighted = 0, engineSimple = 0, outside = 0, building = 0;
+    double engineWeighted = 0, engineSimple = 0, outside = 0, building = 0, scoring = 0;
     size_t elements = 0;
     long long total = 0;
 };
@@ -45,13 +45,17 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
     Figures f;
     f.elements = unmatched.size();
     /* every unmatched element's list built and scored by one method, as the engine does */
+    double scored = 0;   // the last pass's time in the scores alone
     auto pass = [&](bool weighted) {
         auto start = std::chrono::steady_clock::now();
+        scored = 0;
         for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
         {
             QXLIB_LINKEDLISTNODE* list = flatList_createList(forest, feature_getFeatureTypeBySym(&e));
             gSettings.dialog.conform.elementSymbology = e;   // as conform checking holds it
+            auto scoring = std::chrono::steady_clock::now();
             qxList_processMembers(list, weighted ? advancedScore : simpleScore, &e);
+            scored += seconds(scoring);
             if (list && list->next)
                 f.total += static_cast<QXLIB_FLATFEATURE*>(list->next->member)->score.iScore;
             flatList_destroyList(&list);
@@ -67,6 +71,7 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
         f.engineSimple = pass(false);
     }
     f.outside = pass(true);
+    f.scoring = unmatched.empty() ? 0.0 : scored / double(unmatched.size());
     /* the lists alone, built and destroyed: the copies of the candidates' settings */
     auto start = std::chrono::steady_clock::now();
     for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
@@ -82,9 +87,10 @@ void print(const char* what, int features, const Figures& f, double walk)
 {
     std::printf("%s: candidates of %zu unmatched elements x %d features (%lld): in the scan's scope %.3f ms per "
                 "element weighted (%.0f times the walk), %.3f simple (%.0f times); outside any scope %.3f weighted "
-                "(%.0f times), of which %.3f building the list of copies\n",
+                "(%.0f times), of which %.3f building the list of copies (alone) and %.3f scoring\n",
                 what, f.elements, features, f.total, f.engineWeighted * 1e3, f.engineWeighted / walk,
-                f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk, f.building * 1e3);
+                f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk, f.building * 1e3,
+                f.scoring * 1e3);
 }
 
 }

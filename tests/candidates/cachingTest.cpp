@@ -989,6 +989,61 @@ TEST_F(MatchCaching, ALibraryAddedOrRemovedCountsInTheNextCandidateList)
     EXPECT_EQ(scores(), missing);
 }
 
+/* A candidate list's scores keep what they read of levels for that list only: a level
+   weight changed before the next list is scored counts in it, as it does with nothing
+   kept. */
+TEST_F(MatchCaching, ALevelsWeightChangedCountsInTheNextCandidateList)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("LINES"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (int i = 0; i < 3; ++i)
+    {
+        cachingFeature(*dialog, 0);   // a line on "Level 0"
+        dialog->checks.iWeightRange = 0;
+        dialog->required.iWeight = 0xFFFFFFFFu;   // by level
+        std::snprintf(dialog->required.cLevelNameA, sizeof dialog->required.cLevelNameA, "Level %d", i);
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    own.renumber();
+    const QXLIB_ELEMENTSYMBOLOGY* line = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == LINE_STRING_ELM && r->iWeight < 5)
+            line = r.get();
+    ASSERT_NE(line, nullptr);
+
+    auto scores = [&] {
+        std::vector<Int32>    out;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Linear);
+        gSettings.dialog.conform.elementSymbology = *line;
+        qxList_processMembers(list, cachingWeighted, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(line));
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        flatList_destroyList(&list);
+        return out;
+    };
+    auto afresh = [&] {
+        comSymb_setMatchCaching(false);
+        std::vector<Int32> out = scores();
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    DgnModelRefP             model = mdlModelRef_getActive();
+    const std::vector<Int32> before = scores();
+    EXPECT_EQ(afresh(), before);
+    for (LevelId id : {levels[0], levels[1], levels[2]})
+    {
+        const UInt32 far = 31;
+        ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, id, nullptr, nullptr, &far));
+    }
+    const std::vector<Int32> after = scores();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(afresh(), after);
+}
+
 /* Over many levels the index finds a level's features by name and by what their level
    ranges start with: the first match of every element is still that of a plain loop with
    nothing kept, for names in other cases, ranges of every form, codes and names the level

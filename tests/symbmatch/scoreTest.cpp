@@ -42,9 +42,20 @@ TEST(StringScore, IdenticalCaseContainmentCommonPiecesAndEmpty)
 
 TEST(StringScore, CaseSensitivityDecidesTheCommonPieces)
 {
-    // "ABxx" against "abyy": case-blind the piece "ab" is common, case-sensitive nothing is
-    EXPECT_EQ(50, comSymbMatch_getStringScore(L"ABxx", L"abyy", false));
-    EXPECT_EQ(0, comSymbMatch_getStringScore(L"ABxx", L"abyy", true));
+    const StringCase cases[] = {
+        // "ab" common case-blind, nothing case-sensitive
+        {L"ABxx", L"abyy", false, 50},
+        {L"ABxx", L"abyy", true, 0},
+        // texts of different lengths: pieces "ab", "de" case-blind ((4 - 1) x 100 / 7), "d" alone case-sensitive
+        {L"ABcdEF", L"abXdeYz", false, 42},
+        {L"ABcdEF", L"abXdeYz", true, 7},
+        // few characters found: "a" in "ABC..." only case-blind (1 x 50 / 10)
+        {L"ABCDEFGHIJ", L"zzzzza", false, 5},
+        {L"ABCDEFGHIJ", L"zzzzza", true, 0},
+    };
+    for (const StringCase& c : cases)
+        EXPECT_EQ(c.score, comSymbMatch_getStringScore(c.required, c.element, c.caseSensitive))
+            << c.required << " / " << c.element << (c.caseSensitive ? " case-sensitive" : " case-blind");
 }
 
 TEST(StringScore, BestListScoreTakesTheClosestMember)

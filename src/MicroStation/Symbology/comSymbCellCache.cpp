@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -1045,14 +1046,30 @@ static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName
 
 namespace {
 
-/* One lookup's arguments and what it gave; the callers start every output at 0. */
+/* One lookup's arguments and what it gave; the callers start every output at 0. A lookup
+   is found by views of its texts: a list's candidates ask again for the same ones. */
+struct LookupView
+{
+    std::wstring_view libraries, cellName;
+    unsigned          options;
+};
+
 struct LookupKey
 {
     std::wstring libraries, cellName;
     unsigned     options;
-    bool operator<(const LookupKey& o) const
+    LookupView   view() const { return {libraries, cellName, options}; }
+};
+
+struct LookupLess
+{
+    using is_transparent = void;
+    static LookupView view(const LookupKey& k) { return k.view(); }
+    static LookupView view(const LookupView& v) { return v; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const
     {
-        return std::tie(libraries, cellName, options) < std::tie(o.libraries, o.cellName, o.options);
+        const LookupView x = view(a), y = view(b);
+        return std::tie(x.libraries, x.cellName, x.options) < std::tie(y.libraries, y.cellName, y.options);
     }
 };
 
@@ -1070,7 +1087,7 @@ struct LookupAnswer
 struct ScanLookups
 {
     unsigned long long                serial = 0;
-    std::map<LookupKey, LookupAnswer> answers;
+    std::map<LookupKey, LookupAnswer, LookupLess> answers;
 };
 
 /* the candidate lists' rounds: the newest list's, and the one of the candidate being
@@ -1129,7 +1146,13 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     }
     const unsigned options = unsigned(edf) | unsigned(stripWM) << 1 | unsigned(create) << 2 | unsigned(fallback) << 3 |
                              unsigned(dataFieldCount != nullptr) << 4;
-    auto [it, added] = lookups.answers.try_emplace(LookupKey{libraries ? libraries : L"", cellName, options});
+    const LookupView asked{libraries ? libraries : L"", cellName, options};
+    auto             it = lookups.answers.find(asked);
+    const bool       added = it == lookups.answers.end();
+    if (added)
+        it = lookups.answers.emplace(LookupKey{std::wstring(asked.libraries), std::wstring(asked.cellName), options},
+                                     LookupAnswer{})
+                 .first;
     LookupAnswer& a = it->second;
     if (added)
     {
@@ -1163,4 +1186,14 @@ unsigned comSymbMatch_useLookupRound(unsigned round)
     const unsigned before = listRounds().inUse;
     listRounds().inUse = round;
     return before;
+}
+
+unsigned long long comSymbMatch_getKeepingKey()
+{
+    if (const unsigned scope = comSymb_getElementScopeSerial())
+        return 1ull << 32 | scope;
+    const ListRounds& lists = listRounds();
+    if (comSymb_isMatchCaching() && lists.inUse && lists.inUse == lists.serial)
+        return 2ull << 32 | lists.inUse;
+    return 0;
 }

@@ -58,6 +58,10 @@ unsigned comSymbMatch_beginLookupRound();
 /* The round of the candidate being scored (0: none); only the newest list's round keeps
    lookups. Gives the round in use before. */
 unsigned comSymbMatch_useLookupRound(unsigned round);
+/* What the comparisons may keep answers for (a level's symbology, a pair of names' score):
+   the element scope open, else the newest candidate list while it is scored; 0 when
+   nothing is kept (caching off). Differs for each scope and each list. */
+unsigned long long comSymbMatch_getKeepingKey();
 class ComSymbLookupRound
 {
 public:

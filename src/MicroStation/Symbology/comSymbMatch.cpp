@@ -9,6 +9,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
+#include "comSymbCellCache.h"
 #include "comSymbDiff.h"
 #include "comSymbMatchCell.h"
 #include "comSymbMatchDim.h"
@@ -139,8 +141,27 @@ static void lookUpLevel(UInt32* colour, UInt32* weight, wchar_t* style, const ch
     qxLineStyle_getNameFromNumber(style, UInt32(s), holder);
 }
 
-/* The same, kept for the element scope open: every comparison with a score reads the
-   levels of the element and of the feature. */
+/* Keys of the answers kept below, found by views of the fields: no text is copied for an
+   answer already kept. */
+struct FieldKeyLess
+{
+    using is_transparent = void;
+    static std::string_view part(const std::string& s) { return s; }
+    static std::string_view part(std::string_view s) { return s; }
+    static DgnModelRefP     part(DgnModelRefP model) { return model; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const
+    {
+        return std::pair(part(a.first), part(a.second)) < std::pair(part(b.first), part(b.second));
+    }
+};
+
+template <size_t N> static std::string_view fieldView(const char (&field)[N])
+{
+    return std::string_view(field, strnlen(field, N));
+}
+
+/* The same, kept while an element scope is open or a candidate list is being scored:
+   every comparison with a score reads the levels of the element and of the feature. */
 static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
 {
     struct Kept
@@ -148,23 +169,27 @@ static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char
         UInt32  colour = 0, weight = 0;
         wchar_t style[QXLINESTYLE_NAME_MAX + 1] = {0};
     };
-    static std::map<std::pair<DgnModelRefP, std::string>, Kept> kept;
-    static unsigned keptFor = 0;
-    const unsigned serial = comSymb_getElementScopeSerial();
-    if (!serial)
+    static std::map<std::pair<DgnModelRefP, std::string>, Kept, FieldKeyLess> kept;
+    static unsigned long long keptFor = 0;
+    const unsigned long long key = comSymbMatch_getKeepingKey();
+    if (!key)
     {
         lookUpLevel(colour, weight, style, levelName, model);
         return;
     }
-    if (serial != keptFor)
+    if (key != keptFor)
     {
         kept.clear();
-        keptFor = serial;
+        keptFor = key;
     }
-    auto [it, added] = kept.try_emplace({model, std::string(levelName, strnlen(levelName, sizeof levelName))});
-    Kept& k = it->second;
-    if (added)
-        lookUpLevel(&k.colour, &k.weight, k.style, levelName, model);
+    const std::pair<DgnModelRefP, std::string_view> asked{model, fieldView(levelName)};
+    auto it = kept.find(asked);
+    if (it == kept.end())
+    {
+        it = kept.emplace(std::pair(model, std::string(asked.second)), Kept{}).first;
+        lookUpLevel(&it->second.colour, &it->second.weight, it->second.style, levelName, model);
+    }
+    const Kept& k = it->second;
     *colour = k.colour;
     *weight = k.weight;
     std::wcscpy(style, k.style);
@@ -190,6 +215,33 @@ bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
            (!feature->checks.iLevel || levelOutcome(*feature, element->cLevelNameA, useRanges, model) > 0);
 }
 
+/* The partial score of two level names; a list's candidates share few required levels
+   and one element level, so the scores are kept as the level symbology is. */
+static int levelNameScore(const char (&required)[1024], const char (&own)[1024])
+{
+    auto score = [&] {
+        wchar_t r[1024], e[1024];
+        wide(r, required);
+        wide(e, own);
+        return comSymbMatch_getStringScore(r, e, false);
+    };
+    static std::map<std::pair<std::string, std::string>, int, FieldKeyLess> kept;
+    static unsigned long long keptFor = 0;
+    const unsigned long long key = comSymbMatch_getKeepingKey();
+    if (!key)
+        return score();
+    if (key != keptFor)
+    {
+        kept.clear();
+        keptFor = key;
+    }
+    const std::pair<std::string_view, std::string_view> asked{fieldView(required), fieldView(own)};
+    auto it = kept.find(asked);
+    if (it == kept.end())
+        it = kept.emplace(std::pair(std::string(asked.first), std::string(asked.second)), score()).first;
+    return it->second;
+}
+
 static bool levelCheck(Outcome& o, const Context& x)
 {
     const Record& r = x.feature.required;
@@ -207,12 +259,7 @@ static bool levelCheck(Outcome& o, const Context& x)
             wide(name, r.cLevelNameA);
             appendDifferenceF(o.differences, L"Level (%ls)", name);
         },
-        [&] {
-            wchar_t required[1024], own[1024];
-            wide(required, r.cLevelNameA);
-            wide(own, e.cLevelNameA);
-            return comSymbMatch_getStringScore(required, own, false);
-        });
+        [&] { return levelNameScore(r.cLevelNameA, e.cLevelNameA); });
 }
 
 static bool colourInRange(const Context& x, UInt32 colour)

@@ -3,8 +3,12 @@
 #include "comSymbMatchCell.h"
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include "comSymbCellCache.h"
 #include "comSymbDiff.h"
 #include "comSymbMatchScore.h"
@@ -68,12 +72,59 @@ static bool unnamedCell(const Record& e)
 
 /* ---- 1. the cell name ---- */
 
+/* What a required cell name gives against the element's: 2 when the pattern cannot run,
+   else whether it matched; and the partial score (-1 until asked). */
+struct CellNameAnswer
+{
+    int outcome = -1;
+    int partial = -1;
+};
+
+/* found by views of the names: no text copied for a pair already kept */
+struct CellNameLess
+{
+    using is_transparent = void;
+    using View = std::tuple<std::string_view, std::string_view, int>;
+    template <class T> static View view(const T& k) { return View(std::get<0>(k), std::get<1>(k), std::get<2>(k)); }
+    template <class A, class B> bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+};
+
+/* A list's candidates share few cell names against one element's: while answers may be
+   kept (comSymbMatch_getKeepingKey), each pair is worked out once; null when nothing is
+   kept. */
+static CellNameAnswer* keptCellNameAnswer(const Record& r, const Record& e, int wildcards)
+{
+    static std::map<std::tuple<std::string, std::string, int>, CellNameAnswer, CellNameLess> kept;
+    static unsigned long long keptFor = 0;
+    const unsigned long long key = comSymbMatch_getKeepingKey();
+    if (!key)
+        return nullptr;
+    if (key != keptFor)
+    {
+        kept.clear();
+        keptFor = key;
+    }
+    const CellNameLess::View asked{
+        std::string_view(r.cCellNameA, strnlen(r.cCellNameA, sizeof r.cCellNameA)),
+        std::string_view(e.cCellNameA, strnlen(e.cCellNameA, sizeof e.cCellNameA)), wildcards};
+    auto it = kept.find(asked);
+    if (it == kept.end())
+        it = kept.emplace(std::tuple(std::string(std::get<0>(asked)), std::string(std::get<1>(asked)), wildcards),
+                          CellNameAnswer{})
+                 .first;
+    return &it->second;
+}
+
 static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
 {
     const int w = gSettings.config.weighting[QXWEIGHTING_CELL_NAME];
     const int wildcards = gSettings.config.iWildcardType;
     /* 2: the pattern cannot run, else whether it matched; kept for a feature of the index */
     int outcome = comSymb_findIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA);
+    /* only scores keep pairs: a first-match search has the index's answers */
+    CellNameAnswer* answer = outcome < 0 && o.score ? keptCellNameAnswer(r, e, wildcards) : nullptr;
+    if (answer)
+        outcome = answer->outcome;
     if (outcome < 0)
     {
         bool matched = false;
@@ -82,6 +133,8 @@ static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
         else
             outcome = matched ? 1 : 0;
         comSymb_keepIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA, outcome);
+        if (answer)
+            answer->outcome = outcome;
     }
     if (outcome == 2)
         return false;   /* a pattern that cannot run counts neither way */
@@ -91,13 +144,23 @@ static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
         symbCountMatch(o, w, 100);
         return false;
     }
-    wchar_t required[sizeof r.cCellNameA], element[sizeof e.cCellNameA];
-    symbText_fromField(required, sizeof r.cCellNameA, r.cCellNameA, sizeof r.cCellNameA);
+    const bool knownPartial = answer && answer->partial >= 0;
+    wchar_t    required[sizeof r.cCellNameA], element[sizeof e.cCellNameA];
+    required[0] = 0;   /* converted only for a text or a score to work out */
+    if (o.differences || (o.score && !knownPartial))
+        symbText_fromField(required, sizeof r.cCellNameA, r.cCellNameA, sizeof r.cCellNameA);
     int partial = NO_PARTIAL;
     if (o.score)
     {
-        symbText_fromField(element, sizeof e.cCellNameA, e.cCellNameA, sizeof e.cCellNameA);
-        partial = comSymbMatch_getStringScore(required, element, false);
+        if (knownPartial)
+            partial = answer->partial;
+        else
+        {
+            symbText_fromField(element, sizeof e.cCellNameA, e.cCellNameA, sizeof e.cCellNameA);
+            partial = comSymbMatch_getStringScore(required, element, false);
+            if (answer)
+                answer->partial = partial;
+        }
     }
     return symbDiffers(o, &Checks::iCellName, w, partial, L"Cell name (%ls)", required);
 }
@@ -391,7 +454,8 @@ static bool libraryCheck(Outcome& o, const Feature& f, const Record& e)
     const wchar_t* wanted = c.iCellLibrary && library[0] ? library : nullptr;
     LibraryCell    v;
     readLibraryCell(v, f, e, wanted, o.stopAtFirst);
-    wchar_t libraryName[MAXFILELENGTH] = {0};
+    wchar_t libraryName[MAXFILELENGTH];   /* named below when needed; not cleared whole (4 KB a candidate) */
+    libraryName[0] = 0;
     if (wanted && (o.differences || !v.cellFound || !v.libraryFound))
         libraryFileName(libraryName, wanted);
     if (!v.cellFound)

@@ -55,10 +55,22 @@ static size_t findPiece(const wchar_t* hay, size_t hayLength, const wchar_t* nee
     return std::wstring::npos;
 }
 
+/* The text with every character lowered: a case-blind comparison of two lowered texts
+   is a plain one (towlower(a) == towlower(b) holds when a == b), and lowering once spares
+   a towlower per character pair compared. */
+static std::wstring lowered(const wchar_t* text, size_t n)
+{
+    std::wstring out(text, n);
+    for (wchar_t& c : out)
+        c = wchar_t(std::towlower(c));
+    return out;
+}
+
 /* The longest pieces of the shorter text found in the longer, each struck from both. */
 static Int64 commonPiecesScore(const wchar_t* longer, size_t nL, const wchar_t* shorter, bool caseSensitive)
 {
-    std::wstring l(longer), s(shorter);
+    std::wstring l = caseSensitive ? std::wstring(longer, nL) : lowered(longer, nL);
+    std::wstring s = caseSensitive ? std::wstring(shorter) : lowered(shorter, std::wcslen(shorter));
     Int64 sum = 0, pieces = 0;
     while (!s.empty())
     {
@@ -66,8 +78,7 @@ static Int64 commonPiecesScore(const wchar_t* longer, size_t nL, const wchar_t* 
         for (size_t i = 0; i < s.size() && s.size() - i > bestLen; ++i)
         {
             size_t len = 0;
-            while (i + len < s.size() &&
-                   findPiece(l.c_str(), l.size(), s.c_str() + i, len + 1, caseSensitive) != std::wstring::npos)
+            while (i + len < s.size() && findPiece(l.c_str(), l.size(), s.c_str() + i, len + 1, true) != std::wstring::npos)
                 ++len;
             if (len > bestLen)
             {
@@ -77,7 +88,7 @@ static Int64 commonPiecesScore(const wchar_t* longer, size_t nL, const wchar_t* 
         }
         if (bestLen == 0)
             break;
-        l.erase(findPiece(l.c_str(), l.size(), s.c_str() + bestStart, bestLen, caseSensitive), bestLen);
+        l.erase(findPiece(l.c_str(), l.size(), s.c_str() + bestStart, bestLen, true), bestLen);
         s.erase(bestStart, bestLen);
         sum += Int64(bestLen);
         ++pieces;
@@ -103,14 +114,16 @@ int comSymbMatch_getStringScore(const wchar_t* required, const wchar_t* element,
     }
     if (nS == 0)
         return 0;
-    if (findPiece(longer, nL, shorter, nS, false) != std::wstring::npos)
+    const std::wstring lowLonger = lowered(longer, nL), lowShorter = lowered(shorter, nS);
+    if (findPiece(lowLonger.c_str(), nL, lowShorter.c_str(), nS, true) != std::wstring::npos)
         return clampScore(Int64(nS) * 100 / Int64(nL));
-    std::wstring copy(longer);
+    std::wstring   copy = caseSensitive ? std::wstring(longer, nL) : lowLonger;
+    const wchar_t* wanted = caseSensitive ? shorter : lowShorter.c_str();
     Int64 found = 0;
     for (size_t i = 0; i < nS; ++i)
     {
         for (wchar_t& c : copy)
-            if (c != 0x08 && sameChar(c, shorter[i], caseSensitive))
+            if (c != 0x08 && c == wanted[i])
             {
                 c = 0x08;   /* struck out: not found twice */
                 ++found;
