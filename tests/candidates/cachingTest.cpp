@@ -18,6 +18,7 @@
 #include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "flatList.h"
+#include "mainHooks.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
 #include "mdlColor.h"
@@ -1042,6 +1043,28 @@ TEST_F(MatchCaching, ALevelsWeightChangedCountsInTheNextCandidateList)
     const std::vector<Int32> after = scores();
     EXPECT_NE(after, before);
     EXPECT_EQ(afresh(), after);
+
+    // the newest list scored again after a level change the host reports
+    QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Linear);
+    auto rescore = [&] {
+        std::vector<Int32> out;
+        qxList_processMembers(list, cachingWeighted, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(line));
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        return out;
+    };
+    EXPECT_EQ(after, rescore());
+    for (LevelId id : {levels[0], levels[1], levels[2]})
+    {
+        const UInt32 near = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, id, nullptr, nullptr, &near));
+        mainHooks_levelChange(model, id, LEVEL_CHANGE_ATTRIBUTE);
+    }
+    EXPECT_EQ(before, rescore());
+    flatList_destroyList(&list);
 }
 
 /* Over many levels the index finds a level's features by name and by what their level

@@ -23,6 +23,7 @@
 #include "ftm.h"
 #include "fteSymbologyPickers.h"
 #include "colourTable.h"
+#include "comSymbCellCache.h"
 #include "mainHooks.h"
 #include "menu.h"
 #include "mainSettings.h"
@@ -566,6 +567,7 @@ void mainHooks_modelChanged(DgnModelRefP /*model*/, int changeType)
 void mainHooks_levelChange(DgnModelRefP /*model*/, UInt32 /*levelId*/, int changeType)
 {
     comSymb_dropKeptForestIndex();   /* a conform run's kept match lists know levels by name */
+    comSymbMatch_beginLookupRound(); /* and a list scored again must not reuse its level facts */
     if (changeType != LEVEL_CHANGE_ATTRIBUTE)
         return;
     if (isOpen(FTEDIALOG_ID))
