@@ -8,10 +8,12 @@
 #include <random>
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
+#include "comSymbReadCell.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "host/testingCell.h"
 #include "mdlScan.h"
+#include "qxCell.h"
 #include "tests/common/conformRunFixture.h"
 #include "toolsServices.h"
 
@@ -64,6 +66,8 @@ void randomFeature(QXLIB_SYMBOLOGYDIALOG& f, Random& r, int i)
         {
             c.iCellLibrary = 1;
             std::strcpy(q.cCellLibraryA, r.chance(75) ? "doors.cel" : "missing.cel");
+            c.iCellLibraryChecksum = r.chance(60);
+            c.iCellLevelChecksum = r.chance(20);
         }
         break;
     }
@@ -223,6 +227,19 @@ public:
             randomFeature(*dialog, r, i);
             foresttest::Forest::add(groups[size_t(r.pick(int(groups.size())))], "")->dialog = *dialog;
         }
+        /* last, the doors placed from the library, taken by their geometry checksum alone */
+        QXLIB_SYMBOLOGYDIALOG& door = *dialog;
+        std::memset(&door, 0, sizeof door);
+        std::strcpy(door.cNameA, "LIBRARY DOOR");
+        door.iType = QXFEATURE_TYPE_Cell;
+        door.required.iElementType = CELL_HEADER_ELM;
+        door.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+        door.checks.iLevel = door.checks.iLevelRange = 1;
+        std::strcpy(door.required.cLevelNameA, "LV_0");
+        std::strcpy(door.cLevelRangeA, "LV_*");
+        door.checks.iCellLibrary = door.checks.iCellLibraryChecksum = 1;
+        std::strcpy(door.required.cCellLibraryA, "doors.cel");
+        foresttest::Forest::add(groups.back(), "")->dialog = door;
         sentinelGroup = foresttest::Forest::group(groups.front(), "Sentinels");
         forest->renumber();
         gSettings.featureForest = forest->head;
@@ -274,9 +291,38 @@ public:
             mdlElement_setSymbology(&el, &colour, &weight, &style);
             ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
         }
+        placeLibraryDoors(r);
         for (int i = 1; i <= 2; ++i)
             addSentinelElement(50.0 * i);
         addUnknownLevelEllipse(150);
+    }
+    /* doors placed from the library unchanged but for their parts' level: their geometry
+       checksum is the library's, so that a feature checking it takes them */
+    void placeLibraryDoors(Random& r)
+    {
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"doors.cel", nullptr, false, false));
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::wstring name = L"DOOR_" + std::to_wstring(r.pick(3));
+            const DPoint3d     origin{100.0 + 20 * i, 50, 0}, scale{1, 1, 1};
+            RotMatrix          rotation{};
+            rotation.form3d[0][0] = rotation.form3d[1][1] = rotation.form3d[2][2] = 1;
+            MSElementDescr* cell = nullptr;
+            ASSERT_EQ(0, qxCell_getElmDscr(&cell, name.c_str(), &origin, &scale, &rotation, 0, false, false, true));
+            LevelId level = lv[size_t(r.pick(kLevels))];
+            for (MSElementDescr* part = cell->h.firstElem; part; part = part->h.next)
+                mdlElement_setProperties(&part->el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr);
+            UInt32 placed = 0, library = 0, levels = 0, fields = 0, parts = 0;
+            double modified = 0;
+            comSymb_readCellChecksumsFromDgn(cell, model, &placed, &levels, true, false, name.c_str(), false);
+            ASSERT_EQ(0, comSymb_readCellInfoFromLib(&library, &levels, &modified, &fields, &parts, name.c_str(), &origin,
+                                                     &scale, &rotation, model, 0, false, true, false));
+            ASSERT_EQ(library, placed) << "the door's geometry checksum is the library's";
+            ASSERT_NE(0u, mdlElmdscr_add(cell));
+            mdlElmdscr_freeAll(&cell);
+        }
+        hostTesting::closeCellLibraries();
     }
     /* an ellipse, a type no random feature checks, on a level the table lacks: its level
        text is the level's number */

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <typeinfo>
 #include "mdlCell.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
@@ -94,11 +95,30 @@ bool qxElm_isOrphanCell(const MSElement* el)
     return name[0] == 0;
 }
 
+/* The handler's region query. The cross-cast costs more than the rest of a cell's tests,
+   and the host hands out a few handlers again and again: the answer for the last one is
+   kept, by its address and its type (an object of the same type at the same address has
+   its query at the same place). */
+static IAssocRegionQuery* regionQueryOf(ElementHandler& handler)
+{
+    thread_local const ElementHandler* last = nullptr;
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local IAssocRegionQuery*    lastQuery = nullptr;
+    const std::type_info&              type = typeid(handler);
+    if (&handler != last || &type != lastType)
+    {
+        lastQuery = dynamic_cast<IAssocRegionQuery*>(&handler);
+        last = &handler;
+        lastType = &type;
+    }
+    return lastQuery;
+}
+
 bool qxElm_isAssociativeRegion(const MSElement* el, DgnModelRefP)
 {
     if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
         return false;
-    auto* query = dynamic_cast<IAssocRegionQuery*>(&mdlElement_getHandler(el));
+    IAssocRegionQuery* query = regionQueryOf(mdlElement_getHandler(el));
     RegionParams params;
     return query && query->GetParams(el, params) == SUCCESS;
 }

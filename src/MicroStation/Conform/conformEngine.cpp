@@ -403,10 +403,20 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
         return 0;
     }
     QXLIB_ELEMENTSYMBOLOGY* symbology = ctx->symbology;
-    qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, symbology, sReadOptions);
-    QXLIB_SYMBOLOGYFEATURE* hit =
-        firstMatch(ctx->featureList, symbology, gSettings.dialog.conform.scanType.iAllowRanges != 0,
-                   &gSettings.dialog.tools.drawingScale, ctx->errorTolerance, ctx->errorScale, model);
+    const bool              allowRanges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
+    /* a cell's checksums cost more than the rest of its reading: read only when a feature
+       its search may compare checks one, or for its candidates at a stop */
+    bool sumsLeft = type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
+    qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, symbology,
+                              sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
+    if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
+    {
+        comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
+        sumsLeft = false;
+    }
+    QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(ctx->featureList, symbology, allowRanges,
+                                             &gSettings.dialog.tools.drawingScale, ctx->errorTolerance,
+                                             ctx->errorScale, model);
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
     if (hit)
     {
@@ -422,6 +432,8 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
     }
     if (type == CELL_HEADER_ELM)
     {
+        if (sumsLeft)
+            comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
         const bool pattern = config.bCheckPatterns && (symbology->iCellFlags & QXSYMB_CELL_ASSOCREGION);
         if (!config.bAllowUnknownConformingCells || pattern)
         {
@@ -431,8 +443,7 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
             return 0;
         }
         UInt64 componentId = 0;
-        if (conform_matchCellComponents(dscr, model, filePos, ctx->featureList,
-                                        gSettings.dialog.conform.scanType.iAllowRanges != 0, ctx->errorTolerance,
+        if (conform_matchCellComponents(dscr, model, filePos, ctx->featureList, allowRanges, ctx->errorTolerance,
                                         ctx->errorScale, &gSettings.dialog.tools.drawingScale,
                                         &gSettings.dialog.tools.scanStats, &componentId))
         {

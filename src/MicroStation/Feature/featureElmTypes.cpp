@@ -764,6 +764,18 @@ void comSymb_endForestScope()
     }
 }
 
+bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                               bool useRanges, DgnModelRefP model)
+{
+    if (!first || !element)
+        return false;
+    ComSymbElementScope scope;   /* as the search itself makes the list */
+    std::span<Indexed>  features;
+    if (!indexedFeatures(features, first, element, useRanges, model))
+        return true;
+    return std::any_of(features.begin(), features.end(), [](const Indexed& f) { return f.digest.checksCellSums; });
+}
+
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
                                                       const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                       bool applyScale, double scale, double toleranceUors,

@@ -79,6 +79,12 @@ QXLIB_SYMBOLOGYFEATURE* comSymb_findMatchingFeatureAtScale(QXLIB_SYMBOLOGYFEATUR
                                                            DgnModelRefP model,
                                                            const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale = nullptr);
 
+/* Whether the first-match search from first (with the same useRanges and model) may compare
+   the element's cell checksums: false only when the scope's list for its type and level
+   holds no feature that checks one; true outside a forest scope or with caching off. */
+bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
+                                               bool useRanges, DgnModelRefP model);
+
 /* While a forest scope is open (and answers are kept, comSymb_setMatchCaching), the search
    visits, in the same walk order, only the features that check the element's type and
    whose level check its level passes, and passes over those whose colour, weight or

@@ -983,6 +983,7 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     out->styleChecked = c.iStyle != 0;
     out->whole = digestHoldsWholeComparison(feature);
     out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
+    out->checksCellSums = c.iCellLibraryChecksum || c.iCellLevelChecksum;
 }
 
 /* own equal to the digest's style, whose terminator lies within its four bytes: asked for

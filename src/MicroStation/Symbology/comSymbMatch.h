@@ -41,6 +41,7 @@ struct ComSymbMatchDigest
     bool   colourRange : 1 = false, weightRange : 1 = false, styleRange : 1 = false;   /* checked */
     bool   whole : 1 = false;          /* the feature checks nothing the digest does not hold */
     bool   closedOnly : 1 = false;     /* a shape feature: an open element differs */
+    bool   checksCellSums : 1 = false; /* it checks a cell's library or level checksum */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
 

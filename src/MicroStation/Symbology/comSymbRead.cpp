@@ -16,6 +16,7 @@
 #include <utility>
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
+#include "comSymbReadCell.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -30,6 +31,7 @@
 #include "mdlTag.h"
 #include "msapiCell.h"
 #include "qxDgnFile.h"
+#include "qxCell.h"
 #include "qxDgnModel.h"
 #include "qxElm.h"
 #include "qxElmGeometry.h"
@@ -1173,6 +1175,23 @@ int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element,
     scope.reads = reads;
     scope.lean = lean;
     return status;
+}
+
+int comSymb_readCellChecksums(MSElementDescr* descriptor, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out,
+                              UInt32 options)
+{
+    if (!descriptor || !out || mdlElement_getType(&descriptor->el) != CELL_HEADER_ELM)
+        return QX_ERROR;
+    options |= scanScope().checksumOptions;
+    UInt32* geometry = options & QXSYMB_READ_NOCELLGEOMETRYCHECKSUM ? nullptr : &out->iCellGeometryChecksum;
+    UInt32* levels = options & QXSYMB_READ_NOCELLLEVELCHECKSUM ? nullptr : &out->iCellLevelChecksum;
+    if ((options & QXSYMB_READ_NOCELLCHECKSUMS) || (!geometry && !levels))
+        return QX_SUCCESS;
+    /* by the name the cell reader extracts: an orphan (no name) is not checksummed */
+    WChar name[512];
+    name[0] = 0;
+    qxCell_extract(nullptr, nullptr, nullptr, nullptr, name, 512, &descriptor->el);
+    return comSymb_readCellChecksumsFromDgn(descriptor, model, geometry, levels, true, false, name, false);
 }
 
 int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,

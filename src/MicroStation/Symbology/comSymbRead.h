@@ -96,6 +96,12 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
 int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                                  DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
 
+/* The checksums of a cell (type 2) read with QXSYMB_READ_NOCELLCHECKSUMS, read now into
+   its record as qxSymb_readFromElementExt with options would have read them (the scan
+   scope's choice of checksums holds). 0; 32768 for a null record or another type. */
+int comSymb_readCellChecksums(MSElementDescr* descriptor, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out,
+                              UInt32 options);
+
 /* Colour, RGB (three bytes; needs the colour), weight, line-style text (64 bytes),
    line-style parameters and scale of the descriptor's element; every output may be null.
    0; 32768 for a null descriptor. */
