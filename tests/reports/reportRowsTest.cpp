@@ -1,0 +1,249 @@
+// Report rows: element and result rows written to the report file and the database table
+// at once, the values both stores keep, and a rejected row inside a model's transaction.
+#include <cmath>
+#include "db/dbFixture.h"
+#include "disciplineFile.h"
+#include "mdlModelRef.h"
+#include "qxDgnFile.h"
+#include "qxStringDynamic.h"
+#include "qxSymbology.h"
+#include "reportFixture.h"
+#include "reportLog.h"
+
+using namespace reporttest;
+
+namespace {
+
+QXLIB_ELEMENTSYMBOLOGY line(double x)
+{
+    QXLIB_ELEMENTSYMBOLOGY s{};
+    s.iElementType = 3;
+    std::strcpy(s.cElementTypeNameA, "Line");
+    std::strcpy(s.cLevelNameA, "Kerbs");
+    std::strcpy(s.cLineStyleA, "0");
+    s.origin.x = x;
+    return s;
+}
+
+/* A design file with one model named "Bob's", and the row options the tests read. */
+class RowsFixture
+{
+public:
+    explicit RowsFixture(const fs::path& folder)
+    {
+        EXPECT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (folder / "plan.dgn").wstring().c_str(), false));
+        ModelId id = 0;
+        EXPECT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, file, L"Bob's", MODELTYPE_Normal, false, false));
+        EXPECT_EQ(SUCCESS, mdlModelRef_createWorking(&model, file, id, false, false));
+        DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        r.iDesignFileNameOpt = 1;
+        r.detail.error.iFullDescription = 1;
+        r.detail.error.iElementID = 1;
+        r.detail.error.iXCoord = 1;
+        r.summary.error.iFullDescription = 1;
+        r.summary.feature.iFeatureName = 1;
+        r.summary.feature.iFullPath = 1;
+    }
+    ~RowsFixture()
+    {
+        if (model)
+            mdlModelRef_freeWorking(model);
+        mdlDgnFileObj_free(&file);
+    }
+    DgnFileP     file = nullptr;
+    DgnModelRefP model = nullptr;
+};
+
+class ReportRowsDb : public qmdb::DbTest
+{
+protected:
+    std::unique_ptr<ReportSettings> settings;
+    std::unique_ptr<RowsFixture>    fixture;
+    std::wstring                    report;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        settings = std::make_unique<ReportSettings>(folder);
+        gSettings.dialog.report.iType = 0;
+        fixture = std::make_unique<RowsFixture>(folder);
+        report = qmdb::uniqueName(L"r");
+    }
+    void TearDown() override
+    {
+        fixture.reset();
+        settings.reset();
+        DbTest::TearDown();
+    }
+    std::wstring name(int kind)
+    {
+        wchar_t table[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(table, report.c_str(), kind);
+        return table;
+    }
+    /* Creates the kind's table and opens its document; the quoted name. */
+    std::wstring create(int kind, int (*creator)(wchar_t**, const wchar_t*))
+    {
+        std::wstring table = name(kind), quoted = L"\"" + table + L"\"";
+        tables.push_back(quoted);
+        EXPECT_EQ(0, reportXml_initDomRefAndRootNode(kind, table.data(), true));
+        wchar_t* sql = nullptr;
+        EXPECT_EQ(0, creator(&sql, quoted.c_str()));
+        exec(sql);
+        qxStringDynamic_freeW(&sql);
+        return quoted;
+    }
+    std::vector<std::vector<std::wstring>> fileRows(int kind)
+    {
+        EXPECT_EQ(0, reportXml_exportFile(name(kind).c_str(), document(kind), true));
+        wchar_t path[MAXFILELENGTH];
+        EXPECT_EQ(0, disciplineFile_buildReportFileName(path, name(kind).c_str(), L"xml", true));
+        return readRows(path);
+    }
+};
+
+TEST_P(ReportRowsDb, RowsInTheTableAndTheFile)
+{
+    std::wstring all = create(2, report_createDetailedErrorTable);
+    std::wstring sum = create(4, report_createErrorSummaryTable);
+    std::wstring fea = create(8, report_createFeatureSummaryTable);
+    const TChar* r = report.c_str();
+    // 300 characters with quotes: cut to 255 before the quotes are doubled
+    std::wstring design(150, L'\'');
+    design += std::wstring(150, L'x');
+    DgnModelRefP model = fixture->model;
+    for (int kind : {2, 4})
+        EXPECT_EQ(0, reportLog_unmatchedFeature(r, design.c_str(), nullptr, nullptr, 0, 0, model,
+                                                L"NO BORDER SHEET", nullptr, 1, nullptr, nullptr, kind));
+    const double perMaster = qxDgnFile_getUnitsByModel(model) > 0 ? qxDgnFile_getUnitsByModel(model) : 1;
+    QXLIB_ELEMENTSYMBOLOGY element = line(1234.56789 * perMaster);
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", &element, nullptr, 7, 1099511627776ull, model, nullptr,
+                                            nullptr, 1, nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", &element, nullptr, 7, 9, model, L"ROADS.Kerbs.Kerb",
+                                            nullptr, 3, L"kerb line", nullptr, 8));
+    // a result row without a name has no statement
+    EXPECT_EQ(32768, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, nullptr, nullptr, 1,
+                                                nullptr, nullptr, 2));
+
+    const std::wstring cut(design.substr(0, 255));
+    // Design_File, Model_Name, Reference_Logical_Name, Full_Description, XCoord, Element_ID
+    auto stored = rows(L"SELECT Design_File, Model_Name, Reference_Logical_Name, Full_Description, XCoord, "
+                       L"Element_ID FROM " + all + L" ORDER BY Design_File;");
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(cut, stored[0][0]);
+    EXPECT_EQ(L"Bob's", stored[0][1]);
+    EXPECT_EQ(L"NO BORDER SHEET", stored[0][3]);
+    EXPECT_NEAR(1234.568, std::stod(stored[1][4]), 1e-9);
+    EXPECT_EQ(L"1099511627776", stored[1][5]);
+    EXPECT_FALSE(stored[1][3].empty());   // the element's own description
+
+    auto summary = rows(L"SELECT Full_Description, Num_Errors FROM " + sum + L";");
+    ASSERT_EQ(1u, summary.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"NO BORDER SHEET", L"1"}), summary[0]);
+    auto features = rows(L"SELECT Feature, Full_Name, Num_Found FROM " + fea + L";");
+    ASSERT_EQ(1u, features.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Kerb", L"ROADS.Kerbs.Kerb", L"3"}), features[0]);
+
+    // the file holds the same rows, its texts as given: the apostrophes single, uncut
+    auto file = fileRows(2);
+    ASSERT_EQ(2u, file.size());
+    EXPECT_EQ(design, file[0][0]);
+    EXPECT_EQ(L"Bob's", file[0][1]);
+    EXPECT_EQ(L"NO BORDER SHEET", file[0][3]);
+    EXPECT_EQ(L"1099511627776", file[1].back());
+    auto fileFeatures = fileRows(8);
+    ASSERT_EQ(1u, fileFeatures.size());
+    EXPECT_EQ(L"Kerb", fileFeatures[0][3]);
+    EXPECT_EQ(L"ROADS.Kerbs.Kerb", fileFeatures[0][4]);
+    EXPECT_EQ(L"3", fileFeatures[0][5]);
+}
+
+TEST_P(ReportRowsDb, ARejectedRowLeavesTheModelsOtherRows)
+{
+    gSettings.dialog.report.detail.error.iSymbologyDescription = 1;
+    std::wstring all = create(2, report_createDetailedErrorTable);
+    // no error-summary table: its row is refused
+    hostTesting::clearMessageBoxes();
+    gSettings.iNonGraphical = 0;
+    const bool graphics = gSettings.graphicsMode;
+    gSettings.graphicsMode = true;
+    const TChar* r = report.c_str();
+    DgnModelRefP model = fixture->model;
+    ASSERT_EQ(0, reportLog_beginModelRows());
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"FIRST", nullptr, 1,
+                                            nullptr, nullptr, 2));
+    EXPECT_NE(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"LOST", nullptr, 1,
+                                            nullptr, nullptr, 4));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"SECOND", nullptr, 1,
+                                            nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_endModelRows());
+    gSettings.graphicsMode = graphics;
+
+    bool logged = false;
+    const std::wstring heading = L"ERROR: Couldn't append to report table '" + name(4) + L"' using SQL:\n'INSERT INTO";
+    for (const auto& box : hostTesting::messageBoxes())
+        logged = logged || box.text.find(heading) == 0;
+    EXPECT_TRUE(logged);
+    hostTesting::clearMessageBoxes();
+    auto stored = rows(L"SELECT Symbology FROM " + all + L" ORDER BY Symbology;");
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"FIRST"}, {L"SECOND"}}), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ReportRowsDb, QM_DB_DRIVERS, qmdb::driverLabel);
+
+class ReportRowsNative : public ::testing::Test
+{
+protected:
+    qmtest::TempFolder temp;
+    ReportSettings     settings{temp.path()};
+    RowsFixture        fixture{temp.path()};
+
+    std::vector<std::vector<std::wstring>> fileRows(const wchar_t* table, int kind)
+    {
+        EXPECT_EQ(0, reportXml_exportFile(table, document(kind), false));
+        return readRows(temp.path() / "Rep" / (std::wstring(table) + L".xml"));
+    }
+};
+
+TEST_F(ReportRowsNative, WritersAndTheirStatuses)
+{
+    std::wstring all = L"Report_All_7", wat = L"Report_Wat_7", sch = L"Report_Sch_7";
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(2, all.data(), true));
+    ASSERT_EQ(0, report_createDetailedErrorTable(nullptr, all.c_str()));
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(32, wat.data(), true));
+    ASSERT_EQ(0, report_createWatermarkTable(nullptr, wat.c_str()));
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(64, sch.data(), true));
+    ASSERT_EQ(0, report_createSearchReplaceTable(nullptr, sch.c_str()));
+    DgnModelRefP model = fixture.model;
+    QXLIB_ELEMENTSYMBOLOGY element = line(0);
+
+    EXPECT_EQ(32768, reportLog_unmatchedFeature(nullptr, L"a.dgn", nullptr, nullptr, 0, 0, model, L"X", nullptr, 1,
+                                                nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", nullptr, nullptr, 0, 0, model, L"NO SCALE DEFINED",
+                                            nullptr, 1, nullptr, nullptr, 2));
+    // search-replace rows need an element and the search marker
+    int marker = 1;
+    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", &element, nullptr, 0, 0, model, L"A", L"B", 1, L"s",
+                                            L"t", 64));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", &element, &marker, 0, 0, model, L"A", L"B", 2, L"s",
+                                            L"t", 64));
+    // certification: 0 after the row is added (not a failure), a missing argument fails
+    EXPECT_EQ(0, report_logCertification(L"7", L"a.dgn", L"Certified", nullptr));
+    EXPECT_EQ(32768, report_logCertification(L"7", L"a.dgn", nullptr, nullptr));
+
+    auto errors = fileRows(all.c_str(), 2);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(L"Bob's", errors[0][1]);
+    EXPECT_EQ(L"NO SCALE DEFINED", errors[0][3]);
+    auto search = fileRows(sch.c_str(), 64);
+    ASSERT_EQ(1u, search.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn", L"Bob's", L"<null>", L"A", L"B", L"s", L"t", L"2"}), search[0]);
+    auto marks = fileRows(wat.c_str(), 32);
+    ASSERT_EQ(1u, marks.size());
+    EXPECT_EQ(L"jo", marks[0][4]);
+    EXPECT_EQ(L"Certified", marks[0][6]);
+}
+
+} // namespace
