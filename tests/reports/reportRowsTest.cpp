@@ -9,6 +9,10 @@
 #include "qxSymbology.h"
 #include "reportFixture.h"
 #include "reportLog.h"
+#include "batchArgs.h"
+#include "mdlParse.h"
+#include "mdlResource.h"
+#include "mdlSystem.h"
 
 using namespace reporttest;
 
@@ -53,6 +57,15 @@ public:
     DgnFileP     file = nullptr;
     DgnModelRefP model = nullptr;
 };
+
+BATCH_PROCESS_Args argsFor(const wchar_t* report, const wchar_t* design, int* fileErrors)
+{
+    BATCH_PROCESS_Args args{};
+    std::swprintf(args.cReport, 64, L"%ls", report);
+    std::swprintf(args.cDesignFile, 1024, L"%ls", design);
+    args.piFileErrors = fileErrors;
+    return args;
+}
 
 class ReportRowsDb : public qmdb::DbTest
 {
@@ -191,6 +204,21 @@ TEST_P(ReportRowsDb, ARejectedRowLeavesTheModelsOtherRows)
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"FIRST"}, {L"SECOND"}}), stored);
 }
 
+TEST_P(ReportRowsDb, MissingReferencesInTheTableAndTheDocument)
+{
+    gSettings.dialog.report.iDesignFileNameOpt = 0;
+    gSettings.dialog.report.design.iMissingRefFiles = 1;
+    std::wstring dgn = create(16, report_createDesignTable);
+    int errors = 0;
+    BATCH_PROCESS_Args args = argsFor(report.c_str(), L"O'Neil.dgn", &errors);
+    ASSERT_EQ(0, report_logDesignFile(&args, fixture->model, fixture->model, 1, nullptr, 0));
+    args.iNumMissingRefs = 4;
+    EXPECT_EQ(0, reportLog_updateMissingRefs(&args));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"O'Neil.dgn", L"4"}}),
+              rows(L"SELECT Design_File, Num_Missing_Refs FROM " + dgn + L";"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"O'Neil.dgn", L"4"}}), fileRows(16));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRowsDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 class ReportRowsNative : public ::testing::Test
@@ -244,6 +272,105 @@ TEST_F(ReportRowsNative, WritersAndTheirStatuses)
     ASSERT_EQ(1u, marks.size());
     EXPECT_EQ(L"jo", marks[0][4]);
     EXPECT_EQ(L"Certified", marks[0][6]);
+}
+
+/* The custom checks' key-in: defines the variable it is given from what the test set. */
+std::wstring gCheckResult, gCheckMessage;
+void checkHandler(const MSWChar* unparsed)
+{
+    std::wstring variable(unparsed ? unparsed : L"");
+    variable.erase(0, variable.find_first_not_of(L' '));
+    if (!gCheckResult.empty())
+        mdlSystem_defineCfgVar(variable.c_str(), gCheckResult.c_str(), 0);
+    else if (!gCheckMessage.empty())
+        mdlSystem_defineCfgVar(L"_QUILLMARSH_REPORT_CUSTOM_MESSAGE", gCheckMessage.c_str(), 0);
+}
+
+MdlDescP checkApp()
+{
+    static const CmdTableEntry       commands[] = {{0x0301000000000000ULL, L"ROWCHECK RUN"}};
+    static const CmdTableRsc         table{L"ROWCHECKS", commands, 1};
+    static const MdlResourceEntry    entries[] = {{RTYPE_CommandTable, 1, &table, 0}};
+    static const MdlResourceTable    resources{entries, 1};
+    static MdlDescP app = [] {
+        MdlDescP a = hostTesting::attachApplication(L"ROWCHECKS", &resources);
+        EXPECT_EQ(SUCCESS, mdlParse_loadCommandTable(L"ROWCHECKS"));
+        static const MdlCommandNumber numbers[] = {{checkHandler, 0x0301000000000000ULL}, {nullptr, 0}};
+        EXPECT_EQ(SUCCESS, mdlSystem_registerCommandNumbers(numbers));
+        return a;
+    }();
+    return app;
+}
+
+TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
+{
+    hostTesting::setCurrentApplication(checkApp());
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iDesignFileNameOpt = 0;
+    r.iAllErrors = r.iErrorSummary = 1;
+    r.design.iRefScale = r.design.iDgnScale = r.design.iNumElmsFailed = 1;
+    r.summary.error.iSymbologyDescription = 1;
+    r.detail.error.iSymbologyDescription = 1;
+    gSettings.config.iWildcardType = 4;
+    struct Check { const char* name; Int32 type; const char* keyin; const char* templ; };
+    const Check checks[] = {
+        {"Count", 1, "ROWCHECK RUN", ""},   {"Cost", 2, "ROWCHECK RUN", "(;2.*"},
+        {"Note", 3, "ROWCHECK RUN", ""},    {"Flag", 0, "ROWCHECK RUN", "A.*"},
+    };
+    for (const Check& c : checks)
+    {
+        REPORT_CUSTOM_Command& cmd = r.design.customCmds[r.design.iNumCustomCmds++];
+        cmd.iEnabled = 1;
+        std::strcpy(cmd.cColumnNameA, c.name);
+        std::strcpy(cmd.cKeyinA, c.keyin);
+        std::strcpy(cmd.cTemplateA, c.templ);
+        cmd.iColumnType = c.type;
+    }
+    std::wstring dgn = L"Report_Dgn_7", all = L"Report_All_7", sum = L"Report_Sum_7";
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(16, dgn.data(), true));
+    ASSERT_EQ(0, report_createDesignTable(nullptr, dgn.c_str()));
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(2, all.data(), true));
+    ASSERT_EQ(0, report_createDetailedErrorTable(nullptr, all.c_str()));
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(4, sum.data(), true));
+    ASSERT_EQ(0, report_createErrorSummaryTable(nullptr, sum.c_str()));
+
+    // every check's key-in gives the same answer: first results, then a message only, then nothing
+    int errors = 0;
+    BATCH_PROCESS_Args args = argsFor(L"7", L"a.dgn", &errors);
+    args.iNumErrors = 5;
+    gCheckResult = L"2.5";
+    ASSERT_EQ(0, report_logDesignFile(&args, fixture.model, fixture.model, 50, nullptr, 0));
+    gCheckResult.clear();
+    gCheckMessage = L"see notes";
+    ASSERT_EQ(0, report_logDesignFile(&args, fixture.model, fixture.model, 1, L"1:50", 0));
+    WString left;
+    EXPECT_NE(SUCCESS, mdlSystem_getCfgVar(&left, L"_QUILLMARSH_REPORT_CUSTOM_MESSAGE"));   // read and deleted
+    gCheckMessage.clear();
+    ASSERT_EQ(0, report_logDesignFile(&args, fixture.model, fixture.model, 1, nullptr, 0));
+
+    auto design = fileRows(dgn.c_str(), 16);
+    ASSERT_EQ(3u, design.size());
+    // Design_File, Ref_Scale, Drawing_Scale, Num_Errors, Count, Cost, Note, Flag
+    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn", L"1.000", L"50.000", L"5", L"2", L"2.5", L"2.5", L"2"}), design[0]);
+    // a message goes to the file for every type; Num_Errors is taken before the checks count
+    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn", L"1.000", L"1:50", L"6", L"see notes", L"see notes", L"see notes",
+                                         L"see notes"}),
+              design[1]);
+    // neither: no value, and no message left from the model before
+    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn", L"1.000", L"1.000", L"8", L"<null>", L"<null>", L"<null>",
+                                         L"<null>"}),
+              design[2]);
+    EXPECT_EQ(1 + 2 + 2, errors);   // Flag each time; Cost once it has no result
+
+    // the unusable first template of Cost is reported as template 1, each time; Flag fails "A.*"
+    std::vector<std::wstring> symbologies;
+    auto errorRows = fileRows(all.c_str(), 2);
+    for (const auto& row : errorRows)
+        symbologies.push_back(row.at(1));   // Symbology
+    EXPECT_EQ(L"INVALID REQUIRED VALUE FOR COMMAND 'Cost' TEMPLATE 1", symbologies.at(0));
+    EXPECT_EQ(L"FAILED DESIGN FILE TEST: 'Flag'", symbologies.at(1));
+    EXPECT_EQ(8u, symbologies.size());
+    EXPECT_EQ(8u, fileRows(sum.c_str(), 4).size());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 /* Report row writers. */
 #include "reportLog.h"
 #include <cstdarg>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -29,6 +31,14 @@
 #include "reportTables.h"
 #include "reportXml.h"
 #include "watermarkUserData.h"
+#include "batchArgs.h"
+#include "dgnData.h"
+#include "mdlInput.h"
+#include "mdlModelRef.h"
+#include "mdlSystem.h"
+#include "qxStringArray.h"
+#include "WString.h"
+#include "mdlHeap.h"
 
 namespace reportlog {
 
@@ -139,6 +149,25 @@ public:
             mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP(name, L"", row, doc));
     }
 
+    /* A column named in wide text (sent as given) with its statement value; xml null
+       adds no element. */
+    void custom(const std::wstring& sqlName, const std::wstring& element, const std::wstring& sqlValue,
+                const std::wstring* xml)
+    {
+        columns += L", " + sqlName;
+        values += L", " + sqlValue;
+        if (row && xml)
+        {
+            XmlNodeRef node = nullptr;
+            if (mdlXMLDom_createElement(&node, doc, element.c_str()) == SUCCESS)
+            {
+                mdlXMLDomNode_setValue(node, xml->c_str());
+                mdlXMLDomElement_appendChild(row, node);
+                mdlXMLDomNode_free(node);
+            }
+        }
+    }
+
     /* The design-file value and, when the settings ask for them, the model and logical
        name of the model. */
     void names(const std::wstring& designFile, DgnModelRefP model)
@@ -161,7 +190,7 @@ public:
     }
 
     /* Appends the Row element, then runs the statement in database mode. */
-    int write(const wchar_t* failure)
+    int write(const wchar_t* failure, const wchar_t* messageName = nullptr)
     {
         if (row)
         {
@@ -186,7 +215,7 @@ public:
         {
             std::wstring message(failure);
             size_t at = message.find(L"%s");
-            message.replace(at, 2, table);
+            message.replace(at, 2, messageName ? messageName : table);
             at = message.find(L"%s");
             message.replace(at, 2, sql);
             errorMsg_logDBError(message.c_str(), status);
@@ -485,6 +514,332 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
     }
     int status = row.write(kAppendFailed);
     return databaseMode() ? status : QX_SUCCESS;
+}
+
+namespace reportlog {
+
+std::wstring narrowToWide(const char* text) { return fromField(text, std::strlen(text)); }
+
+std::vector<TChar> toTChar(const std::wstring& text)
+{
+    std::vector<TChar> out(4 * text.size() + 1, 0);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out;
+}
+
+/* Reads and deletes a configuration variable; false when it is not defined. */
+bool takeCfgVar(const wchar_t* name, std::wstring& value, size_t limit)
+{
+    WString text;
+    if (mdlSystem_getCfgVar(&text, name) != SUCCESS)
+        return false;
+    mdlSystem_deleteCfgVar(name);
+    value = text.size() > limit ? text.substr(0, limit) : std::wstring(text);
+    return true;
+}
+
+void storeField(char* field, size_t bytes, const std::wstring& value)
+{
+    qxData_wideToCp1252Field(field, bytes, value.c_str());
+}
+
+/* A result row of the model in the individual-error and error-summary tables. */
+void logResult(const BATCH_PROCESS_Args& args, DgnModelRefP model, const std::wstring& text)
+{
+    std::vector<TChar> design = toTChar(args.cDesignFile), name = toTChar(text);
+    if (gSettings.dialog.report.iAllErrors)
+        reportLog_unmatchedFeature(args.cReport, design.data(), nullptr, nullptr, 0, 0, model, name.data(), nullptr,
+                                   1, nullptr, nullptr, REPORT_TABLE_AllErrors);
+    if (gSettings.dialog.report.iErrorSummary)
+        reportLog_unmatchedFeature(args.cReport, design.data(), nullptr, nullptr, 0, 0, model, name.data(), nullptr,
+                                   1, nullptr, nullptr, REPORT_TABLE_ErrorSummary);
+}
+
+/* The required-value templates of a check, ';' separated, blanks and tabs trimmed and
+   the double quotes taken off. */
+std::vector<std::wstring> templatesOf(const REPORT_CUSTOM_Command& check)
+{
+    std::vector<std::wstring> out;
+    std::wstring list = FIELD(check.cTemplateA), item;
+    bool quoted = false;
+    auto flush = [&] {
+        size_t first = item.find_first_not_of(L" \t"), last = item.find_last_not_of(L" \t");
+        out.push_back(first == std::wstring::npos ? std::wstring() : item.substr(first, last - first + 1));
+        item.clear();
+    };
+    for (wchar_t c : list)
+    {
+        if (c == L'"')
+            quoted = !quoted;
+        else if (c == L';' && !quoted)
+            flush();
+        else
+            item += c;
+    }
+    flush();
+    return out;
+}
+
+/* Runs one custom check and adds its column to the row; the errors it finds are counted
+   after the row's Num_Errors was taken. */
+void customCheck(Row& row, REPORT_CUSTOM_Command& check, BATCH_PROCESS_Args& args, DgnModelRefP model,
+                 int& errors)
+{
+    const std::wstring name = report_customColumnName(check);
+    WChar quoted[2 * 256 + 3];
+    const std::wstring sqlName = qxDB_quoteIdentifier(quoted, name.c_str()) == QX_SUCCESS ? quoted : name;
+    if (check.cKeyinA[0])
+    {
+        /* a message of the model before must not be reported for this one */
+        check.cResultA[0] = 0;
+        check.cMessageA[0] = 0;
+        std::wstring keyin = FIELD(check.cKeyinA) + L" _QUILLMARSH_REPORT_CUSTOM_RESULT", value;
+        mdlInput_sendSynchronizedKeyin(keyin.c_str(), 0, INPUTQ_EOQ, nullptr);
+        if (takeCfgVar(L"_QUILLMARSH_REPORT_CUSTOM_RESULT", value, 511))
+            storeField(check.cResultA, sizeof check.cResultA, value);
+        else if (takeCfgVar(L"_QUILLMARSH_REPORT_CUSTOM_MESSAGE", value, 511))
+            storeField(check.cMessageA, sizeof check.cMessageA, value);
+    }
+    const std::wstring result = FIELD(check.cResultA), message = FIELD(check.cMessageA);
+    if (!result.empty())
+    {
+        if (check.iColumnType == 0 || check.iColumnType == 1)
+        {
+            const int value = std::atoi(check.cResultA);
+            const std::wstring text = std::to_wstring(value);
+            row.custom(sqlName, name, text, &text);
+        }
+        else if (check.iColumnType == 2)
+        {
+            const double value = std::atof(check.cResultA);
+            row.custom(sqlName, name, format(L"%.5lf", value), &result);
+        }
+        else
+            row.custom(sqlName, name, L"'" + sqlText(result, 255) + L"'", &result);
+    }
+    else if (!message.empty())
+    {
+        const bool text = check.iColumnType != 0 && check.iColumnType != 1 && check.iColumnType != 2;
+        row.custom(sqlName, name, text ? L"'" + sqlText(message, 255) + L"'" : std::wstring(L"NULL"), &message);
+        if (!text && databaseMode())
+            errorMsg_logDBError((L"WARNING: Custom report '" + name + L"' returned message: '" + message + L"'\n").c_str(),
+                                0);
+    }
+    else
+        row.custom(sqlName, name, L"NULL", nullptr);
+
+    if (!check.cTemplateA[0])
+        return;
+    const std::vector<std::wstring> templates = templatesOf(check);
+    const std::vector<TChar> text = toTChar(result);
+    bool matched = false;
+    for (size_t i = 0; i < templates.size() && !matched; ++i)
+    {
+        std::vector<TChar> pattern = toTChar(templates[i]);
+        const TChar* patterns[] = {pattern.data()};
+        bool hit = false;
+        if (qxStringArray_matchWithWildcards(&hit, nullptr, text.data(), patterns, 1, gSettings.config.iWildcardType,
+                                             true) != QX_SUCCESS)
+            logResult(args, model, format(L"INVALID REQUIRED VALUE FOR COMMAND '%ls' TEMPLATE %d", name.c_str(),
+                                          static_cast<int>(i + 1)));
+        else
+            matched = hit;
+    }
+    if (!matched)
+    {
+        ++errors;
+        logResult(args, model, L"FAILED DESIGN FILE TEST: '" + name + L"'");
+    }
+}
+
+} // namespace reportlog
+
+int report_logDesignFile(BATCH_PROCESS_Args* args, DgnModelRefP model, DgnModelRefP master, double drawingScale,
+                         const wchar_t* scaleText, unsigned missingRefs)
+{
+    if (!args)
+        return QX_ERROR;
+    const DICTIONARY_SETTINGS_REPORT&        r = gSettings.dialog.report;
+    const DICTIONARY_SETTINGS_REPORT_DESIGN& d = r.design;
+    WChar  muName[32] = L"", suName[32] = L"";
+    double uorPerSub = 1, subPerMaster = 1;
+    if (d.iMasterUnits || d.iSubUnits || d.iMasterUnitsLabel || d.iSubUnitsLabel)
+        qxDgnFile_getUnits(muName, suName, &uorPerSub, &subPerMaster, model);
+    DPoint3d origin{};
+    if (d.iGlobalOrg)
+    {
+        DPoint3d own{}, base{};
+        mdlModelRef_getGlobalOrigin(model, &own);
+        if (master && master != model)
+            mdlModelRef_getGlobalOrigin(master, &base);
+        double perMaster = qxDgnFile_getUnitsByModel(master ? master : model);
+        if (perMaster <= 0)
+            perMaster = 1;
+        origin = {(own.x - base.x) / perMaster, (own.y - base.y) / perMaster, (own.z - base.z) / perMaster};
+    }
+    const std::wstring drawing = scaleText && *scaleText ? std::wstring(scaleText) : format(L"%.3f", drawingScale);
+    double refScale = 1;
+    if (model && model != master && mdlModelRef_isReference(model))
+    {
+        int status = mdlRefFile_getDoubleParameters(&refScale, REFERENCE_SCALE, model);
+        if (status != SUCCESS)
+            return status;
+    }
+    if (!args->cReport[0] || !args->cDesignFile[0])
+        return QX_SUCCESS;
+
+    /* the brand, used unless disabled or overridden */
+    WChar* brandDiscipline = nullptr;
+    WChar* brandDatabase = nullptr;
+    WChar* brandTables = nullptr;
+    int    brandKind = -1;
+    const bool branded = dgnData_readDisciplineFromDGN(model, nullptr, &brandDiscipline, &brandDatabase,
+                                                       &brandTables, nullptr, nullptr, nullptr, &brandKind) ==
+                             QX_SUCCESS &&
+                         brandKind >= 0;
+    const bool useBrand = branded && !gSettings.config.bBrandingDisableAutoload &&
+                          !(gSettings.config.bBrandingOverride && r.biBrandingOverride);
+    const bool native = r.iType == 1;
+    auto text = [](const WChar* t) { return std::wstring(t ? t : L""); };
+    std::wstring featureDiscipline, featureTables, brandedDiscipline, brandedTables;
+    if (useBrand)
+    {
+        featureDiscipline = text(brandDiscipline);
+        featureTables = text(brandTables);
+    }
+    else
+    {
+        featureDiscipline = native ? FIELD(gSettings.login.Discipline) : FIELD(gSettings.login.cDatabaseNameA);
+        char* names = featureTableInfo_buildNamesFromList(gSettings.tableList);
+        featureTables = names ? narrowToWide(names) : std::wstring();
+        qxStringDynamic_freeA(&names);
+    }
+    if (branded)
+    {
+        const bool folderBrand = useBrand ? brandKind == 1 : native;
+        brandedDiscipline = text(folderBrand ? brandDiscipline : brandDatabase);
+        brandedTables = text(brandTables);
+    }
+    for (WChar* p : {brandDiscipline, brandDatabase, brandTables})
+        if (p)
+            dlmSystem_mdlFree(p);
+
+    const std::wstring report = wide(args->cReport);
+    Row row(REPORT_TABLE_Design, report.c_str());
+    row.designLimit = 511;
+    row.names(args->cDesignFile, model);
+    if (d.iMSLevel)
+        row.text("MSLevel", args->cLevels);
+    if (d.iMasterUnits)
+        row.integer("Master_Units", static_cast<int>(std::lround(subPerMaster)));
+    if (d.iSubUnits)
+        row.integer("Sub_Units", static_cast<int>(std::lround(uorPerSub)));
+    if (d.iMasterUnitsLabel)
+        row.text("MU_Name", muName, 31);
+    if (d.iSubUnitsLabel)
+        row.text("SU_Name", suName, 31);
+    if (d.iGlobalOrg)
+    {
+        row.real("Origin_X", origin.x, L", %.3lf");
+        row.real("Origin_Y", origin.y, L", %.3lf");
+        row.real("Origin_Z", origin.z, L", %.3lf");
+    }
+    if (d.iRefScale)
+        row.text("Ref_Scale", format(L"%.3f", refScale));
+    if (d.iDgnScale)
+        row.text("Drawing_Scale", drawing);
+    if (d.iActiveDiscipline)
+        row.text("Feature_Discipline", featureDiscipline);
+    if (d.iActiveFeatureTables)
+        row.text("Feature_Tables", featureTables);
+    if (d.iBrandedDiscipline)
+        row.text("Branded_Discipline", brandedDiscipline);
+    if (d.iBrandedFeatureTables)
+        row.text("Branded_Tables", brandedTables);
+    if (d.iNumElmsPassed)
+        row.integer("Num_Passed", static_cast<int>(args->iNumPassed));
+    if (d.iNumElmsFailed)
+        row.integer("Num_Errors", static_cast<int>(args->iNumErrors));
+    if (d.iMissingRefFiles)
+        row.integer("Num_Missing_Refs", static_cast<int>(missingRefs));
+    if (d.iValidFileName)
+        row.integer("Valid_File_Name", args->bValidFileName ? 1 : 0);
+    if (d.iValidModelName)
+        row.integer("Valid_Model_Name", args->bValidModelName ? 1 : 0);
+    if (d.iCorrectBorder)
+        row.integer("Valid_Border", args->bValidBorder ? 1 : 0);
+    if (d.iValidColourTable)
+        row.integer("Valid_Colour_Table", args->bValidColourTable ? 1 : 0);
+    if (d.iNothingOutsideBorder)
+        row.integer("No_Outside_Border", args->bNoOutsideBorder ? 1 : 0);
+    if (d.iNumDesignModels)
+        row.integer("Num_Design_Models", static_cast<int>(args->iNumDesignModels));
+    if (d.iNumSheetModels)
+        row.integer("Num_Sheet_Models", static_cast<int>(args->iNumSheetModels));
+    int errors = 0;
+    const int count = d.iNumCustomCmds < 0                          ? 0
+                    : d.iNumCustomCmds > REPORT_CUSTOM_COMMANDS_MAX ? REPORT_CUSTOM_COMMANDS_MAX
+                                                                    : d.iNumCustomCmds;
+    for (int i = 0; i < count; ++i)
+        if (gSettings.dialog.report.design.customCmds[i].iEnabled)
+            customCheck(row, gSettings.dialog.report.design.customCmds[i], *args, model, errors);
+    args->iNumErrors += errors;
+    if (args->piFileErrors)
+        *args->piFileErrors += errors;
+    int status = row.write(L"ERROR: Couldn't append to Design File report table '%s' using SQL statement:\n'%s'",
+                           report.c_str());
+    return databaseMode() ? status : QX_SUCCESS;
+}
+
+int reportLog_updateMissingRefs(BATCH_PROCESS_Args* args)
+{
+    if (!args)
+        return QX_ERROR;
+    const std::wstring report = wide(args->cReport);
+    wchar_t table[REPORT_TABLE_NAME_SIZE];
+    if (report_getReportName(table, report.c_str(), REPORT_TABLE_Design) != QX_SUCCESS)
+        return QX_ERROR;
+    const std::wstring design(args->cDesignFile);
+
+    /* the cached document's rows of the design file */
+    CXmlDom**  dom = nullptr;
+    CXmlNode** root = nullptr;
+    CXmlNode** allRows = nullptr;
+    if (reportXml_getDomRefAndRootNode(REPORT_TABLE_Design, &dom, &root, &allRows) == QX_SUCCESS && *dom &&
+        *allRows)
+    {
+        XmlNodeListRef rows = nullptr;
+        mdlXMLDomNode_getChildNodes(&rows, *allRows);
+        XmlNodeRef current = nullptr;
+        while (rows && mdlXMLDomNodeList_getNextNode(&current, rows) == SUCCESS && current)
+        {
+            XmlNodeRef value = nullptr;
+            MSWChar*   text = nullptr;
+            if (qxXMLDomElement_getChildByName(&value, L"Design_File", current) == QX_SUCCESS &&
+                qxXMLDomElement_getValueMSWCharP(&text, value) == QX_SUCCESS && text && design == text)
+                qxXMLDomElement_replaceElementInt32("Num_Missing_Refs", args->iNumMissingRefs, current, *dom);
+            if (text)
+                dlmSystem_mdlFree(text);
+            mdlXMLDomNode_free(value);
+            mdlXMLDomNode_free(current);
+            current = nullptr;
+        }
+        mdlXMLDomNodeList_free(rows);
+    }
+    if (!databaseMode())
+        return QX_SUCCESS;
+    WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
+    if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+        return QX_ERROR;
+    std::wstring sql = std::wstring(L"UPDATE ") + quoted + L" SET Num_Missing_Refs = " +
+                       std::to_wstring(args->iNumMissingRefs) + L" WHERE Design_File = '" + sqlText(design, 511) +
+                       L"';";
+    int status = qxDB_processSQL(sql.c_str());
+    if (status != QX_SUCCESS)
+        errorMsg_logDBError((std::wstring(L"ERROR: Couldn't update report '") + table + L"' using SQL: '" + sql + L"'")
+                                .c_str(),
+                            status);
+    return status;
 }
 
 int report_logCertification(const wchar_t* report, const wchar_t* designFile, const wchar_t* status,

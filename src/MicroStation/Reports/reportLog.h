@@ -7,6 +7,7 @@
 struct QXLIB_ELEMENTSYMBOLOGY;
 struct QXLIB_LINKEDLISTNODE;
 struct WATERMARK_INFO;
+struct BATCH_PROCESS_Args;
 
 /* Table kinds of an element or result row. */
 #define REPORTLOG_KIND_IndividualErrors 2
@@ -22,6 +23,25 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
                                const void* searchMarker, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
                                const TChar* name, const TChar* newSymbology, int count, const TChar* description,
                                const TChar* secondText, int kind);
+
+/* Writes the design-file row (Report_Dgn) of a model checked for the args' design file:
+   the design-file columns the settings ask for, then each enabled custom check (its
+   key-in is run and its result or message read from _QUILLMARSH_REPORT_CUSTOM_RESULT or
+   _QUILLMARSH_REPORT_CUSTOM_MESSAGE; a check giving neither stores NULL). A result that
+   misses every required-value template counts an error and writes "FAILED DESIGN FILE
+   TEST" rows; an unusable template writes "INVALID REQUIRED VALUE FOR COMMAND '%s'
+   TEMPLATE %d" rows, counting templates from 1. Master_Units is the model's sub units per
+   master unit and Sub_Units its storage units per sub unit, each rounded to a whole
+   number. Returns 0, the status of reading a reference's scale (no row then), or the
+   insert's status; QX_ERROR for null args. */
+int report_logDesignFile(BATCH_PROCESS_Args* args, DgnModelRefP model, DgnModelRefP master, double drawingScale,
+                         const wchar_t* scaleText, unsigned missingRefs);
+
+/* Sets Num_Missing_Refs of the args' design-file row to the args' missing count: in the
+   database table (QX_ERROR with the failure logged when the update is refused) and in
+   the cached design-files document, whose row keeps the count it was written with
+   otherwise. QX_ERROR for null args. */
+int reportLog_updateMissingRefs(BATCH_PROCESS_Args* args);
 
 /* Writes a watermark row (Report_Wat) of the report; the watermark record may be null
    (then now, the login's user and the loaded tables). QX_ERROR for a null report, design

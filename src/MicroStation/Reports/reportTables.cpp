@@ -59,15 +59,7 @@ ReportColumns nameColumns()
    breaks removed, sent to SQL as a quoted identifier. */
 int addCustomColumn(ReportColumns& columns, const REPORT_CUSTOM_Command& check, bool quote, bool postgres)
 {
-    WChar raw[sizeof check.cColumnNameA + 1];
-    qxData_wideFromCp1252Field(raw, sizeof check.cColumnNameA + 1, check.cColumnNameA, sizeof check.cColumnNameA);
-    std::wstring element;
-    for (const WChar* p = raw; *p; ++p)
-    {
-        if (*p == L'\r' || *p == L'\n')
-            continue;
-        element += std::wcschr(L" .*&%(){}!^-+=/\\", *p) ? L'_' : *p;
-    }
+    std::wstring element = report_customColumnName(check);
     ReportColumn column{element, element, kText, 1};
     switch (check.iColumnType)
     {
@@ -173,6 +165,20 @@ ReportColumns fixedColumns(int kind)
 }
 
 } // namespace
+
+std::wstring report_customColumnName(const REPORT_CUSTOM_Command& check)
+{
+    WChar raw[sizeof check.cColumnNameA + 1];
+    qxData_wideFromCp1252Field(raw, sizeof check.cColumnNameA + 1, check.cColumnNameA, sizeof check.cColumnNameA);
+    std::wstring element;
+    for (const WChar* p = raw; *p; ++p)
+    {
+        if (*p == L'\r' || *p == L'\n')
+            continue;
+        element += std::wcschr(L" .*&%(){}!^-+=/\\", *p) ? L'_' : *p;
+    }
+    return element;
+}
 
 int report_getReportName(wchar_t* out, const wchar_t* internalName, int kind)
 {

@@ -2,6 +2,9 @@
    that build a kind's "CREATE TABLE" statement and its ColumnNames element. */
 #pragma once
 #include <cwchar>
+#include <string>
+
+struct REPORT_CUSTOM_Command;
 
 /* Table kinds, one bit each. */
 enum REPORT_TABLE_Type
@@ -48,3 +51,7 @@ int report_createMatchSummaryTable(wchar_t** sql, const wchar_t* tableName);
    columns when the settings ask for them) to *sql. QX_ERROR for a null argument or
    another kind. */
 int report_fixedTableSQL(wchar_t** sql, const wchar_t* tableName, int kind);
+
+/* A custom check's column name: its name with each of " .*&%(){}!^-+=/\\" made '_' and
+   line breaks removed (unquoted). */
+std::wstring report_customColumnName(const REPORT_CUSTOM_Command& check);
