@@ -18,13 +18,15 @@
 #include "qxDBWin.h"
 #include "qxStringDynamic.h"
 #include "qxSymbology.h"
+#include "qxTChar.h"
 #include "reportLog.h"
 #include "reportTables.h"
 #include "reportXml.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 double seconds(std::chrono::steady_clock::time_point since)
 {
@@ -65,14 +67,16 @@ void createTables(const wchar_t* report)
 int main(int argc, char** argv)
 {
     const long elements = argc > 1 ? std::atol(argv[1]) : 20000;
-    const int  models = argc > 2 ? std::atoi(argv[2]) : 10;
-    const int  rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const int models = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     if (elements < 1 || models < 1 || rounds < 1)
     {
         std::fprintf(stderr, "usage: report_rows [elements] [models] [rounds]\n");
         return 2;
     }
-    const fs::path folder = fs::temp_directory_path() / ("qm_report_rows_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("qm_report_rows_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(folder);
     const std::wstring connect = L"DRIVER=SQLite3;Database=" + (folder / "rows.db").wstring() + L";";
     if (qxDBWin_attachDatabaseW(connect.c_str()) != 0)
@@ -93,7 +97,7 @@ int main(int argc, char** argv)
     r.design.iNumElmsPassed = r.design.iNumElmsFailed = r.design.iRefScale = 1;
 
     DgnFileP file = nullptr;
-    ModelId  id = 0;
+    ModelId id = 0;
     DgnModelRefP model = nullptr;
     if (mdlDgnFileObj_create(&file, (folder / "plan.dgn").wstring().c_str(), false) != SUCCESS ||
         mdlDgnFileObj_createModel(&id, file, L"Plan", MODELTYPE_Normal, false, false) != SUCCESS ||
@@ -119,6 +123,9 @@ int main(int argc, char** argv)
     }
 
     const wchar_t* report = L"1";
+    TChar reportT[8], designT[16];
+    qxTChar_fromwcs(reportT, report, 7);
+    qxTChar_fromwcs(designT, L"plan.dgn", 15);
     double writerBest = 1e300, rawBest = 1e300;
     const long rows = elements + models;
     for (int round = 0; round < rounds; ++round)
@@ -133,11 +140,11 @@ int main(int argc, char** argv)
             reportLog_beginModelRows();
             const long end = elements * (m + 1) / models;
             for (; written < end; ++written)
-                reportLog_unmatchedFeature(report, L"plan.dgn", &symbologies[static_cast<size_t>(written)], nullptr,
+                reportLog_unmatchedFeature(reportT, designT, &symbologies[static_cast<size_t>(written)], nullptr,
                                            static_cast<UInt32>(written + 1), static_cast<UInt64>(written + 1), model,
                                            nullptr, nullptr, 1, nullptr, nullptr, REPORT_TABLE_AllErrors);
             BATCH_PROCESS_Args args{};
-            std::swprintf(args.cReport, 64, L"%ls", report);
+            qxTChar_fromwcs(args.cReport, report, 63);
             std::swprintf(args.cDesignFile, 1024, L"plan.dgn, model %d", m);
             report_logDesignFile(&args, model, model, 1, nullptr, 0);
             reportLog_endModelRows();
@@ -145,7 +152,7 @@ int main(int argc, char** argv)
         writerBest = std::min(writerBest, seconds(start));
 
         /* the same rows as bare statements: the writer's own values, read back */
-        UInt16    cursor = 0;
+        UInt16 cursor = 0;
         MS_sqldaW row{};
         for (const wchar_t* table : {L"\"Report_All_1\"", L"\"Report_Dgn_1\""})
         {
@@ -162,8 +169,7 @@ int main(int argc, char** argv)
                         value += *p == L'\'' ? std::wstring(L"''") : std::wstring(1, *p);
                     values += (i ? L", '" : L"'") + value + L"'";
                 }
-                raw.push_back(std::wstring(L"INSERT INTO ") + table + L" (" + columns + L") VALUES (" + values +
-                              L");");
+                raw.push_back(std::wstring(L"INSERT INTO ") + table + L" (" + columns + L") VALUES (" + values + L");");
             }
             qxDB_closeCursorByID(cursor);
         }

@@ -7,6 +7,7 @@
 #include "qxDgnFile.h"
 #include "qxStringDynamic.h"
 #include "qxSymbology.h"
+#include "qxTChar.h"
 #include "reportFixture.h"
 #include "reportLog.h"
 #include "batchArgs.h"
@@ -16,7 +17,16 @@
 
 using namespace reporttest;
 
-namespace {
+namespace
+{
+
+/* Text of the build's TChar kind. */
+std::basic_string<TChar> T(const std::wstring& text)
+{
+    std::vector<TChar> out(4 * text.size() + 1, 0);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out.data();
+}
 
 QXLIB_ELEMENTSYMBOLOGY line(double x)
 {
@@ -54,14 +64,14 @@ public:
             mdlModelRef_freeWorking(model);
         mdlDgnFileObj_free(&file);
     }
-    DgnFileP     file = nullptr;
+    DgnFileP file = nullptr;
     DgnModelRefP model = nullptr;
 };
 
 BATCH_PROCESS_Args argsFor(const wchar_t* report, const wchar_t* design, int* fileErrors)
 {
     BATCH_PROCESS_Args args{};
-    std::swprintf(args.cReport, 64, L"%ls", report);
+    qxTChar_fromwcs(args.cReport, report, 63);
     std::swprintf(args.cDesignFile, 1024, L"%ls", design);
     args.piFileErrors = fileErrors;
     return args;
@@ -71,8 +81,8 @@ class ReportRowsDb : public qmdb::DbTest
 {
 protected:
     std::unique_ptr<ReportSettings> settings;
-    std::unique_ptr<RowsFixture>    fixture;
-    std::wstring                    report;
+    std::unique_ptr<RowsFixture> fixture;
+    std::wstring report;
 
     void SetUp() override
     {
@@ -122,35 +132,38 @@ TEST_P(ReportRowsDb, RowsInTheTableAndTheFile)
     std::wstring all = create(2, report_createDetailedErrorTable);
     std::wstring sum = create(4, report_createErrorSummaryTable);
     std::wstring fea = create(8, report_createFeatureSummaryTable);
-    const TChar* r = report.c_str();
+    const std::basic_string<TChar> reportT = T(report);
+    const TChar* r = reportT.c_str();
     // 300 characters with quotes: cut to 255 before the quotes are doubled
     std::wstring design(150, L'\'');
     design += std::wstring(150, L'x');
     DgnModelRefP model = fixture->model;
     for (int kind : {2, 4})
-        EXPECT_EQ(0, reportLog_unmatchedFeature(r, design.c_str(), nullptr, nullptr, 0, 0, model,
-                                                L"NO BORDER SHEET", nullptr, 1, nullptr, nullptr, kind));
+        EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(design).c_str(), nullptr, nullptr, 0, 0, model,
+                                                T(L"NO BORDER SHEET").c_str(), nullptr, 1, nullptr, nullptr, kind));
     const double perMaster = qxDgnFile_getUnitsByModel(model) > 0 ? qxDgnFile_getUnitsByModel(model) : 1;
     QXLIB_ELEMENTSYMBOLOGY element = line(1234.56789 * perMaster);
-    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", &element, nullptr, 7, 1099511627776ull, model, nullptr,
-                                            nullptr, 1, nullptr, nullptr, 2));
-    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", &element, nullptr, 7, 9, model, L"ROADS.Kerbs.Kerb",
-                                            nullptr, 3, L"kerb line", nullptr, 8));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), &element, nullptr, 7, 1099511627776ull, model,
+                                            nullptr, nullptr, 1, nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), &element, nullptr, 7, 9, model,
+                                            T(L"ROADS.Kerbs.Kerb").c_str(), nullptr, 3, T(L"kerb line").c_str(),
+                                            nullptr, 8));
     // a result row without a name has no statement
-    EXPECT_EQ(32768, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, nullptr, nullptr, 1,
-                                                nullptr, nullptr, 2));
+    EXPECT_EQ(32768, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model, nullptr, nullptr,
+                                                1, nullptr, nullptr, 2));
 
     const std::wstring cut(design.substr(0, 255));
     // Design_File, Model_Name, Reference_Logical_Name, Full_Description, XCoord, Element_ID
     auto stored = rows(L"SELECT Design_File, Model_Name, Reference_Logical_Name, Full_Description, XCoord, "
-                       L"Element_ID FROM " + all + L" ORDER BY Design_File;");
+                       L"Element_ID FROM " +
+                       all + L" ORDER BY Design_File;");
     ASSERT_EQ(2u, stored.size());
     EXPECT_EQ(cut, stored[0][0]);
     EXPECT_EQ(L"Bob's", stored[0][1]);
     EXPECT_EQ(L"NO BORDER SHEET", stored[0][3]);
     EXPECT_NEAR(1234.568, std::stod(stored[1][4]), 1e-9);
     EXPECT_EQ(L"1099511627776", stored[1][5]);
-    EXPECT_FALSE(stored[1][3].empty());   // the element's own description
+    EXPECT_FALSE(stored[1][3].empty()); // the element's own description
 
     auto summary = rows(L"SELECT Full_Description, Num_Errors FROM " + sum + L";");
     ASSERT_EQ(1u, summary.size());
@@ -182,15 +195,16 @@ TEST_P(ReportRowsDb, ARejectedRowLeavesTheModelsOtherRows)
     gSettings.iNonGraphical = 0;
     const bool graphics = gSettings.graphicsMode;
     gSettings.graphicsMode = true;
-    const TChar* r = report.c_str();
+    const std::basic_string<TChar> reportT = T(report);
+    const TChar* r = reportT.c_str();
     DgnModelRefP model = fixture->model;
     ASSERT_EQ(0, reportLog_beginModelRows());
-    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"FIRST", nullptr, 1,
-                                            nullptr, nullptr, 2));
-    EXPECT_NE(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"LOST", nullptr, 1,
-                                            nullptr, nullptr, 4));
-    EXPECT_EQ(0, reportLog_unmatchedFeature(r, L"a.dgn", nullptr, nullptr, 0, 0, model, L"SECOND", nullptr, 1,
-                                            nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model, T(L"FIRST").c_str(),
+                                            nullptr, 1, nullptr, nullptr, 2));
+    EXPECT_NE(0, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model, T(L"LOST").c_str(),
+                                            nullptr, 1, nullptr, nullptr, 4));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model, T(L"SECOND").c_str(),
+                                            nullptr, 1, nullptr, nullptr, 2));
     EXPECT_EQ(0, reportLog_endModelRows());
     gSettings.graphicsMode = graphics;
 
@@ -225,8 +239,8 @@ class ReportRowsNative : public ::testing::Test
 {
 protected:
     qmtest::TempFolder temp;
-    ReportSettings     settings{temp.path()};
-    RowsFixture        fixture{temp.path()};
+    ReportSettings settings{temp.path()};
+    RowsFixture fixture{temp.path()};
 
     std::vector<std::vector<std::wstring>> fileRows(const wchar_t* table, int kind)
     {
@@ -247,16 +261,16 @@ TEST_F(ReportRowsNative, WritersAndTheirStatuses)
     DgnModelRefP model = fixture.model;
     QXLIB_ELEMENTSYMBOLOGY element = line(0);
 
-    EXPECT_EQ(32768, reportLog_unmatchedFeature(nullptr, L"a.dgn", nullptr, nullptr, 0, 0, model, L"X", nullptr, 1,
-                                                nullptr, nullptr, 2));
-    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", nullptr, nullptr, 0, 0, model, L"NO SCALE DEFINED",
-                                            nullptr, 1, nullptr, nullptr, 2));
+    EXPECT_EQ(32768, reportLog_unmatchedFeature(nullptr, T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model,
+                                                T(L"X").c_str(), nullptr, 1, nullptr, nullptr, 2));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(T(L"7").c_str(), T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, model,
+                                            T(L"NO SCALE DEFINED").c_str(), nullptr, 1, nullptr, nullptr, 2));
     // search-replace rows need an element and the search marker
     int marker = 1;
-    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", &element, nullptr, 0, 0, model, L"A", L"B", 1, L"s",
-                                            L"t", 64));
-    EXPECT_EQ(0, reportLog_unmatchedFeature(L"7", L"a.dgn", &element, &marker, 0, 0, model, L"A", L"B", 2, L"s",
-                                            L"t", 64));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(T(L"7").c_str(), T(L"a.dgn").c_str(), &element, nullptr, 0, 0, model,
+                                            T(L"A").c_str(), T(L"B").c_str(), 1, T(L"s").c_str(), T(L"t").c_str(), 64));
+    EXPECT_EQ(0, reportLog_unmatchedFeature(T(L"7").c_str(), T(L"a.dgn").c_str(), &element, &marker, 0, 0, model,
+                                            T(L"A").c_str(), T(L"B").c_str(), 2, T(L"s").c_str(), T(L"t").c_str(), 64));
     // certification: 0 after the row is added (not a failure), a missing argument fails
     EXPECT_EQ(0, report_logCertification(L"7", L"a.dgn", L"Certified", nullptr));
     EXPECT_EQ(32768, report_logCertification(L"7", L"a.dgn", nullptr, nullptr));
@@ -288,11 +302,12 @@ void checkHandler(const MSWChar* unparsed)
 
 MdlDescP checkApp()
 {
-    static const CmdTableEntry       commands[] = {{0x0301000000000000ULL, L"ROWCHECK RUN"}};
-    static const CmdTableRsc         table{L"ROWCHECKS", commands, 1};
-    static const MdlResourceEntry    entries[] = {{RTYPE_CommandTable, 1, &table, 0}};
-    static const MdlResourceTable    resources{entries, 1};
-    static MdlDescP app = [] {
+    static const CmdTableEntry commands[] = {{0x0301000000000000ULL, L"ROWCHECK RUN"}};
+    static const CmdTableRsc table{L"ROWCHECKS", commands, 1};
+    static const MdlResourceEntry entries[] = {{RTYPE_CommandTable, 1, &table, 0}};
+    static const MdlResourceTable resources{entries, 1};
+    static MdlDescP app = []
+    {
         MdlDescP a = hostTesting::attachApplication(L"ROWCHECKS", &resources);
         EXPECT_EQ(SUCCESS, mdlParse_loadCommandTable(L"ROWCHECKS"));
         static const MdlCommandNumber numbers[] = {{checkHandler, 0x0301000000000000ULL}, {nullptr, 0}};
@@ -312,10 +327,18 @@ TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
     r.summary.error.iSymbologyDescription = 1;
     r.detail.error.iSymbologyDescription = 1;
     gSettings.config.iWildcardType = 4;
-    struct Check { const char* name; Int32 type; const char* keyin; const char* templ; };
+    struct Check
+    {
+        const char* name;
+        Int32 type;
+        const char* keyin;
+        const char* templ;
+    };
     const Check checks[] = {
-        {"Count", 1, "ROWCHECK RUN", ""},   {"Cost", 2, "ROWCHECK RUN", "(;2.*"},
-        {"Note", 3, "ROWCHECK RUN", ""},    {"Flag", 0, "ROWCHECK RUN", "A.*"},
+        {"Count", 1, "ROWCHECK RUN", ""},
+        {"Cost", 2, "ROWCHECK RUN", "(;2.*"},
+        {"Note", 3, "ROWCHECK RUN", ""},
+        {"Flag", 0, "ROWCHECK RUN", "A.*"},
     };
     for (const Check& c : checks)
     {
@@ -344,7 +367,7 @@ TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
     gCheckMessage = L"see notes";
     ASSERT_EQ(0, report_logDesignFile(&args, fixture.model, fixture.model, 1, L"1:50", 0));
     WString left;
-    EXPECT_NE(SUCCESS, mdlSystem_getCfgVar(&left, L"_QUILLMARSH_REPORT_CUSTOM_MESSAGE"));   // read and deleted
+    EXPECT_NE(SUCCESS, mdlSystem_getCfgVar(&left, L"_QUILLMARSH_REPORT_CUSTOM_MESSAGE")); // read and deleted
     gCheckMessage.clear();
     ASSERT_EQ(0, report_logDesignFile(&args, fixture.model, fixture.model, 1, nullptr, 0));
 
@@ -357,16 +380,16 @@ TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
                                          L"see notes"}),
               design[1]);
     // neither: no value, and no message left from the model before
-    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn", L"1.000", L"1.000", L"8", L"<null>", L"<null>", L"<null>",
-                                         L"<null>"}),
-              design[2]);
-    EXPECT_EQ(1 + 2 + 2, errors);   // Flag each time; Cost once it has no result
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"a.dgn", L"1.000", L"1.000", L"8", L"<null>", L"<null>", L"<null>", L"<null>"}),
+        design[2]);
+    EXPECT_EQ(1 + 2 + 2, errors); // Flag each time; Cost once it has no result
 
     // the unusable first template of Cost is reported as template 1, each time; Flag fails "A.*"
     std::vector<std::wstring> symbologies;
     auto errorRows = fileRows(all.c_str(), 2);
     for (const auto& row : errorRows)
-        symbologies.push_back(row.at(1));   // Symbology
+        symbologies.push_back(row.at(1)); // Symbology
     EXPECT_EQ(L"INVALID REQUIRED VALUE FOR COMMAND 'Cost' TEMPLATE 1", symbologies.at(0));
     EXPECT_EQ(L"FAILED DESIGN FILE TEST: 'Flag'", symbologies.at(1));
     EXPECT_EQ(8u, symbologies.size());

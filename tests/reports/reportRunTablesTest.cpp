@@ -10,7 +10,8 @@
 
 using namespace reporttest;
 
-namespace {
+namespace
+{
 
 /* Messages of a non-graphical run, caught in a file of the test. */
 class MessageLog
@@ -20,7 +21,7 @@ public:
     {
         saved = gSettings.log.pMessageLog;
         savedType = gSettings.login.Type;
-        gSettings.login.Type = STORAGE_MODE_DICTIONARY;   // no batch log table on the server
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY; // no batch log table on the server
         gSettings.log.pMessageLog = std::fopen(path.string().c_str(), "w+");
     }
     ~MessageLog()
@@ -38,13 +39,13 @@ public:
 
 private:
     fs::path path;
-    FILE*    saved;
-    Int32    savedType;
+    FILE* saved;
+    Int32 savedType;
 };
 
 struct RunUser
 {
-    char   savedUser[sizeof gSettings.login.User];
+    char savedUser[sizeof gSettings.login.User];
     UInt32 savedRights = gSettings.currentUser.iRights;
     RunUser(const char* user, UInt32 rights)
     {
@@ -66,8 +67,8 @@ struct RunUser
 TEST(ReportRunTablesNative, FirstRunCreatesLaterRunsRewrite)
 {
     qmtest::TempFolder temp;
-    ReportSettings     settings(temp.path());
-    RunUser            user("O'Brien", 0);
+    ReportSettings settings(temp.path());
+    RunUser user("O'Brien", 0);
     gSettings.dialog.report.iDesignFileNameOpt = 2;
     wchar_t date[BATCH_ACTION_DATE_SIZE] = L"";
     for (int run = 1; run <= 2; ++run)
@@ -85,9 +86,11 @@ TEST(ReportRunTablesNative, FirstRunCreatesLaterRunsRewrite)
     // the fixed tables carry the name columns in their documents
     for (const wchar_t* name : {L"Report_Wat_7", L"Report_Sch_7", L"Report_MtL_7", L"Report_MtS_7"})
     {
-        ASSERT_EQ(0, reportXml_exportFile(name, document(name[8] == L'W' ? 32 : name[8] == L'S' ? 64
-                                                         : name[10] == L'L'                ? 128
-                                                                                           : 256),
+        ASSERT_EQ(0, reportXml_exportFile(name,
+                                          document(name[8] == L'W'    ? 32
+                                                   : name[8] == L'S'  ? 64
+                                                   : name[10] == L'L' ? 128
+                                                                      : 256),
                                           false));
         auto columns = templateColumns(temp.path() / "Rep" / (std::wstring(name) + L".xml"));
         ASSERT_GE(columns.size(), 3u) << hostTesting::toUtf8(name);
@@ -110,8 +113,8 @@ class ReportRunTablesDb : public qmdb::DbTest
 {
 protected:
     std::unique_ptr<ReportSettings> settings;
-    std::unique_ptr<MessageLog>     messages;
-    std::wstring                    report;
+    std::unique_ptr<MessageLog> messages;
+    std::wstring report;
 
     void SetUp() override
     {
@@ -145,16 +148,16 @@ TEST_P(ReportRunTablesDb, RerunsByTheOwnerAndByAnotherUser)
     RunUser user("jo", 0);
     gSettings.dialog.report.iDesignFileNameOpt = 3;
     ASSERT_EQ(0, batch_createReportTables(report.c_str(), nullptr, true, false, false, true, true, true, true, true));
-    for (const auto& [kind, column] : {std::pair{32, L"WaterMark_Status"}, {64, L"Num_Features"},
-                                       {128, L"FilePos"}, {256, L"Num_Features"}})
+    for (const auto& [kind, column] :
+         {std::pair{32, L"WaterMark_Status"}, {64, L"Num_Features"}, {128, L"FilePos"}, {256, L"Num_Features"}})
         exec(L"INSERT INTO " + q(kind) + L" (Design_File, Model_Name, Reference_Logical_Name, " + column +
              L") VALUES ('a', 'b', 'c', '1');");
     exec(L"INSERT INTO " + q(16) + L" (Design_File) VALUES ('old');");
 
     // the owner, quiet: the old design rows go, a second row is added
     user.set("JO", 0);
-    ASSERT_EQ(0, batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false,
-                                          true));
+    ASSERT_EQ(0,
+              batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false, true));
     EXPECT_TRUE(rows(L"SELECT * FROM " + q(16) + L";").empty());
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1", L"jo", L"Created"}, {L"2", L"JO", L"Rewritten"}}),
               rows(L"SELECT Report_Number, User_Name, Action FROM " + q(1) + L" ORDER BY Report_Number;"));
@@ -162,8 +165,8 @@ TEST_P(ReportRunTablesDb, RerunsByTheOwnerAndByAnotherUser)
     // another user without the administrator right may not
     gSettings.iNonGraphical = 1;
     user.set("ann", 0);
-    EXPECT_EQ(32768, batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false,
-                                              false, true));
+    EXPECT_EQ(32768,
+              batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false, true));
     EXPECT_NE(std::string::npos,
               messages->text().find("ERROR: Current user 'ann' can not overwrite existing report '" +
                                     hostTesting::toUtf8(report) +
@@ -172,8 +175,8 @@ TEST_P(ReportRunTablesDb, RerunsByTheOwnerAndByAnotherUser)
     EXPECT_EQ(2u, rows(L"SELECT * FROM " + q(1) + L";").size());
     // an administrator may
     user.set("ann", USERS_RIGHT_Administrator);
-    EXPECT_EQ(0, batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false,
-                                          true));
+    EXPECT_EQ(0,
+              batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false, true));
     EXPECT_EQ(3u, rows(L"SELECT * FROM " + q(1) + L";").size());
 }
 
@@ -181,11 +184,12 @@ TEST_P(ReportRunTablesDb, AnOlderInformationTableTakesTheShortRow)
 {
     RunUser user("jo", USERS_RIGHT_Administrator);
     // the owner query needs Report_Number; no User_Name, no Scan_Type
-    exec(L"CREATE TABLE " + q(1) + L" (Report_Number INTEGER, \"User\" VARCHAR(255), Action_Date VARCHAR(255), "
+    exec(L"CREATE TABLE " + q(1) +
+         L" (Report_Number INTEGER, \"User\" VARCHAR(255), Action_Date VARCHAR(255), "
          L"Action VARCHAR(255), Number_Errors INTEGER);");
     exec(L"INSERT INTO " + q(1) + L" (Report_Number, \"User\", Action) VALUES (1, 'jo', 'Created');");
-    ASSERT_EQ(0, batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false,
-                                          true));
+    ASSERT_EQ(0,
+              batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false, true));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"jo", L"Created"}, {L"jo", L"Rewritten"}}),
               rows(L"SELECT \"User\", Action FROM " + q(1) + L" ORDER BY Action;"));
 }
@@ -196,10 +200,10 @@ TEST_P(ReportRunTablesDb, CountsGoToTheRunsOwnRow)
     RunUser user("O'Brien", USERS_RIGHT_Administrator);
     // two runs with the same user and time text: each run's counts reach its own row only
     wchar_t first[BATCH_ACTION_DATE_SIZE], second[BATCH_ACTION_DATE_SIZE];
-    ASSERT_EQ(0, batch_createReportTables(report.c_str(), first, false, false, false, false, false, false, false,
-                                          true));
-    ASSERT_EQ(0, batch_createReportTables(report.c_str(), second, false, false, false, false, false, false, false,
-                                          true));
+    ASSERT_EQ(0,
+              batch_createReportTables(report.c_str(), first, false, false, false, false, false, false, false, true));
+    ASSERT_EQ(0,
+              batch_createReportTables(report.c_str(), second, false, false, false, false, false, false, false, true));
     exec(L"UPDATE " + q(1) + L" SET Action_Date = 'same';");
     wchar_t same[] = L"same", user_[] = L"O'Brien";
     std::wstring reportName = qmdb::uniqueName(L"name");

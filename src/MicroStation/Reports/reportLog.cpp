@@ -280,7 +280,7 @@ struct Symbology
         wchar_t* text = nullptr;
         featureText_getFullDescription(&text, &dialog, L", ", 0, brief, false, withType ? 1 : 0, false, false, false);
         std::wstring out = text ? text : L"";
-        qxStringDynamic_free(&text);
+        qxStringDynamic_freeW(&text);
         if (out.size() > 255)
         {
             size_t comma = out.rfind(L',', 255);
