@@ -11,6 +11,7 @@
 #include "reportFixture.h"
 #include "reportLog.h"
 #include "batchArgs.h"
+#include "dgnData.h"
 #include "mdlParse.h"
 #include "mdlResource.h"
 #include "mdlSystem.h"
@@ -394,6 +395,44 @@ TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
     EXPECT_EQ(L"FAILED DESIGN FILE TEST: 'Flag'", symbologies.at(1));
     EXPECT_EQ(8u, symbologies.size());
     EXPECT_EQ(8u, fileRows(sum.c_str(), 4).size());
+}
+
+TEST_F(ReportRowsNative, TheBrandNamesTheDisciplineUnlessItsAutoloadIsOff)
+{
+    ModelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_findModelIDByName(fixture.file, &id, L"Bob's"));
+    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(fixture.file, id));
+    DgnModelRefP active = mdlModelRef_getActive();
+    ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"Main", L"Roads", nullptr, L"BUILDINGS", nullptr, nullptr, nullptr));
+    const DICTIONARY_SETTINGS_LOGIN login = gSettings.login;
+    const UInt8 autoloadOff = gSettings.config.bBrandingDisableAutoload;
+    std::strcpy(gSettings.login.Discipline, "Mine");
+    DICTIONARY_SETTINGS_REPORT_DESIGN& d = gSettings.dialog.report.design;
+    d.iActiveDiscipline = d.iActiveFeatureTables = d.iBrandedDiscipline = 1;
+    std::wstring dgn = L"Report_Dgn_7";
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(16, dgn.data(), true));
+    ASSERT_EQ(0, report_createDesignTable(nullptr, dgn.c_str()));
+    BATCH_PROCESS_Args args = argsFor(L"7", L"a.dgn", nullptr);
+    for (UInt8 off : {0, 1})
+    {
+        gSettings.config.bBrandingDisableAutoload = off;
+        EXPECT_EQ(0, report_logDesignFile(&args, active, active, 1, nullptr, 0));
+    }
+    gSettings.config.bBrandingDisableAutoload = autoloadOff;
+    gSettings.login = login;
+    // the active file is the host's now: it frees it on closing
+    mdlModelRef_freeWorking(fixture.model);
+    fixture.model = nullptr;
+    mdlSystem_closeDesignFile();
+    fixture.file = nullptr;
+    auto rows = fileRows(dgn.c_str(), 16);
+    ASSERT_EQ(2u, rows.size());
+    // Design_File, Model_Name, Reference_Logical_Name, Feature_Discipline, Feature_Tables, Branded_Discipline
+    EXPECT_EQ(L"Roads", rows[0][3]);
+    EXPECT_EQ(L"BUILDINGS", rows[0][4]);
+    EXPECT_EQ(L"Roads", rows[0][5]);
+    EXPECT_EQ(L"Mine", rows[1][3]);
+    EXPECT_EQ(L"Roads", rows[1][5]);
 }
 
 } // namespace
