@@ -554,7 +554,7 @@ int conform_tallyInsideElements(MSElementDescr** dscr, UInt32 filePos, UInt64 el
     int* insideCount = va_arg(args, int*);
     int* outsideCount = va_arg(args, int*);
     bool log = va_arg(args, int) != 0;
-    void* report = va_arg(args, void*);
+    const TChar* report = va_arg(args, const TChar*);
     const TChar* reportName = va_arg(args, const TChar*);
     if (!dscr || !*dscr || !insideCount || !outsideCount)
         return 0;

@@ -1,4 +1,6 @@
 #include <cassert>
+#include <cstdarg>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "qxDB.h"
 #include "qxStringDynamic.h"
 #include "qxXMLDomElement.h"
+#include "qxDBUtils.h"
+#include "errorMsg.h"
 
 namespace {
 
@@ -59,15 +63,7 @@ ReportColumns nameColumns()
    breaks removed, sent to SQL as a quoted identifier. */
 int addCustomColumn(ReportColumns& columns, const REPORT_CUSTOM_Command& check, bool quote, bool postgres)
 {
-    WChar raw[sizeof check.cColumnNameA + 1];
-    qxData_wideFromCp1252Field(raw, sizeof check.cColumnNameA + 1, check.cColumnNameA, sizeof check.cColumnNameA);
-    std::wstring element;
-    for (const WChar* p = raw; *p; ++p)
-    {
-        if (*p == L'\r' || *p == L'\n')
-            continue;
-        element += std::wcschr(L" .*&%(){}!^-+=/\\", *p) ? L'_' : *p;
-    }
+    std::wstring element = report_customColumnName(check);
     ReportColumn column{element, element, kText, 1};
     switch (check.iColumnType)
     {
@@ -173,6 +169,20 @@ ReportColumns fixedColumns(int kind)
 }
 
 } // namespace
+
+std::wstring report_customColumnName(const REPORT_CUSTOM_Command& check)
+{
+    WChar raw[sizeof check.cColumnNameA + 1];
+    qxData_wideFromCp1252Field(raw, sizeof check.cColumnNameA + 1, check.cColumnNameA, sizeof check.cColumnNameA);
+    std::wstring element;
+    for (const WChar* p = raw; *p; ++p)
+    {
+        if (*p == L'\r' || *p == L'\n')
+            continue;
+        element += std::wcschr(L" .*&%(){}!^-+=/\\", *p) ? L'_' : *p;
+    }
+    return element;
+}
 
 int report_getReportName(wchar_t* out, const wchar_t* internalName, int kind)
 {
@@ -357,4 +367,93 @@ int report_fixedTableSQL(wchar_t** sql, const wchar_t* tableName, int kind)
                                kind != REPORT_TABLE_MatchList && kind != REPORT_TABLE_MatchSummary))
         return QX_ERROR;
     return appendStatement(sql, tableName, fixedColumns(kind));
+}
+
+namespace {
+
+std::wstring gRunReport;
+long         gRunNumber = 0;
+
+std::wstring escaped(const wchar_t* text)
+{
+    std::wstring in(text ? text : L"");
+    std::vector<WChar> out(2 * in.size() + 1, 0);
+    qxDBUtils_convertString(out.data(), in.c_str());
+    return out.data();
+}
+
+std::wstring formatted(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> out(4096);
+    va_list args;
+    va_start(args, format);
+    int n = std::vswprintf(out.data(), out.size(), format, args);
+    va_end(args);
+    return n < 0 ? std::wstring() : std::wstring(out.data());
+}
+
+} // namespace
+
+void report_setInfoRowNumber(const wchar_t* internalName, long number)
+{
+    gRunReport = internalName ? internalName : L"";
+    gRunNumber = number;
+}
+
+int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
+                           int numErrors, int numPassed)
+{
+    if (!internalName || !reportName || !actionDate || !userName)
+        return QX_ERROR;
+    wchar_t table[REPORT_TABLE_NAME_SIZE];
+    report_getReportName(table, internalName, REPORT_TABLE_Info);
+    const int mode = gSettings.dialog.report.iType;
+    int status = QX_ERROR;
+    if (mode == 1)
+        status = reportXml_updateInfo(internalName, numErrors, numPassed, actionDate, userName,
+                                      gRunReport == internalName ? gRunNumber : 0);
+    else if (mode == 0)
+    {
+        WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
+        if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+            return QX_ERROR;
+        const std::wstring user = escaped(userName), date = escaped(actionDate);
+        const std::wstring byRun = gRunNumber > 0 && gRunReport == internalName
+                                       ? formatted(L"%ls = %ld", L"Report_Number", gRunNumber)
+                                       : formatted(L"%ls = '%ls' AND %ls = '%ls'", L"Action_Date", date.c_str(),
+                                                   L"User_Name", user.c_str());
+        status = qxDB_processSQL(formatted(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
+                                           numErrors, L"Num_Passed", numPassed, byRun.c_str())
+                                     .c_str());
+        /* older information tables */
+        /* User is a reserved word on some servers */
+        WChar userQuoted[16];
+        if (qxDB_quoteIdentifier(userQuoted, L"User") != QX_SUCCESS)
+            std::wcscpy(userQuoted, L"User");
+        for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
+            if (status != QX_SUCCESS)
+                status = qxDB_processSQL(formatted(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';", quoted,
+                                                   L"Number_Errors", numErrors, L"Action_Date", date.c_str(),
+                                                   userColumn, user.c_str())
+                                             .c_str());
+        if (status != QX_SUCCESS)
+            errorMsg_logDBError(formatted(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(),
+                                status);
+    }
+    else
+        return QX_ERROR;
+
+    /* the report index; the report dialog's names list has no entry while it is closed */
+    long number = 0;
+    if (reportsTable_getReportNumber(&number, reportName) == QX_SUCCESS)
+        reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
+    else
+    {
+        wchar_t* end = nullptr;
+        number = std::wcstol(internalName, &end, 10);
+        if (!*internalName || *end || number < 1)
+            number = reportsTable_getNextReportNumber(false);
+        reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
+    }
+    return status;
 }

@@ -2,6 +2,9 @@
    that build a kind's "CREATE TABLE" statement and its ColumnNames element. */
 #pragma once
 #include <cwchar>
+#include <string>
+
+struct REPORT_CUSTOM_Command;
 
 /* Table kinds, one bit each. */
 enum REPORT_TABLE_Type
@@ -48,3 +51,22 @@ int report_createMatchSummaryTable(wchar_t** sql, const wchar_t* tableName);
    columns when the settings ask for them) to *sql. QX_ERROR for a null argument or
    another kind. */
 int report_fixedTableSQL(wchar_t** sql, const wchar_t* tableName, int kind);
+
+/* A custom check's column name: its name with each of " .*&%(){}!^-+=/\\" made '_' and
+   line breaks removed (unquoted). */
+std::wstring report_customColumnName(const REPORT_CUSTOM_Command& check);
+
+/* The information row of the run about to start: its report number, found again by
+   report_updateInfoTable (batch table creation records it). */
+void report_setInfoRowNumber(const wchar_t* internalName, long number);
+
+/* Writes the counts of a finished run into its information row (native file and, in
+   database mode, the table), then records the report in the report index: the entry of
+   the name is updated, or one is added with the internal name's number (when numeric,
+   else the next free one). The row is the one of the run's report number when batch
+   table creation recorded one for this internal name, else the one of the date and user.
+   Returns the write's status: the file update's in native mode, the database update's in
+   database mode (its failure logged after the older column names were tried too);
+   QX_ERROR for a null argument. */
+int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
+                           int numErrors, int numPassed);

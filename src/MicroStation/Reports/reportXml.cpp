@@ -584,7 +584,7 @@ int reportXml_buildTemplateSqlDataFromColumnNames(MS_sqlda* sqlda, const wchar_t
 }
 
 int reportXml_updateInfo(const wchar_t* reportName, int numErrors, int numPassed, const wchar_t* actionDate,
-                         const wchar_t* userName)
+                         const wchar_t* userName, long reportNumber)
 {
     if (!reportName || !actionDate)
         return QX_ERROR;
@@ -611,6 +611,12 @@ int reportXml_updateInfo(const wchar_t* reportName, int numErrors, int numPassed
         for (XmlNodeRef value : values.nodes)
         {
             std::wstring name = nodeName(value);
+            if (reportNumber > 0)
+            {
+                if (name == L"Report_Number")
+                    userMatched = dateMatched = std::wcstol(nodeText(value).c_str(), nullptr, 10) == reportNumber;
+                continue;
+            }
             if (name == L"User_Name")
                 userMatched = !(differs = nodeText(value) != user);
             else if (name == L"Action_Date")

@@ -32,10 +32,12 @@ int reportXml_exportFile(const wchar_t* tableName, CXmlDom* dom, bool toTemporar
    argument or a file that is missing or does not load. */
 int reportXml_buildTemplateSqlDataFromColumnNames(MS_sqlda* sqlda, const wchar_t* path);
 /* Sets Num_Errors and Num_Passed of the first row of the report's information file whose
-   User_Name and Action_Date are the given ones, and saves the file. No match or no
+   User_Name and Action_Date are the given ones (with reportNumber above 0: whose
+   Report_Number is that number, which tells apart two runs of one second), and saves
+   the file. No match or no
    AllRows: unchanged, success. QX_ERROR for a null name or date, or a missing file. */
 int reportXml_updateInfo(const wchar_t* reportName, int numErrors, int numPassed, const wchar_t* actionDate,
-                         const wchar_t* userName);
+                         const wchar_t* userName, long reportNumber = 0);
 
 /* The report index. Each change of the native index file holds its lock file. */
 /* Adds an entry. Native: the number given, or for one below 1 the next free number. */

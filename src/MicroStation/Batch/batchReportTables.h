@@ -1,0 +1,19 @@
+/* The report tables of a batch run: the run's information row and the tables it fills. */
+#pragma once
+#include <cwchar>
+
+/* Characters the action-date buffer of batch_createReportTables holds. */
+#define BATCH_ACTION_DATE_SIZE 64
+
+/* Writes the run's information row (in the native information file or the database
+   table) and creates the design-files table and the chosen tables of the report (its
+   internal name), with their report documents. Over an existing database report, only
+   its owner or an administrator may go on (asked first in a graphical run unless quiet or
+   the prompt is off); the old design-files table is dropped then. actionDate (may be
+   null) receives the time text of the row, which report_updateInfoTable takes at the end
+   of the run. Returns 0; QX_ERROR for a null report, another storage mode, a refused or
+   cancelled overwrite; else the failed save's, query's, creation's or insert's status
+   (each logged). */
+int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool errorSummary, bool featureSummary,
+                             bool allErrors, bool watermarks, bool searchReplace, bool matchList, bool matchSummary,
+                             bool quiet);
