@@ -160,7 +160,11 @@ inline std::vector<std::vector<std::wstring>> readRows(const fs::path& path)
         while (current)
         {
             MS_sqlda row{};
-            qxXMLTools_fillSQLDataFromNode(&row, &templ, &current, rows, dom);
+            if (qxXMLTools_fillSQLDataFromNode(&row, &templ, &current, rows, dom) != 0)
+            {
+                ADD_FAILURE() << "a row of " << path << " cannot be read";   // would not move on
+                break;
+            }
             std::vector<std::wstring> values;
             for (int i = 0; i < row.numColumns; ++i)
                 values.push_back(row.value[i] ? row.value[i] : L"<null>");
