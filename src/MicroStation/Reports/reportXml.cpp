@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 #include "reportXml.h"
@@ -277,6 +278,28 @@ struct IndexLock
     IndexLock& operator=(const IndexLock&) = delete;
 };
 
+/* The native index held for a change: its path, its lock and the document as the file
+   has it (loaded false when it is missing or unreadable). */
+struct LockedIndex
+{
+    wchar_t                    path[MAXFILELENGTH] = L"";
+    std::unique_ptr<IndexLock> lock;
+    Document                   index;
+    bool                       loaded = false;
+    /* 0 with the lock held; the path's failure, or QX_ERROR when the lock is not got */
+    int open()
+    {
+        int status = indexPath(path);
+        if (status != QX_SUCCESS)
+            return status;
+        lock = std::make_unique<IndexLock>(path);
+        if (!lock->stream)
+            return QX_ERROR;
+        loaded = index.load(path) == QX_SUCCESS;
+        return QX_SUCCESS;
+    }
+};
+
 void addValue(XmlNodeRef row, XmlDomRef dom, const char* name, const wchar_t* value)
 {
     XmlNodeRef element = qxXMLDomElement_addElementMSWCharP(name, value ? value : L"", row, dom);
@@ -285,15 +308,13 @@ void addValue(XmlNodeRef row, XmlDomRef dom, const char* name, const wchar_t* va
 
 int nativeAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, long number)
 {
-    wchar_t path[MAXFILELENGTH];
-    int status = indexPath(path);
+    LockedIndex locked;
+    int status = locked.open();
     if (status != QX_SUCCESS)
         return status;
-    IndexLock lock(path);
-    if (!lock.stream)
-        return QX_ERROR;
-    Document index;
-    if (index.load(path) != QX_SUCCESS)
+    const wchar_t* path = locked.path;
+    Document& index = locked.index;
+    if (!locked.loaded)
     {
         /* missing or unreadable: a new index */
         mdlXMLDomNode_free(index.root);
@@ -662,16 +683,14 @@ int reportsTable_updateEntry(wchar_t* reportName, wchar_t* userName, wchar_t* ac
             errorMsg_logDBError(format(L"ERROR: Couldn't update Report Info table '%ls'", kIndexName).c_str(), status);
         return status;
     }
-    wchar_t path[MAXFILELENGTH];
-    int status = indexPath(path);
+    LockedIndex locked;
+    int status = locked.open();
     if (status != QX_SUCCESS)
         return status;
-    IndexLock lock(path);
-    if (!lock.stream)
+    if (!locked.loaded)
         return QX_ERROR;
-    Document index;
-    if (index.load(path) != QX_SUCCESS)
-        return QX_ERROR;
+    const wchar_t* path = locked.path;
+    Document& index = locked.index;
     Children rows(index.allRows);
     for (XmlNodeRef row : rows.nodes)
     {
@@ -768,16 +787,14 @@ int reportTables_deleteEntry(wchar_t* reportName)
         int answer = errorMsg_logMessageV(-112, MSGBOX_ICON_WARNING, true, TEXT("%ls"), error);
         return answer == ACTIONBUTTON_OK || answer == ACTIONBUTTON_YES ? status : QX_ERROR;
     }
-    wchar_t path[MAXFILELENGTH];
-    int status = indexPath(path);
+    LockedIndex locked;
+    int status = locked.open();
     if (status != QX_SUCCESS)
         return status;
-    IndexLock lock(path);
-    if (!lock.stream)
+    if (!locked.loaded)
         return QX_ERROR;
-    Document index;
-    if (index.load(path) != QX_SUCCESS)
-        return QX_ERROR;
+    const wchar_t* path = locked.path;
+    Document& index = locked.index;
     Children rows(index.allRows);
     for (XmlNodeRef row : rows.nodes)
         if (readEntry(row).name == reportName)
