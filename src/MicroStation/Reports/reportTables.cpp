@@ -1,7 +1,9 @@
 #include <cassert>
 #include <cstdarg>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "reportTables.h"
@@ -14,6 +16,12 @@
 #include "qxXMLDomElement.h"
 #include "qxDBUtils.h"
 #include "errorMsg.h"
+#include "fDict.h"
+#include "mdlLevel.h"
+#include "qxBitMask.h"
+#include "qxFile.h"
+#include "qxTChar.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -455,5 +463,135 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
             number = reportsTable_getNextReportNumber(false);
         reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
     }
+    return status;
+}
+
+/* Report cache -------------------------------------------------------------------------- */
+
+namespace {
+
+const wchar_t* const kCacheChildren[3] = {L"ErrorList", L"ErrorSummary", L"FeatureSummary"};
+/* the masks of a child in the order dropped, conformed, deleted */
+const wchar_t* const kCacheMasks[3] = {L"RowsDropped", L"RowsConformed", L"RowsDeleted"};
+
+/* "report.xml" in the report's own folder of the store's cache folder; with create the
+   folders are made. QX_ERROR when a name is missing or cannot be a folder name. */
+int reportCachePath(std::wstring& path, const wchar_t* reportName, const wchar_t* databaseName,
+                    const wchar_t* userName, bool create)
+{
+    if (!reportName || !*reportName || !std::wcscmp(reportName, L".") || !std::wcscmp(reportName, L"..") ||
+        std::wcspbrk(reportName, L"/\\:"))
+        return QX_ERROR;
+    wchar_t folder[MAXFILELENGTH] = L"";
+    wchar_t discipline[sizeof gSettings.dialog.report.cDatabaseNameA + 1] = L"";
+    qxData_wideFromCp1252Field(discipline, std::size(discipline), gSettings.dialog.report.cDatabaseNameA,
+                               sizeof gSettings.dialog.report.cDatabaseNameA);
+    fDict_getCachePath(folder, userName, databaseName, discipline, gSettings.login.Type, nullptr, nullptr, create);
+    if (!folder[0])
+        return QX_ERROR;
+    path = std::wstring(folder) + reportName + L"/";
+    if (create)
+    {
+        std::vector<TChar> folderT(4 * path.size() + 1);
+        qxTChar_fromwcs(folderT.data(), path.c_str(), folderT.size() - 1);
+        if (qxFile_ensurePathExists(folderT.data(), true) != QX_SUCCESS)
+            return QX_ERROR;
+    }
+    path += L"report.xml";
+    return QX_SUCCESS;
+}
+
+} // namespace
+
+int reportCache_create(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName)
+{
+    std::wstring path;
+    if (reportCachePath(path, reportName, databaseName, userName, true) != QX_SUCCESS)
+        return QX_ERROR;
+    _wremove(path.c_str());
+
+    XmlDomRef dom = nullptr;
+    if (mdlXMLDom_create(&dom) != SUCCESS)
+        return QX_ERROR;
+    XmlNodeRef root = nullptr;
+    if (mdlXMLDom_createElement(&root, dom, L"Report_Cache") != SUCCESS || mdlXMLDom_setRootElement(dom, root) != SUCCESS)
+    {
+        mdlXMLDomNode_free(root);
+        mdlXMLDom_free(dom);
+        return QX_ERROR;
+    }
+    const Int64 now = std::time(nullptr);
+    mdlXMLDomElement_addAttribute(root, L"ReportName", XMLDATATYPE_WIDESTRING, reportName);
+    mdlXMLDomElement_addAttribute(root, L"DatabaseName", XMLDATATYPE_WIDESTRING, databaseName ? databaseName : L"");
+    mdlXMLDomElement_addAttribute(root, L"UserName", XMLDATATYPE_WIDESTRING, userName ? userName : L"");
+    mdlXMLDomElement_addAttribute(root, L"ReportCreated", XMLDATATYPE_TIME64, &now);
+
+    DICTIONARY_SETTINGS_REPORT_CACHE& cache = gSettings.dialog.report.cache;
+    cache.time.lastModelChange = cache.time.lastErrorListReport = cache.time.lastErrorSummaryReport =
+        cache.time.lastFeatureListReport = now;
+    for (auto& child : cache.rowMasks)
+        for (BitMaskP& mask : child)
+        {
+            if (mask)
+                mdlBitMask_free(&mask);
+            mdlBitMask_create(&mask, false);
+        }
+    cache.biModelModified = false;
+
+    for (const wchar_t* name : kCacheChildren)
+    {
+        XmlNodeRef child = nullptr;
+        if (mdlXMLDom_createElement(&child, dom, name) != SUCCESS)
+            continue;
+        for (const wchar_t* mask : kCacheMasks)
+            mdlXMLDomElement_addAttribute(child, mask, XMLDATATYPE_WIDESTRING, L"");
+        mdlXMLDomElement_appendChild(root, child);
+        mdlXMLDomNode_free(child);
+    }
+    mdlXMLDomNode_free(root);
+    int status = reportXml_saveDocument(dom, path.c_str());
+    mdlXMLDom_free(dom);
+    return status;
+}
+
+int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName)
+{
+    std::wstring path;
+    if (reportCachePath(path, reportName, databaseName, userName, false) != QX_SUCCESS)
+        return QX_ERROR;
+    XmlDomRef dom = nullptr;
+    if (mdlXMLDom_create(&dom) != SUCCESS)
+        return QX_ERROR;
+    XmlNodeRef root = nullptr;
+    int status = mdlXMLDom_load(dom, path.c_str());
+    if (status == SUCCESS && mdlXMLDom_getRootElement(&root, dom) != SUCCESS)
+        status = QX_ERROR;
+    if (status != SUCCESS)
+    {
+        mdlXMLDom_free(dom);
+        return status;
+    }
+    DICTIONARY_SETTINGS_REPORT_CACHE& cache = gSettings.dialog.report.cache;
+    std::vector<WChar> text(2048);
+    for (int c = 0; c < 3; ++c)
+    {
+        XmlNodeRef child = nullptr;
+        qxXMLDomElement_getChildByName(&child, kCacheChildren[c], root);
+        for (int m = 0; m < 3; ++m)
+        {
+            BitMaskP& mask = cache.rowMasks[c][m];
+            if (!mask)
+                continue;
+            text[0] = 0;
+            if (child && qxBitMask_getAsString(text.data(), int(text.size()), mask, 1) == SUCCESS)
+                mdlXMLDomElement_addAttribute(child, kCacheMasks[m], XMLDATATYPE_WIDESTRING, text.data());
+            mdlBitMask_free(&mask);
+        }
+        mdlXMLDomNode_free(child);
+    }
+    mdlXMLDomNode_free(root);
+    /* the masks were written into the document: keep them on disk too */
+    status = reportXml_saveDocument(dom, path.c_str());
+    mdlXMLDom_free(dom);
     return status;
 }

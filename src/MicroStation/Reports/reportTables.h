@@ -70,3 +70,13 @@ void report_setInfoRowNumber(const wchar_t* internalName, long number);
    QX_ERROR for a null argument. */
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed);
+
+/* The report cache file, "report.xml" in the report's folder of the per-user cache (the
+   cache folder of the store, then the report name). Create starts it afresh: the four
+   cache times set to now, nine empty row masks, the model-modified flag cleared; the
+   save's status, QX_ERROR when the path or the document cannot be made. Destroy writes each
+   mask that exists into its attribute as range text (rows from 1) and frees it, then saves
+   the file; QX_ERROR when the path or the document cannot be made, the load's status when
+   the file cannot be read, else the save's status. */
+int reportCache_create(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName);
+int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName);

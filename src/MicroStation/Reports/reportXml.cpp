@@ -932,3 +932,8 @@ ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix)
     mdlStringList_destroy(tables);
     return names;
 }
+
+int reportXml_saveDocument(XmlDomRef dom, const wchar_t* path)
+{
+    return dom && path ? saveDocument(dom, path) : QX_ERROR;
+}

@@ -66,3 +66,7 @@ int reportsTable_getReportsTable(ListModel** names, wchar_t* database);
    prefix (case ignored): per table its last row's user and date, the number -1. Native:
    an empty list. Null for a missing database name or prefix, or a failed attach. */
 ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix);
+
+/* Saves a document as UTF-8 beside the file and renames it over the file, so a failed save
+   leaves the old file whole. 0, or the failure. */
+int reportXml_saveDocument(XmlDomRef dom, const wchar_t* path);

@@ -549,6 +549,9 @@ struct DICTIONARY_SETTINGS_REPORT_CACHE
 {
     DICTIONARY_SETTINGS_REPORT_CACHE_TIME time;
     bool biModelModified;
+    /* run time, never saved: the row sets of the error list, error summary and feature
+       summary, each dropped, conformed and deleted */
+    BitMaskP rowMasks[3][3];
 };
 
 struct DICTIONARY_SETTINGS_REPORT
