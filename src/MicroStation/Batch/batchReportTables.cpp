@@ -2,7 +2,6 @@
 #include "batchReportTables.h"
 #include <cstdarg>
 #include <cstdlib>
-#include <cwctype>
 #include <string>
 #include <vector>
 #include "conformOptions.h"
@@ -21,6 +20,7 @@
 #include "reportTables.h"
 #include "reportXml.h"
 #include "users.h"
+#include "winCrt.h"
 
 namespace batchreport {
 
@@ -92,12 +92,7 @@ int countRows(XmlNodeRef allRows)
 
 bool sameNoCase(const std::wstring& a, const std::wstring& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
 
 struct Table
