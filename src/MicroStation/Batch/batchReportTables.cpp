@@ -33,16 +33,6 @@ std::wstring wide(const TChar* text)
     return out.data();
 }
 
-std::wstring format(const wchar_t* format, ...)
-{
-    std::vector<wchar_t> out(8192);
-    va_list args;
-    va_start(args, format);
-    int n = std::vswprintf(out.data(), out.size(), format, args);
-    va_end(args);
-    return n < 0 ? std::wstring() : std::wstring(out.data());
-}
-
 std::wstring escaped(const std::wstring& text)
 {
     std::vector<WChar> out(2 * text.size() + 1, 0);
@@ -183,12 +173,12 @@ int nativeInfoRow(const wchar_t* report, const wchar_t* infoName, const std::wst
    *dropFeatureTables tells whether the information table has that old column. */
 int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool* rewritten, bool* dropFeatureTables)
 {
-    const std::wstring select = format(L"SELECT * FROM %ls WHERE %ls = 1", info.c_str(), L"Report_Number");
+    const std::wstring select = report_format(L"SELECT * FROM %ls WHERE %ls = 1", info.c_str(), L"Report_Number");
     UInt16 id = 0;
     int status = qxDB_openCursorWithID(&id, select.c_str());
     if (status != QX_SUCCESS)
     {
-        errorMsg_logDBError(format(L"ERROR: Sql query failed:\n\n '%ls'", select.c_str()).c_str(), status);
+        errorMsg_logDBError(report_format(L"ERROR: Sql query failed:\n\n '%ls'", select.c_str()).c_str(), status);
         return status;
     }
     MS_sqldaW row{};
@@ -252,7 +242,7 @@ int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool
 
 int createFailed(const std::wstring& table, const std::wstring& sql, int status)
 {
-    errorMsg_logDBError(format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", table.c_str(), sql.c_str())
+    errorMsg_logDBError(report_format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", table.c_str(), sql.c_str())
                             .c_str(),
                         status);
     return status;
@@ -323,7 +313,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         WChar error[1024] = L"";
         status = qxDB_dropTable(quoted(design).c_str(), error);
         if (status != QX_SUCCESS)
-            errorMsg_logDBError(format(L"ERROR: Couldn't drop table '%ls'", design).c_str(), status);
+            errorMsg_logDBError(report_format(L"ERROR: Couldn't drop table '%ls'", design).c_str(), status);
         if (dropFeatureTables)
             qxDB_dropColumnFromTable(infoQuoted.c_str(), L"Feature_Tables", error);
     }
@@ -355,7 +345,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     if (!exists)
     {
         const std::wstring sql =
-            format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255), %ls "
+            report_format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255), %ls "
                    L"VARCHAR(255), %ls INTEGER, %ls INTEGER);",
                    infoQuoted.c_str(), L"Report_Number", L"User_Name", L"Action", L"Action_Date", L"Scan_Type",
                    L"Num_Passed", L"Num_Errors");
@@ -367,7 +357,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     /* the run's row, numbered after the rows the table has */
     long   count = 0;
     UInt16 id = 0;
-    if (qxDB_openCursorWithID(&id, format(L"SELECT COUNT(*) FROM %ls;", infoQuoted.c_str()).c_str()) == QX_SUCCESS)
+    if (qxDB_openCursorWithID(&id, report_format(L"SELECT COUNT(*) FROM %ls;", infoQuoted.c_str()).c_str()) == QX_SUCCESS)
     {
         MS_sqldaW row{};
         if (qxDB_fetchRowByID(&row, id) == QX_SUCCESS && row.numColumns > 0 && row.value[0])
@@ -379,13 +369,13 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     const std::wstring user = escaped(loginUser()), when = escaped(date), scan = escaped(scanType());
     const wchar_t* action = rewritten ? L"Rewritten" : L"Created";
     const std::wstring forms[] = {
-        format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls', '%ls');",
+        report_format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls', '%ls');",
                infoQuoted.c_str(), L"Report_Number", L"User_Name", L"Action_Date", L"Action", L"Scan_Type", number,
                user.c_str(), when.c_str(), action, scan.c_str()),
-        format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", infoQuoted.c_str(),
+        report_format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", infoQuoted.c_str(),
                L"Report_Number", L"User_Name", L"Action_Date", L"Action", number, user.c_str(), when.c_str(), action),
         /* User is a reserved word on some servers */
-        format(L"INSERT INTO %ls (%ls, %ls, %ls) VALUES ('%ls', '%ls', '%ls');", infoQuoted.c_str(), quoted(L"User").c_str(),
+        report_format(L"INSERT INTO %ls (%ls, %ls, %ls) VALUES ('%ls', '%ls', '%ls');", infoQuoted.c_str(), quoted(L"User").c_str(),
                L"Action_Date", L"Action", user.c_str(), when.c_str(), action),
     };
     int status = QX_ERROR;
@@ -399,7 +389,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         }
     }
     errorMsg_logDBError(
-        format(L"ERROR: Couldn't insert info table for report '%ls' using SQL:\n'%ls'", report, forms[2].c_str()).c_str(),
+        report_format(L"ERROR: Couldn't insert info table for report '%ls' using SQL:\n'%ls'", report, forms[2].c_str()).c_str(),
         status);
     return status;
 }

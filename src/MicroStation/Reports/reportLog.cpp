@@ -70,16 +70,6 @@ std::wstring sqlText(const std::wstring& text, size_t limit)
     return out.data();
 }
 
-std::wstring format(const wchar_t* format, ...)
-{
-    wchar_t out[128];
-    va_list args;
-    va_start(args, format);
-    int n = std::vswprintf(out, 128, format, args);
-    va_end(args);
-    return n < 0 ? std::wstring() : std::wstring(out);
-}
-
 bool onPostgreSQL()
 {
     WChar driver[256] = L"";
@@ -122,14 +112,14 @@ public:
     void integer(const char* name, int value)
     {
         column(name);
-        values += format(L", %d", value);
+        values += report_format(L", %d", value);
         if (row)
             mdlXMLDomNode_free(qxXMLDomElement_addElementInt32(name, value, row, doc));
     }
     void integer64(const char* name, UInt64 value)
     {
         column(name);
-        values += format(L", %llu", static_cast<unsigned long long>(value));
+        values += report_format(L", %llu", static_cast<unsigned long long>(value));
         if (row)
             mdlXMLDomNode_free(qxXMLDomElement_addElementInt64(name, static_cast<Int64>(value), row, doc));
     }
@@ -137,7 +127,7 @@ public:
     void real(const char* name, double value, const wchar_t* form)
     {
         column(name);
-        values += format(form, value);
+        values += report_format(form, value);
         if (row)
             mdlXMLDomNode_free(qxXMLDomElement_addElementDouble(name, value, row, doc));
     }
@@ -314,11 +304,11 @@ void addAttributes(Row& row, const Options& o, const Symbology& s, const std::ws
     if (o.level)
         row.text("MSLevel", FIELD(e.cLevelNameA));
     if (o.colour)
-        row.text("Line_Colour", format(L"%u", e.iColour));
+        row.text("Line_Colour", report_format(L"%u", e.iColour));
     if (o.style)
         row.text("Line_Style", FIELD(e.cLineStyleA));
     if (o.weight)
-        row.text("Line_Weight", format(L"%u", e.iWeight));
+        row.text("Line_Weight", report_format(L"%u", e.iWeight));
     if (o.cellName)
         row.text("Cell_Name", s.type == QXFEATURE_TYPE_Cell ? FIELD(e.cCellNameA) : std::wstring());
     if (o.components && componentsEarly)
@@ -503,7 +493,7 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         row.real("XCoord", symbology->origin.x / perMaster, L", '%.3lf'");
         row.real("YCoord", symbology->origin.y / perMaster, L", '%.3lf'");
         row.text("Search_For", wide(description));
-        row.text("FilePos", format(L"%u", filePos));
+        row.text("FilePos", report_format(L"%u", filePos));
         break;
     }
     default: /* match summary */
@@ -612,7 +602,7 @@ void customCheck(Row& row, REPORT_CUSTOM_Command& check, BATCH_PROCESS_Args& arg
         else if (check.iColumnType == 2)
         {
             const double value = std::atof(check.cResultA);
-            row.custom(sqlName, name, format(L"%.5lf", value), &result);
+            row.custom(sqlName, name, report_format(L"%.5lf", value), &result);
         }
         else
             row.custom(sqlName, name, L"'" + sqlText(result, 255) + L"'", &result);
@@ -640,7 +630,7 @@ void customCheck(Row& row, REPORT_CUSTOM_Command& check, BATCH_PROCESS_Args& arg
         bool hit = false;
         if (qxStringArray_matchWithWildcards(&hit, nullptr, text.data(), patterns, 1, gSettings.config.iWildcardType,
                                              true) != QX_SUCCESS)
-            logResult(args, model, format(L"INVALID REQUIRED VALUE FOR COMMAND '%ls' TEMPLATE %d", name.c_str(),
+            logResult(args, model, report_format(L"INVALID REQUIRED VALUE FOR COMMAND '%ls' TEMPLATE %d", name.c_str(),
                                           static_cast<int>(i + 1)));
         else
             matched = hit;
@@ -677,7 +667,7 @@ int report_logDesignFile(BATCH_PROCESS_Args* args, DgnModelRefP model, DgnModelR
             perMaster = 1;
         origin = {(own.x - base.x) / perMaster, (own.y - base.y) / perMaster, (own.z - base.z) / perMaster};
     }
-    const std::wstring drawing = scaleText && *scaleText ? std::wstring(scaleText) : format(L"%.3f", drawingScale);
+    const std::wstring drawing = scaleText && *scaleText ? std::wstring(scaleText) : report_format(L"%.3f", drawingScale);
     double refScale = 1;
     if (model && model != master && mdlModelRef_isReference(model))
     {
@@ -745,7 +735,7 @@ int report_logDesignFile(BATCH_PROCESS_Args* args, DgnModelRefP model, DgnModelR
         row.real("Origin_Z", origin.z, L", %.3lf");
     }
     if (d.iRefScale)
-        row.text("Ref_Scale", format(L"%.3f", refScale));
+        row.text("Ref_Scale", report_format(L"%.3f", refScale));
     if (d.iDgnScale)
         row.text("Drawing_Scale", drawing);
     if (d.iActiveDiscipline)

@@ -390,16 +390,6 @@ std::wstring escaped(const wchar_t* text)
     return out.data();
 }
 
-std::wstring formatted(const wchar_t* format, ...)
-{
-    std::vector<wchar_t> out(4096);
-    va_list args;
-    va_start(args, format);
-    int n = std::vswprintf(out.data(), out.size(), format, args);
-    va_end(args);
-    return n < 0 ? std::wstring() : std::wstring(out.data());
-}
-
 } // namespace
 
 void report_setInfoRowNumber(const wchar_t* internalName, long number)
@@ -427,10 +417,10 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
             return QX_ERROR;
         const std::wstring user = escaped(userName), date = escaped(actionDate);
         const std::wstring byRun = gRunNumber > 0 && gRunReport == internalName
-                                       ? formatted(L"%ls = %ld", L"Report_Number", gRunNumber)
-                                       : formatted(L"%ls = '%ls' AND %ls = '%ls'", L"Action_Date", date.c_str(),
+                                       ? report_format(L"%ls = %ld", L"Report_Number", gRunNumber)
+                                       : report_format(L"%ls = '%ls' AND %ls = '%ls'", L"Action_Date", date.c_str(),
                                                    L"User_Name", user.c_str());
-        status = qxDB_processSQL(formatted(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
+        status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
                                            numErrors, L"Num_Passed", numPassed, byRun.c_str())
                                      .c_str());
         /* older information tables */
@@ -440,12 +430,12 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
             std::wcscpy(userQuoted, L"User");
         for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
             if (status != QX_SUCCESS)
-                status = qxDB_processSQL(formatted(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';", quoted,
+                status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';", quoted,
                                                    L"Number_Errors", numErrors, L"Action_Date", date.c_str(),
                                                    userColumn, user.c_str())
                                              .c_str());
         if (status != QX_SUCCESS)
-            errorMsg_logDBError(formatted(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(),
+            errorMsg_logDBError(report_format(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(),
                                 status);
     }
     else
@@ -594,4 +584,21 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
     status = reportXml_saveDocument(dom, path.c_str());
     mdlXMLDom_free(dom);
     return status;
+}
+
+std::wstring report_format(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> out(512);
+    for (;;)
+    {
+        va_list args;
+        va_start(args, format);
+        const int n = std::vswprintf(out.data(), out.size(), format, args);
+        va_end(args);
+        if (n >= 0)
+            return std::wstring(out.data(), size_t(n));
+        if (out.size() >= (size_t(1) << 24))   // a bad format, not a short buffer
+            return std::wstring();
+        out.resize(out.size() * 2);
+    }
 }

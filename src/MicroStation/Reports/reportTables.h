@@ -80,3 +80,7 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
    the file cannot be read, else the save's status. */
 int reportCache_create(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName);
 int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* userName);
+
+/* printf-style wide text of any length (statements, messages); empty when the format
+   cannot be applied. */
+std::wstring report_format(const wchar_t* format, ...);

@@ -298,6 +298,12 @@ struct LockedIndex
         loaded = index.load(path) == QX_SUCCESS;
         return QX_SUCCESS;
     }
+    /* the same for a change of an index that must exist: QX_ERROR when it cannot be read */
+    int openExisting()
+    {
+        int status = open();
+        return status != QX_SUCCESS ? status : loaded ? QX_SUCCESS : QX_ERROR;
+    }
 };
 
 void addValue(XmlNodeRef row, XmlDomRef dom, const char* name, const wchar_t* value)
@@ -362,16 +368,6 @@ std::wstring sqlText(const wchar_t* text, size_t limit)
     return out.data();
 }
 
-std::wstring format(const wchar_t* format, ...)
-{
-    std::vector<wchar_t> out(4096);
-    va_list args;
-    va_start(args, format);
-    int n = std::vswprintf(out.data(), out.size(), format, args);
-    va_end(args);
-    return n < 0 ? std::wstring() : std::wstring(out.data());
-}
-
 std::wstring driverText(int status)
 {
     WChar text[1024] = L"";
@@ -393,13 +389,13 @@ int databaseAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, l
     std::wstring table = quotedIndex();
     if (table.empty())
         return QX_ERROR;
-    std::wstring sql = format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", table.c_str(),
+    std::wstring sql = report_format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", table.c_str(),
                               L"Report_Number", L"Report_Name", L"User_Name", L"Action_Date", number,
                               sqlText(name, 255).c_str(), sqlText(user, 255).c_str(), sqlText(date, 255).c_str());
     int status = qxDB_processSQL(sql.c_str());
     if (status == QX_SUCCESS)
         return QX_SUCCESS;
-    return askAfterFailure(format(L"ERROR: Couldn't append to report table '%ls' using SQL:\n'%ls'", kIndexName,
+    return askAfterFailure(report_format(L"ERROR: Couldn't append to report table '%ls' using SQL:\n'%ls'", kIndexName,
                                   sql.c_str()), status);
 }
 
@@ -410,7 +406,7 @@ int queryRows(const std::wstring& sql, std::vector<MS_sqldaW>& rows)
     int status = qxDB_openCursorWithID(&id, sql.c_str());
     if (status != QX_SUCCESS)
     {
-        errorMsg_logDBError(format(L"ERROR: Sql query failed:\n\n '%ls'", sql.c_str()).c_str(), status);
+        errorMsg_logDBError(report_format(L"ERROR: Sql query failed:\n\n '%ls'", sql.c_str()).c_str(), status);
         return status;
     }
     for (;;)
@@ -674,21 +670,19 @@ int reportsTable_updateEntry(wchar_t* reportName, wchar_t* userName, wchar_t* ac
         std::wstring table = quotedIndex();
         if (table.empty())
             return QX_ERROR;
-        std::wstring sql = format(L"UPDATE %ls SET %ls = '%ls', %ls = '%ls' WHERE %ls = '%ls' AND %ls = %d;",
+        std::wstring sql = report_format(L"UPDATE %ls SET %ls = '%ls', %ls = '%ls' WHERE %ls = '%ls' AND %ls = %d;",
                                   table.c_str(), L"User_Name", sqlText(userName, 255).c_str(), L"Action_Date",
                                   sqlText(actionDate, 255).c_str(), L"Report_Name", sqlText(reportName, 255).c_str(),
                                   L"Report_Number", reportNumber);
         int status = qxDB_processSQL(sql.c_str());
         if (status != QX_SUCCESS)
-            errorMsg_logDBError(format(L"ERROR: Couldn't update Report Info table '%ls'", kIndexName).c_str(), status);
+            errorMsg_logDBError(report_format(L"ERROR: Couldn't update Report Info table '%ls'", kIndexName).c_str(), status);
         return status;
     }
     LockedIndex locked;
-    int status = locked.open();
+    int status = locked.openExisting();
     if (status != QX_SUCCESS)
         return status;
-    if (!locked.loaded)
-        return QX_ERROR;
     const wchar_t* path = locked.path;
     Document& index = locked.index;
     Children rows(index.allRows);
@@ -714,7 +708,7 @@ int reportsTable_getReportNumber(long* reportNumber, wchar_t* reportName)
         if (table.empty() || !qxDB_findTable(table.c_str()))
             return QX_ERROR;
         std::vector<MS_sqldaW> rows;
-        int status = queryRows(format(L"SELECT * FROM %ls WHERE %ls = '%ls'", table.c_str(), L"Report_Name",
+        int status = queryRows(report_format(L"SELECT * FROM %ls WHERE %ls = '%ls'", table.c_str(), L"Report_Name",
                                       sqlText(reportName, 255).c_str()), rows);
         if (status != QX_SUCCESS)
             return status;
@@ -751,7 +745,7 @@ long reportsTable_getNextReportNumber(bool)
         if (table.empty() || !qxDB_findTable(table.c_str()))
             return -1;
         std::vector<MS_sqldaW> rows;
-        if (queryRows(format(L"SELECT MAX(%ls) FROM %ls;", L"Report_Number", table.c_str()), rows) != QX_SUCCESS ||
+        if (queryRows(report_format(L"SELECT MAX(%ls) FROM %ls;", L"Report_Number", table.c_str()), rows) != QX_SUCCESS ||
             rows.empty())
         {
             freeRows(rows);
@@ -779,7 +773,7 @@ int reportTables_deleteEntry(wchar_t* reportName)
         std::wstring table = quotedIndex();
         if (table.empty())
             return QX_ERROR;
-        std::wstring condition = format(L"WHERE %ls = '%ls'", L"Report_Name", sqlText(reportName, 255).c_str());
+        std::wstring condition = report_format(L"WHERE %ls = '%ls'", L"Report_Name", sqlText(reportName, 255).c_str());
         WChar error[512] = L"";
         int status = qxDB_deleteTable(table.c_str(), condition.c_str(), error);
         if (status == QX_SUCCESS)
@@ -788,11 +782,9 @@ int reportTables_deleteEntry(wchar_t* reportName)
         return answer == ACTIONBUTTON_OK || answer == ACTIONBUTTON_YES ? status : QX_ERROR;
     }
     LockedIndex locked;
-    int status = locked.open();
+    int status = locked.openExisting();
     if (status != QX_SUCCESS)
         return status;
-    if (!locked.loaded)
-        return QX_ERROR;
     const wchar_t* path = locked.path;
     Document& index = locked.index;
     Children rows(index.allRows);
@@ -821,12 +813,12 @@ int reportsTable_createReportsTable(ListModel* names, wchar_t* database)
             WChar error[512] = L"";
             if (qxDB_findTable(table.c_str()))
                 qxDB_dropTable(table.c_str(), error);
-            std::wstring sql = format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255));",
+            std::wstring sql = report_format(L"CREATE TABLE %ls (%ls INTEGER, %ls VARCHAR(255), %ls VARCHAR(255), %ls VARCHAR(255));",
                                       table.c_str(), L"Report_Number", L"Report_Name", L"User_Name", L"Action_Date");
             status = qxDB_processSQL(sql.c_str());
             if (status != QX_SUCCESS)
                 errorMsg_logDBError(
-                    format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", kIndexName, sql.c_str()).c_str(),
+                    report_format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", kIndexName, sql.c_str()).c_str(),
                     status);
         }
     }
@@ -882,7 +874,7 @@ int reportsTable_getReportsTable(ListModel** names, wchar_t* database)
     if (!*names)
         return QX_ERROR;
     std::vector<MS_sqldaW> rows;
-    status = queryRows(format(L"SELECT * FROM %ls", table.c_str()), rows);
+    status = queryRows(report_format(L"SELECT * FROM %ls", table.c_str()), rows);
     for (const MS_sqldaW& row : rows)
         reportNames_addEntry(*names, columnText(row, L"Report_Name", 255).c_str(),
                              unescaped(columnText(row, L"User_Name", 255)).c_str(),
@@ -918,7 +910,7 @@ ListModel* reportTables_getFromInfoFiles(wchar_t* database, wchar_t* prefix)
         const int last = qxDB_getNumTableRows(quoted.data());
         std::vector<MS_sqldaW> rows;
         UInt16 id = 0;
-        std::wstring sql = format(L"SELECT * FROM %ls WHERE %ls = %d", quoted.data(), L"Report_Number", last);
+        std::wstring sql = report_format(L"SELECT * FROM %ls WHERE %ls = %d", quoted.data(), L"Report_Number", last);
         if (qxDB_openCursorWithID(&id, sql.c_str()) != QX_SUCCESS)
             continue;
         MS_sqldaW row{};
