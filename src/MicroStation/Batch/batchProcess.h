@@ -1,0 +1,33 @@
+/* The batch loop over the rows of the batch design-file list. */
+#pragma once
+#include "DgnPlatform.h"
+#include "mdlStringList.h"
+#include "qxTypes.h"
+#include "batchArgs.h"
+
+/* Checks and normalises the report name in place and attaches the reporting database.
+   3 to go on, 4 to stop, or the user's answer to the blank question. */
+int batch_processPrepare(const WChar* features, WChar* reportName, const WChar* databaseName,
+                         const WChar* fileDsnDirs, const WChar* reportFileDsnDirs);
+
+/* The loop over the rows of list (null: the active model's list); the five totals (may be
+   null) are added to. Always 0. */
+int batch_process(const WChar* reportName, const WChar* userReportName, StringListP list, const WChar* plotShapes,
+                  int* errorsTotal, int* passedTotal, int* filesConformed, int* filesFailed, int* thirdTotal,
+                  BATCH_ProcessModelFunc func, bool reportRun, bool searchRun, bool commandsRun, bool processRefs,
+                  const WChar* inputFile, const WChar* outputFile, ScanStatisticsS* statistics);
+
+/* One row of the list. */
+int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs, const WChar* reportFileDsnDirs,
+                            const WChar* designFile, const WChar* levels, const WChar* featureTables,
+                            const WChar* reportName, const WChar* userReportName, int* errors, int* passed,
+                            int* third, const WChar* masterFile, const WChar* plotShapes, Int64 referenceId,
+                            BATCH_ProcessModelFunc func, bool certify, bool reportRun, bool searchRun,
+                            bool commandsRun, bool processRefs, QXTextFile* outputFile, ScanStatisticsS* statistics,
+                            int rowNumber, int rowCount);
+
+/* Unloads the custom VBA projects. Always 0. */
+int batch_cleanup(void);
+
+/* Loads or unloads each project of the _QUILLMARSH_REPORT_CUSTOM_MVBA list. */
+int batch_loadVbaProjects(const WChar* list, bool load);
