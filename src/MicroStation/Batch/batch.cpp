@@ -7,3 +7,9 @@ int batch_runUnattended(const MSWChar* /*jobFile*/)
     mainUtility_logNotAvailable(TEXT("batch_runUnattended"));
     return QX_ERROR;
 }
+
+int batch_report_generate(bool /*quiet*/)
+{
+    mainUtility_logNotAvailable(TEXT("batch_report_generate"));
+    return QX_ERROR;
+}

@@ -24,3 +24,15 @@ int reportOpts_updateDialog()
     mainUtility_logNotAvailable(TEXT("reportOpts_updateDialog"));
     return QX_ERROR;
 }
+
+int reportHooks_initModelStringList(MSDialog*, RawItemHdr*, DgnModelRefP)
+{
+    mainUtility_logNotAvailable(TEXT("reportHooks_initModelStringList"));
+    return QX_ERROR;
+}
+
+int reportOpts_setWatermarkSettings(MSDialog*)
+{
+    mainUtility_logNotAvailable(TEXT("reportOpts_setWatermarkSettings"));
+    return QX_ERROR;
+}

@@ -18,3 +18,12 @@ int reportDialog_getItems(MSDialog** dialog, RawItemHdr** listBox, StringList** 
 int reportDialog_update();
 /* Refreshes the report options dialog. Always QX_ERROR for now. */
 int reportOpts_updateDialog();
+
+#include "DgnPlatform.h"
+/* Builds the batch design-file list from the model (its file and references) when none
+   exists, shown in the list box when one is given. Not available in this version: logs
+   so and gives QX_ERROR, leaving no list. */
+int reportHooks_initModelStringList(MSDialog* dialog, RawItemHdr* listBox, DgnModelRefP model);
+/* Applies the configuration's watermark overrides to the report options (dialog may be
+   null). Not available in this version: logs so and gives QX_ERROR. */
+int reportOpts_setWatermarkSettings(MSDialog* dialog);
