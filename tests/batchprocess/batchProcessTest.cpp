@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "batchProcess.h"
+#include "batchReportTables.h"
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "host/testing.h"
@@ -20,6 +21,7 @@
 #include "mdlSystem.h"
 #include "qxDgnFile.h"
 #include "reports/reportFixture.h"
+#include "reportTables.h"
 #include "scan.h"
 
 namespace {
@@ -339,6 +341,70 @@ TEST_F(BatchLoop, AReferenceRowOpensItsMasterInAReportRunAndIsSkippedByACommandR
             EXPECT_EQ(-1, gCalls.front().reference);
         }
     }
+}
+
+TEST_F(BatchLoop, AMissingPlotShapeIsAnErrorOfTheFileAndAResultRowOfTheReport)
+{
+    const UInt8 savedExists = gSettings.config.bBorderSheetsPlotShapeExists;
+    gSettings.config.bBorderSheetsPlotShapeExists = 1;
+    gSettings.dialog.report.detail.error.iFullDescription = gSettings.dialog.report.summary.error.iFullDescription = 1;
+    wchar_t date[BATCH_ACTION_DATE_SIZE] = L"";
+    ASSERT_EQ(0, batch_createReportTables(L"7", date, true, false, true, false, false, false, false, true));
+    gSettings.dialog.report.iAllErrors = gSettings.dialog.report.iErrorSummary = 1;
+    const std::wstring a = path("a.dgn"), c = path("c.dgn");
+    makeList({{a}, {c}});
+    gBehaviour[c] = {1, 0};
+    EXPECT_EQ(0, batch_process(L"7", L"Roads", list, L"PLOT SHAPES", &errors, &passed, &conformed, &failed, &third,
+                               recordModel, true, false, false, false, nullptr, nullptr, &stats));
+    gSettings.config.bBorderSheetsPlotShapeExists = savedExists;
+    EXPECT_EQ(2 + 3 * 1, errors);   // one for each master, one for each of c's models
+    EXPECT_EQ(2, failed);
+    EXPECT_EQ(0, conformed);
+
+    for (int kind : {REPORT_TABLE_AllErrors, REPORT_TABLE_ErrorSummary})
+    {
+        SCOPED_TRACE(kind);
+        const std::wstring table = kind == REPORT_TABLE_AllErrors ? L"Report_All_7" : L"Report_Sum_7";
+        ASSERT_EQ(0, reportXml_exportFile(table.c_str(), reporttest::document(kind), false));
+        const fs::path file = dir / "reports" / "Rep" / (table + L".xml");
+        const auto     columns = reporttest::templateColumns(file);
+        size_t         design = columns.size(), text = columns.size();
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            if (columns[i].name == L"Design_File")
+                design = i;
+            if (columns[i].name == L"Full_Description")
+                text = i;
+        }
+        ASSERT_LT(design, columns.size());
+        ASSERT_LT(text, columns.size());
+        const auto rows = reporttest::readRows(file);
+        ASSERT_EQ(2u, rows.size());
+        EXPECT_EQ(a, rows[0][design]);
+        EXPECT_EQ(c, rows[1][design]);
+        for (const auto& row : rows)
+            EXPECT_EQ(L"PLOT BORDER ELEMENT NOT FOUND", row[text]);
+    }
+}
+
+TEST_F(BatchLoop, AReportingDatabaseThatCannotBeAttachedEndsTheRunAndReconnectsAfterwards)
+{
+    gSettings.dialog.report.iType = 0;
+    std::strcpy(gSettings.dialog.report.cDatabaseNameA, "NoSuchReportDatabase");
+    makeList({{path("a.dgn")}, {path("c.dgn")}});
+    hostTesting::clearEvents();
+    EXPECT_EQ(0, run(true));
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ(1, stats.counts[SCAN_STAT_SKIPPED]);   // the first row, then the run ends
+    EXPECT_EQ(0, conformed + failed);
+    std::vector<UInt64> queued;
+    for (const auto& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::CommandQueued)
+            queued.push_back(e.number);
+    EXPECT_EQ((std::vector<UInt64>{0x0314020000000000ULL, 0x0314010000000000ULL}), queued);
+    hostTesting::runQueue();
+    hostTesting::clearEvents();
+    EXPECT_EQ(L"start.dgn,Sheet", activeFile());
 }
 
 TEST_F(BatchLoop, TheOutputFileStartsWithItsHeaderAndAnEmptyNameEndsTheRun)

@@ -252,8 +252,8 @@ void refreshReportStore()
         synchReportDialog();
         return;
     }
-    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_DISCONNECT, nullptr, gSettings.appTaskId);
-    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_CONNECT, nullptr, gSettings.appTaskId);
+    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_DISCONNECT, nullptr, nullptr);
+    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_CONNECT, nullptr, nullptr);
 }
 
 /* The loaded feature tables as a comma list. */
