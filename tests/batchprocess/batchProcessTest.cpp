@@ -405,6 +405,10 @@ TEST_F(BatchLoop, AReportingDatabaseThatCannotBeAttachedEndsTheRunAndReconnectsA
     hostTesting::runQueue();
     hostTesting::clearEvents();
     EXPECT_EQ(L"start.dgn,Sheet", activeFile());
+
+    // preparing such a run stops it too
+    wchar_t name[32] = L"Roads";
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, batch_processPrepare(L"ROADS", name, L"NoSuchReportDatabase", L"", L""));
 }
 
 TEST_F(BatchLoop, TheOutputFileStartsWithItsHeaderAndAnEmptyNameEndsTheRun)

@@ -364,7 +364,7 @@ int batch_loadVbaProjects(const WChar* list, bool load)
     using namespace batchrun;
     if (!list)
         return QX_ERROR;
-    int        status = QX_ERROR;
+    int          status = QX_ERROR;
     const WChar* p = list;
     WChar        project[VBA_PROJECT_MAX + 1];
     for (int used; (used = qxStringToken_getCSV(project, p, L" \t", L" \t", nullptr, L";", nullptr, L"\"",
@@ -377,7 +377,6 @@ int batch_loadVbaProjects(const WChar* list, bool load)
     }
     return status;
 }
-
 
 int batch_cleanup(void)
 {
@@ -443,8 +442,8 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
     if (!masterFile || !*masterFile)
         masterFile = designFile;
 
-    auto                 record = std::make_unique<BATCH_PROCESS_Args>();
-    BATCH_PROCESS_Args*  context = record.get();
+    auto                record = std::make_unique<BATCH_PROCESS_Args>();
+    BATCH_PROCESS_Args* context = record.get();
     copyW(context->cReportDatabase, std::size(context->cReportDatabase), databaseName);
     copyW(context->cReportDsnDir, std::size(context->cReportDsnDir), reportFileDsnDirs);
     copyW(context->cDesignFile, std::size(context->cDesignFile), designFile);
