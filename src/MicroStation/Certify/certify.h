@@ -1,13 +1,13 @@
-/* The product's own watermark edits: while they run, the element-written callback leaves
-   watermarks alone. */
+/* Certification: the product's own watermark edits (while they run, the element-written
+   callback leaves watermarks alone) and the certification of one design file. */
 #pragma once
+#include "DgnPlatform.h"
+#include "qxTypes.h"
 
 void certify_blockWatermarks();
 void certify_unblockWatermarks();
 bool certify_isWatermarkBlocked();
 
-#include "DgnPlatform.h"
-#include "qxTypes.h"
 struct BATCH_PROCESS_Args;
 struct UserProfile;
 struct QXLIB_CHECKSUMOPTIONS;
@@ -24,8 +24,8 @@ struct CERTIFY_RUN_SETTINGS
 };
 
 /* Certifies (place) or verifies (verify) one design file: designFile is the row's display
-   name, compareFile the one compared with the active file; filePos and model name one
-   watermark to examine (0: all); the counts out are the watermarks, the skipped
+   name, compareFile the one compared with the active file; filePos and model: the one
+   watermark to examine (0: every one); the counts out are the watermarks, the skipped
    watermarks and the marker cells found. Not available in this version: logs so and
    gives QX_ERROR. */
 int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH_PROCESS_Args* report,
