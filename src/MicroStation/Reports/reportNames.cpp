@@ -1,6 +1,7 @@
 #include <cwchar>
 #include "reportNames.h"
 #include "qxTypes.h"
+#include "mainUtility.h"
 
 namespace {
 
@@ -85,4 +86,9 @@ int reportNames_updateEntryByName(ListModel* model, const wchar_t* name, const w
         return QX_ERROR;
     ListRow* row = rowOfName(model, name);
     return row ? fillRow(row, name, user, date, number) : QX_ERROR;
+}
+
+void reportNames_buildReportNames(MSDialog* /*dialog*/)
+{
+    mainUtility_logNotAvailable(TEXT("reportNames_buildReportNames"));
 }

@@ -15,3 +15,8 @@ int reportNames_getEntryByName(ListModel* model, const wchar_t* name, wchar_t* o
 /* Rewrites the row whose report name equals name. QX_ERROR when not found. */
 int reportNames_updateEntryByName(ListModel* model, const wchar_t* name, const wchar_t* user, const wchar_t* date,
                                   long number);
+
+struct MSDialog;
+/* Rebuilds the list of reports of the current reporting store for the dialog (null: none).
+   Not available in this version: logs so. */
+void reportNames_buildReportNames(MSDialog* dialog);

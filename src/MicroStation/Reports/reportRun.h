@@ -1,6 +1,7 @@
 /* The report run over design files and models: the per-model checks, the run's entry,
    the prompt switch and small tally callbacks. */
 #pragma once
+#include <cstdarg>
 #include "DgnPlatform.h"
 #include "qxTypes.h"
 #include "batchArgs.h"
@@ -14,3 +15,8 @@ int report_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args);
 
 /* 0 switches the suppression of the host's prompts off, 1 on, 2 only asks. */
 bool report_blockMSPrompts(int mode);
+
+struct ModelIndexItem;
+/* Model walk callback: a model of type 0 adds one to the design count, type 1 to the sheet
+   count (the two int pointers of args; a null one counts nothing). Always 0. */
+int reportLog_countModelTypes(const ModelIndexItem* item, DgnModelRefP model, va_list args);
