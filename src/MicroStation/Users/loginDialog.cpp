@@ -364,7 +364,7 @@ int loginDialog_update(MSDialog* dialog, bool clearUnstoredPassword, bool rebuil
         {
             ldCopyField(login.Discipline, first);
             ldCopyField(login.cDatabaseNameA, first);
-            /* the combo offers the whole list; the preselected discipline is the first */
+            /* several: the combo offers the first alone; the load checks the whole list */
             if (several)
                 ldCopyField(locked, first);
         }
