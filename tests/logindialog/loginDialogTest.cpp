@@ -79,19 +79,17 @@ protected:
     {
         hostTesting::setCurrentApplication(app);
         hostTesting::resetCfgVars();
-        hostTesting::defineCfgVar(L"QUILLMARSH_LOG_FILE_DIR", logs.wstring().c_str(), 6);
-        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", (server.wstring() + L"/").c_str(), 6);
-        hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR", disciplines.wstring().c_str(), 6);
+        SetUpVariables();
         fs::create_directories(standards / "Main");
         fs::create_directories(standards / "Rail");
         fs::create_directories(disciplines / "Roads");
         fs::create_directories(temp.path() / "dsn");
         std::ofstream(temp.path() / "dsn" / "ReportsDB.dsn")
             << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (temp.path() / "reports.db").string() << "\n";
-        hostTesting::defineCfgVar(L"_QUILLMARSH_FILEDSN_DIR", ((temp.path() / "dsn").wstring() + L"/*.dsn").c_str(), 6);
         writeUsers({kBob, kSue, kCheckers, kDrafters});
 
         std::memset(&gSettings.login, 0, sizeof gSettings.login);
+        gSettings.login.User[0] = 0;
         std::strcpy(gSettings.login.cStandardA, "Main");
         std::strcpy(gSettings.login.Discipline, "Roads");
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
@@ -138,6 +136,13 @@ protected:
         hostTesting::resetCfgVars();
     }
 
+    void SetUpVariables()
+    {
+        hostTesting::defineCfgVar(L"QUILLMARSH_LOG_FILE_DIR", logs.wstring().c_str(), 6);
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", (server.wstring() + L"/").c_str(), 6);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINES_DIR", disciplines.wstring().c_str(), 6);
+        hostTesting::defineCfgVar(L"_QUILLMARSH_FILEDSN_DIR", ((temp.path() / "dsn").wstring() + L"/*.dsn").c_str(), 6);
+    }
     void writeUsers(const std::vector<Row>& rows)
     {
         fs::create_directories(server / "Users");
@@ -252,6 +257,7 @@ TEST_F(LoginDialog, TheNameTypedDecidesThePasswordItemAndOK)
     ASSERT_NE(nullptr, openLogin());
     ASSERT_TRUE(hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_User, L"bob"));
     EXPECT_TRUE(visible(RTYPE_Text, LOGINDIALOG_ITEM_Password));
+    EXPECT_EQ(item(RTYPE_Text, LOGINDIALOG_ITEM_Password)->itemIndex, mdlDialog_focusItemIndexGet(db));
     EXPECT_FALSE(okEnabled());
     ASSERT_TRUE(hostTesting::typeKey(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_Password, L's'));
     EXPECT_TRUE(okEnabled());
@@ -312,6 +318,94 @@ TEST_F(LoginDialog, ALoginThroughTheDialogWritesThePasswordNowhere)
         std::stringstream text;
         text << std::ifstream(entry.path()).rdbuf();
         EXPECT_EQ(std::string::npos, text.str().find(password)) << entry.path();
+    }
+}
+
+// The profile's locks choose the discipline and the standard, and narrow the discipline combo.
+TEST_F(LoginDialog, TheProfilesLocksChooseTheDisciplineAndStandard)
+{
+    Row lee{"lee", "Lee Locked", qxMath_encodeAString("secret"), 6,
+            USERS_RIGHT_Conform | USERS_RIGHT_LockDisciplines | USERS_RIGHT_LockStandard, "ReportsDB,Roads"};
+    lee.standards = "Rail";
+    Row ann{"ann", "Ann One", qxMath_encodeAString("secret"), 6, USERS_RIGHT_Conform | USERS_RIGHT_LockDisciplines,
+            "Roads"};
+    writeUsers({kBob, lee, ann});
+    struct Case
+    {
+        const char*               login;
+        const char*               lockVariable;   // QUILLMARSH_LOCK_DISCIPLINE_NAME, or null
+        const char*               discipline;
+        int                       type;
+        const char*               standard;
+        std::vector<std::wstring> offered;
+    } cases[] = {
+        {"lee", nullptr, "ReportsDB", STORAGE_MODE_DATABASE, "Rail", {L"ReportsDB"}},
+        {"ann", nullptr, "Roads", STORAGE_MODE_DICTIONARY, "Main", {L"Roads", L"ReportsDB"}},
+        {"bob", "Roads", "Roads", STORAGE_MODE_DICTIONARY, "Main", {L"Roads"}},
+        {"bob", nullptr, "Roads", STORAGE_MODE_DICTIONARY, "Main", {L"Roads", L"ReportsDB"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.login) + (c.lockVariable ? " with the lock variable" : ""));
+        gSettings.login.User[0] = 0;
+        std::strcpy(gSettings.login.cStandardA, "Main");
+        std::strcpy(gSettings.login.Discipline, "Roads");
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+        gSettings.config.cLockDisciplineNameA[0] = 0;
+        if (c.lockVariable)
+            hostTesting::defineCfgVar(L"QUILLMARSH_LOCK_DISCIPLINE_NAME", L"Roads", 6);
+        ASSERT_NE(nullptr, openLogin());
+        ASSERT_TRUE(hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_User,
+                                              std::wstring(c.login, c.login + std::strlen(c.login))));
+        EXPECT_STREQ(c.discipline, gSettings.login.Discipline);
+        EXPECT_EQ(c.type, gSettings.login.Type);
+        if (c.type == STORAGE_MODE_DATABASE)
+        {
+            EXPECT_STREQ(c.discipline, gSettings.login.cDatabaseNameA);
+        }
+        EXPECT_STREQ(c.standard, gSettings.login.cStandardA);
+        EXPECT_EQ(c.offered, comboNames(LOGINDIALOG_ITEM_Discipline));
+        mdlWindow_close(db, 0);
+        hostTesting::resetCfgVars();
+        SetUpVariables();
+    }
+}
+
+// Logged in, the dialog only offers to disconnect (and to configure, with the right).
+TEST_F(LoginDialog, LoggedInOnlyDisconnectAndConfigureAreOffered)
+{
+    writeUsers({kBob, {"cat", "Cat Config", qxMath_encodeAString("secret"), 6, USERS_RIGHT_Conform | USERS_RIGHT_Configure}});
+    struct Case
+    {
+        const char* login;
+        bool        loggedIn;
+        bool        configure;
+    } cases[] = {{"bob", false, false}, {"bob", true, false}, {"cat", true, true}, {"cat", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.login) + (c.loggedIn ? " logged in" : " logged out"));
+        gSettings.login.bDisciplineLoggedIn = c.loggedIn;
+        std::strcpy(gSettings.login.User, c.login);
+        std::strcpy(gSettings.login.Password, "secret");
+        ASSERT_NE(nullptr, openLogin());
+        // a password the profile may not store is gone; OK waits for one typed again
+        EXPECT_STREQ("", gSettings.login.Password);
+        EXPECT_FALSE(okEnabled());
+        if (!c.loggedIn)
+        {
+            hostTesting::typeKey(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_Password, L'x');
+            EXPECT_TRUE(okEnabled());
+        }
+        EXPECT_EQ(c.loggedIn, enabled(RTYPE_PushButton, LOGINDIALOG_ITEM_Disconnect));
+        EXPECT_EQ(c.loggedIn, hostTesting::pushButtonIsDefault(item(RTYPE_PushButton, LOGINDIALOG_ITEM_Disconnect)->rawItemP));
+        EXPECT_EQ(!c.loggedIn, hostTesting::pushButtonIsDefault(item(RTYPE_PushButton, LOGINDIALOG_ITEM_OK)->rawItemP));
+        for (Int32 id : {LOGINDIALOG_ITEM_Standard, LOGINDIALOG_ITEM_Discipline})
+            EXPECT_EQ(!c.loggedIn, enabled(RTYPE_ComboBox, id)) << id;
+        EXPECT_EQ(!c.loggedIn, enabled(RTYPE_Text, LOGINDIALOG_ITEM_User));
+        EXPECT_EQ(!c.loggedIn, enabled(RTYPE_Text, LOGINDIALOG_ITEM_Password));
+        EXPECT_EQ(c.loggedIn, enabled(RTYPE_IconCmd, LOGINDIALOG_ITEM_LoggedInIcon));
+        EXPECT_EQ(c.configure, enabled(RTYPE_PushButton, LOGINDIALOG_ITEM_Configure));
+        mdlWindow_close(db, 0);
     }
 }
 
