@@ -15,11 +15,13 @@
 #include "host/testingDlg.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
+#include "mainUtility.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "mdlParse.h"
 #include "mdlStringList.h"
 #include "qxConfig.h"
 #include "qxList.h"
@@ -599,6 +601,25 @@ TEST_F(LoginDialog, TheToolboxKeyinSwitchesTogglesOrReshows)
     EXPECT_EQ(1, gSettings.dialog.tools.iQuillmarshToolbox);
 }
 
+// The key-in reaches the toolbox through the add-in's command table.
+TEST_F(LoginDialog, TheToolboxKeyinIsTyped)
+{
+    MdlDescP keyins = hostTesting::attachApplication(L"LOGINDIALOGKEYINS", &mdlAppResources);
+    hostTesting::setCurrentApplication(keyins);
+    mainHooks_publishHooks();
+    ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
+    ASSERT_EQ(SUCCESS, mainUtility_publishCommands());
+    gSettings.login.bDisciplineLoggedIn = true;
+    gSettings.currentUser.iRights = USERS_RIGHT_Report;
+    hostTesting::typeKeyin(L"QUILLMARSH DIALOG TOOLBOX 1");
+    EXPECT_EQ(std::vector<Int32>{213}, openToolboxes());
+    hostTesting::typeKeyin(L"QUILLMARSH DIALOG TOOLBOX");
+    EXPECT_TRUE(openToolboxes().empty());
+    EXPECT_EQ(0, gSettings.dialog.tools.iQuillmarshToolbox);
+    hostTesting::unloadApplication(keyins, 0);
+    hostTesting::setCurrentApplication(app);
+}
+
 // A screen with almost no room for windows gets a toolbox of a usable size.
 TEST_F(LoginDialog, ATinyUIAreaGivesTheToolboxAUsableSize)
 {
@@ -635,7 +656,10 @@ TEST_F(LoginDialog, DockingTheToolboxAtTheTopOrBottomReordersTheWindows)
     {
         SCOPED_TRACE(std::to_string(c.position) + (c.reorder ? " reorder" : ""));
         gSettings.config.bToolsReorderAllWindows = c.reorder;
+        hostTesting::clearEvents();
         cmd_quillmarsh_dialog_toolbox(L"1");
+        // the key-in itself reorders too when asked to
+        EXPECT_EQ(c.reorder ? std::vector<UInt64>{CMD_REORDER_WINDOWS} : std::vector<UInt64>{}, queued());
         MSDialog* toolbox = mdlDialog_find(gSettings.toolboxDialogId, nullptr);
         ASSERT_NE(nullptr, toolbox);
         hostTesting::clearEvents();
