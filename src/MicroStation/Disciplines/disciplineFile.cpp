@@ -229,3 +229,8 @@ int disciplineFile_importDICTStringList(StringListP)
     mainUtility_logNotAvailable(TEXT("disciplineFile_importDICTStringList"));
     return QX_ERROR;
 }
+
+void disciplineFile_promptForFirstDiscipline(const MSWChar*)
+{
+    mainUtility_logNotAvailable(TEXT("disciplineFile_promptForFirstDiscipline"));
+}

@@ -63,3 +63,7 @@ int disciplineFile_promptForNewConfig(void* disciplines, const wchar_t* name, co
 int disciplineFile_importDSNStringList(StringListP files, bool upgrade);
 int disciplineFile_importMDBStringList(StringListP files);
 int disciplineFile_importDICTStringList(StringListP files);
+
+/* The first-run choice for a standard without disciplines (the text is the key-in's
+   argument). Not available in this version: logs so. */
+void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);

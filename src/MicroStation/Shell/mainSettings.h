@@ -1196,6 +1196,8 @@ struct DICTIONARY_SETTINGS
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
     DICTIONARY_SETTINGS_REPORTJOB reportJob;
     char                      disciplineCfgFileA[MAXFILELENGTH];  /* the loaded discipline's configuration file, shown */
+    Int32                     toolboxDialogId;     /* the product toolbox the toolbox key-in opened, 0: none */
+    char                      watermarkCommentA[256];  /* the sign-drawing dialog's comment, which the signing reads */
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);
