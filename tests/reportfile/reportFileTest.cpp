@@ -302,7 +302,8 @@ TEST_F(ReportFileTest, ModelListOfTheActiveModelIsMadeOnce)
 
 TEST_F(ReportFileTest, DesignFileNameOptions)
 {
-    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"MS_DEF", L"/p/q/", 6));
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QM_ROOT", L"/p", 6));
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"MS_DEF", L"$(QM_ROOT)/q/", 6));
     struct Case { int option; const wchar_t* name; const wchar_t* model; } cases[] = {
         {0, L"/p/q/r/x.dgn, Default", L""},
         {1, L"/p/q/r/x.dgn", L"Default"},

@@ -18,6 +18,7 @@
 #include "mdlSystem.h"
 #include "modelIndexItem.h"
 #include "winCrt.h"
+#include "qxConfig.h"
 #include "qxDgnFile.h"
 #include "qxDialogMsgBox.h"
 #include "qxFile.h"
@@ -968,10 +969,10 @@ int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* ou
     case 2: name = parts.empty() ? L"" : parts.back(); break;
     case 3:
     {
-        WString base;
+        WChar base[MAXFILELENGTH] = L"";
         MSWChar relative[MAXFILELENGTH] = L"";
-        if (mdlSystem_getCfgVar(&base, L"MS_DEF") == SUCCESS && !base.empty() &&
-            mdlFile_findRelativePath(relative, MAXFILELENGTH, file, base.c_str()) == SUCCESS)
+        if (qxConfig_getStringW(L"MS_DEF", base, MAXFILELENGTH - 1) == QX_SUCCESS && base[0] &&
+            mdlFile_findRelativePath(relative, MAXFILELENGTH, file, base) == SUCCESS)
             name = relative;
         else
             name = file;
