@@ -368,6 +368,23 @@ TEST_F(ReportFileTest, NewReportOutputFolderAsksAgainForAnInvalidName)
     EXPECT_EQ(QX_ERROR, reportFile_createNewDiscipline(name, nullptr, false));
     ASSERT_EQ(1u, hostTesting::messageBoxes().size());
     EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"WARNING: A discipline named 'Bypass' already exists."));
+
+    // made from another discipline: its configuration file is copied; a missing one is reported
+    std::ofstream(reports / "Base.cfg") << "# base\n";
+    for (const wchar_t* typed : {L"Kerbs", L"Verges"})
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxText, [typed](MSDialog*) {
+            hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxText, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, typed);
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxText, QXLIB_ITEMID_MsgBoxOK);
+        });
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(0, reportFile_createNewDiscipline(name, L"Base", false));
+    EXPECT_EQ("# base\n", qmlog::readFile(reports / "Kerbs.cfg"));
+    EXPECT_TRUE(fs::is_directory(reports / "Kerbs"));
+    EXPECT_EQ(QX_ERROR, reportFile_createNewDiscipline(name, L"Gone", false));
+    EXPECT_FALSE(fs::exists(reports / "Verges"));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"WARNING: The discipline named '" + (reports / "Gone.cfg").wstring() + L"' could not be found.",
+              hostTesting::messageBoxes()[0].text);
 }
 
 } // namespace
