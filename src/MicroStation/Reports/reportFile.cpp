@@ -327,7 +327,8 @@ bool pickModels(const FileModels& models, std::vector<std::wstring>& chosen, boo
     return true;
 }
 
-/* Adding holds the host's prompts back and marks the report as generating; restored after. */
+/* Adding marks the report as generating; restored after. The host's prompts are not held
+   back yet: report_blockMSPrompts comes with the report run. */
 struct AddingScope
 {
     bool generating = gSettings.dialog.report.bGenerating;
