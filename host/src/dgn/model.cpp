@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
+#include "host/testingDgnFile.h"
 #include "ui/callbacks.h"
 #include "mdlFile.h"
 
@@ -905,12 +906,36 @@ StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref)
     return SUCCESS;
 }
 
-StatusInt mdlRefFile_getBooleanParameters(bool* out, int, DgnModelRefP ref)
+StatusInt mdlRefFile_getBooleanParameters(bool* out, int param, DgnModelRefP ref)
 {
-    (void)out;
-    (void)ref;
-    return MDLERR_BADARG;   /* no boolean attachment parameter is kept */
+    const RefAttachment* a = attachmentOf(ref);
+    if (!out || !a)
+        return MDLERR_BADARG;
+    if (param == REFERENCE_DISPLAY)
+        *out = a->display;
+    else if (param == REFERENCE_FILENOTFOUND)
+        *out = ref->model == nullptr;
+    else
+        return MDLERR_BADARG;
+    return SUCCESS;
 }
+
+namespace hostTesting {
+
+bool setRefDisplay(DgnModelRefP ref, bool display)
+{
+    if (!ref || ref->kind != DgnModelRef::Reference || !ref->parent || !ref->parent->model)
+        return false;
+    bool found = false;
+    for (RefAttachment& r : ref->parent->model->refs)
+        if (r.key == ref->attachment.key)
+            r.display = display, found = true;
+    if (found)
+        reloadRefTrees(ref->parent);
+    return found;
+}
+
+} // namespace hostTesting
 
 /* ---- model-reference iteration ---- */
 

@@ -115,6 +115,11 @@ static void freeRecordMembers()
         mdlStringList_destroy(gSettings.dialog.feature.pStringList);
         gSettings.dialog.feature.pStringList = nullptr;
     }
+    if (gSettings.dialog.report.pDesignFileList)
+    {
+        mdlStringList_destroy(gSettings.dialog.report.pDesignFileList);
+        gSettings.dialog.report.pDesignFileList = nullptr;
+    }
     if (gSettings.tableList)
         qxList_destroy(&gSettings.tableList);
     if (gSettings.usersList)

@@ -577,6 +577,7 @@ struct DICTIONARY_SETTINGS_REPORT
     DICTIONARY_SETTINGS_REPORT_SUBSTITUTIONS substitutions;
     DICTIONARY_SETTINGS_REPORT_CACHE         cache;
     QXLIB_LINKEDLISTNODE* pRunList;   /* run time */
+    StringList*           pDesignFileList;   /* run time: the design-file list (reportFile.h) */
 };
 
 /* The feature tables of the report job being run: what a job file names and what a report
