@@ -64,7 +64,7 @@ std::wstring wideOf(const char (&field)[Size])
 }
 
 /* the wide text into an 8-bit field of bytes bytes (cut to fit) */
-void storeField(char* field, size_t bytes, const std::wstring& text)
+void storeNameText(char* field, size_t bytes, const std::wstring& text)
 {
     qxData_wideToCp1252Field(field, bytes, text.c_str());
     field[bytes - 1] = 0;
@@ -194,9 +194,9 @@ void reportNames_buildReportNames(MSDialog* dialog)
     {
         wchar_t first[256] = L"";
         if (reportNames_getEntryByRow(names, first, nullptr, nullptr, nullptr, 0) == QX_SUCCESS && first[0])
-            storeField(report.cUserReportNameA, sizeof report.cUserReportNameA, first);
+            storeNameText(report.cUserReportNameA, sizeof report.cUserReportNameA, first);
         else
-            storeField(report.cUserReportNameA, sizeof report.cUserReportNameA, L"Untitled");
+            storeNameText(report.cUserReportNameA, sizeof report.cUserReportNameA, L"Untitled");
     }
     DialogItem* item = dialog ? mdlDialog_itemGetByTypeAndId(dialog, RTYPE_ComboBox, REPORTNAMES_COMBO_ID, 0) : nullptr;
     if (!item || !item->rawItemP)
@@ -247,7 +247,7 @@ int reportNames_getDefaultReportName(char* out, const char* templateText, size_t
     out[0] = 0;
     if (!templateText[0])
         return QX_SUCCESS;
-    storeField(out, max + 1, withMacros(templateOf(templateText, max)));
+    storeNameText(out, max + 1, withMacros(templateOf(templateText, max)));
     return QX_SUCCESS;
 }
 
@@ -273,6 +273,6 @@ int reportNames_getDefaultReportOutputName(char* out, const char* templateText, 
             qxConfig_free(expanded);
         }
     }
-    storeField(out, max + 1, text);
+    storeNameText(out, max + 1, text);
     return QX_SUCCESS;
 }
