@@ -21,6 +21,7 @@
 #include "mdlSystem.h"
 #include "qxDgnFile.h"
 #include "reports/reportFixture.h"
+#include "reportFile.h"
 #include "reportTables.h"
 #include "scan.h"
 
@@ -268,6 +269,26 @@ TEST_F(BatchLoop, RowsAreOpenedInTurnAndTheirCountsSummed)
     // the file and model active before the run are active again, prompts and the run flag off
     EXPECT_EQ(L"start.dgn,Sheet", activeFile());
     EXPECT_FALSE(gSettings.dialog.report.bGenerating);
+}
+
+TEST_F(BatchLoop, WithoutAListTheReportsListRunsBuiltForTheActiveModelWhenThereIsNone)
+{
+    // none yet: built for the active model, run, and gone with the run
+    ASSERT_EQ(nullptr, reportFile_getList());
+    EXPECT_EQ(0, run(true));
+    EXPECT_EQ((std::vector<std::wstring>{L"start.dgn,Sheet"}), visited());
+    EXPECT_EQ(nullptr, reportFile_getList());
+
+    // the report's own list is run as it is and kept
+    makeList({{path("a.dgn")}});
+    reportFile_setList(list);
+    StringListP own = list;
+    list = nullptr;
+    gCalls.clear();
+    EXPECT_EQ(0, run(true));
+    EXPECT_EQ((std::vector<std::wstring>{L"a.dgn,Default"}), visited());
+    EXPECT_EQ(own, reportFile_getList());
+    reportFile_destroyList();
 }
 
 TEST_F(BatchLoop, AFailingRowOrAnAbortRequestEndsTheRunAfterThatRow)

@@ -35,6 +35,7 @@
 #include "qxTime.h"
 #include "qxView.h"
 #include "reportDialog.h"
+#include "reportFile.h"
 #include "reportLog.h"
 #include "reportNames.h"
 #include "reportRun.h"
@@ -606,11 +607,14 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
     if (outputFile)
         run = outputOpen = openOutputFile(&out, outputFile);
 
+    /* no list given: the report's list, built for the active model when there is none;
+       a list built for this run goes with it */
+    bool listBuiltHere = false;
     if (run && !list)
     {
-        /* the active model's own list; the list builder keeps it, this run only reads it */
+        listBuiltHere = !reportFile_getList();
         reportHooks_initModelStringList(nullptr, nullptr, qxDgnFile_getActiveModel());
-        reportDialog_getItems(nullptr, nullptr, &list);
+        list = reportFile_getList();
     }
 
     const std::wstring database = wideOfA(gSettings.dialog.report.cDatabaseNameA);
@@ -690,6 +694,8 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
         report_blockMSPrompts(0);
         gSettings.dialog.report.bGenerating = false;
     }
+    if (listBuiltHere)
+        reportFile_destroyList();
     refreshReportStore();
     return QX_SUCCESS;
 }
