@@ -270,7 +270,7 @@ SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
         Dom doc;
         if (!doc.dom || !buildDocument(doc.dom, info))
             result = SaveResult::NotBuilt;
-        else if (saveDocument(doc.dom, temporary))
+        else if (fxmldict_::saveDocument(doc.dom, temporary))
             result = SaveResult::Saved;
     }
     if (result == SaveResult::Saved)
@@ -287,7 +287,7 @@ SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
         {
             mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
             mdlXMLDomElement_appendChild(schema.node, checksum.node);
-            if (!saveDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+            if (!fxmldict_::saveDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
                 result = SaveResult::NotWritten;
         }
     }
