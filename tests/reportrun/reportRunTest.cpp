@@ -709,69 +709,160 @@ TEST_F(ReferenceRun, BrandedReferences)
 
 /* ---- the same rows in a database ---- */
 
+/* Report tables of a unique report in the test's database, reached as the reporting
+   database through the File DSN "Rep" in the test's folder; the master file a1.dgn. */
 class ReportRunDb : public qmdb::DbTest
 {
+protected:
+    std::unique_ptr<ReportSettings> settings;
+    std::unique_ptr<DICTIONARY_SETTINGS> saved;
+    std::wstring report = qmdb::uniqueName(L"r");
+    std::map<int, std::wstring> quoted;
+    Text dsnFolder{folder.wstring()};
+    int fileErrors = 0, models = 0;
+    BATCH_PROCESS_Args args{};
+    BATCH_PROCESS_Args* argsP = &args;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        saved = std::make_unique<DICTIONARY_SETTINGS>(gSettings);
+        hostTesting::resetCfgVars();
+        gSettings.config = DICTIONARY_SETTINGS_CONFIG{};
+        gSettings.config.iWildcardType = QXSTRING_WILDCARD_Simple;
+        gSettings.config.bAllowAnyColourTable = 1;
+        gSettings.config.cFileDsnDirP = dsnFolder.p();
+        gSettings.dialog.tools.drawingScale.UseScale = false;
+        settings = std::make_unique<ReportSettings>(folder);
+        DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        r.iType = 0;
+        r.iAllErrors = r.iErrorSummary = 1;
+        r.detail.error.iFullDescription = r.summary.error.iFullDescription = 1;
+        r.design.iNumElmsFailed = 1;
+        reporttest::writeFile(folder / "Rep.dsn", qmdb::fileDsnText(GetParam(), folder / "test.db"));
+        using Creator = int (*)(wchar_t**, const wchar_t*);
+        for (const auto& [kind, creator] :
+             {std::pair<int, Creator>{REPORT_TABLE_AllErrors, report_createDetailedErrorTable},
+              {REPORT_TABLE_ErrorSummary, report_createErrorSummaryTable},
+              {REPORT_TABLE_Design, report_createDesignTable}})
+        {
+            wchar_t table[REPORT_TABLE_NAME_SIZE];
+            report_getReportName(table, report.c_str(), kind);
+            quoted[kind] = L"\"" + std::wstring(table) + L"\"";
+            tables.push_back(quoted[kind]);
+            ASSERT_EQ(0, reportXml_initDomRefAndRootNode(kind, table, true));
+            wchar_t* sql = nullptr;
+            ASSERT_EQ(0, creator(&sql, quoted[kind].c_str()));
+            exec(sql);
+            qxStringDynamic_freeW(&sql);
+        }
+        qxTChar_fromwcs(args.cReport, report.c_str(), 63);
+        std::swprintf(args.cReportDatabase, 256, L"Rep");
+        std::swprintf(args.cReportDsnDir, 1024, L"%ls", folder.wstring().c_str());
+        std::swprintf(args.cFileName, 256, L"%ls", (folder / "a1.dgn").wstring().c_str());
+        args.piFileErrors = &fileErrors;
+        args.piModels = &models;
+    }
+
+    void TearDown() override
+    {
+        if (saved)
+        {
+            mdlSystem_closeDesignFile();
+            settings.reset();
+            gSettings = *saved;
+            hostTesting::resetCfgVars();
+        }
+        DbTest::TearDown();
+    }
+
+    void openMaster()
+    {
+        DgnFileP file = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (folder / "a1.dgn").wstring().c_str(), false));
+        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    }
+
+    std::vector<std::vector<std::wstring>> texts(int kind, const wchar_t* columns = L"Full_Description")
+    {
+        return rows(L"SELECT " + std::wstring(columns) + L" FROM " + quoted[kind] + L";");
+    }
 };
 
 TEST_P(ReportRunDb, ResultRowsGoToTheTables)
 {
-    std::unique_ptr<ReportSettings> settings = std::make_unique<ReportSettings>(folder);
-    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
-    r.iType = 0;
-    r.iAllErrors = r.iErrorSummary = 1;
-    r.detail.error.iFullDescription = r.summary.error.iFullDescription = 1;
-    r.design.iNumElmsFailed = 1;
-    const std::wstring report = qmdb::uniqueName(L"r");
-    std::map<int, std::wstring> quoted;
-    using Creator = int (*)(wchar_t**, const wchar_t*);
-    for (const auto& [kind, creator] : {std::pair<int, Creator>{REPORT_TABLE_AllErrors, report_createDetailedErrorTable},
-                                        {REPORT_TABLE_ErrorSummary, report_createErrorSummaryTable},
-                                        {REPORT_TABLE_Design, report_createDesignTable}})
-    {
-        wchar_t table[REPORT_TABLE_NAME_SIZE];
-        report_getReportName(table, report.c_str(), kind);
-        quoted[kind] = L"\"" + std::wstring(table) + L"\"";
-        tables.push_back(quoted[kind]);
-        ASSERT_EQ(0, reportXml_initDomRefAndRootNode(kind, table, true));
-        wchar_t* sql = nullptr;
-        ASSERT_EQ(0, creator(&sql, quoted[kind].c_str()));
-        exec(sql);
-        qxStringDynamic_freeW(&sql);
-    }
-    DgnFileP file = nullptr;
-    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (folder / "a1.dgn").wstring().c_str(), false));
-    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    openMaster();
     ASSERT_EQ(SUCCESS, mdlModelRef_setModelName(mdlModelRef_getActive(), L"C1"));
-    const DICTIONARY_SETTINGS_CONFIG savedConfig = gSettings.config;
-    const double savedScale = gSettings.dialog.tools.drawingScale.ActiveScale;
-    const bool savedUse = gSettings.dialog.tools.drawingScale.UseScale;
     Text templates(L"A*;B*");
     gSettings.config.cConventionModelnameP = templates.p();
-    gSettings.config.iWildcardType = QXSTRING_WILDCARD_Simple;
-    gSettings.config.bAllowAnyColourTable = 1;
-    gSettings.dialog.tools.drawingScale.UseScale = false;
-
-    int fileErrors = 0, models = 0;
-    BATCH_PROCESS_Args args{};
-    qxTChar_fromwcs(args.cReport, report.c_str(), 63);
     std::swprintf(args.cDesignFile, 1024, L"a1.dgn");
-    std::swprintf(args.cFileName, 256, L"%ls", (folder / "a1.dgn").wstring().c_str());
-    args.piFileErrors = &fileErrors;
-    args.piModels = &models;
-    BATCH_PROCESS_Args* argsP = &args;
     EXPECT_EQ(0, report_processModelsFunc(mdlModelRef_getActive(), &argsP));
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"INVALID MODEL NAME: 'C1'"}}),
-              rows(L"SELECT Full_Description FROM " + quoted[REPORT_TABLE_AllErrors] + L";"));
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"INVALID MODEL NAME: 'C1'", L"1"}}),
-              rows(L"SELECT Full_Description, Num_Errors FROM " + quoted[REPORT_TABLE_ErrorSummary] + L";"));
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}),
-              rows(L"SELECT Num_Errors FROM " + quoted[REPORT_TABLE_Design] + L";"));
+    using Texts = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ((Texts{{L"INVALID MODEL NAME: 'C1'"}}), texts(REPORT_TABLE_AllErrors));
+    EXPECT_EQ((Texts{{L"INVALID MODEL NAME: 'C1'", L"1"}}),
+              texts(REPORT_TABLE_ErrorSummary, L"Full_Description, Num_Errors"));
+    EXPECT_EQ((Texts{{L"1"}}), texts(REPORT_TABLE_Design, L"Num_Errors"));
+}
 
-    gSettings.config = savedConfig;
-    gSettings.dialog.tools.drawingScale.ActiveScale = savedScale;
-    gSettings.dialog.tools.drawingScale.UseScale = savedUse;
-    mdlSystem_closeDesignFile();
-    settings.reset();
+// Looking for the brand's database leaves the reporting database; its rows still reach it.
+TEST_P(ReportRunDb, BrandDatabasesAreReportedInTheReportingDatabase)
+{
+    // X is not there; Y is a File DSN whose database holds no tables
+    reporttest::writeFile(folder / "Y.dsn", qmdb::fileDsnText(GetParam(), folder / "brand.db"));
+    for (const wchar_t* database : {L"X", L"Y"})
+    {
+        DgnFileP brand = nullptr;
+        const std::wstring name = std::wstring(L"ref") + database + L".dgn";
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&brand, (folder / name).wstring().c_str(), false));
+        ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(brand, 0));
+        ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"Std", nullptr, database, L"ROADS", nullptr, nullptr, nullptr));
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        mdlSystem_closeDesignFile();
+    }
+    openMaster();
+    DgnModelRefP master = mdlModelRef_getActive();
+    for (const wchar_t* name : {L"refX.dgn", L"refY.dgn"})
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(nullptr, master, name, L"Default", nullptr, nullptr, 1.0, 0));
+    gSettings.login.Type = STORAGE_MODE_DATABASE;
+    std::strcpy(gSettings.login.cDatabaseNameA, "Main");
+
+    struct Case
+    {
+        const wchar_t* row;
+        std::wstring   result;
+        int            errors;
+    } cases[] = {
+        {L"refX.dgn, Default", L"BRANDED WITH MISSING DATABASE 'X'", 1},
+        {L"refY.dgn, Default", L"BRANDED TABLE 'ROADS' COULD NOT BE LOADED", 0},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(k.row));
+        ASSERT_EQ(0, qxDBWin_attachDatabaseW(connect.c_str()));
+        exec(L"DELETE FROM " + quoted[REPORT_TABLE_AllErrors] + L";");
+        ModelRefIteratorP it = nullptr;
+        ASSERT_EQ(SUCCESS, mdlModelRefIterator_create(&it, master, MRITERATE_PrimaryChildRefs, 0));
+        DgnModelRefP ref = nullptr;
+        for (DgnModelRefP r = mdlModelRefIterator_getFirst(it); r; r = mdlModelRefIterator_getNext(it))
+        {
+            WChar file[MAXFILELENGTH] = L"";
+            mdlRefFile_getStringParameters(file, MAXFILELENGTH, REFERENCE_FILENAME, r);
+            if (std::wstring(k.row).rfind(file, 0) == 0)
+                ref = r;
+        }
+        mdlModelRefIterator_free(&it);
+        ASSERT_NE(nullptr, ref);
+        fileErrors = models = 0;
+        args.iNumErrors = 0;
+        std::swprintf(args.cDesignFile, 1024, L"%ls", k.row);
+        args.cFileName[0] = 0;
+        report_processModelsFunc(ref, &argsP);
+        EXPECT_EQ((std::vector<std::vector<std::wstring>>{{k.result}}), texts(REPORT_TABLE_AllErrors));
+        EXPECT_EQ(k.errors, fileErrors);
+        EXPECT_EQ(1, models);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRunDb,

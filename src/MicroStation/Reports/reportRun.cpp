@@ -470,6 +470,15 @@ std::wstring fileDsnFolders()
     return wide(gSettings.config.cFileDsnDirP);
 }
 
+/* Looked for first, so that a missing one is a result row and no warning box; without
+   File DSN folders the name is a plain data source. */
+bool fileDsnExists(const std::wstring& name)
+{
+    const std::wstring folders = fileDsnFolders();
+    WChar found[MAXFILELENGTH] = L"";
+    return folders.empty() || qxDB_findFileDSN(found, name.c_str(), folders.c_str()) == QX_SUCCESS;
+}
+
 /* The tables a branded reference loads live only while it is checked: every table root
    hung into the forest meanwhile is taken out again afterwards, also after a failure half
    way through a load. */
@@ -619,12 +628,14 @@ int checkBrand(ModelRun& run, BrandedTables& branded)
         const bool safe = disciplines_isSafeName(store.c_str());
         if (native)
             status = safe && disciplineFile_dirExists(store.c_str()) ? QX_SUCCESS : QX_ERROR;
-        else
+        else if (safe && fileDsnExists(store))
         {
             run.endRows();
-            status = safe ? qxDB_attachDatabase(store.c_str(), fileDsnFolders().c_str()) : QX_ERROR;
+            status = qxDB_attachDatabase(store.c_str(), fileDsnFolders().c_str());
             leftReportDatabase = reportToDatabase();
         }
+        else
+            status = QX_ERROR;
         if (status != QX_SUCCESS)
         {
             if (leftReportDatabase)
