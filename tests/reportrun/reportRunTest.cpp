@@ -586,13 +586,14 @@ TEST_F(ReferenceRun, WhichReferencesAreChecked)
         const wchar_t* row;
         bool          checked;
         int           missingRefs;
+        std::wstring  fileName;   // the record's file name afterwards
     } cases[] = {
-        {"the row's reference", ref, L"ref.dgn, Default", true, 0},
-        {"another row's reference", ref, L"other.dgn, Default", false, 0},
-        {"found along MS_RFDIR", far, L"far.dgn, Default", true, 0},
-        {"its file is the master file", self, L"a1.dgn, Default", false, 0},
-        {"not found", missing, L"missing.dgn, Default", false, 1},
-        {"not found under another row", missing, L"ref.dgn, Default", false, 1},
+        {"the row's reference", ref, L"ref.dgn, Default", true, 0, L"ref.dgn, Default"},
+        {"another row's reference", ref, L"other.dgn, Default", false, 0, L""},
+        {"found along MS_RFDIR", far, L"far.dgn, Default", true, 0, (dir / "far" / "far.dgn").wstring()},
+        {"its file is the master file", self, L"a1.dgn, Default", false, 0, L""},
+        {"not found", missing, L"missing.dgn, Default", false, 1, L""},
+        {"not found under another row", missing, L"ref.dgn, Default", false, 1, L""},
     };
     for (const Case& k : cases)
     {
@@ -604,10 +605,7 @@ TEST_F(ReferenceRun, WhichReferencesAreChecked)
         EXPECT_EQ(k.checked ? 1 : 0, models);
         EXPECT_EQ(k.checked ? 1u : 0u, rows(REPORT_TABLE_Design).size());
         EXPECT_EQ(k.missingRefs, args.iNumMissingRefs);
-        if (k.checked)
-        {
-            EXPECT_NE(0, args.cFileName[0]);
-        }
+        EXPECT_EQ(k.fileName, std::wstring(args.cFileName));
     }
     // the master is checked only for its own row
     for (const auto& [fileName, checked] : {std::pair{(dir / "A1.DGN").wstring(), true}, {L"b1.dgn", false}})
