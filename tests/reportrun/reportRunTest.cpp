@@ -348,14 +348,13 @@ TEST_F(ReportRun, ColourTableBorderSheetAndDrawingScale)
          [&] { c.bAllowAnyColourTable = 1, c.cColourTablesP = tables.p(); }, {}, 0, L"1.000"},
         {"no border sheet", [&] { c.bCheckBorderSheets = 1, c.cBorderSheetsP = sheets.p(); }, {L"NO BORDER SHEET"}, 1,
          L"1.000"},
-        {"drawing scale 0 and none found: the default scale",
-         [&] { scale.UseScale = true, scale.ActiveScale = 0, c.bReportRefsScaleIndependent = 1; },
+        {"drawing scale 0 and none found: the default scale", [&] { scale.UseScale = true, scale.ActiveScale = 0; },
          {L"NO SCALE DEFINED"}, 1, L"50.000"},
-        {"no scale found but none is allowed", [&] {
-             scale.UseScale = true, scale.ActiveScale = 2, c.bReportRefsScaleIndependent = 1,
-             c.bDrawingScaleAllowNone = 1;
+        {"each model's own scale", [&] {
+             scale.UseScale = true, scale.ActiveScale = 0, c.bReportRefsScaleIndependent = 1;
+             dgnData_storeDrawingScaleInDGN(2.5);
          },
-         {}, 0, L"2.000"},
+         {}, 0, L"2.50000"},   // the multi-scale text the scale service formats
     };
     const DICTIONARY_SETTINGS_CONFIG cleanConfig = c;
     const DICTIONARY_SETTINGS_DRAWINGSCALE cleanScale = scale;

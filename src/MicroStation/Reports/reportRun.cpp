@@ -443,21 +443,19 @@ void checkOutside(ModelRun& run, QXP_Clip_Array_Struct* areas)
 double checkDrawingScale(ModelRun& run)
 {
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
-    if (c.bReportRefsScaleIndependent)
-    {
-        double scale = 0;
-        char multi[256] = "";
-        if (toolsDrawingScale_get(&scale, multi, c.cBorderSheetsP, false, run.model) != QX_SUCCESS &&
-            !c.bDrawingScaleAllowNone)
-            run.args.iScaleStatus = QX_ERROR;
-    }
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    /* the model's own scale becomes the active one (the active one stays when none is found) */
+    if (c.bReportRefsScaleIndependent &&
+        toolsDrawingScale_get(&ds.ActiveScale, ds.MultiScales, c.cBorderSheetsP, false, run.model) != QX_SUCCESS &&
+        !c.bDrawingScaleAllowNone)
+        run.args.iScaleStatus = QX_ERROR;
     double effective = toolsDrawingScale_getEffective();
     if (run.args.iScaleStatus || effective == 0)
     {
         run.countError();
         effective = gSettings.dialog.feature.dDefaultScale;
         /* the rest of the model, its scan included, works at the default scale */
-        gSettings.dialog.tools.drawingScale.ActiveScale = effective;
+        ds.ActiveScale = effective;
         run.logResult(L"NO SCALE DEFINED");
     }
     return effective;
