@@ -21,11 +21,13 @@
 #include "featureTables.h"
 #include "host/testing.h"
 #include "host/testingCell.h"
+#include "host/testingFence.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
 #include "mdlColorTable.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
+#include "mdlFence.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "mdlOutput.h"
@@ -149,6 +151,7 @@ protected:
     {
         conform_dropBorderAreas();
         hostTesting::closeCellLibraries();
+        hostTesting::resetFence();
         report.reset();
         mdlSystem_closeDesignFile();
         gSettings = *saved;
@@ -410,26 +413,31 @@ protected:
     }
 };
 
-TEST_F(CellRun, SignatureCellsWithAllowOne)
+TEST_F(CellRun, SignatureAndTitleBlockCellsWithAllowOne)
 {
     Text names(L"SIGN"), libraries(L"sig");
     DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     c.bCheckCells = 1;
-    c.bCheckSignatureCell = 1;
-    c.cSignatureCellCellsP = names.p();
-    c.cSignatureCellCellLibsP = libraries.p();
+    c.cSignatureCellCellsP = c.cTitleBlockCellsP = names.p();
+    c.cSignatureCellCellLibsP = c.cTitleBlockCellLibsP = libraries.p();
+    MSElement fence;
+    DPoint3d corners[5] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {-50, -50, 0}};
+    mdlShape_create(&fence, nullptr, corners, 5, 0);
     struct Case
     {
         const char*               what;
         int                       placed;   // in total
-        bool                      allowOne;
+        bool                      titleBlock, allowOne, clipFence;
         std::vector<std::wstring> results;
     } cases[] = {
-        {"none, allow-one on", 0, true, {L"NO SIGNATURE CELLS"}},
-        {"none, allow-one off", 0, false, {}},
-        {"one, allow-one on", 1, true, {}},
-        {"two, allow-one on", 2, true, {L"MULTIPLE SIGNATURE CELLS"}},
-        {"two, allow-one off", 2, false, {}},
+        {"no signature cell, allow-one on", 0, false, true, false, {L"NO SIGNATURE CELLS"}},
+        {"no title block, allow-one on", 0, true, true, false, {L"NO TITLE BLOCK CELLS"}},
+        {"none, allow-one off", 0, false, false, false, {}},
+        {"none inside a fence: not checked", 0, false, true, true, {}},
+        {"one, allow-one on", 1, false, true, false, {}},
+        {"two signature cells, allow-one on", 2, false, true, false, {L"MULTIPLE SIGNATURE CELLS"}},
+        {"two title blocks, allow-one on", 2, true, true, false, {L"MULTIPLE TITLEBLOCK CELLS"}},
+        {"two, allow-one off", 2, false, false, false, {}},
     };
     int placed = 0;
     for (const Case& k : cases)
@@ -439,8 +447,16 @@ TEST_F(CellRun, SignatureCellsWithAllowOne)
             place(100.0 * placed);
         clearRows();
         newRow(L"a1.dgn");
-        c.bSignatureCellAllowOne = k.allowOne;
+        c.bCheckSignatureCell = !k.titleBlock;
+        c.bCheckTitleBlock = k.titleBlock;
+        c.bSignatureCellAllowOne = c.bTitleBlockAllowOne = k.allowOne;
+        gSettings.dialog.conform.iClipFence = k.clipFence;
+        if (k.clipFence)
+        {
+            ASSERT_EQ(SUCCESS, mdlFence_fromShape(&fence));
+        }
         EXPECT_EQ(0, run(master));
+        hostTesting::resetFence();
         EXPECT_EQ(k.results, results());
         EXPECT_EQ(int(k.results.size()), fileErrors);
     }
