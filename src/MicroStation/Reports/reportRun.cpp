@@ -56,6 +56,7 @@
 #define REPORTRUN_UNLOADED_MAX  255
 
 namespace reportrun {
+namespace {
 
 /* ---- text helpers ---- */
 
@@ -741,6 +742,7 @@ bool sPromptsBlocked = false;
 
 void* sGlobalSettings = nullptr;
 
+} // namespace
 } // namespace reportrun
 
 void report_generate(int mode)
