@@ -822,15 +822,17 @@ TEST_P(ReportRunDb, ResultRowsGoToTheTables)
 // Looking for the brand's database leaves the reporting database; its rows still reach it.
 TEST_P(ReportRunDb, BrandDatabasesAreReportedInTheReportingDatabase)
 {
-    // X is not there; Y is a File DSN whose database holds no tables
+    // X is not there; Y is a File DSN whose database does not hold the table (a name no
+    // other test uses, as the server's database is shared)
     reporttest::writeFile(folder / "Y.dsn", qmdb::fileDsnText(GetParam(), folder / "brand.db"));
+    const std::wstring table = qmdb::uniqueName(L"t");
     for (const wchar_t* database : {L"X", L"Y"})
     {
         DgnFileP brand = nullptr;
         const std::wstring name = std::wstring(L"ref") + database + L".dgn";
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&brand, (folder / name).wstring().c_str(), false));
         ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(brand, 0));
-        ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"Std", nullptr, database, L"ROADS", nullptr, nullptr, nullptr));
+        ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"Std", nullptr, database, table.c_str(), nullptr, nullptr, nullptr));
         ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
         mdlSystem_closeDesignFile();
     }
@@ -848,7 +850,7 @@ TEST_P(ReportRunDb, BrandDatabasesAreReportedInTheReportingDatabase)
         int            errors;
     } cases[] = {
         {L"refX.dgn, Default", L"BRANDED WITH MISSING DATABASE 'X'", 1},
-        {L"refY.dgn, Default", L"BRANDED TABLE 'ROADS' COULD NOT BE LOADED", 0},
+        {L"refY.dgn, Default", L"BRANDED TABLE '" + table + L"' COULD NOT BE LOADED", 0},
     };
     for (const Case& k : cases)
     {
