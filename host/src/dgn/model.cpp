@@ -139,6 +139,22 @@ void loadChildren(DgnModelRef* ref, int depth)
         DgnFile* pf = ref->model->file;
         std::wstring found = resolveAgainst(a.fileName, pf->path);
         DgnFile* f = openReferenced(pf, found);
+        if (!f && !sameNoCase(found, hostUtil::normalizeSeparators(pf->path)))
+        {
+            /* not beside the referencing file: the reference folders of MS_RFDIR */
+            std::wstring name = hostUtil::normalizeSeparators(a.fileName);
+            name = name.substr(name.find_last_of(L'/') == std::wstring::npos ? 0 : name.find_last_of(L'/') + 1);
+            WString inFolders;
+            if (!name.empty() && mdlFile_find(&inFolders, name.c_str(), L"MS_RFDIR", nullptr) == SUCCESS)
+            {
+                const std::wstring other = hostUtil::normalizeSeparators(inFolders);
+                if (DgnFile* g = openReferenced(pf, other))
+                {
+                    f = g;
+                    found = other;
+                }
+            }
+        }
         DgnFile* target = f ? f : (sameNoCase(found, hostUtil::normalizeSeparators(pf->path)) ? pf : nullptr);
         if (target)
         {
