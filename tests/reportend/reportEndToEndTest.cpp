@@ -8,6 +8,7 @@
 #include "batchReportTables.h"
 #include "db/dbFixture.h"
 #include "mdlStringList.h"
+#include "qxDB.h"
 #include "reportRun.h"
 #include "reportTables.h"
 #include "reports/reportFixture.h"
