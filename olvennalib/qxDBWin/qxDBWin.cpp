@@ -23,6 +23,7 @@ static void releaseHandles(DbwConnection& c)
     /* the statements die with the connection; their ids stay taken until closed */
     for (auto& entry : c.cursors)
         dbw_closeResult(entry.second);
+    dbw_freePrepared(c);
     dbw_endTransactionForDisconnect(c);
     if (c.dbc != SQL_NULL_HDBC)
     {

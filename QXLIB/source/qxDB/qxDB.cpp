@@ -386,6 +386,21 @@ int qxDB_processSQL(const WChar* sql)
     return qxDBWin_processSQLW(sql);
 }
 
+int qxDB_prepareStatement(UInt16* id, const WChar* sql)
+{
+    return qxDBWin_prepareStatementW(id, sql);
+}
+
+int qxDB_executeStatement(UInt16 id, const QXDB_VALUE* values, int count)
+{
+    return qxDBWin_executeStatement(id, values, count);
+}
+
+int qxDB_freeStatement(UInt16 id)
+{
+    return qxDBWin_freeStatement(id) == 1 ? QX_SUCCESS : QX_ERROR;
+}
+
 int qxDB_describeDatabase(StringListP* list)
 {
     if (!list)

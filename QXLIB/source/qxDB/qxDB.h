@@ -11,6 +11,7 @@
 #include "mdlStringList.h"
 #include "qxTypes.h"
 #include "qxDBTable.h"
+#include "qxDBWin.h"
 
 extern "C" {
 
@@ -55,6 +56,15 @@ int   qxDB_fetchRowByID(MS_sqldaW* row, UInt16 id);
 int   qxDB_closeCursorByID(UInt16 id);
 int   qxDB_freeSQLDADescriptor(MS_sqldaW* row);
 int   qxDB_processSQL(const WChar* sql);
+
+/* Prepared statements (the maker library's, values in marker order): prepare a statement
+   with '?' markers once, run it for many rows, free it. Prepare and execute give 0 or the
+   maker library's status, whose text is recorded as for qxDB_processSQL; free gives
+   QX_ERROR for an id that is not prepared. */
+typedef QXDBWIN_VALUE QXDB_VALUE;
+int   qxDB_prepareStatement(UInt16* id, const WChar* sql);
+int   qxDB_executeStatement(UInt16 id, const QXDB_VALUE* values, int count);
+int   qxDB_freeStatement(UInt16 id);
 
 /* Descriptions: a new host string list of the table names (6 info fields); the
    columns of a table. */
