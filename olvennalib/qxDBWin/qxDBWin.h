@@ -64,7 +64,8 @@ int   qxDBWin_processSQLW(const wchar_t* sql);
    statement is refused). Prepare and execute give 0, the ODBC status (its text recorded
    under it, with the statement) or QXDBWIN_ERROR; free gives 1 when the id was prepared.
    A text value is the value as stored (no quotes, nothing doubled), length characters
-   long. */
+   long; it is bound as wide characters, which a driver without wide characters (the
+   ANSI PostgreSQL driver) refuses when the statement runs. */
 #define QXDBWIN_PREPARED_MAX 16
 #define QXDBWIN_VALUE_Null    0
 #define QXDBWIN_VALUE_Text    1

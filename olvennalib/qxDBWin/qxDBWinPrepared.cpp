@@ -122,14 +122,11 @@ extern "C" int qxDBWin_executeStatement(UInt16 id, const QXDBWIN_VALUE* values, 
                                   &indicator);
             break;
         case QXDBWIN_VALUE_Null:
-        {
-            std::vector<SQLWCHAR>& text = p.texts[i];
-            text.assign(1, 0);
+            /* no data: a narrow type, which every driver takes */
             indicator = SQL_NULL_DATA;
-            rc = SQLBindParameter(p.stmt, marker, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, text.data(), 0,
+            rc = SQLBindParameter(p.stmt, marker, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, &p.integers[i], 0,
                                   &indicator);
             break;
-        }
         default: return refuse(L"A value of an unknown type.");
         }
         if (!SQL_SUCCEEDED(rc))

@@ -49,6 +49,8 @@ protected:
 
 TEST_P(Prepared, BoundValuesAreStoredAsTheirLiterals)
 {
+    if (GetParam() == Driver::PgAnsi)
+        GTEST_SKIP() << "the ANSI driver takes no wide-character values";
     const std::wstring t = table(L"prep", std::wstring(L"k INTEGER, t VARCHAR(255), i INTEGER, f FLOAT, b ") +
                                               (isPg() ? L"SMALLINT" : L"BIT") + L", big BIGINT, ft FLOAT");
     struct Case
@@ -105,11 +107,11 @@ TEST_P(Prepared, BoundValuesAreStoredAsTheirLiterals)
 
 TEST_P(Prepared, FailuresAndLifetime)
 {
-    const std::wstring t = table(L"prepf", L"k INTEGER NOT NULL, t VARCHAR(10)");
-    const std::wstring insert = L"INSERT INTO " + t + L" (k, t) VALUES (?, ?);";
+    const std::wstring t = table(L"prepf", L"k INTEGER NOT NULL, n FLOAT");
+    const std::wstring insert = L"INSERT INTO " + t + L" (k, n) VALUES (?, ?);";
     UInt16 id = 0;
     ASSERT_EQ(0, qxDBWin_prepareStatementW(&id, insert.c_str()));
-    const QXDBWIN_VALUE good[] = {integer(1), text(L"a")}, refused[] = {null(), text(L"b")};
+    const QXDBWIN_VALUE good[] = {integer(1), real(0.5)}, refused[] = {null(), null()};
 
     // a refused row reports the driver's text with the statement; the next run goes on
     int status = qxDBWin_executeStatement(id, refused, 2);

@@ -81,10 +81,10 @@ std::wstring sqlText(const std::wstring& text, size_t limit)
     return out.data();
 }
 
-bool onPostgreSQL()
+bool driverNamed(const wchar_t* name)
 {
     WChar driver[256] = L"";
-    return qxDB_getDatabaseDriverName(driver, 256) == QX_SUCCESS && std::wcsstr(driver, L"PostgreSQL") != nullptr;
+    return qxDB_getDatabaseDriverName(driver, 256) == QX_SUCCESS && std::wcsstr(driver, name) != nullptr;
 }
 
 /* A Windows-1252 field as wide text on the stack. */
@@ -119,6 +119,9 @@ struct Number
 
 /* Open model transaction: 0 none, 1 open, 2 open with a savepoint per row. */
 int gModelRows = 0;
+/* The open transaction's rows go through prepared statements (a driver known to store
+   bound values as it stores the written-out ones). */
+bool gPrepareRows = false;
 
 /* The INSERTs prepared in the open model transaction (mode 1), one per table and column
    list; freed when the transaction ends. */
@@ -302,7 +305,7 @@ public:
         if (!databaseMode())
             return QX_SUCCESS;
         UInt16 id = 0;
-        if (gModelRows == 1 && bindable && prepared(id))
+        if (gModelRows == 1 && gPrepareRows && bindable && prepared(id))
         {
             static std::vector<QXDB_VALUE> bound;
             bound.resize(values.size());
@@ -1258,7 +1261,10 @@ int reportLog_beginModelRows(void)
         return QX_SUCCESS;
     int status = qxDB_beginTransaction();
     if (status == QX_SUCCESS)
-        gModelRows = onPostgreSQL() ? 2 : 1;
+    {
+        gModelRows = driverNamed(L"PostgreSQL") ? 2 : 1;
+        gPrepareRows = gModelRows == 1 && driverNamed(L"SQLite");
+    }
     return status;
 }
 
@@ -1268,6 +1274,7 @@ int reportLog_endModelRows(void)
     if (!gModelRows)
         return QX_SUCCESS;
     gModelRows = 0;
+    gPrepareRows = false;
     freePrepared();
     return qxDB_commitTransaction();
 }
