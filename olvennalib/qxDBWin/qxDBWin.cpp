@@ -474,6 +474,22 @@ extern "C" int qxDBWin_getIdentifierQuoteW(wchar_t* quote)
     return 0;
 }
 
+extern "C" int qxDBWin_getDBMSNameW(wchar_t* name, int size)
+{
+    if (!name || size <= 0 || gConnection.dbc == SQL_NULL_HDBC)
+        return QXDBWIN_ERROR;
+    SQLWCHAR text[256] = {};
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetInfoW(gConnection.dbc, SQL_DBMS_NAME, text, sizeof text - sizeof(SQLWCHAR), &length);
+    if (!SQL_SUCCEEDED(rc))
+        return QXDBWIN_ERROR;
+    size_t units = 0;
+    while (units < 255 && text[units])
+        ++units;
+    copyOut(name, dbw_fromSql(text, units), static_cast<size_t>(size) - 1);
+    return 0;
+}
+
 extern "C" const wchar_t* qxDBWin_getConnectStringW(void)
 {
     static wchar_t buffer[256];

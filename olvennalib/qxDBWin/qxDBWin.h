@@ -134,6 +134,9 @@ int   qxDBWin_driverIsPostgreSQL(void);
 int   qxDBWin_driverIsSybase(void);
 int   qxDBWin_driverIsVisualFoxPro(void);
 int   qxDBWin_getDriverName(char* name);
+/* The name of the database system the connection's driver reports (SQL_DBMS_NAME), at most
+   size - 1 characters; 0, or QX_ERROR without a connection or an answer. */
+int   qxDBWin_getDBMSNameW(wchar_t* name, int size);
 /* The character the connection's driver quotes identifiers with (SQL_IDENTIFIER_QUOTE_CHAR);
    0 with it in *quote, QX_ERROR without a connection or when the driver quotes none. */
 int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);

@@ -169,6 +169,18 @@ TEST_P(Prepared, AMissingTableIsReported)
     EXPECT_FALSE(errorText(status).empty());
 }
 
+TEST_P(Prepared, TheDatabaseSystemIsNamed)
+{
+    wchar_t name[64] = L"";
+    ASSERT_EQ(0, qxDBWin_getDBMSNameW(name, 64));
+    EXPECT_STREQ(isPg() ? L"PostgreSQL" : L"SQLite", name);
+    wchar_t cut[4] = L"";
+    ASSERT_EQ(0, qxDBWin_getDBMSNameW(cut, 4));
+    EXPECT_STREQ(isPg() ? L"Pos" : L"SQL", cut);
+    qxDBWin_disconnectDatabase();
+    EXPECT_EQ(QXDBWIN_ERROR, qxDBWin_getDBMSNameW(name, 64));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Prepared, QM_DB_DRIVERS, driverLabel);
 
 } // namespace

@@ -249,7 +249,7 @@ TEST_P(ReportRowsDb, AModelsRowsMatchRowsWrittenOneByOne)
     DgnModelRefP model = fixture->model;
     const double perMaster = qxDgnFile_getUnitsByModel(model) > 0 ? qxDgnFile_getUnitsByModel(model) : 1;
     QXLIB_ELEMENTSYMBOLOGY kerb = line(1000.0005 * perMaster), sameKerb = line(-2.25 * perMaster),
-                           wall = line(0.125 * perMaster);
+                           wall = line(0.125 * perMaster), far = line(1e200 * perMaster);
     kerb.iColour = sameKerb.iColour = 3;
     std::strcpy(wall.cLevelNameA, "Walls");
     std::strcpy(wall.cLineStyleA, "2");
@@ -274,6 +274,7 @@ TEST_P(ReportRowsDb, AModelsRowsMatchRowsWrittenOneByOne)
             {&wall, longDesign.c_str(), nullptr, 3, 3, 2},
             {&kerb, L"plan.dgn", L"ROADS.Kerbs.Kerb", 4, 4, 2},
             {nullptr, L"plan.dgn", L"NO BORDER SHEET", 5, 5, 2},
+            {&far, L"plan.dgn", nullptr, 9, 9, 2},   // a coordinate of 201 digits
             {&kerb, L"plan.dgn", nullptr, 0, 0, 4},
             {&wall, L"plan.dgn", nullptr, 0, 0, 4},
             {&kerb, L"plan.dgn", nullptr, 6, 0, 128},
@@ -328,11 +329,14 @@ TEST_P(ReportRowsDb, AModelsRowsMatchRowsWrittenOneByOne)
     const Written oneByOne = writeReport(false);
     report = qmdb::uniqueName(L"m");
     const Written inModel = writeReport(true);
-    ASSERT_EQ(isPg() ? 5u : 6u, oneByOne.tables[0].size());
+    ASSERT_EQ(isPg() ? 6u : 7u, oneByOne.tables[0].size());
     EXPECT_EQ(2u, oneByOne.tables[1].size());
     EXPECT_EQ(2u, oneByOne.tables[2].size());
     EXPECT_EQ(oneByOne.tables, inModel.tables);
     EXPECT_EQ(oneByOne.files, inModel.files);
+    const auto farRow = rows(L"SELECT XCoord FROM \"" + name(2) + L"\" WHERE FilePos = 9;");
+    ASSERT_EQ(1u, farRow.size());
+    EXPECT_NEAR(1.0, std::stod(farRow[0][0]) / 1e200, 1e-12);
 
     // a row refused inside the model is logged with its statement written out
     hostTesting::clearMessageBoxes();

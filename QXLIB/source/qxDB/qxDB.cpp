@@ -306,6 +306,11 @@ int qxDB_getDatabaseDriverName(WChar* out, int size)
     return qxDB_getDSNParameterA(out, L"DRIVER", size);
 }
 
+int qxDB_getDBMSName(WChar* out, int size)
+{
+    return out && size > 0 && qxDBWin_getDBMSNameW(out, size) == 0 ? QX_SUCCESS : QX_ERROR;
+}
+
 int qxDB_getIdentifierQuote(WChar* quote)
 {
     return quote && qxDBWin_getIdentifierQuoteW(quote) == 0 ? QX_SUCCESS : QX_ERROR;

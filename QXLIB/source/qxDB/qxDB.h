@@ -34,6 +34,9 @@ bool  qxDB_isReadable(WChar* error);
 int   qxDB_getConnectString(WChar* out, int size);
 int   qxDB_getDSNParameterA(WChar* out, const WChar* key, int size);
 int   qxDB_getDatabaseDriverName(WChar* out, int size);
+/* The name of the active database system as its driver reports it ("SQLite",
+   "PostgreSQL"; size characters with the terminator); QX_ERROR without a connection. */
+int   qxDB_getDBMSName(WChar* out, int size);
 /* The active driver's identifier quote character; QX_ERROR when there is none. */
 int   qxDB_getIdentifierQuote(WChar* quote);
 

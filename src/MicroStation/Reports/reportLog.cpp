@@ -46,6 +46,7 @@
 #include "qxStringArray.h"
 #include "WString.h"
 #include "mdlHeap.h"
+#include "winCrt.h"
 
 namespace reportlog {
 
@@ -93,16 +94,15 @@ template <size_t Bytes> struct FieldText
     wchar_t text[Bytes + 1];
     size_t  length;
     explicit FieldText(const char* field) { length = qxData_wideFromCp1252Field(text, Bytes + 1, field, Bytes); }
-    std::wstring str() const { return std::wstring(text, length); }
 };
 #define FIELD_TEXT(f) FieldText<sizeof(f)>(f)
 
 /* A number as text on the stack, formatted through the narrow printf: the wide one sets
-   up a conversion state for every call. */
+   up a conversion state for every call. Room for any double in "%lf". */
 struct Number
 {
-    char    narrow[64];
-    wchar_t text[64];
+    char    narrow[400];
+    wchar_t text[400];
     size_t  length;
     Number(const char* form, ...)
     {
@@ -525,21 +525,26 @@ struct TextsMemo
     }
     static UInt64 hash(const QXLIB_ELEMENTSYMBOLOGY& e)
     {
+        /* four lanes: the record is large and one multiply chain would wait on itself */
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&e);
-        UInt64 h = 0x9E3779B97F4A7C15ull;
+        const UInt64 k = 0x9E3779B97F4A7C15ull;
+        UInt64 lane[4] = {1, 2, 3, 4};
         forKeyRanges([&](size_t from, size_t to) {
             size_t i = from;
-            for (; i + 8 <= to; i += 8)
-            {
-                UInt64 word;
-                std::memcpy(&word, bytes + i, 8);
-                h = (h ^ word) * 0x100000001B3ull;
-                h ^= h >> 29;
-            }
+            for (; i + 32 <= to; i += 32)
+                for (int j = 0; j < 4; ++j)
+                {
+                    UInt64 word;
+                    std::memcpy(&word, bytes + i + 8 * j, 8);
+                    lane[j] = (lane[j] ^ word) * k;
+                }
             for (; i < to; ++i)
-                h = (h ^ bytes[i]) * 0x100000001B3ull;
+                lane[0] = (lane[0] ^ bytes[i]) * k;
         });
-        return h;
+        UInt64 h = lane[0];
+        for (int j = 1; j < 4; ++j)
+            h = (h ^ (lane[j] >> 31) ^ lane[j]) * k;
+        return h ^ (h >> 29);
     }
     static bool sameKey(const QXLIB_ELEMENTSYMBOLOGY& a, const QXLIB_ELEMENTSYMBOLOGY& b)
     {
@@ -1263,7 +1268,8 @@ int reportLog_beginModelRows(void)
     if (status == QX_SUCCESS)
     {
         gModelRows = driverNamed(L"PostgreSQL") ? 2 : 1;
-        gPrepareRows = gModelRows == 1 && driverNamed(L"SQLite");
+        WChar dbms[64] = L"";
+        gPrepareRows = gModelRows == 1 && qxDB_getDBMSName(dbms, 64) == QX_SUCCESS && _wcsicmp(dbms, L"SQLite") == 0;
     }
     return status;
 }
