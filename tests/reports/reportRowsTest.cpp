@@ -367,6 +367,27 @@ TEST_P(ReportRowsDb, AModelsRowsMatchRowsWrittenOneByOne)
     EXPECT_EQ(oneByOne.tables[0].size() + 1, rows(L"SELECT * FROM \"" + table + L"\";").size());
 }
 
+TEST_P(ReportRowsDb, ARowAfterTheConnectionWasRenewedIsStillStored)
+{
+    gSettings.dialog.report.detail.error.iSymbologyDescription = 1;
+    const std::wstring all = create(2, report_createDetailedErrorTable);
+    const std::basic_string<TChar> reportT = T(report);
+    auto write = [&](const wchar_t* name) {
+        return reportLog_unmatchedFeature(reportT.c_str(), T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, fixture->model,
+                                          T(name).c_str(), nullptr, 1, nullptr, nullptr, 2);
+    };
+    ASSERT_EQ(0, reportLog_beginModelRows());
+    EXPECT_EQ(0, write(L"BEFORE"));
+    // the model's transaction and its statements go with the connection
+    qxDBWin_disconnectDatabase();
+    ASSERT_EQ(0, qxDBWin_attachDatabaseW(connect.c_str()));
+    EXPECT_EQ(0, write(L"AFTER"));
+    EXPECT_EQ(0, write(L"LAST"));
+    reportLog_endModelRows();
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"AFTER"}, {L"LAST"}}),
+              rows(L"SELECT Symbology FROM " + all + L" ORDER BY Symbology;"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRowsDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 class ReportRowsNative : public ::testing::Test

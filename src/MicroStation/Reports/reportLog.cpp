@@ -320,13 +320,18 @@ public:
                 b.real = v.real;
             }
             int status = qxDB_executeStatement(id, bound.data(), static_cast<int>(bound.size()));
-            if (status != QX_SUCCESS)
+            if (status == QX_SUCCESS)
+                return status;
+            if (status != QX_ERROR)
             {
                 WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
                 if (qxDB_quoteIdentifier(quoted, table) == QX_SUCCESS)
                     logFailure(failure, messageName, statement(quoted), status);
+                return status;
             }
-            return status;
+            /* the statement went with its connection: the rest of the model is written out */
+            freePrepared();
+            gPrepareRows = false;
         }
         WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
         if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
@@ -1264,6 +1269,7 @@ int reportLog_beginModelRows(void)
     gTextsMemo.open = true;
     if (!databaseMode() || gModelRows)
         return QX_SUCCESS;
+    freePrepared();
     int status = qxDB_beginTransaction();
     if (status == QX_SUCCESS)
     {
