@@ -755,6 +755,9 @@ void addResultName(Row& row, const Options& o, const std::wstring& name)
         row.text(L"Brief_Description", name);
 }
 
+/* An empty column value every row can refer to. */
+const std::wstring kNoText;
+
 std::wstring lastPart(const std::wstring& path)
 {
     size_t dot = path.rfind(L'.');
@@ -829,8 +832,8 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         const bool own = hasName && nameW != s.defaultName();
         const bool withType = !o.featureType && !o.elementType;
         addAttributes(row, o, s, hasName ? nameW : s.defaultName(),
-                      own ? nameW : (o.full ? s.description(false, withType) : std::wstring()),
-                      own ? nameW : (o.brief ? s.description(true, withType) : std::wstring()), true);
+                      own ? nameW : (o.full ? s.description(false, withType) : kNoText),
+                      own ? nameW : (o.brief ? s.description(true, withType) : kNoText), true);
         if (r.detail.error.iXCoord || r.detail.error.iYCoord)
         {
             double perMaster = qxDgnFile_getUnitsByModel(model);
@@ -851,8 +854,8 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
     {
         const Options o = optionsOf(r.summary.error);
         const bool withType = !o.featureType && !o.elementType;
-        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : std::wstring(),
-                      o.brief ? s.description(true, withType) : std::wstring(), false);
+        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : kNoText,
+                      o.brief ? s.description(true, withType) : kNoText, false);
         row.integer(L"Num_Errors", count);
         break;
     }
@@ -861,8 +864,8 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         const DICTIONARY_SETTINGS_REPORT_SUMMARY_FEATURE& f = r.summary.feature;
         const Options o = optionsOf(f);
         const bool withType = !o.featureType && !o.elementType;
-        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : std::wstring(),
-                      o.brief ? s.description(true, withType) : std::wstring(), false);
+        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : kNoText,
+                      o.brief ? s.description(true, withType) : kNoText, false);
         if (f.iFeatureName && hasName)
             row.text(L"Feature", lastPart(nameW));
         if (f.iFeatureDescr)
