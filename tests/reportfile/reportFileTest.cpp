@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "mdlDialog.h"
 #include "mdlHeap.h"
+#include "reportRun.h"
 
 using namespace reportfiletest;
 
@@ -196,6 +197,12 @@ TEST_F(ReportFileTest, UnreadableAndUnsupportedFilesAreReportedAndSkipped)
         EXPECT_EQ(0, reportFile_numRows(list));
     }
     EXPECT_FALSE(gSettings.dialog.report.bGenerating);
+    EXPECT_FALSE(report_blockMSPrompts(2));   // prompts blocked while adding only
+
+    // prompts a run blocked stay blocked after a file is added during it
+    report_blockMSPrompts(1);
+    reportFile_insertDgnFile(list, path("notes.txt").c_str(), nullptr, L"<ALL>", 1, false, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(report_blockMSPrompts(0));
 }
 
 TEST_F(ReportFileTest, ModesChooseTheModelsOfAFile)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "dialog.h"
+#include "reportRun.h"
 #include "disciplineFile.h"
 #include "errorMsg.h"
 #include "mainSettings.h"
@@ -329,11 +330,28 @@ bool pickModels(const FileModels& models, std::vector<std::wstring>& chosen, boo
 
 /* Adding marks the report as generating; restored after. The host's prompts are not held
    back yet: report_blockMSPrompts comes with the report run. */
+/* host prompts blocked and the run flag set while files are added, unless prompts were
+   blocked already; both restored afterwards */
 struct AddingScope
 {
+    bool blockedHere = !report_blockMSPrompts(2);
     bool generating = gSettings.dialog.report.bGenerating;
-    AddingScope() { gSettings.dialog.report.bGenerating = true; }
-    ~AddingScope() { gSettings.dialog.report.bGenerating = generating; }
+    AddingScope()
+    {
+        if (blockedHere)
+        {
+            report_blockMSPrompts(1);
+            gSettings.dialog.report.bGenerating = true;
+        }
+    }
+    ~AddingScope()
+    {
+        if (blockedHere)
+        {
+            report_blockMSPrompts(0);
+            gSettings.dialog.report.bGenerating = generating;
+        }
+    }
 };
 
 int nestLevelSetting() { return gSettings.config.iReportRefsNestLevel; }
