@@ -440,9 +440,9 @@ struct ScanRun
     {
         const UInt32 filePos = pos.unmatchedFilePos;
         const UInt64 id = pos.unmatchedElementId;
-        MSElementDescr* top = nullptr;
-        const UInt32    at = pos.headerFilePos ? pos.headerFilePos : filePos;
-        if (!mdlElmdscr_read(&top, at, model, 0, nullptr) || !top)
+        const UInt32 at = pos.headerFilePos ? pos.headerFilePos : filePos;
+        MSElementDescr* top = readTop(at);
+        if (!top)
             return;
         if (MSElementDescr* element = qxElm_findByIDInElmDescr(top, id))
         {
@@ -452,8 +452,34 @@ struct ScanRun
             else
                 unmatchedStop(top, element, elementPos);
         }
-        mdlElmdscr_freeAll(&top);
     }
+
+    /* The outermost element at the position; the stops in one complex element share one
+       read of it (a report scan changes no element). */
+    MSElementDescr* readTop(UInt32 at)
+    {
+        if (kept && keptPos == at)
+            return kept;
+        dropKept();
+        if (!mdlElmdscr_read(&kept, at, model, 0, nullptr) || !kept)
+        {
+            dropKept();
+            return nullptr;
+        }
+        keptPos = at;
+        return kept;
+    }
+    void dropKept()
+    {
+        if (kept)
+            mdlElmdscr_freeAll(&kept);
+        kept = nullptr;
+        keptPos = 0;
+    }
+    ~ScanRun() { dropKept(); }
+
+    MSElementDescr* kept = nullptr;
+    UInt32          keptPos = 0;
 };
 
 /* The level filter: numbers as level ids (a mask) or codes, else names. */
