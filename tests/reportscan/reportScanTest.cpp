@@ -371,6 +371,133 @@ TEST_F(Scan, AbortAsksInGraphicalRunsAndKeepsWhatWasFound)
     }
 }
 
+TEST_F(Scan, ListsAreWrittenInOrderWithProgressAndTheirOwnAbortQuestion)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    const struct
+    {
+        bool   abortWriting;   // the abort key pressed as the individual errors' bar opens
+        int    result;
+        size_t features, errors, summary;
+    } cases[] = {
+        {false, 0, 6, 3, 2},
+        {true, QX_ERROR, 6, 1, 0},   // the row written before the question stays; no list after it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.abortWriting ? "abort" : "no abort");
+        openLists();
+        hostTesting::clearMessageBoxes();
+        mdlSystem_extendedAbortEnable(true);
+        std::vector<std::wstring> bars;
+        hostTesting::setEventObserver([&](const hostTesting::HostEvent& e) {
+            // a completion bar's text goes to the status field
+            if (e.kind != hostTesting::HostEvent::Status || e.text.empty())
+                return;
+            bars.push_back(e.text);
+            if (c.abortWriting && e.text.find(L"Detailed Error Report") != std::wstring::npos)
+                hostTesting::raiseAbort(true);
+        });
+        if (c.abortWriting)
+            hostTesting::pushAnswer(ACTIONBUTTON_YES);
+        EXPECT_EQ(c.result, scan());
+        hostTesting::setEventObserver(nullptr);
+        hostTesting::clearAnswers();
+        EXPECT_EQ(c.result != 0, aborted);
+        ASSERT_EQ(c.abortWriting ? 3u : 4u, bars.size());
+        EXPECT_EQ(0u, bars[0].find(L"Scanning Master File: (1/1) '"));
+        EXPECT_EQ(L"Writing 6 entries to Feature Summary", bars[1]);
+        EXPECT_EQ(L"Writing 3 entries to Detailed Error Report", bars[2]);
+        if (!c.abortWriting)
+        {
+            EXPECT_EQ(L"Writing 2 entries to Error Summary", bars[3]);
+        }
+        std::vector<std::wstring> asked;
+        for (const auto& box : hostTesting::messageBoxes())
+            asked.push_back(box.text);
+        EXPECT_EQ(c.abortWriting ? std::vector<std::wstring>{L"Abort writing the Individual Error report ?"}
+                                 : std::vector<std::wstring>{},
+                  asked);
+        EXPECT_EQ(c.features, rows(8).size());
+        EXPECT_EQ(c.errors, rows(2).size());
+        EXPECT_EQ(c.summary, rows(4).size());
+    }
+}
+
+TEST_F(Scan, TheLevelStringKeepsTheScanToItsLevels)
+{
+    drawing();
+    gSettings.dialog.report.iAllErrors = 1;
+    const struct
+    {
+        std::wstring levels;
+        std::vector<UInt32> found;
+    } cases[] = {
+        {L"", {heavy, shape, heavy2}},
+        {L"<ALL>", {heavy, shape, heavy2}},
+        {L"KERB", {heavy, heavy2}},            // names
+        {L"14", {shape}},                       // FOO's code
+        {std::to_wstring(foo), {shape}},        // FOO's id
+        // more of the numbers are codes than ids: all are taken as codes
+        {L"10-11," + std::to_wstring(foo), {heavy, heavy2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.levels));
+        open(2);
+        ASSERT_EQ(0, scan(c.levels.c_str()));
+        std::vector<std::wstring> ids;
+        for (UInt32 pos : c.found)
+            ids.push_back(idText(pos));
+        EXPECT_EQ(ids, column(rows(2), L"Element_ID"));
+    }
+}
+
+/* A cell of two lines in the feature summary: its own entry, and its components' when the
+   report checks them one by one. */
+struct CellCase
+{
+    const wchar_t*            cell;   // "" an orphan cell
+    bool                      kerbOnly;
+    UInt8                     allowUnknown;
+    std::vector<std::wstring> names;   // "Kerb": the kerb feature's full name
+    UInt32                    errors, passed;
+};
+
+class CellSummary : public Scan, public ::testing::WithParamInterface<CellCase>
+{
+};
+
+TEST_P(CellSummary, NamesAndCounts)
+{
+    const CellCase& c = GetParam();
+    gSettings.config.bAllowUnknownConformingCells = c.allowUnknown;
+    gSettings.config.bCheckCellComponents = 0;
+    addCell(c.cell, foo, {lineElm(kerb, 3, 2), c.kerbOnly ? lineElm(kerb, 3, 2, 50) : lineElm(foo, 0, 0, 50)});
+    addLine(cl, 0, 0);   // after the cell: reached once the cell stood as a whole
+    gSettings.dialog.report.iFeatureSummary = gSettings.dialog.report.iAllErrors = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+    std::vector<std::wstring> names;
+    for (const std::wstring& n : c.names)
+        names.push_back(n == L"Kerb" ? fullName("Kerb") : n);
+    names.push_back(fullName("Centre Line"));
+    EXPECT_EQ(names, column(rows(8), L"Full_Name"));
+    EXPECT_EQ(c.errors, numErrors);
+    EXPECT_EQ(c.errors, UInt32(rows(2).size()));
+    EXPECT_EQ(c.passed + 1, numPassed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellSummary,
+    ::testing::Values(CellCase{L"", false, 0, {L"Orphan Cell", L"Kerb", L"***UNKNOWN CELL COMPONENT***"}, 1, 1},
+                      CellCase{L"", false, 1, {L"Orphan Cell", L"Kerb", L"***UNKNOWN CELL COMPONENT***"}, 1, 1},
+                      CellCase{L"box", true, 1, {L"Conforming Cell: 'box'"}, 0, 1},
+                      CellCase{L"box", false, 1, {L"***UNKNOWN***", L"Kerb", L"***UNKNOWN***"}, 2, 1},
+                      CellCase{L"box", true, 0, {L"***UNKNOWN***"}, 1, 0}));
+
 /* The same lists in a reporting database. */
 class ScanDb : public Scan, public ::testing::WithParamInterface<qmdb::Driver>
 {

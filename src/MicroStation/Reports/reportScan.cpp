@@ -427,9 +427,10 @@ struct ScanRun
             tally.countError();
             tally.addError(symbology, rowPos, id, model);
         }
+        /* the element's entry, then its components' */
+        tally.add(tally.features, REPORT_TABLE_FeatureSummary, symbology, name, rowPos, id, model, description);
         if (components)
             checkComponents(row, model, tally, true, errorScale);
-        tally.add(tally.features, REPORT_TABLE_FeatureSummary, symbology, name, rowPos, id, model, description);
         /* the scan resumes at outermost elements only: a nested one is walked on */
         if (whole && row == top && row->h.isHeader)
             moveResumePast(row, rowPos);
