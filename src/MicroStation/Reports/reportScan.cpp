@@ -104,12 +104,120 @@ QXLIB_SYMBOLOGYFEATURE* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* record, DgnMode
                                               &gSettings.dialog.tools.drawingScale);
 }
 
+/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLIB_ELEMENTSYMBOLOGY* symbology,
+             const char* name, UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind,
+             bool useScale, double scale, const WChar* description, const WChar* secondText)
+{
+    if (!list)
+        return QX_ERROR;
+    QXLIB_LINKEDLISTNODE* last = tail ? *tail : nullptr;
+    const DICTIONARY_SETTINGS_REPORT_SUMMARY& summary = gSettings.dialog.report.summary;
+    const bool featureKind = kind == REPORT_TABLE_FeatureSummary;
+    if (kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList && symbology)
+    {
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
+        WChar multiScales[sizeof drawing.MultiScales] = L"";
+        if (drawing.MultiScale)
+            qxData_wideFromCp1252Field(multiScales, sizeof drawing.MultiScales, drawing.MultiScales,
+                                       sizeof drawing.MultiScales);
+        const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
+        const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
+        const double effective = useScale && scale > 0 ? scale : 1.0;
+        for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+        {
+            node = node->next;
+            last = node;
+            REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
+            if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
+                                       drawing.MultiScale ? multiScales : nullptr, nullptr, ranges, nullptr, true,
+                                       nullptr, model))
+            {
+                ++entry->count;
+                return 0;
+            }
+        }
+    }
+    if (!last)
+        last = qxList_getLastSiblingNode(list);
+    assert(!last->next);
+    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+    if (!entry)
+        return QX_ERROR;
+    if (tail)
+        *tail = last->next;
+    featureDefine_featureFromSymbology(&entry->feature, symbology);
+    const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
+                        (featureKind && summary.feature.groupBy.iType == 1);
+    if (reduce && symbology)
+    {
+        /* the entry then compares only what its summary row shows */
+        QXLIB_SYMBOLOGYCHECKS& c = entry->feature.dialog.checks;
+        const auto& e = summary.error;
+        const auto& f = summary.feature;
+        const bool  describes = featureKind ? f.iSymbologyDescription || f.iFullDescription || f.iPartialDescription
+                                            : e.iSymbologyDescription || e.iFullDescription || e.iPartialDescription;
+        if (!describes)
+        {
+            Int32 types[QXFEATURE_ELMTYPES];
+            std::memcpy(types, c.iElmTypes, sizeof types);
+            std::memset(&c, 0, sizeof c);
+            std::memcpy(c.iElmTypes, types, sizeof types);
+        }
+        const auto on = [featureKind](Int32 errorColumn, Int32 featureColumn) {
+            return (featureKind ? featureColumn : errorColumn) != 0;
+        };
+        if (on(e.iElementLevel, f.iElementLevel))
+            c.iLevel = 1;
+        if (on(e.iTextSize, f.iTextSize))
+            c.iTextWidth = c.iTextHeight = 1;
+        if (on(e.iCellName, f.iCellName))
+            c.iCellName = 1;
+        if (on(e.iTextHeight, f.iTextHeight))
+            c.iTextHeight = 1;
+        if (on(e.iTextFont, f.iTextFont))
+            c.iTextFont = 1;
+        if (on(e.iTextStyle, f.iTextStyle))
+            c.iTextStyle = 1;
+        if (on(e.iDimStyle, f.iDimStyle))
+            c.iDimStyle = 1;
+        if (on(e.iDimScale, f.iDimScale))
+            c.biDimScale = 1;
+        if (on(e.iLineStyle, f.iLineStyle))
+            c.iStyle = 1;
+        if (on(e.iLineColour, f.iLineColour))
+            c.iColour = 1;
+        if (on(e.iLineWeight, f.iLineWeight))
+            c.iWeight = 1;
+        /* a row that shows the element type holds elements of that type only */
+        const int type = symbology->iElementType;
+        if (on(e.iElementType, f.iElementType) && type > 0 && type < QXFEATURE_ELMTYPES)
+        {
+            std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+            c.iElmTypes[type] = 1;
+        }
+    }
+    if (useScale)
+        qxSymb_applyDrawingScale(&entry->feature.dialog.required, scale, false,
+                                 entry->feature.dialog.checks.iAnnotationCell != 0, false);
+    copyName(entry->cNameA, name);
+    entry->filePos = filePos;
+    entry->elementId = elementId;
+    entry->model = model;
+    entry->count = count;
+    copyWide(entry->description, description);
+    copyWide(entry->secondText, secondText);
+    return 0;
+}
+
 /* The lists and counters a stop feeds. */
 struct Tally
 {
     QXLIB_LINKEDLISTNODE* features;
     QXLIB_LINKEDLISTNODE* allErrors;
     QXLIB_LINKEDLISTNODE* errorSummary;
+    /* each list's last node: appending does not walk the list */
+    mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -132,8 +240,9 @@ struct Tally
         if (!list)
             return;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        report_addFeatureToList(list, record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale,
-                                description, nullptr);
+        QXLIB_LINKEDLISTNODE** tail = &tails[list == features ? 0 : list == allErrors ? 1 : 2];
+        addEntry(list, tail, record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description,
+                 nullptr);
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -584,97 +693,8 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    if (!list)
-        return QX_ERROR;
-    const DICTIONARY_SETTINGS_REPORT_SUMMARY& summary = gSettings.dialog.report.summary;
-    const bool featureKind = kind == REPORT_TABLE_FeatureSummary;
-    if (kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList && symbology)
-    {
-        const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
-        WChar multiScales[sizeof drawing.MultiScales] = L"";
-        if (drawing.MultiScale)
-            qxData_wideFromCp1252Field(multiScales, sizeof drawing.MultiScales, drawing.MultiScales,
-                                       sizeof drawing.MultiScales);
-        const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
-        const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
-        const double effective = useScale && scale > 0 ? scale : 1.0;
-        for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
-        {
-            REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
-            if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
-                                       drawing.MultiScale ? multiScales : nullptr, nullptr, ranges, nullptr, true,
-                                       nullptr, model))
-            {
-                ++entry->count;
-                return 0;
-            }
-        }
-    }
-    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(list, -1));
-    if (!entry)
-        return QX_ERROR;
-    featureDefine_featureFromSymbology(&entry->feature, symbology);
-    const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
-                        (featureKind && summary.feature.groupBy.iType == 1);
-    if (reduce && symbology)
-    {
-        /* the entry then compares only what its summary row shows */
-        QXLIB_SYMBOLOGYCHECKS& c = entry->feature.dialog.checks;
-        const auto& e = summary.error;
-        const auto& f = summary.feature;
-        const bool  describes = featureKind ? f.iSymbologyDescription || f.iFullDescription || f.iPartialDescription
-                                            : e.iSymbologyDescription || e.iFullDescription || e.iPartialDescription;
-        if (!describes)
-        {
-            Int32 types[QXFEATURE_ELMTYPES];
-            std::memcpy(types, c.iElmTypes, sizeof types);
-            std::memset(&c, 0, sizeof c);
-            std::memcpy(c.iElmTypes, types, sizeof types);
-        }
-        const auto on = [featureKind](Int32 errorColumn, Int32 featureColumn) {
-            return (featureKind ? featureColumn : errorColumn) != 0;
-        };
-        if (on(e.iElementLevel, f.iElementLevel))
-            c.iLevel = 1;
-        if (on(e.iTextSize, f.iTextSize))
-            c.iTextWidth = c.iTextHeight = 1;
-        if (on(e.iCellName, f.iCellName))
-            c.iCellName = 1;
-        if (on(e.iTextHeight, f.iTextHeight))
-            c.iTextHeight = 1;
-        if (on(e.iTextFont, f.iTextFont))
-            c.iTextFont = 1;
-        if (on(e.iTextStyle, f.iTextStyle))
-            c.iTextStyle = 1;
-        if (on(e.iDimStyle, f.iDimStyle))
-            c.iDimStyle = 1;
-        if (on(e.iDimScale, f.iDimScale))
-            c.biDimScale = 1;
-        if (on(e.iLineStyle, f.iLineStyle))
-            c.iStyle = 1;
-        if (on(e.iLineColour, f.iLineColour))
-            c.iColour = 1;
-        if (on(e.iLineWeight, f.iLineWeight))
-            c.iWeight = 1;
-        /* a row that shows the element type holds elements of that type only */
-        const int type = symbology->iElementType;
-        if (on(e.iElementType, f.iElementType) && type > 0 && type < QXFEATURE_ELMTYPES)
-        {
-            std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
-            c.iElmTypes[type] = 1;
-        }
-    }
-    if (useScale)
-        qxSymb_applyDrawingScale(&entry->feature.dialog.required, scale, false,
-                                 entry->feature.dialog.checks.iAnnotationCell != 0, false);
-    copyName(entry->cNameA, name);
-    entry->filePos = filePos;
-    entry->elementId = elementId;
-    entry->model = model;
-    entry->count = count;
-    copyWide(entry->description, description);
-    copyWide(entry->secondText, secondText);
-    return 0;
+    return addEntry(list, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
+                    description, secondText);
 }
 
 int report_logFeatureFunc(void* member, void* userData)
