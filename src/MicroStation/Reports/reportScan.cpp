@@ -104,6 +104,21 @@ QXLIB_SYMBOLOGYFEATURE* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* record, DgnMode
                                               &gSettings.dialog.tools.drawingScale);
 }
 
+/* The drawing scale's multi-scale list as wide text, converted again only when it changed. */
+const WChar* multiScaleText(const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing)
+{
+    static char  seen[sizeof drawing.MultiScales];
+    static WChar text[sizeof drawing.MultiScales];
+    static bool  converted;
+    if (!converted || std::memcmp(seen, drawing.MultiScales, sizeof seen) != 0)
+    {
+        std::memcpy(seen, drawing.MultiScales, sizeof seen);
+        qxData_wideFromCp1252Field(text, sizeof seen, seen, sizeof seen);
+        converted = true;
+    }
+    return text;
+}
+
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls. */
 int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLIB_ELEMENTSYMBOLOGY* symbology,
              const char* name, UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind,
@@ -117,10 +132,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
     if (kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList && symbology)
     {
         const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
-        WChar multiScales[sizeof drawing.MultiScales] = L"";
-        if (drawing.MultiScale)
-            qxData_wideFromCp1252Field(multiScales, sizeof drawing.MultiScales, drawing.MultiScales,
-                                       sizeof drawing.MultiScales);
+        const WChar* multiScales = drawing.MultiScale ? multiScaleText(drawing) : nullptr;
         const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
         const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
         const double effective = useScale && scale > 0 ? scale : 1.0;
@@ -130,7 +142,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
             last = node;
             REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
             if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
-                                       drawing.MultiScale ? multiScales : nullptr, nullptr, ranges, nullptr, true,
+                                       multiScales, nullptr, ranges, nullptr, true,
                                        nullptr, model))
             {
                 ++entry->count;
