@@ -10,6 +10,8 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "reports/reportFixture.h"
+#include "comSymbRead.h"
+#include "reportLog.h"
 #include "reportScan.h"
 #include "tests/common/conformRunFixture.h"
 
@@ -192,6 +194,36 @@ TEST_F(Scan, ErrorListsHoldTheUnmatchedElementsInFileOrder)
     EXPECT_EQ(4u, numPassed);   // kerb, centre line, door and label
     EXPECT_FALSE(aborted);
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(Scan, RowsShowTheElementAsReadOutsideTheScan)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    e.iFeatureType = e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iLineStyle = 1;
+    e.iTextSize = e.iCellName = e.iTextStyle = e.iTextHeight = e.iTextFont = e.iComponentCount = 1;
+    e.iSymbologyDescription = e.iFullDescription = e.iPartialDescription = 1;
+    e.iXCoord = e.iYCoord = e.iFilePos = e.iElementID = 1;
+    gSettings.dialog.report.iAllErrors = 1;
+    open(2);
+    ASSERT_EQ(0, scan());
+    const std::vector<Row> scanned = rows(2);
+
+    // the same elements read on their own and written by the row writer
+    report = L"8";
+    open(2);
+    auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    for (UInt32 pos : {heavy, shape, heavy2})
+    {
+        MSElementDescr* dscr = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
+        ASSERT_EQ(0, qxSymb_readFromElement(dscr, &dscr->el, pos, model, record.get()));
+        EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(), record.get(), nullptr, pos,
+                                                mdlElement_getID(&dscr->el), model, nullptr, nullptr, 1, nullptr,
+                                                nullptr, 2));
+        mdlElmdscr_freeAll(&dscr);
+    }
+    EXPECT_EQ(rows(2), scanned);
 }
 
 TEST_F(Scan, FeatureSummaryAloneListsEveryElement)
