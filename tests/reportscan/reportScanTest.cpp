@@ -283,6 +283,14 @@ TEST_F(Scan, AnEngineStoppingTwiceAtOneElementEndsTheModel)
     std::memset(record + 16, 0, 8);
     gSettings.dialog.report.iAllErrors = 1;
     openLists();
+    // a scan that keeps stopping there is ended by the abort key instead of hanging the test
+    gSettings.iNonGraphical = 1;
+    mdlSystem_extendedAbortEnable(true);
+    const UInt32 start = hostTesting::pumpCount();
+    hostTesting::setPumpObserver([start](UInt32 pumps) {
+        if (pumps > start + 1000)
+            hostTesting::raiseAbort(true);
+    });
     ASSERT_EQ(0, scan());
     EXPECT_EQ((std::vector<std::wstring>{L"0"}), column(rows(2), L"Element_ID"));
     EXPECT_EQ(1u, numErrors);   // counted once; the model's scan ended there
