@@ -124,13 +124,13 @@ public:
             if (on)
                 open(kind);
     }
-    int scan(const WChar* levels = nullptr)
+    int scan(const WChar* levels = nullptr, bool clipByBorder = false)
     {
         fileErrors = 0;
         numErrors = numPassed = 0;
         aborted = false;
         return report_scanModel(model, T(report).c_str(), T(L"Roads 7").c_str(), &fileErrors, &numErrors, &numPassed,
-                                nullptr, nullptr, false, &aborted, L"plan.dgn", levels, 0, 1);
+                                nullptr, nullptr, clipByBorder, &aborted, L"plan.dgn", levels, 0, 1);
     }
     // the rows of the kind's file, by column name
     virtual std::vector<Row> rows(int kind)
@@ -492,6 +492,61 @@ TEST_F(Scan, TheLevelStringKeepsTheScanToItsLevels)
         for (UInt32 pos : c.found)
             ids.push_back(idText(pos));
         EXPECT_EQ(ids, column(rows(2), L"Element_ID"));
+    }
+}
+
+/* The small tables and a scan border feature: unmatched lines inside a plot shape and one
+   outside it. */
+class BorderScan : public Scan
+{
+public:
+    TChar               names[32] = TEXT("Borders.Plot");
+    std::vector<UInt32> inside;
+    UInt32              outside = 0;
+
+    void loadTables() override
+    {
+        EngineRun::loadTables();
+        foresttest::Feature* plot = foresttest::Forest::add(f.table("Borders"), "Plot", 0, QXFEATURE_TYPE_Shape);
+        plot->dialog.checks.iElmTypes[SHAPE_ELM] = 1;
+        plot->dialog.checks.iLevel = 1;
+        std::strcpy(plot->dialog.required.cLevelNameA, "FOO");
+        f.renumber();
+        gSettings.config.cBorderSheetsPlotShapeP = names;
+        gSettings.config.bBorderSheetsIgnoreOutside = 1;
+        gSettings.config.dBorderSheetsErrorScale = 1;
+    }
+    void dropTables() override { EngineRun::dropTables(); }
+
+    void draw()
+    {
+        MSElement el;
+        DPoint3d  pts[5] = {{-100, -100, 0}, {20000, -100, 0}, {20000, 100, 0}, {-100, 100, 0}, {-100, -100, 0}};
+        mdlShape_create(&el, nullptr, pts, 5, 0);
+        mdlElement_setProperties(&el, &foo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_addByModelRef(&el, model);
+        for (int i = 0; i < 3; ++i)
+            inside.push_back(addLine(foo, 1, 1, 2000.0 * i));
+        outside = addLine(foo, 1, 1, 50000);
+    }
+};
+
+TEST_F(BorderScan, ClippingByBorderKeepsTheScanInsideThePlotShapes)
+{
+    draw();
+    gSettings.dialog.report.iAllErrors = 1;
+    for (bool clip : {true, false})
+    {
+        SCOPED_TRACE(clip ? "clipped by border" : "whole model");
+        std::vector<std::wstring> expected;
+        for (UInt32 pos : inside)
+            expected.push_back(idText(pos));
+        if (!clip)
+            expected.push_back(idText(outside));
+        open(2);
+        ASSERT_EQ(0, scan(nullptr, clip));
+        EXPECT_EQ(expected, column(rows(2), L"Element_ID"));
+        EXPECT_EQ(UInt32(expected.size()), numErrors);
     }
 }
 
