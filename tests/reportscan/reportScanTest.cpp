@@ -312,17 +312,21 @@ TEST_F(Scan, ALargeOrphanCellAsksAfter200ComponentsThenEvery300)
         std::to_wstring(cell) + L") containing more than 201 errors.";
     const struct
     {
+        bool graphical;
         std::vector<std::pair<int, bool>> answers;   // per question: the button, the check box
         size_t questions;
         UInt32 errors;
     } cases[] = {
-        {{{ACTIONBUTTON_OK, false}, {ACTIONBUTTON_CANCEL, false}}, 2, 501 + 1},   // Cancel skips the rest
-        {{{ACTIONBUTTON_CANCEL, false}}, 1, 201 + 1},
-        {{{ACTIONBUTTON_OK, true}}, 1, 1000 + 1},   // "Do not show me again." for this scan
+        {true, {{ACTIONBUTTON_OK, false}, {ACTIONBUTTON_CANCEL, false}}, 2, 501 + 1},   // Cancel skips the rest
+        {true, {{ACTIONBUTTON_CANCEL, false}}, 1, 201 + 1},
+        {true, {{ACTIONBUTTON_OK, true}}, 1, 1000 + 1},   // "Do not show me again." for this scan
+        {false, {}, 0, 1000 + 1},                          // nobody to ask
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.questions) + " questions");
+        SCOPED_TRACE(std::to_string(c.questions) + " questions" + (c.graphical ? "" : ", non-graphical"));
+        gSettings.iNonGraphical = c.graphical ? 0 : 1;
+        hostTesting::clearMessageBoxes();
         std::vector<std::wstring> texts;
         for (auto [answer, toggle] : c.answers)
             answerBox(answer, toggle, &texts);
@@ -330,7 +334,10 @@ TEST_F(Scan, ALargeOrphanCellAsksAfter200ComponentsThenEvery300)
         ASSERT_EQ(0, scan());
         hostTesting::clearScript();
         ASSERT_EQ(c.questions, texts.size());
-        EXPECT_EQ(first, texts[0].substr(0, first.size()));
+        if (!texts.empty())
+        {
+            EXPECT_EQ(first, texts[0].substr(0, first.size()));
+        }
         if (texts.size() > 1)
         {
             EXPECT_NE(std::wstring::npos, texts[1].find(L"containing more than 501 errors"));
