@@ -24,6 +24,9 @@ UInt32 pumpCount();
 /* Called after every pause of the manual clock with the new tick count: what the rest of
    the world does meanwhile (another program making a file). Null removes it. */
 void   setPauseObserver(std::function<void(UInt32 ticks)> observer);
+/* Called at every message pump with the pumps counted so far: what the user does while
+   the host looks at its messages (the abort key). Null removes it. */
+void   setPumpObserver(std::function<void(UInt32 pumps)> observer);
 
 /* Message boxes: answers are taken from the queue, else the box's default. */
 struct MessageBoxRecord

@@ -28,3 +28,12 @@ bool readCompoundStream(const std::wstring& file, const std::string& stream, std
 bool writeCompoundStream(const std::wstring& file, const std::string& stream, const std::vector<UInt8>& bytes);
 
 } // namespace hostTesting
+
+namespace hostTesting {
+
+/* Shows or hides a reference attachment (REFERENCE_DISPLAY) for as long as its master file
+   stays open; the flag is not stored. Reference handles of that master are reloaded, so
+   they are invalid afterwards. False for what is no attachment. */
+bool setRefDisplay(DgnModelRefP ref, bool display);
+
+} // namespace hostTesting

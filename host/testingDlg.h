@@ -45,6 +45,16 @@ const std::vector<DockRecord>& dockRecords();
 void clearDockRecords();
 /* Docks the window at a position (1 left, 2 right, 3 top, 4 bottom) as the user would. */
 void dockWindow(MSDialog* window, int position);
+/* The cache name the product gave the window (mdlDialog_setCacheName), "" when none. */
+std::wstring cacheName(MSDialog* window);
+/* The answer of mdlWindow_getUIArea for the screen; null restores the default (the whole
+   screen, as mdlWindow_screenSizeGet gives it). */
+void setUIArea(int screen, const BSIRect* area);
+/* The user types one character into a text item (or a combo box's text): backspace (8)
+   takes the last character off, any other is added; then DITEM_MESSAGE_KEYSTROKE goes to
+   the item's hook. The bound variable changes only when the hook stores the item. False
+   with a message for a missing item. */
+bool typeKey(Int32 dialogId, UInt32 itemType, Int32 itemId, wchar_t key, std::string* error = nullptr);
 
 /* Clipped RGB drawings (mdlWindow_rgbDataDrawClipped) with the pixels drawn. */
 struct PictureDrawing

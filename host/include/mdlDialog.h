@@ -179,6 +179,7 @@ enum
     DITEM_MESSAGE_SETSTATE = 55, DITEM_MESSAGE_KEYSTROKE = 59, DITEM_MESSAGE_FOCUSIN = 60,
     DITEM_MESSAGE_FOCUSOUT = 61, DITEM_MESSAGE_GETSTATE = 66, DITEM_MESSAGE_SYNCHRONIZE = 69,
     DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73, DITEM_MESSAGE_BALLOON = 76,
+    DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list is about to open */
 };
 /* Button numbers and transitions. */
 #define DATAPNT_BUTTON 512
@@ -210,7 +211,8 @@ struct DialogMessage
     bool      msgUnderstood;
     union
     {
-        struct { bool createFailed; } create;
+        /* interests: the messages the hook asks for beyond the usual ones (DIALOG_INTEREST_*) */
+        struct { bool createFailed; UInt32 interests; } create;
         struct { int actionType; } actionButton;           /* ACTIONBUTTON: the action that closes */
         struct { int whichCorners; BSIRect oldContent, newContent; UInt8 forceCompleteRedraw; } resize;
         /* WINDOWMOVING: the size (pixels) the user drags to; a hook that adjusts it sets
@@ -563,6 +565,18 @@ StatusInt mdlDialog_synonymsSynch(Int32 synonymId);
 /* The item of that type and id on the tab page (an item whose parent is the page); null
    for a null page or none. */
 DialogItem* mdlDialog_tabPageItemGetByTypeAndId(DialogItem* tabPage, UInt32 type, Int32 id);
+
+/* A dialog hook that sets this interest on DIALOG_MESSAGE_CREATE hears
+   DIALOG_MESSAGE_DOCKEDEXTENT (u.dockedExtent.dockPosition) whenever its window docks. */
+#define DIALOG_INTEREST_DockedExtent 0x20000
+/* The name under which the host keeps the window's place and size between sessions. */
+StatusInt mdlDialog_setCacheName(MSDialog* db, const MSWChar* name);
+/* The area of the screen (0, 1, ...) that the host's user interface leaves to windows, in
+   pixels: 1 with the area written, 0 when the host cannot tell. */
+int       mdlWindow_getUIArea(BSIRect* area, int screen);
+/* Text items whose resource attributes hold this show '*' for each character of their text
+   wherever the host shows or records it; the bound variable keeps the text. */
+#define TEXT_NOECHO 0x100
 
 /* Dock positions: 1 left, 2 right, 3 top, 4 bottom; 0 while floating. */
 int       mdlWindow_dockPositionGet(MSWindow* window);

@@ -142,6 +142,9 @@ void      mdlModelRef_freeWorking(DgnModelRefP model);
 #define REFERENCE_ATTACHNAME     40
 #define REFERENCE_FOUNDFILENAME  41
 #define REFERENCE_ATTACHMETHOD   73
+/* boolean parameters: the attachment is displayed; its file was not found */
+#define REFERENCE_DISPLAY        3
+#define REFERENCE_FILENOTFOUND   78
 /* attaches a model of another design file to a root model; the new reference */
 StatusInt mdlRefFile_attach(DgnModelRefP* out, DgnModelRefP parent, const MSWChar* file, const MSWChar* model,
                             const MSWChar* logical, const MSWChar* description, double scale, int method);

@@ -106,3 +106,15 @@ bool mdlSystem_capabilityIsEnabled(int capability);
 #define WORKMODE_NATIVE 0
 #define WORKMODE_DWG    1
 int  mdlSystem_getWorkMode();
+
+/* ---- Batch processing ------------------------------------------------------------- */
+
+/* While a batch process runs the host shows no prompts and no command messages: the
+   state is the terminal control block's TCB_FLAGS_NOPROMPT and TCB_FLAGS_NOMESSAGE. */
+#define BATCHPROCESSING_None       0
+#define BATCHPROCESSING_Processing 1
+/* Processing sets both flags, None clears them (processName may be null). MDLERR_BADARG
+   for another state. */
+StatusInt mdlSystem_setBatchProcessingState(int state, const MSWChar* processName);
+/* Processing while both flags are set, else None. */
+int       mdlSystem_getBatchProcessingState();

@@ -5,3 +5,9 @@
 /* Runs one macro line: MKDIR "folder" or RmDir "folder" (a string literal, "" inside it a
    quote). 0 on success; MDLERR_BADARG for any other line, which is recorded and not run. */
 StatusInt mdlVBA_executeLine(const MSWChar* line);
+
+/* VBA projects by name. The stand-in has no VBA: each call is recorded
+   (hostTesting::vbaProjectCalls), the reason goes to standard error and the call fails
+   with MDLERR_NOTLOADED. project (may be null) is set null. */
+StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const MSWChar* password);
+StatusInt mdlVBA_unloadProject(const MSWChar* projectName);

@@ -23,6 +23,7 @@ static void releaseHandles(DbwConnection& c)
     /* the statements die with the connection; their ids stay taken until closed */
     for (auto& entry : c.cursors)
         dbw_closeResult(entry.second);
+    dbw_freePrepared(c);
     dbw_endTransactionForDisconnect(c);
     if (c.dbc != SQL_NULL_HDBC)
     {
@@ -470,6 +471,22 @@ extern "C" int qxDBWin_getIdentifierQuoteW(wchar_t* quote)
     if (!SQL_SUCCEEDED(rc) || text[0] == 0 || text[0] == u' ')
         return QXDBWIN_ERROR;
     *quote = static_cast<wchar_t>(text[0]);
+    return 0;
+}
+
+extern "C" int qxDBWin_getDBMSNameW(wchar_t* name, int size)
+{
+    if (!name || size <= 0 || gConnection.dbc == SQL_NULL_HDBC)
+        return QXDBWIN_ERROR;
+    SQLWCHAR text[256] = {};
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetInfoW(gConnection.dbc, SQL_DBMS_NAME, text, sizeof text - sizeof(SQLWCHAR), &length);
+    if (!SQL_SUCCEEDED(rc))
+        return QXDBWIN_ERROR;
+    size_t units = 0;
+    while (units < 255 && text[units])
+        ++units;
+    copyOut(name, dbw_fromSql(text, units), static_cast<size_t>(size) - 1);
     return 0;
 }
 

@@ -58,6 +58,31 @@ void  qxDBWin_freeStringsArrayW(wchar_t** texts, int count);
 int   qxDBWin_processSQLA(const char* sql);
 int   qxDBWin_processSQLW(const wchar_t* sql);
 
+/* Prepared statements: a statement with '?' markers prepared once and run many times with
+   values bound to its markers, in marker order. At most QXDBWIN_PREPARED_MAX are prepared
+   at a time; each lives until freed or until the connection goes (an id of a gone
+   statement is refused). Prepare and execute give 0, the ODBC status (its text recorded
+   under it, with the statement) or QXDBWIN_ERROR; free gives 1 when the id was prepared.
+   A text value is the value as stored (no quotes, nothing doubled), length characters
+   long; it is bound as wide characters, which a driver without wide characters (the
+   ANSI PostgreSQL driver) refuses when the statement runs. */
+#define QXDBWIN_PREPARED_MAX 16
+#define QXDBWIN_VALUE_Null    0
+#define QXDBWIN_VALUE_Text    1
+#define QXDBWIN_VALUE_Integer 2
+#define QXDBWIN_VALUE_Real    3
+typedef struct QXDBWIN_VALUE
+{
+    int            type;
+    const wchar_t* text;
+    size_t         length;
+    Int64          integer;
+    double         real;
+} QXDBWIN_VALUE;
+int   qxDBWin_prepareStatementW(UInt16* id, const wchar_t* sql);
+int   qxDBWin_executeStatement(UInt16 id, const QXDBWIN_VALUE* values, int count);
+int   qxDBWin_freeStatement(UInt16 id);
+
 /* Error texts recorded per status code, at most 1023 characters each, so a wide buffer of
    1024 holds any. The sized form copies at most size - 1 characters. */
 int   qxDBWin_getErrorTextA(char* text, int status);
@@ -109,6 +134,9 @@ int   qxDBWin_driverIsPostgreSQL(void);
 int   qxDBWin_driverIsSybase(void);
 int   qxDBWin_driverIsVisualFoxPro(void);
 int   qxDBWin_getDriverName(char* name);
+/* The name of the database system the connection's driver reports (SQL_DBMS_NAME), at most
+   size - 1 characters; 0, or QX_ERROR without a connection or an answer. */
+int   qxDBWin_getDBMSNameW(wchar_t* name, int size);
 /* The character the connection's driver quotes identifiers with (SQL_IDENTIFIER_QUOTE_CHAR);
    0 with it in *quote, QX_ERROR without a connection or when the driver quotes none. */
 int   qxDBWin_getIdentifierQuoteW(wchar_t* quote);

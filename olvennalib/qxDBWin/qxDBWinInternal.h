@@ -35,11 +35,24 @@ struct DbwResult
     std::vector<DbwColumn> columns;
 };
 
+/* A prepared statement and the buffers its markers are bound to. */
+struct DbwPrepared
+{
+    SQLHSTMT                           stmt = SQL_NULL_HSTMT;
+    std::wstring                       sql;
+    std::vector<std::vector<SQLWCHAR>> texts;
+    std::vector<SQLLEN>                indicators;
+    std::vector<Int64>                 integers;
+    std::vector<double>                reals;
+};
+
 struct DbwConnection
 {
     SQLHENV                    env = SQL_NULL_HENV;
     SQLHDBC                    dbc = SQL_NULL_HDBC;
     std::map<UInt16, DbwResult> cursors;
+    std::map<UInt16, DbwPrepared> prepared;
+    UInt16                     nextPreparedId = 1;
     UInt16                     reuseId = 1;
     UInt16                     highestId = 1;
     std::wstring               attachText;
@@ -91,6 +104,9 @@ int  dbw_readText(SQLHSTMT stmt, SQLUSMALLINT column, std::wstring& value);
 bool dbw_fillRow(MS_sqldaW* row, DbwResult& result);
 bool dbw_fillRow(MS_sqldaA* row, DbwResult& result);
 int  dbw_openCursor(UInt16* id, const std::wstring& sql, bool forwardOnly);
+
+/* Frees every prepared statement (their ids become unknown). */
+void dbw_freePrepared(DbwConnection& c);
 
 /* Ends an open transaction with a roll back before the connection goes. */
 void dbw_endTransactionForDisconnect(DbwConnection& c);

@@ -890,6 +890,7 @@ TEST_F(Admin, TheUserManagerOpensForTheRightsThatMayViewIt)
         gSettings.login.bDisciplineLoggedIn = c.loggedIn;
         gSettings.currentUser.iRights = c.rights;
         std::strcpy(gSettings.config.cLockStandardNameA, "Main");   // no standards wizard before the login
+        gSettings.config.bDisciplinesEnabled = 1;   // the login dialog lists the disciplines
         qxList_destroy(&gSettings.usersList);
         if (c.users)
         {

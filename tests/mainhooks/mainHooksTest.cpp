@@ -1106,7 +1106,8 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
 
 TEST_F(MainHooks, AnotherModelTakesTheLockedReportUnlessAFindRunsOverFiles)
 {
-    const std::string line = "report_replaceWithModel: not available in this version";
+    // the replacement asks the report dialog for its items first; that dialog is not built yet
+    const std::string line = "reportDialog_getItems: not available in this version";
     for (bool finding : {false, true})
     {
         SCOPED_TRACE(finding);

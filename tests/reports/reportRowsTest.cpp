@@ -234,6 +234,160 @@ TEST_P(ReportRowsDb, MissingReferencesInTheTableAndTheDocument)
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"O'Neil.dgn", L"4"}}), fileRows(16));
 }
 
+TEST_P(ReportRowsDb, AModelsRowsMatchRowsWrittenOneByOne)
+{
+    // every attribute column on: the values of each kind go through the model's statements
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    for (Int32* option : {&e.iFeatureType, &e.iElementType, &e.iElementLevel, &e.iLineColour, &e.iLineWeight,
+                          &e.iLineStyle, &e.iTextSize, &e.iCellName, &e.iTextStyle, &e.iDimStyle, &e.iDimScale,
+                          &e.iTextHeight, &e.iTextFont, &e.iSymbologyDescription, &e.iFullDescription,
+                          &e.iPartialDescription, &e.iXCoord, &e.iYCoord, &e.iFilePos, &e.iElementID,
+                          &e.iComponentCount})
+        *option = 1;
+    gSettings.dialog.report.summary.error.iSymbologyDescription = 1;
+    gSettings.dialog.report.summary.error.iElementLevel = 1;
+    DgnModelRefP model = fixture->model;
+    const double perMaster = qxDgnFile_getUnitsByModel(model) > 0 ? qxDgnFile_getUnitsByModel(model) : 1;
+    QXLIB_ELEMENTSYMBOLOGY kerb = line(1000.0005 * perMaster), sameKerb = line(-2.25 * perMaster),
+                           wall = line(0.125 * perMaster), far = line(1e200 * perMaster);
+    kerb.iColour = sameKerb.iColour = 3;
+    std::strcpy(wall.cLevelNameA, "Walls");
+    std::strcpy(wall.cLineStyleA, "2");
+    wall.iWeight = 4;
+    std::wstring longDesign(150, L'\'');
+    longDesign += std::wstring(150, L'x');
+
+    auto writeRows = [&] {
+        const std::basic_string<TChar> reportT = T(report);
+        const TChar* r = reportT.c_str();
+        struct Row
+        {
+            const QXLIB_ELEMENTSYMBOLOGY* element;
+            const wchar_t*                design;
+            const wchar_t*                name;
+            UInt32                        filePos;
+            UInt64                        id;
+            int                           kind;
+        } const list[] = {
+            {&kerb, L"O'Neil\nplan.dgn", nullptr, 1, 1099511627776ull, 2},
+            {&sameKerb, L"plan.dgn", nullptr, 2, 2, 2},
+            {&wall, longDesign.c_str(), nullptr, 3, 3, 2},
+            {&kerb, L"plan.dgn", L"ROADS.Kerbs.Kerb", 4, 4, 2},
+            {nullptr, L"plan.dgn", L"NO BORDER SHEET", 5, 5, 2},
+            {&far, L"plan.dgn", nullptr, 9, 9, 2},   // a coordinate of 201 digits
+            {&kerb, L"plan.dgn", nullptr, 0, 0, 4},
+            {&wall, L"plan.dgn", nullptr, 0, 0, 4},
+            {&kerb, L"plan.dgn", nullptr, 6, 0, 128},
+            {&sameKerb, L"plan.dgn", nullptr, 7, 0, 128},
+        };
+        for (const Row& row : list)
+            EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(row.design).c_str(), row.element, nullptr, row.filePos, row.id,
+                                                    model, row.name ? T(row.name).c_str() : nullptr, nullptr, 1,
+                                                    T(L"Kerb*").c_str(), nullptr, row.kind));
+        if (!isPg())   // beyond a signed 64-bit id: PostgreSQL's BIGINT refuses it either way
+        {
+            EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(L"plan.dgn").c_str(), &wall, nullptr, 8, ~0ull, model,
+                                                    nullptr, nullptr, 1, nullptr, nullptr, 2));
+        }
+    };
+    struct Written
+    {
+        std::vector<std::vector<std::vector<std::wstring>>> tables, files;
+    };
+    auto createMatchList = [&] {
+        const std::wstring table = name(128), quoted = L"\"" + table + L"\"";
+        tables.push_back(quoted);
+        std::wstring opened = table;
+        EXPECT_EQ(0, reportXml_initDomRefAndRootNode(128, opened.data(), true));
+        wchar_t* sql = nullptr;
+        EXPECT_EQ(0, report_createMatchListTable(&sql, quoted.c_str()));
+        qxStringDynamic_freeW(&sql);
+        EXPECT_EQ(0, report_fixedTableSQL(&sql, quoted.c_str(), 128));
+        exec(sql ? sql : L"");
+        qxStringDynamic_freeW(&sql);
+        return quoted;
+    };
+    auto writeReport = [&](bool inModel) {
+        Written out;
+        const std::wstring tablesOf[] = {create(2, report_createDetailedErrorTable),
+                                         create(4, report_createErrorSummaryTable), createMatchList()};
+        if (inModel)
+        {
+            EXPECT_EQ(0, reportLog_beginModelRows());
+        }
+        writeRows();
+        if (inModel)
+        {
+            EXPECT_EQ(0, reportLog_endModelRows());
+        }
+        for (const std::wstring& table : tablesOf)
+            out.tables.push_back(rows(L"SELECT * FROM " + table + L";"));
+        for (int kind : {2, 4, 128})
+            out.files.push_back(fileRows(kind));
+        return out;
+    };
+    const Written oneByOne = writeReport(false);
+    report = qmdb::uniqueName(L"m");
+    const Written inModel = writeReport(true);
+    ASSERT_EQ(isPg() ? 6u : 7u, oneByOne.tables[0].size());
+    EXPECT_EQ(2u, oneByOne.tables[1].size());
+    EXPECT_EQ(2u, oneByOne.tables[2].size());
+    EXPECT_EQ(oneByOne.tables, inModel.tables);
+    EXPECT_EQ(oneByOne.files, inModel.files);
+    const auto farRow = rows(L"SELECT XCoord FROM \"" + name(2) + L"\" WHERE FilePos = 9;");
+    ASSERT_EQ(1u, farRow.size());
+    EXPECT_NEAR(1.0, std::stod(farRow[0][0]) / 1e200, 1e-12);
+
+    // a row refused inside the model is logged with its statement written out
+    hostTesting::clearMessageBoxes();
+    gSettings.iNonGraphical = 0;
+    const bool graphics = gSettings.graphicsMode;
+    gSettings.graphicsMode = true;
+    e = DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR{};
+    e.iSymbologyDescription = e.iFilePos = e.iElementID = 1;
+    const std::wstring table = name(2);
+    ASSERT_EQ(0, reportLog_beginModelRows());
+    EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"a.dgn").c_str(), nullptr, nullptr, 5, 6, model,
+                                            T(L"KEPT").c_str(), nullptr, 1, nullptr, nullptr, 2));
+    qxDBWin_testFailStatement(table.c_str(), 1);
+    EXPECT_NE(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"a.dgn").c_str(), nullptr, nullptr, 5, 6, model,
+                                            T(L"LOST' ROW").c_str(), nullptr, 1, nullptr, nullptr, 2));
+    qxDBWin_testFailStatement(nullptr, 0);
+    EXPECT_EQ(0, reportLog_endModelRows());
+    gSettings.graphicsMode = graphics;
+    const std::wstring logged = L"ERROR: Couldn't append to report table '" + table + L"' using SQL:\n'INSERT INTO \"" +
+                                table +
+                                L"\" (Design_File, Model_Name, Reference_Logical_Name, FilePos, Element_ID, "
+                                L"Symbology) VALUES ('a.dgn', 'Bob''s', '', 5, 6, 'LOST'' ROW');'";
+    bool found = false;
+    for (const auto& box : hostTesting::messageBoxes())
+        found = found || box.text.find(logged) == 0;
+    EXPECT_TRUE(found) << hostTesting::toUtf8(logged);
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(oneByOne.tables[0].size() + 1, rows(L"SELECT * FROM \"" + table + L"\";").size());
+}
+
+TEST_P(ReportRowsDb, ARowAfterTheConnectionWasRenewedIsStillStored)
+{
+    gSettings.dialog.report.detail.error.iSymbologyDescription = 1;
+    const std::wstring all = create(2, report_createDetailedErrorTable);
+    const std::basic_string<TChar> reportT = T(report);
+    auto write = [&](const wchar_t* name) {
+        return reportLog_unmatchedFeature(reportT.c_str(), T(L"a.dgn").c_str(), nullptr, nullptr, 0, 0, fixture->model,
+                                          T(name).c_str(), nullptr, 1, nullptr, nullptr, 2);
+    };
+    ASSERT_EQ(0, reportLog_beginModelRows());
+    EXPECT_EQ(0, write(L"BEFORE"));
+    // the model's transaction and its statements go with the connection
+    qxDBWin_disconnectDatabase();
+    ASSERT_EQ(0, qxDBWin_attachDatabaseW(connect.c_str()));
+    EXPECT_EQ(0, write(L"AFTER"));
+    EXPECT_EQ(0, write(L"LAST"));
+    reportLog_endModelRows();
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"AFTER"}, {L"LAST"}}),
+              rows(L"SELECT Symbology FROM " + all + L" ORDER BY Symbology;"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRowsDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 class ReportRowsNative : public ::testing::Test

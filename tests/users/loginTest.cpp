@@ -24,6 +24,7 @@
 #include "mdlDialog.h"
 #include "mdlParse.h"
 #include "mdlSystem.h"
+#include "qxConfig.h"
 #include "qxDB.h"
 #include "qxList.h"
 #include "qxTChar.h"
@@ -113,6 +114,7 @@ protected:
         gSettings.config.bUsersAllowGroups = 0;
         gSettings.config.cUsersCurrentGroupA[0] = 0;
         gSettings.config.iWindowsAuthentication = 0;
+        gSettings.config.bDisciplinesEnabled = gSettings.config.bDatabasesEnabled = 1;
         std::memset(&gSettings.currentUser, 0, sizeof gSettings.currentUser);
         std::strcpy(gSettings.currentUser.cLoginA, "nobody");
         setGraphical(true);
@@ -135,6 +137,8 @@ protected:
             std::fclose(gSettings.log.pMessageLog);
         gSettings.log.pMessageLog = nullptr;
         gSettings.login = login;
+        if (gSettings.config.cFileDsnDirP != config.cFileDsnDirP)
+            qxConfig_free(gSettings.config.cFileDsnDirP);
         gSettings.config = config;
         gSettings.currentUser = user;
         gSettings.jobUserReport = gSettings.jobUserCertify = gSettings.jobUserSigning = false;
@@ -143,6 +147,12 @@ protected:
         hostTesting::resetCfgVars();
     }
 
+    // The File DSN search path as the configuration gives it; the login dialog reads it again.
+    void useFileDsnPath()
+    {
+        hostTesting::defineCfgVar(L"_QUILLMARSH_FILEDSN_DIR", dsnPath.c_str(), 6);
+        gSettings.config.cFileDsnDirP = qxConfig_getExpandedCfgVarFileList(TEXT("_QUILLMARSH_FILEDSN_DIR"), true);
+    }
     static void setGraphical(bool graphical)
     {
         gSettings.graphicsMode = graphical;
@@ -492,13 +502,10 @@ TEST_F(Login, AutoLoginOfABatchRunReportsWhatIsMissingOrWhatToRun)
     std::strcpy(gSettings.login.User, "bob");
     gSettings.currentUser.iPasswordHash = loginHash("secret");
     prepare("ReportsDB", 0);
-    TChar path[MAXFILELENGTH * 2];
-    qxTChar_fromwcs(path, dsnPath.c_str(), MAXFILELENGTH * 2 - 1);
-    gSettings.config.cFileDsnDirP = path;
+    useFileDsnPath();
     ::testing::internal::CaptureStdout();
     cmd_quillmarsh_database_autologin(L"");
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    gSettings.config.cFileDsnDirP = config.cFileDsnDirP;
     EXPECT_TRUE(gSettings.login.bDatabaseConnected);
     EXPECT_NE(std::string::npos, loggedMessages().find("ERROR: No report job specified."));
     EXPECT_EQ(0u, printed.find("Quillmarsh : Version 8.01.69 MicroStation   (English) batch mode.\n\n")) << printed;
@@ -536,9 +543,7 @@ TEST_F(Login, AutoLoginOfAWorkspaceGroupSendsNoPassword)
 TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 {
     prepare("ReportsDB", 0);
-    TChar path[MAXFILELENGTH * 2];
-    qxTChar_fromwcs(path, dsnPath.c_str(), MAXFILELENGTH * 2 - 1);
-    gSettings.config.cFileDsnDirP = path;
+    useFileDsnPath();
     std::strcpy(gSettings.config.cLockStandardNameA, "Main");   // no standards wizard
     auto typeAndPress = [](const wchar_t* name, const wchar_t* password, Int32 button) {
         hostTesting::pushModalStep(LOGINDIALOG_ID, [=](MSDialog*) {
@@ -564,7 +569,6 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
     EXPECT_EQ(2, opened(LOGINDIALOG_ID));
     EXPECT_FALSE(loginDialog_loggedIn());
     EXPECT_FALSE(login_isReopenRequested());
-    gSettings.config.cFileDsnDirP = config.cFileDsnDirP;
 }
 
 // The key-ins reach the login through the add-in's command table and handlers.
@@ -574,9 +578,7 @@ TEST_F(Login, TheKeyinsLogInAndOut)
     hostTesting::setCurrentApplication(keyins);
     ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
     ASSERT_EQ(SUCCESS, mainUtility_publishCommands());
-    TChar path[MAXFILELENGTH * 2];
-    qxTChar_fromwcs(path, dsnPath.c_str(), MAXFILELENGTH * 2 - 1);
-    gSettings.config.cFileDsnDirP = path;
+    useFileDsnPath();
     std::strcpy(gSettings.config.cLockStandardNameA, "Main");
     std::strcpy(gSettings.login.User, "bob");
     gSettings.currentUser.iPasswordHash = loginHash("secret");
@@ -601,7 +603,6 @@ TEST_F(Login, TheKeyinsLogInAndOut)
     for (const HostEvent& e : hostTesting::events())
         EXPECT_NE(HostEvent::KeyinUnknown, e.kind) << loginNarrow(e.text);
 
-    gSettings.config.cFileDsnDirP = config.cFileDsnDirP;
     hostTesting::unloadApplication(keyins, 0);
     hostTesting::setCurrentApplication(app);
 }

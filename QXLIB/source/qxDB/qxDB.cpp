@@ -306,6 +306,11 @@ int qxDB_getDatabaseDriverName(WChar* out, int size)
     return qxDB_getDSNParameterA(out, L"DRIVER", size);
 }
 
+int qxDB_getDBMSName(WChar* out, int size)
+{
+    return out && size > 0 && qxDBWin_getDBMSNameW(out, size) == 0 ? QX_SUCCESS : QX_ERROR;
+}
+
 int qxDB_getIdentifierQuote(WChar* quote)
 {
     return quote && qxDBWin_getIdentifierQuoteW(quote) == 0 ? QX_SUCCESS : QX_ERROR;
@@ -384,6 +389,21 @@ int qxDB_processSQL(const WChar* sql)
     if (!sql || !*sql)
         return QX_ERROR;
     return qxDBWin_processSQLW(sql);
+}
+
+int qxDB_prepareStatement(UInt16* id, const WChar* sql)
+{
+    return qxDBWin_prepareStatementW(id, sql);
+}
+
+int qxDB_executeStatement(UInt16 id, const QXDB_VALUE* values, int count)
+{
+    return qxDBWin_executeStatement(id, values, count);
+}
+
+int qxDB_freeStatement(UInt16 id)
+{
+    return qxDBWin_freeStatement(id) == 1 ? QX_SUCCESS : QX_ERROR;
 }
 
 int qxDB_describeDatabase(StringListP* list)

@@ -11,6 +11,7 @@
 #include "mdlStringList.h"
 #include "qxTypes.h"
 #include "qxDBTable.h"
+#include "qxDBWin.h"
 
 extern "C" {
 
@@ -33,6 +34,9 @@ bool  qxDB_isReadable(WChar* error);
 int   qxDB_getConnectString(WChar* out, int size);
 int   qxDB_getDSNParameterA(WChar* out, const WChar* key, int size);
 int   qxDB_getDatabaseDriverName(WChar* out, int size);
+/* The name of the active database system as its driver reports it ("SQLite",
+   "PostgreSQL"; size characters with the terminator); QX_ERROR without a connection. */
+int   qxDB_getDBMSName(WChar* out, int size);
 /* The active driver's identifier quote character; QX_ERROR when there is none. */
 int   qxDB_getIdentifierQuote(WChar* quote);
 
@@ -55,6 +59,15 @@ int   qxDB_fetchRowByID(MS_sqldaW* row, UInt16 id);
 int   qxDB_closeCursorByID(UInt16 id);
 int   qxDB_freeSQLDADescriptor(MS_sqldaW* row);
 int   qxDB_processSQL(const WChar* sql);
+
+/* Prepared statements (the maker library's, values in marker order): prepare a statement
+   with '?' markers once, run it for many rows, free it. Prepare and execute give 0 or the
+   maker library's status, whose text is recorded as for qxDB_processSQL; free gives
+   QX_ERROR for an id that is not prepared. */
+typedef QXDBWIN_VALUE QXDB_VALUE;
+int   qxDB_prepareStatement(UInt16* id, const WChar* sql);
+int   qxDB_executeStatement(UInt16 id, const QXDB_VALUE* values, int count);
+int   qxDB_freeStatement(UInt16 id);
 
 /* Descriptions: a new host string list of the table names (6 info fields); the
    columns of a table. */

@@ -27,6 +27,7 @@ bool   gAbortEnabled = true;
 bool   gAbortRaised = false;
 UInt32 gPumps = 0;
 std::function<void(UInt32)> gPauseObserver;
+std::function<void(UInt32)> gPumpObserver;
 
 } // namespace
 
@@ -63,6 +64,8 @@ void mdlSystem_pauseTicks(UInt32 ticks)
 void mdlSystem_pumpMessages()
 {
     ++gPumps;   /* the headless host has no window messages to process */
+    if (gPumpObserver)
+        gPumpObserver(gPumps);
 }
 
 bool mdlSystem_extendedAbortRequested()
@@ -120,6 +123,11 @@ void useRealClock()
 void raiseAbort(bool raised)
 {
     gAbortRaised = raised;
+}
+
+void setPumpObserver(std::function<void(UInt32 pumps)> observer)
+{
+    gPumpObserver = std::move(observer);
 }
 
 UInt32 pumpCount()

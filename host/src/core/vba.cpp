@@ -6,6 +6,7 @@
 #include <string>
 #include "mdlVBA.h"
 #include "hostUtil.h"
+#include "host/testingVba.h"
 
 using namespace hostUtil;
 
@@ -51,4 +52,43 @@ StatusInt mdlVBA_executeLine(const MSWChar* line)
         return ::rmdir(nativePath(folder).c_str()) == 0 ? 0 : MDLERR_BADARG;
     std::fprintf(stderr, "mdlVBA_executeLine: unsupported line: %s\n", toUtf8(text).c_str());
     return MDLERR_BADARG;
+}
+
+static std::vector<hostTesting::VbaProjectRecord>& vbaCalls()
+{
+    static std::vector<hostTesting::VbaProjectRecord> calls;
+    return calls;
+}
+
+const std::vector<hostTesting::VbaProjectRecord>& hostTesting::vbaProjectCalls()
+{
+    return vbaCalls();
+}
+
+void hostTesting::clearVbaProjectCalls()
+{
+    vbaCalls().clear();
+}
+
+/* No VBA here: the call is kept for tests and refused as a host without the VBA
+   subsystem refuses it. */
+static StatusInt refuseProject(bool load, const MSWChar* projectName)
+{
+    std::wstring name = projectName ? projectName : L"";
+    vbaCalls().push_back({load, name});
+    std::fprintf(stderr, "%s: no VBA in this host: %s\n", load ? "mdlVBA_loadProject" : "mdlVBA_unloadProject",
+                 toUtf8(name).c_str());
+    return MDLERR_NOTLOADED;
+}
+
+StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const MSWChar* /*password*/)
+{
+    if (project)
+        *project = nullptr;
+    return refuseProject(true, projectName);
+}
+
+StatusInt mdlVBA_unloadProject(const MSWChar* projectName)
+{
+    return refuseProject(false, projectName);
 }

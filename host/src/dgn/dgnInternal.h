@@ -57,6 +57,7 @@ struct RefAttachment
     Int32  key = 0;
     Int32  method = 0;
     double scale = 1.0;
+    bool   display = true;   /* not stored: a test sets it on an open file */
 };
 
 struct DgnModelRef

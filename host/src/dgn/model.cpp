@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
+#include "host/testingDgnFile.h"
 #include "ui/callbacks.h"
 #include "mdlFile.h"
 
@@ -138,6 +139,22 @@ void loadChildren(DgnModelRef* ref, int depth)
         DgnFile* pf = ref->model->file;
         std::wstring found = resolveAgainst(a.fileName, pf->path);
         DgnFile* f = openReferenced(pf, found);
+        if (!f && !sameNoCase(found, hostUtil::normalizeSeparators(pf->path)))
+        {
+            /* not beside the referencing file: the reference folders of MS_RFDIR */
+            std::wstring name = hostUtil::normalizeSeparators(a.fileName);
+            name = name.substr(name.find_last_of(L'/') == std::wstring::npos ? 0 : name.find_last_of(L'/') + 1);
+            WString inFolders;
+            if (!name.empty() && mdlFile_find(&inFolders, name.c_str(), L"MS_RFDIR", nullptr) == SUCCESS)
+            {
+                const std::wstring other = hostUtil::normalizeSeparators(inFolders);
+                if (DgnFile* g = openReferenced(pf, other))
+                {
+                    f = g;
+                    found = other;
+                }
+            }
+        }
         DgnFile* target = f ? f : (sameNoCase(found, hostUtil::normalizeSeparators(pf->path)) ? pf : nullptr);
         if (target)
         {
@@ -905,12 +922,36 @@ StatusInt mdlRefFile_getTransform(Transform* out, DgnModelRefP ref)
     return SUCCESS;
 }
 
-StatusInt mdlRefFile_getBooleanParameters(bool* out, int, DgnModelRefP ref)
+StatusInt mdlRefFile_getBooleanParameters(bool* out, int param, DgnModelRefP ref)
 {
-    (void)out;
-    (void)ref;
-    return MDLERR_BADARG;   /* no boolean attachment parameter is kept */
+    const RefAttachment* a = attachmentOf(ref);
+    if (!out || !a)
+        return MDLERR_BADARG;
+    if (param == REFERENCE_DISPLAY)
+        *out = a->display;
+    else if (param == REFERENCE_FILENOTFOUND)
+        *out = ref->model == nullptr;
+    else
+        return MDLERR_BADARG;
+    return SUCCESS;
 }
+
+namespace hostTesting {
+
+bool setRefDisplay(DgnModelRefP ref, bool display)
+{
+    if (!ref || ref->kind != DgnModelRef::Reference || !ref->parent || !ref->parent->model)
+        return false;
+    bool found = false;
+    for (RefAttachment& r : ref->parent->model->refs)
+        if (r.key == ref->attachment.key)
+            r.display = display, found = true;
+    if (found)
+        reloadRefTrees(ref->parent);
+    return found;
+}
+
+} // namespace hostTesting
 
 /* ---- model-reference iteration ---- */
 

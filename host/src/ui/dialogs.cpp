@@ -126,6 +126,8 @@ struct MSDialog
     void*                              userData = nullptr;
     BSIRect                            extent{};
     UInt32                             attributes = 0;
+    UInt32                             interests = 0;   /* DIALOG_INTEREST_* its hook asked for */
+    std::wstring                       cacheName;
     int                                dockState = WINDOW_DOCKSTATE_FLOATING;
     int                                dockPosition = 0;
     bool                               dockable = false;
@@ -392,7 +394,9 @@ MSDialog* openDialog(Int32 dialogId, bool modal)
     }
     mgr().all.push_back(std::move(made));
     mgr().open.push_back(db);
-    if (sendDialog(db, DIALOG_MESSAGE_CREATE).u.create.createFailed)
+    DialogMessage created = sendDialog(db, DIALOG_MESSAGE_CREATE);
+    db->interests = created.u.create.interests;
+    if (created.u.create.createFailed)
     {
         /* the hook refused: the dialog goes without its items having seen it */
         db->open = false;
@@ -2084,7 +2088,9 @@ bool getItemValue(std::wstring* value, Int32 dialogId, UInt32 itemType, Int32 it
     if (!di || !value)
         return false;
     Item* it = itemAt(db, di->itemIndex);
-    if (isTextItem(itemType))
+    if (itemType == RTYPE_Text && (it->pub.attributes & TEXT_NOECHO))
+        *value = std::wstring(it->text.size(), L'*');   /* what the user sees */
+    else if (isTextItem(itemType))
         *value = it->text;
     else if (isNumericItem(itemType))
         *value = std::to_wstring(it->lval);
@@ -2126,6 +2132,20 @@ bool selectRow(Int32 dialogId, UInt32 itemType, Int32 itemId, int row, bool doub
         return false;
     }
     focusDialog(db);
+    if (itemType == RTYPE_ComboBox)
+    {
+        /* the user opens the list before picking from it */
+        sendItem(db, it, DITEM_MESSAGE_BEFOREPOPUP);
+        if (!db->open)
+            return true;
+        rows = rowCount(it);
+        if (row >= rows)
+        {
+            if (error)
+                *error = "item " + std::to_string(itemId) + " has no row " + std::to_string(row);
+            return false;
+        }
+    }
     bool was = false;
     if (itemType == RTYPE_ListBox)
     {
@@ -2356,6 +2376,18 @@ StatusInt mdlWindow_undock(MSWindow* window, const Point2d* origin)
     return SUCCESS;
 }
 
+/* A window that docked tells its hook where, when the hook asked to hear it. */
+static void sendDockedExtent(MSDialog* window)
+{
+    if (!(window->interests & DIALOG_INTEREST_DockedExtent))
+        return;
+    sendDialog(window, DIALOG_MESSAGE_DOCKEDEXTENT, [window](DialogMessage& m) {
+        m.u.dockedExtent.dockPosition = window->dockPosition;
+        m.u.dockedExtent.dockExtentX = window->extent.corner.x - window->extent.origin.x + 1;
+        m.u.dockedExtent.dockExtentY = window->extent.corner.y - window->extent.origin.y + 1;
+    });
+}
+
 StatusInt mdlWindow_dock(MSWindow* window, int position, int priority)
 {
     if (!mdlWindow_isValid(window) || position < 1 || position > 4)
@@ -2363,7 +2395,38 @@ StatusInt mdlWindow_dock(MSWindow* window, int position, int priority)
     window->dockState = WINDOW_DOCKSTATE_DOCKED;
     window->dockPosition = position;
     dockLog().push_back({window, true, position, priority, window->extent.origin});
+    sendDockedExtent(window);
     return SUCCESS;
+}
+
+StatusInt mdlDialog_setCacheName(MSDialog* db, const MSWChar* name)
+{
+    if (!mdlWindow_isValid(db) || !name)
+        return MDLERR_BADARG;
+    db->cacheName = name;
+    return SUCCESS;
+}
+
+static std::map<int, BSIRect>& uiAreas()
+{
+    static std::map<int, BSIRect> areas;
+    return areas;
+}
+
+int mdlWindow_getUIArea(BSIRect* area, int screen)
+{
+    if (!area || screen < 0)
+        return 0;
+    auto found = uiAreas().find(screen);
+    if (found != uiAreas().end())
+    {
+        *area = found->second;
+        return 1;
+    }
+    int width = 0, height = 0;
+    mdlWindow_screenSizeGet(&width, &height, screen);
+    *area = BSIRect{{0, 0}, {width - 1, height - 1}};
+    return 1;
 }
 
 namespace hostTesting {
@@ -2377,7 +2440,48 @@ void dockWindow(MSDialog* window, int position)
     {
         window->dockState = WINDOW_DOCKSTATE_DOCKED;
         window->dockPosition = position;
+        if (mdlWindow_isValid(window))
+            sendDockedExtent(window);
     }
+}
+
+std::wstring cacheName(MSDialog* window)
+{
+    return window ? window->cacheName : std::wstring();
+}
+
+void setUIArea(int screen, const BSIRect* area)
+{
+    if (area)
+        uiAreas()[screen] = *area;
+    else
+        uiAreas().erase(screen);
+}
+
+bool typeKey(Int32 dialogId, UInt32 itemType, Int32 itemId, wchar_t key, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    if (itemType != RTYPE_Text && itemType != RTYPE_ComboBox)
+    {
+        if (error)
+            *error = "item " + std::to_string(itemId) + " takes no keystrokes";
+        return false;
+    }
+    focusDialog(db);
+    mdlDialog_focusItemIndexSet(db, it->pub.itemIndex, true);
+    if (key == 8)
+    {
+        if (!it->text.empty())
+            it->text.pop_back();
+    }
+    else
+        it->text += key;
+    sendItem(db, it, DITEM_MESSAGE_KEYSTROKE, [key](DialogItemMessage& m) { m.u.keystroke.keystroke = key; });
+    return true;
 }
 
 } // namespace hostTesting

@@ -5,9 +5,21 @@
 #include <vector>
 #include "mdlDialog.h"
 #include "mdlOutput.h"
+#include "mdlTcb.h"
 #include "ui.h"
 
 using hostTesting::HostEvent;
+
+/* A batch process keeps prompts (TCB_FLAGS_NOPROMPT) and command messages
+   (TCB_FLAGS_NOMESSAGE) off the screen. */
+static bool shown(int field)
+{
+    if (field == MSG_FIELD_PROMPT)
+        return !(tcb->flags & TCB_FLAGS_NOPROMPT);
+    if (field == MSG_FIELD_COMMAND)
+        return !(tcb->flags & TCB_FLAGS_NOMESSAGE);
+    return true;
+}
 
 void mdlOutput_printf(int field, const MSWChar* format, ...)
 {
@@ -29,14 +41,25 @@ void mdlOutput_printf(int field, const MSWChar* format, ...)
         }
         buf.resize(buf.size() * 4);
     }
+    if (!shown(field))
+        return;
     HostEvent::Kind kind = field == MSG_FIELD_PROMPT ? HostEvent::Prompt
                          : field == MSG_FIELD_COMMAND ? HostEvent::Command
                          : field == MSG_FIELD_ERROR ? HostEvent::Error : HostEvent::Status;
     hostUi::record(kind, buf.data(), L"", 0, field);
 }
 
-void mdlOutput_prompt(const MSWChar* text) { hostUi::record(HostEvent::Prompt, text ? text : L""); }
-void mdlOutput_command(const MSWChar* text) { hostUi::record(HostEvent::Command, text ? text : L""); }
+void mdlOutput_prompt(const MSWChar* text)
+{
+    if (shown(MSG_FIELD_PROMPT))
+        hostUi::record(HostEvent::Prompt, text ? text : L"");
+}
+
+void mdlOutput_command(const MSWChar* text)
+{
+    if (shown(MSG_FIELD_COMMAND))
+        hostUi::record(HostEvent::Command, text ? text : L"");
+}
 void mdlOutput_error(const MSWChar* text) { hostUi::record(HostEvent::Error, text ? text : L""); }
 void mdlOutput_message(const MSWChar* text) { hostUi::record(HostEvent::Message, text ? text : L""); }
 

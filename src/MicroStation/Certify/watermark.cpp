@@ -319,3 +319,67 @@ int watermark_rejectWaterMark(UInt32* filePos, const DPoint3d* textPosition, dou
         certify_unblockWatermarks();
     return status;
 }
+
+/* ---- checksum options of a certify run ---- */
+
+void watermark_setChecksumFlags(QXLIB_CHECKSUMOPTIONS* options, int matchLevel, int matchUnique, int matchModifyDate,
+                                int matchDependencies, int dontChecksumArchive, int fullTextLength, int matchLocked,
+                                int matchBSplineLevel, int ignoreTags, int matchEDFCount, int matchFontNum,
+                                int matchFontName, int clearSymbology, int clearCoords, int clearCustomLineStyle,
+                                int clearCustomLineStyleName, int clearSolidHole, int dimHdrOnly,
+                                int clearModTimeOnAllDepLinks)
+{
+    if (!options)
+        return;
+    const struct
+    {
+        int    value;
+        UInt32 bit;
+    } flags[] = {{matchLevel, biMatchLevel},
+                 {matchUnique, biMatchUnique},
+                 {matchModifyDate, biMatchModifyDate},
+                 {matchDependencies, biMatchDependencies},
+                 {dontChecksumArchive, biDontChecksumArchive},
+                 {fullTextLength, biFullTextLength},
+                 {matchLocked, biMatchLocked},
+                 {matchBSplineLevel, biMatchBSplineLevel},
+                 {ignoreTags, biIgnoreTags},
+                 {matchEDFCount, biMatchEDFCount},
+                 {matchFontNum, biMatchFontNum},
+                 {matchFontName, biMatchFontName},
+                 {clearSymbology, biClearSymbology},
+                 {clearCoords, biClearCoords},
+                 {clearCustomLineStyle, biClearCustomLineStyle},
+                 {clearCustomLineStyleName, biClearCustomLineStyleName},
+                 {clearSolidHole, biClearSolidHole},
+                 {dimHdrOnly, biDimHdrOnly},
+                 {clearModTimeOnAllDepLinks, biClearModTimeOnAllDepLinks}};
+    options->flags = 0;
+    for (const auto& flag : flags)
+        if (flag.value & 1)
+            options->flags |= flag.bit;
+}
+
+int watermark_setChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const UInt32* ids, int count, int matchLevel,
+                                 int matchUnique, int matchModifyDate, int matchDependencies, int dontChecksumArchive,
+                                 int fullTextLength, int matchLocked, int matchBSplineLevel, int ignoreTags,
+                                 int matchEDFCount, int matchFontNum, int matchFontName, int clearSymbology,
+                                 int clearCoords, int clearCustomLineStyle, int clearCustomLineStyleName,
+                                 int clearSolidHole, int dimHdrOnly, int clearModTimeOnAllDepLinks)
+{
+    if (!options)
+        return QX_ERROR;
+    *options = QXLIB_CHECKSUMOPTIONS{};
+    if (ids && count > 0)
+    {
+        const int n = count < QXLIB_CHECKSUM_MAX_IDS ? count : QXLIB_CHECKSUM_MAX_IDS;
+        std::memcpy(options->attributeIds, ids, sizeof(UInt32) * size_t(n));
+        options->idCount = UInt32(n);
+    }
+    watermark_setChecksumFlags(options, matchLevel, matchUnique, matchModifyDate, matchDependencies,
+                               dontChecksumArchive, fullTextLength, matchLocked, matchBSplineLevel, ignoreTags,
+                               matchEDFCount, matchFontNum, matchFontName, clearSymbology, clearCoords,
+                               clearCustomLineStyle, clearCustomLineStyleName, clearSolidHole, dimHdrOnly,
+                               clearModTimeOnAllDepLinks);
+    return QX_SUCCESS;
+}

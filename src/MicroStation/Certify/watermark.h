@@ -33,3 +33,23 @@ bool watermark_checkWatermarkUpdateAllBlocked();
    from watermark checks meanwhile. */
 int watermark_rejectWaterMark(UInt32* filePos, const DPoint3d* textPosition, double scale, const TChar* text,
                               int newState);
+
+struct QXLIB_CHECKSUMOPTIONS;
+/* Clears the options' flags and sets each named flag's bit from the low bit of its
+   argument (biMatchLevel to biDimHdrOnly, then biClearModTimeOnAllDepLinks); the other
+   bits stay 0. Nothing for null options. */
+void watermark_setChecksumFlags(QXLIB_CHECKSUMOPTIONS* options, int matchLevel, int matchUnique, int matchModifyDate,
+                                int matchDependencies, int dontChecksumArchive, int fullTextLength, int matchLocked,
+                                int matchBSplineLevel, int ignoreTags, int matchEDFCount, int matchFontNum,
+                                int matchFontName, int clearSymbology, int clearCoords, int clearCustomLineStyle,
+                                int clearCustomLineStyleName, int clearSolidHole, int dimHdrOnly,
+                                int clearModTimeOnAllDepLinks);
+/* Zeroes the options, copies count attribute ids (at most the options hold; null ids copy
+   none), sets the count, then the flags as watermark_setChecksumFlags. 0; QX_ERROR for
+   null options. */
+int watermark_setChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const UInt32* ids, int count, int matchLevel,
+                                 int matchUnique, int matchModifyDate, int matchDependencies, int dontChecksumArchive,
+                                 int fullTextLength, int matchLocked, int matchBSplineLevel, int ignoreTags,
+                                 int matchEDFCount, int matchFontNum, int matchFontName, int clearSymbology,
+                                 int clearCoords, int clearCustomLineStyle, int clearCustomLineStyleName,
+                                 int clearSolidHole, int dimHdrOnly, int clearModTimeOnAllDepLinks);

@@ -29,6 +29,7 @@
 #include "flatList.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "mdlElement.h"
 #include "mdlColorTable.h"
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"

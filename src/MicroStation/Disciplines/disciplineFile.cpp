@@ -229,3 +229,56 @@ int disciplineFile_importDICTStringList(StringListP)
     mainUtility_logNotAvailable(TEXT("disciplineFile_importDICTStringList"));
     return QX_ERROR;
 }
+
+void disciplineFile_promptForFirstDiscipline(const MSWChar*)
+{
+    mainUtility_logNotAvailable(TEXT("disciplineFile_promptForFirstDiscipline"));
+}
+
+int disciplineFile_createNewEmpty(const wchar_t* name, const wchar_t* copyFrom, const wchar_t* extension,
+                                  const wchar_t* folder)
+{
+    /* the name becomes one folder below folder: nothing that climbs out of it */
+    if (!name || !disciplines_isSafeName(name) || (copyFrom && !disciplines_isSafeName(copyFrom)))
+        return QX_ERROR;
+    const std::wstring base = folder ? folder : L"";
+    const std::wstring target = joined(base, name);
+    const TChar* exists = TEXT("WARNING: A discipline named '%ls' already exists. Discipline names must be unique.")
+        TEXT("\n\nPlease enter a new name for the discipline.");
+    if (qxFile_dirExists(tText(target).c_str()))
+    {
+        errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, true, exists, name);
+        return QX_ERROR;
+    }
+    if (copyFrom && extension)
+    {
+        const std::wstring source = joined(base, fileNameOf(copyFrom, extension));
+        const std::wstring config = joined(base, std::wstring(name) + L".cfg");
+        if (!qxFile_existsW(source.c_str()))
+        {
+            errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, true,
+                                 TEXT("WARNING: The discipline named '%ls' could not be found."), source.c_str());
+            return QX_ERROR;
+        }
+        if (qxFile_existsW(config.c_str()))
+        {
+            errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, true, exists, config.c_str());
+            return QX_ERROR;
+        }
+        const std::wstring question = L"ERROR: Couldn't copy discipline:\n '" + source + L"' as\n '" + config +
+                                      L"'.\n\nYou may not have the required file privileges.\nRetry?";
+        int asked = 0;
+        int status;
+        while ((status = qxFile_copy(tText(config).c_str(), tText(source).c_str(), 0, false)) != QX_SUCCESS)
+            if (errorMsg_askRetry(&asked, -112, MSGBOX_ICON_CRITICAL, question.c_str()) == ACTIONBUTTON_CANCEL)
+                return status;
+    }
+    const std::wstring question = L"ERROR: Couldn't create discipline directory:\n '" + target +
+                                  L"'\n\nYou may not have the required file privileges.\nRetry?";
+    int asked = 0;
+    int status;
+    while ((status = qxFile_mkdir(tText(target).c_str())) != QX_SUCCESS)
+        if (errorMsg_askRetry(&asked, -112, MSGBOX_ICON_CRITICAL, question.c_str()) == ACTIONBUTTON_CANCEL)
+            break;
+    return status;
+}

@@ -48,6 +48,15 @@ bool disciplineFile_matchName(const char* entry, const wchar_t* name);
    disciplineFile_matchName; false for a null argument. */
 bool disciplineFile_getUnique(const char* name, QXLIB_LINKEDLISTNODE* list);
 
+/* Makes the folder name in folder (an empty discipline); with copyFrom and extension the
+   file copyFrom.extension of folder is first copied to name.cfg there. A folder or
+   configuration file that exists already, or a missing source, is reported (box -119) and
+   gives QX_ERROR; a failed copy or folder is asked about again (box -112) until it works
+   or the user cancels: the last attempt's status. QX_ERROR for a null name or a name
+   (or copyFrom) that fails disciplines_isSafeName. */
+int disciplineFile_createNewEmpty(const wchar_t* name, const wchar_t* copyFrom, const wchar_t* extension,
+                                  const wchar_t* folder);
+
 #include "mdlStringList.h"
 
 /* Asks for a new discipline's name and creates the discipline (its folder and a
@@ -63,3 +72,7 @@ int disciplineFile_promptForNewConfig(void* disciplines, const wchar_t* name, co
 int disciplineFile_importDSNStringList(StringListP files, bool upgrade);
 int disciplineFile_importMDBStringList(StringListP files);
 int disciplineFile_importDICTStringList(StringListP files);
+
+/* The first-run choice for a standard without disciplines (the text is the key-in's
+   argument). Not available in this version: logs so. */
+void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);

@@ -121,7 +121,13 @@ struct Writer
     const wchar_t* separator;
     const wchar_t* subSeparator;
     bool           multiLine;
-    wchar_t        line[kItemMax + 1];
+    wchar_t        line[kItemMax + 1];   /* each item formats into it afresh: not cleared as a whole */
+
+    Writer(Text& text, const wchar_t* sep, const wchar_t* subSep, bool lines)
+        : out(text), separator(sep), subSeparator(subSep), multiLine(lines)
+    {
+        line[0] = 0;
+    }
 
     void itemWith(const wchar_t* sep, const wchar_t* format, va_list args)
     {
@@ -847,7 +853,7 @@ int featureText_getFullDescription(wchar_t** text, const QXLIB_SYMBOLOGYDIALOG* 
 
     Text out = *text ? *text : L"";
     const size_t start = out.size();
-    Writer w{out, separator, separator[0] == L'\n' ? L"; " : L", ", multiLine, {}};
+    Writer w(out, separator, separator[0] == L'\n' ? L"; " : L", ", multiLine);
 
     writeHeading(w, *dialog, o);
     bool anyHeading = false;
@@ -900,7 +906,7 @@ int featureText_getSymbologyDescription(wchar_t* text, const QXLIB_SYMBOLOGYFEAT
     const int type = dialog.iType;
     const int places = modelPlaces(0);
     Text out;
-    Writer w{out, L", ", L", ", false, {}};
+    Writer w(out, L", ", L", ", false);
 
     if (withElementType)
     {

@@ -1,7 +1,6 @@
 #include <cassert>
 #include <cstring>
 #include "report.h"
-#include "mainUtility.h"
 
 static const char sDefaultSql[] = "SELECT * FROM <TABLE>;";
 static_assert(sizeof sDefaultSql == REPORT_DEFAULT_SQL_SIZE, "the query and its size agree");
@@ -10,10 +9,4 @@ void report_defaultSQL(char* buffer)
 {
     assert(buffer);
     std::memcpy(buffer, sDefaultSql, sizeof sDefaultSql);
-}
-
-int report_replaceWithModel(DgnModelRefP)
-{
-    mainUtility_logNotAvailable(TEXT("report_replaceWithModel"));
-    return QX_ERROR;
 }

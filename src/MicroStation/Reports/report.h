@@ -9,5 +9,3 @@
    REPORT_DEFAULT_SQL_SIZE bytes. */
 void report_defaultSQL(char* buffer);
 
-/* Points the report at the model. Always QX_ERROR for now. */
-int report_replaceWithModel(DgnModelRefP model);

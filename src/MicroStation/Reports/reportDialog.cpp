@@ -25,12 +25,6 @@ int reportOpts_updateDialog()
     return QX_ERROR;
 }
 
-int reportHooks_initModelStringList(MSDialog*, RawItemHdr*, DgnModelRefP)
-{
-    mainUtility_logNotAvailable(TEXT("reportHooks_initModelStringList"));
-    return QX_ERROR;
-}
-
 int reportOpts_setWatermarkSettings(MSDialog*)
 {
     mainUtility_logNotAvailable(TEXT("reportOpts_setWatermarkSettings"));

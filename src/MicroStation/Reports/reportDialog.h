@@ -20,10 +20,8 @@ int reportDialog_update();
 int reportOpts_updateDialog();
 
 #include "DgnPlatform.h"
-/* Builds the batch design-file list from the model (its file and references) when none
-   exists, shown in the list box when one is given. Not available in this version: logs
-   so and gives QX_ERROR, leaving no list. */
-int reportHooks_initModelStringList(MSDialog* dialog, RawItemHdr* listBox, DgnModelRefP model);
+/* reportHooks_initModelStringList and the design-file list */
+#include "reportFile.h"
 /* Applies the configuration's watermark overrides to the report options (dialog may be
    null). Not available in this version: logs so and gives QX_ERROR. */
 int reportOpts_setWatermarkSettings(MSDialog* dialog);

@@ -1,11 +1,18 @@
 /* Report row writers. */
 #include "reportLog.h"
+#include <algorithm>
+#include <cassert>
 #include <cstdarg>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 #include "mainSettings.h"
@@ -39,6 +46,7 @@
 #include "qxStringArray.h"
 #include "WString.h"
 #include "mdlHeap.h"
+#include "winCrt.h"
 
 namespace reportlog {
 
@@ -48,9 +56,13 @@ std::wstring wide(const TChar* text)
 {
     if (!text)
         return std::wstring();
+#if QX_WIDE_TEXT
+    return text;
+#else
     std::vector<WChar> out(4 * qxTChar_strlen(text) + 1, 0);
     qxTChar_towcs(out.data(), text, out.size() - 1);
     return out.data();
+#endif
 }
 
 std::wstring fromField(const char* field, size_t bytes)
@@ -70,17 +82,78 @@ std::wstring sqlText(const std::wstring& text, size_t limit)
     return out.data();
 }
 
-bool onPostgreSQL()
+bool driverNamed(const wchar_t* name)
 {
     WChar driver[256] = L"";
-    return qxDB_getDatabaseDriverName(driver, 256) == QX_SUCCESS && std::wcsstr(driver, L"PostgreSQL") != nullptr;
+    return qxDB_getDatabaseDriverName(driver, 256) == QX_SUCCESS && std::wcsstr(driver, name) != nullptr;
 }
+
+/* A Windows-1252 field as wide text on the stack. */
+template <size_t Bytes> struct FieldText
+{
+    wchar_t text[Bytes + 1];
+    size_t  length;
+    explicit FieldText(const char* field) { length = qxData_wideFromCp1252Field(text, Bytes + 1, field, Bytes); }
+};
+#define FIELD_TEXT(f) FieldText<sizeof(f)>(f)
+
+/* A number as text on the stack, formatted through the narrow printf: the wide one sets
+   up a conversion state for every call. Room for any double in "%lf". */
+struct Number
+{
+    char    narrow[400];
+    wchar_t text[400];
+    size_t  length;
+    Number(const char* form, ...)
+    {
+        va_list args;
+        va_start(args, form);
+        int n = std::vsnprintf(narrow, sizeof narrow, form, args);
+        va_end(args);
+        length = n > 0 ? std::min(static_cast<size_t>(n), sizeof narrow - 1) : 0;
+        for (size_t i = 0; i < length; ++i)
+            text[i] = static_cast<unsigned char>(narrow[i]);
+        text[length] = 0;
+    }
+};
 
 /* Open model transaction: 0 none, 1 open, 2 open with a savepoint per row. */
 int gModelRows = 0;
+/* The open transaction's rows go through prepared statements (a driver known to store
+   bound values as it stores the written-out ones). */
+bool gPrepareRows = false;
 
-/* A row built for both stores at once: the statement's column and value lists and the
-   Row element of the kind's open document. */
+/* The INSERTs prepared in the open model transaction (mode 1), one per table and column
+   list; freed when the transaction ends. */
+struct PreparedInsert
+{
+    std::wstring                table;
+    std::vector<const wchar_t*> columns;
+    UInt16                      id = 0;
+};
+std::vector<PreparedInsert> gPrepared;
+const size_t                kPreparedMax = 8;
+
+void freePrepared()
+{
+    for (const PreparedInsert& p : gPrepared)
+        qxDB_freeStatement(p.id);
+    gPrepared.clear();
+}
+
+void addElement(XmlNodeRef parent, XmlDomRef doc, const wchar_t* name, const wchar_t* value)
+{
+    XmlNodeRef node = nullptr;
+    if (mdlXMLDom_createElement(&node, doc, name) != SUCCESS)
+        return;
+    if (mdlXMLDomNode_setValue(node, value) == SUCCESS)
+        mdlXMLDomElement_appendChild(parent, node);
+    mdlXMLDomNode_free(node);
+}
+
+/* A row built for both stores at once: the Row element of the kind's open document, and
+   the values as the table stores them, which go to the database bound to a statement
+   prepared once per table in a model's transaction, or written out in an INSERT. */
 class Row
 {
 public:
@@ -97,46 +170,89 @@ public:
             rows = *allRows;
             mdlXMLDom_createElement(&row, doc, L"Row");
         }
+        if (databaseMode())
+        {
+            values.reserve(32);
+            stored.reserve(1024);
+        }
     }
     ~Row() { mdlXMLDomNode_free(row); }
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
-    void text(const char* name, const std::wstring& value, size_t limit = 255)
+    /* The document takes the whole text; the table takes it cut to limit. */
+    void textN(const wchar_t* name, const wchar_t* value, size_t length, size_t limit = 255)
     {
-        column(name);
-        values += L", '" + sqlText(value, limit) + L"'";
+        if (databaseMode())
+        {
+            Value& v = add(name, QXDBWIN_VALUE_Text);
+            /* what the escaped literal stores: line breaks go */
+            const size_t n = std::min(length, limit);
+            for (size_t i = 0; i < n; ++i)
+                if (value[i] != L'\n')
+                    stored.push_back(value[i]);
+            v.length = stored.size() - v.at;
+        }
         if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP(name, value.c_str(), row, doc));
+            addElement(row, doc, name, value);
     }
-    void integer(const char* name, int value)
+    void text(const wchar_t* name, const std::wstring& value, size_t limit = 255)
     {
-        column(name);
-        values += report_format(L", %d", value);
-        if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementInt32(name, value, row, doc));
+        textN(name, value.c_str(), value.size(), limit);
     }
-    void integer64(const char* name, UInt64 value)
+    template <size_t Bytes> void text(const wchar_t* name, const FieldText<Bytes>& value, size_t limit = 255)
     {
-        column(name);
-        values += report_format(L", %llu", static_cast<unsigned long long>(value));
-        if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementInt64(name, static_cast<Int64>(value), row, doc));
+        textN(name, value.text, value.length, limit);
     }
-    /* form: the statement's printf form of the value, ", %.3lf" and the like */
-    void real(const char* name, double value, const wchar_t* form)
+    void text(const wchar_t* name, const Number& value) { textN(name, value.text, value.length); }
+    void text(const wchar_t* name, const wchar_t* value, size_t limit = 255)
     {
-        column(name);
-        values += report_format(form, value);
-        if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementDouble(name, value, row, doc));
+        textN(name, value, std::wcslen(value), limit);
     }
-    void null(const char* name)
+
+    void integer(const wchar_t* name, int value)
     {
-        column(name);
-        values += L", NULL";
+        if (databaseMode())
+            add(name, QXDBWIN_VALUE_Integer).integer = value;
         if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP(name, L"", row, doc));
+            addElement(row, doc, name, Number("%d", value).text);
+    }
+    void integer64(const wchar_t* name, UInt64 value)
+    {
+        if (databaseMode())
+        {
+            Value& v = add(name, QXDBWIN_VALUE_Integer);
+            v.integer = static_cast<Int64>(value);
+            v.isUnsigned = true;
+            /* a bound 64-bit integer would turn it negative */
+            bindable = bindable && value <= static_cast<UInt64>(INT64_MAX);
+        }
+        if (row)
+            addElement(row, doc, name, Number("%lld", static_cast<long long>(value)).text);
+    }
+    /* form: the statement's printf form of the value ("%.3lf" and the like), quoted as a
+       text literal when asked. */
+    void real(const wchar_t* name, double value, const char* form, bool quoted = false)
+    {
+        if (databaseMode())
+        {
+            Value& v = add(name, quoted ? QXDBWIN_VALUE_Text : QXDBWIN_VALUE_Real);
+            const Number literal(form, value);
+            stored.append(literal.text, literal.length);
+            v.length = literal.length;
+            /* the table stores the value the literal reads as */
+            v.real = std::strtod(literal.narrow, nullptr);
+            v.quoted = quoted;
+        }
+        if (row)
+            addElement(row, doc, name, Number("%lf", value).text);
+    }
+    void null(const wchar_t* name)
+    {
+        if (databaseMode())
+            add(name, QXDBWIN_VALUE_Null);
+        if (row)
+            addElement(row, doc, name, L"");
     }
 
     /* A column named in wide text (sent as given) with its statement value; xml null
@@ -144,27 +260,26 @@ public:
     void custom(const std::wstring& sqlName, const std::wstring& element, const std::wstring& sqlValue,
                 const std::wstring* xml)
     {
-        columns += L", " + sqlName;
-        values += L", " + sqlValue;
-        if (row && xml)
+        if (databaseMode())
         {
-            XmlNodeRef node = nullptr;
-            if (mdlXMLDom_createElement(&node, doc, element.c_str()) == SUCCESS)
-            {
-                mdlXMLDomNode_setValue(node, xml->c_str());
-                mdlXMLDomElement_appendChild(row, node);
-                mdlXMLDomNode_free(node);
-            }
+            Value& v = add(nullptr, custom_);
+            stored += sqlValue;
+            v.length = sqlValue.size();
+            v.nameAt = stored.size();
+            v.nameLength = sqlName.size();
+            stored += sqlName;
+            bindable = false;
         }
+        if (row && xml)
+            addElement(row, doc, element.c_str(), xml->c_str());
     }
 
     /* The design-file value and, when the settings ask for them, the model and logical
        name of the model. */
     void names(const std::wstring& designFile, DgnModelRefP model)
     {
-        design = designFile;
-        if (row)
-            mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Design_File", designFile.c_str(), row, doc));
+        assert(values.empty());
+        text(L"Design_File", designFile, designLimit);
         int option = gSettings.dialog.report.iDesignFileNameOpt;
         if (option == 0 || option == 4)
             return;
@@ -175,11 +290,11 @@ public:
             if (mdlModelRef_isReference(model))
                 mdlRefFile_getStringParameters(logical, 256, REFERENCE_LOGICAL, model);
         }
-        text("Model_Name", modelName);
-        text("Reference_Logical_Name", logical, 21);
+        text(L"Model_Name", modelName);
+        text(L"Reference_Logical_Name", logical, 21);
     }
 
-    /* Appends the Row element, then runs the statement in database mode. */
+    /* Appends the Row element, then stores the row in database mode. */
     int write(const wchar_t* failure, const wchar_t* messageName = nullptr)
     {
         if (row)
@@ -189,12 +304,39 @@ public:
         }
         if (!databaseMode())
             return QX_SUCCESS;
+        UInt16 id = 0;
+        if (gModelRows == 1 && gPrepareRows && bindable && prepared(id))
+        {
+            static std::vector<QXDB_VALUE> bound;
+            bound.resize(values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                const Value& v = values[i];
+                QXDB_VALUE& b = bound[i];
+                b.type = v.type;
+                b.text = stored.data() + v.at;
+                b.length = v.length;
+                b.integer = v.integer;
+                b.real = v.real;
+            }
+            int status = qxDB_executeStatement(id, bound.data(), static_cast<int>(bound.size()));
+            if (status == QX_SUCCESS)
+                return status;
+            if (status != QX_ERROR)
+            {
+                WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
+                if (qxDB_quoteIdentifier(quoted, table) == QX_SUCCESS)
+                    logFailure(failure, messageName, statement(quoted), status);
+                return status;
+            }
+            /* the statement went with its connection: the rest of the model is written out */
+            freePrepared();
+            gPrepareRows = false;
+        }
         WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
         if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
             return QX_ERROR;
-        std::wstring sql = L"INSERT INTO ";
-        sql += quoted;
-        sql += L" (Design_File" + columns + L") VALUES ('" + sqlText(design, designLimit) + L"'" + values + L");";
+        const std::wstring sql = statement(quoted);
         const bool savepoint = gModelRows == 2;
         if (savepoint)
             qxDB_processSQL(L"SAVEPOINT report_row;");
@@ -202,31 +344,132 @@ public:
         if (savepoint)
             qxDB_processSQL(status == QX_SUCCESS ? L"RELEASE SAVEPOINT report_row;" : L"ROLLBACK TO SAVEPOINT report_row;");
         if (status != QX_SUCCESS)
-        {
-            std::wstring message(failure);
-            size_t at = message.find(L"%s");
-            message.replace(at, 2, messageName ? messageName : table);
-            at = message.find(L"%s");
-            message.replace(at, 2, sql);
-            errorMsg_logDBError(message.c_str(), status);
-        }
+            logFailure(failure, messageName, sql, status);
         return status;
     }
 
     size_t designLimit = 255;
 
 private:
-    void column(const char* name)
+    static const int custom_ = -1;
+    struct Value
     {
-        columns += L", ";
-        for (const char* p = name; *p; ++p)
-            columns += static_cast<wchar_t>(*p);
+        const wchar_t* column;   /* null: a custom column, its name in stored at nameAt */
+        int            type;     /* a QXDBWIN_VALUE_ type, or custom_ */
+        size_t         at = 0, length = 0, nameAt = 0, nameLength = 0;
+        Int64          integer = 0;
+        double         real = 0;
+        bool           isUnsigned = false, quoted = false;
+    };
+
+    Value& add(const wchar_t* name, int type)
+    {
+        values.push_back(Value{name, type});
+        values.back().at = stored.size();
+        return values.back();
     }
 
-    wchar_t      table[REPORT_TABLE_NAME_SIZE] = L"";
-    std::wstring design, columns, values;
-    XmlDomRef    doc = nullptr;
-    XmlNodeRef   rootNode = nullptr, rows = nullptr, row = nullptr;
+    /* The INSERT of the table and these columns prepared in this transaction. */
+    bool prepared(UInt16& id)
+    {
+        for (const PreparedInsert& p : gPrepared)
+        {
+            if (p.table != table || p.columns.size() != values.size())
+                continue;
+            size_t i = 0;
+            while (i < values.size() &&
+                   (p.columns[i] == values[i].column || std::wcscmp(p.columns[i], values[i].column) == 0))
+                ++i;
+            if (i == values.size())
+            {
+                id = p.id;
+                return true;
+            }
+        }
+        if (gPrepared.size() >= kPreparedMax)
+            return false;
+        WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
+        if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+            return false;
+        std::wstring sql = L"INSERT INTO ";
+        sql += quoted;
+        sql += L" (";
+        PreparedInsert entry;
+        entry.table = table;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            sql += i ? L", " : L"";
+            sql += values[i].column;
+            entry.columns.push_back(values[i].column);
+        }
+        sql += L") VALUES (";
+        for (size_t i = 0; i < values.size(); ++i)
+            sql += i ? L", ?" : L"?";
+        sql += L");";
+        /* a table that cannot take it is left to the written-out statement, which reports why */
+        if (qxDB_prepareStatement(&entry.id, sql.c_str()) != QX_SUCCESS)
+            return false;
+        id = entry.id;
+        gPrepared.push_back(std::move(entry));
+        return true;
+    }
+
+    /* The INSERT with every value written out as a literal. */
+    std::wstring statement(const wchar_t* quotedTable) const
+    {
+        std::wstring columns, literals;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const Value& v = values[i];
+            const wchar_t* separator = i ? L", " : L"";
+            columns += separator;
+            literals += separator;
+            if (v.type == custom_)
+            {
+                columns.append(stored, v.nameAt, v.nameLength);
+                literals.append(stored, v.at, v.length);
+                continue;
+            }
+            columns += v.column;
+            switch (v.type)
+            {
+            case QXDBWIN_VALUE_Text:
+                literals += L'\'';
+                for (size_t k = v.at; k < v.at + v.length; ++k)
+                {
+                    literals += stored[k];
+                    if (stored[k] == L'\'' && !v.quoted)
+                        literals += L'\'';
+                }
+                literals += L'\'';
+                break;
+            case QXDBWIN_VALUE_Integer:
+                literals += v.isUnsigned ? Number("%llu", static_cast<unsigned long long>(v.integer)).text
+                                         : Number("%d", static_cast<int>(v.integer)).text;
+                break;
+            case QXDBWIN_VALUE_Real: literals.append(stored, v.at, v.length); break;
+            default: literals += L"NULL"; break;
+            }
+        }
+        return std::wstring(L"INSERT INTO ") + quotedTable + L" (" + columns + L") VALUES (" + literals + L");";
+    }
+
+    void logFailure(const wchar_t* failure, const wchar_t* messageName, const std::wstring& sql, int status) const
+    {
+        std::wstring message(failure);
+        size_t at = message.find(L"%s");
+        message.replace(at, 2, messageName ? messageName : table);
+        at = message.find(L"%s");
+        message.replace(at, 2, sql);
+        errorMsg_logDBError(message.c_str(), status);
+    }
+
+    wchar_t            table[REPORT_TABLE_NAME_SIZE] = L"";
+    std::vector<Value> values;
+    std::wstring       stored;   /* the texts of the values, one after the other */
+    bool               bindable = true;
+    XmlDomRef          doc = nullptr;
+    XmlNodeRef         rootNode = nullptr, rows = nullptr, row = nullptr;
 };
 
 const wchar_t* const kAppendFailed = L"ERROR: Couldn't append to report table '%s' using SQL:\n'%s'";
@@ -246,41 +489,152 @@ template <class T> Options optionsOf(const T& o)
             o.iFullDescription != 0, o.iPartialDescription != 0};
 }
 
-/* The symbology's texts, built once per row. */
-struct Symbology
+/* The feature built from a row's symbology. The record is large and rows are written one
+   at a time, so every row builds it in this one place. */
+QXLIB_SYMBOLOGYFEATURE gRowFeature;
+
+/* The texts of one symbology: its feature type, default name and descriptions (index:
+   brief * 2 + with type), each built when first asked for. */
+struct SymbologyTexts
 {
+    int          type = 0;
+    std::wstring defaultName;
+    std::wstring descriptions[4];
+    bool         described[4] = {};
+};
+
+/* Symbologies met in the open model's rows and their texts, so elements that share a
+   symbology build its texts once. The key is the whole record but for the element's
+   position and range, which no text reads; the texts also follow the settings and the
+   model, which do not change inside one model's rows, and the memo ends with them. */
+struct TextsMemo
+{
+    struct Entry
+    {
+        std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> key;
+        SymbologyTexts                          texts;
+    };
+    bool                                 open = false;
+    std::unordered_map<UInt64, Entry>    entries;
+    static constexpr size_t              kMax = 512;
+
+    /* the byte ranges of the record that make the key */
+    static void forKeyRanges(const std::function<void(size_t, size_t)>& each)
+    {
+        const size_t origin = offsetof(QXLIB_ELEMENTSYMBOLOGY, origin);
+        const size_t rangeLow = offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow);
+        const size_t rangeEnd = offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh) + sizeof(DPoint3d);
+        each(0, origin);
+        each(origin + sizeof(DPoint3d), rangeLow);
+        each(rangeEnd, sizeof(QXLIB_ELEMENTSYMBOLOGY));
+    }
+    static UInt64 hash(const QXLIB_ELEMENTSYMBOLOGY& e)
+    {
+        /* four lanes: the record is large and one multiply chain would wait on itself */
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&e);
+        const UInt64 k = 0x9E3779B97F4A7C15ull;
+        UInt64 lane[4] = {1, 2, 3, 4};
+        forKeyRanges([&](size_t from, size_t to) {
+            size_t i = from;
+            for (; i + 32 <= to; i += 32)
+                for (int j = 0; j < 4; ++j)
+                {
+                    UInt64 word;
+                    std::memcpy(&word, bytes + i + 8 * j, 8);
+                    lane[j] = (lane[j] ^ word) * k;
+                }
+            for (; i < to; ++i)
+                lane[0] = (lane[0] ^ bytes[i]) * k;
+        });
+        UInt64 h = lane[0];
+        for (int j = 1; j < 4; ++j)
+            h = (h ^ (lane[j] >> 31) ^ lane[j]) * k;
+        return h ^ (h >> 29);
+    }
+    static bool sameKey(const QXLIB_ELEMENTSYMBOLOGY& a, const QXLIB_ELEMENTSYMBOLOGY& b)
+    {
+        bool same = true;
+        forKeyRanges([&](size_t from, size_t to) {
+            same = same && std::memcmp(reinterpret_cast<const unsigned char*>(&a) + from,
+                                       reinterpret_cast<const unsigned char*>(&b) + from, to - from) == 0;
+        });
+        return same;
+    }
+
+    /* The texts kept for a symbology, a new empty entry for it (*fresh set), or null
+       when none can be kept. */
+    SymbologyTexts* find(const QXLIB_ELEMENTSYMBOLOGY& e, bool* fresh)
+    {
+        *fresh = false;
+        if (!open)
+            return nullptr;
+        const UInt64 h = hash(e);
+        auto it = entries.find(h);
+        if (it != entries.end())
+            return sameKey(*it->second.key, e) ? &it->second.texts : nullptr;
+        if (entries.size() >= kMax)
+            return nullptr;
+        Entry& entry = entries[h];
+        entry.key.reset(new QXLIB_ELEMENTSYMBOLOGY(e));
+        *fresh = true;
+        return &entry.texts;
+    }
+    void close()
+    {
+        open = false;
+        entries.clear();
+    }
+};
+TextsMemo gTextsMemo;
+
+/* The symbology's texts, built once per row, or once per model for a symbology met
+   before. */
+class Symbology
+{
+public:
     const QXLIB_ELEMENTSYMBOLOGY& element;
     DgnModelRefP                  model;
-    QXLIB_SYMBOLOGYDIALOG         dialog{};
-    int                           type;
-    std::wstring                  defaultName;
 
     Symbology(const QXLIB_ELEMENTSYMBOLOGY& e, DgnModelRefP m) : element(e), model(m)
     {
-        featureDefine_dialogFromSymbology(&dialog, &element);
-        type = dialog.iType;
-        std::vector<wchar_t> name(256, 0);
-        if (featureSym_getDefaultName(&dialog, name.data(), false, 255) == QX_SUCCESS)
-            defaultName = name.data();
+        bool fresh = false;
+        texts = gTextsMemo.find(element, &fresh);
+        if (!texts)
+            texts = &own;
+        if (fresh || texts == &own)
+            build();
     }
+    Symbology(const Symbology&) = delete;
+    Symbology& operator=(const Symbology&) = delete;
+
+    int                 type() const { return texts->type; }
+    const std::wstring& defaultName() const { return texts->defaultName; }
 
     /* The description, its items separated by ", ", cut at a ',' at or before 255. */
-    std::wstring description(bool brief, bool withType) const
+    const std::wstring& description(bool brief, bool withType)
     {
+        const int at = (brief ? 2 : 0) + (withType ? 1 : 0);
+        if (texts->described[at])
+            return texts->descriptions[at];
+        if (!built)
+            build();
         wchar_t* text = nullptr;
-        featureText_getFullDescription(&text, &dialog, L", ", 0, brief, false, withType ? 1 : 0, false, false, false);
-        std::wstring out = text ? text : L"";
+        featureText_getFullDescription(&text, &gRowFeature.dialog, L", ", 0, brief, false, withType ? 1 : 0, false,
+                                       false, false);
+        std::wstring& out = texts->descriptions[at];
+        out = text ? text : L"";
         qxStringDynamic_freeW(&text);
         if (out.size() > 255)
         {
             size_t comma = out.rfind(L',', 255);
             out.resize(comma == std::wstring::npos ? 255 : comma);
         }
+        texts->described[at] = true;
         return out;
     }
 
-    bool isText() const { return type == QXFEATURE_TYPE_Text || type == QXFEATURE_TYPE_Note; }
-    bool isDimension() const { return type == QXFEATURE_TYPE_Dimension; }
+    bool isText() const { return type() == QXFEATURE_TYPE_Text || type() == QXFEATURE_TYPE_Note; }
+    bool isDimension() const { return type() == QXFEATURE_TYPE_Dimension; }
 
     std::wstring distance(double uors) const
     {
@@ -288,6 +642,25 @@ struct Symbology
         qxString_fromUors(text, uors, false, -1);
         return wide(text);
     }
+
+private:
+    /* The feature of the symbology, and its default name (which completes the feature's
+       element type name, so it comes before any description). */
+    void build()
+    {
+        featureDefine_featureFromSymbology(&gRowFeature, &element);
+        texts->type = gRowFeature.dialog.iType;
+        wchar_t name[256];
+        name[0] = 0;
+        texts->defaultName.clear();
+        if (featureSym_getDefaultName(&gRowFeature.dialog, name, false, 255) == QX_SUCCESS)
+            texts->defaultName = name;
+        built = true;
+    }
+
+    SymbologyTexts  own;
+    SymbologyTexts* texts = nullptr;
+    bool            built = false;
 };
 
 /* The attribute columns of an element row, in table order (the individual-error table
@@ -298,54 +671,76 @@ void addAttributes(Row& row, const Options& o, const Symbology& s, const std::ws
     const QXLIB_ELEMENTSYMBOLOGY& e = s.element;
     const bool text = s.isText(), dim = s.isDimension();
     if (o.featureType)
-        row.text("Feature_Type", wide(feature_getFeatureTypeName(s.type)));
+        row.text(L"Feature_Type", wide(feature_getFeatureTypeName(s.type())));
     if (o.elementType)
-        row.text("Element_Type", FIELD(e.cElementTypeNameA));
+        row.text(L"Element_Type", FIELD_TEXT(e.cElementTypeNameA));
     if (o.level)
-        row.text("MSLevel", FIELD(e.cLevelNameA));
+        row.text(L"MSLevel", FIELD_TEXT(e.cLevelNameA));
     if (o.colour)
-        row.text("Line_Colour", report_format(L"%u", e.iColour));
+        row.text(L"Line_Colour", Number("%u", e.iColour));
     if (o.style)
-        row.text("Line_Style", FIELD(e.cLineStyleA));
+        row.text(L"Line_Style", FIELD_TEXT(e.cLineStyleA));
     if (o.weight)
-        row.text("Line_Weight", report_format(L"%u", e.iWeight));
+        row.text(L"Line_Weight", Number("%u", e.iWeight));
     if (o.cellName)
-        row.text("Cell_Name", s.type == QXFEATURE_TYPE_Cell ? FIELD(e.cCellNameA) : std::wstring());
+    {
+        if (s.type() == QXFEATURE_TYPE_Cell)
+            row.text(L"Cell_Name", FIELD_TEXT(e.cCellNameA));
+        else
+            row.text(L"Cell_Name", L"");
+    }
     if (o.components && componentsEarly)
-        row.integer("Components", e.iCellComponentCount);
+        row.integer(L"Components", e.iCellComponentCount);
     if (o.textSize)
-        row.text("Text_Size", text  ? s.distance(e.dTextWidth) + L" x " + s.distance(e.dTextHeight)
-                              : dim ? s.distance(e.dDimTextWidth) + L" x " + s.distance(e.dDimTextHeight)
-                                    : std::wstring());
+        row.text(L"Text_Size", text  ? s.distance(e.dTextWidth) + L" x " + s.distance(e.dTextHeight)
+                               : dim ? s.distance(e.dDimTextWidth) + L" x " + s.distance(e.dDimTextHeight)
+                                     : std::wstring());
     if (o.textHeight)
-        row.text("Text_Height", text ? s.distance(e.dTextHeight) : dim ? s.distance(e.dDimTextHeight) : std::wstring());
+        row.text(L"Text_Height", text ? s.distance(e.dTextHeight) : dim ? s.distance(e.dDimTextHeight) : std::wstring());
     if (o.textFont)
-        row.text("Text_Font", text ? FIELD(e.cFontNameA) : dim ? FIELD(e.cDimTextFontA) : std::wstring());
+    {
+        if (text)
+            row.text(L"Text_Font", FIELD_TEXT(e.cFontNameA));
+        else if (dim)
+            row.text(L"Text_Font", FIELD_TEXT(e.cDimTextFontA));
+        else
+            row.text(L"Text_Font", L"");
+    }
     if (o.textStyle)
     {
-        std::wstring style = FIELD(e.cTextStyleA);
-        row.text("Text_Style", text || dim ? (style.empty() ? L"<none>" : style) : std::wstring());
+        const auto style = FIELD_TEXT(e.cTextStyleA);
+        if (!text && !dim)
+            row.text(L"Text_Style", L"");
+        else if (style.length)
+            row.text(L"Text_Style", style);
+        else
+            row.text(L"Text_Style", L"<none>");
     }
     if (o.dimStyle)
     {
-        std::wstring style = FIELD(e.cDimStyleA);
-        row.text("Dim_Style", dim ? (style.empty() ? L"<none>" : style) : std::wstring());
+        const auto style = FIELD_TEXT(e.cDimStyleA);
+        if (!dim)
+            row.text(L"Dim_Style", L"");
+        else if (style.length)
+            row.text(L"Dim_Style", style);
+        else
+            row.text(L"Dim_Style", L"<none>");
     }
     if (o.dimScale)
     {
         if (dim && e.dDimScale > 0)
-            row.real("Dim_Scale", e.dDimScale, L", %lf");
+            row.real(L"Dim_Scale", e.dDimScale, "%lf");
         else
-            row.null("Dim_Scale");
+            row.null(L"Dim_Scale");
     }
     if (o.symbology)
-        row.text("Symbology", symbology);
+        row.text(L"Symbology", symbology);
     if (o.full)
-        row.text("Full_Description", full);
+        row.text(L"Full_Description", full);
     if (o.brief)
-        row.text("Brief_Description", brief);
+        row.text(L"Brief_Description", brief);
     if (o.components && !componentsEarly)
-        row.integer("Components", e.iCellComponentCount);
+        row.integer(L"Components", e.iCellComponentCount);
 }
 
 /* A result row's name in the first of Symbology, Full_Description and Brief_Description
@@ -353,12 +748,15 @@ void addAttributes(Row& row, const Options& o, const Symbology& s, const std::ws
 void addResultName(Row& row, const Options& o, const std::wstring& name)
 {
     if (o.symbology)
-        row.text("Symbology", name);
+        row.text(L"Symbology", name);
     else if (o.full)
-        row.text("Full_Description", name);
+        row.text(L"Full_Description", name);
     else if (o.brief)
-        row.text("Brief_Description", name);
+        row.text(L"Brief_Description", name);
 }
+
+/* An empty column value every row can refer to. */
+const std::wstring kNoText;
 
 std::wstring lastPart(const std::wstring& path)
 {
@@ -406,20 +804,20 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         {
             Options o = optionsOf(r.detail.error);
             if (filePos > 0 && r.detail.error.iFilePos)
-                row.integer("FilePos", static_cast<int>(filePos));
+                row.integer(L"FilePos", static_cast<int>(filePos));
             if (filePos > 0 && r.detail.error.iElementID)
-                row.integer64("Element_ID", elementId);
+                row.integer64(L"Element_ID", elementId);
             addResultName(row, o, nameW);
         }
         else if (kind == REPORT_TABLE_ErrorSummary)
         {
             addResultName(row, optionsOf(r.summary.error), nameW);
-            row.integer("Num_Errors", count);
+            row.integer(L"Num_Errors", count);
         }
         else if (kind == REPORT_TABLE_FeatureSummary)
         {
             addResultName(row, optionsOf(r.summary.feature), nameW);
-            row.integer("Num_Found", count);
+            row.integer(L"Num_Found", count);
         }
         int status = row.write(kAppendFailed);
         return databaseMode() ? status : QX_SUCCESS;
@@ -431,34 +829,34 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
     case REPORT_TABLE_AllErrors:
     {
         const Options o = optionsOf(r.detail.error);
-        const bool own = hasName && nameW != s.defaultName;
+        const bool own = hasName && nameW != s.defaultName();
         const bool withType = !o.featureType && !o.elementType;
-        addAttributes(row, o, s, hasName ? nameW : s.defaultName,
-                      own ? nameW : (o.full ? s.description(false, withType) : std::wstring()),
-                      own ? nameW : (o.brief ? s.description(true, withType) : std::wstring()), true);
+        addAttributes(row, o, s, hasName ? nameW : s.defaultName(),
+                      own ? nameW : (o.full ? s.description(false, withType) : kNoText),
+                      own ? nameW : (o.brief ? s.description(true, withType) : kNoText), true);
         if (r.detail.error.iXCoord || r.detail.error.iYCoord)
         {
             double perMaster = qxDgnFile_getUnitsByModel(model);
             if (perMaster <= 0)
                 perMaster = 1;
             if (r.detail.error.iXCoord)
-                row.real("XCoord", symbology->origin.x / perMaster, L", %.3lf");
+                row.real(L"XCoord", symbology->origin.x / perMaster, "%.3lf");
             if (r.detail.error.iYCoord)
-                row.real("YCoord", symbology->origin.y / perMaster, L", %.3lf");
+                row.real(L"YCoord", symbology->origin.y / perMaster, "%.3lf");
         }
         if (r.detail.error.iFilePos)
-            row.integer("FilePos", static_cast<int>(filePos));
+            row.integer(L"FilePos", static_cast<int>(filePos));
         if (r.detail.error.iElementID)
-            row.integer64("Element_ID", elementId);
+            row.integer64(L"Element_ID", elementId);
         break;
     }
     case REPORT_TABLE_ErrorSummary:
     {
         const Options o = optionsOf(r.summary.error);
         const bool withType = !o.featureType && !o.elementType;
-        addAttributes(row, o, s, s.defaultName, o.full ? s.description(false, withType) : std::wstring(),
-                      o.brief ? s.description(true, withType) : std::wstring(), false);
-        row.integer("Num_Errors", count);
+        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : kNoText,
+                      o.brief ? s.description(true, withType) : kNoText, false);
+        row.integer(L"Num_Errors", count);
         break;
     }
     case REPORT_TABLE_FeatureSummary:
@@ -466,40 +864,40 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         const DICTIONARY_SETTINGS_REPORT_SUMMARY_FEATURE& f = r.summary.feature;
         const Options o = optionsOf(f);
         const bool withType = !o.featureType && !o.elementType;
-        addAttributes(row, o, s, s.defaultName, o.full ? s.description(false, withType) : std::wstring(),
-                      o.brief ? s.description(true, withType) : std::wstring(), false);
+        addAttributes(row, o, s, s.defaultName(), o.full ? s.description(false, withType) : kNoText,
+                      o.brief ? s.description(true, withType) : kNoText, false);
         if (f.iFeatureName && hasName)
-            row.text("Feature", lastPart(nameW));
+            row.text(L"Feature", lastPart(nameW));
         if (f.iFeatureDescr)
-            row.text("Description", wide(description));
+            row.text(L"Description", wide(description));
         if (f.iFullPath && hasName)
-            row.text("Full_Name", nameW);
-        row.integer("Num_Found", count);
+            row.text(L"Full_Name", nameW);
+        row.integer(L"Num_Found", count);
         break;
     }
     case REPORT_TABLE_SearchReplace:
-        row.text("Original_Symbology", hasName ? nameW : s.defaultName);
-        row.text("New_Symbology", wide(newSymbology));
-        row.text("Search_For", wide(description));
-        row.text("Replace_With", wide(secondText));
-        row.integer("Num_Features", count);
+        row.text(L"Original_Symbology", hasName ? nameW : s.defaultName());
+        row.text(L"New_Symbology", wide(newSymbology));
+        row.text(L"Search_For", wide(description));
+        row.text(L"Replace_With", wide(secondText));
+        row.integer(L"Num_Features", count);
         break;
     case REPORT_TABLE_MatchList:
     {
         double perMaster = qxDgnFile_getUnitsByModel(model);
         if (perMaster <= 0)
             perMaster = 1;
-        row.text("Symbology", s.defaultName);
-        row.real("XCoord", symbology->origin.x / perMaster, L", '%.3lf'");
-        row.real("YCoord", symbology->origin.y / perMaster, L", '%.3lf'");
-        row.text("Search_For", wide(description));
-        row.text("FilePos", report_format(L"%u", filePos));
+        row.text(L"Symbology", s.defaultName());
+        row.real(L"XCoord", symbology->origin.x / perMaster, "%.3lf", true);
+        row.real(L"YCoord", symbology->origin.y / perMaster, "%.3lf", true);
+        row.text(L"Search_For", wide(description));
+        row.text(L"FilePos", Number("%u", filePos));
         break;
     }
     default: /* match summary */
-        row.text("Feature", s.defaultName);
-        row.text("Symbology", hasName ? nameW : std::wstring(L"***UNKNOWN***"));
-        row.integer("Num_Features", count);
+        row.text(L"Feature", s.defaultName());
+        row.text(L"Symbology", hasName ? nameW : std::wstring(L"***UNKNOWN***"));
+        row.integer(L"Num_Features", count);
         break;
     }
     int status = row.write(kAppendFailed);
@@ -719,53 +1117,53 @@ int report_logDesignFile(BATCH_PROCESS_Args* args, DgnModelRefP model, DgnModelR
     row.designLimit = 511;
     row.names(args->cDesignFile, model);
     if (d.iMSLevel)
-        row.text("MSLevel", args->cLevels);
+        row.text(L"MSLevel", args->cLevels);
     if (d.iMasterUnits)
-        row.integer("Master_Units", static_cast<int>(std::lround(subPerMaster)));
+        row.integer(L"Master_Units", static_cast<int>(std::lround(subPerMaster)));
     if (d.iSubUnits)
-        row.integer("Sub_Units", static_cast<int>(std::lround(uorPerSub)));
+        row.integer(L"Sub_Units", static_cast<int>(std::lround(uorPerSub)));
     if (d.iMasterUnitsLabel)
-        row.text("MU_Name", muName, 31);
+        row.text(L"MU_Name", muName, 31);
     if (d.iSubUnitsLabel)
-        row.text("SU_Name", suName, 31);
+        row.text(L"SU_Name", suName, 31);
     if (d.iGlobalOrg)
     {
-        row.real("Origin_X", origin.x, L", %.3lf");
-        row.real("Origin_Y", origin.y, L", %.3lf");
-        row.real("Origin_Z", origin.z, L", %.3lf");
+        row.real(L"Origin_X", origin.x, "%.3lf");
+        row.real(L"Origin_Y", origin.y, "%.3lf");
+        row.real(L"Origin_Z", origin.z, "%.3lf");
     }
     if (d.iRefScale)
-        row.text("Ref_Scale", report_format(L"%.3f", refScale));
+        row.text(L"Ref_Scale", report_format(L"%.3f", refScale));
     if (d.iDgnScale)
-        row.text("Drawing_Scale", drawing);
+        row.text(L"Drawing_Scale", drawing);
     if (d.iActiveDiscipline)
-        row.text("Feature_Discipline", featureDiscipline);
+        row.text(L"Feature_Discipline", featureDiscipline);
     if (d.iActiveFeatureTables)
-        row.text("Feature_Tables", featureTables);
+        row.text(L"Feature_Tables", featureTables);
     if (d.iBrandedDiscipline)
-        row.text("Branded_Discipline", brandedDiscipline);
+        row.text(L"Branded_Discipline", brandedDiscipline);
     if (d.iBrandedFeatureTables)
-        row.text("Branded_Tables", brandedTables);
+        row.text(L"Branded_Tables", brandedTables);
     if (d.iNumElmsPassed)
-        row.integer("Num_Passed", static_cast<int>(args->iNumPassed));
+        row.integer(L"Num_Passed", static_cast<int>(args->iNumPassed));
     if (d.iNumElmsFailed)
-        row.integer("Num_Errors", static_cast<int>(args->iNumErrors));
+        row.integer(L"Num_Errors", static_cast<int>(args->iNumErrors));
     if (d.iMissingRefFiles)
-        row.integer("Num_Missing_Refs", static_cast<int>(missingRefs));
+        row.integer(L"Num_Missing_Refs", static_cast<int>(missingRefs));
     if (d.iValidFileName)
-        row.integer("Valid_File_Name", args->bValidFileName ? 1 : 0);
+        row.integer(L"Valid_File_Name", args->bValidFileName ? 1 : 0);
     if (d.iValidModelName)
-        row.integer("Valid_Model_Name", args->bValidModelName ? 1 : 0);
+        row.integer(L"Valid_Model_Name", args->bValidModelName ? 1 : 0);
     if (d.iCorrectBorder)
-        row.integer("Valid_Border", args->bValidBorder ? 1 : 0);
+        row.integer(L"Valid_Border", args->bValidBorder ? 1 : 0);
     if (d.iValidColourTable)
-        row.integer("Valid_Colour_Table", args->bValidColourTable ? 1 : 0);
+        row.integer(L"Valid_Colour_Table", args->bValidColourTable ? 1 : 0);
     if (d.iNothingOutsideBorder)
-        row.integer("No_Outside_Border", args->bNoOutsideBorder ? 1 : 0);
+        row.integer(L"No_Outside_Border", args->bNoOutsideBorder ? 1 : 0);
     if (d.iNumDesignModels)
-        row.integer("Num_Design_Models", static_cast<int>(args->iNumDesignModels));
+        row.integer(L"Num_Design_Models", static_cast<int>(args->iNumDesignModels));
     if (d.iNumSheetModels)
-        row.integer("Num_Sheet_Models", static_cast<int>(args->iNumSheetModels));
+        row.integer(L"Num_Sheet_Models", static_cast<int>(args->iNumSheetModels));
     int errors = 0;
     const int count = d.iNumCustomCmds < 0                          ? 0
                     : d.iNumCustomCmds > REPORT_CUSTOM_COMMANDS_MAX ? REPORT_CUSTOM_COMMANDS_MAX
@@ -861,28 +1259,38 @@ int report_logCertification(const wchar_t* report, const wchar_t* designFile, co
     Row row(REPORT_TABLE_Watermarks, report);
     row.designLimit = 511;
     row.names(designFile, nullptr);
-    row.text("Action_Date", date);
-    row.text("User_Name", user);
-    row.text("Feature_Tables", tables);
-    row.text("WaterMark_Status", status);
+    row.text(L"Action_Date", date);
+    row.text(L"User_Name", user);
+    row.text(L"Feature_Tables", tables);
+    row.text(L"WaterMark_Status", status);
     return row.write(L"ERROR: Couldn't append to WaterMark report table '%s' using SQL:\n'%s'");
 }
 
 int reportLog_beginModelRows(void)
 {
+    gTextsMemo.close();
+    gTextsMemo.open = true;
     if (!databaseMode() || gModelRows)
         return QX_SUCCESS;
+    freePrepared();
     int status = qxDB_beginTransaction();
     if (status == QX_SUCCESS)
-        gModelRows = onPostgreSQL() ? 2 : 1;
+    {
+        gModelRows = driverNamed(L"PostgreSQL") ? 2 : 1;
+        WChar dbms[64] = L"";
+        gPrepareRows = gModelRows == 1 && qxDB_getDBMSName(dbms, 64) == QX_SUCCESS && _wcsicmp(dbms, L"SQLite") == 0;
+    }
     return status;
 }
 
 int reportLog_endModelRows(void)
 {
+    gTextsMemo.close();
     if (!gModelRows)
         return QX_SUCCESS;
     gModelRows = 0;
+    gPrepareRows = false;
+    freePrepared();
     return qxDB_commitTransaction();
 }
 

@@ -53,8 +53,10 @@ int report_logCertification(const wchar_t* report, const wchar_t* designFile, co
 /* The rows of one model go into one transaction (database mode): begin before the
    model's first row, end after its last. A rejected row inside it is undone alone (a
    savepoint per row where the driver's failed statement would spoil the transaction),
-   so the model's other rows are kept. Both give the driver's status; nothing is done in
-   native mode. */
+   so the model's other rows are kept. Inside, on SQLite, each table's INSERT is prepared
+   once and run with the row's values bound (the table stores what the written-out
+   statement would). In both modes the texts of a symbology met before in the model are
+   built once. Both give the driver's status (0 in native mode). */
 int reportLog_beginModelRows(void);
 int reportLog_endModelRows(void);
 

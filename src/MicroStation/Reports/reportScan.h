@@ -2,7 +2,40 @@
 #pragma once
 #include "DgnPlatform.h"
 #include "mdlFence.h"
+#include "qxFeature.h"
 #include "qxTypes.h"
+
+struct QXLIB_LINKEDLISTNODE;
+
+/* Texts of a list entry: the name is 8-bit (Windows-1252, at most 254 characters), the
+   description and the second text wide (at most 255 characters). */
+#define REPORT_LIST_NAME_SIZE 255
+#define REPORT_LIST_TEXT_SIZE 256
+
+/* One entry of a report list (a utility-library list of these fixed-size members): the
+   element's symbology made a feature, and what its row shows. count is 1 when added and
+   grows with every element grouped into the entry. */
+struct REPORT_LIST_Entry
+{
+    QXLIB_SYMBOLOGYFEATURE feature;
+    char                   cNameA[REPORT_LIST_NAME_SIZE];
+    UInt32                 filePos;
+    UInt64                 elementId;
+    DgnModelRefP           model;
+    Int32                  count;
+    WChar                  description[REPORT_LIST_TEXT_SIZE];
+    WChar                  secondText[REPORT_LIST_TEXT_SIZE];
+};
+
+/* What report_logFeatureFunc writes every entry of one list with: the report's internal
+   name, the design-file text, the table kind (REPORT_TABLE_*) and the model. */
+struct REPORT_WRITER_Context
+{
+    WChar        report[256];
+    WChar        designFile[256];
+    int          kind;
+    DgnModelRefP model;
+};
 
 /* Walks the model's elements with the conform engine and records every stop in the report
    lists that are on (individual errors, error summary, feature summary), then writes them
@@ -16,3 +49,19 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
                      UInt32* numErrors, UInt32* numPassed, ClipVectorPtr fenceClip, ClipVectorPtr refClip,
                      bool clipByBorder, bool* abort, const WChar* designFile, const WChar* levels, int listPosition,
                      int listCount);
+
+/* Adds the element (its symbology, may be null) to the list as an entry of the kind, or
+   counts it in the first entry it matches: kinds 2 (individual errors) and 128 (match list)
+   always add; the other kinds compare the element with each entry in order, at the drawing
+   scale when useScale, with the summary's grouping tolerance. name (8-bit), description and
+   secondText may be null. QX_ERROR for a null list or when memory runs out, else 0. */
+int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
+                            UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
+                            double scale, const WChar* description, const WChar* secondText);
+
+/* List-walk callback (QXLIST_ProcessFunc) writing one REPORT_LIST_Entry as a row with a
+   REPORT_WRITER_Context: moves the completion bar by the entries written of
+   gSettings.dialog.report.iNumEntries (started afresh while bResetCounter is set), then
+   asks "Abort writing the %s report ?" when the user asked to abort. The row writer's
+   status; QX_ERROR after a confirmed abort; 0 for a null entry or context. */
+int report_logFeatureFunc(void* entry, void* context);

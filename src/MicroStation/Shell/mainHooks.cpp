@@ -19,6 +19,7 @@
 #include "featureEdit.h"
 #include "ftmDialog.h"
 #include "conformCommands.h"
+#include "loginDialog.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -73,6 +74,9 @@ static const DialogHookInfo s_hooks[] = {
     {ABOUT_HOOKID_TabPageList, aboutHooks_tabPageList},
     {ABOUT_HOOKID_LinkButtons, aboutHooks_linkButtons},
     {MENU_HOOKID_PulldownButton, reinterpret_cast<PFDialogHook>(menuHooks_pulldownButton)},
+    {LOGINDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(loginHooks_items)},
+    {LOGINDIALOG_HOOK_Text, reinterpret_cast<PFDialogHook>(loginHooks_text)},
+    {TOOLBOX_HOOK_Dialog, reinterpret_cast<PFDialogHook>(loginHooks_toolboxDialog)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
@@ -110,6 +114,11 @@ static void freeRecordMembers()
     {
         mdlStringList_destroy(gSettings.dialog.feature.pStringList);
         gSettings.dialog.feature.pStringList = nullptr;
+    }
+    if (gSettings.dialog.report.pDesignFileList)
+    {
+        mdlStringList_destroy(gSettings.dialog.report.pDesignFileList);
+        gSettings.dialog.report.pDesignFileList = nullptr;
     }
     if (gSettings.tableList)
         qxList_destroy(&gSettings.tableList);

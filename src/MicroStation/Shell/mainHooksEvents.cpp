@@ -47,6 +47,7 @@
 #include "msConfiguration.h"
 #include "report.h"
 #include "reportDialog.h"
+#include "reportRun.h"
 #include "viewRep.h"
 #include "qxDB.h"
 #include "qxData.h"

@@ -577,6 +577,7 @@ struct DICTIONARY_SETTINGS_REPORT
     DICTIONARY_SETTINGS_REPORT_SUBSTITUTIONS substitutions;
     DICTIONARY_SETTINGS_REPORT_CACHE         cache;
     QXLIB_LINKEDLISTNODE* pRunList;   /* run time */
+    StringList*           pDesignFileList;   /* run time: the design-file list (reportFile.h) */
 };
 
 /* The feature tables of the report job being run: what a job file names and what a report
@@ -1196,6 +1197,8 @@ struct DICTIONARY_SETTINGS
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
     DICTIONARY_SETTINGS_REPORTJOB reportJob;
     char                      disciplineCfgFileA[MAXFILELENGTH];  /* the loaded discipline's configuration file, shown */
+    Int32                     toolboxDialogId;     /* the product toolbox the toolbox key-in opened, 0: none */
+    char                      watermarkCommentA[256];  /* the sign-drawing dialog's comment, which the signing reads */
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);

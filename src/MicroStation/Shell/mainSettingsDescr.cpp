@@ -268,7 +268,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, iLastDialogHeight) X(R, iLastTabPage) X(R, iAddAllModels) X(R, iAddUndisplayedRefs) \
     X(R, biBrandingOverride) X(R, biAbortReport) X(R, biLockActiveFile) X(R, iAutoAddAllRefsToggle) \
     X(R, iDesignFileNameOpt) X(R, options) X(R, file) X(R, dbColumns) X(R, sqlQuery) X(R, watermarkOpts) \
-    X(R, design) X(R, summary) X(R, detail) X(R, substitutions) X(R, cache) X(R, pRunList)
+    X(R, design) X(R, summary) X(R, detail) X(R, substitutions) X(R, cache) X(R, pRunList) \
+    X(R, pDesignFileList)
 #define DICTIONARY_SETTINGS_BATCH_SUBSTITUTIONS_FIELDS(X, R) X(R, cSearchTextA) X(R, cReplaceTextA) X(R, iWildcards) \
     X(R, biFileChanged) X(R, cSummaryA) X(R, iTextCaseSensitive) X(R, iEnabled)
 #define DICTIONARY_SETTINGS_BATCH_COMMANDS_FIELDS(X, R) X(R, iSearchForAction) X(R, iSearchForMatch) \

@@ -354,6 +354,7 @@ static void setPerRunValues()
     dialog.fte.pRunData = nullptr;
     dialog.conform.pCallbackData = nullptr;
     dialog.report.pRunList = nullptr;
+    dialog.report.pDesignFileList = nullptr;
     dialog.viewReport.pRunData = nullptr;
     dialog.draft.pDialog = nullptr;
     dialog.draft.chooseCell.pRunData = nullptr;

@@ -7,6 +7,7 @@
 #include "conformChange.h"
 #include "errorMsg.h"
 #include "login.h"
+#include "loginDialog.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
@@ -188,6 +189,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_database_connect, 0x0314010000000000ULL},
     {cmd_quillmarsh_database_disconnect, 0x0314020000000000ULL},
     {cmd_quillmarsh_database_autologin, 0x0314090000000000ULL},
+    {cmd_quillmarsh_dialog_toolbox, 0x031A010000000000ULL},
     {nullptr, 0},
 };
 

@@ -147,7 +147,7 @@ void cmd_quillmarsh_standard_new(const MSWChar* unparsed)
     if (MSDialog* login = qxDialog_find(LOGIN_DIALOG_ID))
     {
         standardActivate(name);
-        loginDialog_buildStandardsCombo(login, nullptr);
+        loginDialog_buildStandardsCombo(login, nullptr, false, false, nullptr);
         mdlDialog_itemsSynch(login);
     }
 }

@@ -253,7 +253,7 @@ bool buildDocument(XmlDomRef dom, const FEATURE_TABLE_INFO* info)
     return table.node && mdlXMLDomElement_appendChild(schema.node, table.node) == SUCCESS;
 }
 
-bool saveDocument(XmlDomRef dom, const wchar_t* path)
+bool saveDictDocument(XmlDomRef dom, const wchar_t* path)
 {
     return mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, path, nullptr, nullptr, L"utf-8", false, true, false) == SUCCESS;
 }
@@ -270,7 +270,7 @@ SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
         Dom doc;
         if (!doc.dom || !buildDocument(doc.dom, info))
             result = SaveResult::NotBuilt;
-        else if (saveDocument(doc.dom, temporary))
+        else if (saveDictDocument(doc.dom, temporary))
             result = SaveResult::Saved;
     }
     if (result == SaveResult::Saved)
@@ -287,7 +287,7 @@ SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
         {
             mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
             mdlXMLDomElement_appendChild(schema.node, checksum.node);
-            if (!saveDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+            if (!saveDictDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
                 result = SaveResult::NotWritten;
         }
     }

@@ -5,6 +5,7 @@
 #include "featureTables.h"
 #include "mainSettings.h"
 #include "login.h"
+#include "loginDialog.h"
 #include "mdlSystem.h"
 #include "qxDB.h"
 #include "qxDialog.h"
@@ -19,7 +20,7 @@
 
 void server_disconnectDatabase()
 {
-    /* TODO(login dialog): close the product toolbox it remembers */
+    loginDialog_closeToolbox();
     for (int dialogId : {SERVER_DIALOGID_FeatureTableEditor, SERVER_DIALOGID_Conform, SERVER_DIALOGID_Report,
                          SERVER_DIALOGID_WatermarkToolbox})
         qxDialog_close(dialogId);

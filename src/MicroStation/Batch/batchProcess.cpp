@@ -1,0 +1,701 @@
+/* The batch loop: each row of the batch design-file list is opened in turn and handed to
+   a per-model function (a report run's or a batch command's), its counts are summed, the
+   file is certified when the run asks, and the design file active before the run is
+   active again at its end. */
+#include "batchProcess.h"
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+#include "certify.h"
+#include "clipBorder.h"
+#include "comLog.h"
+#include "errorMsg.h"
+#include "featureTables.h"
+#include "ftm.h"
+#include "mainSettings.h"
+#include "mdlDialog.h"
+#include "mdlModelRef.h"
+#include "mdlSystem.h"
+#include "mdlVBA.h"
+#include "mdlView.h"
+#include "qxConfig.h"
+#include "qxData.h"
+#include "qxDB.h"
+#include "qxDBUtils.h"
+#include "qxDgnFile.h"
+#include "qxMathElmChecksum.h"
+#include "qxMisc.h"
+#include "qxString.h"
+#include "qxStringDynamic.h"
+#include "qxStringToken.h"
+#include "qxTChar.h"
+#include "qxTextFile.h"
+#include "qxTime.h"
+#include "qxView.h"
+#include "reportDialog.h"
+#include "reportFile.h"
+#include "reportLog.h"
+#include "reportNames.h"
+#include "reportRun.h"
+#include "reportTables.h"
+#include "scan.h"
+#include "dialog.h"
+#include "toolsDrawingScale.h"
+#include "watermark.h"
+#include "watermarkRead.h"
+#include "winCrt.h"
+
+namespace batchrun {
+
+/* Report names are kept short enough for every database's table names. */
+constexpr size_t REPORT_NAME_MAX = 20;
+constexpr int    VBA_PROJECT_MAX = 255;
+constexpr int    LEVELS_MAX = 511;
+constexpr int    LANGUAGE_MAX = 63;
+constexpr int    DIALOGID_REPORT = 32;
+/* The walk kind that visits the model and its references, found or not: a report run
+   checks the master and writes rows for references that are missing. */
+constexpr int    WALK_MODEL_AND_REFERENCES = 5;
+constexpr int    BOX_INFO = -97, BOX_QUESTION = -112, BOX_WARNING = -119;
+constexpr int    ICON_QUESTION = 2, ICON_WARNING = 3, ICON_CRITICAL = 4;
+constexpr int    STAT_WATERMARKS_SKIPPED = 4, STAT_REFERENCE_ERRORS = 10, STAT_MISSING_MARKERS = 17;
+constexpr UInt64 CMD_DATABASE_DISCONNECT = 0x0314020000000000ULL;
+constexpr UInt64 CMD_DATABASE_CONNECT = 0x0314010000000000ULL;
+constexpr const char* PRODUCT_BANNER = "Quillmarsh : Version 8.01.69 MicroStation   (English)";
+
+std::wstring wideOf(const TChar* text)
+{
+    if (!text)
+        return std::wstring();
+    std::vector<WChar> out(qxTChar_strlen(text) + 1, 0);
+    qxTChar_towcs(out.data(), text, out.size() - 1);
+    return out.data();
+}
+
+std::wstring wideOfA(const char* text)
+{
+    std::wstring out;
+    for (; text && *text; ++text)
+        out += wchar_t(static_cast<unsigned char>(*text));
+    return out;
+}
+
+std::vector<TChar> tcharOf(const WChar* text)
+{
+    const size_t n = text ? std::wcslen(text) : 0;
+    std::vector<TChar> out(4 * n + 1, 0);
+    if (n)
+        qxTChar_fromwcs(out.data(), text, out.size() - 1);
+    return out;
+}
+
+/* Copies a text into a fixed field, cut to fit; null copies nothing. */
+void copyW(WChar* field, size_t size, const WChar* text)
+{
+    field[0] = 0;
+    if (text)
+        std::wcsncat(field, text, size - 1);
+}
+
+void copyT(TChar* field, size_t size, const WChar* text)
+{
+    std::memset(field, 0, size * sizeof(TChar));
+    if (text)
+        qxTChar_fromwcs(field, text, size - 1);
+}
+
+bool graphical()
+{
+    return gSettings.graphicsMode && !gSettings.iNonGraphical;
+}
+
+bool databaseMode()
+{
+    return gSettings.dialog.report.iType == 0;
+}
+
+void countStat(ScanStatisticsS* statistics, int counter, int by = 1)
+{
+    if (statistics)
+        statistics->counts[counter] += by;
+}
+
+/* The Report dialog shows the report name and the list of reports. */
+void synchReportDialog()
+{
+    if (MSDialog* db = mdlDialog_find(DIALOGID_REPORT, nullptr))
+        mdlDialog_itemsSynch(db);
+}
+
+/* The walk hands each model to the row's per-model function with the row's record. */
+int callForModel(DgnModelRefP model, va_list args)
+{
+    BATCH_ProcessModelFunc func = va_arg(args, BATCH_ProcessModelFunc);
+    BATCH_PROCESS_Args**   record = va_arg(args, BATCH_PROCESS_Args**);
+    return func(model, record);
+}
+
+/* The configured reference nesting as the host's iteration depth (direct references
+   only: 0; every level: -1). Nesting 1 is the direct references, as is 0. */
+int walkDepth()
+{
+    const int nesting = gSettings.config.iReportRefsNestLevel;
+    if (nesting < 0)
+        return -1;
+    return nesting > 0 ? nesting - 1 : 0;
+}
+
+/* The design file and model active at the start of a run. */
+struct ActiveFile
+{
+    wchar_t file[MAXFILELENGTH] = L"";
+    wchar_t model[QXDGNFILE_MODELNAME_SIZE] = L"";
+
+    void remember()
+    {
+        DgnModelRefP active = qxDgnFile_getActiveModel();
+        if (!active || qxDgnFile_getActiveDgnName(file, true) != QX_SUCCESS)
+        {
+            file[0] = 0;
+            return;
+        }
+        wchar_t name[QXDGNFILE_FILENAME_SIZE];
+        if (qxDgnFile_getFileNameAndModelName(name, model, active) != QX_SUCCESS)
+            model[0] = 0;
+    }
+
+    void reopen() const
+    {
+        if (file[0] && !qxDgnFile_isActive(file, model[0] ? model : nullptr))
+            qxDgnFile_openDesignAndModel(file, model[0] ? model : nullptr);
+    }
+};
+
+/* The output file's header lines. */
+void writeOutputHeader(QXTextFile* out)
+{
+    const std::wstring time = wideOf(qxMisc_getAsciiTime());
+    qxTextFile_putStringV(out,
+                          TEXT("#\r\n# Batch Output file exported from %hs on %ls\r\n#\r\n# NOTE: New-line characters ")
+                          TEXT("for text nodes will be replaced with the two characters '\\n'\r\n#\r\n"),
+                          PRODUCT_BANNER, time.c_str());
+    qxTextFile_putString(out, TEXT("# Columns:"), 0);
+    std::wstring first = wideOfA(gSettings.config.cBilingualTextLanguage1A).substr(0, LANGUAGE_MAX);
+    std::wstring second = wideOfA(gSettings.config.cBilingualTextLanguage2A).substr(0, LANGUAGE_MAX);
+    qxTextFile_putStringV(out, TEXT("# Design File, %ls, %ls, Feature, Symbology, Graphic Group, X, Y, Z"), first.c_str(),
+                          second.c_str());
+}
+
+/* Opens the output file, asking again while it cannot be opened; false ends the run. */
+bool openOutputFile(QXTextFile* out, const WChar* path)
+{
+    if (!*path)
+    {
+        errorMsg_logMessage(TEXT("ERROR: No output file name has been defined.\n\nYou must define the output file ")
+                            TEXT("path and name prior to beginning the export process."),
+                            BOX_WARNING, ICON_CRITICAL, false);
+        return false;
+    }
+    std::vector<TChar> name = tcharOf(path);
+    while (qxTextFile_open(out, name.data(), QXTEXTFILE_WRITE) != QX_SUCCESS)
+    {
+        const int answer = errorMsg_logMessageV(BOX_QUESTION, ICON_CRITICAL, false,
+                                                TEXT("ERROR: Couldn't open file for output:\n\n '%ls'\n\nThe file may ")
+                                                TEXT("currently be in use by another application or user.\n\nRetry?"),
+                                                path);
+        if (answer != ACTIONBUTTON_OK)
+            return false;
+    }
+    writeOutputHeader(out);
+    return true;
+}
+
+/* A row's level string, or the active model's from the conform settings when empty. */
+std::wstring rowLevels(const WChar* levels)
+{
+    if (levels && *levels)
+        return std::wstring(levels).substr(0, LEVELS_MAX);
+    WChar built[LEVELS_MAX + 1] = L"";
+    const std::wstring text = wideOfA(gSettings.dialog.conform.cLevelDescrA);
+    dialog_levelStringSetByMode(qxDgnFile_getActiveModel(), built, gSettings.dialog.conform.iDefaultLevelMode,
+                                text.c_str(), LEVELS_MAX + 1, nullptr, nullptr);
+    return built;
+}
+
+/* At the end of a run: the list of reports is rebuilt from the reporting store, which a
+   database run attaches again when a row left it; when that fails the connection is
+   made afresh. */
+void refreshReportStore()
+{
+    MSDialog* report = mdlDialog_find(DIALOGID_REPORT, nullptr);
+    if (!databaseMode())
+    {
+        reportNames_buildReportNames(report);
+        synchReportDialog();
+        return;
+    }
+    const std::wstring database = wideOfA(gSettings.dialog.report.cDatabaseNameA);
+    if (!database.empty() && qxDB_isDBActive(database.c_str()))
+    {
+        reportNames_buildReportNames(report);
+        synchReportDialog();
+        return;
+    }
+    const TChar*      list = gSettings.config.cReportFileDsnDirP;
+    std::vector<char> dirs(4 * (list ? qxTChar_strlen(list) : 0) + 1, 0);
+    if (list)
+        qxData_textToCp1252Field(dirs.data(), dirs.size(), list);
+    if (qxDB_attachDatabaseA(gSettings.dialog.report.cDatabaseNameA, dirs.data()) == QX_SUCCESS)
+    {
+        reportNames_buildReportNames(report);
+        synchReportDialog();
+        return;
+    }
+    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_DISCONNECT, nullptr, nullptr);
+    mdlDialog_cmdNumberQueue(false, CMD_DATABASE_CONNECT, nullptr, nullptr);
+}
+
+/* The loaded feature tables as a comma list. */
+std::wstring loadedTables()
+{
+    char*        names = featureTableInfo_buildNamesFromList(gSettings.tableList);
+    std::wstring out = wideOfA(names);
+    qxStringDynamic_freeA(&names);
+    return out;
+}
+
+/* The newest valid watermark of the active model, or null. */
+const WATERMARK_INFO* newestWatermark()
+{
+    const WATERMARK_INFO* newest = nullptr;
+    for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; ++i)
+        if (watermark_active[i].filePos &&
+            (!newest || watermark_active[i].info.certificationTime > newest->certificationTime))
+            newest = &watermark_active[i].info;
+    return newest;
+}
+
+/* The options of a certification from the current settings. */
+void currentChecksumOptions(QXLIB_CHECKSUMOPTIONS* options)
+{
+    const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    watermark_setChecksumOptions(options, c.clearByAttribIds, c.iClearByAttribCount, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0,
+                                 c.bWatermarksCheckFontNums, c.bWatermarksCheckFontNames, 0, 0, 0, 0, 0, 0, 0);
+}
+
+/* The options a watermark was made with, for verifying it. */
+void watermarkChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATERMARK_INFO* w)
+{
+    watermark_setChecksumOptions(
+        options, w->clearModifyIds, w->clearModifyCount, 1, 1, 1, watermarkInfo_isChecksumDependencies(w),
+        !watermarkInfo_isChecksumArchive(w), 0, 1, 0, 0, 0, watermarkInfo_isChecksumFontNum(w),
+        watermarkInfo_isChecksumFontName(w), 0, watermarkInfo_isClearCoords(w), watermarkInfo_isClearCustomLineStyle(w),
+        watermarkInfo_isClearCustomLineStyleName(w), watermarkInfo_isClearSolidHole(w), watermarkInfo_isDimHdrOnly(w),
+        watermarkInfo_isClearModTimeOnAllDepLinks(w));
+}
+
+/* Certifies or verifies the row's file after its models were reported. */
+int certifyRow(BATCH_PROCESS_Args* context, bool plotShapeFailed, const WChar* designFile, const WChar* masterFile,
+               Int64 referenceId, ScanStatisticsS* statistics)
+{
+    const DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
+    const bool failed = context->iNumErrors > 0 || plotShapeFailed;
+    if (context->iNumErrors > 0)
+        countStat(statistics, STAT_REFERENCE_ERRORS, int(context->iNumErrors));
+
+    /* A file without a valid watermark is certified with the current settings; a replaced
+       watermark would be too, once marker cells are searched for (they are not yet, so
+       the newest watermark's own options hold whenever there is one). */
+    QXLIB_CHECKSUMOPTIONS     checksum{};
+    const WATERMARK_INFO*     newest = newestWatermark();
+    WATERMARK_CERTIFY_OPTIONS options;
+    if (newest)
+    {
+        watermarkChecksumOptions(&checksum, newest);
+        options.markersLeftOut = !watermarkInfo_isChecksumMarkers(newest);
+        options.rasterFramesIgnored = !watermarkInfo_isChecksumRasterFrames(newest);
+        options.rasterAttachmentsIgnored = !watermarkInfo_isChecksumRasterAttachments(newest);
+        options.ignoreGeorefs = watermarkInfo_isIgnoreGeorefs(newest);
+        options.checkUndisplayedRefs = watermarkInfo_isCheckUndisplayedRefs(newest);
+        options.ignoreClipped = watermarkInfo_isIgnoreClipped(newest);
+        options.ignoreExtracted = watermarkInfo_isIgnoreExtractedModels(newest);
+        options.ignoreHidden = watermarkInfo_isIgnoreHiddenModels(newest);
+    }
+    else
+    {
+        currentChecksumOptions(&checksum);
+        options.rasterFramesIgnored = options.rasterAttachmentsIgnored = !report.watermarkOpts.iCertifyRasterRefs;
+    }
+    options.references = report.watermarkOpts.iCertifyRefFiles != 0;
+    options.designSettings = report.watermarkOpts.iCertifyMetaData != 0;
+    const int nesting = gSettings.config.bReportRefsLegacyNesting ? -1 : gSettings.config.iReportRefsNestLevel;
+
+    std::vector<TChar>   tables = tcharOf(context->cFeatureTables);
+    CERTIFY_RUN_SETTINGS run{gSettings.config.cWatermarkCellExclusionsP, gSettings.config.cCheckIgnoredLevelsP,
+                             gSettings.config.cReportIgnoredRefFilesP};
+    TChar                text[1024] = TEXT("");
+    int                  watermarks = 0, skipped = 0, markers = 0;
+    comLog_beginLog(TEXT("Certification"), 0);
+    const int status = certify_processFile(
+        designFile, masterFile, context, text, 0, nullptr, &gSettings.currentUser, tables.data(), &run,
+        gSettings.config.cWatermarkCellExclusionsP, report.iCertify && !failed, !report.iCertify || failed,
+        report.watermarkOpts.iReplaceWaterMark != 0, &options, nesting, &checksum, 0, &gSettings.dialog.conform.period,
+        nullptr, &watermarks, &skipped, &markers);
+    comLog_endLog(TEXT("Certification"), 0);
+    countStat(statistics, STAT_WATERMARKS_SKIPPED, skipped);
+    if (referenceId < 0 && !watermarks && !markers)
+        countStat(statistics, STAT_MISSING_MARKERS);
+    return status;
+}
+
+
+/* The projects _QUILLMARSH_REPORT_CUSTOM_MVBA names, loaded or unloaded; none named: nothing. */
+void customVbaProjects(bool load)
+{
+    if (gSettings.config.cReportCustomMvbaP && *gSettings.config.cReportCustomMvbaP)
+        batch_loadVbaProjects(wideOf(gSettings.config.cReportCustomMvbaP).c_str(), load);
+}
+
+} // namespace batchrun
+
+int batch_loadVbaProjects(const WChar* list, bool load)
+{
+    using namespace batchrun;
+    if (!list)
+        return QX_ERROR;
+    int          status = QX_ERROR;
+    const WChar* p = list;
+    WChar        project[VBA_PROJECT_MAX + 1];
+    for (int used; (used = qxStringToken_getCSV(project, p, L" \t", L" \t", nullptr, L";", nullptr, L"\"",
+                                               VBA_PROJECT_MAX)) > 0;
+         p += used)
+    {
+        if (!project[0])
+            continue;
+        status = load ? mdlVBA_loadProject(nullptr, project, nullptr) : mdlVBA_unloadProject(project);
+    }
+    return status;
+}
+
+int batch_cleanup(void)
+{
+    using namespace batchrun;
+    customVbaProjects(false);
+    return QX_SUCCESS;
+}
+
+int batch_processPrepare(const WChar* /*features*/, WChar* reportName, const WChar* databaseName,
+                         const WChar* /*fileDsnDirs*/, const WChar* reportFileDsnDirs)
+{
+    using namespace batchrun;
+    customVbaProjects(false);
+    if (!reportName || !*reportName)
+    {
+        errorMsg_logMessage(TEXT("ERROR: No Report Name given.\n\nPlease enter a name for this report before ")
+                            TEXT("continuing."),
+                            BOX_INFO, ICON_CRITICAL, true);
+        return ACTIONBUTTON_CANCEL;
+    }
+    if (std::wcschr(reportName, L' '))
+    {
+        const int answer = errorMsg_logMessageV(
+            BOX_QUESTION, ICON_CRITICAL, true,
+            TEXT("ERROR: '%ls' is an invalid report name.\n\nReport names can not contain a space.\n\nDo you wish to ")
+            TEXT("continue with the report and have the spaces automatically converted to underscores?"),
+            reportName);
+        if (answer != ACTIONBUTTON_OK)
+            return answer;
+        for (WChar* c = reportName; *c; ++c)
+            if (*c == L' ')
+                *c = L'_';
+        synchReportDialog();
+    }
+    if (std::wcslen(reportName) > REPORT_NAME_MAX)
+    {
+        errorMsg_logMessageV(BOX_WARNING, ICON_CRITICAL, true,
+                             TEXT("ERROR: The report name: '%ls' is too long.\n\nReport names must be less than %d ")
+                             TEXT("characters, in order to support all database applications."),
+                             reportName, int(REPORT_NAME_MAX));
+        reportName[REPORT_NAME_MAX] = 0;
+        return ACTIONBUTTON_CANCEL;
+    }
+    qxDBUtils_convertTableName(reportName);
+    int result = ACTIONBUTTON_OK;
+    if (databaseMode() && !(databaseName && *databaseName && qxDB_isDBActive(databaseName)) &&
+        qxDB_attachDatabase(databaseName ? databaseName : L"", reportFileDsnDirs) != QX_SUCCESS)
+        result = ACTIONBUTTON_CANCEL;
+    return result;
+}
+
+int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs, const WChar* reportFileDsnDirs,
+                            const WChar* designFile, const WChar* levels, const WChar* featureTables,
+                            const WChar* reportName, const WChar* userReportName, int* errors, int* passed,
+                            int* third, const WChar* masterFile, const WChar* plotShapes, Int64 referenceId,
+                            BATCH_ProcessModelFunc func, bool certify, bool reportRun, bool searchRun,
+                            bool commandsRun, bool processRefs, QXTextFile* outputFile, ScanStatisticsS* statistics,
+                            int rowNumber, int rowCount)
+{
+    using namespace batchrun;
+    if (!designFile || !levels || !featureTables || !reportName || !func)
+        return QX_ERROR;
+    if (!masterFile || !*masterFile)
+        masterFile = designFile;
+
+    auto                record = std::make_unique<BATCH_PROCESS_Args>();
+    BATCH_PROCESS_Args* context = record.get();
+    copyW(context->cReportDatabase, std::size(context->cReportDatabase), databaseName);
+    copyW(context->cReportDsnDir, std::size(context->cReportDsnDir), reportFileDsnDirs);
+    copyW(context->cDesignFile, std::size(context->cDesignFile), designFile);
+    copyW(context->cLevels, std::size(context->cLevels), levels);
+    copyT(context->cReport, std::size(context->cReport), reportName);
+    copyT(context->cReportName, std::size(context->cReportName), userReportName);
+    context->piFileErrors = errors;
+    context->piModels = third;
+    copyW(context->cMasterFile, std::size(context->cMasterFile), masterFile);
+    wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE] = L"";
+    qxDgnFile_parseDisplayName(designFile, context->cFileName, rowModel, nullptr);
+    qxDgnFile_parseDisplayName(masterFile, context->cMasterFileName, masterModel, nullptr);
+    context->bCertify = certify;
+    context->iListPosition = rowNumber;
+    context->iListCount = rowCount;
+    copyW(context->cFileDsnDir, std::size(context->cFileDsnDir), fileDsnDirs);
+    copyW(context->cFeatureTables, std::size(context->cFeatureTables), featureTables);
+    copyW(context->cPlotShapes, std::size(context->cPlotShapes), plotShapes);
+    context->iReferenceId = referenceId;
+    context->pOutputFile = outputFile;
+    context->bReportRun = reportRun;
+    context->bCommandsRun = commandsRun;
+    context->bSearchRun = searchRun;
+    context->bProcessRefs = processRefs;
+    context->pStatistics = statistics;
+    customVbaProjects(true);
+
+    /* A report run reaches references through their master; a command run works on the
+       row's own file, a reference row only when asked to. */
+    const bool referenceRow = referenceId >= 0;
+    if (!reportRun && referenceRow && !processRefs)
+    {
+        countStat(statistics, SCAN_STAT_SKIPPED);
+        return QX_SUCCESS;
+    }
+    const wchar_t* file = reportRun ? context->cMasterFileName : context->cFileName;
+    const wchar_t* model = reportRun ? masterModel : rowModel;
+    if (!qxDgnFile_isActive(file, model) && qxDgnFile_openDesignAndModel(file, model) != QX_SUCCESS)
+    {
+        if (*model)
+            errorMsg_logInfoV(TEXT("WARNING: Could not open the model: '%ls' in design file: '%ls'.\n\nEnsure the ")
+                              TEXT("path is correct and that the file is a valid design file."),
+                              model, file);
+        else
+            errorMsg_logInfoV(TEXT("WARNING: Could not open design file: '%ls'.\n\nEnsure the path is correct and ")
+                              TEXT("that the file is a valid design file."),
+                              file);
+        countStat(statistics, SCAN_STAT_SKIPPED);
+        return QX_SUCCESS;
+    }
+    if (databaseMode() && !(databaseName && *databaseName && qxDB_isDBActive(databaseName)) &&
+        qxDB_attachDatabase(databaseName ? databaseName : L"", reportFileDsnDirs) != QX_SUCCESS)
+    {
+        countStat(statistics, SCAN_STAT_SKIPPED);
+        return QX_ERROR;
+    }
+
+    DgnModelRefP          active = qxDgnFile_getActiveModel();
+    QXP_Clip_Array_Struct clips{};
+    bool                  plotShapeFailed = false;
+    if (!referenceRow)
+    {
+        const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+        if (!c.bReportRefsScaleIndependent)
+        {
+            double scale = 0;
+            char   multi[256] = "";
+            if (toolsDrawingScale_get(&scale, multi, c.cBorderSheetsP, false, active) != QX_SUCCESS)
+                context->iScaleStatus = QX_ERROR;
+        }
+        qxView_fitAllModels(0);
+        mdlView_updateSingle(0);
+        if (plotShapes && *plotShapes &&
+            (c.bBorderSheetsIgnoreOutside || c.bBorderSheetsDisallowOutside || c.bBorderSheetsPlotShapeExists))
+        {
+            std::vector<TChar> shapes = tcharOf(plotShapes);
+            if (clipBorder_findAll(&clips, shapes.data(), c.cBorderSheetsP, true, nullptr) != QX_SUCCESS &&
+                c.bBorderSheetsPlotShapeExists)
+            {
+                plotShapeFailed = true;
+                if (errors)
+                    ++*errors;
+                ++context->iNumErrors;
+                if (reportRun)
+                {
+                    std::vector<TChar> design = tcharOf(context->cDesignFile);
+                    const TChar*       text = TEXT("PLOT BORDER ELEMENT NOT FOUND");
+                    if (gSettings.dialog.report.iAllErrors)
+                        reportLog_unmatchedFeature(context->cReport, design.data(), nullptr, nullptr, 0, 0, active,
+                                                   text, nullptr, 1, nullptr, nullptr, REPORT_TABLE_AllErrors);
+                    if (gSettings.dialog.report.iErrorSummary)
+                        reportLog_unmatchedFeature(context->cReport, design.data(), nullptr, nullptr, 0, 0, active,
+                                                   text, nullptr, 1, nullptr, nullptr, REPORT_TABLE_ErrorSummary);
+                }
+            }
+        }
+        watermarkRead_findValidWatermarks();
+    }
+
+    qxMisc_displayMSPrompts(false);
+    if (gSettings.dialog.report.design.iNumDesignModels || gSettings.dialog.report.design.iNumSheetModels)
+    {
+        int designModels = 0, sheetModels = 0;
+        qxDgnFile_processModels(reportLog_countModelTypes, active, &designModels, &sheetModels);
+        context->iNumDesignModels = UInt32(designModels);
+        context->iNumSheetModels = UInt32(sheetModels);
+    }
+
+    int status = QX_SUCCESS;
+    if (!reportRun)
+    {
+        /* the active model alone; only a failure that ends the batch is handed on */
+        status = func(active, &context) == QX_ERROR ? QX_ERROR : QX_SUCCESS;
+        countStat(statistics, SCAN_STAT_FILES);
+    }
+    else
+    {
+        const int depth = walkDepth();
+        status = qxDgnFile_processRefModelsExt(callForModel, active, WALK_MODEL_AND_REFERENCES, unsigned(depth), func,
+                                               &context);
+        if (gSettings.dialog.report.design.iMissingRefFiles && context->iNumMissingRefs > 0)
+            reportLog_updateMissingRefs(context);
+    }
+
+    if (passed)
+        *passed += int(context->iNumPassed);
+    qxMisc_displayMSPrompts(true);
+    clipBorder_freeClipArray(&clips);
+
+    if (!reportRun || status != QX_SUCCESS || context->bAbort || !gSettings.dialog.report.iWaterMarks)
+        return status;
+    return certifyRow(context, plotShapeFailed, designFile, masterFile, referenceId, statistics);
+}
+
+int batch_process(const WChar* reportName, const WChar* userReportName, StringListP list, const WChar* plotShapes,
+                  int* errorsTotal, int* passedTotal, int* filesConformed, int* filesFailed, int* thirdTotal,
+                  BATCH_ProcessModelFunc func, bool reportRun, bool searchRun, bool commandsRun, bool processRefs,
+                  const WChar* /*inputFile*/, const WChar* outputFile, ScanStatisticsS* statistics)
+{
+    using namespace batchrun;
+    ScanStatisticsS  ownStatistics{};
+    ScanStatisticsS* stats = statistics ? statistics : &ownStatistics;
+    scan_clearStats(&gSettings.dialog.tools.scanStats);
+    ActiveFile before;
+    before.remember();
+    mdlSystem_extendedAbortEnable(true);
+    const bool blockedHere = !report_blockMSPrompts(2);
+    if (blockedHere)
+    {
+        report_blockMSPrompts(1);
+        gSettings.dialog.report.bGenerating = true;
+    }
+
+    if (!gSettings.featureForest && (graphical() || qxDgnFile_getActiveModel()))
+        ftm_checkFeatureTable(L"Feature Table Manager: Report Tables", false, true, true, false, 0, 0, true, false);
+
+    QXTextFile out{};
+    bool       outputOpen = false;
+    bool       run = true;
+    if (outputFile)
+        run = outputOpen = openOutputFile(&out, outputFile);
+
+    /* no list given: the report's list, built for the active model when there is none;
+       a list built for this run goes with it */
+    bool listBuiltHere = false;
+    if (run && !list)
+    {
+        listBuiltHere = !reportFile_getList();
+        reportHooks_initModelStringList(nullptr, nullptr, qxDgnFile_getActiveModel());
+        list = reportFile_getList();
+    }
+
+    const std::wstring database = wideOfA(gSettings.dialog.report.cDatabaseNameA);
+    const std::wstring fileDsnDirs = wideOf(gSettings.config.cFileDsnDirP);
+    const std::wstring reportDsnDirs = wideOf(gSettings.config.cReportFileDsnDirP);
+    const std::wstring report = reportName ? reportName : L"";
+    const std::wstring userReport = userReportName ? userReportName : L"";
+    const std::wstring tables = loadedTables();
+    const long         members = list ? mdlStringList_size(list) : 0;
+    const int          rows = int(members / 2);
+    for (long i = 0; run && i < members; i += 2)
+    {
+        MSWChar*   text = nullptr;
+        InfoField* fields = nullptr;
+        if (mdlStringList_getMember(&text, &fields, list, i) != SUCCESS)
+            break;
+        const int row = int(i / 2);
+        if (!text || !*text)
+        {
+            errorMsg_logMessageV(BOX_WARNING, ICON_WARNING, true,
+                                 TEXT("WARNING: Missing design file name at row %d of Batch Report. This row will ")
+                                 TEXT("be skipped."),
+                                 row);
+            continue;
+        }
+        const std::wstring designFile = text;
+        Int64              masterRow = -1, referenceId = -1;
+        mdlStringList_getInfoFieldInt64(&masterRow, list, i, 4);
+        std::wstring masterFile = designFile;
+        if (masterRow >= 0)
+        {
+            mdlStringList_getInfoFieldInt64(&referenceId, list, i, 5);
+            MSWChar*   master = nullptr;
+            InfoField* masterFields = nullptr;
+            if (mdlStringList_getMember(&master, &masterFields, list, long(2 * masterRow)) == SUCCESS && master)
+                masterFile = master;
+        }
+        MSWChar*   levelText = nullptr;
+        InfoField* levelFields = nullptr;
+        mdlStringList_getMember(&levelText, &levelFields, list, i + 1);
+        const std::wstring levels = rowLevels(levelText);
+
+        int       errors = 0, passed = 0, third = 0;
+        const int skippedBefore = stats->counts[SCAN_STAT_SKIPPED];
+        const int status = batch_processDesignFile(
+            database.c_str(), fileDsnDirs.c_str(), reportDsnDirs.c_str(), designFile.c_str(), levels.c_str(),
+            tables.c_str(), report.c_str(), userReport.c_str(), &errors, &passed, &third, masterFile.c_str(), plotShapes,
+            referenceId, func, gSettings.dialog.report.iCertify != 0, reportRun, searchRun, commandsRun, processRefs,
+            outputOpen ? &out : nullptr, stats, row, rows);
+
+        if (errorsTotal)
+            *errorsTotal += errors;
+        if (passedTotal)
+            *passedTotal += passed;
+        if (thirdTotal)
+            *thirdTotal += third;
+        /* a file that was not checked is neither conformed nor failed */
+        const bool checked = stats->counts[SCAN_STAT_SKIPPED] == skippedBefore;
+        if (reportRun && checked)
+        {
+            int* tally = errors > 0 ? filesFailed : filesConformed;
+            if (tally)
+                ++*tally;
+        }
+        else if (!reportRun && filesConformed)
+            *filesConformed = stats->counts[SCAN_STAT_CHANGED];
+        if (status != QX_SUCCESS || mdlSystem_extendedAbortRequested())
+            break;
+    }
+
+    if (outputOpen)
+        qxTextFile_close(&out);
+    mdlSystem_extendedAbortEnable(false);
+    before.reopen();
+    if (blockedHere)
+    {
+        report_blockMSPrompts(0);
+        gSettings.dialog.report.bGenerating = false;
+    }
+    if (listBuiltHere)
+        reportFile_destroyList();
+    refreshReportStore();
+    return QX_SUCCESS;
+}

@@ -1,0 +1,914 @@
+/* The report's element scan of one model: the conform engine stops at elements, the report
+   records each stop in its lists (individual errors, error summary, feature summary) and
+   writes the lists as rows at the end of the model. */
+#include <algorithm>
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "clipBorder.h"
+#include "comConfig.h"
+#include "comSymbMatch.h"
+#include "comSymbRead.h"
+#include "conformEngine.h"
+#include "featureCreate.h"
+#include "featureElmTypes.h"
+#include "featureForest.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlModelRef.h"
+#include "mdlSystem.h"
+#include "qxData.h"
+#include "qxDgnFile.h"
+#include "qxDialog.h"
+#include "qxDialogMsgBox.h"
+#include "qxElm.h"
+#include "qxLevel.h"
+#include "qxList.h"
+#include "qxScan.h"
+#include "qxStringAsList.h"
+#include "qxTChar.h"
+#include "reportLog.h"
+#include "reportScan.h"
+#include "reportTables.h"
+#include "scan.h"
+#include "toolsServices.h"
+
+namespace {
+
+/* the large-orphan-cell prompt: first after this many components, then every so many more */
+constexpr int ORPHAN_PROMPT_FIRST = 200;
+constexpr int ORPHAN_PROMPT_STEP = 300;
+
+const char* const NAME_UNKNOWN = "***UNKNOWN***";
+const char* const NAME_UNKNOWN_COMPONENT = "***UNKNOWN CELL COMPONENT***";
+const char* const NAME_ORPHAN_CELL = "Orphan Cell";
+
+/* the writer's progress over the list being written */
+int  sEntriesWritten;
+int  sLastPercent;
+bool sWriterAborted;
+
+/* the record a component of a walked element is read into */
+QXLIB_ELEMENTSYMBOLOGY sComponentRecord;
+
+bool graphicalRun()
+{
+    return gSettings.graphicsMode && !gSettings.iNonGraphical;
+}
+
+UInt32 filePosOf(const MSElementDescr* dscr, UInt32 fallback)
+{
+    return dscr && dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : fallback;
+}
+
+void copyName(char* out, const char* name)
+{
+    std::strncpy(out, name ? name : "", REPORT_LIST_NAME_SIZE - 1);
+    out[REPORT_LIST_NAME_SIZE - 1] = 0;
+}
+
+void copyWide(WChar* out, const WChar* text)
+{
+    std::wcsncpy(out, text ? text : L"", REPORT_LIST_TEXT_SIZE - 1);
+    out[REPORT_LIST_TEXT_SIZE - 1] = 0;
+}
+
+/* "<lead><cell name>'" */
+std::string cellText(const char* lead, const QXLIB_ELEMENTSYMBOLOGY* symbology)
+{
+    const char* cell = symbology->cCellNameA;
+    return lead + std::string(cell, strnlen(cell, sizeof symbology->cCellNameA)) + "'";
+}
+
+/* the feature's full path name (with its table) and its description */
+void describeFeature(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description)
+{
+    feature_buildFullPathNameAN(name, feature, true, false, REPORT_LIST_NAME_SIZE);
+    qxData_wideFromCp1252Field(description, REPORT_LIST_TEXT_SIZE, feature->dialog.cDescrA,
+                               sizeof feature->dialog.cDescrA);
+}
+
+QXLIB_SYMBOLOGYFEATURE* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* record, DgnModelRefP model, double errorScale)
+{
+    return comSymb_findMatchingFeatureAtScale(gSettings.featureForest, record,
+                                              gSettings.dialog.conform.scanType.iAllowRanges != 0,
+                                              comSymb_getGlobalErrorUors(), errorScale, model,
+                                              &gSettings.dialog.tools.drawingScale);
+}
+
+/* The drawing scale's multi-scale list as wide text, converted again only when it changed. */
+const WChar* multiScaleText(const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing)
+{
+    static char  seen[sizeof drawing.MultiScales];
+    static WChar text[sizeof drawing.MultiScales];
+    static bool  converted;
+    if (!converted || std::memcmp(seen, drawing.MultiScales, sizeof seen) != 0)
+    {
+        std::memcpy(seen, drawing.MultiScales, sizeof seen);
+        qxData_wideFromCp1252Field(text, sizeof seen, seen, sizeof seen);
+        converted = true;
+    }
+    return text;
+}
+
+/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLIB_ELEMENTSYMBOLOGY* symbology,
+             const char* name, UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind,
+             bool useScale, double scale, const WChar* description, const WChar* secondText)
+{
+    if (!list)
+        return QX_ERROR;
+    QXLIB_LINKEDLISTNODE* last = tail ? *tail : nullptr;
+    const DICTIONARY_SETTINGS_REPORT_SUMMARY& summary = gSettings.dialog.report.summary;
+    const bool featureKind = kind == REPORT_TABLE_FeatureSummary;
+    if (kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList && symbology)
+    {
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing = gSettings.dialog.tools.drawingScale;
+        const WChar* multiScales = drawing.MultiScale ? multiScaleText(drawing) : nullptr;
+        const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
+        const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
+        const double effective = useScale && scale > 0 ? scale : 1.0;
+        for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+        {
+            node = node->next;
+            last = node;
+            REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
+            if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
+                                       multiScales, nullptr, ranges, nullptr, true,
+                                       nullptr, model))
+            {
+                ++entry->count;
+                return 0;
+            }
+        }
+    }
+    if (!last)
+        last = qxList_getLastSiblingNode(list);
+    assert(!last->next);
+    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+    if (!entry)
+        return QX_ERROR;
+    if (tail)
+        *tail = last->next;
+    featureDefine_featureFromSymbology(&entry->feature, symbology);
+    const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
+                        (featureKind && summary.feature.groupBy.iType == 1);
+    if (reduce && symbology)
+    {
+        /* the entry then compares only what its summary row shows */
+        QXLIB_SYMBOLOGYCHECKS& c = entry->feature.dialog.checks;
+        const auto& e = summary.error;
+        const auto& f = summary.feature;
+        const bool  describes = featureKind ? f.iSymbologyDescription || f.iFullDescription || f.iPartialDescription
+                                            : e.iSymbologyDescription || e.iFullDescription || e.iPartialDescription;
+        if (!describes)
+        {
+            Int32 types[QXFEATURE_ELMTYPES];
+            std::memcpy(types, c.iElmTypes, sizeof types);
+            std::memset(&c, 0, sizeof c);
+            std::memcpy(c.iElmTypes, types, sizeof types);
+        }
+        const auto on = [featureKind](Int32 errorColumn, Int32 featureColumn) {
+            return (featureKind ? featureColumn : errorColumn) != 0;
+        };
+        if (on(e.iElementLevel, f.iElementLevel))
+            c.iLevel = 1;
+        if (on(e.iTextSize, f.iTextSize))
+            c.iTextWidth = c.iTextHeight = 1;
+        if (on(e.iCellName, f.iCellName))
+            c.iCellName = 1;
+        if (on(e.iTextHeight, f.iTextHeight))
+            c.iTextHeight = 1;
+        if (on(e.iTextFont, f.iTextFont))
+            c.iTextFont = 1;
+        if (on(e.iTextStyle, f.iTextStyle))
+            c.iTextStyle = 1;
+        if (on(e.iDimStyle, f.iDimStyle))
+            c.iDimStyle = 1;
+        if (on(e.iDimScale, f.iDimScale))
+            c.biDimScale = 1;
+        if (on(e.iLineStyle, f.iLineStyle))
+            c.iStyle = 1;
+        if (on(e.iLineColour, f.iLineColour))
+            c.iColour = 1;
+        if (on(e.iLineWeight, f.iLineWeight))
+            c.iWeight = 1;
+        /* a row that shows the element type holds elements of that type only */
+        const int type = symbology->iElementType;
+        if (on(e.iElementType, f.iElementType) && type > 0 && type < QXFEATURE_ELMTYPES)
+        {
+            std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+            c.iElmTypes[type] = 1;
+        }
+    }
+    if (useScale)
+        qxSymb_applyDrawingScale(&entry->feature.dialog.required, scale, false,
+                                 entry->feature.dialog.checks.iAnnotationCell != 0, false);
+    copyName(entry->cNameA, name);
+    entry->filePos = filePos;
+    entry->elementId = elementId;
+    entry->model = model;
+    entry->count = count;
+    copyWide(entry->description, description);
+    copyWide(entry->secondText, secondText);
+    return 0;
+}
+
+/* The lists and counters a stop feeds. */
+struct Tally
+{
+    QXLIB_LINKEDLISTNODE* features;
+    QXLIB_LINKEDLISTNODE* allErrors;
+    QXLIB_LINKEDLISTNODE* errorSummary;
+    /* each list's last node: appending does not walk the list */
+    mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
+    UInt32*               passed;
+    int*                  fileErrors;
+    UInt32*               numErrors;
+
+    void countError() const
+    {
+        if (fileErrors)
+            ++*fileErrors;
+        if (numErrors)
+            ++*numErrors;
+    }
+    void countPassed() const
+    {
+        if (passed)
+            ++*passed;
+    }
+    void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
+             UInt32 filePos, UInt64 id, DgnModelRefP model, const WChar* description) const
+    {
+        if (!list)
+            return;
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+        QXLIB_LINKEDLISTNODE** tail = &tails[list == features ? 0 : list == allErrors ? 1 : 2];
+        addEntry(list, tail, record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description,
+                 nullptr);
+    }
+    /* an element without a feature: both error lists, no name */
+    void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
+    {
+        add(allErrors, REPORT_TABLE_AllErrors, record, nullptr, filePos, id, model, nullptr);
+        add(errorSummary, REPORT_TABLE_ErrorSummary, record, nullptr, filePos, id, model, nullptr);
+    }
+};
+
+/* ---- the component check --------------------------------------------------------------- */
+
+/* Walk callback over the components of one element (the walked element itself is passed
+   over). Arguments: the tally, the find-features flag (int), the drawing-scale values and
+   the error scale (double). 1 leaves a nested header's components out. */
+int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* first, va_list args)
+{
+    const Tally* tally = va_arg(args, const Tally*);
+    const bool   find = va_arg(args, int) != 0;
+    const DICTIONARY_SETTINGS_DRAWINGSCALE* drawingScale = va_arg(args, const DICTIONARY_SETTINGS_DRAWINGSCALE*);
+    const double errorScale = va_arg(args, double);
+    if (dscr == first || !tally)
+        return 0;
+    const UInt32 filePos = filePosOf(dscr, 0);
+    if (!qxSymb_elmIsSupported(&dscr->el, true, filePos, model, false))
+        return dscr->h.isHeader ? 1 : 0;
+    const int type = mdlElement_getType(&dscr->el);
+    if (type == CELL_HEADER_ELM && qxElm_isOrphanCell(&dscr->el))
+        return 0;   /* a nested orphan cell: only its components are checked */
+    QXLIB_ELEMENTSYMBOLOGY& record = sComponentRecord;
+    comSymb_readWholeFromElement(dscr, &dscr->el, filePos, model, &record, QXSYMB_READ_ALL);
+    const UInt64 id = mdlElement_getID(&dscr->el);
+    char         name[REPORT_LIST_NAME_SIZE] = "";
+    WChar        description[REPORT_LIST_TEXT_SIZE] = L"";
+    if (find)
+    {
+        if (QXLIB_SYMBOLOGYFEATURE* hit = comSymb_findMatchingFeatureAtScale(
+                gSettings.featureForest, &record, gSettings.dialog.conform.scanType.iAllowRanges != 0,
+                comSymb_getGlobalErrorUors(), errorScale, model, drawingScale))
+        {
+            tally->countPassed();
+            describeFeature(hit, name, description);
+        }
+        else
+        {
+            tally->countError();
+            copyName(name, NAME_UNKNOWN_COMPONENT);
+            tally->addError(&record, filePos, id, model);
+        }
+    }
+    tally->add(tally->features, REPORT_TABLE_FeatureSummary, &record, name, filePos, id, model, description);
+    if (type == CELL_HEADER_ELM && !gSettings.config.bCheckCellComponents)
+        return 1;
+    return 0;
+}
+
+void checkComponents(MSElementDescr* element, DgnModelRefP model, const Tally& tally, bool find, double errorScale)
+{
+    MSElementDescr* chain = element;
+    qxElm_modifyElementDescrV(&chain, model, 1, checkComponent, &tally, int(find),
+                              &gSettings.dialog.tools.drawingScale, errorScale);
+}
+
+/* ---- positions ----------------------------------------------------------------------------- */
+
+int countComponents(const MSElementDescr* dscr)
+{
+    int count = 0;
+    for (const MSElementDescr* c = dscr ? dscr->h.firstElem : nullptr; c; c = c->h.next)
+        count += 1 + countComponents(c);
+    return count;
+}
+
+const MSElementDescr* lastComponent(const MSElementDescr* dscr)
+{
+    while (dscr && dscr->h.isHeader && dscr->h.firstElem)
+    {
+        dscr = dscr->h.firstElem;
+        while (dscr->h.next)
+            dscr = dscr->h.next;
+    }
+    return dscr;
+}
+
+/* The first readable position after the whole element: the scan resumes there. */
+UInt32 positionAfter(const MSElementDescr* element, UInt32 elementPos, DgnModelRefP model)
+{
+    UInt32       next = filePosOf(lastComponent(element), elementPos) + 1;
+    DgnModelRefP at = model;
+    const UInt32 end = mdlElement_getFilePos(FILEPOS_EOF, &at);
+    for (; next < end; ++next)
+    {
+        MSElement el;
+        if (mdlElement_read(&el, model, next) == SUCCESS && !qxElm_isDeleted(&el))
+            break;
+    }
+    return next;
+}
+
+/* ---- the scan ------------------------------------------------------------------------------ */
+
+struct ScanRun
+{
+    DgnModelRefP     model = nullptr;
+    ConformPositionS pos{};
+    Tally            tally{};
+    double           errorScale = 1.0;
+    bool             graphical = false;
+    bool             summary = false;   /* feature summary on: the report finds the features */
+
+    /* the complex element whose components the last stops were in */
+    UInt32 headerPos = 0;
+    bool   headerWhole = false;
+    bool   headerOrphan = false;
+    int    componentCount = 0;
+    int    componentsSeen = 0;
+    /* the large-orphan-cell prompt, for this model */
+    int    promptThreshold = ORPHAN_PROMPT_FIRST;
+    Int32  promptOff = 0;
+
+    std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+
+    void moveResumePast(const MSElementDescr* element, UInt32 elementPos)
+    {
+        pos.resumeFilePos = positionAfter(element, elementPos, model);
+    }
+
+    void read(MSElementDescr* element, UInt32 filePos)
+    {
+        comSymb_readWholeFromElement(element, &element->el, filePos, model, record.get(), QXSYMB_READ_ALL);
+    }
+
+    /* a new outermost header: what its components make of it */
+    void beginHeader(MSElementDescr* header, UInt32 at)
+    {
+        const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+        headerPos = at;
+        headerWhole = headerOrphan = false;
+        componentsSeen = 0;
+        componentCount = countComponents(header);
+        const int type = mdlElement_getType(&header->el);
+        const bool orphan = type == CELL_HEADER_ELM && qxElm_isOrphanCell(&header->el);
+        switch (type)
+        {
+        case TEXT_NODE_ELM:
+        case CMPLX_STRING_ELM:
+        case CMPLX_SHAPE_ELM:
+            headerWhole = !config.bCheckComplexComponents;
+            break;
+        case 18: case 19: case 23: case 24: case 27: case 105:
+            headerWhole = summary;
+            break;
+        case CELL_HEADER_ELM:
+            if (orphan)
+            {
+                /* with the feature summary the report checks its components itself */
+                headerOrphan = !summary;
+                headerWhole = summary;
+            }
+            else
+                headerWhole = !config.bCheckCells ||
+                              (summary && !config.bAllowUnknownConformingCells && !config.bCheckCellComponents);
+            break;
+        case SHAREDCELL_DEF_ELM:
+            headerWhole = !config.bCheckSharedCellDef ||
+                          (summary && !config.bAllowUnknownConformingCells && !config.bCheckCellComponents);
+            break;
+        default:
+            break;
+        }
+    }
+
+    /* Later components of a large orphan cell: the progress, and the question whether to go
+       on. False when the user cancels: the scan moves past the cell. */
+    bool orphanProgress(UInt32 at)
+    {
+        ++componentsSeen;
+        const int percent = componentCount > 0 ? int(Int64(componentsSeen) * 100 / componentCount) : 100;
+        if (graphical && qxDialog_statusGetCompletionBarDBSP())
+            qxDialog_statusUpdateCompletionBar(TEXT("Processing orphan cell..."), percent);
+        if (componentsSeen <= promptThreshold || promptOff || !graphical)
+            return true;
+        WChar text[1024];
+        std::swprintf(text, 1024,
+                      L"Quillmarsh has detected a large Orphan cell (with %d components at file pos: %d) containing "
+                      L"more than %d errors. This may take a long time to process and cause your MicroStation "
+                      L"session to appear to hang in the mean time.\n\nYou can either cancel this operation by "
+                      L"clicking 'Cancel', or hit 'OK' to continue to the next %d errors and risk the processing of "
+                      L"this cell taking a long time to complete.\n\nDo you wish to continue?",
+                      componentCount, int(at), componentsSeen, ORPHAN_PROMPT_STEP);
+        if (qxDialogMsgBox_promptOKCancel(&promptOff, L"Quillmarsh", text, L"Do not show me again.", nullptr, nullptr,
+                                          0) == ACTIONBUTTON_OK)
+        {
+            promptThreshold += ORPHAN_PROMPT_STEP;
+            return true;
+        }
+        return false;
+    }
+
+    /* The engine gave up on an element (the feature summary is off). */
+    void unmatchedStop(MSElementDescr* top, MSElementDescr* element, UInt32 filePos)
+    {
+        const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+        MSElementDescr* row = element;
+        UInt32          rowPos = filePos;
+        const bool      component = element != top && pos.headerFilePos;
+        if (component && !config.bCheckCellComponents && config.bAllowUnknownConformingCells)
+        {
+            if (pos.headerFilePos != headerPos)
+                beginHeader(top, pos.headerFilePos);
+            if (headerWhole)
+            {
+                row = top;
+                rowPos = pos.headerFilePos;
+                moveResumePast(top, pos.headerFilePos);
+            }
+            else if (headerOrphan && !orphanProgress(pos.headerFilePos))
+                moveResumePast(top, pos.headerFilePos);
+        }
+        read(row, rowPos);
+        tally.countError();
+        tally.addError(record.get(), rowPos, mdlElement_getID(&row->el), model);
+    }
+
+    /* The engine stops at every element (the feature summary is on). */
+    void summaryStop(MSElementDescr* top, MSElementDescr* element, UInt32 filePos)
+    {
+        const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+        MSElementDescr* row = element;
+        UInt32          rowPos = filePos;
+        bool            whole = false;
+        if (element != top && pos.headerFilePos)
+        {
+            if (pos.headerFilePos != headerPos)
+                beginHeader(top, pos.headerFilePos);
+            if (headerWhole)
+            {
+                row = top;
+                rowPos = pos.headerFilePos;
+                whole = true;
+            }
+        }
+        else
+            headerPos = 0;   /* a header stopped at itself decides again at its first component */
+        read(row, rowPos);
+        const QXLIB_ELEMENTSYMBOLOGY* symbology = record.get();
+        const int  type = mdlElement_getType(&row->el);
+        const bool cell = type == CELL_HEADER_ELM;
+        const bool orphan = cell && qxElm_isOrphanCell(&row->el);
+        const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
+        const UInt64 id = mdlElement_getID(&row->el);
+        char  name[REPORT_LIST_NAME_SIZE] = "";
+        WChar description[REPORT_LIST_TEXT_SIZE] = L"";
+        bool  components = false;
+        if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(symbology, model, errorScale))
+        {
+            tally.countPassed();
+            describeFeature(hit, name, description);
+            const bool note = (symbology->iCellFlags & QXSYMB_CELL_NOTE) != 0;
+            if (orphan && !note)
+                components = whole = true;
+            else if (note || (cellLike && !config.bCheckCellComponents))
+                whole = true;
+        }
+        else if (orphan)
+        {
+            copyName(name, NAME_ORPHAN_CELL);
+            components = whole = true;
+        }
+        else if (cell && config.bAllowUnknownConformingCells &&
+                 conform_matchCellComponents(row, model, rowPos, gSettings.featureForest,
+                                             gSettings.dialog.conform.scanType.iAllowRanges != 0,
+                                             comSymb_getGlobalErrorUors(), errorScale,
+                                             &gSettings.dialog.tools.drawingScale, nullptr, nullptr))
+        {
+            if (symbology->cCellNameA[0])
+                copyName(name, cellText("Conforming Cell: '", symbology).c_str());
+            else
+                copyName(name, "Conforming Orphan Cell");
+            tally.countPassed();
+            whole = true;
+        }
+        else if (!cell && cellLike && type != SHAREDCELL_DEF_ELM)
+        {
+            copyName(name, cellText("Shared Cell: '", symbology).c_str());
+            tally.countPassed();
+            whole = true;
+        }
+        else
+        {
+            copyName(name, NAME_UNKNOWN);
+            tally.countError();
+            tally.addError(symbology, rowPos, id, model);
+        }
+        /* the element's entry, then its components' */
+        tally.add(tally.features, REPORT_TABLE_FeatureSummary, symbology, name, rowPos, id, model, description);
+        if (components)
+            checkComponents(row, model, tally, true, errorScale);
+        /* the scan resumes at outermost elements only: a nested one is walked on */
+        if (whole && row == top && row->h.isHeader)
+            moveResumePast(row, rowPos);
+    }
+
+    /* One stop of the engine. */
+    void handleStop()
+    {
+        const UInt32 filePos = pos.unmatchedFilePos;
+        const UInt64 id = pos.unmatchedElementId;
+        const UInt32 at = pos.headerFilePos ? pos.headerFilePos : filePos;
+        MSElementDescr* top = readTop(at);
+        if (!top)
+            return;
+        if (MSElementDescr* element = qxElm_findByIDInElmDescr(top, id))
+        {
+            const UInt32 elementPos = filePosOf(element, filePos);
+            if (summary)
+                summaryStop(top, element, elementPos);
+            else
+                unmatchedStop(top, element, elementPos);
+        }
+    }
+
+    /* The outermost element at the position; the stops in one complex element share one
+       read of it (a report scan changes no element). */
+    MSElementDescr* readTop(UInt32 at)
+    {
+        if (kept && keptPos == at)
+            return kept;
+        dropKept();
+        if (!mdlElmdscr_read(&kept, at, model, 0, nullptr) || !kept)
+        {
+            dropKept();
+            return nullptr;
+        }
+        keptPos = at;
+        return kept;
+    }
+    void dropKept()
+    {
+        if (kept)
+            mdlElmdscr_freeAll(&kept);
+        kept = nullptr;
+        keptPos = 0;
+    }
+    ~ScanRun() { dropKept(); }
+
+    MSElementDescr* kept = nullptr;
+    UInt32          keptPos = 0;
+};
+
+/* The level filter: numbers as level ids (a mask) or codes, else names. */
+struct LevelFilter
+{
+    std::wstring codes, names;
+    BitMask*     mask = nullptr;
+
+    LevelFilter(DgnModelRefP model, const WChar* levels)
+    {
+        if (!levels || !*levels || std::wcscmp(levels, L"<ALL>") == 0)
+            return;
+        std::wstring text(levels);
+        int codeCount = 0, idCount = 0, nameCount = 0;
+        qxLevel_checkLevelListString(text.data(), model, &codeCount, &idCount, &nameCount, false, false, nullptr, 0);
+        std::vector<TChar> range(text.size() * 4 + 1, 0);
+        qxTChar_fromwcs(range.data(), levels, range.size() - 1);
+        if (qxStringAsList_isValidNumericRange(range.data(), nullptr, nullptr) &&
+            std::max(codeCount, idCount) >= nameCount)
+        {
+            if (idCount >= codeCount)
+            {
+                mask = qxLevel_createLevelIDMask(model, false, false, false);
+                if (mask && qxLevel_buildMaskFromRangeString(levels, mask, 1) == QX_SUCCESS)
+                    return;
+                qxLevel_destroyLevelMask(&mask);
+            }
+            codes = levels;
+            return;
+        }
+        names = levels;
+    }
+    ~LevelFilter() { qxLevel_destroyLevelMask(&mask); }
+    LevelFilter(const LevelFilter&) = delete;
+    LevelFilter& operator=(const LevelFilter&) = delete;
+
+    const wchar_t* codeText() const { return codes.empty() ? nullptr : codes.c_str(); }
+    const wchar_t* nameText() const { return names.empty() ? nullptr : names.c_str(); }
+};
+
+/* The reference models of the model, loaded before its scan (the host loads a reference
+   when it is first walked). */
+void loadReferences(DgnModelRefP model)
+{
+    ModelRefIteratorP it = nullptr;
+    if (mdlModelRefIterator_create(&it, model, MRITERATE_ChildRefs, -1) != SUCCESS)
+        return;
+    for (DgnModelRefP ref = mdlModelRefIterator_getFirst(it); ref; ref = mdlModelRefIterator_getNext(it))
+        ;
+    mdlModelRefIterator_free(&it);
+}
+
+void fillPeriod(ConformGetNextErrorS& ctx, DgnModelRefP model)
+{
+    DICTIONARY_SETTINGS_PERIOD& period = gSettings.dialog.conform.period;
+    if (!period.bActiveDate1)
+        return;
+    bool joined = false;
+    comConfig_getScanPeriodTimes(&ctx.period1Start, &ctx.period1End, &ctx.period2Start, &ctx.period2End, model,
+                                 period.iSegment1, period.iSegment2, period.iMode1, period.iMode2, period.iOperator,
+                                 period.iOrSelector, &period.date1, &period.date2, period.bActiveDate2, &joined);
+    ctx.periodFlag = joined;
+}
+
+/* Writes one list (kind) unless the maximum-entries question refuses it. QX_ERROR after
+   the user aborted the writing, else 0. */
+int writeList(QXLIB_LINKEDLISTNODE* list, int kind, const wchar_t* progress, const WChar* report,
+              const WChar* reportName, const WChar* designFile, DgnModelRefP model, bool graphical)
+{
+    if (!list)
+        return 0;
+    DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
+    settings.iNumEntries = qxList_getSize(list);
+    settings.bResetCounter = true;
+    if (report_checkMaxLoggable(list, reportName) != QX_SUCCESS)
+        return 0;
+    REPORT_WRITER_Context context{};
+    copyWide(context.report, report);
+    copyWide(context.designFile, designFile);
+    context.kind = kind;
+    context.model = model;
+    const bool bar = graphical && !qxDialog_statusGetCompletionBarDBSP();
+    if (bar)
+    {
+        TChar text[128];
+        WChar wide[128];
+        std::swprintf(wide, 128, progress, int(settings.iNumEntries));
+        qxTChar_fromwcs(text, wide, 127);
+        qxDialog_statusOpenCompletionBar(text);
+    }
+    sWriterAborted = false;
+    qxList_processMembers(list, report_logFeatureFunc, &context);
+    if (bar)
+        qxDialog_statusCloseCompletionBar();
+    return sWriterAborted ? QX_ERROR : 0;
+}
+
+} // namespace
+
+int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
+                            UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
+                            double scale, const WChar* description, const WChar* secondText)
+{
+    return addEntry(list, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
+                    description, secondText);
+}
+
+int report_logFeatureFunc(void* member, void* userData)
+{
+    const REPORT_LIST_Entry*     entry = static_cast<const REPORT_LIST_Entry*>(member);
+    const REPORT_WRITER_Context* context = static_cast<const REPORT_WRITER_Context*>(userData);
+    if (!entry || !context)
+        return 0;
+    DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
+    if (settings.bResetCounter)
+    {
+        sEntriesWritten = sLastPercent = 0;
+        settings.bResetCounter = false;
+    }
+    ++sEntriesWritten;
+    const int percent = settings.iNumEntries > 0 ? int(Int64(sEntriesWritten) * 100 / settings.iNumEntries) : 100;
+    if (percent > sLastPercent)
+    {
+        sLastPercent = percent;
+        if (qxDialog_statusGetCompletionBarDBSP())
+            qxDialog_statusUpdateCompletionBar(nullptr, percent);
+    }
+    TChar report[256], designFile[256], name[REPORT_LIST_NAME_SIZE], description[REPORT_LIST_TEXT_SIZE],
+        secondText[REPORT_LIST_TEXT_SIZE];
+    qxTChar_fromwcs(report, context->report, 255);
+    qxTChar_fromwcs(designFile, context->designFile, 255);
+    qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, sizeof entry->cNameA);
+    qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
+    qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+    const int status = reportLog_unmatchedFeature(
+        report, designFile, &entry->feature.dialog.required, nullptr, entry->filePos, entry->elementId, context->model,
+        name[0] ? name : nullptr, nullptr, entry->count, description[0] ? description : nullptr,
+        secondText[0] ? secondText : nullptr, context->kind);
+
+    const TChar* label = TEXT("Individual Error");
+    switch (context->kind)
+    {
+    case REPORT_TABLE_ErrorSummary: label = TEXT("Error Summary"); break;
+    case REPORT_TABLE_FeatureSummary: label = TEXT("Feature Summary"); break;
+    case REPORT_TABLE_SearchReplace: label = TEXT("Search-Replace"); break;
+    case REPORT_TABLE_MatchList: label = TEXT("Match List"); break;
+    case REPORT_TABLE_MatchSummary: label = TEXT("Match Summary"); break;
+    default: break;
+    }
+    TChar question[96];
+    qxTChar_snprintf(question, 96, TEXT("Abort writing the %s report ?"), label);
+    if (mainUtility_handleUserAbort(question, graphicalRun()))
+    {
+        sWriterAborted = true;
+        return QX_ERROR;
+    }
+    return status;
+}
+
+int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* reportName, int* fileErrors,
+                     UInt32* numErrors, UInt32* numPassed, ClipVectorPtr fenceClip, ClipVectorPtr refClip,
+                     bool clipByBorder, bool* abort, const WChar* designFile, const WChar* levels, int listPosition,
+                     int listCount)
+{
+    if (!model)
+        return 0;
+    DICTIONARY_SETTINGS_REPORT&       settings = gSettings.dialog.report;
+    const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
+    const auto makeList = [](Int32 on) {
+        return on ? qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0) : nullptr;
+    };
+    ScanRun run;
+    run.model = model;
+    run.graphical = graphicalRun();
+    run.summary = settings.iFeatureSummary != 0;
+    run.tally.features = makeList(settings.iFeatureSummary);
+    run.tally.allErrors = makeList(settings.iAllErrors);
+    run.tally.errorSummary = makeList(settings.iErrorSummary);
+    run.tally.passed = numPassed;
+    run.tally.fileErrors = fileErrors;
+    run.tally.numErrors = numErrors;
+    const auto destroyLists = [&run] {
+        qxList_destroy(&run.tally.features);
+        qxList_destroy(&run.tally.allErrors);
+        qxList_destroy(&run.tally.errorSummary);
+    };
+
+    LevelFilter          filter(model, levels);
+    ConformGetNextErrorS ctx{};
+    ScanCriteria*        scan = qxScan_createScanElmDSPIterator(
+        model, filter.codeText(), filter.nameText(), nullptr, filter.mask, 0, scan_setLastSavedElementTypes,
+        QXSTRING_WILDCARD_Level(config.iWildcardType), false, conformCallback_elmDscr, &ctx);
+    if (!scan)
+    {
+        destroyLists();
+        return 0;
+    }
+
+    const bool active = mdlModelRef_isActiveModel(model);
+    WChar      shown[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
+    qxDgnFile_getDisplayName(shown, model, false, true);
+    WChar progress[QXDGNFILE_DISPLAYNAME_SIZE + 64];
+    std::swprintf(progress, QXDGNFILE_DISPLAYNAME_SIZE + 64,
+                  active ? L"Scanning Master File: (%d/%d) '%ls'" : L"Scanning Ref Model: (%d/%d) '%ls'",
+                  listPosition + 1, listCount, shown);
+    const bool bar = run.graphical && !qxDialog_statusGetCompletionBarDBSP();
+    if (bar)
+    {
+        std::vector<TChar> text(sizeof progress / sizeof progress[0], 0);
+        qxTChar_fromwcs(text.data(), progress, text.size() - 1);
+        qxDialog_statusOpenCompletionBar(text.data());
+    }
+    if (active && settings.iAddUndisplayedRefs)
+        loadReferences(model);
+
+    scan_clearStats(&gSettings.dialog.tools.scanStats);
+    if (clipByBorder && config.cBorderSheetsPlotShapeP && *config.cBorderSheetsPlotShapeP &&
+        (config.bBorderSheetsPlotShapeExists || config.bBorderSheetsIgnoreOutside ||
+         config.bBorderSheetsDisallowOutside))
+        clipBorder_findAll(&ctx.clipArray, config.cBorderSheetsPlotShapeP, config.cBorderSheetsP,
+                           config.bBorderSheetsPlotShapeExists, nullptr);
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    ctx.firstGraphicPos = first;
+    ctx.lastGraphicPos = last;
+    ctx.fenceClip = fenceClip;
+    ctx.borderClip = refClip.IsValid() ? &refClip : nullptr;
+    run.errorScale = tools_getErrorScale(model);
+    ctx.errorScale = run.errorScale;
+    ctx.errorTolerance = comSymb_getGlobalErrorUors();
+    ctx.symbology = run.record.get();
+    ctx.completionBar = true;   /* never the Conform dialog's message */
+    fillPeriod(ctx, model);
+    ctx.featureList = run.summary ? nullptr : gSettings.featureForest;
+
+    int status = 0;
+    {
+        /* the model's shared values and the forest's match lists hold for the whole scan;
+           what a stop writes to the report is read whole all the same */
+        ComSymbForestScope              forestScope;
+        std::optional<ComSymbScanScope> scanScope;
+        if (gSettings.featureForest)
+            scanScope.emplace(gSettings.featureForest);
+        else
+            scanScope.emplace();
+        UInt32 lastPos = 0;
+        UInt64 lastId = 0;
+        for (;;)
+        {
+            ctx.unmatchedElementId = 0;
+            conform_getNextUnmatched(scan, &run.pos, model, clipByBorder ? &ctx.clipArray : nullptr, false);
+            if (!run.pos.resumeFilePos)
+                break;
+            mdlSystem_pumpMessages();
+            const UInt32 stopPos = run.pos.unmatchedFilePos;
+            const UInt64 stopId = run.pos.unmatchedElementId;
+            if (stopPos == lastPos && stopId == lastId)
+            {
+                ++run.pos.resumeFilePos;
+                break;
+            }
+            lastPos = stopPos;
+            lastId = stopId;
+            run.handleStop();
+            if (mainUtility_handleUserAbort(TEXT("Abort Report Generation ?"), run.graphical))
+            {
+                settings.biAbortReport = true;
+                break;
+            }
+        }
+    }
+    if (settings.biAbortReport)
+    {
+        if (abort)
+            *abort = true;
+        status = QX_ERROR;
+    }
+    if (numPassed)
+        *numPassed += UInt32(gSettings.dialog.tools.scanStats.counts[SCAN_STAT_MATCHED]);
+    if (bar)
+        qxDialog_statusCloseCompletionBar();
+
+    WChar reportWide[256] = L"", nameWide[256] = L"";
+    qxTChar_towcs(reportWide, report ? report : TEXT(""), 255);
+    qxTChar_towcs(nameWide, reportName ? reportName : TEXT(""), 255);
+    const struct
+    {
+        QXLIB_LINKEDLISTNODE* list;
+        int                   kind;
+        const wchar_t*        progress;
+    } lists[] = {
+        {run.tally.features, REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
+        {run.tally.allErrors, REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
+        {run.tally.errorSummary, REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
+    };
+    for (const auto& l : lists)
+        if (writeList(l.list, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
+        {
+            if (abort)
+                *abort = true;
+            status = QX_ERROR;
+            break;
+        }
+
+    qxScan_destroyScanItem(&scan);
+    ctx.fenceClip = nullptr;
+    clipBorder_freeClipArray(&ctx.clipArray);
+    destroyLists();
+    return status;
+}

@@ -1,0 +1,695 @@
+// The report's element scan of one model: what its lists hold and how they are written,
+// grouped and refused, the stops it ends on, the large-orphan-cell question and the abort.
+#include <map>
+#include "db/dbFixture.h"
+#include "mainHooks.h"
+#include "mdlCExpr.h"
+#include "mdlSystem.h"
+#include "qxDialogMsgBox.h"
+#include "qxDialogMsgBoxHooks.h"
+#include "qxStringDynamic.h"
+#include "qxTChar.h"
+#include "reports/reportFixture.h"
+#include "comSymbRead.h"
+#include "reportLog.h"
+#include "reportScan.h"
+#include "tests/common/conformRunFixture.h"
+
+extern "C" const MdlResourceTable mdlAppResources;
+
+namespace reportscantest {
+
+using conformenginetest::ExampleStandardRun;
+namespace fs = std::filesystem;
+
+using Row = std::map<std::wstring, std::wstring>;
+
+std::basic_string<TChar> T(const std::wstring& text)
+{
+    std::vector<TChar> out(4 * text.size() + 1, 0);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out.data();
+}
+
+std::vector<std::wstring> column(const std::vector<Row>& rows, const std::wstring& name)
+{
+    std::vector<std::wstring> out;
+    for (const Row& r : rows)
+        out.push_back(r.count(name) ? r.at(name) : L"<missing>");
+    return out;
+}
+
+/* The example standard's tables loaded, the add-in's dialogs at hand (the questions are its
+   boxes) and a report "7" stored as native XML files; a graphical run. */
+class Scan : public ExampleStandardRun
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (!app)
+        {
+            app = hostTesting::attachApplication(L"REPORTSCANTEST", &mdlAppResources);
+            hostTesting::setCurrentApplication(app);
+            ASSERT_EQ(SUCCESS, mainHooks_publishHooks());
+            SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+            ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
+        }
+        ExampleStandardRun::SetUpTestSuite();
+    }
+
+    std::unique_ptr<reporttest::ReportSettings> settings;
+    std::wstring report = L"7";
+    int          fileErrors = 0;
+    UInt32       numErrors = 0, numPassed = 0;
+    bool         aborted = false;
+    UInt32       kerbLine = 0, centreLine = 0, heavy = 0, door = 0, label = 0, shape = 0, heavy2 = 0;
+
+    void SetUp() override
+    {
+        ExampleStandardRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings = std::make_unique<reporttest::ReportSettings>(dir / "reports");
+        gSettings.iNonGraphical = 0;
+        DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        r.detail.error.iElementID = 1;
+        r.summary.error.iElementLevel = r.summary.error.iLineWeight = 1;
+        r.summary.feature.iFullPath = 1;
+        hostTesting::clearMessageBoxes();
+    }
+    void TearDown() override
+    {
+        hostTesting::setPumpObserver(nullptr);
+        hostTesting::clearScript();
+        mdlSystem_extendedAbortEnable(false);
+        settings.reset();
+        ExampleStandardRun::TearDown();
+    }
+
+    // the six-element drawing of the main road, with a second heavy kerb line after the shape
+    void drawing()
+    {
+        kerbLine = addLine(kerb, 3, 2);
+        centreLine = addLine(cl, 0, 0);
+        heavy = addLine(kerb, 3, 4);
+        door = addDoor();
+        label = addText(L"Main St", text);
+        shape = addShape(foo);
+        heavy2 = addLine(kerb, 3, 4, 5000);
+    }
+
+    std::wstring table(int kind) const
+    {
+        wchar_t name[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(name, report.c_str(), kind);
+        return name;
+    }
+    // the kind's document opened afresh with its column names
+    virtual void open(int kind)
+    {
+        reportXMl_destroyDomRefAndRootNode(kind);
+        std::wstring name = table(kind);
+        ASSERT_EQ(0, reportXml_initDomRefAndRootNode(kind, name.data(), true));
+        switch (kind)
+        {
+        case 2: ASSERT_EQ(0, report_createDetailedErrorTable(nullptr, name.c_str())); break;
+        case 4: ASSERT_EQ(0, report_createErrorSummaryTable(nullptr, name.c_str())); break;
+        default: ASSERT_EQ(0, report_createFeatureSummaryTable(nullptr, name.c_str())); break;
+        }
+    }
+    void openLists()
+    {
+        const DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        for (auto [on, kind] : {std::pair{r.iAllErrors, 2}, {r.iErrorSummary, 4}, {r.iFeatureSummary, 8}})
+            if (on)
+                open(kind);
+    }
+    int scan(const WChar* levels = nullptr, bool clipByBorder = false)
+    {
+        fileErrors = 0;
+        numErrors = numPassed = 0;
+        aborted = false;
+        return report_scanModel(model, T(report).c_str(), T(L"Roads 7").c_str(), &fileErrors, &numErrors, &numPassed,
+                                nullptr, nullptr, clipByBorder, &aborted, L"plan.dgn", levels, 0, 1);
+    }
+    // the rows of the kind's file, by column name
+    virtual std::vector<Row> rows(int kind)
+    {
+        const std::wstring name = table(kind);
+        EXPECT_EQ(0, reportXml_exportFile(name.c_str(), reporttest::document(kind), false));
+        const fs::path path = dir / "reports" / "Rep" / (name + L".xml");
+        std::vector<reporttest::Column> columns = reporttest::templateColumns(path);
+        std::vector<Row> out;
+        for (const auto& values : reporttest::readRows(path))
+        {
+            Row row;
+            for (size_t i = 0; i < values.size() && i < columns.size(); ++i)
+                row[columns[i].name] = values[i];
+            out.push_back(row);
+        }
+        return out;
+    }
+    std::wstring idText(UInt32 pos) { return std::to_wstring(idAt(pos)); }
+    // the feature's full path name as the rows show it
+    static std::wstring fullName(const char* feature)
+    {
+        char name[REPORT_LIST_NAME_SIZE] = "";
+        if (QXLIB_SYMBOLOGYFEATURE* f = featureNamed(feature))
+            feature_buildFullPathNameAN(name, f, true, false, REPORT_LIST_NAME_SIZE);
+        return std::wstring(name, name + std::strlen(name));
+    }
+    // answers the OK/Cancel box (title, text kept) as a user would
+    static void answerBox(int answer, bool toggle, std::vector<std::wstring>* texts)
+    {
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [=](MSDialog*) {
+            if (texts)
+                texts->push_back(std::wstring(QXLIB_DIALOG_msgBoxState.title) + L"|" +
+                                 QXLIB_DIALOG_msgBoxState.message);
+            if (toggle)
+                hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1,
+                                          L"1");
+            if (answer == ACTIONBUTTON_OK)
+                hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+            else
+                hostTesting::closeDialog(QXLIB_DIALOGID_MsgBoxRadio, ACTIONBUTTON_CANCEL);
+        });
+    }
+};
+
+TEST_F(Scan, ErrorListsHoldTheUnmatchedElementsInFileOrder)
+{
+    drawing();
+    gSettings.dialog.report.iAllErrors = gSettings.dialog.report.iErrorSummary = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+
+    EXPECT_EQ((std::vector<std::wstring>{idText(heavy), idText(shape), idText(heavy2)}),
+              column(rows(2), L"Element_ID"));
+    // the two heavy kerb lines share a row, in the order first found
+    std::vector<Row> summary = rows(4);
+    EXPECT_EQ((std::vector<std::wstring>{L"KERB", L"FOO"}), column(summary, L"MSLevel"));
+    EXPECT_EQ((std::vector<std::wstring>{L"2", L"1"}), column(summary, L"Num_Errors"));
+    EXPECT_EQ(3, fileErrors);
+    EXPECT_EQ(3u, numErrors);
+    EXPECT_EQ(4u, numPassed);   // kerb, centre line, door and label
+    EXPECT_FALSE(aborted);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_F(Scan, RowsShowTheElementAsReadOutsideTheScan)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    e.iFeatureType = e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iLineStyle = 1;
+    e.iTextSize = e.iCellName = e.iTextStyle = e.iTextHeight = e.iTextFont = e.iComponentCount = 1;
+    e.iSymbologyDescription = e.iFullDescription = e.iPartialDescription = 1;
+    e.iXCoord = e.iYCoord = e.iFilePos = e.iElementID = 1;
+    gSettings.dialog.report.iAllErrors = 1;
+    open(2);
+    ASSERT_EQ(0, scan());
+    const std::vector<Row> scanned = rows(2);
+
+    // the same elements read on their own and written by the row writer
+    report = L"8";
+    open(2);
+    auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    for (UInt32 pos : {heavy, shape, heavy2})
+    {
+        MSElementDescr* dscr = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
+        ASSERT_EQ(0, qxSymb_readFromElement(dscr, &dscr->el, pos, model, record.get()));
+        EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(), record.get(), nullptr, pos,
+                                                mdlElement_getID(&dscr->el), model, nullptr, nullptr, 1, nullptr,
+                                                nullptr, 2));
+        mdlElmdscr_freeAll(&dscr);
+    }
+    EXPECT_EQ(rows(2), scanned);
+}
+
+TEST_F(Scan, FeatureSummaryAloneListsEveryElement)
+{
+    drawing();
+    gSettings.dialog.report.iFeatureSummary = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+
+    std::vector<Row> features = rows(8);
+    // conforming elements under their feature, the others unknown; equal elements share a row
+    EXPECT_EQ((std::vector<std::wstring>{fullName("Kerb"), fullName("Centre Line"), L"***UNKNOWN***",
+                                         fullName("Door"), column(features, L"Full_Name").at(4), L"***UNKNOWN***"}),
+              column(features, L"Full_Name"));
+    EXPECT_NE(L"***UNKNOWN***", column(features, L"Full_Name").at(4));   // the label conforms
+    EXPECT_EQ((std::vector<std::wstring>{L"1", L"1", L"2", L"1", L"1", L"1"}), column(features, L"Num_Found"));
+    EXPECT_EQ(3u, numErrors);
+    EXPECT_EQ(3, fileErrors);
+    EXPECT_EQ(4u, numPassed);
+    // the error lists are off: nothing was opened or written for them
+    EXPECT_EQ(nullptr, reporttest::document(2));
+}
+
+TEST_F(Scan, SummaryRowsGroupByTheColumnsTheyShow)
+{
+    addLine(kerb, 3, 4);
+    addLine(kerb, 3, 5, 2000);   // differs in its weight alone
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iErrorSummary = 1;
+    const struct
+    {
+        Int32 groupBy, weightColumn;
+        std::vector<std::wstring> counts;
+    } cases[] = {
+        {1, 0, {L"2"}},         // grouped by the shown columns: one row
+        {0, 0, {L"1", L"1"}},   // grouped by the whole symbology
+        {1, 1, {L"1", L"1"}},   // the weight is shown: rows differ in it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("groupBy " + std::to_string(c.groupBy) + ", weight column " + std::to_string(c.weightColumn));
+        r.summary.error.groupBy.iType = c.groupBy;
+        r.summary.error.iLineWeight = c.weightColumn;
+        open(4);
+        ASSERT_EQ(0, scan());
+        EXPECT_EQ(c.counts, column(rows(4), L"Num_Errors"));
+        EXPECT_EQ(2u, numErrors);
+    }
+}
+
+TEST_F(Scan, AnEngineStoppingTwiceAtOneElementEndsTheModel)
+{
+    drawing();
+    // an element without an id is never passed over as the one stopped at last
+    UInt8* record = hostTesting::recordBytes(model, heavy);
+    ASSERT_NE(nullptr, record);
+    std::memset(record + 16, 0, 8);
+    gSettings.dialog.report.iAllErrors = 1;
+    openLists();
+    // a scan that keeps stopping there is ended by the abort key instead of hanging the test
+    gSettings.iNonGraphical = 1;
+    mdlSystem_extendedAbortEnable(true);
+    const UInt32 start = hostTesting::pumpCount();
+    hostTesting::setPumpObserver([start](UInt32 pumps) {
+        if (pumps > start + 1000)
+            hostTesting::raiseAbort(true);
+    });
+    ASSERT_EQ(0, scan());
+    EXPECT_EQ((std::vector<std::wstring>{L"0"}), column(rows(2), L"Element_ID"));
+    EXPECT_EQ(1u, numErrors);   // counted once; the model's scan ended there
+}
+
+TEST_F(Scan, ALargeOrphanCellAsksAfter200ComponentsThenEvery300)
+{
+    gSettings.config.bAllowUnknownConformingCells = 1;
+    gSettings.config.bCheckCellComponents = 0;
+    std::vector<MSElement> parts;
+    for (int i = 0; i < 1000; ++i)
+        parts.push_back(lineElm(foo, 0, 0, i));
+    const UInt32 cell = addCell(L"", foo, parts);
+    addLine(kerb, 3, 4);
+    gSettings.dialog.report.iErrorSummary = 1;
+    gSettings.dialog.report.summary.error.groupBy.iType = 1;   // one row for the components, one for the line
+    const std::wstring first =
+        L"Quillmarsh|Quillmarsh has detected a large Orphan cell (with 1000 components at file pos: " +
+        std::to_wstring(cell) + L") containing more than 201 errors.";
+    const struct
+    {
+        bool graphical;
+        std::vector<std::pair<int, bool>> answers;   // per question: the button, the check box
+        size_t questions;
+        UInt32 errors;
+    } cases[] = {
+        {true, {{ACTIONBUTTON_OK, false}, {ACTIONBUTTON_CANCEL, false}}, 2, 501 + 1},   // Cancel skips the rest
+        {true, {{ACTIONBUTTON_CANCEL, false}}, 1, 201 + 1},
+        {true, {{ACTIONBUTTON_OK, true}}, 1, 1000 + 1},   // "Do not show me again." for this scan
+        {false, {}, 0, 1000 + 1},                          // nobody to ask
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.questions) + " questions" + (c.graphical ? "" : ", non-graphical"));
+        gSettings.iNonGraphical = c.graphical ? 0 : 1;
+        hostTesting::clearMessageBoxes();
+        std::vector<std::wstring> texts;
+        for (auto [answer, toggle] : c.answers)
+            answerBox(answer, toggle, &texts);
+        open(4);
+        ASSERT_EQ(0, scan());
+        hostTesting::clearScript();
+        ASSERT_EQ(c.questions, texts.size());
+        if (!texts.empty())
+        {
+            EXPECT_EQ(first, texts[0].substr(0, first.size()));
+        }
+        if (texts.size() > 1)
+        {
+            EXPECT_NE(std::wstring::npos, texts[1].find(L"containing more than 501 errors"));
+        }
+        EXPECT_EQ(c.errors, numErrors);
+        // the line after the cell is reached in every case
+        EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(c.errors - 1), L"1"}), column(rows(4), L"Num_Errors"));
+    }
+}
+
+TEST_F(Scan, AListRefusedAtTheMaximumWritesNothingOfItself)
+{
+    for (int i = 0; i < 60; ++i)
+        addLine(kerb, 3, 4, 100.0 * i);
+    gSettings.config.iReportMaxLoggable = 50;
+    gSettings.config.bReportPromptMaxLog = 1;
+    gSettings.dialog.prompts.disabled.iMaxLoggableErrors = 0;
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    openLists();
+    std::vector<std::wstring> texts;
+    answerBox(ACTIONBUTTON_CANCEL, false, &texts);
+    ASSERT_EQ(0, scan());
+    // only the individual errors reach 50 entries: the summaries group the equal lines
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_NE(std::wstring::npos, texts[0].find(L"There are 60 entries to write to the report: 'Roads 7'"));
+    EXPECT_TRUE(rows(2).empty());
+    // the lists written before and after it
+    EXPECT_EQ((std::vector<std::wstring>{L"60"}), column(rows(8), L"Num_Found"));
+    EXPECT_EQ((std::vector<std::wstring>{L"60"}), column(rows(4), L"Num_Errors"));
+    EXPECT_EQ(60u, numErrors);
+}
+
+TEST_F(Scan, AbortAsksInGraphicalRunsAndKeepsWhatWasFound)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iFeatureSummary = 1;   // a stop at every element
+    const struct
+    {
+        bool   graphical;
+        int    answer;   // 0: no question
+        int    result;
+        size_t rows;
+    } cases[] = {
+        {true, ACTIONBUTTON_YES, QX_ERROR, 1},   // the rows found so far are written
+        {true, ACTIONBUTTON_NO, 0, 6},
+        {false, 0, QX_ERROR, 1},                 // no question without a user
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.graphical ? "graphical" : "non-graphical") + " " + std::to_string(c.answer));
+        gSettings.iNonGraphical = c.graphical ? 0 : 1;
+        r.biAbortReport = false;
+        hostTesting::clearMessageBoxes();
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+        open(8);
+        // the abort key, pressed while the first stop's messages are looked at
+        mdlSystem_extendedAbortEnable(true);
+        bool pressed = false;
+        hostTesting::setPumpObserver([&](UInt32) {
+            if (!pressed)
+                hostTesting::raiseAbort(true);
+            pressed = true;
+        });
+        EXPECT_EQ(c.result, scan());
+        hostTesting::setPumpObserver(nullptr);
+        EXPECT_EQ(c.result != 0, aborted);
+        EXPECT_EQ(c.result != 0, r.biAbortReport);
+        std::vector<std::wstring> asked;
+        for (const auto& box : hostTesting::messageBoxes())
+            asked.push_back(box.text);
+        EXPECT_EQ(c.answer ? std::vector<std::wstring>{L"Abort Report Generation ?"} : std::vector<std::wstring>{},
+                  asked);
+        EXPECT_EQ(c.rows, rows(8).size());
+        hostTesting::clearAnswers();
+    }
+}
+
+TEST_F(Scan, ListsAreWrittenInOrderWithProgressAndTheirOwnAbortQuestion)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    const struct
+    {
+        bool   abortWriting;   // the abort key pressed as the individual errors' bar opens
+        int    result;
+        size_t features, errors, summary;
+    } cases[] = {
+        {false, 0, 6, 3, 2},
+        {true, QX_ERROR, 6, 1, 0},   // the row written before the question stays; no list after it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.abortWriting ? "abort" : "no abort");
+        openLists();
+        hostTesting::clearMessageBoxes();
+        mdlSystem_extendedAbortEnable(true);
+        std::vector<std::wstring> bars;
+        hostTesting::setEventObserver([&](const hostTesting::HostEvent& e) {
+            // a completion bar's text goes to the status field
+            if (e.kind != hostTesting::HostEvent::Status || e.text.empty())
+                return;
+            bars.push_back(e.text);
+            if (c.abortWriting && e.text.find(L"Detailed Error Report") != std::wstring::npos)
+                hostTesting::raiseAbort(true);
+        });
+        if (c.abortWriting)
+            hostTesting::pushAnswer(ACTIONBUTTON_YES);
+        EXPECT_EQ(c.result, scan());
+        hostTesting::setEventObserver(nullptr);
+        hostTesting::clearAnswers();
+        EXPECT_EQ(c.result != 0, aborted);
+        ASSERT_EQ(c.abortWriting ? 3u : 4u, bars.size());
+        EXPECT_EQ(0u, bars[0].find(L"Scanning Master File: (1/1) '"));
+        EXPECT_EQ(L"Writing 6 entries to Feature Summary", bars[1]);
+        EXPECT_EQ(L"Writing 3 entries to Detailed Error Report", bars[2]);
+        if (!c.abortWriting)
+        {
+            EXPECT_EQ(L"Writing 2 entries to Error Summary", bars[3]);
+        }
+        std::vector<std::wstring> asked;
+        for (const auto& box : hostTesting::messageBoxes())
+            asked.push_back(box.text);
+        EXPECT_EQ(c.abortWriting ? std::vector<std::wstring>{L"Abort writing the Individual Error report ?"}
+                                 : std::vector<std::wstring>{},
+                  asked);
+        EXPECT_EQ(c.features, rows(8).size());
+        EXPECT_EQ(c.errors, rows(2).size());
+        EXPECT_EQ(c.summary, rows(4).size());
+    }
+}
+
+TEST_F(Scan, TheLevelStringKeepsTheScanToItsLevels)
+{
+    drawing();
+    gSettings.dialog.report.iAllErrors = 1;
+    const struct
+    {
+        std::wstring levels;
+        std::vector<UInt32> found;
+    } cases[] = {
+        {L"", {heavy, shape, heavy2}},
+        {L"<ALL>", {heavy, shape, heavy2}},
+        {L"KERB", {heavy, heavy2}},            // names
+        {L"14", {shape}},                       // FOO's code
+        {std::to_wstring(foo), {shape}},        // FOO's id
+        // more of the numbers are codes than ids: all are taken as codes
+        {L"10-11," + std::to_wstring(foo), {heavy, heavy2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.levels));
+        open(2);
+        ASSERT_EQ(0, scan(c.levels.c_str()));
+        std::vector<std::wstring> ids;
+        for (UInt32 pos : c.found)
+            ids.push_back(idText(pos));
+        EXPECT_EQ(ids, column(rows(2), L"Element_ID"));
+    }
+}
+
+/* The small tables and a scan border feature: unmatched lines inside a plot shape and one
+   outside it. */
+class BorderScan : public Scan
+{
+public:
+    TChar               names[32] = TEXT("Borders.Plot");
+    std::vector<UInt32> inside;
+    UInt32              outside = 0;
+
+    void loadTables() override
+    {
+        EngineRun::loadTables();
+        foresttest::Feature* plot = foresttest::Forest::add(f.table("Borders"), "Plot", 0, QXFEATURE_TYPE_Shape);
+        plot->dialog.checks.iElmTypes[SHAPE_ELM] = 1;
+        plot->dialog.checks.iLevel = 1;
+        std::strcpy(plot->dialog.required.cLevelNameA, "FOO");
+        f.renumber();
+        gSettings.config.cBorderSheetsPlotShapeP = names;
+        gSettings.config.bBorderSheetsIgnoreOutside = 1;
+        gSettings.config.dBorderSheetsErrorScale = 1;
+    }
+    void dropTables() override { EngineRun::dropTables(); }
+
+    void draw()
+    {
+        MSElement el;
+        DPoint3d  pts[5] = {{-100, -100, 0}, {20000, -100, 0}, {20000, 100, 0}, {-100, 100, 0}, {-100, -100, 0}};
+        mdlShape_create(&el, nullptr, pts, 5, 0);
+        mdlElement_setProperties(&el, &foo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_addByModelRef(&el, model);
+        for (int i = 0; i < 3; ++i)
+            inside.push_back(addLine(foo, 1, 1, 2000.0 * i));
+        outside = addLine(foo, 1, 1, 50000);
+    }
+};
+
+TEST_F(BorderScan, ClippingByBorderKeepsTheScanInsideThePlotShapes)
+{
+    draw();
+    gSettings.dialog.report.iAllErrors = 1;
+    for (bool clip : {true, false})
+    {
+        SCOPED_TRACE(clip ? "clipped by border" : "whole model");
+        std::vector<std::wstring> expected;
+        for (UInt32 pos : inside)
+            expected.push_back(idText(pos));
+        if (!clip)
+            expected.push_back(idText(outside));
+        open(2);
+        ASSERT_EQ(0, scan(nullptr, clip));
+        EXPECT_EQ(expected, column(rows(2), L"Element_ID"));
+        EXPECT_EQ(UInt32(expected.size()), numErrors);
+    }
+}
+
+/* A cell of two lines in the feature summary: its own entry, and its components' when the
+   report checks them one by one. */
+struct CellCase
+{
+    const wchar_t*            cell;   // "" an orphan cell
+    bool                      kerbOnly;
+    UInt8                     allowUnknown;
+    std::vector<std::wstring> names;   // "Kerb": the kerb feature's full name
+    UInt32                    errors, passed;
+};
+
+class CellSummary : public Scan, public ::testing::WithParamInterface<CellCase>
+{
+};
+
+TEST_P(CellSummary, NamesAndCounts)
+{
+    const CellCase& c = GetParam();
+    gSettings.config.bAllowUnknownConformingCells = c.allowUnknown;
+    gSettings.config.bCheckCellComponents = 0;
+    addCell(c.cell, foo, {lineElm(kerb, 3, 2), c.kerbOnly ? lineElm(kerb, 3, 2, 50) : lineElm(foo, 0, 0, 50)});
+    addLine(cl, 0, 0);   // after the cell: reached once the cell stood as a whole
+    gSettings.dialog.report.iFeatureSummary = gSettings.dialog.report.iAllErrors = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+    std::vector<std::wstring> names;
+    for (const std::wstring& n : c.names)
+        names.push_back(n == L"Kerb" ? fullName("Kerb") : n);
+    names.push_back(fullName("Centre Line"));
+    EXPECT_EQ(names, column(rows(8), L"Full_Name"));
+    EXPECT_EQ(c.errors, numErrors);
+    EXPECT_EQ(c.errors, UInt32(rows(2).size()));
+    EXPECT_EQ(c.passed + 1, numPassed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellSummary,
+    ::testing::Values(CellCase{L"", false, 0, {L"Orphan Cell", L"Kerb", L"***UNKNOWN CELL COMPONENT***"}, 1, 1},
+                      CellCase{L"", false, 1, {L"Orphan Cell", L"Kerb", L"***UNKNOWN CELL COMPONENT***"}, 1, 1},
+                      CellCase{L"box", true, 1, {L"Conforming Cell: 'box'"}, 0, 1},
+                      CellCase{L"box", false, 1, {L"***UNKNOWN***", L"Kerb", L"***UNKNOWN***"}, 2, 1},
+                      CellCase{L"box", true, 0, {L"***UNKNOWN***"}, 1, 0}));
+
+/* The same lists in a reporting database. */
+class ScanDb : public Scan, public ::testing::WithParamInterface<qmdb::Driver>
+{
+public:
+    std::wstring connect;
+    std::vector<std::wstring> tables;
+
+    void SetUp() override
+    {
+        Scan::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() == qmdb::Driver::SQLite)
+            connect = qmdb::sqliteConnect(dir / "test.db");
+        else
+        {
+            connect = qmdb::pgConnect(GetParam());
+            if (connect.empty())
+            {
+                if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")
+                    FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
+                GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
+            }
+        }
+        ASSERT_EQ(0, qxDBWin_attachDatabaseW(connect.c_str()));
+        gSettings.dialog.report.iType = 0;
+        report = qmdb::uniqueName(L"r");
+    }
+    void TearDown() override
+    {
+        if (!connect.empty())
+        {
+            for (const std::wstring& t : tables)
+                qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+            qxDBWin_disconnectDatabase();
+        }
+        Scan::TearDown();
+    }
+    void open(int kind) override
+    {
+        reportXMl_destroyDomRefAndRootNode(kind);
+        std::wstring name = table(kind), quoted = L"\"" + name + L"\"";
+        tables.push_back(quoted);
+        ASSERT_EQ(0, reportXml_initDomRefAndRootNode(kind, name.data(), true));
+        wchar_t* sql = nullptr;
+        switch (kind)
+        {
+        case 2: ASSERT_EQ(0, report_createDetailedErrorTable(&sql, quoted.c_str())); break;
+        case 4: ASSERT_EQ(0, report_createErrorSummaryTable(&sql, quoted.c_str())); break;
+        default: ASSERT_EQ(0, report_createFeatureSummaryTable(&sql, quoted.c_str())); break;
+        }
+        EXPECT_EQ(0, qxDBWin_processSQLW(sql));
+        qxStringDynamic_freeW(&sql);
+    }
+    std::vector<std::vector<std::wstring>> select(const std::wstring& sql)
+    {
+        std::vector<std::vector<std::wstring>> out;
+        UInt16 id = 0;
+        EXPECT_EQ(0, qxDBWin_openCursorWithIDW(&id, sql.c_str()));
+        qmdb::cursorsUsedBefore() = true;
+        MS_sqldaW row{};
+        while (qxDBWin_fetchRowByIDW(&row, id))
+        {
+            std::vector<std::wstring> r;
+            for (int i = 0; i < row.numColumns; ++i)
+                r.push_back(row.value[i] ? row.value[i] : L"<null>");
+            out.push_back(r);
+        }
+        qxDBWin_freeSQLDADescriptorW(&row);
+        qxDBWin_closeCursorWithID(id);
+        return out;
+    }
+};
+
+TEST_P(ScanDb, ListsAreRowsOfTheReportTables)
+{
+    drawing();
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{idText(heavy)}, {idText(shape)}, {idText(heavy2)}}),
+              select(L"SELECT Element_ID FROM \"" + table(2) + L"\" ORDER BY Element_ID;"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"FOO", L"1"}, {L"KERB", L"2"}}),
+              select(L"SELECT MSLevel, Num_Errors FROM \"" + table(4) + L"\" ORDER BY MSLevel;"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}, {L"2"}}),
+              select(L"SELECT Num_Found FROM \"" + table(8) + L"\" WHERE Full_Name = '***UNKNOWN***' ORDER BY Num_Found;"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"6"}}), select(L"SELECT COUNT(*) FROM \"" + table(8) + L"\";"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ScanDb, QM_DB_DRIVERS, qmdb::driverLabel);
+
+} // namespace reportscantest
