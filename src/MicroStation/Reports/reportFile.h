@@ -11,7 +11,7 @@
    Every reference row follows its master's row, before the next design-file row;
    reportFile_fixStringListRows restores field 4 after rows were moved or removed.
    Design-file display names are unique (case ignored).
-   Statuses: QX_SUCCESS (0), QX_ERROR (32768), or a failing host call's status. */
+   Statuses: QX_SUCCESS (0), QX_ERROR, or a failing host call's status. */
 #pragma once
 #include <string>
 #include "DgnPlatform.h"

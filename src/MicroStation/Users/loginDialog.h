@@ -63,14 +63,14 @@ int loginDialog_update(MSDialog* dialog, bool clearUnstoredPassword, bool rebuil
 /* Fills the standards combo with the standards of the standards folder, cut to the
    ','-separated locked list (may be null), "[New...]" and "[Edit...]" above them when asked
    ("[Edit...]" first). The active standard follows the list (standard_buildListModel).
-   count (may be null) takes the rows of the standards alone. 0; 32768 for a null dialog or
+   count (may be null) takes the rows of the standards alone. 0; QX_ERROR for a null dialog or
    one without the combo; the list build's status when it fails. */
 int loginDialog_buildStandardsCombo(MSDialog* dialog, const char* lockedList, bool addNew, bool addEdit, int* count);
 
 /* Fills the discipline combo with the disciplines folder's disciplines and the File DSNs of
    the search path (both read again first), cut to the locked list (may be null); the
    login's discipline and type follow the list, and a database discipline is also the
-   database name. count (may be null) takes the rows. 0; 32768 for a null dialog or one
+   database name. count (may be null) takes the rows. 0; QX_ERROR for a null dialog or one
    without the combo; the list build's status when it fails. */
 int loginDialog_buildDisciplineCombo(MSDialog* dialog, const char* lockedList, int* count);
 
