@@ -76,36 +76,6 @@ int recordModel(DgnModelRefP model, BATCH_PROCESS_Args** args)
     return b.result;
 }
 
-/* Messages of the non-graphical run, caught in a file of the test. */
-class MessageLog
-{
-public:
-    explicit MessageLog(const fs::path& file) : path(file)
-    {
-        saved = gSettings.log.pMessageLog;
-        savedType = gSettings.login.Type;
-        gSettings.login.Type = STORAGE_MODE_DICTIONARY;   // no batch log table on a server
-        gSettings.log.pMessageLog = std::fopen(path.string().c_str(), "w+");
-    }
-    ~MessageLog()
-    {
-        if (gSettings.log.pMessageLog)
-            std::fclose(gSettings.log.pMessageLog);
-        gSettings.log.pMessageLog = saved;
-        gSettings.login.Type = savedType;
-    }
-    std::string text() const
-    {
-        std::fflush(gSettings.log.pMessageLog);
-        return reporttest::readFile(path);
-    }
-
-private:
-    fs::path path;
-    FILE*    saved;
-    Int32    savedType;
-};
-
 /* One row of the list: display text, level text, master row (-1 for a master) and
    reference id. */
 struct Row
@@ -122,7 +92,7 @@ protected:
     qmtest::TempFolder                   temp;
     fs::path                             dir = temp.path();
     reporttest::ReportSettings           report{dir / "reports"};
-    std::unique_ptr<MessageLog>          messages;
+    std::unique_ptr<reporttest::MessageLog>          messages;
     foresttest::Forest                   forest;
     QXLIB_SYMBOLOGYFEATURE*              savedForest = gSettings.featureForest;
     Int32                                savedNesting = gSettings.config.iReportRefsNestLevel;
@@ -134,7 +104,7 @@ protected:
 
     void SetUp() override
     {
-        messages = std::make_unique<MessageLog>(dir / "messages.log");
+        messages = std::make_unique<reporttest::MessageLog>(dir / "messages.log");
         gSettings.featureForest = forest.table("ROADS");   // tables are loaded: no table choice
         gSettings.config.iReportRefsNestLevel = -1;
         gSettings.config.cReportCustomMvbaP = nullptr;

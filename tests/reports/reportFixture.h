@@ -2,6 +2,7 @@
 // own report disciplines folder, native XML storage; the report documents are released
 // and the settings restored afterwards.
 #pragma once
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -63,6 +64,39 @@ inline void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+/* Messages of a non-graphical run, caught in a file of the test; the login's store is
+   the dictionary meanwhile (no batch log table on a server). */
+class MessageLog
+{
+public:
+    explicit MessageLog(const fs::path& file) : path(file)
+    {
+        saved = gSettings.log.pMessageLog;
+        savedType = gSettings.login.Type;
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+        gSettings.log.pMessageLog = std::fopen(path.string().c_str(), "w+");
+    }
+    ~MessageLog()
+    {
+        if (gSettings.log.pMessageLog)
+            std::fclose(gSettings.log.pMessageLog);
+        gSettings.log.pMessageLog = saved;
+        gSettings.login.Type = savedType;
+    }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    std::string text() const
+    {
+        std::fflush(gSettings.log.pMessageLog);
+        return readFile(path);
+    }
+
+private:
+    fs::path path;
+    FILE*    saved;
+    Int32    savedType;
+};
 
 /* Column names and types of a report file, through the column template. */
 struct Column

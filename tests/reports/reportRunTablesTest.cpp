@@ -13,36 +13,6 @@ using namespace reporttest;
 namespace
 {
 
-/* Messages of a non-graphical run, caught in a file of the test. */
-class MessageLog
-{
-public:
-    explicit MessageLog(const fs::path& file) : path(file)
-    {
-        saved = gSettings.log.pMessageLog;
-        savedType = gSettings.login.Type;
-        gSettings.login.Type = STORAGE_MODE_DICTIONARY; // no batch log table on the server
-        gSettings.log.pMessageLog = std::fopen(path.string().c_str(), "w+");
-    }
-    ~MessageLog()
-    {
-        if (gSettings.log.pMessageLog)
-            std::fclose(gSettings.log.pMessageLog);
-        gSettings.log.pMessageLog = saved;
-        gSettings.login.Type = savedType;
-    }
-    std::string text() const
-    {
-        std::fflush(gSettings.log.pMessageLog);
-        return readFile(path);
-    }
-
-private:
-    fs::path path;
-    FILE* saved;
-    Int32 savedType;
-};
-
 struct RunUser
 {
     char savedUser[sizeof gSettings.login.User];
