@@ -450,6 +450,10 @@ struct ModelValues
 {
     double      units = 0;
     std::string name;   /* the model-name field as written, empty when the model has none */
+    /* the file and model names the field was made from, and whether they were read: the
+       display name is made from them alone, so it is made again only when they change */
+    std::wstring fileName, modelName;
+    bool         named = false;
 };
 
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
@@ -468,7 +472,7 @@ struct ScanScope
 {
     int           depth = 0;
     unsigned      serial = 0, lastSerial = 0;
-    bool          kept = false;
+    unsigned      kept = 0;   /* the serial of the scope the model's values were read in */
     DgnModelRefP  model = nullptr;
     ModelValues   values;
     /* QXSYMB_READ_NOCELL* options for the checksums no feature checks */
@@ -480,8 +484,16 @@ struct ScanScope
     /* the RGB of the colour-map entries read, for the model kept */
     RgbColorDef      rgb[256];
     std::bitset<256> rgbKnown;
-    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
-    std::unordered_map<LevelId, std::string> levelNames;
+    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept;
+       kept past the scope, each checked against the level's name once in a later scope
+       (a level renamed, or the table changed, between two scopes of a resumed run) */
+    struct KeptLevelName
+    {
+        unsigned     checked = 0;   /* the serial of the scope that last checked it */
+        std::wstring wide;
+        std::string  text;
+    };
+    std::unordered_map<LevelId, KeptLevelName> levelNames;
     /* short names last read, by the id's low bits, a cache line each: the map's lookup
        costs more than the copy */
     static constexpr UInt32 kNoName = ~UInt32(0);
@@ -515,9 +527,9 @@ struct ScanScope
     };
     std::unordered_map<int, KeptFont> fonts;
 
-    void dropLevelNames()
+    /* what a scope keeps for itself alone; the level names kept stay, checked on use */
+    void dropScopeValues()
     {
-        levelNames.clear();
         codeIds.clear();
         fonts.clear();
         for (RecentName& r : recentNames)
@@ -536,9 +548,18 @@ inline ScanScope& scanScope()
     return gScanScope;
 }
 
+/* The model's values; the display name is made again only when the file or model name
+   differs from those v's name was made from. */
 void readModelValues(ModelValues& v, DgnModelRefP model)
 {
     v.units = qxDgnFile_getUnitsByModel(model);
+    wchar_t fileName[QXDGNFILE_FILENAME_SIZE], modelName[QXDGNFILE_MODELNAME_SIZE];
+    const bool named = qxDgnFile_getFileNameAndModelName(fileName, modelName, model) == QX_SUCCESS;
+    if (v.named == named && v.fileName == fileName && v.modelName == modelName)
+        return;
+    v.named = named;
+    v.fileName = fileName;
+    v.modelName = modelName;
     v.name.clear();
     wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];
     name[0] = 0;
@@ -554,15 +575,22 @@ bool keepsScanValues()
     return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
-/* the values of a model not kept yet: those of the model kept before are dropped */
+/* The values of a model first read in this scope. The level names and the model's display
+   name of the model kept last stay (checked before use: a run resumed at each stop reads
+   the same model again and again); everything else is read afresh. */
 [[gnu::noinline]] void keepModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
+    if (scope.model != model)
+    {
+        scope.levelNames.clear();
+        scope.values = ModelValues{};
+    }
     readModelValues(scope.values, model);
-    scope.dropLevelNames();
+    scope.dropScopeValues();
     scope.rgbKnown.reset();
     scope.model = model;
-    scope.kept = true;
+    scope.kept = scope.serial;
 }
 
 /* the values kept for the model, in a scope that keeps them; asked several times per
@@ -570,7 +598,7 @@ bool keepsScanValues()
 inline const ModelValues& keptModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    if (!scope.kept || scope.model != model) [[unlikely]]
+    if (scope.kept != scope.serial || scope.model != model) [[unlikely]]
         keepModelValues(model);
     return scope.values;
 }
@@ -848,12 +876,21 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         return;
     }
     auto [it, added] = scope.levelNames.try_emplace(level);
-    if (added)
+    ScanScope::KeptLevelName& kept = it->second;
+    if (kept.checked != scope.serial)
     {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        it->second.assign(field, strnlen(field, bytes));
+        /* the wide name is cheap to read; its conversion is what keeping saves */
+        wchar_t wide[512];
+        qxLevel_getNameFromId(wide, level, model, true, true);
+        if (added || kept.wide != wide)
+        {
+            qxLevel_getNameFromIdA(field, level, model, true, true);
+            kept.text.assign(field, strnlen(field, bytes));
+            kept.wide = wide;
+        }
+        kept.checked = scope.serial;
     }
-    const std::string& name = it->second;
+    const std::string& name = kept.text;
     if (name.size() < sizeof recent.text)
     {
         recent.id = level;
@@ -1009,9 +1046,9 @@ void comSymb_endScanScope()
     ScanScope& scope = scanScope();
     if (scope.depth > 0 && --scope.depth == 0)
     {
-        scope.kept = false;
+        scope.kept = 0;
         scope.serial = 0;
-        scope.dropLevelNames();
+        scope.dropScopeValues();
         scope.checksumOptions = 0;
         scope.reads = READ_EVERYTHING;
         scope.lean = false;
