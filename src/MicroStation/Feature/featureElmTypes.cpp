@@ -2,6 +2,7 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -76,12 +77,20 @@ bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnM
 bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
                            bool refuseOrphanCells)
 {
+    return element && comSymb_elmIsSupportedOrphan(element, qxElm_isOrphanCell(element), checkWatermarks,
+                                                   filePosition, model, refuseOrphanCells);
+}
+
+bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
+                                  DgnModelRefP model, bool refuseOrphanCells)
+{
     if (!element)
         return false;
     int type = mdlElement_getType(element);
+    assert(orphan == qxElm_isOrphanCell(element));
     if (type == CELL_HEADER_ELM)
     {
-        if (qxElm_isOrphanCell(element))
+        if (orphan)
             return !refuseOrphanCells;
         if (!gSettings.config.bWatermarksConform && checkWatermarks && filePosition &&
             watermarkRead_isMarkerOrWatermark(filePosition, model))
