@@ -494,14 +494,17 @@ struct ScanScope
         std::string  text;
     };
     std::unordered_map<LevelId, KeptLevelName> levelNames;
+    /* what the entries below were written for: one number per model's values read, so
+       that dropping them all is one increment, not a walk over 20 KB of entries */
+    unsigned valuesSerial = 1;
     /* short names last read, by the id's low bits, a cache line each: the map's lookup
        costs more than the copy */
-    static constexpr UInt32 kNoName = ~UInt32(0);
     struct alignas(64) RecentName
     {
         LevelId id = 0;
-        UInt32  length = kNoName;
-        char    text[56];
+        UInt32  length = 0;
+        unsigned serial = 0;   /* valuesSerial when written */
+        char    text[52];
     };
     RecentName recentNames[256];
 
@@ -515,7 +518,8 @@ struct ScanScope
     /* the codes of the level ids asked, by the id's low bits */
     struct IdCode
     {
-        bool     known = false, found = false;
+        unsigned serial = 0;   /* valuesSerial when asked */
+        bool     found = false;
         unsigned id = 0, code = 0;
     };
     IdCode idCodes[256];
@@ -532,10 +536,14 @@ struct ScanScope
     {
         codeIds.clear();
         fonts.clear();
-        for (RecentName& r : recentNames)
-            r.length = kNoName;
-        for (IdCode& c : idCodes)
-            c.known = false;
+        if (++valuesSerial == 0)
+        {
+            for (RecentName& r : recentNames)
+                r.serial = 0;
+            for (IdCode& c : idCodes)
+                c.serial = 0;
+            valuesSerial = 1;
+        }
     }
 };
 
@@ -870,7 +878,7 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     keptModelValues(model);   /* the names kept are the model's */
     ScanScope&             scope = scanScope();
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (recent.length != ScanScope::kNoName && recent.id == level && recent.length < bytes)
+    if (recent.serial == scope.valuesSerial && recent.id == level && recent.length < bytes)
     {
         std::memcpy(field, recent.text, recent.length + 1);
         return;
@@ -894,6 +902,7 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     if (name.size() < sizeof recent.text)
     {
         recent.id = level;
+        recent.serial = scope.valuesSerial;
         recent.length = UInt32(name.size());
         std::memcpy(recent.text, name.c_str(), name.size() + 1);
     }
@@ -930,14 +939,15 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
 namespace {
 bool keptCodeOfLevel(unsigned* code, unsigned level, void* model)
 {
-    ScanScope::IdCode& c = scanScope().idCodes[level % std::size(scanScope().idCodes)];
-    if (!c.known || c.id != level)
+    ScanScope&         scope = scanScope();
+    ScanScope::IdCode& c = scope.idCodes[level % std::size(scope.idCodes)];
+    if (c.serial != scope.valuesSerial || c.id != level)
     {
         unsigned found = 0;
         c.found = qxLevel_getCodeFromId(&found, static_cast<DgnModelRefP>(model), level) == QX_SUCCESS;
         c.code = found;
         c.id = level;
-        c.known = true;
+        c.serial = scope.valuesSerial;
     }
     if (c.found)
         *code = c.code;
