@@ -450,10 +450,15 @@ struct ModelValues
 {
     double      units = 0;
     std::string name;   /* the model-name field as written, empty when the model has none */
-    /* the file and model names the field was made from, and whether they were read: the
-       display name is made from them alone, so it is made again only when they change */
+};
+
+/* The file and model names a model's display name was made from, and whether they were
+   read: the display name is made from them alone, so it is made again only when they
+   change. */
+struct ModelNames
+{
+    bool         known = false, named = false;
     std::wstring fileName, modelName;
-    bool         named = false;
 };
 
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
@@ -475,6 +480,7 @@ struct ScanScope
     unsigned      kept = 0;   /* the serial of the scope the model's values were read in */
     DgnModelRefP  model = nullptr;
     ModelValues   values;
+    ModelNames    valuesNames;   /* what values.name was made from */
     /* QXSYMB_READ_NOCELL* options for the checksums no feature checks */
     UInt32        checksumOptions = 0;
     unsigned      reads = READ_EVERYTHING;
@@ -556,18 +562,9 @@ inline ScanScope& scanScope()
     return gScanScope;
 }
 
-/* The model's values; the display name is made again only when the file or model name
-   differs from those v's name was made from. */
 void readModelValues(ModelValues& v, DgnModelRefP model)
 {
     v.units = qxDgnFile_getUnitsByModel(model);
-    wchar_t fileName[QXDGNFILE_FILENAME_SIZE], modelName[QXDGNFILE_MODELNAME_SIZE];
-    const bool named = qxDgnFile_getFileNameAndModelName(fileName, modelName, model) == QX_SUCCESS;
-    if (v.named == named && v.fileName == fileName && v.modelName == modelName)
-        return;
-    v.named = named;
-    v.fileName = fileName;
-    v.modelName = modelName;
     v.name.clear();
     wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];
     name[0] = 0;
@@ -592,9 +589,18 @@ bool keepsScanValues()
     if (scope.model != model)
     {
         scope.levelNames.clear();
-        scope.values = ModelValues{};
+        scope.valuesNames = ModelNames{};
     }
-    readModelValues(scope.values, model);
+    wchar_t    fileName[QXDGNFILE_FILENAME_SIZE], modelName[QXDGNFILE_MODELNAME_SIZE];
+    const bool named = qxDgnFile_getFileNameAndModelName(fileName, modelName, model) == QX_SUCCESS;
+    ModelNames& names = scope.valuesNames;
+    if (names.known && names.named == named && names.fileName == fileName && names.modelName == modelName)
+        scope.values.units = qxDgnFile_getUnitsByModel(model);
+    else
+    {
+        readModelValues(scope.values, model);
+        names = ModelNames{true, named, fileName, modelName};
+    }
     scope.dropScopeValues();
     scope.rgbKnown.reset();
     scope.model = model;
