@@ -886,7 +886,12 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
     if (recent.serial == scope.valuesSerial && recent.id == level && recent.length < bytes)
     {
-        std::memcpy(field, recent.text, recent.length + 1);
+        /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
+           of the name's length a string instruction slow to start */
+        if (bytes >= sizeof recent.text)
+            std::memcpy(field, recent.text, sizeof recent.text);
+        else
+            std::memcpy(field, recent.text, recent.length + 1);
         return;
     }
     auto [it, added] = scope.levelNames.try_emplace(level);
@@ -910,7 +915,8 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         recent.id = level;
         recent.serial = scope.valuesSerial;
         recent.length = UInt32(name.size());
-        std::memcpy(recent.text, name.c_str(), name.size() + 1);
+        std::memset(recent.text, 0, sizeof recent.text);
+        std::memcpy(recent.text, name.c_str(), name.size());
     }
     if (name.size() < bytes)
         std::memcpy(field, name.c_str(), name.size() + 1);
