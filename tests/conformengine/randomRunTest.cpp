@@ -469,6 +469,8 @@ public:
     {
         buildForest();
         gSettings.dialog.conform.scanType.iAllowRanges = 1;
+        MSWChar modelName[512];
+        EXPECT_EQ(SUCCESS, mdlModelRef_getModelName(model, modelName, 512));
         if (c.setup)
             c.setup(*this);
         std::vector<UInt64> out;
@@ -489,6 +491,8 @@ public:
         }
         comSymb_setMatchCaching(true);
         mdlLevel_setCode(model, sentinel, 300);
+        mdlLevel_setName(model, sentinel, L"SENTINEL");
+        mdlModelRef_setModelName(model, modelName);
         if (madeLevel)
             mdlLevel_delete(model, madeLevel);
         madeLevel = 0;
@@ -567,6 +571,21 @@ const ChangeCase kChanges[] = {
          t.addSentinel(d);
      },
      [](RandomRun& t) { ASSERT_EQ(SUCCESS, mdlLevel_create(t.model, L"LV_9", RandomRun::kUnknownLevel, &t.madeLevel)); }},
+    {"the level is renamed to the name a feature takes",
+     [](RandomRun& t) {
+         QXLIB_SYMBOLOGYDIALOG d = sentinelFeature("S", 2);
+         std::strcpy(d.required.cLevelNameA, "MOVED");
+         t.addSentinel(d);
+     },
+     [](RandomRun& t) { ASSERT_EQ(SUCCESS, mdlLevel_setName(t.model, t.sentinel, L"MOVED")); }},
+    {"the model is renamed to the one a feature takes",
+     [](RandomRun& t) {
+         QXLIB_SYMBOLOGYDIALOG d = sentinelFeature("S", 2);
+         d.checks.iModelName = 1;
+         std::strcpy(d.required.cModelNameA, "*,Moved");
+         t.addSentinel(d);
+     },
+     [](RandomRun& t) { ASSERT_EQ(SUCCESS, mdlModelRef_setModelName(t.model, L"Moved")); }},
 };
 
 } // namespace randomrun

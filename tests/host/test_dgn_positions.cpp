@@ -1,5 +1,6 @@
 // What a model tells about itself: the header of a component, the graphic count, whether it
 // is a sheet or the default model, a reference's transform; and the session's work mode.
+#include <functional>
 #include "host/testing.h"
 #include "host/testingLevel.h"
 #include "mdlTMatrix.h"
@@ -112,6 +113,95 @@ TEST_F(DgnPositions, GraphicCountTakesUndeletedTopLevelGraphicsOnly)
     EXPECT_EQ(0u, dgnModel_getElementCount(nullptr, DGNMODEL_COUNT_GRAPHIC));
     for (int other : {0, 1, 3, 5})
         EXPECT_EQ(0u, dgnModel_getElementCount(m, other)) << other;
+}
+
+/* the graphic count by a walk over every position */
+UInt32 walkedGraphicCount(DgnModelRefP model)
+{
+    DgnModelP m = mdlModelRef_getDgnModel(model);
+    UInt32    n = 0;
+    for (UInt32 p = 1; p < mdlElement_getFilePos(FILEPOS_EOF, &model); ++p)
+    {
+        ElementRefP ref = dgnModel_findElemByFilePos(m, p, true);
+        MSElement   el;
+        if (ref && !elementRef_getParent(ref) && mdlElement_read(&el, model, p) == SUCCESS &&
+            (el.ehdr.flags & ELMHDR_GRAPHIC))
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(DgnPositions, GraphicCountFollowsEveryWriteUndoAndLoad)
+{
+    const auto count = [&] {
+        return dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+    };
+    MSElement el;
+    UInt32    two = 0;
+    /* writes of one undo group each, with the change each makes to the count */
+    struct Write
+    {
+        const char*           what;
+        int                   change;
+        std::function<void()> run;
+    } writes[] = {
+        {"a line added", 1, [&] { el = lineElement(); line = mdlElement_add(&el); }},
+        {"a cell of two lines added", 1, [&] {
+             DPoint3d        o{0, 0, 0};
+             MSElementDescr* d = nullptr;
+             mdlCell_create(&el, L"Two", &o, false);
+             mdlElmdscr_new(&d, nullptr, &el);
+             el = lineElement();
+             mdlElmdscr_appendElement(d, &el);
+             mdlElmdscr_appendElement(d, &el);
+             two = mdlElmdscr_add(d);
+             mdlElmdscr_freeAll(&d);
+         }},
+        {"a line rewritten in place", 0, [&] {
+             el = lineElement();
+             ASSERT_EQ(line, mdlElement_rewrite(&el, nullptr, line));
+         }},
+        {"a line rewritten as a longer line string", 0, [&] {
+             DPoint3d pts[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {3, 2, 0}};
+             mdlLineString_create(&el, nullptr, pts, 6);
+             line = mdlElement_rewrite(&el, nullptr, line);
+             ASSERT_NE(0u, line);
+         }},
+        {"a cell deleted by its component", -1, [&] { ASSERT_EQ(SUCCESS, mdlElement_undoableDelete(nullptr, two + 1, false)); }},
+    };
+    std::vector<UInt32> counts{count()};
+    for (const Write& w : writes)
+    {
+        w.run();
+        counts.push_back(count());
+        EXPECT_EQ(walkedGraphicCount(model3d), counts.back()) << w.what;
+        EXPECT_EQ(int(counts[counts.size() - 2]) + w.change, int(counts.back())) << w.what;
+    }
+    for (size_t k = std::size(writes); k-- > 0;)
+    {
+        ASSERT_EQ(SUCCESS, mdlUndo_undo());
+        EXPECT_EQ(counts[k], count()) << "undone: " << writes[k].what;
+        EXPECT_EQ(walkedGraphicCount(model3d), count()) << "undone: " << writes[k].what;
+    }
+    for (size_t k = 0; k < std::size(writes); ++k)
+    {
+        ASSERT_EQ(SUCCESS, mdlUndo_redo());
+        EXPECT_EQ(counts[k + 1], count()) << "redone: " << writes[k].what;
+        EXPECT_EQ(walkedGraphicCount(model3d), count()) << "redone: " << writes[k].what;
+    }
+
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    mdlSystem_closeDesignFile();
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str()));
+    model3d = mdlModelRef_getActive();
+    EXPECT_EQ(counts.back(), count()) << "opened again";
+    el = lineElement();
+    ASSERT_NE(0u, mdlElement_add(&el));
+    EXPECT_EQ(counts.back() + 1, count()) << "a line added after opening";
+    /* bytes handed to a test may change the flags: counted afresh */
+    hostTesting::recordBytes(model3d, line)[3] |= ELMHDR_DELETED >> 8;
+    EXPECT_EQ(counts.back(), count()) << "deleted through the bytes";
+    EXPECT_EQ(walkedGraphicCount(model3d), count());
 }
 
 TEST_F(DgnFixture, SheetAndDefaultTestsFollowTheModelAndTheFile)

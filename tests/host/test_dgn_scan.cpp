@@ -118,6 +118,14 @@ TEST_F(DgnScan, EachTestSelectsExactlyItsElements)
              mdlScanCriteria_addSingleElementTypeTest(c, LINE_ELM);
              mdlScanCriteria_setLevelTest(c, doorsMask, false);
          }, {lines[1]}},
+        {"type mask of lines and texts, across its words", [](ScanCriteriaP c) {
+             UInt16 mask[2] = {1u << (LINE_ELM - 1), 1u << (TEXT_ELM - 1 - 16)};
+             mdlScanCriteria_setElementTypeTest(c, mask, 4);
+         }, {lines[0], lines[1], lines[2], texts[0], hidden}},
+        {"the same mask cut to its first two bytes", [](ScanCriteriaP c) {
+             UInt16 mask[2] = {1u << (LINE_ELM - 1), 1u << (TEXT_ELM - 1 - 16)};
+             mdlScanCriteria_setElementTypeTest(c, mask, 2);
+         }, {lines[0], lines[1], lines[2], hidden}},
         {"full 32-byte type mask", [](ScanCriteriaP c) {
              std::vector<UInt16> mask(16, 0xFFFF);
              mdlScanCriteria_setElementTypeTest(c, mask.data(), 32);

@@ -626,14 +626,14 @@ UInt32 dgnModel_getElementCount(DgnModelP m, int kind)
 {
     if (!m || kind != DGNMODEL_COUNT_GRAPHIC)
         return 0;
-    UInt32 n = 0;
-    for (const ElementRefBase& s : m->slots)
+    if (m->graphicCountStale)
     {
-        UInt16 flags = rd16(m->record(s) + 2);
-        if (!s.parentPos && (flags & ELMHDR_GRAPHIC) && !(flags & ELMHDR_DELETED))
-            ++n;
+        m->graphicCount = 0;
+        for (const ElementRefBase& s : m->slots)
+            m->graphicCount += countsAsGraphic(m, s) ? 1 : 0;
+        m->graphicCountStale = false;
     }
-    return n;
+    return m->graphicCount;
 }
 
 ElementRefP dgnModel_findElemByID(DgnModelP m, ElementId id)

@@ -98,6 +98,10 @@ struct DgnModel
     UInt32                     lastPos = 0;
     /* target element id -> slots of tag elements once written for it (tags.cpp); checked on use */
     std::map<ElementId, std::vector<UInt32>> tagTargets;
+    /* undeleted top-level graphic records, kept by every store write (store.cpp, txn.cpp);
+       counted afresh when stale (records handed out writable to tests) */
+    UInt32 graphicCount = 0;
+    bool   graphicCountStale = false;
 
     const UInt8* record(const ElementRefBase& s) const { return arena.data() + s.offset; }
     UInt8*       record(const ElementRefBase& s) { return arena.data() + s.offset; }
@@ -178,6 +182,13 @@ inline void   wr32(UInt8* p, UInt32 v) { for (int i = 0; i < 4; ++i) p[i] = UInt
 inline void   wr64(UInt8* p, UInt64 v) { wr32(p, UInt32(v)); wr32(p + 4, UInt32(v >> 32)); }
 inline double rdDouble(const UInt8* p) { double d; std::memcpy(&d, p, 8); return d; }
 inline void   wrDouble(UInt8* p, double d) { std::memcpy(p, &d, 8); }
+
+/* whether a slot counts as one of the model's graphic elements: top level, graphic, undeleted */
+inline bool countsAsGraphic(const DgnModel* m, const ElementRefBase& s)
+{
+    const UInt16 flags = rd16(m->record(s) + 2);
+    return !s.parentPos && (flags & ELMHDR_GRAPHIC) && !(flags & ELMHDR_DELETED);
+}
 
 /* a record's problem, or null when sound; maxBytes bounds what may be read */
 const char* checkRecord(const UInt8* rec, UInt64 maxBytes);

@@ -31,7 +31,10 @@ UInt8* recordBytes(DgnModelRefP model, UInt32 filePos)
 {
     DgnModel* m = dgn::modelOf(model);
     ElementRefBase* s = m ? m->slotAt(filePos) : nullptr;
-    return s ? m->record(*s) : nullptr;
+    if (!s)
+        return nullptr;
+    m->graphicCountStale = true;   /* the caller may change the header's flags */
+    return m->record(*s);
 }
 
 } // namespace hostTesting

@@ -1,5 +1,6 @@
 /* Scans: a walk of a model's record slots with the criteria's tests. */
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstddef>
 #include <cstdlib>
@@ -117,10 +118,16 @@ StatusInt mdlScanCriteria_setElementTypeTest(ScanCriteriaP c, const UInt16* type
     if (!c || !typeMask || bytes <= 0)
         return MDLERR_BADARG;
     c->types.reset();
-    /* bit 0 stands for type 1; a 32-byte mask's last bit (type 256) names no type here */
-    for (int b = 0; b < bytes * 8 && b + 1 < 256; ++b)
-        if (typeMask[b / 16] & (1u << (b % 16)))
-            c->types.set(size_t(b + 1));
+    /* bit 0 stands for type 1; a 32-byte mask's last bit (type 256) names no type here.
+       Only the set bits are visited: a conform run sets a mask at every resume. */
+    const int bits = std::min(bytes * 8, 255);
+    for (int w = 0; w * 16 < bits; ++w)
+        for (UInt32 m = typeMask[w]; m; m &= m - 1)
+        {
+            const int b = w * 16 + std::countr_zero(m);
+            if (b < bits)
+                c->types.set(size_t(b + 1));
+        }
     c->typeTest = true;
     return SUCCESS;
 }

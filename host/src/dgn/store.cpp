@@ -204,7 +204,13 @@ bool buildSlots(DgnModel* m, std::string* error)
         if (m->file && id >= m->file->nextId)
             m->file->nextId = id + 1;
     }
-    return assignParents(m, 0, m->slots.size(), error);
+    m->graphicCount = 0;
+    m->graphicCountStale = false;
+    if (!assignParents(m, 0, m->slots.size(), error))
+        return false;
+    for (const ElementRefBase& s : m->slots)
+        m->graphicCount += countsAsGraphic(m, s) ? 1 : 0;
+    return true;
 }
 
 UInt32 runLength(DgnModel* m, UInt32 pos)
@@ -261,6 +267,7 @@ UInt32 appendRun(DgnModel* m, const std::vector<const MSElement*>& run, bool)
     assignParents(m, first, m->slots.size(), nullptr);
     for (size_t i = first; i < m->slots.size(); ++i)
     {
+        m->graphicCount += countsAsGraphic(m, m->slots[i]) ? 1 : 0;
         indexRecord(m, UInt32(i));
         if (m->file)
             markLevelUsed(m->file, rd32(m->record(m->slots[i]) + 12));
@@ -286,6 +293,7 @@ bool deleteRun(DgnModel* m, UInt32 pos)
         ElementRefBase& c = m->slots[pos - 1 + i];
         old.emplace_back(m->record(c), m->record(c) + c.words * 2);
         UInt8* rec = m->record(c);
+        m->graphicCount -= countsAsGraphic(m, c) ? 1 : 0;
         wr16(rec + 2, UInt16(rd16(rec + 2) | ELMHDR_DELETED));
     }
     for (UInt32 i = 0; i < n; ++i)
@@ -333,6 +341,7 @@ UInt32 rewriteRun(DgnModel* m, UInt32 pos, const std::vector<const MSElement*>& 
     {
         UInt32 slot = pos - 1 + i;
         ElementRefBase& s = m->slots[slot];
+        m->graphicCount -= countsAsGraphic(m, s) ? 1 : 0;
         txnRecord(imageOf(m, slot));
         UInt8* rec = m->record(s);
         old.emplace_back(rec, rec + s.words * 2);
@@ -353,7 +362,10 @@ UInt32 rewriteRun(DgnModel* m, UInt32 pos, const std::vector<const MSElement*>& 
     }
     assignParents(m, pos - 1, pos - 1 + n, nullptr);
     for (UInt32 i = 0; i < n; ++i)
+    {
+        m->graphicCount += countsAsGraphic(m, m->slots[pos - 1 + i]) ? 1 : 0;
         indexRecord(m, pos - 1 + i);
+    }
     for (UInt32 i = 0; i < n; ++i)
         txnElementWritten(m, pos + i, old[i].data(), m->record(m->slots[pos - 1 + i]), dgnEvents::Modify);
     return pos;

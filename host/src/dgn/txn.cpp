@@ -67,6 +67,7 @@ void apply(DgnModel* m, UInt32 slot, const Image& img)
     ElementRefBase& s = m->slots[slot];
     UInt8* rec = m->record(s);
     ElementId oldId = rd64(rec + 16);
+    m->graphicCount -= countsAsGraphic(m, s) ? 1 : 0;
     if (!img.live)
     {
         /* the slot was appended by the write: it stays, deleted */
@@ -79,6 +80,7 @@ void apply(DgnModel* m, UInt32 slot, const Image& img)
     std::memcpy(rec, img.bytes.data(), img.bytes.size());
     s.words = UInt32(img.bytes.size() / 2);
     s.parentPos = img.parentPos;
+    m->graphicCount += countsAsGraphic(m, s) ? 1 : 0;
     indexRecord(m, slot);
 }
 

@@ -77,6 +77,7 @@ QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve 
 QXLIB_ELEMENTSYMBOLOGY* sStoppedRecord;  /* where a stop's element is read whole */
 bool              sAborted;
 int               sShownPercent = -1;
+UInt64            sProgressAt;   /* the first position whose percent passes the one shown */
 
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
@@ -315,9 +316,41 @@ bool keptBeforeGraphics(MSElementDescr* dscr, int type, UInt32 filePos, DgnModel
     return mdlElement_getType(&header) != SHAREDCELL_DEF_ELM || gSettings.config.bCheckSharedCellDef;
 }
 
+/* The first position whose percent passes `shown` (the percent never falls as the position
+   rises), past every position when none does: found once per percent shown, so that an
+   element costs a comparison, not a division. */
+UInt64 firstPositionPast(int shown, UInt32 first, UInt32 last)
+{
+    const auto past = [&](UInt64 p) {
+        return p > UINT32_MAX || int(qxDgnFile_getFilePercProgress(UInt32(p), first, last)) > shown;
+    };
+    if (shown >= 100)
+        return UInt64(UINT32_MAX) + 1;
+    /* the percent's own rule turned round, taken when the rule says so; else a search */
+    if (shown >= 0 && shown < 100 && first < last)
+    {
+        const UInt64 at = first + (UInt64(shown + 1) * (last - first) + 99) / 100;
+        if (past(at) && !past(at - 1))
+            return at;
+    }
+    UInt64 low = 0, high = UInt64(UINT32_MAX) + 1;
+    while (low < high)
+    {
+        const UInt64 mid = low + (high - low) / 2;
+        if (past(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
 void showProgress(ConformGetNextErrorS* ctx, UInt32 topPos)
 {
+    if (topPos < sProgressAt)
+        return;
     const int percent = int(qxDgnFile_getFilePercProgress(topPos, ctx->firstGraphicPos, ctx->lastGraphicPos));
+    sProgressAt = firstPositionPast(percent, ctx->firstGraphicPos, ctx->lastGraphicPos);
     if (percent <= sShownPercent)
         return;
     sShownPercent = percent;
@@ -395,7 +428,7 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
                  Marks& marks)
 {
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-    if (!qxSymb_elmIsSupported(&dscr->el, true, filePos, model, false) ||
+    if (!comSymb_elmIsSupportedOrphan(&dscr->el, marks.orphan, true, filePos, model, false) ||
         !qxSymb_elmIsScannedFor(dscr, filePos, model))
     {
         if (!marks.orphan)
@@ -688,6 +721,7 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     sPosition = &pos;
     sAborted = false;
     sShownPercent = -1;
+    sProgressAt = 0;
     int code = BUFF_FULL;
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;

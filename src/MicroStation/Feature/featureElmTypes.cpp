@@ -2,6 +2,7 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -76,12 +77,20 @@ bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnM
 bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
                            bool refuseOrphanCells)
 {
+    return element && comSymb_elmIsSupportedOrphan(element, qxElm_isOrphanCell(element), checkWatermarks,
+                                                   filePosition, model, refuseOrphanCells);
+}
+
+bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
+                                  DgnModelRefP model, bool refuseOrphanCells)
+{
     if (!element)
         return false;
     int type = mdlElement_getType(element);
+    assert(orphan == qxElm_isOrphanCell(element));
     if (type == CELL_HEADER_ELM)
     {
-        if (qxElm_isOrphanCell(element))
+        if (orphan)
             return !refuseOrphanCells;
         if (!gSettings.config.bWatermarksConform && checkWatermarks && filePosition &&
             watermarkRead_isMarkerOrWatermark(filePosition, model))
@@ -529,12 +538,26 @@ struct ForestIndex
     }
 };
 
+/* The slot of a recent list. The level name is taken eight bytes at a time (a byte at a
+   time, each step waiting on the last multiplication, cost more than the rest of the
+   search); bytes past its length, which may hold anything, are masked off. level is a
+   field of fieldBytes bytes. */
 size_t recentSlot(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
-                  const char* level, size_t n)
+                  const char* level, size_t n, size_t fieldBytes)
 {
-    uint64_t h = 1469598103934665603u;   /* FNV-1a */
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ UInt8(level[i])) * 1099511628211u;
+    uint64_t h = 1469598103934665603u ^ n;
+    for (size_t i = 0; i < n; i += 8)
+    {
+        uint64_t word = 0;
+        if (i + 8 <= fieldBytes)
+            std::memcpy(&word, level + i, 8);
+        else
+            std::memcpy(&word, level + i, n - i);
+        if (n - i < 8)
+            word &= (uint64_t(1) << (8 * (n - i))) - 1;   /* little-endian: the first bytes */
+        h = (h ^ word) * 0x9E3779B97F4A7C15u;
+        h ^= h >> 29;
+    }
     h ^= uint64_t(reinterpret_cast<uintptr_t>(first)) ^ (uint64_t(reinterpret_cast<uintptr_t>(model)) << 1) ^
          (uint64_t(type) << 2) ^ uint64_t(useRanges);
     return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kRecentBits));
@@ -662,7 +685,8 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     const size_t n = strnlen(name, sizeof element->cLevelNameA);
     const int    type = element->iElementType;
     const int    key = type * 2 + (useRanges ? 1 : 0);
-    RecentList&  recent = index.recent[recentSlot(first, type, useRanges, model, name, n)];
+    RecentList&  recent =
+        index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
     if (recent.key == key && recent.first == first && recent.model == model && recent.level.size() == n &&
         std::memcmp(recent.level.data(), name, n) == 0)
     {

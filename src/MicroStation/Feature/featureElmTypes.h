@@ -14,6 +14,10 @@ bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnM
    when their application is checked. */
 bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
                            bool refuseOrphanCells);
+/* The same for a caller that has told already whether the element is an orphan cell
+   (qxElm_isOrphanCell): a scan asks both of every cell. */
+bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
+                                  DgnModelRefP model, bool refuseOrphanCells);
 /* False for null and for a shared cell definition. */
 bool comSymb_elmIsSelectable(MSElement* element);
 

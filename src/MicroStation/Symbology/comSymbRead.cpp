@@ -452,6 +452,15 @@ struct ModelValues
     std::string name;   /* the model-name field as written, empty when the model has none */
 };
 
+/* The file and model names a model's display name was made from, and whether they were
+   read: the display name is made from them alone, so it is made again only when they
+   change. */
+struct ModelNames
+{
+    bool         known = false, named = false;
+    std::wstring fileName, modelName;
+};
+
 /* Parts of the record that a scope over a forest reads only when a feature compares them. */
 enum : unsigned
 {
@@ -468,9 +477,10 @@ struct ScanScope
 {
     int           depth = 0;
     unsigned      serial = 0, lastSerial = 0;
-    bool          kept = false;
+    unsigned      kept = 0;   /* the serial of the scope the model's values were read in */
     DgnModelRefP  model = nullptr;
     ModelValues   values;
+    ModelNames    valuesNames;   /* what values.name was made from */
     /* QXSYMB_READ_NOCELL* options for the checksums no feature checks */
     UInt32        checksumOptions = 0;
     unsigned      reads = READ_EVERYTHING;
@@ -480,16 +490,27 @@ struct ScanScope
     /* the RGB of the colour-map entries read, for the model kept */
     RgbColorDef      rgb[256];
     std::bitset<256> rgbKnown;
-    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept */
-    std::unordered_map<LevelId, std::string> levelNames;
+    /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept;
+       kept past the scope, each checked against the level's name once in a later scope
+       (a level renamed, or the table changed, between two scopes of a resumed run) */
+    struct KeptLevelName
+    {
+        unsigned     checked = 0;   /* the serial of the scope that last checked it */
+        std::wstring wide;
+        std::string  text;
+    };
+    std::unordered_map<LevelId, KeptLevelName> levelNames;
+    /* what the entries below were written for: one number per model's values read, so
+       that dropping them all is one increment, not a walk over 20 KB of entries */
+    unsigned valuesSerial = 1;
     /* short names last read, by the id's low bits, a cache line each: the map's lookup
        costs more than the copy */
-    static constexpr UInt32 kNoName = ~UInt32(0);
     struct alignas(64) RecentName
     {
         LevelId id = 0;
-        UInt32  length = kNoName;
-        char    text[56];
+        UInt32  length = 0;
+        unsigned serial = 0;   /* valuesSerial when written */
+        char    text[52];
     };
     RecentName recentNames[256];
 
@@ -503,7 +524,8 @@ struct ScanScope
     /* the codes of the level ids asked, by the id's low bits */
     struct IdCode
     {
-        bool     known = false, found = false;
+        unsigned serial = 0;   /* valuesSerial when asked */
+        bool     found = false;
         unsigned id = 0, code = 0;
     };
     IdCode idCodes[256];
@@ -515,15 +537,19 @@ struct ScanScope
     };
     std::unordered_map<int, KeptFont> fonts;
 
-    void dropLevelNames()
+    /* what a scope keeps for itself alone; the level names kept stay, checked on use */
+    void dropScopeValues()
     {
-        levelNames.clear();
         codeIds.clear();
         fonts.clear();
-        for (RecentName& r : recentNames)
-            r.length = kNoName;
-        for (IdCode& c : idCodes)
-            c.known = false;
+        if (++valuesSerial == 0)
+        {
+            for (RecentName& r : recentNames)
+                r.serial = 0;
+            for (IdCode& c : idCodes)
+                c.serial = 0;
+            valuesSerial = 1;
+        }
     }
 };
 
@@ -554,15 +580,31 @@ bool keepsScanValues()
     return scanScope().depth > 0 && comSymb_isMatchCaching();
 }
 
-/* the values of a model not kept yet: those of the model kept before are dropped */
+/* The values of a model first read in this scope. The level names and the model's display
+   name of the model kept last stay (checked before use: a run resumed at each stop reads
+   the same model again and again); everything else is read afresh. */
 [[gnu::noinline]] void keepModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    readModelValues(scope.values, model);
-    scope.dropLevelNames();
+    if (scope.model != model)
+    {
+        scope.levelNames.clear();
+        scope.valuesNames = ModelNames{};
+    }
+    wchar_t    fileName[QXDGNFILE_FILENAME_SIZE], modelName[QXDGNFILE_MODELNAME_SIZE];
+    const bool named = qxDgnFile_getFileNameAndModelName(fileName, modelName, model) == QX_SUCCESS;
+    ModelNames& names = scope.valuesNames;
+    if (names.known && names.named == named && names.fileName == fileName && names.modelName == modelName)
+        scope.values.units = qxDgnFile_getUnitsByModel(model);
+    else
+    {
+        readModelValues(scope.values, model);
+        names = ModelNames{true, named, fileName, modelName};
+    }
+    scope.dropScopeValues();
     scope.rgbKnown.reset();
     scope.model = model;
-    scope.kept = true;
+    scope.kept = scope.serial;
 }
 
 /* the values kept for the model, in a scope that keeps them; asked several times per
@@ -570,7 +612,7 @@ bool keepsScanValues()
 inline const ModelValues& keptModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
-    if (!scope.kept || scope.model != model) [[unlikely]]
+    if (scope.kept != scope.serial || scope.model != model) [[unlikely]]
         keepModelValues(model);
     return scope.values;
 }
@@ -842,23 +884,39 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     keptModelValues(model);   /* the names kept are the model's */
     ScanScope&             scope = scanScope();
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (recent.length != ScanScope::kNoName && recent.id == level && recent.length < bytes)
+    if (recent.serial == scope.valuesSerial && recent.id == level && recent.length < bytes)
     {
-        std::memcpy(field, recent.text, recent.length + 1);
+        /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
+           of the name's length a string instruction slow to start */
+        if (bytes >= sizeof recent.text)
+            std::memcpy(field, recent.text, sizeof recent.text);
+        else
+            std::memcpy(field, recent.text, recent.length + 1);
         return;
     }
     auto [it, added] = scope.levelNames.try_emplace(level);
-    if (added)
+    ScanScope::KeptLevelName& kept = it->second;
+    if (kept.checked != scope.serial)
     {
-        qxLevel_getNameFromIdA(field, level, model, true, true);
-        it->second.assign(field, strnlen(field, bytes));
+        /* the wide name is cheap to read; its conversion is what keeping saves */
+        wchar_t wide[512];
+        qxLevel_getNameFromId(wide, level, model, true, true);
+        if (added || kept.wide != wide)
+        {
+            qxLevel_getNameFromIdA(field, level, model, true, true);
+            kept.text.assign(field, strnlen(field, bytes));
+            kept.wide = wide;
+        }
+        kept.checked = scope.serial;
     }
-    const std::string& name = it->second;
+    const std::string& name = kept.text;
     if (name.size() < sizeof recent.text)
     {
         recent.id = level;
+        recent.serial = scope.valuesSerial;
         recent.length = UInt32(name.size());
-        std::memcpy(recent.text, name.c_str(), name.size() + 1);
+        std::memset(recent.text, 0, sizeof recent.text);
+        std::memcpy(recent.text, name.c_str(), name.size());
     }
     if (name.size() < bytes)
         std::memcpy(field, name.c_str(), name.size() + 1);
@@ -893,14 +951,15 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
 namespace {
 bool keptCodeOfLevel(unsigned* code, unsigned level, void* model)
 {
-    ScanScope::IdCode& c = scanScope().idCodes[level % std::size(scanScope().idCodes)];
-    if (!c.known || c.id != level)
+    ScanScope&         scope = scanScope();
+    ScanScope::IdCode& c = scope.idCodes[level % std::size(scope.idCodes)];
+    if (c.serial != scope.valuesSerial || c.id != level)
     {
         unsigned found = 0;
         c.found = qxLevel_getCodeFromId(&found, static_cast<DgnModelRefP>(model), level) == QX_SUCCESS;
         c.code = found;
         c.id = level;
-        c.known = true;
+        c.serial = scope.valuesSerial;
     }
     if (c.found)
         *code = c.code;
@@ -1009,9 +1068,9 @@ void comSymb_endScanScope()
     ScanScope& scope = scanScope();
     if (scope.depth > 0 && --scope.depth == 0)
     {
-        scope.kept = false;
+        scope.kept = 0;
         scope.serial = 0;
-        scope.dropLevelNames();
+        scope.dropScopeValues();
         scope.checksumOptions = 0;
         scope.reads = READ_EVERYTHING;
         scope.lean = false;

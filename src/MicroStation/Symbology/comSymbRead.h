@@ -30,7 +30,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
    fonts' types and names by number and the RGB of its colour-map entries) once; scopes
    nest, the outermost one's end drops them. Open one around a scan in which models are
    not renamed, their units, colour maps and fonts not changed and their levels not
-   renamed or recoded.
+   renamed or recoded. The display name and the level names of the model read last outlive
+   the scope (a run resumed at each stop opens one per resume): the next scope checks them
+   against the host's file, model and level names once before using them.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum, and then only the checksums checked
    (the others are left 0, as with QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope
