@@ -485,7 +485,7 @@ TEST_F(RepFileTest, PlainListMissingAndUnreadableJobs)
     EXPECT_NE(std::string::npos, qmlog::readFile(general()).find("WARNING: Pre-defined Report job"));
     EXPECT_EQ(1, reportFile_numRows(reportFile_getList()));
 
-    // a job that cannot be read applies nothing after it either: no standard switch
+    // a folder is no job: nothing after it is applied either, no standard switch
     std::strcpy(gSettings.reportJob.cStandardNameA, "Other");
     std::strcpy(gSettings.login.cStandardA, "Roads");
     fs::create_directories(dir / "folder.repjob");

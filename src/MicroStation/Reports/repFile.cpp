@@ -988,9 +988,8 @@ int repFile_readReportJobFile(const MSWChar* argument)
         return QX_ERROR;
     }
     repFileLog(L"Opening report job: '%ls'", path.c_str());
-    /* a folder opens as a stream on some systems, but holds no lines */
     RepFileReader reader(path);
-    if (!reader.isOpen() || qxFile_pathIsDirectory(repFileTText(path).data()))
+    if (!reader.isOpen())
     {
         /* nothing read: the settings as they are must not be applied as the job's */
         repFileTell(MSGBOX_ICON_CRITICAL, L"ERROR: Couldn't open report job: '%ls'", path.c_str());
