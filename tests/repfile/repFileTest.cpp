@@ -403,6 +403,10 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
                        (std::vector<Int32>{t.iLinear, t.iShape, t.iText, t.iCells, t.iDim, t.iTags, t.iHatch,
                                            t.iLeader, t.iSolid}));
          }},
+        {"8-bit text is Windows-1252, kept byte for byte", "ReportName = Caf\xE9\xA0" "2\n", [] {},
+         [](const RepFileTest&) { EXPECT_STREQ("Caf\xE9\xA0" "2", gSettings.dialog.report.cUserReportNameA); }},
+        {"a UTF-8 file with its mark", "\xEF\xBB\xBFReportName = Caf\xC3\xA9\n", [] {},
+         [](const RepFileTest&) { EXPECT_STREQ("Caf\xE9", gSettings.dialog.report.cUserReportNameA); }},
         {"tables are appended to the job's list", "FeatureTables = ROADS\nFeatureTables = BUILDINGS\n",
          [] { std::strcpy(gSettings.reportJob.cFeatureTablesA, "OLD"); },
          [](const RepFileTest&) { EXPECT_STREQ("ROADS,BUILDINGS", gSettings.reportJob.cFeatureTablesA); }},
