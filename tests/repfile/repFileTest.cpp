@@ -515,6 +515,76 @@ TEST_F(RepFileTest, NonGraphicalJobSwitchesTheStandard)
     EXPECT_EQ(std::string::npos, messageLog().find("switching"));
 }
 
+TEST_F(RepFileTest, GraphicalJobAsksBeforeSwitchingTheStandard)
+{
+    for (int answer : {ACTIONBUTTON_NO, ACTIONBUTTON_YES})
+    {
+        std::strcpy(gSettings.login.cStandardA, "Roads");
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushAnswer(answer);
+        ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(writeText("s.repjob", "StandardName = Rail\n").c_str()));
+        ASSERT_EQ(1u, boxTexts().size());
+        EXPECT_EQ(L"This report job uses Standard 'Rail'.\n\nDo you wish to switch to this standard?", boxTexts()[0]);
+        EXPECT_STREQ(answer == ACTIONBUTTON_YES ? "Rail" : "Roads", gSettings.login.cStandardA);
+    }
+}
+
+TEST_F(RepFileTest, JobFeatureStoreBecomesTheLogins)
+{
+    nonGraphical();
+    // a discipline: the login's store, the loaded tables' names forgotten so that they load again
+    gSettings.login.Type = STORAGE_MODE_DATABASE;
+    std::strcpy(gSettings.login.Discipline, "Roads");
+    std::strcpy(gSettings.dialog.feature.cLastShortNameListA, "ROADS");
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(writeText("d.repjob", "FeatureDiscipline = Rail\n").c_str()));
+    EXPECT_EQ(STORAGE_MODE_DICTIONARY, gSettings.login.Type);
+    EXPECT_STREQ("Rail", gSettings.login.Discipline);
+    EXPECT_STREQ("", gSettings.dialog.feature.cLastShortNameListA);
+
+    // a data source that cannot be attached: logged, the job goes on, its status returned
+    EXPECT_NE(QX_SUCCESS, repFile_readReportJobFile(
+                              writeText("d.repjob", "FeatureDatasource = NoSuchSource\nReportName = Still read\n").c_str()));
+    EXPECT_NE(std::string::npos, messageLog().find("Attaching feature table datasource 'NoSuchSource'")) << messageLog();
+    EXPECT_NE(std::string::npos, messageLog().find("Connection to database 'NoSuchSource' failed.")) << messageLog();
+    EXPECT_EQ(STORAGE_MODE_DATABASE, gSettings.login.Type);
+    EXPECT_STREQ("Still read", gSettings.dialog.report.cUserReportNameA);
+}
+
+TEST_F(RepFileTest, BuiltinUserJobWithoutItsSettingsIsWarned)
+{
+    nonGraphical();
+    hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", L"1", 6);
+    gSettings.dialog.report.iWaterMarks = 1;
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(
+                              writeText("u.repjob", "UserName = API Signing\nWaterMarkCell = WM\n"
+                                                    "FeatureDiscipline = Rail\n").c_str()));
+    EXPECT_TRUE(gSettings.jobUserSigning);
+    EXPECT_STREQ("Rail", gSettings.login.cDatabaseNameA);
+    const std::string log = messageLog();
+    for (const char* warning :
+         {"WARNING: No 'WaterMarkCellLibrary' entry in the report job file.",
+          "WARNING: No 'TargetCell' entry in the report job file. Watermark report will be disabled.",
+          "WARNING: No 'SignatureCellLibrary' entry in the report job file.",
+          "WARNING: No 'SigTargetCell' entry in the report job file.",
+          "WARNING: No 'SignatureCell' entry in the report job file.",
+          "ERROR: Digital Signatures can not proceed due to invalid settings in the report job file."})
+        EXPECT_NE(std::string::npos, log.find(warning)) << warning << "\n" << log;
+    EXPECT_EQ(std::string::npos, log.find("No 'WaterMarkCell' entry")) << log;
+
+    // a flag still set from an earlier job, and no user name: reporting only
+    closeLogFolder();
+    openLogFolder();
+    gSettings.currentUser = UserProfile{};
+    gSettings.dialog.report.iWaterMarks = 0;
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(writeText("u.repjob", "ReportName = R\n").c_str()));
+    EXPECT_NE(std::string::npos,
+              messageLog().find("WARNING: No 'UserName' entry in the report job file. Defaulting to user 'API Report' "
+                                "for reporting only."))
+        << messageLog();
+    EXPECT_STREQ("API Report", gSettings.currentUser.cFullNameA);
+    EXPECT_TRUE(gSettings.jobUserReport);
+}
+
 /* ---- key-in files ---- */
 
 TEST_F(RepFileTest, KeyinFileSendsEachLineInOrderAndLogsIt)
