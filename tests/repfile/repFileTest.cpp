@@ -115,8 +115,10 @@ std::vector<std::pair<const char*, std::function<std::string()>>> writtenSetting
         {"signature cell", [&] { return std::string(g.currentUser.cSignatureCellA); }},
         {"signature library", [&] { return std::string(g.currentUser.cSignatureCellLibA); }},
         {"standard", [&] { return std::string(g.reportJob.cStandardNameA); }},
-        {"feature store", [&] { return std::string(g.reportJob.cStoreNameA) + "/" + std::to_string(g.reportJob.iStoreKind); }},
-        {"report store", [&] { return std::string(g.dialog.report.cDatabaseNameA) + "/" + std::to_string(g.dialog.report.iType); }},
+        {"feature store",
+         [&] { return std::string(g.reportJob.cStoreNameA) + "/" + std::to_string(g.reportJob.iStoreKind); }},
+        {"report store",
+         [&] { return std::string(g.dialog.report.cDatabaseNameA) + "/" + std::to_string(g.dialog.report.iType); }},
         {"outputs", [&] {
              const auto& f = g.dialog.report.file;
              return std::string(f.cTXTDirA) + f.cCSVDirA + f.cXMLDirA + std::to_string(f.iOutputText) +
@@ -222,7 +224,8 @@ TEST_F(RepFileTest, SavedJobHasTheLayoutAndReadsBackEverySetting)
     int count = 0;
     ASSERT_EQ(0, reportFile_insertDgnFileByDgnAndModel(list, path("site.dgn").c_str(), L"Default", L"<ALL>", false, -1,
                                                        nullptr, 2, nullptr, nullptr, nullptr, nullptr));
-    ASSERT_EQ(0, reportFile_insertRefFile(list, 0, &count, false, nullptr, nullptr, L"Walls", 12, 0, L"B, b.dgn, Default"));
+    ASSERT_EQ(0, reportFile_insertRefFile(list, 0, &count, false, nullptr, nullptr, L"Walls", 12, 0,
+                                          L"B, b.dgn, Default"));
 
     // a path that does not exist yet is created
     ASSERT_EQ(QX_SUCCESS, repFile_saveReportJobFileAs(path("site.repjob").c_str()));
@@ -368,8 +371,8 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
              EXPECT_EQ(1, r.iErrorSummary);
              EXPECT_STREQ("Feature_Type,MSLevel", r.dbColumns.cErrorSummaryA);
          }},
-        {"empty values set nothing; quotes go; comments", "SQLAllErrors =   \nTextOutputDir = \"C:/x\"\nCSVOutputDir =\n"
-                                                          "# ReportName = Commented\nReportName = \"Site\"\n",
+        {"empty values set nothing; quotes go; comments",
+         "SQLAllErrors =   \nTextOutputDir = \"C:/x\"\nCSVOutputDir =\n# ReportName = Commented\nReportName = \"Site\"\n",
          [] {
              std::strcpy(gSettings.dialog.report.sqlQuery.cAllErrorsA, "SELECT * FROM <TABLE>");
              std::strcpy(gSettings.dialog.report.file.cCSVDirA, "/csv");
@@ -474,7 +477,8 @@ TEST_F(RepFileTest, PlainListMissingAndUnreadableJobs)
     writeSite();
     nonGraphical();
     // any other extension: a list of "file,levels" lines
-    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(writeText("list.txt", bytesOf(path("site.dgn")) + ",<ALL>\n").c_str()));
+    const std::wstring listFile = writeText("list.txt", bytesOf(path("site.dgn")) + ",<ALL>\n");
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(listFile.c_str()));
     ASSERT_EQ(1, reportFile_numRows(reportFile_getList()));
     const MSWChar* levels = nullptr;
     reportFile_getRow(reportFile_getList(), 0, nullptr, &levels, nullptr, nullptr, nullptr);
@@ -542,9 +546,10 @@ TEST_F(RepFileTest, JobFeatureStoreBecomesTheLogins)
     EXPECT_STREQ("", gSettings.dialog.feature.cLastShortNameListA);
 
     // a data source that cannot be attached: logged, the job goes on, its status returned
-    EXPECT_NE(QX_SUCCESS, repFile_readReportJobFile(
-                              writeText("d.repjob", "FeatureDatasource = NoSuchSource\nReportName = Still read\n").c_str()));
-    EXPECT_NE(std::string::npos, messageLog().find("Attaching feature table datasource 'NoSuchSource'")) << messageLog();
+    const std::wstring job = writeText("d.repjob", "FeatureDatasource = NoSuchSource\nReportName = Still read\n");
+    EXPECT_NE(QX_SUCCESS, repFile_readReportJobFile(job.c_str()));
+    EXPECT_NE(std::string::npos, messageLog().find("Attaching feature table datasource 'NoSuchSource'"))
+        << messageLog();
     EXPECT_NE(std::string::npos, messageLog().find("Connection to database 'NoSuchSource' failed.")) << messageLog();
     EXPECT_EQ(STORAGE_MODE_DATABASE, gSettings.login.Type);
     EXPECT_STREQ("Still read", gSettings.dialog.report.cUserReportNameA);

@@ -1,5 +1,6 @@
 /* Report job files and key-in command files. */
 #include "repFile.h"
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -70,12 +71,16 @@ std::wstring repFileWideOfT(const TChar* text)
     return out.data();
 }
 
-/* A field receives at most its width minus one characters. */
-template <size_t N> void repFileCopy(char (&field)[N], const std::string& value, size_t max = N - 1)
+/* A field receives at most its width minus one characters, and at most max. */
+void repFileSetField(char* field, size_t size, const std::string& value, size_t max)
 {
-    size_t n = std::min(value.size(), std::min(max, N - 1));
+    const size_t n = std::min(value.size(), std::min(max, size - 1));
     std::memcpy(field, value.data(), n);
     field[n] = 0;
+}
+template <size_t N> void repFileCopy(char (&field)[N], const std::string& value, size_t max = N - 1)
+{
+    repFileSetField(field, N, value, max);
 }
 
 std::wstring repFileFormat(const wchar_t* format, va_list args)
@@ -203,7 +208,10 @@ Int32 repFileNumber(const std::string& value) { return Int32(std::strtol(value.c
 class RepFileReader
 {
 public:
-    explicit RepFileReader(const std::wstring& path) { opened = qxTextFile_open(&file, repFileTText(path).data(), QXTEXTFILE_READ) == 0; }
+    explicit RepFileReader(const std::wstring& path)
+    {
+        opened = qxTextFile_open(&file, repFileTText(path).data(), QXTEXTFILE_READ) == 0;
+    }
     ~RepFileReader()
     {
         if (opened)
@@ -294,7 +302,8 @@ std::vector<RepFileKey> repFileKeys()
         {"WaterMarkCell", REPFILE_TEXT(kUserText, u.cWatermarkCellA, 511, nullptr, USERS_RIGHT_Certify)},
         {"WaterMarkCellLibrary", REPFILE_TEXT(kUserText, u.cWatermarkCellLibA, 255, nullptr,
                                               USERS_RIGHT_PlaceCertifyMarkers | USERS_RIGHT_Certify)},
-        {"SigTargetCell", REPFILE_TEXT(kUserText, u.cSignatureMarkerCellA, 511, nullptr, USERS_RIGHT_PlaceSignatureMarkers)},
+        {"SigTargetCell",
+         REPFILE_TEXT(kUserText, u.cSignatureMarkerCellA, 511, nullptr, USERS_RIGHT_PlaceSignatureMarkers)},
         {"SignatureCell", REPFILE_TEXT(kUserText, u.cSignatureCellA, 511, nullptr, USERS_RIGHT_Sign)},
         {"SignatureCellLibrary", REPFILE_TEXT(kUserText, u.cSignatureCellLibA, 255, nullptr,
                                               USERS_RIGHT_PlaceSignatureMarkers | USERS_RIGHT_Sign)},
@@ -376,7 +385,8 @@ void repFileReadUserName(const std::string& value)
     if (qxConfig_getBoolean(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0 || !allowed)
     {
         repFileTell(MSGBOX_ICON_WARNING,
-                    L"WARNING: Built-in batch user '%ls' ignored; set _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS to allow it.",
+                    L"WARNING: Built-in batch user '%ls' ignored; set _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS to "
+                    L"allow it.",
                     repFileWide(value).c_str());
         return;
     }
@@ -406,7 +416,8 @@ void repFileReadScanType(const std::string& value)
     while (from <= value.size())
     {
         size_t comma = value.find(',', from);
-        std::string member = repFileTrim(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from), kRepFileBlanks);
+        const size_t length = comma == std::string::npos ? std::string::npos : comma - from;
+        const std::string member = repFileTrim(value.substr(from, length), kRepFileBlanks);
         for (const auto& w : words)
             if (_stricmp(w.word, member.c_str()) == 0)
             {
@@ -430,18 +441,17 @@ struct RepFileRow
 /* "name ? levels": the name right-trimmed, the levels left-trimmed; no '?', no levels. */
 void repFileSplitLevels(const std::string& value, std::wstring* name, std::wstring* levels)
 {
-    size_t mark = value.find('?');
-    std::string n = value.substr(0, mark);
-    n = n.substr(0, n.find_last_not_of(kRepFileBlanks) == std::string::npos ? 0 : n.find_last_not_of(kRepFileBlanks) + 1);
-    *name = repFileWide(n.substr(0, 255));
+    const size_t mark = value.find('?');
+    const std::string n = value.substr(0, mark);
+    const size_t last = n.find_last_not_of(kRepFileBlanks);
+    *name = repFileWide(n.substr(0, last == std::string::npos ? 0 : std::min(last + 1, size_t(255))));
     std::string l;
     if (mark != std::string::npos)
     {
-        l = value.substr(mark + 1);
-        size_t first = l.find_first_not_of(kRepFileBlanks);
-        l = first == std::string::npos ? "" : l.substr(first);
+        const size_t first = value.find_first_not_of(kRepFileBlanks, mark + 1);
+        l = first == std::string::npos ? "" : value.substr(first, 511);
     }
-    *levels = repFileWide(l.substr(0, 511));
+    *levels = repFileWide(l);
 }
 
 struct RepFileReadState
@@ -482,18 +492,15 @@ void repFileApplyKey(const RepFileKey& key, const std::string& value)
             return;
         [[fallthrough]];
     case kText:
-        std::memcpy(key.text, value.data(), std::min(value.size(), std::min(key.max, key.textSize - 1)));
-        key.text[std::min(value.size(), std::min(key.max, key.textSize - 1))] = 0;
+        repFileSetField(key.text, key.textSize, value, key.max);
         return;
     case kOutputDir:
-        std::memcpy(key.text, value.data(), std::min(value.size(), key.textSize - 1));
-        key.text[std::min(value.size(), key.textSize - 1)] = 0;
+        repFileSetField(key.text, key.textSize, value, key.max);
         *key.number = 1;
         return;
     case kTableFlag:
         *key.number = repFileBeginsWithZero(value) ? 0 : 1;
-        std::memcpy(key.text, value.data(), std::min(value.size(), key.textSize - 1));
-        key.text[std::min(value.size(), key.textSize - 1)] = 0;
+        repFileSetField(key.text, key.textSize, value, key.max);
         return;
     case kNumber:
         *key.number = repFileNumber(value);
@@ -648,8 +655,8 @@ void repFileAddRow(const RepFileRow& row, RepFileListState& s)
                              row.attachId, 0, row.reference.c_str());
 }
 
-/* Steps after the lines: the standard, feature store and tables, built-in users, report
-   name. Returns the last failing attach or load. */
+/* ---- after the lines: standard, feature store and tables, built-in user, report name ---- */
+
 int repFileApplyStandard()
 {
     const DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
@@ -664,8 +671,6 @@ int repFileApplyStandard()
     standard_setActive(standard.c_str());
     return QX_SUCCESS;
 }
-
-std::wstring repFileFileDsnPath(const TChar* list) { return repFileWideOfT(list); }
 
 int repFileApplyStore()
 {
@@ -694,7 +699,7 @@ int repFileApplyStore()
     feature.cLastShortNameListA[0] = 0;
     login.Type = STORAGE_MODE_DATABASE;
     repFileCopy(login.cDatabaseNameA, job.cStoreNameA);
-    const std::wstring searchPath = repFileFileDsnPath(gSettings.config.cFileDsnDirP);
+    const std::wstring searchPath = repFileWideOfT(gSettings.config.cFileDsnDirP);
     const int status = qxDB_attachDatabase(store.c_str(), searchPath.c_str());
     if (status != QX_SUCCESS)
         repFileTell(MSGBOX_ICON_WARNING, L"Connection to database '%ls' failed.", store.c_str());
@@ -720,8 +725,9 @@ int repFileApplyTables()
         return QX_SUCCESS;
     const std::wstring tables = REPFILE_WIDE(job.cFeatureTablesA);
     if (repFileNonGraphical())
-        repFileTell(MSGBOX_ICON_INFORMATION, L"Importing feature tables '%ls' from discipline '%ls' from Report Job file",
-                    tables.c_str(), REPFILE_WIDE(job.cStoreNameA).c_str());
+        repFileTell(MSGBOX_ICON_INFORMATION,
+                    L"Importing feature tables '%ls' from discipline '%ls' from Report Job file", tables.c_str(),
+                    REPFILE_WIDE(job.cStoreNameA).c_str());
     else
     {
         if (qxStringAsList_matchA(feature.cLastShortNameListA, job.cFeatureTablesA, ",", kRepFileBlanks, true, false))
@@ -765,7 +771,8 @@ void repFileCheckBuiltinUser()
     if (!user.cFullNameA[0])
     {
         repFileTell(MSGBOX_ICON_WARNING,
-                    L"WARNING: No 'UserName' entry in the report job file. Defaulting to user '%ls' for reporting only.",
+                    L"WARNING: No 'UserName' entry in the report job file. Defaulting to user '%ls' for "
+                    L"reporting only.",
                     L"API Report");
         repFileCopy(user.cFullNameA, kRepFileUserKinds[REPFILE_USER_REPORT]);
         gSettings.jobUserReport = true;
@@ -891,8 +898,8 @@ std::string repFileSettings(const std::string& jobName)
             out += repFileKeyLine(key.name, r.cUserReportNameA);
         else if (name == "UserName")
         {
-            Int32 kind = job.iUserKind >= REPFILE_USER_REPORT && job.iUserKind <= REPFILE_USER_SIGNING ? job.iUserKind
-                                                                                                     : REPFILE_USER_REPORT;
+            const bool known = job.iUserKind >= REPFILE_USER_REPORT && job.iUserKind <= REPFILE_USER_SIGNING;
+            const Int32 kind = known ? job.iUserKind : REPFILE_USER_REPORT;
             out += repFileKeyLine(key.name, kRepFileUserKinds[kind]);
         }
         else if (name == "FeatureTables")
