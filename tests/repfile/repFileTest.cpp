@@ -363,13 +363,13 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
          }},
         {"a reference before any design file has no master", " REF = 1, B ? L\n", [] {},
          [](const RepFileTest&) { EXPECT_EQ(0, reportFile_numRows(reportFile_getList())); }},
-        {"table switches and their column text", "ReportAllErrors = 0\nReportErrorSummary = Feature_Type,MSLevel\n",
-         [] { gSettings.dialog.report.iAllErrors = 1; },
+        {"table switches and their column text", "ReportErrorSummary = 0\nReportAllErrors = Feature_Type,MSLevel\n",
+         [] { gSettings.dialog.report.iErrorSummary = 1; },
          [](const RepFileTest&) {
              const auto& r = gSettings.dialog.report;
-             EXPECT_EQ(0, r.iAllErrors);
-             EXPECT_EQ(1, r.iErrorSummary);
-             EXPECT_STREQ("Feature_Type,MSLevel", r.dbColumns.cErrorSummaryA);
+             EXPECT_EQ(0, r.iErrorSummary);
+             EXPECT_EQ(1, r.iAllErrors);
+             EXPECT_STREQ("Feature_Type,MSLevel", r.dbColumns.cAllErrorsA);
          }},
         {"empty values set nothing; quotes go; comments",
          "SQLAllErrors =   \nTextOutputDir = \"C:/x\"\nCSVOutputDir =\n# ReportName = Commented\nReportName = \"Site\"\n",
