@@ -590,6 +590,9 @@ struct DICTIONARY_SETTINGS_REPORTJOB
     char  cStoreNameA[256];        /* the job's feature-table database or discipline */
     char  cFeatureTablesA[512];    /* the job's tables, comma list */
     bool  bSkipTableLoading;       /* a report command opens design files itself */
+    Int32 iUserKind;               /* the job's batch user: REPFILE_USER_* (repFile.h) */
+    Int32 iApplyDefaultScale;      /* the job's apply-default-scale switch; the stored
+                                      feature settings keep no such switch */
 };
 
 /* ---- batch processing ---------------------------------------------------------------- */
