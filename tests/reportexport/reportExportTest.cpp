@@ -476,6 +476,37 @@ TEST_P(ReportExportDb, TheWorkbookIsRefusedWithoutItsSources)
     EXPECT_FALSE(fs::exists(book));
 }
 
+TEST_P(ReportExportDb, ACopyIntoAWorkbookAddsOrReplacesItsSheetAndLeavesOtherFilesAlone)
+{
+    std::wstring table = reportTable(REPORT_TABLE_Design, {L"1, 2.5, 'a.dgn'"});
+    auto target = [&](const fs::path& book) {
+        return L"DRIVER={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)}; ReadOnly=False; DBQ=" + book.wstring();
+    };
+    auto copy = [&](const fs::path& book, const wchar_t* sheet) {
+        wchar_t error[1024] = L"";
+        return qxDBWin_copyTableExtW(connect.c_str(), table.c_str(), target(book).c_str(), sheet, nullptr, error);
+    };
+    const fs::path book = folder / "new.xlsx";
+    EXPECT_EQ(0, copy(book, L"One"));
+    EXPECT_EQ(0, copy(book, L"Two"));
+    EXPECT_EQ(0, copy(book, L"one"));   // replaced, not added
+    std::vector<std::string> order;
+    readWorkbook(book, &order);
+    EXPECT_EQ((std::vector<std::string>{"one", "Two"}), order);
+
+    // a workbook this export did not write would lose its sheets; other formats cannot be written
+    const fs::path theirs = folder / "theirs.xlsx", old = folder / "old.xls";
+    writeFile(theirs, "their workbook");
+    EXPECT_EQ(QXDBWIN_ERROR, copy(theirs, L"One"));
+    EXPECT_EQ("their workbook", readFile(theirs));
+    EXPECT_EQ(QXDBWIN_ERROR, copy(old, L"One"));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(QXDBWIN_ERROR, copy(book, L"no[good]")) << "not a sheet name";
+    order.clear();
+    readWorkbook(book, &order);
+    EXPECT_EQ((std::vector<std::string>{"one", "Two"}), order) << "a failed copy leaves the workbook as it was";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportExportDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 } // namespace
