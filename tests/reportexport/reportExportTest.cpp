@@ -417,9 +417,14 @@ TEST_P(ReportExportDb, TheWorkbookHoldsOneSheetPerTable)
     EXPECT_EQ(1u, sheets["All_Errors"].size()) << "an empty table keeps its column names";
     EXPECT_EQ((std::vector<std::string>{"#4", "#0.125", "Road"}), sheets["Feature_Summary"].at(1));
 
-    EXPECT_EQ(L"WARNING: The Excel template connection file has not been defined.\n\nThe configuration variable "
-              L"'_QUILLMARSH_REPORT_TEMPLATE_ACE_DSN_XLS' should contain a valid file path to the connection "
-              L"template.\n\nTry a default XLS connection string?",
+#if QM_HOST_V8I
+    const std::wstring variable = L"_QUILLMARSH_REPORT_TEMPLATE_JET_DSN_XLS";
+#else
+    const std::wstring variable = L"_QUILLMARSH_REPORT_TEMPLATE_ACE_DSN_XLS";
+#endif
+    EXPECT_EQ(L"WARNING: The Excel template connection file has not been defined.\n\nThe configuration variable '" +
+                  variable + L"' should contain a valid file path to the connection template.\n\nTry a default XLS "
+                  L"connection string?",
               boxTexts().at(0));
     std::vector<std::wstring> launched;
     for (const auto& e : hostTesting::events())
