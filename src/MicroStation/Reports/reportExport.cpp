@@ -581,7 +581,9 @@ int reportFile_exportTable(const wchar_t* tableName, const wchar_t* baseName, co
     if (mode != 0)
         return QX_ERROR;
     std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3, 0);
-    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS || !qxDB_findTable(quoted.data()))
+    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+        return QX_ERROR;     /* no reporting database, or a name no driver can quote */
+    if (!qxDB_findTable(quoted.data()))
         return QX_SUCCESS;   /* the run made no such table */
     std::wstring sql = exportReplaceTable(query, quoted.data());
     if (sql.size() > static_cast<size_t>(std::max(0, maxQuery)) || !exportIsOneSelect(sql))

@@ -25,7 +25,7 @@ int reportFile_exportReports(const DICTIONARY_SETTINGS_REPORT* settings);
 /* Exports one table: the output paths are baseName with "txt", "csv" or "xml" in the
    folder of each output that is on and named (configuration variables expanded). In
    database mode the table must exist in the active (reporting) database, else it is
-   skipped (0); the query is the stored query with every "<TABLE>" replaced by the quoted
+   skipped (0; QX_ERROR without a connection); the query is the stored query with every "<TABLE>" replaced by the quoted
    table name, at most maxQuery characters. A query that is longer, or that is not one
    SELECT statement (a ';' outside quotes other than a final one), is refused with the
    query-failure message and the table skipped (QX_ERROR). Native mode uses no query.
