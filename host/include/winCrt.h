@@ -13,6 +13,9 @@ FILE*    _wfopen(const wchar_t* path, const wchar_t* mode);
    that holds the file with _SH_DENYWR for writing may remove it (see _wfsopen). */
 int      _wremove(const wchar_t* path);
 int      _wrename(const wchar_t* from, const wchar_t* to);
+/* The absolute form of a path as the file system names it (here the mapped Linux path),
+   at most maxLength characters with the terminator; absPath, or null when it does not fit. */
+wchar_t* _wfullpath(wchar_t* absPath, const wchar_t* relPath, size_t maxLength);
 int      _wrmdir(const wchar_t* path);
 int      _wmkdir(const wchar_t* path);
 /* pmode as _wsopen_s's: _S_IREAD | _S_IWRITE leaves a file only its owner may read and

@@ -106,6 +106,12 @@ int   qxDBWin_createTableA(const char* table, const char* likeTable, const char*
 int   qxDBWin_dropTableW(const wchar_t* table, wchar_t* error);
 int   qxDBWin_copyTableW(const wchar_t* toTable, const wchar_t* fromTable, const wchar_t* longTextType, wchar_t* error);
 int   qxDBWin_copyTable(const char* toTable, const char* fromTable, const char* longTextType, char* error);
+/* Copies a table of one data source into another; the connection is left on the target.
+   A target naming the Excel driver writes the table as the sheet toTable of the ".xlsx"
+   workbook its DBQ names (column names in row 1, numeric columns as numbers); the
+   workbook is complete when the copy returns, and a later copy into it adds or replaces
+   its sheet (the connection is then left on the source). A workbook this library did not
+   write in this process is not extended (QXDBWIN_ERROR). */
 int   qxDBWin_copyTableExtW(const wchar_t* fromConnect, const wchar_t* fromTable, const wchar_t* toConnect,
                             const wchar_t* toTable, const wchar_t* longTextType, wchar_t* error);
 int   qxDBWin_readEntireTable(const wchar_t* table, MS_sqldaW** rows, int* count, wchar_t* error);

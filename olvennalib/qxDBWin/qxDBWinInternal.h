@@ -113,6 +113,14 @@ void dbw_endTransactionForDisconnect(DbwConnection& c);
 /* The failure the test hook asks for on this statement: 0, or the status recorded for it. */
 int  dbw_forcedFailure(const std::wstring& sql);
 
+/* The spreadsheet target of a copy (qxDBWinWorkbook.cpp): true when the connect string
+   names the Excel driver; the rows (count of them, or the one descriptor of an empty
+   table) written as the named sheet of the workbook its DBQ names. 0 or QXDBWIN_ERROR
+   with the reason in error. */
+bool dbw_isWorkbookConnect(const wchar_t* connect);
+int  dbw_writeWorkbookSheet(const wchar_t* connect, const wchar_t* sheetName, MS_sqldaW* rows, int count,
+                            wchar_t* error);
+
 /* Driver tests used by table creation. */
 bool dbw_driverContains(const wchar_t* const* texts);
 

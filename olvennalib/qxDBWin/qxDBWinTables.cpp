@@ -503,7 +503,17 @@ extern "C" int qxDBWin_copyTableExtW(const wchar_t* fromConnect, const wchar_t* 
     MS_sqldaW* rows = nullptr;
     int count = 0;
     status = qxDBWin_readEntireTable(fromTable, &rows, &count, error);
-    if (status == 0)
+    if (status == 0 && dbw_isWorkbookConnect(toConnect))
+    {
+        if (rows)
+            status = dbw_writeWorkbookSheet(toConnect, toTable, rows, count, error);
+        else
+        {
+            dbw_setError(error, format(L"Error:  Couldn't read from database table '%s'.", fromTable ? fromTable : L""));
+            status = QXDBWIN_ERROR;
+        }
+    }
+    else if (status == 0)
     {
         status = qxDBWin_attachDatabaseW(toConnect);
         if (status != 0)

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -225,6 +226,16 @@ int _wrename(const wchar_t* from, const wchar_t* to)
         return -1;
     }
     return std::rename(path(from).c_str(), path(to).c_str());
+}
+wchar_t* _wfullpath(wchar_t* absPath, const wchar_t* relPath, size_t maxLength)
+{
+    if (!absPath || !relPath || !*relPath)
+        return nullptr;
+    std::wstring full = hostUtil::fromUtf8(path(relPath));
+    if (full.size() + 1 > maxLength)
+        return nullptr;
+    std::wcscpy(absPath, full.c_str());
+    return absPath;
 }
 int _wrmdir(const wchar_t* p) { return ::rmdir(path(p).c_str()); }
 int _wmkdir(const wchar_t* p) { return ::mkdir(path(p).c_str(), 0777); }
