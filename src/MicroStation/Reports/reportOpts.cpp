@@ -598,7 +598,8 @@ void selectOutputDir(char* folder, size_t bytes, const MSWChar* title)
     {
         std::wstring start = wideField(folder, bytes);
         MSWChar      chosen[MAXFILELENGTH] = {};
-        if (mdlDialog_folderOpen(chosen, start.c_str(), title) == ACTIONBUTTON_OK)
+        /* no picker id of its own: the host's folder chooser */
+        if (mdlDialog_folderOpenExt(chosen, 0, start.c_str(), title) == ACTIONBUTTON_OK)
         {
             chosen[255] = 0;
             qxData_wideToCp1252Field(folder, bytes, chosen);
