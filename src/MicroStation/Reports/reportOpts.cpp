@@ -1,5 +1,5 @@
-#include <cstdlib>
-#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "reportOpts.h"
