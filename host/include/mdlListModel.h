@@ -44,6 +44,10 @@ ListModel* mdlListRow_getListModel(const ListRow* row);
 ListRow*   mdlListRow_copy(const ListRow* row, ListModel* model);
 StatusInt  mdlListRow_setEnabled(ListRow* row, bool enabled);
 bool       mdlListRow_isEnabled(const ListRow* row);
+/* A row's status word (0 for a new row), kept for the application and copied with the row;
+   the headless list box does not act on it. MDLERR_BADARG for no row; get: 0. */
+StatusInt  mdlListRow_setStatus(ListRow* row, int status);
+int        mdlListRow_getStatus(const ListRow* row);
 
 /* Texts are copied; getters return pointers valid until the cell changes (null when none). */
 StatusInt      mdlListCell_setDisplayText(ListCell* cell, const MSWChar* text);

@@ -1036,6 +1036,8 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
     hostTesting::setCurrentApplication(app);
     MSDialog* db = mdlDialog_open(0, 9300);
     ASSERT_NE(nullptr, db);
+    const DICTIONARY_SETTINGS_REPORT report = gSettings.dialog.report;   // the refresh applies overrides
+    const Int32 overwrite = gSettings.config.iWatermarksOverwrite;
     using Hook = void (*)(DialogItemMessage*);
     const wchar_t* kUseFenceHelp = L"If ON, then Conform will restrict the scan area of the design file according to "
                                    L"the currently defined fence. This option is only available in 2D design files.";
@@ -1051,7 +1053,7 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
         bool           changed;
         bool           understood;
         const wchar_t* help;        // the focus help shown, or null
-        bool           optionsRefreshed;   // the report options told
+        bool           optionsRefreshed;   // the report options refreshed: their overrides applied
         Int32          activeMode;  // the host's fence mode afterwards, -1: not looked at
     } cases[] = {
         {"use fence: focus", mainHooks_toggleUseFence, RTYPE_ToggleButton, 35361, DITEM_MESSAGE_FOCUSIN, false, true,
@@ -1076,6 +1078,9 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
         gSettings.dialog.feature.iFenceMode = 1;   // the mode the user chose
         std::filesystem::remove(general());
         dialog_displayMLText(db, DIALOG_FOCUSHELP_ITEM, L"");
+        // the configuration forbids overwriting watermarks; only a refresh clears the option
+        gSettings.config.iWatermarksOverwrite = 0;
+        gSettings.dialog.report.watermarkOpts.iReplaceWaterMark = 1;
         DialogItemMessage m = qmtest::itemMessage(db, c.type, c.item, c.message);
         m.u.stateChanged.reallyChanged = c.changed;
 
@@ -1085,7 +1090,7 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
         std::wstring help;
         hostTesting::getItemValue(&help, 9300, RTYPE_MLText, DIALOG_FOCUSHELP_ITEM);
         EXPECT_EQ(c.help ? c.help : L"", help);
-        EXPECT_EQ(c.optionsRefreshed, qmlog::readFile(general()).find("reportOpts_updateDialog") != std::string::npos);
+        EXPECT_EQ(c.optionsRefreshed, gSettings.dialog.report.watermarkOpts.iReplaceWaterMark == 0);
         if (c.activeMode >= 0)
         {
             EXPECT_EQ(c.activeMode, tools_getActiveFenceMode());
@@ -1100,6 +1105,8 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
     EXPECT_EQ(2, gSettings.dialog.feature.iFenceMode);
     tools_setActiveFenceMode(0);
     mdlDialog_closeCommandQueue(db);
+    gSettings.config.iWatermarksOverwrite = overwrite;
+    gSettings.dialog.report = report;
 }
 
 /* ---- the report and the model ---- */

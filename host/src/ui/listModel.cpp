@@ -34,6 +34,7 @@ struct ListRow
     ListModel*            model;
     std::vector<ListCell> cells;
     bool                  enabled = true;
+    int                   status = 0;
     void*                 appData = nullptr;   /* the application's, freed through appDataFree */
     ListRowDataFreeFunc   appDataFree = nullptr;
     ~ListRow()
@@ -182,7 +183,7 @@ ListModel* mdlListModel_copy(const ListModel* model)
         return nullptr;
     auto* copy = new ListModel{model->numColumns, {}};
     for (const ListRow* r : model->rows)
-        copy->rows.push_back(new ListRow{copy, r->cells, r->enabled});
+        copy->rows.push_back(new ListRow{copy, r->cells, r->enabled, r->status});
     return copy;
 }
 
@@ -212,8 +213,11 @@ ListRow* mdlListRow_copy(const ListRow* row, ListModel* model)
 {
     ListRow* copy = row ? mdlListRow_create(model) : nullptr;
     if (copy)
+    {
         for (size_t i = 0; i < copy->cells.size() && i < row->cells.size(); ++i)
             copy->cells[i] = row->cells[i];
+        copy->status = row->status;
+    }
     return copy;
 }
 StatusInt mdlListRow_setEnabled(ListRow* row, bool enabled)
@@ -224,6 +228,14 @@ StatusInt mdlListRow_setEnabled(ListRow* row, bool enabled)
     return SUCCESS;
 }
 bool mdlListRow_isEnabled(const ListRow* row) { return row && row->enabled; }
+StatusInt mdlListRow_setStatus(ListRow* row, int status)
+{
+    if (!row)
+        return MDLERR_BADARG;
+    row->status = status;
+    return SUCCESS;
+}
+int mdlListRow_getStatus(const ListRow* row) { return row ? row->status : 0; }
 
 StatusInt mdlListCell_setDisplayText(ListCell* cell, const MSWChar* text)
 {

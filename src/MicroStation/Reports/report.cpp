@@ -1,6 +1,7 @@
 #include <cassert>
 #include <cstring>
 #include "report.h"
+#include "reportOpts.h"
 
 static const char sDefaultSql[] = "SELECT * FROM <TABLE>;";
 static_assert(sizeof sDefaultSql == REPORT_DEFAULT_SQL_SIZE, "the query and its size agree");
@@ -9,4 +10,5 @@ void report_defaultSQL(char* buffer)
 {
     assert(buffer);
     std::memcpy(buffer, sDefaultSql, sizeof sDefaultSql);
+    reportOpts_synchDialogs();
 }

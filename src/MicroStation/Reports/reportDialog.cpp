@@ -19,14 +19,3 @@ int reportDialog_update()
     return QX_ERROR;
 }
 
-int reportOpts_updateDialog()
-{
-    mainUtility_logNotAvailable(TEXT("reportOpts_updateDialog"));
-    return QX_ERROR;
-}
-
-int reportOpts_setWatermarkSettings(MSDialog*)
-{
-    mainUtility_logNotAvailable(TEXT("reportOpts_setWatermarkSettings"));
-    return QX_ERROR;
-}

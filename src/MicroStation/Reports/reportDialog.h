@@ -16,12 +16,9 @@ int reportDialog_getItems(MSDialog** dialog, RawItemHdr** listBox, StringList** 
 
 /* Refreshes the report dialog for the active model. Always QX_ERROR for now. */
 int reportDialog_update();
-/* Refreshes the report options dialog. Always QX_ERROR for now. */
-int reportOpts_updateDialog();
 
 #include "DgnPlatform.h"
 /* reportHooks_initModelStringList and the design-file list */
 #include "reportFile.h"
-/* Applies the configuration's watermark overrides to the report options (dialog may be
-   null). Not available in this version: logs so and gives QX_ERROR. */
-int reportOpts_setWatermarkSettings(MSDialog* dialog);
+/* the report options dialog */
+#include "reportOpts.h"

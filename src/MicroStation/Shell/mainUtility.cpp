@@ -11,6 +11,7 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "reportOpts.h"
 #include "standard.h"
 #include "watermarkCommands.h"
 #include "mdlDialog.h"
@@ -190,6 +191,16 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_database_disconnect, 0x0314020000000000ULL},
     {cmd_quillmarsh_database_autologin, 0x0314090000000000ULL},
     {cmd_quillmarsh_dialog_toolbox, 0x031A010000000000ULL},
+    {reportOpts_selectTextOutputDir, REPORTOPTS_CMD_TextDir},
+    {reportOpts_selectCSVOutputDir, REPORTOPTS_CMD_CSVDir},
+    {reportOpts_selectXMLOutputDir, REPORTOPTS_CMD_XMLDir},
+    {reportOpts_defaultSQLInfo, REPORTOPTS_CMD_DefaultSQL(1)},
+    {reportOpts_defaultSQLDesign, REPORTOPTS_CMD_DefaultSQL(2)},
+    {reportOpts_defaultSQLAllErrors, REPORTOPTS_CMD_DefaultSQL(3)},
+    {reportOpts_defaultSQLErrorSummary, REPORTOPTS_CMD_DefaultSQL(4)},
+    {reportOpts_defaultSQLFeatureSummary, REPORTOPTS_CMD_DefaultSQL(5)},
+    {reportOpts_defaultSQLWatermarks, REPORTOPTS_CMD_DefaultSQL(6)},
+    {reportOpts_defaultSQLSearchReplace, REPORTOPTS_CMD_DefaultSQL(7)},
     {nullptr, 0},
 };
 
