@@ -9,9 +9,11 @@
 #include <vector>
 #include "tests/common/conformRunFixture.h"
 #include "batch.h"
+#include "db/dbFixture.h"
 #include "marker.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
+#include "qxDB.h"
 #include "qxDialogMsgBox.h"
 #include "reportFile.h"
 #include "reports/reportFixture.h"
@@ -207,6 +209,52 @@ TEST_F(BatchReport, QuietRunShowsNoSummary)
     batch_report_generate(true);
     EXPECT_EQ(L"<none>", box(-119));
     EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
+}
+
+// The same run into a report database: its tables hold the run's rows and its information
+// row the totals.
+TEST_F(BatchReport, IntoAReportDatabaseTheTablesHoldTheRows)
+{
+    struct Store
+    {
+        TChar*                   savedDirs = gSettings.config.cReportFileDsnDirP;
+        std::basic_string<TChar> dirs;
+        ~Store()
+        {
+            if (qxDB_isConnected())
+                qxDB_disconnectDatabase();
+            gSettings.config.cReportFileDsnDirP = savedDirs;
+        }
+    } store;
+    reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(qmdb::Driver::SQLite, dir / "report.db"));
+    store.dirs = dir.string<TChar>();
+    gSettings.config.cReportFileDsnDirP = store.dirs.data();
+    gSettings.dialog.report.iType = 0;
+    drawMainRoad();
+
+    batch_report_generate(false);
+    ASSERT_TRUE(qxDB_isConnected());
+    auto select = [](const wchar_t* sql) {
+        std::vector<std::vector<std::wstring>> out;
+        UInt16 id = 0;
+        EXPECT_EQ(0, qxDB_openCursorWithID(&id, sql)) << hostTesting::toUtf8(sql);
+        MS_sqldaW row{};
+        while (qxDB_fetchRowByID(&row, id) == 0)
+        {
+            std::vector<std::wstring> values;
+            for (int i = 0; i < row.numColumns; ++i)
+                values.push_back(row.value[i] ? row.value[i] : L"<null>");
+            out.push_back(values);
+        }
+        qxDB_freeSQLDADescriptor(&row);
+        qxDB_closeCursorByID(id);
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}), select(L"SELECT COUNT(*) FROM \"Report_All_7\";"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}), select(L"SELECT COUNT(*) FROM \"Report_Dgn_7\";"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2", L"4"}}),
+              select(L"SELECT Num_Errors, Num_Passed FROM \"Report_Inf_7\";"));
+    EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
 }
 
 // Each check ends the run before a table is made; a report stored under the same number
