@@ -10,26 +10,29 @@
 # exported as text, CSV and XML files. Prints the report database's path, the output folder
 # and each file written there with its row count.
 #
-#   scripts/report-examples.sh [--strict] BIN_DIR OUT_DIR
+#   scripts/report-examples.sh [--strict] [--pg] BIN_DIR OUT_DIR
 #
 #   BIN_DIR   where qmhost and the add-in are
 #   OUT_DIR   made afresh: the drawings, the installation, the job, the File DSN, the report
 #             database, the output folder, the log and the runner's trace
 #   --strict  an error or warning box, or a message-log line starting with "ERROR", fails
 #             the run (the runner's --strict)
+#   --pg      the report database is the PostgreSQL database that QM_PG_HOST, QM_PG_PORT,
+#             QM_PG_DATABASE, QM_PG_USER and QM_PG_PASSWORD name (scripts/pg-cluster.sh)
 #
 # Exit status 0 when the run ended; 1 when the runner reported a failure (the reason on
 # stderr, the trace in OUT_DIR/report.trace); 2 for wrong arguments.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
-  sed -n '13,19p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '13,21p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
-strict=()
+strict=() pg=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --strict) strict=(--strict); shift ;;
+    --pg) pg=1; shift ;;
     -h|--help) usage ;;
     -*) echo "report-examples: unknown option '$1'" >&2; usage ;;
     *) break ;;
@@ -60,9 +63,20 @@ for given in examples/mainroad.dgn.txt examples/site.dgn.txt examples/doorlib.dg
   "$bin/qmhost" convert "$top/$given" "$drawings/$name" || exit 2
 done
 
-# A fresh report database through its File DSN, on the report File DSN path.
-database="$out/report.db"
-printf '[ODBC]\nDRIVER=SQLite3\nDatabase=%s\n' "$database" >"$dsn_dir/ExampleReport.dsn"
+# A fresh report database through its File DSN, on the report File DSN path (a server's
+# File DSN holds its password: only its owner reads it).
+if [ "$pg" -eq 1 ]; then
+  for v in QM_PG_HOST QM_PG_PORT QM_PG_DATABASE QM_PG_USER QM_PG_PASSWORD; do
+    [ -n "${!v:-}" ] || { echo "report-examples: --pg needs $v (scripts/pg-cluster.sh start)" >&2; exit 2; }
+  done
+  database="PostgreSQL database '$QM_PG_DATABASE' on $QM_PG_HOST:$QM_PG_PORT"
+  (umask 077
+   printf '[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVER=%s\nPORT=%s\nDATABASE=%s\nUID=%s\nPWD=%s\n' "$QM_PG_HOST" \
+     "$QM_PG_PORT" "$QM_PG_DATABASE" "$QM_PG_USER" "$QM_PG_PASSWORD" >"$dsn_dir/ExampleReport.dsn")
+else
+  database="$out/report.db"
+  printf '[ODBC]\nDRIVER=SQLite3\nDatabase=%s\n' "$database" >"$dsn_dir/ExampleReport.dsn"
+fi
 
 # The job: the template with its two folders filled in (no pattern characters in them).
 shopt -u patsub_replacement 2>/dev/null || true

@@ -211,33 +211,60 @@ TEST_F(BatchReport, QuietRunShowsNoSummary)
     EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
 }
 
-// The same run into a report database: its tables hold the run's rows and its information
-// row the totals.
-TEST_F(BatchReport, IntoAReportDatabaseTheTablesHoldTheRows)
+// The same run into a report database on each driver: its tables hold the run's rows and
+// its information row the totals.
+class BatchReportDatabase : public BatchReport, public ::testing::WithParamInterface<qmdb::Driver>
 {
-    struct Store
-    {
-        TChar*                   savedDirs = gSettings.config.cReportFileDsnDirP;
-        std::basic_string<TChar> dirs;
-        ~Store()
-        {
-            if (qxDB_isConnected())
-                qxDB_disconnectDatabase();
-            gSettings.config.cReportFileDsnDirP = savedDirs;
-        }
-    } store;
-    reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(qmdb::Driver::SQLite, dir / "report.db"));
-    store.dirs = dir.string<TChar>();
-    gSettings.config.cReportFileDsnDirP = store.dirs.data();
-    gSettings.dialog.report.iType = 0;
-    drawMainRoad();
+public:
+    TChar*                   savedDirs = gSettings.config.cReportFileDsnDirP;
+    std::basic_string<TChar> dirs;
+    std::wstring             report;
 
-    batch_report_generate(false);
-    ASSERT_TRUE(qxDB_isConnected());
-    auto select = [](const wchar_t* sql) {
+    void SetUp() override
+    {
+        BatchReport::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() != qmdb::Driver::SQLite && qmdb::pgConnect(GetParam()).empty())
+        {
+            if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")
+                FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
+            GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
+        }
+        reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(GetParam(), dir / "report.db"));
+        dirs = dir.string<TChar>();
+        gSettings.config.cReportFileDsnDirP = dirs.data();
+        gSettings.dialog.report.iType = 0;
+        // a server's tables are shared by the tests running at the same time
+        report = qmdb::uniqueName(L"b");
+        std::snprintf(gSettings.dialog.report.cReportNameA, sizeof gSettings.dialog.report.cReportNameA, "%s",
+                      hostTesting::toUtf8(report).c_str());
+    }
+
+    void TearDown() override
+    {
+        if (qxDB_isConnected())
+        {
+            for (int kind : reporttest::kAllKinds)
+                qxDB_processSQL((L"DROP TABLE \"" + table(kind) + L"\";").c_str());
+            qxDB_disconnectDatabase();
+        }
+        gSettings.config.cReportFileDsnDirP = savedDirs;
+        BatchReport::TearDown();
+    }
+
+    std::wstring table(int kind) const
+    {
+        wchar_t name[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(name, report.c_str(), kind);
+        return name;
+    }
+
+    static std::vector<std::vector<std::wstring>> select(const std::wstring& sql)
+    {
         std::vector<std::vector<std::wstring>> out;
         UInt16 id = 0;
-        EXPECT_EQ(0, qxDB_openCursorWithID(&id, sql)) << hostTesting::toUtf8(sql);
+        EXPECT_EQ(0, qxDB_openCursorWithID(&id, sql.c_str())) << hostTesting::toUtf8(sql);
         MS_sqldaW row{};
         while (qxDB_fetchRowByID(&row, id) == 0)
         {
@@ -249,13 +276,25 @@ TEST_F(BatchReport, IntoAReportDatabaseTheTablesHoldTheRows)
         qxDB_freeSQLDADescriptor(&row);
         qxDB_closeCursorByID(id);
         return out;
-    };
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}), select(L"SELECT COUNT(*) FROM \"Report_All_7\";"));
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}), select(L"SELECT COUNT(*) FROM \"Report_Dgn_7\";"));
-    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2", L"4"}}),
-              select(L"SELECT Num_Errors, Num_Passed FROM \"Report_Inf_7\";"));
+    }
+};
+
+TEST_P(BatchReportDatabase, TheTablesHoldTheRowsAndTheInformationRowTheTotals)
+{
+    drawMainRoad();
+    batch_report_generate(false);
+    ASSERT_TRUE(qxDB_isConnected());
+    using Rows = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Design) + L"\";"));
+    EXPECT_EQ((Rows{{L"2", L"4"}}),
+              select(L"SELECT Num_Errors, Num_Passed FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
     EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
+                         ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),
+                         qmdb::driverLabel);
 
 // Each check ends the run before a table is made; a report stored under the same number
 // keeps its files.
