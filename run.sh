@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the default flavour and runs the main job: the conform
 # check of the example drawings (scripts/conform-examples.sh), printing the Conform
-# dialog's message after every stop of each run and ending with the run's summary.
+# dialog's message after every stop of each run and ending with the run's summary; then
+# the report job over the same drawings (scripts/report-examples.sh), printing the report
+# database, the output folder and each file written with its row count.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
 cmake --preset MSConnect >/dev/null
 cmake --build --preset MSConnect
 bash scripts/conform-examples.sh build/MSConnect/bin build/MSConnect/examples
+echo "== Report job"
+bash scripts/report-examples.sh build/MSConnect/bin build/MSConnect/report-example

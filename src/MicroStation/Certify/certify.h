@@ -35,3 +35,11 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
                         int nestingDepth, const QXLIB_CHECKSUMOPTIONS* checksumOptions, UInt32 expiryTime,
                         const DICTIONARY_SETTINGS_PERIOD* period, QXLIB_LINKEDLISTNODE* changes, int* watermarkCount,
                         int* skippedCount, int* markerCount);
+
+/* The certify command of the Report dialog (silent: asks nothing and starts the report
+   silently). Not available in this version: logs so and gives QX_ERROR. */
+int certify_cmd(bool silent);
+/* Verifies the newest valid watermark of the active model with its own stored options
+   (designFile: the active file's display name). Not available in this version: logs so
+   and gives QX_ERROR. */
+int certify_checkFileModified(const WChar* designFile);

@@ -1,4 +1,5 @@
 #include "marker.h"
+#include "mainUtility.h"
 #include "mdlHeap.h"
 #include "qxData.h"
 #include "qxTChar.h"
@@ -63,4 +64,20 @@ int marker_buildUserLinkage(const WATERMARK_MARKER_INFO* marker, UInt8** linkage
     int status = watermarkUserData_finishLinkage(data, size, linkage, bytes);
     dlmSystem_mdlFree(data);
     return status;
+}
+
+bool marker_findLibCells(const TChar* /*markerCell*/, const TChar* /*watermarkCell*/, const TChar* /*cellLibrary*/,
+                         bool /*warn*/)
+{
+    mainUtility_logNotAvailable(TEXT("marker_findLibCells"));
+    return false;
+}
+
+static bool s_markerCellsFound;
+
+bool marker_testForMarkerCell(int value)
+{
+    if (value == 0 || value == 1)
+        s_markerCellsFound = value == 1;
+    return s_markerCellsFound;
 }

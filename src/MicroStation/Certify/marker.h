@@ -12,3 +12,12 @@ int marker_buildInfo(WATERMARK_MARKER_INFO* marker, const TChar* string1, const 
 /* The marker record as a sub-type 16 linkage in a new host block (freed by the caller).
    Null arguments give 0 and no linkage; QX_ERROR when it cannot be built. */
 int marker_buildUserLinkage(const WATERMARK_MARKER_INFO* marker, UInt8** linkage, int* bytes);
+
+/* Attaches the cell library (when given) and looks for the marker cell (a wildcard
+   pattern) and the watermark cell; warn shows a warning for a cell not found. Not
+   available in this version: logs so and gives false. */
+bool marker_findLibCells(const TChar* markerCell, const TChar* watermarkCell, const TChar* cellLibrary, bool warn);
+
+/* The marker-cells-found flag a report run sets before its rows and each certification
+   reads: 0 clears it, 1 sets it, any other value leaves it. The flag. */
+bool marker_testForMarkerCell(int value);

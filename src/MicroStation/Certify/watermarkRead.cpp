@@ -8,6 +8,7 @@
 #include "mdlModelRef.h"
 #include "mdlOutput.h"
 #include "mdlView.h"
+#include "mainUtility.h"
 #include "qxConfig.h"
 #include "mdlElmdscr.h"
 #include "mdlTag.h"
@@ -275,4 +276,10 @@ int watermarkRead_findValidWatermarks()
             mdlView_updateSingle(view);
     watermarkRead_getActiveWMSettings();
     return watermark_numActive > 0 ? QX_SUCCESS : QX_ERROR;
+}
+
+int watermarkRead_verifyWatermark()
+{
+    mainUtility_logNotAvailable(TEXT("watermarkRead_verifyWatermark"));
+    return QX_ERROR;
 }

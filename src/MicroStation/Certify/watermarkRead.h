@@ -58,3 +58,7 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
    centre. An invalidated watermark whose self-hash fails (its cross was edited) is crossed
    again. 0 when one was found, else QX_ERROR. */
 int watermarkRead_findValidWatermarks();
+
+/* Verifies the watermark shown in the watermark information dialog with its own stored
+   options. Not available in this version: logs so and gives QX_ERROR. */
+int watermarkRead_verifyWatermark();

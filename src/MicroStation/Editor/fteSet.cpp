@@ -1,0 +1,8 @@
+#include "fteSet.h"
+#include "mainUtility.h"
+
+int fteSet_getSymbology(QXLIB_SYMBOLOGYDIALOG* /*settings*/, FTE_MULTISET_FLAGS /*flags*/)
+{
+    mainUtility_logNotAvailable(TEXT("fteSet_getSymbology"));
+    return QX_ERROR;
+}

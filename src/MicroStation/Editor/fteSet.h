@@ -1,0 +1,16 @@
+/* Multi-set symbology: the level, colour, weight, line style and hiding of several
+   selected features set at once through dialog 55. */
+#pragma once
+#include "qxTypes.h"
+
+struct QXLIB_SYMBOLOGYDIALOG;
+
+/* The byte flags the dialog's items bind to by index: rows shown, values that differ
+   among the selected features, and the administrator's change marks. */
+#define FTE_MULTISET_FLAG_COUNT 36
+typedef UInt8 FTE_MULTISET_FLAGS[FTE_MULTISET_FLAG_COUNT];
+
+/* Runs dialog 55 modally over the working copy; after OK the working copy goes into
+   settings and the dialog's flags back into flags. 0 after OK, else QX_ERROR. Not
+   available in this version: logs so and gives QX_ERROR. */
+int fteSet_getSymbology(QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);

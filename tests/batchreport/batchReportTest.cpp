@@ -1,0 +1,466 @@
+// The report run over the design-file list on the six-element drawing of the main road, into
+// native report files: the summary and the information row, the checks that end a run
+// before any table is made (a stored report stays as it was), the watermark report without
+// the right, the scan period of a certify run, and the unattended run after an automatic
+// login.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "tests/common/conformRunFixture.h"
+#include "batch.h"
+#include "db/dbFixture.h"
+#include "marker.h"
+#include "mdlStringList.h"
+#include "mdlView.h"
+#include "qxDB.h"
+#include "qxDialogMsgBox.h"
+#include "reportFile.h"
+#include "reports/reportFixture.h"
+#include "users.h"
+
+namespace conformenginetest {
+
+namespace {
+
+/* Messages of a non-graphical run (the message log turns line breaks into blanks). */
+class MessageLog
+{
+public:
+    explicit MessageLog(const fs::path& file) : path(file)
+    {
+        saved = gSettings.log.pMessageLog;
+        gSettings.log.pMessageLog = std::fopen(path.string().c_str(), "w+");
+    }
+    ~MessageLog()
+    {
+        if (gSettings.log.pMessageLog)
+            std::fclose(gSettings.log.pMessageLog);
+        gSettings.log.pMessageLog = saved;
+    }
+    std::string text() const
+    {
+        std::fflush(gSettings.log.pMessageLog);
+        return reporttest::readFile(path);
+    }
+
+private:
+    fs::path path;
+    FILE*    saved;
+};
+
+class BatchReport : public EngineRun
+{
+public:
+    // the run's questions are the product's own boxes besides the Conform dialog
+    static void SetUpTestSuite()
+    {
+        static std::vector<MdlResourceEntry> entries = [] {
+            std::vector<MdlResourceEntry> all(conformDialog_resources,
+                                              conformDialog_resources + conformDialog_resourceCount);
+            all.insert(all.end(), QXLIB_DIALOG_msgBoxResources,
+                       QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
+            return all;
+        }();
+        static const MdlResourceTable table = {entries.data(), int(entries.size())};
+        if (!app)
+        {
+            app = hostTesting::attachApplication(L"BATCHREPORTTEST", &table);
+            hostTesting::setCurrentApplication(app);
+            mdlDialog_hookPublish(1, kHooks);
+        }
+    }
+
+    std::unique_ptr<reporttest::ReportSettings> settings;
+    std::unique_ptr<MessageLog>                 messages;
+    fs::path                                    reports;
+
+    void SetUp() override
+    {
+        EngineRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings = std::make_unique<reporttest::ReportSettings>(dir / "reports");
+        reports = dir / "reports" / "Rep";
+        messages = std::make_unique<MessageLog>(dir / "messages.log");
+        gSettings.login.Type = STORAGE_MODE_DICTIONARY;   // no batch log table on a server
+        gSettings.currentUser.iRights = USERS_RIGHT_Report;
+        DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        r.iAllErrors = 1;
+        std::strcpy(r.cReportNameA, "7");
+        std::strcpy(r.cUserReportNameA, "Roads");
+        reportFile_setList(drawingList());
+    }
+
+    // a design-file list of the drawing itself
+    StringListP drawingList() const
+    {
+        StringListP list = mdlStringList_create(0, REPORTFILE_INFO_FIELDS);
+        long row = 0;
+        mdlStringList_insertMember(&row, list, -1, 2);
+        mdlStringList_setMember(list, row, path.c_str(), nullptr);
+        mdlStringList_setMember(list, row + 1, L"<ALL>", nullptr);
+        mdlStringList_setInfoFieldInt64(list, row, 4, -1);
+        return list;
+    }
+
+    void TearDown() override
+    {
+        reportFile_destroyList();
+        hostTesting::resetViews();
+        marker_testForMarkerCell(0);
+        messages.reset();
+        settings.reset();
+        EngineRun::TearDown();
+    }
+
+    void graphicalRun() { gSettings.iNonGraphical = 0; }
+
+    // the six elements of the main road: the run finds two errors among them
+    void drawMainRoad()
+    {
+        addLine(kerb, 3, 2);
+        addLine(cl, 0, 0);
+        addLine(kerb, 3, 4);
+        addDoor();
+        addText(L"Main St", text);
+        addShape(foo);
+    }
+
+    fs::path file(const wchar_t* table) const { return reports / (std::wstring(table) + L"_7.xml"); }
+
+    // the text of the first box of that id, "<none>" when there was none
+    static std::wstring box(int id)
+    {
+        for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+            if (b.id == id)
+                return b.text;
+        return L"<none>";
+    }
+    static bool summaryShown()
+    {
+        for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+            if (b.text.find(L"Average conformance") != std::wstring::npos ||
+                b.text.find(L"Number of files processed") != std::wstring::npos)
+                return true;
+        return false;
+    }
+    // a fresh report folder
+    void clearReports()
+    {
+        fs::remove_all(reports);
+        fs::create_directories(reports);
+    }
+};
+
+TEST_F(BatchReport, TheSummaryGivesTheConformanceOfWhatWasCheckedAndTheInformationRowTheTotals)
+{
+    struct Case
+    {
+        const char*  name;
+        bool         draw;
+        std::wstring summary;
+    } cases[] = {
+        // the drawing is empty first, then holds the six elements
+        {"nothing checked", false,
+         L"Total number of elements checked = 0\nTotal number of errors = 0\nNumber of files conformed = 1 of 1\n"
+         L"\nAverage conformance to standard: 100%"},
+        {"two of six elements in error", true,
+         L"Total number of elements checked = 6\nTotal number of errors = 2\nNumber of files conformed = 0 of 1\n"
+         L"\nAverage conformance to standard: 66%"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        graphicalRun();
+        clearReports();
+        if (c.draw)
+            drawMainRoad();
+        hostTesting::clearMessageBoxes();
+        batch_report_generate(false);
+
+        EXPECT_EQ(c.summary, box(-119));
+        // the information row holds the run's totals, the all-errors file a row per error
+        const auto info = reporttest::readRows(file(L"Report_Inf"));
+        ASSERT_EQ(1u, info.size());
+        EXPECT_EQ((std::vector<std::wstring>{c.draw ? L"2" : L"0", c.draw ? L"4" : L"0"}),
+                  (std::vector<std::wstring>{info[0].at(5), info[0].at(6)}));
+        EXPECT_EQ(c.draw ? 2u : 0u, reporttest::readRows(file(L"Report_All")).size());
+        EXPECT_EQ(1u, reporttest::readRows(file(L"Report_Dgn")).size());
+    }
+}
+
+TEST_F(BatchReport, WithoutChosenTablesTheSummaryCountsFilesAndTime)
+{
+    graphicalRun();
+    gSettings.dialog.report.iAllErrors = 0;
+    drawMainRoad();
+    hostTesting::clearMessageBoxes();
+    batch_report_generate(false);
+    EXPECT_TRUE(beginsWith(box(-119), L"Number of files processed: 1\n\nTotal time to process all files: "))
+        << hostTesting::toUtf8(box(-119));
+}
+
+TEST_F(BatchReport, QuietRunShowsNoSummary)
+{
+    graphicalRun();
+    drawMainRoad();
+    hostTesting::clearMessageBoxes();
+    batch_report_generate(true);
+    EXPECT_EQ(L"<none>", box(-119));
+    EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
+}
+
+// The same run into a report database on each driver: its tables hold the run's rows and
+// its information row the totals.
+class BatchReportDatabase : public BatchReport, public ::testing::WithParamInterface<qmdb::Driver>
+{
+public:
+    TChar*                   savedDirs = gSettings.config.cReportFileDsnDirP;
+    std::basic_string<TChar> dirs;
+    std::wstring             report;
+
+    void SetUp() override
+    {
+        BatchReport::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() != qmdb::Driver::SQLite && qmdb::pgConnect(GetParam()).empty())
+        {
+            if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")
+                FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
+            GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
+        }
+        reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(GetParam(), dir / "report.db"));
+        dirs = dir.string<TChar>();
+        gSettings.config.cReportFileDsnDirP = dirs.data();
+        gSettings.dialog.report.iType = 0;
+        // a server's tables are shared by the tests running at the same time
+        report = qmdb::uniqueName(L"b");
+        std::snprintf(gSettings.dialog.report.cReportNameA, sizeof gSettings.dialog.report.cReportNameA, "%s",
+                      hostTesting::toUtf8(report).c_str());
+    }
+
+    void TearDown() override
+    {
+        if (qxDB_isConnected())
+        {
+            for (int kind : reporttest::kAllKinds)
+                qxDB_processSQL((L"DROP TABLE \"" + table(kind) + L"\";").c_str());
+            qxDB_disconnectDatabase();
+        }
+        gSettings.config.cReportFileDsnDirP = savedDirs;
+        BatchReport::TearDown();
+    }
+
+    std::wstring table(int kind) const
+    {
+        wchar_t name[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(name, report.c_str(), kind);
+        return name;
+    }
+
+    static std::vector<std::vector<std::wstring>> select(const std::wstring& sql)
+    {
+        std::vector<std::vector<std::wstring>> out;
+        UInt16 id = 0;
+        EXPECT_EQ(0, qxDB_openCursorWithID(&id, sql.c_str())) << hostTesting::toUtf8(sql);
+        MS_sqldaW row{};
+        while (qxDB_fetchRowByID(&row, id) == 0)
+        {
+            std::vector<std::wstring> values;
+            for (int i = 0; i < row.numColumns; ++i)
+                values.push_back(row.value[i] ? row.value[i] : L"<null>");
+            out.push_back(values);
+        }
+        qxDB_freeSQLDADescriptor(&row);
+        qxDB_closeCursorByID(id);
+        return out;
+    }
+};
+
+TEST_P(BatchReportDatabase, TheTablesHoldTheRowsAndTheInformationRowTheTotals)
+{
+    drawMainRoad();
+    batch_report_generate(false);
+    ASSERT_TRUE(qxDB_isConnected());
+    using Rows = std::vector<std::vector<std::wstring>>;
+    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Design) + L"\";"));
+    EXPECT_EQ((Rows{{L"2", L"4"}}),
+              select(L"SELECT Num_Errors, Num_Passed FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+    EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
+                         ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),
+                         qmdb::driverLabel);
+
+// Each check ends the run before a table is made; a report stored under the same number
+// keeps its files.
+TEST_F(BatchReport, ARunStoppedBeforeItsTablesLeavesTheStoredReport)
+{
+    struct Case
+    {
+        const char*  name;
+        void (*arrange)();
+        int          boxId;
+        std::wstring text;
+    } cases[] = {
+        {"no Create Reports right", [] { gSettings.currentUser.iRights = 0; }, -119,
+         L"WARNING: You do not currently have the required 'Create Reports' privilege.\n\nContact your Quillmarsh "
+         L"Server Administrator to be granted this privilege."},
+        {"no view open",
+         [] {
+             for (int view = 0; view < MAX_VIEWS; ++view)
+                 hostTesting::setView(view, false, nullptr, nullptr);
+         },
+         -97,
+         L"ERROR: No views are open. Quillmarsh needs to have at least one view open showing the title-block in the "
+         L"correct orientation, prior to running a report."},
+        {"text output without a folder, cancelled",
+         [] {
+             gSettings.dialog.report.file.iOutputText = 1;
+             hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+         },
+         -13,
+         L"Text output has been disabled as no output path has been defined in the 'Advanced Options' dialog.\n\n"
+         L"Do you wish to continue with the report?"},
+    };
+    const std::string stored = "<ECSchema><AllRows><Row><Design_File>kept</Design_File></Row></AllRows></ECSchema>";
+    drawMainRoad();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        graphicalRun();
+        gSettings.currentUser.iRights = USERS_RIGHT_Report;
+        reporttest::writeFile(file(L"Report_Dgn"), stored);
+        reporttest::writeFile(file(L"Report_All"), stored);
+        hostTesting::clearMessageBoxes();
+        c.arrange();
+
+        batch_report_generate(false);
+        EXPECT_EQ(c.text, box(c.boxId));
+        EXPECT_FALSE(summaryShown());
+        EXPECT_FALSE(fs::exists(file(L"Report_Inf")));
+        EXPECT_EQ(stored, reporttest::readFile(file(L"Report_Dgn")));
+        EXPECT_EQ(stored, reporttest::readFile(file(L"Report_All")));
+        hostTesting::resetViews();
+        hostTesting::clearAnswers();
+    }
+    // the cancelled output stays switched on for the next run
+    EXPECT_EQ(1, gSettings.dialog.report.file.iOutputText);
+}
+
+TEST_F(BatchReport, AnOutputWithoutAFolderIsSwitchedOffWhenTheUserGoesOn)
+{
+    graphicalRun();
+    drawMainRoad();
+    gSettings.dialog.report.file.iOutputCSV = 1;
+    gSettings.dialog.report.iCertify = 0;
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    batch_report_generate(false);
+    EXPECT_EQ(0, gSettings.dialog.report.file.iOutputCSV);
+    EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
+}
+
+TEST_F(BatchReport, AWatermarkReportWithoutTheRightIsDroppedInANonGraphicalRunAndTheRestRuns)
+{
+    drawMainRoad();
+    gSettings.dialog.report.iWaterMarks = 1;
+    batch_report_generate(false);
+
+    EXPECT_NE(std::string::npos, messages->text().find("WARNING: Watermark report disabled - the user does not have "
+                                                       "the 'Watermark' privilege."))
+        << messages->text();
+    EXPECT_EQ(0, gSettings.dialog.report.iWaterMarks);
+    EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
+    EXPECT_EQ(1u, reporttest::readRows(file(L"Report_Dgn")).size());
+    EXPECT_FALSE(fs::exists(file(L"Report_Wat")));
+    EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%"));
+}
+
+// A certify run with an active scan period asks whether to keep it; the period is on again
+// after the run whatever the answer.
+TEST_F(BatchReport, TheScanPeriodOfACertifyRunIsBackOnAfterTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        int         answer;
+        bool        runs;
+    } cases[] = {{"No: the whole file", ACTIONBUTTON_NO, true}, {"Cancel: nothing", ACTIONBUTTON_CANCEL, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        graphicalRun();
+        fs::remove(file(L"Report_Inf"));
+        DICTIONARY_SETTINGS_PERIOD& period = gSettings.dialog.conform.period;
+        period.bAllow = period.bActiveDate1 = true;
+        gSettings.dialog.report.iCertify = 1;
+        const int answer = c.answer;
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxYesNoCancel, [answer](MSDialog*) {
+            hostTesting::closeDialog(QXLIB_DIALOGID_MsgBoxYesNoCancel, answer);
+        });
+        hostTesting::clearEvents();
+        batch_report_generate(false);
+
+        EXPECT_TRUE(period.bActiveDate1);
+        EXPECT_EQ(0, gSettings.dialog.report.iCertify) << "certify mode is left off";
+        EXPECT_EQ(c.runs, fs::exists(file(L"Report_Inf")));
+    }
+}
+
+TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
+{
+    struct Case
+    {
+        const char* name;
+        bool        emptyList;
+        UInt32      rights;
+        bool        certify;
+        int         result;
+        std::string logged;
+        bool        runs;
+    } cases[] = {
+        {"empty list", true, USERS_RIGHT_Report, false, QX_ERROR, "ERROR: No design files to report on.", false},
+        {"no Reporting right", false, 0, false, QX_ERROR,
+         "WARNING: You do not currently have the required 'Reporting' privilege.", false},
+        {"report", false, USERS_RIGHT_Report, false, 0, "<<< Begin batch report >>>", true},
+        {"certify", false, USERS_RIGHT_Report, true, 0, "<<< Begin batch certify >>>", false},
+    };
+    drawMainRoad();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(file(L"Report_Inf"));
+        messages.reset();
+        messages = std::make_unique<MessageLog>(dir / (std::string(c.name) + ".log"));
+        reportFile_setList(c.emptyList ? mdlStringList_create(0, REPORTFILE_INFO_FIELDS) : drawingList());
+        gSettings.currentUser.iRights = c.rights;
+        gSettings.jobUserCertify = c.certify;
+        gSettings.dialog.tools.scanStats.counts[SCAN_STAT_MATCHED] = 9;
+
+        EXPECT_EQ(c.result, batch_runUnattended(L"job.repjob"));
+        const std::string log = messages->text();
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        EXPECT_EQ(c.runs, fs::exists(file(L"Report_Inf")));
+        EXPECT_EQ(0, count(SCAN_STAT_MATCHED) == 9) << "the conform counters are cleared";
+        if (c.runs)
+        {
+            const size_t begin = log.find("<<< Begin batch report >>>"), average = log.find("Average conformance");
+            const size_t end = log.find("<<< End batch report >>>");
+            EXPECT_TRUE(begin < average && average < end && end != std::string::npos) << log;
+        }
+        if (c.certify)
+        {
+            EXPECT_NE(std::string::npos, log.find("<<< End batch certify >>>")) << log;
+        }
+    }
+    gSettings.jobUserCertify = false;
+    EXPECT_EQ(QX_ERROR, batch_runUnattended(nullptr));
+}
+
+} // namespace
+
+} // namespace conformenginetest
