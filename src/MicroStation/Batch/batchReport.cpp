@@ -409,7 +409,7 @@ int finish(RunState& state)
     writeDocuments(state);
     for (int kind : REPORT_KINDS)
         reportXMl_destroyDomRefAndRootNode(kind);
-    reportFile_exportReports(&gSettings);
+    reportFile_exportReports(&gSettings.dialog.report);
 
     gSettings.dialog.report.iCertify = 0;
     if (state.periodSwitchedOff)
