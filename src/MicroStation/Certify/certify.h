@@ -35,3 +35,6 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
                         int nestingDepth, const QXLIB_CHECKSUMOPTIONS* checksumOptions, UInt32 expiryTime,
                         const DICTIONARY_SETTINGS_PERIOD* period, QXLIB_LINKEDLISTNODE* changes, int* watermarkCount,
                         int* skippedCount, int* markerCount);
+
+/* Certifies the design files of the report's list (silent: no prompts). */
+int certify_cmd(bool silent);

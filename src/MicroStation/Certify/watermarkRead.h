@@ -58,3 +58,6 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
    centre. An invalidated watermark whose self-hash fails (its cross was edited) is crossed
    again. 0 when one was found, else QX_ERROR. */
 int watermarkRead_findValidWatermarks();
+
+/* Verifies the watermark of the active model and reports the result. */
+int watermarkRead_verifyWatermark();

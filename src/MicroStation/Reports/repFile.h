@@ -10,3 +10,6 @@ int repFile_readReportJobFile(const MSWChar* path);
    synchronised key-in at a time. Not available in this version: logs so and gives
    QX_ERROR. */
 int repFile_executeKeyinFile(const MSWChar* path);
+/* Writes the report's settings and design-file list as a report job file at path (null or
+   empty: asked for). 0, or a failure status. */
+int repFile_saveReportJobFileAs(const MSWChar* path);
