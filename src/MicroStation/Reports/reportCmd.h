@@ -86,9 +86,10 @@ int reportCmd_removeRows(StringListP list, RawItemHdr* listBox);
 int reportCmd_removeRefs(StringListP list, RawItemHdr* listBox);
 
 /* Finds the references again of the design-file row named (null or empty: every selected
-   design-file row) on a copy of the list, which then replaces the report's list (shown in
-   the list box when given). "No design files selected." when the name is not a row or no
-   design-file row is selected (QX_ERROR). */
+   design-file row, the active file and model opened again afterwards) on a copy of the
+   list, which then becomes the report's list (shown in the list box when given); missing
+   references are shown. "No design files selected." when the name is not a design-file
+   row or no design-file row is selected (QX_ERROR, nothing changed). */
 int reportCmd_findRefs(StringListP list, RawItemHdr* listBox, const MSWChar* displayName);
 
 /* The display name (null or empty: the first selected row's) split into file and model,
