@@ -127,6 +127,24 @@ TEST_F(ReportCmd, OnlySilentInAnyCaseAsksForASilentRun)
         EXPECT_EQ(c.silent, reportCmd_isSilent(c.argument)) << hostTesting::toUtf8(c.argument ? c.argument : L"<null>");
 }
 
+/* ---- the Report dialog ---- */
+
+TEST_F(ReportCmd, WithoutTheReportingRightTheDialogStaysClosed)
+{
+    const bool logged = gSettings.login.bDisciplineLoggedIn;
+    gSettings.login.bDisciplineLoggedIn = true;
+    gSettings.currentUser.iRights = USERS_RIGHT_Conform;
+    gSettings.dialog.report.iCertify = 1;
+    hostTesting::typeKeyin(L"QUILLMARSH REPORT");
+    gSettings.login.bDisciplineLoggedIn = logged;
+    EXPECT_EQ(std::vector<std::wstring>{L"WARNING: You do not currently have the required 'Create Reports' privilege."
+                                        L"\n\nContact your Quillmarsh Server Administrator to be granted this privilege."},
+              boxTexts());
+    EXPECT_EQ(0, gSettings.dialog.report.iCertify);   // reset before the right is tested
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        EXPECT_FALSE(e.kind == hostTesting::HostEvent::DialogOpened && e.number == REPORTCMD_DIALOGID_Report);
+}
+
 /* ---- the prompt switches, typed ---- */
 
 TEST_F(ReportCmd, EachPromptKeyinTypedTwiceLeavesItsSwitchAsItWas)
