@@ -468,7 +468,7 @@ void command_exportConfiguration(const MSWChar* unparsed)
 {
     TString pattern = trimmed(textOf(unparsed, 255));
     if (pattern.empty())
-        pattern = TEXT("*");
+        pattern.assign(1, TEXT('*'));   // GCC 12 warns falsely on assigning the literal here
     MSWChar path[MAXFILELENGTH] = L"";
     FileOpenParams params{};
     params.defaultFile = L"*.cfg";
