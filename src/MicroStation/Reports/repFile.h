@@ -42,3 +42,6 @@ int repFile_saveReportJobFileAs(const MSWChar* path);
    synchronised key-in, in order, each logged in the general log. QX_ERROR when the file
    cannot be opened. */
 int repFile_executeKeyinFile(const MSWChar* path);
+/* Writes the report's settings and design-file list as a report job file at path (null or
+   empty: asked for). 0, or a failure status. */
+int repFile_saveReportJobFileAs(const MSWChar* path);

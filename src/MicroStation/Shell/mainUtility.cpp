@@ -20,6 +20,7 @@
 #include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxTChar.h"
+#include "reportCmd.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -201,6 +202,41 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {reportOpts_defaultSQLFeatureSummary, REPORTOPTS_CMD_DefaultSQL(5)},
     {reportOpts_defaultSQLWatermarks, REPORTOPTS_CMD_DefaultSQL(6)},
     {reportOpts_defaultSQLSearchReplace, REPORTOPTS_CMD_DefaultSQL(7)},
+    /* reports */
+    {cmd_quillmarsh_report, 0x0316000000000000ULL},
+    {cmd_quillmarsh_report_generate, 0x0316010000000000ULL},
+    {cmd_quillmarsh_report_certify, 0x0316030000000000ULL},
+    {cmd_quillmarsh_report_delete, 0x0316040000000000ULL},
+    {cmd_quillmarsh_report_file_open, 0x0316050100000000ULL},
+    {cmd_quillmarsh_report_file_openselecteddgn, 0x0316050200000000ULL},
+    {cmd_quillmarsh_report_file_saveas, 0x0316050300000000ULL},
+    {cmd_quillmarsh_report_file_findrefs, 0x0316050500000000ULL},
+    {cmd_quillmarsh_report_file_explore, 0x0316050700000000ULL},
+    {cmd_quillmarsh_report_file_exporttoxls, 0x0316050B00000000ULL},
+    {cmd_quillmarsh_report_file_addactivemodel, 0x0316050C00000000ULL},
+    {cmd_quillmarsh_report_file_selectdgns, 0x0316050D00000000ULL},
+    {cmd_quillmarsh_report_file_sqlqueries, 0x0316050E00000000ULL},
+    {cmd_quillmarsh_report_edit_selectall, 0x0316060100000000ULL},
+    {cmd_quillmarsh_report_edit_selectnone, 0x0316060200000000ULL},
+    {cmd_quillmarsh_report_edit_selectinvert, 0x0316060300000000ULL},
+    {cmd_quillmarsh_report_edit_setlevels, 0x0316060400000000ULL},
+    {cmd_quillmarsh_report_edit_options, 0x0316060500000000ULL},
+    {cmd_quillmarsh_report_edit_remove, 0x0316060600000000ULL},
+    {cmd_quillmarsh_report_edit_removerefs, 0x0316060700000000ULL},
+    {cmd_quillmarsh_report_prompt_continue, 0x0316070100000000ULL},
+    {cmd_quillmarsh_report_prompt_overwritewms, 0x0316070200000000ULL},
+    {cmd_quillmarsh_report_prompt_overwritereport, 0x0316070300000000ULL},
+    {cmd_quillmarsh_report_prompt_multimarkers, 0x0316070400000000ULL},
+    {cmd_quillmarsh_report_prompt_multiwms, 0x0316070500000000ULL},
+    {cmd_quillmarsh_report_prompt_differingwmsettings, 0x0316070600000000ULL},
+    {cmd_quillmarsh_report_prompt_differingfeaturetables, 0x0316070700000000ULL},
+    {cmd_quillmarsh_report_prompt_georeferences, 0x0316070800000000ULL},
+    {cmd_quillmarsh_report_prompt_differingrefnestlevel, 0x0316070900000000ULL},
+    {cmd_quillmarsh_report_prompt_maxloggable, 0x0316070A00000000ULL},
+    {cmd_quillmarsh_report_prompt_reflimitexceeded, 0x0316070B00000000ULL},
+    {cmd_quillmarsh_report_prompt_scanperioddefined, 0x0316070C00000000ULL},
+    {reportDialog_toggleCrossingElements, 0x0316080100000000ULL},
+    {cmd_quillmarsh_tools_verifywatermark, 0x03110E0000000000ULL},
     {nullptr, 0},
 };
 
