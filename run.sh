@@ -11,4 +11,4 @@ cmake --preset MSConnect >/dev/null
 cmake --build --preset MSConnect
 bash scripts/conform-examples.sh build/MSConnect/bin build/MSConnect/examples
 echo "== Report job"
-bash scripts/report-examples.sh build/MSConnect/bin build/MSConnect/report-example
+bash scripts/report-examples.sh --strict build/MSConnect/bin build/MSConnect/report-example

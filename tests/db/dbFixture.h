@@ -14,6 +14,7 @@
 #include "host/testingWin.h"
 #include "qxDBWin.h"
 #include "common/tempFolder.h"
+#include "common/serverTableLock.h"
 
 namespace qmdb {
 
@@ -67,31 +68,6 @@ inline std::string fileDsnText(Driver d, const fs::path& sqliteFile)
            "\nSERVER=" + get("QM_PG_HOST") + "\nPORT=" + get("QM_PG_PORT") + "\nDATABASE=" + get("QM_PG_DATABASE") +
            "\nUID=" + get("QM_PG_USER") + "\nPWD=" + get("QM_PG_PASSWORD") + "\n";
 }
-
-/* Held while a test works on a table whose name the product fixes: the drivers' runs of
-   one test share the server's database and may run at the same time. */
-class ServerTableLock
-{
-public:
-    explicit ServerTableLock(const char* table)
-    {
-        const std::string file = "/tmp/qm-pg-" + std::string(env("QM_PG_PORT") ? env("QM_PG_PORT") : "5432") +
-                                 "-" + table + ".lock";
-        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX);
-    }
-    ~ServerTableLock()
-    {
-        if (fd >= 0)
-            ::close(fd);   // releases the lock
-    }
-    ServerTableLock(const ServerTableLock&) = delete;
-    ServerTableLock& operator=(const ServerTableLock&) = delete;
-
-private:
-    int fd = -1;
-};
 
 /* Table names unique to this process and test. */
 inline std::wstring uniqueName(const wchar_t* stem)

@@ -1,11 +1,15 @@
 // The README's main job: the conform check of the example drawings prints what
-// examples/conform.expected holds.
+// examples/conform.expected holds, and the report job over them lists the files
+// examples/report.expected holds.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <gtest/gtest.h>
 #include "common/commandOutput.h"
+#include "common/serverTableLock.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -23,6 +27,45 @@ TEST(MainJob, ConformCheckOfTheExamplesPrintsTheStoredText)
     std::stringstream expected;
     expected << std::ifstream(root / "examples" / "conform.expected").rdbuf();
     EXPECT_EQ(expected.str(), printed);
+}
+
+// Into a SQLite database always; into the PostgreSQL server too when the test command
+// started one. The server keeps earlier runs' information rows, so there the information
+// files' counts are not compared.
+TEST(MainJob, ReportJobOfTheExamplesListsTheStoredFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(QM_TEST_SOURCE_DIR) / ".." / "..";
+    std::stringstream stored;
+    stored << std::ifstream(root / "examples" / "report.expected").rdbuf();
+    auto lines = [](const std::string& text, bool server) {
+        std::string out, line;
+        std::istringstream in(text);
+        for (bool first = true; std::getline(in, line); first = false)
+            if (!(server && (first || line.find("Report_Inf_") != std::string::npos)))
+                out += line + "\n";
+        return out;
+    };
+    for (bool server : {false, true})
+    {
+        if (server && !std::getenv("QM_PG_HOST"))
+            continue;
+        SCOPED_TRACE(server ? "PostgreSQL" : "SQLite");
+        // the job's report names its tables and the index's
+        std::unique_ptr<qmdb::ServerTableLock> lock;
+        if (server)
+            lock = std::make_unique<qmdb::ServerTableLock>("Reports_Table");
+        qmtest::TempFolder out;
+        const std::string  cmd = "bash '" + (root / "scripts" / "report-examples.sh").string() + "' --strict " +
+                                (server ? "--pg '" : "'") + fs::path(QM_RUNNER_PATH).parent_path().string() + "' '" +
+                                out.path().string() + "'";
+        int         status = -1;
+        std::string printed = qmtest::commandOutput(cmd, &status);
+        EXPECT_EQ(0, status) << printed;
+        for (size_t at; (at = printed.find(out.path().string())) != std::string::npos;)
+            printed.replace(at, out.path().string().size(), "<OUT>");
+        EXPECT_EQ(lines(stored.str(), server), lines(printed, server));
+    }
 }
 
 } // namespace
