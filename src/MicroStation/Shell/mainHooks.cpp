@@ -33,6 +33,7 @@
 #include "qxFile.h"
 #include "qxList.h"
 #include "qxMisc.h"
+#include "reportDialog.h"
 #include "server.h"
 #include "settingsXml.h"
 #include "watermark.h"
@@ -77,6 +78,8 @@ static const DialogHookInfo s_hooks[] = {
     {LOGINDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(loginHooks_items)},
     {LOGINDIALOG_HOOK_Text, reinterpret_cast<PFDialogHook>(loginHooks_text)},
     {TOOLBOX_HOOK_Dialog, reinterpret_cast<PFDialogHook>(loginHooks_toolboxDialog)},
+    {REPORTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(reportHooks_dialog)},
+    {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

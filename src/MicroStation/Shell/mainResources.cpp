@@ -15,6 +15,7 @@
 #include "mainStartup.h"
 #include "mdlState.h"
 #include "qxDialogMsgBox.h"
+#include "reportDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -45,6 +46,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(loginDialog_resources, loginDialog_resourceCount);
+    add(reportDialog_resources, reportDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -1196,6 +1196,7 @@ struct DICTIONARY_SETTINGS
     MSWChar                   worksetName[256];
     UInt32                    clipboardFormatFte;  /* the host's id of "Quillmarsh FTE Listbox" */
     DICTIONARY_SETTINGS_REPORTJOB reportJob;
+    Int32                     reportCrossingElements;  /* elements crossing a clip boundary count as inside */
     char                      disciplineCfgFileA[MAXFILELENGTH];  /* the loaded discipline's configuration file, shown */
     Int32                     toolboxDialogId;     /* the product toolbox the toolbox key-in opened, 0: none */
     char                      watermarkCommentA[256];  /* the sign-drawing dialog's comment, which the signing reads */
