@@ -19,6 +19,8 @@
 #include "mdlModelRef.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
+#include "qxFeatureTable.h"
+#include "qxList.h"
 #include "reportDialog.h"
 #include "reportFile.h"
 #include "users.h"
@@ -443,6 +445,42 @@ TEST_F(ReportDialog, MenuMarksShowTheSwitches)
     reportDialog_update();
     EXPECT_EQ(1, mdlDialog_textPDMItemGetMark(prompts, mdlDialog_menuBarFindItem(prompts, 33721)));
     EXPECT_FALSE(visible(RTYPE_ToggleButton, REPORTDIALOG_ITEM_Override));
+}
+
+// ---- loaded tables ----
+
+// The report's table list copies the loaded tables only when asked; the display text is
+// cut at a comma to 90 characters and shown by the open dialog.
+TEST_F(ReportDialog, TheLoadedTablesTextIsCutAtACommaAndTheListCopiedWhenAsked)
+{
+    QXLIB_LINKEDLISTNODE* saved = gSettings.tableList;
+    gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    std::string all;
+    for (int i = 0; i < 10; ++i)
+    {
+        FEATURE_TABLE_INFO info{};
+        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "TABLE_NUMBER_%d", i);
+        qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
+        all += (i ? "," : "") + std::string(info.cShortNameA);
+    }
+    ASSERT_NE(nullptr, openReport());
+    for (bool copy : {false, true})
+    {
+        SCOPED_TRACE(copy);
+        std::strcpy(gSettings.reportJob.cFeatureTablesA, "ROADS");
+        ASSERT_EQ(QX_SUCCESS, reportDialog_initialise(copy));
+        EXPECT_EQ(copy ? all : std::string("ROADS"), gSettings.reportJob.cFeatureTablesA);
+        const std::string text = reportDialog_getTablesText();
+        EXPECT_LE(text.size(), 90u);
+        EXPECT_EQ(0u, text.find("TABLE_NUMBER_0,TABLE_NUMBER_1,"));
+        // whole names only: what precedes the last comma is a prefix of the full list
+        EXPECT_EQ(0u, all.find(text.substr(0, text.rfind(','))));
+        std::wstring shown;
+        ASSERT_TRUE(hostTesting::getItemValue(&shown, REPORTDIALOG_ID, RTYPE_Label, REPORTDIALOG_ITEM_Tables));
+        EXPECT_EQ(std::wstring(text.begin(), text.end()), shown);
+    }
+    qxList_destroy(&gSettings.tableList);
+    gSettings.tableList = saved;
 }
 
 // ---- column types ----
