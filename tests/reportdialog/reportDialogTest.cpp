@@ -1,6 +1,7 @@
 // The Report dialog driven as a user drives it: its remembered size, the reporting-store
 // combos under the user's rights, the special store entries, files dropped on it, the
 // list box's pop-up menu, its pages and menus, and the user column types.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "mdlModelRef.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
+#include "qxDialogMsgBox.h"
 #include "qxFeatureTable.h"
 #include "qxList.h"
 #include "reportDialog.h"
@@ -286,6 +288,50 @@ TEST_F(ReportDialog, EditKeepsThePreviousStoreAndOnlyAnAdministratorQueuesTheMan
         closeDialog();
         hostTesting::runQueue();
     }
+}
+
+// "[New...]" makes a report output folder and reports into it; cancelled, the store stays.
+TEST_F(ReportDialog, NewMakesAnOutputFolderAndSelectsItUnlessCancelled)
+{
+    struct Case
+    {
+        const char*    what;
+        const wchar_t* typed;   // null: Cancel
+        const char*    store;
+        bool           added;
+    } cases[] = {{"cancelled", nullptr, "Roads", false}, {"typed", L"Bridges", "Bridges", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::strcpy(gSettings.dialog.report.cDatabaseNameA, "Roads");
+        ASSERT_NE(nullptr, openReport());
+        ASSERT_EQ(L"[New...]", disciplineNames()[0]);
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxText, [&](MSDialog*) {
+            if (c.typed)
+                hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxText, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, c.typed);
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxText,
+                                     c.typed ? QXLIB_ITEMID_MsgBoxOK : QXLIB_ITEMID_MsgBoxCancel);
+        });
+        ASSERT_TRUE(hostTesting::selectRow(REPORTDIALOG_ID, RTYPE_ComboBox, REPORTDIALOG_ITEM_Disciplines, 0));
+        EXPECT_STREQ(c.store, gSettings.dialog.report.cDatabaseNameA);
+        EXPECT_EQ(STORAGE_MODE_DICTIONARY, gSettings.dialog.report.iType);
+        EXPECT_EQ(c.added, fs::is_directory(reports / "Bridges"));
+        const std::vector<std::wstring> names = disciplineNames();
+        EXPECT_EQ(c.added, std::find(names.begin(), names.end(), L"Bridges") != names.end());
+        closeDialog();
+    }
+}
+
+// Without any report output folder the configured default one is made and chosen.
+TEST_F(ReportDialog, WithoutOutputFoldersTheConfiguredOneIsMade)
+{
+    fs::remove_all(reports);
+    fs::create_directories(reports);
+    std::strcpy(gSettings.config.cReportOutputDefaultNameA, "Project Reports");
+    ASSERT_NE(nullptr, openReport());
+    EXPECT_TRUE(fs::is_directory(reports / "Project Reports"));
+    EXPECT_STREQ("Project Reports", gSettings.dialog.report.cDatabaseNameA);
+    EXPECT_EQ((std::vector<std::wstring>{L"[New...]", L"Project Reports"}), disciplineNames());
 }
 
 // ---- the design-file list ----

@@ -468,7 +468,7 @@ void command_exportConfiguration(const MSWChar* unparsed)
 {
     TString pattern = trimmed(textOf(unparsed, 255));
     if (pattern.empty())
-        pattern = TEXT("*");
+        pattern.assign(1, TEXT('*'));   /* not from a literal: GCC 12 warns falsely (-Wrestrict) on that copy */
     MSWChar path[MAXFILELENGTH] = L"";
     FileOpenParams params{};
     params.defaultFile = L"*.cfg";
