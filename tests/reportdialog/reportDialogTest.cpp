@@ -410,6 +410,32 @@ TEST_F(ReportDialog, TheRightButtonOverTheListOpensItsMenu)
     EXPECT_EQ(0x0316060600000000ULL, queued()[0].first);
 }
 
+// A larger size gives the list box the width and the rows; its columns share the width by
+// the widest texts shown, and the branding toggle takes room from the title.
+TEST_F(ReportDialog, TheLayoutFollowsTheSizeAndTheTextsShown)
+{
+    const fs::path folder = temp.path() / "a_rather_long_folder_name_for_drawings";
+    writeDgn(folder / "drawing.dgn");
+    ASSERT_NE(nullptr, openReport());
+    ASSERT_TRUE(hostTesting::dropFiles({folder.wstring()}));
+    const int unit = mdlDialog_toPixels(db, 1);
+    ASSERT_TRUE(hostTesting::moveWindow(REPORTDIALOG_ID, 500 * unit, 480 * unit));
+    DialogItem* list = item(RTYPE_ListBox, REPORTDIALOG_ITEM_ListBox);
+    EXPECT_EQ(488, list->extent.width);
+    EXPECT_EQ(10 * HOST_LIST_ROW_HEIGHT, list->extent.height);   // (480 - 342) / 13.8 rows
+    const int names = mdlDialog_listBoxGetColumnWidth(list->rawItemP, 0);
+    const int levels = mdlDialog_listBoxGetColumnWidth(list->rawItemP, 1);
+    EXPECT_EQ(488 - 2, names + levels);
+    EXPECT_GT(names, 3 * levels);
+    const int title = item(RTYPE_Text, REPORTDIALOG_ITEM_Title)->extent.width;
+
+    gSettings.config.bBrandingOverride = 1;
+    ASSERT_TRUE(hostTesting::moveWindow(REPORTDIALOG_ID, 500 * unit, 480 * unit));
+    reportDialog_update();
+    EXPECT_TRUE(visible(RTYPE_ToggleButton, REPORTDIALOG_ITEM_Override));
+    EXPECT_GT(title - 60, item(RTYPE_Text, REPORTDIALOG_ITEM_Title)->extent.width);
+}
+
 // ---- pages and menus ----
 
 // The batch page's command field follows the command type, and the run button waits for
