@@ -138,6 +138,7 @@ struct HostEvent
         UserMessage,        /* number: dialog id, value: message type, text: the status bar's text (-10603) */
         AreaOrganized,      /* the application area was reorganised */
         ItemText,           /* a script's "print": number: dialog id, value: item id, detail: item type, text */
+        PopupMenu,          /* number: dialog id, value: menu id */
     } kind;
     std::wstring text;
     std::wstring detail;

@@ -105,4 +105,16 @@ bool menuIsEnabled(MenuRef* menu);
 bool menuItemIsEnabled(MenuRef* menu, int itemIndex);
 bool pushButtonIsDefault(RawItemHdr* rawItem);
 
+/* The user releases the right button (RESET_BUTTON) at pt (dialog coordinates) over the
+   dialog: DIALOG_MESSAGE_BUTTON goes to its hook. False with a message for a closed dialog. */
+bool releaseRightButton(Int32 dialogId, Point2d pt, std::string* error = nullptr);
+/* The pop-up menu open now (0: none) and the user's choice of its item by search id: the
+   menu closes and the item's command number is queued. False with a message when no
+   pop-up is open or it has no such item. */
+Int32 openPopupMenu();
+bool  choosePopupMenuItem(Int32 searchId, std::string* error = nullptr);
+/* The user drops files and folders on the host: the handlers run newest first; true when
+   one took the drop. */
+bool dropFiles(const std::vector<std::wstring>& paths);
+
 } // namespace hostTesting

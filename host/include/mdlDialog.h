@@ -224,6 +224,8 @@ struct DialogMessage
         struct { int state; } autoHideState;
         struct { int type; void* dataP; } user;
         ButtonEvent preButton;
+        /* BUTTON: a mouse button over the dialog (pt in dialog coordinates) */
+        ButtonEvent button;
         struct { int keystroke; } keystroke;
     } u;
 };
@@ -618,3 +620,27 @@ StatusInt mdlDialog_treeGetNextSelection(bool* found, int* row, int* col, RawIte
 
 /* A container panel item: hosts another dialog's items (cell editors of list rows). */
 #define RTYPE_ContainerPanel QM_FOURCC('c', 'P', 'n', 'l')
+
+/* ==== Pop-up menus and dropped files ===================================================== */
+/* A pop-up menu is a PulldownMenuRsc resource of this type in the application's table. */
+#define RTYPE_PopupMenu QM_FOURCC('p', 'o', 'p', 'M')
+/* Opens the pop-up menu of the dialog's application at pt (dialog coordinates); it stays
+   open until an item is chosen or another pop-up opens, and choosing an item queues its
+   command number. Recorded (HostEvent::PopupMenu). MDLERR_BADARG for a closed dialog,
+   MDLERR_NOTFOUND when the application has no such menu. */
+StatusInt mdlDialog_popupMenuOpen(MSDialog* db, Int32 menuId, const Point2d* pt);
+
+/* Files and folders dropped on the host's windows: handlers are called newest first; a
+   handler that takes the drop sets handled, which the later ones see. */
+struct FileDropInfo
+{
+    int                   numFiles;
+    const MSWChar* const* files;   /* full paths */
+    bool                  handled;
+};
+typedef void (*FileDropFunc)(FileDropInfo* drop);
+/* Adds a handler of the current application (again: nothing); it goes when the
+   application unloads. MDLERR_BADARG for null. */
+StatusInt mdlDialog_fileDropHandlerAdd(FileDropFunc handler);
+/* MDLERR_NOTFOUND when the handler was not added. */
+StatusInt mdlDialog_fileDropHandlerRemove(FileDropFunc handler);

@@ -14,6 +14,7 @@
 #include "host/testingScan.h"
 #include "log/logFixture.h"
 #include "mainHooks.h"
+#include "reportFile.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlCallbacks.h"
@@ -1113,16 +1114,35 @@ TEST_F(MainHooks, TheFenceItemsAnswerTheirMessages)
 
 TEST_F(MainHooks, AnotherModelTakesTheLockedReportUnlessAFindRunsOverFiles)
 {
-    // the replacement asks the report dialog for its items first; that dialog is not built yet
-    const std::string line = "reportDialog_getItems: not available in this version";
+    // an open report dialog (its list box alone) showing the report's list of one other file
+    static const DialogItemRsc items[] = {
+        {RTYPE_ListBox, 36804, {6, 6, 200, 100}, nullptr, nullptr, 0, 0, 0, nullptr, 0}};
+    static const DialogBoxRsc box = {32, L"Report", 0, 0, {0, 0, 220, 120}, items, 1};
+    static const MdlResourceEntry entries[] = {{RTYPE_DialogBox, 32, &box, sizeof box}};
+    static const MdlResourceTable resources = {entries, 1};
+    static MdlDescP app = hostTesting::attachApplication(L"REPORTREPLACETEST", &resources);
+    hostTesting::setCurrentApplication(app);
+    const std::wstring other = (dir / "other.dgn").wstring() + L", Default";
     for (bool finding : {false, true})
     {
         SCOPED_TRACE(finding);
-        std::filesystem::remove(general());
+        StringListP list = reportFile_createList();
+        long member = 0;
+        mdlStringList_insertMember(&member, list, -1, 2);
+        mdlStringList_setMember(list, member, other.c_str(), nullptr);
+        MSDialog* db = mdlDialog_open(0, 32);
+        ASSERT_NE(nullptr, db);
+        mdlDialog_listBoxSetStrListP(mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, 36804, 0)->rawItemP, list, 2);
+
         gSettings.dialog.report.biLockActiveFile = true;
         gSettings.dialog.tools.scan.biInMultiFind = finding;
         mainHooks_modelChanged(model3d, MODEL_CHANGE_ACTIVE);
-        EXPECT_EQ(!finding, qmlog::readFile(general()).find(line) != std::string::npos);
+        // replaced: the other file's row is gone with the list that held it
+        const MSWChar* first = nullptr;
+        reportFile_getRow(reportFile_getList(), 0, &first, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(finding, first && other == first);
+        mdlWindow_close(db, 0);
+        reportFile_destroyList();
     }
     gSettings.dialog.report.biLockActiveFile = false;
     gSettings.dialog.tools.scan.biInMultiFind = false;

@@ -238,6 +238,7 @@ void unloadOne(MdlDesc* app, int reason, bool closeLibrary)
     hostUi::cexprForget(app);
     hostUi::resourcesForget(app);
     hostUi::callbacksForget(app);
+    hostUi::dropAndPopupForget(app);
     app->hooks.clear();
     if (apps().current == app)
         apps().current = nullptr;

@@ -2541,3 +2541,136 @@ StatusInt mdlDialog_treeGetNextSelection(bool* found, int* row, int* col, RawIte
 {
     return nextSelection(listItem(rawItem, RTYPE_Tree), found, row, col);
 }
+
+/* ---- pop-up menus and dropped files ----------------------------------------------------- */
+
+namespace {
+
+struct OpenPopup
+{
+    MdlDesc*               owner = nullptr;
+    const PulldownMenuRsc* menu = nullptr;
+};
+OpenPopup gPopup;
+
+struct DropHandler
+{
+    MdlDesc*     owner;
+    FileDropFunc func;
+};
+std::vector<DropHandler> gDropHandlers;
+
+} // namespace
+
+StatusInt mdlDialog_popupMenuOpen(MSDialog* db, Int32 menuId, const Point2d* pt)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    const MdlResourceEntry* e = hostUi::appResource(db->owner, RTYPE_PopupMenu, menuId);
+    if (!e || !e->data)
+        return MDLERR_NOTFOUND;
+    gPopup = OpenPopup{db->owner, static_cast<const PulldownMenuRsc*>(e->data)};
+    std::wstring where = pt ? std::to_wstring(pt->x) + L"," + std::to_wstring(pt->y) : std::wstring();
+    hostUi::record(HostEvent::PopupMenu, gPopup.menu->label ? gPopup.menu->label : L"", where,
+                   static_cast<UInt64>(static_cast<Int64>(db->id)), menuId);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_fileDropHandlerAdd(FileDropFunc handler)
+{
+    if (!handler)
+        return MDLERR_BADARG;
+    for (const DropHandler& h : gDropHandlers)
+        if (h.func == handler)
+            return SUCCESS;
+    gDropHandlers.push_back({hostUi::current(), handler});
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_fileDropHandlerRemove(FileDropFunc handler)
+{
+    auto pos = std::find_if(gDropHandlers.begin(), gDropHandlers.end(),
+                            [handler](const DropHandler& h) { return h.func == handler; });
+    if (pos == gDropHandlers.end())
+        return MDLERR_NOTFOUND;
+    gDropHandlers.erase(pos);
+    return SUCCESS;
+}
+
+namespace hostUi {
+
+void dropAndPopupForget(MdlDesc* app)
+{
+    std::erase_if(gDropHandlers, [app](const DropHandler& h) { return h.owner == app; });
+    if (gPopup.owner == app)
+        gPopup = OpenPopup{};
+}
+
+} // namespace hostUi
+
+namespace hostTesting {
+
+bool releaseRightButton(Int32 dialogId, Point2d pt, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    if (!db)
+        return false;
+    sendDialog(db, DIALOG_MESSAGE_BUTTON, [pt](DialogMessage& m) {
+        m.u.button.buttonNumber = RESET_BUTTON;
+        m.u.button.buttonTrans = BUTTONTRANS_UP;
+        m.u.button.clicked = 1;
+        m.u.button.pt = pt;
+    });
+    return true;
+}
+
+Int32 openPopupMenu()
+{
+    return gPopup.menu ? gPopup.menu->id : 0;
+}
+
+bool choosePopupMenuItem(Int32 searchId, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    if (!gPopup.menu)
+    {
+        if (error)
+            *error = "no pop-up menu is open";
+        return false;
+    }
+    for (int i = 0; i < gPopup.menu->numItems; ++i)
+    {
+        const MenuItemRsc& item = gPopup.menu->items[i];
+        if (item.searchId != searchId)
+            continue;
+        MdlDesc* owner = gPopup.owner;
+        gPopup = OpenPopup{};
+        hostUi::AppScope scope(owner);
+        if (item.cmdNumber)
+            mdlDialog_cmdNumberQueue(1, item.cmdNumber, L"", nullptr);
+        return true;
+    }
+    if (error)
+        *error = "pop-up menu " + std::to_string(gPopup.menu->id) + " has no item " + std::to_string(searchId);
+    return false;
+}
+
+bool dropFiles(const std::vector<std::wstring>& paths)
+{
+    hostUi::Dispatch dispatch;
+    std::vector<const MSWChar*> files;
+    for (const std::wstring& p : paths)
+        files.push_back(p.c_str());
+    FileDropInfo drop{static_cast<int>(files.size()), files.data(), false};
+    /* a handler may remove itself (its dialog closing) while the drop runs */
+    std::vector<DropHandler> handlers(gDropHandlers.rbegin(), gDropHandlers.rend());
+    for (const DropHandler& h : handlers)
+    {
+        hostUi::AppScope scope(h.owner);
+        h.func(&drop);
+    }
+    return drop.handled;
+}
+
+} // namespace hostTesting

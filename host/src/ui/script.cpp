@@ -495,6 +495,7 @@ std::string describe(const HostEvent& e)
     case HostEvent::Unloaded: return "application " + toUtf8(e.text) + " unloaded";
     case HostEvent::Exit: return "exit with status " + std::to_string(e.value);
     case HostEvent::AreaOrganized: return "application area organised";
+    case HostEvent::PopupMenu: return "pop-up menu " + std::to_string(e.value) + " in dialog " + std::to_string(id);
     }
     return "?";
 }

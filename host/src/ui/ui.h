@@ -69,6 +69,7 @@ void dialogsForget(MdlDesc* app);
 void cexprForget(MdlDesc* app);
 void resourcesForget(MdlDesc* app);
 void callbacksForget(MdlDesc* app);
+void dropAndPopupForget(MdlDesc* app);
 /* Runs queued key-ins and numbers; true when anything ran. */
 bool runQueueOnce();
 void freeClosedDialogs();

@@ -784,7 +784,10 @@ int report_replaceWithModel(DgnModelRefP model)
         return status != QX_SUCCESS ? status : QX_ERROR;
     if (listBox)
         mdlDialog_listBoxSetStrListP(listBox, nullptr, 2);
-    if (list)
+    /* the shown list is the report's own: it goes through its owner, which forgets it */
+    if (list == reportFile_getList())
+        reportFile_destroyList();
+    else if (list)
         mdlStringList_destroy(list);
     return reportHooks_initModelStringList(db, listBox, model);
 }

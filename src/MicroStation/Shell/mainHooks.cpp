@@ -34,6 +34,7 @@
 #include "qxList.h"
 #include "qxMisc.h"
 #include "reportOpts.h"
+#include "reportDialog.h"
 #include "server.h"
 #include "settingsXml.h"
 #include "watermark.h"
@@ -81,6 +82,8 @@ static const DialogHookInfo s_hooks[] = {
     {REPORTOPTS_HOOK_Item, reinterpret_cast<PFDialogHook>(reportOptsHooks_item)},
     {REPORTOPTS_HOOK_CustomList, reinterpret_cast<PFDialogHook>(reportOptsHooks_customListBox)},
     {REPORTOPTS_HOOK_Tabs, reinterpret_cast<PFDialogHook>(reportOptsHooks_tabs)},
+    {REPORTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(reportHooks_dialog)},
+    {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
