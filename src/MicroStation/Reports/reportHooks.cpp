@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 #include <vector>
-#include "batchReport.h"
+#include "substDialog.h"
 #include "conformDisplay.h"
 #include "dialog.h"
 #include "disciplineFile.h"
