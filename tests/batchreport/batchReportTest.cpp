@@ -5,6 +5,7 @@
 // login.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "tests/common/conformRunFixture.h"
@@ -219,12 +220,15 @@ public:
     TChar*                   savedDirs = gSettings.config.cReportFileDsnDirP;
     std::basic_string<TChar> dirs;
     std::wstring             report;
+    std::unique_ptr<qmdb::ServerTableLock> lock;   // the run ends by rebuilding the shared report index
 
     void SetUp() override
     {
         BatchReport::SetUp();
         if (HasFatalFailure())
             return;
+        if (GetParam() != qmdb::Driver::SQLite)
+            lock = std::make_unique<qmdb::ServerTableLock>("Reports_Table");
         if (GetParam() != qmdb::Driver::SQLite && qmdb::pgConnect(GetParam()).empty())
         {
             if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")

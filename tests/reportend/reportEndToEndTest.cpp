@@ -1,6 +1,7 @@
 // A report run end to end: the main road's six elements through the batch loop, the
 // per-model checks and the element scan, into native report files and into each database.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "tests/common/conformRunFixture.h"
@@ -40,6 +41,7 @@ public:
     TChar* savedDsnDir = gSettings.config.cReportFileDsnDirP;
     std::basic_string<TChar> dsnDirT;
     std::vector<std::wstring> dropped;
+    std::unique_ptr<qmdb::ServerTableLock> lock;   // the run ends by rebuilding the shared report index
 
     bool database() const { return GetParam() != Store::Native; }
 
@@ -66,6 +68,8 @@ public:
                 FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
             GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
         }
+        if (driver != qmdb::Driver::SQLite)
+            lock = std::make_unique<qmdb::ServerTableLock>("Reports_Table");
         // the reporting database through its File DSN
         reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(driver, dir / "report.db"));
         dsnDirT = dir.string<TChar>();
