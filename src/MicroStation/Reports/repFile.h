@@ -11,7 +11,7 @@
    and run to completion before the next is read. It runs whatever it holds: it is an
    administrator's tool, trusted as the start-up job is.
 
-   Statuses: QX_SUCCESS (0) or QX_ERROR (32768), a file chooser's cancel status, or the
+   Statuses: QX_SUCCESS (0) or QX_ERROR, a file chooser's cancel status, or the
    status of a database attach or table load that failed. */
 #pragma once
 #include "qxTypes.h"

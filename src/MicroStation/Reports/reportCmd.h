@@ -3,7 +3,7 @@
    list and its selection, the prompt switches). Each is a thin entry into the module that
    does the work and runs on the host's thread. The reportCmd_* functions are the handlers'
    work on a given list and list box, which the handlers take from the open Report dialog.
-   Statuses: QX_SUCCESS (0), QX_ERROR (32768), or the called module's status. */
+   Statuses: QX_SUCCESS (0), QX_ERROR, or the called module's status. */
 #pragma once
 #include "DgnPlatform.h"
 #include "mdlStringList.h"

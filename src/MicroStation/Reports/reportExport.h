@@ -10,7 +10,7 @@
    Rows come from the stored query of the table (database mode; "<TABLE>" becomes the
    table's quoted name, and the query must then be one SELECT statement) or from the
    AllRows of the table's native XML report file (native mode).
-   Statuses: QX_SUCCESS (0) or QX_ERROR (32768) unless said otherwise. */
+   Statuses: QX_SUCCESS (0) or QX_ERROR unless said otherwise. */
 #pragma once
 #include <cwchar>
 #include "mainSettings.h"

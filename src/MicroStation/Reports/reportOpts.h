@@ -8,7 +8,7 @@
    may be enclosed in double quotes, so that it may hold ',' or ';'. A check is cut to 767
    characters, name and key-in to 255, the type field to 63 (a decimal number), the
    template (the rest of the check) to 255.
-   Statuses: QX_SUCCESS (0) or QX_ERROR (32768). */
+   Statuses: QX_SUCCESS (0) or QX_ERROR. */
 #pragma once
 #include "mdlResource.h"
 #include "mdlTypes.h"
