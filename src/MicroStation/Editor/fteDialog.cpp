@@ -48,3 +48,9 @@ int fteDialog_clearFilter()
     mainUtility_logNotAvailable(TEXT("fteDialog_clearFilter"));
     return QX_ERROR;
 }
+
+int fteDialog_saveChanges()
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_saveChanges"));
+    return QX_ERROR;
+}

@@ -26,3 +26,7 @@ bool fteDialog_anyRangesOn(const QXLIB_SYMBOLOGYDIALOG* settings);
 
 /* Clears the editor's list filter. Always QX_ERROR for now. */
 int fteDialog_clearFilter();
+
+/* Stores the working copy into the selected feature and marks its table modified. Not
+   available in this version: logs the line naming itself and returns QX_ERROR. */
+int fteDialog_saveChanges();

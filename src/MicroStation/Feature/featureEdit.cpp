@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -885,7 +886,9 @@ int feature_setMLText(MSDialog* dialog, const char* text)
 // ---- selections ----
 // Copying what a feature list shows selected.
 
+#include "dialog.h"
 #include "featureListBox.h"
+#include "fteDialog.h"
 #include "mdlListModel.h"
 
 int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBox)
@@ -902,5 +905,76 @@ int featureTable_createFromSelections(Feature* target, void*, RawItemHdr* listBo
     if (rows > 0)
         mdlDialog_listBoxSelectCells(listBox, 0, rows - 1, 0, mdlDialog_listBoxGetNumColumns(listBox) - 1, false,
                                      true);
+    return 0;
+}
+
+/* The selected records of the chain at list, each after its descendants; with
+   lastSiblingFirst every sibling chain is taken from its end. */
+static void collectSelected(Feature* list, bool lastSiblingFirst, std::vector<Feature*>& out)
+{
+    Feature* node = lastSiblingFirst ? feature_getLastSibling(list) : list;
+    for (; node; node = lastSiblingFirst ? node->pPrevious : node->pNext)
+    {
+        collectSelected(node->pFirstChild, lastSiblingFirst, out);
+        if (featureFunc_checkFlag(node, QXFEATURE_FLAG_Selected))
+            out.push_back(node);
+    }
+}
+
+static int moveOne(Feature* record, ...)
+{
+    va_list args;
+    va_start(args, record);
+    const int status = featureFunc_moveFeature(record, args);
+    va_end(args);
+    return status;
+}
+
+static int setSelectedFlag(Feature* node, void*)
+{
+    return featureFunc_setSelected(node, true);
+}
+
+static int clearSpecialOps(Feature* node, void*)
+{
+    return featureFunc_setSpecialOps(node, false);
+}
+
+int feature_moveSelections(MSDialog* editor, RawItemHdr* listBox, int direction)
+{
+    feature_noteForestChanged();
+    if (!listBox)
+        return QX_ERROR;
+    Feature* forest = gSettings.featureForest;
+    featureTable_modifyFeatureList(forest, clearSpecialOps, nullptr);
+    featureListBox_getSelections(forest, listBox, true, false);
+
+    /* Moving to the top or down, the last of a run of selected siblings goes first, so
+       the run keeps its order; the others are taken in the list's order. */
+    const bool lastSiblingFirst = direction == FEATURE_MOVE_TOP || direction == FEATURE_MOVE_DOWN;
+    std::vector<Feature*> selected;
+    collectSelected(forest, lastSiblingFirst, selected);
+    for (Feature* record : selected)
+    {
+        /* a selected neighbour that could not move (at the edge of its group) holds the
+           rest of its run in place instead of being jumped over */
+        Feature* ahead = direction == FEATURE_MOVE_UP     ? record->pPrevious
+                         : direction == FEATURE_MOVE_DOWN ? record->pNext
+                                                          : nullptr;
+        if (ahead && featureFunc_checkFlag(ahead, QXFEATURE_FLAG_Selected) &&
+            !featureFunc_checkFlag(ahead, QXFEATURE_FLAG_SpecialOps))
+            continue;
+        moveOne(record, direction);
+    }
+
+    FeatureTableModifiedArgs modified{gSettings.tableList, true};
+    featureTable_modifyFeaturesByFlag(forest, featureFunc_setModifiedTable, &modified, false,
+                                      QXFEATURE_FLAG_SpecialOps);
+    dialog_refreshAllFeatureListBoxes();
+    featureTable_modifyFeaturesByFlag(forest, setSelectedFlag, nullptr, false, QXFEATURE_FLAG_SpecialOps);
+    featureListBox_setSelections(forest, listBox, true);
+    if (featureListBox_getSelectedId(listBox, nullptr, nullptr, nullptr) != -1)
+        fteDialog_updateItems(editor, false);
+    featureTable_modifyFeatureList(forest, clearSpecialOps, nullptr);
     return 0;
 }

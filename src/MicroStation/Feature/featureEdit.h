@@ -170,6 +170,13 @@ struct RawItemHdr;
    record of the forest, in walk order, into target (featureFunc_copyFeature); then clears
    the list box's selection. 0; 32768 when the list box has no selection. */
 int featureTable_createFromSelections(QXLIB_SYMBOLOGYFEATURE* target, void* ignored, RawItemHdr* listBox);
+struct MSDialog;
+/* Moves the features of the list box's selected rows within their groups (a FEATURE_MOVE_*
+   direction), children first; marks the table of every moved feature modified, refreshes
+   every feature list, selects the same features and rows again and, while a row is still
+   selected, updates the editor's items. The special-operations flag is clear before and
+   after. 0; 32768 for a null list box. */
+int feature_moveSelections(MSDialog* editor, RawItemHdr* listBox, int direction);
 
 /* ---- the options dialog ---- */
 struct MSDialog;

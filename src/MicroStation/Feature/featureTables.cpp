@@ -18,7 +18,11 @@
 #include "featureRecord.h"
 #include "featureListBox.h"
 #include "dialogListBox.h"
+#include "fteDialog.h"
 #include "fteDialogAccess.h"
+#include "featureDefaultName.h"
+#include "featureKeyinBuild.h"
+#include "featureSymbField.h"
 #include "qxData.h"
 #include "mainSettings.h"
 #include "mdlTypes.h"
@@ -482,6 +486,22 @@ int featureFunc_setModifiedTable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData
         return QX_ERROR;
     featureTable_setModifiedByFeature(args->list, feature, args->value);
     return QX_SUCCESS;
+}
+
+int featureTable_commitChange(QXLIB_SYMBOLOGYFEATURE* forest)
+{
+    RawItemHdr* listBox = fteDialog_getListBoxP();
+    if (!listBox)
+        return QX_ERROR;
+    featureKeyin_getKeyinFromDialog(&symbologyDialog, symbologyDialog.cKeyinA);
+    QXLIB_SYMBOLOGYFEATURE* selected = featureListBox_getSelectedFeature(listBox, forest);
+    if (selected && featureFunc_checkFlag(selected, QXFEATURE_FLAG_AutoNamed) && !feature_isGroup(selected))
+    {
+        wchar_t name[sizeof symbologyDialog.cNameA];
+        if (featureSym_getDefaultName(&symbologyDialog, name, true, sizeof symbologyDialog.cNameA - 1) == QX_SUCCESS)
+            symbText_toField(symbologyDialog.cNameA, sizeof symbologyDialog.cNameA, name);
+    }
+    return fteDialog_saveChanges();
 }
 
 /* ---- checks against the active model ---- */
