@@ -128,8 +128,15 @@ protected:
         settings = std::make_unique<ReportSettings>(folder);
         gSettings.dialog.report.iType = 0;
         tables.push_back(L"\"Reports_Table\"");
-        tables.push_back(L"\"Report_Inf_1\"");
-        tables.push_back(L"\"Report_Inf_2\"");
+        // every table of reports 1 and 2: another run's report of that number (the example
+        // report job's) must not be left without its information table
+        for (int number : {1, 2})
+            for (int kind : kAllKinds)
+            {
+                wchar_t table[REPORT_TABLE_NAME_SIZE];
+                report_getReportName(table, std::to_wstring(number).c_str(), kind);
+                tables.push_back(L"\"" + std::wstring(table) + L"\"");
+            }
         // a table left by an earlier run on a shared server
         for (const std::wstring& t : tables)
             qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
