@@ -37,6 +37,7 @@
 #include "reportDialog.h"
 #include "server.h"
 #include "settingsXml.h"
+#include "toolsFeature.h"
 #include "watermark.h"
 #include "winThread.h"
 
@@ -84,6 +85,8 @@ static const DialogHookInfo s_hooks[] = {
     {REPORTOPTS_HOOK_Tabs, reinterpret_cast<PFDialogHook>(reportOptsHooks_tabs)},
     {REPORTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(reportHooks_dialog)},
     {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
+    {TOOLSFEATURE_HOOK_ListBox, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_listBox)},
+    {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
