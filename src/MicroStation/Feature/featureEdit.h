@@ -175,7 +175,7 @@ struct MSDialog;
    direction), children first; marks the table of every moved feature modified, refreshes
    every feature list, selects the same features and rows again and, while a row is still
    selected, updates the editor's items. The special-operations flag is clear before and
-   after. 0; 32768 for a null list box. */
+   after. 0; QX_ERROR for a null list box. */
 int feature_moveSelections(MSDialog* editor, RawItemHdr* listBox, int direction);
 
 /* ---- the options dialog ---- */

@@ -86,7 +86,7 @@ struct FeatureTableModifiedArgs
 int  featureFunc_setModifiedTable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData);
 /* While the editor's list exists: rebuilds the working copy's key-in text, gives it its
    default name when the selected feature is auto-named and not a group, and has the editor
-   save it into that feature. The save's status; 32768 while the editor is closed. */
+   save it into that feature. The save's status; QX_ERROR while the editor is closed. */
 int  featureTable_commitChange(QXLIB_SYMBOLOGYFEATURE* forest);
 
 /* ---- checks against the active model ---- */
