@@ -1,7 +1,7 @@
 /* Native XML report files and the report index: the per-kind report documents a run
    fills, writing them out, their column template, the counts of an information file,
    and the index of stored reports (Reports_Table) as a database table or an XML file.
-   Statuses: 0 success, 32768 (QX_ERROR) failure unless said otherwise. Operations that
+   Statuses: 0 success, QX_ERROR failure unless said otherwise. Operations that
    branch on gSettings.dialog.report.iType fail for a mode other than 0 (database) and 1
    (native XML). */
 #pragma once

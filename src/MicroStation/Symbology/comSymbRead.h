@@ -100,7 +100,7 @@ int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element,
 
 /* The checksums of a cell (type 2) read with QXSYMB_READ_NOCELLCHECKSUMS, read now into
    its record as qxSymb_readFromElementExt with options would have read them (the scan
-   scope's choice of checksums holds). 0; 32768 for a null record or another type. */
+   scope's choice of checksums holds). 0; QX_ERROR for a null record or another type. */
 int comSymb_readCellChecksums(MSElementDescr* descriptor, DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out,
                               UInt32 options);
 
