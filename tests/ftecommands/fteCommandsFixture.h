@@ -18,9 +18,12 @@
 #include "fteCommands.h"
 #include "fteDialog.h"
 #include "fteDialogAccess.h"
+#include "fteResources.h"
 #include "host/testing.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
+#include "mainUtility.h"
+#include "mdlParse.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
 #include "qxList.h"
@@ -59,6 +62,7 @@ protected:
         {
             app = hostTesting::attachApplication(L"FTECOMMANDSTEST", &mdlAppResources);
             mainHooks_publishHooks();
+            mainUtility_publishCommands();
         }
     }
     void SetUp() override

@@ -197,3 +197,67 @@ TEST_F(FteRows, RemovingDuplicatesLeavesTheClipboardsFeatures)
 }
 
 } // namespace ftecommandstest
+
+namespace ftecommandstest {
+
+TEST_F(FteRows, SortingAsTheSortDialogSays)
+{
+    struct Case
+    {
+        const char*              what;
+        int                      action;   // the sort dialog's end
+        int                      method;
+        int                      selectedOnly;
+        std::vector<std::string> rows;
+        const char*              shape;
+        const char*              modified;
+    } const cases[] = {
+        {"cancelled", ACTIONBUTTON_CANCEL, FEATURETABLE_SORT_Description, 0, {},
+         "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Kerb Return),BUILDINGS(Door,Label)", ""},
+        {"the selected group only", ACTIONBUTTON_OK, FEATURETABLE_SORT_Description, 1, {"Kerbs", "Door"},
+         "ROADS(Kerbs(Kerb Dashed,Kerb),Centre Line,Kerb Return),BUILDINGS(Door,Label)", "ROADS,BUILDINGS"},
+        {"everything", ACTIONBUTTON_OK, FEATURETABLE_SORT_Description, 0, {},
+         "ROADS(Kerbs(Kerb Dashed,Kerb),Kerb Return,Centre Line),BUILDINGS(Label,Door)", "ROADS,BUILDINGS"},
+    };
+    const DICTIONARY_SETTINGS_FTE_SORT saved = gSettings.dialog.fte.sort;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        load();
+        closeEditor();
+        openEditor();
+        const std::pair<const char*, const char*> descriptions[] = {
+            {"Kerb", "b"}, {"Kerb Dashed", "a"}, {"Centre Line", "d"}, {"Kerb Return", "c"}, {"Door", "f"},
+            {"Label", "e"}};
+        for (const auto& [name, description] : descriptions)
+            std::strcpy(find(name)->dialog.cDescrA, description);
+        gSettings.dialog.fte.sort.iSortMethod = c.method;
+        gSettings.dialog.fte.sort.iSelectedOnly = c.selectedOnly;
+        select(c.rows);
+        bool shown = false;
+        hostTesting::pushModalStep(FTESORT_DIALOGID, [&](MSDialog*) {
+            shown = true;
+            hostTesting::closeDialog(FTESORT_DIALOGID, c.action);
+        });
+        fte_sortRows(L"");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(c.shape, shape());
+        EXPECT_EQ(c.modified, modifiedTables());
+    }
+    gSettings.dialog.fte.sort = saved;
+}
+
+TEST_F(FteRows, TypedKeyinsReachTheCommands)
+{
+    ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
+    select({"Kerb"});
+    hostTesting::typeKeyin(L"QUILLMARSH FTE COPY");
+    hostTesting::runQueue();
+    EXPECT_EQ((std::vector<std::string>{"Kerb"}), flaggedNames());
+    select({"Door"});
+    hostTesting::typeKeyin(L"QUILLMARSH FTE PASTE");
+    hostTesting::runQueue();
+    EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Kerb Return),BUILDINGS(Door,Kerb,Label)", shape());
+}
+
+} // namespace ftecommandstest
