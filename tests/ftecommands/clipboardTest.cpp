@@ -48,6 +48,16 @@ TEST_F(FteClipboard, CutAndPasteIntoItselfIsRefused)
     EXPECT_EQ(L"WARNING: You cannot cut and paste a selection into itself.", hostTesting::messageBoxes()[0].text);
     EXPECT_EQ(before, shape());
     EXPECT_EQ("", modifiedTables());
+
+    // a feature added to the cut group after the cut is inside the selection too
+    Feature* added = Forest::add(find("Kerbs"), "Added");
+    forest->renumber();
+    featureTable_initialise();
+    hostTesting::clearMessageBoxes();
+    select({"Added"});
+    fte_pasteRows(L"");
+    EXPECT_EQ((std::vector<std::wstring>{L"WARNING: You cannot cut and paste a selection into itself."}), boxTexts());
+    EXPECT_EQ(added, find("Added"));
 }
 
 TEST_F(FteClipboard, PasteAfterCopyKeepsTheOriginalsAndASecondPasteDoesNothing)

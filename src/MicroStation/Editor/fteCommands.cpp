@@ -381,6 +381,21 @@ void fteCmdMark(bool cut)
     fteCmdEnd(run);
 }
 
+/* A target in a flagged subtree would go with the originals a cut deletes; a feature
+   added to a cut group after the cut is not flagged itself. */
+bool fteCmdInsideFlagged(const Feature* feature)
+{
+    for (; feature; feature = feature->pParent)
+        if (featureFunc_checkFlag(feature, QXFEATURE_FLAG_Flagged))
+            return true;
+    return false;
+}
+
+int fteCmdClearSelected(Feature* feature, void*)
+{
+    return featureFunc_setSelected(feature, false);
+}
+
 /* the flagged features whose parent is not flagged, in walk order */
 void fteCmdOutermostFlagged(Feature* list, std::vector<Feature*>& out)
 {
@@ -586,7 +601,7 @@ void fte_pasteRows(const MSWChar*)
     if (!target)
         return fteCmdEnd(run);
     const bool cut = gSettings.dialog.fte.iClipboardOperation == 2;
-    if (cut && featureFunc_checkFlag(target, QXFEATURE_FLAG_Flagged))
+    if (cut && fteCmdInsideFlagged(target))
     {
         fteCmdBox(-97, 4, L"WARNING: You cannot cut and paste a selection into itself.");
         return fteCmdEnd(run);
@@ -893,6 +908,7 @@ void fte_exportSelection(const MSWChar*)
     if (featureTable_createFromSelections(root, gSettings.featureForest, listBox) == QX_SUCCESS)
     {
         featureTable_addListIds(root);
+        featureTable_modifyFeatureList(root, fteCmdClearSelected, nullptr);
         FEATURE_TABLE_INFO record = *current;
         record.pRoot = root;
         fteCmdSaveWithRetry(&record, chosen);
