@@ -3,6 +3,7 @@
 #include "fDict.h"
 #include "fteCommandsFixture.h"
 #include "fteResources.h"
+#include "ftmDialog.h"
 
 namespace ftecommandstest {
 
@@ -196,6 +197,30 @@ TEST_F(FteSaving, TheSelectionAsANewDictionary)
     EXPECT_EQ("ROADS_001(Kerb,Label)", foresttest::chainShape(root));
     EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Kerb Return),BUILDINGS(Door,Label)", shape());
     EXPECT_EQ("", modifiedTables());
+}
+
+} // namespace ftecommandstest
+
+namespace ftecommandstest {
+
+TEST_F(FteTables, HtmlReportOffersToExportChangedTablesFirst)
+{
+    table(2)->biModified = 1;
+    bool optionsShown = false;
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);   // no export first
+    hostTesting::pushModalStep(FTMHTMLDIALOG_ID, [&](MSDialog*) {
+        optionsShown = true;
+        hostTesting::closeDialog(FTMHTMLDIALOG_ID, ACTIONBUTTON_CANCEL);
+    });
+    fte_exportHTMLReport(L"");
+    EXPECT_TRUE(optionsShown) << "declining the export still goes on to the report's options";
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size()) << "the options cancelled: no CSS question";
+    EXPECT_EQ(-112, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(2, hostTesting::messageBoxes()[0].icon);
+    EXPECT_EQ(L"One of the active Feature Tables has been modified. Do you wish to export the changes to the "
+              L"database prior to generating the report?",
+              hostTesting::messageBoxes()[0].text);
+    EXPECT_EQ("BUILDINGS", modifiedTables());
 }
 
 } // namespace ftecommandstest
