@@ -54,3 +54,9 @@ int fteDialog_saveChanges()
     mainUtility_logNotAvailable(TEXT("fteDialog_saveChanges"));
     return QX_ERROR;
 }
+
+int fteDialog_updateMenuBar(MSDialog*)
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_updateMenuBar"));
+    return QX_ERROR;
+}

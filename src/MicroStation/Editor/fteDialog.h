@@ -30,3 +30,7 @@ int fteDialog_clearFilter();
 /* Stores the working copy into the selected feature and marks its table modified. Not
    available in this version: logs the line naming itself and returns QX_ERROR. */
 int fteDialog_saveChanges();
+
+/* Marks and enables the editor's menus by the prompt switches and rights. Not available in
+   this version: logs the line naming itself and returns QX_ERROR. */
+int fteDialog_updateMenuBar(MSDialog* dialog);

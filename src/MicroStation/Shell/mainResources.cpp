@@ -9,6 +9,7 @@
 #include "dialogResources.h"
 #include "ftm.h"
 #include "ftmDialog.h"
+#include "fteResources.h"
 #include "loginDialog.h"
 #include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
@@ -47,6 +48,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(conformChangeCriteria_resources, conformChangeCriteria_resourceCount);
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
+    add(fteResources_entries, fteResources_entryCount);
     add(loginDialog_resources, loginDialog_resourceCount);
     add(reportOpts_resources, reportOpts_resourceCount);
     add(reportDialog_resources, reportDialog_resourceCount);

@@ -6,6 +6,7 @@
 #include "conformCommands.h"
 #include "conformChange.h"
 #include "errorMsg.h"
+#include "fteCommands.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -202,6 +203,37 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {reportOpts_defaultSQLFeatureSummary, REPORTOPTS_CMD_DefaultSQL(5)},
     {reportOpts_defaultSQLWatermarks, REPORTOPTS_CMD_DefaultSQL(6)},
     {reportOpts_defaultSQLSearchReplace, REPORTOPTS_CMD_DefaultSQL(7)},
+    /* the feature table editor's commands */
+    {fte_openEditor, FTECOMMANDS_CMD_OpenEditor},
+    {fte_insertFeature, FTECOMMANDS_CMD_InsertFeature},
+    {fte_insertGroup, FTECOMMANDS_CMD_InsertGroup},
+    {fte_deleteRows, FTECOMMANDS_CMD_DeleteRows},
+    {fte_deleteAllRows, FTECOMMANDS_CMD_DeleteAllRows},
+    {fte_copyRows, FTECOMMANDS_CMD_CopyRows},
+    {fte_cutRows, FTECOMMANDS_CMD_CutRows},
+    {fte_pasteRows, FTECOMMANDS_CMD_PasteRows},
+    {fte_mergeRows, FTECOMMANDS_CMD_MergeRows},
+    {fte_moveRowsUp, FTECOMMANDS_CMD_MoveUp},
+    {fte_moveRowsDown, FTECOMMANDS_CMD_MoveDown},
+    {fte_moveRowsTop, FTECOMMANDS_CMD_MoveTop},
+    {fte_moveRowsBottom, FTECOMMANDS_CMD_MoveBottom},
+    {fte_sortRows, FTECOMMANDS_CMD_SortRows},
+    {fte_undoAllChanges, FTECOMMANDS_CMD_UndoAll},
+    {fte_removeDuplicateFeatures, FTECOMMANDS_CMD_RemoveDuplicates},
+    {fte_forwardSaveChanges, FTECOMMANDS_CMD_SaveChanges},
+    {fte_forwardShowOptions, FTECOMMANDS_CMD_ShowOptions},
+    {fte_exportDictionaries, FTECOMMANDS_CMD_ExportDictionaries},
+    {fte_exportSelection, FTECOMMANDS_CMD_ExportSelection},
+    {fte_exportXmlDictionaries, FTECOMMANDS_CMD_ExportXmlDictionaries},
+    {fte_forwardImportXmlDictionary, FTECOMMANDS_CMD_ImportXmlDictionary},
+    {fte_exportAllTables, FTECOMMANDS_CMD_ExportAllTables},
+    {fte_exportHTMLReport, FTECOMMANDS_CMD_ExportHTMLReport},
+    {fte_toggleMergeDictionariesPrompt, FTECOMMANDS_CMD_ToggleMergePrompt},
+    {fte_toggleCellLevelCheck, FTECOMMANDS_CMD_ToggleCellLevelCheck},
+    {fte_forwardVORNELMenu, FTECOMMANDS_CMD_VornelMenu},
+    {fte_doNothing, FTECOMMANDS_CMD_Nothing1},
+    {fte_doNothing, FTECOMMANDS_CMD_Nothing2},
+    {fte_doNothing, FTECOMMANDS_CMD_Nothing3},
     /* reports */
     {cmd_quillmarsh_report, 0x0316000000000000ULL},
     {cmd_quillmarsh_report_generate, 0x0316010000000000ULL},

@@ -911,8 +911,9 @@ bool htmlOptionsAccepted()
     return mdlDialog_openModal(&action, 0, FTMHTMLDIALOG_ID) == SUCCESS && action == ACTIONBUTTON_OK;
 }
 
-/* The Merge CSS question, unless switched off; false when not answered with OK. */
-bool askMergeCss()
+} // namespace
+
+bool ftm_askMergeCss()
 {
     Int32& dontAsk = gSettings.dialog.tools.prompts.disabled.HTMLMergeCSS;
     if (dontAsk != 0)
@@ -929,6 +930,8 @@ bool askMergeCss()
     dontAsk = toggle;
     return answer == ACTIONBUTTON_OK;
 }
+
+namespace {
 
 bool mergeCss() { return gSettings.dialog.exportDialog.iHTMLMergeCSS != 0; }
 
@@ -960,14 +963,14 @@ void queueExplorer(const std::wstring& folder)
 void cmd_quillmarsh_ftm_htmlselected(const MSWChar* /*unparsed*/)
 {
     std::string names;
-    if (!htmlOptionsAccepted() || !selectedNames(names) || !askMergeCss())
+    if (!htmlOptionsAccepted() || !selectedNames(names) || !ftm_askMergeCss())
         return;
     ftm_exportHTMLReport(names.c_str(), true, true, nullptr, mergeCss());
 }
 
 void cmd_quillmarsh_ftm_htmlall(const MSWChar* /*unparsed*/)
 {
-    if (!htmlOptionsAccepted() || !askMergeCss())
+    if (!htmlOptionsAccepted() || !ftm_askMergeCss())
         return;
     ftm_exportHTMLReport(joined(allNames()).c_str(), true, true, nullptr, mergeCss());
 }
@@ -975,7 +978,7 @@ void cmd_quillmarsh_ftm_htmlall(const MSWChar* /*unparsed*/)
 void cmd_quillmarsh_ftm_htmlalleach(const MSWChar* /*unparsed*/)
 {
     std::wstring folder;
-    if (!htmlOptionsAccepted() || !htmlFolder(folder) || !askMergeCss())
+    if (!htmlOptionsAccepted() || !htmlFolder(folder) || !ftm_askMergeCss())
         return;
     for (const std::string& name : allNames())
         ftm_exportHTMLReport(name.c_str(), false, false, folder.c_str(), mergeCss());
@@ -988,7 +991,7 @@ void cmd_quillmarsh_ftm_htmlselectedeach(const MSWChar* /*unparsed*/)
     std::wstring folder;
     if (!htmlOptionsAccepted() || !selectedNames(names) || !htmlFolder(folder))
         return;
-    if (askMergeCss())
+    if (ftm_askMergeCss())
         for (const std::string& name : splitNames(names))
             ftm_exportHTMLReport(name.c_str(), false, false, folder.c_str(), mergeCss());
     queueExplorer(folder);

@@ -14,6 +14,11 @@
 /* the editor's explorer key-in: opens the folder of its text */
 #define FTM_COMMAND_Explorer 0x030F070000000000ULL
 
+/* The Merge CSS question of the HTML reports, unless switched off ("Do not show me
+   again."); the choice goes to gSettings.dialog.exportDialog.iHTMLMergeCSS. False when not
+   answered with OK. */
+bool ftm_askMergeCss();
+
 void cmd_quillmarsh_ftm_create(const MSWChar* unparsed);
 void cmd_quillmarsh_ftm_delete(const MSWChar* unparsed);
 /* Loads the tables named by the comma list, or without one lets the user choose them;

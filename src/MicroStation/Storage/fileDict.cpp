@@ -412,7 +412,7 @@ static void refreshAfterClose()
     draft_initialise();
 }
 
-static bool restoreForestCopy()
+bool file_restoreForestCopy()
 {
     if (!s_forestCopy)
         return false;
@@ -460,7 +460,7 @@ static bool closeTables(bool reload)
         return ftm_exportAllTables(list, gSettings.featureForest, true, true) == QX_SUCCESS;
     case 7:
         featureTable_setModifiedAllTables(list, false);
-        if (!restoreForestCopy())
+        if (!file_restoreForestCopy())
             featureTable_flush(&gSettings, reload);
         refreshAfterClose();
         return true;

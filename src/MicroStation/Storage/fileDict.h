@@ -57,6 +57,10 @@ int cmd_quillmarsh_file_save(const MSWChar* keyin);
    memory); free drops it. */
 int  file_keepForestCopy();
 void file_freeForestCopy();
+/* Makes the kept copy the forest in place of the present one (top parents cleared, ids
+   renumbered, the loaded tables pointed at its roots) and drops it; false, with nothing
+   changed, when no copy is kept. */
+bool file_restoreForestCopy();
 /* Before the loaded tables are closed or reloaded: with nothing modified, true without a
    question; without the edit right the changes are dropped (flagged and temporary
    features deleted), true; otherwise "Export changes to the Feature Tables:" asks: Yes
