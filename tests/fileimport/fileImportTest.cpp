@@ -121,6 +121,13 @@ protected:
     }
     void TearDown() override
     {
+        // the editor's own hook would free its rows as it closes
+        if (RawItemHdr* box = fteDialog_getListBoxP())
+            if (ListModel* model = mdlDialog_listBoxGetListModelP(box))
+            {
+                mdlDialog_listBoxSetListModelP(box, nullptr, 1);
+                mdlListModel_destroy(model, true);
+            }
         for (Int32 id : {116, 115, FTEDIALOG_ID})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlWindow_close(db, 0);
