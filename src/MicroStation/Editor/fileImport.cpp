@@ -27,24 +27,24 @@
 
 namespace {
 
-using ImportReader = int (*)(DICTIONARY_SETTINGS*, const MSWChar*);
+using FileImportReader = int (*)(DICTIONARY_SETTINGS*, const MSWChar*);
 
 /* where an argument is looked for and the chooser starts */
-enum class ImportFolder { None, Variable, ActiveDesignFolder };
+enum class FileImportFolder { None, Variable, ActiveDesignFolder };
 
-struct ImportFormat
+struct FileImportFormat
 {
     const MSWChar* filterList;
     const MSWChar* title;
     const MSWChar* defaultPattern;
-    ImportFolder   folder;
-    const MSWChar* variable;          /* ImportFolder::Variable */
+    FileImportFolder   folder;
+    const MSWChar* variable;          /* FileImportFolder::Variable */
     Int32          dialogId;
     bool           reinitialiseOnCancel;   /* else the list boxes are refreshed */
 };
 
 /* how a body differs from the shared flow */
-struct ImportSteps
+struct FileImportSteps
 {
     bool failureEndsAtOnce = false;
     bool markModified = true;
@@ -52,28 +52,39 @@ struct ImportSteps
     bool conformBefore = false;
 };
 
-const ImportFormat kBarMenu = {L"*.mdf,Barmenu Definition File [*.mdf]", L"Import Barmenu Definition File",
-                               L"*.mdf", ImportFolder::None, nullptr, -28028, true};
-const ImportFormat kControl = {L"*.ctl,Enforcer Control File [*.ctl]", L"Import Enforcer Control File", L"*.ctl",
-                               ImportFolder::None, nullptr, -28025, true};
-const ImportFormat kDesign = {L"*.DWG,AutoCAD Drawing File [*.DWG],*.DXF,AutoCAD DXF File [*.DXF],*.dgn,"
-                              L"MicroStation Design File [*.dgn],",
-                              L"Import CAD File", L"*.dgn", ImportFolder::ActiveDesignFolder, nullptr, -101, false};
-const ImportFormat kDict = {L"*.dict,Feature Dictionary [*.dict],*.dct,Legacy Kestrand Dictionary [*.dct]",
-                            L"Import Quillmarsh Dictionary File", L"*.dict", ImportFolder::Variable,
-                            L"_QUILLMARSH_DICT_DIR", -28012, true};
-const ImportFormat kGDMAscii = {L"*.txt,GDM ASCII Rules File [*.txt]", L"Import GDM Ascii Rules File", L"*.txt",
-                                ImportFolder::Variable, L"RESYMBOL_TXTDIR", -28022, false};
-const ImportFormat kGeopak = {L"*.txt,Geopak D&C Mgr Text Files [*.txt]", L"Import Geopak D&C Mgr Text File",
-                              L"*.txt", ImportFolder::None, nullptr, -28026, false};
-const ImportFormat kSiteMenu = {L"*.lst,SiteMenu Files [*.lst]", L"Import SiteMenu File", L"*.lst",
-                                ImportFolder::None, nullptr, -28027, false};
-const ImportFormat kJCheck = {L"*.rgl,J/Check ASCII Rules File [*.rgl]", L"Import J/Check RGL Rules File", L"*.rgl",
-                              ImportFolder::None, nullptr, -28029, false};
-const ImportFormat kSideBar = {L"*.sbm,Side Bar Menus [*.sbm]", L"Import Sidebar Menu", L"*.sbm",
-                               ImportFolder::Variable, L"MS_APPMEN", -28034, false};
-const ImportFormat kSteel = {L"*.tbl,Steel 97 Files [*.tbl],*.stf,Structural for Triforma Files [*.stf]",
-                             L"Import Steel Definitions File", L"*.stf", ImportFolder::Variable, nullptr, 0, true};
+/* each format: filter list, title, default pattern, search and start folder, chooser id, on cancel */
+const FileImportFormat kFileImportBarMenu = {
+    L"*.mdf,Barmenu Definition File [*.mdf]", L"Import Barmenu Definition File", L"*.mdf",
+    FileImportFolder::None, nullptr, -28028, true};
+const FileImportFormat kFileImportControl = {
+    L"*.ctl,Enforcer Control File [*.ctl]", L"Import Enforcer Control File", L"*.ctl",
+    FileImportFolder::None, nullptr, -28025, true};
+const FileImportFormat kFileImportDesign = {
+    L"*.DWG,AutoCAD Drawing File [*.DWG],*.DXF,AutoCAD DXF File [*.DXF],*.dgn,MicroStation Design File [*.dgn],",
+    L"Import CAD File", L"*.dgn", FileImportFolder::ActiveDesignFolder, nullptr, -101, false};
+const FileImportFormat kFileImportDict = {
+    L"*.dict,Feature Dictionary [*.dict],*.dct,Legacy Kestrand Dictionary [*.dct]",
+    L"Import Quillmarsh Dictionary File", L"*.dict", FileImportFolder::Variable, L"_QUILLMARSH_DICT_DIR", -28012,
+    true};
+const FileImportFormat kFileImportGDMAscii = {
+    L"*.txt,GDM ASCII Rules File [*.txt]", L"Import GDM Ascii Rules File", L"*.txt",
+    FileImportFolder::Variable, L"RESYMBOL_TXTDIR", -28022, false};
+const FileImportFormat kFileImportGeopak = {
+    L"*.txt,Geopak D&C Mgr Text Files [*.txt]", L"Import Geopak D&C Mgr Text File", L"*.txt",
+    FileImportFolder::None, nullptr, -28026, false};
+const FileImportFormat kFileImportSiteMenu = {
+    L"*.lst,SiteMenu Files [*.lst]", L"Import SiteMenu File", L"*.lst", FileImportFolder::None, nullptr, -28027,
+    false};
+const FileImportFormat kFileImportJCheck = {
+    L"*.rgl,J/Check ASCII Rules File [*.rgl]", L"Import J/Check RGL Rules File", L"*.rgl",
+    FileImportFolder::None, nullptr, -28029, false};
+const FileImportFormat kFileImportSideBar = {
+    L"*.sbm,Side Bar Menus [*.sbm]", L"Import Sidebar Menu", L"*.sbm", FileImportFolder::Variable, L"MS_APPMEN",
+    -28034, false};
+/* the variable is chosen when the command runs */
+const FileImportFormat kFileImportSteel = {
+    L"*.tbl,Steel 97 Files [*.tbl],*.stf,Structural for Triforma Files [*.stf]", L"Import Steel Definitions File",
+    L"*.stf", FileImportFolder::Variable, nullptr, 0, true};
 
 std::wstring fileImport_folderOf(const MSWChar* path)
 {
@@ -112,13 +123,13 @@ std::wstring fileImport_trimmed(const MSWChar* text)
 }
 
 /* The argument where the format's search finds it. */
-bool fileImport_locate(MSWChar* path, const std::wstring& argument, const ImportFormat& format,
+bool fileImport_locate(MSWChar* path, const std::wstring& argument, const FileImportFormat& format,
                        const MSWChar* variable)
 {
     std::wstring search;
-    if (format.folder == ImportFolder::Variable)
+    if (format.folder == FileImportFolder::Variable)
         search = variable;
-    else if (format.folder == ImportFolder::ActiveDesignFolder)
+    else if (format.folder == FileImportFolder::ActiveDesignFolder)
         search = fileImport_activeDesignFolder();
     TChar name[MAXFILELENGTH], where[MAXFILELENGTH], found[MAXFILELENGTH];
     qxTChar_fromwcs(name, argument.c_str(), MAXFILELENGTH - 1);
@@ -130,16 +141,17 @@ bool fileImport_locate(MSWChar* path, const std::wstring& argument, const Import
 }
 
 /* 0 with the path to import, else the chooser's status after the refresh a cancel asks for. */
-int fileImport_choosePath(MSWChar* path, const MSWChar* argument, const ImportFormat& format, const MSWChar* variable)
+int fileImport_choosePath(MSWChar* path, const MSWChar* argument, const FileImportFormat& format,
+                          const MSWChar* variable)
 {
     const std::wstring given = fileImport_trimmed(argument);
     if (!given.empty() && fileImport_locate(path, given, format, variable))
         return QX_SUCCESS;
 
     std::wstring start;
-    if (format.folder == ImportFolder::Variable)
+    if (format.folder == FileImportFolder::Variable)
         start = fileImport_variableFolder(variable);
-    else if (format.folder == ImportFolder::ActiveDesignFolder)
+    else if (format.folder == FileImportFolder::ActiveDesignFolder)
         start = fileImport_activeDesignFolder();
     FileOpenParams params{};
     params.defaultFilter = format.defaultPattern;
@@ -165,8 +177,8 @@ void fileImport_setLastFile(const MSWChar* path)
     gSettings.lastImportFile[255] = 0;
 }
 
-int fileImport_runBody(const MSWChar* argument, const ImportFormat& format, ImportReader reader,
-                       const ImportSteps& steps = ImportSteps(), const MSWChar* variable = nullptr)
+int fileImport_runBody(const MSWChar* argument, const FileImportFormat& format, FileImportReader reader,
+                       const FileImportSteps& steps = FileImportSteps(), const MSWChar* variable = nullptr)
 {
     /* the only guard against a locked table: its editor is read-only */
     if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
@@ -217,54 +229,54 @@ std::basic_string<TChar> fileImport_tText(const MSWChar* text)
 
 int fBarMenu_importMdfFile(const MSWChar* argument)
 {
-    ImportSteps steps;
+    FileImportSteps steps;
     steps.failureEndsAtOnce = true;
     steps.refreshAfter = false;   /* the reader re-initialises the tables itself */
-    return fileImport_runBody(argument, kBarMenu, fBarMenu_readMdfFile, steps);
+    return fileImport_runBody(argument, kFileImportBarMenu, fBarMenu_readMdfFile, steps);
 }
 
 int fControl_importControlFile(const MSWChar* argument)
 {
-    ImportSteps steps;
+    FileImportSteps steps;
     steps.markModified = false;   /* the reader marks the table before it adds anything */
-    return fileImport_runBody(argument, kControl, fControl_readControlFile, steps);
+    return fileImport_runBody(argument, kFileImportControl, fControl_readControlFile, steps);
 }
 
 int fDesign_importDesignFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kDesign, fDesign_readDesignFile);
+    return fileImport_runBody(argument, kFileImportDesign, fDesign_readDesignFile);
 }
 
 int fDict_importDictionary(const MSWChar* argument)
 {
-    ImportSteps steps;
+    FileImportSteps steps;
     steps.conformBefore = true;
-    return fileImport_runBody(argument, kDict, fileImport_readDictionaryByExtension, steps);
+    return fileImport_runBody(argument, kFileImportDict, fileImport_readDictionaryByExtension, steps);
 }
 
 int fGDMAscii_importGDMAsciiFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kGDMAscii, fGDMAscii_readGDMAsciiFile);
+    return fileImport_runBody(argument, kFileImportGDMAscii, fGDMAscii_readGDMAsciiFile);
 }
 
 int fGeopak_importTextFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kGeopak, fGeopak_readTextFile);
+    return fileImport_runBody(argument, kFileImportGeopak, fGeopak_readTextFile);
 }
 
 int fSiteMenu_importTextFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kSiteMenu, fSiteMenu_readTextFile);
+    return fileImport_runBody(argument, kFileImportSiteMenu, fSiteMenu_readTextFile);
 }
 
 int fileJCheck_importRGLFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kJCheck, fileJCheck_readRGLFile);
+    return fileImport_runBody(argument, kFileImportJCheck, fileJCheck_readRGLFile);
 }
 
 int fSideBar_importSbmFile(const MSWChar* argument)
 {
-    return fileImport_runBody(argument, kSideBar, fSideBar_readSbmFile);
+    return fileImport_runBody(argument, kFileImportSideBar, fSideBar_readSbmFile);
 }
 
 int fSteel_importSteelFile(const MSWChar* argument)
@@ -274,7 +286,7 @@ int fSteel_importSteelFile(const MSWChar* argument)
     WString defined;
     const MSWChar* variable = mdlSystem_getCfgVar(&defined, L"STEEL_TBL") == SUCCESS ? L"STEEL_TBL" : L"MS_DATA";
     MSWChar path[MAXFILELENGTH];
-    const int status = fileImport_choosePath(path, argument, kSteel, variable);
+    const int status = fileImport_choosePath(path, argument, kFileImportSteel, variable);
     if (status != QX_SUCCESS)
         return status;
     fileImport_setLastFile(path);
