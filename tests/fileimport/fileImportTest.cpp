@@ -16,6 +16,7 @@
 #include "fteDialog.h"
 #include "fteDialogAccess.h"
 #include "host/testing.h"
+#include "host/testingDgn.h"
 #include "log/logFixture.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -387,6 +388,27 @@ TEST_F(FileImport, ACancelledChooserShowsTheFormatsChooserAndRefreshes)
     define(L"STEEL_TBL", L"/steel/");
     EXPECT_EQ(QX_ERROR, fSteel_importSteelFile(nullptr));
     EXPECT_EQ(L"/steel/", hostTesting::lastFileChooser().defaultDir);
+}
+
+// The CAD file import searches, and starts its chooser, beside the active drawing.
+TEST_F(FileImport, TheCadFileImportLooksBesideTheActiveDrawing)
+{
+    const fs::path folder = temp->path() / "drawings";
+    fs::create_directories(folder);
+    DgnFileP file = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, wide(folder / "active.dgn").c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    std::ofstream(folder / "site.dgn") << "not a drawing";
+
+    fDesign_importDesignFile(L"site.dgn");   // read by name, whatever the reader makes of it
+    EXPECT_FALSE(choserOpened());
+    EXPECT_EQ(fs::path(gSettings.lastImportFile), folder / "site.dgn");
+    EXPECT_EQ(kTables, shape());
+
+    EXPECT_EQ(QX_ERROR, fDesign_importDesignFile(L"elsewhere.dgn"));
+    EXPECT_TRUE(choserOpened());
+    EXPECT_EQ(fs::path(hostTesting::lastFileChooser().defaultDir), folder / "");
+    mdlSystem_closeDesignFile();
 }
 
 TEST_F(FileImport, TheSettingsManagerImportOnlySaysItIsGone)
