@@ -9,3 +9,15 @@ int fileCSV_exportFile(const char* /*path*/, QXLIB_SYMBOLOGYFEATURE* /*root*/, b
     mainUtility_logNotAvailable(TEXT("fileCSV_exportFile"));
     return QX_ERROR;
 }
+
+int fileCSV_importCommand(const MSWChar* /*argument*/)
+{
+    mainUtility_logNotAvailable(TEXT("fileCSV_importCommand"));
+    return QX_ERROR;
+}
+
+int fileCSV_importRun(const MSWChar* /*argument*/)
+{
+    mainUtility_logNotAvailable(TEXT("fileCSV_importRun"));
+    return QX_ERROR;
+}

@@ -10,3 +10,10 @@ struct DICTIONARY_SETTINGS_EXPORTDIALOG;
 int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
+
+/* The CSV import command: the file by argument or chooser, the presets and the preview.
+   Not available in this version: logs so and gives QX_ERROR. */
+int fileCSV_importCommand(const MSWChar* argument);
+/* Imports the file of the open CSV preview. Not available in this version: logs so and
+   gives QX_ERROR. */
+int fileCSV_importRun(const MSWChar* argument);

@@ -17,6 +17,7 @@
 #include "draftChooseCell.h"
 #include "draftCmd.h"
 #include "featureEdit.h"
+#include "fileHooks.h"
 #include "ftmDialog.h"
 #include "conformCommands.h"
 #include "loginDialog.h"
@@ -87,6 +88,8 @@ static const DialogHookInfo s_hooks[] = {
     {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
     {TOOLSFEATURE_HOOK_ListBox, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_listBox)},
     {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
+    /* the import option dialogs */
+    {FILEHOOKS_HOOKID_ImportItems, reinterpret_cast<PFDialogHook>(fileHooks_importItems)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -7,6 +7,7 @@
 #include "conformChange.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
+#include "fileImport.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -269,6 +270,28 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_report_prompt_scanperioddefined, 0x0316070C00000000ULL},
     {reportDialog_toggleCrossingElements, 0x0316080100000000ULL},
     {cmd_quillmarsh_tools_verifywatermark, 0x03110E0000000000ULL},
+    /* the feature table editor's File menu: closing, exploring and the imports */
+    {cmd_quillmarsh_file_close, 0x030F010000000000ULL},
+    {cmd_quillmarsh_file_explore, 0x030F070000000000ULL},
+    {cmd_quillmarsh_file_import_design, 0x030F080100000000ULL},
+    {cmd_quillmarsh_file_import_celllibraries, 0x030F080200000000ULL},
+    {cmd_quillmarsh_file_import_csv, 0x030F080300000000ULL},
+    {cmd_quillmarsh_file_import_csvrun, 0x030F080400000000ULL},
+    {cmd_quillmarsh_file_import_dictionary, 0x030F080500000000ULL},
+    {cmd_quillmarsh_file_import_barmenu, 0x030F080600000000ULL},
+    {cmd_quillmarsh_file_import_mainmenu, 0x030F080700000000ULL},
+    {cmd_quillmarsh_file_import_odbc, 0x030F080800000000ULL},
+    {cmd_quillmarsh_file_import_settingsmanager, 0x030F080900000000ULL},
+    {cmd_quillmarsh_file_import_sidebar, 0x030F080A00000000ULL},
+    {cmd_quillmarsh_file_import_dgnlib, 0x030F080C00000000ULL},
+    {cmd_quillmarsh_file_import_elementtemplates, 0x030F080D00000000ULL},
+    {cmd_quillmarsh_file_import_control, 0x030F080E02000000ULL},
+    {cmd_quillmarsh_file_import_gdmheader, 0x030F080E03000000ULL},
+    {cmd_quillmarsh_file_import_gdmascii, 0x030F080E04000000ULL},
+    {cmd_quillmarsh_file_import_geopak, 0x030F080E05000000ULL},
+    {cmd_quillmarsh_file_import_jcheck, 0x030F080E06000000ULL},
+    {cmd_quillmarsh_file_import_sitemenu, 0x030F080E07000000ULL},
+    {cmd_quillmarsh_file_import_steel, 0x030F080E08000000ULL},
     {nullptr, 0},
 };
 

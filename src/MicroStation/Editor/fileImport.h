@@ -1,0 +1,61 @@
+/* The feature table editor's File commands: closing the tables, opening a path in the
+   explorer and the import commands, with the flow the file imports share and the place
+   where imported features land. */
+#pragma once
+#include "qxTypes.h"
+
+/* ---- key-in handlers, each registered under its command number ---- */
+void cmd_quillmarsh_file_close(const MSWChar* unparsed);
+void cmd_quillmarsh_file_explore(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_design(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_celllibraries(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_csv(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_csvrun(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_dictionary(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_barmenu(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_mainmenu(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_odbc(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_settingsmanager(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_sidebar(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_dgnlib(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_elementtemplates(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_control(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_gdmheader(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_gdmascii(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_geopak(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_jcheck(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_sitemenu(const MSWChar* unparsed);
+void cmd_quillmarsh_file_import_steel(const MSWChar* unparsed);
+
+/* ---- command bodies of the file imports ----
+   Each takes the rest of the key-in (null or empty: none). Nothing happens without a login
+   and the feature-edit right (QX_ERROR, silently). An argument that the format's search
+   folder or variable locates is imported without a dialog; otherwise the file chooser asks,
+   and a cancel refreshes the Conform dialog and the tables or list boxes and returns the
+   chooser's status. The chosen path becomes gSettings.lastImportFile and the format's reader
+   runs; when it succeeds the table of the editor's selected feature (else the first table)
+   is marked modified. Conform checking is then rebuilt, the list boxes refreshed, and the
+   reader's status returned (0, or QX_ERROR). */
+int fBarMenu_importMdfFile(const MSWChar* argument);      /* a failing reader ends it at once */
+int fControl_importControlFile(const MSWChar* argument);  /* its reader marks the table itself */
+int fDesign_importDesignFile(const MSWChar* argument);
+/* a ".dct" file (any case) goes to the legacy reader, every other to the dictionary reader */
+int fDict_importDictionary(const MSWChar* argument);
+int fGDMAscii_importGDMAsciiFile(const MSWChar* argument);
+int fGeopak_importTextFile(const MSWChar* argument);
+int fSiteMenu_importTextFile(const MSWChar* argument);
+int fileJCheck_importRGLFile(const MSWChar* argument);
+int fSideBar_importSbmFile(const MSWChar* argument);
+/* Up to the chosen file as above (searched in STEEL_TBL when defined, else MS_DATA); the
+   steel layout and reading are not available in this version: logged, QX_ERROR. */
+int fSteel_importSteelFile(const MSWChar* argument);
+
+/* Settings-manager files cannot be imported any more: says so in box -119 and returns
+   QX_ERROR. */
+int fSettingsManager_reportDeprecated();
+
+/* Where imported features land: the id of the feature selected in the editor's list box,
+   0 (the first table's root) when nothing is selected or the editor is closed. Pasting a
+   chain there with mode 12 puts it after a selected feature, or at the end of a selected
+   group or of the first table. */
+int fileImport_getTargetId();
