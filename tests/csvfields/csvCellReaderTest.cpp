@@ -166,6 +166,28 @@ TEST_F(CsvCellReader, SymbologyCellsAndTheirRanges)
              EXPECT_DOUBLE_EQ(4, s.required.dTextHeight);
              EXPECT_EQ(0, s.checks.iTextWidth);
          }},
+        {"text scale with a width range", 9, "2 [1-3] x 3", 0, false, true,
+         [](S s) {
+             EXPECT_DOUBLE_EQ(2, s.required.dTextWidth);
+             EXPECT_DOUBLE_EQ(3, s.required.dTextHeight);
+             EXPECT_STREQ("1-3", s.cTextWidthRangeA);
+             EXPECT_EQ(1, s.checks.iTextWidthRange);
+             EXPECT_EQ(0, s.checks.iTextHeightRange);
+         }},
+        {"text scale TX", 9, "tx=1.5", 0, false, true,
+         [](S s) {
+             EXPECT_DOUBLE_EQ(1.5, s.required.dTextWidth);
+             EXPECT_DOUBLE_EQ(1.5, s.required.dTextHeight);
+         }},
+        {"cell scale marker with a range", 16, "x=2 [1-3] y=4", 0, false, true,
+         [](S s) {
+             EXPECT_DOUBLE_EQ(2, s.required.scale.x);
+             EXPECT_DOUBLE_EQ(4, s.required.scale.y);
+             EXPECT_STRNE("", s.cCellXScaleRangeA);
+             EXPECT_EQ(1, s.checks.iCellXScaleRange);
+             EXPECT_EQ(0, s.checks.iCellYScaleRange);
+             EXPECT_EQ(1, s.checks.iDraftByRanges);
+         }},
         {"cell scale markers", 16, "X=2 Z=4", 0, false, true,
          [](S s) {
              EXPECT_DOUBLE_EQ(2, s.required.scale.x);
