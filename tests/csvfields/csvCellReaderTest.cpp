@@ -49,6 +49,7 @@ protected:
             table[i] = {UInt8(i), UInt8(i), UInt8(i)};
         table[7] = {255, 0, 0};
         ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"test"));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_Font, 3, L"Engineering", nullptr, 0));
         savedShapesAsLinear = gSettings.config.bCheckShapesAsLinear;
         gSettings.config.bCheckShapesAsLinear = 0;
     }
@@ -141,6 +142,24 @@ TEST_F(CsvCellReader, SymbologyCellsAndTheirRanges)
              EXPECT_STREQ("ANNO,TITLE", s.cTextStyleRangeA);
              EXPECT_EQ(1, s.checks.iTextStyle);
              EXPECT_EQ(QXFEATURE_TYPE_Text, s.iType);
+         }},
+        {"font pattern, level 0", 12, "E*", 0, false, true,
+         [](S s) {
+             EXPECT_STREQ("E*", s.required.cFontNameA);
+             EXPECT_STREQ("E*", s.cFontRangeA);
+             EXPECT_EQ(1, s.checks.iTextFont);
+             EXPECT_EQ(QXFEATURE_TYPE_Text, s.iType);
+         }},
+        {"font numbers beside a range column", 12, "3-5", 3, true, true,
+         [](S s) {
+             EXPECT_STREQ("Engineering", s.required.cFontNameA);
+             EXPECT_STREQ("3-5", s.cFontRangeA);
+             EXPECT_EQ(1, s.checks.iFontRange);
+         }},
+        {"font number beside a range column", 12, "3", 3, true, true,
+         [](S s) {
+             EXPECT_STREQ("Engineering", s.required.cFontNameA);
+             EXPECT_EQ(0, s.checks.iFontRange);
          }},
         {"text scale markers", 9, "TW=2 TH=3", 0, false, true,
          [](S s) {

@@ -279,6 +279,9 @@ double csvNumber(const char* text)
         ++text;
     if (*text == '+')
         ++text;
+    /* digits, a point or a sign first: "inf" and "nan" are no sizes */
+    if (!((*text >= '0' && *text <= '9') || *text == '.' || *text == '-'))
+        return 0;
     double value = 0;
     if (std::from_chars(text, text + std::strlen(text), value).ec != std::errc())
         return 0;
@@ -595,8 +598,9 @@ void csvReadFont(const CsvReadState& x, bool here)
         else if (csvNumericRange(text, &lo, &hi))
         {
             /* the font of the cell's leading number; a single number is its own range */
-            char number[16];
-            std::snprintf(number, sizeof number, "%d", csvInteger(text) < 0 ? 0 : csvInteger(text));
+            const int leading = csvInteger(text);
+            char      number[16];
+            std::snprintf(number, sizeof number, "%d", leading < 0 ? 0 : leading);
             csvSetFont(s, number);
             if (lo < hi)
             {
