@@ -174,6 +174,32 @@ TEST_F(TagValueRules, ConformRepairJudgesTypeAndDisplayToo)
     EXPECT_EQ(0, errors);
 }
 
+TEST(TagValueNames, TagCountTextsParse)
+{
+    const struct
+    {
+        const wchar_t* text;
+        int            op;
+        double         count;
+    } cases[] = {
+        {L"<=3", 1, 3}, {L"=3", 2, 3}, {L">=2.5", 3, 2.5}, {L">10", 4, 10}, {L"<1", 0, 1},
+        {L"!=4", 0, 4},   // an unknown operator gives code 0
+        {L"=", 2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int    op    = -1;
+        double count = -1;
+        EXPECT_EQ(0, fteDialog_parseCompareValue(&op, &count, c.text));
+        EXPECT_EQ(c.op, op) << c.text;
+        EXPECT_DOUBLE_EQ(c.count, count) << c.text;
+    }
+    double count = -1;
+    EXPECT_EQ(0, fteDialog_parseCompareValue(nullptr, &count, L">=7"));
+    EXPECT_DOUBLE_EQ(7, count);
+    EXPECT_EQ(0x8000, fteDialog_parseCompareValue(nullptr, &count, nullptr));
+}
+
 TEST(TagValueNames, TypesDisplaysAndOperators)
 {
     wchar_t text[16];

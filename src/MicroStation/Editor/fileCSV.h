@@ -1,6 +1,8 @@
-/* Writing feature tables as delimited or fixed-width text. */
+/* Writing feature tables as delimited or fixed-width text; the column field types, codecs
+   and the cell reader shared with the importers are in fileCSVFields.h. */
 #pragma once
 #include "qxFeature.h"
+#include "fileCSVFields.h"
 
 struct DICTIONARY_SETTINGS_EXPORTDIALOG;
 

@@ -1,5 +1,6 @@
 /* Where a tag sits among an element's tags, and the names of tag value types. */
 #include "fteTagValues.h"
+#include <charconv>
 #include <cwchar>
 #include "mdlTag.h"
 #include "qxStringToken.h"
@@ -110,6 +111,44 @@ void fteDialog_getCompareOperatorString(wchar_t* out, int op)
     static const wchar_t* const kOperators[] = {L"<", L"<=", L"=", L">=", L">"};
     if (out && op >= 0 && op < 5)
         std::wcscpy(out, kOperators[op]);
+}
+
+int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text)
+{
+    if (!text)
+        return QX_ERROR;
+    size_t opLength = text[0] ? 1 : 0;
+    if (opLength && text[1] && !(text[1] >= L'0' && text[1] <= L'9'))
+        opLength = 2;
+    if (op)
+    {
+        *op = 0;
+        for (int code = 0; code < 5; ++code)
+        {
+            wchar_t known[3] = L"";
+            fteDialog_getCompareOperatorString(known, code);
+            if (std::wcslen(known) == opLength && std::wcsncmp(known, text, opLength) == 0)
+                *op = code;
+        }
+    }
+    if (count)
+    {
+        /* read in the "C" form whatever the process locale */
+        char number[32] = "";
+        size_t n = 0;
+        for (const wchar_t* p = text + opLength; *p && n < sizeof number - 1; ++p)
+            number[n++] = *p < 128 ? char(*p) : '?';
+        const char* start = number;
+        while (*start == ' ' || *start == '\t')
+            ++start;
+        if (*start == '+')
+            ++start;
+        double value = 0;
+        if (std::from_chars(start, number + n, value).ec != std::errc())
+            value = 0;
+        *count = value;
+    }
+    return QX_SUCCESS;
 }
 
 /* ---- tag-value rules ---- */

@@ -52,6 +52,10 @@ int fteDialog_getTagValueFieldDisplayInt(const wchar_t* text);
 /* The tag-count operator's text (0 "<", 1 "<=", 2 "=", 3 ">=", 4 ">"; out 3 characters);
    nothing is written for another code. */
 void fteDialog_getCompareOperatorString(wchar_t* out, int op);
+/* A tag count text: its first character is the operator, the second too unless it is a
+   digit, the rest (at most 31 characters) the count. An unknown operator gives code 0.
+   op and count may be null to skip them. QX_ERROR for a null text. */
+int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text);
 
 /* Whether a tag value meets a required value of the type: 0 a pattern at the wildcard
    level, 1 a list of whole numbers and ranges, 2 a list of number ranges; any other type

@@ -28,6 +28,7 @@
 #include "qxTChar.h"
 #include "qxTextFile.h"
 #include "qxTime.h"
+#include "winCrt.h"
 #include "reportDialog.h"
 #include "reportFile.h"
 #include "reportNames.h"
