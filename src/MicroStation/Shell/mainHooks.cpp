@@ -38,6 +38,7 @@
 #include "server.h"
 #include "settingsXml.h"
 #include "toolsFeature.h"
+#include "toolsHooks.h"
 #include "watermark.h"
 #include "winThread.h"
 
@@ -87,6 +88,8 @@ static const DialogHookInfo s_hooks[] = {
     {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
     {TOOLSFEATURE_HOOK_ListBox, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_listBox)},
     {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
+    /* the drawing-scale dialog */
+    {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

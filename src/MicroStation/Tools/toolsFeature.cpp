@@ -33,7 +33,8 @@ int s_rememberedFilterMode = -1;
 const DialogItemRsc pickerItems[] = {
     {RTYPE_Text, TOOLSFEATURE_ITEM_FilterText, {6, 6, 220, 12}, L"Filter:", nullptr, TOOLSFEATURE_HOOK_FilterText,
      0, 0, nullptr, 0},
-    {RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter, {232, 6, 50, 12}, L"Clear", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter, {232, 6, 50, 12}, L"Clear", nullptr,
+     TOOLSFEATURE_HOOK_FilterText, 0, 0, nullptr, 0},
     {RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, {6, 24, 276, 220}, nullptr, nullptr, TOOLSFEATURE_HOOK_ListBox, 0, 0,
      nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {60, 252, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
@@ -247,9 +248,35 @@ void toolsFeatureHooks_listBox(DialogItemMessage* message)
     }
 }
 
+int toolsFeature_clearFilter(MSDialog* db)
+{
+    if (!db)
+        return 0;
+    s_picker.filterText[0] = 0;
+    const int text = itemIndexOf(db, RTYPE_Text, TOOLSFEATURE_ITEM_FilterText);
+    if (text >= 0)
+        mdlDialog_itemSetStringValue(db, text, L"");
+    mdlDialog_itemsSynch(db);
+    RawItemHdr* listBox = pickerListBox(db);
+    refreshList(listBox);
+    toolsDialog_updateFeatureSelect(db, listBox);
+    const int clear = itemIndexOf(db, RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter);
+    if (clear >= 0)
+        mdlDialog_itemSetEnabledState(db, clear, s_picker.filterText[0] != 0, true);
+    return 0;
+}
+
 void toolsFeatureHooks_filterText(DialogItemMessage* message)
 {
     message->msgUnderstood = true;
+    if (message->dialogItemP && message->dialogItemP->id == TOOLSFEATURE_ITEM_ClearFilter)
+    {
+        if (message->messageType == DITEM_MESSAGE_BUTTON)
+            toolsFeature_clearFilter(message->db);
+        else
+            message->msgUnderstood = false;
+        return;
+    }
     switch (message->messageType)
     {
     case DITEM_MESSAGE_INIT:
