@@ -155,12 +155,18 @@ TEST_F(DrawingScaleGet, TheDefaultScaleComesFromTheAllowedValues)
         double      annotation;
         double      scale;
     };
+    TChar wider[32] = TEXT("50,100");
     const Case cases[] = {
         {"no allowed values", nullptr, "50", 0, 0, 1.0},
         {"no default", values, "", 0, 0, 20},
         {"any value", values, "50", 1, 0, 50},
-        // the lookup's tolerance is the error scale, 0 here: even a listed default is not found
-        {"listed default", values, "50", 0, 0, 20},
+        // found within the precision's tolerance, though the error scale is 0
+        {"listed default", values, "50", 0, 0, 50},
+        {"listed default, last member", wider, "100", 0, 0, 100},
+        {"default not listed", wider, "75", 0, 0, 50},
+        {"empty default", wider, "", 0, 0, 50},
+        // values written in brackets are suggestions: any value is allowed
+        {"suggested values", wider, "75", 1, 0, 75},
         {"a source", values, "50", 1, 2.5, 2.5},
     };
     for (const Case& c : cases)
