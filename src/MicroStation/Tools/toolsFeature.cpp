@@ -41,8 +41,9 @@ const DialogItemRsc pickerItems[] = {
     {RTYPE_PushButton, ITEMID_Cancel, {168, 252, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
 };
 
-const DialogBoxRsc pickerDialog = {TOOLSFEATURE_DIALOGID, L"Select a Feature", 0, 0, {0, 0, 288, 272}, pickerItems,
-                                   int(sizeof pickerItems / sizeof pickerItems[0])};
+/* the focus is tracked so that the clear-filter key-in finds the picker */
+const DialogBoxRsc pickerDialog = {TOOLSFEATURE_DIALOGID, L"Select a Feature", HOOKID_TrackFocus, 0, {0, 0, 288, 272},
+                                   pickerItems, int(sizeof pickerItems / sizeof pickerItems[0])};
 
 int itemIndexOf(MSDialog* db, UInt32 type, Int32 id)
 {

@@ -72,7 +72,7 @@ const DialogItemRsc s_items[] = {
      kHook, 0, 3, nullptr, 0},
     {RTYPE_PushButton, ITEM_SaveMulti, {12, 180, 60, 14}, L"Save", nullptr, kHook, 0, 0, nullptr, 0},
     {RTYPE_PushButton, ITEM_DeleteMulti, {78, 180, 60, 14}, L"Delete", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_MLText, TOOLSHOOKS_ITEM_FocusHelp, {6, 206, 336, 44}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_MLText, DIALOG_FOCUSHELP_ITEM, {6, 206, 336, 44}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
 const DialogBoxRsc s_dialog = {TOOLSDRAWINGSCALE_DIALOGID, L"Drawing Scale", 0, 0, {0, 0, 378, 282}, s_items,

@@ -7,8 +7,6 @@
 #include "qxTypes.h"
 
 #define TOOLSHOOKS_HOOK_DrawingScale 0xa0f0
-/* the multi-line text that shows the focus help */
-#define TOOLSHOOKS_ITEM_FocusHelp 40405
 
 /* Member callback (QXSTRINGASLIST_MemberFunc); args: the ListModel*. Appends the row
    "1 : <member>" (column 0) with the member as its value (column 1). 0, or QX_ERROR when no
