@@ -10,6 +10,8 @@
 #include "host/testing.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
+#include "mainSettingsDescr.h"
+#include "mdlCExpr.h"
 #include "mdlListModel.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -18,7 +20,17 @@
 
 namespace drawingscaleservice {
 
-const MdlResourceTable kResources = {toolsHooks_resources, toolsHooks_resourceCount};
+// the dialog and the settings record's description its access strings need
+const MdlResourceTable* resources()
+{
+    static std::vector<MdlResourceEntry> entries = [] {
+        std::vector<MdlResourceEntry> all(toolsHooks_resources, toolsHooks_resources + toolsHooks_resourceCount);
+        all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
+        return all;
+    }();
+    static MdlResourceTable table = {entries.data(), int(entries.size())};
+    return &table;
+}
 const DialogHookInfo   kHooks[] = {
     {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)}};
 
@@ -34,9 +46,12 @@ protected:
     {
         if (!app)
         {
-            app = hostTesting::attachApplication(L"DRAWINGSCALESERVICE", &kResources);
+            app = hostTesting::attachApplication(L"DRAWINGSCALESERVICE", resources());
             hostTesting::setCurrentApplication(app);
             mdlDialog_hookPublish(1, kHooks);
+            // the items' access strings name the settings record
+            SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+            mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings);
         }
     }
     void SetUp() override
@@ -364,6 +379,66 @@ TEST_F(DrawingScaleService, TheDialogsItemsHelpSendAndResize)
         EXPECT_EQ(mdlDialog_toPixels(db, s.height), extent.corner.y - extent.origin.y);
     }
     gSettings.config.cBorderSheetsP = nullptr;
+}
+
+TEST_F(DrawingScaleService, TheScaleCombosListGovernsPrecisionAndMultiScales)
+{
+    setMasterUnit(L"ft");
+    const std::wstring path = writeFile("scales.def", "A;50:0;1;\nB;100:0;1;\nC;0.1234567:0;1;\n");
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"MS_CUSTOMSCALEDEF", path.c_str(), CFGVAR_LEVEL_User));
+    TChar values[32] = TEXT("50,75,0.12345678");
+    gSettings.config.cDrawingScaleValuesP = values;
+    struct Case
+    {
+        const char* what;
+        int         useDefault;
+        bool        dialogOpen;
+        int         precision;
+        const char* multi;   // "50, 75" formatted with the scale 100
+    };
+    const Case cases[] = {
+        {"the combo's custom scales", 1, true, 7, "50.0000000, 100.0000000"},
+        {"the allowed values", 0, false, 8, "50.00000000, 75.00000000, 100.00000000"},
+        // no combo to look in: every value is taken
+        {"custom scales, dialog closed", 1, false, 5, "50.00000, 75.00000, 100.00000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.config.iDrawingScaleUseDefault = c.useDefault;
+        MSDialog* db = c.dialogOpen ? mdlDialog_open(0, TOOLSDRAWINGSCALE_DIALOGID) : nullptr;
+        EXPECT_EQ(c.precision, toolsDrawingScale_getPrecision());
+        char multi[256] = "50, 75";
+        toolsDrawingScale_formatMultiscales(multi, 100, true, true, values);
+        EXPECT_STREQ(c.multi, multi);
+        if (db)
+            mdlDialog_closeCommandQueue(db);
+    }
+    gSettings.config.cDrawingScaleValuesP = nullptr;
+}
+
+TEST_F(DrawingScaleService, TheSettingsKeyinOpensTheDialogWithTheModelsScale)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    ds.UseScale = true;
+    dgnData_storeDrawingScaleInDGN(30);
+    cmd_quillmarsh_settings_drawingscale(L"");
+    MSDialog* db = mdlDialog_find(TOOLSDRAWINGSCALE_DIALOGID, nullptr);
+    ASSERT_NE(nullptr, db);
+    EXPECT_DOUBLE_EQ(30, ds.ActiveScale);
+    EXPECT_DOUBLE_EQ(30, ds.ScaleFromDgn);
+    EXPECT_EQ(0, ds.DrawingScaleSource);
+    std::wstring shown;
+    hostTesting::getItemValue(&shown, TOOLSDRAWINGSCALE_DIALOGID, RTYPE_ComboBox, 38054);
+    EXPECT_EQ(L"30.00000", shown);
+
+    // again: the same dialog, the scale read anew
+    dgnData_deleteDrawingScaleInDGN();
+    cmd_quillmarsh_settings_drawingscale(L"");
+    EXPECT_EQ(db, mdlDialog_find(TOOLSDRAWINGSCALE_DIALOGID, nullptr));
+    EXPECT_DOUBLE_EQ(0, ds.ScaleFromDgn);
+    EXPECT_EQ(1, ds.DrawingScaleSource);   // the model's annotation scale
+    EXPECT_DOUBLE_EQ(1, ds.ActiveScale);
 }
 
 } // namespace drawingscaleservice
