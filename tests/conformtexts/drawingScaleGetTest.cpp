@@ -226,4 +226,36 @@ TEST_F(DrawingScaleGet, TheScalePromptIsQueuedOnlyWhenNoScaleWasFound)
     }
 }
 
+TEST_F(DrawingScaleGet, TheBorderSheetKeyinsRereadTheAttachedSheets)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    TChar one[32] = TEXT("A1-sheet.dgn"), none[32] = TEXT("other.dgn");
+    struct Case
+    {
+        const char* what;
+        TChar*      sheetList;
+        double      fromRef;
+        std::string multiFromRef;
+    };
+    const Case cases[] = {
+        {"two sheets", sheets, 100, scaleText(50) + ", " + scaleText(100)},
+        {"one sheet: its scale alone", one, 50, scaleText(50)},
+        {"no sheet", none, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.config.cBorderSheetsP = c.sheetList;
+        ds.ScaleFromRef = 7;
+        std::strcpy(ds.MultiScalesFromRef, "7");
+        cmd_quillmarsh_tools_drawingscale_multifromref(L"");
+        EXPECT_DOUBLE_EQ(c.fromRef, ds.ScaleFromRef);
+        EXPECT_EQ(c.multiFromRef, std::string(ds.MultiScalesFromRef));
+
+        ds.ScaleFromRef = 7;
+        cmd_quillmarsh_tools_drawingscale_fromref(L"");
+        EXPECT_DOUBLE_EQ(c.fromRef, ds.ScaleFromRef);
+    }
+}
+
 } // namespace drawingscaleget

@@ -169,6 +169,14 @@ TEST_F(ToolServices, ShowBySelectionFlashesAndRestoresTheSelection)
                                    [](const hostTesting::ElementDisplay& d) { return d.drawMode == DRAW_MODE_Normal; }));
         mdlSelect_freeAll();
     }
+
+    // with zoom the view is fitted to the elements first
+    ASSERT_EQ(SUCCESS, mdlSelect_addElement(first, model3d, false));
+    hostTesting::clearViewRecords();
+    EXPECT_EQ(0, tools_showBySelection(true, 50, 100, 3, 0));
+    EXPECT_EQ(1, hostTesting::viewRecord(3).fits);
+    hostTesting::advanceClock(TOOLS_SHOWBYSELECTION_PERIOD);
+    EXPECT_EQ((std::vector<std::pair<DgnModelRefP, UInt32>>{{model3d, first}}), hostTesting::selection());
 }
 
 TEST_F(ToolServices, AnElementDeletedWhileFlashingEndsTheFlash)

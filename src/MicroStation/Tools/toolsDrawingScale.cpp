@@ -944,6 +944,7 @@ void cmd_quillmarsh_tools_drawingscale_fromref(const MSWChar*)
     DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
     DgnModelRefP model = mdlModelRef_getActive();
     toolsDrawingScale_getMultiScaleFromDgn(ds.MultiScalesFromDgn, model);
+    ds.ScaleFromRef = 0;   // a sheet detached since keeps no scale
     toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, nullptr, gSettings.config.cBorderSheetsP, model);
     updateScaleDialog();
 }
@@ -963,9 +964,12 @@ void cmd_quillmarsh_tools_drawingscale_multifromdgn(const MSWChar*)
 void cmd_quillmarsh_tools_drawingscale_multifromref(const MSWChar*)
 {
     DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    ds.ScaleFromRef = 0;
+    ds.MultiScalesFromRef[0] = 0;
     toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, ds.MultiScalesFromRef, gSettings.config.cBorderSheetsP,
                                     mdlModelRef_getActive());
-    if (!ds.MultiScalesFromRef[0])
+    /* one sheet gives no list: its scale alone is the list */
+    if (!ds.MultiScalesFromRef[0] && ds.ScaleFromRef > 0)
         std::snprintf(ds.MultiScalesFromRef, sizeof ds.MultiScalesFromRef, "%.*lf", qxDgnFile_getNumDecPlaces() + 2,
                       ds.ScaleFromRef);
     updateScaleDialog();
