@@ -1,6 +1,7 @@
 // Selecting, in each model, the elements that match the features chosen in a tree.
 #include <cstdarg>
 #include <algorithm>
+#include "featureEdit.h"
 #include "featureForest.h"
 #include "featureListBox.h"
 #include "host/testingScan.h"
@@ -110,6 +111,29 @@ TEST_F(SelectByFeatures, ATextOfATextNodeCountsOneComplexComponent)
     EXPECT_EQ(0, run(model, &context));
     EXPECT_EQ(1, components);
     EXPECT_EQ((std::vector<UInt32>{label, labelInNode}), selection());
+}
+
+TEST_F(SelectByFeatures, ElementsWhollyOutsideTheBorderAreasAreLeftAlone)
+{
+    // one border area about the start of the drawing: the first kerb line crosses it
+    QXP_Clip_Array_Struct borders{};
+    QXP_Clip_Array_Entry* area = qxClip_addEntry(&borders);
+    ASSERT_NE(nullptr, area);
+    area->clip = new ClipVector({{-10, -10, 0}, {200, -10, 0}, {200, 200, 0}, {-10, 200, 0}, {-10, -10, 0}}, false);
+    TOOLS_SELECTBYFEATURES context{gSettings.featureForest, true, nullptr, &borders};
+    FEATURE_MATCHSCAN_ARGS scan{};
+    scan.model = model;
+    scan.differences = &context;
+    scan.callback = toolsDisplay_selectElementCallback;
+    EXPECT_EQ(0, featureFunc_addFeatureToSelectionSet(featureNamed("Kerb"), &scan));
+    EXPECT_EQ((std::vector<UInt32>{kerbLine}), selection());
+
+    context.borderClips = nullptr;
+    EXPECT_EQ(0, featureFunc_addFeatureToSelectionSet(featureNamed("Kerb"), &scan));
+    std::vector<UInt32> all = {kerbLine, kerb2, kerb3};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, selection());
+    qxClip_freeClipArray(&borders);
 }
 
 } // namespace toolservicesselect
