@@ -29,7 +29,6 @@
 #include "qxFile.h"
 #include "qxListModel.h"
 #include "loginDialog.h"
-#include "toolsServices.h"
 #include "draftDialog.h"
 
 #define BORDERSHEET_WILDCARD_LEVEL 3
@@ -363,7 +362,8 @@ MSDialog* toolsDrawingScale_getDialog(void)
     for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogConform, kDialogReport, kDialogEditor})
         if (MSDialog* db = mdlDialog_find(id, nullptr))
             return db;
-    /* the stand-in's dialogs embed no other dialog, so a dialog shows the items itself */
+    /* the stand-in's dialogs hold no embedded drawing-scale panel, so the dialog found
+       shows the items itself */
     return draftDialog_get(true);
 }
 
@@ -479,11 +479,9 @@ void updateItems(MSDialog* db)
 
 namespace {
 
-
 const wchar_t kNoBorderSheetWarning[] =
     L"WARNING: No standard border sheets are attached to the current design file. Please set the active "
     L"drawing scale manually and save it to the design file.";
-
 
 void setActiveText(const char* text)
 {

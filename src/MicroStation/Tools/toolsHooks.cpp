@@ -9,7 +9,6 @@
 #include "mainSettings.h"
 #include "mdlInput.h"
 #include "mdlListModel.h"
-#include "qxData.h"
 #include "qxStringAsList.h"
 #include "qxTChar.h"
 #include "toolsDrawingScale.h"
@@ -35,7 +34,6 @@ enum : Int32
     ITEM_MultiFromDgn = 40131,
     ITEM_MultiFromRef = 40132,
     ITEM_MultiFromCell = 40133,
-    ITEM_ScaleGroup = 40329,
     ITEM_MultiGroup = 40330,
 };
 
@@ -43,7 +41,6 @@ enum : Int32
 constexpr long kHook = TOOLSHOOKS_HOOK_DrawingScale;
 
 const DialogItemRsc s_items[] = {
-    {RTYPE_GroupBox, ITEM_ScaleGroup, {6, 4, 366, 72}, L"Drawing Scale", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, ITEM_UseScale, {12, 16, 160, 12}, L"Apply Drawing Scale", DS_ACCESS "UseScale", kHook, 0, 0,
      nullptr, 0},
     {RTYPE_ComboBox, ITEM_ScaleCombo, {240, 16, 100, 12}, L"Active Scale:", DS_ACCESS "cActiveScale", kHook, 0, 0,
