@@ -216,7 +216,7 @@ void toolsDrawingScale_formatMultiscales(char* text, double scale, bool /*useSca
     }
     if (std::none_of(values.begin(), values.end(), [&](double v) { return std::fabs(v - scale) <= tolerance; }))
         values.push_back(scale);
-    std::sort(values.begin(), values.end());
+    mdlUtil_sortDoubles(values.data(), int(values.size()), true);
 
     std::string out;
     double      previous = 0;
