@@ -300,6 +300,7 @@ TEST_F(FeaturePicker, ClearingTheFilterShowsTheWholeListAgain)
         }, filter);
         EXPECT_TRUE(ran);
         EXPECT_STREQ(L"", filter) << "the cleared filter comes back";
+        EXPECT_NE(TOOLSFEATURE_DIALOGID, dialog_getLastFocusDialogId()) << "a closed picker is forgotten";
         featureListBox_clearSelections(forest.head);
     }
 }

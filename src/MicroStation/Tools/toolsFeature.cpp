@@ -168,6 +168,7 @@ int toolsFeature_selectFeature(QXLIB_SYMBOLOGYFEATURE* root, const MSWChar* titl
     featureListBox_clearSelections(gSettings.featureForest);
     int  action = 0;
     bool ok = mdlDialog_openModal(&action, 0, TOOLSFEATURE_DIALOGID) == SUCCESS && action == ACTIONBUTTON_OK;
+    dialog_forgetFocusDialog(TOOLSFEATURE_DIALOGID);
     if (ok)
     {
         if (filterMode)
