@@ -12,6 +12,19 @@ StatusInt mdlSelect_removeElement(UInt32 filePos, DgnModelRefP model, bool displ
 bool      mdlSelect_isElementSelected(UInt32 filePos, DgnModelRefP model);
 /* empties the selection set */
 void      mdlSelect_freeAll();
+/* The positions and models of the selected elements, in the order added, as two new blocks
+   of the host's heap (free each with dlmSystem_mdlFree) and their count. MDLERR_BADARG for a
+   null output, MDLERR_NOTFOUND for an empty set (the outputs null and 0). */
+StatusInt mdlSelect_returnPositions(UInt32** positions, DgnModelRefP** models, int* count);
+
+/* The display set: the elements a view shows alone while its display-set flag
+   (VIEWFLAG_DISPLAYSET in the first word of its flags) is on. */
+#define VIEWFLAG_DISPLAYSET 0x200000
+/* adds the selected elements; the number of elements in the display set after */
+int       mdlDisplaySet_addSelectionSet();
+/* empties the display set */
+void      mdlDisplaySet_clear();
+int       mdlDisplaySet_getCount();
 
 /* The same set by element ref. */
 class SelectionSetManager

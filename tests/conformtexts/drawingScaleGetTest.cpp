@@ -155,12 +155,18 @@ TEST_F(DrawingScaleGet, TheDefaultScaleComesFromTheAllowedValues)
         double      annotation;
         double      scale;
     };
+    TChar wider[32] = TEXT("50,100");
     const Case cases[] = {
         {"no allowed values", nullptr, "50", 0, 0, 1.0},
         {"no default", values, "", 0, 0, 20},
         {"any value", values, "50", 1, 0, 50},
-        // the lookup's tolerance is the error scale, 0 here: even a listed default is not found
-        {"listed default", values, "50", 0, 0, 20},
+        // found within the precision's tolerance, though the error scale is 0
+        {"listed default", values, "50", 0, 0, 50},
+        {"listed default, last member", wider, "100", 0, 0, 100},
+        {"default not listed", wider, "75", 0, 0, 50},
+        {"empty default", wider, "", 0, 0, 50},
+        // values written in brackets are suggestions: any value is allowed
+        {"suggested values", wider, "75", 1, 0, 75},
         {"a source", values, "50", 1, 2.5, 2.5},
     };
     for (const Case& c : cases)
@@ -217,6 +223,38 @@ TEST_F(DrawingScaleGet, TheScalePromptIsQueuedOnlyWhenNoScaleWasFound)
         EXPECT_EQ(c.status == 0 ? std::vector<UInt64>{kSettingsCommand} : std::vector<UInt64>{}, queuedCommands());
         EXPECT_EQ(c.warned ? std::vector<int>{MSGBOX_OK_97} : std::vector<int>{}, boxes());
         hostTesting::runQueue();   // the test application has no handler for it
+    }
+}
+
+TEST_F(DrawingScaleGet, TheBorderSheetKeyinsRereadTheAttachedSheets)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    TChar one[32] = TEXT("A1-sheet.dgn"), none[32] = TEXT("other.dgn");
+    struct Case
+    {
+        const char* what;
+        TChar*      sheetList;
+        double      fromRef;
+        std::string multiFromRef;
+    };
+    const Case cases[] = {
+        {"two sheets", sheets, 100, scaleText(50) + ", " + scaleText(100)},
+        {"one sheet: its scale alone", one, 50, scaleText(50)},
+        {"no sheet", none, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.config.cBorderSheetsP = c.sheetList;
+        ds.ScaleFromRef = 7;
+        std::strcpy(ds.MultiScalesFromRef, "7");
+        cmd_quillmarsh_tools_drawingscale_multifromref(L"");
+        EXPECT_DOUBLE_EQ(c.fromRef, ds.ScaleFromRef);
+        EXPECT_EQ(c.multiFromRef, std::string(ds.MultiScalesFromRef));
+
+        ds.ScaleFromRef = 7;
+        cmd_quillmarsh_tools_drawingscale_fromref(L"");
+        EXPECT_DOUBLE_EQ(c.fromRef, ds.ScaleFromRef);
     }
 }
 

@@ -92,10 +92,12 @@ TEST_F(ToolsDisplay, ClearDisplaySetDropsTheViewFlagAndTheSelection)
     gSettings.dialog.conform.iWindow = 0;
     ASSERT_EQ(SUCCESS, mdlView_turnOn(0));
     ASSERT_EQ(SUCCESS, mdlSelect_addElement(linePos, nullptr, false));
+    ASSERT_EQ(1, mdlDisplaySet_addSelectionSet());
 
     toolsDisplay_clearDisplaySet(view, false, false);
     ASSERT_EQ(SUCCESS, mdlView_getFlags(&flags, view));
     EXPECT_EQ(1u, flags.words[0]);   // other flags kept
+    EXPECT_EQ(0, mdlDisplaySet_getCount());
     EXPECT_TRUE(mdlSelect_isElementSelected(linePos, nullptr));
     EXPECT_EQ(0, hostTesting::viewRecord(0).updates);
 

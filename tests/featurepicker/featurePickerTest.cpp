@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "command.h"
 #include "common/roadsAndBuildings.h"
+#include "dialog.h"
 #include "dialogResources.h"
 #include "featureListBox.h"
 #include "host/testing.h"
@@ -258,6 +260,49 @@ TEST_F(FeaturePicker, FilterTextNarrowsTheListAndComesBackOnOk)
     EXPECT_STREQ(L"Door", filter);
     EXPECT_TRUE(clearEnabled);
     EXPECT_EQ(find("Door"), toolsFeature_getNextSelected(nullptr, forest.head));
+}
+
+TEST_F(FeaturePicker, ClearingTheFilterShowsTheWholeListAgain)
+{
+    struct Case
+    {
+        const char* what;
+        void (*clear)();
+    };
+    const Case cases[] = {
+        {"the clear-filter key-in", [] { command_clearFilter(L""); }},
+        {"the clear button", [] { hostTesting::pressButton(TOOLSFEATURE_DIALOGID, TOOLSFEATURE_ITEM_ClearFilter); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MSWChar filter[TOOLSFEATURE_FILTER_CHARS + 1] = L"Door";
+        bool    ran = false;
+        pick(true, false, false, [&](MSDialog* db) {
+            ran = true;
+            RawItemHdr* box = listBox(db);
+            const int   clear =
+                mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter, 0)->itemIndex;
+            ASSERT_EQ(TOOLSFEATURE_DIALOGID, dialog_getLastFocusDialogId());
+            EXPECT_LT(rowOf(box, find("Kerb")), 0);
+            EXPECT_TRUE(mdlDialog_itemGetEnabledState(db, clear));
+
+            c.clear();
+            EXPECT_GE(rowOf(box, find("Kerb")), 0);
+            EXPECT_GE(rowOf(box, find("Door")), 0);
+            EXPECT_FALSE(mdlDialog_itemGetEnabledState(db, clear));
+            std::wstring text = L"unread";
+            hostTesting::getItemValue(&text, TOOLSFEATURE_DIALOGID, RTYPE_Text, TOOLSFEATURE_ITEM_FilterText);
+            EXPECT_EQ(L"", text);
+            ASSERT_TRUE(hostTesting::selectRow(TOOLSFEATURE_DIALOGID, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox,
+                                               rowOf(box, find("Kerb"))));
+            ASSERT_TRUE(hostTesting::pressButton(TOOLSFEATURE_DIALOGID, ITEMID_OK));
+        }, filter);
+        EXPECT_TRUE(ran);
+        EXPECT_STREQ(L"", filter) << "the cleared filter comes back";
+        EXPECT_NE(TOOLSFEATURE_DIALOGID, dialog_getLastFocusDialogId()) << "a closed picker is forgotten";
+        featureListBox_clearSelections(forest.head);
+    }
 }
 
 } // namespace

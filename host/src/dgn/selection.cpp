@@ -6,6 +6,7 @@
 #include "dgn/dgnInternal.h"
 #include "host/testingScan.h"
 #include "mdlElmdscr.h"
+#include "mdlHeap.h"
 #include "mdlSelect.h"
 
 using namespace dgn;
@@ -28,6 +29,13 @@ Selection& selection()
 {
     static Selection s;
     return s;
+}
+
+/* the elements the display-set views show */
+std::vector<Entry>& displaySet()
+{
+    static std::vector<Entry> set;
+    return set;
 }
 
 /* the outermost live element at the position, null when there is none */
@@ -125,6 +133,7 @@ void selectionForgetFile(const DgnFile* file)
         s.members.erase(e.ref);
         return true;
     });
+    std::erase_if(displaySet(), [&](const Entry& e) { return e.ref->model->file == file; });
 }
 
 } // namespace dgn
@@ -149,4 +158,52 @@ void clearSelection()
 void mdlSelect_freeAll()
 {
     selection() = Selection{};
+}
+
+StatusInt mdlSelect_returnPositions(UInt32** positions, DgnModelRefP** models, int* count)
+{
+    if (!positions || !models || !count)
+        return MDLERR_BADARG;
+    *positions = nullptr;
+    *models = nullptr;
+    *count = 0;
+    const std::vector<Entry>& order = selection().order;
+    if (order.empty())
+        return MDLERR_NOTFOUND;
+    auto* p = static_cast<UInt32*>(dlmSystem_mdlMalloc(order.size() * sizeof(UInt32)));
+    auto* m = static_cast<DgnModelRefP*>(dlmSystem_mdlMalloc(order.size() * sizeof(DgnModelRefP)));
+    if (!p || !m)
+    {
+        dlmSystem_mdlFree(p);
+        dlmSystem_mdlFree(m);
+        return MDLERR_INSFMEMORY;
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        p[i] = order[i].ref->pos;
+        m[i] = order[i].model;
+    }
+    *positions = p;
+    *models = m;
+    *count = int(order.size());
+    return SUCCESS;
+}
+
+int mdlDisplaySet_addSelectionSet()
+{
+    std::vector<Entry>& set = displaySet();
+    for (const Entry& e : selection().order)
+        if (std::none_of(set.begin(), set.end(), [&](const Entry& d) { return d.ref == e.ref; }))
+            set.push_back(e);
+    return int(set.size());
+}
+
+void mdlDisplaySet_clear()
+{
+    displaySet().clear();
+}
+
+int mdlDisplaySet_getCount()
+{
+    return int(displaySet().size());
 }

@@ -161,7 +161,7 @@ void zoomTo(const MSElement& el, double zoomFactor, double minimumRange, int vie
     int result = qxView_windowElement(&el, zoomFactor, minimumRange, view, 0);
     if (result != 1 && result != 2)
         return;
-    MSWChar detail[1024] = L"The current element has zero size.";
+    MSWChar detail[1024] = TOOLSDISPLAY_ZOOM_POINT;
     if (result == 1)
     {
         DRange3d range{};
@@ -169,12 +169,9 @@ void zoomTo(const MSElement& el, double zoomFactor, double minimumRange, int vie
         double dz = mdlElement_is3D(&el) ? range.high.z - range.low.z : 0.0;
         double diagonal = std::sqrt(std::pow(range.high.x - range.low.x, 2) + std::pow(range.high.y - range.low.y, 2) +
                                     dz * dz);
-        swprintf(detail, 1024, L"The currently located element has a range of %.0lf UORs, which is smaller than the "
-                       L"Quillmarsh's current minimum zoom threshold (%.0lf UORs). To see the element closer, "
-                       L"decrease the minimum zoom threshold in the Display Options window.",
-                       diagonal, minimumRange);
+        swprintf(detail, 1024, TOOLSDISPLAY_ZOOM_SMALL, diagonal, minimumRange);
     }
-    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, L"Element is at the minimum zoom threshhold.",
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, TOOLSDISPLAY_ZOOM_BRIEF,
                             detail, OUTPUTMESSAGE_ALERT_Balloon);
 }
 

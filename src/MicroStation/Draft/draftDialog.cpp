@@ -15,6 +15,11 @@ MSDialog* draftDialog_firstOpen()
     return nullptr;
 }
 
+MSDialog* draftDialog_get(bool search)
+{
+    return search ? draftDialog_firstOpen() : nullptr;
+}
+
 void draftDialog_close(MSDialog* window)
 {
     if (window)

@@ -8,6 +8,9 @@
 
 /* The open Drafting dialog of the lowest id, or null. */
 MSDialog* draftDialog_firstOpen();
+/* The current Drafting dialog; when there is none and search is set, the first open one
+   (400 to 429); else null. No dialog is current until the Drafting menus track one. */
+MSDialog* draftDialog_get(bool search);
 /* A given window: stops any conform run (its display, the selection kept) and closes the
    window. Without a window: closes the open Drafting dialogs one after another until none
    is left or one stays open (a dialog that is busy in its own hook closes only afterwards). */

@@ -11,6 +11,7 @@
 #include "dialogText.h"
 #include "draftDialog.h"
 #include "conformDialog.h"
+#include "toolsFeature.h"
 #include "conformEngine.h"
 #include "fDict.h"
 #include "fteDialog.h"
@@ -615,6 +616,9 @@ void command_clearFilter(const MSWChar* /*unparsed*/)
         break;
     case CONFORMDIALOG_ID:
         conformDialog_clearStringFilter(true);
+        break;
+    case TOOLSFEATURE_DIALOGID:
+        toolsFeature_clearFilter(mdlDialog_find(dialogId, nullptr));
         break;
     default:
         command_clearDraftFilter(mdlDialog_find(dialogId, nullptr));

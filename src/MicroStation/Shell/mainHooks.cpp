@@ -39,6 +39,7 @@
 #include "server.h"
 #include "settingsXml.h"
 #include "toolsFeature.h"
+#include "toolsHooks.h"
 #include "watermark.h"
 #include "winThread.h"
 
@@ -90,6 +91,8 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
     /* the import option dialogs */
     {FILEHOOKS_HOOKID_ImportItems, reinterpret_cast<PFDialogHook>(fileHooks_importItems)},
+    /* the drawing-scale dialog */
+    {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

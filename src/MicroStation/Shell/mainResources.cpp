@@ -20,6 +20,7 @@
 #include "reportOpts.h"
 #include "reportDialog.h"
 #include "toolsFeature.h"
+#include "toolsHooks.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -55,6 +56,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(reportDialog_resources, reportDialog_resourceCount);
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
+    add(toolsHooks_resources, toolsHooks_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -23,6 +23,7 @@
 #include "qxFileSearch.h"
 #include "qxTChar.h"
 #include "reportCmd.h"
+#include "toolsDrawingScale.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -107,6 +108,21 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
     {cmd_quillmarsh_tools_selectinsideperiod, 0x0311180000000000ULL},
     {cmd_quillmarsh_tools_selectoutsideperiod, 0x0311190000000000ULL},
+    /* the drawing scale */
+    {cmd_quillmarsh_settings_drawingscale, 0x0319030000000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_savescale, 0x03111C0100000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_deletescale, 0x03111C0200000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_savemultiscale, 0x03111C0300000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_deletemultiscale, 0x03111C0400000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_fromdgn, 0x03111C0500000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_fromanns, 0x03111C0600000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_fromref, 0x03111C0700000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_fromcell, 0x03111C0800000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_multifromdgn, 0x03111C0900000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_multifromref, 0x03111C0A00000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_multifromcell, 0x03111C0B00000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_expanddown, 0x03111C0C00000000ULL},
+    {cmd_quillmarsh_tools_drawingscale_shrinkup, 0x03111C0D00000000ULL},
     {cmd_quillmarsh_ftm_load, 0x0312040000000000ULL},
     {cmd_quillmarsh_conform_single, 0x0318010000000000ULL},
     {cmd_quillmarsh_conform_batch, 0x0318020000000000ULL},

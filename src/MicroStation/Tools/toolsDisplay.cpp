@@ -20,6 +20,7 @@ void toolsDisplay_clearDisplaySet(int view, bool freeSelection, bool update)
         mdlSelect_freeAll();
     if (!mdlModelRef_getActive())
         return;
+    mdlDisplaySet_clear();
     ViewFlags flags;
     if (mdlView_getFlags(&flags, view) == SUCCESS)
     {

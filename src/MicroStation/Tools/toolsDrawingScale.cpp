@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 #include "mainSettings.h"
@@ -20,13 +21,15 @@
 #include "dgnData.h"
 #include "mdlInput.h"
 #include "mdlListModel.h"
+#include "mdlScale.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxData.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
 #include "qxListModel.h"
 #include "loginDialog.h"
-#include "toolsServices.h"
+#include "draftDialog.h"
 
 #define BORDERSHEET_WILDCARD_LEVEL 3
 
@@ -112,6 +115,20 @@ std::string narrowOf(const TChar* text)
     return out.data();
 }
 
+/* In the scale combo's list under _QUILLMARSH_DRAWINGSCALE_USE_DEFAULT, else in the allowed
+   values when there are any; with neither every value is allowed. */
+bool isAllowed(double value, const TChar* allowedValues, double tolerance)
+{
+    if (gSettings.config.iDrawingScaleUseDefault)
+    {
+        if (ListModel* list = toolsDrawingScale_getScaleListModel())
+            return qxListModel_findDoubleAsString(list, value, 0, 1, -1, 1, tolerance) != nullptr;
+    }
+    else if (allowedValues && *allowedValues)
+        return qxStringAsList_findDouble(value, allowedValues, TEXT(","), tolerance) >= 0;
+    return true;
+}
+
 } // namespace
 
 int toolsDrawingScale_readBorderRef(double* scale, char* multi, const TChar* borderSheets, DgnModelRefP model)
@@ -128,14 +145,39 @@ int toolsDrawingScale_readBorderRef(double* scale, char* multi, const TChar* bor
     return count;
 }
 
+int toolsDrawingScale_getLongestDecimal(const TChar*, const TChar* member, int, va_list args)
+{
+    int* longest = va_arg(args, int*);
+    if (member && longest)
+        *longest = std::max(*longest, decimalsOf(narrowOf(member).c_str()));
+    return 0;
+}
+
+int toolsDrawingScale_longestDecimalInRow(ListModel*, ListRow* row, void*, va_list args)
+{
+    int* longest = va_arg(args, int*);
+    const ListCell* cell = row ? mdlListRow_getCellAtIndex(row, 1) : nullptr;
+    const MSWChar*  value = cell ? mdlListCell_getStringValue(cell) : nullptr;
+    if (value && longest)
+    {
+        char narrow[64] = "";
+        qxData_wideToCp1252Field(narrow, sizeof narrow, value);
+        *longest = std::max(*longest, decimalsOf(narrow));
+    }
+    return 0;
+}
+
 int toolsDrawingScale_getPrecision()
 {
-    int precision = kMinPrecision;
-    // the scale combo's list is not consulted here: the drawing-scale dialog is not built
-    const TChar* values = gSettings.config.cDrawingScaleValuesP;
-    if (!gSettings.config.iDrawingScaleUseDefault && values)
-        precision = std::max(precision, longestDecimals(narrowOf(values).c_str()));
-    return precision;
+    int longest = kMinPrecision;
+    if (gSettings.config.iDrawingScaleUseDefault)
+    {
+        if (ListModel* list = toolsDrawingScale_getScaleListModel())
+            qxListModel_processMembersByRow(toolsDrawingScale_longestDecimalInRow, list, 0, -1, &longest);
+    }
+    else if (const TChar* values = gSettings.config.cDrawingScaleValuesP)
+        qxStringAsList_processMembers(toolsDrawingScale_getLongestDecimal, values, TEXT(","), &longest);
+    return longest;
 }
 
 void toolsDrawingScale_formatMultiscales(char* text, double scale, bool /*useScale*/, bool multi,
@@ -168,14 +210,13 @@ void toolsDrawingScale_formatMultiscales(char* text, double scale, bool /*useSca
         const double value = atof(token.c_str());
         if (value <= 0)
             continue;
-        if (!allowAnyValue && allowedValues && *allowedValues &&
-            qxStringAsList_findDouble(value, allowedValues, TEXT(","), tolerance) < 0)
+        if (!allowAnyValue && !isAllowed(value, allowedValues, tolerance))
             continue;
         values.push_back(value);
     }
     if (std::none_of(values.begin(), values.end(), [&](double v) { return std::fabs(v - scale) <= tolerance; }))
         values.push_back(scale);
-    std::sort(values.begin(), values.end());
+    mdlUtil_sortDoubles(values.data(), int(values.size()), true);
 
     std::string out;
     double      previous = 0;
@@ -256,6 +297,8 @@ bool bordersListed()
     return list && *list;
 }
 
+void updateItems(MSDialog* db);
+
 } // namespace
 
 int toolsDrawingScale_publishDrawingScale(double scale)
@@ -319,6 +362,17 @@ MSDialog* toolsDrawingScale_getDialog(void)
     for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogConform, kDialogReport, kDialogEditor})
         if (MSDialog* db = mdlDialog_find(id, nullptr))
             return db;
+    /* the stand-in's dialogs hold no embedded drawing-scale panel, so the dialog found
+       shows the items itself */
+    return draftDialog_get(true);
+}
+
+ListModel* toolsDrawingScale_getScaleListModel(void)
+{
+    for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogConform})
+        if (MSDialog* db = mdlDialog_find(id, nullptr))
+            if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, ITEM_ScaleCombo, 0))
+                return mdlDialog_comboBoxGetListModelP(combo->rawItemP);
     return nullptr;
 }
 
@@ -326,6 +380,20 @@ int toolsDrawingScale_updateDialog(MSDialog* db)
 {
     if (!db)
         return QX_ERROR;
+    /* the synchronisation at its end reaches the scale combo's hook, which updates again */
+    static bool updating = false;
+    if (updating)
+        return 0;
+    updating = true;
+    updateItems(db);
+    updating = false;
+    return 0;
+}
+
+namespace {
+
+void updateItems(MSDialog* db)
+{
     DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
     switch (ds.DrawingScaleSource)
     {
@@ -403,28 +471,17 @@ int toolsDrawingScale_updateDialog(MSDialog* db)
         mdlWindow_extentSet(db, &extent);
     }
     mdlDialog_itemsSynch(db);
-    return 0;
 }
+
+} // namespace
 
 /* ---- finding the drawing scale ---------------------------------------------------------- */
 
 namespace {
 
-constexpr Int32 kScaleListCombo = 38054;
-constexpr Int32 kDialogDrawingScaleOwner = 30;   // carries the scale list when dialog 39 is closed
-
 const wchar_t kNoBorderSheetWarning[] =
     L"WARNING: No standard border sheets are attached to the current design file. Please set the active "
     L"drawing scale manually and save it to the design file.";
-
-ListModel* scaleListModel()
-{
-    for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogDrawingScaleOwner})
-        if (MSDialog* db = mdlDialog_find(id, nullptr))
-            if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, kScaleListCombo, 0))
-                return mdlDialog_comboBoxGetListModelP(combo->rawItemP);
-    return nullptr;
-}
 
 void setActiveText(const char* text)
 {
@@ -452,7 +509,7 @@ double defaultScale()
     const char* fallback = gSettings.config.cDrawingScaleDefaultValueA;
     if (gSettings.config.iDrawingScaleUseDefault)
     {
-        ListModel* list = scaleListModel();
+        ListModel* list = toolsDrawingScale_getScaleListModel();
         if (ListRow* row = list ? mdlListModel_getRowAtIndex(list, 0) : nullptr)
             if (const MSWChar* first = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 1)))
                 qxData_wideToCp1252Field(ds.cActiveScale, sizeof ds.cActiveScale, first);
@@ -467,8 +524,8 @@ double defaultScale()
         return 1.0;
     if (fallback[0] && anyValueAllowed())
         setActiveText(fallback);
-    else if (fallback[0] && qxStringAsList_findDouble(std::atof(fallback), values, TEXT(","),
-                                                      tools_getErrorScale(mdlModelRef_getActive())) >= 0)
+    /* the error scale is 0 by default, which would never find a listed default */
+    else if (fallback[0] && qxStringAsList_findDouble(std::atof(fallback), values, TEXT(","), tolerance) >= 0)
         setActiveText(fallback);
     else
         setActiveText(firstAllowed(narrowOf(values)).c_str());
@@ -502,7 +559,8 @@ int toolsDrawingScale_get(double* scale, char* multi, const TChar* borderSheets,
     if (model && dgnData_readMultiScaleFromDGN(storedMulti, model) == QX_SUCCESS)
         qxData_wideToCp1252Field(ds.MultiScalesFromDgn, sizeof ds.MultiScalesFromDgn, storedMulti);
     toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, ds.MultiScalesFromRef, borderSheets, model);
-    ds.ScaleFromAnnS = model ? qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock) : 0;
+    ds.ScaleFromAnnS = 0;
+    toolsDrawingScale_getAnnotationScale(&ds.ScaleFromAnnS, model);
 
     int    status = QX_SUCCESS;
     double found = fallback;
@@ -572,4 +630,362 @@ int toolsDrawingScale_checkForScalePrompt(void)
         qxDialog_openMessageBox(MSGBOX_OK_97, kNoBorderSheetWarning, MSGBOX_ICON_WARNING);
     mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SETTINGS, L"", INPUTQ_EOQ, nullptr, true);
     return QX_SUCCESS;
+}
+
+/* ---- the stored records ------------------------------------------------------------------ */
+
+int toolsDrawingScale_deleteScale(void)
+{
+    dgnData_deleteDrawingScaleInDGN();
+    gSettings.dialog.tools.drawingScale.ScaleFromDgn = 0;
+    if (MSDialog* db = toolsDrawingScale_getDialog())
+        toolsDrawingScale_updateDialog(db);
+    return QX_SUCCESS;
+}
+
+int toolsDrawingScale_saveMultiScale(const WChar* text)
+{
+    if (!text || !text[0])
+        return QX_ERROR;
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    dgnData_storeMultiScaleInDGN(text);
+    ds.MultiScale = 1;
+    ds.MultiScaleSource = 0;
+    qxData_wideToCp1252Field(ds.MultiScalesFromDgn, sizeof ds.MultiScalesFromDgn, text);
+    if (std::strcmp(ds.MultiScales, ds.MultiScalesFromDgn) != 0)
+        std::memcpy(ds.MultiScales, ds.MultiScalesFromDgn, sizeof ds.MultiScales);
+    if (MSDialog* db = toolsDrawingScale_getDialog())
+        toolsDrawingScale_updateDialog(db);
+    return QX_SUCCESS;
+}
+
+int toolsDrawingscale_deleteMultiscale(void)
+{
+    dgnData_deleteMultiScaleInDGN();
+    gSettings.dialog.tools.drawingScale.MultiScalesFromDgn[0] = 0;
+    if (MSDialog* db = toolsDrawingScale_getDialog())
+        toolsDrawingScale_updateDialog(db);
+    return QX_SUCCESS;
+}
+
+int toolsDrawingScale_getMultiScaleFromDgn(char* text, DgnModelRefP model)
+{
+    if (!text)
+        return 0;
+    text[0] = 0;
+    WChar stored[DGNDATA_MULTISCALE_MAX + 1] = L"";
+    if (dgnData_readMultiScaleFromDGN(stored, model) != QX_SUCCESS)
+        return 0;
+    qxData_wideToCp1252Field(text, kMultiSize, stored);
+    return text[0] ? 1 : 0;
+}
+
+int toolsDrawingScale_getAnnotationScale(double* scale, DgnModelRefP model)
+{
+    const double found = model ? qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock) : 0;
+    if (scale)
+        *scale = found;
+    return found != 0 ? QX_SUCCESS : QX_ERROR;
+}
+
+/* ---- reference display names ------------------------------------------------------------- */
+
+namespace {
+
+/* The token from text to the next comma, blanks trimmed and single quotes removed, into out
+   (at most limit characters); where the token ends. */
+const WChar* readRefToken(const WChar* text, WChar* out, size_t limit)
+{
+    const WChar* end = std::wcschr(text, L',');
+    if (!end)
+        end = text + std::wcslen(text);
+    std::wstring token;
+    for (const WChar* p = text; p < end; ++p)
+        if (*p != L'\'')
+            token += *p;
+    const size_t first = token.find_first_not_of(L" \t");
+    const size_t last = token.find_last_not_of(L" \t");
+    token = first == std::wstring::npos ? std::wstring() : token.substr(first, last - first + 1);
+    if (out)
+    {
+        token.resize(std::min(token.size(), limit));
+        std::wcscpy(out, token.c_str());
+    }
+    return end;
+}
+
+} // namespace
+
+int toolsDrawingScale_setByRefDisplayName(const WChar* text, WChar* file, WChar* model)
+{
+    if (!text || !file)
+        return QX_ERROR;
+    file[0] = 0;
+    static const WChar kPrefix[] = L"Attach Ref:";
+    const size_t prefixLength = std::wcslen(kPrefix);
+    if (std::wcslen(text) < prefixLength)
+        return QX_SUCCESS;
+    for (size_t i = 0; i < prefixLength; ++i)
+        if (std::towlower(text[i]) != std::towlower(kPrefix[i]))
+            return QX_SUCCESS;
+    const WChar* after = readRefToken(std::wcschr(text, L':') + 1, file, TOOLSDRAWINGSCALE_REFNAME_CHARS);
+    if (const WChar* modelLabel = std::wcsstr(after, L"Model:"))
+        readRefToken(modelLabel + std::wcslen(L"Model:"), model, TOOLSDRAWINGSCALE_REFNAME_CHARS);
+    return QX_SUCCESS;
+}
+
+/* ---- custom scales ----------------------------------------------------------------------- */
+
+namespace {
+
+constexpr int kCustomFieldChars = 63;
+constexpr int kCustomLineChars = 512;
+
+/* The field from *p up to the delimiter (or the end), blanks and tabs trimmed, at most
+   kCustomFieldChars; *p moves past the delimiter. */
+std::wstring customField(const WChar*& p, WChar delimiter)
+{
+    const WChar* end = std::wcschr(p, delimiter);
+    if (!end)
+        end = p + std::wcslen(p);
+    std::wstring field(p, end);
+    p = *end ? end + 1 : end;
+    const size_t first = field.find_first_not_of(L" \t");
+    const size_t last = field.find_last_not_of(L" \t");
+    field = first == std::wstring::npos ? std::wstring() : field.substr(first, last - first + 1);
+    if (field.size() > size_t(kCustomFieldChars))
+        field.resize(kCustomFieldChars);
+    return field;
+}
+
+void appendScaleRow(ListModel* list, const WChar* name, const WChar* value)
+{
+    ListRow* row = mdlListRow_create(list);
+    if (!row)
+        return;
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), name, true);
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 1), value, true);
+    mdlListModel_addRow(list, row);
+}
+
+} // namespace
+
+ListModel* toolsDrawingScale_readFromUnitsFile(void)
+{
+    TChar path[MAXFILELENGTH] = TEXT("");
+    if (qxConfig_getString(TEXT("MS_CUSTOMSCALEDEF"), path, MAXFILELENGTH - 1) != QX_SUCCESS || !path[0])
+        return nullptr;
+    FILE* file = qxFile_fopen(path, TEXT("r"));
+    if (!file)
+        return nullptr;
+    ListModel* list = mdlListModel_create(2);
+    if (!list)
+    {
+        qxFile_fclose(file);
+        return nullptr;
+    }
+    WChar system[16];
+    std::swprintf(system, 16, L"%d", mdlModelRef_getMasterUnitSystem(mdlModelRef_getActive()));
+    const ScaleCollection scales(system);
+
+    TChar line[kCustomLineChars];
+    while (qxFile_fgets(line, kCustomLineChars, file))
+    {
+        const size_t length = qxTChar_strlen(line);
+        if (length > 0 && line[length - 1] == TEXT('\n'))
+            line[length - 1] = 0;
+        else
+        {
+            /* a longer line is cut: its rest is no line of its own */
+            int c;
+            while ((c = qxFile_fgetc(file)) != EOF && c != '\n')
+                ;
+        }
+        if (line[0] == TEXT('#'))
+            continue;
+        WChar wide[kCustomLineChars];
+        qxTChar_towcs(wide, line, kCustomLineChars - 1);
+        if (WChar* comment = std::wcschr(wide, L'#'))
+            *comment = 0;
+        const WChar* p = wide;
+        std::wstring name = customField(p, L';');
+        const std::wstring value = customField(p, L':');
+        customField(p, L';');
+        const std::wstring units = customField(p, L';');
+        if (units.find(system[0]) == std::wstring::npos)
+            continue;
+        if (name == L"_[SYSTEM]_")
+        {
+            const ScaleDefinition* named = scales.FindByFactor(std::wcstod(value.c_str(), nullptr));
+            if (!named)
+                continue;
+            name = named->GetName();
+        }
+        appendScaleRow(list, name.c_str(), value.c_str());
+    }
+    qxFile_fclose(file);
+    return list;
+}
+
+/* ---- asking to save changes -------------------------------------------------------------- */
+
+int toolsDrawingScale_promptToSaveChanges(void)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    if (!ds.UseScale)
+        return QX_SUCCESS;
+    if (ds.DrawingScaleSource == 0 && ds.ScaleFromDgn == 0 && ds.ScaleFromRef > 0 && ds.ActiveScale != ds.ScaleFromRef)
+    {
+        if (qxDialog_openMessageBoxV(MSGBOX_OKCANCEL_112, MSGBOX_ICON_QUESTION,
+                                     L"Do you wish to save your changes to the active drawing scale?\n\nIf you choose "
+                                     L"'Cancel', then the drawing scale will default to the border sheet scale of "
+                                     L"%lf.\n\nSave the changes?",
+                                     ds.ScaleFromRef) == ACTIONBUTTON_OK)
+            mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SAVESCALE, L"", INPUTQ_EOQ, nullptr, true);
+        else
+            toolsDrawingScale_setScale(ds.ScaleFromRef, false);
+    }
+    if (ds.MultiScaleSource == 0 && !ds.MultiScalesFromDgn[0] && ds.MultiScalesFromRef[0] &&
+        std::strcmp(ds.MultiScales, ds.MultiScalesFromRef) != 0)
+    {
+        WChar fromRef[kMultiSize];
+        qxData_wideFromCp1252Field(fromRef, kMultiSize, ds.MultiScalesFromRef, sizeof ds.MultiScalesFromRef);
+        if (qxDialog_openMessageBoxV(MSGBOX_OKCANCEL_112, MSGBOX_ICON_QUESTION,
+                                     L"Do you wish to save your changes to the active multi-scales?\n\nIf you choose "
+                                     L"'Cancel', then the multi-scales will default to the allowed border sheet "
+                                     L"scales of '%ls'.\n\nSave the changes?",
+                                     fromRef) == ACTIONBUTTON_OK)
+            mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_SAVEMULTISCALE, L"", INPUTQ_EOQ, nullptr, true);
+        else
+            std::memcpy(ds.MultiScales, ds.MultiScalesFromRef, sizeof ds.MultiScales);
+    }
+    return QX_SUCCESS;
+}
+
+/* ---- the key-ins ------------------------------------------------------------------------- */
+
+namespace {
+
+void updateScaleDialog()
+{
+    toolsDrawingScale_updateDialog(toolsDrawingScale_getDialog());
+}
+
+/* the key-in's text without surrounding blanks */
+std::wstring keyinText(const MSWChar* unparsed)
+{
+    std::wstring text = unparsed ? unparsed : L"";
+    const size_t first = text.find_first_not_of(L" \t");
+    const size_t last = text.find_last_not_of(L" \t");
+    return first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+void cmd_quillmarsh_settings_drawingscale(const MSWChar*)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    if (MSDialog* db = mdlDialog_find(TOOLSDRAWINGSCALE_DIALOGID, nullptr))
+        mdlWindow_toFront(db);
+    else
+        mdlDialog_open(0, TOOLSDRAWINGSCALE_DIALOGID);
+    toolsDrawingScale_get(&ds.ActiveScale, ds.MultiScales, gSettings.config.cBorderSheetsP, false,
+                          mdlModelRef_getActive());
+}
+
+void cmd_quillmarsh_tools_drawingscale_savescale(const MSWChar* unparsed)
+{
+    const std::wstring text = keyinText(unparsed);
+    const double scale = text.empty() ? gSettings.dialog.tools.drawingScale.ActiveScale : std::wcstod(text.c_str(), nullptr);
+    toolsDrawingScale_save(scale);
+}
+
+void cmd_quillmarsh_tools_drawingscale_deletescale(const MSWChar*)
+{
+    toolsDrawingScale_deleteScale();
+}
+
+void cmd_quillmarsh_tools_drawingscale_savemultiscale(const MSWChar* unparsed)
+{
+    std::wstring text = keyinText(unparsed);
+    if (text.empty())
+    {
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+        WChar multi[kMultiSize];
+        qxData_wideFromCp1252Field(multi, kMultiSize, ds.MultiScales, sizeof ds.MultiScales);
+        text = multi;
+    }
+    toolsDrawingScale_saveMultiScale(text.c_str());
+}
+
+void cmd_quillmarsh_tools_drawingscale_deletemultiscale(const MSWChar*)
+{
+    toolsDrawingscale_deleteMultiscale();
+}
+
+void cmd_quillmarsh_tools_drawingscale_fromdgn(const MSWChar*)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    double stored = 0;
+    ds.ScaleFromDgn = dgnData_readDrawingScaleFromDGN(&stored, mdlModelRef_getActive()) == QX_SUCCESS ? stored : 0;
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_fromanns(const MSWChar*)
+{
+    toolsDrawingScale_getAnnotationScale(&gSettings.dialog.tools.drawingScale.ScaleFromAnnS, mdlModelRef_getActive());
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_fromref(const MSWChar*)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    DgnModelRefP model = mdlModelRef_getActive();
+    toolsDrawingScale_getMultiScaleFromDgn(ds.MultiScalesFromDgn, model);
+    ds.ScaleFromRef = 0;   // a sheet detached since keeps no scale
+    toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, nullptr, gSettings.config.cBorderSheetsP, model);
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_fromcell(const MSWChar*)
+{
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_multifromdgn(const MSWChar*)
+{
+    toolsDrawingScale_getMultiScaleFromDgn(gSettings.dialog.tools.drawingScale.MultiScalesFromDgn,
+                                           mdlModelRef_getActive());
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_multifromref(const MSWChar*)
+{
+    DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;
+    ds.ScaleFromRef = 0;
+    ds.MultiScalesFromRef[0] = 0;
+    toolsDrawingScale_readBorderRef(&ds.ScaleFromRef, ds.MultiScalesFromRef, gSettings.config.cBorderSheetsP,
+                                    mdlModelRef_getActive());
+    /* one sheet gives no list: its scale alone is the list */
+    if (!ds.MultiScalesFromRef[0] && ds.ScaleFromRef > 0)
+        std::snprintf(ds.MultiScalesFromRef, sizeof ds.MultiScalesFromRef, "%.*lf", qxDgnFile_getNumDecPlaces() + 2,
+                      ds.ScaleFromRef);
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_multifromcell(const MSWChar*)
+{
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_expanddown(const MSWChar*)
+{
+    gSettings.dialog.tools.drawingScale.ExpandedMenu = true;
+    updateScaleDialog();
+}
+
+void cmd_quillmarsh_tools_drawingscale_shrinkup(const MSWChar*)
+{
+    gSettings.dialog.tools.drawingScale.ExpandedMenu = false;
+    updateScaleDialog();
 }

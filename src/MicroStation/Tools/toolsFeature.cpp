@@ -33,15 +33,17 @@ int s_rememberedFilterMode = -1;
 const DialogItemRsc pickerItems[] = {
     {RTYPE_Text, TOOLSFEATURE_ITEM_FilterText, {6, 6, 220, 12}, L"Filter:", nullptr, TOOLSFEATURE_HOOK_FilterText,
      0, 0, nullptr, 0},
-    {RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter, {232, 6, 50, 12}, L"Clear", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter, {232, 6, 50, 12}, L"Clear", nullptr,
+     TOOLSFEATURE_HOOK_FilterText, 0, 0, nullptr, 0},
     {RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, {6, 24, 276, 220}, nullptr, nullptr, TOOLSFEATURE_HOOK_ListBox, 0, 0,
      nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {60, 252, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
     {RTYPE_PushButton, ITEMID_Cancel, {168, 252, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
 };
 
-const DialogBoxRsc pickerDialog = {TOOLSFEATURE_DIALOGID, L"Select a Feature", 0, 0, {0, 0, 288, 272}, pickerItems,
-                                   int(sizeof pickerItems / sizeof pickerItems[0])};
+/* the focus is tracked so that the clear-filter key-in finds the picker */
+const DialogBoxRsc pickerDialog = {TOOLSFEATURE_DIALOGID, L"Select a Feature", HOOKID_TrackFocus, 0, {0, 0, 288, 272},
+                                   pickerItems, int(sizeof pickerItems / sizeof pickerItems[0])};
 
 int itemIndexOf(MSDialog* db, UInt32 type, Int32 id)
 {
@@ -166,6 +168,7 @@ int toolsFeature_selectFeature(QXLIB_SYMBOLOGYFEATURE* root, const MSWChar* titl
     featureListBox_clearSelections(gSettings.featureForest);
     int  action = 0;
     bool ok = mdlDialog_openModal(&action, 0, TOOLSFEATURE_DIALOGID) == SUCCESS && action == ACTIONBUTTON_OK;
+    dialog_forgetFocusDialog(TOOLSFEATURE_DIALOGID);
     if (ok)
     {
         if (filterMode)
@@ -247,9 +250,35 @@ void toolsFeatureHooks_listBox(DialogItemMessage* message)
     }
 }
 
+int toolsFeature_clearFilter(MSDialog* db)
+{
+    if (!db)
+        return 0;
+    s_picker.filterText[0] = 0;
+    const int text = itemIndexOf(db, RTYPE_Text, TOOLSFEATURE_ITEM_FilterText);
+    if (text >= 0)
+        mdlDialog_itemSetStringValue(db, text, L"");
+    mdlDialog_itemsSynch(db);
+    RawItemHdr* listBox = pickerListBox(db);
+    refreshList(listBox);
+    toolsDialog_updateFeatureSelect(db, listBox);
+    const int clear = itemIndexOf(db, RTYPE_PushButton, TOOLSFEATURE_ITEM_ClearFilter);
+    if (clear >= 0)
+        mdlDialog_itemSetEnabledState(db, clear, s_picker.filterText[0] != 0, true);
+    return 0;
+}
+
 void toolsFeatureHooks_filterText(DialogItemMessage* message)
 {
     message->msgUnderstood = true;
+    if (message->dialogItemP && message->dialogItemP->id == TOOLSFEATURE_ITEM_ClearFilter)
+    {
+        if (message->messageType == DITEM_MESSAGE_BUTTON)
+            toolsFeature_clearFilter(message->db);
+        else
+            message->msgUnderstood = false;
+        return;
+    }
     switch (message->messageType)
     {
     case DITEM_MESSAGE_INIT:

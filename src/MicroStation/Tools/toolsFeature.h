@@ -34,7 +34,14 @@ QXLIB_SYMBOLOGYFEATURE* toolsFeature_getNextSelected(QXLIB_SYMBOLOGYDIALOG* sett
    skipped. Always 0. */
 int toolsDialog_updateFeatureSelect(MSDialog* db, RawItemHdr* listBox);
 
+/* The picker's clear-filter action (its clear button and the clear-filter key-in): empties
+   the filter text, the picker's and its text item's, synchronises the dialog, refills the
+   list with the picker's options and disables the clear button. Always 0; nothing for a
+   null dialog. */
+int toolsFeature_clearFilter(MSDialog* db);
+
 void toolsFeatureHooks_listBox(DialogItemMessage* message);
+/* The hook of the filter text and of the clear button. */
 void toolsFeatureHooks_filterText(DialogItemMessage* message);
 
 extern const MdlResourceEntry toolsFeature_resources[];
