@@ -54,3 +54,9 @@ int fteDialog_saveChanges()
     mainUtility_logNotAvailable(TEXT("fteDialog_saveChanges"));
     return QX_ERROR;
 }
+
+int fteDialog_browseCell()
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_browseCell"));
+    return QX_ERROR;
+}

@@ -30,3 +30,10 @@ int fteDialog_clearFilter();
 /* Stores the working copy into the selected feature and marks its table modified. Not
    available in this version: logs the line naming itself and returns QX_ERROR. */
 int fteDialog_saveChanges();
+
+/* The open feature options dialog of the editor, or null. */
+MSDialog* fteDialog_getFeatureOptions();
+
+/* Chooses the working copy's cell from its library. Not available in this version: logs
+   the line naming itself and returns QX_ERROR. */
+int fteDialog_browseCell();

@@ -35,7 +35,7 @@ struct ReportColumn
 
 typedef std::vector<ReportColumn> ReportColumns;
 
-const wchar_t* const kText = L"VARCHAR(255)";
+const wchar_t* const kReportTextType = L"VARCHAR(255)";
 const wchar_t* const kInteger = L"INTEGER";
 const wchar_t* const kFloat = L"FLOAT";
 
@@ -49,7 +49,7 @@ bool driverIsPostgreSQL()
 /* PostgreSQL's BIT refuses the plain integers the rows send. */
 const wchar_t* bitType(bool postgres) { return postgres ? L"SMALLINT" : L"BIT"; }
 
-void add(ReportColumns& columns, bool on, const wchar_t* name, const wchar_t* type = kText)
+void add(ReportColumns& columns, bool on, const wchar_t* name, const wchar_t* type = kReportTextType)
 {
     if (on)
         columns.push_back({name, name, type, 0});
@@ -72,7 +72,7 @@ ReportColumns nameColumns()
 int addCustomColumn(ReportColumns& columns, const REPORT_CUSTOM_Command& check, bool quote, bool postgres)
 {
     std::wstring element = report_customColumnName(check);
-    ReportColumn column{element, element, kText, 1};
+    ReportColumn column{element, element, kReportTextType, 1};
     switch (check.iColumnType)
     {
     case 0: column.type = bitType(postgres); column.columnType = 6; break;
