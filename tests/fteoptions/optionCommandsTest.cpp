@@ -3,6 +3,8 @@
 // cut, the refusals, and the cell locate.
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "common/roadsAndBuildings.h"
 #include "common/tempFolder.h"
 #include "conformChangeCriteria.h"
+#include "dialogResources.h"
 #include "featureListBox.h"
 #include "fteDialogAccess.h"
 #include "fteOptions.h"
@@ -137,6 +140,7 @@ protected:
         gSettings.iNonGraphical = nonGraphical;
         gSettings.currentUser.iRights = rights;
         gSettings.login.bDisciplineLoggedIn = loggedIn;
+        hostTesting::resetCfgVars();
     }
 
     // Runs body while dialog 96 shows settings, closes it with OK and gives back what it
@@ -254,6 +258,46 @@ TEST_F(OptionCommands, PickedDimensionStylesAreStoredUpToTheLastWholeName)
         const std::wstring stored = wide(out.cDimStyleRangeA);
         EXPECT_EQ(joined(names, c.kept, L","), stored);
         EXPECT_LE(stored.size(), 255u);
+    }
+}
+
+TEST_F(OptionCommands, RangePickersEditTheirRangeInPlace)
+{
+    using Field = char (QXLIB_SYMBOLOGYDIALOG::*)[256];
+    struct Case
+    {
+        const char* what;
+        void        (*command)(const MSWChar*);
+        Int32       dialogId;
+        char        (*picked)[512];
+        Field       field;
+        int         closeWith;
+        const char* stored;
+    } const cases[] = {
+        {"colour", fte_pickColourRanges, DIALOGID_ColourRanges, &gSettings.dialog.pickers.cColourRangesA,
+         &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, ACTIONBUTTON_OK, "1-7"},
+        {"weight", fte_pickWeightRanges, DIALOGID_WeightRanges, &gSettings.dialog.pickers.cWeightRangesA,
+         &QXLIB_SYMBOLOGYDIALOG::cWeightRangeA, ACTIONBUTTON_OK, "1-7"},
+        {"style", fte_pickStyleRanges, DIALOGID_StyleRanges, &gSettings.dialog.pickers.cStyleRangesA,
+         &QXLIB_SYMBOLOGYDIALOG::cStyleRangeA, ACTIONBUTTON_OK, "1-7"},
+        {"colour, cancelled", fte_pickColourRanges, DIALOGID_ColourRanges, &gSettings.dialog.pickers.cColourRangesA,
+         &QXLIB_SYMBOLOGYDIALOG::cColourRangeA, ACTIONBUTTON_CANCEL, "3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QXLIB_SYMBOLOGYDIALOG start{};
+        std::strcpy(start.*c.field, "3");
+        std::string shown;
+        hostTesting::pushModalStep(c.dialogId, [&](MSDialog*) {
+            shown = *c.picked;
+            std::strcpy(*c.picked, "1-7");
+            hostTesting::closeDialog(c.dialogId, c.closeWith);
+        });
+        const auto command = c.command;
+        const QXLIB_SYMBOLOGYDIALOG out = withChangeCriteria(start, [command] { command(nullptr); });
+        EXPECT_EQ("3", shown) << "the picker starts from the feature's range";
+        EXPECT_STREQ(c.stored, out.*c.field);
     }
 }
 
@@ -493,6 +537,95 @@ TEST_F(OptionCommands, PatternButtonsNeedTheAdministratorRight)
             EXPECT_EQ(L"B*", prefilled) << "the text box starts from the selected row";
         }
     }
+}
+
+// ---- features and files ----------------------------------------------------------------
+
+TEST_F(OptionCommands, ChosenFeaturesAreStoredByTheirFullPathNames)
+{
+    // the chained feature needs an open options dialog; the feature to match lists text features only
+    std::vector<const Feature*> offered;
+    hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, 0)->rawItemP;
+        for (int r = 0; r < mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(list)); ++r)
+            if (featureListBox_getFeatureByRow(list, r) == find("Kerb"))
+                hostTesting::selectRow(TOOLSFEATURE_DIALOGID, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, r);
+        hostTesting::closeDialog(TOOLSFEATURE_DIALOGID, ACTIONBUTTON_OK);
+    });
+    const QXLIB_SYMBOLOGYDIALOG chained = withChangeCriteria(QXLIB_SYMBOLOGYDIALOG{}, [] { fte_pickChainedFeature(nullptr); });
+    EXPECT_STREQ("ROADS.Kerbs.Kerb", chained.cOnResetA);
+    EXPECT_STREQ("", chained.cPostPlaceA) << "the first field only from its own button";
+
+    hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, 0)->rawItemP;
+        int label = -1;
+        for (int r = 0; r < mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(list)); ++r)
+        {
+            const Feature* f = featureListBox_getFeatureByRow(list, r);
+            if (f && !feature_isGroup(f))
+                offered.push_back(f);
+            if (f == find("Label"))
+                label = r;
+        }
+        hostTesting::selectRow(TOOLSFEATURE_DIALOGID, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, label);
+        hostTesting::closeDialog(TOOLSFEATURE_DIALOGID, ACTIONBUTTON_OK);
+    });
+    fte_pickFeatureToMatch(nullptr);
+    EXPECT_EQ(std::vector<const Feature*>{find("Label")}, offered);
+    EXPECT_STREQ("BUILDINGS.Label", symbologyDialog.required.cTagSymbologyA);
+
+    // without the edit right neither picker opens
+    gSettings.currentUser.iRights = 0;
+    bool opened = false;
+    hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [&](MSDialog*) { opened = true; });
+    fte_pickFeatureToMatch(nullptr);
+    withChangeCriteria(QXLIB_SYMBOLOGYDIALOG{}, [] { fte_pickChainedFeature(nullptr); });
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(OptionCommands, ChosenFilesAreStoredByTheShortestNameTheirSearchPathFinds)
+{
+    const auto cells = temp.path() / "cells";
+    const auto macros = temp.path() / "macros";
+    std::filesystem::create_directories(cells);
+    std::filesystem::create_directories(macros);
+    for (const auto& f : {cells / "doors.cel", macros / "checks.mvba", temp.path() / "elsewhere.cel"})
+        std::ofstream(f) << "x";
+    hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+    hostTesting::defineCfgVar(L"MS_VBASEARCHDIRECTORIES", (macros.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+
+    hostTesting::pushFileAnswer((macros / "checks.mvba").wstring());
+    fte_pickVBAProject(nullptr);
+    EXPECT_STREQ("checks.mvba", symbologyDialog.required.cTagMacroA);
+
+    struct Case
+    {
+        const char*          what;
+        std::filesystem::path chosen;
+        std::string          stored;
+    } const cases[] = {
+        {"in the cell search path", cells / "doors.cel", "doors.cel"},
+        {"outside it", temp.path() / "elsewhere.cel", (temp.path() / "elsewhere.cel").string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::pushFileAnswer(c.chosen.wstring());
+        const QXLIB_SYMBOLOGYDIALOG out =
+            withChangeCriteria(QXLIB_SYMBOLOGYDIALOG{}, [] { fte_findCellLibrary(nullptr); });
+        EXPECT_EQ(c.stored, out.required.cCellLibraryA);
+    }
+
+    // neither the right nor a dialog that asks for a library: refused by name
+    gSettings.currentUser.iRights = 0;
+    hostTesting::clearMessageBoxes();
+    hostTesting::pushFileAnswer((cells / "doors.cel").wstring());
+    std::strcpy(symbologyDialog.required.cCellLibraryA, "old.cel");
+    fte_findCellLibrary(nullptr);
+    EXPECT_STREQ("old.cel", symbologyDialog.required.cCellLibraryA);
+    const std::vector<std::wstring> refusals = boxes(-119);
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_EQ(0u, refusals[0].find(L"WARNING: You do not currently have the required 'Feature Table Editor' privilege."));
 }
 
 // ---- the template feature --------------------------------------------------------------
