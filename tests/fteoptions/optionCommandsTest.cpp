@@ -130,7 +130,16 @@ protected:
     {
         hostTesting::clearScript();
         if (MSDialog* editor = fteDialog_getDBP())
+        {
+            // the list's model is the application's to free
+            RawItemHdr* list = fteDialog_getListBoxP();
+            ListModel*  shown = list ? mdlDialog_listBoxGetListModelP(list) : nullptr;
+            if (list)
+                mdlDialog_listBoxSetListModelP(list, nullptr, 1);
+            if (shown)
+                mdlListModel_destroy(shown, true);
             mdlWindow_close(editor, 0);
+        }
         mdlState_startDefaultCommand();
         hostTesting::setCursor(0);
         mdlSystem_closeDesignFile();

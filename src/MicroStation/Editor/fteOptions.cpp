@@ -609,8 +609,8 @@ void fte_modifyStringPattern(const MSWChar*)
 
 /* ---- features ---- */
 
-/* The full path name of the feature the picker leaves selected, at most chars characters;
-   empty when the picker was cancelled or nothing was chosen. */
+/* The full path name of the feature the picker leaves selected; empty when the picker was
+   cancelled or nothing was chosen. */
 static std::wstring foptsPickFeature(const MSWChar* title, const int* typeMask, MSWChar* filterText, int* filterMode)
 {
     QXLIB_SYMBOLOGYFEATURE* forest = gSettings.featureForest;
