@@ -382,6 +382,81 @@ TEST_F(OptionCommands, TagSetCommandsRefuseWhatTheyCannotList)
     }
 }
 
+TEST_F(OptionCommands, AllowedTagsArePickedAsSetAndTagPairs)
+{
+    addTagSet(L"PIPE", {L"", L""});   // tags T0, T1
+    addTagSet(L"CABLE", {L""});
+    struct Case
+    {
+        const char*      what;
+        UInt8            tagsCheck;
+        int              chosenRow;   // -1: leave the preselection
+        std::vector<int> preselected;
+        const char*      stored;
+    } const cases[] = {
+        {"the current pairs preselected", 1, -1, {1}, "PIPE,T1"},
+        {"no preselection without the allowed-tags check", 0, 2, {}, "CABLE,T0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        symbologyDialog = QXLIB_SYMBOLOGYDIALOG{};
+        symbologyDialog.checks.biTagSets = 1;
+        symbologyDialog.checks.biTags = c.tagsCheck;
+        std::strcpy(symbologyDialog.required.cTagSetsA, "PIPE,CABLE");
+        std::strcpy(symbologyDialog.required.cTagNamesA, "PIPE,T1");
+        std::vector<int>          preselected;
+        std::vector<std::wstring> offered;
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListSelect, [&](MSDialog*) {
+            RawItemHdr* list = boxList(QXLIB_DIALOGID_MsgBoxListSelect);
+            ListModel*  m = mdlDialog_listBoxGetListModelP(list);
+            for (int r = 0; r < mdlListModel_getRowCount(m); ++r)
+            {
+                const ListRow* row = mdlListModel_getRowAtIndex(m, r);
+                offered.push_back(std::wstring(mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(row, 0))) + L"/" +
+                                  mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(row, 1)));
+                if (mdlDialog_listBoxCellIsSelected(list, r, 0))
+                    preselected.push_back(r);
+            }
+            if (c.chosenRow >= 0)
+                hostTesting::selectRow(QXLIB_DIALOGID_MsgBoxListSelect, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox,
+                                       c.chosenRow);
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListSelect, QXLIB_ITEMID_MsgBoxOK);
+        });
+        fte_pickAllowedTags(nullptr);
+        EXPECT_EQ((std::vector<std::wstring>{L"PIPE/T0", L"PIPE/T1", L"CABLE/T0"}), offered);
+        EXPECT_EQ(c.preselected, preselected);
+        EXPECT_STREQ(c.stored, symbologyDialog.required.cTagNamesA);
+    }
+}
+
+TEST_F(OptionCommands, PickedLevelsReplaceTheLevelRange)
+{
+    struct Case
+    {
+        const char* what;
+        int         closeWith;
+        const char* stored;
+    } const cases[] = {{"OK", ACTIONBUTTON_OK, "KERB,CL"}, {"Cancel", ACTIONBUTTON_CANCEL, "TEXT"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QXLIB_SYMBOLOGYDIALOG start{};
+        std::strcpy(start.cLevelRangeA, "TEXT");
+        std::wstring shown;
+        hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog*) {
+            MSWChar*& names = gSettings.dialog.pickers.pLevelNames;
+            shown = names ? names : L"";
+            qxStringDynamic_freeW(&names);
+            qxStringDynamic_addW(&names, L"KERB,CL");
+            hostTesting::closeDialog(DIALOGID_LevelNames, c.closeWith);
+        });
+        const QXLIB_SYMBOLOGYDIALOG out = withChangeCriteria(start, [] { fte_pickLevels(nullptr); });
+        EXPECT_EQ(L"TEXT", shown);
+        EXPECT_STREQ(c.stored, out.cLevelRangeA);
+    }
+}
+
 TEST_F(OptionCommands, TagValueRulesOverTheLimitWarnAndAreCutAfterTheLastWholeRule)
 {
     addTagSet(L"PIPE", {L"", L"", L""});

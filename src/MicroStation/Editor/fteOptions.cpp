@@ -36,6 +36,7 @@
 #include "qxListModel.h"
 #include "qxStringDynamic.h"
 #include "qxStringMatchWildcards.h"
+#include "qxStringToken.h"
 #include "qxStringTruncate.h"
 #include "qxTChar.h"
 #include "server.h"
@@ -303,27 +304,10 @@ void fte_showTextStyleComponents(const MSWChar*)
 static std::vector<std::wstring> foptsSplitNames(const std::wstring& list)
 {
     std::vector<std::wstring> names;
-    std::wstring              name;
-    bool                      quoted = false, any = false;
-    auto flush = [&] {
-        size_t first = name.find_first_not_of(L' '), last = name.find_last_not_of(L' ');
-        std::wstring trimmed = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
-        if (!trimmed.empty())
-            names.push_back(trimmed.substr(0, TAG_NAME_MAX));
-        name.clear();
-    };
-    for (wchar_t c : list)
-    {
-        any = true;
-        if (c == L'"')
-            quoted = !quoted;
-        else if (c == L',' && !quoted)
-            flush();
-        else
-            name += c;
-    }
-    if (any)
-        flush();
+    wchar_t                   name[TAG_NAME_MAX + 1];
+    for (const wchar_t* p = list.c_str(); qxStringToken_nextListMember(&p, name, TAG_NAME_MAX, L",");)
+        if (name[0])
+            names.push_back(name);
     return names;
 }
 
