@@ -60,3 +60,15 @@ int fteDialog_updateMenuBar(MSDialog*)
     mainUtility_logNotAvailable(TEXT("fteDialog_updateMenuBar"));
     return QX_ERROR;
 }
+
+int fteDialog_browseCell()
+{
+    mainUtility_logNotAvailable(TEXT("fteDialog_browseCell"));
+    return QX_ERROR;
+}
+
+/* No feature options dialog of the editor exists yet, so none is open. */
+MSDialog* fteDialog_getFeatureOptions()
+{
+    return nullptr;
+}

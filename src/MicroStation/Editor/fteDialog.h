@@ -34,3 +34,9 @@ int fteDialog_saveChanges();
 /* Marks and enables the editor's menus by the prompt switches and rights. Not available in
    this version: logs the line naming itself and returns QX_ERROR. */
 int fteDialog_updateMenuBar(MSDialog* dialog);
+/* The open feature options dialog of the editor, or null. */
+MSDialog* fteDialog_getFeatureOptions();
+
+/* Chooses the working copy's cell from its library. Not available in this version: logs
+   the line naming itself and returns QX_ERROR. */
+int fteDialog_browseCell();

@@ -14,3 +14,10 @@ typedef UInt8 FTE_MULTISET_FLAGS[FTE_MULTISET_FLAG_COUNT];
    settings and the dialog's flags back into flags. 0 after OK, else QX_ERROR. Not
    available in this version: logs so and gives QX_ERROR. */
 int fteSet_getSymbology(QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);
+
+struct QXLIB_SYMBOLOGYFEATURE;
+/* For the features of the editor's selected rows: runs the set-symbology dialog with the
+   sections the switches show and applies what the user sets. 0 when applied; QX_ERROR when
+   no row is selected or the dialog is cancelled. Not available in this version: logs so
+   and gives QX_ERROR. */
+int fteSet_multiSetSymbology(QXLIB_SYMBOLOGYFEATURE* forest, FTE_MULTISET_FLAGS switches);

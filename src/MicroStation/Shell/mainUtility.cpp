@@ -8,6 +8,7 @@
 #include "errorMsg.h"
 #include "fteCommands.h"
 #include "fileImport.h"
+#include "fteOptions.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -308,6 +309,34 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_file_import_jcheck, 0x030F080E06000000ULL},
     {cmd_quillmarsh_file_import_sitemenu, 0x030F080E07000000ULL},
     {cmd_quillmarsh_file_import_steel, 0x030F080E08000000ULL},
+    /* the feature option commands of the feature table editor */
+    {fte_pickLevels, FTEOPTIONS_CMD_PickLevels},
+    {fte_pickColourRanges, FTEOPTIONS_CMD_PickColourRanges},
+    {fte_pickWeightRanges, FTEOPTIONS_CMD_PickWeightRanges},
+    {fte_pickStyleRanges, FTEOPTIONS_CMD_PickStyleRanges},
+    {fte_pickDimensionStyles, FTEOPTIONS_CMD_PickDimensionStyles},
+    {fte_pickFonts, FTEOPTIONS_CMD_PickFonts},
+    {fte_pickTextStyles, FTEOPTIONS_CMD_PickTextStyles},
+    {fte_showTextStyleComponents, FTEOPTIONS_CMD_TextStyleComponents},
+    {fte_pickTagSets, FTEOPTIONS_CMD_PickTagSets},
+    {fte_pickAllowedTags, FTEOPTIONS_CMD_PickAllowedTags},
+    {fte_editTagValues, FTEOPTIONS_CMD_EditTagValues},
+    {fte_editStringPatterns, FTEOPTIONS_CMD_EditStringPatterns},
+    {fte_newStringPattern, FTEOPTIONS_CMD_NewStringPattern},
+    {fte_deleteStringPattern, FTEOPTIONS_CMD_DeleteStringPattern},
+    {fte_modifyStringPattern, FTEOPTIONS_CMD_ModifyStringPattern},
+    {fte_pickChainedFeature, FTEOPTIONS_CMD_PickChainedFeature},
+    {fte_pickFeatureToMatch, FTEOPTIONS_CMD_PickFeatureToMatch},
+    {fte_pickVBAProject, FTEOPTIONS_CMD_PickVBAProject},
+    {fte_findCellLibrary, FTEOPTIONS_CMD_FindCellLibrary},
+    {fteOptions_browseCell, FTEOPTIONS_CMD_BrowseCell},
+    {fte_editDataFieldsText, FTEOPTIONS_CMD_EditDataFieldsText},
+    {fte_editDataFields, FTEOPTIONS_CMD_EditDataFields},
+    {fte_readDataFieldsFromCell, FTEOPTIONS_CMD_ReadDataFieldsFromCell},
+    {fte_readTags, FTEOPTIONS_CMD_ReadTags},
+    {fte_readUserDataAttribute, FTEOPTIONS_CMD_ReadUserDataAttribute},
+    {fte_multiSetSymbology, FTEOPTIONS_CMD_MultiSetSymbology},
+    {fte_applyTemplateFeature, FTEOPTIONS_CMD_ApplyTemplateFeature},
     {nullptr, 0},
 };
 

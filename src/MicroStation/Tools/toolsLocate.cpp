@@ -1,6 +1,7 @@
 /* The locate search type and the pre-locate filter of the product's modify tools. */
 #include "toolsLocate.h"
 #include "featureElmTypes.h"
+#include "mainUtility.h"
 #include "mdlLocate.h"
 #include "qxElm.h"
 
@@ -26,4 +27,16 @@ int toolsLocate_preLocateFilter(int action, MSElement* element, DgnModelRefP, UI
     if (!locateSkipSelectable && !comSymb_elmIsSelectable(element))
         return LOCATE_ELEMENT_REJECT;
     return LOCATE_ELEMENT_ACCEPT;
+}
+
+int toolsLocate_readTags(QXLIB_SYMBOLOGYDIALOG*)
+{
+    mainUtility_logNotAvailable(TEXT("toolsLocate_readTags"));
+    return QX_ERROR;
+}
+
+int toolsLocate_readUserDataAttribute(QXLIB_SYMBOLOGYDIALOG*)
+{
+    mainUtility_logNotAvailable(TEXT("toolsLocate_readUserDataAttribute"));
+    return QX_ERROR;
 }

@@ -12,3 +12,9 @@ void toolsLocate_setSearchType(const int* types, int count, bool allowOrphanCell
    are allowed and, unless that test is skipped, elements that cannot be selected. */
 int toolsLocate_preLocateFilter(int action, MSElement* element, DgnModelRefP model, UInt32 filePos,
                                 DPoint3d* point, int view);
+
+struct QXLIB_SYMBOLOGYDIALOG;
+/* Locate an element and read its tags, or its user-data attribute, into the settings.
+   Not available in this version: log so and give QX_ERROR. */
+int toolsLocate_readTags(QXLIB_SYMBOLOGYDIALOG* settings);
+int toolsLocate_readUserDataAttribute(QXLIB_SYMBOLOGYDIALOG* settings);
