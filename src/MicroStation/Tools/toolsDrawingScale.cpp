@@ -253,25 +253,6 @@ namespace {
 constexpr Int32 kDialogConform = 30, kDialogReport = 32, kDialogEditor = 1;
 constexpr Int32 kConformScaleCombo = 38121;
 
-enum : Int32
-{
-    ITEM_SaveScale = 34073,
-    ITEM_SaveMulti = 34074,
-    ITEM_DeleteScale = 34075,
-    ITEM_DeleteMulti = 34076,
-    ITEM_ScaleCombo = 38054,
-    ITEM_MultiText = 36305,
-    ITEM_FromDgn = 40127,
-    ITEM_FromAnnS = 40128,
-    ITEM_FromRef = 40129,
-    ITEM_MultiFromDgn = 40131,
-    ITEM_MultiFromRef = 40132,
-    ITEM_Shrink = 39921,
-    ITEM_Expand = 39922,
-    ITEM_MultiGroup = 40330,
-    ITEM_MultiToggle = 35269,
-};
-
 template <typename F> void forItem(MSDialog* db, Int32 id, F f)
 {
     for (int i = 0, n = mdlDialog_itemGetCount(db); i < n; ++i)
@@ -371,7 +352,7 @@ ListModel* toolsDrawingScale_getScaleListModel(void)
 {
     for (Int32 id : {TOOLSDRAWINGSCALE_DIALOGID, kDialogConform})
         if (MSDialog* db = mdlDialog_find(id, nullptr))
-            if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, ITEM_ScaleCombo, 0))
+            if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, TOOLSDS_ITEM_ScaleCombo, 0))
                 return mdlDialog_comboBoxGetListModelP(combo->rawItemP);
     return nullptr;
 }
@@ -411,23 +392,23 @@ void updateItems(MSDialog* db)
     }
     const bool fromDgn = ds.DrawingScaleSource == 0;
     const bool use = ds.UseScale != 0;
-    enable(db, ITEM_SaveScale, fromDgn && use && ds.ActiveScale > 0 && ds.ScaleFromDgn == 0);
-    enable(db, ITEM_DeleteScale, fromDgn && use && ds.ScaleFromDgn > 0);
+    enable(db, TOOLSDS_ITEM_SaveScale, fromDgn && use && ds.ActiveScale > 0 && ds.ScaleFromDgn == 0);
+    enable(db, TOOLSDS_ITEM_DeleteScale, fromDgn && use && ds.ScaleFromDgn > 0);
 
     UInt32 info = 2;
     if (anyValueAllowed())
         info |= 0x10;
     if (!(anyValueAllowed() && fromDgn && use && ds.ScaleFromDgn == 0))
         info |= 1;
-    forItem(db, ITEM_ScaleCombo, [&](int, DialogItem* item) { mdlDialog_comboBoxSetInfo(item->rawItemP, &info, false); });
+    forItem(db, TOOLSDS_ITEM_ScaleCombo, [&](int, DialogItem* item) { mdlDialog_comboBoxSetInfo(item->rawItemP, &info, false); });
 
     const bool multi = ds.MultiScale != 0;
     const bool multiFromDgn = ds.MultiScalesFromDgn[0] != 0;
     UInt16     textAttributes = 4;
     if (ds.MultiScaleSource == 0)
     {
-        enable(db, ITEM_SaveMulti, multi && ds.MultiScales[0] && !multiFromDgn);
-        enable(db, ITEM_DeleteMulti, multi && multiFromDgn);
+        enable(db, TOOLSDS_ITEM_SaveMulti, multi && ds.MultiScales[0] && !multiFromDgn);
+        enable(db, TOOLSDS_ITEM_DeleteMulti, multi && multiFromDgn);
         if (multiFromDgn)
             std::memcpy(ds.MultiScales, ds.MultiScalesFromDgn, sizeof ds.MultiScales);
         if (!(multi && multiFromDgn))
@@ -435,18 +416,18 @@ void updateItems(MSDialog* db)
     }
     else if (ds.MultiScaleSource == 2 && ds.MultiScalesFromRef[0])
         std::memcpy(ds.MultiScales, ds.MultiScalesFromRef, sizeof ds.MultiScales);
-    enable(db, ITEM_MultiText, multi);
-    forItem(db, ITEM_MultiText, [&](int, DialogItem* item) {
+    enable(db, TOOLSDS_ITEM_MultiText, multi);
+    forItem(db, TOOLSDS_ITEM_MultiText, [&](int, DialogItem* item) {
         mdlDialog_textSetInfo(item->rawItemP, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                               &textAttributes, nullptr, false);
     });
 
     const bool borders = bordersListed();
-    enable(db, ITEM_FromRef, ds.ScaleFromRef > 0 && use && borders && ds.ScaleFromDgn == 0);
-    enable(db, ITEM_FromDgn, use);
-    enable(db, ITEM_FromAnnS, use && ds.ScaleFromAnnS > 0 && ds.ScaleFromDgn == 0);
-    enable(db, ITEM_MultiFromRef, ds.ScaleFromRef > 0 && multi && borders && !multiFromDgn);
-    enable(db, ITEM_MultiFromDgn, multi);
+    enable(db, TOOLSDS_ITEM_FromRef, ds.ScaleFromRef > 0 && use && borders && ds.ScaleFromDgn == 0);
+    enable(db, TOOLSDS_ITEM_FromDgn, use);
+    enable(db, TOOLSDS_ITEM_FromAnnS, use && ds.ScaleFromAnnS > 0 && ds.ScaleFromDgn == 0);
+    enable(db, TOOLSDS_ITEM_MultiFromRef, ds.ScaleFromRef > 0 && multi && borders && !multiFromDgn);
+    enable(db, TOOLSDS_ITEM_MultiFromDgn, multi);
 
     toolsDrawingScale_formatMultiscales(ds.MultiScales, ds.ActiveScale, use, multi, gSettings.config.cDrawingScaleValuesP);
 
@@ -455,13 +436,13 @@ void updateItems(MSDialog* db)
     const bool expanded = ds.ExpandedMenu || multiShown || !ownDialog;
     if (multiShown)
         ds.ExpandedMenu = 1;
-    show(db, ITEM_Expand, !expanded);
-    enable(db, ITEM_Shrink, !multiShown);
-    for (Int32 id : {ITEM_MultiGroup, ITEM_MultiToggle, ITEM_SaveMulti, ITEM_MultiFromRef, ITEM_MultiFromDgn,
-                     ITEM_DeleteMulti})
+    show(db, TOOLSDS_ITEM_Expand, !expanded);
+    enable(db, TOOLSDS_ITEM_Shrink, !multiShown);
+    for (Int32 id : {TOOLSDS_ITEM_MultiGroup, TOOLSDS_ITEM_MultiToggle, TOOLSDS_ITEM_SaveMulti, TOOLSDS_ITEM_MultiFromRef, TOOLSDS_ITEM_MultiFromDgn,
+                     TOOLSDS_ITEM_DeleteMulti})
         show(db, id, expanded);
-    show(db, ITEM_MultiText, expanded && multi);
-    show(db, ITEM_ScaleCombo, use);
+    show(db, TOOLSDS_ITEM_MultiText, expanded && multi);
+    show(db, TOOLSDS_ITEM_ScaleCombo, use);
     if (ownDialog)
     {
         BSIRect extent{};

@@ -48,6 +48,28 @@ int toolsDrawingScale_getRefDisplayName(WChar* out, const WChar* file, const WCh
 int toolsDrawingScale_setByRefDisplayName(const WChar* text, WChar* file, WChar* model);
 
 #define TOOLSDRAWINGSCALE_DIALOGID 39
+/* items of the drawing-scale dialog */
+enum : Int32
+{
+    TOOLSDS_ITEM_SaveScale = 34073,
+    TOOLSDS_ITEM_SaveMulti = 34074,
+    TOOLSDS_ITEM_DeleteScale = 34075,
+    TOOLSDS_ITEM_DeleteMulti = 34076,
+    TOOLSDS_ITEM_MultiToggle = 35269,
+    TOOLSDS_ITEM_UseScale = 35371,
+    TOOLSDS_ITEM_MultiText = 36305,
+    TOOLSDS_ITEM_ScaleCombo = 38054,
+    TOOLSDS_ITEM_Shrink = 39921,
+    TOOLSDS_ITEM_Expand = 39922,
+    TOOLSDS_ITEM_FromDgn = 40127,
+    TOOLSDS_ITEM_FromAnnS = 40128,
+    TOOLSDS_ITEM_FromRef = 40129,
+    TOOLSDS_ITEM_FromCell = 40130,
+    TOOLSDS_ITEM_MultiFromDgn = 40131,
+    TOOLSDS_ITEM_MultiFromRef = 40132,
+    TOOLSDS_ITEM_MultiFromCell = 40133,
+    TOOLSDS_ITEM_MultiGroup = 40330,
+};
 
 /* Defines QUILLMARSH_DRAWING_SCALE as "%.5lf" of the scale; 0. */
 int toolsDrawingScale_publishDrawingScale(double scale);

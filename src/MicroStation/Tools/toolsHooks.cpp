@@ -15,60 +15,38 @@
 
 namespace {
 
-enum : Int32
-{
-    ITEM_SaveScale = 34073,
-    ITEM_SaveMulti = 34074,
-    ITEM_DeleteScale = 34075,
-    ITEM_DeleteMulti = 34076,
-    ITEM_MultiToggle = 35269,
-    ITEM_UseScale = 35371,
-    ITEM_MultiText = 36305,
-    ITEM_ScaleCombo = 38054,
-    ITEM_Shrink = 39921,
-    ITEM_Expand = 39922,
-    ITEM_FromDgn = 40127,
-    ITEM_FromAnnS = 40128,
-    ITEM_FromRef = 40129,
-    ITEM_FromCell = 40130,
-    ITEM_MultiFromDgn = 40131,
-    ITEM_MultiFromRef = 40132,
-    ITEM_MultiFromCell = 40133,
-    ITEM_MultiGroup = 40330,
-};
-
 #define DS_ACCESS "gSettings.dialog.tools.drawingScale."
 constexpr long kHook = TOOLSHOOKS_HOOK_DrawingScale;
 
 const DialogItemRsc s_items[] = {
-    {RTYPE_ToggleButton, ITEM_UseScale, {12, 16, 160, 12}, L"Apply Drawing Scale", DS_ACCESS "UseScale", kHook, 0, 0,
+    {RTYPE_ToggleButton, TOOLSDS_ITEM_UseScale, {12, 16, 160, 12}, L"Apply Drawing Scale", DS_ACCESS "UseScale", kHook, 0, 0,
      nullptr, 0},
-    {RTYPE_ComboBox, ITEM_ScaleCombo, {240, 16, 100, 12}, L"Active Scale:", DS_ACCESS "cActiveScale", kHook, 0, 0,
+    {RTYPE_ComboBox, TOOLSDS_ITEM_ScaleCombo, {240, 16, 100, 12}, L"Active Scale:", DS_ACCESS "cActiveScale", kHook, 0, 0,
      nullptr, 0},
-    {RTYPE_RadioButton, ITEM_FromDgn, {12, 32, 170, 12}, L"From Design File", DS_ACCESS "DrawingScaleSource", kHook, 0,
+    {RTYPE_RadioButton, TOOLSDS_ITEM_FromDgn, {12, 32, 170, 12}, L"From Design File", DS_ACCESS "DrawingScaleSource", kHook, 0,
      0, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_FromAnnS, {12, 44, 170, 12}, L"From Annotation Scale", DS_ACCESS "DrawingScaleSource",
+    {RTYPE_RadioButton, TOOLSDS_ITEM_FromAnnS, {12, 44, 170, 12}, L"From Annotation Scale", DS_ACCESS "DrawingScaleSource",
      kHook, 0, 1, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_FromRef, {186, 32, 170, 12}, L"From Border Sheets", DS_ACCESS "DrawingScaleSource", kHook,
+    {RTYPE_RadioButton, TOOLSDS_ITEM_FromRef, {186, 32, 170, 12}, L"From Border Sheets", DS_ACCESS "DrawingScaleSource", kHook,
      0, 2, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_FromCell, {186, 44, 170, 12}, L"From Border Cells", DS_ACCESS "DrawingScaleSource", kHook,
+    {RTYPE_RadioButton, TOOLSDS_ITEM_FromCell, {186, 44, 170, 12}, L"From Border Cells", DS_ACCESS "DrawingScaleSource", kHook,
      0, 3, nullptr, 0},
-    {RTYPE_PushButton, ITEM_SaveScale, {12, 58, 60, 14}, L"Save", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, ITEM_DeleteScale, {78, 58, 60, 14}, L"Delete", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, ITEM_Expand, {348, 58, 14, 14}, L"+", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, ITEM_Shrink, {348, 256, 14, 14}, L"-", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_GroupBox, ITEM_MultiGroup, {6, 80, 366, 120}, L"Multiple Scales", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ToggleButton, ITEM_MultiToggle, {12, 92, 200, 12}, L"Check Multiple Scales", DS_ACCESS "MultiScale", kHook,
+    {RTYPE_PushButton, TOOLSDS_ITEM_SaveScale, {12, 58, 60, 14}, L"Save", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSDS_ITEM_DeleteScale, {78, 58, 60, 14}, L"Delete", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSDS_ITEM_Expand, {348, 58, 14, 14}, L"+", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSDS_ITEM_Shrink, {348, 256, 14, 14}, L"-", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_GroupBox, TOOLSDS_ITEM_MultiGroup, {6, 80, 366, 120}, L"Multiple Scales", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, TOOLSDS_ITEM_MultiToggle, {12, 92, 200, 12}, L"Check Multiple Scales", DS_ACCESS "MultiScale", kHook,
      0, 0, nullptr, 0},
-    {RTYPE_Text, ITEM_MultiText, {12, 108, 340, 12}, L"Scales:", DS_ACCESS "MultiScales", kHook, 0, 0, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_MultiFromDgn, {12, 124, 170, 12}, L"From Design File", DS_ACCESS "MultiScaleSource",
+    {RTYPE_Text, TOOLSDS_ITEM_MultiText, {12, 108, 340, 12}, L"Scales:", DS_ACCESS "MultiScales", kHook, 0, 0, nullptr, 0},
+    {RTYPE_RadioButton, TOOLSDS_ITEM_MultiFromDgn, {12, 124, 170, 12}, L"From Design File", DS_ACCESS "MultiScaleSource",
      kHook, 0, 0, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_MultiFromRef, {12, 136, 170, 12}, L"From Border Sheets", DS_ACCESS "MultiScaleSource",
+    {RTYPE_RadioButton, TOOLSDS_ITEM_MultiFromRef, {12, 136, 170, 12}, L"From Border Sheets", DS_ACCESS "MultiScaleSource",
      kHook, 0, 2, nullptr, 0},
-    {RTYPE_RadioButton, ITEM_MultiFromCell, {186, 124, 170, 12}, L"From Border Cells", DS_ACCESS "MultiScaleSource",
+    {RTYPE_RadioButton, TOOLSDS_ITEM_MultiFromCell, {186, 124, 170, 12}, L"From Border Cells", DS_ACCESS "MultiScaleSource",
      kHook, 0, 3, nullptr, 0},
-    {RTYPE_PushButton, ITEM_SaveMulti, {12, 180, 60, 14}, L"Save", nullptr, kHook, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, ITEM_DeleteMulti, {78, 180, 60, 14}, L"Delete", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSDS_ITEM_SaveMulti, {12, 180, 60, 14}, L"Save", nullptr, kHook, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, TOOLSDS_ITEM_DeleteMulti, {78, 180, 60, 14}, L"Delete", nullptr, kHook, 0, 0, nullptr, 0},
     {RTYPE_MLText, DIALOG_FOCUSHELP_ITEM, {6, 206, 336, 44}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -82,10 +60,10 @@ struct ButtonCommand
     UInt64 command;
 };
 const ButtonCommand s_buttonCommands[] = {
-    {ITEM_SaveScale, TOOLSDRAWINGSCALE_CMD_SAVESCALE},
-    {ITEM_SaveMulti, TOOLSDRAWINGSCALE_CMD_SAVEMULTISCALE},
-    {ITEM_DeleteScale, TOOLSDRAWINGSCALE_CMD_DELETESCALE},
-    {ITEM_DeleteMulti, TOOLSDRAWINGSCALE_CMD_DELETEMULTISCALE},
+    {TOOLSDS_ITEM_SaveScale, TOOLSDRAWINGSCALE_CMD_SAVESCALE},
+    {TOOLSDS_ITEM_SaveMulti, TOOLSDRAWINGSCALE_CMD_SAVEMULTISCALE},
+    {TOOLSDS_ITEM_DeleteScale, TOOLSDRAWINGSCALE_CMD_DELETESCALE},
+    {TOOLSDS_ITEM_DeleteMulti, TOOLSDRAWINGSCALE_CMD_DELETEMULTISCALE},
 };
 constexpr UInt64 kCmdExpandDown = 0x03111C0C00000000ULL;
 constexpr UInt64 kCmdShrinkUp = 0x03111C0D00000000ULL;
@@ -96,20 +74,20 @@ struct FocusHelp
     const MSWChar* text;
 };
 const FocusHelp s_focusHelp[] = {
-    {ITEM_SaveScale, L"Saves the active scale to the design file."},
-    {ITEM_SaveMulti, L"Saves the currently allowed multiple scales to the design file."},
-    {ITEM_DeleteScale, L"Deletes the saved scale from the design file."},
-    {ITEM_DeleteMulti, L"Deletes the saved multiple scales from the design file."},
-    {ITEM_MultiToggle, L"Applies the active allowable scale to all scaleable elements when checking for a feature "
+    {TOOLSDS_ITEM_SaveScale, L"Saves the active scale to the design file."},
+    {TOOLSDS_ITEM_SaveMulti, L"Saves the currently allowed multiple scales to the design file."},
+    {TOOLSDS_ITEM_DeleteScale, L"Deletes the saved scale from the design file."},
+    {TOOLSDS_ITEM_DeleteMulti, L"Deletes the saved multiple scales from the design file."},
+    {TOOLSDS_ITEM_MultiToggle, L"Applies the active allowable scale to all scaleable elements when checking for a feature "
                        L"match. This should only be used when there are elements at multiple scales in the drawing."},
-    {ITEM_UseScale, L"Applies the active drawing scale to all scaleable elements (i.e. text, cells and custom "
+    {TOOLSDS_ITEM_UseScale, L"Applies the active drawing scale to all scaleable elements (i.e. text, cells and custom "
                     L"linestyles)."},
-    {ITEM_MultiText, L"Defines the allowable multiple drawing scales for this design file."},
-    {ITEM_ScaleCombo, L"Defines the active drawing scale to use."},
-    {ITEM_Shrink, L"Shrink the dialog height."},
-    {ITEM_Expand, L"Expand the dialog height."},
-    {ITEM_FromDgn, L"Use the drawing scale saved in the active design file."},
-    {ITEM_FromCell, L"Calculate the drawing scale from the standard border cells. These are currently undefined."},
+    {TOOLSDS_ITEM_MultiText, L"Defines the allowable multiple drawing scales for this design file."},
+    {TOOLSDS_ITEM_ScaleCombo, L"Defines the active drawing scale to use."},
+    {TOOLSDS_ITEM_Shrink, L"Shrink the dialog height."},
+    {TOOLSDS_ITEM_Expand, L"Expand the dialog height."},
+    {TOOLSDS_ITEM_FromDgn, L"Use the drawing scale saved in the active design file."},
+    {TOOLSDS_ITEM_FromCell, L"Calculate the drawing scale from the standard border cells. These are currently undefined."},
 };
 
 void updateDialog(MSDialog* db)
@@ -177,20 +155,20 @@ void stateChanged(DialogItemMessage* message)
     const Int32 id = message->dialogItemP->id;
     switch (id)
     {
-    case ITEM_MultiToggle:
-    case ITEM_UseScale:
-    case ITEM_MultiText:
+    case TOOLSDS_ITEM_MultiToggle:
+    case TOOLSDS_ITEM_UseScale:
+    case TOOLSDS_ITEM_MultiText:
         updateDialog(message->db);
         conform_initialise(nullptr);
         updateDialog(message->db);
         break;
-    case ITEM_ScaleCombo:
+    case TOOLSDS_ITEM_ScaleCombo:
         activeScaleFromText();
         updateDialog(message->db);
         break;
     default:
-        if (id >= ITEM_FromDgn && id <= ITEM_MultiFromCell)
-            mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_FROMDGN + (UInt64(id - ITEM_FromDgn) << 32), L"", INPUTQ_HEAD,
+        if (id >= TOOLSDS_ITEM_FromDgn && id <= TOOLSDS_ITEM_MultiFromCell)
+            mdlInput_sendCommand(TOOLSDRAWINGSCALE_CMD_FROMDGN + (UInt64(id - TOOLSDS_ITEM_FromDgn) << 32), L"", INPUTQ_HEAD,
                                  nullptr, true);
         updateDialog(message->db);
         break;
@@ -200,7 +178,7 @@ void stateChanged(DialogItemMessage* message)
 void showFocusHelp(DialogItemMessage* message)
 {
     const Int32 id = message->dialogItemP->id;
-    if (id == ITEM_FromRef)
+    if (id == TOOLSDS_ITEM_FromRef)
     {
         const TChar* sheets = gSettings.config.cBorderSheetsP;
         std::wstring text = L"Calculate the drawing scale from the standard border sheets. These are currently ";
@@ -254,15 +232,15 @@ void toolsHooks_drawingScale(DialogItemMessage* message)
     switch (message->messageType)
     {
     case DITEM_MESSAGE_CREATE:
-        if (item->id == ITEM_ScaleCombo)
+        if (item->id == TOOLSDS_ITEM_ScaleCombo)
             comboCreated(message);
-        else if (item->id == ITEM_Expand || item->id == ITEM_Shrink)
+        else if (item->id == TOOLSDS_ITEM_Expand || item->id == TOOLSDS_ITEM_Shrink)
             /* the icons' key-ins: the stand-in's items are bound when made */
-            mdlDialog_pushButtonSetInfo(item->rawItemP, item->id == ITEM_Expand ? kCmdExpandDown : kCmdShrinkUp, 0,
+            mdlDialog_pushButtonSetInfo(item->rawItemP, item->id == TOOLSDS_ITEM_Expand ? kCmdExpandDown : kCmdShrinkUp, 0,
                                         false);
         break;
     case DITEM_MESSAGE_DESTROY:
-        if (item->id == ITEM_ScaleCombo)
+        if (item->id == TOOLSDS_ITEM_ScaleCombo)
             comboDestroyed(message);
         break;
     case DITEM_MESSAGE_BUTTON:
@@ -272,7 +250,7 @@ void toolsHooks_drawingScale(DialogItemMessage* message)
         stateChanged(message);
         break;
     case DITEM_MESSAGE_SYNCHRONIZE:
-        if (item->id == ITEM_ScaleCombo)
+        if (item->id == TOOLSDS_ITEM_ScaleCombo)
             updateDialog(message->db);
         break;
     case DITEM_MESSAGE_FOCUSIN:
