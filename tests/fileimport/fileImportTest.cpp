@@ -2,6 +2,7 @@
 // file is found or chosen, what a cancel refreshes, where the new features land and which
 // table is marked modified.
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "qxDialogMsgBox.h"
 #include "qxList.h"
 #include "users.h"
 
@@ -590,6 +592,46 @@ TEST_F(ImportOptions, AWordListNotConfirmedStaysAsItWas)
     ASSERT_TRUE(hostTesting::pressButton(116, 34510));
     EXPECT_STREQ("Cell,Symbol", guess().strings.cCellA);
     EXPECT_FALSE(modified("ROADS"));
+}
+
+// OK in the word-list editor stores the edited words; a list the editor keeps whole but the
+// field cannot hold loses its last word, never half of one.
+TEST_F(ImportOptions, AConfirmedWordListIsStoredCutAtAWholeWord)
+{
+    const std::string w50(50, 'w');
+    const std::string four = w50 + "`" + w50 + "`" + w50 + "`" + w50;
+    struct Case
+    {
+        const char*  what;
+        std::string  given;
+        const wchar_t* added;
+        std::string  stored;
+    } const cases[] = {
+        {"a word added", "Cell`Symbol", L"Block", "Cell`Symbol`Block"},
+        {"255 characters into a 254-character field", four, L"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", four},
+    };
+    ASSERT_EQ(51u, std::wcslen(cases[1].added));
+    ASSERT_NE(nullptr, mdlDialog_open(0, 116));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::strcpy(guess().strings.cCellA, c.given.c_str());
+        bool opened = false;
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListModifyOK, [&](MSDialog* db) {
+            opened = true;
+            DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0);
+            ASSERT_NE(nullptr, item);
+            ListModel* m = mdlDialog_listBoxGetListModelP(item->rawItemP);
+            ListRow*   row = mdlListRow_create(m);
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), c.added, true);
+            mdlListModel_addRow(m, row);
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListModifyOK, QXLIB_ITEMID_MsgBoxOK);
+        });
+        ASSERT_TRUE(hostTesting::pressButton(116, 34510));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(c.stored, std::string(guess().strings.cCellA));
+        hostTesting::clearScript();
+    }
 }
 
 } // namespace fileimporttest
