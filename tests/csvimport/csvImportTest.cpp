@@ -278,6 +278,7 @@ struct ReadCase
     int                               skipLines = 0;
     const char*                       encoding = "";
     const char*                       selected = nullptr;
+    const char*                       skipChars = "";
 };
 
 TEST_F(CsvImport, EachLineBecomesAFeatureAGroupOrNothing)
@@ -361,6 +362,17 @@ TEST_F(CsvImport, EachLineBecomesAFeatureAGroupOrNothing)
         {"8-bit text kept as it is", "Caf\xe9,1\n", {2, 4},
          "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Caf\xe9),BUILDINGS(Door,Label)", nullptr, "{Comma}", {}, "#", 0,
          "Windows-1252"},
+        {"skip characters are dropped from cells", "R$oad$,K$ERB\n", {2, 4},
+         "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Road),BUILDINGS(Door,Label)",
+         [feature](C t) {
+             if (const Feature* f = feature(t, "Road")) {
+                 EXPECT_STREQ("KERB", f->dialog.required.cLevelNameA);
+             }
+         },
+         "{Comma}", {}, "#", 0, "", nullptr, "$"},
+        // cascade numbers nest groups; a name-only line inside a cascade makes nothing
+        {"cascade numbers", "0.,Top\n0.1,Item\n0.3.,Sub\n0.3.1,Deep\n,Loose\n0.4,Back\n", {34, 2},
+         "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Top(Item,Sub(Deep),Back)),BUILDINGS(Door,Label)"},
         {"the features land after the selected feature", "New A,1\nNew B,2\n", {2, 4},
          "ROADS(Kerbs(Kerb,New A,New B,Kerb Dashed),Centre Line),BUILDINGS(Door,Label)", nullptr, "{Comma}", {},
          "#", 0, "", "Kerb"},
@@ -385,8 +397,8 @@ TEST_F(CsvImport, EachLineBecomesAFeatureAGroupOrNothing)
         widths.resize(c.types.size(), 10);
         EXPECT_EQ(QX_SUCCESS,
                   fileCSV_importReadCSVFile(forest.head, path.wstring().c_str(), int(c.types.size()), c.separator,
-                                            "\"", "", c.comment, c.skipLines, c.types.data(), widths.data(), 0, 3,
-                                            c.encoding));
+                                            "\"", c.skipChars, c.comment, c.skipLines, c.types.data(),
+                                            widths.data(), 0, 3, c.encoding));
         if (c.shape) {
             EXPECT_EQ(c.shape, shape());
         }
