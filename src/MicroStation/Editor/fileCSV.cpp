@@ -2,9 +2,7 @@
    importers, and the import and import-run commands around the preview dialog. */
 #include "fileCSV.h"
 #include <algorithm>
-#include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
