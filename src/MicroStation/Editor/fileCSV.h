@@ -1,10 +1,19 @@
-/* Writing feature tables as delimited or fixed-width text; the column field types, codecs
-   and the cell reader shared with the importers are in fileCSVFields.h. */
+/* Feature tables as delimited or fixed-width text: the CSV/ASCII import (the format guess,
+   the reader that every column-oriented importer shares, and the import and import-run
+   commands around the preview dialog) and the export. The column field types, codecs and
+   the cell reader are in fileCSVFields.h.
+
+   8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR (32768). */
 #pragma once
 #include "qxFeature.h"
 #include "fileCSVFields.h"
 
+struct DICTIONARY_SETTINGS;
 struct DICTIONARY_SETTINGS_EXPORTDIALOG;
+struct MSDialog;
+
+/* the CSV import preview */
+#define FILECSV_DIALOGID_Preview 111
 
 /* Writes the features below root (with allTables, of every loaded table) to path, one row
    a feature, with the given columns. Not available in this version: logs so and gives
@@ -13,9 +22,54 @@ int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allT
                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
 
-/* The CSV import command: the file by argument or chooser, the presets and the preview.
-   Not available in this version: logs so and gives QX_ERROR. */
+/* The CSV import command: needs a login and the feature-edit right (a read-only editor
+   imports and marks nothing). The argument when it names an existing file, else the file
+   chooser ("Import Ascii File"; a cancel refreshes the Conform dialog and the tables and
+   gives the chooser's status). The path becomes the last imported file; a file that cannot
+   be opened for reading (held open elsewhere) gets box -119 and QX_ERROR. Then the presets
+   of its extension (TXT: tab and '"'; PRN: fixed width, tab skipped, no qualifier; others:
+   comma and '"') and fileCSV_importCSV with the guess; its status. */
 int fileCSV_importCommand(const MSWChar* argument);
-/* Imports the file of the open CSV preview. Not available in this version: logs so and
-   gives QX_ERROR. */
+/* Imports the previewed file (the argument, else the last imported file) with the import
+   settings at the editor's selection; on success the tables are re-initialised and the
+   table of the selected feature (else the first table) is marked modified. The preview
+   dialog is closed in every case. The reader's status; QX_ERROR without the open preview,
+   a login or the feature-edit right. */
 int fileCSV_importRun(const MSWChar* argument);
+
+/* Opens (or takes the open) preview dialog for path; with guess the format guess runs over
+   the settings' separator, qualifier and field types and stores what it found; then the
+   preview is filled. QX_ERROR in every case (the import comes later); at once for a null
+   argument or when the dialog cannot be opened. */
+int fileCSV_importCSV(DICTIONARY_SETTINGS* settings, const MSWChar* path, bool guess);
+
+/* Guesses the separator and qualifier (characters, updated in place; each buffer holds at
+   least 2 bytes) from the first 201 lines of path, read as 8-bit text, and, from the line
+   that names the most attributes, the field types of up to 40 columns (fieldTypes updated
+   in place; a header cell naming nothing keeps its type). QX_SUCCESS when such a header
+   line was found; QX_ERROR otherwise (the separator and qualifier guesses stay) and,
+   silently, when the file cannot be opened or an argument is null. skipChars, comment and
+   widths are not consulted. */
+int fileCSV_guessFormat(const MSWChar* path, char* separator, char* qualifier, const char* skipChars,
+                        const char* comment, int* fieldTypes, const int* widths);
+
+/* Reads the text file into features and groups, one line each after skipLines, and pastes
+   them into forest at the editor's selected feature (the rules of the imports); a null
+   forest receives nothing. Columns (at most 40; fieldTypes and widths hold that many):
+   separatorText, qualifierText and commentText are settings texts ("{Comma}", "{none}",
+   ...); an empty separator with widths reads fixed widths (width - 1 characters a
+   column); skipChars are dropped from cells. Lines are read whole, 8-bit text or, for the
+   encoding "UTF-8" exactly, UTF-8 converted to Windows-1252. With Feature ID and Parent ID
+   columns a parent must name a feature read earlier, else the root takes the feature, and
+   a repeated id is replaced by a fresh one (logged). initialFlags start every line's flags.
+   QX_SUCCESS; QX_ERROR for a null or empty path, or a file that cannot be opened (box -97). */
+int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path, int columns,
+                              const char* separatorText, const char* qualifierText, const char* skipCharsText,
+                              const char* commentText, int skipLines, const int* fieldTypes, const int* widths,
+                              UInt32 initialFlags, int rangesWildcardLevel, const char* encoding);
+
+/* Fills the preview list of the open dialog from path with the given settings (settings
+   texts, as the import settings hold them). QX_ERROR. */
+int fileCSV_importPreview(MSDialog* dialog, const MSWChar* path, const char* separator, const char* qualifier,
+                          const char* skipChars, const char* comment, int skipLines, const int* fieldTypes,
+                          const int* widths, int rangesWildcardLevel, const char* encoding);
