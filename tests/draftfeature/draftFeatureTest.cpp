@@ -9,6 +9,7 @@
 #include <vector>
 #include "draft.h"
 #include "draftDialog.h"
+#include "draftState.h"
 #include "host/testingTool.h"
 #include "mdlInput.h"
 #include "mdlOutput.h"
@@ -377,31 +378,93 @@ TEST_F(Drafting, WithASelectionSetCommandsPlaceAndTemplatesWarn)
     EXPECT_FALSE(hostTesting::selection().empty());
 }
 
+/* ---- walking what a Drafting menu shows ---- */
+
+TEST_F(Drafting, TheMenuWalkSkipsHiddenFeaturesAndRestoresTheCounter)
+{
+    struct Walk
+    {
+        UInt64      words[5] = {0, 0, 0, 0, 0};   // the fifth is the depth counter
+        std::string seen;
+        std::string stopAt;
+    };
+    const auto visit = [](Feature* feature, void* data) {
+        Walk& w = *static_cast<Walk*>(data);
+        w.seen += std::string(feature->dialog.cNameA) + ":" + std::to_string(w.words[4]) + " ";
+        ++w.words[4];
+        return int(w.stopAt == feature->dialog.cNameA);
+    };
+    Feature* kerbs = kerbFeature->pParent;
+    Feature* door = feature_getByFullName(gSettings.featureForest, TEXT("BUILDINGS.Door"), true, false);
+    Feature* label = feature_getByFullName(gSettings.featureForest, TEXT("BUILDINGS.Label"), true, false);
+    ASSERT_TRUE(door && label);
+    struct Case
+    {
+        const char* what;
+        UInt32      kerbsFlags, doorFlags, labelFlags;
+        int         menuType;   // 1 full, 0 short
+        const char* stopAt;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"everything", 0, 0, 0, 1, "",
+         "ROADS:0 Kerbs:1 Kerb:2 Kerb Dashed:2 Centre Line:1 BUILDINGS:0 Door:1 Label:1 Scratch:1 "},
+        {"hidden group and flagged door", QXFEATURE_FLAG_HiddenInDraft, QXFEATURE_FLAG_Flagged, 0, 1, "",
+         "ROADS:0 Centre Line:1 BUILDINGS:0 Label:1 Scratch:1 "},
+        {"short-menu hiding counts in the short menu only", 0, 0, QXFEATURE_FLAG_HiddenInShortMenu, 0, "",
+         "ROADS:0 Kerbs:1 Kerb:2 Kerb Dashed:2 Centre Line:1 BUILDINGS:0 Door:1 Scratch:1 "},
+        {"the callback stops the walk", 0, 0, 0, 1, "Kerb", "ROADS:0 Kerbs:1 Kerb:2 "},
+    };
+    for (const Case& c : cases)
+    {
+        kerbs->iFlags = (kerbs->iFlags & ~QXFEATURE_FLAG_Hidden) | c.kerbsFlags;
+        door->iFlags = c.doorFlags;
+        label->iFlags = c.labelFlags;
+        gSettings.dialog.draft.iActiveMenuType = c.menuType;
+        Walk walk;
+        walk.stopAt = c.stopAt;
+        Feature* stopped = draft_modifyFeatureList(gSettings.featureForest, visit, &walk);
+        EXPECT_EQ(c.seen, walk.seen) << c.what;
+        EXPECT_EQ(*c.stopAt ? kerbFeature : nullptr, stopped) << c.what;
+    }
+}
+
 /* ---- the open command ---- */
 
 TEST_F(Drafting, TheOpenCommandDraftsAFeatureByItsFullName)
 {
+    std::strcpy(scratch->dialog.cNameA, "Lamp.2");
+    std::strcpy(scratch->dialog.cKeyinA, "place line");
     struct Case
     {
         const wchar_t* argument;
-        bool           found;
+        Feature*       want;   // null: not found
     };
-    const Case cases[] = {{L"ROADS.Kerbs.Kerb", true}, {L"\"ROADS.Kerbs.Kerb\"", true}, {L"ROADS.Kerbs.X", false}};
+    const Case cases[] = {
+        {L"ROADS.Kerbs.Kerb", kerbFeature},
+        {L"\"ROADS.Kerbs.Kerb\"", kerbFeature},
+        {L"BUILDINGS.Lamp..2", scratch},   // as a drafting chain names it
+        {L"ROADS.Kerbs.X", nullptr},
+    };
     for (const Case& c : cases)
     {
         hostTesting::clearKeyins();
         hostTesting::clearEvents();
         gSettings.dialog.draft.iActiveFeatureID = -1;
+        draft_state.firstChainId = draft_state.nextChainId = 3;
+        draft_state.postPlacePending = true;
         draftDialog_openDraftingMenu(c.argument);
-        std::vector<Sent> all = sent();
-        const bool      drafted = std::find(all.begin(), all.end(), Sent{L"lv=KERB"}) != all.end();
-        EXPECT_EQ(c.found, drafted) << hostTesting::toUtf8(c.argument);
-        EXPECT_EQ(c.found ? kerbFeature->iId : -1, gSettings.dialog.draft.iActiveFeatureID);
+        const std::string what = hostTesting::toUtf8(c.argument);
+        EXPECT_EQ(c.want ? c.want->iId : -1, gSettings.dialog.draft.iActiveFeatureID) << what;
+        EXPECT_EQ(c.want != nullptr, !sent().empty()) << what;
         const std::vector<HostEvent> centre = events(HostEvent::MessageCentre);
-        if (c.found)
+        if (c.want)
         {
-            EXPECT_STREQ("Kerb", gSettings.dialog.draft.cActiveFeatureNameA);
-            EXPECT_TRUE(centre.empty());
+            EXPECT_STREQ(c.want->dialog.cNameA, gSettings.dialog.draft.cActiveFeatureNameA);
+            EXPECT_STREQ(c.want->dialog.cKeyinA, gSettings.dialog.draft.cActiveKeyinA);
+            EXPECT_TRUE(centre.empty()) << what;
+            EXPECT_EQ(0, draft_state.firstChainId + draft_state.nextChainId) << "a new pick ends the chain";
+            EXPECT_FALSE(draft_state.postPlacePending);
         }
         else
         {
@@ -409,6 +472,10 @@ TEST_F(Drafting, TheOpenCommandDraftsAFeatureByItsFullName)
             EXPECT_EQ(L"Feature 'ROADS.Kerbs.X' not found in current feature tables.", centre[0].text);
         }
     }
+    const std::vector<Sent> lamp = {{L"place line"}};
+    hostTesting::clearKeyins();
+    draftDialog_openDraftingMenu(L"BUILDINGS.Lamp..2");
+    EXPECT_EQ(lamp, sent());
 }
 
 TEST_F(Drafting, TheOpenCommandNeedsTheDraftRight)

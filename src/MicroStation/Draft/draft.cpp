@@ -660,9 +660,12 @@ static void draftOpenByName(const MSWChar* unparsed)
     const Text name = trim(unquote(unparsed, L"\""));
     std::basic_string<TChar> t(name.size() * 4 + 1, 0);
     qxTChar_fromwcs(t.data(), name.c_str(), t.size() - 1);
-    QXLIB_SYMBOLOGYFEATURE* feature = feature_getByFullName(gSettings.featureForest, t.c_str(), true, false);
+    /* as chains and menus write it (with root, dots in names doubled), then looser */
+    QXLIB_SYMBOLOGYFEATURE* feature = feature_getByFullName(gSettings.featureForest, t.c_str(), true, true);
     if (!feature)
-        feature = feature_getByFullName(gSettings.featureForest, t.c_str(), false, false);
+        feature = feature_getByFullName(gSettings.featureForest, t.c_str(), true, false);
+    if (!feature)
+        feature = feature_getByFullName(gSettings.featureForest, t.c_str(), false, true);
     if (!feature)
     {
         const Text text = L"Feature '" + name + L"' not found in current feature tables.";
