@@ -228,6 +228,41 @@ TEST_F(Drafting, WithoutTheFeatureItsRewritesAreOff)
     EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(Drafting, AForcedColourMatchFollowsTheTextStatementsLast)
+{
+    QXLIB_SYMBOLOGYDIALOG& d = scratch->dialog;
+    d.iType = QXFEATURE_TYPE_Text;
+    d.checks.iColour = 1;
+    d.required.iColour = 3;
+    std::strcpy(d.required.cLevelNameA, "TEXT");
+    d.checks.iTextStyle = 1;
+    std::strcpy(d.required.cTextStyleA, "STD");
+    const Int32 styleColour = 0x8;   // the style's colour may not be overridden
+    struct Case
+    {
+        const char* what;
+        bool        force;
+        Int32       differences;
+        bool        follows;
+    };
+    const Case cases[] = {
+        {"forced, style keeps its colour", true, styleColour, true},
+        {"not forced", false, styleColour, false},
+        {"the style's colour may be overridden", true, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.config.bTextForceColourOverrideMatch = c.force;
+        d.required.iTextStyleDifferences = c.differences;
+        hostTesting::clearKeyins();
+        EXPECT_EQ(0, draft_callFeatureKeyin("place dialogtext icon;lv=TEXT", scratch->iId));
+        std::vector<Sent> want = {{L"place dialogtext icon"}, {L"lv=TEXT"}};
+        if (c.follows)
+            want.push_back({L"textstyle color 3"});
+        EXPECT_EQ(want, sent()) << c.what;
+    }
+}
+
 TEST_F(Drafting, MirrorAnglesSteerTheToolSettingsFlags)
 {
     struct Case

@@ -319,7 +319,7 @@ struct Sender
     void forcedTextColour()
     {
         const QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
-        if (!d.checks.iColour || d.checks.iTextColour || !gSettings.config.bTextForceColourOverrideMatch)
+        if (!d.checks.iColour || comSymb_allowColourOverride(&d) || !gSettings.config.bTextForceColourOverrideMatch)
             return;
         unsigned   level = 0;
         const Text levelName = wide(d.required.cLevelNameA, strnlen(d.required.cLevelNameA, sizeof d.required.cLevelNameA));
