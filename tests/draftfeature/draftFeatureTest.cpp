@@ -351,6 +351,14 @@ TEST_F(Drafting, AConformStopTurnsThePickIntoAConformChange)
     EXPECT_EQ(L"Conform Change to 'Kerb'", title());
     EXPECT_TRUE(sent().empty());
 
+    // a feature the element cannot become: the Conform dialog's refusal is the result
+    Feature* door = feature_getByFullName(gSettings.featureForest, TEXT("BUILDINGS.Door"), true, false);
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ(QX_ERROR, pick(door, door->iId, "Door"));
+    ASSERT_EQ(1u, boxes(-97).size());
+    EXPECT_EQ(0u, boxes(-97)[0].rfind(L"The chosen feature must be a ", 0));
+    EXPECT_TRUE(sent().empty());
+
     // a feature of the model template warns and changes nothing
     restrictToPlan(kerbFeature);
     mdlWindow_titleSet(drafting, L"Drafting Menu");
