@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "draft.h"
+#include "draftByRanges.h"
 #include "draftDialog.h"
 #include "draftState.h"
 #include "host/testingTool.h"
@@ -419,6 +420,32 @@ TEST_F(Drafting, WithASelectionSetCommandsPlaceAndTemplatesWarn)
     EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);
     EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(hostTesting::selection().empty());
+}
+
+TEST_F(Drafting, ByRangesOnlyWithTheVariableAndTheActiveFeaturesSwitch)
+{
+    struct Case
+    {
+        bool variable;
+        bool featureSwitch;
+        int  id;   // the active feature
+        bool want;
+    };
+    const Case cases[] = {
+        {true, true, 0, true},    // 0: the scratch feature's id
+        {false, true, 0, false},
+        {true, false, 0, false},
+        {true, true, -1, false},  // no active feature
+        {true, true, 999, false}, // an id of nothing
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.config.bDraftByRanges = c.variable;
+        scratch->dialog.checks.iDraftByRanges = c.featureSwitch;
+        gSettings.dialog.draft.iActiveFeatureID = c.id ? c.id : scratch->iId;
+        EXPECT_EQ(c.want, draftByRangesHooks_isFeatureDraftByRanges())
+            << c.variable << c.featureSwitch << " id " << c.id;
+    }
 }
 
 /* ---- walking what a Drafting menu shows ---- */
