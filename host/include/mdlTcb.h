@@ -21,6 +21,7 @@ struct Tcb
     int      fenceView = 0;         /* the view the fence belongs to */
     UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE, TCB_FENCE_CLIP */
     UInt32   textNodeNumber = 0;    /* the number the next text node gets (raised by each new node) */
+    UInt32   toolSettingsFlags = 0; /* the tool settings' flags: 0x400 and the three-bit field 0x3800 */
 };
 
 extern Tcb* tcb;

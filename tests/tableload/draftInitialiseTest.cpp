@@ -1,5 +1,6 @@
-// Starting the Drafting menu again after tables were loaded: nothing to do and nothing
-// logged while no Drafting dialog is open; with one open, reopening is not available yet.
+// Starting the Drafting menu again after tables were loaded: nothing happens while no
+// Drafting dialog is open; with one open it is closed and the menu built again, which
+// fails for an empty forest.
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -25,7 +26,7 @@ std::string slurp(const std::filesystem::path& path)
     return s.str();
 }
 
-TEST(DraftInitialise, LogsItselfOnlyWithADraftingDialogOpen)
+TEST(DraftInitialise, ClosesTheOpenDialogsOnlyWhenOneIsOpen)
 {
     static MdlDescP app = hostTesting::attachApplication(L"DRAFTINITTEST", &kResources);
     hostTesting::setCurrentApplication(app);
@@ -33,18 +34,20 @@ TEST(DraftInitialise, LogsItselfOnlyWithADraftingDialogOpen)
     hostTesting::resetCfgVars();
     ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"QUILLMARSH_LOG_FILE_DIR", logs.path().wstring().c_str(), 6));
     gSettings.log = DICTIONARY_SETTINGS_LOG{};
-    const std::string line = "draft_initialise: not available in this version";
+    QXLIB_SYMBOLOGYFEATURE* forest = gSettings.featureForest;
+    gSettings.featureForest = nullptr;
+    hostTesting::clearMessageBoxes();
 
     EXPECT_EQ(QX_ERROR, draft_initialise());
-    EXPECT_EQ(std::string::npos, slurp(logs.path() / "General.log").find(line));
+    EXPECT_EQ("", slurp(logs.path() / "General.log"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
 
-    MSDialog* drafting = mdlDialog_open(0, kDrafting.id);
-    ASSERT_NE(nullptr, drafting);
+    ASSERT_NE(nullptr, mdlDialog_open(0, kDrafting.id));
     EXPECT_EQ(QX_ERROR, draft_initialise());
-    EXPECT_NE(std::string::npos, slurp(logs.path() / "General.log").find(line));
-    EXPECT_EQ(drafting, mdlDialog_find(kDrafting.id, nullptr));   // nothing closed
+    EXPECT_EQ(nullptr, mdlDialog_find(kDrafting.id, nullptr));   // closed, and nothing to build again
 
-    hostTesting::closeDialog(kDrafting.id, 4);
+    gSettings.featureForest = forest;
+    hostTesting::clearMessageBoxes();
     gSettings.log = DICTIONARY_SETTINGS_LOG{};
     hostTesting::resetCfgVars();
 }

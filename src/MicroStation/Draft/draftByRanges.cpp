@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include "featureForest.h"
 #include "featureSymbText.h"
+#include "mainSettings.h"
+#include "mainUtility.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
@@ -18,6 +21,21 @@ void draftByRangesHooks_close()
 {
     if (MSDialog* db = mdlDialog_find(DRAFT_DIALOGID_ByRanges, nullptr))
         mdlDialog_closeCommandQueue(db);
+}
+
+bool draftByRangesHooks_isFeatureDraftByRanges()
+{
+    if (!gSettings.config.bDraftByRanges)
+        return false;
+    const int id = gSettings.dialog.draft.iActiveFeatureID;
+    const QXLIB_SYMBOLOGYFEATURE* feature = id > 0 ? feature_getById(gSettings.featureForest, id) : nullptr;
+    return feature && feature->dialog.checks.iDraftByRanges;
+}
+
+int draftByRangesHooks_initialiseFeature()
+{
+    mainUtility_logNotAvailable(TEXT("draftByRangesHooks_initialiseFeature"));
+    return QX_ERROR;
 }
 
 namespace draftbyranges {

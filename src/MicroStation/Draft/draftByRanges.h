@@ -13,3 +13,10 @@ void draftByRangesHooks_close();
    QX_ERROR for an unknown kind or a missing dialog, combo box, list or feature. */
 int draftByRangesHooks_filterV8SymbologyPickers(MSDialog* db, Int32 comboId, unsigned kind,
                                                 const QXLIB_SYMBOLOGYDIALOG* feature, const char* levelName);
+/* Whether the active feature (gSettings.dialog.draft.iActiveFeatureID in the forest) is
+   drafted by ranges: _QUILLMARSH_DRAFT_BY_RANGES on and the feature's switch set. */
+bool draftByRangesHooks_isFeatureDraftByRanges();
+/* Sets dialog 101 up for the active feature; QX_ERROR when the dialog or the feature is
+   missing. Dialog 101 does not exist in this version: logs the line naming itself and
+   returns QX_ERROR. */
+int draftByRangesHooks_initialiseFeature();

@@ -35,3 +35,10 @@ int draftDialog_process(DraftDialogProcessFunc callback, QXLIB_SYMBOLOGYFEATURE*
    nothing happens for a dialog that holds no slot. */
 int draftDialog_refreshListBox(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* root, int value,
                                void* userData);
+
+/* Builds the Drafting dialogs for the forest root, from dialog 400 and slot 0; 0, or
+   QX_ERROR. */
+int draftDialog_open(QXLIB_SYMBOLOGYFEATURE* root);
+/* Docks again, with the host width 800, each open Drafting dialog numbered from first on,
+   count of them. */
+void draftDialog_redockWindows(int first, int count);

@@ -1,7 +1,6 @@
 /* Drafting a feature: the settings its key-in text cannot carry. */
 #include "draftFeature.h"
 #include "draftDialog.h"
-#include "mainUtility.h"
 #include "mdlDialog.h"
 #include "mdlParams.h"
 #include "mdlTcb.h"
@@ -67,12 +66,4 @@ int draft_setNonKeyinSettings(QXLIB_SYMBOLOGYDIALOG* settings)
     if (settings->iType == QXFEATURE_TYPE_Hatch && settings->required.biHatchType != QXSYMB_HATCH_LINEARPATTERN)
         applyHatchOptions(settings);
     return 0;
-}
-
-int draft_initialise()
-{
-    if (!draftDialog_firstOpen())
-        return QX_ERROR;
-    mainUtility_logNotAvailable(TEXT("draft_initialise"));
-    return QX_ERROR;
 }

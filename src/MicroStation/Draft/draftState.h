@@ -11,6 +11,7 @@ struct DRAFT_STATE
     bool postPlacePending;    /* run the feature's post-place action after the next element */
     bool onResetPending;      /* run its on-reset action at the next reset */
     int  firstChainId;        /* the feature that started a post-place chain */
+    int  nextChainId;         /* the feature a chain drafts next */
 };
 extern DRAFT_STATE draft_state;
 
@@ -24,3 +25,7 @@ struct DRAFT_LASTELEMENT
     DgnModelRefP model;
 };
 extern DRAFT_LASTELEMENT draft_lastElement;
+
+/* Forgets the drafting chain: both chain ids, both waits and the last elements' positions
+   and model. Every new pick of a feature does it; the verify flags stay. */
+void draftState_clearChain();

@@ -184,3 +184,15 @@ struct MSDialog;
    40401 with the cursor at its end and synchronises the dialog. 0; 32768 without the dialog
    or the item. */
 int feature_setMLText(MSDialog* dialog, const char* text);
+
+/* ---- features onto elements ---- */
+/* Reads the element at filePos of the model (its component componentId when not 0), and
+   writes the feature onto it when the two feature types are compatible. 0 when the element
+   was changed, non-zero otherwise. */
+int feature_writeToElement(QXLIB_SYMBOLOGYDIALOG* settings, UInt32 filePos, UInt32 componentId, DgnModelRefP model,
+                           bool interactive);
+/* Changes every selected element of the active model to the feature, taking it out of the
+   selection set, with its user data and tags when the feature checks user data; a failed
+   rewrite asks whether to go on, and the user may abort between elements. The counts go to
+   the message centre. Nothing without a selection set. Always 0. */
+int feature_setBySelection(QXLIB_SYMBOLOGYDIALOG* settings);

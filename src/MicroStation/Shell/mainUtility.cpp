@@ -5,6 +5,7 @@
 #include "comLog.h"
 #include "conformCommands.h"
 #include "conformChange.h"
+#include "draft.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
 #include "fileImport.h"
@@ -94,6 +95,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {command_levelListSelectInvert, 0x031A0A0300000000ULL},
     {command_levelListFromView, 0x031A0A0400000000ULL},
     {command_checkLevelDisplayed, 0x0303000000000000ULL},
+    /* drafting: the Drafting menu's open command and drafting by id */
+    {draftDialog_openDraftingMenu, DRAFT_CMD_OpenDraftingMenu},
+    {draftCmd_draftFeatureById, DRAFT_CMD_DraftFeatureById},
     {command_selectElementById, 0x0320010000000000ULL},
     {command_selectElementByPosition, 0x0320020000000000ULL},
     {command_zoomElementByPosition, 0x0320030000000000ULL},
