@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
 #include "fileCSV.h"
@@ -25,16 +26,52 @@ namespace csvpreviewfixture {
 
 namespace fs = std::filesystem;
 
+// The GDM header (113) and ODBC import (112) dialogs, for as long as the add-in's
+// resources have none: the items the CSV item hook serves there.
+#define CSVPREVIEW_ITEM(type, id, y, access) {(type), (id), {10, (y), 100, 12}, nullptr, (access), 0xa042, 0, 0, nullptr, 0}
+const DialogItemRsc kGdmItems[] = {
+    CSVPREVIEW_ITEM(RTYPE_ToggleButton, 35690, 6, "gSettings.dialog.importDialog.iHaveSisterFile"),
+    CSVPREVIEW_ITEM(RTYPE_Text, 36313, 24, nullptr),
+    CSVPREVIEW_ITEM(RTYPE_PushButton, 34080, 42, nullptr),
+};
+const DialogItemRsc kOdbcItems[] = {
+    CSVPREVIEW_ITEM(RTYPE_SpinBox, 38652, 6, "gSettings.dialog.importDialog.dNumColumns"),
+    CSVPREVIEW_ITEM(RTYPE_ComboBox, 38037, 24, nullptr), CSVPREVIEW_ITEM(RTYPE_ComboBox, 38036, 24, nullptr),
+    CSVPREVIEW_ITEM(RTYPE_ComboBox, 38037, 42, nullptr), CSVPREVIEW_ITEM(RTYPE_ComboBox, 38036, 42, nullptr),
+    CSVPREVIEW_ITEM(RTYPE_ComboBox, 38037, 60, nullptr), CSVPREVIEW_ITEM(RTYPE_ComboBox, 38036, 60, nullptr),
+};
+const DialogBoxRsc kGdm = {113, L"GDM Header", 0, 0, {0, 0, 200, 80}, kGdmItems, 3};
+const DialogBoxRsc kOdbc = {112, L"ODBC Import", 0, 0, {0, 0, 200, 100}, kOdbcItems, 7};
+
+inline const std::vector<MdlResourceEntry>& resources()
+{
+    static const std::vector<MdlResourceEntry> all = [] {
+        std::vector<MdlResourceEntry> v(mdlAppResources.entries, mdlAppResources.entries + mdlAppResources.count);
+        for (const DialogBoxRsc* d : {&kGdm, &kOdbc})
+        {
+            bool has = false;
+            for (const MdlResourceEntry& e : v)
+                has = has || (e.type == RTYPE_DialogBox && e.id == d->id);
+            if (!has)
+                v.push_back({RTYPE_DialogBox, d->id, d, sizeof *d});
+        }
+        return v;
+    }();
+    return all;
+}
+
 class CsvPreview : public ::testing::Test
 {
 protected:
     static inline MdlDescP app = nullptr;
+    static inline MdlResourceTable table{};
 
     static void SetUpTestSuite()
     {
         if (app)
             return;
-        app = hostTesting::attachApplication(L"CSVPREVIEWTEST", &mdlAppResources);
+        table = {resources().data(), int(resources().size())};
+        app = hostTesting::attachApplication(L"CSVPREVIEWTEST", &table);
         mainHooks_publishHooks();
         mainUtility_publishCommands();
         // the dialogs' items are bound to the settings record
@@ -73,7 +110,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Int32 id : {FILECSV_DIALOGID_Preview, FILECSV_DIALOGID_ColumnList})
+        for (Int32 id : {FILECSV_DIALOGID_Preview, FILECSV_DIALOGID_ColumnList, 112, 113})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlWindow_close(db, 0);
         hostTesting::clearScript();

@@ -274,4 +274,35 @@ TEST_F(CsvPreview, ColumnListEditsTheTypeOfTheRowsColumn)
     EXPECT_EQ(5, mdlListModel_getRowCount(model));
 }
 
+// The item hook's rows for the GDM header and ODBC import dialogs.
+TEST_F(CsvPreview, GdmAndOdbcItemsFollowTheirSettings)
+{
+    auto enabled = [](MSDialog* db, UInt32 type, Int32 id) {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0);
+        return item && mdlDialog_itemGetEnabledState(db, item->itemIndex);
+    };
+    settings().iHaveSisterFile = 0;
+    MSDialog* gdm = mdlDialog_open(0, 113);
+    ASSERT_NE(nullptr, gdm);
+    EXPECT_FALSE(enabled(gdm, RTYPE_Text, 36313));
+    EXPECT_FALSE(enabled(gdm, RTYPE_PushButton, 34080));
+    ASSERT_TRUE(hostTesting::setItemValue(113, RTYPE_ToggleButton, 35690, L"on"));
+    EXPECT_TRUE(enabled(gdm, RTYPE_Text, 36313));
+    EXPECT_TRUE(enabled(gdm, RTYPE_PushButton, 34080));
+
+    settings().dNumColumns = 1;
+    MSDialog* odbc = mdlDialog_open(0, 112);
+    ASSERT_NE(nullptr, odbc);
+    auto pairsShown = [odbc] {
+        std::vector<bool> shown;
+        for (int i = 0; i < mdlDialog_itemGetCount(odbc); ++i)
+            if (mdlDialog_itemGetByIndex(odbc, i)->type == RTYPE_ComboBox)
+                shown.push_back(mdlDialog_itemIsVisible(odbc, i));
+        return shown;
+    };
+    EXPECT_EQ((std::vector<bool>{true, true, false, false, false, false}), pairsShown());
+    ASSERT_TRUE(hostTesting::setItemValue(112, RTYPE_SpinBox, 38652, L"2"));
+    EXPECT_EQ((std::vector<bool>{true, true, true, true, false, false}), pairsShown());
+}
+
 } // namespace csvpreviewtest

@@ -455,9 +455,9 @@ void fp_enableGdmHeader(MSDialog* db)
     qxDialog_itemEnable(db, kFpGdmBrowseButton, RTYPE_PushButton, sister);
 }
 
-/* The i-th field-type and source-column combo boxes of the ODBC import, shown for the
-   columns in use. */
-void fp_showOdbcColumnPairs(MSDialog* db)
+} // namespace
+
+void fileHooks_showODBCColumnPairs(MSDialog* db)
 {
     const double columns = fp_settings().dNumColumns;
     for (Int32 id : {kFpOdbcFieldCombo, kFpOdbcColumnCombo})
@@ -473,6 +473,8 @@ void fp_showOdbcColumnPairs(MSDialog* db)
         }
     }
 }
+
+namespace {
 
 void fp_itemCreated(DialogItemMessage* message)
 {
@@ -516,7 +518,7 @@ void fp_stateChanged(DialogItemMessage* message)
         break;
     case kFpOdbcDialog:
         if (message->dialogItemP->id == FILECSV_ITEM_ColumnCount)
-            fp_showOdbcColumnPairs(db);
+            fileHooks_showODBCColumnPairs(db);
         break;
     default:
         message->msgUnderstood = false;
@@ -542,7 +544,7 @@ void fp_itemInitialised(DialogItemMessage* message)
             const bool limited = true;
             mdlDialog_textSetInfo(message->dialogItemP->rawItemP, nullptr, nullptr, nullptr, nullptr, L"17", nullptr,
                                   &limited, nullptr, nullptr, false);
-            fp_showOdbcColumnPairs(db);
+            fileHooks_showODBCColumnPairs(db);
         }
         break;
     default:

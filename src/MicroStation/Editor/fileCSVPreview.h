@@ -76,6 +76,10 @@ void fileHooks_importCSVListBox(DialogItemMessage* message);
    minimum while dragged (stored as the saved size). */
 void fileHooks_importCSVDialog(DialogMessage* message);
 
+/* The ODBC import dialog (112): the i-th field-type (38037) and source-column (38036)
+   combo boxes, i from 0 to 16, shown when dNumColumns is above i, hidden otherwise. */
+void fileHooks_showODBCColumnPairs(MSDialog* db);
+
 /* Rows from columns on are removed; rows up to columns - 1 are appended, each with the
    field-type editor and its column's type name; existing rows keep their text. */
 int  fileHooks_fillFieldTypeList(ListModel* model, int columns, const Int32* fieldTypes);
