@@ -1043,3 +1043,14 @@ void cmd_quillmarsh_file_csvsettings_save(const MSWChar* unparsed)
 {
     fileCSV_saveSettings(unparsed);
 }
+
+/* unity builds put other files after this one */
+#undef FP_IMPORT
+#undef FP_ITEM
+#undef FP_COMBO
+#undef FP_SPIN
+#undef FP_WIDTH_EDIT
+#undef FP_TYPE_EDIT
+#undef FP_SETTINGS_FILTER
+#undef FP_SETTINGS_ROOT
+#undef FP_SETTINGS_COLUMN
