@@ -644,3 +644,7 @@ typedef void (*FileDropFunc)(FileDropInfo* drop);
 StatusInt mdlDialog_fileDropHandlerAdd(FileDropFunc handler);
 /* MDLERR_NOTFOUND when the handler was not added. */
 StatusInt mdlDialog_fileDropHandlerRemove(FileDropFunc handler);
+
+/* ==== Spin boxes ========================================================================= */
+/* A number with up and down arrows: its value is read and written as a text item's. */
+#define RTYPE_SpinBox QM_FOURCC('s', 'p', 'i', 'n')

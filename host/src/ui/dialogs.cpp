@@ -99,7 +99,8 @@ struct Item
 
 bool isTextItem(UInt32 type)
 {
-    return type == RTYPE_Text || type == RTYPE_MLText || type == RTYPE_ComboBox || type == RTYPE_Label;
+    return type == RTYPE_Text || type == RTYPE_MLText || type == RTYPE_ComboBox || type == RTYPE_Label ||
+           type == RTYPE_SpinBox;
 }
 
 bool isNumericItem(UInt32 type)
@@ -1710,6 +1711,8 @@ StatusInt mdlDialog_textSetInfo(RawItemHdr* rawItem, const int* maxSize, const M
 {
     (void)redraw;
     Item* it = listItem(rawItem, RTYPE_Text);
+    if (!it)
+        it = listItem(rawItem, RTYPE_SpinBox);   /* a spin box keeps its limits as a text does */
     if (!it)
         return MDLERR_BADARG;
     if (maxSize) it->textMaxSize = *maxSize;

@@ -19,6 +19,7 @@
 #include "featureListBox.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteDialogAccess.h"
 #include "loginDialog.h"

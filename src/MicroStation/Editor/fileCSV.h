@@ -68,8 +68,3 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
                               const char* commentText, int skipLines, const int* fieldTypes, const int* widths,
                               UInt32 initialFlags, int rangesWildcardLevel, const char* encoding);
 
-/* Fills the preview list of the open dialog from path with the given settings (settings
-   texts, as the import settings hold them). QX_ERROR. */
-int fileCSV_importPreview(MSDialog* dialog, const MSWChar* path, const char* separator, const char* qualifier,
-                          const char* skipChars, const char* comment, int skipLines, const int* fieldTypes,
-                          const int* widths, int rangesWildcardLevel, const char* encoding);

@@ -17,6 +17,7 @@
 #include "draftChooseCell.h"
 #include "draftCmd.h"
 #include "featureEdit.h"
+#include "fileCSVPreview.h"
 #include "fileHooks.h"
 #include "ftmDialog.h"
 #include "conformCommands.h"
@@ -91,6 +92,10 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
     /* the import option dialogs */
     {FILEHOOKS_HOOKID_ImportItems, reinterpret_cast<PFDialogHook>(fileHooks_importItems)},
+    /* the CSV import preview and column list */
+    {FILECSV_HOOKID_Items, reinterpret_cast<PFDialogHook>(fileHooks_importCSVItems)},
+    {FILECSV_HOOKID_ListBox, reinterpret_cast<PFDialogHook>(fileHooks_importCSVListBox)},
+    {FILECSV_HOOKID_Dialog, reinterpret_cast<PFDialogHook>(fileHooks_importCSVDialog)},
     /* the drawing-scale dialog */
     {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)},
     /* the utility library's message boxes */

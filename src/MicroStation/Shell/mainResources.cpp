@@ -7,6 +7,7 @@
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
+#include "fileCSVPreview.h"
 #include "fileHooks.h"
 #include "ftm.h"
 #include "ftmDialog.h"
@@ -56,6 +57,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(reportDialog_resources, reportDialog_resourceCount);
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
+    add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));

@@ -8,6 +8,7 @@
 #include "draft.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
+#include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteOptions.h"
 #include "login.h"
@@ -313,6 +314,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_file_import_jcheck, 0x030F080E06000000ULL},
     {cmd_quillmarsh_file_import_sitemenu, 0x030F080E07000000ULL},
     {cmd_quillmarsh_file_import_steel, 0x030F080E08000000ULL},
+    /* the CSV settings file */
+    {cmd_quillmarsh_file_csvsettings_load, FILECSV_CMD_LoadSettings},
+    {cmd_quillmarsh_file_csvsettings_save, FILECSV_CMD_SaveSettings},
     /* the feature option commands of the feature table editor */
     {fte_pickLevels, FTEOPTIONS_CMD_PickLevels},
     {fte_pickColourRanges, FTEOPTIONS_CMD_PickColourRanges},
