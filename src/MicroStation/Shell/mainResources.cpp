@@ -7,6 +7,7 @@
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
+#include "draftDialogResources.h"
 #include "fileHooks.h"
 #include "ftm.h"
 #include "ftmDialog.h"
@@ -57,6 +58,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
+    add(draftDialog_resources, draftDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
