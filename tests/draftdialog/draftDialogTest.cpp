@@ -127,12 +127,16 @@ protected:
         gSettings.config.bDraftIgnoreSubmenuLimit = 0;
         hostTesting::clearMessageBoxes();
         hostTesting::clearAnswers();
+        hostTesting::clearEvents();
     }
     void TearDown() override
     {
         qxDialogMsgBox_closeAll();
         while (MSDialog* db = mdlDialog_getByIndex(0))
             mdlWindow_close(db, 0);
+        hostTesting::runQueue();
+        hostTesting::clearEvents();
+        hostTesting::setScreenSize(0, 1920, 1080);
         hostTesting::setDialogFontHeight(0);
         hostTesting::failItemLoads(-1);
         gSettings.dialog.draft = saved;
@@ -443,6 +447,90 @@ TEST_F(DraftDialogTest, AFailedItemLoadIsReportedWithItsPlace)
               errors[0]->text);
 }
 
+// With menus across, a torn-off group's nested groups sit on the bar beside it instead of
+// cascading from it.
+TEST_F(DraftDialogTest, MenusAcrossPutsNestedGroupsOnTheBar)
+{
+    Feature* roads = forest.table("ROADS");
+    Feature* kerbs = Forest::group(roads, "Kerbs");
+    kerbs->iFlags |= QXFEATURE_FLAG_SeparateMenu;
+    Forest::add(kerbs, "Kerb");
+    Forest::add(Forest::group(kerbs, "Inner"), "Lip");
+    Forest::add(Forest::group(roads, "Signs"), "Stop");
+    forest.renumber();
+    for (int across : {0, 1})
+    {
+        gSettings.dialog.draft.dialog[1].iMenusAcross = across;
+        ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+        std::vector<std::wstring> expected = {L"Tools", L"Kerbs"};
+        if (across)
+            expected.push_back(L"Inner");
+        EXPECT_EQ(expected, pulldowns(401)) << across;
+        std::vector<std::wstring> kerbsItems = labelsOf(pulldown(401, L"Kerbs"));
+        EXPECT_EQ(across ? 3u : 4u, kerbsItems.size()) << across;   // Kerb, [Inner,] -, Edit Group
+        TearDown();
+        SetUp();
+    }
+}
+
+// A menu bar narrower than the screen sets the docked extent and widens the dialog; a
+// wider one shrinks the dialog to the screen and warns, switching menus across off.
+TEST_F(DraftDialogTest, AMenuBarWiderThanTheScreenWarns)
+{
+    Feature* roads = forest.table("ROADS");
+    Forest::add(Forest::group(roads, "Kerbs"), "Kerb");
+    Forest::add(Forest::group(roads, "Signs"), "Stop");
+    forest.renumber();
+    struct Case
+    {
+        int            screenWidth, menusAcross;
+        const wchar_t* tail;   // null: no warning
+    } cases[] = {
+        {1920, 0, nullptr},
+        {100, 0, L"\n\nUse the arrow keys to navigate menus that are not displayed."},
+        {100, 1, L"\n\nThe 'Menus Across' option has been disabled to ensure all menus are visible."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.screenWidth * 10 + c.menusAcross);
+        hostTesting::setScreenSize(0, c.screenWidth, 1080);
+        DRAFT_DIALOG_SETTINGS& slot = gSettings.dialog.draft.dialog[0];
+        slot.iMenusAcross = c.menusAcross;
+        slot.iWinWidth = 10;
+        ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+        MSDialog* db = mdlDialog_find(400, nullptr);
+        // "WW" and "Tools", then each label and one and a half spacers
+        int spacer = mdlDialog_fontStringWidth(db, L"WW");
+        int width = spacer + mdlDialog_fontStringWidth(db, L"Tools") + mdlDialog_fontStringWidth(db, L"Kerbs") +
+                    mdlDialog_fontStringWidth(db, L"Signs") + 2 * (spacer * 3 / 2);
+        std::vector<UInt64> queued;
+        for (const auto& event : hostTesting::events())
+            if (event.kind == hostTesting::HostEvent::CommandQueued)
+                queued.push_back(event.number);
+        auto warnings = boxes(MSGBOX_OK_119);
+        if (!c.tail)
+        {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_EQ(width, slot.iMenuBarWidth);
+            EXPECT_EQ(width, slot.iWinWidth);
+            EXPECT_TRUE(queued.empty());
+        }
+        else
+        {
+            ASSERT_EQ(1u, warnings.size());
+            EXPECT_EQ(std::wstring(L"WARNING: The drafting menu is wider than the screen.") + c.tail, warnings[0]->text);
+            EXPECT_EQ(c.screenWidth - 1, slot.iWinWidth);
+            EXPECT_EQ(0, slot.iMenusAcross);
+            std::vector<UInt64> expected;
+            if (c.menusAcross)
+                expected = {DRAFTDIALOG_CMD_Rebuild, DRAFTDIALOG_CMD_FitWidth};
+            EXPECT_EQ(expected, queued);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // ---- slot rules ---------------------------------------------------------------------------
 
 TEST_F(DraftDialogTest, AccessorsIgnoreWhatIsNoDraftingSlot)
@@ -574,6 +662,108 @@ TEST_F(DraftDialogTest, DialogHeightAddsTheShownParts)
     DRAFT_DIALOG_SETTINGS closed;
     setSlotDefaults(closed);
     EXPECT_EQ(78, draftDialog_getDialogHeight(&closed));
+}
+
+// The Tools menu follows the selection: group commands for one group, hide in the full
+// menu only, the dropdown command also for several rows; the hide item names what it does.
+TEST_F(DraftDialogTest, ToolsMenuFollowsTheSelectedFeature)
+{
+    Feature* roads = forest.table("ROADS");
+    Feature* kerbs = Forest::group(roads, "Kerbs");
+    kerbs->iFlags |= QXFEATURE_FLAG_HiddenInShortMenu;
+    Feature* kerb = Forest::add(kerbs, "Kerb");
+    forest.renumber();
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    MSDialog* db = mdlDialog_find(400, nullptr);
+    struct Case
+    {
+        Feature*       feature;
+        int            selections, menuType;
+        bool           tearOff, hide, dropdown;
+        const wchar_t* hideLabel;
+    } cases[] = {
+        {kerbs, 1, 1, true, true, true, L"~Show Group"},
+        {kerb, 1, 1, false, true, false, L"~Hide Feature"},
+        {kerb, 1, 0, false, false, false, L"~Hide Feature"},
+        {kerb, 2, 1, false, false, true, L"~Hide Feature"},
+        {nullptr, 0, 1, false, false, false, L"~Hide Feature"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.feature ? c.feature->dialog.cNameA : "none") << c.selections
+                                        << c.menuType);
+        draftDialog_updateByFeature(db, c.feature, c.menuType, c.selections);
+        for (Int32 barId : {DRAFTDIALOG_ITEM_MenuBar, DRAFTDIALOG_ITEM_PopupList})
+        {
+            MenuRef* tools = mdlDialog_menuBarFindMenu(menuBarOf(400, barId), RTYPE_PulldownMenu, DRAFTDIALOG_MENU_Tools);
+            ASSERT_NE(nullptr, tools);
+            auto enabled = [tools](Int32 id) {
+                return hostTesting::menuItemIsEnabled(tools, mdlDialog_menuBarFindItem(tools, id));
+            };
+            EXPECT_EQ(c.tearOff, enabled(DRAFTDIALOG_MENUITEM_TearOff));
+            EXPECT_EQ(c.hide, enabled(DRAFTDIALOG_MENUITEM_Hide));
+            EXPECT_EQ(c.dropdown, enabled(DRAFTDIALOG_MENUITEM_Dropdown));
+            TextPDMItemInfo info{};
+            mdlDialog_textPDMItemGetInfo(tools, mdlDialog_menuBarFindItem(tools, DRAFTDIALOG_MENUITEM_Hide), &info);
+            EXPECT_STREQ(c.hideLabel, info.label);
+        }
+        EXPECT_EQ(c.feature == kerbs && c.selections == 1, gSettings.dialog.draft.iActiveFeatureHide != 0);
+    }
+}
+
+// The tree's rows: the tables under "Loaded Tables", each group filled at once while
+// nothing filters, else left for its first expansion.
+TEST_F(DraftDialogTest, TreeRowsFillAtOnceOrWhenExpanded)
+{
+    Feature* roads = forest.table("ROADS");
+    Forest::add(roads, "Kerb");
+    Feature* signs = Forest::group(roads, "Signs");
+    Forest::add(signs, "Stop", 0, QXFEATURE_TYPE_Cell);
+    forest.renumber();
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    MSDialog* db = mdlDialog_find(400, nullptr);
+    DRAFT_DIALOG_SETTINGS* slot = draftDialog_getSettings(db);
+    auto text = [](TreeNode* node, int index) {
+        const MSWChar* t = mdlListCell_getDisplayText(mdlTreeNode_getCellAtIndex(mdlTreeNode_getChildAtIndex(node, index), 0));
+        return std::wstring(t ? t : L"");
+    };
+    auto filled = [](TreeNode* node) {
+        Int32 value = -1;
+        mdlListCell_getInfoField(mdlTreeNode_getCellAtIndex(node, 0), DRAFTDIALOG_TREE_INFO_Filled, &value);
+        return value;
+    };
+    for (bool filtering : {false, true})
+    {
+        SCOPED_TRACE(filtering);
+        std::strcpy(slot->cStringFilterA, filtering ? "Stop" : "");
+        slot->iActiveFilter = 1;
+        TreeModel* model = mdlTreeModel_create(1);
+        TreeNode* top = draftDialog_addTreeRoot(model, forest.head);
+        ASSERT_NE(nullptr, top);
+        EXPECT_EQ(L"Loaded Tables", text(mdlTreeModel_getRootNode(model), 0));
+        draftDialog_fillTreeNode(db, top);
+        ASSERT_EQ(1, mdlTreeNode_getChildCount(top));
+        EXPECT_EQ(L"ROADS", text(top, 0));
+        TreeNode* roadsRow = mdlTreeNode_getChildAtIndex(top, 0);
+        if (!filtering)
+        {
+            EXPECT_EQ(1, filled(roadsRow));
+            ASSERT_EQ(2, mdlTreeNode_getChildCount(roadsRow));
+            EXPECT_EQ(L"Kerb", text(roadsRow, 0));
+            EXPECT_EQ(L"Stop", text(mdlTreeNode_getChildAtIndex(roadsRow, 1), 0));
+        }
+        else
+        {
+            EXPECT_EQ(0, filled(roadsRow));
+            EXPECT_EQ(0, mdlTreeNode_getChildCount(roadsRow));
+            // expanding it adds the rows that pass the filter, its groups again left for later
+            draftDialog_fillTreeNode(db, roadsRow);
+            ASSERT_EQ(1, mdlTreeNode_getChildCount(roadsRow));
+            EXPECT_EQ(L"Signs", text(roadsRow, 0));
+            EXPECT_EQ(0, filled(mdlTreeNode_getChildAtIndex(roadsRow, 0)));
+        }
+        mdlTreeModel_destroy(model);
+    }
 }
 
 } // namespace draftdialogtest
