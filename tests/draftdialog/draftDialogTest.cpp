@@ -238,6 +238,12 @@ TEST_F(DraftDialogTest, ATornOffGroupsDialogIsTitledByItsParentAndShowsTheGroup)
     MSWChar title[64] = L"";
     mdlWindow_titleGet(title, 63, mdlDialog_find(401, nullptr));
     EXPECT_STREQ(L"ROADS", title);
+    mdlWindow_titleGet(title, 63, mdlDialog_find(400, nullptr));
+    EXPECT_STREQ(L"ROADS", title);
+    // opening again rebuilds the open dialogs rather than adding to them
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    EXPECT_EQ((std::vector<Int32>{400, 401}), openDrafting());
+    EXPECT_EQ((std::vector<std::wstring>{L"Tools", L"Kerbs"}), pulldowns(401));
     MenuRef* menu = pulldown(401, L"Kerbs");
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ((std::vector<std::wstring>{L"Kerb", L"Lip", L"-", L"Edit Group 'Kerbs'"}), labelsOf(menu));

@@ -370,6 +370,13 @@ MSDialog* draftDialog_createDraftDialog(QXLIB_SYMBOLOGYFEATURE* root, int dialog
                              DRAFT_DIALOG_SLOTS, DRAFTDIALOG_MAXDIALOGS_CONTACT);
         return nullptr;
     }
+    /* a dialog still open under the number is rebuilt, never loaded twice */
+    if (MSDialog* old = mdlDialog_find(dialogNumber, nullptr))
+    {
+        qxWindow_close(old);
+        if (mdlWindow_isValid(old))
+            return nullptr;
+    }
     DRAFT_DIALOG_SETTINGS& settings = gSettings.dialog.draft.dialog[slot];
     settings.runData = static_cast<UInt64>(reinterpret_cast<uintptr_t>(root));
     /* the items' hooks fill themselves from this slot while they are created */

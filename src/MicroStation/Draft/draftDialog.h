@@ -26,7 +26,7 @@ struct TreeModel;
 #define DRAFTDIALOG_ITEM_ToolsMenu     39904
 #define DRAFTDIALOG_ITEM_Collapse      39920
 #define DRAFTDIALOG_ITEM_Expand        39919
-/* toolbox groups: their boxes; type pairs are (on, off) = (off + ... ) as listed below */
+/* toolbox groups: their boxes, then their buttons as (on, off) pairs sharing one place */
 #define DRAFTDIALOG_ITEM_TypeGroup      40341
 #define DRAFTDIALOG_ITEM_TearOffGroup   40320
 #define DRAFTDIALOG_ITEM_InterfaceGroup 40312
