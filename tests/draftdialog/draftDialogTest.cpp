@@ -136,6 +136,7 @@ protected:
             mdlWindow_close(db, 0);
         hostTesting::runQueue();
         hostTesting::clearEvents();
+        hostTesting::clearAnswers();
         hostTesting::setScreenSize(0, 1920, 1080);
         hostTesting::setDialogFontHeight(0);
         hostTesting::failItemLoads(-1);
@@ -769,6 +770,138 @@ TEST_F(DraftDialogTest, TreeRowsFillAtOnceOrWhenExpanded)
             EXPECT_EQ(0, filled(mdlTreeNode_getChildAtIndex(roadsRow, 0)));
         }
         mdlTreeModel_destroy(model);
+    }
+}
+
+bool visible(MSDialog* db, Int32 id)
+{
+    DialogItem* item = nullptr;
+    for (int i = 0; i < mdlDialog_itemGetCount(db); ++i)
+        if (mdlDialog_itemGetByIndex(db, i)->id == id)
+            item = mdlDialog_itemGetByIndex(db, i);
+    return item && mdlDialog_itemIsVisible(db, item->itemIndex);
+}
+
+// The layout shows each part by its switch and sizes the dialog to at least the parts'
+// height: menu bar, the toolbox row (icons 28 high and 6 apart) and the list.
+TEST_F(DraftDialogTest, ResizeShowsThePartsAndKeepsTheirHeight)
+{
+    Forest::add(Forest::group(forest.table("ROADS"), "Kerbs"), "Kerb");
+    forest.renumber();
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    MSDialog* db = mdlDialog_find(400, nullptr);
+    DRAFT_DIALOG_SETTINGS* slot = draftDialog_getSettings(db);
+    struct Case
+    {
+        const char* name;
+        int         shortBar, tree, toolBox, height;
+        std::vector<Int32> shown, hidden;
+        int         neededUnits;
+    } cases[] = {
+        {"defaults", 0, 0, 1, 100,
+         {DRAFTDIALOG_ITEM_TypeGroup, DRAFTDIALOG_ITEM_StringGroup, DRAFTDIALOG_ITEM_Collapse, DRAFTDIALOG_LISTBOX},
+         {DRAFTDIALOG_ITEM_TearOffGroup, DRAFTDIALOG_ITEM_Expand, DRAFTDIALOG_ITEM_Tree}, 6 + 21 + 34 + 41},
+        {"short toolbar, tree", 1, 1, 1, 100,
+         {DRAFTDIALOG_ITEM_Locate, DRAFTDIALOG_ITEM_Expand, DRAFTDIALOG_ITEM_Tree},
+         {DRAFTDIALOG_ITEM_TypeGroup, DRAFTDIALOG_ITEM_Collapse, DRAFTDIALOG_LISTBOX}, 6 + 21 + 34 + 41},
+        {"no toolbox, taller asked", 0, 0, 0, 400, {DRAFTDIALOG_LISTBOX},
+         {DRAFTDIALOG_ITEM_Locate, DRAFTDIALOG_ITEM_TypeGroup, DRAFTDIALOG_ITEM_Collapse, DRAFTDIALOG_ITEM_Expand},
+         200},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        slot->iShortToolBar = c.shortBar;
+        slot->iUseTree = c.tree;
+        slot->iToolBox = c.toolBox;
+        draftDialog_resize(db, 300, c.height, true);
+        for (Int32 id : c.shown)
+            EXPECT_TRUE(visible(db, id)) << id;
+        for (Int32 id : c.hidden)
+            EXPECT_FALSE(visible(db, id)) << id;
+        BSIRect extent{};
+        mdlWindow_extentGet(&extent, db);
+        EXPECT_EQ(300, extent.corner.x - extent.origin.x + 1);
+        EXPECT_EQ(mdlDialog_toPixels(db, c.neededUnits), extent.corner.y - extent.origin.y + 1);
+    }
+}
+
+// Docked Drafting dialogs dock again where they were, asking for the width 800; floating
+// ones stay as they are.
+TEST_F(DraftDialogTest, RedockingKeepsEachDialogsPosition)
+{
+    Feature* roads = forest.table("ROADS");
+    Feature* kerbs = Forest::group(roads, "Kerbs");
+    kerbs->iFlags |= QXFEATURE_FLAG_SeparateMenu;
+    Forest::add(kerbs, "Kerb");
+    Forest::add(Forest::group(roads, "Signs"), "Stop");
+    Forest::add(Forest::group(roads, "Lights"), "Lamp")->pParent->iFlags |= QXFEATURE_FLAG_SeparateMenu;
+    forest.renumber();
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    ASSERT_EQ((std::vector<Int32>{400, 401, 402}), openDrafting());
+    hostTesting::dockWindow(mdlDialog_find(400, nullptr), 4);
+    hostTesting::dockWindow(mdlDialog_find(402, nullptr), 3);
+    hostTesting::clearDockRecords();
+
+    draftDialog_redockWindows(DRAFTDIALOG_FIRST_ID, DRAFT_DIALOG_SLOTS);
+    std::vector<std::pair<Int32, int>> docks;
+    for (const auto& record : hostTesting::dockRecords())
+        if (record.docked)
+        {
+            docks.push_back({mdlDialog_getDialogId(record.window), record.position});
+            EXPECT_EQ(DRAFTDIALOG_DOCK_WIDTH, record.width);
+        }
+    EXPECT_EQ((std::vector<std::pair<Int32, int>>{{400, 4}, {402, 3}}), docks);
+    EXPECT_EQ(WINDOW_DOCKSTATE_FLOATING, mdlWindow_dockStateGet(mdlDialog_find(401, nullptr)));
+    hostTesting::clearDockRecords();
+}
+
+// The docking prompt: legacy keeps the menu bar alone, tabbed the list and toolbox; the
+// dialog switch is queued by the flag's choice, and the check box decides whether it is
+// asked again.
+TEST_F(DraftDialogTest, TheDockingPromptSetsTheParts)
+{
+    struct Case
+    {
+        bool   askAgain;
+        int    choice;   // -1: the preset
+        bool   flag, keepAsking;
+        int    menuBar, listBox, toolBox;
+        bool   queued;
+    } cases[] = {
+        {true, 0, true, true, 1, 0, 0, true},
+        {true, 0, false, false, 1, 0, 0, false},
+        {true, 1, false, true, 0, 1, 1, true},
+        {true, 1, true, true, 0, 1, 1, false},
+        {false, 0, true, false, 1, 1, 1, false},   // not asked: nothing changes
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.askAgain << c.choice << c.flag);
+        DRAFT_DIALOG_SETTINGS slot;
+        setSlotDefaults(slot);
+        gSettings.dialog.draft.docking.biPromptShowAgain = c.askAgain;
+        hostTesting::pushChoiceAnswer(c.choice);
+        hostTesting::pushToggleAnswer(c.keepAsking);
+        draftDialog_promptDockingMode(&slot, c.flag);
+        EXPECT_EQ(c.menuBar, slot.iMenuBar);
+        EXPECT_EQ(c.listBox, slot.iListBox);
+        EXPECT_EQ(c.toolBox, slot.iToolBox);
+        EXPECT_EQ(c.askAgain ? 0 : 1, slot.iSymbology);
+        EXPECT_EQ(c.keepAsking, gSettings.dialog.draft.docking.biPromptShowAgain);
+        size_t queued = 0;
+        for (const auto& event : hostTesting::events())
+            queued += event.kind == hostTesting::HostEvent::CommandQueued && event.number == DRAFTDIALOG_CMD_ToggleNETDock;
+        EXPECT_EQ(c.queued ? 1u : 0u, queued);
+        if (c.askAgain)
+        {
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            EXPECT_EQ(L"Quillmarsh Draft .NET Docking", hostTesting::messageBoxes()[0].title);
+        }
+        else
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        TearDown();
+        SetUp();
     }
 }
 
