@@ -611,6 +611,11 @@ TEST_F(DraftDialogTest, TheTypeMaskMarksAndFiltersTheList)
                                                   slot->ulFeatureTypeMask, nullptr, 0, false, 0,
                                                   FEATURELIST_MODE_Draft));
     }
+    // the list box's hook owns its model; none is published here
+    RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0)->rawItemP;
+    ListModel* model = mdlDialog_listBoxGetListModelP(list);
+    mdlDialog_listBoxSetListModelP(list, nullptr, 1);
+    mdlListModel_destroy(model, true);
 }
 
 TEST_F(DraftDialogTest, ToolBoxWidthFollowsItsGroups)
