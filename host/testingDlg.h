@@ -110,6 +110,10 @@ Int32        menuId(MenuRef* menu);
 std::wstring menuLabel(MenuRef* menu);
 /* mdlDialog_itemListLoadItem refuses every load after this many more (-1: none refused). */
 void failItemLoads(int afterLoads);
+/* The user expands a row of a tree item (its displayed row): the tree's hook hears
+   DITEM_MESSAGE_BEFOREPOPUP with the row and node first, then the node opens. False with a
+   message for a missing dialog, item or row. */
+bool expandTreeRow(Int32 dialogId, Int32 itemId, int row, std::string* error = nullptr);
 /* The height mdlDialog_fontGetHeight gives for every dialog; 0 restores the host's own. */
 void setDialogFontHeight(int height);
 bool menuItemIsEnabled(MenuRef* menu, int itemIndex);

@@ -41,6 +41,7 @@ int mdlDialog_openChoiceBox(int dialogId, const MSWChar* title, const MSWChar* t
 #include "mdlResource.h"
 
 struct MSDialog;
+struct TreeNode;
 typedef MSDialog MSWindow;
 struct ListModel;
 struct TreeModel;
@@ -179,7 +180,7 @@ enum
     DITEM_MESSAGE_SETSTATE = 55, DITEM_MESSAGE_KEYSTROKE = 59, DITEM_MESSAGE_FOCUSIN = 60,
     DITEM_MESSAGE_FOCUSOUT = 61, DITEM_MESSAGE_GETSTATE = 66, DITEM_MESSAGE_SYNCHRONIZE = 69,
     DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73, DITEM_MESSAGE_BALLOON = 76,
-    DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list is about to open */
+    DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list, or a tree's row (u.treeExpand), is about to open */
 };
 /* Button numbers and transitions. */
 #define DATAPNT_BUTTON 512
@@ -251,6 +252,8 @@ struct DialogItemMessage
         /* the mouse in the item's pixels, the message time (ticks), and for a list box the
            row and column under the mouse (-1: none) */
         struct { Point2d pt; UInt32 time; int row, col; } balloon;
+        /* a tree row the user expands: its displayed row and node, before it opens */
+        struct { int row; TreeNode* node; } treeExpand;
     } u;
 };
 

@@ -101,6 +101,22 @@ std::vector<const hostTesting::MessageBoxRecord*> boxes(int id)
     return found;
 }
 
+// Stands in for the tree's hook: a row the user expands gets its children when it has none yet.
+void treeHook(void* message)
+{
+    auto* m = static_cast<DialogItemMessage*>(message);
+    if (m->messageType != DITEM_MESSAGE_BEFOREPOPUP)
+    {
+        m->msgUnderstood = false;
+        return;
+    }
+    Int32 filled = 0;
+    mdlListCell_getInfoField(mdlTreeNode_getCellAtIndex(m->u.treeExpand.node, 0), DRAFTDIALOG_TREE_INFO_Filled, &filled);
+    if (!filled)
+        draftDialog_fillTreeNode(m->db, m->u.treeExpand.node);
+}
+const DialogHookInfo kHooks[] = {{DRAFTDIALOG_HOOKID_Tree, treeHook}};
+
 class DraftDialogTest : public ::testing::Test
 {
 protected:
@@ -110,6 +126,8 @@ protected:
             return;
         static Resources resources;
         app = hostTesting::attachApplication(L"DRAFTDIALOGTEST", &resources.table);
+        hostTesting::setCurrentApplication(app);
+        mdlDialog_hookPublish(1, kHooks);
     }
     void SetUp() override
     {
@@ -776,6 +794,37 @@ TEST_F(DraftDialogTest, TreeRowsFillAtOnceOrWhenExpanded)
         }
         mdlTreeModel_destroy(model);
     }
+}
+
+// A row left unfilled gets its children when the user expands it in the dialog's tree.
+TEST_F(DraftDialogTest, ExpandingAnUnfilledRowFillsIt)
+{
+    Feature* roads = forest.table("ROADS");
+    Forest::add(roads, "Kerb");
+    Forest::add(Forest::group(roads, "Signs"), "Stop", 0, QXFEATURE_TYPE_Cell);
+    forest.renumber();
+    gSettings.dialog.draft.dialog[0].iUseTree = 1;
+    std::strcpy(gSettings.dialog.draft.dialog[0].cStringFilterA, "Stop");
+    gSettings.dialog.draft.dialog[0].iActiveFilter = 1;
+    ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+    MSDialog* db = mdlDialog_find(400, nullptr);
+    RawItemHdr* tree = mdlDialog_itemGetByTypeAndId(db, RTYPE_Tree, DRAFTDIALOG_ITEM_Tree, 0)->rawItemP;
+    TreeModel* model = mdlTreeModel_create(1);
+    TreeNode* top = draftDialog_addTreeRoot(model, forest.head);
+    draftDialog_fillTreeNode(db, top);
+    mdlTreeNode_expand(top, true);
+    ASSERT_EQ(SUCCESS, mdlDialog_treeSetTreeModelP(tree, model));
+    ASSERT_EQ(2, mdlTreeModel_getDisplayedRowCount(model));   // "Loaded Tables", ROADS
+
+    std::string error;
+    ASSERT_TRUE(hostTesting::expandTreeRow(400, DRAFTDIALOG_ITEM_Tree, 1, &error)) << error;
+    ASSERT_EQ(3, mdlTreeModel_getDisplayedRowCount(model));
+    const MSWChar* text = mdlListCell_getDisplayText(mdlTreeNode_getCellAtIndex(mdlTreeModel_getDisplayedNodeAtIndex(model, 2), 0));
+    EXPECT_STREQ(L"Signs", text);
+    EXPECT_FALSE(hostTesting::expandTreeRow(400, DRAFTDIALOG_ITEM_Tree, 9, &error));
+
+    mdlDialog_treeSetTreeModelP(tree, nullptr);
+    mdlTreeModel_destroy(model);
 }
 
 bool visible(MSDialog* db, Int32 id)

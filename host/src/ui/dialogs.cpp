@@ -2334,6 +2334,28 @@ bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error
     return true;
 }
 
+bool expandTreeRow(Int32 dialogId, Int32 itemId, int row, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, RTYPE_Tree, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    TreeNode* node = it->tree ? mdlTreeModel_getDisplayedNodeAtIndex(it->tree, row) : nullptr;
+    if (!node)
+    {
+        if (error)
+            *error = "tree " + std::to_string(itemId) + " has no row " + std::to_string(row);
+        return false;
+    }
+    sendItem(db, it, DITEM_MESSAGE_BEFOREPOPUP, [row, node](DialogItemMessage& m) {
+        m.u.treeExpand.row = row;
+        m.u.treeExpand.node = node;
+    });
+    mdlTreeNode_expand(node, true);
+    return true;
+}
+
 bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
 {
     hostUi::Dispatch dispatch;
