@@ -40,6 +40,7 @@ struct DockRecord
     int       position;
     int       priority;
     Point2d   origin;     /* undock: where the window floats */
+    int       width = 0;  /* dock: the width asked for, 0 none */
 };
 const std::vector<DockRecord>& dockRecords();
 void clearDockRecords();
@@ -102,6 +103,19 @@ bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error
    at the index, can be chosen (false for a missing one; an item of a disabled menu counts
    as disabled), and whether the push button is the default (false for another item). */
 bool menuIsEnabled(MenuRef* menu);
+/* A menu bar's pull-downs in bar order (cascades false) or its cascading sub-menus (true),
+   and a menu's id and label. */
+std::vector<MenuRef*> menuBarMenus(RawItemHdr* menuBar, bool cascades);
+Int32        menuId(MenuRef* menu);
+std::wstring menuLabel(MenuRef* menu);
+/* mdlDialog_itemListLoadItem refuses every load after this many more (-1: none refused). */
+void failItemLoads(int afterLoads);
+/* The user expands a row of a tree item (its displayed row): the tree's hook hears
+   DITEM_MESSAGE_BEFOREPOPUP with the row and node first, then the node opens. False with a
+   message for a missing dialog, item or row. */
+bool expandTreeRow(Int32 dialogId, Int32 itemId, int row, std::string* error = nullptr);
+/* The height mdlDialog_fontGetHeight gives for every dialog; 0 restores the host's own. */
+void setDialogFontHeight(int height);
 bool menuItemIsEnabled(MenuRef* menu, int itemIndex);
 bool pushButtonIsDefault(RawItemHdr* rawItem);
 

@@ -41,6 +41,7 @@ int mdlDialog_openChoiceBox(int dialogId, const MSWChar* title, const MSWChar* t
 #include "mdlResource.h"
 
 struct MSDialog;
+struct TreeNode;
 typedef MSDialog MSWindow;
 struct ListModel;
 struct TreeModel;
@@ -179,7 +180,7 @@ enum
     DITEM_MESSAGE_SETSTATE = 55, DITEM_MESSAGE_KEYSTROKE = 59, DITEM_MESSAGE_FOCUSIN = 60,
     DITEM_MESSAGE_FOCUSOUT = 61, DITEM_MESSAGE_GETSTATE = 66, DITEM_MESSAGE_SYNCHRONIZE = 69,
     DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73, DITEM_MESSAGE_BALLOON = 76,
-    DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list is about to open */
+    DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list, or a tree's row (u.treeExpand), is about to open */
 };
 /* Button numbers and transitions. */
 #define DATAPNT_BUTTON 512
@@ -251,6 +252,8 @@ struct DialogItemMessage
         /* the mouse in the item's pixels, the message time (ticks), and for a list box the
            row and column under the mouse (-1: none) */
         struct { Point2d pt; UInt32 time; int row, col; } balloon;
+        /* a tree row the user expands: its displayed row and node, before it opens */
+        struct { int row; TreeNode* node; } treeExpand;
     } u;
 };
 
@@ -276,6 +279,22 @@ MSDialog*  mdlDialog_open(RscFileHandle rscFile, Int32 dialogId);
    ...) to lastAction; MDLERR_NOTFOUND when it cannot be opened. */
 StatusInt  mdlDialog_openModal(int* lastAction, RscFileHandle rscFile, Int32 dialogId);
 MSDialog*  mdlDialog_find(Int32 dialogId, void* reserved);
+/* Dialogs built one item at a time: mdlDialog_create makes the dialog of the resource (its
+   hook hears CREATE and may refuse; the resource's own items are made) without showing
+   it; mdlDialog_itemListLoadItem adds the item at index of an item-list resource of the
+   dialog's application (the item hears CREATE, is synchronised and hears INIT);
+   mdlWindow_show sends the dialog INIT and gives it the focus, once. Item loading:
+   SUCCESS; MDLERR_NOTFOUND past the list's end or without the list; MDLERR_BADARG for a
+   closed dialog; MDLERR_INSFMEMORY when the host refuses (hostTesting::failItemLoads). */
+#define RTYPE_DItemList QM_FOURCC('d', 'I', 'L', 's')
+struct DialogItemListRsc
+{
+    const DialogItemRsc* items;
+    int                  numItems;
+};
+MSDialog*  mdlDialog_create(RscFileHandle rscFile, Int32 dialogId);
+StatusInt  mdlDialog_itemListLoadItem(MSDialog* db, Int32 itemListId, int index);
+StatusInt  mdlWindow_show(MSDialog* db);
 /* Closes the window of a dialog: destroy messages go to the item hooks, then the dialog
    hook. A modal dialog answers its last action. */
 StatusInt  mdlWindow_close(MSWindow* window, int mode);
@@ -408,6 +427,12 @@ struct MenuRef;
 MenuRef*  mdlDialog_menuBarFindMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId);
 StatusInt mdlDialog_menuBarInsertMenu(RawItemHdr* menuBar, const PulldownMenuRsc* menu, int position);
 StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId);
+/* A cascading sub-menu of the bar: found by id like its pull-downs but not shown on the bar
+   itself; items whose subMenuId names it open it. MDLERR_BADARG for no menu bar or an id
+   the bar already holds. */
+StatusInt mdlDialog_menuBarInsertSubMenu(RawItemHdr* menuBar, const PulldownMenuRsc* menu);
+/* Items in the menu; 0 for null. */
+int       mdlDialog_menuGetItemCount(MenuRef* menu);
 /* The command window's menu bar (a host dialog of its own). */
 RawItemHdr* mdlDialog_menuBarGetCmdWinMenuBar();
 StatusInt mdlDialog_menuSetEnabled(MenuRef* menu, bool enabled);
@@ -434,6 +459,9 @@ struct TextPDMItemInsert
     const MSWChar* taskId;          /* the owner; null: the current application */
     UInt32         iconType;
     Int32          iconId;          /* 0: no icon */
+    UInt64         cmdNumber;       /* queued when chosen; 0: none */
+    Int64          value;           /* the caller's value, read back with the item */
+    int            mark;            /* 0 or 1 none, 2 check */
 };
 /* Inserts after the item with the index (-1 or past the end: at the end). SUCCESS, or
    MDLERR_BADARG, MDLERR_NOTLOADED for an unknown task, MDLERR_INSFMEMORY when the host
@@ -454,6 +482,8 @@ struct TextPDMItemInfo
     int            mark;
     UInt32         iconType;
     Int32          iconId;
+    UInt64         cmdNumber;
+    Int64          value;
 };
 StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItemInfo* info);
 /* The menu and search id of the item last chosen in the menu bar; MDLERR_NOTFOUND when
@@ -582,11 +612,18 @@ int       mdlWindow_getUIArea(BSIRect* area, int screen);
 
 /* Dock positions: 1 left, 2 right, 3 top, 4 bottom; 0 while floating. */
 int       mdlWindow_dockPositionGet(MSWindow* window);
+/* Whether the window docks as a tabbed pane (left or right, beside others) rather than at
+   the top or bottom; false until set. MDLERR_BADARG for a closed window. */
+StatusInt mdlWindow_setTabDockable(MSWindow* window, bool tabDockable);
+bool      mdlWindow_isTabDockable(MSWindow* window);
 /* Floats a docked window at the origin (global pixels); MDLERR_BADARG when not docked. */
 StatusInt mdlWindow_undock(MSWindow* window, const Point2d* origin);
 /* Docks a dockable or floating window at the position; a higher priority sits nearer
    the edge. MDLERR_BADARG for a position outside 1..4. */
 StatusInt mdlWindow_dock(MSWindow* window, int position, int priority);
+/* As mdlWindow_dock, the window taking the width (pixels) it asks for when docked at the
+   top or bottom; 0 keeps its own width. */
+StatusInt mdlWindow_dockWithWidth(MSWindow* window, int position, int priority, int width);
 
 /* RGB data (rows of rowLength, each all red, then green, then blue) drawn into the rectangle
    and cut to clip when given; recorded with the pixels (hostTesting::pictureDrawings). */

@@ -64,6 +64,11 @@ const MdlResourceTable* resources()
 {
     static std::vector<MdlResourceEntry> entries = [] {
         std::vector<MdlResourceEntry> all(mdlAppResources.entries, mdlAppResources.entries + mdlAppResources.count);
+        /* these stand-ins replace the product's dialogs of the same ids */
+        std::erase_if(all, [](const MdlResourceEntry& e) {
+            return e.type == RTYPE_DialogBox &&
+                   std::any_of(std::begin(kBoxes), std::end(kBoxes), [&e](const DialogBoxRsc& box) { return box.id == e.id; });
+        });
         for (const DialogBoxRsc& box : kBoxes)
             all.push_back({RTYPE_DialogBox, box.id, &box, sizeof box});
         return all;

@@ -38,10 +38,15 @@ struct MenuItemState
     MdlDesc*     owner = nullptr;
     UInt32       iconType = 0;
     Int32        iconId = 0;
+    Int64        value = 0;
 };
 
 /* insertions left before the host refuses them; -1: never */
 int gMenuInsertsLeft = -1;
+/* item-list loads left before the host refuses them; -1: never */
+int gItemLoadsLeft = -1;
+/* the dialog font height tests set; 0: the host's own */
+int gFontHeight = 0;
 
 } // namespace
 
@@ -52,6 +57,7 @@ struct MenuRef
     bool                       enabled = true;
     MdlDesc*                   owner;
     std::vector<MenuItemState> items;
+    bool                       cascade = false;   /* opened by items, not shown on the bar */
 };
 
 namespace {
@@ -122,6 +128,7 @@ struct MSDialog
     bool                               modal = false;
     bool                               open = true;
     bool                               pendingClose = false;
+    bool                               shown = false;
     bool                               unscripted = false;   /* a modal run no script step drove */
     int                                hookDepth = 0;
     void*                              userData = nullptr;
@@ -132,6 +139,7 @@ struct MSDialog
     int                                dockState = WINDOW_DOCKSTATE_FLOATING;
     int                                dockPosition = 0;
     bool                               dockable = false;
+    bool                               tabDockable = false;
     std::unique_ptr<MSDialog>          dockingParent;   /* the frame a dockable dialog sits in */
 };
 
@@ -342,7 +350,44 @@ StatusInt setState(MSDialog* db, Item* it, bool* changed)
     return st;
 }
 
-MSDialog* openDialog(Int32 dialogId, bool modal)
+/* Makes the item of the resource entry and appends it to the dialog; no message yet. */
+Item* addItem(MSDialog* db, const DialogItemRsc& r)
+{
+    int i = static_cast<int>(db->items.size());
+    auto it = std::make_unique<Item>();
+    it->rsc = &r;
+    it->pub.type = r.type;
+    it->pub.id = r.id;
+    it->pub.itemIndex = i;
+    it->pub.extent = r.extent;
+    it->pub.rect = BSIRect{{r.extent.x, r.extent.y}, {r.extent.x + r.extent.width - 1, r.extent.y + r.extent.height - 1}};
+    it->pub.attributes = r.attributes;
+    it->raw.ownerDialogP = db;
+    it->raw.itemP = &it->pub;
+    it->raw.accessStr = r.accessStr;
+    it->label = r.label ? r.label : L"";
+    it->raw.labelP = it->label.c_str();
+    it->pub.rawItemP = &it->raw;
+    if (r.type == RTYPE_PushButton && r.onValue == ACTIONBUTTON_OK)
+        it->isDefault = true;
+    if (r.type == RTYPE_ListBox)
+        it->lval = -1;
+    if (r.options)
+        for (const MSWChar* const* o = r.options; *o; ++o)
+            it->options.push_back(*o);
+    it->optionEnabled.assign(it->options.size(), true);
+    if (r.accessStr && *r.accessStr)
+    {
+        StatusInt st;
+        it->expr = hostUi::compileExpr(r.accessStr, &st);
+    }
+    db->items.push_back(std::move(it));
+    return db->items.back().get();
+}
+
+void showDialog(MSDialog* db);
+
+MSDialog* openDialog(Int32 dialogId, bool modal, bool show = true)
 {
     for (MSDialog* db : mgr().open)
         if (db->id == dialogId)
@@ -362,37 +407,7 @@ MSDialog* openDialog(Int32 dialogId, bool modal)
     db->attributes = rsc->attributes;
     db->extent = BSIRect{{rsc->extent.x, rsc->extent.y}, {rsc->extent.x + rsc->extent.width - 1, rsc->extent.y + rsc->extent.height - 1}};
     for (int i = 0; i < rsc->numItems; ++i)
-    {
-        const DialogItemRsc& r = rsc->items[i];
-        auto it = std::make_unique<Item>();
-        it->rsc = &r;
-        it->pub.type = r.type;
-        it->pub.id = r.id;
-        it->pub.itemIndex = i;
-        it->pub.extent = r.extent;
-        it->pub.rect = BSIRect{{r.extent.x, r.extent.y}, {r.extent.x + r.extent.width - 1, r.extent.y + r.extent.height - 1}};
-        it->pub.attributes = r.attributes;
-        it->raw.ownerDialogP = db;
-        it->raw.itemP = &it->pub;
-        it->raw.accessStr = r.accessStr;
-        it->label = r.label ? r.label : L"";
-        it->raw.labelP = it->label.c_str();
-        it->pub.rawItemP = &it->raw;
-        if (r.type == RTYPE_PushButton && r.onValue == ACTIONBUTTON_OK)
-            it->isDefault = true;
-        if (r.type == RTYPE_ListBox)
-            it->lval = -1;
-        if (r.options)
-            for (const MSWChar* const* o = r.options; *o; ++o)
-                it->options.push_back(*o);
-        it->optionEnabled.assign(it->options.size(), true);
-        if (r.accessStr && *r.accessStr)
-        {
-            StatusInt st;
-            it->expr = hostUi::compileExpr(r.accessStr, &st);
-        }
-        db->items.push_back(std::move(it));
-    }
+        addItem(db, rsc->items[i]);
     mgr().all.push_back(std::move(made));
     mgr().open.push_back(db);
     DialogMessage created = sendDialog(db, DIALOG_MESSAGE_CREATE);
@@ -414,6 +429,16 @@ MSDialog* openDialog(Int32 dialogId, bool modal)
         synchItem(db, it.get());
     for (auto& it : db->items)
         sendItem(db, it.get(), DITEM_MESSAGE_INIT);
+    if (show)
+        showDialog(db);
+    return db->open ? db : nullptr;
+}
+
+void showDialog(MSDialog* db)
+{
+    if (db->shown || !db->open)
+        return;
+    db->shown = true;
     sendDialog(db, DIALOG_MESSAGE_INIT);
     if (db->open)
     {
@@ -422,8 +447,7 @@ MSDialog* openDialog(Int32 dialogId, bool modal)
         mgr().focused = db;
         sendDialog(db, DIALOG_MESSAGE_FOCUSIN);
     }
-    hostUi::record(HostEvent::DialogOpened, db->title, L"", static_cast<UInt64>(static_cast<Int64>(dialogId)), modal);
-    return db->open ? db : nullptr;
+    hostUi::record(HostEvent::DialogOpened, db->title, L"", static_cast<UInt64>(static_cast<Int64>(db->id)), db->modal);
 }
 
 void closeNow(MSDialog* db)
@@ -553,6 +577,41 @@ StatusInt mdlDialog_openModal(int* lastAction, RscFileHandle rscFile, Int32 dial
         closeNow(db);
     if (lastAction)
         *lastAction = db->lastAction;
+    return SUCCESS;
+}
+
+MSDialog* mdlDialog_create(RscFileHandle rscFile, Int32 dialogId)
+{
+    (void)rscFile;
+    return openDialog(dialogId, false, false);
+}
+
+StatusInt mdlDialog_itemListLoadItem(MSDialog* db, Int32 itemListId, int index)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    const MdlResourceEntry* e = hostUi::appResource(db->owner, RTYPE_DItemList, itemListId);
+    const DialogItemListRsc* list = e ? static_cast<const DialogItemListRsc*>(e->data) : nullptr;
+    if (!list || index < 0 || index >= list->numItems)
+        return MDLERR_NOTFOUND;
+    if (gItemLoadsLeft == 0)
+        return MDLERR_INSFMEMORY;
+    if (gItemLoadsLeft > 0)
+        --gItemLoadsLeft;
+    hostUi::Dispatch dispatch;
+    Item* it = addItem(db, list->items[index]);
+    sendItem(db, it, DITEM_MESSAGE_CREATE);
+    synchItem(db, it);
+    sendItem(db, it, DITEM_MESSAGE_INIT);
+    return SUCCESS;
+}
+
+StatusInt mdlWindow_show(MSDialog* db)
+{
+    if (!db || !db->open)
+        return MDLERR_BADARG;
+    hostUi::Dispatch dispatch;
+    showDialog(db);
     return SUCCESS;
 }
 
@@ -1426,6 +1485,19 @@ StatusInt mdlDialog_menuBarInsertMenu(RawItemHdr* menuBar, const PulldownMenuRsc
     return SUCCESS;
 }
 
+StatusInt mdlDialog_menuBarInsertSubMenu(RawItemHdr* menuBar, const PulldownMenuRsc* menu)
+{
+    StatusInt st = mdlDialog_menuBarInsertMenu(menuBar, menu, -1);
+    if (st == SUCCESS)
+        mdlDialog_menuBarFindMenu(menuBar, RTYPE_PulldownMenu, menu->id)->cascade = true;
+    return st;
+}
+
+int mdlDialog_menuGetItemCount(MenuRef* menu)
+{
+    return menu ? static_cast<int>(menu->items.size()) : 0;
+}
+
 StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId)
 {
     Item* it = listItem(menuBar, RTYPE_MenuBar);
@@ -1531,7 +1603,9 @@ StatusInt mdlDialog_textPDMItemIns(MenuRef* menu, int afterIndex, const TextPDMI
     MenuItemState m;
     m.searchId = item->searchId;
     m.label = item->label ? item->label : L"";
-    m.cmdNumber = 0;
+    m.cmdNumber = item->cmdNumber;
+    m.value = item->value;
+    m.mark = item->mark == 2 ? 2 : 1;
     m.mnemonic = item->mnemonic;
     m.hookId = item->hookId;
     m.itemArg = item->itemArg;
@@ -1554,7 +1628,7 @@ StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItem
     if (!m || !info)
         return MDLERR_BADARG;
     *info = {m->label.c_str(), m->mnemonic, m->searchId, m->hookId, m->itemArg, m->commandString.c_str(),
-             m->subMenuId, m->separator, m->enabled, m->mark, m->iconType, m->iconId};
+             m->subMenuId, m->separator, m->enabled, m->mark, m->iconType, m->iconId, m->cmdNumber, m->value};
     return SUCCESS;
 }
 
@@ -1740,7 +1814,7 @@ StatusInt mdlDialog_textGetInfo(int* maxSize, UInt16* attributes, int* justifica
 
 int mdlDialog_fontGetHeight(MSDialog* db)
 {
-    return db ? HOST_DIALOG_FONT_HEIGHT : 0;
+    return db ? (gFontHeight > 0 ? gFontHeight : HOST_DIALOG_FONT_HEIGHT) : 0;
 }
 
 StatusInt mdlWindow_toFront(MSWindow* window)
@@ -1774,6 +1848,19 @@ StatusInt mdlWindow_setDockable(MSWindow* window, bool dockable)
         window->dockingParent = std::move(frame);
     }
     return SUCCESS;
+}
+
+StatusInt mdlWindow_setTabDockable(MSWindow* window, bool tabDockable)
+{
+    if (!window || !window->open)
+        return MDLERR_BADARG;
+    window->tabDockable = tabDockable;
+    return SUCCESS;
+}
+
+bool mdlWindow_isTabDockable(MSWindow* window)
+{
+    return window && window->tabDockable;
 }
 
 bool mdlWindow_isDockable(MSWindow* window)
@@ -2250,6 +2337,28 @@ bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error
     return true;
 }
 
+bool expandTreeRow(Int32 dialogId, Int32 itemId, int row, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, RTYPE_Tree, itemId, error) : nullptr;
+    if (!it)
+        return false;
+    TreeNode* node = it->tree ? mdlTreeModel_getDisplayedNodeAtIndex(it->tree, row) : nullptr;
+    if (!node)
+    {
+        if (error)
+            *error = "tree " + std::to_string(itemId) + " has no row " + std::to_string(row);
+        return false;
+    }
+    sendItem(db, it, DITEM_MESSAGE_BEFOREPOPUP, [row, node](DialogItemMessage& m) {
+        m.u.treeExpand.row = row;
+        m.u.treeExpand.node = node;
+    });
+    mdlTreeNode_expand(node, true);
+    return true;
+}
+
 bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
 {
     hostUi::Dispatch dispatch;
@@ -2299,6 +2408,21 @@ bool chooseMenuItem(Int32 menuId, Int32 searchId, std::string* error)
 }
 
 void failMenuItemInserts(int afterInserts) { gMenuInsertsLeft = afterInserts; }
+void failItemLoads(int afterLoads) { gItemLoadsLeft = afterLoads; }
+void setDialogFontHeight(int height) { gFontHeight = height; }
+
+std::vector<MenuRef*> menuBarMenus(RawItemHdr* menuBar, bool cascades)
+{
+    std::vector<MenuRef*> out;
+    if (Item* it = listItem(menuBar, RTYPE_MenuBar))
+        for (auto& m : it->menus)
+            if (m->cascade == cascades)
+                out.push_back(m.get());
+    return out;
+}
+
+std::wstring menuLabel(MenuRef* menu) { return menu ? menu->label : std::wstring(); }
+Int32 menuId(MenuRef* menu) { return menu ? menu->id : 0; }
 
 bool closeDialog(Int32 dialogId, int action, std::string* error)
 {
@@ -2393,11 +2517,18 @@ static void sendDockedExtent(MSDialog* window)
 
 StatusInt mdlWindow_dock(MSWindow* window, int position, int priority)
 {
-    if (!mdlWindow_isValid(window) || position < 1 || position > 4)
+    return mdlWindow_dockWithWidth(window, position, priority, 0);
+}
+
+StatusInt mdlWindow_dockWithWidth(MSWindow* window, int position, int priority, int width)
+{
+    if (!mdlWindow_isValid(window) || position < 1 || position > 4 || width < 0)
         return MDLERR_BADARG;
     window->dockState = WINDOW_DOCKSTATE_DOCKED;
     window->dockPosition = position;
-    dockLog().push_back({window, true, position, priority, window->extent.origin});
+    if (width > 0 && (position == 3 || position == 4))
+        window->extent.corner.x = window->extent.origin.x + width - 1;
+    dockLog().push_back({window, true, position, priority, window->extent.origin, width});
     sendDockedExtent(window);
     return SUCCESS;
 }

@@ -8,6 +8,7 @@
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "fileCSVPreview.h"
+#include "draftDialogResources.h"
 #include "fileHooks.h"
 #include "ftm.h"
 #include "ftmDialog.h"
@@ -59,6 +60,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
+    add(draftDialog_resources, draftDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
