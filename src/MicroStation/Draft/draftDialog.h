@@ -35,3 +35,20 @@ int draftDialog_process(DraftDialogProcessFunc callback, QXLIB_SYMBOLOGYFEATURE*
    nothing happens for a dialog that holds no slot. */
 int draftDialog_refreshListBox(MSDialog* db, int dialogNumber, QXLIB_SYMBOLOGYFEATURE* root, int value,
                                void* userData);
+
+/* ---- layout and feature-dependent items ---- */
+struct DRAFT_DIALOG_SETTINGS;
+struct TreeNode;
+/* Docking mode, menu marks and enablement of the dialog. 0. */
+int draftDialog_update(MSDialog* db);
+/* Enables and labels the items that depend on the feature (null: none) picked in the
+   dialog. 0. */
+int draftDialog_updateByFeature(MSDialog* db, QXLIB_SYMBOLOGYFEATURE* feature, int menuType, int selectionCount);
+/* draftDialog_updateByFeature for the first selected feature. 0. */
+int draftDialog_updateListBoxItems(MSDialog* db);
+/* Lays out the toolbox and the list and, with setSize, sizes the dialog. 0. */
+int draftDialog_resize(MSDialog* db, int width, int height, bool setSize);
+/* The toolbox's width (dialog units) for the slot's switches; 0 without toolbox. */
+int draftDialog_getToolBoxWidth(const DRAFT_DIALOG_SETTINGS* slot);
+/* Adds the rows of the node's feature's children to the tree. 0. */
+int draftDialog_fillTreeNode(MSDialog* db, TreeNode* node);

@@ -24,3 +24,6 @@ struct DRAFT_LASTELEMENT
     DgnModelRefP model;
 };
 extern DRAFT_LASTELEMENT draft_lastElement;
+
+/* Clears the chain and wait state and the last element positions, as every new pick does. */
+void draft_clearChainState();
