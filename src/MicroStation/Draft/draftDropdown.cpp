@@ -34,11 +34,12 @@ const DialogBoxRsc s_dropdownDialog = {DRAFTDROPDOWN_DIALOGID, L"Dropdown", DRAF
                                        int(sizeof s_dropdownItems / sizeof s_dropdownItems[0])};
 
 /* flags of members never offered in the option buttons */
-constexpr UInt32 kNotOffered = QXFEATURE_FLAG_HiddenInDraftAndConform | QXFEATURE_FLAG_NotInDropdown |
+constexpr UInt32 kDropdownNotOffered = QXFEATURE_FLAG_HiddenInDraftAndConform | QXFEATURE_FLAG_NotInDropdown |
                                QXFEATURE_FLAG_HiddenInDraft;
-constexpr UInt32 kDialogAttributes = 0x18240;
-constexpr int kLabelPadding = 32;
-constexpr int kMinWidth = 150, kMinHeight = 72;
+constexpr UInt32 kDropdownDialogAttributes = 0x18240;
+constexpr int kDropdownLabelPadding = 32;
+constexpr int kDropdownMinWidth = 150, kDropdownMinHeight = 72;
+bool ddSizingLevels = false;
 
 DICTIONARY_SETTINGS_DRAFT_DROPDOWN& ddPath()
 {
@@ -129,7 +130,7 @@ int ddWidthOfEntries(MSDialog* db, RawItemHdr* button)
         const MSWChar* label = nullptr;
         if (mdlDialog_optionButtonGetItem(button, i, &label, nullptr) == SUCCESS)
         {
-            int w = mdlDialog_toDCoord(db, mdlDialog_fontStringWidth(db, label)) + kLabelPadding;
+            int w = mdlDialog_toDCoord(db, mdlDialog_fontStringWidth(db, label)) + kDropdownLabelPadding;
             if (w > width)
                 width = w;
         }
@@ -189,9 +190,12 @@ void ddRebuildLevels(MSDialog* db, QXLIB_SYMBOLOGYFEATURE* root, int groupId, in
     }
     BSIRect rect{};
     mdlWindow_extentGet(&rect, db);
-    rect.corner.x = rect.origin.x + mdlDialog_toPixels(db, widest + 24);
-    rect.corner.y = rect.origin.y + mdlDialog_toPixels(db, 30 * shown + 36);
+    rect.corner.x = rect.origin.x + mdlDialog_toPixels(db, widest + 24) - 1;
+    rect.corner.y = rect.origin.y + mdlDialog_toPixels(db, 30 * shown + 36) - 1;
+    /* the minimum is for the user's drags, not for the size the levels need */
+    ddSizingLevels = true;
     mdlWindow_extentSet(db, &rect);
+    ddSizingLevels = false;
 }
 
 /* The dialog opened for the active group: a path that starts under this group stays
@@ -269,13 +273,17 @@ int draftDropdown_command(const MSWChar* argument, int mode, bool recurse)
         DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0);
         if (slot >= 0 && item && gSettings.dialog.draft.dialog[slot].iListBox)
         {
+            RawItemHdr* box = item->rawItemP;
+            int columns = mdlDialog_listBoxGetNumColumns(box);
             bool found = false;
-            int row = -1, col = -1;
-            while (status == QX_SUCCESS && mdlDialog_listBoxGetNextSelection(&found, &row, &col, item->rawItemP) == SUCCESS &&
-                   found)
+            int row = -1, col = -1, last = -1;
+            /* the first selection each time; a row that will not deselect ends the walk */
+            while (status == QX_SUCCESS && mdlDialog_listBoxGetNextSelection(&found, &row, &col, box) == SUCCESS &&
+                   found && row != last)
             {
-                mdlDialog_listBoxSelectCells(item->rawItemP, row, row, 0, -1, false, false);
-                status = draftDropdown_setFlag(featureListBox_getFeatureByRow(item->rawItemP, row), mode, recurse);
+                last = row;
+                mdlDialog_listBoxSelectCells(box, row, row, 0, columns > 0 ? columns - 1 : 0, false, false);
+                status = draftDropdown_setFlag(featureListBox_getFeatureByRow(box, row), mode, recurse);
                 row = col = -1;
             }
         }
@@ -313,14 +321,14 @@ int draftDropdown_insertMenuItem(MSDialog* db, RawItemHdr* optionButton, int, QX
     int count = 0;
     for (QXLIB_SYMBOLOGYFEATURE* m = parent->pFirstChild; m; m = m->pNext)
     {
-        if (ddIsSeparator(m) || !(m->iFlags & QXFEATURE_FLAG_Dropdown) || (m->iFlags & kNotOffered))
+        if (ddIsSeparator(m) || !(m->iFlags & QXFEATURE_FLAG_Dropdown) || (m->iFlags & kDropdownNotOffered))
             continue;
         MSWChar label[sizeof m->dialog.cNameA];
         ddLabelOf(label, sizeof m->dialog.cNameA, m);
         if (mdlDialog_optionButtonInsertItem(optionButton, label, m->iId, -1) != SUCCESS)
             break;
         ++count;
-        int w = mdlDialog_toDCoord(db, mdlDialog_fontStringWidth(db, label)) + kLabelPadding;
+        int w = mdlDialog_toDCoord(db, mdlDialog_fontStringWidth(db, label)) + kDropdownLabelPadding;
         if (width && w > *width)
             *width = w;
     }
@@ -449,7 +457,7 @@ void draftDropdownHook_dialog(DialogMessage* message)
     switch (message->messageType)
     {
     case DIALOG_MESSAGE_CREATE:
-        mdlDialog_attributesSet(message->db, mdlDialog_attributesGet(message->db) | kDialogAttributes);
+        mdlDialog_attributesSet(message->db, mdlDialog_attributesGet(message->db) | kDropdownDialogAttributes);
         break;
     case DIALOG_MESSAGE_DESTROY:
         /* a chain waiting on the dropdown's leaf ends with the dialog */
@@ -462,8 +470,10 @@ void draftDropdownHook_dialog(DialogMessage* message)
         break;
     case DIALOG_MESSAGE_WINDOWMOVING:
     {
-        int minWidth = mdlDialog_toPixels(message->db, kMinWidth);
-        int minHeight = mdlDialog_toPixels(message->db, kMinHeight);
+        if (ddSizingLevels)
+            break;
+        int minWidth = mdlDialog_toPixels(message->db, kDropdownMinWidth);
+        int minHeight = mdlDialog_toPixels(message->db, kDropdownMinHeight);
         if (message->u.windowMoving.newWidth < minWidth)
             message->u.windowMoving.newWidth = minWidth;
         if (message->u.windowMoving.newHeight < minHeight)

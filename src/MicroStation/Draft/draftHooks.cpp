@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr int kDockTop = 3, kDockBottom = 4;
-constexpr int kResizeKeepContent = 4;
-constexpr int kTraceChars = 1024;
+constexpr int kDraftHookDockTop = 3, kDraftHookDockBottom = 4;
+constexpr int kDraftHookResizeKeepContent = 4;
+constexpr int kDraftHookTraceChars = 1024;
 /* heights (dialog units) the parts add in the adaptive layout */
-constexpr int kToolBoxHeight = 31, kListBoxMinHeight = 41, kListBoxComfort = 1200;
-constexpr int kMinListWidth = 48, kMinReplyWidth = 72;
+constexpr int kDraftHookToolBoxHeight = 31, kDraftHookListBoxMinHeight = 41, kDraftHookListBoxComfort = 1200;
+constexpr int kDraftHookMinListWidth = 48, kDraftHookMinReplyWidth = 72;
 
 FILE* s_draftDialogTrace = nullptr;
 
@@ -102,8 +102,8 @@ bool dhTraceBegin(const DialogMessage* message)
 {
     if (!comLog_isAtLevel(2))
         return false;
-    TChar text[kTraceChars];
-    if (qxDebug_buildDialogHookMessage(text, kTraceChars, message) != QX_SUCCESS)
+    TChar text[kDraftHookTraceChars];
+    if (qxDebug_buildDialogHookMessage(text, kDraftHookTraceChars, message) != QX_SUCCESS)
         return false;
     if (!s_draftDialogTrace)
         s_draftDialogTrace = comLog_openLogFile(2, TEXT("Draft Dialog.log"));
@@ -208,7 +208,7 @@ void dhDockedExtent(DialogMessage* message, DRAFT_DIALOG_SETTINGS* slot)
 {
     MSDialog* db = message->db;
     int position = message->u.dockedExtent.dockPosition;
-    if ((position == kDockTop || position == kDockBottom) && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING &&
+    if ((position == kDraftHookDockTop || position == kDraftHookDockBottom) && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING &&
         gSettings.config.bToolsReorderAllWindows)
         dhQueue(DRAFTHOOKS_CMD_DialogsToFront);
     message->u.dockedExtent.dockExtentX = slot ? slot->iMenuBarWidth : 0;
@@ -223,13 +223,13 @@ void dhPartHeights(const DRAFT_DIALOG_SETTINGS& s, int fontHeight, int* comfort,
     *comfort = *minimum = bar;
     if (s.iToolBox)
     {
-        *comfort += kToolBoxHeight;
-        *minimum += kToolBoxHeight;
+        *comfort += kDraftHookToolBoxHeight;
+        *minimum += kDraftHookToolBoxHeight;
     }
     if (s.iListBox)
     {
-        *comfort += kListBoxComfort;
-        *minimum += kListBoxMinHeight;
+        *comfort += kDraftHookListBoxComfort;
+        *minimum += kDraftHookListBoxMinHeight;
     }
 }
 
@@ -252,8 +252,8 @@ void dhWindowMoving(DialogMessage* message, DRAFT_DIALOG_SETTINGS* slot)
         int row = mdlDialog_toPixels(db, c);
         if (row > 0)
             h = (h + row - 1) / row * row;
-        if (w < mdlDialog_toPixels(db, kMinListWidth))
-            w = mdlDialog_toPixels(db, kMinListWidth);
+        if (w < mdlDialog_toPixels(db, kDraftHookMinListWidth))
+            w = mdlDialog_toPixels(db, kDraftHookMinListWidth);
     }
     if (s.iToolBox)
     {
@@ -290,19 +290,19 @@ void dhWindowMoving(DialogMessage* message, DRAFT_DIALOG_SETTINGS* slot)
     }
     else if (h > mdlDialog_toPixels(db, comfort))
     {
-        if (!s.iToolBox && mdlDialog_toPixels(db, comfort + kToolBoxHeight) <= h)
+        if (!s.iToolBox && mdlDialog_toPixels(db, comfort + kDraftHookToolBoxHeight) <= h)
         {
             s.iToolBox = 1;
-            comfort += kToolBoxHeight;
+            comfort += kDraftHookToolBoxHeight;
             changed = true;
         }
-        if (!s.iListBox && mdlDialog_toPixels(db, comfort + kListBoxMinHeight) <= h)
+        if (!s.iListBox && mdlDialog_toPixels(db, comfort + kDraftHookListBoxMinHeight) <= h)
         {
             s.iListBox = 1;
             changed = true;
         }
     }
-    message->u.windowMoving.newWidth = w < kMinReplyWidth ? kMinReplyWidth : w;
+    message->u.windowMoving.newWidth = w < kDraftHookMinReplyWidth ? kDraftHookMinReplyWidth : w;
     message->u.windowMoving.newHeight = h;
     message->u.windowMoving.handled = true;
     s.iWinWidth = mdlDialog_toDCoord(db, w);
@@ -345,7 +345,7 @@ void dhHandleDialog(DialogMessage* message)
         return;
     case DIALOG_MESSAGE_RESIZE:
         dhMakeCurrent(db);
-        if (message->u.resize.whichCorners != kResizeKeepContent)
+        if (message->u.resize.whichCorners != kDraftHookResizeKeepContent)
             message->u.resize.forceCompleteRedraw = 1;
         return;
     case DIALOG_MESSAGE_FOCUSIN:
@@ -505,8 +505,9 @@ void draftHooks_listBox(DialogItemMessage* message)
         bool singleClickMode = draft.biSingleClickActivate == 1;
         bool activation = b.buttonTrans == BUTTONTRANS_UP &&
                           (b.clicked == 2 || (singleClickMode && b.clicked == 1 && b.qualifierMask == 0));
-        if (activation)
-            dhActivate(db, listBox, dhSlotOf(db));
+        if (!activation)
+            break;
+        dhActivate(db, listBox, dhSlotOf(db));
         if (singleClickMode && mdlWindow_isValid(db))
             dhClearSelection(listBox);
         break;
@@ -604,8 +605,8 @@ void draftHooks_tree(DialogItemMessage* message)
 
 namespace {
 
-constexpr Int32 kIconTearOff = 39916, kIconHide = 39917;
-constexpr int kLabelChars = 127, kKeyinChars = 4095;
+constexpr Int32 kDraftHookIconTearOff = 39916, kDraftHookIconHide = 39917;
+constexpr int kDraftHookLabelChars = 127, kDraftHookKeyinChars = 4095;
 
 bool dhLabelStarts(const MSWChar* label, const MSWChar* head)
 {
@@ -645,10 +646,10 @@ void draftHooks_pulldownButton(DialogItemMessage* message)
     {
         /* a feature's item carries its key-in text */
         draft_clearChainState();
-        MSWChar label[kLabelChars + 1] = L"";
-        MSWChar keyin[kKeyinChars + 1] = L"";
-        std::wcsncpy(label, info.label ? info.label : L"", kLabelChars);
-        std::wcsncpy(keyin, info.commandString, kKeyinChars);
+        MSWChar label[kDraftHookLabelChars + 1] = L"";
+        MSWChar keyin[kDraftHookKeyinChars + 1] = L"";
+        std::wcsncpy(label, info.label ? info.label : L"", kDraftHookLabelChars);
+        std::wcsncpy(keyin, info.commandString, kDraftHookKeyinChars);
         qxData_wideToCp1252Field(draft.cActiveFeatureNameA, sizeof draft.cActiveFeatureNameA, label);
         qxData_wideToCp1252Field(draft.cActiveKeyinA, sizeof draft.cActiveKeyinA, keyin);
         draft.iActiveFeatureID = info.itemArg;
@@ -660,9 +661,9 @@ void draftHooks_pulldownButton(DialogItemMessage* message)
     if (!group || !(group->iFlags & QXFEATURE_FLAG_Group))
         return;
     dhMakeActive(group);
-    if (info.iconId == kIconTearOff || dhLabelStarts(info.label, L"Tear off '"))
+    if (info.iconId == kDraftHookIconTearOff || dhLabelStarts(info.label, L"Tear off '"))
         dhToggleGroupFlag(group, QXFEATURE_FLAG_SeparateMenu);
-    else if (info.iconId == kIconHide || dhLabelStarts(info.label, L"Hide group '"))
+    else if (info.iconId == kDraftHookIconHide || dhLabelStarts(info.label, L"Hide group '"))
         dhToggleGroupFlag(group, QXFEATURE_FLAG_HiddenInShortMenu);
     else if (dhLabelStarts(info.label, L"Convert to Dropdown") || dhLabelStarts(info.label, L"Toggle Dropdown"))
     {

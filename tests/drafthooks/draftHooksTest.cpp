@@ -1,0 +1,205 @@
+// The Drafting dialogs' hooks: the layout a drag leads to, the docked extent, closing
+// dialogs, list-box activation, re-attaching a torn-off group and the diagnostic trace.
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "common/itemMessage.h"
+#include "draftHooksFixture.h"
+
+namespace drafthookstest {
+
+class DraftHooks : public DraftFixture
+{
+protected:
+    static bool listShown(MSDialog* db)
+    {
+        return mdlDialog_itemIsVisible(db, listBox(db)->itemP->itemIndex);
+    }
+    static int heightOf(MSDialog* db)
+    {
+        BSIRect extent{};
+        mdlWindow_extentGet(&extent, db);
+        return extent.corner.y - extent.origin.y + 1;
+    }
+    static void buttonOnList(MSDialog* db, int clicks, UInt32 qualifiers)
+    {
+        DialogItemMessage m = qmtest::itemMessage(db, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, DITEM_MESSAGE_BUTTON);
+        m.u.button.buttonNumber = DATAPNT_BUTTON;
+        m.u.button.buttonTrans = BUTTONTRANS_UP;
+        m.u.button.clicked = clicks;
+        m.u.button.qualifierMask = qualifiers;
+        draftHooks_listBox(&m);
+    }
+};
+
+// Shorter than the parts' minimum: the list box goes first, then the toolbox; taller: the
+// toolbox comes back before the list box. Font height 14: menu bar 28, toolbox 31, list 41
+// dialog units, two pixels each.
+TEST_F(DraftHooks, DragDecidesWhichPartsFit)
+{
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    const DRAFT_DIALOG_SETTINGS& s = gSettings.dialog.draft.dialog[0];
+    struct Step
+    {
+        int  height;          // dragged to, pixels
+        bool toolBox, list;   // afterwards
+        int  setHeight;       // the height the hook hands back
+    } steps[] = {
+        {150, true, false, 118},   // rounded to 168, under menu bar + toolbox + list (200)
+        {80, false, false, 56},    // under menu bar + toolbox (118)
+        {130, true, false, 130},   // the toolbox fits again, the list (200) not yet
+        {300, true, true, 300},
+    };
+    for (const Step& step : steps)
+    {
+        ASSERT_TRUE(hostTesting::moveWindow(400, 1200, step.height));
+        EXPECT_EQ(step.toolBox, s.iToolBox != 0) << step.height;
+        EXPECT_EQ(step.list, s.iListBox != 0) << step.height;
+        EXPECT_EQ(step.list, listShown(db)) << step.height;
+        EXPECT_EQ(step.setHeight, heightOf(db)) << step.height;
+        EXPECT_EQ(1, s.iMenuBar);
+    }
+    EXPECT_EQ(db, gSettings.dialog.draft.pDialog);
+}
+
+// The docked extent is the menu bar's width by one and a half font heights, flag 2; docked
+// at the top with the reorder switch on, the dialogs are brought to the front.
+TEST_F(DraftHooks, DockedExtentAnswer)
+{
+    MSDialog* db = openDraft(401, 1);
+    ASSERT_NE(nullptr, db);
+    gSettings.dialog.draft.dialog[1].iMenuBarWidth = 640;
+    gSettings.config.bToolsReorderAllWindows = 1;
+    struct Case
+    {
+        int  position, dockState;
+        bool toFront;
+    } cases[] = {{3, WINDOW_DOCKSTATE_DOCKED, true}, {4, WINDOW_DOCKSTATE_FLOATING, false}, {1, WINDOW_DOCKSTATE_DOCKED, false}};
+    for (const Case& c : cases)
+    {
+        hostTesting::setDockState(db, c.dockState);
+        hostTesting::clearEvents();
+        DialogMessage m{};
+        m.messageType = DIALOG_MESSAGE_DOCKEDEXTENT;
+        m.db = db;
+        m.dialogId = 401;
+        m.u.dockedExtent.dockPosition = c.position;
+        draftHooks_dialog(&m);
+        EXPECT_TRUE(m.msgUnderstood);
+        EXPECT_EQ(640, m.u.dockedExtent.dockExtentX);
+        EXPECT_EQ(21, m.u.dockedExtent.dockExtentY);
+        EXPECT_EQ(2, m.u.dockedExtent.extentFlag);
+        EXPECT_EQ(c.toFront, queued(DRAFTHOOKS_CMD_DialogsToFront)) << c.position;
+        EXPECT_EQ(1, gSettings.dialog.draft.iActiveArrayIndex);
+    }
+    hostTesting::setDockState(db, WINDOW_DOCKSTATE_FLOATING);
+}
+
+// The dropdown dialog closes with the last Drafting dialog, not before; a closed dialog's
+// slot and the current dialog are forgotten.
+TEST_F(DraftHooks, LastDraftingDialogClosesTheDropdown)
+{
+    MSDialog* first = openDraft(400, 0);
+    MSDialog* second = openDraft(401, 1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    gSettings.dialog.draft.iActiveFeatureID = kerbs->iId;
+    ASSERT_NE(nullptr, mdlDialog_open(0, DRAFTDROPDOWN_DIALOGID));
+    ASSERT_EQ(second, gSettings.dialog.draft.pDialog);
+
+    mdlWindow_close(second, 0);
+    EXPECT_NE(nullptr, mdlDialog_find(DRAFTDROPDOWN_DIALOGID, nullptr));
+    EXPECT_EQ(0u, gSettings.dialog.draft.dialog[1].runDialog);
+    EXPECT_EQ(nullptr, gSettings.dialog.draft.pDialog);
+
+    mdlWindow_close(first, 0);
+    EXPECT_EQ(nullptr, mdlDialog_find(DRAFTDROPDOWN_DIALOGID, nullptr));
+    EXPECT_EQ(0u, gSettings.dialog.draft.dialog[0].runDialog);
+}
+
+// Which clicks on a selected feature draft it, and whether the selection stays.
+TEST_F(DraftHooks, ListActivation)
+{
+    struct Case
+    {
+        int    singleClick, clicks;
+        UInt32 qualifiers;
+        bool   drafted, stillSelected;
+    } cases[] = {
+        {1, 1, 0, true, false},
+        {1, 1, 4, false, true},   // a modifier key selects only
+        {0, 1, 0, false, true},
+        {0, 2, 0, true, true},
+    };
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    RawItemHdr* box = listBox(db);
+    int row = rowOf(box, kerb);
+    ASSERT_GE(row, 0);
+    for (const Case& c : cases)
+    {
+        gSettings.dialog.draft.biSingleClickActivate = c.singleClick;
+        ASSERT_TRUE(hostTesting::selectRow(400, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, row));
+        hostTesting::clearKeyins();
+        gSettings.dialog.draft.iActiveFeatureID = -1;
+        buttonOnList(db, c.clicks, c.qualifiers);
+        EXPECT_EQ(c.drafted ? std::vector<std::wstring>{L"place line"} : std::vector<std::wstring>{}, sentKeyins())
+            << c.singleClick << c.clicks << c.qualifiers;
+        EXPECT_EQ(c.stillSelected, mdlDialog_listBoxCellIsSelected(box, row, 0));
+    }
+    // a group opens or closes instead
+    int groupRow = rowOf(box, special);
+    ASSERT_GE(groupRow, 0);
+    ASSERT_TRUE(hostTesting::selectRow(400, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, groupRow));
+    hostTesting::clearKeyins();
+    buttonOnList(db, 2, 0);
+    EXPECT_FALSE(special->iFlags & QXFEATURE_FLAG_FolderOpen);
+    EXPECT_TRUE(sentKeyins().empty());
+}
+
+// The user closing a torn-off group's dialog attaches the group again; a program closing it
+// does not.
+TEST_F(DraftHooks, UserClosingTornOffDialogReattaches)
+{
+    for (bool byUser : {true, false})
+    {
+        kerbs->iFlags |= QXFEATURE_FLAG_SeparateMenu;
+        MSDialog* db = openDraft(401, 1, special);
+        ASSERT_NE(nullptr, db);
+        hostTesting::clearEvents();
+        if (byUser)
+            ASSERT_TRUE(hostTesting::closeDialog(401, ACTIONBUTTON_CANCEL));
+        else
+            mdlWindow_close(db, 0);
+        EXPECT_EQ(byUser, !(kerbs->iFlags & QXFEATURE_FLAG_SeparateMenu)) << byUser;
+        EXPECT_EQ(byUser, queued(DRAFTHOOKS_CMD_RebuildMenus)) << byUser;
+    }
+}
+
+// At debug level 2 each traced message is one "time> text <time" line of "Draft Dialog.log".
+TEST_F(DraftHooks, TraceAtDebugLevelTwo)
+{
+    for (int debugLevel : {0, 2})
+    {
+        gSettings.log.iDebugLevel = debugLevel;
+        MSDialog* db = openDraft(400, 0);
+        ASSERT_NE(nullptr, db);
+        ASSERT_TRUE(hostTesting::moveWindow(400, 1200, 300));
+        mdlWindow_close(db, 0);
+        std::filesystem::path log = folder / "Draft Dialog.log";
+        if (debugLevel < 2)
+        {
+            EXPECT_FALSE(std::filesystem::exists(log));
+            continue;
+        }
+        std::string text = qmlog::readFile(log);
+        EXPECT_NE(std::string::npos, text.find("> Dialog msg RESIZE")) << text;
+        std::regex line("[^\\n]*[0-9]{2}:[0-9]{2}:[0-9]{2}[^\\n]*> Dialog msg RESIZE[^\\n]* <[^\\n]*[0-9]{2}:[0-9]{2}:[0-9]{2}[^\\n]*\\n");
+        EXPECT_TRUE(std::regex_search(text, line)) << text;
+    }
+}
+
+} // namespace drafthookstest
