@@ -27,12 +27,14 @@ namespace drafthookstest {
 using foresttest::Feature;
 using foresttest::Forest;
 
+constexpr Int32 kMenuBarId = 33404;
 const DialogItemRsc kDraftItems[] = {
     {RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, {6, 6, 100, 12}, L"Filter", nullptr, DRAFTHOOKS_HOOK_Text, 0, 0, nullptr, 0},
     {RTYPE_ListBox, DRAFTDIALOG_LISTBOX, {6, 40, 200, 120}, nullptr, nullptr, DRAFTHOOKS_HOOK_ListBox, 0, 0, nullptr, 0},
+    {RTYPE_MenuBar, kMenuBarId, {0, 0, 300, 14}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc kDraft400 = {400, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 2};
-const DialogBoxRsc kDraft401 = {401, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 2};
+const DialogBoxRsc kDraft400 = {400, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 3};
+const DialogBoxRsc kDraft401 = {401, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 3};
 
 inline const std::vector<MdlResourceEntry>& resources()
 {

@@ -203,3 +203,64 @@ TEST_F(DraftHooks, TraceAtDebugLevelTwo)
 }
 
 } // namespace drafthookstest
+
+namespace drafthookstest {
+
+// A pick in the menu bar: a feature's item drafts it; a group's edit items toggle its flags
+// and rebuild the menus.
+TEST_F(DraftHooks, MenuBarPicks)
+{
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    RawItemHdr* bar = mdlDialog_itemGetByTypeAndId(db, RTYPE_MenuBar, kMenuBarId, 0)->rawItemP;
+    constexpr Int32 kMenu = 7001;
+    const PulldownMenuRsc pulldown = {kMenu, L"Kerbs", nullptr, 0};
+    ASSERT_EQ(SUCCESS, mdlDialog_menuBarInsertMenu(bar, &pulldown, -1));
+    MenuRef* menu = mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu);
+    ASSERT_NE(nullptr, menu);
+    auto add = [&](Int32 searchId, const MSWChar* label, const MSWChar* keyin, Int32 arg, Int32 icon) {
+        TextPDMItemInsert item{};
+        item.label = label;
+        item.searchId = searchId;
+        item.hookId = DRAFTHOOKS_HOOK_Pulldown;
+        item.itemArg = arg;
+        item.commandString = keyin;
+        item.iconId = icon;
+        ASSERT_EQ(SUCCESS, mdlDialog_textPDMItemIns(menu, -1, &item));
+    };
+    add(1, L"Kerb", L"place line", kerb->iId, 0);
+    add(2, L"Tear off 'Kerbs'", nullptr, kerbs->iId, 39916);
+    add(3, L"Hide group 'Kerbs'", nullptr, kerbs->iId, 39917);
+    add(4, L"Convert to Dropdown", nullptr, kerbs->iId, 39180);
+
+    struct Case
+    {
+        Int32                     searchId;
+        std::vector<std::wstring> keyins;
+        UInt32                    kerbsFlags;   // of separate menu, short-menu hidden and dropdown
+        bool                      rebuilt;
+    } cases[] = {
+        {1, {L"place line"}, 0, false},
+        {2, {}, QXFEATURE_FLAG_SeparateMenu, true},
+        {3, {}, QXFEATURE_FLAG_SeparateMenu | QXFEATURE_FLAG_HiddenInShortMenu, true},
+        {4, {}, QXFEATURE_FLAG_SeparateMenu | QXFEATURE_FLAG_HiddenInShortMenu | QXFEATURE_FLAG_Dropdown, true},
+        {2, {}, QXFEATURE_FLAG_HiddenInShortMenu | QXFEATURE_FLAG_Dropdown, true},
+    };
+    const UInt32 watched = QXFEATURE_FLAG_SeparateMenu | QXFEATURE_FLAG_HiddenInShortMenu | QXFEATURE_FLAG_Dropdown;
+    for (const Case& c : cases)
+    {
+        hostTesting::clearKeyins();
+        hostTesting::clearEvents();
+        std::string error;
+        ASSERT_TRUE(hostTesting::chooseMenuItem(kMenu, c.searchId, &error)) << error;
+        EXPECT_EQ(c.keyins, sentKeyins()) << c.searchId;
+        EXPECT_EQ(c.kerbsFlags, kerbs->iFlags & watched) << c.searchId;
+        EXPECT_EQ(c.rebuilt, queued(DRAFTHOOKS_CMD_RebuildMenus)) << c.searchId;
+    }
+    // the dropdown item converts the members too
+    EXPECT_TRUE(kerb->iFlags & QXFEATURE_FLAG_Dropdown);
+    // the group picked last is the active feature
+    EXPECT_EQ(kerbs->iId, gSettings.dialog.draft.iActiveFeatureID);
+}
+
+} // namespace drafthookstest

@@ -627,7 +627,8 @@ void dhToggleGroupFlag(QXLIB_SYMBOLOGYFEATURE* group, UInt32 flag)
 void draftHooks_pulldownButton(DialogItemMessage* message)
 {
     message->msgUnderstood = true;
-    if (message->messageType != DITEM_MESSAGE_BUTTON || !message->dialogItemP)
+    if (message->messageType != DITEM_MESSAGE_BUTTON || !message->dialogItemP ||
+        message->u.button.buttonNumber != DATAPNT_BUTTON)
     {
         message->msgUnderstood = false;
         return;
