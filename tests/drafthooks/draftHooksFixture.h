@@ -121,7 +121,7 @@ protected:
     MSDialog* openDraft(Int32 id, int slot, Feature* root = nullptr)
     {
         DRAFT_DIALOG_SETTINGS& s = gSettings.dialog.draft.dialog[slot];
-        s.runData = UInt64(reinterpret_cast<uintptr_t>(root));
+        s.runData = UInt64(reinterpret_cast<uintptr_t>(root ? root : forest.head));
         s.runItem = id;
         gSettings.dialog.draft.iActiveArrayIndex = slot;
         MSDialog* db = mdlDialog_open(0, id);

@@ -264,3 +264,36 @@ TEST_F(DraftHooks, MenuBarPicks)
 }
 
 } // namespace drafthookstest
+
+namespace drafthookstest {
+
+// A changed filter text of a Drafting dialog: its slot takes the typed string and mode and
+// the list shows only what passes (groups always do).
+TEST_F(DraftHooks, FilterTextRefillsTheList)
+{
+    // the filter text opens enabled only with a filter mode
+    std::strcpy(gSettings.dialog.draft.cActiveFilterStringA, "kerb");
+    gSettings.dialog.draft.iActiveFilter = FEATURELIST_FILTER_Name;
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    RawItemHdr* box = listBox(db);
+    ASSERT_GE(rowOf(box, signs), 0);
+
+    ASSERT_TRUE(hostTesting::setItemValue(400, RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, L"kerb"));
+    const DRAFT_DIALOG_SETTINGS& s = gSettings.dialog.draft.dialog[0];
+    EXPECT_STREQ("kerb", s.cStringFilterA);
+    EXPECT_EQ(FEATURELIST_FILTER_Name, s.iActiveFilter);
+    EXPECT_EQ(-1, rowOf(box, signs));
+    EXPECT_GE(rowOf(box, kerb), 0);
+    EXPECT_GE(rowOf(box, dropKerb), 0);
+    DialogItem* text = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, 0);
+    EXPECT_TRUE(mdlDialog_itemGetEnabledState(db, text->itemIndex));
+
+    // filtering off: everything again, the text disabled
+    gSettings.dialog.draft.iActiveFilter = 0;
+    ASSERT_TRUE(hostTesting::setItemValue(400, RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, L""));
+    EXPECT_GE(rowOf(box, signs), 0);
+    EXPECT_FALSE(mdlDialog_itemGetEnabledState(db, text->itemIndex));
+}
+
+} // namespace drafthookstest

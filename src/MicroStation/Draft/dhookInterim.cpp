@@ -23,7 +23,8 @@ int draft_callByFeature(MSDialog* window, QXLIB_SYMBOLOGYFEATURE* root, QXLIB_SY
     if (window)
     {
         WChar name[256];
-        qxData_wideFromCp1252Field(name, 256, featureName ? featureName : feature->dialog.cNameA, 255);
+        const char* nameA = featureName ? featureName : feature->dialog.cNameA;
+        qxData_wideFromCp1252Field(name, 256, nameA, std::strlen(nameA));
         std::wstring title = L"Place '" + std::wstring(name) + L"'";
         mdlWindow_titleSet(window, title.c_str());
     }
