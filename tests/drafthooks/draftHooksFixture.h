@@ -2,6 +2,7 @@
 // here since the add-in's own Drafting dialogs come with the menu builder; a small forest;
 // the add-in's hooks, commands and dialog 103 attached.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,9 +33,15 @@ const DialogItemRsc kDraftItems[] = {
     {RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, {6, 6, 100, 12}, L"Filter", nullptr, DRAFTHOOKS_HOOK_Text, 0, 0, nullptr, 0},
     {RTYPE_ListBox, DRAFTDIALOG_LISTBOX, {6, 40, 200, 120}, nullptr, nullptr, DRAFTHOOKS_HOOK_ListBox, 0, 0, nullptr, 0},
     {RTYPE_MenuBar, kMenuBarId, {0, 0, 300, 14}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 38821, {220, 40, 20, 14}, L"Locate", nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc kDraft400 = {400, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 3};
-const DialogBoxRsc kDraft401 = {401, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 3};
+// the right button's pop-up menus
+const MenuItemRsc kPopupItems[] = {{1, L"Item", 0}};
+const PulldownMenuRsc kPopupList = {DRAFTHOOKS_POPUP_List, L"List", kPopupItems, 1};
+const PulldownMenuRsc kPopupToolbox = {DRAFTHOOKS_POPUP_Toolbox, L"Toolbox", kPopupItems, 1};
+const PulldownMenuRsc kPopupEmpty = {DRAFTHOOKS_POPUP_Empty, L"Empty", kPopupItems, 1};
+const DialogBoxRsc kDraft400 = {400, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 4};
+const DialogBoxRsc kDraft401 = {401, L"Drafting Menu", DRAFTHOOKS_HOOK_Dialog, 0, {0, 0, 300, 200}, kDraftItems, 4};
 
 inline const std::vector<MdlResourceEntry>& resources()
 {
@@ -43,6 +50,9 @@ inline const std::vector<MdlResourceEntry>& resources()
         std::erase_if(v, [](const MdlResourceEntry& e) { return e.type == RTYPE_DialogBox && (e.id == 400 || e.id == 401); });
         v.push_back({RTYPE_DialogBox, 400, &kDraft400, sizeof kDraft400});
         v.push_back({RTYPE_DialogBox, 401, &kDraft401, sizeof kDraft401});
+        for (const PulldownMenuRsc* menu : {&kPopupList, &kPopupToolbox, &kPopupEmpty})
+            if (std::none_of(v.begin(), v.end(), [menu](const MdlResourceEntry& e) { return e.type == RTYPE_PopupMenu && e.id == menu->id; }))
+                v.push_back({RTYPE_PopupMenu, menu->id, menu, sizeof *menu});
         return v;
     }();
     return all;

@@ -6,6 +6,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/itemMessage.h"
+#include "host/testingDlg.h"
 #include "draftHooksFixture.h"
 
 namespace drafthookstest {
@@ -294,6 +295,37 @@ TEST_F(DraftHooks, FilterTextRefillsTheList)
     ASSERT_TRUE(hostTesting::setItemValue(400, RTYPE_Text, DRAFTHOOKS_ITEM_FilterText, L""));
     EXPECT_GE(rowOf(box, signs), 0);
     EXPECT_FALSE(mdlDialog_itemGetEnabledState(db, text->itemIndex));
+}
+
+} // namespace drafthookstest
+
+namespace drafthookstest {
+
+// The right button opens the pop-up of what lies under the pointer.
+TEST_F(DraftHooks, RightButtonPopups)
+{
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    struct Case
+    {
+        Point2d pt;
+        Int32   menu;   // 0: none
+    } cases[] = {
+        {{50, 80}, DRAFTHOOKS_POPUP_List},
+        {{225, 45}, DRAFTHOOKS_POPUP_Toolbox},
+        {{250, 180}, DRAFTHOOKS_POPUP_Empty},
+        {{250, 5}, 0},   // the menu bar
+    };
+    for (const Case& c : cases)
+    {
+        hostTesting::clearEvents();
+        ASSERT_TRUE(hostTesting::releaseRightButton(400, c.pt));
+        Int32 opened = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::PopupMenu)
+                opened = Int32(e.value);
+        EXPECT_EQ(c.menu, opened) << c.pt.x << "," << c.pt.y;
+    }
 }
 
 } // namespace drafthookstest
