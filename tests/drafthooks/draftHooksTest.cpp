@@ -61,6 +61,7 @@ TEST_F(DraftHooks, DragDecidesWhichPartsFit)
         EXPECT_EQ(step.list, s.iListBox != 0) << step.height;
         EXPECT_EQ(step.list, listShown(db)) << step.height;
         EXPECT_EQ(step.setHeight, heightOf(db)) << step.height;
+        EXPECT_EQ(step.setHeight, s.iWinHeight) << step.height;
         EXPECT_EQ(1, s.iMenuBar);
     }
     EXPECT_EQ(db, gSettings.dialog.draft.pDialog);

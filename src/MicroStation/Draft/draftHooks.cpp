@@ -305,8 +305,8 @@ void dhWindowMoving(DialogMessage* message, DRAFT_DIALOG_SETTINGS* slot)
     message->u.windowMoving.newWidth = w < kDraftHookMinReplyWidth ? kDraftHookMinReplyWidth : w;
     message->u.windowMoving.newHeight = h;
     message->u.windowMoving.handled = true;
-    s.iWinWidth = mdlDialog_toDCoord(db, w);
-    s.iWinHeight = mdlDialog_toDCoord(db, h);
+    s.iWinWidth = w;
+    s.iWinHeight = h;
     draftDialog_update(db);
     Int32 listId = s.iUseTree ? DRAFTDIALOG_TREE : DRAFTDIALOG_LISTBOX;
     if (DialogItem* list = mdlDialog_itemGetByTypeAndId(db, s.iUseTree ? RTYPE_Tree : RTYPE_ListBox, listId, 0))
