@@ -215,6 +215,8 @@ struct DialogMessage
         /* interests: the messages the hook asks for beyond the usual ones (DIALOG_INTEREST_*) */
         struct { bool createFailed; UInt32 interests; } create;
         struct { int actionType; } actionButton;           /* ACTIONBUTTON: the action that closes */
+        /* BEFOREDESTROY: set when the user closes the window, clear when a program does */
+        struct { bool byUser; } beforeDestroy;
         struct { int whichCorners; BSIRect oldContent, newContent; UInt8 forceCompleteRedraw; } resize;
         /* WINDOWMOVING: the size (pixels) the user drags to; a hook that adjusts it sets
            handled and the host takes the size back */
@@ -363,6 +365,14 @@ StatusInt   mdlDialog_pushButtonSetDefault(RawItemHdr* rawItem, bool isDefault);
 StatusInt   mdlDialog_pushButtonPress(MSDialog* db, int itemIndex);
 /* Option buttons. */
 StatusInt   mdlDialog_optionButtonSetEnabled(RawItemHdr* rawItem, int index, bool enabled);
+/* Entries made at run time: a label and a value each (a resource's entries have their
+   index as value); the item's state is the position of the entry shown. Insert at index
+   (-1 or past the end: at the end); deleting all shows position 0. MDLERR_BADARG for an
+   item that is no option button, a null label or a position it lacks. */
+StatusInt   mdlDialog_optionButtonInsertItem(RawItemHdr* rawItem, const MSWChar* label, Int32 value, int index);
+StatusInt   mdlDialog_optionButtonDeleteAllItems(RawItemHdr* rawItem);
+int         mdlDialog_optionButtonGetItemCount(RawItemHdr* rawItem);
+StatusInt   mdlDialog_optionButtonGetItem(RawItemHdr* rawItem, int index, const MSWChar** label, Int32* value);
 /* List boxes and combo boxes show a list model or a string list; the caller keeps owning it
    (and destroys it, typically on DITEM_MESSAGE_DESTROY). */
 StatusInt   mdlDialog_listBoxSetListModelP(RawItemHdr* rawItem, ListModel* model, int numColumns);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "common/forestFixture.h"
 #include "draftDialog.h"
+#include "draftHooks.h"
 #include "draftDialogResources.h"
 #include "dialogListBox.h"
 #include "featureListBox.h"
@@ -101,21 +102,8 @@ std::vector<const hostTesting::MessageBoxRecord*> boxes(int id)
     return found;
 }
 
-// Stands in for the tree's hook: a row the user expands gets its children when it has none yet.
-void treeHook(void* message)
-{
-    auto* m = static_cast<DialogItemMessage*>(message);
-    if (m->messageType != DITEM_MESSAGE_BEFOREPOPUP)
-    {
-        m->msgUnderstood = false;
-        return;
-    }
-    Int32 filled = 0;
-    mdlListCell_getInfoField(mdlTreeNode_getCellAtIndex(m->u.treeExpand.node, 0), DRAFTDIALOG_TREE_INFO_Filled, &filled);
-    if (!filled)
-        draftDialog_fillTreeNode(m->db, m->u.treeExpand.node);
-}
-const DialogHookInfo kHooks[] = {{DRAFTDIALOG_HOOKID_Tree, treeHook}};
+// the tree rows fill through the Drafting dialog's own tree hook
+const DialogHookInfo kHooks[] = {{DRAFTDIALOG_HOOKID_Tree, reinterpret_cast<PFDialogHook>(draftHooks_tree)}};
 
 class DraftDialogTest : public ::testing::Test
 {
@@ -806,6 +794,9 @@ TEST_F(DraftDialogTest, ExpandingAnUnfilledRowFillsIt)
     gSettings.dialog.draft.dialog[0].iUseTree = 1;
     std::strcpy(gSettings.dialog.draft.dialog[0].cStringFilterA, "Stop");
     gSettings.dialog.draft.dialog[0].iActiveFilter = 1;
+    // the dialog's items take the slot's filter from the global one as they start
+    std::strcpy(gSettings.dialog.draft.cActiveFilterStringA, "Stop");
+    gSettings.dialog.draft.iActiveFilter = 1;
     ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
     MSDialog* db = mdlDialog_find(400, nullptr);
     RawItemHdr* tree = mdlDialog_itemGetByTypeAndId(db, RTYPE_Tree, DRAFTDIALOG_ITEM_Tree, 0)->rawItemP;

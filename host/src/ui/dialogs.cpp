@@ -85,6 +85,7 @@ struct Item
     bool                 isDefault = false;
     std::vector<std::wstring> options;
     std::vector<bool>    optionEnabled;
+    std::vector<Int32>   optionValues;                     /* option buttons: each entry's value */
     std::vector<std::unique_ptr<MenuRef>> menus;
     MenuRef*             selectedMenu = nullptr;   /* menu bars: the item last chosen */
     Int32                selectedSearchId = 0;
@@ -129,6 +130,7 @@ struct MSDialog
     bool                               open = true;
     bool                               pendingClose = false;
     bool                               shown = false;
+    bool                               closingByUser = false;   /* the user closes it (closeDialog) */
     bool                               unscripted = false;   /* a modal run no script step drove */
     int                                hookDepth = 0;
     void*                              userData = nullptr;
@@ -376,6 +378,8 @@ Item* addItem(MSDialog* db, const DialogItemRsc& r)
         for (const MSWChar* const* o = r.options; *o; ++o)
             it->options.push_back(*o);
     it->optionEnabled.assign(it->options.size(), true);
+    for (size_t i = 0; i < it->options.size(); ++i)
+        it->optionValues.push_back(Int32(i));
     if (r.accessStr && *r.accessStr)
     {
         StatusInt st;
@@ -462,7 +466,8 @@ void closeNow(MSDialog* db)
     hostUi::Dispatch dispatch;
     db->open = false;   /* hooks below see a dialog that is going */
     ++db->hookDepth;
-    sendDialog(db, DIALOG_MESSAGE_BEFOREDESTROY);
+    sendDialog(db, DIALOG_MESSAGE_BEFOREDESTROY,
+               [db](DialogMessage& m) { m.u.beforeDestroy.byUser = db->closingByUser; });
     for (auto& it : db->items)
         sendItem(db, it.get(), DITEM_MESSAGE_DESTROY);
     sendDialog(db, DIALOG_MESSAGE_DESTROY);
@@ -1059,6 +1064,54 @@ StatusInt mdlDialog_optionButtonSetEnabled(RawItemHdr* rawItem, int index, bool 
     if (!it || it->pub.type != RTYPE_OptionButton || index < 0 || index >= static_cast<int>(it->optionEnabled.size()))
         return MDLERR_BADARG;
     it->optionEnabled[static_cast<size_t>(index)] = enabled;
+    return SUCCESS;
+}
+
+static Item* optionItem(RawItemHdr* rawItem)
+{
+    Item* it = itemOf(rawItem);
+    return it && it->pub.type == RTYPE_OptionButton ? it : nullptr;
+}
+
+StatusInt mdlDialog_optionButtonInsertItem(RawItemHdr* rawItem, const MSWChar* label, Int32 value, int index)
+{
+    Item* it = optionItem(rawItem);
+    if (!it || !label)
+        return MDLERR_BADARG;
+    size_t at = index < 0 || index > static_cast<int>(it->options.size()) ? it->options.size() : size_t(index);
+    it->options.insert(it->options.begin() + long(at), label);
+    it->optionEnabled.insert(it->optionEnabled.begin() + long(at), true);
+    it->optionValues.insert(it->optionValues.begin() + long(at), value);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_optionButtonDeleteAllItems(RawItemHdr* rawItem)
+{
+    Item* it = optionItem(rawItem);
+    if (!it)
+        return MDLERR_BADARG;
+    it->options.clear();
+    it->optionEnabled.clear();
+    it->optionValues.clear();
+    it->lval = 0;
+    return SUCCESS;
+}
+
+int mdlDialog_optionButtonGetItemCount(RawItemHdr* rawItem)
+{
+    Item* it = optionItem(rawItem);
+    return it ? static_cast<int>(it->options.size()) : 0;
+}
+
+StatusInt mdlDialog_optionButtonGetItem(RawItemHdr* rawItem, int index, const MSWChar** label, Int32* value)
+{
+    Item* it = optionItem(rawItem);
+    if (!it || index < 0 || index >= static_cast<int>(it->options.size()))
+        return MDLERR_BADARG;
+    if (label)
+        *label = it->options[size_t(index)].c_str();
+    if (value)
+        *value = it->optionValues[size_t(index)];
     return SUCCESS;
 }
 
@@ -2430,6 +2483,7 @@ bool closeDialog(Int32 dialogId, int action, std::string* error)
     MSDialog* db = dialogOrError(dialogId, error);
     if (!db)
         return false;
+    db->closingByUser = true;
     pressAction(db, action);
     return true;
 }

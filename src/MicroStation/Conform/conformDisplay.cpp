@@ -403,3 +403,13 @@ void conform_showMatches(void)
         mdlDialog_listBoxSelectCells(raw, 0, 0, 0, lastColumn, true, true);
     mdlDialog_itemsSynch(db);
 }
+
+int conform_getOwnerDialogId(void)
+{
+    return sOwnerDialogId;
+}
+
+void conform_forgetOwnerDialog(void)
+{
+    sOwnerDialogId = 0;
+}

@@ -28,3 +28,6 @@ void conform_showMatches(void);
 void conform_clearDisplay(void);
 /* As conform_clearDisplay, first emptying the selection set when freeSelection is set. */
 void conform_stop(bool freeSelection);
+/* The dialog the shown stop belongs to (0: none), and forgetting it when that dialog goes. */
+int  conform_getOwnerDialogId(void);
+void conform_forgetOwnerDialog(void);

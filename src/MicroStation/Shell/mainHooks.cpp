@@ -15,6 +15,8 @@
 #include "dialogText.h"
 #include "disciplinesUpdate.h"
 #include "draftChooseCell.h"
+#include "draftDropdown.h"
+#include "draftHooks.h"
 #include "draftCmd.h"
 #include "featureEdit.h"
 #include "fileCSVPreview.h"
@@ -98,6 +100,14 @@ static const DialogHookInfo s_hooks[] = {
     {FILECSV_HOOKID_Dialog, reinterpret_cast<PFDialogHook>(fileHooks_importCSVDialog)},
     /* the drawing-scale dialog */
     {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)},
+    /* the Drafting dialogs and the dropdown dialog */
+    {DRAFTHOOKS_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftHooks_dialog)},
+    {DRAFTHOOKS_HOOK_ListBox, reinterpret_cast<PFDialogHook>(draftHooks_listBox)},
+    {DRAFTHOOKS_HOOK_Tree, reinterpret_cast<PFDialogHook>(draftHooks_tree)},
+    {DRAFTHOOKS_HOOK_Pulldown, reinterpret_cast<PFDialogHook>(draftHooks_pulldownButton)},
+    {DRAFTHOOKS_HOOK_Text, reinterpret_cast<PFDialogHook>(draftHooks_textHook)},
+    {DRAFTDROPDOWN_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftDropdownHook_dialog)},
+    {DRAFTDROPDOWN_HOOK_Item, reinterpret_cast<PFDialogHook>(draftDropdownHook_item)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -1,5 +1,6 @@
 /* The add-in's own resources as the host reads them at load: the settings record's
    description, the product's dialogs, the utility library's message boxes and the key-in words. */
+#include "draftDropdown.h"
 #include <vector>
 #include "admin.h"
 #include "conformByRanges.h"
@@ -61,6 +62,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(draftDialog_resources, draftDialog_resourceCount);
+    add(draftDropdown_resources, draftDropdown_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -6,6 +6,7 @@
 #include "conformCommands.h"
 #include "conformChange.h"
 #include "draft.h"
+#include "draftDropdown.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
 #include "fileCSVPreview.h"
@@ -114,6 +115,12 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
     {cmd_quillmarsh_tools_selectinsideperiod, 0x0311180000000000ULL},
     {cmd_quillmarsh_tools_selectoutsideperiod, 0x0311190000000000ULL},
+    /* dropdown groups */
+    {draftCmd_setDropdown, DRAFTDROPDOWN_CMD_Set},
+    {draftCmd_clearDropdown, DRAFTDROPDOWN_CMD_Clear},
+    {draftCmd_toggleDropdown, DRAFTDROPDOWN_CMD_Toggle},
+    {draftCmd_draftDropdown, DRAFTDROPDOWN_CMD_DraftAgain},
+    {draftCmd_clearDropdownParent, DRAFTDROPDOWN_CMD_ClearParent},
     /* the drawing scale */
     {cmd_quillmarsh_settings_drawingscale, 0x0319030000000000ULL},
     {cmd_quillmarsh_tools_drawingscale_savescale, 0x03111C0100000000ULL},
