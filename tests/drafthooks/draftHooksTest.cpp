@@ -96,8 +96,38 @@ TEST_F(DraftHooks, DockedExtentAnswer)
         EXPECT_EQ(2, m.u.dockedExtent.extentFlag);
         EXPECT_EQ(c.toFront, queued(DRAFTHOOKS_CMD_DialogsToFront)) << c.position;
         EXPECT_EQ(1, gSettings.dialog.draft.iActiveArrayIndex);
+        // across the top or bottom it shares no tab; elsewhere it may
+        EXPECT_EQ(c.position != 3 && c.position != 4, mdlWindow_isTabDockable(db)) << c.position;
     }
     hostTesting::setDockState(db, WINDOW_DOCKSTATE_FLOATING);
+}
+
+// Undocking and the docking state give the dialog the tab-dockability of its slot's switch.
+TEST_F(DraftHooks, TabDockabilityFollowsTheSlotOnUndockAndDockingState)
+{
+    MSDialog* db = openDraft(401, 1);
+    ASSERT_NE(nullptr, db);
+    for (int dockable : {0, 1})
+    {
+        SCOPED_TRACE(dockable);
+        gSettings.dialog.draft.dialog[1].iNETDockable = dockable;
+        DialogMessage m{};
+        m.db = db;
+        m.dialogId = 401;
+        mdlWindow_setTabDockable(db, false);
+        m.messageType = DIALOG_MESSAGE_BEFOREUNDOCK;
+        draftHooks_dialog(&m);
+        EXPECT_EQ(dockable != 0, mdlWindow_isTabDockable(db));   // undocking only ever allows tabs
+
+        mdlWindow_setTabDockable(db, !dockable);
+        m.messageType = DIALOG_MESSAGE_DOCKINGSTATE;
+        m.u.dockingState.state = 1;
+        draftHooks_dialog(&m);
+        EXPECT_EQ(!dockable, mdlWindow_isTabDockable(db));   // only state 2 applies the switch
+        m.u.dockingState.state = 2;
+        draftHooks_dialog(&m);
+        EXPECT_EQ(dockable != 0, mdlWindow_isTabDockable(db));
+    }
 }
 
 // The dropdown dialog closes with the last Drafting dialog, not before; a closed dialog's

@@ -208,8 +208,10 @@ void dhDockedExtent(DialogMessage* message, DRAFT_DIALOG_SETTINGS* slot)
 {
     MSDialog* db = message->db;
     int position = message->u.dockedExtent.dockPosition;
-    if ((position == kDraftHookDockTop || position == kDraftHookDockBottom) && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING &&
-        gSettings.config.bToolsReorderAllWindows)
+    const bool topOrBottom = position == kDraftHookDockTop || position == kDraftHookDockBottom;
+    /* a menu bar docked across the top or bottom cannot share a tab */
+    mdlWindow_setTabDockable(db, !topOrBottom);
+    if (topOrBottom && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING && gSettings.config.bToolsReorderAllWindows)
         dhQueue(DRAFTHOOKS_CMD_DialogsToFront);
     message->u.dockedExtent.dockExtentX = slot ? slot->iMenuBarWidth : 0;
     message->u.dockedExtent.dockExtentY = mdlDialog_fontGetHeight(db) * 3 / 2;
@@ -339,9 +341,18 @@ void dhHandleDialog(DialogMessage* message)
         message->u.create.interests |= DIALOG_INTEREST_DockedExtent;
         return;
     case DIALOG_MESSAGE_INIT:
+        dhMakeCurrent(db);
+        return;
     case DIALOG_MESSAGE_BEFOREUNDOCK:
+        dhMakeCurrent(db);
+        if (slot && slot->iNETDockable)
+            mdlWindow_setTabDockable(db, true);
+        draftDialog_update(db);
+        return;
     case DIALOG_MESSAGE_DOCKINGSTATE:
         dhMakeCurrent(db);
+        if (slot && message->u.dockingState.state == 2)
+            mdlWindow_setTabDockable(db, slot->iNETDockable != 0);
         return;
     case DIALOG_MESSAGE_RESIZE:
         dhMakeCurrent(db);
