@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/editorTables.h"
 #include "common/roadsAndBuildings.h"
 #include "featureListBox.h"
 #include "featureTables.h"
@@ -99,27 +100,10 @@ protected:
         ASSERT_NE(nullptr, mdlDialog_open(0, FTEDIALOG_ID));
         featureTable_initialise();
     }
-    void loadTables()
-    {
-        roadsandbuildings::build(forest);
-        gSettings.featureForest = forest.head;
-        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
-        for (Feature* root = forest.head; root; root = root->pNext)
-        {
-            FEATURE_TABLE_INFO info{};
-            std::strcpy(info.cShortNameA, root->dialog.cNameA);
-            info.pRoot = root;
-            qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
-        }
-    }
+    void loadTables() { editortables::load(forest); }
     void TearDown() override
     {
-        if (RawItemHdr* box = fteDialog_getListBoxP())
-            if (ListModel* model = mdlDialog_listBoxGetListModelP(box))
-            {
-                mdlDialog_listBoxSetListModelP(box, nullptr, 1);
-                mdlListModel_destroy(model, true);
-            }
+        editortables::freeEditorRows();
         for (Int32 id : {FILECSV_DIALOGID_Preview, FTEDIALOG_ID})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlWindow_close(db, 0);
@@ -135,27 +119,14 @@ protected:
         gSettings.graphicsMode = false;
         UInt8 writable = 0;
         fteDialog_openedReadOnly(&writable);
-        qxList_destroy(&gSettings.tableList);
-        Forest::freeList(forest.head);
-        forest.head = nullptr;
+        editortables::unload(forest);
         gSettings.tableList = savedList;
         gSettings.featureForest = savedForest;
         closeLogFolder();
     }
 
 public:
-    Feature* find(const char* name) const
-    {
-        Feature* hit = nullptr;
-        std::pair<const char*, Feature**> want(name, &hit);
-        featureTable_modifyFeatureList(forest.head, [](Feature* node, void* data) {
-            auto* want = static_cast<std::pair<const char*, Feature**>*>(data);
-            if (!*want->second && std::strcmp(node->dialog.cNameA, want->first) == 0)
-                *want->second = node;
-            return 0;
-        }, &want);
-        return hit;
-    }
+    Feature* find(const char* name) const { return editortables::find(forest.head, name); }
     Forest forest;
 
 protected:
@@ -165,30 +136,8 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    void select(const char* name)
-    {
-        RawItemHdr* box = fteDialog_getListBoxP();
-        const Feature* feature = find(name);
-        const int rows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box));
-        for (int row = 0; row < rows; ++row)
-            if (featureListBox_getFeatureByRow(box, row) == feature)
-            {
-                ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, row));
-                return;
-            }
-        FAIL() << name << " has no row";
-    }
-    bool modified(const char* name) const
-    {
-        for (int i = 1; i <= qxList_getSize(gSettings.tableList); ++i)
-        {
-            auto* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(gSettings.tableList, i));
-            if (info && std::strcmp(info->cShortNameA, name) == 0)
-                return info->biModified != 0;
-        }
-        ADD_FAILURE() << name << " is not loaded";
-        return false;
-    }
+    void select(const char* name) { editortables::select(forest.head, name); }
+    bool modified(const char* name) const { return editortables::modified(name); }
     bool chooserOpened() const
     {
         for (const hostTesting::HostEvent& e : hostTesting::events())

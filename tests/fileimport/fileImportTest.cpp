@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/editorTables.h"
 #include "common/roadsAndBuildings.h"
 #include "fDict.h"
 #include "featureListBox.h"
@@ -101,36 +102,11 @@ protected:
         ASSERT_NE(nullptr, mdlDialog_open(0, FTEDIALOG_ID));
         featureTable_initialise();
     }
-    // both tables afresh, none modified
-    void loadTables()
-    {
-        roadsandbuildings::build(forest);
-        gSettings.featureForest = forest.head;
-        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
-        for (Feature* root = forest.head; root; root = root->pNext)
-        {
-            FEATURE_TABLE_INFO info{};
-            std::strcpy(info.cShortNameA, root->dialog.cNameA);
-            info.pRoot = root;
-            qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
-        }
-    }
-    void unloadTables()
-    {
-        qxList_destroy(&gSettings.tableList);
-        gSettings.featureForest = nullptr;
-        Forest::freeList(forest.head);
-        forest.head = nullptr;
-    }
+    void loadTables() { editortables::load(forest); }
+    void unloadTables() { editortables::unload(forest); }
     void TearDown() override
     {
-        // the editor's own hook would free its rows as it closes
-        if (RawItemHdr* box = fteDialog_getListBoxP())
-            if (ListModel* model = mdlDialog_listBoxGetListModelP(box))
-            {
-                mdlDialog_listBoxSetListModelP(box, nullptr, 1);
-                mdlListModel_destroy(model, true);
-            }
+        editortables::freeEditorRows();
         for (Int32 id : {116, 115, FTEDIALOG_ID})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlWindow_close(db, 0);
@@ -150,42 +126,9 @@ protected:
         closeLogFolder();
     }
 
-    Feature* find(const char* name) const
-    {
-        Feature* hit = nullptr;
-        std::pair<const char*, Feature**> want(name, &hit);
-        featureTable_modifyFeatureList(forest.head, [](Feature* node, void* data) {
-            auto* want = static_cast<std::pair<const char*, Feature**>*>(data);
-            if (!*want->second && std::strcmp(node->dialog.cNameA, want->first) == 0)
-                *want->second = node;
-            return 0;
-        }, &want);
-        return hit;
-    }
-    void select(const char* name)
-    {
-        RawItemHdr* box = fteDialog_getListBoxP();
-        const Feature* feature = find(name);
-        const int rows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box));
-        for (int row = 0; row < rows; ++row)
-            if (featureListBox_getFeatureByRow(box, row) == feature)
-            {
-                ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, row));
-                return;
-            }
-        FAIL() << name << " has no row";
-    }
-    bool modified(const char* table) const
-    {
-        for (int i = 1; i <= qxList_getSize(gSettings.tableList); ++i)
-        {
-            auto* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(gSettings.tableList, i));
-            if (info && std::strcmp(info->cShortNameA, table) == 0)
-                return info->biModified != 0;
-        }
-        ADD_FAILURE() << table << " is not loaded";
-        return false;
-    }
+    Feature* find(const char* name) const { return editortables::find(forest.head, name); }
+    void select(const char* name) { editortables::select(forest.head, name); }
+    bool modified(const char* table) const { return editortables::modified(table); }
     // a dictionary file of one table holding the features named
     void writeDictionary(const fs::path& path, std::vector<const char*> names)
     {

@@ -3,7 +3,7 @@
    commands around the preview dialog) and the export. The column field types, codecs and
    the cell reader are in fileCSVFields.h.
 
-   8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR (32768). */
+   8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR. */
 #pragma once
 #include "qxFeature.h"
 #include "fileCSVFields.h"

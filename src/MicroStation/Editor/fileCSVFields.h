@@ -4,7 +4,7 @@
    cell to the settings of the feature its line becomes. Every column-oriented importer
    reads its cells through fileCSV_importReadAttribute.
 
-   8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR (32768). */
+   8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR. */
 #pragma once
 #include <cstddef>
 #include "qxFeature.h"

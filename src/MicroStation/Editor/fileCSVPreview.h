@@ -3,7 +3,7 @@
    (dialog 110) shared with the CSV export and the ODBC import, their hooks, and the CSV
    settings file that keeps the import settings apart from the settings record.
 
-   Settings texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR (32768). */
+   Settings texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR. */
 #pragma once
 #include "mdlDialog.h"
 #include "mdlResource.h"
