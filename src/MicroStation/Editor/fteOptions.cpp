@@ -199,10 +199,11 @@ void fte_pickLevels(const MSWChar*)
 }
 
 /* The multi-select list over the model's rows, preselected with the field's comma list;
-   on OK the chosen names, cut at a whole name, go into the field. */
+   on OK the chosen names, cut at a whole name, go into the field, which is then applied
+   (or, with saveOnly, saved into the feature without synchronising the options dialog). */
 template <size_t N>
 static void foptsPickNames(ListModel* model, char (&field)[N], const MSWChar* title, const MSWChar* header,
-                           const Int32* widths, int column)
+                           const Int32* widths, int column, bool saveOnly = false)
 {
     TChar* selection = nullptr;
     qxStringDynamic_add(&selection, foptsToT(foptsField(field)).c_str());
@@ -212,8 +213,12 @@ static void foptsPickNames(ListModel* model, char (&field)[N], const MSWChar* ti
         mdlListModel_destroy(model, true);
     if (answer == ACTIONBUTTON_OK)
     {
+        /* a comma list: cutting it anywhere but at a comma would leave half a name */
         foptsStore(field, foptsCutList(foptsFromT(selection), L',', FTEOPTIONS_LIST_CHARS));
-        foptsApply();
+        if (saveOnly)
+            fteDialog_saveChanges();
+        else
+            foptsApply();
     }
     qxStringDynamic_free(&selection);
 }
@@ -325,22 +330,8 @@ void fte_pickTagSets(const MSWChar*)
         foptsMessage(-97, 3, true, L"WARNING: No tag sets have been defined or imported into the current model.");
         return;
     }
-    char (&field)[sizeof symbologyDialog.required.cTagSetsA] = symbologyDialog.required.cTagSetsA;
-    TChar* selection = nullptr;
-    qxStringDynamic_add(&selection, foptsToT(foptsField(field)).c_str());
     static const Int32 widths[] = {210};
-    int answer = qxDialogMsgBox_listBoxSelectOKCancel(&selection, L",", L"\"", &model, nullptr, nullptr,
-                                                      L"Select Tag Sets", nullptr, L"Tag Sets", nullptr, true, false,
-                                                      widths, 0, 0);
-    if (model)
-        mdlListModel_destroy(model, true);
-    if (answer == ACTIONBUTTON_OK)
-    {
-        /* a comma list: cutting it anywhere but at a comma would leave half a name */
-        foptsStore(field, foptsCutList(foptsFromT(selection), L',', FTEOPTIONS_LIST_CHARS));
-        fteDialog_saveChanges();
-    }
-    qxStringDynamic_free(&selection);
+    foptsPickNames(model, symbologyDialog.required.cTagSetsA, L"Select Tag Sets", L"Tag Sets", widths, 0, true);
 }
 
 void fte_pickAllowedTags(const MSWChar*)
