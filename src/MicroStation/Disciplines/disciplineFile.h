@@ -76,3 +76,21 @@ int disciplineFile_importDICTStringList(StringListP files);
 /* The first-run choice for a standard without disciplines (the text is the key-in's
    argument). Not available in this version: logs so. */
 void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);
+
+/* ---- the file operations the discipline manager calls ---- */
+/* Deletes the discipline name (mode 0 feature tables, 1 reporting; storage type 0 a File
+   DSN, 1 a folder), asking first with prompt. 0 or QX_ERROR. */
+int disciplineFile_delete(const wchar_t* standard, const wchar_t* name, int mode, int storageType, bool prompt);
+/* Asks for a new name (newName in and out) and renames the discipline. 0 or QX_ERROR. */
+int disciplineFile_rename(wchar_t* newName, const wchar_t* oldName, int mode, int storageType);
+/* Runs the new-discipline dialog and creates the discipline in folder; on success the
+   chosen name and copy-from texts are copied to name and copyFrom. 0 or QX_ERROR. */
+int disciplineFile_promptForNew(char* name, char* copyFrom, const wchar_t* copyFromIn, const wchar_t* defaultCfg,
+                                const wchar_t* folder, int mode);
+/* Creates the configuration file cfgPath of the discipline name. 0 or QX_ERROR. */
+int disciplineFile_promptForNewConfig(const wchar_t* folder, const wchar_t* name, const wchar_t* cfgPath,
+                                      bool synchronous);
+/* Saving the discipline settings is not provided: QX_ERROR, nothing changed. */
+int disciplineFile_saveChanges();
+/* Writes every feature table of the database as a dictionary file in targetFolder. */
+int disciplineConvert_fromDatabase(const wchar_t* dsnName, const wchar_t* dsnPath, const wchar_t* targetFolder);

@@ -425,13 +425,3 @@ void discipline_rereadConfigVariables()
     qxConfig_free(config.cFileDsnDirP);
     config.cFileDsnDirP = qxConfig_getExpandedCfgVarFileList(TEXT("_QUILLMARSH_FILEDSN_DIR"), true);
 }
-
-void disciplineDialog_refreshManager()
-{
-    mainUtility_logNotAvailable(TEXT("disciplineDialog_refreshManager"));
-}
-
-void disciplineDialog_updateMgr()
-{
-    mainUtility_logNotAvailable(TEXT("disciplineDialog_updateMgr"));
-}

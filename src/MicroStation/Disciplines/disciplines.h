@@ -75,7 +75,3 @@ void discipline_readDisciplinesDir();
    _QUILLMARSH_REPORT_FILEDSN_DIR and _QUILLMARSH_FILEDSN_DIR file lists again. */
 void discipline_rereadConfigVariables();
 
-/* The open discipline manager (dialog 58) rebuilt and updated. Not available in this
-   version: both log so. */
-void disciplineDialog_refreshManager();
-void disciplineDialog_updateMgr();

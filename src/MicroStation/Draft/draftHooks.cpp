@@ -10,6 +10,7 @@
 #include "draft.h"
 #include "draftByRanges.h"
 #include "draftDialog.h"
+#include "draftDialogAccess.h"
 #include "draftDropdown.h"
 #include "draftState.h"
 #include "featureForest.h"
@@ -22,6 +23,7 @@
 #include "qxData.h"
 #include "qxDebug.h"
 #include "qxMisc.h"
+#include "qxTime.h"
 
 namespace {
 

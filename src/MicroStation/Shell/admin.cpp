@@ -8,6 +8,7 @@
 #include "menu.h"
 #include "comLog.h"
 #include "dialog.h"
+#include "disciplineDialog.h"
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "errorMsg.h"
@@ -181,7 +182,7 @@ void cmd_quillmarsh_administration_prompt_disablecreatenewdisciplinecfg(const MS
         return;
     Int32& disabled = gSettings.dialog.prompts.disabled.iCreateNewDisciplineConfig;
     disabled = !disabled;
-    disciplineDialog_updateMgr();
+    disciplineDialog_updateMgr(disciplineDialog_getManagerDialogP());
 }
 
 /* ---- the About dialog ---- */

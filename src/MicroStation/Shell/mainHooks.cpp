@@ -13,6 +13,7 @@
 #include "dialogClose.h"
 #include "dialogResources.h"
 #include "dialogText.h"
+#include "disciplineDialog.h"
 #include "disciplinesUpdate.h"
 #include "draftChooseCell.h"
 #include "draftDropdown.h"
@@ -108,6 +109,11 @@ static const DialogHookInfo s_hooks[] = {
     {DRAFTHOOKS_HOOK_Text, reinterpret_cast<PFDialogHook>(draftHooks_textHook)},
     {DRAFTDROPDOWN_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftDropdownHook_dialog)},
     {DRAFTDROPDOWN_HOOK_Item, reinterpret_cast<PFDialogHook>(draftDropdownHook_item)},
+    /* the discipline manager */
+    {DISCIPLINEDIALOG_HOOK_Generic, disciplineHooks_generic},
+    {DISCIPLINEDIALOG_HOOK_ListBox, disciplineHooks_listBox},
+    {DISCIPLINEDIALOG_HOOK_NewCombo, disciplineHooks_newDiscipline},
+    {DISCIPLINEDIALOG_HOOK_Settings, disciplineHooks_editDialog},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

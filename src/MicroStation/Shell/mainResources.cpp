@@ -8,6 +8,7 @@
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
 #include "dialogResources.h"
+#include "disciplineDialog.h"
 #include "fileCSVPreview.h"
 #include "draftDialogResources.h"
 #include "fileHooks.h"
@@ -61,6 +62,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
+    add(disciplineDialog_resources, disciplineDialog_resourceCount);
     add(draftDialog_resources, draftDialog_resourceCount);
     add(draftDropdown_resources, draftDropdown_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);

@@ -909,6 +909,31 @@ struct DICTIONARY_SETTINGS_PICKERS
     MSWChar      cTableTitle[256];
 };
 
+/* The discipline manager's state (dialogs 58, 59 and 98); run time, never saved. The
+   edited discipline's page fields have no storage in this system. */
+struct DICTIONARY_SETTINGS_DISCIPLINES
+{
+    Int32   iMode;                 /* 0 feature-table disciplines, 1 reporting disciplines */
+    Int32   bSettingsAllowed;
+    MSWChar cListDirW[256];        /* the folder the list shows */
+    MSWChar cLockedListW[256];
+    char    cActiveNameA[256];
+    MSWChar cFileDsnPathW[1024];   /* ';'-separated File DSN search path */
+    Int32   iEditStorageType;      /* 0 database, 1 native, 2 read-only native */
+    MSWChar cEditTitleW[256];      /* the Discipline Settings dialog's title */
+    /* the edited discipline */
+    char    cEditNameA[256];
+    UInt8   bEditModified;
+    char    cEditCfgFileA[MAXFILELENGTH];
+    char    cEditCopyFromA[256];
+    char    cEditBorderFileA[MAXFILELENGTH];
+    char    cEditBorderModelA[512];
+    Int32   iEditBorderKind;       /* 0 reference file, else cell */
+    char    cEditMasterUnitA[64], cEditSubUnitA[64];
+    Int32   iEditMasterUnit, iEditSubUnit;
+    double  dEditBorderScale;
+};
+
 struct DICTIONARY_SETTINGS_DIALOG
 {
     DICTIONARY_SETTINGS_FEATURE      feature;
@@ -931,6 +956,7 @@ struct DICTIONARY_SETTINGS_DIALOG
     struct MSDialog*               pLastToolDialog;   /* the dialog the last tool was started from */
     DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
     DICTIONARY_SETTINGS_PICKERS    pickers;
+    DICTIONARY_SETTINGS_DISCIPLINES disciplines;
 };
 
 /* ---- the conform run ------------------------------------------------------------------ */
@@ -1221,6 +1247,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_SELECTFEATURE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_COLOURS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_PICKERS);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DISCIPLINES);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_WEIGHTS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_STYLES);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_TEXT);

@@ -5,6 +5,8 @@
 #include "comLog.h"
 #include "conformCommands.h"
 #include "conformChange.h"
+#include "disciplineCmd.h"
+#include "disciplineFile.h"
 #include "draft.h"
 #include "draftDropdown.h"
 #include "errorMsg.h"
@@ -212,6 +214,22 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_profile_editmenufile, 0x0313080000000000ULL},
     {cmd_quillmarsh_profile_viewconfigfile, 0x0313110000000000ULL},
     {cmd_quillmarsh_disciplines_edit_config, 0x03150A0100000000ULL},
+    /* the discipline manager */
+    {cmd_quillmarsh_disciplines_manage, 0x0315010000000000ULL},
+    {cmd_quillmarsh_disciplines_new, 0x0315030000000000ULL},
+    {cmd_quillmarsh_disciplines_delete, 0x0315040000000000ULL},
+    {cmd_quillmarsh_disciplines_rename, 0x0315050000000000ULL},
+    {cmd_quillmarsh_disciplines_save, 0x0315070000000000ULL},
+    {cmd_quillmarsh_disciplines_close, 0x0315080000000000ULL},
+    {disciplineFile_promptForFirstDiscipline, 0x0315090000000000ULL},
+    {cmd_quillmarsh_disciplines_edit, 0x03150A0000000000ULL},
+    {cmd_quillmarsh_disciplines_edit_cfgfile, 0x03150A0200000000ULL},
+    {cmd_quillmarsh_disciplines_edit_explore, 0x03150A0300000000ULL},
+    {cmd_quillmarsh_disciplines_edit_exploredsn, 0x03150A0400000000ULL},
+    {cmd_quillmarsh_disciplines_import_folder, 0x03150F0100000000ULL},
+    {cmd_quillmarsh_disciplines_import_filedsn, 0x03150F0200000000ULL},
+    {cmd_quillmarsh_disciplines_import_access, 0x03150F0300000000ULL},
+    {cmd_quillmarsh_profile_editdisciplineconfig, 0x0313140000000000ULL},
     {cmd_quillmarsh_database_edit, 0x0314080000000000ULL},
     {cmd_quillmarsh_settings_clientcfg, 0x0319020000000000ULL},
     {cmd_quillmarsh_settings_edit_client, 0x03190B0100000000ULL},

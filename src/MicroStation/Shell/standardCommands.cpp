@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 #include "admin.h"
+#include "disciplineCmd.h"
+#include "disciplineDialog.h"
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "loginDialog.h"
@@ -534,35 +536,20 @@ static void wizardImportLater()
     if (!wizardInsideStandards(chosen, destination, &stop))
     {
         const std::wstring name = lastName(chosen);
-        // copied into the destination under its own name
-        const std::wstring target = withSeparator(destination);
-        int                files = 0, folders = 0, failures = 0;
-        const int status = qxFile_copyExt(standard_tchar(target).text, standard_tchar(chosen).text, QXFILE_FIND_FOLDERS,
-                                          false, &files, &folders, &failures);
         if (type == 1)
+        {
+            // copied into the destination under its own name
+            const std::wstring target = withSeparator(destination);
+            int                files = 0, folders = 0, failures = 0;
+            qxFile_copyExt(standard_tchar(target).text, standard_tchar(chosen).text, QXFILE_FIND_FOLDERS, false,
+                           &files, &folders, &failures);
             qxDialog_openMessageBoxV(-119, MSGBOX_ICON_INFORMATION,
                                      L"Quillmarsh successfully imported standard:\n '%ls'.\n\nImported files: "
                                      L"%d\nCreated directories: %d\nFailed import files: %d.",
                                      name.c_str(), files, folders, failures);
-        else
-        {
-            int configs = 0;
-            if (status == 0)
-            {
-                std::wstring parent = chosen;
-                while (!parent.empty() && (parent.back() == L'/' || parent.back() == L'\\'))
-                    parent.pop_back();
-                parent = parent.substr(0, parent.size() - name.size());
-                const std::wstring config = parent + name + L".cfg";
-                qxFile_copyExt(standard_tchar(withSeparator(destination) + name + L".cfg").text,
-                               standard_tchar(config).text, QXFILE_FIND_FILES, false, &configs, nullptr, nullptr);
-            }
-            qxDialog_openMessageBoxV(-119, MSGBOX_ICON_INFORMATION,
-                                     L"Quillmarsh successfully imported discipline:\n '%ls'.\n\nImported dictionary "
-                                     L"files: %d\nImported configuration files: %d\nCreated directories: %d\nFailed "
-                                     L"import files: %d.",
-                                     name.c_str(), files, configs, folders, failures);
         }
+        else
+            disciplineCmd_importFolder(chosen);
     }
     disciplineDialog_refreshManager();
     standardQueue(CMD_DATABASE_CONNECT);
