@@ -302,6 +302,24 @@ TEST_F(DisciplineMgr, ADoubleClickOpensTheSettingsAndASingleClickOnlyUpdatesTheB
     EXPECT_EQ((std::vector<Sent>{{CMD_SETTINGS, L""}}), queued());
 }
 
+// The new discipline starts as a copy of the selected one, else of the default configuration.
+TEST_F(DisciplineMgr, NewProposesACopyOfTheSelectedDiscipline)
+{
+    openManagerOn(L"Rail");
+    cmd_quillmarsh_disciplines_new(L"");
+    EXPECT_STREQ("Rail (2)", gSettings.dialog.disciplines.cEditNameA);
+    EXPECT_STREQ("Rail", gSettings.dialog.disciplines.cEditCopyFromA);
+
+    ASSERT_TRUE(hostTesting::selectRow(DISCIPLINEDIALOG_ID_Manager, RTYPE_ListBox, DISCIPLINEDIALOG_ITEM_List, -1));
+    cmd_quillmarsh_disciplines_new(L"");
+    EXPECT_STREQ("", gSettings.dialog.disciplines.cEditNameA);
+    EXPECT_STREQ("<Default Configuration>", gSettings.dialog.disciplines.cEditCopyFromA);
+    // nothing was made, so the list is as it was
+    auto rows = listed();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"Rail", L"Roads", L"Sea"}), rows);
+}
+
 TEST_F(DisciplineMgr, OnlyAnAdministratorMayUseTheListAndItsButtons)
 {
     openManagerOn(L"Rail");
@@ -409,6 +427,42 @@ TEST_F(DisciplineMgr, CancelWithChangesAsksAndItsCancelKeepsTheDialog)
         {
             EXPECT_EQ(L"Do you wish to save the changes before closing the window?", boxTexts()[0]);
             EXPECT_EQ(-113, hostTesting::messageBoxes()[0].id);
+        }
+    }
+}
+
+// OK with a database discipline changed to native asks to convert it; the outcome is told,
+// and the manager gives way to the administration dialog.
+TEST_F(DisciplineMgr, ChangingADatabaseToNativeOffersTheConversion)
+{
+    struct Case
+    {
+        int  answer;   // to the conversion question
+        bool converted;
+    };
+    for (const Case& c : {Case{ACTIONBUTTON_CANCEL, false}, Case{ACTIONBUTTON_OK, true}})
+    {
+        openManagerOn(L"Sea");
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushModalStep(DISCIPLINEDIALOG_ID_Settings, [](MSDialog*) {
+            hostTesting::setItemValue(DISCIPLINEDIALOG_ID_Settings, RTYPE_RadioButton, DISCIPLINEDIALOG_ITEM_Native,
+                                      L"1");
+            hostTesting::pressButton(DISCIPLINEDIALOG_ID_Settings, DISCIPLINEDIALOG_ITEM_OK);
+        });
+        hostTesting::pushAnswer(c.answer);
+        cmd_quillmarsh_disciplines_edit(L"");
+        const auto texts = boxTexts();
+        ASSERT_EQ(c.converted ? 2u : 1u, texts.size()) << c.answer;
+        EXPECT_EQ(L"This will convert from the ODBC database 'Sea' to a Quillmarsh Native Data Store located at "
+                  L"path:\n '" + (disciplines / "Sea").wstring() + L"'\n\nDo you wish to continue?",
+                  texts[0]);
+        EXPECT_EQ(c.converted, manager() == nullptr);
+        EXPECT_EQ(c.converted, mdlDialog_find(23, nullptr) != nullptr);
+        if (c.converted)
+        {
+            // no database lies behind this File DSN, so the conversion cannot complete
+            EXPECT_EQ(L"Unable to complete conversion of ODBC database 'Sea'", texts[1]);
+            mdlDialog_closeCommandQueue(mdlDialog_find(23, nullptr));
         }
     }
 }
