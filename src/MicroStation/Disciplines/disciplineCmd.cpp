@@ -183,7 +183,7 @@ RawItemHdr* dcManagerList()
 
 struct DcSelection
 {
-    std::wstring name;          /* the selected cell's text */
+    std::wstring name;          /* column 0 of the selected row */
     int          storageType;   /* of column 1; -1 when it has no text */
 };
 
@@ -199,7 +199,8 @@ bool dcSelected(DcSelection& out)
     ListRow* listRow = found ? mdlListModel_getRowAtIndex(model, row) : nullptr;
     if (!listRow)
         return false;
-    const MSWChar* text = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(listRow, column));
+    /* whichever cell was picked, the row names the discipline */
+    const MSWChar* text = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(listRow, 0));
     out.name = text ? text : L"";
     out.storageType = disciplines_getStorageTypeFromListModelRow(model, row);
     return true;

@@ -72,7 +72,7 @@ void disciplineDialog_initManager(int mode);
    activeName in and out, activeType out may be null, noDisciplineName, fileDsnPath), keeps
    the selected row and column (row 0 when the old row is past the end) and scrolls to it.
    QX_ERROR for a null item, a list box without model, or the build's failure (the list
-   box then shows an empty model). */
+   box then keeps its old model). */
 int disciplineDialog_rebuildListModel(RawItemHdr* listBox, const wchar_t* folder, const wchar_t* lockedList,
                                       char* activeName, int* activeType, const char* noDisciplineName,
                                       const wchar_t* fileDsnPath);

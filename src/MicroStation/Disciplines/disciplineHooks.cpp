@@ -141,15 +141,15 @@ void destroyStrList(RawItemHdr* raw, bool combo)
 }
 
 /* The discipline list of the manager state; null when it cannot be built. activeType may
-   be null. */
-ListModel* buildStateList(int* activeType)
+   be null; activeName (the state's, or a copy where the state must stay) follows the build. */
+ListModel* buildStateList(char* activeName, int* activeType)
 {
     DICTIONARY_SETTINGS_DISCIPLINES& state = gSettings.dialog.disciplines;
     char folder[MAXFILELENGTH] = "", locked[256] = "";
     qxData_wideToCp1252Field(folder, sizeof folder, state.cListDirW);
     qxData_wideToCp1252Field(locked, sizeof locked, state.cLockedListW);
     ListModel* model = nullptr;
-    if (disciplines_buildListModel(&model, folder, locked, state.cActiveNameA, activeType, nullptr,
+    if (disciplines_buildListModel(&model, folder, locked, activeName, activeType, nullptr,
                                    state.cFileDsnPathW) != QX_SUCCESS)
     {
         if (model)
@@ -186,7 +186,7 @@ void createManagerList(DialogItemMessage* m)
 {
     RawItemHdr* list = m->dialogItemP->rawItemP;
     int         foundType = -1;
-    ListModel*  model = buildStateList(&foundType);
+    ListModel*  model = buildStateList(gSettings.dialog.disciplines.cActiveNameA, &foundType);
     if (!model)
         model = mdlListModel_create(2);
     mdlDialog_listBoxSetListModelP(list, model, 2);
@@ -373,7 +373,9 @@ void disciplineHooks_newDiscipline(void* message)
             mdlDialog_itemHide(m->db, item->itemIndex, false);
             break;
         }
-        ListModel* model = buildStateList(nullptr);
+        char active[sizeof gSettings.dialog.disciplines.cActiveNameA];
+        std::memcpy(active, gSettings.dialog.disciplines.cActiveNameA, sizeof active);
+        ListModel* model = buildStateList(active, nullptr);
         if (!model)
             model = mdlListModel_create(2);
         ListRow* row = mdlListRow_create(model);
