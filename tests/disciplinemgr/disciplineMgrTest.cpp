@@ -392,6 +392,24 @@ TEST_F(DisciplineMgr, TheStorageRadiosSwitchTheButtonsAndEnableOK)
     EXPECT_EQ(1, gSettings.dialog.disciplines.iEditStorageType);
 }
 
+TEST_F(DisciplineMgr, TheModeRadiosSwitchTheManagersList)
+{
+    openManagerOn(L"Sea");
+    std::vector<std::wstring> reporting;
+    bool                      dsnAtOpen = false;
+    hostTesting::pushModalStep(DISCIPLINEDIALOG_ID_Settings, [&](MSDialog* db) {
+        dsnAtOpen = enabled(db, RTYPE_PushButton, DISCIPLINEDIALOG_ITEM_ExploreDsn);
+        hostTesting::setItemValue(DISCIPLINEDIALOG_ID_Settings, RTYPE_RadioButton, DISCIPLINEDIALOG_ITEM_ModeReports,
+                                  L"1");
+        reporting = listed();
+        hostTesting::closeDialog(DISCIPLINEDIALOG_ID_Settings, ACTIONBUTTON_CANCEL);
+    });
+    cmd_quillmarsh_disciplines_edit(L"");
+    EXPECT_TRUE(dsnAtOpen) << "a database discipline opens with its File DSN buttons";
+    EXPECT_EQ(std::vector<std::wstring>{L"Weekly"}, reporting);
+    EXPECT_EQ(1, gSettings.dialog.disciplines.iMode);
+}
+
 TEST_F(DisciplineMgr, CancelWithChangesAsksAndItsCancelKeepsTheDialog)
 {
     openManagerOn(L"Roads");
@@ -585,6 +603,21 @@ TEST_F(DisciplineMgr, EditingAMissingConfigurationFileCreatesItFromTheAdministra
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(CMD_RUN_PROGRAM, sent[0].number);
     EXPECT_EQ(L"\"" + (disciplines / "Rail.cfg").wstring() + L"\"", sent[0].text);
+}
+
+TEST_F(DisciplineMgr, ThePreferencesEditorGetsFourQuotedParts)
+{
+    std::strcpy(gSettings.dialog.disciplines.cEditNameA, "Roads");
+    cmd_quillmarsh_profile_editdisciplineconfig(L"");
+    const auto sent = queued();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(CMD_RUN_PROGRAM, sent[0].number);
+    const std::wstring& line = sent[0].text;
+    EXPECT_EQ(0u, line.find(L"\"" + (temp / "server").wstring() + L"/bin")) << hostTesting::toUtf8(line);
+    const std::wstring tail = L"Preferences.exe\" \"DEFAULT:" + adminCfg.wstring() + L"\" \"CURRENT:" +
+                              (disciplines / "Roads.cfg").wstring() + L"\" \"USER:Ann Lee\"";
+    ASSERT_GE(line.size(), tail.size());
+    EXPECT_EQ(tail, line.substr(line.size() - tail.size()));
 }
 
 TEST_F(DisciplineMgr, AnEditedNameThatIsNoFileNameReachesNoFile)
