@@ -704,6 +704,8 @@ TEST_F(DisciplineMgr, ImportingAFolderCopiesItsTreeAndConfiguration)
     cmd_quillmarsh_disciplines_manage(L"");
     hostTesting::pushFileAnswer((old / "Canals").wstring());
     cmd_quillmarsh_disciplines_import_folder(L"");
+    EXPECT_EQ(-28042, hostTesting::lastFileChooser().dialogId);
+    EXPECT_EQ(standards.wstring() + L"/", hostTesting::lastFileChooser().defaultDir);
     EXPECT_TRUE(fs::exists(disciplines / "Canals" / "sub" / "Weirs.DICT"));
     EXPECT_TRUE(fs::exists(disciplines / "Canals.cfg"));
     ASSERT_EQ(1u, boxTexts().size());
