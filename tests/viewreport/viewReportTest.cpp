@@ -356,6 +356,13 @@ TEST_F(ViewReportNative, CellsFollowTheirColumnKinds)
     Int32  id = 0;
     mdlListCell_getIcon(Viewer::cell(0, 4), &type, &id);
     EXPECT_EQ(0, id);
+    // the shell's refresh after a colour-table or level change puts them back once icons are on
+    gSettings.dialog.report.options.biDisplayIcons = true;
+    EXPECT_EQ(0, viewRep_updateAllIcons());
+    mdlListCell_getIcon(Viewer::cell(0, 4), &type, &id);
+    EXPECT_EQ(-5402, id);
+    mdlListCell_getIcon(Viewer::cell(0, 2), &type, &id);
+    EXPECT_EQ(VIEWREP_ICON_FlagOn, id) << "a flag keeps its check icon";
     mdlSystem_closeDesignFile();
 }
 
@@ -478,20 +485,38 @@ protected:
 // before the driver sees it, an empty result shows one column.
 TEST_P(ViewReportDb, QueriesShowTheirRowsAndOnlyOneSelectRuns)
 {
-    exec(L"CREATE TABLE " + info + L" (Id INTEGER, Note VARCHAR(20));");
-    exec(L"INSERT INTO " + info + L" VALUES (12, 'a');");
+    exec(L"CREATE TABLE " + info + L" (Id INTEGER, Mark CHAR(1));");
+    exec(L"INSERT INTO " + info + L" VALUES (12, 'x');");
+    exec(L"INSERT INTO " + info + L" VALUES (13, '1');");
     const std::wstring victim = table(L"victim", L"Id INTEGER");
     exec(L"INSERT INTO " + victim + L" VALUES (1);");
     Viewer::run(VIEWREP_CMD_Open);
     ASSERT_NE(nullptr, Viewer::dialog());
     EXPECT_TRUE(Viewer::visible(VIEWREP_ITEM_SqlQuery));
     EXPECT_EQ(114, Viewer::extent(RTYPE_ListBox, VIEWREP_ITEM_ListBox).y);
-    ASSERT_EQ(1, Viewer::rowCount()) << hostTesting::toUtf8(Viewer::boxes().empty() ? L"" : Viewer::boxes()[0]);
+    ASSERT_EQ(2, Viewer::rowCount()) << hostTesting::toUtf8(Viewer::boxes().empty() ? L"" : Viewer::boxes()[0]);
     long whole = 0;
     EXPECT_EQ(SUCCESS, mdlListCell_getLongValue(Viewer::cell(0, 0), &whole));
     EXPECT_EQ(12, whole);
+    // a one-character column holding a letter stays text
+    UInt32 type = 0;
+    Int32  icon = 0;
+    mdlListCell_getIcon(Viewer::cell(0, 1), &type, &icon);
+    EXPECT_EQ(0, icon);
+    EXPECT_EQ(L"x", Viewer::shown(0, 1));
+
+    // the SQL row hides and shows by its key-ins, and the list moves with it
+    Viewer::run(VIEWREP_CMD_HideSql);
+    EXPECT_FALSE(Viewer::visible(VIEWREP_ITEM_SqlQuery));
+    EXPECT_FALSE(Viewer::visible(VIEWREP_ITEM_Submit));
+    EXPECT_EQ(84, Viewer::extent(RTYPE_ListBox, VIEWREP_ITEM_ListBox).y);
+    Viewer::run(VIEWREP_CMD_ShowSql);
+    EXPECT_TRUE(Viewer::visible(VIEWREP_ITEM_Submit));
+    EXPECT_EQ(114, Viewer::extent(RTYPE_ListBox, VIEWREP_ITEM_ListBox).y);
 
     const std::wstring refused = L"SELECT 1; DROP TABLE " + victim;
+    // a driver would run this one; the field refuses it all the same
+    const std::wstring doubled = L"SELECT Id FROM " + info + L";;";
     struct Case
     {
         std::wstring query;
@@ -502,6 +527,7 @@ TEST_P(ViewReportDb, QueriesShowTheirRowsAndOnlyOneSelectRuns)
         {L"  ", L"WARNING: The SQL Query text field is empty.\n\nSelect a Report Type, or type in an SQL Query before "
                 L"pressing the 'Submit' button.", {}},
         {refused, L"ERROR: Sql query failed:\n\n '" + refused + L"'", {}},
+        {doubled, L"ERROR: Sql query failed:\n\n '" + doubled + L"'", {}},
     };
     for (const Case& c : cases)
     {

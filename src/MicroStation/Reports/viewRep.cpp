@@ -349,23 +349,46 @@ int vrWeightIcon(const std::wstring& value)
     return int(-std::clamp(weight, 0L, 31L) - 11);
 }
 
+/* The active model's font list, read once for a whole list of cells while a scope holds it. */
+ListModel* sFonts = nullptr;
+
+class VrFontScope
+{
+public:
+    VrFontScope() : owner(!sFonts)
+    {
+        if (owner)
+            sFonts = mdlFont_createNameListModel(qxDgnFile_getActiveModel(), 2);
+    }
+    ~VrFontScope()
+    {
+        if (owner && sFonts)
+        {
+            mdlListModel_destroy(sFonts, true);
+            sFonts = nullptr;
+        }
+    }
+    VrFontScope(const VrFontScope&) = delete;
+    VrFontScope& operator=(const VrFontScope&) = delete;
+
+private:
+    bool owner;
+};
+
 /* The font number of a name or number in the active model; -1 when it has none. */
 long vrFontNumber(const std::wstring& value)
 {
     long number = 0;
     if (vrIsInteger(value.c_str(), &number))
         return number;
+    VrFontScope fonts;
     long found = -1;
-    if (ListModel* fonts = mdlFont_createNameListModel(qxDgnFile_getActiveModel(), 2))
+    for (int i = 0; sFonts && i < mdlListModel_getRowCount(sFonts) && found < 0; ++i)
     {
-        for (int i = 0; i < mdlListModel_getRowCount(fonts) && found < 0; ++i)
-        {
-            ListRow* row = mdlListModel_getRowAtIndex(fonts, i);
-            const MSWChar* name = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 0));
-            if (name && _wcsicmp(name, value.c_str()) == 0)
-                mdlListCell_getLongValue(mdlListRow_getCellAtIndex(row, 1), &found);
-        }
-        mdlListModel_destroy(fonts, true);
+        ListRow* row = mdlListModel_getRowAtIndex(sFonts, i);
+        const MSWChar* name = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, 0));
+        if (name && _wcsicmp(name, value.c_str()) == 0)
+            mdlListCell_getLongValue(mdlListRow_getCellAtIndex(row, 1), &found);
     }
     return found;
 }
@@ -425,6 +448,13 @@ enum
     VR_SQL_Bit = -7,
 };
 
+/* A column's length; the maker layer gives a character column's size as its precision. */
+int vrColumnLength(const MS_sqldaW& columns, int column)
+{
+    const int length = columns.length ? columns.length[column] : 0;
+    return length || !columns.precision ? length : columns.precision[column];
+}
+
 bool vrIsFlagType(int type, int length)
 {
     return type == VR_SQL_Flag || (type == VR_SQL_Char && length == 1);
@@ -453,7 +483,7 @@ void vrFillCell(MSDialog* db, ListCell* cell, const MS_sqldaW& row, int column, 
     if (!value)
         return;
     const int type = row.type ? row.type[column] : 0;
-    const int length = row.length ? row.length[column] : 0;
+    const int length = vrColumnLength(row, column);
     long whole = 0;
     double real = 0;
     if ((type == VR_SQL_Integer || type == VR_SQL_SmallInt || type == VR_SQL_BigInt) && vrIsInteger(value, &whole))
@@ -666,6 +696,7 @@ void vrFillList(MSDialog* db, RawItemHdr* listBox, VrRows& rows)
         mdlDialog_listBoxSetListModelP(listBox, nullptr, mdlDialog_listBoxGetNumColumns(listBox));
         mdlListModel_destroy(old, true);
     }
+    VrFontScope      fonts;
     const MS_sqldaW* first = rows.next();
     const int        columns = first ? first->numColumns : 0;
     ListModel*       model = mdlListModel_create(std::max(columns, 1));
@@ -819,7 +850,7 @@ int viewrep_buildListBox(MS_sqldaW* columns, RawItemHdr* listBox)
     for (int c = 0; c < wanted; ++c)
     {
         const wchar_t* name = columns->name && columns->name[c] ? columns->name[c] : L"";
-        const int type = columns->type ? columns->type[c] : 0, length = columns->length ? columns->length[c] : 0;
+        const int type = columns->type ? columns->type[c] : 0, length = vrColumnLength(*columns, c);
         /* the flags go with an inserted column, so each column is made afresh in its place */
         const int width = std::max(0, mdlDialog_listBoxGetColumnWidth(listBox, c));
         if (mdlDialog_listBoxDeleteColumn(listBox, c) != SUCCESS ||
@@ -878,6 +909,7 @@ int viewRep_updateAllIcons()
         return QX_ERROR;
     if (!gSettings.dialog.report.options.biDisplayIcons)
         return QX_SUCCESS;
+    viewrep::VrFontScope fonts;
     const int columns = mdlListModel_getColumnCount(model);
     std::vector<std::wstring> titles;
     for (int c = 0; c < columns; ++c)
