@@ -374,6 +374,27 @@ TEST_F(ViewReportNative, ReportWithoutRowsShowsOneEmptyColumn)
     EXPECT_EQ(0, Viewer::rowCount());
 }
 
+// A double click hands the row to the find tools; closing the dialog forgets it again.
+TEST_F(ViewReportNative, DoubleClickHandsTheRowToTheFindTools)
+{
+    writeNative(REPORT_TABLE_Info, kInfoColumns, {{"7", "jo"}, {"8", "al"}});
+    Viewer::run(VIEWREP_CMD_Open);
+    ASSERT_EQ(2, Viewer::rowCount());
+    hostTesting::clearEvents();
+    const Int32 savedLocate = gSettings.dialog.feature.iLocateMode;
+    ASSERT_TRUE(hostTesting::selectRow(VIEWREP_DIALOG_ID, RTYPE_ListBox, VIEWREP_ITEM_ListBox, 1, true));
+    EXPECT_EQ(VIEWREP_DIALOG_ID, gSettings.conformRun.runningDialogId);
+    EXPECT_EQ(3, gSettings.dialog.feature.iLocateMode);
+    std::vector<UInt64> queued;
+    for (const HostEvent& e : hostTesting::events())
+        if (e.kind == HostEvent::CommandQueued)
+            queued.push_back(e.number);
+    EXPECT_EQ((std::vector<UInt64>{0x0311050000000000ULL, 0x0311060000000000ULL}), queued);
+    mdlWindow_close(Viewer::dialog(), 0);
+    EXPECT_EQ(0, gSettings.conformRun.runningDialogId);
+    gSettings.dialog.feature.iLocateMode = savedLocate;
+}
+
 // ---- layout ----
 
 // The SQL row shows only for a query in database mode; the list box starts below it. A drag
