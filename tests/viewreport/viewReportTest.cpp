@@ -8,6 +8,7 @@
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
 #include "host/testing.h"
+#include "host/testingLaunch.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mdlCExpr.h"
@@ -452,6 +453,19 @@ TEST_F(ViewReportNative, SavedListPadsTextAndSeparatesCsv)
     EXPECT_FALSE(fs::exists(temp.path() / "out.TXT.new"));
     EXPECT_EQ(0, viewrep_saveReport(csv.wstring().data()));
     EXPECT_EQ("Road,12\r\nKerb line,3\r\n", readFile(csv));
+
+    // editing hands the chosen file, quoted, to the shell's program key-in
+    hostTesting::setLaunchRecordOnly(true);
+    hostTesting::pushFileAnswer(csv.wstring());
+    hostTesting::clearEvents();
+    Viewer::run(VIEWREP_CMD_EditText);
+    hostTesting::setLaunchRecordOnly(false);
+    EXPECT_EQ(L"Edit Text File Report", hostTesting::lastFileChooser().title);
+    std::vector<std::wstring> programs;
+    for (const HostEvent& e : hostTesting::events())
+        if (e.kind == HostEvent::CommandQueued && e.number == 0x0306000000000000ULL)
+            programs.push_back(e.text);
+    EXPECT_EQ((std::vector<std::wstring>{L"\"" + csv.wstring() + L"\""}), programs);
 
     // without the report right nothing is asked or written
     gSettings.currentUser.iRights = 0;
