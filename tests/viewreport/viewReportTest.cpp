@@ -294,6 +294,7 @@ TEST_F(ViewReportNative, CellsFollowTheirColumnKinds)
     const fs::path site = temp.path() / "site.dgn";
     DgnFileP file = nullptr;
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, site.wstring().c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_Font, 1024, L"Engineering", nullptr, 0));
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(file));
     mdlDgnFileObj_free(&file);
     ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(site.wstring().c_str()));
@@ -302,7 +303,7 @@ TEST_F(ViewReportNative, CellsFollowTheirColumnKinds)
     ASSERT_GT(colour, 255) << "the fixture needs a true colour";
     writeNative(REPORT_TABLE_Info,
                 {{"Count", 4}, {"Size", 2}, {"Passed", 6}, {"Line_Colour", 0}, {"Text_Font", 0}, {"Note", 0}},
-                {{"12", "2.50000", "1", std::to_string(colour), "300", "abc"}, {"x", "3.00000", "0", "4", "1024", ""}});
+                {{"12", "2.50000", "1", std::to_string(colour), "300", "abc"}, {"x", "3.00000", "0", "4", "Engineering", ""}});
     gSettings.dialog.report.options.biDisplayIcons = true;
     Viewer::run(VIEWREP_CMD_Open);
     ASSERT_EQ(2, Viewer::rowCount());
@@ -324,7 +325,7 @@ TEST_F(ViewReportNative, CellsFollowTheirColumnKinds)
         Int32 id;   // 0: none
     } icons[] = {
         {0, 2, VIEWREP_ICON_FlagOn}, {1, 2, VIEWREP_ICON_FlagOff}, {0, 3, -15301}, {1, 3, -76},
-        {0, 4, -5402},  {1, 4, -5401}, {0, 5, 0},     {1, 5, 0},
+        {0, 4, -5402},  {1, 4, -5401},   // a font by number, and by its name in the file {0, 5, 0},     {1, 5, 0},
     };
     for (const Icon& i : icons)
     {
