@@ -397,6 +397,20 @@ StatusInt   mdlDialog_listBoxSetColumnWidth(RawItemHdr* rawItem, int column, int
 StatusInt   mdlDialog_listBoxSetSortColumn(RawItemHdr* rawItem, int column);
 int         mdlDialog_listBoxGetSortColumn(RawItemHdr* rawItem);
 int         mdlDialog_listBoxGetColumnWidth(RawItemHdr* rawItem, int column);
+/* Columns of a list box showing a list model: a new column before column (-1 or past the
+   last: at the end) with its width (dialog units), the most characters a cell shows, the
+   host's column flags (recorded) and a title; a deleted column takes its width, flags and
+   title along. MDLERR_BADARG for another item or a column the box lacks. */
+StatusInt   mdlDialog_listBoxInsertColumn(RawItemHdr* rawItem, int column, int width, int maxChars, UInt32 flags,
+                                          const MSWChar* title);
+StatusInt   mdlDialog_listBoxDeleteColumn(RawItemHdr* rawItem, int column);
+/* The flags given when the column was inserted; 0 for a column without any. */
+UInt32      mdlDialog_listBoxGetColumnFlags(RawItemHdr* rawItem, int column);
+/* The comparison a click on the column's title sorts the model's rows with (null: none). */
+struct ListRow;
+typedef int (*ListModelCompareFunc)(ListModel* model, ListRow* a, ListRow* b, bool ascending, int column);
+StatusInt   mdlDialog_listBoxSetColumnSortFunction(RawItemHdr* rawItem, int column, ListModelCompareFunc compare);
+ListModelCompareFunc mdlDialog_listBoxGetColumnSortFunction(RawItemHdr* rawItem, int column);
 /* The cells shown: from the top row down as many rows as the item's height holds
    (HOST_LIST_ROW_HEIGHT a row), ending at the last row; every column. An empty list shows
    rows 0 to -1. */

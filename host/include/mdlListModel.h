@@ -160,6 +160,11 @@ int       mdlListCell_getPixelIndent(const ListCell* cell);
 StatusInt mdlListCell_setTextColor(ListCell* cell, const MSColorDescr* color);
 /* The cell's own text colour; MDLERR_NOTFOUND while it has the list's default. */
 StatusInt mdlListCell_getTextColor(const ListCell* cell, MSColorDescr* color);
+/* The colour a cell's icon is drawn in (a copy is kept; recorded, the headless list draws
+   nothing); null restores the icon's own colours. get: MDLERR_NOTFOUND while it has none. */
+struct RgbColorDef;
+StatusInt mdlListCell_setIconColor(ListCell* cell, const RgbColorDef* color);
+StatusInt mdlListCell_getIconColor(const ListCell* cell, RgbColorDef* color);
 /* The nodes a tree item shows, in display order: each child of the root, followed by
    its own shown nodes while it is expanded. Null past the last; 0 rows for no model. */
 TreeNode* mdlTreeModel_getDisplayedNodeAtIndex(const TreeModel* model, int row);

@@ -100,6 +100,8 @@ struct Item
     int                  redraws = 0;                      /* list boxes: redraws asked for */
     int                  cursor = 0;                       /* multi-line texts: the insertion point */
     int                  sortColumn = -1;                  /* list boxes: the column sorted on */
+    std::vector<UInt32>  columnFlags;                      /* list boxes: per inserted column */
+    std::vector<ListModelCompareFunc> columnSorts;         /* list boxes: title-click comparisons */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -1424,6 +1426,71 @@ int mdlDialog_listBoxGetColumnWidth(RawItemHdr* rawItem, int column)
     if (!it || column < 0 || column >= it->numColumns)
         return -1;
     return column < static_cast<int>(it->columnWidths.size()) ? it->columnWidths[static_cast<size_t>(column)] : 0;
+}
+
+StatusInt mdlDialog_listBoxInsertColumn(RawItemHdr* rawItem, int column, int width, int maxChars, UInt32 flags,
+                                        const MSWChar* title)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || width < 0 || maxChars < 0)
+        return MDLERR_BADARG;
+    const size_t n = size_t(it->numColumns);
+    it->columnTitles.resize(n);
+    it->columnWidths.resize(n);
+    it->columnFlags.resize(n);
+    it->columnSorts.resize(n);
+    const size_t at = column < 0 || size_t(column) > n ? n : size_t(column);
+    it->columnTitles.insert(it->columnTitles.begin() + long(at), title ? title : L"");
+    it->columnWidths.insert(it->columnWidths.begin() + long(at), width);
+    it->columnFlags.insert(it->columnFlags.begin() + long(at), flags);
+    it->columnSorts.insert(it->columnSorts.begin() + long(at), nullptr);
+    ++it->numColumns;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_listBoxDeleteColumn(RawItemHdr* rawItem, int column)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || column >= it->numColumns)
+        return MDLERR_BADARG;
+    auto drop = [column](auto& v) {
+        if (size_t(column) < v.size())
+            v.erase(v.begin() + column);
+    };
+    drop(it->columnTitles);
+    drop(it->columnWidths);
+    drop(it->columnFlags);
+    drop(it->columnSorts);
+    --it->numColumns;
+    std::erase_if(it->selected, [column](const auto& cell) { return cell.second >= column; });
+    return SUCCESS;
+}
+
+UInt32 mdlDialog_listBoxGetColumnFlags(RawItemHdr* rawItem, int column)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || size_t(column) >= it->columnFlags.size())
+        return 0;
+    return it->columnFlags[size_t(column)];
+}
+
+StatusInt mdlDialog_listBoxSetColumnSortFunction(RawItemHdr* rawItem, int column, ListModelCompareFunc compare)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || column >= it->numColumns)
+        return MDLERR_BADARG;
+    if (it->columnSorts.size() < size_t(it->numColumns))
+        it->columnSorts.resize(size_t(it->numColumns));
+    it->columnSorts[size_t(column)] = compare;
+    return SUCCESS;
+}
+
+ListModelCompareFunc mdlDialog_listBoxGetColumnSortFunction(RawItemHdr* rawItem, int column)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || column < 0 || size_t(column) >= it->columnSorts.size())
+        return nullptr;
+    return it->columnSorts[size_t(column)];
 }
 
 StatusInt mdlDialog_comboBoxSetListModelP(RawItemHdr* rawItem, ListModel* model)

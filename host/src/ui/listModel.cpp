@@ -27,6 +27,8 @@ struct ListCell
     int          pixelIndent = 0;
     bool         hasTextColor = false;
     MSColorDescr textColor{};
+    bool         hasIconColor = false;
+    RgbColorDef  iconColor{};
 };
 
 struct ListRow
@@ -379,6 +381,26 @@ StatusInt mdlListCell_setIcon(ListCell* cell, UInt32 iconType, Int32 iconId, Mdl
         return MDLERR_BADARG;
     cell->iconType = iconType;
     cell->iconId = iconId;
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_setIconColor(ListCell* cell, const RgbColorDef* color)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    cell->hasIconColor = color != nullptr;
+    cell->iconColor = color ? *color : RgbColorDef{};
+    return SUCCESS;
+}
+
+StatusInt mdlListCell_getIconColor(const ListCell* cell, RgbColorDef* color)
+{
+    if (!cell)
+        return MDLERR_BADARG;
+    if (!cell->hasIconColor)
+        return MDLERR_NOTFOUND;
+    if (color)
+        *color = cell->iconColor;
     return SUCCESS;
 }
 

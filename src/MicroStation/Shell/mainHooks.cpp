@@ -40,6 +40,7 @@
 #include "qxMisc.h"
 #include "reportOpts.h"
 #include "reportDialog.h"
+#include "viewRep.h"
 #include "server.h"
 #include "settingsXml.h"
 #include "toolsFeature.h"
@@ -91,6 +92,8 @@ static const DialogHookInfo s_hooks[] = {
     {REPORTOPTS_HOOK_Tabs, reinterpret_cast<PFDialogHook>(reportOptsHooks_tabs)},
     {REPORTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(reportHooks_dialog)},
     {REPORTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(reportHooks_listBox)},
+    {VIEWREP_HOOK_Dialog, reinterpret_cast<PFDialogHook>(viewRepHooks_dialog)},
+    {VIEWREP_HOOK_ListBox, reinterpret_cast<PFDialogHook>(viewRepHooks_listBox)},
     {TOOLSFEATURE_HOOK_ListBox, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_listBox)},
     {TOOLSFEATURE_HOOK_FilterText, reinterpret_cast<PFDialogHook>(toolsFeatureHooks_filterText)},
     /* the import option dialogs */

@@ -25,6 +25,7 @@
 #include "reportDialog.h"
 #include "toolsFeature.h"
 #include "toolsHooks.h"
+#include "viewRep.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -58,6 +59,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(loginDialog_resources, loginDialog_resourceCount);
     add(reportOpts_resources, reportOpts_resourceCount);
     add(reportDialog_resources, reportDialog_resourceCount);
+    add(viewRep_resources, viewRep_resourceCount);
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);

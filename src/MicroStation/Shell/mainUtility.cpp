@@ -30,6 +30,7 @@
 #include "qxTChar.h"
 #include "reportCmd.h"
 #include "toolsDrawingScale.h"
+#include "viewRep.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -316,6 +317,15 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_report_prompt_reflimitexceeded, 0x0316070B00000000ULL},
     {cmd_quillmarsh_report_prompt_scanperioddefined, 0x0316070C00000000ULL},
     {reportDialog_toggleCrossingElements, 0x0316080100000000ULL},
+    /* the View Report dialog */
+    {viewRepCmd_open, VIEWREP_CMD_Open},
+    {viewRepCmd_submit, VIEWREP_CMD_Submit},
+    {viewRepCmd_selectReport, VIEWREP_CMD_SelectReport},
+    {viewRepCmd_editTextReport, VIEWREP_CMD_EditText},
+    {viewRepCmd_exportText, VIEWREP_CMD_ExportText},
+    {viewRepCmd_hideSqlQuery, VIEWREP_CMD_HideSql},
+    {viewRepCmd_showSqlQuery, VIEWREP_CMD_ShowSql},
+    {viewRepCmd_toggleIcons, VIEWREP_CMD_ToggleIcons},
     {cmd_quillmarsh_tools_verifywatermark, 0x03110E0000000000ULL},
     /* the feature table editor's File menu: closing, exploring and the imports */
     {cmd_quillmarsh_file_close, 0x030F010000000000ULL},
