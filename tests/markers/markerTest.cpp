@@ -395,6 +395,39 @@ TEST_F(Markers, AResetOrAnotherCommandEndsThePlacement)
     }
 }
 
+TEST_F(Markers, WithTheResumeFlagTheInterruptedCommandResumes)
+{
+    struct Case
+    {
+        bool resume, viaReset;
+        int  resumes;
+        bool defaultCommand;
+    };
+    const Case cases[] = {
+        {true, false, 1, false}, {true, true, 1, true}, {false, false, 0, true}, {false, true, 0, true}};
+    for (const Case& c : cases)
+    {
+        marker_waitForDataPoint(c.resume ? 1 : 0);
+        confirmSelector();
+        cmd_quillmarsh_watermark_placecertifymarker(L"");
+        hostTesting::clearKeyins();
+        hostTesting::clearEvents();
+        if (c.viaReset)
+            hostTesting::reset();
+        else
+            hostTesting::dataPoint({2, 2, 0});
+        int resumes = 0;
+        for (const auto& k : hostTesting::keyins())
+            resumes += k.kind == hostTesting::KeyinRecord::Resume && k.position == -1;
+        bool defaultCommand = false;
+        for (const auto& e : hostTesting::events())
+            defaultCommand |= e.kind == hostTesting::HostEvent::KeyinHost && e.text == L"choose element";
+        EXPECT_EQ(c.resumes, resumes) << c.resume << c.viaReset;
+        EXPECT_EQ(c.defaultCommand, defaultCommand) << c.resume << c.viaReset;
+        mdlState_startDefaultCommand();
+    }
+}
+
 TEST_F(Markers, TheFlagsChangeOnlyOnZeroOrOne)
 {
     for (bool (*flag)(int) : {marker_testForMarkerCell, marker_waitForDataPoint})
