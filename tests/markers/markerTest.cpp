@@ -371,7 +371,7 @@ TEST_F(Markers, APlacementWithoutPositionIsReportedInTheMessageCentre)
     bool reported = false;
     for (const auto& e : hostTesting::events())
         reported |= e.kind == hostTesting::HostEvent::MessageCentre && e.text == L"ERROR: Can't place marker cell." &&
-                    e.number == OUTPUTMESSAGE_PRIORITY_Error;
+                    e.number == OUTPUTMESSAGE_PRIORITY_Error && e.value == OUTPUTMESSAGE_ALERT_Balloon;
     EXPECT_TRUE(reported);
     EXPECT_EQ(before, cellPositions().size());
 }

@@ -103,7 +103,6 @@ int marker_buildUserLinkage(const WATERMARK_MARKER_INFO* marker, UInt8** linkage
 #define MARKER_LIBRARY_CHARS 512    /* expanded library: at most 511 characters */
 #define MARKER_NAME_CHARS    1024   /* expanded cell names and patterns: at most 1023 */
 #define MARKER_CELL_CHARS    512    /* a chosen or found cell name */
-#define MARKER_PROMPT_OUTPUT 2      /* the prompt field of mdlOutput_printf */
 #define MARKER_CELL_TYPE     2
 #define MARKER_LOCK_ANNOTATION 520
 #define MARKER_MODELFLAG_ANNOTATION 38
@@ -540,7 +539,7 @@ static void markerPlacementDataPoint(DPoint3d* point, int view)
                                          0, s_placement.cellName, nullptr);
     if (placed <= 0)
         mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error, L"ERROR: Can't place marker cell.", nullptr,
-                                OUTPUTMESSAGE_ALERT_None);
+                                OUTPUTMESSAGE_ALERT_Balloon);
     else
     {
         MSElementDescr* cell = nullptr;
@@ -606,13 +605,13 @@ void marker_placeCell1(const TChar* cellName, const TChar* cellLibrary, bool use
                           option2 != 0) != QX_SUCCESS || !s_placement.cell)
     {
         s_placement.cell = nullptr;
-        mdlOutput_printf(MARKER_PROMPT_OUTPUT, L"Couldn't get Marker Cell definition");
+        mdlOutput_printf(MSG_FIELD_PROMPT, L"Couldn't get Marker Cell definition");
         return;
     }
     mdlState_startPrimitive(markerPlacementDataPoint, markerPlacementReset, 0, 0);
     mdlState_setFunction(STATE_COMPLEX_DYNAMICS, reinterpret_cast<void*>(markerPlacementDynamics));
     mdlState_setFunction(STATE_COMMAND_CLEANUP, reinterpret_cast<void*>(markerPlacementCleanup));
-    mdlOutput_printf(MARKER_PROMPT_OUTPUT, L"Place Marker Cell");
+    mdlOutput_printf(MSG_FIELD_PROMPT, L"Place Marker Cell");
 }
 
 /* ---- the key-ins ---- */
