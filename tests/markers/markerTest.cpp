@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "cell/cellFixture.h"
 #include "dialogResources.h"
+#include "host/testingFence.h"
 #include "host/testingTool.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -168,6 +169,21 @@ protected:
     }
 
     static std::vector<hostTesting::MessageBoxRecord> boxes() { return hostTesting::messageBoxes(); }
+
+    /* ref.dgn attached as "Survey" with a cell in its default model; the reference */
+    DgnModelRefP attachWithCell(const wchar_t* name, Carries carries, UInt32* pos)
+    {
+        DgnFileP refFile = nullptr;
+        EXPECT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "ref.dgn").wstring().c_str(), true));
+        DgnModelRefP refRoot = nullptr;
+        EXPECT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
+        *pos = addCell(name, carries, refRoot);
+        EXPECT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
+        mdlDgnFileObj_free(&refFile);
+        DgnModelRefP ref = nullptr;
+        EXPECT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"ref.dgn", nullptr, L"Survey", nullptr, 1.0, 0));
+        return ref;
+    }
 };
 
 struct PlacedMarker
@@ -291,15 +307,9 @@ TEST_F(Markers, ACommandThatCannotPlaceSaysWhyAndStartsNoTool)
 
 TEST_F(Markers, AMarkerInAReferenceIsNamedAndShownOnCancel)
 {
-    DgnFileP refFile = nullptr;
-    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "ref.dgn").wstring().c_str(), true));
-    DgnModelRefP refRoot = nullptr;
-    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
-    const UInt32 existing = addCell(L"MARKER", Carries::Marker, refRoot);
-    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
-    mdlDgnFileObj_free(&refFile);
-    DgnModelRefP ref = nullptr;
-    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"ref.dgn", nullptr, L"Survey", nullptr, 1.0, 0));
+    UInt32 existing = 0;
+    DgnModelRefP ref = attachWithCell(L"MARKER", Carries::Marker, &existing);
+    ASSERT_NE(nullptr, ref);
     gSettings.currentUser.iRights = USERS_RIGHT_PlaceCertifyMarkers;
     gSettings.dialog.conform.bSelect = true;
 
@@ -331,6 +341,71 @@ TEST_F(Markers, AMarkerInAReferenceIsNamedAndShownOnCancel)
     cmd_quillmarsh_watermark_placecertifymarker(L"");
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(hostTesting::ToolRecord::Primitive, hostTesting::tool().kind);
+}
+
+TEST_F(Markers, TheQuestionNamesTheCellFoundInTheMasterModel)
+{
+    struct Case
+    {
+        void (*command)(const MSWChar*);
+        const wchar_t* cell;
+        Carries        carries;
+        std::wstring   question;
+    };
+    const Case cases[] = {
+        {cmd_quillmarsh_watermark_placecertifymarker, L"MARKER", Carries::Marker,
+         L"A Certify Marker cell 'MARKER' already exists in the master model.\n\nAre you sure you wish to place "
+         L"another Certify Marker cell?"},
+        {cmd_quillmarsh_watermark_placecertifymarker, L"WMCELL", Carries::Nothing,
+         L"A Certification Watermark cell 'WMCELL' already exists in the master model.\n\nAre you sure you wish to "
+         L"place another Certify Marker cell?"},
+        {cmd_quillmarsh_watermark_placesignaturemarker, L"SIGMARKER", Carries::Marker,
+         L"A Signature Marker cell 'SIGMARKER' already exists in the master model.\n\nAre you sure you wish to "
+         L"place another Signature Marker cell?"},
+        {cmd_quillmarsh_watermark_placesignaturemarker, L"SIGCELL", Carries::Nothing,
+         L"A Signature cell 'SIGCELL' already exists in the master model.\n\nAre you sure you wish to place "
+         L"another Signature Marker cell?"},
+    };
+    for (const Case& c : cases)
+    {
+        openDrawing();
+        model = mdlModelRef_getActive();
+        addCell(c.cell, c.carries);
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+        c.command(L"");
+        const auto shown = boxes();
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(c.question, shown[0].text);
+        EXPECT_EQ(MSGBOX_ICON_QUESTION, shown[0].icon);
+        EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);
+    }
+}
+
+TEST_F(Markers, WithReferenceClippingAMarkerOutsideTheClipIsNotFound)
+{
+    UInt32 pos = 0;
+    DgnModelRefP ref = attachWithCell(L"MARKER", Carries::Marker, &pos);
+    ASSERT_NE(nullptr, ref);
+    const std::vector<DPoint3d> around = {{-5, -5, 0}, {10, -5, 0}, {10, 10, 0}, {-5, 10, 0}};
+    const std::vector<DPoint3d> away = {{100, 100, 0}, {110, 100, 0}, {110, 110, 0}, {100, 110, 0}};
+    struct Case
+    {
+        bool                         clipping;
+        const std::vector<DPoint3d>* boundary;
+        bool                         found;
+    };
+    for (const Case& c : {Case{true, &away, false}, Case{true, &around, true}, Case{false, &away, true}})
+    {
+        hostTesting::setRefBoundary(ref, *c.boundary);
+        gSettings.dialog.report.iClipReference = c.clipping;
+        UInt32 markerPos = 0;
+        DgnModelRefP in = nullptr;
+        EXPECT_EQ(c.found, marker_checkForMarkerCell(TEXT("MARKER"), nullptr, &markerPos, &in, nullptr, nullptr, true))
+            << c.clipping << (c.boundary == &away);
+        EXPECT_EQ(c.found ? pos : 0u, markerPos);
+    }
+    hostTesting::setRefBoundary(ref, {});
 }
 
 TEST_F(Markers, TheAnnotationScaleShrinksThePlacedCellButNotTheDynamics)
