@@ -638,6 +638,7 @@ std::vector<TChar> fieldText(const char* field, size_t bytes)
     qxData_textFromCp1252Field(out.data(), out.size(), field, bytes);
     return out;
 }
+#define MARKER_FIELD(field) fieldText(field, sizeof field)
 
 /* The question when a marker or watermark is there already: false ends the command (the
    found cell shown). */
@@ -695,12 +696,12 @@ void placeMarker(const MarkerCommand& c)
         return;
     }
     const bool signature = c.kind == 1;
-    const std::vector<TChar> markerCell = signature ? fieldText(user.cSignatureMarkerCellA, sizeof user.cSignatureMarkerCellA)
-                                                    : fieldText(user.cCertifyMarkerCellA, sizeof user.cCertifyMarkerCellA);
-    const std::vector<TChar> watermarkCell = signature ? fieldText(user.cSignatureCellA, sizeof user.cSignatureCellA)
-                                                       : fieldText(user.cWatermarkCellA, sizeof user.cWatermarkCellA);
-    const std::vector<TChar> library = signature ? fieldText(user.cSignatureCellLibA, sizeof user.cSignatureCellLibA)
-                                                 : fieldText(user.cWatermarkCellLibA, sizeof user.cWatermarkCellLibA);
+    const std::vector<TChar> markerCell = signature ? MARKER_FIELD(user.cSignatureMarkerCellA)
+                                                    : MARKER_FIELD(user.cCertifyMarkerCellA);
+    const std::vector<TChar> watermarkCell = signature ? MARKER_FIELD(user.cSignatureCellA)
+                                                       : MARKER_FIELD(user.cWatermarkCellA);
+    const std::vector<TChar> library = signature ? MARKER_FIELD(user.cSignatureCellLibA)
+                                                 : MARKER_FIELD(user.cWatermarkCellLibA);
     if (!marker_findLibCells(markerCell.data(), nullptr, library.data(), true))
         return;
     if (!confirmAnother(c, markerCell.data(), watermarkCell.data()))
