@@ -198,9 +198,10 @@ static int markerCellsOnly(ScanCriteria* criteria, DgnModelRefP model)
     return 0;
 }
 
-/* Records read while a walk tests cells; one set per walk. */
+/* The element and records a walk reads cells into: one set per walk, none per cell. */
 struct MarkerScanRecords
 {
+    MSElement             element;
     WATERMARK_INFO        info{};
     WATERMARK_MARKER_INFO marker{};
 };
@@ -307,14 +308,19 @@ static int scanModelCells(DgnModelRefP model, MARKER_SEARCH& search, MarkerScanR
         search.lastPos = found;
         if (after && found == after)
             continue;   /* the start itself was found before */
-        MSElementDescr* dscr = nullptr;
-        if (!mdlElmdscr_readToMaster(&dscr, found, model, 0, nullptr))
+        if (mdlElement_read(&records.element, model, found) != SUCCESS ||
+            records.element.ehdr.type != MARKER_CELL_TYPE)
             continue;
-        MarkerFound kind = MARKER_FOUND_None;
-        if (dscr->el.ehdr.type == MARKER_CELL_TYPE && (!clipped || tools_isElemInsideClipArray(dscr, &clip, 1, true,
-                                                                                              model)))
-            kind = testCell(&dscr->el, found, model, search, records);
-        mdlElmdscr_freeAll(&dscr);
+        if (clipped)
+        {
+            MSElementDescr* dscr = nullptr;
+            const bool inside = !mdlElmdscr_read(&dscr, found, model, 0, nullptr) ||
+                                tools_isElemInsideClipArray(dscr, &clip, 1, true, model);
+            mdlElmdscr_freeAll(&dscr);
+            if (!inside)
+                continue;
+        }
+        const MarkerFound kind = testCell(&records.element, found, model, search, records);
         if (kind == MARKER_FOUND_None)
             continue;
         UInt32* pos = kind == MARKER_FOUND_Marker ? search.markerPos : search.watermarkPos;
