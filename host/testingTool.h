@@ -18,6 +18,8 @@ struct ToolRecord
     bool             allowLocked = true;
     bool             hasPreLocate = false;
     int              restarts = 0;          /* mdlLocate_restart calls since the command started */
+    bool             hasDynamics = false;   /* mdlState_setFunction gave it these */
+    bool             hasCleanup = false;
 };
 ToolRecord tool();
 
@@ -31,5 +33,17 @@ bool dataPoint(DPoint3d point = {}, int view = 0);
 /* A reset: the command's reset function, or the default command without one. False when
    no command is active. */
 bool reset();
+
+/* One element a command's dynamics drew: the drawing mode and the outermost element's
+   record as it was drawn. */
+struct DynamicsDrawing
+{
+    int                drawMode;
+    std::vector<UInt8> record;
+};
+/* The cursor moves to the point in the view: the active command's dynamics function runs
+   with DRAW_MODE_TempDraw. What it drew, in order; empty when no command with dynamics is
+   active. */
+std::vector<DynamicsDrawing> moveCursor(DPoint3d point, int view = 0);
 
 } // namespace hostTesting

@@ -130,6 +130,7 @@ StatusInt mdlLinear_extract(DPoint3d* points, int* count, const MSElement* el, D
 /* Draws one element into the views (recorded as mdlElmdscr_display, the active model). */
 #define DRAW_MODE_Normal 0
 #define DRAW_MODE_Hilite 2
+#define DRAW_MODE_TempDraw 3
 void      mdlElement_display(const MSElement* el, int drawMode);
 class ShapeHandler
 {

@@ -13,10 +13,14 @@ void mdlState_startDefaultCommand();
 void mdlState_restartCurrentCommand();
 
 /* A command's functions: a data point (design coordinates and view), a reset, and the
-   dynamics, show and clean functions the stand-in keeps but never calls. */
+   dynamics, show and clean functions a modify command is given, which the stand-in keeps
+   but never calls. */
 typedef void (*StateFunc_DataPoint)(DPoint3d* point, int view);
 typedef void (*StateFunc_Reset)(void);
 typedef void (*StateFunc_Other)(void);
+/* The cursor moved to the point in the view: draw what follows it (drawMode 3,
+   DRAW_MODE_TempDraw). */
+typedef void (*StateFunc_Dynamics)(DPoint3d* point, int view, int drawMode);
 
 /* The application's message list (an RTYPE_MessageList resource of this id) that names its
    commands: starting a primitive or modify command shows the text of its command message
@@ -33,3 +37,12 @@ void mdlState_startPrimitive(StateFunc_DataPoint dataPoint, StateFunc_Reset rese
 void mdlState_startModifyCommand(StateFunc_Reset reset, StateFunc_DataPoint accept, StateFunc_Other dynamics,
                                  StateFunc_Other show, StateFunc_Other clean, int commandMessage,
                                  int promptMessage, bool modifyOriginal, int numPoints);
+
+/* Further functions of the active primitive or modify command (null removes one):
+   STATE_COMPLEX_DYNAMICS (a StateFunc_Dynamics) runs each time the cursor moves;
+   STATE_COMMAND_CLEANUP (a StateFunc_Other) runs once when another command (a primitive,
+   a modify command or the default command) ends this one, after it has ended. MDLERR_BADARG
+   for another kind or without an active command. */
+#define STATE_COMPLEX_DYNAMICS 1
+#define STATE_COMMAND_CLEANUP  2
+StatusInt mdlState_setFunction(int kind, void* function);

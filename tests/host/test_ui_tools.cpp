@@ -265,3 +265,91 @@ TEST_F(HostTools, RestartRunsTheStartingCommandAgainWithItsText)
 }
 
 } // namespace
+
+namespace {
+struct DynamicsCalls
+{
+    int      draws = 0, cleanups = 0, lastMode = -1;
+    DPoint3d lastPoint{};
+    UInt32   drawPos = 0;
+};
+DynamicsCalls gDynamics;
+
+void toolDynamics(DPoint3d* point, int, int drawMode)
+{
+    ++gDynamics.draws;
+    gDynamics.lastMode = drawMode;
+    gDynamics.lastPoint = *point;
+    MSElementDescr* d = nullptr;
+    if (mdlElmdscr_read(&d, gDynamics.drawPos, nullptr, 0, nullptr))
+        mdlElmdscr_display(d, nullptr, drawMode);
+    mdlElmdscr_freeAll(&d);
+}
+/* as applications do: the cleanup starts the default command itself */
+void toolCleanup()
+{
+    ++gDynamics.cleanups;
+    mdlState_startDefaultCommand();
+}
+} // namespace
+
+TEST_F(HostTools, MovingTheCursorRunsTheDynamicsAndRecordsWhatTheyDraw)
+{
+    EXPECT_EQ(MDLERR_BADARG, mdlState_setFunction(STATE_COMPLEX_DYNAMICS, reinterpret_cast<void*>(toolDynamics)));
+    EXPECT_TRUE(hostTesting::moveCursor({1, 2, 0}).empty());   // no command
+
+    gDynamics = {};
+    gDynamics.drawPos = cell;
+    mdlState_startPrimitive(toolAccept, toolReset, 0, 0);
+    EXPECT_TRUE(hostTesting::moveCursor({1, 2, 0}).empty());   // a command without dynamics
+    ASSERT_EQ(SUCCESS, mdlState_setFunction(STATE_COMPLEX_DYNAMICS, reinterpret_cast<void*>(toolDynamics)));
+    EXPECT_EQ(MDLERR_BADARG, mdlState_setFunction(99, reinterpret_cast<void*>(toolDynamics)));
+    EXPECT_TRUE(hostTesting::tool().hasDynamics);
+
+    const auto drawn = hostTesting::moveCursor({1, 2, 0}, 1);
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(DRAW_MODE_TempDraw, drawn[0].drawMode);
+    EXPECT_EQ(DRAW_MODE_TempDraw, gDynamics.lastMode);
+    EXPECT_EQ(dgntest::recordAt(mdlModelRef_getActive(), cell), drawn[0].record);
+    EXPECT_EQ(2.0, gDynamics.lastPoint.y);
+    // drawing outside the cursor's move is not the dynamics'
+    MSElement el;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, nullptr, line));
+    mdlElement_display(&el, DRAW_MODE_Normal);
+    EXPECT_EQ(1, gDynamics.draws);
+    EXPECT_TRUE(hostTesting::dataPoint());
+    EXPECT_EQ(1, gDynamics.draws);   // a data point is no cursor move
+}
+
+TEST_F(HostTools, CleanupRunsOnceWhenAnotherCommandEndsTheCommand)
+{
+    struct Case
+    {
+        const char* what;
+        void (*startAnother)();
+        hostTesting::ToolRecord::Kind after;
+    } cases[] = {
+        {"a primitive", [] { mdlState_startPrimitive(toolAccept, nullptr, 0, 0); }, hostTesting::ToolRecord::Primitive},
+        {"a modify command",
+         [] { mdlState_startModifyCommand(toolReset, toolAccept, nullptr, nullptr, nullptr, 0, 0, false, 1); },
+         hostTesting::ToolRecord::Modify},
+        {"the default command", [] { mdlState_startDefaultCommand(); }, hostTesting::ToolRecord::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gDynamics = {};
+        mdlState_startPrimitive(toolAccept, toolReset, 0, 0);
+        ASSERT_EQ(SUCCESS, mdlState_setFunction(STATE_COMMAND_CLEANUP, reinterpret_cast<void*>(toolCleanup)));
+        EXPECT_TRUE(hostTesting::tool().hasCleanup);
+        hostTesting::dataPoint();
+        hostTesting::reset();   // the command's own reset keeps it
+        EXPECT_EQ(0, gDynamics.cleanups);
+        c.startAnother();
+        EXPECT_EQ(1, gDynamics.cleanups);
+        EXPECT_EQ(c.after, hostTesting::tool().kind);   // the cleanup's default command ended nothing new
+        EXPECT_FALSE(hostTesting::tool().hasCleanup);
+        mdlState_startDefaultCommand();
+        EXPECT_EQ(1, gDynamics.cleanups);
+    }
+}

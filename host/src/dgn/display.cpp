@@ -54,6 +54,7 @@ void mdlElmdscr_display(const MSElementDescr* dscr, DgnModelRefP model, int draw
     if (!dscr)
         return;
     displays().push_back({drawMode, elementsOf(dscr), mdlElement_getID(&dscr->el), model});
+    hostUi::recordDynamicsDrawing(dscr, drawMode);
     hostUi::record(hostTesting::HostEvent::Drawing, L"element", L"views, mode " + std::to_wstring(drawMode));
 }
 

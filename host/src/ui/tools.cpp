@@ -17,6 +17,8 @@ struct ActiveTool
     StateFunc_DataPoint     dataPoint = nullptr;
     StateFunc_Reset         reset = nullptr;
     LocateFunc_PreLocate    preLocate = nullptr;
+    StateFunc_Dynamics      dynamics = nullptr;
+    StateFunc_Other         cleanup = nullptr;
     UInt32                  cursorPos = 0;
     DgnModelRefP            cursorModel = nullptr;
     UInt32                  locatedPos = 0;
@@ -28,6 +30,13 @@ ActiveTool& activeTool()
 {
     static ActiveTool t;
     return t;
+}
+
+/* what the dynamics function drew during hostTesting::moveCursor; null outside it */
+std::vector<hostTesting::DynamicsDrawing>*& dynamicsCapture()
+{
+    static std::vector<hostTesting::DynamicsDrawing>* capture = nullptr;
+    return capture;
 }
 
 void startActiveTool(hostTesting::ToolRecord::Kind kind, StateFunc_DataPoint dataPoint, StateFunc_Reset reset,
@@ -89,15 +98,52 @@ bool locateCursorElement(DPoint3d* point, int view)
 
 } // namespace
 
-/* The cursor stays where the user left it. */
+/* The cursor stays where the user left it. The ended command's cleanup runs once the tool
+   is gone, so a cleanup that starts the default command finds nothing to end. */
 void hostUi::endTool()
 {
-    const ActiveTool&  t = activeTool();
-    const UInt32       cursorPos = t.cursorPos;
-    const DgnModelRefP cursorModel = t.cursorModel;
+    const ActiveTool&     t = activeTool();
+    const UInt32          cursorPos = t.cursorPos;
+    const DgnModelRefP    cursorModel = t.cursorModel;
+    const StateFunc_Other cleanup = t.cleanup;
+    MdlDesc* const        app = t.app;
     activeTool() = ActiveTool{};
     activeTool().cursorPos = cursorPos;
     activeTool().cursorModel = cursorModel;
+    if (cleanup)
+    {
+        hostUi::Dispatch dispatch;
+        hostUi::AppScope scope(app);
+        cleanup();
+    }
+}
+
+void hostUi::recordDynamicsDrawing(const MSElementDescr* dscr, int drawMode)
+{
+    if (!dynamicsCapture() || !dscr)
+        return;
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(&dscr->el);
+    dynamicsCapture()->push_back({drawMode, std::vector<UInt8>(bytes, bytes + mdlElement_size(&dscr->el))});
+}
+
+StatusInt mdlState_setFunction(int kind, void* function)
+{
+    ActiveTool& t = activeTool();
+    if (t.record.kind == hostTesting::ToolRecord::None)
+        return MDLERR_BADARG;
+    switch (kind)
+    {
+    case STATE_COMPLEX_DYNAMICS:
+        t.dynamics = reinterpret_cast<StateFunc_Dynamics>(function);
+        t.record.hasDynamics = function != nullptr;
+        return SUCCESS;
+    case STATE_COMMAND_CLEANUP:
+        t.cleanup = reinterpret_cast<StateFunc_Other>(function);
+        t.record.hasCleanup = function != nullptr;
+        return SUCCESS;
+    default:
+        return MDLERR_BADARG;
+    }
 }
 
 void mdlState_startPrimitive(StateFunc_DataPoint dataPoint, StateFunc_Reset reset, int commandMessage,
@@ -207,6 +253,20 @@ bool dataPoint(DPoint3d point, int view)
     hostUi::AppScope scope(t.app);
     t.dataPoint(&point, view);
     return true;
+}
+
+std::vector<DynamicsDrawing> moveCursor(DPoint3d point, int view)
+{
+    std::vector<DynamicsDrawing> drawn;
+    ActiveTool& t = activeTool();
+    if (t.record.kind == ToolRecord::None || !t.dynamics)
+        return drawn;
+    hostUi::Dispatch dispatch;
+    hostUi::AppScope scope(t.app);
+    dynamicsCapture() = &drawn;
+    t.dynamics(&point, view, DRAW_MODE_TempDraw);
+    dynamicsCapture() = nullptr;
+    return drawn;
 }
 
 bool reset()

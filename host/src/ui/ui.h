@@ -34,8 +34,10 @@ public:
     Dispatch& operator=(const Dispatch&) = delete;
 };
 bool insideDispatch();
-/* Ends the active primitive or modify command (tools.cpp). */
+/* Ends the active primitive or modify command and runs its cleanup (tools.cpp). */
 void endTool();
+/* Keeps what a command's dynamics draws while the cursor moves (tools.cpp). */
+void recordDynamicsDrawing(const MSElementDescr* dscr, int drawMode);
 /* The command handler running now, innermost first (commands.cpp): what a tool started
    from it runs again on mdlState_restartCurrentCommand. */
 struct RunningCommand

@@ -17,6 +17,7 @@
 #include "qxStringMatch.h"
 #include "qxTChar.h"
 #include "mdlScan.h"
+#include "marker.h"
 #include "watermark.h"
 #include "watermarkUserData.h"
 
@@ -63,15 +64,24 @@ int watermarkRead_array(WATERMARK_INFO** records, int* count, DgnModelRefP model
         static_cast<WATERMARK_INFO*>(dlmSystem_mdlCalloc(WATERMARK_ARRAY_MAX, sizeof(WATERMARK_INFO)));
     if (!found)
         return QX_ERROR;
+    /* a reference is reached through the active model's walk and left at its end */
+    const bool reference = !mdlModelRef_isActiveModel(model);
     int n = 0;
-    forEachCell(model, [&](UInt32 pos) {
+    UInt32 after = 0;
+    while (n < WATERMARK_ARRAY_MAX)
+    {
+        UInt32 pos = 0;
+        DgnModelRefP in = nullptr;
+        if (marker_findAnyWatermark(after, model, reference, &pos, &in, nullptr, reference) != QX_SUCCESS ||
+            !mdlModelRef_areSame(in, model))
+            break;
+        after = pos;
         int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
         if (watermarkUserData_readLinkages(pos, &found[n], nullptr, &markerStatus, model, &hashStatus) == QX_SUCCESS)
             ++n;
         else
             watermarkUserData_free(&found[n]);
-        return n < WATERMARK_ARRAY_MAX;
-    });
+    }
     if (n == 0)
     {
         dlmSystem_mdlFree(found);

@@ -22,6 +22,7 @@
 #include "reportOpts.h"
 #include "standard.h"
 #include "watermarkCommands.h"
+#include "marker.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -109,6 +110,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {command_exportConfiguration, 0x0324010000000000ULL},
     {command_launchHostDebug, 0x0324030000000000ULL},
     {cmd_quillmarsh_watermark_unblockinvalidation, 0x031E0D0000000000ULL},
+    /* marker cells */
+    {cmd_quillmarsh_watermark_placecertifymarker, 0x031E010000000000ULL},
+    {cmd_quillmarsh_watermark_placesignaturemarker, 0x031E020000000000ULL},
     {cmd_quillmarsh_tools_findvalidwatermarks, 0x0311130000000000ULL},
     {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},
     {cmd_quillmarsh_standard_delete, 0x0325020000000000ULL},
