@@ -1169,6 +1169,14 @@ struct DICTIONARY_SETTINGS_CONFIG
 
 #define QX_SUPPORTED_ELEMENT_TYPES 22
 
+/* The two texts the new-discipline dialog (98) edits: the new name and the discipline to
+   copy from; run time, never saved. */
+struct DICTIONARY_SETTINGS_NEWDISCIPLINE
+{
+    char cNameA[256];
+    char cCopyFromA[256];
+};
+
 struct DICTIONARY_SETTINGS
 {
     DICTIONARY_SETTINGS_LOGIN  login;
@@ -1203,6 +1211,7 @@ struct DICTIONARY_SETTINGS
     Int32                     toolboxDialogId;     /* the product toolbox the toolbox key-in opened, 0: none */
     char                      watermarkCommentA[256];  /* the sign-drawing dialog's comment, which the signing reads */
     MSWChar                   lastImportFile[256];     /* the file the last import command read */
+    DICTIONARY_SETTINGS_NEWDISCIPLINE newDiscipline;
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);
@@ -1211,6 +1220,7 @@ static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);
 #define MAINSETTINGS_CP1252(Rec) CEXPR_RECORD_CODEPAGE(Rec, CEXPR_CODEPAGE_WINDOWS1252)
 MAINSETTINGS_CP1252(UserProfile);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_LOGIN);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_NEWDISCIPLINE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FEATURE_FIND);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FEATURE);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_FTM_SELECTED);
