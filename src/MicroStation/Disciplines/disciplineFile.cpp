@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 #include "admin.h"
@@ -14,6 +15,7 @@
 #include "mdlDialog.h"
 #include "mdlFile.h"
 #include "mdlInput.h"
+#include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxDB.h"
@@ -213,10 +215,6 @@ bool disciplineFile_getUnique(const char* name, QXLIB_LINKEDLISTNODE* list)
     return false;
 }
 
-void disciplineFile_promptForFirstDiscipline(const MSWChar*)
-{
-    mainUtility_logNotAvailable(TEXT("disciplineFile_promptForFirstDiscipline"));
-}
 
 int disciplineFile_createNewEmpty(const wchar_t* name, const wchar_t* copyFrom, const wchar_t* extension,
                                   const wchar_t* folder)
@@ -958,4 +956,224 @@ int disciplineFile_importMDBStringList(StringList* files)
         outcome.add(name, status);
     }
     return outcome.tell(L"disciplines", L"Standard", loginStandard(), false);
+}
+
+/* ---- the first discipline of a standard ---- */
+
+namespace {
+
+#define DISCIPLINEFILE_DEMO_NAME L"Quillmarsh Demo"
+
+std::wstring serverFolder()
+{
+    TChar server[MAXFILELENGTH] = {};
+    if (qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1) != QX_SUCCESS || !server[0])
+        return std::wstring();
+    return withoutSeparator(wideOfT(server)) + L"/";
+}
+
+void setLoginDiscipline(const std::wstring& name)
+{
+    toField(gSettings.login.Discipline, sizeof gSettings.login.Discipline, name);
+}
+
+/* true when the folder lies inside the standards folder (any case) */
+bool insideStandards(const std::wstring& chosen)
+{
+    auto lower = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(c));
+        return text;
+    };
+    const std::wstring standards = withoutSeparator(gSettings.config.cStandardsDirW);
+    return !standards.empty() && lower(chosen).find(lower(standards)) != std::wstring::npos;
+}
+
+void firstDisciplineCreate()
+{
+    discipline_readDisciplinesDir();
+    if (errorMsg_logMessage(
+            TEXT("Enter a name for the first new Discipline within the standard.\n\nA discipline is usually a ")
+            TEXT("sub-category within your standards, such as 'Plant', 'Roadways', 'Civil', 'P&ID', 'Transmission ")
+            TEXT("Lines', etc. You can have multiple Disciplines within a standard, or you may wish to just have one.")
+            TEXT("\n\nIn previous versions of Quillmarsh, this might have been the name of the File DSN connection to ")
+            TEXT("your Standards database.\n\nHit 'Cancel' if you want to set this up later."),
+            -100, MSGBOX_ICON_INFORMATION, false) != ACTIONBUTTON_OK)
+        return;
+    gSettings.newDiscipline = DICTIONARY_SETTINGS_NEWDISCIPLINE{};
+    char name[sizeof gSettings.newDiscipline.cNameA] = "";
+    if (disciplineFile_promptForNew(name, nullptr, nullptr, adminConfigPath().c_str(),
+                                    gSettings.config.cDisciplinesDirW, DISCIPLINEFILE_MODE_Tables) != QX_SUCCESS)
+        return;
+    gSettings.login.Type = STORAGE_MODE_DICTIONARY;
+    std::memcpy(gSettings.login.Discipline, name, sizeof name);
+}
+
+void firstDisciplineDemo()
+{
+    const std::wstring server = serverFolder();
+    const std::wstring samples = server + L"Samples/Standards/Olvenna Software/Disciplines";
+    if (server.empty() || !folderExists(samples))
+    {
+        errorMsg_logMessageV(-97, MSGBOX_ICON_WARNING, true,
+                             TEXT("Quillmarsh could not locate the sample dataset in location:\n '%ls'\n\nCheck that ")
+                             TEXT("Quillmarsh has been correctly installed."),
+                             (samples + L"/").c_str());
+        return;
+    }
+    std::wstring standard;
+    splitPath(withoutSeparator(gSettings.config.cDisciplinesDirW), &standard, nullptr, nullptr);
+    int files = 0;
+    if (!standard.empty())
+        qxFile_copyExt(tText(standard).c_str(), tText(samples).c_str(), QXFILE_FIND_FOLDERS, false, &files, nullptr,
+                       nullptr);
+    Int32 openDrawing = 1;
+    if (files > 0)
+    {
+        if (qxDialogMsgBox_promptOKCancel(&openDrawing, L"Quillmarsh Example Dataset",
+                                          L"The example dataset has been successfully imported.",
+                                          L"Open the example design file", nullptr, nullptr, 0) != ACTIONBUTTON_OK)
+            openDrawing = 0;
+        setLoginDiscipline(DISCIPLINEFILE_DEMO_NAME);
+    }
+    const std::wstring drawing = server + L"Samples/" DISCIPLINEFILE_DEMO_NAME L".dgn";
+    TChar def[MAXFILELENGTH] = {};
+    if (!fileExists(drawing) || qxConfig_expandN(def, TEXT("$(MS_DEF)"), MAXFILELENGTH - 1) != QX_SUCCESS ||
+        !def[0] || !folderExists(wideOfT(def)))
+        return;
+    const std::wstring target = withoutSeparator(wideOfT(def)) + L"/" DISCIPLINEFILE_DEMO_NAME L".dgn";
+    int copied = 0;
+    qxFile_copyExt(tText(target).c_str(), tText(drawing).c_str(), QXFILE_FIND_FILES, false, &copied, nullptr, nullptr);
+    if (copied == 1 && openDrawing)
+        mdlSystem_newDesignFile(target.c_str());
+}
+
+/* The chosen paths of a file-list dialog; empty when cancelled. */
+std::vector<std::wstring> chooseList(const std::wstring& title, const std::wstring& label, const wchar_t* pattern,
+                                     const wchar_t* serverSubFolder)
+{
+    StringList* chosen = nullptr;
+    const std::wstring start = serverFolder() + (serverSubFolder ? serverSubFolder : L"");
+    std::vector<std::wstring> paths;
+    if (mdlDialog_fileListOpen(&chosen, 0, title.c_str(), label.c_str(), pattern, start.c_str()) == ACTIONBUTTON_OK)
+        paths = chosenPaths(chosen);
+    if (chosen)
+        mdlStringList_destroy(chosen);
+    return paths;
+}
+
+void firstDisciplineOlder()
+{
+    discipline_readDisciplinesDir();
+    Int32 type = 0, upgrade = 1;
+    if (qxDialogMsgBox_radioOKCancel(&type, &upgrade, L"Quillmarsh Standards",
+                                     L"Select the type of files to import from Quillmarsh v8.0 or earlier.",
+                                     L"Import existing File DSNs (*.dsn)",
+                                     L"Import existing Microsoft Access database files (*.mdb / *.accdb)", nullptr,
+                                     nullptr, L"Automatically upgrade to Native File format", 0) != ACTIONBUTTON_OK)
+        return;
+    const bool access = type == 1;
+#if defined(QM_HOST_MSV8I)
+    const wchar_t* accessPattern = L"*.mdb,*.accdb";
+#else
+    const wchar_t* accessPattern = L"*.mdb;*.accdb";
+#endif
+    const std::vector<std::wstring> paths =
+        access ? chooseList(L"Import Existing Access Database", L"Microsoft Access databases to import:", accessPattern,
+                            L"Database/Feature Tables/")
+               : chooseList(L"Import existing File DSNs (*.dsn)", L"Existing File DSNs import:", L"*.dsn",
+                            L"File DSN/Feature Tables/");
+    if (paths.empty())
+        return;
+    StringList* list = mdlStringList_create(0, 1);
+    for (const std::wstring& path : paths)
+    {
+        mdlStringList_insertMember(nullptr, list, -1, 1);
+        mdlStringList_setMember(list, mdlStringList_size(list) - 1, path.c_str(), nullptr);
+    }
+    if (access)
+        disciplineFile_importMDBStringList(list);
+    else
+        disciplineFile_importDSNStringList(list, upgrade != 0);
+    mdlStringList_destroy(list);
+    std::wstring name;
+    splitPath(paths.front(), nullptr, &name, nullptr);
+    setLoginDiscipline(name);
+    gSettings.login.Type = upgrade ? STORAGE_MODE_DICTIONARY : STORAGE_MODE_DATABASE;
+    if (upgrade)
+        gSettings.login.cDatabaseNameA[0] = 0;
+    else
+        toField(gSettings.login.cDatabaseNameA, sizeof gSettings.login.cDatabaseNameA, name);
+}
+
+void firstDisciplineLater()
+{
+    const std::wstring standard = loginStandard();
+    const std::wstring destination = withoutSeparator(gSettings.config.cDisciplinesDirW);
+    for (const std::wstring& chosen :
+         chooseList(L"Select existing discipline folder to import into '" + standard + L"'",
+                    L"Existing disciplines to import:", L"*", nullptr))
+    {
+        if (insideStandards(chosen))
+        {
+            if (errorMsg_logMessageV(-112, MSGBOX_ICON_CRITICAL, false,
+                                     TEXT("ERROR: Cannot import Discipline from:\n '%ls'\ninto destination:\n '%ls'\n\n")
+                                     TEXT("The source discipline cannot already be inside the destination path."),
+                                     chosen.c_str(), destination.c_str()) != ACTIONBUTTON_OK)
+                break;
+            continue;
+        }
+        std::wstring parent, name;
+        splitPath(withoutSeparator(chosen), &parent, &name, nullptr);
+        std::wstring extension;
+        splitPath(withoutSeparator(chosen), nullptr, nullptr, &extension);
+        if (!extension.empty())
+            name += L"." + extension;
+        if (destination.empty() || !disciplines_isSafeName(name.c_str()))
+            continue;
+        int files = 0, folders = 0, failures = 0, configs = 0;
+        if (qxFile_copyExt(tText(destination + L"/").c_str(), tText(withoutSeparator(chosen)).c_str(),
+                           QXFILE_FIND_FOLDERS, false, &files, &folders, &failures) != QX_SUCCESS)
+            continue;
+        const std::wstring config = parent + name + L".cfg";
+        if (fileExists(config))
+            qxFile_copyExt(tText(destination + L"/" + name + L".cfg").c_str(), tText(config).c_str(),
+                           QXFILE_FIND_FILES, false, &configs, nullptr, nullptr);
+        errorMsg_logMessageV(-119, MSGBOX_ICON_INFORMATION, true,
+                             TEXT("Quillmarsh successfully imported discipline:\n '%ls'.\n\nImported dictionary files: ")
+                             TEXT("%d\nImported configuration files: %d\nCreated directories: %d\nFailed import ")
+                             TEXT("files: %d."),
+                             name.c_str(), files, configs, folders, failures);
+    }
+    disciplineDialog_refreshManager();
+}
+
+} // namespace
+
+void disciplineFile_promptForFirstDiscipline(const MSWChar*)
+{
+    const std::wstring standards = withoutSeparator(gSettings.config.cStandardsDirW);
+    const std::wstring standard = loginStandard();
+    if (!folderExists(standards) || !disciplines_isSafeName(standard.c_str()) ||
+        !folderExists(joined(standards, standard)))
+        return;
+    Int32 choice = 0;
+    const std::wstring text = L"No disciplines for standard '" + standard +
+                              L"' have been defined.\n\nDo you wish to create a new empty discipline, trial the "
+                              L"software with the Quillmarsh example discipline, or import an existing Quillmarsh "
+                              L"discipline?";
+    if (qxDialogMsgBox_radioOKCancel(&choice, nullptr, L"Quillmarsh Standards", text.c_str(),
+                                     L"Create a new Quillmarsh discipline", L"Import the Quillmarsh Demo discipline",
+                                     L"Import an existing discipline from Quillmarsh v8.0 or earlier",
+                                     L"Import an existing discipline from Quillmarsh v8.1 or later", nullptr,
+                                     0) != ACTIONBUTTON_OK)
+        return;
+    switch (choice)
+    {
+    case 0: firstDisciplineCreate(); break;
+    case 1: firstDisciplineDemo(); break;
+    case 2: firstDisciplineOlder(); break;
+    default: firstDisciplineLater(); break;
+    }
+    discipline_rereadConfigVariables();
 }
