@@ -79,12 +79,16 @@ protected:
 
 TEST_P(DisciplineConvert, EveryTableBecomesADictionary)
 {
+    wchar_t before[256] = L"", after[256] = L"";
+    qxDBWin_getActiveDatabaseW(before, nullptr);
     ASSERT_EQ(0, convert()) << hostTesting::toUtf8(hostTesting::messageBoxes().empty()
                                                        ? L""
                                                        : hostTesting::messageBoxes().back().text);
     expectLoads(kerbs);
     expectLoads(signs);
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    qxDBWin_getActiveDatabaseW(after, nullptr);
+    EXPECT_STREQ(before, after) << "the session's database is connected again";
 
     // converting again asks before writing into the folder; Cancel leaves it
     fs::remove(target / (kerbs + L".DICT"));

@@ -331,6 +331,19 @@ TEST_F(DisciplineFiles, NewConfigurationFileByTheChosenMethod)
                   L"\" \"USER:Jo \"\"JB\"\" Bloggs\"",
               queued()[0].text);
 
+    // sent at once when asked to be synchronous
+    fs::remove(target);
+    hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [](MSDialog*) {
+        hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_RadioButton, QXLIB_ITEMID_MsgBoxRadio1 + 2, L"1");
+        hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_ToggleButton, QXLIB_ITEMID_MsgBoxToggle1, L"1");
+        hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+    });
+    ASSERT_EQ(0, disciplineFile_promptForNewConfig(folder.c_str(), L"Rail", path.c_str(), true));
+    EXPECT_EQ(1u, queued().size());
+    ASSERT_EQ(1u, hostTesting::keyins().size());
+    EXPECT_EQ(hostTesting::KeyinRecord::Synchronized, hostTesting::keyins()[0].kind);
+    EXPECT_EQ(L"QUILLMARSH RUNPROGRAM " + queued()[0].text, hostTesting::keyins()[0].keyin);
+
     // cancelled: nothing written
     fs::remove(target);
     hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [](MSDialog*) {

@@ -10,6 +10,7 @@
 #include "fileDict.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "qxDB.h"
 #include "qxData.h"
 #include "qxFile.h"
 #include "qxList.h"
@@ -40,6 +41,27 @@ std::string disallowedTables()
 
 } // namespace
 
+void disciplineConvert_keepConnection(DisciplineConvertConnection* kept)
+{
+    kept->attach[0] = kept->completed[0] = 0;
+    if (qxDB_isConnected())
+        qxDBWin_getActiveDatabaseW(kept->attach, kept->completed);
+}
+
+void disciplineConvert_restoreConnection(const DisciplineConvertConnection* kept)
+{
+    if (!kept->attach[0] && !kept->completed[0])
+        return;
+    wchar_t now[256] = L"";
+    if (qxDB_isConnected())
+        qxDBWin_getActiveDatabaseW(now, nullptr);
+    if (std::wcscmp(now, kept->attach) == 0)
+        return;
+    /* an attach text cut to its 255 characters would name another source */
+    const bool whole = kept->attach[0] && std::wcslen(kept->attach) < 255;
+    qxDBWin_attachDatabaseW(whole ? kept->attach : kept->completed);
+}
+
 int disciplineConvert_fromDatabase(const wchar_t* dsnName, const wchar_t* dsnPath, const wchar_t* targetFolder)
 {
     if (!dsnName || !targetFolder || !targetFolder[0])
@@ -61,6 +83,9 @@ int disciplineConvert_fromDatabase(const wchar_t* dsnName, const wchar_t* dsnPat
     QXLIB_LINKEDLISTNODE* tables = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
     if (!tables)
         return QX_ERROR;
+    /* reading another database must not leave the session's connection on it */
+    DisciplineConvertConnection session;
+    disciplineConvert_keepConnection(&session);
     int count = 0;
     const std::string excluded = disallowedTables();
     int status = server_readFeatureTableList(tables, &count, nullptr, dsnName, dsnPath,
@@ -91,5 +116,6 @@ int disciplineConvert_fromDatabase(const wchar_t* dsnName, const wchar_t* dsnPat
         featureTable_destroyList(&tree);
     }
     qxList_destroy(&tables);
+    disciplineConvert_restoreConnection(&session);
     return anyNotWritten && status == QX_SUCCESS ? QX_ERROR : status;
 }

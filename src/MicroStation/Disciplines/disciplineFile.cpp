@@ -322,7 +322,7 @@ wchar_t illegalCharacter(const wchar_t* name)
         return 0;
     for (const wchar_t* c = name; *c; ++c)
     {
-        if (*c < 0x20 || *c == L'/' || *c == L'\\')
+        if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || *c == L'/' || *c == L'\\')
             return *c;
         if (*c < 0x80)
         {
@@ -939,6 +939,8 @@ int disciplineFile_importMDBStringList(StringList* files)
     if (paths.empty())
         return QX_ERROR;
     discipline_rereadConfigVariables();
+    DisciplineConvertConnection session;
+    disciplineConvert_keepConnection(&session);
     DisciplineImport outcome;
     outcome.chosen = static_cast<int>(paths.size());
     for (const std::wstring& path : paths)
@@ -955,6 +957,7 @@ int disciplineFile_importMDBStringList(StringList* files)
                                           : disciplineConvert_fromDatabase(name.c_str(), nullptr, target.c_str());
         outcome.add(name, status);
     }
+    disciplineConvert_restoreConnection(&session);
     return outcome.tell(L"disciplines", L"Standard", loginStandard(), false);
 }
 

@@ -138,6 +138,11 @@ int disciplineFile_importMDBStringList(StringList* files);
    changed. */
 int disciplineFile_saveChanges();
 
-/* The first-run choice for a standard without disciplines (the text is the key-in's
-   argument). Not available in this version: logs so. */
+/* The first-run choice for a standard without disciplines (the key-in's argument is not
+   used): nothing unless the standards folder holds the login's standard; then a new
+   discipline, the demo discipline (copied from the server's samples, its design file
+   copied into MS_DEF and opened when asked), File DSNs or Access databases of version 8.0
+   or earlier, or discipline folders of 8.1 or later (none from inside the standards
+   folder). The login's Discipline, Type and cDatabaseNameA follow the choice; the
+   configuration is read again afterwards. */
 void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);
