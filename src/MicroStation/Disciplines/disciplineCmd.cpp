@@ -11,6 +11,7 @@
 #include "disciplineCmd.h"
 #include "admin.h"
 #include "disciplineDialog.h"
+#include "disciplineConvert.h"
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "loginDialog.h"

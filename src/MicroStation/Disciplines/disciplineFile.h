@@ -57,40 +57,92 @@ bool disciplineFile_getUnique(const char* name, QXLIB_LINKEDLISTNODE* list);
 int disciplineFile_createNewEmpty(const wchar_t* name, const wchar_t* copyFrom, const wchar_t* extension,
                                   const wchar_t* folder);
 
+#include "disciplineConvert.h"
 #include "mdlStringList.h"
 
-/* Asks for a new discipline's name and creates the discipline (its folder and a
-   configuration file from defaultConfig) in the disciplines folder. Not available in this
-   version: logs so and gives QX_ERROR. */
-int disciplineFile_promptForNew(wchar_t* name, const wchar_t* text1, const wchar_t* text2, const char* defaultConfig,
-                                const wchar_t* disciplinesDir, bool ask);
-/* Asks how to create the discipline's configuration file. Not available in this version:
-   logs so and gives QX_ERROR. */
-int disciplineFile_promptForNewConfig(void* disciplines, const wchar_t* name, const char* configFile, bool ask);
-/* Imports chosen File DSNs (with the upgrade switch), Access databases or dictionary files
-   as disciplines. Not available in this version: each logs so and gives QX_ERROR. */
-int disciplineFile_importDSNStringList(StringListP files, bool upgrade);
-int disciplineFile_importMDBStringList(StringListP files);
-int disciplineFile_importDICTStringList(StringListP files);
+/* the copy-from choice of the new-discipline dialog that stands for the administration
+   configuration file */
+#define DISCIPLINEFILE_DEFAULT_CONFIGURATION   L"<Default Configuration>"
+#define DISCIPLINEFILE_DEFAULT_CONFIGURATION_A "<Default Configuration>"
+/* the modal new-discipline dialog; it edits the name and copy-from texts of gSettings.dialog.disciplines */
+#define DISCIPLINEFILE_DIALOGID_New 98
 
-/* The first-run choice for a standard without disciplines (the text is the key-in's
-   argument). Not available in this version: logs so. */
-void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);
+/* Operation modes: the disciplines of feature tables or the reporting disciplines. */
+#define DISCIPLINEFILE_MODE_Tables  0
+#define DISCIPLINEFILE_MODE_Reports 1
 
-/* ---- the file operations the discipline manager calls ---- */
-/* Deletes the discipline name (mode 0 feature tables, 1 reporting; storage type 0 a File
-   DSN, 1 a folder), asking first with prompt. 0 or QX_ERROR. */
+/* Makes the discipline folder targetFolder (a trailing separator allowed): with
+   sourceFolder a copy of that folder tree, else an empty folder; with both configuration
+   paths sourceCfg is first copied to targetCfg (an existing targetCfg only after the
+   user agrees, box -13). A missing source folder or an existing target folder (box -119)
+   or a missing sourceCfg (box -97) gives QX_ERROR; a failed copy or folder is asked about
+   again until it works or the user cancels: the last attempt's status. QX_ERROR for a null
+   target folder. */
+int disciplineFile_copyByPaths(const wchar_t* targetFolder, const wchar_t* sourceFolder, const wchar_t* targetCfg,
+                               const wchar_t* sourceCfg);
+/* Copies the discipline fromName of the disciplines folder, with its configuration file,
+   as newName (disciplineFile_copyByPaths). QX_ERROR for a name that fails
+   disciplines_isSafeName or while no disciplines folder is set. */
+int disciplineFile_copy(const wchar_t* newName, const wchar_t* fromName);
+
+/* Deletes a discipline of the standard: mode 0 from the disciplines folder (its
+   configuration file too), mode 1 from the report disciplines folder. Native (storage 1):
+   the folder tree, after the question (box -13) when prompt is set, the counts told (box
+   -97); a missing folder is reported and gives QX_ERROR. Database (0): its File DSN along
+   the mode's File DSN search path renamed to the extension "renamed" (a declined retry
+   returns the failure; a File DSN not found gives QX_ERROR silently). A configuration file
+   found at the start and still there is then removed and that removal's status returned.
+   QX_ERROR for a null name, one that fails disciplines_isSafeName (reported as not found),
+   a declined question, another storage type or while the mode's folder is not set. */
 int disciplineFile_delete(const wchar_t* standard, const wchar_t* name, int mode, int storageType, bool prompt);
-/* Asks for a new name (newName in and out) and renames the discipline. 0 or QX_ERROR. */
+
+/* Renames the discipline oldName (storage type 0 its File DSN, 1 its folder; mode as for
+   delete) and, in mode 0, its configuration file. The user is asked for the name (pre-
+   filled with newName, which holds 256 characters and receives the name typed) until a
+   rename works (0), the name is unchanged (0) or the user cancels: the status of the
+   last failed rename, else QX_ERROR. A name that fails disciplines_isSafeName is refused
+   (box -13; OK asks again); a name taken by another folder or configuration file is
+   refused (box -112; OK asks again) before anything is renamed. */
 int disciplineFile_rename(wchar_t* newName, const wchar_t* oldName, int mode, int storageType);
-/* Runs the new-discipline dialog and creates the discipline in folder; on success the
-   chosen name and copy-from texts are copied to name and copyFrom. 0 or QX_ERROR. */
+
+/* Runs the new-discipline dialog (98; copyFromIn, when given, becomes its copy-from text)
+   until it ends without OK or a valid name is given, then creates the discipline in
+   folder: mode 1 an empty folder; mode 0 from the default configuration file defaultCfg
+   ("<Default Configuration>") or as a copy of the chosen discipline. On success (0) the
+   dialog's texts are copied to name and, when given, copyFrom (256 bytes each, 8-bit).
+   QX_ERROR for a null name or folder, or when nothing was created. */
 int disciplineFile_promptForNew(char* name, char* copyFrom, const wchar_t* copyFromIn, const wchar_t* defaultCfg,
                                 const wchar_t* folder, int mode);
-/* Creates the configuration file cfgPath of the discipline name. 0 or QX_ERROR. */
+
+/* Creates the configuration file cfgPath of the discipline name: the user picks the
+   active configuration (the product's variables written), an existing file (file dialog)
+   or the default configuration file; with the review toggle the preferences editor's
+   command line is queued, or sent at once with synchronous. QX_ERROR for a null argument
+   or a cancelled choice, else the writing's or copy's status. */
 int disciplineFile_promptForNewConfig(const wchar_t* folder, const wchar_t* name, const wchar_t* cfgPath,
                                       bool synchronous);
-/* Saving the discipline settings is not provided: QX_ERROR, nothing changed. */
+
+/* Import lists of chosen files (host string lists of paths): dictionary files into the
+   logged-in discipline's folder; File DSNs as disciplines (with convert each one's tables
+   as a native discipline, else the File DSN copied beside the first File DSN of the search
+   path); Access databases, each converted into a native discipline (a database that cannot
+   be attached is skipped). The outcome is told (box -119, or -120 with failures or five or
+   more files) and gives 0; when nothing was imported "Quillmarsh did not import
+   anything." (box -97) and QX_ERROR (File DSNs: the last status). QX_ERROR for a null or
+   empty list. */
+int disciplineFile_importDICTStringList(StringList* files);
+int disciplineFile_importDSNStringList(StringList* files, bool convert);
+int disciplineFile_importMDBStringList(StringList* files);
+
+/* The Discipline Settings pages have no storage in this system: QX_ERROR, nothing
+   changed. */
 int disciplineFile_saveChanges();
-/* Writes every feature table of the database as a dictionary file in targetFolder. */
-int disciplineConvert_fromDatabase(const wchar_t* dsnName, const wchar_t* dsnPath, const wchar_t* targetFolder);
+
+/* The first-run choice for a standard without disciplines (the key-in's argument is not
+   used): nothing unless the standards folder holds the login's standard; then a new
+   discipline, the demo discipline (copied from the server's samples, its design file
+   copied into MS_DEF and opened when asked), File DSNs or Access databases of version 8.0
+   or earlier, or discipline folders of 8.1 or later (none from inside the standards
+   folder). The login's Discipline, Type and cDatabaseNameA follow the choice; the
+   configuration is read again afterwards. */
+void disciplineFile_promptForFirstDiscipline(const MSWChar* unparsed);

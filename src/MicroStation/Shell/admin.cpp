@@ -619,9 +619,7 @@ void cmd_quillmarsh_disciplines_edit_config(const MSWChar*)
                                 L"'\n\nDo you wish to create one now?";
         if (adminBox(-112, ICON_QUESTION, question) == ACTIONBUTTON_OK)
         {
-            char config[MAXFILELENGTH];
-            mdlCnv_convertUnicodeToMultibyte(file.c_str(), -1, config, MAXFILELENGTH);
-            disciplineFile_promptForNewConfig(nullptr, discipline.c_str(), config, false);
+            disciplineFile_promptForNewConfig(folder.c_str(), discipline.c_str(), file.c_str(), false);
         }
     }
     if (_waccess(file.c_str(), 0) == 0)

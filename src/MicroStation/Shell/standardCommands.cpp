@@ -12,6 +12,7 @@
 #include "disciplines.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
+#include "mdlCnv.h"
 #include "mdlDialog.h"
 #include "mdlHeap.h"
 #include "mdlListModel.h"
@@ -323,14 +324,16 @@ static bool wizardFirstDiscipline(bool* asked)
                  MSGBOX_ICON_QUESTION) == ACTIONBUTTON_OK;
     if (!*asked)
         return false;
-    wchar_t name[256] = L"";
-    char    defaultConfig[MAXFILELENGTH] = "";
+    char name[256] = "";
+    char defaultConfig[MAXFILELENGTH] = "";
     serverSetup_getDefaultServerConfigFile(defaultConfig, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
-    if (disciplineFile_promptForNew(name, nullptr, nullptr, defaultConfig, gSettings.config.cDisciplinesDirW, true) !=
-        QX_SUCCESS)
+    WChar defaultConfigW[MAXFILELENGTH];
+    mdlCnv_convertMultibyteToUnicode(defaultConfig, -1, defaultConfigW, MAXFILELENGTH);
+    if (disciplineFile_promptForNew(name, nullptr, nullptr, defaultConfigW, gSettings.config.cDisciplinesDirW,
+                                    DISCIPLINEFILE_MODE_Tables) != QX_SUCCESS)
         return false;
     gSettings.login.Type = STORAGE_MODE_DICTIONARY;
-    wizardSetDiscipline(name);
+    std::memcpy(gSettings.login.Discipline, name, sizeof name);
     return true;
 }
 
