@@ -28,6 +28,7 @@
 #include "qxTChar.h"
 #include "reportCmd.h"
 #include "toolsDrawingScale.h"
+#include "viewRepActions.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -298,6 +299,18 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_report_prompt_reflimitexceeded, 0x0316070B00000000ULL},
     {cmd_quillmarsh_report_prompt_scanperioddefined, 0x0316070C00000000ULL},
     {reportDialog_toggleCrossingElements, 0x0316080100000000ULL},
+    /* the View Report actions and menu toggles */
+    {viewRepCmd_hideSqlQuery, 0x0317070000000000ULL},
+    {viewRepCmd_showSqlQuery, 0x0317080000000000ULL},
+    {viewRepCmd_conformSelected, 0x0317090000000000ULL},
+    {viewRepCmd_dropSelected, 0x03170A0000000000ULL},
+    {viewRepCmd_deleteSelected, 0x03170D0000000000ULL},
+    {viewRepCmd_toggleDontShowConforming, 0x03170E0000000000ULL},
+    {viewRepCmd_toggleIcons, 0x03170F0000000000ULL},
+    {viewRepCmd_togglePromptConform, 0x0317120100000000ULL},
+    {viewRepCmd_togglePromptDrop, 0x0317120200000000ULL},
+    {viewRepCmd_togglePromptDelete, 0x0317120300000000ULL},
+    {viewRepCmd_togglePromptDisplayConforming, 0x0317120400000000ULL},
     {cmd_quillmarsh_tools_verifywatermark, 0x03110E0000000000ULL},
     /* the feature table editor's File menu: closing, exploring and the imports */
     {cmd_quillmarsh_file_close, 0x030F010000000000ULL},
