@@ -1,6 +1,7 @@
 // Selected report rows read into search targets, and size settings widened into ranges.
 #include <cstring>
 #include <memory>
+#include "conformFind.h"
 #include "featureTypes.h"
 #include "viewRepFixture.h"
 
@@ -204,6 +205,46 @@ TEST(ScaleRange, CheckedSizesBecomeRangesOnce)
     EXPECT_STREQ("", cell->cCellYScaleRangeA);
     EXPECT_STREQ("2.000000-6.000000", cell->cCellZScaleRangeA);
     EXPECT_EQ(QX_ERROR, viewRep_addFeatureScaleRange(nullptr, 10));
+}
+
+} // namespace
+} // namespace viewrepactionstest
+
+namespace viewrepactionstest {
+namespace {
+
+// The conform engine's find reads the selected row through the same reader.
+TEST_F(RowReading, FindBySelectionShowsTheRowsElement)
+{
+    struct Case
+    {
+        const char* what;
+        Row         titles, cells;
+        UInt32 ViewRep::* expected;   // the fixture's element found
+        bool        fromReport;       // the row named the element itself
+    };
+    const Case cases[] = {
+        {"a position names the element", {L"FilePos", L"MSLevel", L"Line_Weight"}, {L"", L"KERB", L"4"},
+         &RowReading::heavy2, true},
+        {"symbology alone: the first match", {L"MSLevel", L"Line_Weight"}, {L"KERB", L"4"}, &RowReading::heavy,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Row cells = c.cells;
+        if (c.fromReport)
+            cells[0] = std::to_wstring(this->*c.expected);
+        fill(c.titles, {cells});
+        select({0});
+        bool fromRow = false;
+        int  row = -1;
+        ASSERT_EQ(0, conformFind_bySelection(0, 0, nullptr, nullptr, false, false, false, false, false, false, false,
+                                             false, true, false, &fromRow, false, &row, nullptr, 0, 0, false, true));
+        EXPECT_EQ(this->*c.expected, position().unmatchedFilePos);
+        EXPECT_EQ(c.fromReport, fromRow);
+        EXPECT_EQ(0, row);
+    }
 }
 
 } // namespace

@@ -516,10 +516,8 @@ void conformSummary(const wchar_t* name)
 {
     const int    changed = stat(SCAN_STAT_CHANGED), nested = stat(SCAN_STAT_SYMBWRITTEN);
     const int    headers = stat(SCAN_STAT_COMPLEXCHANGED), errors = stat(SCAN_STAT_ERRORS);
-    std::wstring text = changed == 1 ? format(L"One element was changed to '%ls'.", 0, name).substr(0)
+    std::wstring text = changed == 1 ? std::wstring(L"One element was changed to '") + name + L"'."
                                      : format(L"%d elements changed to '%ls'.", changed, name);
-    if (changed == 1)
-        text = std::wstring(L"One element was changed to '") + name + L"'.";
     if (nested == 1)
         text += L"\nOne element was changed that was nested inside a complex header.";
     else if (nested > 1 && headers <= 1)
@@ -715,6 +713,10 @@ int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE** feature, QXLIB_SYMBOL
     }
     if (result == QX_SUCCESS && !*feature)
     {
+        /* a row that names no type finds elements of any type */
+        if (featureTypeMask_isEmpty(settings.checks.iElmTypes))
+            featureDefaults_setElmTypeMask(&settings, QXFEATURE_TYPE_AnyElement,
+                                           gSettings.config.bCheckShapesAsLinear != 0);
         if (hasSymbology)
             *hasSymbology = true;
         if (symbologyGiven)
