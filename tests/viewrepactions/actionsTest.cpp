@@ -165,19 +165,33 @@ TEST_F(Actions, ADesignFileThatCannotBeFoundStopsTheRun)
     EXPECT_TRUE(messageCentre().empty());
 }
 
-TEST_F(Actions, ProcessedRowsAreMarkedOrKeptByTheSetting)
+TEST_F(Actions, ProcessedRowsAreColouredOrLeftByTheSetting)
 {
     gSettings.dialog.prompts.disabled.iViewReportDelete = 1;
-    gSettings.dialog.viewReport.iModifiedRows = 2;
-    heavyRowSelected();
-    sendCommand(CMD_DELETE);
-    ASSERT_EQ(1, mdlListModel_getRowCount(list)) << "mode 2 keeps the row";
-    if (gSettings.colourPalette)
+    MSColorPalette* saved = gSettings.colourPalette;
+    gSettings.colourPalette = mdlColorPal_create(256);
+    const struct
     {
-        MSColorDescr colour{};
-        EXPECT_EQ(SUCCESS, mdlListCell_getTextColor(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(list, 0), 0),
-                                                    &colour));
+        int mode, paletteIndex;   // -1: the list's default colour
+    } cases[] = {{2, 4}, {3, 10}, {1, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        gSettings.dialog.viewReport.iModifiedRows = c.mode;
+        fill(kHeavyTitles, {{L"", L"CL", L"", L"", L""}, kHeavyRow});
+        select({0, 1});
+        sendCommand(CMD_DELETE);
+        ASSERT_EQ(2, mdlListModel_getRowCount(list)) << "only mode 0 removes rows";
+        for (int row : {0, 1})
+        {
+            MSColorDescr colour{};
+            ListCell*    cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(list, row), 1);
+            EXPECT_EQ(c.paletteIndex, mdlListCell_getTextColor(cell, &colour) == SUCCESS ? colour.paletteIndex : -1);
+        }
+        mdlUndo_undo();
     }
+    mdlColorPal_destroy(gSettings.colourPalette);
+    gSettings.colourPalette = saved;
 }
 
 TEST_F(Actions, WithoutTheConformRightNothingRuns)

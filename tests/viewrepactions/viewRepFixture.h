@@ -37,8 +37,9 @@ inline const MdlResourceTable* resources()
         bool has = false;
         for (int i = 0; i < mdlAppResources.count; ++i)
         {
-            entries.push_back(mdlAppResources.entries[i]);
-            has |= mdlAppResources.entries[i].type == RTYPE_DialogBox && mdlAppResources.entries[i].id == VIEWREP_DIALOG;
+            const MdlResourceEntry& entry = mdlAppResources.entries[i];
+            entries.push_back(entry);
+            has |= entry.type == RTYPE_DialogBox && entry.id == VIEWREP_DIALOG;
         }
         if (!has)
             entries.push_back({RTYPE_DialogBox, VIEWREP_DIALOG, &kViewRep, sizeof kViewRep});

@@ -1,8 +1,13 @@
 // A feature written onto one element of the commands' drawing: the plain element, a
 // component inside a cell, types that do not take the feature, and the drawing scale.
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include "featureEdit.h"
 #include "mdlText.h"
+#include "msapiCell.h"
+#include "host/testingCell.h"
+#include "qxCell.h"
 #include "qxDgnFile.h"
 #include "qxElm.h"
 #include "tests/common/conformRunFixture.h"
@@ -91,6 +96,72 @@ TEST_F(WriteToElement, TheDrawingScaleScalesTheWriteNotTheFeature)
     mdlText_extract(nullptr, nullptr, nullptr, nullptr, &size, &params, nullptr, &written->el);
     mdlElmdscr_freeAll(&written);
     EXPECT_NEAR(100 * uors, size.height, 1e-6);
+}
+
+} // namespace
+} // namespace viewrepactionstest
+
+namespace viewrepactionstest {
+namespace {
+
+TEST_F(WriteToElement, ACellFeatureSettlesTheCellsAnnotationScale)
+{
+    // a library holding the cell "gate": the writer takes the feature's cell from it
+    const std::filesystem::path library = dir / "gates.cel";
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, library.wstring().c_str(), true));
+        ModelId      modelId = 0;
+        DgnModelRefP ref = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&modelId, f, L"gate", MODELTYPE_Normal, true, true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, modelId));
+        MSElement el = lineElm(LEVEL_DEFAULT_LEVEL_ID, 0, 0);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, ref));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    ASSERT_EQ(QX_SUCCESS, qxCell_attachLibrary(nullptr, library.wstring().c_str(), nullptr, false, false));
+    const struct
+    {
+        const char* what;
+        bool        scaledBefore;
+        Int32       option;
+        bool        scaledAfter;
+    } cases[] = {
+        {"option on gives a cell without one the model's scale", false, 1, true},
+        {"option on keeps a cell's scale", true, 1, true},
+        {"option off takes it away", true, 0, false},
+    };
+    auto annotated = [this](UInt64 id) {
+        UInt32 pos = 0;
+        EXPECT_EQ(QX_SUCCESS, qxElm_getFilePosFromElmIDAndModel(&pos, id, model));
+        double scale = 0;
+        ElementRefP ref = dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model), pos, true);
+        return msapiCell_getAnnotationScale(&scale, ref, model) == 0;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UInt32 cell = addCell(L"gate", doors, {lineElm(doors, 0, 0), lineElm(doors, 0, 0, 50)});
+        if (c.scaledBefore)
+        {
+            cell = msapiCell_setAnnotationScale(dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model), cell, true),
+                                                model, 1, 2.0);
+            ASSERT_NE(0u, cell);
+        }
+        const UInt64 id = idAt(cell);
+        ASSERT_EQ(c.scaledBefore, annotated(id));
+        auto feature = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        feature->iType = QXFEATURE_TYPE_Cell;
+        std::strcpy(feature->required.cCellNameA, "gate");
+        feature->checks.iCellName = 1;
+        feature->checks.iElmTypes[CELL_HEADER_ELM] = 1;   // a normal cell, not a shared one
+        feature->checks.iAnnotationScale = 1;
+        feature->required.iAnnotationScaleOn = c.option;
+        ASSERT_EQ(0, feature_writeToElement(feature.get(), cell, 0, model, false));
+        EXPECT_EQ(c.scaledAfter, annotated(id));
+    }
+    hostTesting::closeCellLibraries();
 }
 
 } // namespace

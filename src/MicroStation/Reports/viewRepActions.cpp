@@ -351,7 +351,8 @@ void markRow(ListModel* model, int rowIndex)
     if ((mode != 2 && mode != 3) || !gSettings.colourPalette)
         return;
     ListRow* row = mdlListModel_getRowAtIndex(model, rowIndex);
-    const MSColorDescr* colour = mdlColorPal_getColorDescr(gSettings.colourPalette, mode == 2 ? kPaletteDone : kPaletteDoneToo);
+    const MSColorDescr* colour =
+        mdlColorPal_getColorDescr(gSettings.colourPalette, mode == 2 ? kPaletteDone : kPaletteDoneToo);
     for (int c = 0; row && c < mdlListModel_getColumnCount(model); ++c)
         mdlListCell_setTextColor(mdlListRow_getCellAtIndex(row, c), colour);
 }
@@ -870,8 +871,8 @@ int viewRep_processSelectedRows(ViewRepConfirmFunc confirm, ViewRepActionFunc ac
                 run().aborted = true;
                 break;
             }
+            markRow(list, rowIndex);
         }
-        markRow(list, rowIndex);
     } while (readRow());
 
     if (d.viewReport.iModifiedRows == 0 && !run().aborted && !failed && actedOn)
@@ -926,7 +927,7 @@ bool readCellDefinition(QXLIB_ELEMENTSYMBOLOGY* required, const wchar_t* cellNam
 }
 
 /* The picked feature and its cell made the run's chosen feature; false when the run ends. */
-bool chooseFeature(MSElementDescr* element, DgnModelRefP model)
+bool chooseFeature(MSElementDescr* element, const QXLIB_SYMBOLOGYFEATURE* target, DgnModelRefP model)
 {
     QXLIB_SYMBOLOGYFEATURE* forest = gSettings.featureForest;
     const int elementType = element ? feature_getFeatureTypeBySym(&gSettings.dialog.conform.elementSymbology)
@@ -945,11 +946,16 @@ bool chooseFeature(MSElementDescr* element, DgnModelRefP model)
         return false;
     RunState& state = run();
     *state.chosen = *picked;
+    /* a copy: it keeps its parent for its path name, but belongs to no chain */
+    state.chosen->pNext = state.chosen->pPrevious = state.chosen->pFirstChild = nullptr;
     state.haveChosen = true;
     QXLIB_SYMBOLOGYDIALOG& copy = state.chosen->dialog;
     if (copy.iType == QXFEATURE_TYPE_Cell)
     {
-        const QXLIB_ELEMENTSYMBOLOGY& row = gSettings.dialog.conform.elementSymbology;
+        /* the row's cell, else the element's */
+        const QXLIB_ELEMENTSYMBOLOGY& row = target && target->dialog.checks.iCellName
+                                                ? target->dialog.required
+                                                : gSettings.dialog.conform.elementSymbology;
         SYMB_FIELD_WIDE_VAR(cellName, row.cCellNameA);
         SYMB_FIELD_WIDE_VAR(library, copy.required.cCellLibraryA);
         if (!cellName.s[0] || !readCellDefinition(&copy.required, cellName.s, library.s, model))
@@ -961,14 +967,14 @@ bool chooseFeature(MSElementDescr* element, DgnModelRefP model)
 } // namespace
 
 int viewRep_confirmConform(MSElementDescr* element, int filePos, Int64 elementId, DgnModelRefP model,
-                           bool onlyThisElement, QXLIB_SYMBOLOGYFEATURE*, QXLIB_SYMBOLOGYFEATURE** chosen,
+                           bool onlyThisElement, QXLIB_SYMBOLOGYFEATURE* target, QXLIB_SYMBOLOGYFEATURE** chosen,
                            bool firstCall, int selectedCount)
 {
     RunState& state = run();
     if (firstCall || !state.haveChosen)
     {
         state.haveChosen = false;
-        if (!chooseFeature(element, model))
+        if (!chooseFeature(element, target, model))
             return QX_ERROR;
         QXLIB_SYMBOLOGYDIALOG& copy = state.chosen->dialog;
         DICTIONARY_SETTINGS_CONFORM& c = gSettings.dialog.conform;
@@ -1005,7 +1011,8 @@ int viewRep_confirmConform(MSElementDescr* element, int filePos, Int64 elementId
         return result;
     ++stat(SCAN_STAT_ERRORS);
     if (qxDialog_openMessageBoxV(MSGBOX_OKCANCEL_112, MSGBOX_ICON_WARNING, L"%ls %ls",
-                                 L"Failed to write element changes.", L"Abort Change-All operation?") == ACTIONBUTTON_OK)
+                                 L"Failed to write element changes.",
+                                 L"Abort Change-All operation?") == ACTIONBUTTON_OK)
         return result;
     return 0;
 }

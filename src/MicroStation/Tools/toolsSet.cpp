@@ -46,8 +46,8 @@ UInt32 settleAnnotationScale(UInt32 pos, DgnModelRefP model, const QXLIB_SYMBOLO
     {
         if (hasScale)
             return pos;
-        return msapiCell_setAnnotationScale(ref, model, 1,
-                                            qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock));
+        return msapiCell_setAnnotationScale(
+            ref, model, 1, qxDgnFile_getAnnotationScale(model, !gSettings.config.bDrawingScaleAnnoLock));
     }
     if (!hasScale)
         return pos;
