@@ -98,6 +98,38 @@ TEST_F(Actions, DeleteWithThePromptOffAsksNothingAndUndoesInOneStep)
     EXPECT_TRUE(exists(heavy2));
 }
 
+TEST_F(Actions, TheDeleteAndDropQuestionsNameTheRowOrCountTheRows)
+{
+    const struct
+    {
+        UInt64           command;
+        std::vector<int> rows;
+        std::wstring     question;
+    } cases[] = {
+        {CMD_DELETE, {1}, L"Do you wish to delete all elements matching symbology:\n"},
+        {CMD_DELETE, {0, 1}, L"Delete all elements matching the 2 selected rows?"},
+        {CMD_DROP, {1}, L"Do you wish to drop all elements matching symbology:\n"},
+        {CMD_DROP, {0, 1}, L"Drop all elements matching the 2 selected rows?"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.question);
+        fill(kHeavyTitles, {{L"", L"CL", L"", L"", L"3"}, kHeavyRow});
+        for (int r : c.rows)
+            select({r});
+        std::wstring asked;
+        answerPrompt(false, &asked);
+        sendCommand(c.command);
+        EXPECT_TRUE(beginsWith(asked, c.question)) << asked;
+        if (c.rows.size() == 1)
+        {
+            EXPECT_GT(asked.size(), c.question.size()) << "the row's description follows";
+        }
+        EXPECT_TRUE(exists(heavy) && exists(centreLine)) << "cancelled: nothing changed";
+        EXPECT_TRUE(messageCentre().empty());
+    }
+}
+
 TEST_F(Actions, DeleteSkipsAComplexComponent)
 {
     gSettings.dialog.prompts.disabled.iViewReportDelete = 1;
