@@ -133,12 +133,12 @@ double firstNumber(const std::wstring& text, const wchar_t* stops, size_t* end)
     return std::wcstod(token.c_str(), nullptr);
 }
 
-/* One row's attribute column into the settings; true when the column is one of them. */
+/* One row's attribute column into the settings; true when the column is one of them.
+   Sizes stay in working units, the units features keep them in. */
 bool readAttribute(const wchar_t* title, const std::wstring& value, QXLIB_SYMBOLOGYDIALOG* s, DgnModelRefP model)
 {
     QXLIB_SYMBOLOGYCHECKS&  c = s->checks;
     QXLIB_ELEMENTSYMBOLOGY& r = s->required;
-    const double            units = 1.0;   // report sizes are in working units, as features keep them
     if (sameName(title, L"Feature_Type"))
     {
         feature_getFeatureTypeByName(s, value.c_str(), gSettings.config.bCheckShapesAsLinear != 0);
@@ -195,13 +195,13 @@ bool readAttribute(const wchar_t* title, const std::wstring& value, QXLIB_SYMBOL
         const double width = firstNumber(value, L"xX", &x);
         if (x == std::wstring::npos)
             return true;
-        r.dTextWidth = width * units;
-        r.dTextHeight = firstNumber(value.substr(x + 1), L";,\r\n", nullptr) * units;
+        r.dTextWidth = width;
+        r.dTextHeight = firstNumber(value.substr(x + 1), L";,\r\n", nullptr);
         c.iTextWidth = c.iTextHeight = 1;
     }
     else if (sameName(title, L"Text_Height"))
     {
-        r.dTextHeight = firstNumber(value, L";,x\r\n", nullptr) * units;
+        r.dTextHeight = firstNumber(value, L";,x\r\n", nullptr);
         c.iTextHeight = 1;
     }
     else if (sameName(title, L"Cell_Name"))
