@@ -238,3 +238,41 @@ TEST_F(Actions, WithoutTheConformRightNothingRuns)
 
 } // namespace
 } // namespace viewrepactionstest
+
+namespace viewrepactionstest {
+namespace {
+
+TEST_F(Actions, MenuTogglesFlipTheirSettingByKeyin)
+{
+    DICTIONARY_SETTINGS_DIALOG& d = gSettings.dialog;
+    const struct
+    {
+        const wchar_t* keyin;
+        Int32*         flag;
+    } cases[] = {
+        {L"QUILLMARSH VIEWREPORT PROMPT CONFORM", &d.prompts.disabled.iViewReportConformTo},
+        {L"QUILLMARSH VIEWREPORT PROMPT DROP", &d.prompts.disabled.iViewReportDrop},
+        {L"QUILLMARSH VIEWREPORT PROMPT DELETE", &d.prompts.disabled.iViewReportDelete},
+        {L"QUILLMARSH VIEWREPORT PROMPT DISPLAYCONFORMING", &d.prompts.disabled.iDisplayConformingElms},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::wstring(c.keyin));
+        *c.flag = 0;
+        hostTesting::typeKeyin(c.keyin);
+        EXPECT_EQ(1, *c.flag);
+        hostTesting::typeKeyin(c.keyin);
+        EXPECT_EQ(0, *c.flag);
+    }
+    d.viewReport.iViewSQLQuery = 0;
+    hostTesting::typeKeyin(L"QUILLMARSH VIEWREPORT SHOWSQL");
+    EXPECT_EQ(1, d.viewReport.iViewSQLQuery);
+    hostTesting::typeKeyin(L"QUILLMARSH VIEWREPORT HIDESQL");
+    EXPECT_EQ(0, d.viewReport.iViewSQLQuery);
+    const bool dontShow = d.viewReport.biDontShowConformingElms;
+    hostTesting::typeKeyin(L"QUILLMARSH VIEWREPORT DONTSHOWCONFORMING");
+    EXPECT_NE(dontShow, d.viewReport.biDontShowConformingElms);
+}
+
+} // namespace
+} // namespace viewrepactionstest

@@ -9,6 +9,7 @@
 #include "mainHooks.h"
 #include "mainUtility.h"
 #include "mdlListModel.h"
+#include "mdlParse.h"
 #include "qxDialogMsgBox.h"
 #include "scan.h"
 #include "tests/common/conformRunFixture.h"
@@ -64,6 +65,8 @@ public:
             app = hostTesting::attachApplication(L"VIEWREPACTIONSTEST", resources());
             hostTesting::setCurrentApplication(app);
             mainHooks_publishHooks();
+            ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
+            ASSERT_EQ(SUCCESS, mainUtility_publishCommands());
         }
     }
 
@@ -138,7 +141,6 @@ public:
     // a command by its number, as the host runs it from a key-in
     void sendCommand(UInt64 number)
     {
-        mainUtility_publishCommands();   // once a process: later calls are refused, harmlessly
         ASSERT_EQ(SUCCESS, mdlDialog_cmdNumberQueue(true, number, nullptr, nullptr));
         hostTesting::runQueue();
     }

@@ -10,13 +10,14 @@
 #include "qxCell.h"
 #include "qxDgnFile.h"
 #include "qxElm.h"
-#include "tests/common/conformRunFixture.h"
+#include "viewRepFixture.h"
 #include "toolsSet.h"
 
 namespace viewrepactionstest {
 namespace {
 
-class WriteToElement : public conformenginetest::CommandsRun
+// the View Report fixture only for the application it attaches: every suite here shares it
+class WriteToElement : public ViewRep
 {
 public:
     std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> linear(UInt32 colour)
