@@ -417,6 +417,9 @@ ListModelCompareFunc mdlDialog_listBoxGetColumnSortFunction(RawItemHdr* rawItem,
 StatusInt   mdlDialog_listBoxGetDisplayRange(int* topRow, int* bottomRow, int* leftCol, int* rightCol, RawItemHdr* rawItem);
 /* Scrolls the row to the top (kept within the rows there are) and redraws. */
 StatusInt   mdlDialog_listBoxSetTopRow(RawItemHdr* rawItem, int row);
+/* The cell under a point of the list box (pixels from its top left corner, the top row
+   first): SUCCESS with its row and column, MDLERR_NOTFOUND when no cell lies there. */
+StatusInt   mdlDialog_listBoxGetCellAtPoint(int* row, int* col, RawItemHdr* rawItem, const Point2d* pt);
 /* The cell the user is editing: SUCCESS with its row and column, MDLERR_NOTFOUND when none. */
 StatusInt   mdlDialog_listBoxGetEditCell(int* row, int* col, RawItemHdr* rawItem);
 /* Cells enabled or disabled: a list model's cells themselves, a string list's in the box. */

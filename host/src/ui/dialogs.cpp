@@ -1299,6 +1299,35 @@ StatusInt mdlDialog_listBoxSetTopRow(RawItemHdr* rawItem, int row)
     return SUCCESS;
 }
 
+StatusInt mdlDialog_listBoxGetCellAtPoint(int* row, int* col, RawItemHdr* rawItem, const Point2d* pt)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it || !pt)
+        return MDLERR_BADARG;
+    MSDialog* db = rawItem->ownerDialogP;
+    if (pt->x < 0 || pt->y < 0)
+        return MDLERR_NOTFOUND;
+    const int r = it->topRow + pt->y / std::max(1, mdlDialog_toPixels(db, HOST_LIST_ROW_HEIGHT));
+    if (r >= rowCount(it))
+        return MDLERR_NOTFOUND;
+    /* columns whose width was never set take the rest of the box */
+    int c = 0, left = 0;
+    for (; c < it->numColumns; ++c)
+    {
+        const int width = c < static_cast<int>(it->columnWidths.size()) ? it->columnWidths[static_cast<size_t>(c)] : 0;
+        if (width <= 0 || pt->x < left + mdlDialog_toPixels(db, width))
+            break;
+        left += mdlDialog_toPixels(db, width);
+    }
+    if (c >= it->numColumns)
+        return MDLERR_NOTFOUND;
+    if (row)
+        *row = r;
+    if (col)
+        *col = c;
+    return SUCCESS;
+}
+
 StatusInt mdlDialog_listBoxGetEditCell(int* row, int* col, RawItemHdr* rawItem)
 {
     Item* it = listItem(rawItem, RTYPE_ListBox);

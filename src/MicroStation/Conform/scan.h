@@ -28,6 +28,7 @@ struct QXLIB_SYMBOLOGYFEATURE;
 #define SCAN_STAT_UNMATCHED   0
 #define SCAN_STAT_CHANGED     1
 #define SCAN_STAT_SYMBWRITTEN 2
+#define SCAN_STAT_COMPLEXCHANGED 3   /* complex elements rewritten through a component */
 #define SCAN_STAT_IGNORED     4
 #define SCAN_STAT_ADDED       5
 #define SCAN_STAT_MATCHED     6

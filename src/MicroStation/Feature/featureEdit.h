@@ -186,10 +186,11 @@ struct MSDialog;
 int feature_setMLText(MSDialog* dialog, const char* text);
 
 /* ---- features onto elements ---- */
-/* Reads the element at filePos of the model (its component componentId when not 0), and
-   writes the feature onto it when the two feature types are compatible. 0 when the element
-   was changed, non-zero otherwise. */
-int feature_writeToElement(QXLIB_SYMBOLOGYDIALOG* settings, UInt32 filePos, UInt32 componentId, DgnModelRefP model,
+/* Reads the element at filePos of the model (its component with the id componentId when
+   not 0), and writes the feature onto it when the two feature types are compatible, at the
+   drawing scale in use. 0 when the element was changed; 1 when it could not be read or its
+   type does not take the feature (nothing tried); QX_ERROR when the write failed. */
+int feature_writeToElement(QXLIB_SYMBOLOGYDIALOG* settings, UInt32 filePos, UInt64 componentId, DgnModelRefP model,
                            bool interactive);
 /* Changes every selected element of the active model to the feature, taking it out of the
    selection set, with its user data and tags when the feature checks user data; a failed

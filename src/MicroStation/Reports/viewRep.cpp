@@ -1312,10 +1312,3 @@ void viewRepCmd_toggleIcons(const wchar_t*)
         viewrep_updateDialog(db);
     mdlDialog_cmdNumberQueue(false, VIEWREP_CMD_Submit, nullptr, nullptr);
 }
-
-int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE**, QXLIB_SYMBOLOGYFEATURE*, int*, Int64*, wchar_t*,
-                                  wchar_t*, wchar_t*, wchar_t*, bool*, bool*, bool*, int*)
-{
-    mainUtility_logNotAvailable(TEXT("viewRep_getSelectedFromReport"));
-    return QX_ERROR;
-}

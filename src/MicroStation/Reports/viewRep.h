@@ -113,8 +113,8 @@ void viewRepCmd_toggleIcons(const wchar_t* unparsed);
 /* Reads the next selected row after *rowIndex (-1: the first) of the View Report dialog:
    its feature (or record, filled from the row's columns), the element's file position or id,
    the error text, the row's design file, model and reference, and the three symbology flags.
-   0 when a row was read, else QX_ERROR. Not available in this version: logs so and gives
-   QX_ERROR (no row). */
+   0 when a row was read, else QX_ERROR. Without a selected row the row under the last
+   remembered list point is read; without that "No report entry selected." is shown. */
 int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE** feature, QXLIB_SYMBOLOGYFEATURE* record, int* filePos,
                                   Int64* elementId, wchar_t* nameText, wchar_t* designFile, wchar_t* modelName,
                                   wchar_t* referenceName, bool* hasSymbology, bool* symbologyGiven,

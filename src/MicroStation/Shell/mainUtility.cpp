@@ -32,6 +32,7 @@
 #include "reportCmd.h"
 #include "toolsDrawingScale.h"
 #include "viewRep.h"
+#include "viewRepActions.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -330,6 +331,15 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {viewRepCmd_hideSqlQuery, VIEWREP_CMD_HideSql},
     {viewRepCmd_showSqlQuery, VIEWREP_CMD_ShowSql},
     {viewRepCmd_toggleIcons, VIEWREP_CMD_ToggleIcons},
+    /* the View Report actions and menu toggles */
+    {viewRepCmd_conformSelected, 0x0317090000000000ULL},
+    {viewRepCmd_dropSelected, 0x03170A0000000000ULL},
+    {viewRepCmd_deleteSelected, 0x03170D0000000000ULL},
+    {viewRepCmd_toggleDontShowConforming, 0x03170E0000000000ULL},
+    {viewRepCmd_togglePromptConform, 0x0317120100000000ULL},
+    {viewRepCmd_togglePromptDrop, 0x0317120200000000ULL},
+    {viewRepCmd_togglePromptDelete, 0x0317120300000000ULL},
+    {viewRepCmd_togglePromptDisplayConforming, 0x0317120400000000ULL},
     {cmd_quillmarsh_tools_verifywatermark, 0x03110E0000000000ULL},
     /* the feature table editor's File menu: closing, exploring and the imports */
     {cmd_quillmarsh_file_close, 0x030F010000000000ULL},

@@ -1,0 +1,251 @@
+// Selected report rows read into search targets, and size settings widened into ranges.
+#include <cstring>
+#include <memory>
+#include "conformFind.h"
+#include "featureTypes.h"
+#include "viewRepFixture.h"
+
+namespace viewrepactionstest {
+namespace {
+
+class RowReading : public ViewRep
+{
+public:
+    struct Read
+    {
+        int                                     status = -1;
+        QXLIB_SYMBOLOGYFEATURE*                 feature = nullptr;
+        std::unique_ptr<QXLIB_SYMBOLOGYFEATURE> record = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+        int                                     filePos = 0, row = -1;
+        Int64                                   elementId = 0;
+        std::wstring                            name, file, model;
+        bool                                    hasSymbology = false, given = false, fromColumns = false;
+    };
+    Read read(int after = -1)
+    {
+        Read    r;
+        wchar_t name[VIEWREP_ROW_TEXT_CHARS] = L"", file[VIEWREP_ROW_TEXT_CHARS] = L"",
+                modelName[VIEWREP_ROW_TEXT_CHARS] = L"", reference[VIEWREP_ROW_TEXT_CHARS] = L"";
+        r.row = after;
+        r.status = viewRep_getSelectedFromReport(&r.feature, r.record.get(), &r.filePos, &r.elementId, name, file,
+                                                 modelName, reference, &r.hasSymbology, &r.given, &r.fromColumns,
+                                                 &r.row);
+        r.name = name;
+        r.file = file;
+        r.model = modelName;
+        return r;
+    }
+    // the short default-name text of a Linear feature on a level with a weight
+    static std::wstring symbologyText(const char* level, UInt32 weight)
+    {
+        auto f = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+        f->dialog.iType = QXFEATURE_TYPE_Linear;
+        std::strcpy(f->dialog.required.cLevelNameA, level);
+        f->dialog.checks.iLevel = 1;
+        f->dialog.required.iWeight = weight;
+        f->dialog.checks.iWeight = 1;
+        wchar_t text[255] = L"";
+        featureDefaults_getName(f.get(), text, false);
+        return text;
+    }
+};
+
+TEST_F(RowReading, EachRowFormGivesItsTarget)
+{
+    const std::wstring kerb4 = symbologyText("KERB", 4), cl0 = symbologyText("CL", 0);
+    struct Case
+    {
+        const char*  what;
+        Row          titles, cells;
+        int          status;
+        const char*  feature;        // the loaded feature expected, or null
+        const char*  level;          // the record's checked level, or null
+        std::wstring name;           // the name text
+    } const cases[] = {
+        {"unknown feature: the symbology columns make the target",
+         {L"Feature", L"MSLevel", L"Line_Weight"}, {L"***UNKNOWN***", L"KERB", L"4"}, 0, nullptr, "KERB", L""},
+        {"a loaded feature by its full name",
+         {L"FilePos", L"Feature"}, {L"", L"ROADS.Kerbs.Kerb"}, 0, "Kerb", nullptr, L""},
+        {"New_Symbology wins over Original_Symbology",
+         {L"Original_Symbology", L"New_Symbology"}, {cl0, kerb4}, 0, nullptr, "KERB", kerb4},
+        {"Original_Symbology alone",
+         {L"Original_Symbology"}, {cl0}, 0, nullptr, "CL", cl0},
+        {"a description without attribute columns cannot be processed",
+         {L"Full_Description"}, {L"Level: KERB"}, QX_ERROR, nullptr, nullptr, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fill(c.titles, {c.cells});
+        select({0});
+        Read r = read();
+        ASSERT_EQ(c.status, r.status);
+        if (c.status)
+            continue;
+        EXPECT_EQ(0, r.row);
+        if (c.feature)
+        {
+            EXPECT_EQ(featureNamed(c.feature), r.feature);
+            EXPECT_FALSE(r.hasSymbology);
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, r.feature);
+            EXPECT_TRUE(r.hasSymbology && r.given);
+            EXPECT_EQ(1, r.record->dialog.checks.iLevel);
+            EXPECT_STREQ(c.level, r.record->dialog.required.cLevelNameA);
+        }
+        if (!c.name.empty())
+        {
+            EXPECT_EQ(c.name, r.name);
+        }
+    }
+}
+
+TEST_F(RowReading, AttributeColumnsSetValuesAndChecks)
+{
+    fill({L"Element_ID", L"Design_File", L"Model_Name", L"Element_Type", L"Text_Size", L"Text_Font", L"Dim_Scale"},
+         {{L"1234", L"road.dgn", L"Sheet", L"17", L"2.0 x 3.0;", L"", L"2.5"}});
+    select({0});
+    Read r = read();
+    ASSERT_EQ(0, r.status);
+    const QXLIB_SYMBOLOGYDIALOG& s = r.record->dialog;
+    EXPECT_EQ(1234, r.elementId);
+    EXPECT_EQ(L"road.dgn", r.file);
+    EXPECT_EQ(L"Sheet", r.model);
+    EXPECT_EQ(17, s.required.iElementType);
+    EXPECT_EQ(QXFEATURE_TYPE_Text, s.iType);
+    EXPECT_EQ(1, s.checks.iTextWidth);
+    EXPECT_EQ(1, s.checks.iTextHeight);
+    EXPECT_DOUBLE_EQ(2.0, s.required.dTextWidth);
+    EXPECT_DOUBLE_EQ(3.0, s.required.dTextHeight);
+    EXPECT_EQ(0, s.checks.iTextFont) << "an empty cell is ignored";
+    EXPECT_DOUBLE_EQ(2.5, s.required.dDimScale);
+    EXPECT_TRUE(r.fromColumns);
+}
+
+TEST_F(RowReading, SelectedRowsAreTakenInOrderThenTheRunEnds)
+{
+    fill({L"MSLevel"}, {{L"KERB"}, {L"CL"}, {L"DOORS"}});
+    select({0, 2});
+    Read first = read();
+    ASSERT_EQ(0, first.status);
+    Read second = read(first.row);
+    ASSERT_EQ(0, second.status);
+    EXPECT_EQ(2, second.row);
+    EXPECT_STREQ("DOORS", second.record->dialog.required.cLevelNameA);
+    EXPECT_EQ(QX_ERROR, read(second.row).status);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty()) << "running out of rows is no error";
+}
+
+TEST_F(RowReading, WithoutASelectionTheRememberedPointChoosesTheRow)
+{
+    fill({L"MSLevel"}, {{L"KERB"}, {L"CL"}});
+    // nothing selected, no point: the user is told
+    Read none = read();
+    EXPECT_EQ(QX_ERROR, none.status);
+    ASSERT_EQ(1u, boxTexts().size());
+    EXPECT_EQ(L"No report entry selected.", boxTexts()[0]);
+
+    // a point on the second row
+    const int rowPixels = mdlDialog_toPixels(db, HOST_LIST_ROW_HEIGHT);
+    gSettings.dialog.viewReport.lastMousePtS[0] = 5;
+    gSettings.dialog.viewReport.lastMousePtS[1] = rowPixels + 1;
+    Read byPoint = read();
+    ASSERT_EQ(0, byPoint.status);
+    EXPECT_EQ(1, byPoint.row);
+    EXPECT_STREQ("CL", byPoint.record->dialog.required.cLevelNameA);
+
+    // a point below the last row lies on no cell
+    hostTesting::clearMessageBoxes();
+    gSettings.dialog.viewReport.lastMousePtS[1] = 5 * rowPixels;
+    EXPECT_EQ(QX_ERROR, read().status);
+    EXPECT_EQ(1u, boxTexts().size());
+}
+
+TEST(ScaleRange, CheckedSizesBecomeRangesOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int         type;
+        double      value;
+        bool        checked, alreadyRange;
+        const char* range;   // expected text, "" when untouched
+    } const cases[] = {
+        {"text height", QXFEATURE_TYPE_Text, 2.0, true, false, "1.800000-2.200000"},
+        {"note height", QXFEATURE_TYPE_Note, 10.0, true, false, "9.000000-11.000000"},
+        {"unchecked height stays", QXFEATURE_TYPE_Text, 2.0, false, false, ""},
+        {"an existing range stays", QXFEATURE_TYPE_Text, 2.0, true, true, "5-6"},
+        {"a linear feature has no sizes", QXFEATURE_TYPE_Linear, 2.0, true, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        s->iType = c.type;
+        s->required.dTextHeight = c.value;
+        s->checks.iTextHeight = c.checked;
+        if (c.alreadyRange)
+        {
+            s->checks.iTextHeightRange = 1;
+            std::strcpy(s->cTextHeightRangeA, "5-6");
+        }
+        EXPECT_EQ(0, viewRep_addFeatureScaleRange(s.get(), 10));
+        EXPECT_STREQ(c.range, s->cTextHeightRangeA);
+        EXPECT_EQ(c.range[0] ? 1 : 0, s->checks.iTextHeightRange);
+    }
+    // cells widen their three scales
+    auto cell = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    cell->iType = QXFEATURE_TYPE_Cell;
+    cell->required.scale = {1, 2, 4};
+    cell->checks.iCellXScale = cell->checks.iCellZScale = 1;
+    viewRep_addFeatureScaleRange(cell.get(), 50);
+    EXPECT_STREQ("0.500000-1.500000", cell->cCellXScaleRangeA);
+    EXPECT_STREQ("", cell->cCellYScaleRangeA);
+    EXPECT_STREQ("2.000000-6.000000", cell->cCellZScaleRangeA);
+    EXPECT_EQ(QX_ERROR, viewRep_addFeatureScaleRange(nullptr, 10));
+}
+
+} // namespace
+} // namespace viewrepactionstest
+
+namespace viewrepactionstest {
+namespace {
+
+// The conform engine's find reads the selected row through the same reader.
+TEST_F(RowReading, FindBySelectionShowsTheRowsElement)
+{
+    struct Case
+    {
+        const char* what;
+        Row         titles, cells;
+        UInt32 ViewRep::* expected;   // the fixture's element found
+        bool        fromReport;       // the row named the element itself
+    };
+    const Case cases[] = {
+        {"a position names the element", {L"FilePos", L"MSLevel", L"Line_Weight"}, {L"", L"KERB", L"4"},
+         &RowReading::heavy2, true},
+        {"symbology alone: the first match", {L"MSLevel", L"Line_Weight"}, {L"KERB", L"4"}, &RowReading::heavy,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Row cells = c.cells;
+        if (c.fromReport)
+            cells[0] = std::to_wstring(this->*c.expected);
+        fill(c.titles, {cells});
+        select({0});
+        bool fromRow = false;
+        int  row = -1;
+        ASSERT_EQ(0, conformFind_bySelection(0, 0, nullptr, nullptr, false, false, false, false, false, false, false,
+                                             false, true, false, &fromRow, false, &row, nullptr, 0, 0, false, true));
+        EXPECT_EQ(this->*c.expected, position().unmatchedFilePos);
+        EXPECT_EQ(c.fromReport, fromRow);
+        EXPECT_EQ(0, row);
+    }
+}
+
+} // namespace
+} // namespace viewrepactionstest
