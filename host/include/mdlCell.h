@@ -61,6 +61,17 @@ StatusInt mdlCell_getElmDscrExtended(MSElementDescr** cell, MSElementDescr** tag
                                      const RotMatrix* rotation, const UInt16* attributes, UInt32 ggroup,
                                      int shared, const MSWChar* cellName, DgnFileP library,
                                      DgnModelRefP destination);
+/* Places the named cell (library null: the active one) into the active model as
+   mdlCell_getElmDscr builds it at origin with scale, trueScale and rotation, and draws it.
+   attributes (may be null) is not used, ggroup goes to the header; a non-zero baseLevel puts
+   the components on it as mdlCell_fixLevels does (relative as there), 0 keeps their levels;
+   classMap is not used. The file position of the new cell; MDLERR_NOTFOUND for no such cell,
+   MDLERR_BADARG for a null or empty name or a cell model of another dimension, another
+   status of the build; MDLERR_NOMODEL without an active model, MDLERR_WRITECANCELLED when
+   the write was refused. */
+int mdlCell_placeCell(const DPoint3d* origin, const DPoint3d* scale, bool trueScale, const RotMatrix* rotation,
+                      const short* attributes, UInt32 ggroup, bool relative, UInt32 baseLevel, int classMap,
+                      const MSWChar* cellName, DgnFileP library);
 /* The header's range (and every nested header's) from its components; component counts too. */
 StatusInt mdlCell_setRange(MSElementDescr* cell, DgnModelRefP model);
 /* A cell header's origin, shape (range high - low), rotation and scale (the lengths of its
