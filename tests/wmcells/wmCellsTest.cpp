@@ -130,10 +130,10 @@ protected:
     }
 
     /* a certification record placed at origin; its position (0 when placing failed) */
-    UInt32 placeAt(DPoint3d origin, WATERMARK_INFO* info, DgnFileP* library = nullptr)
+    UInt32 placeAt(DPoint3d origin, WATERMARK_INFO* info, WChar* designFile = nullptr, double scale = 1)
     {
         std::vector<UInt32> before = cellsOfActiveModel();
-        if (watermark_placeWaterMark(library, TEXT("WMCELL"), TEXT("WMTRANS"), &origin, nullptr, info, false,
+        if (watermark_placeWaterMark(designFile, TEXT("WMCELL"), TEXT("WMTRANS"), &origin, scale, info, false,
                                      nullptr) != 0)
             return 0;
         std::vector<UInt32> after = cellsOfActiveModel();
@@ -181,10 +181,10 @@ TEST_F(Cells, APlacedWatermarkCarriesItsLinkagesInOrderAndVerifies)
 {
     Record w;
     wmtest::fillCertification(w.get());
-    DgnFileP library = nullptr;
-    UInt32 pos = placeAt({100, 50, 0}, w.get(), &library);
+    WChar placedIn[256] = L"?";
+    UInt32 pos = placeAt({100, 50, 0}, w.get(), placedIn, 2);
     ASSERT_NE(0u, pos);
-    EXPECT_NE(nullptr, library);
+    EXPECT_EQ(path, placedIn);
     EXPECT_FALSE(certify_isWatermarkBlocked());
 
     EXPECT_EQ((std::vector<int>{13, 14, 15, 20, 21, 22, 23, 24, 19}), subTypesAt(pos));
@@ -193,11 +193,12 @@ TEST_F(Cells, APlacedWatermarkCarriesItsLinkagesInOrderAndVerifies)
     int locked = 0;
     mdlElement_getProperties(nullptr, nullptr, nullptr, &locked, nullptr, nullptr, nullptr, nullptr, &el);
     EXPECT_TRUE(locked);
-    DPoint3d origin{};
+    DPoint3d origin{}, scale{};
     WChar name[64] = L"";
-    mdlCell_extract(&origin, nullptr, nullptr, nullptr, name, 64, &el);
+    mdlCell_extract(&origin, nullptr, nullptr, &scale, name, 64, &el);
     EXPECT_EQ(std::wstring(L"WMCELL"), name);
     EXPECT_DOUBLE_EQ(100, origin.x);
+    EXPECT_DOUBLE_EQ(2, scale.x);
 
     /* the placeholder was replaced before the self-hash was taken: the cell reads untampered */
     struct tm now{};
@@ -242,8 +243,10 @@ TEST_F(Cells, APlacementThatCannotBeCompletedLeavesNoCell)
         c.spoil(w.get());
         std::vector<UInt32> before = cellsOfActiveModel();
         DPoint3d origin = {0, 0, 0};
-        EXPECT_NE(0, watermark_placeWaterMark(nullptr, TEXT("WMCELL"), TEXT("WMTRANS"), &origin, nullptr, w.get(),
-                                              false, nullptr));
+        WChar placedIn[256] = L"?";
+        EXPECT_NE(0, watermark_placeWaterMark(placedIn, TEXT("WMCELL"), TEXT("WMTRANS"), &origin, 1, w.get(), false,
+                                              nullptr));
+        EXPECT_EQ(std::wstring(), placedIn);
         EXPECT_EQ(before, cellsOfActiveModel());
         EXPECT_FALSE(certify_isWatermarkBlocked());
     }

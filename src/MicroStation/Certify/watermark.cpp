@@ -1,4 +1,5 @@
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -505,8 +506,8 @@ static void deletePlaced(UInt32 pos)
     mdlElmdscr_freeAll(&cell);
 }
 
-static int place(DgnFileP* designFile, const TChar* cellName, const TChar* transientCellName, const DPoint3d* origin,
-                 const DPoint3d* scale, WATERMARK_INFO* info, bool trueScale, const RotMatrix* rotation)
+static int place(WChar* designFile, const TChar* cellName, const TChar* transientCellName, const DPoint3d* origin,
+                 double scale, WATERMARK_INFO* info, bool trueScale, const RotMatrix* rotation)
 {
     std::vector<std::vector<UInt8>> linkages;
     if (!buildLinkages(&linkages, info))
@@ -521,11 +522,9 @@ static int place(DgnFileP* designFile, const TChar* cellName, const TChar* trans
     DgnFileP library = nullptr;
     if (findWatermarkCell(&library, name, (info->optionWord & WATERMARK_OPTION_SIGNATURE) != 0) != QX_SUCCESS)
         return QX_ERROR;
-    if (designFile)
-        *designFile = library;
-    const DPoint3d unit = {1, 1, 1};
-    int placed = mdlCell_placeCell(origin, scale ? scale : &unit, trueScale, rotation, nullptr, 0, false, 0, 0, name,
-                                   library);
+    const double factor = scale != 0 ? scale : 1.0;
+    const DPoint3d scales = {factor, factor, factor};
+    int placed = mdlCell_placeCell(origin, &scales, trueScale, rotation, nullptr, 0, false, 0, 0, name, library);
     if (placed <= 0)
         return QX_ERROR;
 
@@ -537,15 +536,22 @@ static int place(DgnFileP* designFile, const TChar* cellName, const TChar* trans
         deletePlaced(pos ? pos : UInt32(placed));
         return QX_ERROR;
     }
+    if (designFile)
+    {
+        WChar placedIn[QXDGNFILE_FILENAME_SIZE] = L"";
+        qxDgnFile_getFileNameFromModel(placedIn, mdlModelRef_getActive());
+        std::wcsncpy(designFile, placedIn, QXDGNFILE_FILENAME_SIZE - 1);
+        designFile[QXDGNFILE_FILENAME_SIZE - 1] = 0;
+    }
     return QX_SUCCESS;
 }
 
-int watermark_placeWaterMark(DgnFileP* designFile, const TChar* cellName, const TChar* transientCellName,
-                             const DPoint3d* origin, const DPoint3d* scale, WATERMARK_INFO* info, bool trueScale,
+int watermark_placeWaterMark(WChar* designFile, const TChar* cellName, const TChar* transientCellName,
+                             const DPoint3d* origin, double scale, WATERMARK_INFO* info, bool trueScale,
                              const RotMatrix* rotation)
 {
     if (designFile)
-        *designFile = nullptr;
+        designFile[0] = 0;
     if (!info)
         return QX_ERROR;
     bool blockedHere = !certify_isWatermarkBlocked();

@@ -10,15 +10,15 @@ extern TransDescrP watermark_transient;
 struct WATERMARK_INFO;
 /* Places a watermark for the record: the cell (the transient cell when the record is
    transient) from the current user's certification or signature cell library (expanded and
-   attached when set) or the cell lists, at origin with scale (null: 1), trueScale and
+   attached when set) or the cell lists, at origin with the scale (0: 1), trueScale and
    rotation (null: none); its placeholder texts replaced, its self-hash taken, the linkages
-   13, 14, 15, 20 to 24 and 19 appended and the cell locked. *designFile (may be null) gets
-   the library the cell came from. The product's own writes are blocked from watermark
-   checks meanwhile. 0; QX_ERROR when a linkage cannot be built (nothing is placed), the cell
-   is in no library, or it cannot be placed, read back or rewritten (the placed cell is
-   deleted again: no cell stays without its complete linkages). */
-int watermark_placeWaterMark(DgnFileP* designFile, const TChar* cellName, const TChar* transientCellName,
-                             const DPoint3d* origin, const DPoint3d* scale, WATERMARK_INFO* info, bool trueScale,
+   13, 14, 15, 20 to 24 and 19 appended and the cell locked. The design file it was placed
+   in goes to designFile (256, may be null). The product's own writes are blocked from
+   watermark checks meanwhile. 0; QX_ERROR when a linkage cannot be built (nothing is
+   placed), the cell is in no library, or it cannot be placed, read back or rewritten (the
+   placed cell is deleted again: no cell stays without its complete linkages). */
+int watermark_placeWaterMark(WChar* designFile, const TChar* cellName, const TChar* transientCellName,
+                             const DPoint3d* origin, double scale, WATERMARK_INFO* info, bool trueScale,
                              const RotMatrix* rotation);
 
 /* Adds the named cell of the library (expanded and attached) to the transient set (a new
