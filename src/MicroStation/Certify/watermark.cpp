@@ -25,7 +25,6 @@
 #include "mdlText.h"
 #include "mdlView.h"
 #include "comLog.h"
-#include "mainUtility.h"
 #include "qxConfig.h"
 #include "watermarkRead.h"
 #include "qxCell.h"
@@ -410,7 +409,7 @@ int watermark_setChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const UInt32* i
 /* ---- placing ---- */
 
 /* a profile's 8-bit field as T text */
-static void fromProfile(TChar* out, size_t chars, const char* field, size_t bytes)
+static void watermarkProfileText(TChar* out, size_t chars, const char* field, size_t bytes)
 {
     qxData_textFromCp1252Field(out, chars, field, bytes);
 }
@@ -422,9 +421,9 @@ static int findWatermarkCell(DgnFileP* library, const WChar* cellName, bool sign
     const UserProfile& user = gSettings.currentUser;
     TChar configured[256], expanded[MAXFILELENGTH];
     if (signature)
-        fromProfile(configured, 256, user.cSignatureCellLibA, sizeof user.cSignatureCellLibA);
+        watermarkProfileText(configured, 256, user.cSignatureCellLibA, sizeof user.cSignatureCellLibA);
     else
-        fromProfile(configured, 256, user.cWatermarkCellLibA, sizeof user.cWatermarkCellLibA);
+        watermarkProfileText(configured, 256, user.cWatermarkCellLibA, sizeof user.cWatermarkCellLibA);
     if (configured[0])
     {
         qxConfig_expandN(expanded, configured, MAXFILELENGTH);
@@ -498,7 +497,7 @@ static UInt32 finishPlacedCell(UInt32 pos, const WATERMARK_INFO* info, const std
     return rewritten;
 }
 
-static void deletePlaced(UInt32 pos)
+static void deletePlacedWatermark(UInt32 pos)
 {
     MSElementDescr* cell = nullptr;
     if (pos && mdlElmdscr_read(&cell, pos, mdlModelRef_getActive(), 0, nullptr) != 0 && cell)
@@ -506,8 +505,9 @@ static void deletePlaced(UInt32 pos)
     mdlElmdscr_freeAll(&cell);
 }
 
-static int place(WChar* designFile, const TChar* cellName, const TChar* transientCellName, const DPoint3d* origin,
-                 double scale, WATERMARK_INFO* info, bool trueScale, const RotMatrix* rotation)
+static int placeWatermarkCell(WChar* designFile, const TChar* cellName, const TChar* transientCellName,
+                              const DPoint3d* origin, double scale, WATERMARK_INFO* info, bool trueScale,
+                              const RotMatrix* rotation)
 {
     std::vector<std::vector<UInt8>> linkages;
     if (!buildLinkages(&linkages, info))
@@ -533,7 +533,7 @@ static int place(WChar* designFile, const TChar* cellName, const TChar* transien
     UInt32 finished = pos ? finishPlacedCell(pos, info, linkages) : 0;
     if (!finished)
     {
-        deletePlaced(pos ? pos : UInt32(placed));
+        deletePlacedWatermark(pos ? pos : UInt32(placed));
         return QX_ERROR;
     }
     if (designFile)
@@ -557,7 +557,7 @@ int watermark_placeWaterMark(WChar* designFile, const TChar* cellName, const TCh
     bool blockedHere = !certify_isWatermarkBlocked();
     if (blockedHere)
         certify_blockWatermarks();
-    int status = place(designFile, cellName, transientCellName, origin, scale, info, trueScale, rotation);
+    int status = placeWatermarkCell(designFile, cellName, transientCellName, origin, scale, info, trueScale, rotation);
     if (blockedHere)
         certify_unblockWatermarks();
     return status;
@@ -664,7 +664,7 @@ struct FoundWatermark
     int    state;
 };
 
-static std::vector<FoundWatermark> activeWatermarks()
+static std::vector<FoundWatermark> watermarksOfActiveModel()
 {
     std::vector<FoundWatermark> found;
     DgnModelRefP model = mdlModelRef_getActive();
@@ -699,7 +699,7 @@ static std::vector<FoundWatermark> activeWatermarks()
     return found;
 }
 
-static bool removeOne(UInt32 pos, DgnModelRefP model)
+static bool removeWatermarkCell(UInt32 pos, DgnModelRefP model)
 {
     MSElementDescr *cell = nullptr, *unlocked = nullptr;
     bool removed = false;
@@ -725,8 +725,8 @@ int watermark_removeAllWatermarks()
     int removed = 0;
     /* one undo brings them all back */
     mdlUndo_startGroup();
-    for (const FoundWatermark& w : activeWatermarks())
-        removed += removeOne(w.filePos, model) ? 1 : 0;
+    for (const FoundWatermark& w : watermarksOfActiveModel())
+        removed += removeWatermarkCell(w.filePos, model) ? 1 : 0;
     mdlUndo_endGroup();
     if (blockedHere)
         certify_unblockWatermarks();
@@ -738,7 +738,7 @@ int watermark_removeAllWatermarks()
 }
 
 /* the cell without its last component when that is a line: true when it was rewritten */
-static bool removeCross(UInt32 pos, DgnModelRefP model)
+static bool removeWatermarkCross(UInt32 pos, DgnModelRefP model)
 {
     MSElementDescr *cell = nullptr, *edited = nullptr;
     bool done = false;
@@ -773,9 +773,9 @@ int watermark_removeInvalidationCrosses()
         certify_blockWatermarks();
     DgnModelRefP model = mdlModelRef_getActive();
     int changed = 0;
-    for (const FoundWatermark& w : activeWatermarks())
+    for (const FoundWatermark& w : watermarksOfActiveModel())
         if (w.state == WATERMARK_STATE_CROSSED)
-            changed += removeCross(w.filePos, model) ? 1 : 0;
+            changed += removeWatermarkCross(w.filePos, model) ? 1 : 0;
     if (blockedHere)
         certify_unblockWatermarks();
     return changed;
