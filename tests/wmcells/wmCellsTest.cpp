@@ -12,6 +12,7 @@
 #include "certify.h"
 #include "host/testingCell.h"
 #include "host/testingDlg.h"
+#include "mdlCallbacks.h"
 #include "mdlScan.h"
 #include "mdlTcb.h"
 #include "mdlText.h"
@@ -250,6 +251,26 @@ TEST_F(Cells, APlacementThatCannotBeCompletedLeavesNoCell)
         EXPECT_EQ(before, cellsOfActiveModel());
         EXPECT_FALSE(certify_isWatermarkBlocked());
     }
+}
+
+/* an application that lets new elements in but refuses every rewrite */
+int refuseRewrites(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    return action == ELMDSCR_TO_FILE_REPLACE ? ELMDSCR_TO_FILE_CANCEL : ELMDSCR_TO_FILE_PROCEED;
+}
+
+TEST_F(Cells, ACellThatCannotTakeItsLinkagesIsDeletedAgain)
+{
+    MdlDescP app = hostTesting::attachApplication(L"REFUSER", nullptr);
+    SystemCallback::SetElmDscrToFileFunction(refuseRewrites);
+    Record w;
+    wmtest::fillCertification(w.get());
+    DPoint3d origin = {0, 0, 0};
+    EXPECT_NE(0, watermark_placeWaterMark(nullptr, TEXT("WMCELL"), TEXT("WMTRANS"), &origin, 1, w.get(), false,
+                                          nullptr));
+    hostTesting::unloadApplication(app, 0);
+    EXPECT_TRUE(cellsOfActiveModel().empty());
+    EXPECT_FALSE(certify_isWatermarkBlocked());
 }
 
 TEST_F(Cells, ATransientRecordPlacesTheTransientCell)
