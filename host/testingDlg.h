@@ -31,6 +31,10 @@ bool        transientShown(TransDescr* transient);
 /* Sets made and not freed yet. */
 size_t      transientCount();
 std::vector<std::pair<TransDescr*, bool>> transientEraseCalls();
+/* The descriptors mdlTransient_addElemDescr put into a set, in order, with the view mask
+   each was added for (viewMask may be null); null past the end. */
+size_t      transientElementCount(TransDescr* transient);
+const MSElementDescr* transientElement(TransDescr* transient, size_t index, int* viewMask);
 
 /* Docking: the last dock of each window (position, priority) and undocks. */
 struct DockRecord

@@ -6,6 +6,7 @@
 #define TCB_FLAGS_NOPROMPT  0x100   /* prompts are not shown */
 #define TCB_FLAGS_NOMESSAGE 0x200   /* command messages are not shown */
 #define TCB_FLAGS_FENCE_OVERLAP 0x8000     /* fence overlap mode: elements crossing the fence count */
+#define TCB_FLAGS_HOSTSTATE     0x400000   /* a host state applications follow; its meaning is the host's */
 #define TCB_FENCE_OUTSIDE       0x800000   /* fenceFlags: the fence selects what lies outside it */
 #define TCB_FENCE_CLIP          0x200      /* fenceFlags: the clip lock, elements crossing the fence are cut */
 

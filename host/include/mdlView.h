@@ -71,6 +71,13 @@ StatusInt mdlTransient_eraseDisplay(TransDescrP transient, bool eraseAll);
 /* Frees the set and clears *transient; with erase it first leaves the screen as
    mdlTransient_eraseDisplay(set, true) does. Nothing for a null set. */
 void      mdlTransient_free(TransDescrP* transient, bool erase);
+/* Adds a copy of the descriptor (with its components, not its chain) to the set, a new set
+   when transient is null, shown in the views of viewMask (bit n: view n; 0xFFFF all) unless
+   display is false. singleSymbology, drawMode, masterFile and cached are recorded only.
+   The set; null (nothing added) for a null descriptor or one that cannot be copied. */
+#define TRANSIENT_ALL_VIEWS 0xFFFF
+TransDescrP mdlTransient_addElemDescr(TransDescrP transient, const MSElementDescr* elements, int singleSymbology,
+                                      int viewMask, int drawMode, bool masterFile, bool display, bool cached);
 
 /* ---- view colours ---- */
 /* Colour kinds of a view window. */

@@ -434,6 +434,29 @@ StatusInt mdlCell_getElmDscrExtended(MSElementDescr** cell, MSElementDescr** tag
     return st;
 }
 
+int mdlCell_placeCell(const DPoint3d* origin, const DPoint3d* scale, bool trueScale, const RotMatrix* rotation,
+                      const short*, UInt32 ggroup, bool relative, UInt32 baseLevel, int, const MSWChar* cellName,
+                      DgnFileP library)
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    if (!active)
+        return MDLERR_NOMODEL;
+    MSElementDescr* cell = nullptr;
+    if (StatusInt st = buildCell(&cell, nullptr, origin, scale, trueScale, rotation, ggroup, cellName, library))
+        return st;
+    if (baseLevel)
+        if (StatusInt st = mdlCell_fixLevels(cell, active, baseLevel, relative, library))
+        {
+            mdlElmdscr_freeAll(&cell);
+            return st;
+        }
+    UInt32 pos = mdlElmdscr_add(cell);
+    if (pos)
+        mdlElmdscr_display(cell, active, 0);
+    mdlElmdscr_freeAll(&cell);
+    return pos ? static_cast<int>(pos) : MDLERR_WRITECANCELLED;
+}
+
 /* the element ids of a descriptor and its components cleared: a new element takes new ones */
 static void clearIds(MSElementDescr* d)
 {

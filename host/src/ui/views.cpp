@@ -257,6 +257,17 @@ StatusInt mdlView_fitToModelRefList(ModelRefList* list, int options, int view)
 struct TransDescr
 {
     bool shown = true;
+    std::vector<MSElementDescr*> elements;   /* copies, freed with the set */
+    std::vector<int>             viewMasks;
+
+    TransDescr() = default;
+    TransDescr(const TransDescr&) = delete;
+    TransDescr& operator=(const TransDescr&) = delete;
+    ~TransDescr()
+    {
+        for (MSElementDescr*& d : elements)
+            mdlElmdscr_freeAll(&d);
+    }
 };
 
 namespace {
@@ -300,6 +311,25 @@ void mdlTransient_free(TransDescrP* transient, bool erase)
     *transient = nullptr;
 }
 
+TransDescrP mdlTransient_addElemDescr(TransDescrP transient, const MSElementDescr* elements, int, int viewMask, int,
+                                      bool, bool display, bool)
+{
+    MSElementDescr* copy = nullptr;
+    if (!elements || mdlElmdscr_duplicate(&copy, elements) != SUCCESS || !copy)
+        return nullptr;
+    if (!transient)
+    {
+        transients().push_back(std::make_unique<TransDescr>());
+        transient = transients().back().get();
+        transient->shown = false;
+    }
+    transient->elements.push_back(copy);
+    transient->viewMasks.push_back(viewMask);
+    if (display)
+        transient->shown = true;
+    return transient;
+}
+
 namespace hostTesting {
 
 TransDescrP makeTransient()
@@ -321,6 +351,20 @@ size_t transientCount()
 std::vector<std::pair<TransDescrP, bool>> transientEraseCalls()
 {
     return transientErases();
+}
+
+size_t transientElementCount(TransDescrP transient)
+{
+    return transient ? transient->elements.size() : 0;
+}
+
+const MSElementDescr* transientElement(TransDescrP transient, size_t index, int* viewMask)
+{
+    if (!transient || index >= transient->elements.size())
+        return nullptr;
+    if (viewMask)
+        *viewMask = transient->viewMasks[index];
+    return transient->elements[index];
 }
 
 } // namespace hostTesting

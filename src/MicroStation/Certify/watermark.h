@@ -7,6 +7,51 @@
 /* The host transient set that shows transient watermarks, or null. */
 extern TransDescrP watermark_transient;
 
+struct WATERMARK_INFO;
+/* Places a watermark for the record: the cell (the transient cell when the record is
+   transient) from the current user's certification or signature cell library (expanded and
+   attached when set) or the cell lists, at origin with the scale (0: 1), trueScale and
+   rotation (null: none); its placeholder texts replaced, its self-hash taken, the linkages
+   13, 14, 15, 20 to 24 and 19 appended and the cell locked. The design file it was placed
+   in goes to designFile (256, may be null). The product's own writes are blocked from
+   watermark checks meanwhile. 0; QX_ERROR when a linkage cannot be built (nothing is
+   placed), the cell is in no library, or it cannot be placed, read back or rewritten (the
+   placed cell is deleted again: no cell stays without its complete linkages). */
+int watermark_placeWaterMark(WChar* designFile, const TChar* cellName, const TChar* transientCellName,
+                             const DPoint3d* origin, double scale, WATERMARK_INFO* info, bool trueScale,
+                             const RotMatrix* rotation);
+
+/* Adds the named cell of the library (expanded and attached) to the transient set (a new
+   set when *transient is null) over the placed cell: its origin, rotation and scale, true
+   scale when the record's option bit 5 is set, in all views. 0; QX_ERROR for a missing
+   argument, a library that does not attach or a cell it does not hold. */
+int watermark_createTransientElmDescr(TransDescrP* transient, const WATERMARK_INFO* info, const MSElement* placedCell,
+                                      const TChar* library, const TChar* cellName);
+
+/* Reads the watermark at filePos of the model into info; the cell's name (Windows-1252, cut
+   at 255 bytes) goes to dialogBuffer (may be null, 256 bytes). QX_ERROR for position 0, an
+   element that cannot be read or is no cell (type 2), or linkages that do not read. */
+int watermark_readAtFilePos(WATERMARK_INFO* info, UInt32 filePos, DgnModelRefP model, char* dialogBuffer);
+
+/* The update after edits (command 0x031E080000000000): in the log section "Watermark
+   update", a refresh of the valid-watermark table when the watermark-blocking flag is set or
+   instant invalidation is off, else Check File Modified; then the update-all block flag is
+   cleared, and with valid watermarks and the host's state bit 0x400000 the host command
+   0x643020000000000 is queued. */
+void watermark_updateAll();
+/* Redraws all 8 views. */
+void watermark_updateAllViews();
+
+/* Deletes (undoably) every watermark cell of the active model whose linkages read, with the
+   watermark-blocking flag held; "Removed %d watermark cells from the active model" goes to
+   the message centre and the update command is queued. The number removed. */
+int watermark_removeAllWatermarks();
+/* Takes the last component off every watermark of the active model in state 2 when it is a
+   line (the invalidation cross), erases it from the views and rewrites the cell; the state
+   stays, so the next refresh of the valid-watermark table crosses the cell again. The
+   number of cells changed. */
+int watermark_removeInvalidationCrosses();
+
 /* Takes the transient watermarks off the screen, frees their set and clears *transient;
    nothing when there is none. */
 void watermark_destroyTransientElmDescr(TransDescrP* transient);

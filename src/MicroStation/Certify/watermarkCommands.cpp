@@ -1,5 +1,6 @@
 #include "mainHooks.h"
 #include "watermarkCommands.h"
+#include "watermark.h"
 #include "watermarkRead.h"
 
 void cmd_quillmarsh_watermark_unblockinvalidation(const MSWChar* /*unparsed*/)
@@ -10,4 +11,9 @@ void cmd_quillmarsh_watermark_unblockinvalidation(const MSWChar* /*unparsed*/)
 void cmd_quillmarsh_tools_findvalidwatermarks(const MSWChar* /*unparsed*/)
 {
     watermarkRead_findValidWatermarks();
+}
+
+void cmd_quillmarsh_watermark_updateall(const MSWChar* /*unparsed*/)
+{
+    watermark_updateAll();
 }

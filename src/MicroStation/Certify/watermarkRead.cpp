@@ -239,7 +239,6 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
 }
 
 #define WATERMARK_STATE_CROSSED 2
-#define WATERMARK_VIEWS         8
 
 static void warnTooMany()
 {
@@ -254,9 +253,13 @@ static void warnTooMany()
     mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, brief, detail, OUTPUTMESSAGE_ALERT_None);
 }
 
-int watermarkRead_findValidWatermarks()
+int watermarkRead_findValidWatermarks(WATERMARK_ACTIVE* table, int* count, bool refreshTransient, int /*searchFlag*/)
 {
-    watermark_numActive = 0;
+    if (!table || !count)
+        return QX_ERROR;
+    if (refreshTransient)
+        watermark_destroyTransientElmDescr(&watermark_transient);
+    *count = 0;
     DgnModelRefP model = mdlModelRef_getActive();
     auto info = std::make_unique<WATERMARK_INFO>();
     bool recrossed = false;
@@ -273,19 +276,24 @@ int watermarkRead_findValidWatermarks()
                 recrossed |= watermark_rejectWaterMark(&pos, nullptr, 0, nullptr, WATERMARK_STATE_CROSSED) == 0;
             return true;
         }
-        WATERMARK_ACTIVE& slot = watermark_active[watermark_numActive++];
+        WATERMARK_ACTIVE& slot = table[(*count)++];
         slot.info = *info;
         slot.filePos = pos;
-        if (watermark_numActive < WATERMARK_ARRAY_MAX)
+        if (*count < WATERMARK_ARRAY_MAX)
             return true;
         warnTooMany();
         return false;
     });
     if (recrossed)
-        for (int view = 0; view < WATERMARK_VIEWS; ++view)
-            mdlView_updateSingle(view);
-    watermarkRead_getActiveWMSettings();
-    return watermark_numActive > 0 ? QX_SUCCESS : QX_ERROR;
+        watermark_updateAllViews();
+    if (table == watermark_active)
+        watermarkRead_getActiveWMSettings();
+    return *count > 0 ? QX_SUCCESS : QX_ERROR;
+}
+
+int watermarkRead_findValidWatermarks()
+{
+    return watermarkRead_findValidWatermarks(watermark_active, &watermark_numActive, true, 0);
 }
 
 int watermarkRead_verifyWatermark()

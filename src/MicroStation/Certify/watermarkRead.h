@@ -53,10 +53,15 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
                                     const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
                                     const TChar* excludedLevels, const TChar* ignoredLevels);
 
-/* Rebuilds the table from the valid watermarks of the active model in file order; the one
-   that fills it (WATERMARK_ARRAY_MAX) stops the search with a warning in the message
-   centre. An invalidated watermark whose self-hash fails (its cross was edited) is crossed
-   again. 0 when one was found, else QX_ERROR. */
+/* Rebuilds a table (records with their file positions, at most WATERMARK_ARRAY_MAX) from
+   the valid watermarks of the active model in file order; the one that fills it stops the
+   search with a warning in the message centre. An invalidated watermark whose self-hash
+   fails (its cross was edited) is crossed again. refreshTransient takes the transient
+   watermarks off the screen first; no transient cell is drawn again, as the users file
+   names none. searchFlag is not consulted. The aggregated options follow when the table is
+   watermark_active. 0 when one was found, else QX_ERROR (also for a missing argument). */
+int watermarkRead_findValidWatermarks(WATERMARK_ACTIVE* table, int* count, bool refreshTransient, int searchFlag);
+/* The same into watermark_active and watermark_numActive, with the transient refresh. */
 int watermarkRead_findValidWatermarks();
 
 /* Verifies the watermark shown in the watermark information dialog with its own stored

@@ -115,6 +115,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_placecertifymarker, 0x031E010000000000ULL},
     {cmd_quillmarsh_watermark_placesignaturemarker, 0x031E020000000000ULL},
     {cmd_quillmarsh_tools_findvalidwatermarks, 0x0311130000000000ULL},
+    {cmd_quillmarsh_watermark_updateall, 0x031E080000000000ULL},
     {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},
     {cmd_quillmarsh_standard_delete, 0x0325020000000000ULL},
     {cmd_quillmarsh_standard_edit, 0x0325030000000000ULL},
