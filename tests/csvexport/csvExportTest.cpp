@@ -16,6 +16,7 @@
 #include "ftmDialog.h"
 #include "host/test_dgn_fixture.h"
 #include "host/testing.h"
+#include "host/testingLaunch.h"
 #include "log/logFixture.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -406,6 +407,30 @@ TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
     for (const auto& entry : fs::directory_iterator(dir))
         files += entry.path().extension() == ".tmp" ? 1 : 0;
     EXPECT_EQ(0, files);
+}
+
+TEST_F(CsvExport, OpenedAfterwardsWhenAsked)
+{
+    hostTesting::setLaunchRecordOnly(true);
+    hostTesting::setLaunchRecording(true);
+    const std::vector<int> types = {2};
+    for (bool open : {false, true})
+    {
+        SCOPED_TRACE(open);
+        hostTesting::clearLaunches();
+        Options options{};
+        options.iOpenFile = open;
+        EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(),
+                                                 nullptr, 1, false, &options));
+        bool named = false;
+        for (const auto& launch : hostTesting::launches())
+            for (const auto& command : launch.commands)
+                for (const std::string& argument : command)
+                    named = named || argument.find(out().string()) != std::string::npos;
+        EXPECT_EQ(open, named);
+    }
+    hostTesting::setLaunchRecording(false);
+    hostTesting::setLaunchRecordOnly(false);
 }
 
 // A file that cannot be written asks to retry; a non-graphical run gives up at once.
