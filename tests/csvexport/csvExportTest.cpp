@@ -411,6 +411,8 @@ TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
 
 TEST_F(CsvExport, OpenedAfterwardsWhenAsked)
 {
+    // the launcher's batch files go to a temporary folder of this test's own
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", dir.wstring().c_str(), CFGVAR_LEVEL_User));
     hostTesting::setLaunchRecordOnly(true);
     hostTesting::setLaunchRecording(true);
     const std::vector<int> types = {2};

@@ -58,6 +58,9 @@ protected:
         }
         gSettings.featureForest = forest.head;
         gSettings.graphicsMode = true;
+        // the launcher's batch files go to a temporary folder of this test's own
+        fs::create_directories(dir / "tmp");
+        hostTesting::defineCfgVar(L"TEMP", (dir / "tmp").wstring().c_str(), CFGVAR_LEVEL_User);
         hostTesting::setLaunchRecordOnly(true);
         hostTesting::setLaunchRecording(true);
     }

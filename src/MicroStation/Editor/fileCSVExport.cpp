@@ -104,7 +104,7 @@ CsvExportRun csvExportMakeRun(QXTextFile* file, const char* separator, const cha
 /* "%lf" in the C form whatever the process locale */
 std::string csvExportNumber(double value)
 {
-    char text[64];
+    char text[512];   /* room for the largest double in fixed form */
     const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
     return done.ec == std::errc() ? std::string(text, done.ptr) : std::string("0.000000");
 }
