@@ -166,6 +166,7 @@ std::wstring csvExportWide(const char* text)
    model, when asked and found. */
 struct CsvExportLevel
 {
+    bool     looked = false;   /* the lookup ran (found or not) */
     bool     byLevelValues = false;
     unsigned id = 0;
 };
@@ -175,6 +176,7 @@ CsvExportLevel csvExportFindLevel(const QXLIB_SYMBOLOGYDIALOG& d, const CsvExpor
     CsvExportLevel level;
     if (!run.options->iByLevelValues || !d.checks.iLevel || !run.model)
         return level;
+    level.looked = true;
     LevelId id = 0;
     if (mdlLevel_getIdFromName(&id, run.model, 0, csvExportWide(d.required.cLevelNameA).c_str()) == SUCCESS)
     {
@@ -197,8 +199,11 @@ void csvExportRGB(std::string& out, const QXLIB_SYMBOLOGYDIALOG& d, const CsvExp
     {
         UInt32 colour = 0;
         LevelId id = level.id;
-        if (!level.byLevelValues &&
-            (!run.model || mdlLevel_getIdFromName(&id, run.model, 0, csvExportWide(r.cLevelNameA).c_str()) != SUCCESS))
+        bool found = level.byLevelValues;
+        if (!level.looked)
+            found = run.model &&
+                    mdlLevel_getIdFromName(&id, run.model, 0, csvExportWide(r.cLevelNameA).c_str()) == SUCCESS;
+        if (!found)
             return;
         if (mdlLevel_getSymbology(&colour, nullptr, nullptr, run.model, id) != SUCCESS)
             return;
