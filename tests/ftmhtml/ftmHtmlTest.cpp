@@ -1,5 +1,6 @@
 // HTML reports: the exporter's presence, the job file handed to it and the output's name.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,9 @@ protected:
         }
         gSettings.featureForest = forest.head;
         gSettings.graphicsMode = true;
+        // the launcher's batch files go to a temporary folder of this test's own
+        fs::create_directories(dir / "tmp");
+        hostTesting::defineCfgVar(L"TEMP", (dir / "tmp").wstring().c_str(), CFGVAR_LEVEL_User);
         hostTesting::setLaunchRecordOnly(true);
         hostTesting::setLaunchRecording(true);
     }
@@ -107,8 +111,9 @@ TEST_F(HtmlReport, AMissingExporterIsReportedAndNothingIsWritten)
     }
 }
 
-// The job file's lines; no table line yet, so the exporter is not started. Several tables
-// make a report named after the database, or in file mode after the discipline.
+// The job file's lines: one a loaded table, naming the table's CSV file beside the job,
+// and the exporter is started. Several tables make a report named after the database, or
+// in file mode after the discipline.
 TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
 {
     struct Case
@@ -118,12 +123,13 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
         bool mergeCss;
         const char* job;
         std::string output;
+        std::vector<std::string> csv;
     } cases[] = {
-        {"Roads", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html"},
-        {"Roads", STORAGE_MODE_DICTIONARY, true, "Roads.txt", "Roads.html"},
-        {"\"Roads\" ; walls", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html"},
-        {"Roads,Nope", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html"},   // Nope is passed over
-        {"ROADS;WALLS", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html"},   // the discipline's
+        {"Roads", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html", {"ROADS"}},
+        {"Roads", STORAGE_MODE_DICTIONARY, true, "Roads.txt", "Roads.html", {"ROADS"}},
+        {"\"Roads\" ; walls", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html", {"ROADS", "WALLS"}},
+        {"Roads,Nope", STORAGE_MODE_DATABASE, false, "DSN=Streets.txt", "DSN=Streets.html", {"ROADS"}},   // Nope is passed over
+        {"ROADS;WALLS", STORAGE_MODE_DICTIONARY, false, "Roads.txt", "Roads.html", {"ROADS", "WALLS"}},   // the discipline's
     };
     const int savedMode = gSettings.login.Type;
     for (const Case& c : cases)
@@ -131,15 +137,33 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
         SCOPED_TRACE(c.tables);
         gSettings.login.Type = c.mode;
         fs::remove_all(cacheRoot);
+        hostTesting::clearLaunches();
         EXPECT_EQ(0, ftm_exportHTMLReport(c.tables, false, false, nullptr, c.mergeCss));
-        ASSERT_EQ(std::vector<std::string>{std::string("HTML Reports/") + c.job}, jobFiles());
-        std::vector<std::string> expected = {",", ";", "\"", "8.00.01, 10.17.02", "img=noimages",
-                                             "out=" + (out / c.output).string()};
+        std::vector<std::string> files = {std::string("HTML Reports/") + c.job};
+        for (const std::string& table : c.csv)
+            files.push_back("HTML Reports/" + table + ".csv");
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> found = jobFiles();
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(files, found);
+        const fs::path folder = jobFile(c.job).parent_path();
+        std::vector<std::string> expected = {",", ";", "\"", "8.00.01, 10.17.02"};
+        for (const std::string& table : c.csv)
+        {
+            expected.push_back(table + ",,,,,0," + (folder / (table + ".csv")).string());
+            // the exporter's fifteen columns; these tables hold no feature
+            EXPECT_EQ(std::vector<std::string>{"Feature Name,Level,Colour,Colour (RGB),Weight,Line Style,Text Scale,"
+                                               "Text Font,Line Spacing,Cell Name,Text Style,Dimension Style,Key-in,"
+                                               "Feature Type,Line Style Scale,"},
+                      lines(folder / (table + ".csv")));
+        }
+        expected.insert(expected.end(), {"img=noimages", "out=" + (out / c.output).string()});
         if (c.mergeCss)
             expected.push_back("css=embed");
         EXPECT_EQ(expected, lines(jobFile(c.job)));
-        EXPECT_TRUE(hostTesting::launches().empty());
+        EXPECT_EQ(1u, hostTesting::launches().size());
     }
+    hostTesting::clearLaunches();
     gSettings.login.Type = savedMode;
 }
 

@@ -24,7 +24,6 @@
 #include "fteDialogAccess.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
-#include "mainUtility.h"
 #include "mdlDialog.h"
 #include "mdlFile.h"
 #include "qxData.h"
@@ -36,15 +35,6 @@
 #include "qxTextFile.h"
 #include "toolsServices.h"
 #include "winLocale.h"
-
-int fileCSV_exportFile(const char* /*path*/, QXLIB_SYMBOLOGYFEATURE* /*root*/, bool /*allTables*/,
-                       const char* /*separator*/, const char* /*qualifier*/, const int* /*fieldTypes*/,
-                       const int* /*widths*/, int /*columns*/, bool /*header*/,
-                       const DICTIONARY_SETTINGS_EXPORTDIALOG* /*options*/)
-{
-    mainUtility_logNotAvailable(TEXT("fileCSV_exportFile"));
-    return QX_ERROR;
-}
 
 namespace {
 

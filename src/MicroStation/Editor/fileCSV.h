@@ -5,22 +5,59 @@
 
    8-bit texts are Windows-1252. Statuses: QX_SUCCESS, or QX_ERROR. */
 #pragma once
+#include <cstdarg>
 #include "qxFeature.h"
 #include "fileCSVFields.h"
+#include "mdlColor.h"
 
 struct DICTIONARY_SETTINGS;
 struct DICTIONARY_SETTINGS_EXPORTDIALOG;
 struct MSDialog;
+struct QXTextFile;
 
 /* the CSV import preview */
 #define FILECSV_DIALOGID_Preview 111
 
-/* Writes the features below root (with allTables, of every loaded table) to path, one row
-   a feature, with the given columns. Not available in this version: logs so and gives
-   QX_ERROR; nothing is written. */
+/* ---- the export ---- */
+
+#define FILECSV_CMD_Export 0x030F090200000000ULL
+
+/* The export command (0x030f090200000000): with a login and the feature-edit right (a
+   read-only editor exports nothing), the save chooser, the column list (110, OK) and the
+   export options (114), then fileCSV_exportFile over every loaded table with the import
+   settings' separator and columns, '"' as qualifier and a header line. A Parent ID, List
+   Hierarchy or GDM Cascade # column switches group rows on. */
+void fileCSV_exportCommand(const MSWChar* unparsed);
+
+/* Writes the loaded features from root (with allTables, of every loaded table) to path,
+   one row a feature in walk order, after a header line when asked. separator and
+   qualifier are 8-bit texts; an empty separator with widths is fixed width: every cell,
+   header names too, padded or cut to its column's width - 1, as the import reads it.
+   fieldTypes and widths (may be null) hold columns entries. The file is written beside
+   path and renamed over it once whole; one that cannot be written asks to retry (box
+   -112; a non-graphical run gives up at once). QX_SUCCESS; QX_ERROR for a null argument,
+   a file given up, or a row that failed (path then as it was). */
 int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
+
+/* One feature's row (or none: a group without iGroups, a hidden feature without its
+   switch) on file, open for writing. colourTable is the product's colour-table copy
+   (mainSettings_colourTablePosition) for the RGB column; null leaves that column empty.
+   QX_SUCCESS, also for no row; QX_ERROR for a null argument or a failed write. */
+int fileCSV_writeFeatureRow(const QXLIB_SYMBOLOGYFEATURE* feature, QXTextFile* file, const char* separator,
+                            const char* qualifier, const int* fieldTypes, const int* widths, int columns,
+                            const DICTIONARY_SETTINGS_EXPORTDIALOG* options, const RgbColorDef* colourTable);
+
+/* The export walk's callback: its one further argument is the export's run record; a
+   failed row stops the walk (non-zero). */
+int fileCSV_exportFeatureCallback(QXLIB_SYMBOLOGYFEATURE* feature, va_list args);
+
+/* The GDM cascade number into out (FILECSV_CASCADE_MAX bytes): the ids of the table root,
+   each group below it and the feature, root first, each group's followed by "."
+   ("0.3.7"; the group 3 itself "0.3."); cut at 255 characters. QX_ERROR for a null
+   argument (out then empty when given). */
+int fileCSV_buildCascadeNumber(char* out, const QXLIB_SYMBOLOGYFEATURE* feature);
 
 /* The CSV import command: needs a login and the feature-edit right (a read-only editor
    imports and marks nothing). The argument when it names an existing file, else the file

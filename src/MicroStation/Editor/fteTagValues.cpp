@@ -113,6 +113,19 @@ void fteDialog_getCompareOperatorString(wchar_t* out, int op)
         std::wcscpy(out, kOperators[op]);
 }
 
+int fteDialog_formatCompareValue(wchar_t* out, int op, double count)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (op < 0 || op >= 5)
+        return QX_ERROR;
+    wchar_t text[3] = L"";
+    fteDialog_getCompareOperatorString(text, op);
+    std::swprintf(out, 64, L"%ls%g", text, count);
+    return QX_SUCCESS;
+}
+
 int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text)
 {
     if (!text)

@@ -56,6 +56,10 @@ void fteDialog_getCompareOperatorString(wchar_t* out, int op);
    digit, the rest (at most 31 characters) the count. An unknown operator gives code 0.
    op and count may be null to skip them. QX_ERROR for a null text. */
 int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text);
+/* The tag count text that fteDialog_parseCompareValue reads: the operator's text, then
+   the count ("%g"); out holds 64 characters. QX_ERROR for a null out or an unknown
+   operator (out then empty). */
+int fteDialog_formatCompareValue(wchar_t* out, int op, double count);
 
 /* Whether a tag value meets a required value of the type: 0 a pattern at the wildcard
    level, 1 a list of whole numbers and ranges, 2 a list of number ranges; any other type

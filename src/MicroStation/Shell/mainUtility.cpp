@@ -11,6 +11,7 @@
 #include "draftDropdown.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
+#include "fileCSV.h"
 #include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteOptions.h"
@@ -367,6 +368,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     /* the CSV settings file */
     {cmd_quillmarsh_file_csvsettings_load, FILECSV_CMD_LoadSettings},
     {cmd_quillmarsh_file_csvsettings_save, FILECSV_CMD_SaveSettings},
+    /* the CSV export */
+    {fileCSV_exportCommand, FILECSV_CMD_Export},
     /* the feature option commands of the feature table editor */
     {fte_pickLevels, FTEOPTIONS_CMD_PickLevels},
     {fte_pickColourRanges, FTEOPTIONS_CMD_PickColourRanges},

@@ -1,0 +1,569 @@
+// The CSV/ASCII export: the cells of a row, the header line, which features the walk
+// writes, cascade numbers, files read back through the import's reader, the retry on a
+// file that cannot be written and the export command.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "common/forestFixture.h"
+#include "featureTables.h"
+#include "fileCSV.h"
+#include "fileCSVPreview.h"
+#include "ftmDialog.h"
+#include "host/test_dgn_fixture.h"
+#include "host/testing.h"
+#include "host/testingLaunch.h"
+#include "log/logFixture.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
+#include "mdlColor.h"
+#include "mdlColorTable.h"
+#include "mdlDialog.h"
+#include "mdlLevel.h"
+#include "qxList.h"
+#include "qxTextFile.h"
+#include "users.h"
+
+extern "C" const MdlResourceTable mdlAppResources;
+
+namespace csvexporttest {
+
+namespace fs = std::filesystem;
+using foresttest::Feature;
+using foresttest::Forest;
+using Options = DICTIONARY_SETTINGS_EXPORTDIALOG;
+
+// the first feature of that name in walk order, or null
+const Feature* named(Feature* head, const char* name)
+{
+    std::pair<const char*, const Feature*> want(name, nullptr);
+    featureTable_modifyFeatureList(head, [](Feature* node, void* data) {
+        auto* w = static_cast<std::pair<const char*, const Feature*>*>(data);
+        if (!w->second && std::strcmp(node->dialog.cNameA, w->first) == 0)
+            w->second = node;
+        return 0;
+    }, &want);
+    return want.second;
+}
+
+std::vector<std::string> readLines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+Feature* linear(Feature* parent, const char* name, const char* level, UInt32 colour, UInt32 flags = 0)
+{
+    Feature* n = Forest::add(parent, name, flags);
+    QXLIB_SYMBOLOGYDIALOG& d = n->dialog;
+    d.required.iElementType = 3;
+    d.checks.iElmTypes[3] = 1;
+    d.checks.iLevel = 1;
+    std::strcpy(d.required.cLevelNameA, level);
+    d.checks.iColour = 1;
+    d.required.iColour = colour;
+    return n;
+}
+
+// ROADS: Road, Kerbs(Kerb, Kerb Dashed hidden in drafting), Sign hidden in all;
+// BUILDINGS: Walls(Wall by level), Door. Colour 4 and level CL's colour 5 have their own
+// table entries.
+class CsvExport : public dgntest::DgnFixture, protected qmlog::LogFolder
+{
+protected:
+    static inline MdlDescP        app = nullptr;
+    static inline MdlResourceTable table{};
+
+    Forest   forest;
+    Feature *roads = nullptr, *buildings = nullptr;
+    Feature *road = nullptr, *kerbs = nullptr, *kerb = nullptr, *dashed = nullptr, *sign = nullptr, *wall = nullptr;
+
+    DICTIONARY_SETTINGS saved{};   // the parts the tests change, restored after
+    RgbColorDef         savedColours[256];
+
+    static void SetUpTestSuite()
+    {
+        if (!app)
+        {
+            table = {mdlAppResources.entries, mdlAppResources.count};
+            app = hostTesting::attachApplication(L"CSVEXPORTTEST", &table);
+            mainHooks_publishHooks();
+        }
+    }
+    void SetUp() override
+    {
+        dgntest::DgnFixture::SetUp();
+        openLogFolder();
+        hostTesting::setCurrentApplication(app);
+        hostTesting::clearMessageBoxes();
+        saved.dialog.exportDialog = gSettings.dialog.exportDialog;
+        saved.dialog.importDialog = gSettings.dialog.importDialog;
+        std::memcpy(savedColours, gSettings.colourTable, sizeof savedColours);
+        gSettings.dialog.exportDialog = Options{};
+        gSettings.graphicsMode = true;
+        gSettings.iNonGraphical = 0;
+
+        RgbColorDef colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = {UInt8(i), UInt8(i), UInt8(i)};
+        colours[4] = {0x12, 0xAB, 0xCD};
+        colours[5] = {0xFE, 0x01, 0x80};
+        ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(colours, L"test"));
+        LevelId cl = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"CL", 2, &cl));
+        const UInt32 five = 5;
+        ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model3d, cl, &five, nullptr, nullptr));
+
+        roads = forest.table("ROADS");
+        road = linear(roads, "Road", "TRANSPORT", 3);
+        std::strcpy(road->dialog.cDescrA, "a \"b\"");
+        kerbs = Forest::group(roads, "Kerbs");
+        kerb = linear(kerbs, "Kerb", "KERB", 4);
+        kerb->dialog.checks.iWeight = 1;
+        kerb->dialog.required.iWeight = 2;
+        std::strcpy(kerb->dialog.cLevelRangeA, "KERB*");
+        kerb->dialog.checks.iLevelRange = 1;
+        dashed = linear(kerbs, "Kerb Dashed", "KERB", 3, QXFEATURE_FLAG_HiddenInDraft);
+        dashed->dialog.checks.iStyle = 1;
+        std::strcpy(dashed->dialog.required.cLineStyleA, "2");
+        sign = Forest::add(roads, "Sign", QXFEATURE_FLAG_HiddenInDraftAndConform, QXFEATURE_TYPE_Cell);
+        sign->dialog.checks.iCellXScale = sign->dialog.checks.iCellZScale = 1;
+        sign->dialog.required.scale = {1, 2, 3};
+        buildings = forest.table("BUILDINGS");
+        wall = linear(Forest::group(buildings, "Walls"), "Wall", "CL", COLOR_BYLEVEL);
+        linear(buildings, "Door", "DOORS", 1);
+        forest.renumber();
+    }
+    void TearDown() override
+    {
+        hostTesting::clearScript();
+        hostTesting::clearAnswers();
+        gSettings.dialog.exportDialog = saved.dialog.exportDialog;
+        gSettings.dialog.importDialog = saved.dialog.importDialog;
+        std::memcpy(gSettings.colourTable, savedColours, sizeof savedColours);
+        gSettings.graphicsMode = false;
+        gSettings.iNonGraphical = 0;
+        closeLogFolder();
+        dgntest::DgnFixture::TearDown();
+    }
+
+    fs::path out(const char* name = "out.csv") const { return dir / name; }
+
+    std::vector<std::string> exportLines(std::vector<int> types, const Options& options, Feature* from,
+                                         bool allTables, const char* separator = ",", const int* widths = nullptr,
+                                         bool header = false)
+    {
+        const fs::path path = out();
+        fs::remove(path);
+        EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(path.string().c_str(), from, allTables, separator, "\"", types.data(),
+                                                 widths, int(types.size()), header, &options));
+        return readLines(path);
+    }
+
+    // one feature's row through the row writer
+    std::string row(const Feature* feature, std::vector<int> types, const Options& options, const char* separator,
+                    const int* widths)
+    {
+        const fs::path path = out("row.csv");
+        const std::basic_string<TChar> tPath(path.native().begin(), path.native().end());
+        QXTextFile file{};
+        EXPECT_EQ(QX_SUCCESS, qxTextFile_open(&file, tPath.c_str(), QXTEXTFILE_WRITE));
+        EXPECT_TRUE(mainHooks_readColourTable());
+        EXPECT_EQ(QX_SUCCESS, fileCSV_writeFeatureRow(feature, &file, separator, "\"", types.data(), widths,
+                                                      int(types.size()), &options, gSettings.colourTable));
+        qxTextFile_close(&file);
+        const std::vector<std::string> lines = readLines(path);
+        return lines.empty() ? "<no row>" : lines[0];
+    }
+
+    // the features of a file read back by the import's reader, under a table of their own
+    void readBack(Forest& back, const fs::path& path, std::vector<int> types, const char* separator,
+                  const int* widths)
+    {
+        back.table("BACK");
+        EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(back.head, path.wstring().c_str(), int(types.size()),
+                                                        separator, "\"", "", "{none}", 1, types.data(), widths, 0, 0,
+                                                        nullptr));
+    }
+};
+
+TEST_F(CsvExport, CellsOfARow)
+{
+    const int tenAndEight[] = {10, 8};
+    struct Case
+    {
+        const char*                  what;
+        const Feature*               feature;
+        std::vector<int>             types;
+        std::function<void(Options&)> set;
+        std::string                  expected;
+        const char*                  separator = ",";
+        const int*                   widths = nullptr;
+    };
+    const auto none = [](Options&) {};
+    const Case cases[] = {
+        {"name, level, colour", road, {2, 4, 5}, none, "\"Road\",TRANSPORT,3"},
+        {"a quote in the description doubled", road, {3}, none, "\"a \"\"b\"\"\""},
+        {"weight", kerb, {6}, none, "2"},
+        {"unchecked cells", road, {6, 7, 12, 16, 42}, none, ",,,,"},
+        {"full name with the table", kerb, {2}, [](Options& o) { o.iFullNames = o.iTableName = true; },
+         "\"ROADS.Kerbs.Kerb\""},
+        {"full name without the table", kerb, {2}, [](Options& o) { o.iFullNames = true; }, "\"Kerbs.Kerb\""},
+        {"level with its range", kerb, {4}, [](Options& o) { o.iRanges = true; }, "KERB [KERB*]"},
+        {"ranges off", kerb, {4, 35}, none, "KERB,"},
+        {"a range column takes the range", kerb, {4, 35}, [](Options& o) { o.iRanges = true; }, "KERB,KERB*"},
+        {"cell scale X and Z", sign, {16}, [](Options& o) { o.iHiddenInAll = true; }, "X=1.000000 Z=3.000000 "},
+        {"RGB of colour 4", kerb, {33}, none, "12ABCD"},
+        {"RGB of ByLevel: the level's colour", wall, {33}, none, "FE0180"},
+        {"ByLevel as it is", wall, {5}, none, "ByLevel"},
+        {"ByLevel with the level's value", wall, {5, 33}, [](Options& o) { o.iByLevelValues = true; },
+         "(5) ByLevel,FE0180"},
+        {"ids", kerb, {24, 25, 26}, none, "3,2,3-2"},
+        {"cascade", kerb, {34}, none, "0.2.3"},
+        {"tab separated", road, {2, 4}, none, "\"Road\"\tTRANSPORT", "\t"},
+        {"fixed width: cells padded or cut to width - 1", road, {2, 4}, none, "\"Road\"   TRANSPO", "", tenAndEight},
+        {"no row for a group without iGroups", kerbs, {2}, none, "<no row>"},
+        {"a group row with iGroups", kerbs, {2, 18}, [](Options& o) { o.iGroups = true; }, "\"Kerbs\","},
+        {"no row for a feature hidden in drafting", dashed, {2}, none, "<no row>"},
+        {"a feature hidden in drafting with its switch", dashed, {2, 7},
+         [](Options& o) { o.iHiddenInDraft = true; }, "\"Kerb Dashed\",2"},
+        {"no row for a feature hidden in all", sign, {2}, [](Options& o) { o.iHiddenInDraft = true; }, "<no row>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Options options{};
+        c.set(options);
+        EXPECT_EQ(c.expected, row(c.feature, c.types, options, c.separator, c.widths));
+    }
+}
+
+TEST_F(CsvExport, KeyinOnOneLineAndTagCount)
+{
+    std::strcpy(road->dialog.cKeyinA, "lv=TRANSPORT\r\nco=3");
+    road->dialog.checks.biTagCount = 1;
+    road->dialog.required.iTagSetCountOperator = QXMATH_LOGIC_Operator(3);
+    road->dialog.required.dTagSetCount = 2;
+    EXPECT_EQ("\"lv=TRANSPORTco=3\",>=2", row(road, {27, 31}, Options{}, ",", nullptr));
+}
+
+TEST_F(CsvExport, HeaderLine)
+{
+    const int tenAndEight[] = {10, 8, 8};
+    struct Case
+    {
+        std::vector<int> types;
+        const char*      separator;
+        const int*       widths;
+        std::string      expected;
+    } cases[] = {
+        {{2, 4, 5}, ",", nullptr, "Feature Name,Level,Colour,"},
+        {{2, 0, 4}, ",", nullptr, "Feature Name,,Level,"},   // type 0: the empty name
+        {{2, 1, 4}, ",", nullptr, "Feature Name,Level,"},    // type 1 has none: left out
+        {{2, 4}, "", tenAndEight, "Feature N" "Level  "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        const std::vector<std::string> lines = exportLines(c.types, Options{}, roads, false, c.separator, c.widths,
+                                                           true);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(c.expected, lines[0]);
+    }
+}
+
+TEST_F(CsvExport, WhichFeaturesTheWalkWrites)
+{
+    struct Case
+    {
+        const char*              what;
+        bool                     allTables, tableName, groups, hidden;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"both tables' groups and features, no root row", true, false, true, false,
+         {"Road", "Kerbs", "Kerb", "Walls", "Wall", "Door"}},
+        {"with the tables' own rows", true, true, true, false,
+         {"ROADS", "Road", "Kerbs", "Kerb", "BUILDINGS", "Walls", "Wall", "Door"}},
+        {"one table with its row", false, true, true, false, {"ROADS", "Road", "Kerbs", "Kerb"}},
+        {"one table below its root", false, false, true, false, {"Road", "Kerbs", "Kerb"}},
+        {"no groups, hidden ones too", true, false, false, true,
+         {"Road", "Kerb", "Kerb Dashed", "Sign", "Wall", "Door"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Options options{};
+        options.iTableName = c.tableName;
+        options.iGroups = c.groups;
+        options.iHiddenInDraft = options.iHiddenInAll = c.hidden;
+        std::vector<std::string> expected;
+        for (const std::string& name : c.names)
+            expected.push_back("\"" + name + "\"");
+        EXPECT_EQ(expected, exportLines({2}, options, roads, c.allTables));
+        EXPECT_EQ(buildings, roads->pNext);   // the cut for one table is mended
+    }
+}
+
+TEST_F(CsvExport, CascadeNumbers)
+{
+    Forest f;
+    Feature* root = f.table("T");
+    Feature* group = Forest::group(root, "G");
+    Feature* feature = Forest::add(group, "F");
+    group->iId = 3;
+    feature->iId = 7;
+    char out[FILECSV_CASCADE_MAX] = "x";
+    struct Case
+    {
+        const Feature* node;
+        const char*    expected;
+    } cases[] = {{feature, "0.3.7"}, {group, "0.3."}, {root, "0."}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QX_SUCCESS, fileCSV_buildCascadeNumber(out, c.node));
+        EXPECT_STREQ(c.expected, out);
+    }
+    EXPECT_EQ(QX_ERROR, fileCSV_buildCascadeNumber(out, nullptr));
+    EXPECT_STREQ("", out);
+}
+
+// The reader's fixed widths take width - 1 characters a column: an export with the same
+// widths reads back whatever the lengths of its cells.
+TEST_F(CsvExport, FixedWidthReadsBackWithTheSameWidths)
+{
+    const int widths[] = {10, 8};
+    const std::vector<int> types = {2, 4};
+    exportLines(types, Options{}, buildings, false, "", widths, true);
+    Forest back;
+    readBack(back, out(), types, "{Fixed Width}", widths);
+    ASSERT_EQ("BACK(Wall,Door)", foresttest::chainShape(back.head));
+    EXPECT_STREQ("CL", back.head->pFirstChild->dialog.required.cLevelNameA);
+    EXPECT_STREQ("DOORS", back.head->pFirstChild->pNext->dialog.required.cLevelNameA);
+}
+
+TEST_F(CsvExport, CommaExportReadsBackAsTheSameFeatures)
+{
+    const std::vector<int> types = {2, 3, 4, 5, 6, 7, 16, 23, 24, 25};
+    Options options{};
+    options.iGroups = options.iHiddenInDraft = options.iHiddenInAll = true;
+    exportLines(types, options, roads, false, ",", nullptr, true);
+    Forest back;
+    readBack(back, out(), types, "{Comma}", nullptr);
+    ASSERT_EQ("BACK(Road,Kerbs(Kerb,Kerb Dashed),Sign)", foresttest::chainShape(back.head));
+    for (const Feature* original : {road, kerb, dashed, sign})
+    {
+        SCOPED_TRACE(original->dialog.cNameA);
+        const Feature* read = named(back.head, original->dialog.cNameA);
+        ASSERT_NE(nullptr, read);
+        const QXLIB_SYMBOLOGYDIALOG &a = original->dialog, &b = read->dialog;
+        EXPECT_STREQ(a.cDescrA, b.cDescrA);
+        // what is checked, and its value (an unchecked one gets the reader's defaults)
+        EXPECT_EQ(a.checks.iLevel, b.checks.iLevel);
+        EXPECT_EQ(a.checks.iColour, b.checks.iColour);
+        EXPECT_EQ(a.checks.iWeight, b.checks.iWeight);
+        EXPECT_EQ(a.checks.iStyle, b.checks.iStyle);
+        EXPECT_EQ(a.checks.iCellXScale, b.checks.iCellXScale);
+        EXPECT_EQ(a.checks.iCellZScale, b.checks.iCellZScale);
+        if (a.checks.iLevel)
+        {
+            EXPECT_STREQ(a.required.cLevelNameA, b.required.cLevelNameA);
+        }
+        if (a.checks.iColour)
+        {
+            EXPECT_EQ(a.required.iColour, b.required.iColour);
+        }
+        if (a.checks.iWeight)
+        {
+            EXPECT_EQ(a.required.iWeight, b.required.iWeight);
+        }
+        if (a.checks.iStyle)
+        {
+            EXPECT_STREQ(a.required.cLineStyleA, b.required.cLineStyleA);
+        }
+        if (a.checks.iCellZScale)
+        {
+            EXPECT_EQ(a.required.scale.z, b.required.scale.z);
+        }
+        EXPECT_EQ(original->iFlags & QXFEATURE_FLAG_Hidden, read->iFlags & QXFEATURE_FLAG_Hidden);
+    }
+}
+
+TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
+{
+    qmlog::writeFile(out(), "old\n");
+    Options options{};
+    const std::vector<int> types = {2};
+    EXPECT_EQ(QX_SUCCESS,
+              fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(), nullptr, 1, false,
+                                 &options));
+    EXPECT_EQ((std::vector<std::string>{"\"Wall\"", "\"Door\""}), readLines(out()));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files += entry.path().extension() == ".tmp" ? 1 : 0;
+    EXPECT_EQ(0, files);
+}
+
+TEST_F(CsvExport, OpenedAfterwardsWhenAsked)
+{
+    // the launcher's batch files go to a temporary folder of this test's own
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", dir.wstring().c_str(), CFGVAR_LEVEL_User));
+    hostTesting::setLaunchRecordOnly(true);
+    hostTesting::setLaunchRecording(true);
+    const std::vector<int> types = {2};
+    for (bool open : {false, true})
+    {
+        SCOPED_TRACE(open);
+        hostTesting::clearLaunches();
+        Options options{};
+        options.iOpenFile = open;
+        EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(),
+                                                 nullptr, 1, false, &options));
+        bool named = false;
+        for (const auto& launch : hostTesting::launches())
+            for (const auto& command : launch.commands)
+                for (const std::string& argument : command)
+                    named = named || argument.find(out().string()) != std::string::npos;
+        EXPECT_EQ(open, named);
+    }
+    hostTesting::setLaunchRecording(false);
+    hostTesting::setLaunchRecordOnly(false);
+}
+
+// A file that cannot be written asks to retry; a non-graphical run gives up at once.
+TEST_F(CsvExport, AFileThatCannotBeWrittenIsRetriedOrGivenUp)
+{
+    const fs::path path = dir / "missing" / "out.csv";
+    const std::wstring question = L"ERROR: Couldn't open file for output:\n\n '" + path.wstring() +
+                                  L"'\n\nThe file may currently be in use by another application or user.\n\nRetry?";
+    struct Case
+    {
+        const char*      what;
+        bool             nonGraphical;
+        std::vector<int> answers;
+        size_t           boxes;
+    } cases[] = {
+        {"Cancel gives up", false, {ACTIONBUTTON_CANCEL}, 1},
+        {"OK tries again", false, {ACTIONBUTTON_OK, ACTIONBUTTON_CANCEL}, 2},
+        {"a batch run asks no one", true, {}, 0},
+    };
+    const std::vector<int> types = {2};
+    Options options{};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearMessageBoxes();
+        gSettings.iNonGraphical = c.nonGraphical;
+        for (int answer : c.answers)
+            hostTesting::pushAnswer(answer);
+        EXPECT_EQ(QX_ERROR, fileCSV_exportFile(path.string().c_str(), roads, true, ",", "\"", types.data(), nullptr,
+                                               1, true, &options));
+        const auto& boxes = hostTesting::messageBoxes();
+        ASSERT_EQ(c.boxes, boxes.size());
+        for (const auto& box : boxes)
+        {
+            EXPECT_EQ(-112, box.id);
+            EXPECT_EQ(4, box.icon);
+            EXPECT_EQ(question, box.text);
+        }
+        EXPECT_FALSE(fs::exists(path));
+    }
+    ASSERT_NE(nullptr, gSettings.log.pMessageLog);
+    std::fflush(gSettings.log.pMessageLog);
+    EXPECT_NE(std::string::npos, qmlog::readFile(folder / "Error Messages.log").find("Couldn't open file for output"));
+}
+
+TEST_F(CsvExport, NullArguments)
+{
+    const std::vector<int> types = {2};
+    Options options{};
+    const std::string path = out().string();
+    EXPECT_EQ(QX_ERROR, fileCSV_exportFile(nullptr, roads, true, ",", "\"", types.data(), nullptr, 1, true, &options));
+    EXPECT_EQ(QX_ERROR, fileCSV_exportFile(path.c_str(), nullptr, true, ",", "\"", types.data(), nullptr, 1, true,
+                                           &options));
+    EXPECT_EQ(QX_ERROR, fileCSV_exportFile(path.c_str(), roads, true, ",", "\"", types.data(), nullptr, 1, true,
+                                           nullptr));
+    EXPECT_FALSE(fs::exists(out()));
+}
+
+// The command: the chooser, the column list and the options; the hierarchy columns write
+// the group rows whatever the option says.
+class CsvExportCommand : public CsvExport
+{
+protected:
+    QXLIB_SYMBOLOGYFEATURE* savedForest = nullptr;
+
+    void SetUp() override
+    {
+        CsvExport::SetUp();
+        savedForest = gSettings.featureForest;
+        gSettings.featureForest = forest.head;
+        gSettings.login.bDisciplineLoggedIn = true;
+        gSettings.currentUser.iRights = USERS_RIGHT_EditStandard;
+        DICTIONARY_SETTINGS_IMPORTDIALOG& s = gSettings.dialog.importDialog;
+        std::strcpy(s.cSeparatorA, "{Comma}");
+        s.dNumColumns = 2;
+        s.iFieldTypesA[0] = FILECSV_FIELD_FeatureName;
+        s.iFieldTypesA[1] = FILECSV_FIELD_ParentID;
+    }
+    void TearDown() override
+    {
+        gSettings.featureForest = savedForest;
+        gSettings.login.bDisciplineLoggedIn = false;
+        gSettings.currentUser.iRights = 0;
+        CsvExport::TearDown();
+    }
+    static void closeWith(Int32 dialogId, int action)
+    {
+        hostTesting::pushModalStep(dialogId, [=](MSDialog*) { hostTesting::closeDialog(dialogId, action); });
+    }
+};
+
+TEST_F(CsvExportCommand, AParentIdColumnWritesTheGroupRows)
+{
+    hostTesting::pushFileAnswer(out().wstring());
+    closeWith(FILECSV_DIALOGID_ColumnList, ACTIONBUTTON_OK);
+    closeWith(FTMHTMLDIALOG_ID, ACTIONBUTTON_OK);
+    fileCSV_exportCommand(L"");
+    EXPECT_EQ(L"Export ASCII-text / CSV file", hostTesting::lastFileChooser().title);
+    EXPECT_EQ((std::vector<std::string>{"Feature Name,Parent ID,", "\"Road\",0", "\"Kerbs\",0", "\"Kerb\",2",
+                                        "\"Walls\",6", "\"Wall\",7", "\"Door\",6"}),
+              readLines(out()));
+    EXPECT_FALSE(gSettings.dialog.exportDialog.iGroups);   // the user's option stays
+}
+
+TEST_F(CsvExportCommand, NothingIsWrittenWithoutTheRightOrOnACancel)
+{
+    struct Case
+    {
+        const char* what;
+        bool        loggedIn;
+        int         columnList, options;
+    } cases[] = {
+        {"no login", false, ACTIONBUTTON_OK, ACTIONBUTTON_OK},
+        {"column list cancelled", true, ACTIONBUTTON_CANCEL, ACTIONBUTTON_OK},
+        {"options cancelled", true, ACTIONBUTTON_OK, ACTIONBUTTON_CANCEL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearScript();
+        gSettings.login.bDisciplineLoggedIn = c.loggedIn;
+        if (c.loggedIn)
+        {
+            hostTesting::pushFileAnswer(out().wstring());
+            closeWith(FILECSV_DIALOGID_ColumnList, c.columnList);
+            closeWith(FTMHTMLDIALOG_ID, c.options);
+        }
+        fileCSV_exportCommand(L"");
+        EXPECT_FALSE(fs::exists(out()));
+    }
+}
+
+} // namespace csvexporttest
