@@ -470,7 +470,7 @@ TEST_F(DisciplineMgr, ChangingADatabaseToNativeOffersTheConversion)
         hostTesting::pushAnswer(c.answer);
         cmd_quillmarsh_disciplines_edit(L"");
         const auto texts = boxTexts();
-        ASSERT_EQ(c.converted ? 2u : 1u, texts.size()) << c.answer;
+        ASSERT_EQ(c.converted ? 3u : 1u, texts.size()) << c.answer;
         EXPECT_EQ(L"This will convert from the ODBC database 'Sea' to a Quillmarsh Native Data Store located at "
                   L"path:\n '" + (disciplines / "Sea").wstring() + L"'\n\nDo you wish to continue?",
                   texts[0]);
@@ -479,7 +479,8 @@ TEST_F(DisciplineMgr, ChangingADatabaseToNativeOffersTheConversion)
         if (c.converted)
         {
             // no database lies behind this File DSN, so the conversion cannot complete
-            EXPECT_EQ(L"Unable to complete conversion of ODBC database 'Sea'", texts[1]);
+            EXPECT_EQ(0u, texts[1].rfind(L"ERROR: Couldn't attach to database:", 0)) << texts[1];
+            EXPECT_EQ(L"Unable to complete conversion of ODBC database 'Sea'", texts[2]);
             mdlDialog_closeCommandQueue(mdlDialog_find(23, nullptr));
         }
     }
