@@ -53,3 +53,12 @@ int watermark_setChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const UInt32* i
                                  int matchEDFCount, int matchFontNum, int matchFontName, int clearSymbology,
                                  int clearCoords, int clearCustomLineStyle, int clearCustomLineStyleName,
                                  int clearSolidHole, int dimHdrOnly, int clearModTimeOnAllDepLinks);
+
+/* ---- placing (certification engine's block) ---- */
+struct WATERMARK_INFO;
+/* Places the watermark cell (the transient cell name for a transient record) at origin
+   with the scale, true-scale flag and rotation, carrying the record's linkages; the design
+   file it was placed in goes to designFile (256, may be null). 0 when placed. */
+int watermark_placeWaterMark(WChar* designFile, const TChar* cellName, const TChar* transientCellName,
+                             const DPoint3d* origin, double scale, WATERMARK_INFO* info, bool trueScale,
+                             const RotMatrix* rotation);
