@@ -521,3 +521,102 @@ TEST_F(CertifyPlacing, MoreThan255ReferencesStopTheWalkAndAsk)
 }
 
 } // namespace certifytest
+
+namespace certifytest {
+
+/* A reference "ref.dgn" of five lines attached to the drawing; references are checked. */
+class CertifyReferences : public CertifyRun
+{
+protected:
+    DgnModelRefP ref = nullptr;
+    std::vector<UInt32> refLines;
+
+    /* a design file of n lines (the last one moved up with moveLast), with an attachment of
+       nested when given */
+    void writeFile(const std::filesystem::path& p, int n, const std::filesystem::path& nested = {},
+                   bool moveLast = false)
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, p.wstring().c_str(), true));
+        DgnModelRefP m = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+        for (int i = 0; i < n; ++i)
+        {
+            const double y = moveLast && i == n - 1 ? 7 : 3;
+            addLine({double(i), y, 0}, {double(i), y + 1, 0}, LEVEL_DEFAULT_LEVEL_ID, m);
+        }
+        if (!nested.empty())
+        {
+            DgnModelRefP inner = nullptr;
+            ASSERT_EQ(SUCCESS, mdlRefFile_attach(&inner, m, nested.wstring().c_str(), nullptr, L"inner", nullptr, 1.0, 0));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    void SetUp() override
+    {
+        CertifyRun::SetUp();
+        options.references = true;
+        writeFile(dir / "ref.dgn", 5);
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref.dgn").wstring().c_str(),
+                                             nullptr, L"ref", nullptr, 1.0, 0));
+    }
+    int slotsOfWalk(int depth)
+    {
+        auto walk = std::make_unique<CERTIFY_RUN>();
+        walk->root = mdlModelRef_getActive();
+        walk->certifiedFile = path;
+        walk->nestingDepth = depth;
+        walk->options.references = true;
+        qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+        certify_freeRun(walk.get());
+        return walk->slots;
+    }
+};
+
+TEST_F(CertifyReferences, ReferenceChangesFailTheWatermark)
+{
+    certifyByHand();
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    EXPECT_NE(std::wstring::npos, text.find(L"Number of reference elements scanned: 5 (5 certified)\n"));
+
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    EXPECT_EQ(0, run(false, true));
+    std::vector<std::wstring> rows = statuses();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(L"FAILED: 1 REF(s) DETACHED", rows[1]);
+    EXPECT_EQ(2, stateAt(watermarkPos()));
+}
+
+TEST_F(CertifyReferences, AModifiedReferenceElementFailsTheWatermark)
+{
+    certifyByHand();
+    // the same lines with one moved, attached in its place
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    writeFile(dir / "ref2.dgn", 5, {}, true);
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref2.dgn").wstring().c_str(), nullptr,
+                                         L"ref", nullptr, 1.0, 0));
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ONE OR MORE REFS MODIFIED"}, statuses());
+}
+
+TEST_F(CertifyReferences, NestedReferencesFollowTheNestingDepth)
+{
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    writeFile(dir / "inner.dgn", 2);
+    writeFile(dir / "outer.dgn", 3, dir / "inner.dgn");
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "outer.dgn").wstring().c_str(),
+                                         nullptr, L"outer", nullptr, 1.0, 0));
+    gSettings.config.bWatermarksRecursiveRefs = 1;
+    const struct
+    {
+        int depth, slots;
+    } cases[] = {{-1, 3}, {0, 2}, {1, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.slots, slotsOfWalk(c.depth)) << "depth " << c.depth;
+    gSettings.config.bWatermarksRecursiveRefs = 0;
+    EXPECT_EQ(2, slotsOfWalk(-1)) << "a reference's own references are left out";
+}
+
+} // namespace certifytest
