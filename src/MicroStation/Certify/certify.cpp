@@ -131,10 +131,10 @@ bool matchesPattern(const std::wstring& name, const std::wstring& pattern)
 }
 
 /* a cell name in a ',' or ';' separated list, members quoted with '"', any case */
-bool inList(const std::vector<TChar>& name, const std::vector<TChar>& list)
+bool inList(const TChar* name, const std::vector<TChar>& list)
 {
-    return list.size() > 1 && name.size() > 1 && name[0] &&
-           qxStringAsList_isMemberExt(list.data(), name.data(), TEXT(",;"), TEXT(" "), TEXT("\""), true);
+    return list.size() > 1 && list[0] && name[0] &&
+           qxStringAsList_isMemberExt(list.data(), name, TEXT(",;"), TEXT(" "), TEXT("\""), true);
 }
 
 /* The members of a ',' or ';' separated list, quotes taken off. */
@@ -182,7 +182,8 @@ struct ModelScan
     FILE*                 hashLog;
     std::vector<TChar>    stored, current, combined, watermarkCell, markerCell, excludedLevels, ignoredLevels;
     std::wstring          displayName;
-    int                   status;
+    std::unique_ptr<WATERMARK_INFO> info;   /* one record buffer for the model's cells */
+    TChar                 cellName[kNameChars];
 };
 
 /* The element and its components, in file order, into the asked checksums. */
@@ -238,18 +239,17 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     {
         wchar_t name[kNameChars] = L"";
         mdlCell_extractName(name, kNameChars, &el);
-        auto info = std::make_unique<WATERMARK_INFO>();
+        WATERMARK_INFO* info = s.info.get();
         WATERMARK_MARKER_INFO record{};
         int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
-        const bool isWatermark = watermarkUserData_readElementLinkages(&el, pos, info.get(), &record, &markerStatus,
+        const bool isWatermark = watermarkUserData_readElementLinkages(&el, pos, info, &record, &markerStatus,
                                                                        s.model, &hashStatus) == QX_SUCCESS;
         DPoint3d origin{};
         mdlCell_extract(&origin, nullptr, nullptr, nullptr, nullptr, 0, &el);
+        qxTChar_fromwcs(s.cellName, name, kNameChars - 1);
+        s.cellName[kNameChars - 1] = 0;
         auto takeWatermark = [&] {
-            TChar cellName[kNameChars];
-            qxTChar_fromwcs(cellName, name, kNameChars - 1);
-            cellName[kNameChars - 1] = 0;
-            watermarkInfo_setAsRead(info.get(), nullptr, cellName, pos, s.model, &origin, &origin);
+            watermarkInfo_setAsRead(info, nullptr, s.cellName, pos, s.model, &origin, &origin);
             info->selfHashPresent = info->selfHashPresent || hashStatus != QX_SUCCESS;
             if (hashStatus != QX_SUCCESS)
                 info->tampered = 1;
@@ -257,13 +257,12 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
             info->digest = nullptr;   /* the list owns it now */
         };
         auto takeMarker = [&] {
-            TChar cellName[kNameChars];
-            qxTChar_fromwcs(cellName, name, kNameChars - 1);
-            cellName[kNameChars - 1] = 0;
-            watermarkInfo_markerSetAsRead(&record, cellName, pos, s.model, &origin, &origin);
+            watermarkInfo_markerSetAsRead(&record, s.cellName, pos, s.model, &origin, &origin);
             run.markers.push_back(record);
         };
-        const bool named = matchesPattern(name, run.markerCell);
+        bool named = false;
+        if (s.markerCell[0])
+            qxStringMatch_withWildcards(&named, s.markerCell.data(), s.cellName, gSettings.config.iWildcardType, false);
         if (s.active && isWatermark && sameName(name, run.watermarkCell))
         {
             takeWatermark();
@@ -299,20 +298,20 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         }
         else if (isWatermark)
         {
-            watermarkUserData_free(info.get());
             if (s.active)
                 takeWatermark();
+            else
+                watermarkUserData_free(info);
             return 0;
         }
         else if (markerStatus == QX_SUCCESS)
             takeMarker();
         else
         {
-            std::vector<TChar> cell = tOfWide(name);
-            matchStored = inList(cell, s.stored);
-            matchCurrent = inList(cell, s.current) || inList(cell, s.combined);
+            matchStored = inList(s.cellName, s.stored);
+            matchCurrent = inList(s.cellName, s.current) || inList(s.cellName, s.combined);
         }
-        watermarkUserData_free(info.get());
+        watermarkUserData_free(info);
     }
     if (!s.checksummed)
         return 0;
@@ -472,6 +471,7 @@ int certify_checksumModelFunc(DgnModelRefP model, va_list args)
     s.markerCell = tOfWide(run->markerCell);
     s.excludedLevels = tOfWide(run->excludedLevels);
     s.ignoredLevels = tOfWide(run->ignoredLevels);
+    s.info = std::make_unique<WATERMARK_INFO>();
     s.hashLog = openHashLog(*run, display);
     if (s.hashLog)
         comLog_print(s.hashLog, TEXT("Processing DGN/model: '%s'. Flags: %d. Reference index: %d\n"),
