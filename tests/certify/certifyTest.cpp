@@ -15,7 +15,9 @@
 #include "mdlModelRef.h"
 #include "qxDgnFile.h"
 #include "qxTChar.h"
+#include "qxList.h"
 #include "reportLog.h"
+#include "reportRun.h"
 #include "reports/reportFixture.h"
 #include "watermark.h"
 #include "watermarkRead.h"
@@ -173,12 +175,12 @@ protected:
         wmtest::Watermarks::TearDown();
     }
 
-    int run(bool place, bool verify = false)
+    int run(bool place, bool verify = false, QXLIB_LINKEDLISTNODE* changes = nullptr)
     {
         std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
         int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
                                          T(L"ROADS").c_str(), nullptr, nullptr, place, verify, true, &options, -1,
-                                         &checksum, 0, nullptr, nullptr, &watermarks, &skipped, &markers);
+                                         &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
         text.clear();
         for (const TChar* p = out.data(); *p; ++p)
             text += wchar_t(*p);
@@ -233,7 +235,8 @@ protected:
        hand (placing proper is the watermark cells' work): the walk's slots, the record,
        the cell with its self-hash. tamper changes the record after its digest. */
     UInt32 certifyByHand(const wchar_t* cellName = L"WMCELL",
-                         std::function<void(WATERMARK_INFO*)> tamper = nullptr)
+                         std::function<void(WATERMARK_INFO*)> tamper = nullptr,
+                         std::function<void(WATERMARK_INFO*)> beforeDigest = nullptr)
     {
         auto walk = std::make_unique<CERTIFY_RUN>();
         walk->root = mdlModelRef_getActive();
@@ -257,6 +260,8 @@ protected:
         EXPECT_EQ(0, waterMarkInfo_build1(r.get(), counts.data(), sums.data(), TEXT("Ann Smith"), TEXT("ROADS"),
                                           TEXT(""), TEXT(""), int(counts.size()), 1));
         EXPECT_EQ(0, waterMarkInfo_buildExtraInfo(r.get(), 0, 0, nullptr, -1));
+        if (beforeDigest)
+            beforeDigest(r.get());
         WATERMARK_CERTIFY_OPTIONS o = options;
         o.countOrphanCellComps = true;
         EXPECT_EQ(0, waterMarkInfo_build2(r.get(), &o, checksum.flags));
@@ -372,6 +377,53 @@ TEST_F(CertifyRun, AChangedMasterModelFailsAndCrossesTheWatermark)
             EXPECT_EQ(0u, rows[1].find(L"FAILED: "));
         }
     }
+}
+
+TEST_F(CertifyRun, ElementsChangedSinceCertificationGoToTheChangeList)
+{
+    // certified a minute before the lines were drawn: every line counts as changed since
+    certifyByHand(L"WMCELL", nullptr, [](WATERMARK_INFO* w) { w->certificationTime -= 60; });
+    QXLIB_LINKEDLISTNODE* changes = qxList_create(sizeof(REPORT_LIST_ELEMENT), 0, 0, 0);
+    ASSERT_NE(nullptr, changes);
+    EXPECT_EQ(0, run(false, true, changes));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses()) << "a change list alone fails nothing";
+    DgnModelRefP active = mdlModelRef_getActive();
+    Int64 first = 0, last = 0;
+    EXPECT_EQ(20, certify_countModelChanges(changes, active, &first, &last));
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, last);
+    EXPECT_EQ(9, certify_countAdditions(changes, active, lines[10])) << "the lines after the eleventh";
+    EXPECT_EQ(0, certify_countModelChanges(changes, model2d, nullptr, nullptr));
+    EXPECT_EQ(0, certify_countModelChanges(nullptr, active, nullptr, nullptr));
+    qxList_destroy(&changes);
+}
+
+TEST_F(CertifyRun, HashLogsAreWrittenAtDiagnosticLevelTwoOnly)
+{
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    certifyByHand();
+    auto hashLogs = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().rfind("Hash_Certify_", 0) == 0)
+                out.push_back(reporttest::readFile(e.path()));
+        return out;
+    };
+    gSettings.log.iDebugLevel = 0;
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_TRUE(hashLogs().empty());
+    gSettings.log.iDebugLevel = 2;
+    EXPECT_EQ(0, run(false, true));
+    std::vector<std::string> logs = hashLogs();
+    ASSERT_EQ(1u, logs.size());
+    EXPECT_NE(std::string::npos, logs[0].find("Processing DGN/model: '")) << logs[0];
+    EXPECT_NE(std::string::npos, logs[0].find("Checksum at filepos "));
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(CertifyRun, ConformanceErrorsFailTheWatermarkWithBothDiagonals)

@@ -1324,6 +1324,14 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     }
     else
     {
+        /* older watermarks took fewer lists into account */
+        if (newest && watermark_isVersionEqualOrLower(newest, TEXT("7.0.21")))
+        {
+            run->storedExclusions.clear();
+            run->excludedLevels.clear();
+        }
+        if (newest && watermark_isVersionEqualOrLower(newest, TEXT("7.1.22")))
+            run->ignoredLevels.clear();
         run->withA = run->withCD = false;
         for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; ++i)
         {
