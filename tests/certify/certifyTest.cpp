@@ -510,6 +510,15 @@ TEST_F(CertifyPlacing, ACertifyRunWithErrorsPlacesNothing)
     EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ERRORS FOUND"}, statuses());
     EXPECT_TRUE(markerStillThere(marker));
     EXPECT_EQ(1, markers);
+    // a valid watermark fails with the drawing, the conform setting off or not
+    gSettings.config.bWatermarksConform = 0;
+    certifyByHand();
+    EXPECT_EQ(0, run(true));
+    std::vector<std::wstring> rows = statuses();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(L"FAILED: ERRORS FOUND", rows[1]);
+    EXPECT_EQ(4, stateAt(watermarkPos()));
+    EXPECT_TRUE(markerStillThere(marker));
 }
 
 TEST_F(CertifyPlacing, AFailedPlacementKeepsTheMarkerAndClearsTheBlockingFlag)

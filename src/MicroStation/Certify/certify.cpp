@@ -869,14 +869,20 @@ bool placeOne(FileRun& f, WATERMARK_INFO* rec, const DPoint3d& origin, UInt32 fi
     return true;
 }
 
+int failWithErrors(FileRun& f, bool place, const TChar* featureTables, int* failed);
+
 int placeAll(FileRun& f, bool replaceWatermarks, const UserProfile* user, const TChar* featureTables,
              UInt32 expiryTime, const DICTIONARY_SETTINGS_PERIOD* period)
 {
     CERTIFY_RUN& run = *f.run;
     if (run.failedRun)
     {
-        f.status(L"FAILED: ERRORS FOUND");
-        return QX_SUCCESS;
+        /* nothing is placed; the valid watermarks fail with the drawing */
+        int failed = 0;
+        const int status = failWithErrors(f, true, featureTables, &failed);
+        if (!failed && status == QX_SUCCESS)
+            f.status(L"FAILED: ERRORS FOUND");
+        return status;
     }
     DICTIONARY_SETTINGS_PROMPTS_DISABLED& off = gSettings.dialog.prompts.disabled;
     std::vector<const WATERMARK_MARKER_INFO*> markers;
@@ -1004,9 +1010,10 @@ int rejectWith(FileRun& f, WATERMARK_INFO& w, int state)
 }
 
 /* Conformance errors were found: the valid watermarks of the active model fail. */
-int failWithErrors(FileRun& f, bool place, const TChar* featureTables)
+int failWithErrors(FileRun& f, bool place, const TChar* featureTables, int* failed)
 {
     CERTIFY_RUN& run = *f.run;
+    *failed = 0;
     for (auto& w : run.watermarks)
     {
         if (w.model != run.root || !watermarkInfo_isSetValid(&w) || !isCertification(w))
@@ -1029,6 +1036,7 @@ int failWithErrors(FileRun& f, bool place, const TChar* featureTables)
         if ((place || gSettings.config.bWatermarksConform) && rejectWith(f, w, kStateErrors) != QX_SUCCESS)
             return QX_ERROR;
         f.status(L"FAILED: ERRORS FOUND", &w);
+        ++*failed;
     }
     return QX_SUCCESS;
 }
@@ -1385,7 +1393,10 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             if (place)
                 result = placeAll(f, replaceWatermarks, user, featureTables, expiryTime, period);
             else if (!cellMissing && run->failedRun)
-                result = failWithErrors(f, false, featureTables);
+            {
+                int failed = 0;
+                result = failWithErrors(f, false, featureTables, &failed);
+            }
             else if (!cellMissing && verify)
                 result = verifyAll(f, filePos, model);
         }
