@@ -335,7 +335,7 @@ int certifyRow(BATCH_PROCESS_Args* context, bool plotShapeFailed, const WChar* d
     std::vector<TChar>   tables = tcharOf(context->cFeatureTables);
     CERTIFY_RUN_SETTINGS run{gSettings.config.cWatermarkCellExclusionsP, gSettings.config.cCheckIgnoredLevelsP,
                              gSettings.config.cReportIgnoredRefFilesP};
-    TChar                text[1024] = TEXT("");
+    TChar                text[CERTIFY_REPORT_TEXT_CHARS] = TEXT("");
     int                  watermarks = 0, skipped = 0, markers = 0;
     comLog_beginLog(TEXT("Certification"), 0);
     const int status = certify_processFile(

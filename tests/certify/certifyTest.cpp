@@ -1,0 +1,683 @@
+// Certification runs: the checksum options of a run, the master-model comparison, and
+// certify and verify runs over a small drawing, their report rows and what they leave in
+// the drawing.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+#include "batchArgs.h"
+#include "host/testingCell.h"
+#include "certify.h"
+#include "marker.h"
+#include "mdlCell.h"
+#include "mdlElement.h"
+#include "mdlModelRef.h"
+#include "qxDgnFile.h"
+#include "qxTChar.h"
+#include "qxList.h"
+#include "reportLog.h"
+#include "reportRun.h"
+#include "reports/reportFixture.h"
+#include "watermark.h"
+#include "watermarkRead.h"
+#include "wmwrite/wmwriteFixture.h"
+
+namespace certifytest {
+
+std::basic_string<TChar> T(const std::wstring& text)
+{
+    std::vector<TChar> out(4 * text.size() + 1, 0);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out.data();
+}
+
+/* ---- options ---- */
+
+TEST(CertifyOptions, EachFlagSetsItsOwnBitAndCurrentOptionsFollowTheConfiguration)
+{
+    QXLIB_CHECKSUMOPTIONS o{};
+    watermark_setChecksumFlags(&o, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(0x3FFFFu | 1u << 21, o.flags);
+    o.flags = 0xFFFFFFFFu;
+    watermark_setChecksumFlags(&o, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2);
+    EXPECT_EQ(0u, o.flags) << "only the low bit of each argument counts";
+
+    const DICTIONARY_SETTINGS_CONFIG saved = gSettings.config;
+    const struct
+    {
+        UInt8               fontNums, fontNames;
+        std::vector<UInt32> configured;
+        UInt32              flags;
+        std::vector<UInt32> ids;
+    } cases[] = {
+        {0, 0, {}, 0x71, {22224}},
+        {1, 0, {}, 0x471, {22224}},
+        {0, 1, {7, 9}, 0x871, {7, 9}},
+    };
+    for (const auto& c : cases)
+    {
+        gSettings.config.bWatermarksCheckFontNums = c.fontNums;
+        gSettings.config.bWatermarksCheckFontNames = c.fontNames;
+        gSettings.config.iClearByAttribCount = Int32(c.configured.size());
+        std::copy(c.configured.begin(), c.configured.end(), gSettings.config.clearByAttribIds);
+        QXLIB_CHECKSUMOPTIONS current{};
+        current.flags = 0xFFFF0000u;
+        watermark_setCurrentChecksumOptions(&current);
+        EXPECT_EQ(c.flags, current.flags);
+        EXPECT_EQ(c.ids, std::vector<UInt32>(current.attributeIds, current.attributeIds + current.idCount));
+        QXLIB_CHECKSUMOPTIONS flagsOnly{};
+        flagsOnly.idCount = 3;
+        watermark_setCurrentChecksumFlags(&flagsOnly);
+        EXPECT_EQ(c.flags, flagsOnly.flags);
+        EXPECT_EQ(3u, flagsOnly.idCount) << "the flags setter leaves the ids";
+    }
+    gSettings.config = saved;
+}
+
+/* ---- the master comparison ---- */
+
+TEST(MasterComparison, TakesTheFirstRuleThatHolds)
+{
+    const UInt32 A = 0xA0A0A0A0u, B = 0xB0B0B0B0u, C = 0xC0C0C0C0u, D = 0xD0D0D0D0u, other = 0x12345678u;
+    const struct
+    {
+        const char*           name;
+        CERTIFY_MASTER_COUNTS m;
+        Int32                 n;
+        UInt32                s;
+        const char*           version;
+        int                   changed;
+        bool                  accepted;
+        UInt32                runFlags;
+        std::wstring          note;
+    } cases[] = {
+        {"counts and checksum match", {10, 10, 0, 0, 0, A, B, C, D}, 10, B, "8.01.69", 0, true, 1, L""},
+        {"orphan cells once", {12, 10, 0, 0, 0, A, B, C, D}, 10, D, "8.01.69", 0, true, 1,
+         L"Watermark allowed when orphan cell components are checked but not counted\n"},
+        {"current exclusion cells", {10, 10, 0, 2, 2, A, B, C, D}, 12, A, "8.01.69", 0, true, 1,
+         L"Watermark allowed when checked with currently configured exclusion cells\n"},
+        {"current exclusion cells ignored", {10, 10, 2, 1, 3, A, B, C, D}, 12, B, "8.01.69", 0, true, 1,
+         L"Watermark allowed when currently configured exclusion cells are ignored\n"},
+        {"watermark exclusion cells ignored", {10, 10, 2, 0, 0, A, B, C, D}, 12, C, "8.01.69", 0, true, 1,
+         L"Watermark allowed when watermark exclusion cells are ignored\n"},
+        {"legacy mismatch is undetermined", {10, 10, 0, 0, 0, A, B, C, D}, 10, other, "8.00.81", 0, true, 3,
+         L"\r\nThis watermark was placed with MicroStation V8i or earlier.\r\n"},
+        {"legacy mismatch with changed elements", {10, 10, 0, 0, 0, A, B, C, D}, 10, other, "8.00.81", 1, false, 1,
+         L""},
+        {"current version mismatch", {10, 10, 0, 0, 0, A, B, C, D}, 10, other, "8.01.69", 0, false, 1, L""},
+        {"one element gone", {9, 9, 0, 0, 0, A, B, C, D}, 10, B, "8.01.69", 0, false, 1, L""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wmtest::Record r;
+        r->state = 1;
+        r->masterElementCount = c.n;
+        r->masterChecksum = c.s;
+        r->certificationTime = 1700000000u;
+        for (int i = 0; c.version[i]; ++i)
+            r->productVersion[i] = TChar(c.version[i]);
+        std::wstring text;
+        EXPECT_EQ(c.accepted, certify_getWatermarkStatusText(true, 0, 1, r.get(), r.get(), &c.m, &text, true, c.changed));
+        EXPECT_EQ(c.runFlags, r->runFlags);
+        EXPECT_EQ(0u, text.find(c.note)) << std::string(text.begin(), text.end());
+        const bool unmodified = text.find(L"This file is unmodified since certification on:\n ") != std::wstring::npos;
+        EXPECT_EQ(c.accepted && c.runFlags == 1, unmodified);
+        if (c.runFlags == 3)
+        {
+            EXPECT_NE(std::wstring::npos, text.find(L"This watermark will need to be checked in MicroStation V8i or "
+                                                    L"earlier to determine whether the file has been modified."));
+        }
+    }
+}
+
+/* ---- runs over a drawing ---- */
+
+using reporttest::ReportSettings;
+
+/* A drawing of 20 lines, the certify marker "MARKER" and the watermark cell "WMCELL";
+   watermark rows go to the report "1". */
+class CertifyRun : public wmtest::Watermarks
+{
+protected:
+    ReportSettings        reportSettings{dir};
+    std::wstring          table = L"Report_Wat_1";
+    BATCH_PROCESS_Args    args{};
+    UserProfile           user{};
+    WATERMARK_CERTIFY_OPTIONS options{};
+    QXLIB_CHECKSUMOPTIONS checksum{};
+    std::vector<UInt32>   lines;
+    std::wstring          text;
+    int                   watermarks = 0, skipped = 0, markers = 0;
+
+    void SetUp() override
+    {
+        wmtest::Watermarks::SetUp();
+        gSettings.graphicsMode = false;
+        ASSERT_EQ(0, reportXml_initDomRefAndRootNode(32, table.data(), true));
+        ASSERT_EQ(0, report_createWatermarkTable(nullptr, table.c_str()));
+        qxTChar_fromwcs(args.cReport, L"1", 63);
+        std::strcpy(user.cFullNameA, "Ann Smith");
+        std::strcpy(user.cCertifyMarkerCellA, "MARKER");
+        std::strcpy(user.cWatermarkCellA, "WMCELL");
+        gSettings.config.iClearByAttribCount = 0;
+        gSettings.config.bWatermarksCheckFontNums = gSettings.config.bWatermarksCheckFontNames = 0;
+        watermark_setCurrentChecksumOptions(&checksum);
+        for (int i = 0; i < 20; ++i)
+            lines.push_back(addLine({double(i), 0, 0}, {double(i), 1, 0}));
+        certify_unblockWatermarks();
+    }
+    void TearDown() override
+    {
+        watermark_numActive = 0;
+        hostTesting::clearAnswers();
+        wmtest::Watermarks::TearDown();
+    }
+
+    int run(bool place, bool verify = false, QXLIB_LINKEDLISTNODE* changes = nullptr)
+    {
+        std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
+        int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
+                                         T(L"ROADS").c_str(), nullptr, nullptr, place, verify, true, &options, -1,
+                                         &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
+        text.clear();
+        for (const TChar* p = out.data(); *p; ++p)
+            text += wchar_t(*p);
+        return status;
+    }
+    /* the WaterMark_Status column (the last one) of the rows written so far */
+    std::vector<std::wstring> statuses()
+    {
+        std::vector<std::wstring> out;
+        EXPECT_EQ(0, reportXml_exportFile(table.c_str(), reporttest::document(32), false));
+        for (const auto& row : reporttest::readRows(dir / "Rep" / (table + L".xml")))
+            out.push_back(row.empty() ? L"" : row.back());
+        return out;
+    }
+
+    /* a cell of one line carrying the given linkages (none: a plain cell) */
+    UInt32 addCell(const wchar_t* name, DPoint3d at, const std::vector<std::vector<UInt8>>& linkages = {},
+                   bool locked = false, DgnModelRefP into = nullptr)
+    {
+        MSElement header;
+        mdlCell_create(&header, name, nullptr, false);
+        MSElementDescr* cell = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &header));
+        MSElement line;
+        DPoint3d points[2] = {at, {at.x + 1, at.y + 2, 0}};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &line));
+        mdlElmdscr_validate(cell, nullptr);
+        for (const auto& l : linkages)
+            EXPECT_EQ(SUCCESS, mdlElmdscr_appendAttributes(&cell, int(l.size()), l.data()));
+        if (locked)
+        {
+            int on = 1;
+            mdlElmdscr_setProperties(cell, nullptr, nullptr, nullptr, &on, nullptr, nullptr, nullptr, nullptr);
+        }
+        UInt32 pos = into ? mdlElmdscr_addByModelRef(cell, into) : mdlElmdscr_add(cell);
+        mdlElmdscr_freeAll(&cell);
+        EXPECT_NE(0u, pos);
+        return pos;
+    }
+    UInt32 addMarker(DPoint3d at = {50, 50, 0})
+    {
+        WATERMARK_MARKER_INFO marker{};
+        marker_buildInfo(&marker, TEXT("WMCELL"), TEXT("Ann Smith"), nullptr, nullptr, 0, 0, 0);
+        UInt8* data = nullptr;
+        int    bytes = 0;
+        EXPECT_EQ(0, marker_buildUserLinkage(&marker, &data, &bytes));
+        return addCell(L"MARKER", at, {wmtest::take(0, data, bytes)});
+    }
+
+    /* Certifies the drawing as a placing run counts it and places the watermark cell by
+       hand (placing proper is the watermark cells' work): the walk's slots, the record,
+       the cell with its self-hash. tamper changes the record after its digest. */
+    UInt32 certifyByHand(const wchar_t* cellName = L"WMCELL",
+                         std::function<void(WATERMARK_INFO*)> tamper = nullptr,
+                         std::function<void(WATERMARK_INFO*)> beforeDigest = nullptr)
+    {
+        auto walk = std::make_unique<CERTIFY_RUN>();
+        walk->root = mdlModelRef_getActive();
+        walk->certifiedFile = path;
+        walk->watermarkCell = L"WMCELL";
+        walk->markerCell = L"MARKER";
+        walk->options = options;
+        walk->checksum = checksum;
+        walk->place = true;
+        qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+        EXPECT_GE(walk->slots, 1);
+        std::vector<Int32>  counts;
+        std::vector<UInt32> sums;
+        for (int i = 0; i < walk->slots; ++i)
+        {
+            counts.push_back(walk->slot[i].count);
+            sums.push_back(walk->slot[i].checksumA);
+        }
+        certify_freeRun(walk.get());
+        wmtest::Record r;
+        EXPECT_EQ(0, waterMarkInfo_build1(r.get(), counts.data(), sums.data(), TEXT("Ann Smith"), TEXT("ROADS"),
+                                          TEXT(""), TEXT(""), int(counts.size()), 1));
+        EXPECT_EQ(0, waterMarkInfo_buildExtraInfo(r.get(), 0, 0, nullptr, -1));
+        if (beforeDigest)
+            beforeDigest(r.get());
+        WATERMARK_CERTIFY_OPTIONS o = options;
+        o.countOrphanCellComps = true;
+        EXPECT_EQ(0, waterMarkInfo_build2(r.get(), &o, checksum.flags));
+        EXPECT_EQ(0, waterMarkInfo_buildClearModifyAttribs(r.get(), checksum.attributeIds, int(checksum.idCount)));
+        if (tamper)
+            tamper(r.get());
+        return addCell(cellName, {100, 100, 0}, wmtest::linkagesOf(r.get()), true);
+    }
+
+    /* the record of the watermark at pos as it reads now */
+    Int16 stateAt(UInt32 pos)
+    {
+        wmtest::Record r;
+        EXPECT_EQ(0, wmtest::readBack(pos, r.get()));
+        return r->state;
+    }
+    /* the position of the only cell named WMCELL */
+    UInt32 watermarkPos()
+    {
+        WATERMARK_INFO* records = nullptr;
+        int count = 0;
+        watermarkRead_array(&records, &count, mdlModelRef_getActive(), 0);
+        UInt32 pos = 0;
+        for (int i = 0; i < count; ++i)
+            pos = records[i].filePos ? records[i].filePos : pos;
+        watermarkRead_freeArray(records, count);
+        return pos;
+    }
+    void graphical()
+    {
+        gSettings.graphicsMode = true;
+        gSettings.iNonGraphical = 0;
+    }
+    std::vector<std::wstring> boxTexts()
+    {
+        std::vector<std::wstring> out;
+        for (const auto& b : hostTesting::messageBoxes())
+            out.push_back(b.text);
+        return out;
+    }
+};
+
+TEST_F(CertifyRun, AnUnchangedDrawingVerifiesAndReportsItsCounts)
+{
+    certifyByHand();
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    EXPECT_EQ(1, watermarks);
+    EXPECT_EQ(0, markers);
+    EXPECT_NE(std::wstring::npos, text.find(L"This file is unmodified since certification on:\n "));
+    EXPECT_NE(std::wstring::npos, text.find(L"Master elements scanned: 20 (20 certified)\n"));
+    EXPECT_NE(std::wstring::npos, text.find(L"Total found watermarks: 1\n\n"));
+    EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyRun, FontNameCheckingVerifiesWithTheOptionsItWasCertifiedWith)
+{
+    checksum.flags |= biMatchFontName;
+    certifyByHand();
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+}
+
+TEST_F(CertifyRun, AChangedMasterModelFailsAndCrossesTheWatermark)
+{
+    const struct
+    {
+        const char*                        name;
+        std::function<void()>              change;
+        std::function<void(WATERMARK_INFO*)> tamper;
+        std::wstring                       status;
+        Int16                              state;
+        std::wstring                       detail;
+    } cases[] = {
+        {"one deleted", [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); }, nullptr,
+         L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", 2, L"1 element was deleted from the master model\n"},
+        {"two added",
+         [this] {
+             addLine({0, 5, 0}, {1, 5, 0});
+             addLine({0, 6, 0}, {1, 6, 0});
+         },
+         nullptr, L"FAILED: 2 ELEMENT(s) ADDED TO MASTER FILE", 2, L"2 elements were added to the master model\n"},
+        {"one moved",
+         [this] {
+             MSElement el;
+             DPoint3d  points[2] = {{7, 7, 0}, {8, 9, 0}};
+             mdlLine_create(&el, nullptr, points);
+             mdlElement_rewriteByModelRef(&el, lines[5], mdlModelRef_getActive());
+         },
+         nullptr, L"FAILED: MASTER FILE MODIFIED", 2, L""},
+        {"digest byte changed", nullptr, [](WATERMARK_INFO* w) { w->digest[0] ^= 0x5A; },
+         L"FAILED: TAMPERED WATERMARK", 2, L"Watermark has been tampered with"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        certifyByHand(L"WMCELL", c.tamper);
+        if (c.change)
+            c.change();
+        EXPECT_EQ(0, run(false, true));
+        EXPECT_EQ(std::vector<std::wstring>{c.status}, statuses());
+        EXPECT_EQ(c.state, stateAt(watermarkPos()));
+        EXPECT_NE(std::wstring::npos, text.find(c.detail));
+        EXPECT_FALSE(certify_isWatermarkBlocked());
+        // the crossed watermark stays failed at the next check, and is not crossed again
+        EXPECT_EQ(0, run(false, true));
+        std::vector<std::wstring> rows = statuses();
+        EXPECT_EQ(2u, rows.size());
+        if (rows.size() == 2)
+        {
+            EXPECT_EQ(0u, rows[1].find(L"FAILED: "));
+        }
+    }
+}
+
+TEST_F(CertifyRun, ElementsChangedSinceCertificationGoToTheChangeList)
+{
+    // certified a minute before the lines were drawn: every line counts as changed since
+    certifyByHand(L"WMCELL", nullptr, [](WATERMARK_INFO* w) { w->certificationTime -= 60; });
+    QXLIB_LINKEDLISTNODE* changes = qxList_create(sizeof(REPORT_LIST_ELEMENT), 0, 0, 0);
+    ASSERT_NE(nullptr, changes);
+    EXPECT_EQ(0, run(false, true, changes));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses()) << "a change list alone fails nothing";
+    DgnModelRefP active = mdlModelRef_getActive();
+    Int64 first = 0, last = 0;
+    EXPECT_EQ(20, certify_countModelChanges(changes, active, &first, &last));
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, last);
+    EXPECT_EQ(9, certify_countAdditions(changes, active, lines[10])) << "the lines after the eleventh";
+    EXPECT_EQ(0, certify_countModelChanges(changes, model2d, nullptr, nullptr));
+    EXPECT_EQ(0, certify_countModelChanges(nullptr, active, nullptr, nullptr));
+    qxList_destroy(&changes);
+}
+
+TEST_F(CertifyRun, HashLogsAreWrittenAtDiagnosticLevelTwoOnly)
+{
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    certifyByHand();
+    auto hashLogs = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().rfind("Hash_Certify_", 0) == 0)
+                out.push_back(reporttest::readFile(e.path()));
+        return out;
+    };
+    gSettings.log.iDebugLevel = 0;
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_TRUE(hashLogs().empty());
+    gSettings.log.iDebugLevel = 2;
+    EXPECT_EQ(0, run(false, true));
+    std::vector<std::string> logs = hashLogs();
+    ASSERT_EQ(1u, logs.size());
+    EXPECT_NE(std::string::npos, logs[0].find("Processing DGN/model: '")) << logs[0];
+    EXPECT_NE(std::string::npos, logs[0].find("Checksum at filepos "));
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST_F(CertifyRun, ConformanceErrorsFailTheWatermarkWithBothDiagonals)
+{
+    const UInt32 pos = certifyByHand();
+    args.iNumErrors = 3;
+    gSettings.config.bWatermarksConform = 0;
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ERRORS FOUND"}, statuses());
+    EXPECT_EQ(1, stateAt(pos)) << "without the conform setting the watermark stays";
+    gSettings.config.bWatermarksConform = 1;
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(4, stateAt(watermarkPos()));
+}
+
+TEST_F(CertifyRun, MissingCellsAreReported)
+{
+    // no watermark cell in any library: nothing is placed, and no marker either
+    graphical();
+    EXPECT_EQ(0, run(true));
+    EXPECT_EQ((std::vector<std::wstring>{L"MISSING WATERMARK LIB CELL", L"MISSING MARKER CELL"}), statuses());
+    std::vector<std::wstring> boxes = boxTexts();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"ERROR: Certification failure - the WaterMark cell 'WMCELL' could not be found in any cell libraries "
+              L"defined by 'MS_CELLLIST'.\n\nPlease check that you have the correct cell library installed.",
+              boxes[0]);
+    EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyRun, VerifyingFindsMarkersWithoutWatermark)
+{
+    addMarker();
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"NO WATERMARK"}, statuses());
+    EXPECT_EQ(1, markers);
+    // a marker of another name only
+    std::strcpy(user.cCertifyMarkerCellA, "SIGNHERE");
+    EXPECT_EQ(0, run(false, true));
+    std::vector<std::wstring> rows = statuses();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(L"MISSING MARKER CELL 'SIGNHERE'", rows[1]);
+}
+
+/* A library holding the cell WMCELL, attached through the user's profile. */
+class CertifyPlacing : public CertifyRun
+{
+protected:
+    void SetUp() override
+    {
+        CertifyRun::SetUp();
+        const std::filesystem::path lib = dir / "marks.cel";
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, lib.wstring().c_str(), true));
+        ModelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, L"WMCELL", MODELTYPE_Normal, true, true));
+        DgnModelRefP ref = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, id));
+        addLine({0, 0, 0}, {10, 5, 0}, LEVEL_DEFAULT_LEVEL_ID, ref);
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+        std::snprintf(user.cWatermarkCellLibA, sizeof user.cWatermarkCellLibA, "%s", lib.string().c_str());
+    }
+    void TearDown() override
+    {
+        hostTesting::closeCellLibraries();
+        CertifyRun::TearDown();
+    }
+    bool markerStillThere(UInt32 pos)
+    {
+        MSElementDescr* cell = nullptr;
+        bool there = mdlElmdscr_read(&cell, pos, mdlModelRef_getActive(), 0, nullptr) && cell &&
+                     cell->el.ehdr.type == CELL_HEADER_ELM &&
+                     !(cell->h.elementRef && elementRef_isDeleted(cell->h.elementRef));
+        mdlElmdscr_freeAll(&cell);
+        return there;
+    }
+};
+
+TEST_F(CertifyPlacing, ACertifyRunWithErrorsPlacesNothing)
+{
+    const UInt32 marker = addMarker();
+    args.iNumErrors = 1;
+    EXPECT_EQ(0, run(true));
+    EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ERRORS FOUND"}, statuses());
+    EXPECT_TRUE(markerStillThere(marker));
+    EXPECT_EQ(1, markers);
+    // a valid watermark fails with the drawing, the conform setting off or not
+    gSettings.config.bWatermarksConform = 0;
+    certifyByHand();
+    EXPECT_EQ(0, run(true));
+    std::vector<std::wstring> rows = statuses();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(L"FAILED: ERRORS FOUND", rows[1]);
+    EXPECT_EQ(4, stateAt(watermarkPos()));
+    EXPECT_TRUE(markerStillThere(marker));
+}
+
+TEST_F(CertifyPlacing, AFailedPlacementKeepsTheMarkerAndClearsTheBlockingFlag)
+{
+    const UInt32 marker = addMarker();
+    EXPECT_EQ(32768, run(true));
+    EXPECT_EQ(std::vector<std::wstring>{L"ERROR PLACING WATERMARK"}, statuses());
+    EXPECT_TRUE(markerStillThere(marker));
+    EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyPlacing, DifferingSettingsOfAnExistingWatermarkStopPlacing)
+{
+    options.references = true;
+    certifyByHand(L"OLDMARK");
+    options.references = false;
+    const UInt32 marker = addMarker();
+    gSettings.config.bCertifyNoDifferingStgs = 1;
+    graphical();
+    EXPECT_EQ(0, run(true));
+    EXPECT_EQ(std::vector<std::wstring>{L"DIFFERING WATERMARK SETTINGS"}, statuses());
+    std::vector<std::wstring> boxes = boxTexts();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::wstring::npos, boxes[0].find(L"WARNING: The current certify settings for checking of Reference "
+                                                L"File Data does not match"));
+    EXPECT_NE(std::wstring::npos,
+              boxes[0].find(L"Certification cannot continue as it will invalidate the existing watermarks."));
+    EXPECT_TRUE(markerStillThere(marker));
+}
+
+TEST_F(CertifyPlacing, MoreThan255ReferencesStopTheWalkAndAsk)
+{
+    const std::filesystem::path other = dir / "other.dgn";
+    DgnFileP f = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, other.wstring().c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+    mdlDgnFileObj_free(&f);
+    for (int i = 0; i < 300; ++i)
+    {
+        DgnModelRefP ref = nullptr;
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), other.wstring().c_str(), nullptr,
+                                             std::to_wstring(i).c_str(), nullptr, 1.0, 0));
+    }
+    addMarker();
+    graphical();
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    EXPECT_EQ(32768, run(true));
+    EXPECT_EQ((std::vector<std::wstring>{L"EXCEEDED 255 REFS LIMITATION", L"USER CANCELLED CERTIFY"}), statuses());
+    ASSERT_FALSE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ(L"Exceeded Reference File Limitation", hostTesting::messageBoxes().back().title);
+    EXPECT_FALSE(certify_isWatermarkBlocked());
+
+    // the walk itself: the master and the first 255 references
+    auto walk = std::make_unique<CERTIFY_RUN>();
+    walk->root = mdlModelRef_getActive();
+    walk->certifiedFile = path;
+    EXPECT_NE(0, qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get()));
+    EXPECT_EQ(256, walk->slots);
+    EXPECT_TRUE(walk->limitReached);
+    certify_freeRun(walk.get());
+}
+
+} // namespace certifytest
+
+namespace certifytest {
+
+/* A reference "ref.dgn" of five lines attached to the drawing; references are checked. */
+class CertifyReferences : public CertifyRun
+{
+protected:
+    DgnModelRefP ref = nullptr;
+    std::vector<UInt32> refLines;
+
+    /* a design file of n lines (the last one moved up with moveLast), with an attachment of
+       nested when given */
+    void writeFile(const std::filesystem::path& p, int n, const std::filesystem::path& nested = {},
+                   bool moveLast = false)
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, p.wstring().c_str(), true));
+        DgnModelRefP m = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+        for (int i = 0; i < n; ++i)
+        {
+            const double y = moveLast && i == n - 1 ? 7 : 3;
+            addLine({double(i), y, 0}, {double(i), y + 1, 0}, LEVEL_DEFAULT_LEVEL_ID, m);
+        }
+        if (!nested.empty())
+        {
+            DgnModelRefP inner = nullptr;
+            ASSERT_EQ(SUCCESS, mdlRefFile_attach(&inner, m, nested.wstring().c_str(), nullptr, L"inner", nullptr, 1.0, 0));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    void SetUp() override
+    {
+        CertifyRun::SetUp();
+        options.references = true;
+        writeFile(dir / "ref.dgn", 5);
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref.dgn").wstring().c_str(),
+                                             nullptr, L"ref", nullptr, 1.0, 0));
+    }
+    int slotsOfWalk(int depth)
+    {
+        auto walk = std::make_unique<CERTIFY_RUN>();
+        walk->root = mdlModelRef_getActive();
+        walk->certifiedFile = path;
+        walk->nestingDepth = depth;
+        walk->options.references = true;
+        qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+        certify_freeRun(walk.get());
+        return walk->slots;
+    }
+};
+
+TEST_F(CertifyReferences, ReferenceChangesFailTheWatermark)
+{
+    certifyByHand();
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    EXPECT_NE(std::wstring::npos, text.find(L"Number of reference elements scanned: 5 (5 certified)\n"));
+
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    EXPECT_EQ(0, run(false, true));
+    std::vector<std::wstring> rows = statuses();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(L"FAILED: 1 REF(s) DETACHED", rows[1]);
+    EXPECT_EQ(2, stateAt(watermarkPos()));
+}
+
+TEST_F(CertifyReferences, AModifiedReferenceElementFailsTheWatermark)
+{
+    certifyByHand();
+    // the same lines with one moved, attached in its place
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    writeFile(dir / "ref2.dgn", 5, {}, true);
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref2.dgn").wstring().c_str(), nullptr,
+                                         L"ref", nullptr, 1.0, 0));
+    EXPECT_EQ(0, run(false, true));
+    EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ONE OR MORE REFS MODIFIED"}, statuses());
+}
+
+TEST_F(CertifyReferences, NestedReferencesFollowTheNestingDepth)
+{
+    ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+    writeFile(dir / "inner.dgn", 2);
+    writeFile(dir / "outer.dgn", 3, dir / "inner.dgn");
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "outer.dgn").wstring().c_str(),
+                                         nullptr, L"outer", nullptr, 1.0, 0));
+    gSettings.config.bWatermarksRecursiveRefs = 1;
+    const struct
+    {
+        int depth, slots;
+    } cases[] = {{-1, 3}, {0, 2}, {1, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.slots, slotsOfWalk(c.depth)) << "depth " << c.depth;
+    gSettings.config.bWatermarksRecursiveRefs = 0;
+    EXPECT_EQ(2, slotsOfWalk(-1)) << "a reference's own references are left out";
+}
+
+} // namespace certifytest
