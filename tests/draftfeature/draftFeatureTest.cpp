@@ -377,7 +377,11 @@ TEST_F(Drafting, ASelectionSetIsConformedToThePickedFeature)
     const UInt32 line = addLine(kerb, 3, 4);
     mdlDialog_closeCommandQueue(conformDialog_get());
     ASSERT_EQ(SUCCESS, mdlSelect_addElement(line, model, false));
-    gSettings.dialog.draft.pDialog = drafting;   // the Drafting dialog is current
+    gSettings.dialog.draft.pDialog = drafting;   // the Drafting dialog is current, showing the forest
+    DRAFT_DIALOG_SETTINGS& slot = gSettings.dialog.draft.dialog[0];
+    slot.runDialog = static_cast<UInt64>(reinterpret_cast<uintptr_t>(drafting));
+    slot.runData = static_cast<UInt64>(reinterpret_cast<uintptr_t>(gSettings.featureForest));
+    gSettings.dialog.draft.iActiveFeatureID = kerbFeature->iId;   // as the list's pick sets it
 
     EXPECT_EQ(0, pick(kerbFeature, kerbFeature->iId));
     EXPECT_EQ(DRAFT_CMDTYPE_ConformSelection, gSettings.dialog.draft.iActiveCmdType);
@@ -395,8 +399,14 @@ TEST_F(Drafting, ASelectionSetIsConformedToThePickedFeature)
     EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);
     const std::vector<HostEvent> centre = events(HostEvent::MessageCentre);
     ASSERT_FALSE(centre.empty());
-    // writing onto one element comes with the Set tools' writers
-    EXPECT_EQ(L"Couldn't change selected element.", centre.back().text);
+    EXPECT_EQ(L"1 element changed to 'Kerb'.", centre.back().text);
+    MSElement el;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, line));
+    UInt32 colour = 0, weight = 0;
+    mdlElement_getSymbology(&colour, &weight, nullptr, &el);
+    EXPECT_EQ(3u, colour);
+    EXPECT_EQ(2u, weight);   // the feature's weight replaces the heavy line's
+    slot = DRAFT_DIALOG_SETTINGS{};
 }
 
 TEST_F(Drafting, WithASelectionSetCommandsPlaceAndTemplatesWarn)
