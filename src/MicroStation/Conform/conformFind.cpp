@@ -983,6 +983,11 @@ int findBySelection(const SelectionFind& given)
 
 } // namespace
 
+bool conformFind_locateDesignFile(std::wstring* file)
+{
+    return file && locateDesignFile(file);
+}
+
 int conformFind_bySelection(UInt32 startPos, UInt32 endPos, UInt64* lastFoundId, UInt32* componentOffset,
                             bool ranges, bool useFence, bool refBoundary, bool border, bool selectionFilter,
                             bool selectionInvert, bool selectedFeature, bool selectedFeatureToo, bool fromReport,

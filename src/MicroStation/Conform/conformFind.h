@@ -66,3 +66,8 @@ int conformFind_bySelection(UInt32 startPos, UInt32 endPos, UInt64* lastFoundId,
                             bool interactive, bool* foundFromReport, bool progress, int* reportRow,
                             QXLIB_SYMBOLOGYFEATURE* feature, double tolerance, double errorScale,
                             bool skipConforming, bool includeLastFound);
+
+/* A report row's design file as it lies on disk (file in and out): a shortened path
+   ("...") is searched for, a relative one is looked for under MS_DEF, then _DGNDIR. False
+   when none is found. */
+bool conformFind_locateDesignFile(std::wstring* file);

@@ -222,85 +222,15 @@ public:
 class XmlRows : public RowSource
 {
 public:
-    XmlDomRef      dom = nullptr;
-    XmlNodeListRef rows = nullptr;
-    XmlNodeRef     current = nullptr;
-    MS_sqlda       templ{};
-    MS_sqlda       row{};
-    ~XmlRows() override
-    {
-        freeRow();
-        if (current)
-            mdlXMLDomNode_free(current);
-        if (rows)
-            mdlXMLDomNodeList_free(rows);
-        if (dom)
-            mdlXMLDom_free(dom);
-        if (templ.numColumns)
-            qxXMLTools_freeSQLDataT(&templ);
-    }
-    void freeRow()
-    {
-        if (row.numColumns)
-            qxXMLTools_freeSQLDataT(&row);
-        row = MS_sqlda{};
-    }
-    const MS_sqldaW* next() override
-    {
-        while (current)
-        {
-            freeRow();
-            /* an element of the AllRows without a column of the template is passed over */
-            if (qxXMLTools_fillSQLDataFromNode(&row, &templ, &current, rows, dom) == 0)
-                return &row;
-        }
-        freeRow();
-        return nullptr;
-    }
-    std::wstring columnName(int i) const override { return templ.name[i] ? templ.name[i] : L""; }
+    ReportXmlRows source;
+    const MS_sqldaW* next() override { return source.next(); }
+    std::wstring columnName(int i) const override { return source.templ.name[i] ? source.templ.name[i] : L""; }
 };
 
-std::wstring exportNodeName(XmlNodeRef node)
-{
-    MSWChar name[257];
-    int length = 256;
-    if (mdlXMLDomNode_getName(name, &length, node) != SUCCESS)
-        return std::wstring();
-    name[length] = 0;
-    return name;
-}
-
 /* The native rows: the first AllRows of the report file, read through its column names. */
-bool exportOpenXmlRows(XmlRows& source, const std::wstring& path)
+bool exportOpenXmlRows(XmlRows& rows, const std::wstring& path)
 {
-    if (!exportExists(path) || reportXml_buildTemplateSqlDataFromColumnNames(&source.templ, path.c_str()) != 0)
-        return false;
-    if (mdlXMLDom_create(&source.dom) != SUCCESS || mdlXMLDom_load(source.dom, path.c_str()) != SUCCESS)
-        return false;
-    XmlNodeRef root = nullptr;
-    if (mdlXMLDom_getRootElement(&root, source.dom) != SUCCESS || !root)
-        return false;
-    XmlNodeListRef children = nullptr;
-    mdlXMLDomNode_getChildNodes(&children, root);
-    XmlNodeRef node = nullptr, allRows = nullptr;
-    while (children && mdlXMLDomNodeList_getNextNode(&node, children) == 0)
-    {
-        if (!allRows && exportNodeName(node) == L"AllRows")
-            allRows = node;
-        else
-            mdlXMLDomNode_free(node);
-    }
-    if (children)
-        mdlXMLDomNodeList_free(children);
-    mdlXMLDomNode_free(root);
-    if (allRows)
-    {
-        mdlXMLDomNode_getChildNodes(&source.rows, allRows);
-        mdlXMLDomNode_free(allRows);
-        if (source.rows)
-            mdlXMLDomNodeList_getNextNode(&source.current, source.rows);
-    }
-    return true;
+    return exportExists(path) && reportXml_openRows(&rows.source, path.c_str());
 }
 
 /* The path of a table's native report file in the store's folder. */

@@ -929,3 +929,79 @@ int reportXml_saveDocument(XmlDomRef dom, const wchar_t* path)
 {
     return dom && path ? saveDocument(dom, path) : QX_ERROR;
 }
+
+/* ---- reading a native report's rows ---- */
+
+ReportXmlRows::~ReportXmlRows()
+{
+    freeRow();
+    if (current)
+        mdlXMLDomNode_free(current);
+    if (rows)
+        mdlXMLDomNodeList_free(rows);
+    if (dom)
+        mdlXMLDom_free(dom);
+    if (templ.numColumns)
+        qxXMLTools_freeSQLDataT(&templ);
+}
+
+void ReportXmlRows::freeRow()
+{
+    if (row.numColumns)
+        qxXMLTools_freeSQLDataT(&row);
+    row = MS_sqlda{};
+}
+
+const MS_sqlda* ReportXmlRows::next()
+{
+    while (current)
+    {
+        freeRow();
+        if (qxXMLTools_fillSQLDataFromNode(&row, &templ, &current, rows, dom) == 0)
+            return &row;
+    }
+    freeRow();
+    return nullptr;
+}
+
+static std::wstring reportXmlNodeName(XmlNodeRef node)
+{
+    MSWChar name[257];
+    int     length = 256;
+    if (mdlXMLDomNode_getName(name, &length, node) != SUCCESS)
+        return std::wstring();
+    name[length] = 0;
+    return name;
+}
+
+bool reportXml_openRows(ReportXmlRows* rows, const wchar_t* path)
+{
+    if (!rows || !path || reportXml_buildTemplateSqlDataFromColumnNames(&rows->templ, path) != 0)
+        return false;
+    if (mdlXMLDom_create(&rows->dom) != SUCCESS || mdlXMLDom_load(rows->dom, path) != SUCCESS)
+        return false;
+    XmlNodeRef root = nullptr;
+    if (mdlXMLDom_getRootElement(&root, rows->dom) != SUCCESS || !root)
+        return false;
+    XmlNodeListRef children = nullptr;
+    mdlXMLDomNode_getChildNodes(&children, root);
+    XmlNodeRef node = nullptr, allRows = nullptr;
+    while (children && mdlXMLDomNodeList_getNextNode(&node, children) == 0)
+    {
+        if (!allRows && reportXmlNodeName(node) == L"AllRows")
+            allRows = node;
+        else
+            mdlXMLDomNode_free(node);
+    }
+    if (children)
+        mdlXMLDomNodeList_free(children);
+    mdlXMLDomNode_free(root);
+    if (allRows)
+    {
+        mdlXMLDomNode_getChildNodes(&rows->rows, allRows);
+        mdlXMLDomNode_free(allRows);
+        if (rows->rows && mdlXMLDomNodeList_getNextNode(&rows->current, rows->rows) != 0)
+            rows->current = nullptr;
+    }
+    return true;
+}

@@ -31,6 +31,29 @@ int reportXml_exportFile(const wchar_t* tableName, CXmlDom* dom, bool toTemporar
    qxXMLTools_freeSQLDataT. No ColumnNames: 0 columns, success. QX_ERROR for a null
    argument or a file that is missing or does not load. */
 int reportXml_buildTemplateSqlDataFromColumnNames(MS_sqlda* sqlda, const wchar_t* path);
+
+/* The rows of a native report file, one at a time through its column template: the
+   elements of its first AllRows (an element without a column of the template is passed
+   over; a column a row lacks is null in it). Everything is freed with the record. */
+struct ReportXmlRows
+{
+    XmlDomRef      dom = nullptr;
+    XmlNodeListRef rows = nullptr;
+    XmlNodeRef     current = nullptr;
+    MS_sqlda       templ{};
+    MS_sqlda       row{};
+
+    ReportXmlRows() = default;
+    ReportXmlRows(const ReportXmlRows&) = delete;
+    ReportXmlRows& operator=(const ReportXmlRows&) = delete;
+    ~ReportXmlRows();
+    /* The next row (valid until the next call), or null after the last. */
+    const MS_sqlda* next();
+    void            freeRow();
+};
+/* Reads the template of the file and positions on its first row; false when the file is
+   missing or does not load (the template may still have been read). */
+bool reportXml_openRows(ReportXmlRows* rows, const wchar_t* path);
 /* Sets Num_Errors and Num_Passed of the first row of the report's information file whose
    User_Name and Action_Date are the given ones (with reportNumber above 0: whose
    Report_Number is that number, which tells apart two runs of one second), and saves

@@ -524,101 +524,31 @@ public:
         freeRow();
         if (cursorOpen)
             qxDB_closeCursorByID(cursor);
-        if (current)
-            mdlXMLDomNode_free(current);
-        if (rowList)
-            mdlXMLDomNodeList_free(rowList);
-        if (dom)
-            mdlXMLDom_free(dom);
-        if (templ.numColumns)
-            qxXMLTools_freeSQLDataT(&templ);
     }
     /* The next row, or null after the last. */
     const MS_sqldaW* next()
     {
+        if (!cursorOpen)
+            return native.next();
         freeRow();
-        if (cursorOpen)
-        {
-            if (qxDB_fetchRowByID(&row, cursor) == QX_SUCCESS)
-            {
-                fromCursor = true;
-                return &row;
-            }
-            row = MS_sqldaW{};
-            return nullptr;
-        }
-        while (current)
-            if (qxXMLTools_fillSQLDataFromNode(&row, &templ, &current, rowList, dom) == 0)
-                return &row;
+        if (qxDB_fetchRowByID(&row, cursor) == QX_SUCCESS)
+            return &row;
         row = MS_sqldaW{};
         return nullptr;
     }
     void freeRow()
     {
         if (row.numColumns)
-        {
-            if (fromCursor)
-                qxDB_freeSQLDADescriptor(&row);
-            else
-                qxXMLTools_freeSQLDataT(&row);
-        }
+            qxDB_freeSQLDADescriptor(&row);
         row = MS_sqldaW{};
-        fromCursor = false;
     }
+    const MS_sqldaW& templ() const { return native.templ; }
 
-    UInt16         cursor = 0;
-    bool           cursorOpen = false;
-    XmlDomRef      dom = nullptr;
-    XmlNodeListRef rowList = nullptr;
-    XmlNodeRef     current = nullptr;
-    MS_sqldaW      templ{};
-    MS_sqldaW      row{};
-    bool           fromCursor = false;
+    UInt16        cursor = 0;
+    bool          cursorOpen = false;
+    ReportXmlRows native;
+    MS_sqldaW     row{};
 };
-
-std::wstring vrNodeName(XmlNodeRef node)
-{
-    MSWChar name[257];
-    int length = 256;
-    if (mdlXMLDomNode_getName(name, &length, node) != SUCCESS)
-        return std::wstring();
-    name[length] = 0;
-    return name;
-}
-
-/* The native file's template and its first AllRows' rows; false when the file is missing
-   or does not load (the template may still have been read). */
-bool vrOpenNative(VrRows& rows, const std::wstring& path)
-{
-    if (reportXml_buildTemplateSqlDataFromColumnNames(&rows.templ, path.c_str()) != 0)
-        return false;
-    if (mdlXMLDom_create(&rows.dom) != SUCCESS || mdlXMLDom_load(rows.dom, path.c_str()) != SUCCESS)
-        return false;
-    XmlNodeRef root = nullptr;
-    if (mdlXMLDom_getRootElement(&root, rows.dom) != SUCCESS || !root)
-        return false;
-    XmlNodeListRef children = nullptr;
-    mdlXMLDomNode_getChildNodes(&children, root);
-    XmlNodeRef node = nullptr, allRows = nullptr;
-    while (children && mdlXMLDomNodeList_getNextNode(&node, children) == 0)
-    {
-        if (!allRows && vrNodeName(node) == L"AllRows")
-            allRows = node;
-        else
-            mdlXMLDomNode_free(node);
-    }
-    if (children)
-        mdlXMLDomNodeList_free(children);
-    mdlXMLDomNode_free(root);
-    if (allRows)
-    {
-        mdlXMLDomNode_getChildNodes(&rows.rowList, allRows);
-        mdlXMLDomNode_free(allRows);
-        if (rows.rowList && mdlXMLDomNodeList_getNextNode(&rows.current, rows.rowList) != 0)
-            rows.current = nullptr;
-    }
-    return true;
-}
 
 /* One SELECT statement: SELECT first and no ';' outside quotes except a final one. */
 bool vrIsOneSelect(const std::wstring& query)
@@ -704,12 +634,12 @@ void vrFillList(MSDialog* db, RawItemHdr* listBox, VrRows& rows)
     bool built = columns > 0;
     if (built)
     {
-        MS_sqldaW* shape = rows.cursorOpen ? const_cast<MS_sqldaW*>(first) : &rows.templ;
+        MS_sqldaW* shape = const_cast<MS_sqldaW*>(rows.cursorOpen ? first : &rows.templ());
         built = viewrep_buildListBox(shape, listBox) == QX_SUCCESS;
     }
     if (built)
     {
-        const MS_sqldaW* shape = rows.cursorOpen ? first : &rows.templ;
+        const MS_sqldaW* shape = rows.cursorOpen ? first : &rows.templ();
         std::vector<std::wstring> names;
         for (int c = 0; c < columns; ++c)
             names.push_back(c < shape->numColumns && shape->name && shape->name[c] ? shape->name[c] : L"");
@@ -1022,7 +952,7 @@ int viewRep_submit()
     else
     {
         const std::wstring path = vrReportFilePath(vrTableNameOf(report.iReportType).c_str());
-        ready = !path.empty() && qxFile_existsW(path.c_str()) && vrOpenNative(rows, path);
+        ready = !path.empty() && qxFile_existsW(path.c_str()) && reportXml_openRows(&rows.native, path.c_str());
     }
     if (ready)
         vrFillList(db, listBox, rows);

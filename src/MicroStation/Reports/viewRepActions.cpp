@@ -281,39 +281,6 @@ std::wstring fullPathName(const QXLIB_SYMBOLOGYFEATURE* feature)
     return out;
 }
 
-/* The design file as it lies on disk: a shortened path is searched for, a relative one is
-   looked for under MS_DEF, then _DGNDIR. */
-bool locateRowFile(std::wstring* file)
-{
-    if (qxFile_exists(tcharOfWide(*file).data()))
-        return true;
-    if (file->find(L"...") != std::wstring::npos)
-    {
-        std::vector<TChar> found(MAXFILELENGTH + 1, 0);
-        if (qxFile_findByCompactedPath(found.data(), tcharOfWide(*file).data()) != QX_SUCCESS ||
-            !qxFile_exists(found.data()))
-            return false;
-        *file = wideOfTChar(found.data());
-        return true;
-    }
-    for (const TChar* variable : {TEXT("MS_DEF"), TEXT("_DGNDIR")})
-    {
-        std::vector<TChar> folder(MAXFILELENGTH + 1, 0);
-        if (qxConfig_getAndExpandN(folder.data(), variable, MAXFILELENGTH) != QX_SUCCESS || !folder[0])
-            continue;
-        std::wstring joined = wideOfTChar(folder.data());
-        if (joined.back() != L'/' && joined.back() != L'\\')
-            joined += L'/';
-        joined += *file;
-        if (qxFile_exists(tcharOfWide(joined).data()))
-        {
-            *file = joined;
-            return true;
-        }
-    }
-    return false;
-}
-
 /* The row's design file made the active one: 0 when it is (or was) active, 1 when it was
    opened, QX_ERROR when it cannot be found or opened (the user was told). */
 int openRowFile(const wchar_t* designFile, const wchar_t* modelName)
@@ -323,7 +290,7 @@ int openRowFile(const wchar_t* designFile, const wchar_t* modelName)
     if (modelName && modelName[0])
         copyCut(model.data(), modelName, VIEWREP_ROW_TEXT_CHARS - 1);
     std::wstring path = file.data();
-    if (!locateRowFile(&path))
+    if (!conformFind_locateDesignFile(&path))
     {
         qxDialog_openMessageBoxV(MSGBOX_OK_97, MSGBOX_ICON_WARNING,
                                  L"WARNING: Can't locate design file from shortened path:\n '%ls'.\n\nYou will need "
