@@ -249,10 +249,8 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         qxTChar_fromwcs(s.cellName, name, kNameChars - 1);
         s.cellName[kNameChars - 1] = 0;
         auto takeWatermark = [&] {
+            /* a failed self-hash has set the record's tampered flag already */
             watermarkInfo_setAsRead(info, nullptr, s.cellName, pos, s.model, &origin, &origin);
-            info->selfHashPresent = info->selfHashPresent || hashStatus != QX_SUCCESS;
-            if (hashStatus != QX_SUCCESS)
-                info->tampered = 1;
             run.watermarks.push_back(*info);
             info->digest = nullptr;   /* the list owns it now */
         };
