@@ -226,7 +226,7 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     ModelScan& s = *static_cast<ModelScan*>(userData);
     CERTIFY_RUN& run = *s.run;
     mdlSystem_pumpMessages();
-    if (mdlSystem_extendedAbortRequested() && qxMisc_handleUserAbort(TEXT("Abort WaterMark validation ?"), true))
+    if (qxMisc_handleUserAbort(TEXT("Abort WaterMark validation ?"), true))
     {
         run.aborted = true;
         return 1;
@@ -1347,7 +1347,9 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     }
 
     int result = QX_SUCCESS;
+    mdlSystem_extendedAbortEnable(true);
     qxDgnFile_processRefModels(certify_checksumModelFunc, run->root, kReferenceWalk, run.get());
+    mdlSystem_extendedAbortEnable(false);
     if (run->aborted)
     {
         f.status(L"USER ABORTED");
