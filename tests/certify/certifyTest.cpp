@@ -491,6 +491,18 @@ TEST_F(CertifyRun, MissingCellsAreReported)
     EXPECT_FALSE(certify_isWatermarkBlocked());
 }
 
+TEST_F(CertifyRun, AFileThatCannotBeOpenedIsMissing)
+{
+    const std::wstring gone = (dir / "gone.dgn").wstring();
+    int counts[3] = {7, 7, 7};
+    EXPECT_EQ(0, certify_processFile(gone.c_str(), nullptr, &args, nullptr, 0, nullptr, &user, nullptr, nullptr, nullptr,
+                                     false, true, true, &options, -1, &checksum, 0, nullptr, nullptr, &counts[0],
+                                     &counts[1], &counts[2]));
+    EXPECT_EQ(std::vector<std::wstring>{L"MISSING DGN"}, statuses());
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), std::vector<int>(counts, counts + 3));
+    EXPECT_TRUE(qxDgnFile_isActive(path.c_str(), nullptr)) << "the drawing stays active";
+}
+
 TEST_F(CertifyRun, VerifyingFindsMarkersWithoutWatermark)
 {
     addMarker();
