@@ -426,6 +426,44 @@ TEST_F(CertifyRun, HashLogsAreWrittenAtDiagnosticLevelTwoOnly)
         unsetenv("TMPDIR");
 }
 
+TEST_F(CertifyRun, AnAbortedCheckInvalidatesNothing)
+{
+    const UInt32 pos = certifyByHand();
+    mdlElement_deleteByModelRef(lines[0], mdlModelRef_getActive());
+    hostTesting::raiseAbort(true);
+    EXPECT_EQ(32768, run(false, true));
+    hostTesting::raiseAbort(false);
+    EXPECT_EQ(std::vector<std::wstring>{L"USER ABORTED"}, statuses());
+    EXPECT_EQ(1, stateAt(pos));
+    EXPECT_NE(std::wstring::npos, text.find(L"USER ABORTED"));
+    EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyRun, AMarkerWithoutItsRecordCountsOnlyWhenInvalidMarkersAreAllowed)
+{
+    addCell(L"MARKER", {60, 60, 0});
+    const struct
+    {
+        UInt8                     allow;
+        int                       markers;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {0, 0, {L"MISSING MARKER CELL"}},
+        {1, 1, {L"INVALID MARKER CELL 'MARKER'", L"NO WATERMARK"}},
+    };
+    size_t written = 0;
+    for (const auto& c : cases)
+    {
+        gSettings.config.bWatermarksAllowInvalidMarkers = c.allow;
+        EXPECT_EQ(0, run(false, true));
+        EXPECT_EQ(c.markers, markers);
+        std::vector<std::wstring> rows = statuses();
+        ASSERT_GE(rows.size(), written);
+        EXPECT_EQ(c.rows, std::vector<std::wstring>(rows.begin() + long(written), rows.end())) << int(c.allow);
+        written = rows.size();
+    }
+}
+
 TEST_F(CertifyRun, ConformanceErrorsFailTheWatermarkWithBothDiagonals)
 {
     const UInt32 pos = certifyByHand();
@@ -451,6 +489,18 @@ TEST_F(CertifyRun, MissingCellsAreReported)
               L"defined by 'MS_CELLLIST'.\n\nPlease check that you have the correct cell library installed.",
               boxes[0]);
     EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyRun, AFileThatCannotBeOpenedIsMissing)
+{
+    const std::wstring gone = (dir / "gone.dgn").wstring();
+    int counts[3] = {7, 7, 7};
+    EXPECT_EQ(0, certify_processFile(gone.c_str(), nullptr, &args, nullptr, 0, nullptr, &user, nullptr, nullptr, nullptr,
+                                     false, true, true, &options, -1, &checksum, 0, nullptr, nullptr, &counts[0],
+                                     &counts[1], &counts[2]));
+    EXPECT_EQ(std::vector<std::wstring>{L"MISSING DGN"}, statuses());
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), std::vector<int>(counts, counts + 3));
+    EXPECT_TRUE(qxDgnFile_isActive(path.c_str(), nullptr)) << "the drawing stays active";
 }
 
 TEST_F(CertifyRun, VerifyingFindsMarkersWithoutWatermark)
@@ -528,6 +578,26 @@ TEST_F(CertifyPlacing, AFailedPlacementKeepsTheMarkerAndClearsTheBlockingFlag)
     EXPECT_EQ(std::vector<std::wstring>{L"ERROR PLACING WATERMARK"}, statuses());
     EXPECT_TRUE(markerStillThere(marker));
     EXPECT_FALSE(certify_isWatermarkBlocked());
+}
+
+TEST_F(CertifyPlacing, SeveralMarkersAreConfirmedFirst)
+{
+    const UInt32 first = addMarker({50, 50, 0}), second = addMarker({80, 50, 0});
+    graphical();
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    EXPECT_EQ(32768, run(true));
+    EXPECT_EQ(std::vector<std::wstring>{L"USER CANCELLED CERTIFY"}, statuses());
+    ASSERT_FALSE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ(L"Multiple Marker Cells Found", hostTesting::messageBoxes().back().title);
+    EXPECT_EQ(0u, hostTesting::messageBoxes().back().text.find(L"There are 2 matching marker cells found"));
+    EXPECT_TRUE(markerStillThere(first));
+    EXPECT_TRUE(markerStillThere(second));
+    // confirmed: placing goes on (and fails here at the first marker)
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    EXPECT_EQ(32768, run(true));
+    std::vector<std::wstring> rows = statuses();
+    EXPECT_EQ((std::vector<std::wstring>{L"MULTIPLE MARKER CELLS", L"ERROR PLACING WATERMARK"}),
+              std::vector<std::wstring>(rows.begin() + 1, rows.end()));
 }
 
 TEST_F(CertifyPlacing, DifferingSettingsOfAnExistingWatermarkStopPlacing)

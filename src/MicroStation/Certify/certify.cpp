@@ -226,7 +226,7 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     ModelScan& s = *static_cast<ModelScan*>(userData);
     CERTIFY_RUN& run = *s.run;
     mdlSystem_pumpMessages();
-    if (mdlSystem_extendedAbortRequested() && qxMisc_handleUserAbort(TEXT("Abort WaterMark validation ?"), true))
+    if (qxMisc_handleUserAbort(TEXT("Abort WaterMark validation ?"), true))
     {
         run.aborted = true;
         return 1;
@@ -249,10 +249,8 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         qxTChar_fromwcs(s.cellName, name, kNameChars - 1);
         s.cellName[kNameChars - 1] = 0;
         auto takeWatermark = [&] {
+            /* a failed self-hash has set the record's tampered flag already */
             watermarkInfo_setAsRead(info, nullptr, s.cellName, pos, s.model, &origin, &origin);
-            info->selfHashPresent = info->selfHashPresent || hashStatus != QX_SUCCESS;
-            if (hashStatus != QX_SUCCESS)
-                info->tampered = 1;
             run.watermarks.push_back(*info);
             info->digest = nullptr;   /* the list owns it now */
         };
@@ -1349,7 +1347,9 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     }
 
     int result = QX_SUCCESS;
+    mdlSystem_extendedAbortEnable(true);
     qxDgnFile_processRefModels(certify_checksumModelFunc, run->root, kReferenceWalk, run.get());
+    mdlSystem_extendedAbortEnable(false);
     if (run->aborted)
     {
         f.status(L"USER ABORTED");
