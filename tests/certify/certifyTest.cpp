@@ -8,6 +8,8 @@
 #include <vector>
 #include "batchArgs.h"
 #include "host/testingCell.h"
+#include "host/testingDlg.h"
+#include "mdlCallbacks.h"
 #include "certify.h"
 #include "marker.h"
 #include "mdlCell.h"
@@ -571,10 +573,68 @@ TEST_F(CertifyPlacing, ACertifyRunWithErrorsPlacesNothing)
     EXPECT_TRUE(markerStillThere(marker));
 }
 
+/* the sub-types of the cell's watermark linkages, in stored order */
+std::vector<int> watermarkSubTypes(UInt32 pos)
+{
+    MSElement        el;
+    std::vector<int> out;
+    if (mdlElement_read(&el, mdlModelRef_getActive(), pos) != SUCCESS)
+        return out;
+    std::vector<UInt8> attributes(sizeof(MSElement));
+    int                bytes = 0;
+    mdlElement_extractAttributes(&bytes, attributes.data(), &el);
+    for (int at = 0; at + 8 <= bytes;)
+    {
+        const UInt8* l = attributes.data() + at;
+        if ((l[2] | l[3] << 8) == WATERMARK_LINKAGE_ID)
+            out.push_back(l[4] | l[5] << 8);
+        at += ((l[0] & 0xFF) + 1) * 2;
+    }
+    return out;
+}
+
+// The main road: the marker gives way to a locked watermark cell from the library, which an
+// unchanged drawing verifies and a changed one fails.
+TEST_F(CertifyPlacing, ACertifiedDrawingVerifiesUntilItChanges)
+{
+    const UInt32 marker = addMarker();
+    ASSERT_EQ(0, run(true)) << text;
+    EXPECT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    EXPECT_FALSE(markerStillThere(marker));
+    const UInt32 placed = watermarkPos();
+    ASSERT_NE(0u, placed);
+    MSElement el;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, mdlModelRef_getActive(), placed));
+    int locked = 0;
+    mdlElement_getProperties(nullptr, nullptr, nullptr, &locked, nullptr, nullptr, nullptr, nullptr, &el);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ((std::vector<int>{13, 14, 15, 20, 21, 22, 23, 24, 19}), watermarkSubTypes(placed));
+    EXPECT_EQ(1, stateAt(placed));
+
+    ASSERT_EQ(0, run(false, true)) << text;
+    EXPECT_EQ(L"CERTIFIED", statuses().back());
+    EXPECT_NE(std::wstring::npos, text.find(L"This file is unmodified since certification on:\n")) << text;
+
+    mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive());
+    run(false, true);
+    EXPECT_EQ(L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", statuses().back());
+    EXPECT_EQ(2, stateAt(watermarkPos()));   // crossed, and rewritten with its cross
+}
+
+/* an application that lets new elements in but refuses every rewrite */
+int refuseRewrites(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    return action == ELMDSCR_TO_FILE_REPLACE ? ELMDSCR_TO_FILE_CANCEL : ELMDSCR_TO_FILE_PROCEED;
+}
+
 TEST_F(CertifyPlacing, AFailedPlacementKeepsTheMarkerAndClearsTheBlockingFlag)
 {
     const UInt32 marker = addMarker();
-    EXPECT_EQ(32768, run(true));
+    MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
+    SystemCallback::SetElmDscrToFileFunction(refuseRewrites);
+    const int status = run(true);
+    hostTesting::unloadApplication(refuser, 0);
+    EXPECT_EQ(32768, status);
     EXPECT_EQ(std::vector<std::wstring>{L"ERROR PLACING WATERMARK"}, statuses());
     EXPECT_TRUE(markerStillThere(marker));
     EXPECT_FALSE(certify_isWatermarkBlocked());
@@ -592,12 +652,14 @@ TEST_F(CertifyPlacing, SeveralMarkersAreConfirmedFirst)
     EXPECT_EQ(0u, hostTesting::messageBoxes().back().text.find(L"There are 2 matching marker cells found"));
     EXPECT_TRUE(markerStillThere(first));
     EXPECT_TRUE(markerStillThere(second));
-    // confirmed: placing goes on (and fails here at the first marker)
+    // confirmed: a watermark at each marker
     hostTesting::pushAnswer(ACTIONBUTTON_OK);
-    EXPECT_EQ(32768, run(true));
+    EXPECT_EQ(0, run(true));
     std::vector<std::wstring> rows = statuses();
-    EXPECT_EQ((std::vector<std::wstring>{L"MULTIPLE MARKER CELLS", L"ERROR PLACING WATERMARK"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"MULTIPLE MARKER CELLS", L"CERTIFIED", L"CERTIFIED"}),
               std::vector<std::wstring>(rows.begin() + 1, rows.end()));
+    EXPECT_FALSE(markerStillThere(first));
+    EXPECT_FALSE(markerStillThere(second));
 }
 
 TEST_F(CertifyPlacing, DifferingSettingsOfAnExistingWatermarkStopPlacing)

@@ -289,7 +289,9 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
             else
             {
                 takeMarker();
-                if (run.options.markersLeftOut)
+                /* a marker of the active model gives way to the watermark being placed, so
+                   counting it would fail the first check of every certified drawing */
+                if (run.options.markersLeftOut || (run.place && s.active))
                     return 0;
                 marker = true;
             }
@@ -801,6 +803,12 @@ int checkDifferingSettings(FileRun& f, const WATERMARK_INFO& w)
 }
 
 /* The new record from the walk's slots. */
+/* an unset configuration list is an empty one */
+const TChar* orEmpty(const TChar* list)
+{
+    return list ? list : TEXT("");
+}
+
 bool buildRecord(WATERMARK_INFO* rec, const CERTIFY_RUN& run, const UserProfile* user, const TChar* featureTables,
                  UInt32 expiryTime, const DICTIONARY_SETTINGS_PERIOD* period)
 {
@@ -822,9 +830,9 @@ bool buildRecord(WATERMARK_INFO* rec, const CERTIFY_RUN& run, const UserProfile*
                                 kStateValid) == QX_SUCCESS &&
            waterMarkInfo_buildExtraInfo(rec, 0, expiryTime, period, run.nestingDepth) == QX_SUCCESS &&
            waterMarkInfo_build2(rec, &o, run.checksum.flags) == QX_SUCCESS &&
-           waterMarkInfo_buildLevelExceptions(rec, c.cWatermarkLevelExclusionsP) == QX_SUCCESS &&
-           waterMarkInfo_buildIgnoredLevels(rec, c.cCheckIgnoredLevelsP) == QX_SUCCESS &&
-           waterMarkInfo_buildIgnoredRefFiles(rec, c.cReportIgnoredRefFilesP) == QX_SUCCESS &&
+           waterMarkInfo_buildLevelExceptions(rec, orEmpty(c.cWatermarkLevelExclusionsP)) == QX_SUCCESS &&
+           waterMarkInfo_buildIgnoredLevels(rec, orEmpty(c.cCheckIgnoredLevelsP)) == QX_SUCCESS &&
+           waterMarkInfo_buildIgnoredRefFiles(rec, orEmpty(c.cReportIgnoredRefFilesP)) == QX_SUCCESS &&
            waterMarkInfo_buildClearModifyAttribs(rec, run.checksum.attributeIds, int(run.checksum.idCount)) ==
                QX_SUCCESS;
 }
