@@ -587,9 +587,11 @@ int watermark_showChanges()
                                           L"Select added or modified elements", nullptr, nullptr, nullptr, nullptr,
                                           MSGBOX_ICON_INFORMATION) == ACTIONBUTTON_OK)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 1; i <= count; ++i)   /* members count from 1 after the head */
         {
             auto* member = static_cast<REPORT_LIST_ELEMENT*>(qxList_getMemberByIndex(changes, i));
+            if (!member)
+                continue;
             TOOLS_ELEMENTPOSITION element{member->filePos, member->model};
             tools_selectElm(&element, true);
         }

@@ -48,7 +48,7 @@ struct WATERMARK_DIALOG_STATE
     DgnModelRefP model;
     UInt32       nextFilePos;
     DgnModelRefP nextModel;
-    char         status[32];
+    char         status[64];           /* room for a status with its "(UNVERIFIED)" */
     char         modelText[256];
     char         kind[256];
     char         user[128];
