@@ -3,6 +3,7 @@
 // blocking key-ins, the checking flags, verifying and showing the changes.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "host/testingTool.h"
@@ -13,6 +14,7 @@
 #include "mdlElmdscr.h"
 #include "mdlSelect.h"
 #include "mdlState.h"
+#include "menu.h"
 #include "qxDialogMsgBox.h"
 #include "users.h"
 #include "watermark.h"
@@ -248,12 +250,31 @@ TEST_F(Keyins, RemovingAndBlockingNeedTheCertifyRight)
 
 TEST_F(Keyins, ToolboxOpensOnlyWhileLoggedInAndFollowsItsFlag)
 {
+    /* the product menu with the toolbox entry, whose mark follows the flag */
+    std::filesystem::path menuFile = dir / "own.menu";
+    std::ofstream(menuFile) << "Toolbox,QUILLMARSH DIALOG WATERMARKING\n";
+    std::snprintf(gSettings.config.cMenuNameA, sizeof gSettings.config.cMenuNameA, "~Quillmarsh");
+    std::swprintf(gSettings.appTaskId, 64, L"WMDIALOGTEST");
+    mdlDialog_menuBarGetCmdWinMenuBar();
+    ASSERT_EQ(QX_SUCCESS, menu_loadMenu(menuFile.c_str(), (dir / "none.menu").c_str(), "QUILLMARSH_MENU_FILE"));
+    struct RemoveMenu
+    {
+        ~RemoveMenu() { menu_removeMainMenu(MENUID_Quillmarsh); }
+    } removeMenu;
+    auto mark = [] {
+        MenuRef* menu =
+            mdlDialog_menuBarFindMenu(mdlDialog_menuBarGetCmdWinMenuBar(), RTYPE_PulldownMenu, MENUID_Quillmarsh);
+        return menu ? mdlDialog_textPDMItemGetMark(menu, 0) : -1;
+    };
+    ASSERT_EQ(1, mark());
+
     cmd_quillmarsh_dialog_watermarking(L"0");   /* closed already: stays closed */
     EXPECT_EQ(0, gSettings.login.WatermarkToolbox);
     EXPECT_EQ(nullptr, mdlDialog_find(WATERMARK_DIALOGID_Toolbox, nullptr));
 
     cmd_quillmarsh_dialog_watermarking(nullptr);   /* toggles on */
     EXPECT_EQ(1, gSettings.login.WatermarkToolbox);
+    EXPECT_EQ(2, mark());
     MSDialog* db = mdlDialog_find(WATERMARK_DIALOGID_Toolbox, nullptr);
     ASSERT_NE(nullptr, db);
     BSIRect extent{};
@@ -267,11 +288,13 @@ TEST_F(Keyins, ToolboxOpensOnlyWhileLoggedInAndFollowsItsFlag)
 
     cmd_quillmarsh_dialog_watermarking(L"  ");   /* blanks: toggles off */
     EXPECT_EQ(0, gSettings.login.WatermarkToolbox);
+    EXPECT_EQ(1, mark());
     EXPECT_EQ(nullptr, mdlDialog_find(WATERMARK_DIALOGID_Toolbox, nullptr));
 
     gSettings.login.bDisciplineLoggedIn = false;
     cmd_quillmarsh_dialog_watermarking(L"1");   /* the flag is set, the dialog waits for a login */
     EXPECT_EQ(1, gSettings.login.WatermarkToolbox);
+    EXPECT_EQ(2, mark());
     EXPECT_EQ(nullptr, mdlDialog_find(WATERMARK_DIALOGID_Toolbox, nullptr));
 }
 
