@@ -42,6 +42,13 @@ void watermark_updateAll();
 /* Redraws all 8 views. */
 void watermark_updateAllViews();
 
+/* The changes since the watermark shown in the watermark dialog was made: the active file
+   verified against it (log section "Show Changes"); without changes the report in a message
+   box, else in the box "Watermark Information" whose OK selects the changed elements and
+   shows them by selection. The verification's status; QX_ERROR when no watermark is shown
+   or it does not read. */
+int watermark_showChanges();
+
 /* Deletes (undoably) every watermark cell of the active model whose linkages read, with the
    watermark-blocking flag held; "Removed %d watermark cells from the active model" goes to
    the message centre and the update command is queued. The number removed. */

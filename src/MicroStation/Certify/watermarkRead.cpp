@@ -295,9 +295,3 @@ int watermarkRead_findValidWatermarks()
 {
     return watermarkRead_findValidWatermarks(watermark_active, &watermark_numActive, true, 0);
 }
-
-int watermarkRead_verifyWatermark()
-{
-    mainUtility_logNotAvailable(TEXT("watermarkRead_verifyWatermark"));
-    return QX_ERROR;
-}

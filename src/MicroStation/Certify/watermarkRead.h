@@ -64,6 +64,28 @@ int watermarkRead_findValidWatermarks(WATERMARK_ACTIVE* table, int* count, bool 
 /* The same into watermark_active and watermark_numActive, with the transient refresh. */
 int watermarkRead_findValidWatermarks();
 
-/* Verifies the watermark shown in the watermark information dialog with its own stored
-   options. Not available in this version: logs so and gives QX_ERROR. */
+/* Verifies the active file against the watermark shown in the watermark information
+   dialog with the watermark's own options (log section "Verify Watermark"), after closing
+   the dialog; with exactly one watermark found the find-first command is queued to show it
+   again, with more a note says they can only be reviewed one by one. The valid-watermark
+   table is rebuilt. The certification's status; QX_ERROR when no watermark is shown or it
+   does not read. */
 int watermarkRead_verifyWatermark();
+
+/* Finds the next watermark after *filePos of *model (in references too with
+   searchReferences), zooms the conform view to it, shows it in the watermark dialog and
+   starts the locate. 0 with its position and model in *filePos and *model and the position
+   to search on from in *nextPos (may be null); QX_ERROR when there is none (nothing
+   changes). */
+int  watermarkRead_findAndDisplay(UInt32* filePos, DgnModelRefP* model, bool searchReferences, UInt32* nextPos);
+/* Shows the watermark at filePos of model in dialog 40 (opened or raised): the record is
+   zeroed and read into info; one that does not read shows "NOT A WATERMARK" with the model
+   text. The read status. */
+int  watermarkRead_showDialog(WATERMARK_INFO* info, UInt32 filePos, DgnModelRefP model);
+/* The modify command that reads a located cell into the watermark dialog: only unlocked
+   cells; the filter takes cells that are no orphan cells and are selectable; accepting
+   shows the cell and starts the command again. */
+void watermarkRead_locate();
+void watermarkRead_locateAccept(DPoint3d* point, int view);
+int  watermarkRead_locateFilter(int action, MSElement* element, DgnModelRefP model, UInt32 filePos, DPoint3d* point,
+                                int view);

@@ -1,4 +1,5 @@
 /* Changing the selected elements to a feature. */
+#include <cstring>
 #include <string>
 #include "comSymbRead.h"
 #include "comSymbWriteTags.h"

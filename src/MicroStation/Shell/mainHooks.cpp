@@ -46,6 +46,7 @@
 #include "toolsFeature.h"
 #include "toolsHooks.h"
 #include "watermark.h"
+#include "watermarkDialog.h"
 #include "winThread.h"
 
 /* ---- the dialog-hook table ---- */
@@ -117,6 +118,9 @@ static const DialogHookInfo s_hooks[] = {
     {DISCIPLINEDIALOG_HOOK_ListBox, disciplineHooks_listBox},
     {DISCIPLINEDIALOG_HOOK_NewCombo, disciplineHooks_newDiscipline},
     {DISCIPLINEDIALOG_HOOK_Settings, disciplineHooks_editDialog},
+    /* the watermark toolbox and dialog */
+    {WATERMARK_HOOKID_Toolbox, reinterpret_cast<PFDialogHook>(watermarkHooks_toolboxDialog)},
+    {WATERMARK_HOOKID_Buttons, reinterpret_cast<PFDialogHook>(watermarkHooks_buttons)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

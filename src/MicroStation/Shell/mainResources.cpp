@@ -26,6 +26,7 @@
 #include "toolsFeature.h"
 #include "toolsHooks.h"
 #include "viewRep.h"
+#include "watermarkDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -67,6 +68,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(disciplineDialog_resources, disciplineDialog_resourceCount);
     add(draftDialog_resources, draftDialog_resourceCount);
     add(draftDropdown_resources, draftDropdown_resourceCount);
+    add(watermarkDialog_resources, watermarkDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -23,6 +23,7 @@
 #include "reportOpts.h"
 #include "standard.h"
 #include "watermarkCommands.h"
+#include "watermarkDialog.h"
 #include "marker.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
@@ -117,6 +118,17 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_watermark_placesignaturemarker, 0x031E020000000000ULL},
     {cmd_quillmarsh_tools_findvalidwatermarks, 0x0311130000000000ULL},
     {cmd_quillmarsh_watermark_updateall, 0x031E080000000000ULL},
+    /* watermark key-ins and dialogs */
+    {cmd_quillmarsh_watermark_sign, 0x031E030000000000ULL},
+    {cmd_quillmarsh_watermark_findfirst, 0x031E050000000000ULL},
+    {cmd_quillmarsh_watermark_findnext, 0x031E060000000000ULL},
+    {cmd_quillmarsh_watermark_readwatermark, 0x031E070000000000ULL},
+    {cmd_quillmarsh_watermark_removeinvalidation, 0x031E090000000000ULL},
+    {cmd_quillmarsh_watermark_removeall, 0x031E0A0000000000ULL},
+    {cmd_quillmarsh_watermark_showchanges, 0x031E0B0000000000ULL},
+    {cmd_quillmarsh_watermark_blockinvalidation, 0x031E0C0000000000ULL},
+    {cmd_quillmarsh_watermark_viewflags, 0x031E0E0000000000ULL},
+    {cmd_quillmarsh_dialog_watermarking, 0x031A050000000000ULL},
     {cmd_quillmarsh_standard_new, 0x0325010000000000ULL},
     {cmd_quillmarsh_standard_delete, 0x0325020000000000ULL},
     {cmd_quillmarsh_standard_edit, 0x0325030000000000ULL},

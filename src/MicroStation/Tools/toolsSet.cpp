@@ -10,6 +10,7 @@
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"
+#include "mdlModelRef.h"
 #include "qxDialogMsgBox.h"
 #include "qxDgnFile.h"
 #include "qxElm.h"
