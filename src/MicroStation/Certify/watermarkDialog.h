@@ -15,7 +15,7 @@ struct WATERMARK_INFO;
 #define WATERMARK_DIALOGID_Info    40
 #define WATERMARK_DIALOGID_Toolbox 250
 #define WATERMARK_HOOKID_Toolbox   0xa06a
-#define WATERMARK_HOOKID_Buttons   0xa06c   /* the push buttons of both dialogs */
+#define WATERMARK_HOOKID_Buttons   0xa0f9   /* the push buttons of both dialogs; an id no other hook takes */
 
 /* dialog 40's items */
 #define WATERMARK_ITEMID_Status        40400
