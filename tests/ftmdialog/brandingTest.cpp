@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include "mdlCallbacks.h"
+#include "mdlElmdscr.h"
 #include "qxTChar.h"
 #include "ftmFixture.h"
 #include "standard.h"
@@ -285,7 +286,7 @@ TEST_F(BrandRename, RulesRewriteTheBrandWithTheLoggedInDisciplinesTables)
         {"wildcards on the from side", L"O?d.R*.RO*:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_SUCCESS,
          L"Main|Roads|-|HIGHWAYS, SIGNS", "> Remove table: 'ROADS' from 'ROADS,SIGNS'.\n"},
         {"every table: those the discipline has are kept", L"*:*", L"Old", L"ROADS,SIGNS", QX_SUCCESS,
-         L"Main|Roads|-|SIGNS", "> Match all tables with '*'.\n"},
+         L"Main|Roads|-|SIGNS", "> Match all tables with 'ROADS,SIGNS'.\n"},
         {"another standard", L"OldStd.*.*:New.Roads.X", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld,
          "> Branding rename not for standard: 'OldStd'\n"},
         {"another discipline", L"Old.Bridges.ROADS:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld,
@@ -294,6 +295,7 @@ TEST_F(BrandRename, RulesRewriteTheBrandWithTheLoggedInDisciplinesTables)
          "> Match discipline/database for '' with 'Roads'.\n"},
         {"a result the discipline has none of", L"ROADS:NOWHERE", L"Old", L"ROADS", QX_ERROR, L"Old|Roads|-|ROADS",
          "> After adding table: 'NOWHERE' Result: 'NOWHERE'.\n"},
+        {"a brand without tables stays so", L"*:*", L"Old", L"", QX_ERROR, L"Old|Roads|-|", "> Match all tables with ''.\n"},
         {"one quoted rule of several applies", L"\"KERBS:X\";ROADS:HIGHWAYS,bad,:Y", L"Old", L"ROADS,SIGNS",
          QX_SUCCESS, L"Main|Roads|-|HIGHWAYS, SIGNS", "> Rebranded model: '"},
         {"switched off", L"0ROADS:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld, ""},
@@ -361,23 +363,38 @@ TEST_F(BrandRename, NothingIsRewrittenWithoutBothRightsALoginOrABrand)
     EXPECT_FALSE(fs::exists(logPath()));
 }
 
-// a host application that refuses every new element
+// a host application that refuses the next new elements
+int refusedAppends = 0;
 int refuseNewElements(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
 {
-    return action == ELMDSCR_TO_FILE_APPEND ? ELMDSCR_TO_FILE_CANCEL : ELMDSCR_TO_FILE_PROCEED;
+    if (action != ELMDSCR_TO_FILE_APPEND || refusedAppends == 0)
+        return ELMDSCR_TO_FILE_PROCEED;
+    --refusedAppends;
+    return ELMDSCR_TO_FILE_CANCEL;
 }
 
 TEST_F(BrandRename, AStoreThatFailsKeepsTheOldBrand)
 {
-    brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
-    MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
-    SystemCallback::SetElmDscrToFileFunction(refuseNewElements);
-    const int status = branding_renameTables(L"ROADS:HIGHWAYS", L"Roads");
-    hostTesting::unloadApplication(refuser, 0);
-    hostTesting::setCurrentApplication(app());
-    EXPECT_EQ(QX_ERROR, status);
-    EXPECT_EQ(L"Old|Roads|-|ROADS,SIGNS", brandText());
-    EXPECT_EQ(std::string::npos, logText().find("Rebranded"));
+    // inside a caller's open undo group the rewrite cannot be undone yet
+    for (bool callersGroup : {false, true})
+    {
+        SCOPED_TRACE(callersGroup);
+        dgnData_deleteAllDisciplineDataInDGN();
+        brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
+        MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(refuseNewElements);
+        refusedAppends = 1;
+        if (callersGroup)
+            mdlUndo_startGroup();
+        const int status = branding_renameTables(L"ROADS:HIGHWAYS", L"Roads");
+        if (callersGroup)
+            mdlUndo_endGroup();
+        hostTesting::unloadApplication(refuser, 0);
+        hostTesting::setCurrentApplication(app());
+        EXPECT_EQ(QX_ERROR, status);
+        EXPECT_EQ(L"Old|Roads|-|ROADS,SIGNS", brandText());
+        EXPECT_EQ(std::string::npos, logText().find("Rebranded"));
+    }
 }
 
 TEST_F(BrandRename, LoadingAppliesTheConfiguredRulesFirst)

@@ -1,7 +1,6 @@
 /* Loading the brand of the active model, and rewriting it by the rename rules. */
 #include "branding.h"
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <cwctype>
 #include <string>
@@ -394,9 +393,12 @@ struct TableStrings
 };
 
 /* Replaces every brand record by the new one in one undo group: when the store fails, the
-   group is undone so the model keeps its old brand. */
+   group is undone so the model keeps its old brand (inside a caller's open group, which
+   cannot be undone yet, the old record is written back instead). */
 int replaceBrand(const std::wstring& standard, const std::wstring& discipline, bool native, const TableStrings& tables)
 {
+    UInt64 oldSize = 0;
+    UInt8* oldRecord = qxData_ConstructRawDataFromFile(&oldSize, DGNDATA_RECORD_BRAND, nullptr);
     mdlUndo_startGroup();
     dgnData_deleteAllDisciplineDataInDGN();
     const std::wstring names = TableStrings::wide(tables.names);
@@ -406,12 +408,12 @@ int replaceBrand(const std::wstring& standard, const std::wstring& discipline, b
                                               TableStrings::wide(tables.modified).c_str(),
                                               TableStrings::wide(tables.checksums).c_str());
     mdlUndo_endGroup();
-    if (status != QX_SUCCESS)
+    if (status != QX_SUCCESS && mdlUndo_undo() != SUCCESS && oldRecord)
     {
-        StatusInt undone = mdlUndo_undo();
-        assert(undone == SUCCESS); /* no outer group is open while a brand is rewritten */
-        (void)undone;
+        dgnData_deleteAllDisciplineDataInDGN();
+        qxData_StoreDataInDesignFile(DGNDATA_RECORD_BRAND, oldRecord, oldSize);
     }
+    dlmSystem_mdlFree(oldRecord);
     return status;
 }
 
@@ -462,9 +464,12 @@ int runRule(const Rule& rule, const RenameContext& context)
         log.line(2, L"After adding table: '%ls' Result: '%ls'.", to.table, result);
     }
     else
-        log.line(2, L"Match all tables with '%ls'.", to.table);
+        log.line(2, L"Match all tables with '%ls'.", context.brandTables);
 
-    /* the brand holds only tables the logged-in discipline has, in its order */
+    /* the brand holds only tables the logged-in discipline has, in its order; an empty
+       list would mean every table to the list builder */
+    if (splitTables(result).empty() || result == L"*")
+        return QX_ERROR;
     std::string filter(result.size() * 4 + 1, '\0');
     qxData_wideToCp1252Field(filter.data(), filter.size(), result.c_str());
     TableStrings tables;
