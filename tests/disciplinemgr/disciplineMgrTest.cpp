@@ -15,6 +15,7 @@
 #include "comConfig.h"
 #include "disciplineCmd.h"
 #include "disciplineDialog.h"
+#include "disciplineFile.h"
 #include "host/testing.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
@@ -318,6 +319,68 @@ TEST_F(DisciplineMgr, NewProposesACopyOfTheSelectedDiscipline)
     auto rows = listed();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ((std::vector<std::wstring>{L"Rail", L"Roads", L"Sea"}), rows);
+}
+
+// What succeeds is listed at once; the login leaves a discipline deleted or renamed under it
+// (disconnect, the new name, connect) through key-ins that run after the command.
+TEST_F(DisciplineMgr, NewDeleteAndRenameRebuildTheListAndMoveTheLogin)
+{
+    enum Command { New, Delete, Rename };
+    const struct
+    {
+        const char*               name;
+        Command                   command;
+        const wchar_t*            row;
+        const char*               typed;       // the new name (null: the prompt is cancelled)
+        std::vector<std::wstring> rows;        // listed after, sorted
+        bool                      reconnects;
+        const char*               discipline;  // the login's after
+    } cases[] = {
+        {"deleting the logged-in discipline", Delete, L"Rail", nullptr, {L"Roads", L"Sea"}, true, ""},
+        {"deleting another", Delete, L"Roads", nullptr, {L"Rail", L"Sea"}, false, "Rail"},
+        {"renaming the logged-in discipline", Rename, L"Rail", "Tram", {L"Roads", L"Sea", L"Tram"}, true, "Tram"},
+        {"renaming another", Rename, L"Roads", "Lanes", {L"Lanes", L"Rail", L"Sea"}, false, "Rail"},
+        {"renaming cancelled", Rename, L"Rail", nullptr, {L"Rail", L"Roads", L"Sea"}, false, "Rail"},
+        {"a new copy of the selected", New, L"Roads", "Canals", {L"Canals", L"Rail", L"Roads", L"Sea"}, false, "Rail"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        fs::remove_all(temp.path());
+        SetUp();
+        openManagerOn(c.row);
+        if (c.command == Rename)
+        {
+            const std::wstring typed = c.typed ? hostTesting::fromUtf8(c.typed) : L"";
+            hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxText, [typed, ok = c.typed != nullptr](MSDialog*) {
+                hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxText, RTYPE_Text, QXLIB_ITEMID_MsgBoxTextField, typed);
+                hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxText, ok ? QXLIB_ITEMID_MsgBoxOK : QXLIB_ITEMID_MsgBoxCancel);
+            });
+            cmd_quillmarsh_disciplines_rename(L"");
+        }
+        else if (c.command == New)
+        {
+            hostTesting::pushModalStep(DISCIPLINEFILE_DIALOGID_New, [typed = std::string(c.typed)](MSDialog*) {
+                std::snprintf(gSettings.dialog.disciplines.cEditNameA, sizeof gSettings.dialog.disciplines.cEditNameA,
+                              "%s", typed.c_str());
+                hostTesting::closeDialog(DISCIPLINEFILE_DIALOGID_New, ACTIONBUTTON_OK);
+            });
+            cmd_quillmarsh_disciplines_new(L"");
+        }
+        else
+            cmd_quillmarsh_disciplines_delete(L"");
+
+        auto rows = listed();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(c.rows, rows);
+        std::vector<UInt64> commands;
+        for (const Sent& sent : queued())
+            commands.push_back(sent.number);
+        const std::vector<UInt64> reconnect = {DISCIPLINECMD_Disconnect, DISCIPLINECMD_Connect};
+        EXPECT_EQ(c.reconnects ? reconnect : std::vector<UInt64>(), commands);
+        EXPECT_STREQ(c.discipline, gSettings.login.Discipline);
+    }
 }
 
 TEST_F(DisciplineMgr, OnlyAnAdministratorMayUseTheListAndItsButtons)

@@ -1,7 +1,10 @@
 // Loading the brand of the active model: the standard, discipline or database it names,
-// and what the user is told when some of it is not there.
+// and what the user is told when some of it is not there; rewriting it by rename rules.
 #include "branding.h"
 #include <fstream>
+#include <sstream>
+#include "mdlCallbacks.h"
+#include "mdlElmdscr.h"
 #include "qxTChar.h"
 #include "ftmFixture.h"
 #include "standard.h"
@@ -79,6 +82,15 @@ TEST_F(BrandLoad, WhatIsNotAvailableIsReported)
         {"database equal to the discipline", L"Main", L"", L"Roads", QX_SUCCESS, false, L""},
         // a native discipline of that name is loaded instead of attaching a database: no attach box
         {"database naming a native discipline", L"Main", L"", L"Kerbs", QX_SUCCESS, false, L"", false, "Kerbs"},
+        // names from the file that would leave the folders are not looked up at all
+        {"discipline outside the folders", L"Main", L"../x", L"", QX_SUCCESS, true,
+         std::wstring(L"This model was branded with a discipline named '../x'.\nThis discipline is not available "
+                      L"in the current standard.") +
+             kCheck},
+        {"database outside the folders", L"Main", L"", L"../Kerbs", QX_SUCCESS, true,
+         std::wstring(L"This model was branded with a database named '../Kerbs'.\nThis database is not available in "
+                      L"the current standard.") +
+             kCheck},
     };
     for (const Case& c : cases)
     {
@@ -206,6 +218,193 @@ TEST_F(BrandLoad, MakingAStandardActive)
     std::vector<WChar> fileDsns(qxTChar_strlen(gSettings.config.cFileDsnDirP) + 1);
     qxTChar_towcs(fileDsns.data(), gSettings.config.cFileDsnDirP, fileDsns.size() - 1);
     EXPECT_NE(std::wstring::npos, std::wstring(fileDsns.data()).find(L"Rail.dsn"));
+}
+
+class BrandRename : public BrandLoad
+{
+protected:
+    void SetUp() override
+    {
+        BrandLoad::SetUp();
+        gSettings.currentUser.iRights = USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding;
+        gSettings.log.iDebugLevel = 2;
+        writeTable("SIGNS");
+        writeTable("HIGHWAYS");
+        fs::remove(logPath());
+    }
+    void TearDown() override
+    {
+        gSettings.log.iDebugLevel = 0;
+        BrandLoad::TearDown();
+    }
+    fs::path logPath() const { return dir / "Branding Renamed.log"; }
+    std::string logText() const
+    {
+        std::ifstream in(logPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // standard|discipline|database|tables, or "none"
+    static std::wstring brandText()
+    {
+        WChar *standard = nullptr, *discipline = nullptr, *database = nullptr, *tables = nullptr;
+        int status = dgnData_readDisciplineFromDGN(mdlModelRef_getActive(), &standard, &discipline, &database, &tables,
+                                                   nullptr, nullptr, nullptr, nullptr);
+        std::wstring text = L"none";
+        if (status == QX_SUCCESS)
+        {
+            text.clear();
+            for (WChar* value : {standard, discipline, database, tables})
+                text += std::wstring(value ? value : L"-") + (value == tables ? L"" : L"|");
+        }
+        for (WChar* value : {standard, discipline, database, tables})
+            dlmSystem_mdlFree(value);
+        return text;
+    }
+};
+
+TEST_F(BrandRename, RulesRewriteTheBrandWithTheLoggedInDisciplinesTables)
+{
+    struct Case
+    {
+        const char*    name;
+        const wchar_t* rules;
+        const wchar_t* standard;   // of the brand before; its discipline is Roads
+        const wchar_t* tables;
+        int            status;
+        std::wstring   after;      // the brand after
+        const char*    logLine;    // a line the log holds (after the time and "> ")
+    };
+    const std::wstring untouchedOld = L"Old|Roads|-|ROADS,SIGNS";
+    const Case cases[] = {
+        {"one table renamed", L"ROADS:HIGHWAYS", L"Main", L"ROADS,SIGNS", QX_SUCCESS, L"Main|Roads|-|HIGHWAYS, SIGNS",
+         "> Rebranded model: '"},
+        {"the logged-in standard replaces the brand's", L"Old.Roads.ROADS : Main.Roads.HIGHWAYS", L"Old",
+         L"ROADS,SIGNS", QX_SUCCESS, L"Main|Roads|-|HIGHWAYS, SIGNS",
+         "> Search for 'Old.Roads.ROADS' and replace with 'Main.Roads.HIGHWAYS'.\n"},
+        {"wildcards on the from side", L"O?d.R*.RO*:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_SUCCESS,
+         L"Main|Roads|-|HIGHWAYS, SIGNS", "> Remove table: 'ROADS' from 'ROADS,SIGNS'.\n"},
+        {"every table: those the discipline has are kept", L"*:*", L"Old", L"ROADS,SIGNS", QX_SUCCESS,
+         L"Main|Roads|-|SIGNS", "> Match all tables with 'ROADS,SIGNS'.\n"},
+        {"another standard", L"OldStd.*.*:New.Roads.X", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld,
+         "> Branding rename not for standard: 'OldStd'\n"},
+        {"another discipline", L"Old.Bridges.ROADS:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld,
+         "> Branding rename not for discipline/database: 'Bridges'\n"},
+        {"a table the brand lacks", L"KERBS:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld,
+         "> Match discipline/database for '' with 'Roads'.\n"},
+        {"a result the discipline has none of", L"ROADS:NOWHERE", L"Old", L"ROADS", QX_ERROR, L"Old|Roads|-|ROADS",
+         "> After adding table: 'NOWHERE' Result: 'NOWHERE'.\n"},
+        {"a brand without tables stays so", L"*:*", L"Old", L"", QX_ERROR, L"Old|Roads|-|", "> Match all tables with ''.\n"},
+        {"one quoted rule of several applies", L"\"KERBS:X\";ROADS:HIGHWAYS,bad,:Y", L"Old", L"ROADS,SIGNS",
+         QX_SUCCESS, L"Main|Roads|-|HIGHWAYS, SIGNS", "> Rebranded model: '"},
+        {"switched off", L"0ROADS:HIGHWAYS", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld, ""},
+        {"no rules", L"", L"Old", L"ROADS,SIGNS", QX_ERROR, untouchedOld, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dgnData_deleteAllDisciplineDataInDGN();
+        fs::remove(logPath());
+        brand(c.standard, L"Roads", nullptr, c.tables);
+        EXPECT_EQ(c.status, branding_renameTables(c.rules, L"Roads"));
+        EXPECT_EQ(c.after, brandText());
+        const std::string log = logText();
+        EXPECT_NE(std::string::npos, log.find(c.logLine)) << log;
+        if (c.status == QX_SUCCESS)
+            EXPECT_NE(std::string::npos,
+                      log.find("' with standard: 'Main', discipline: 'Roads', tables: '" +
+                               hostTesting::toUtf8(c.after.substr(c.after.rfind(L'|') + 1)) + "'.\n"))
+                << log;
+        else
+            EXPECT_EQ(std::string::npos, log.find("Rebranded")) << log;
+    }
+}
+
+TEST_F(BrandRename, TheLogKeepsTheDetailToTheDebugLevel)
+{
+    brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
+    gSettings.log.iDebugLevel = 1;
+    EXPECT_EQ(QX_ERROR, branding_renameTables(L"OldStd.*.*:X", L"Roads"));
+    EXPECT_EQ(QX_SUCCESS, branding_renameTables(L"ROADS:HIGHWAYS", L"Roads"));
+    const std::string log = logText();
+    EXPECT_NE(std::string::npos, log.find("> Search for 'OldStd.*.*' and replace with '..X'.\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("not for standard")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Remove table")) << log;
+    EXPECT_NE(std::string::npos, log.find("> Rebranded model: '")) << log;
+}
+
+TEST_F(BrandRename, NothingIsRewrittenWithoutBothRightsALoginOrABrand)
+{
+    const struct
+    {
+        const char* name;
+        UInt32      rights;
+        bool        loggedIn;
+        bool        branded;
+    } cases[] = {
+        {"brand right only", USERS_RIGHT_Brand, true, true},
+        {"modify-branding right only", USERS_RIGHT_ModifyBranding, true, true},
+        {"nobody logged in", USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding, false, true},
+        {"no brand", USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dgnData_deleteAllDisciplineDataInDGN();
+        if (c.branded)
+            brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
+        gSettings.currentUser.iRights = c.rights;
+        gSettings.login.bDisciplineLoggedIn = c.loggedIn;
+        EXPECT_EQ(QX_ERROR, branding_renameTables(L"*:*", L"Roads"));
+        EXPECT_EQ(c.branded ? L"Old|Roads|-|ROADS,SIGNS" : L"none", brandText());
+        gSettings.login.bDisciplineLoggedIn = true;
+    }
+    EXPECT_FALSE(fs::exists(logPath()));
+}
+
+// a host application that refuses the next new elements
+int refusedAppends = 0;
+int refuseNewElements(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    if (action != ELMDSCR_TO_FILE_APPEND || refusedAppends == 0)
+        return ELMDSCR_TO_FILE_PROCEED;
+    --refusedAppends;
+    return ELMDSCR_TO_FILE_CANCEL;
+}
+
+TEST_F(BrandRename, AStoreThatFailsKeepsTheOldBrand)
+{
+    // inside a caller's open undo group the rewrite cannot be undone yet
+    for (bool callersGroup : {false, true})
+    {
+        SCOPED_TRACE(callersGroup);
+        dgnData_deleteAllDisciplineDataInDGN();
+        brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
+        MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(refuseNewElements);
+        refusedAppends = 1;
+        if (callersGroup)
+            mdlUndo_startGroup();
+        const int status = branding_renameTables(L"ROADS:HIGHWAYS", L"Roads");
+        if (callersGroup)
+            mdlUndo_endGroup();
+        hostTesting::unloadApplication(refuser, 0);
+        hostTesting::setCurrentApplication(app());
+        EXPECT_EQ(QX_ERROR, status);
+        EXPECT_EQ(L"Old|Roads|-|ROADS,SIGNS", brandText());
+        EXPECT_EQ(std::string::npos, logText().find("Rebranded"));
+    }
+}
+
+TEST_F(BrandRename, LoadingAppliesTheConfiguredRulesFirst)
+{
+    readConfig({{L"_QUILLMARSH_BRANDING_RENAME_TABLES", L"Old.*.ROADS:HIGHWAYS"}});
+    brand(L"Old", L"Roads", nullptr, L"ROADS,SIGNS");
+    const Outcome out = load();
+    EXPECT_EQ(QX_SUCCESS, out.status);
+    EXPECT_FALSE(out.notAvailable);   // the rewritten brand names the logged-in standard
+    EXPECT_EQ(L"Main|Roads|-|HIGHWAYS, SIGNS", brandText());
 }
 
 } // namespace ftmtest

@@ -185,20 +185,36 @@ TEST_F(ReportTables, ACertifyingRunWithoutAutoloadBrandsTheModelWithTheLoadedTab
 // missing (the table check says it), in a graphical run too
 TEST_F(ReportTables, OpeningABrandedFileRenamesAndTellsNothing)
 {
-    readConfig({{L"_QUILLMARSH_BRANDING_RENAME_TABLES", L"Old>Main"}});
-    gSettings.currentUser.iRights = USERS_RIGHT_Administrator;
+    readConfig({{L"_QUILLMARSH_BRANDING_RENAME_TABLES", L"Old.Bridges.ROADS:BUILDINGS"}});
+    gSettings.currentUser.iRights = USERS_RIGHT_Administrator | USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding;
     gSettings.graphicsMode = true;
     gSettings.iNonGraphical = 0;
-    dgnData_deleteAllDisciplineDataInDGN();
-    brand(L"Old", L"Bridges", L"", L"ROADS");
+    const struct
+    {
+        const wchar_t* standard;
+        const char*    tablesAfter;
+    } cases[] = {
+        {L"Old", "BUILDINGS"},   // the rule applies: the brand names the login's standard and discipline
+        {L"Gone", "ROADS"},      // it does not: the missing standard and discipline are not told
+    };
+    for (const auto& c : cases)
+    {
+        dgnData_deleteAllDisciplineDataInDGN();
+        brand(c.standard, L"Bridges", L"", L"ROADS");
+        hostTesting::clearMessageBoxes();
 
-    mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
+        mainHooks_newDesignFile(path.c_str(), SYSTEM_NEWFILE_COMPLETE);
 
-    for (const hostTesting::MessageBoxRecord& box : hostTesting::messageBoxes())
-        EXPECT_EQ(std::wstring::npos, box.text.find(L"branded")) << hostTesting::toUtf8(box.text);
-    // renaming is tried first (it is not available in this version, and says so)
-    EXPECT_NE(std::string::npos, generalLog().find("branding_renameTables")) << generalLog();
-    EXPECT_STREQ("Main", gSettings.login.cStandardA);
+        for (const hostTesting::MessageBoxRecord& box : hostTesting::messageBoxes())
+            EXPECT_EQ(std::wstring::npos, box.text.find(L"branded")) << hostTesting::toUtf8(box.text);
+        WChar* tables = nullptr;
+        ASSERT_EQ(0, dgnData_readDisciplineFromDGN(mdlModelRef_getActive(), nullptr, nullptr, nullptr, &tables,
+                                                   nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(hostTesting::fromUtf8(c.tablesAfter), std::wstring(tables ? tables : L""));
+        dlmSystem_mdlFree(tables);
+        EXPECT_STREQ("Main", gSettings.login.cStandardA);
+        EXPECT_STREQ("Roads", gSettings.login.Discipline);
+    }
 }
 
 TEST_F(ReportTables, AReportCommandThatOpensFilesItselfLoadsNoTables)

@@ -98,11 +98,11 @@ static int dgnData_buildDisciplineData(const WChar* const values[DGNDATA_BRAND_I
     return status;
 }
 
-static void dgnData_storeBuilt(int recordId, UInt8* data, UInt64 size)
+static int dgnData_storeBuilt(int recordId, UInt8* data, UInt64 size)
 {
-    if (data)
-        qxData_StoreDataInDesignFile(recordId, data, size);
+    int status = data ? qxData_StoreDataInDesignFile(recordId, data, size) : QX_ERROR;
     dlmSystem_mdlFree(data);
+    return status;
 }
 
 void dgnData_storeDrawingScaleInDGN(double scale)
@@ -130,7 +130,7 @@ int dgnData_storeDisciplineInDGN(const WChar* standard, const WChar* discipline,
     UInt64 size = 0;
     int status = dgnData_buildDisciplineData(values, &data, &size);
     if (status == QX_SUCCESS)
-        dgnData_storeBuilt(DGNDATA_RECORD_BRAND, data, size);
+        status = dgnData_storeBuilt(DGNDATA_RECORD_BRAND, data, size);
     else
         dlmSystem_mdlFree(data);
     return status;

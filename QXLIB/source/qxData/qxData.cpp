@@ -335,33 +335,34 @@ static void buildChunk(MSElement* el, int recordId, UInt32 index, const UInt8* b
         el->bytes[kDataAt + n] = 0;
 }
 
-void qxData_StoreDataInDesignFile(int recordId, const UInt8* data, UInt64 length)
+int qxData_StoreDataInDesignFile(int recordId, const UInt8* data, UInt64 length)
 {
     /* a larger id would land on another record's chunks; more chunks than the 16-bit
        index counts would overwrite the first ones */
     if (length == 0 || !data || recordId < 0 || recordId > QXDATA_RECORD_MAX)
-        return;
+        return QX_ERROR;
     UInt64 chunks = (length - 1) / QXDATA_CHUNK_MAX + 1;
     if (chunks > 65536)
-        return;
+        return QX_ERROR;
     DgnModelRefP model = mdlModelRef_getActive();
     MSElement* el = model ? newElementBuffer() : nullptr;
     if (!el)
-        return;
+        return QX_ERROR;
     std::vector<ChunkRef> existing;
     findChunks(existing, recordId, model, el, false);
-    for (UInt64 i = 0; i < chunks; ++i)
+    int status = QX_SUCCESS;
+    for (UInt64 i = 0; i < chunks && status == QX_SUCCESS; ++i)
     {
         UInt64 from = i * QXDATA_CHUNK_MAX;
         buildChunk(el, recordId, UInt32(i), data + from, UInt32(std::min<UInt64>(QXDATA_CHUNK_MAX, length - from)));
-        if (i < existing.size())
-            mdlElement_rewrite(el, nullptr, existing[i].pos);
-        else
-            mdlElement_add(el);
+        UInt32 written = i < existing.size() ? mdlElement_rewrite(el, nullptr, existing[i].pos) : mdlElement_add(el);
+        if (!written)
+            status = QX_ERROR;
     }
-    for (size_t i = size_t(chunks); i < existing.size(); ++i)
+    for (size_t i = size_t(chunks); status == QX_SUCCESS && i < existing.size(); ++i)
         mdlElement_undoableDelete(nullptr, existing[i].pos, true);
     dlmSystem_mdlFree(el);
+    return status;
 }
 
 UInt8* qxData_ConstructRawDataFromFile(UInt64* size, int recordId, DgnModelRefP model)

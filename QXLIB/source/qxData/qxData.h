@@ -48,8 +48,9 @@ void qxData_convertRawFormatToDoubles(const UInt8* raw, double* values, int coun
 
 /* Stores the blob as record recordId (0 to 65535) of the active model, reusing the
    record's chunk elements, adding and deleting (undoably) as needed. A length of 0, an id
-   outside 0 to 65535 or a blob longer than 65536 chunks stores nothing. */
-void   qxData_StoreDataInDesignFile(int recordId, const UInt8* data, UInt64 length);
+   outside 0 to 65535 or a blob longer than 65536 chunks stores nothing. 0, or QX_ERROR
+   when nothing was stored or a chunk write was refused (the chunks after it are left). */
+int    qxData_StoreDataInDesignFile(int recordId, const UInt8* data, UInt64 length);
 /* The record's data, chunks joined in chunk-index order, appended at *size (set it to 0
    first); null when the model (null: the active one) holds no chunk of it. */
 UInt8* qxData_ConstructRawDataFromFile(UInt64* size, int recordId, DgnModelRefP model);

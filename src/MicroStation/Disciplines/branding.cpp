@@ -1,20 +1,33 @@
-/* Loading the brand of the active model. */
+/* Loading the brand of the active model, and rewriting it by the rename rules. */
 #include "branding.h"
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
+#include "comLog.h"
 #include "dgnData.h"
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "errorMsg.h"
+#include "featureTables.h"
+#include "fileDictNames.h"
+#include "ftm.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlDialog.h"
+#include "mdlElmdscr.h"
 #include "mdlHeap.h"
 #include "mdlModelRef.h"
 #include "qxDB.h"
 #include "qxData.h"
+#include "qxDgnFile.h"
+#include "qxList.h"
+#include "qxStringDynamic.h"
+#include "qxStringMatchWildcards.h"
 #include "qxTChar.h"
+#include "qxTime.h"
 #include "standard.h"
 #include "users.h"
 
@@ -144,8 +157,10 @@ int branding_loadFromModel(DgnModelRefP /*model*/, bool /*option*/, bool renameT
     const std::wstring standard = Brand::text(brand.standard);
     const std::wstring discipline = Brand::text(brand.discipline);
     const std::wstring database = Brand::text(brand.database);
-    if (databaseLogin)
-        connectDatabase(database.empty() ? discipline : database);
+    /* names from the file reach no folder, configuration file or File DSN unchecked */
+    const std::wstring& brandStore = database.empty() ? discipline : database;
+    if (databaseLogin && disciplines_isSafeName(brandStore.c_str()))
+        connectDatabase(brandStore);
     if (gSettings.config.bBrandingDisableAutoload)
         return QX_SUCCESS;
 
@@ -174,7 +189,9 @@ int branding_loadFromModel(DgnModelRefP /*model*/, bool /*option*/, bool renameT
         database != currentDiscipline)
     {
         /* a brand's database may name a native discipline of the same name */
-        if (!isFileDsn(database) && disciplineFile_dirExists(database.c_str()))
+        if (!disciplines_isSafeName(database.c_str()))
+            databaseMissing = true;
+        else if (!isFileDsn(database) && disciplineFile_dirExists(database.c_str()))
         {
             status = loadDiscipline(database);
             databaseMissing = status != QX_SUCCESS;
@@ -220,8 +237,310 @@ int branding_loadFromModel(DgnModelRefP /*model*/, bool /*option*/, bool renameT
     return status;
 }
 
-int branding_renameTables(const wchar_t* /*rules*/, const wchar_t* /*currentDiscipline*/)
+namespace {
+
+/* ---- rename rules ---- */
+
+std::wstring trimmed(const std::wstring& text)
 {
-    mainUtility_logNotAvailable(TEXT("branding_renameTables"));
-    return QX_ERROR;
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+/* One side of a rule: "S.D.T", "D.T" or "T"; the table is everything after the second '.'. */
+struct RuleSide
+{
+    std::wstring standard, discipline, table;
+    explicit RuleSide(const std::wstring& text)
+    {
+        const size_t first = text.find(L'.');
+        if (first == std::wstring::npos)
+        {
+            table = text;
+            return;
+        }
+        const size_t second = text.find(L'.', first + 1);
+        if (second == std::wstring::npos)
+        {
+            discipline = text.substr(0, first);
+            table = text.substr(first + 1);
+            return;
+        }
+        standard = text.substr(0, first);
+        discipline = text.substr(first + 1, second - first - 1);
+        table = text.substr(second + 1);
+    }
+    static bool matchesAll(const std::wstring& part) { return part.empty() || part == L"*"; }
+};
+
+struct Rule
+{
+    RuleSide from, to;
+};
+
+/* Rules separated by ',' or ';'; '"' quotes a rule; a rule with an empty side is skipped. */
+std::vector<Rule> parseRules(const wchar_t* rules)
+{
+    std::vector<std::wstring> texts(1);
+    bool quoted = false;
+    for (const wchar_t* c = rules; *c; ++c)
+    {
+        if (*c == L'"')
+            quoted = !quoted;
+        else if (!quoted && (*c == L',' || *c == L';'))
+            texts.emplace_back();
+        else
+            texts.back() += *c;
+    }
+    std::vector<Rule> parsed;
+    for (const std::wstring& text : texts)
+    {
+        const size_t colon = text.find(L':');
+        if (colon == std::wstring::npos)
+            continue;
+        const std::wstring from = trimmed(text.substr(0, colon));
+        const std::wstring to = trimmed(text.substr(colon + 1));
+        if (!from.empty() && !to.empty())
+            parsed.push_back({RuleSide(from), RuleSide(to)});
+    }
+    return parsed;
+}
+
+std::vector<TChar> tchars(const std::wstring& text)
+{
+    std::vector<TChar> out(text.size() * 4 + 1);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out;
+}
+
+/* wildcard level 1, ignoring case as names of files and folders do */
+bool wildcardMatch(const std::wstring& pattern, const std::wstring& text)
+{
+    bool matched = false;
+    return qxStringMatch_withWildcards(&matched, tchars(pattern).data(), tchars(text).data(), QXSTRING_WILDCARD_Simple,
+                                       false) == QX_SUCCESS &&
+           matched;
+}
+
+bool equalNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+std::vector<std::wstring> splitTables(const std::wstring& list)
+{
+    std::vector<std::wstring> members;
+    size_t from = 0;
+    while (from <= list.size())
+    {
+        size_t comma = list.find(L',', from);
+        if (comma == std::wstring::npos)
+            comma = list.size();
+        const std::wstring member = trimmed(list.substr(from, comma - from));
+        if (!member.empty())
+            members.push_back(member);
+        from = comma + 1;
+    }
+    return members;
+}
+
+std::wstring joinTables(const std::vector<std::wstring>& members)
+{
+    std::wstring list;
+    for (const std::wstring& member : members)
+        list += (list.empty() ? L"" : L",") + member;
+    return list;
+}
+
+/* "Branding Renamed.log", opened for one rule */
+class RenameLog
+{
+public:
+    RenameLog() : file_(comLog_openLogFile(0, TEXT("Branding Renamed.log"))) {}
+    ~RenameLog() { comLog_closeLogFile(&file_); }
+    RenameLog(const RenameLog&) = delete;
+    RenameLog& operator=(const RenameLog&) = delete;
+
+    template <class... Args>
+    void line(int level, const wchar_t* format, const Args&... args)
+    {
+        if (!file_ || !comLog_isAtLevel(level))
+            return;
+        std::vector<wchar_t> text(1024);
+        while (std::swprintf(text.data(), text.size(), format, args.c_str()...) < 0 && text.size() < (1u << 20))
+            text.resize(text.size() * 4);
+        comLog_print(file_, TEXT("%s> %s\n"), qxMisc_getAsciiTime(), tchars(text.data()).data());
+    }
+
+private:
+    FILE* file_;
+};
+
+struct TableStrings
+{
+    char *names = nullptr, *versions = nullptr, *modified = nullptr, *checksums = nullptr;
+    ~TableStrings()
+    {
+        qxStringDynamic_freeA(&names);
+        qxStringDynamic_freeA(&versions);
+        qxStringDynamic_freeA(&modified);
+        qxStringDynamic_freeA(&checksums);
+    }
+    static std::wstring wide(const char* text) { return fileDict_wideName(text ? text : ""); }
+};
+
+/* Replaces every brand record by the new one in one undo group: when the store fails, the
+   group is undone so the model keeps its old brand (inside a caller's open group, which
+   cannot be undone yet, the old record is written back instead). */
+int replaceBrand(const std::wstring& standard, const std::wstring& discipline, bool native, const TableStrings& tables)
+{
+    UInt64 oldSize = 0;
+    UInt8* oldRecord = qxData_ConstructRawDataFromFile(&oldSize, DGNDATA_RECORD_BRAND, nullptr);
+    mdlUndo_startGroup();
+    dgnData_deleteAllDisciplineDataInDGN();
+    const std::wstring names = TableStrings::wide(tables.names);
+    int status = dgnData_storeDisciplineInDGN(standard.c_str(), native ? discipline.c_str() : nullptr,
+                                              native ? nullptr : discipline.c_str(), names.c_str(),
+                                              TableStrings::wide(tables.versions).c_str(),
+                                              TableStrings::wide(tables.modified).c_str(),
+                                              TableStrings::wide(tables.checksums).c_str());
+    mdlUndo_endGroup();
+    if (status != QX_SUCCESS && mdlUndo_undo() != SUCCESS && oldRecord)
+    {
+        dgnData_deleteAllDisciplineDataInDGN();
+        qxData_StoreDataInDesignFile(DGNDATA_RECORD_BRAND, oldRecord, oldSize);
+    }
+    dlmSystem_mdlFree(oldRecord);
+    return status;
+}
+
+struct RenameContext
+{
+    std::wstring                 brandStandard, brandedDiscipline, brandTables;
+    QXLIB_LINKEDLISTNODE*        tableList;
+};
+
+int runRule(const Rule& rule, const RenameContext& context)
+{
+    RenameLog log;
+    const RuleSide& from = rule.from;
+    const RuleSide& to = rule.to;
+    log.line(1, L"Search for '%ls.%ls.%ls' and replace with '%ls.%ls.%ls'.", from.standard, from.discipline,
+             from.table, to.standard, to.discipline, to.table);
+    if (!RuleSide::matchesAll(from.standard) && !wildcardMatch(from.standard, context.brandStandard))
+    {
+        log.line(2, L"Branding rename not for standard: '%ls'", from.standard);
+        return QX_ERROR;
+    }
+    log.line(2, L"Match standard '%ls' with branded standard '%ls'.", from.standard,
+             context.brandStandard.empty() ? std::wstring(L"<No Std>") : context.brandStandard);
+    if (!RuleSide::matchesAll(from.discipline) && !wildcardMatch(from.discipline, context.brandedDiscipline))
+    {
+        log.line(2, L"Branding rename not for discipline/database: '%ls'", from.discipline);
+        return QX_ERROR;
+    }
+    log.line(2, L"Match discipline/database for '%ls' with '%ls'.", from.discipline, context.brandedDiscipline);
+
+    std::wstring result = context.brandTables;
+    if (!RuleSide::matchesAll(from.table))
+    {
+        std::vector<std::wstring> members = splitTables(context.brandTables);
+        auto matches = [&](const std::wstring& member) { return wildcardMatch(from.table, member); };
+        if (std::none_of(members.begin(), members.end(), matches))
+            return QX_ERROR;
+        log.line(2, L"Match tables for '%ls' with '%ls'.", from.table, context.brandTables);
+        std::vector<std::wstring> kept;
+        for (const std::wstring& member : members)
+            if (matches(member))
+                log.line(2, L"Remove table: '%ls' from '%ls'.", member, context.brandTables);
+            else
+                kept.push_back(member);
+        result = joinTables(kept);
+        log.line(2, L"Resulting tables: '%ls'.", result);
+        result += (result.empty() ? L"" : L",") + to.table;
+        log.line(2, L"After adding table: '%ls' Result: '%ls'.", to.table, result);
+    }
+    else
+        log.line(2, L"Match all tables with '%ls'.", context.brandTables);
+
+    /* the brand holds only tables the logged-in discipline has, in its order; an empty
+       list would mean every table to the list builder */
+    if (splitTables(result).empty() || result == L"*")
+        return QX_ERROR;
+    std::string filter(result.size() * 4 + 1, '\0');
+    qxData_wideToCp1252Field(filter.data(), filter.size(), result.c_str());
+    TableStrings tables;
+    int status = featureTableInfo_buildTableStringsFromList(context.tableList, filter.c_str(), &tables.names,
+                                                            &tables.versions, &tables.modified, &tables.checksums);
+    if (status != QX_SUCCESS)
+        return status;
+
+    const std::wstring standard = fromField(gSettings.login.cStandardA);
+    const std::wstring discipline = fromField(gSettings.login.Discipline);
+    status = replaceBrand(standard, discipline, gSettings.login.Type == STORAGE_MODE_DICTIONARY, tables);
+    if (status == QX_SUCCESS)
+    {
+        WChar model[MAXFILELENGTH] = L"";
+        qxDgnFile_getDisplayName(model, mdlModelRef_getActive(), false, false);
+        log.line(0, L"Rebranded model: '%ls' with standard: '%ls', discipline: '%ls', tables: '%ls'.",
+                 std::wstring(model), standard, discipline, TableStrings::wide(tables.names));
+    }
+    return status;
+}
+
+} // namespace
+
+int branding_renameTables(const wchar_t* rules, const wchar_t* currentDiscipline)
+{
+    const UInt32 needed = USERS_RIGHT_Brand | USERS_RIGHT_ModifyBranding;
+    if (!loginDialog_loggedIn() || (gSettings.currentUser.iRights & needed) != needed || !rules || !rules[0] ||
+        rules[0] == L'0')
+        return QX_ERROR;
+    Brand brand;
+    WChar* tableNames = nullptr;
+    int kind = -1;
+    const int read = dgnData_readDisciplineFromDGN(mdlModelRef_getActive(), &brand.standard, &brand.discipline,
+                                                   &brand.database, &tableNames, nullptr, nullptr, nullptr, &kind);
+    RenameContext context{Brand::text(brand.standard), L"", Brand::text(tableNames), nullptr};
+    dlmSystem_mdlFree(tableNames);
+    if (read != QX_SUCCESS)
+        return QX_ERROR;
+
+    const std::wstring discipline = Brand::text(brand.discipline);
+    const std::wstring database = Brand::text(brand.database);
+    const std::wstring current = currentDiscipline ? currentDiscipline : L"";
+    if ((kind == 1 && disciplineFile_dirExists(discipline.c_str()) &&
+         !equalNoCase(discipline, fromField(gSettings.login.Discipline))) ||
+        (kind == 0 && !equalNoCase(database, current)))
+        branding_loadFromModel(mdlModelRef_getActive(), false, false, false, nullptr);
+    context.brandedDiscipline = kind == 1 ? discipline : kind == 0 ? database : L"";
+
+    context.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    if (!context.tableList)
+        return QX_ERROR;
+    std::string excluded;
+    if (const TChar* disallowed = gSettings.config.cDisallowedTableNamesP)
+    {
+        excluded.assign(4 * qxTChar_strlen(disallowed) + 1, '\0');
+        qxData_textToCp1252Field(excluded.data(), excluded.size(), disallowed);
+        excluded.resize(std::strlen(excluded.c_str()));
+    }
+    const std::wstring dsnPath = fileDsnPath();
+    int count = 0;
+    ftm_readFeatureTableList(context.tableList, &count, gSettings.currentUser.cLockedTablesA,
+                             fromField(gSettings.login.cDatabaseNameA).c_str(), dsnPath.empty() ? nullptr : dsnPath.c_str(),
+                             fromField(gSettings.login.Discipline).c_str(), excluded.c_str());
+
+    int status = QX_ERROR;
+    bool rebranded = false;
+    for (const Rule& rule : parseRules(rules))
+    {
+        status = runRule(rule, context);
+        rebranded |= status == QX_SUCCESS;
+    }
+    qxList_destroy(&context.tableList);
+    return rebranded ? QX_SUCCESS : status;
 }

@@ -13,6 +13,12 @@
 int branding_loadFromModel(DgnModelRefP model, bool option, bool renameTables, bool showMessages,
                            bool* notAvailable);
 
-/* Rewrites the brand of the active model by the rename rules; 0 when a rule rewrote it.
-   Not available in this version: logs so and gives QX_ERROR. */
+/* Rewrites the brand of the active model by the rename rules ("from:to" separated by ','
+   or ';', each side "standard.discipline.table", "discipline.table" or "table"; '?' and
+   '*' on the from side), for a logged-in user with the brand and modify-branding rights.
+   The new brand takes the logged-in standard and discipline and those tables of the
+   result that the logged-in discipline has. Each rule's decisions go to
+   "Branding Renamed.log". 0 when a rule rewrote the brand, else the last rule's status
+   (QX_ERROR when none applied or the rules are empty or start with '0'). A failed store
+   keeps the old brand. */
 int branding_renameTables(const wchar_t* rules, const wchar_t* currentDiscipline);
