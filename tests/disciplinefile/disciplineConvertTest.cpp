@@ -63,6 +63,7 @@ protected:
     }
     int convert()
     {
+        onlyMine();   // other tests' tables come and go while this one runs
         return disciplineConvert_fromDatabase(L"Sea", dsnFile.wstring().c_str(), (target.wstring() + L"/").c_str());
     }
     /* the dictionary loads back with the table's features */
