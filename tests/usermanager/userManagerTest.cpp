@@ -7,6 +7,54 @@
 
 namespace usermanagertest {
 
+// ---- opening ----
+
+TEST_F(UserManagerTest, OpeningSelectsTheOwnRowAndLimitsOtherUsersToTheirPassword)
+{
+    struct Case
+    {
+        UInt32 rights;
+        bool   admin;
+    };
+    for (const Case& c : {Case{USERS_RIGHT_Administrator | USERS_RIGHT_UserManager, true},
+                          Case{USERS_RIGHT_UserManager, false}})
+    {
+        SCOPED_TRACE(c.admin ? "administrator" : "user manager right only");
+        gSettings.currentUser.iRights = c.rights;
+        open({profile("al"), profile("ANN", "Ann Lee"), profile("bob")});
+        EXPECT_EQ(1, selectedRow());
+        EXPECT_STREQ("ANN", gSettings.login.editUser.cLoginA);
+        EXPECT_STREQ("There are no new messages in your Inbox.", gSettings.dialog.users.cMailboxA);
+        EXPECT_EQ(c.admin, enabled(USERSDIALOG_ITEM_List));
+        EXPECT_EQ(c.admin, visible(USERSDIALOG_ITEM_NewUser));
+        EXPECT_EQ(c.admin, visible(USERSDIALOG_ITEM_Delete));
+        EXPECT_EQ(c.admin, enabled(USERSDIALOG_ITEM_Login));
+        EXPECT_EQ(c.admin, enabled(35048));
+        EXPECT_TRUE(enabled(USERSDIALOG_ITEM_Password));
+        EXPECT_TRUE(enabled(USERSDIALOG_ITEM_Confirm));
+        EXPECT_FALSE(enabled(USERSDIALOG_ITEM_Save));
+        mdlDialog_closeCommandQueue(dialog());
+    }
+}
+
+TEST_F(UserManagerTest, EveryItemButTheListAndTheHelpHasItsFocusHelp)
+{
+    open({profile("ann")});
+    for (int i = 0; i < mdlDialog_itemGetCount(dialog()); ++i)
+    {
+        const Int32 id = mdlDialog_itemGetByIndex(dialog(), i)->id;
+        if (id == USERSDIALOG_ITEM_List || id == 34137 || id == USERSDIALOG_ITEM_Tabs || id == USERSDIALOG_ITEM_FocusHelp)
+            continue;
+        EXPECT_NE(nullptr, usersHooks_getFocusHelp(id)) << id;
+    }
+    DialogItemMessage focus = qmtest::itemMessage(dialog(), RTYPE_PushButton, USERSDIALOG_ITEM_NewGroup,
+                                                  DITEM_MESSAGE_FOCUSIN);
+    usersHooks_items(&focus);
+    EXPECT_EQ(L"This buttons adds a new user group to the list of allowed users. Groups differ from normal users in "
+              L"that they are shared by multiple people and thus do not require a full name or password.",
+              value(USERSDIALOG_ITEM_FocusHelp));
+}
+
 // ---- new profiles ----
 
 TEST_F(UserManagerTest, TheFirstUserOfAnEmptyListIsAnAdministratorWithoutPassword)
@@ -364,8 +412,9 @@ TEST_F(UserManagerTest, TheFirstKeyReplacesTheAsterisksAndAChangeStoresOnlyTheHa
     EXPECT_EQ(qxMath_encodeAString("P\xe4ssw0rd"), bob.iPasswordHash);
     EXPECT_EQ(8u, bob.ulPasswordLength);
     EXPECT_STREQ("", gSettings.dialog.users.cConfirmPasswordA);
-    // the typed text is not kept, only asterisks
+    // the typed text is not kept, only asterisks; the item shows asterisks too
     EXPECT_STREQ("********", gSettings.dialog.users.cPasswordA);
+    EXPECT_EQ(L"********", value(USERSDIALOG_ITEM_Password));
     EXPECT_EQ(1, gSettings.dialog.users.bListModified);
     EXPECT_EQ(0, gSettings.dialog.users.bOwnPasswordChanged);
     ASSERT_TRUE(set(USERSDIALOG_ITEM_Confirm, L"Pässw0rd"));

@@ -454,15 +454,13 @@ void userHooks_comboBox(void* message)
                 qxTChar_towcs(wide.data(), path, wide.size() - 1);
                 dsnPath = wide.c_str();
             }
-            DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
-            int type = report.iType;
+            /* the report dialog's own choice is only the list's starting point */
+            char active[sizeof gSettings.dialog.report.cDatabaseNameA];
+            uhCopy(active, gSettings.dialog.report.cDatabaseNameA);
+            int type = gSettings.dialog.report.iType;
             ListModel* model = nullptr;
-            if (disciplines_buildListModel(&model, folder, "", report.cDatabaseNameA, &type, "[No Discipline]",
-                                           dsnPath.c_str()) == 0)
-            {
-                report.iType = type;
+            if (disciplines_buildListModel(&model, folder, "", active, &type, "[No Discipline]", dsnPath.c_str()) == 0)
                 uhSetComboModel(item, model);
-            }
             else if (model)
                 mdlListModel_destroy(model, true);
         }
