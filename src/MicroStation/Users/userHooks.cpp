@@ -143,6 +143,8 @@ const UsersButton kUsersButtons[] = {
     {USERSDIALOG_ITEM_BrowseCertLib, 0x0313090000000000ULL}, {USERSDIALOG_ITEM_BrowseSigLib, 0x03130a0000000000ULL},
     {34082, 0x0313080000000000ULL},                          {34181, 0x0322020000000000ULL},
     {34182, 0x0322010000000000ULL},                          {34610, 0x0315010000000000ULL},
+    {34609, 0x0325040000000000ULL},                          {34183, 0x0321040000000000ULL},
+    {34137, 0x0314080000000000ULL},
 };
 
 std::wstring uhWide(const char* text)

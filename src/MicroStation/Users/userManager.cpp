@@ -536,6 +536,28 @@ void cmd_quillmarsh_profile_delete(const MSWChar*)
 
 namespace {
 
+/* the messages in the text type of the flavour */
+std::basic_string<TChar> umTChars(const wchar_t* text)
+{
+#if QX_WIDE_TEXT
+    return text;
+#else
+    std::string narrow(4 * std::wcslen(text) + 1, '\0');
+    qxTChar_fromwcs(narrow.data(), text, narrow.size() - 1);
+    return narrow.c_str();
+#endif
+}
+
+void umInfo(const wchar_t* text)
+{
+    errorMsg_logInfo(umTChars(text).c_str());
+}
+
+void umBox(const wchar_t* text, int boxId, int icon)
+{
+    errorMsg_logMessage(umTChars(text).c_str(), boxId, icon, true);
+}
+
 bool umFail(MSDialog* db, int index)
 {
     if (RawItemHdr* listBox = umListBox(db))
@@ -576,13 +598,13 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: There is no user login defined for user number %d.\n\nPlease enter a user login "
                           L"for this person.",
                           i);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if (std::strchr(p->cLoginA, ';'))
         {
             std::swprintf(text, 2048, L"WARNING: The user name '%ls' contains an invalid character: '%ls'.", name, L";");
-            errorMsg_logMessage(text, -119, 3, true);
+            umBox(text, -119, 3);
             return umFail(db, i);
         }
         if (!group && (std::strchr(p->cLoginA, '\'') || std::strchr(p->cFullNameA, '\'')))
@@ -591,7 +613,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: User name:\n %ls\ncontains an apostrophe character. Please remove it before "
                           L"continuing",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if (!group && p->iPasswordHash == 0)
@@ -600,7 +622,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: There is no password set for user '%ls'.\n\nPlease enter a user password for this "
                           L"person.",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if ((r & USERS_RIGHT_LockFeatureTables) && !p->cLockedTablesA[0])
@@ -609,7 +631,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: No Feature Tables have been set for user '%ls'.\n\nPlease enter at least one "
                           L"Feature Table to lock in for this person, or disable the 'Lock Feature Tables' privilege.",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if (!(r & USERS_RIGHTS_ToolPrivileges))
@@ -618,7 +640,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: User '%ls' has no tool privileges.\n\nPlease select at least one tool privilege "
                           L"toggle for this person.",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if ((r & USERS_RIGHT_Administrator) && !(r & USERS_RIGHT_UserManager))
@@ -627,7 +649,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: Administrator '%ls' must have the User Manager privilege. Please ensure this "
                           L"toggle is ticked in the 'Tools' tab page.",
                           name);
-            errorMsg_logMessage(text, -119, 4, true);
+            umBox(text, -119, 4);
             return umFail(db, i);
         }
         const bool certify = (r & USERS_RIGHT_PlaceCertifyMarkers) != 0;
@@ -636,7 +658,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
         {
             std::swprintf(text, 2048, L"WARNING: User '%ls' does not have the watermarking cell library defined.",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if ((certify && (!p->cCertifyMarkerCellA[0] || !p->cWatermarkCellA[0])) ||
@@ -648,7 +670,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"tools to function correctly.\n\n(For more information, see the 'Report Generator' "
                           L"chapter in the Quillmarsh Server Reference Guide).",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             return umFail(db, i);
         }
         if (!group && p->iConfirmHash != p->iPasswordHash)
@@ -657,7 +679,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: The password for user '%ls' does not match the confirmed password.\n\nPlease "
                           L"type the passwords again",
                           name);
-            errorMsg_logInfo(text);
+            umInfo(text);
             umState().cPasswordA[0] = umState().cConfirmPasswordA[0] = 0;
             umFail(db, i);
             if (db)
@@ -671,7 +693,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
             std::swprintf(text, 2048,
                           L"WARNING: There are %d instances of User login '%ls'. The login field must be unique.",
                           int(count.count), name);
-            errorMsg_logMessage(text, -97, 3, true);
+            umBox(text, -97, 3);
             return umFail(db, i);
         }
     }
