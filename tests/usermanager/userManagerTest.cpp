@@ -434,3 +434,42 @@ TEST_F(UserManagerTest, TheFirstKeyReplacesTheAsterisksAndAChangeStoresOnlyTheHa
 }
 
 } // namespace usermanagertest
+
+namespace usermanagertest {
+
+// ---- the combos ----
+
+TEST_F(UserManagerTest, AnotherStandardOrDisciplineDropsTheLockedTables)
+{
+    fs::create_directories(temp / "Disciplines" / "Rail");
+    UserProfile bob = profile("bob", "Bob", kUserRights | USERS_RIGHT_LockStandard | USERS_RIGHT_LockDisciplines |
+                                                USERS_RIGHT_LockFeatureTables);
+    std::strcpy(bob.cStandardsA, "Main");
+    std::strcpy(bob.cDisciplinesA, "Sea");
+    std::strcpy(bob.cLockedTablesA, "Kerbs");
+
+    // the discipline: a folder row makes the profile's discipline native
+    open({profile("ann"), bob});
+    ASSERT_TRUE(select(1));
+    std::string error;
+    ASSERT_TRUE(hostTesting::selectRow(USERSDIALOG_ID, RTYPE_ComboBox, USERSDIALOG_ITEM_Discipline, 0, false, &error))
+        << error;
+    UserProfile stored = at(2);
+    EXPECT_STREQ("Rail", stored.cDisciplinesA);
+    EXPECT_NE(0u, stored.iRights & USERS_RIGHT_NativeDiscipline);
+    EXPECT_EQ(0u, stored.iRights & USERS_RIGHT_LockFeatureTables);
+    EXPECT_EQ(1, gSettings.dialog.users.bListModified);
+    mdlDialog_closeCommandQueue(dialog());
+
+    // the standard: the locked tables and disciplines go with it
+    open({profile("ann"), bob});
+    ASSERT_TRUE(select(1));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Standard, L"Other"));
+    stored = at(2);
+    EXPECT_STREQ("Other", stored.cStandardsA);
+    EXPECT_STREQ("", stored.cLockedTablesA);
+    EXPECT_STREQ("", stored.cDisciplinesA);
+    EXPECT_EQ(0u, stored.iRights & USERS_RIGHT_LockFeatureTables);
+}
+
+} // namespace usermanagertest
