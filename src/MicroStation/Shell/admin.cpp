@@ -753,5 +753,8 @@ void cmd_quillmarsh_database_users(const MSWChar*)
         return;
     }
     std::memset(&gSettings.login.editUser, 0, sizeof gSettings.login.editUser);
+    gSettings.dialog.users.bListModified = 0;
+    gSettings.dialog.users.bOwnProfileModified = 0;
+    gSettings.dialog.users.bOwnPasswordChanged = 0;
     mdlDialog_open(0, ADMIN_DIALOGID_UserManager);
 }

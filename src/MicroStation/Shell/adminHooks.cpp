@@ -345,11 +345,6 @@ static const DialogItemRsc clientSettingsItems[] = {
 static const DialogItemRsc serverVersionItems[] = {VERSION_ITEMS(IN "cNewServerVersionA")};
 static const DialogItemRsc clientVersionItems[] = {VERSION_ITEMS(IN "cNewClientVersionA")};
 
-/* the user manager's lists and toggles come with its own module; the frame opens now */
-static const DialogItemRsc userManagerItems[] = {
-    {RTYPE_PushButton, ITEMID_OK, {120, 180, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
-};
-
 static const DialogBoxRsc adminBoxes[] = {
     {ADMIN_DIALOGID_Admin, L"Quillmarsh Administration", 0, 0, {0, 0, 400, 260}, adminItems, ADMIN_COUNT(adminItems)},
     {ADMIN_DIALOGID_About, L"About Quillmarsh", 0, 0, {0, 0, 300, 200}, aboutItems, ADMIN_COUNT(aboutItems)},
@@ -362,8 +357,6 @@ static const DialogBoxRsc adminBoxes[] = {
      ADMIN_COUNT(serverVersionItems)},
     {ADMIN_DIALOGID_ClientVersion, L"Client Version", 0, 0, {0, 0, 200, 46}, clientVersionItems,
      ADMIN_COUNT(clientVersionItems)},
-    {ADMIN_DIALOGID_UserManager, L"User Manager", 0, 0, {0, 0, 300, 200}, userManagerItems,
-     ADMIN_COUNT(userManagerItems)},
 };
 
 const MdlResourceEntry admin_resources[] = {
@@ -374,7 +367,6 @@ const MdlResourceEntry admin_resources[] = {
     {RTYPE_DialogBox, ADMIN_DIALOGID_ClientSettings, &adminBoxes[4], sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, ADMIN_DIALOGID_ServerVersion, &adminBoxes[5], sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, ADMIN_DIALOGID_ClientVersion, &adminBoxes[6], sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, ADMIN_DIALOGID_UserManager, &adminBoxes[7], sizeof(DialogBoxRsc)},
 };
 const int admin_resourceCount = ADMIN_COUNT(admin_resources);
 

@@ -26,6 +26,7 @@
 #include "conformCommands.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
+#include "userManager.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
 #include "mdlDialog.h"
@@ -121,6 +122,11 @@ static const DialogHookInfo s_hooks[] = {
     /* the watermark toolbox and dialog */
     {WATERMARK_HOOKID_Toolbox, reinterpret_cast<PFDialogHook>(watermarkHooks_toolboxDialog)},
     {WATERMARK_HOOKID_Buttons, reinterpret_cast<PFDialogHook>(watermarkHooks_buttons)},
+    /* the User Manager */
+    {USERSHOOKS_HOOKID_ListBox, usersHooks_listBox},
+    {USERSHOOKS_HOOKID_Items, usersHooks_items},
+    {USERSHOOKS_HOOKID_Text, usersHooks_text},
+    {USERSHOOKS_HOOKID_Combo, userHooks_comboBox},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -16,6 +16,7 @@
 #include "ftmDialog.h"
 #include "fteResources.h"
 #include "loginDialog.h"
+#include "userManager.h"
 #include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
@@ -48,6 +49,7 @@ static std::vector<MdlResourceEntry> collectResources()
     auto add = [&all](const MdlResourceEntry* entries, int count) { all.insert(all.end(), entries, entries + count); };
     add(mainSettings_resources, mainSettings_resourceCount);
     add(admin_resources, admin_resourceCount);
+    add(usersDialog_resources, usersDialog_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(conformCommands_resources, conformCommands_resourceCount);

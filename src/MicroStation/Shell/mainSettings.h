@@ -934,6 +934,17 @@ struct DICTIONARY_SETTINGS_DISCIPLINES
     double  dEditBorderScale;
 };
 
+/* The user manager's run state (dialog 21); never saved. The password fields show one
+   '*' a character of the working profile's password, or the text being typed. */
+struct DICTIONARY_SETTINGS_USERMANAGER
+{
+    char  cPasswordA[32], cConfirmPasswordA[32];
+    char  cMailboxA[256];
+    UInt8 bListModified;          /* enables Save */
+    UInt8 bOwnProfileModified;    /* the logged-in user's profile changed */
+    UInt8 bOwnPasswordChanged;    /* the logged-in user's password changed or profile deleted */
+};
+
 struct DICTIONARY_SETTINGS_DIALOG
 {
     DICTIONARY_SETTINGS_FEATURE      feature;
@@ -957,6 +968,7 @@ struct DICTIONARY_SETTINGS_DIALOG
     DICTIONARY_SETTINGS_TEXTPROMPT textPrompt;
     DICTIONARY_SETTINGS_PICKERS    pickers;
     DICTIONARY_SETTINGS_DISCIPLINES disciplines;
+    DICTIONARY_SETTINGS_USERMANAGER users;
 };
 
 /* ---- the conform run ------------------------------------------------------------------ */
@@ -1248,6 +1260,7 @@ MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_COLOURS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_PICKERS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_DISCIPLINES);
+MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_USERMANAGER);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_WEIGHTS);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_STYLES);
 MAINSETTINGS_CP1252(DICTIONARY_SETTINGS_TOOLS_TEXT);

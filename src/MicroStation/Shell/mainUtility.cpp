@@ -20,6 +20,7 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "userManager.h"
 #include "reportOpts.h"
 #include "standard.h"
 #include "watermarkCommands.h"
@@ -257,6 +258,21 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_settings_browseclient, 0x0319040000000000ULL},
     {cmd_quillmarsh_settings_browseserver, 0x0319050000000000ULL},
     {cmd_quillmarsh_database_users, 0x0314050000000000ULL},
+    /* the User Manager */
+    {cmd_quillmarsh_profile_newuser, 0x0313010000000000ULL},
+    {cmd_quillmarsh_profile_newgroup, 0x03130F0000000000ULL},
+    {cmd_quillmarsh_profile_delete, 0x0313020000000000ULL},
+    {cmd_quillmarsh_profile_save, 0x0313030000000000ULL},
+    {cmd_quillmarsh_profile_cancel, 0x0313040000000000ULL},
+    {cmd_quillmarsh_profile_browsetables, 0x0313050000000000ULL},
+    {cmd_quillmarsh_profile_browsemarker, 0x0313060000000000ULL},
+    {cmd_quillmarsh_profile_browsewatermark, 0x0313070000000000ULL},
+    {cmd_quillmarsh_profile_certifybrowsecelllib, 0x0313090000000000ULL},
+    {cmd_quillmarsh_profile_sigbrowsecelllib, 0x03130A0000000000ULL},
+    {cmd_quillmarsh_profile_importcsv, 0x03130B0000000000ULL},
+    {cmd_quillmarsh_profile_exportcsv, 0x03130C0000000000ULL},
+    {cmd_quillmarsh_profile_importpwl, 0x03130D0000000000ULL},
+    {cmd_quillmarsh_profile_exportpwl, 0x03130E0000000000ULL},
     {cmd_quillmarsh_database_connect, 0x0314010000000000ULL},
     {cmd_quillmarsh_database_disconnect, 0x0314020000000000ULL},
     {cmd_quillmarsh_database_autologin, 0x0314090000000000ULL},
