@@ -431,6 +431,9 @@ int serverConfig_configure(bool silent)
     {
         if (!silent)
         {
+            /* nobody is there to answer the dialog */
+            if (gSettings.iNonGraphical)
+                return QX_ERROR;
             int action = ACTIONBUTTON_CANCEL;
             if (mdlDialog_openModal(&action, 0, INSTALL_DIALOGID_ClientSettings) != SUCCESS ||
                 action != ACTIONBUTTON_OK)
