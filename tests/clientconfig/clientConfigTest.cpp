@@ -258,6 +258,20 @@ TEST_F(ClientConfig, AServerWithoutTheApplicationFileAfterTheDialogEndsAtTheProm
               box(-120)->text);
     EXPECT_EQ(MSGBOX_ICON_CRITICAL, box(-120)->icon);
     EXPECT_FALSE(fs::exists(clientConfigFile(defaultClient())));
+
+    // a silent run without anybody to answer the dialog ends there
+    resetState();
+    define(L"QUILLMARSH_SERVER_DIR", (temp.path() / "Empty").wstring() + L"/");
+    gSettings.graphicsMode = false;
+    gSettings.iNonGraphical = 1;
+    dialogs = 0;
+    hostTesting::pushModalStep(ADMIN_DIALOGID_ClientSettings, [&dialogs](MSDialog*) {
+        ++dialogs;
+        hostTesting::closeDialog(ADMIN_DIALOGID_ClientSettings, ACTIONBUTTON_OK);
+    });
+    EXPECT_EQ(QX_ERROR, serverConfig_configure(true));
+    EXPECT_EQ(0, dialogs);
+    EXPECT_NE(std::string::npos, messageLog().find("The 'Quillmarsh Server Path' is incorrect.")) << messageLog();
 }
 
 TEST_F(ClientConfig, AnUpdateSwitchSetAboveTheApplicationLevelIsWarnedAbout)
@@ -542,8 +556,7 @@ TEST(HostFiles, AQuotedStringStaysOneArgument)
 TEST(HostFiles, WorkspaceFoldersArePredefinedAndCanBeOverridden)
 {
     hostTesting::resetCfgVars();
-    for (const wchar_t* name : {L"_USTN_APPL", L"_USTN_SITE", L"_USTN_PROJECTDATA", L"_USTN_PROJECTCFG",
-                                L"_USTN_USERCFG"})
+    for (const wchar_t* name : {L"_USTN_APPL", L"_USTN_SITE", L"_USTN_PROJECTDATA"})
     {
         WString value;
         int     level = 0;

@@ -25,8 +25,8 @@ std::wstring hostFolder()
     return folder;
 }
 
-/* The workspace folders and files an installation names, below the stand-in's
-   configuration folder; tests define their own over them. */
+/* The workspace folders an installation names, below the stand-in's configuration
+   folder; tests define their own over them. */
 struct WorkspaceName
 {
     const wchar_t* name;
@@ -36,8 +36,6 @@ const WorkspaceName kWorkspaceNames[] = {
     {L"_USTN_APPL", "/workspace/appl/"},
     {L"_USTN_SITE", "/workspace/standards/"},
     {L"_USTN_PROJECTDATA", "/workspace/projects/untitled/"},
-    {L"_USTN_PROJECTCFG", "/workspace/projects/untitled.pcf"},
-    {L"_USTN_USERCFG", "/workspace/users/personal.ucf"},
 };
 
 } // namespace

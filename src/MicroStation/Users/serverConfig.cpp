@@ -196,15 +196,16 @@ void installReadConfigureFields(DICTIONARY_SETTINGS_INSTALL& install)
 
     char fallback[SERVERSETUP_MAX_PATH + 1];
     installServerFile(fallback, install, "Global Configuration");
+    /* the whole field, not 127 characters: a cut path names another file */
     qxConfig_getExpandedWithDefaultA(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", fallback, nullptr, 0, false,
-                                     false, false, 127);
+                                     false, false, SERVERSETUP_MAX_PATH);
     installServerFile(install.cTemplateFileA, install, "Bentley_Platforms_Template");
     installServerFile(install.cVersionFileA, install, "Version");
     char platform[MAX_PATH];
     qxData_wideToCp1252Field(platform, sizeof platform, InstallPlatform().text);
     serverSetup_getDefaultServerMenuFile(fallback, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, platform);
     qxConfig_getExpandedWithDefaultA(install.cMenuFileA, "QUILLMARSH_MENU_FILE", fallback, nullptr, 0, false, false,
-                                     false, 127);
+                                     false, SERVERSETUP_MAX_PATH);
 
     wchar_t version[SERVERSETUP_MAX_VALUE + 1];
     install.cServerVersionA[0] = 0;
@@ -224,7 +225,7 @@ bool installWarnUpdateLevel(const DICTIONARY_SETTINGS_INSTALL& install)
 {
     int  level = 0;
     bool value = false;
-    if (mdlSystem_getCfgVarLevel(&level, TEXT(CHECK_CLIENT_UPDATES_VAR)) != SUCCESS || level <= 1 ||
+    if (qxConfig_getCfgVarLevel(&level, TEXT(CHECK_CLIENT_UPDATES_VAR)) != QX_SUCCESS || level <= 1 ||
         qxConfig_getBoolean(TEXT(CHECK_CLIENT_UPDATES_VAR), &value) != QX_SUCCESS ||
         value == install.bCheckClientUpdates)
         return false;
