@@ -29,6 +29,10 @@ void      mdlFile_buildName(MSWChar* out, const MSWChar* device, const MSWChar* 
                             const MSWChar* name, const MSWChar* extension);
 /* Removes every level of enclosing double quotes in place; true when any was removed. */
 bool      mdlFile_unquoteString(MSWChar* text);
+/* Encloses the text in double quotes in place, an inner quote doubled, so that it stays one
+   argument of a command line; text holds maxChars characters with the terminator.
+   MDLERR_BADARG for a null text or when the quoted text does not fit (text unchanged). */
+StatusInt mdlFile_quoteString(MSWChar* text, int maxChars);
 /* FILEATTR_* of an existing file or folder; MDLERR_NOSUCHFILE when there is none. */
 StatusInt mdlFile_getFileAttributes(const MSWChar* path, UInt32* attributes);
 /* Finds name (default extension added when it has none) as given, then in each folder of

@@ -27,7 +27,7 @@ const wchar_t* const kQuestionBox =
 // the message log keeps a message on one line
 const char* const kQuestionLogged =
     "Quillmarsh client has not been configured for this installation of MicroStation. Do it now?";
-const char* const kConfigureLine = "serverConfig_configure: not available in this version";
+const char* const kServerPathLogged = "The 'Quillmarsh Server Path' is incorrect.";
 
 void defineInstallVar(const wchar_t* name, const std::string& value)
 {
@@ -71,19 +71,14 @@ protected:
         hostTesting::resetCfgVars();
     }
 
-    // the general log's numbered lines without their times, and whether the interim
-    // configuration was called
-    std::vector<std::string> numberedLines(bool* configured = nullptr)
+    // the general log's numbered lines without their times
+    std::vector<std::string> numberedLines()
     {
         comLog_endLog(TEXT("Start-up"), 0);
         std::ifstream            in(logs / "General.log", std::ios::binary);
         std::vector<std::string> lines;
-        if (configured)
-            *configured = false;
         for (std::string line; std::getline(in, line);)
         {
-            if (configured && line.find(kConfigureLine) != std::string::npos)
-                *configured = true;
             size_t at = line.find("> ");
             if (at != std::string::npos && line.find(") ", at) != std::string::npos)
                 lines.push_back(line.substr(at + 2));
@@ -110,15 +105,13 @@ TEST_F(ClientInstall, ConfiguredClientLogsItsFoldersAndVersions)
     Int32 step = 7;
     EXPECT_EQ(SUCCESS, serverConfig_checkForClientInstall(nullptr, &step));
     EXPECT_EQ(13, step);
-    bool configured = true;
     EXPECT_EQ((std::vector<std::string>{"7) *** _QUILLMARSH_SERVER_VERSION = 8",
                                         "8) *** _QUILLMARSH_CLIENT_VERSION = ",   // undefined: nothing
                                         "9) *** QUILLMARSH_CLIENT_DIR = /data/qm/client/",
                                         "10) *** QUILLMARSH_SERVER_DIR = /srv/qm/",
                                         "11) *** QUILLMARSH_CLIENT_BIN_PATH = /data/qm/client/bin/Linux64/8/",
                                         "12) *** No reconfiguration required"}),
-              numberedLines(&configured));
-    EXPECT_FALSE(configured);
+              numberedLines());
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     const DICTIONARY_SETTINGS_INSTALL& install = gSettings.dialog.install;
     EXPECT_STREQ("/data/qm/client/", install.cClientDirA);
@@ -198,21 +191,33 @@ TEST_F(ClientInstall, UnconfiguredClientIsAskedForOrConfiguredSilently)
             hostTesting::pushAnswer(*c.answer);
 
         Int32 step = 3;
-        // the configuration is not available yet, so every path that is not declined ends in its failure too
+        // the server folder holds no installation, so every path that is not declined ends in
+        // the configuration's failure: a silent one (server folder defined) after its message
+        // about the server folder, the others at the dialog, which cannot open here
         EXPECT_EQ(QX_ERROR, serverConfig_checkForClientInstall(nullptr, &step));
         EXPECT_EQ(3, step);
-        bool configured = false;
-        EXPECT_TRUE(numberedLines(&configured).empty());
-        EXPECT_EQ(c.configured, configured);
+        EXPECT_TRUE(numberedLines().empty());
 
-        const auto& boxes = hostTesting::messageBoxes();
-        const bool  shown = c.asked && c.run == Graphical;
-        ASSERT_EQ(shown ? 1u : 0u, boxes.size());
+        const auto&      boxes = hostTesting::messageBoxes();
+        const bool       shown = c.asked && c.run == Graphical;
+        std::vector<int> ids;
+        for (const auto& b : boxes)
+            ids.push_back(b.id);
+        std::vector<int> expected;
+        if (shown)
+            expected.push_back(-13);
+        const bool silentlyConfigured = c.configured && c.server;
+        if (silentlyConfigured && c.run == Graphical)
+            expected.push_back(-120);
+        ASSERT_EQ(expected, ids);
         if (shown)
         {
-            EXPECT_EQ(-13, boxes[0].id);
             EXPECT_EQ(MSGBOX_ICON_QUESTION, boxes[0].icon);
             EXPECT_EQ(std::wstring(kQuestionBox), boxes[0].text);
+        }
+        if (c.run == NonGraphical)
+        {
+            EXPECT_EQ(silentlyConfigured, messageLog().find(kServerPathLogged) != std::string::npos) << messageLog();
         }
         // a non-graphical run records the question and takes the failure answer
         const bool logged = c.asked && c.run == NonGraphical;

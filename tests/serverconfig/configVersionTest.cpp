@@ -93,11 +93,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string generalLog() const
-    {
-        std::ifstream in(dir / "General.log", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
 TEST_F(ClientConfigDialog, TheVersionListsHoldTheFoldersBesideEachProgramFolder)
@@ -197,14 +192,16 @@ TEST_F(ClientConfigDialog, ChangedSwitchesAndClientVersionMarkTheConfigurationCh
     {
         SCOPED_TRACE(c.item);
         configVersion_setChanged(false);
-        fs::remove(dir / "General.log");
+        // without a local client the refresh turns the automatic update off
+        gSettings.dialog.install.iClientInstall = 0;
+        gSettings.dialog.install.bCheckClientUpdates = true;
         DialogItemMessage m = qmtest::itemMessage(db, c.type, c.item, DITEM_MESSAGE_STATECHANGED);
         ASSERT_NE(nullptr, m.dialogItemP);
         m.u.stateChanged.reallyChanged = c.reallyChanged;
         configVersion_versionComboHook(&m);
         EXPECT_TRUE(m.msgUnderstood);
         EXPECT_EQ(c.marked, configVersion_isChanged());
-        EXPECT_EQ(c.marked, generalLog().find("serverConfig_updateDialog") != std::string::npos);
+        EXPECT_EQ(c.marked, !gSettings.dialog.install.bCheckClientUpdates);
     }
     mdlDialog_closeCommandQueue(db);
 }

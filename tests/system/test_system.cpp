@@ -148,12 +148,19 @@ TEST(System, ProductNameAndVersions)
         bool versionWording;
         const char* expect;
     } cases[] = {
+#if QM_HOST_V8I
+        {L"powermap", false, "PowerDraft V8i"},
+        {L"powermap", true, "PowerDraft V8i"},
+        {L"powerdraft", false, "powerdraft V8i"},   // the name as read
+        {nullptr, true, "MicroStation V8i"},
+#else
         {L"powermap", false, "PowerDraft CONNECT"},
         {L"powermap", true, "PowerDraft v10"},
         {L"POWERSURVEY", false, "PowerDraft CONNECT"},
         {L"powerdraft", false, "powerdraft CONNECT"},   // the name as read
         {L"OpenRoadsDesigner", true, "MicroStation v10"},
         {nullptr, false, "MicroStation CONNECT"},
+#endif
     };
     for (const Case& c : cases)
     {

@@ -226,7 +226,12 @@ const TChar* qxMisc_getMSFormatString(bool versionWording)
                 product = TEXT("PowerDraft");
         qxTChar_strcpy(name, product);
     }
+#if QM_HOST_V8I
+    (void)versionWording;   /* the V8i hosts name their format the same either way */
+    qxTChar_strcat(name, TEXT(" V8i"));
+#else
     qxTChar_strcat(name, versionWording ? TEXT(" v10") : TEXT(" CONNECT"));
+#endif
     return name;
 }
 

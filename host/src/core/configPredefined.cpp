@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include "configPredefined.h"
 #include "hostUtil.h"
+#include "../win/winInternal.h"
 
 namespace {
 
@@ -24,13 +25,35 @@ std::wstring hostFolder()
     return folder;
 }
 
+/* The workspace folders an installation names, below the stand-in's configuration
+   folder; tests define their own over them. */
+struct WorkspaceName
+{
+    const wchar_t* name;
+    const char*    tail;
+};
+const WorkspaceName kWorkspaceNames[] = {
+    {L"_USTN_APPL", "/workspace/appl/"},
+    {L"_USTN_SITE", "/workspace/standards/"},
+    {L"_USTN_PROJECTDATA", "/workspace/projects/untitled/"},
+};
+
 } // namespace
 
 namespace hostConfig {
 
 bool predefinedValue(const MSWChar* name, std::wstring* value)
 {
-    if (!name || std::wcscmp(name, L"MSDIR") != 0)
+    if (!name)
+        return false;
+    for (const WorkspaceName& entry : kWorkspaceNames)
+        if (std::wcscmp(name, entry.name) == 0)
+        {
+            if (value)
+                *value = hostUtil::fromUtf8(hostWin::configFolder() + entry.tail);
+            return true;
+        }
+    if (std::wcscmp(name, L"MSDIR") != 0)
         return false;
     std::wstring folder = hostFolder();
     if (folder.empty())
@@ -44,6 +67,8 @@ void addPredefinedNames(std::set<std::wstring>& names)
 {
     if (predefinedValue(L"MSDIR", nullptr))
         names.insert(L"MSDIR");
+    for (const WorkspaceName& entry : kWorkspaceNames)
+        names.insert(entry.name);
 }
 
 } // namespace hostConfig

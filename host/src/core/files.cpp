@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 #include "hostUtil.h"
 #include "mdlFile.h"
@@ -211,6 +213,24 @@ void mdlFile_buildName(MSWChar* out, const MSWChar* device, const MSWChar* direc
         s += extension;
     }
     hostUtil::copyOut(out, MAXFILELENGTH, s);
+}
+
+StatusInt mdlFile_quoteString(MSWChar* text, int maxChars)
+{
+    if (!text || maxChars <= 0)
+        return MDLERR_BADARG;
+    std::wstring quoted = L"\"";
+    for (const MSWChar* c = text; *c; ++c)
+    {
+        if (*c == L'"')
+            quoted += L'"';
+        quoted += *c;
+    }
+    quoted += L'"';
+    if (quoted.size() + 1 > static_cast<size_t>(maxChars))
+        return MDLERR_BADARG;
+    std::wmemcpy(text, quoted.c_str(), quoted.size() + 1);
+    return SUCCESS;
 }
 
 bool mdlFile_unquoteString(MSWChar* text)

@@ -331,6 +331,8 @@ static const DialogItemRsc clientSettingsItems[] = {
      CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, CONFIGVERSION_ITEM_AutoStart, {90, 228, 200, 12}, L"Automatically Start",
      "gSettings.login.AutoStart", CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, CONFIGVERSION_ITEM_LastToggle, {90, 244, 200, 12}, L"Use Local Client", IN "iClientInstall",
+     CONFIGVERSION_HOOKID_VersionCombo, 0, 0, nullptr, 0},
     {RTYPE_PushButton, CONFIGVERSION_ITEM_OK, {80, 174, 60, 14}, L"OK", nullptr, CONFIGVERSION_HOOKID_VersionCombo, 0,
      ACTIONBUTTON_OK, nullptr, 0},
     {RTYPE_PushButton, ITEMID_Cancel, {160, 174, 60, 14}, L"Cancel", nullptr, CONFIGVERSION_HOOKID_VersionCombo, 0,

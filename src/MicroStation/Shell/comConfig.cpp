@@ -13,7 +13,7 @@
 typedef std::basic_string<TChar> TString;
 
 static const int kLevelApplication = 1;
-static const int kLevelUser = 6;
+static const int kLevelUser = CFGVAR_LEVEL_User;
 #define CLEAR_BYATTRIB_DEFAULT_ID 22224u
 
 /* in the order of the QXWEIGHTING_* slots */

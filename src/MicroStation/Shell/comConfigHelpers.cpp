@@ -6,6 +6,7 @@
 #include "errorMsg.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "mdlSystem.h"
 #include "qxConfig.h"
 #include "qxFileSearch.h"
 #include "qxLevel.h"
@@ -24,7 +25,7 @@ int comConfig_setWSLevelName(TChar* name, int level)
     case 1: text = TEXT("Application"); break;
     case 2: text = TEXT("Site"); break;
     case 3: text = TEXT("Project"); break;
-    case 6: text = TEXT("User"); break;
+    case CFGVAR_LEVEL_User: text = TEXT("User"); break;
     case -2: text = TEXT("Predefined"); break;
     case -1: text = TEXT("System Environment"); break;
     default:

@@ -823,6 +823,9 @@ struct DICTIONARY_SETTINGS_INSTALL
     char  cClientDirA[256];      /* the client and server folders as the installation check read them */
     char  cServerDirA[256];
     char  cClientBinPathA[256];  /* QUILLMARSH_CLIENT_BIN_PATH */
+    char  cServerBinPathA[256];  /* QUILLMARSH_SERVER_BIN_PATH */
+    char  cMenuFileA[256], cConfigFileA[256], cTemplateFileA[256];   /* the server's files */
+    char  cClientConfigFileA[256], cVersionFileA[256];
     char  cServerDefaultCfgA[256];   /* the server's default configuration of new disciplines */
     char  cHelpVariableA[256];   /* the variable behind the focused item of the client settings */
     char  cServerVersionA[64], cNewServerVersionA[64];

@@ -339,6 +339,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, dgnlib) X(R, guessFeatureType) X(R, naming) X(R, dialog)
 #define DICTIONARY_SETTINGS_INSTALL_FIELDS(X, R) X(R, iClientInstall) X(R, bCheckServerUpdates) \
     X(R, bCheckClientUpdates) X(R, cClientDirA) X(R, cServerDirA) X(R, cClientBinPathA) \
+    X(R, cServerBinPathA) X(R, cMenuFileA) X(R, cConfigFileA) X(R, cTemplateFileA) X(R, cClientConfigFileA) \
+    X(R, cVersionFileA) \
     X(R, cServerDefaultCfgA) X(R, cHelpVariableA) X(R, cServerVersionA) X(R, cNewServerVersionA) \
     X(R, cClientVersionA) X(R, cNewClientVersionA) X(R, bClientVersionChanged) X(R, bManualUpdatePending)
 #define DICTIONARY_SETTINGS_CHOOSETEXT_FIELDS(X, R) X(R, cTextA) X(R, cPreviousUserEntriesP) X(R, cPatternA)

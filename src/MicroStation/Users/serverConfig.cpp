@@ -15,6 +15,21 @@
 #include "qxTChar.h"
 #include "serverSetup.h"
 #include "winBase.h"
+#include "winCrt.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "fDict.h"
+#include "menu.h"
+#include "ovWinAPI.h"
+#include "qxData.h"
+#include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "qxMisc.h"
+#include "qxStringMatch.h"
+#include "qxTextFile.h"
+#include "qxTime.h"
 
 #define ADMIN_SERVER_VERSION_VAR TEXT("_QUILLMARSH_SERVER_VERSION")
 #define ADMIN_CLIENT_VERSION_VAR TEXT("_QUILLMARSH_CLIENT_VERSION")
@@ -105,6 +120,251 @@ void installLogClient(const DICTIONARY_SETTINGS_INSTALL& install, Int32* step)
     adminLogStep(step, 0, TEXT("*** No reconfiguration required"));
 }
 
+/* ---- the client configuration ---- */
+
+#define INSTALL_DIALOGID_ClientSettings 47
+#define INSTALL_ITEM_ChangeVersion      34451
+#define INSTALL_ITEM_UpdateLocal        35586
+#define INSTALL_ITEM_ClientVersion      36438
+#define ADMIN_SERVER_VERSION_VAR_W      L"_QUILLMARSH_SERVER_VERSION"
+#define ADMIN_CLIENT_VERSION_VAR_W      L"_QUILLMARSH_CLIENT_VERSION"
+#define CHECK_CLIENT_UPDATES_VAR        "QUILLMARSH_CHECK_CLIENT_UPDATES"
+#define CHECK_SERVER_UPDATES_VAR        "QUILLMARSH_CHECK_SERVER_UPDATES"
+
+/* An installation field (Windows-1252) as a wide path for the host. */
+struct InstallWide
+{
+    wchar_t text[SERVERSETUP_MAX_VALUE + 1];
+    explicit InstallWide(const char* field)
+    {
+        qxData_wideFromCp1252Field(text, SERVERSETUP_MAX_VALUE + 1, field, std::strlen(field));
+    }
+};
+
+/* A wide value into an installation field of size bytes, at most maxChars characters. */
+void installSetField(char* field, size_t size, const wchar_t* value, size_t maxChars)
+{
+    std::wstring cut = std::wstring(value).substr(0, maxChars);
+    qxData_wideToCp1252Field(field, size, cut.c_str());
+}
+
+void installEnableItem(MSDialog* dialog, Int32 itemId, bool enabled)
+{
+    const int count = mdlDialog_itemGetCount(dialog);
+    for (int i = 0; i < count; ++i)
+        if (DialogItem* item = mdlDialog_itemGetByIndex(dialog, i); item && item->id == itemId)
+            mdlDialog_itemSetEnabledState(dialog, item->itemIndex, enabled, false);
+}
+
+/* The host's platform name. */
+struct InstallPlatform
+{
+    wchar_t text[MAX_PATH];
+    InstallPlatform() { qxTChar_towcs(text, qxMisc_getMSFormatString(false), MAX_PATH - 1); }
+};
+
+/* Text of the build's character as wide text. */
+struct InstallWideText
+{
+    wchar_t text[COMLOG_MAX_TEXT + 1];
+    explicit InstallWideText(const TChar* from) { qxTChar_towcs(text, from, COMLOG_MAX_TEXT); }
+};
+
+/* A server configuration file, expanded into an installation field. */
+void installServerFile(char* field, const DICTIONARY_SETTINGS_INSTALL& install, const char* name)
+{
+    char unexpanded[SERVERSETUP_MAX_PATH + 1];
+    serverSetup_getDefaultServerConfigFile(unexpanded, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, name);
+    if (qxConfig_expandNA(field, unexpanded, SERVERSETUP_MAX_PATH) != QX_SUCCESS)
+        std::snprintf(field, SERVERSETUP_MAX_PATH + 1, "%s", unexpanded);
+}
+
+/* The folders, the server's files and the versions the configuration starts from. */
+void installReadConfigureFields(DICTIONARY_SETTINGS_INSTALL& install)
+{
+    wchar_t product[MAX_PATH], server[MAX_PATH], client[MAX_PATH];
+    serverSetup_getDefaultQuillmarshPath(product, MAX_PATH);
+    serverSetup_getDefaultServerPath(server, product, MAX_PATH);
+    serverSetup_getDefaultClientPath(client, MAX_PATH);
+    InstallDefaultFolder clientDefault(client), serverDefault(server);
+    install.cClientDirA[0] = install.cServerDirA[0] = 0;
+    qxConfig_getExpandedWithDefaultA(install.cClientDirA, SERVERSETUP_CLIENT_DIR_VAR, clientDefault.text, nullptr, 0,
+                                     false, false, false, SERVERSETUP_MAX_PATH);
+    qxConfig_getExpandedWithDefaultA(install.cServerDirA, SERVERSETUP_SERVER_DIR_VAR, serverDefault.text, nullptr, 0,
+                                     false, false, false, SERVERSETUP_MAX_PATH);
+    qxFile_ensureLastDirSeparatorA(install.cServerDirA);
+
+    char fallback[SERVERSETUP_MAX_PATH + 1];
+    installServerFile(fallback, install, "Global Configuration");
+    /* the whole field, not 127 characters: a cut path names another file */
+    qxConfig_getExpandedWithDefaultA(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", fallback, nullptr, 0, false,
+                                     false, false, SERVERSETUP_MAX_PATH);
+    installServerFile(install.cTemplateFileA, install, "Bentley_Platforms_Template");
+    installServerFile(install.cVersionFileA, install, "Version");
+    char platform[MAX_PATH];
+    qxData_wideToCp1252Field(platform, sizeof platform, InstallPlatform().text);
+    serverSetup_getDefaultServerMenuFile(fallback, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, platform);
+    qxConfig_getExpandedWithDefaultA(install.cMenuFileA, "QUILLMARSH_MENU_FILE", fallback, nullptr, 0, false, false,
+                                     false, SERVERSETUP_MAX_PATH);
+
+    wchar_t version[SERVERSETUP_MAX_VALUE + 1];
+    install.cServerVersionA[0] = 0;
+    if (qxConfig_getStringW(ADMIN_SERVER_VERSION_VAR_W, version, 31) == QX_SUCCESS)
+        installSetField(install.cServerVersionA, sizeof install.cServerVersionA, version, 31);
+    if (qxConfig_getStringW(ADMIN_CLIENT_VERSION_VAR_W, version, 31) == QX_SUCCESS)
+        installSetField(install.cClientVersionA, sizeof install.cClientVersionA, version, 31);
+    else
+        std::strcpy(install.cClientVersionA, install.cServerVersionA);
+    std::strcpy(install.cNewServerVersionA, install.cServerVersionA);
+    gSettings.login.AutoStart = menu_checkIfAutoStart(nullptr, nullptr);
+}
+
+/* A switch set above the application level that the dialog's toggle cannot overrule for
+   good: warns and gives true. */
+bool installWarnUpdateLevel(const DICTIONARY_SETTINGS_INSTALL& install)
+{
+    int  level = 0;
+    bool value = false;
+    if (qxConfig_getCfgVarLevel(&level, TEXT(CHECK_CLIENT_UPDATES_VAR)) != QX_SUCCESS || level <= 1 ||
+        qxConfig_getBoolean(TEXT(CHECK_CLIENT_UPDATES_VAR), &value) != QX_SUCCESS ||
+        value == install.bCheckClientUpdates)
+        return false;
+    TChar levelName[32];
+    comConfig_setWSLevelName(levelName, level);
+    errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, false,
+                         TEXT("WARNING: The 'Automatically Update Local' toggle cannot be permanently turned %s, as "
+                              "it is currently set to %s at level %d (%s) in one of your configuration files.\n\nTo "
+                              "make this change permanent (i.e. persist after restarting MicroStation), you will "
+                              "need to revisit your configuration and see where the variable '%s = %d' is being "
+                              "set."),
+                         install.bCheckClientUpdates ? TEXT("On") : TEXT("Off"), value ? TEXT("On") : TEXT("Off"),
+                         level, levelName, TEXT(CHECK_CLIENT_UPDATES_VAR), value ? 1 : 0);
+    return true;
+}
+
+/* The client configuration file's text, Windows-1252, every entry ending with a line end. */
+std::string installClientConfigText(const DICTIONARY_SETTINGS_INSTALL& install)
+{
+    std::string text;
+    auto entry = [&text](const std::string& line) { text += line + "\n"; };
+    auto slashed = [](const char* folder) {
+        std::string path = folder;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        return path;
+    };
+    const std::string rule = "#" + std::string(92, '#');
+    const std::string nbsp = "\xA0\xA0 ";
+    const std::string client = SERVERSETUP_CLIENT_DIR_VAR, server = SERVERSETUP_SERVER_DIR_VAR,
+                      platform = SERVERSETUP_CURRENT_PLATFORM_VAR;
+
+    entry(rule + "\r\n#");
+    entry("#   Quillmarsh client configuration file.");
+    entry("#" + nbsp + "Created automatically by " FDICT_BANNER);
+    entry(std::string("#   on ") + qxMisc_getAsciiTimeA() + "\r\n#");
+    entry("#" + nbsp + "Note: Comments are preceded by the hash '#' symbol.\r\n#");
+    entry("#   WARNING: This file should not normally be edited. Changes to the settings in this file should be done "
+          "to the included file from the user directory, or through the 'Configure' option on the Login dialog in "
+          "Quillmarsh.\r\n#");
+    entry(rule);
+
+    entry("\r\n#\r\n# This sets the install directory of Quillmarsh Client locally.\r\n#");
+    wchar_t defaultClient[MAX_PATH];
+    serverSetup_getDefaultClientPath(defaultClient, MAX_PATH);
+    char defaultClientA[MAX_PATH];
+    qxData_wideToCp1252Field(defaultClientA, sizeof defaultClientA, defaultClient);
+    if (qxStringMatch_cmpNoCaseA(slashed(install.cClientDirA).c_str(), slashed(defaultClientA).c_str()) == 0)
+        entry(client + " = $(APPDATA)/Olvenna Software/Quillmarsh Client/");
+    else
+        entry(client + " = " + slashed(install.cClientDirA));
+
+    entry("\r\n#\r\n# This sets the install directory of Quillmarsh Server on the network.\r\n#");
+    entry(server + " = " + slashed(install.cServerDirA));
+    entry("\r\n#\r\n# This option defines whether to check for new versions of Quillmarsh located on the server.\r\n"
+          "# If this option is ON then administrators who login will be prompted to upgrade to the newer version. If "
+          "it is OFF then the administrator will not be prompted.\r\n#");
+    entry(std::string(CHECK_SERVER_UPDATES_VAR " = ") + (install.bCheckServerUpdates ? "1" : "0"));
+    entry("\r\n#\r\n# This option defines whether to download the latest version of the software locally from the "
+          "server.\r\n# If this option is OFF then a different version of Quillmarsh may be used for the local "
+          "computer.\r\n#");
+    entry(std::string(CHECK_CLIENT_UPDATES_VAR " = ") + (install.bCheckClientUpdates ? "1" : "0"));
+    entry("\r\n#\r\n# This sets the location of the administration config file.\r\n#");
+    entry("_QUILLMARSH_CONFIG_FILE = $(" + server + ")Config/$(" + platform + ").cfg");
+    entry("\r\n#\r\n# This sets the location of the dictionary cache directory.\r\n#");
+    entry("QUILLMARSH_CACHE_DIR = $(" + client + ")Cache/$(" + platform + ")/");
+    entry("\r\n#\r\n# This defines the output log file used when in batch reporting (MSBATCH) mode.\r\n#");
+    entry("QUILLMARSH_LOG_FILE = $(" + client + ")Log Files/General.log");
+    entry("\r\n#\r\n# This defines the output log file directory used in trouble-shooting.\r\n#");
+    entry("QUILLMARSH_LOG_FILE_DIR = $(" + client + ")Log Files/");
+    entry("\r\n#\r\n# This sets the location of the resource file for dialog settings\r\n#");
+    entry("QUILLMARSH_SETTINGS_DIR = $(" + client + ")Settings Files/$(" + platform + ")/");
+    entry("\r\n#\r\n# This sets the location of the 'Quillmarsh' menu file.\r\n#");
+    entry("QUILLMARSH_MENU_FILE = $(" + server + ")Menus/$(" + platform + ").menu");
+    entry("\r\n#\r\n# Defines the current server version to load. This is overridden by the server configuration "
+          "file, and is thus only used to initiate the correct version to load at startup.");
+    entry(std::string("_QUILLMARSH_SERVER_VERSION = ") + install.cServerVersionA);
+    entry("\r\n#\r\n# This sets the current version of Quillmarsh that we are on.\r\n# This version is used to define "
+          "the directory name used to locate the executable files.");
+    entry(std::string("_QUILLMARSH_CLIENT_VERSION = ") + install.cClientVersionA);
+    entry("\r\n#\r\n# This points to the directory containing the executable files locally\r\n#");
+    entry("QUILLMARSH_CLIENT_BIN_PATH = $(" + client + ")bin/$(" + platform + ")/$(_QUILLMARSH_CLIENT_VERSION)/\r\n");
+    return text;
+}
+
+enum class InstallStep { Written, Retry, Failed };
+
+/* The configuration is written beside the file and renamed over it, so a failed write
+   leaves the old one whole. */
+InstallStep installWriteClientConfig(const DICTIONARY_SETTINGS_INSTALL& install)
+{
+    const InstallWide file(install.cClientConfigFileA);
+    wchar_t folder[SERVERSETUP_MAX_VALUE + 1];
+    const bool haveFolder = ovWinAPI_getParentDir(folder, file.text, 0) == 0;
+    if (!haveFolder || (!qxFile_dirExists(AdminPath(folder).text) && ovWinAPI_makeDirectory(folder) != 0))
+    {
+        AdminPath shown(haveFolder ? folder : file.text);
+        int answer = errorMsg_logMessageV(
+            -112, MSGBOX_ICON_WARNING, true,
+            TEXT("WARNING: Could not create local directory:\n '%s'\n\nCheck that you have correct permissions and "
+                 "that no other application has this directory locked.\n\nPress 'OK' to try again, or 'Cancel' to "
+                 "abort."),
+            shown.text);
+        return gSettings.iNonGraphical || answer == ACTIONBUTTON_CANCEL ? InstallStep::Failed : InstallStep::Retry;
+    }
+
+    const std::wstring temporary = std::wstring(file.text) + L".new";
+    QXTextFile         out{};
+    bool written = qxTextFile_open(&out, AdminPath(temporary.c_str()).text, QXTEXTFILE_WRITE) == QX_SUCCESS;
+    if (written)
+    {
+        const std::string text = installClientConfigText(install);
+        written = out.stream && qxFile_fwrite(text.data(), 1, text.size(), out.stream) == text.size();
+        written = qxTextFile_close(&out) == QX_SUCCESS && written;
+        written = written && MoveFileExW(temporary.c_str(), file.text, MOVEFILE_REPLACE_EXISTING) != 0;
+        if (!written)
+            _wremove(temporary.c_str());
+    }
+    if (written)
+        return InstallStep::Written;
+
+    AdminPath  shown(file.text);
+    const TChar* format = TEXT("Warning: couldn't write to local config file:\n'%s'\n\nMake sure this file is not open "
+                               "in any other application and the user has write privileges to this directory.\n\n"
+                               "Select 'OK' to try again or 'Cancel' to abort.");
+    if (gSettings.iNonGraphical)
+    {
+        errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, false, format, shown.text);
+        return InstallStep::Failed;
+    }
+    TChar text[COMLOG_MAX_TEXT + 1];
+    qxTChar_snprintf(text, COMLOG_MAX_TEXT, format, shown.text);
+    text[COMLOG_MAX_TEXT] = 0;
+    return qxDialog_openMessageBox(-112, InstallWideText(text).text, MSGBOX_ICON_WARNING) == ACTIONBUTTON_CANCEL
+               ? InstallStep::Failed
+               : InstallStep::Retry;
+}
+
 } // namespace
 
 int serverConfig_checkForClientInstall(void* /*ignored*/, Int32* step)
@@ -131,14 +391,123 @@ int serverConfig_checkForClientInstall(void* /*ignored*/, Int32* step)
 
 void serverConfig_updateDialog(MSDialog* dialog)
 {
-    if (dialog)
-        mainUtility_logNotAvailable(TEXT("serverConfig_updateDialog"));
+    if (!dialog)
+        return;
+    DICTIONARY_SETTINGS_INSTALL& install = gSettings.dialog.install;
+    const bool local = install.iClientInstall != 0;
+    if (!local)
+    {
+        install.bCheckClientUpdates = false;
+        std::strcpy(install.cClientVersionA, install.cServerVersionA);
+    }
+    installEnableItem(dialog, INSTALL_ITEM_ClientVersion, local);
+    installEnableItem(dialog, INSTALL_ITEM_UpdateLocal, local);
+    if (install.bCheckClientUpdates)
+        std::strcpy(install.cClientVersionA, install.cServerVersionA);
+    installEnableItem(dialog, INSTALL_ITEM_ChangeVersion, local && !install.bCheckClientUpdates);
+    mdlDialog_itemsSynch(dialog);
 }
 
-int serverConfig_configure(bool /*silent*/)
+bool serverConfig_restartQXPRequiredMsgBox()
 {
-    mainUtility_logNotAvailable(TEXT("serverConfig_configure"));
-    return QX_ERROR;
+    errorMsg_logMessage(TEXT("Quillmarsh has been updated.\n\nThe new version will load the next time MicroStation is "
+                             "started."),
+                        -119, MSGBOX_ICON_INFORMATION, false);
+    return false;
+}
+
+bool serverConfig_restartMSRequiredMsgBox()
+{
+    return errorMsg_logMessage(TEXT("The changes to Quillmarsh will not take effect until MicroStation is restarted."),
+                               -97, MSGBOX_ICON_QUESTION, false) == ACTIONBUTTON_YES;
+}
+
+int serverConfig_configure(bool silent)
+{
+    DICTIONARY_SETTINGS_INSTALL& install = gSettings.dialog.install;
+    installReadConfigureFields(install);
+
+    bool dialogShown = false;
+    for (;;)
+    {
+        if (!silent)
+        {
+            /* nobody is there to answer the dialog */
+            if (gSettings.iNonGraphical)
+                return QX_ERROR;
+            int action = ACTIONBUTTON_CANCEL;
+            if (mdlDialog_openModal(&action, 0, INSTALL_DIALOGID_ClientSettings) != SUCCESS ||
+                action != ACTIONBUTTON_OK)
+                return QX_ERROR;
+            dialogShown = true;
+        }
+        qxFile_ensureLastDirSeparatorA(install.cClientDirA);
+        qxFile_ensureLastDirSeparatorA(install.cServerDirA);
+        wchar_t serverBin[SERVERSETUP_MAX_VALUE + 1];
+        serverSetup_getDefaultServerBinPath(serverBin, InstallWide(install.cServerDirA).text);
+        std::wstring appFile = std::wstring(serverBin) + L"Quillmarsh.ma";
+        const bool   adminExists = qxFile_existsA(install.cConfigFileA);
+
+        if (installWarnUpdateLevel(install))
+            silent = false;
+
+        if (!qxFile_existsW(appFile.c_str()))
+        {
+            AdminPath app(appFile.c_str());
+            errorMsg_logMessageV(-120, MSGBOX_ICON_CRITICAL, false,
+                                 TEXT("The 'Quillmarsh Server Path' is incorrect. Quillmarsh Server is not installed "
+                                      "in this directory:\n\n '%hs'\n\nNote: You will get this error message if the "
+                                      "file:\n'%s'\ncan not be found."),
+                                 install.cServerDirA, app.text);
+            silent = false;
+            if (dialogShown)
+                break;
+            continue;
+        }
+
+        wchar_t serverVersion[SERVERSETUP_MAX_VALUE + 1];
+        serverSetup_getDefaultVersionName(serverVersion, ADMIN_SERVER_VERSION_VAR_W, serverBin, nullptr);
+        installSetField(install.cServerVersionA, sizeof install.cServerVersionA, serverVersion, ADMIN_MAX_VERSION);
+        serverSetup_getClientConfigFile(install.cClientConfigFileA, install.cClientDirA);
+
+        const InstallStep step = installWriteClientConfig(install);
+        if (step == InstallStep::Failed)
+            return QX_ERROR;
+        if (step == InstallStep::Retry)
+        {
+            if (dialogShown)
+                break;
+            continue;
+        }
+
+        qxConfig_defineCfgVarW(ADMIN_CLIENT_VERSION_VAR_W, InstallWide(install.cClientVersionA).text,
+                               CFGVAR_LEVEL_User);
+        int result = mdlSystem_processCfgVarFile(InstallWide(install.cClientConfigFileA).text, CFGVAR_LEVEL_Application);
+        if (adminExists)
+        {
+            char configFile[SERVERSETUP_MAX_PATH + 1];
+            std::snprintf(configFile, sizeof configFile, "%s", install.cConfigFileA);
+            qxConfig_getExpandedWithDefaultA(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", configFile, nullptr, 0,
+                                             false, false, false, SERVERSETUP_MAX_PATH);
+            serverConfig_readAdminConfig(InstallWide(install.cConfigFileA).text,
+                                         InstallWide(install.cVersionFileA).text,
+                                         InstallWide(install.cTemplateFileA).text, nullptr);
+        }
+        serverSetup_checkForUpdates(true, nullptr);
+        if (result != SUCCESS)
+            return result;
+        break;
+    }
+
+    int result = SUCCESS;
+    if (install.bManualUpdatePending && serverConfig_restartMSRequiredMsgBox())
+    {
+        install.bManualUpdatePending = false;
+        result = SERVERCONFIG_UNLOAD_SCHEDULED;
+    }
+    if (install.bClientVersionChanged)
+        serverConfig_restartQXPRequiredMsgBox();   /* false: the flag stays for the run */
+    return result;
 }
 
 int serverConfig_upgradeServerVersion(char*, const char*, bool, bool)

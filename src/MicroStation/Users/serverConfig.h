@@ -17,13 +17,23 @@
    included). Records the update switches and the folders in the installation settings. */
 int serverConfig_checkForClientInstall(void* ignored, Int32* step);
 
-/* Writes and processes the client configuration file, through the client configuration
-   dialog unless silent. Not available in this version: logs so and gives QX_ERROR. */
+/* Configures the client through the client configuration dialog (47), or without it when
+   silent until something needs an answer: writes the client configuration file, has the
+   host process it, reads the server's administration configuration and brings the client's
+   program files up to date; then the restart prompts. 0, SERVERCONFIG_UNLOAD_SCHEDULED when
+   the host must be restarted, QX_ERROR when the user cancelled or the file cannot be made,
+   or the host's status of processing the new file. */
 int serverConfig_configure(bool silent);
 
-/* Enables the client configuration dialog's version items by its settings and
-   synchronises it; null: nothing. Not available in this version: logs so. */
+/* Enables the client configuration dialog's version items by its settings (no local
+   client: no automatic update, the server's version) and synchronises it; null: nothing. */
 void serverConfig_updateDialog(MSDialog* dialog);
+
+/* Tells that the new program files load at the host's next start; always false, so the
+   caller's flag stays set. */
+bool serverConfig_restartQXPRequiredMsgBox();
+/* Asks to restart the host for changes made by hand; true when answered Yes. */
+bool serverConfig_restartMSRequiredMsgBox();
 
 /* Moves every user from the current server version (overwritten) to the new one; with
    notice on and quiet off it ends with the restart notice. Not available in this version:

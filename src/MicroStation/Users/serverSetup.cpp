@@ -10,6 +10,9 @@
 #include "ovWinAPI.h"
 #include "qxConfig.h"
 #include "qxFile.h"
+#include "qxMisc.h"
+#include "mdlHeap.h"
+#include <cwctype>
 #include "qxTChar.h"
 #include "winBase.h"
 
@@ -44,6 +47,30 @@ int serverSetup_getDefaultServerConfigFile(char* out, const char* dirVariable, c
         std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)Config\\%s.cfg", dirVariable, name);
     else
         std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%sConfig\\%s.cfg", dir ? dir : "", name);
+    return 0;
+}
+
+int serverSetup_getDefaultServerMenuFile(char* out, const char* dirVariable, const char* dir, const char* name)
+{
+    if (!out)
+        return 0;
+    if (!name)
+        name = "";
+    if (dirVariable && qxConfig_getStringA(dirVariable, nullptr, 0) == QX_SUCCESS)
+        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)Menus\\%s.menu", dirVariable, name);
+    else
+        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%sMenus\\%s.menu", dir ? dir : "", name);
+    return 0;
+}
+
+int serverSetup_getApplConfigFile(wchar_t* out)
+{
+    if (!out)
+        return 0;
+    out[0] = 0;
+    TChar expanded[SERVERSETUP_MAX_PATH + 1];
+    if (qxConfig_expandN(expanded, TEXT("$(_USTN_APPL)Quillmarsh.cfg"), SERVERSETUP_MAX_PATH) == QX_SUCCESS)
+        qxTChar_towcs(out, expanded, SERVERSETUP_MAX_PATH);
     return 0;
 }
 
@@ -118,6 +145,137 @@ int serverSetup_getDefaultClientPath(wchar_t* out, int size)
     serverSetup_getDefaultUserAppDataPath(appData);
     setupJoinFolder(out, static_cast<size_t>(size), appData, SERVERSETUP_VENDOR_FOLDER L"Quillmarsh Client/");
     return 0;
+}
+
+/* ---- program folders and versions ---- */
+
+static bool setupIsSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
+
+/* the host's platform name, wide */
+static std::wstring setupPlatform()
+{
+    wchar_t platform[MAX_PATH];
+    qxTChar_towcs(platform, qxMisc_getMSFormatString(false), MAX_PATH - 1);
+    return platform;
+}
+
+/* folder/bin/<platform>/ with one separator after the folder */
+static std::wstring setupVersionsFolder(const wchar_t* folder)
+{
+    std::wstring path = folder ? folder : L"";
+    if (!path.empty() && !setupIsSeparator(path.back()))
+        path += L'/';
+    return path + L"bin/" + setupPlatform() + L"/";
+}
+
+static void setupCopyOut(wchar_t* out, const std::wstring& text, size_t maxChars)
+{
+    size_t length = std::min(text.size(), maxChars);
+    std::wmemcpy(out, text.c_str(), length);
+    out[length] = 0;
+}
+
+static bool setupFolderExists(const wchar_t* folder)
+{
+    TChar path[SERVERSETUP_MAX_VALUE + 1];
+    qxTChar_fromwcs(path, folder, SERVERSETUP_MAX_VALUE);
+    return qxFile_dirExists(path);
+}
+
+int serverSetup_getDefaultServerBinPath(wchar_t* out, const wchar_t* serverDir)
+{
+    if (!out)
+        return QX_ERROR;
+    if (qxConfig_getStringW(L"QUILLMARSH_SERVER_BIN_PATH", out, SERVERSETUP_MAX_VALUE) == QX_SUCCESS && out[0] &&
+        setupFolderExists(out))
+        return QX_ERROR;
+    std::wstring folder = setupVersionsFolder(serverDir);
+    wchar_t version[SERVERSETUP_MAX_VALUE + 1] = L"";
+    int status = serverSetup_getDefaultVersionName(version, L"_QUILLMARSH_SERVER_VERSION", nullptr, folder.c_str());
+    if (status == QX_SUCCESS && version[0])
+        folder += std::wstring(version) + L"/";
+    setupCopyOut(out, folder, SERVERSETUP_MAX_VALUE);
+    return status;
+}
+
+int serverSetup_getDefaultClientBinPath(wchar_t* out, const wchar_t* clientDir)
+{
+    if (!out)
+        return QX_ERROR;
+    std::wstring folder = setupVersionsFolder(clientDir);
+    wchar_t version[SERVERSETUP_MAX_VALUE + 1] = L"";
+    int status = serverSetup_getDefaultVersionName(version, L"_QUILLMARSH_CLIENT_VERSION", nullptr, folder.c_str());
+    if (status == QX_SUCCESS && version[0])
+        folder += std::wstring(version) + L"/";
+    setupCopyOut(out, folder, SERVERSETUP_MAX_PATH);
+    return status;
+}
+
+int serverSetup_getDefaultVersionName(wchar_t* out, const wchar_t* variable, const wchar_t* binPath,
+                                      const wchar_t* versionsFolder)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (variable && qxConfig_getStringW(variable, out, SERVERSETUP_MAX_VALUE) == QX_SUCCESS && out[0])
+        return QX_SUCCESS;
+    out[0] = 0;
+    if (binPath)
+        return serverSetup_getDefaultVersionNameFromBinPath(out, binPath);
+    if (versionsFolder)
+        return serverSetup_getHighestVersionName(out, versionsFolder);
+    return QX_ERROR;
+}
+
+int serverSetup_getDefaultVersionNameFromBinPath(wchar_t* out, const wchar_t* binPath)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    std::wstring path = binPath ? binPath : L"";
+    while (!path.empty() && setupIsSeparator(path.back()))
+        path.pop_back();
+    size_t start = path.size();
+    while (start > 0 && !setupIsSeparator(path[start - 1]) && path[start - 1] != L':')
+        --start;
+    if (start == path.size())
+        return QX_ERROR;
+    setupCopyOut(out, path.substr(start), SERVERSETUP_MAX_VALUE);
+    return QX_SUCCESS;
+}
+
+int serverSetup_getHighestVersionName(wchar_t* out, const wchar_t* folder)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (!folder)
+        return QX_ERROR;
+    std::wstring pattern = folder;
+    if (!pattern.empty() && !setupIsSeparator(pattern.back()))
+        pattern += L'/';
+    pattern += L'*';
+    findfileinfo* records = nullptr;
+    int count = 0;
+    long highest = 0;
+    if (mdlFile_findFiles(&records, &count, pattern.c_str(), FF_FOLDERS) == SUCCESS)
+        for (int i = 0; i < count; i++)
+        {
+            if (!(records[i].attributes & FILEATTR_DIRECTORY))
+                continue;
+            /* "9a" counts as 9; "." and ".." as nothing */
+            long number = std::wcstol(records[i].name, nullptr, 10);
+            if (std::iswdigit(records[i].name[0]) && number > highest)
+                highest = number;
+        }
+    dlmSystem_mdlFree(records);
+    if (highest <= 0)
+        return QX_ERROR;
+    std::swprintf(out, SERVERSETUP_MAX_VALUE + 1, L"%ld", highest);
+    return QX_SUCCESS;
 }
 
 int serverSetup_checkForUpdates(bool /*force*/, Int32* /*step*/)

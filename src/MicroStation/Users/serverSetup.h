@@ -38,6 +38,40 @@ int serverSetup_getDefaultServerPath(wchar_t* out, const wchar_t* productPath, i
    holds size characters with the terminator. */
 int serverSetup_getDefaultClientPath(wchar_t* out, int size);
 
+/* The server menu file called name, unexpanded: "$(dirVariable)Menus/name.menu" while that
+   variable is defined, else below dir; out holds SERVERSETUP_MAX_PATH + 1 characters.
+   Always 0. */
+int serverSetup_getDefaultServerMenuFile(char* out, const char* dirVariable, const char* dir, const char* name);
+/* The host's application configuration of the product, "$(_USTN_APPL)Quillmarsh.cfg"
+   expanded; out holds SERVERSETUP_MAX_PATH + 1 characters. Always 0. */
+int serverSetup_getApplConfigFile(wchar_t* out);
+
+/* ---- program folders and versions ----
+   A version is the decimal name of a folder bin/<platform>/<version>/ below the server or
+   the client folder; the platform is the host's format string. Outputs of these hold
+   SERVERSETUP_MAX_VALUE + 1 characters. */
+#define SERVERSETUP_MAX_VALUE 511
+
+/* QUILLMARSH_SERVER_BIN_PATH when it names an existing folder (then QX_ERROR, the value
+   stays in out: the folder is set by hand, nothing is derived); else serverDir's
+   bin/<platform>/<version>/ with the version of _QUILLMARSH_SERVER_VERSION or the highest
+   version folder there (left out when there is none), and that lookup's status. */
+int serverSetup_getDefaultServerBinPath(wchar_t* out, const wchar_t* serverDir);
+/* clientDir's bin/<platform>/<version>/ with the version of _QUILLMARSH_CLIENT_VERSION,
+   else the highest version folder there (left out when there is none: QX_ERROR), at most
+   SERVERSETUP_MAX_PATH characters. */
+int serverSetup_getDefaultClientBinPath(wchar_t* out, const wchar_t* clientDir);
+/* The variable's value; else the version of binPath when given; else the highest version
+   in versionsFolder when given; else QX_ERROR. */
+int serverSetup_getDefaultVersionName(wchar_t* out, const wchar_t* variable, const wchar_t* binPath,
+                                      const wchar_t* versionsFolder);
+/* The name of binPath's last folder (a trailing separator ignored); QX_ERROR when there is
+   none. */
+int serverSetup_getDefaultVersionNameFromBinPath(wchar_t* out, const wchar_t* binPath);
+/* Among the sub-folders of folder, the largest number their names start with, as "%d";
+   QX_ERROR when none is above 0. */
+int serverSetup_getHighestVersionName(wchar_t* out, const wchar_t* folder);
+
 /* Brings the client's program files up to the server's version (force: even when the
    client's own switch is off), logging with the running start-up step number. Not
    available in this version: logs so and gives QX_ERROR. */
