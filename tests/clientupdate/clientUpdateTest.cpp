@@ -131,6 +131,7 @@ protected:
         gSettings.dialog.install = install;
         gSettings.log = log;
         gSettings.graphicsMode = graphics;
+        gSettings.iNonGraphical = 0;
     }
 
     static void define(const wchar_t* name, const std::wstring& value, int level = CFGVAR_LEVEL_User,
@@ -253,21 +254,35 @@ TEST_F(ClientUpdate, ClientProgramFilesFollowTheServerVersion)
 
 TEST_F(ClientUpdate, ACopyThatFailsPartWayLeavesNothingAndTheNextUpdateCopiesAll)
 {
-    clientVersion("80169");
-    std::wstring held = (serverBin / "2.dll").wstring();
-    hostTesting::setFileHeld(held, true);
-    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);   // the copy's question after the held file
-    Int32 step = 1;
-    EXPECT_NE(0, serverSetup_checkForUpdates(false, &step));
-    hostTesting::setFileHeld(held, false);
-    fs::path destination = client / "bin" / "P" / "80169";
-    EXPECT_TRUE(filesIn(destination).empty());
-    EXPECT_FALSE(fs::exists(client / "bin" / "P" / "80169.copying"));
-    EXPECT_TRUE(logged("File copy failed to copy any files from '")) << logText();
-    EXPECT_TRUE(logged("WARNING: Update unsuccessful"));
+    // graphical: the user cancels the copy's question; non-graphical: nobody answers, and
+    // the copy gives up instead of asking for ever
+    for (bool graphical : {true, false})
+    {
+        SCOPED_TRACE(graphical ? "graphical" : "non-graphical");
+        TearDown();
+        fs::remove_all(client / "bin");
+        fs::remove_all(logs);
+        SetUp();
+        gSettings.graphicsMode = graphical;
+        gSettings.iNonGraphical = graphical ? 0 : 1;
+        clientVersion("80169");
+        std::wstring held = (serverBin / "2.dll").wstring();
+        hostTesting::setFileHeld(held, true);
+        if (graphical)
+            hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);   // the copy's question after the held file
+        Int32 step = 1;
+        EXPECT_NE(0, serverSetup_checkForUpdates(false, &step));
+        hostTesting::setFileHeld(held, false);
+        fs::path destination = client / "bin" / "P" / "80169";
+        EXPECT_TRUE(filesIn(destination).empty());
+        EXPECT_FALSE(fs::exists(client / "bin" / "P" / "80169.copying"));
+        EXPECT_TRUE(logged("File copy failed to copy any files from '")) << logText();
+        EXPECT_TRUE(logged("WARNING: Update unsuccessful"));
 
-    EXPECT_EQ(0, serverSetup_checkForUpdates(false, &step));
-    EXPECT_EQ((std::vector<std::string>{"1.dll", "2.dll", "Quillmarsh.ma"}), filesIn(destination));
+        EXPECT_EQ(0, serverSetup_checkForUpdates(false, &step));
+        EXPECT_EQ((std::vector<std::string>{"1.dll", "2.dll", "Quillmarsh.ma"}), filesIn(destination));
+        gSettings.iNonGraphical = 0;
+    }
 }
 
 TEST_F(ClientUpdate, UpdateArgumentsAndPathsAreChecked)
