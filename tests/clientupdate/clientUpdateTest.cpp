@@ -434,6 +434,59 @@ TEST_F(ClientUpdate, ALockedVersionAboveTheUserFilesIsLeftToTheUser)
     EXPECT_TRUE(logged("User has to upgrade Server version 80170 manually"));
 }
 
+TEST_F(ClientUpdate, TheOtherChoicesForALockedUserVersionLeaveTheFileToTheUser)
+{
+    fs::path userCfg = temp / "user files" / "user.ucf";
+    struct Case
+    {
+        const char* name;
+        int         choice;        // -1: Cancel
+        UInt64      command;       // 0: none queued
+        std::wstring argument;
+        bool        manual;        // the host must be restarted
+        bool        note;          // the external-file note is shown
+    } cases[] = {
+        {"edit", 1, 0x0306000000000000ULL, L"\"" + userCfg.wstring() + L"\"", true, false},
+        {"explorer", 2, 0x030F070000000000ULL, userCfg.wstring(), true, true},
+        {"cancel", -1, 0, L"", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::create_directories(userCfg.parent_path());
+        std::ofstream(userCfg) << "_QUILLMARSH_SERVER_VERSION = 80169\n";
+        define(L"_USTN_USERCFG", userCfg.wstring(), CFGVAR_LEVEL_System);
+        clientVersion("80169");
+        mdlSystem_deleteCfgVar(L"_QUILLMARSH_SERVER_VERSION");
+        define(L"_QUILLMARSH_SERVER_VERSION", L"80169", CFGVAR_LEVEL_User, true);
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
+            if (c.choice >= 0)
+            {
+                hostTesting::setItemValue(QXLIB_DIALOGID_MsgBoxRadio, RTYPE_RadioButton,
+                                          QXLIB_ITEMID_MsgBoxRadio1 + c.choice, L"1");
+                hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+            }
+            else
+                hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxCancel);
+        });
+        char current[64] = "80169";
+        EXPECT_EQ(0, serverConfig_upgradeServerVersion(current, "80170", false, false));
+        EXPECT_EQ("_QUILLMARSH_SERVER_VERSION = 80169\n", slurp(userCfg));
+        auto queued = queuedCommands();
+        if (c.command)
+            EXPECT_EQ((std::vector<std::pair<UInt64, std::wstring>>{{c.command, c.argument}}), queued);
+        else
+            EXPECT_TRUE(queued.empty());
+        EXPECT_EQ(c.manual, gSettings.dialog.install.bManualUpdatePending);
+        bool noted = false;
+        for (const auto& box : hostTesting::messageBoxes())
+            noted = noted || box.text.find(L"NOTE: To automatically update an external configuration file") == 0;
+        EXPECT_EQ(c.note, noted);
+    }
+}
+
 TEST_F(ClientUpdate, CancellingARewriteFailsTheUpgrade)
 {
     // a version file below a plain file cannot be written, even by root
