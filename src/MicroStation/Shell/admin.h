@@ -56,6 +56,12 @@ void adminHooks_displayFocusHelp(MSDialog* db, Int32 itemId, Int32 textItemId);
    receiving program gets the text unchanged. */
 void admin_quoteArgument(wchar_t* out, size_t size, const wchar_t* text);
 
+/* The server version's definition locked at a level above the application's: the defining
+   file is offered for rewriting (the variable is then defined at that file's level), for
+   editing or for finding in Explorer (manual set, and the host must be restarted); any
+   other level asks for a manual change. 0, or QX_ERROR when a rewrite was given up. */
+int adminVersions_upgradeServerDefinition(const wchar_t* version, int level, bool* manual);
+
 /* Item hooks. */
 void adminHooks_items(void* message);
 void adminHooks_tabPageList(void* message);

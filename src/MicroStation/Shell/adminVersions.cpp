@@ -6,6 +6,7 @@
 #include <string>
 #include "admin.h"
 #include "comLog.h"
+#include "errorMsg.h"
 #include "mainSettings.h"
 #include "mdlCnv.h"
 #include "mdlDialog.h"
@@ -153,10 +154,10 @@ std::wstring formatted(const wchar_t* format, const wchar_t* a, const wchar_t* b
 
 /* The defining file of the variable among the files of the pattern, following their
    includes when asked; empty when none assigns it. */
-std::wstring definingFile(const std::wstring& pattern, bool followIncludes)
+std::wstring definingFile(const wchar_t* variable, const std::wstring& pattern, bool followIncludes)
 {
     TChar name[64], files[MAXFILELENGTH], file[MAXFILELENGTH] = TEXT("");
-    qxTChar_fromwcs(name, CLIENT_VERSION_VAR, 63);
+    qxTChar_fromwcs(name, variable, 63);
     qxTChar_fromwcs(files, pattern.c_str(), MAXFILELENGTH - 1);
     TChar* value = nullptr;
     int current = 0, best = 0;
@@ -170,60 +171,95 @@ std::wstring definingFile(const std::wstring& pattern, bool followIncludes)
     return wide;
 }
 
-/* The three choices for the file; version is the new client version. */
-void offerFile(const DefiningFile& row, const std::wstring& file, int level, const std::wstring& version)
+/* The client or the server version: what differs between their upgrades. */
+struct VersionKind
+{
+    const wchar_t* variable;
+    const wchar_t* label;          /* "Client", "Server" */
+    const wchar_t* retryQuestion;  /* the file */
+    bool           server;         /* notes on cancel and Explorer; the other file keeps its level */
+};
+
+const VersionKind kClientKind = {
+    CLIENT_VERSION_VAR, L"Client",
+    L"Warning: couldn't write to the configuration file:\n'%ls'\n\nMake sure this file is not open in any other "
+    L"application and the user has write privileges to this directory.\n\nSelect 'OK' to try again or 'Cancel' to "
+    L"abort.",
+    false};
+const VersionKind kServerKind = {
+    SERVER_VERSION_VAR, L"Server",
+    L"Warning: couldn't write to the server global configuration file:\n'%ls'\n\nMake sure this file is not open in "
+    L"any other application and the user has write privileges to this directory.\n\nSelect 'OK' to try again or "
+    L"'Cancel' to abort.",
+    true};
+
+void externalConfigNote()
+{
+    std::wstring text = formatted(L"NOTE: To automatically update an external configuration file with the current "
+                                  L"Quillmarsh version, set the variable:\n\n %ls = "
+                                  L"$(_USTN_PROJECTDATA)externalConfigFile.cfg\n\nWhere 'externalConfigFile.cfg' is "
+                                  L"the name of the configuration file that you put the variable into.",
+                                  L"_QUILLMARSH_EXTERNAL_CONFIG_FILE", L"");
+    qxDialog_openMessageBox(-119, text.c_str(), MSGBOX_ICON_INFORMATION);
+}
+
+/* The three choices for the file; version is the new version. 0, or QX_ERROR when the
+   rewrite was given up; manual is set when the user edits the file. */
+int offerFile(const VersionKind& kind, const DefiningFile& row, const std::wstring& file, int level,
+              const std::wstring& version, bool* manual)
 {
     std::wstring warning = &row == &kOther
-                               ? formatted(row.warning, CLIENT_VERSION_VAR, versionsLevelName(level), file.c_str(),
+                               ? formatted(row.warning, kind.variable, versionsLevelName(level), file.c_str(),
                                            versionsLevelName(level))
-                               : formatted(row.warning, CLIENT_VERSION_VAR, file.c_str());
+                               : formatted(row.warning, kind.variable, file.c_str());
     Int32 choice = 0;
     DICTIONARY_SETTINGS_INSTALL& install = gSettings.dialog.install;
     if (qxDialogMsgBox_radioOKCancel(&choice, nullptr, L"Configuration File Options", warning.c_str(), row.rewrite,
                                      row.edit, L"Open Windows Explorer and let me find the correct file myself",
-                                     nullptr, nullptr, 0) != ACTIONBUTTON_OK)
+                                     nullptr, nullptr, kind.server ? -1304 : 0) != ACTIONBUTTON_OK)
     {
-        versionsLog(L"User chose to cancel update to Client version " + version);
-        return;
+        versionsLog(L"User chose to cancel update to " + std::wstring(kind.label) + L" version " + version);
+        if (kind.server)
+            externalConfigNote();
+        return 0;
     }
     if (choice == 1 || choice == 2)
     {
         wchar_t buffer[MAXFILELENGTH + 8];
-        admin_quoteArgument(buffer, MAXFILELENGTH + 8, file.c_str());
+        if (choice == 1 || !kind.server)
+            admin_quoteArgument(buffer, MAXFILELENGTH + 8, file.c_str());
+        else
+            std::swprintf(buffer, MAXFILELENGTH + 8, L"%ls", file.c_str());
+        if (choice == 2 && kind.server)
+            externalConfigNote();
         mdlDialog_cmdNumberQueue(true, choice == 1 ? CMD_RUN_PROGRAM : CMD_OPEN_FOLDER, buffer, nullptr);
         install.bManualUpdatePending = true;
-        versionsLog(L"User chose to update Client version " + version +
+        versionsLog(L"User chose to update " + std::wstring(kind.label) + L" version " + version +
                     (choice == 1 ? L" manually" : L" through Explorer"));
-        return;
+        if (manual)
+            *manual = true;
+        return 0;
     }
-    for (;;)
+    int defineLevel = &row == &kOther && kind.server ? level : row.level;
+    for (int asked = 0;;)
     {
-        if (mdlSystem_rewriteCfgVarFile(file.c_str(), CLIENT_VERSION_VAR, version.c_str()) == SUCCESS)
+        if (mdlSystem_rewriteCfgVarFile(file.c_str(), kind.variable, version.c_str()) == SUCCESS)
         {
             versionsLog(formatted(row.success, file.c_str(), version.c_str()));
-            mdlSystem_defineCfgVar(CLIENT_VERSION_VAR, version.c_str(), row.level);
-            return;
+            mdlSystem_defineCfgVar(kind.variable, version.c_str(), defineLevel);
+            return 0;
         }
         versionsLog(formatted(row.failure, version.c_str(), file.c_str()));
-        std::wstring retry = L"Warning: couldn't write to the configuration file:\n'" + file +
-                             L"'\n\nMake sure this file is not open in any other application and the user has write "
-                             L"privileges to this directory.\n\nSelect 'OK' to try again or 'Cancel' to abort.";
-        if (qxDialog_openMessageBox(-112, retry.c_str(), 2) != ACTIONBUTTON_OK)
-            return;
+        std::wstring retry = formatted(kind.retryQuestion, file.c_str(), L"");
+        if (errorMsg_askRetry(&asked, -112, MSGBOX_ICON_QUESTION, retry.c_str()) != ACTIONBUTTON_OK)
+            return QX_ERROR;
     }
 }
 
-void upgradeDefinition(const std::wstring& version)
+/* The defining file of a variable set above the application level: offered for rewriting
+   or editing. 0, or QX_ERROR when a rewrite was given up. */
+int upgradeDefinition(const VersionKind& kind, const std::wstring& version, int level, bool* manual)
 {
-    int level = CFGVAR_LEVEL_Application;
-    if (mdlSystem_getCfgVarLevel(&level, CLIENT_VERSION_VAR) != SUCCESS)
-        level = CFGVAR_LEVEL_Application;
-    if (level <= CFGVAR_LEVEL_Application)
-    {
-        mdlSystem_defineCfgVar(CLIENT_VERSION_VAR, version.c_str(), CFGVAR_LEVEL_Application);
-        return;
-    }
-    comLog_message(true, 0, TEXT("Client version variable detected at level %d."), level);
     const DefiningFile* row = nullptr;
     std::wstring expected, includesFrom;
     WString value;
@@ -244,14 +280,16 @@ void upgradeDefinition(const std::wstring& version)
         break;
     default:
     {
-        versionsLog(L"User has to upgrade Client version " + version + L" manually");
+        versionsLog(L"User has to upgrade " + std::wstring(kind.label) + L" version " + version + L" manually");
         gSettings.dialog.install.bManualUpdatePending = true;
-        std::wstring text = L"WARNING: The configuration variable '" + std::wstring(CLIENT_VERSION_VAR) +
+        std::wstring text = L"WARNING: The configuration variable '" + std::wstring(kind.variable) +
                             L"' is currently set at the " + versionsLevelName(level) +
                             L" level. You will need to open the configuration file manually and set the version using "
                             L"a text editor.";
-        qxDialog_openMessageBox(-119, text.c_str(), 1);
-        return;
+        qxDialog_openMessageBox(-119, text.c_str(), kind.server ? MSGBOX_ICON_WARNING : 1);
+        if (manual)
+            *manual = true;
+        return 0;
     }
     }
     WString expanded;
@@ -265,37 +303,59 @@ void upgradeDefinition(const std::wstring& version)
         includesFrom = expanded.c_str();
     }
 
-    if (!expected.empty() && !definingFile(expected, false).empty())
-    {
-        offerFile(*row, expected, level, version);
-        return;
-    }
+    if (!expected.empty() && !definingFile(kind.variable, expected, false).empty())
+        return offerFile(kind, *row, expected, level, version, manual);
     if (includesFrom.empty())
-        return;
-    std::wstring found = definingFile(includesFrom, true);
+        return 0;
+    std::wstring found = definingFile(kind.variable, includesFrom, true);
     if (found.empty())
-        return;
-    char client[MAXFILELENGTH] = "";
-    serverSetup_getClientConfigFile(client, nullptr);
-    /* either separator may stand in either path */
-    auto sameFile = [](std::wstring a, std::wstring b) {
-        std::replace(a.begin(), a.end(), L'\\', L'/');
-        std::replace(b.begin(), b.end(), L'\\', L'/');
-        return _wcsicmp(a.c_str(), b.c_str()) == 0;
-    };
-    if (sameFile(found, versionsWide(client)))
+        return 0;
+    if (!kind.server)
     {
-        wchar_t line[1024];
-        std::swprintf(line, 1024, L"Client config file '%ls' update to %ls successful, originally set at level %d.",
-                      found.c_str(), version.c_str(), level);
-        versionsLog(line);
-        mdlSystem_defineCfgVar(CLIENT_VERSION_VAR, version.c_str(), CFGVAR_LEVEL_User);
+        char client[MAXFILELENGTH] = "";
+        serverSetup_getClientConfigFile(client, nullptr);
+        /* either separator may stand in either path */
+        auto sameFile = [](std::wstring a, std::wstring b) {
+            std::replace(a.begin(), a.end(), L'\\', L'/');
+            std::replace(b.begin(), b.end(), L'\\', L'/');
+            return _wcsicmp(a.c_str(), b.c_str()) == 0;
+        };
+        if (sameFile(found, versionsWide(client)))
+        {
+            wchar_t line[1024];
+            std::swprintf(line, 1024, L"Client config file '%ls' update to %ls successful, originally set at level %d.",
+                          found.c_str(), version.c_str(), level);
+            versionsLog(line);
+            mdlSystem_defineCfgVar(CLIENT_VERSION_VAR, version.c_str(), CFGVAR_LEVEL_User);
+            return 0;
+        }
+    }
+    return offerFile(kind, kOther, found, level, version, manual);
+}
+
+/* The client version's definition after the user changed it. */
+void upgradeClientDefinition(const std::wstring& version)
+{
+    int level = CFGVAR_LEVEL_Application;
+    if (mdlSystem_getCfgVarLevel(&level, CLIENT_VERSION_VAR) != SUCCESS)
+        level = CFGVAR_LEVEL_Application;
+    if (level <= CFGVAR_LEVEL_Application)
+    {
+        mdlSystem_defineCfgVar(CLIENT_VERSION_VAR, version.c_str(), CFGVAR_LEVEL_Application);
         return;
     }
-    offerFile(kOther, found, level, version);
+    comLog_message(true, 0, TEXT("Client version variable detected at level %d."), level);
+    upgradeDefinition(kClientKind, version, level, nullptr);
 }
 
 } // namespace
+
+int adminVersions_upgradeServerDefinition(const wchar_t* version, int level, bool* manual)
+{
+    if (!version)
+        return QX_ERROR;
+    return upgradeDefinition(kServerKind, version, level, manual);
+}
 
 void cmd_quillmarsh_settings_upgradeclientversion(const MSWChar*)
 {
@@ -312,7 +372,7 @@ void cmd_quillmarsh_settings_upgradeclientversion(const MSWChar*)
         std::strcpy(install.cClientVersionA, install.cNewClientVersionA);
         /* the lines about the change belong in the log, which is open only in a section */
         comLog_beginLog(TEXT("Upgrade Client Version"), 0);
-        upgradeDefinition(versionsWide(install.cClientVersionA));
+        upgradeClientDefinition(versionsWide(install.cClientVersionA));
         comLog_endLog(TEXT("Upgrade Client Version"), 0);
     }
     if (MSDialog* db = mdlDialog_find(CLIENT_SETTINGS_DIALOG, nullptr))

@@ -510,12 +510,6 @@ int serverConfig_configure(bool silent)
     return result;
 }
 
-int serverConfig_upgradeServerVersion(char*, const char*, bool, bool)
-{
-    mainUtility_logNotAvailable(TEXT("serverConfig_upgradeServerVersion"));
-    return QX_ERROR;
-}
-
 int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versionFile, const wchar_t* templateFile,
                                  Int32* step)
 {
@@ -573,10 +567,4 @@ int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versi
         comConfig_getVariables(&gSettings);
     }
     return result;
-}
-
-int serverConfig_checkForNewerServerVersions()
-{
-    mainUtility_logNotAvailable(TEXT("serverConfig_checkForNewerServerVersions"));
-    return 0;
 }

@@ -35,10 +35,16 @@ bool serverConfig_restartQXPRequiredMsgBox();
 /* Asks to restart the host for changes made by hand; true when answered Yes. */
 bool serverConfig_restartMSRequiredMsgBox();
 
-/* Moves every user from the current server version (overwritten) to the new one; with
-   notice on and quiet off it ends with the restart notice. Not available in this version:
-   logs so and gives QX_ERROR. */
-int serverConfig_upgradeServerVersion(char* current, const char* newVersion, bool notice, bool quiet);
+/* Moves every user from the current server version (overwritten with the new one) to the
+   new one: the server's version file, the client configuration file and the external
+   configuration file are rewritten, a locked definition at a higher level is offered for
+   rewriting or editing, and the client's program files are updated. With prompts on and
+   quiet off it ends with a restart prompt. 0, or QX_ERROR for a null argument or a
+   rewrite given up. */
+int serverConfig_upgradeServerVersion(char* current, const char* newVersion, bool prompts, bool quiet);
+/* Whether the server's INI file beside the administration file sets
+   [Installer] AutoPatchServer=1: the upgrade then runs without asking. */
+bool serverConfig_isAutoPatchServer();
 
 /* Processes the administration file (copied from the template when it is missing) at the
    application level and the version file at the user level, logging each step with the
@@ -50,5 +56,5 @@ int serverConfig_readAdminConfig(const wchar_t* configFile, const wchar_t* versi
                                  Int32* step);
 
 /* Looks for a newer server version and starts or queues its upgrade: 1 when it did, else 0.
-   Not available in this version: logs so and gives 0 (nothing started). */
+   Asks the administrator unless the server's INI file asks for the upgrade itself. */
 int serverConfig_checkForNewerServerVersions();

@@ -72,10 +72,29 @@ int serverSetup_getDefaultVersionNameFromBinPath(wchar_t* out, const wchar_t* bi
    QX_ERROR when none is above 0. */
 int serverSetup_getHighestVersionName(wchar_t* out, const wchar_t* folder);
 
-/* Brings the client's program files up to the server's version (force: even when the
-   client's own switch is off), logging with the running start-up step number. Not
-   available in this version: logs so and gives QX_ERROR. */
+/* Makes the host application file include the server's networked-workspace settings, then
+   brings the client's program files up to the server's version (force: even when the
+   versions match, if the client's update switch is on), logging with the running start-up
+   step number (null: no numbered lines). 0 or the status of serverSetup_updateAppFiles;
+   QX_ERROR when nothing was done or on failure. */
 int serverSetup_checkForUpdates(bool force, Int32* step);
+/* Whether the client's program files must be updated; logs one numbered line. */
+bool serverSetup_isClientUpdateRequired(bool checkClientUpdates, bool force, Int32* step);
+/* Copies the program files of the server's version (the last folder of serverBinPath) into
+   the client's folder of that version, unless it already holds files, and rewrites the
+   client version in clientConfigFile when it differed. Logged in its own section. 0, or
+   QX_ERROR (or the copy's or the rewrite's status) when it failed or was skipped. */
+int serverSetup_updateAppFiles(const wchar_t* serverBinPath, const wchar_t* clientBinPath,
+                               const wchar_t* clientConfigFile, int ignored);
+/* 0 when clientDir is an existing folder and serverDir is null or holds a folder "bin",
+   else QX_ERROR. */
+int serverSetup_verifyPaths(const wchar_t* clientDir, const wchar_t* serverDir);
+/* The server version in use (at most 64 characters, blanks and double quotes removed) and
+   the highest version installed beside serverBinPath; both hold 65 characters. QX_ERROR
+   when either cannot be had. */
+int serverSetup_getServerUpdateVersions(const wchar_t* serverBinPath, wchar_t* current, wchar_t* newest);
+/* Whether the leading number of the version in use is below that of the newest. */
+bool serverSetup_isServerUpdateRequired(const wchar_t* serverBinPath);
 
 /* True when both are given and a is later than b (a later date, or a later time on a date
    not earlier) or their sizes differ: a is the newer copy to take. */
