@@ -112,8 +112,8 @@ int serverConfig_checkForNewerServerVersions()
     if (!install.bCheckServerUpdates)
         return 0;
 
-    WChar serverBin[128] = L"";
-    if (qxConfig_getStringW(L"QUILLMARSH_SERVER_BIN_PATH", serverBin, 127) != QX_SUCCESS ||
+    WChar serverBin[SERVERSETUP_MAX_PATH + 1] = L"";   // a folder path, not a short name
+    if (qxConfig_getStringW(L"QUILLMARSH_SERVER_BIN_PATH", serverBin, SERVERSETUP_MAX_PATH) != QX_SUCCESS ||
         !serverSetup_isServerUpdateRequired(serverBin))
         return 0;
     wchar_t current[65] = L"", newest[65] = L"";
