@@ -491,6 +491,16 @@ TEST_F(Signing, RefusalsPlaceNothing)
              typeInDialog(L"", L"", false);
          },
          {wrong, wrong}, 0, 3},
+        {"another user's name and password",
+         [] {
+             hostTesting::pushModalStep(SIGNDIALOG_ID, [](MSDialog*) {
+                 hostTesting::setItemValue(SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_User, L"bob");
+                 hostTesting::setItemValue(SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_Password, L"other");
+                 hostTesting::pressButton(SIGNDIALOG_ID, ITEMID_OK);
+             });
+             typeInDialog(L"", L"", false);
+         },
+         {wrong}, 0, 2},
         {"an empty password", [] {
              typeInDialog(L"");
              typeInDialog(L"", L"", false);
@@ -507,6 +517,7 @@ TEST_F(Signing, RefusalsPlaceNothing)
         {
             EXPECT_EQ(c.boxes, boxTexts());
             EXPECT_STREQ("atlogin", gSettings.login.Password);
+            EXPECT_STREQ("ann", gSettings.login.User);
         }
         EXPECT_EQ(c.loginDialogs, dialogsOpened(LOGINDIALOG_ID));
         EXPECT_EQ(c.passwordDialogs, dialogsOpened(SIGNDIALOG_ID));

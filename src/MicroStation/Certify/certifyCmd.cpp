@@ -218,6 +218,10 @@ bool confirmPassword()
     char savedPassword[sizeof login.Password], savedDummy[sizeof login.DummyPassword];
     std::memcpy(savedPassword, login.Password, sizeof savedPassword);
     std::memcpy(savedDummy, login.DummyPassword, sizeof savedDummy);
+    /* whose password it is stays fixed, whatever the dialog's name item holds */
+    char loginName[sizeof login.User];
+    std::memcpy(loginName, login.User, sizeof loginName);
+    const std::wstring user = wideOfField(loginName, sizeof loginName);
     const UserProfile* profile = storedProfile();
     bool confirmed = false;
     for (;;)
@@ -231,11 +235,11 @@ bool confirmPassword()
         wipe(login.Password, sizeof login.Password);
         if (confirmed)
             break;
-        const std::wstring text = L"ERROR: The password for user '" + wideOfField(login.User, sizeof login.User) +
-                                  L"' is incorrect.";
+        const std::wstring text = L"ERROR: The password for user '" + user + L"' is incorrect.";
         errorMsg_logMessage(tcharOf(text).data(), MSGBOX_OK_119, MSGBOX_ICON_CRITICAL, true);
     }
     wipe(login.DummyPassword, sizeof login.DummyPassword);
+    std::memcpy(login.User, loginName, sizeof login.User);
     std::memcpy(login.Password, savedPassword, sizeof login.Password);
     std::memcpy(login.DummyPassword, savedDummy, sizeof login.DummyPassword);
     wipe(savedPassword, sizeof savedPassword);
