@@ -385,8 +385,9 @@ TEST_F(Cells, UpdatingAllRefreshesOrChecksAndClearsItsBlock)
     } cases[] = {
         {"watermarks blocked", true, true, false, true, {}},
         {"instant invalidation off", false, false, false, true, {}},
-        {"instant invalidation on", false, true, false, false, {}},
         {"host state bit", true, true, true, true, {kHostAfterUpdate}},
+        // last: the check finds the drawing unlike the made-up record and crosses the watermark
+        {"instant invalidation on", false, true, false, false, {}},
     };
     for (const Case& c : cases)
     {

@@ -1425,15 +1425,3 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     }
     return result;
 }
-
-int certify_cmd(bool /*silent*/)
-{
-    mainUtility_logNotAvailable(TEXT("certify_cmd"));
-    return QX_ERROR;
-}
-
-int certify_checkFileModified(const WChar* /*designFile*/)
-{
-    mainUtility_logNotAvailable(TEXT("certify_checkFileModified"));
-    return QX_ERROR;
-}

@@ -48,13 +48,8 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
                         const DICTIONARY_SETTINGS_PERIOD* period, QXLIB_LINKEDLISTNODE* changes, int* watermarkCount,
                         int* skippedCount, int* markerCount);
 
-/* The certify command of the Report dialog (silent: asks nothing and starts the report
-   silently). Not available in this version: logs so and gives QX_ERROR. */
-int certify_cmd(bool silent);
-/* Verifies the newest valid watermark of the active model with its own stored options
-   (designFile: the active file's display name). Not available in this version: logs so
-   and gives QX_ERROR. */
-int certify_checkFileModified(const WChar* designFile);
+/* The certify command and the check of the newest watermark. */
+#include "certifyCmd.h"
 
 /* ---- the engine's parts ---- */
 /* The checksum options of a new certification: level, archive bits cleared, whole texts,

@@ -1,5 +1,6 @@
 #include "cellSettingsDialog.h"
 #include "admin.h"
+#include "certifyCmd.h"
 #include "comConfig.h"
 #include "configVersion.h"
 #include "comLog.h"
@@ -89,6 +90,8 @@ static const DialogHookInfo s_hooks[] = {
     {LOGINDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(loginHooks_items)},
     {LOGINDIALOG_HOOK_Text, reinterpret_cast<PFDialogHook>(loginHooks_text)},
     {TOOLBOX_HOOK_Dialog, reinterpret_cast<PFDialogHook>(loginHooks_toolboxDialog)},
+    /* the password dialog of signing */
+    {SIGNDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(certifyCmd_signDialogHook)},
     {REPORTOPTS_HOOK_Item, reinterpret_cast<PFDialogHook>(reportOptsHooks_item)},
     {REPORTOPTS_HOOK_CustomList, reinterpret_cast<PFDialogHook>(reportOptsHooks_customListBox)},
     {REPORTOPTS_HOOK_Tabs, reinterpret_cast<PFDialogHook>(reportOptsHooks_tabs)},

@@ -3,6 +3,7 @@
 #include "draftDropdown.h"
 #include <vector>
 #include "admin.h"
+#include "certifyCmd.h"
 #include "conformByRanges.h"
 #include "conformCommands.h"
 #include "conformChangeCriteria.h"
@@ -60,6 +61,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(fteResources_entries, fteResources_entryCount);
     add(loginDialog_resources, loginDialog_resourceCount);
+    add(certifyCmd_resources, certifyCmd_resourceCount);
     add(reportOpts_resources, reportOpts_resourceCount);
     add(reportDialog_resources, reportDialog_resourceCount);
     add(viewRep_resources, viewRep_resourceCount);
