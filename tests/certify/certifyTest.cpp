@@ -681,6 +681,36 @@ TEST_F(CertifyPlacing, DifferingSettingsOfAnExistingWatermarkStopPlacing)
     EXPECT_TRUE(markerStillThere(marker));
 }
 
+// Another valid watermark in the drawing is compared setting by setting: the same settings
+// let placing go on, marker cells left out by only one of them stop it.
+TEST_F(CertifyPlacing, TheMarkerCellSettingOfAnExistingWatermarkIsCompared)
+{
+    struct Case
+    {
+        bool                      oldLeftOut, nowLeftOut;
+        std::vector<std::wstring> statuses;
+    } cases[] = {
+        {false, false, {L"CERTIFIED", L"WATERMARK OLDMARK SKIPPED"}},
+        {true, true, {L"CERTIFIED", L"WATERMARK OLDMARK SKIPPED"}},
+        {true, false, {L"DIFFERING WATERMARK SETTINGS"}},
+        {false, true, {L"DIFFERING WATERMARK SETTINGS"}},
+    };
+    gSettings.config.bCertifyNoDifferingStgs = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.oldLeftOut << " " << c.nowLeftOut);
+        TearDown();
+        SetUp();
+        gSettings.config.bCertifyNoDifferingStgs = 1;
+        options.markersLeftOut = c.oldLeftOut;
+        certifyByHand(L"OLDMARK");
+        options.markersLeftOut = c.nowLeftOut;
+        addMarker();
+        run(true);
+        EXPECT_EQ(c.statuses, statuses()) << text;
+    }
+}
+
 TEST_F(CertifyPlacing, MoreThan255ReferencesStopTheWalkAndAsk)
 {
     const std::filesystem::path other = dir / "other.dgn";

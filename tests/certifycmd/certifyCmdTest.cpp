@@ -330,7 +330,7 @@ protected:
         addCell(L"SIGMARK", at, {wmtest::take(0, data, bytes)});
     }
     /* A signature of the drawing as it is now, its record made as a signing run makes it and
-       its cell placed by hand. */
+       its cell placed by hand away from the marker. */
     UInt32 signByHand()
     {
         auto walk = std::make_unique<CERTIFY_RUN>();
@@ -340,7 +340,8 @@ protected:
         walk->markerCell = L"SIGMARK";
         walk->options.digitalSignature = true;
         watermark_setCurrentChecksumOptions(&walk->checksum);
-        walk->place = true;
+        /* counted as a check counts: the marker stays beside the hand-placed cell */
+        walk->place = false;
         qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
         std::vector<Int32>  counts;
         std::vector<UInt32> sums;

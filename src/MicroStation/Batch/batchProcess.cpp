@@ -285,17 +285,6 @@ void currentChecksumOptions(QXLIB_CHECKSUMOPTIONS* options)
                                  c.bWatermarksCheckFontNums, c.bWatermarksCheckFontNames, 0, 0, 0, 0, 0, 0, 0);
 }
 
-/* The options a watermark was made with, for verifying it. */
-void watermarkChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATERMARK_INFO* w)
-{
-    watermark_setChecksumOptions(
-        options, w->clearModifyIds, w->clearModifyCount, 1, 1, 1, watermarkInfo_isChecksumDependencies(w),
-        !watermarkInfo_isChecksumArchive(w), 0, 1, 0, 0, 0, watermarkInfo_isChecksumFontNum(w),
-        watermarkInfo_isChecksumFontName(w), 0, watermarkInfo_isClearCoords(w), watermarkInfo_isClearCustomLineStyle(w),
-        watermarkInfo_isClearCustomLineStyleName(w), watermarkInfo_isClearSolidHole(w), watermarkInfo_isDimHdrOnly(w),
-        watermarkInfo_isClearModTimeOnAllDepLinks(w));
-}
-
 /* Certifies or verifies the row's file after its models were reported. */
 int certifyRow(BATCH_PROCESS_Args* context, bool plotShapeFailed, const WChar* designFile, const WChar* masterFile,
                Int64 referenceId, ScanStatisticsS* statistics)
@@ -313,8 +302,8 @@ int certifyRow(BATCH_PROCESS_Args* context, bool plotShapeFailed, const WChar* d
     WATERMARK_CERTIFY_OPTIONS options;
     if (newest)
     {
-        watermarkChecksumOptions(&checksum, newest);
-        options.markersLeftOut = !watermarkInfo_isChecksumMarkers(newest);
+        watermarkInfo_getChecksumOptions(&checksum, newest);   /* the options it was certified with */
+        options.markersLeftOut = watermarkInfo_isChecksumMarkers(newest);   // true when they were left out
         options.rasterFramesIgnored = !watermarkInfo_isChecksumRasterFrames(newest);
         options.rasterAttachmentsIgnored = !watermarkInfo_isChecksumRasterAttachments(newest);
         options.ignoreGeorefs = watermarkInfo_isIgnoreGeorefs(newest);

@@ -764,7 +764,7 @@ int checkDifferingSettings(FileRun& f, const WATERMARK_INFO& w)
         {((w.optionWord & 0x4) != 0) != o.designSettings, L"Meta-Data (colour table, working units, etc)"},
         {((w.optionWord & 0x2) != 0) != o.references, L"Reference File Data"},
         {((w.optionWord & 0x40) != 0) != o.referenceClipping, L"Reference File Clipping"},
-        {watermarkInfo_isChecksumMarkers(&w) == o.markersLeftOut, L"Marker Cell Checksums"},
+        {watermarkInfo_isChecksumMarkers(&w) != o.markersLeftOut, L"Marker Cell Checksums"},   // true: left out
         {watermarkInfo_isChecksumArchive(&w) != !(flags & biDontChecksumArchive), L"Archive settings in MicroStation XM"},
         {watermarkInfo_isChecksumRasterFrames(&w) == o.rasterFramesIgnored, L"Raster frame settings in MicroStation XM"},
         {watermarkInfo_isChecksumRasterAttachments(&w) == o.rasterAttachmentsIgnored,
