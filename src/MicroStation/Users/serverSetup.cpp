@@ -50,30 +50,29 @@ int serverSetup_getClientConfigFile(char* out, const char* clientDir)
     return 0;
 }
 
-int serverSetup_getDefaultServerConfigFile(char* out, const char* dirVariable, const char* dir, const char* name)
+/* "$(dirVariable)<folder>\\name<extension>" while that variable is defined, else below dir */
+static int setupServerFile(char* out, const char* dirVariable, const char* dir, const char* folder, const char* name,
+                           const char* extension)
 {
     if (!out)
         return 0;
     if (!name)
         name = "";
     if (dirVariable && qxConfig_getStringA(dirVariable, nullptr, 0) == QX_SUCCESS)
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)Config\\%s.cfg", dirVariable, name);
+        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)%s\\%s%s", dirVariable, folder, name, extension);
     else
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%sConfig\\%s.cfg", dir ? dir : "", name);
+        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%s%s\\%s%s", dir ? dir : "", folder, name, extension);
     return 0;
+}
+
+int serverSetup_getDefaultServerConfigFile(char* out, const char* dirVariable, const char* dir, const char* name)
+{
+    return setupServerFile(out, dirVariable, dir, "Config", name, ".cfg");
 }
 
 int serverSetup_getDefaultServerMenuFile(char* out, const char* dirVariable, const char* dir, const char* name)
 {
-    if (!out)
-        return 0;
-    if (!name)
-        name = "";
-    if (dirVariable && qxConfig_getStringA(dirVariable, nullptr, 0) == QX_SUCCESS)
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)Menus\\%s.menu", dirVariable, name);
-    else
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%sMenus\\%s.menu", dir ? dir : "", name);
-    return 0;
+    return setupServerFile(out, dirVariable, dir, "Menus", name, ".menu");
 }
 
 int serverSetup_getApplConfigFile(wchar_t* out)
