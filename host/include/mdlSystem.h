@@ -13,11 +13,7 @@ enum ConfigurationVariableLevel
     CFGVAR_LEVEL_WorkSpace    = 3,
     CFGVAR_LEVEL_WorkSet      = 4,
     CFGVAR_LEVEL_Role         = 5,
-#if QM_HOST_V8I
-    CFGVAR_LEVEL_User         = 4,   /* the V8i hosts have no workset or role levels */
-#else
     CFGVAR_LEVEL_User         = 6,
-#endif
 };
 
 /* The raw (unexpanded) value of the highest definition; MDLERR_NOSUCHVARIABLE when undefined. */

@@ -45,14 +45,20 @@ struct PathCase
 
 TEST_F(MenuVariables, MenuAndTemplatePaths)
 {
+    // the menu is named after the host's format name, which names the host generation
+#if QM_HOST_V8I
+    const std::string generation = " V8i";
+#else
+    const std::string generation = " CONNECT";
+#endif
     const PathCase cases[] = {
         {"default below the server folder", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}}, "QUILLMARSH_MENU_FILE",
-         "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+         "/srv/qm/Menus/MicroStation" + generation + ".menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
         {"server folder without a final separator", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm"}}, "QUILLMARSH_MENU_FILE",
-         "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+         "/srv/qm/Menus/MicroStation" + generation + ".menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
         {"the host's format name",
          {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}, {L"_ENGINENAME", L"PowerMap"}},
-         "QUILLMARSH_MENU_FILE", "/srv/qm/Menus/PowerDraft CONNECT.menu",
+         "QUILLMARSH_MENU_FILE", "/srv/qm/Menus/PowerDraft" + generation + ".menu",
          "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
         {"the variable overrides, expanded; the template follows it",
          {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"}, {L"MY_MENUS", L"/home/u/menus/"},
@@ -63,7 +69,7 @@ TEST_F(MenuVariables, MenuAndTemplatePaths)
          "X:/Menus/Bentley_Platforms_Template.menu"},
         {"no variable name: the default", {{L"QUILLMARSH_SERVER_DIR", L"/srv/qm/"},
                                            {L"QUILLMARSH_MENU_FILE", L"/elsewhere/own.menu"}},
-         nullptr, "/srv/qm/Menus/MicroStation CONNECT.menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
+         nullptr, "/srv/qm/Menus/MicroStation" + generation + ".menu", "/srv/qm/Menus/Bentley_Platforms_Template.menu"},
     };
     for (const PathCase& c : cases)
     {

@@ -50,10 +50,8 @@ static const wchar_t* versionsLevelName(int level)
     case CFGVAR_LEVEL_Application: return L"Application";
     case CFGVAR_LEVEL_Organization: return L"Site/Standards";
     case CFGVAR_LEVEL_WorkSpace: return L"Project";
-#if !QM_HOST_V8I
     case CFGVAR_LEVEL_WorkSet: return L"WorkSet";
     case CFGVAR_LEVEL_Role: return L"Role";
-#endif
     case CFGVAR_LEVEL_User: return L"User";
     default: return L"Unknown";
     }
