@@ -42,4 +42,7 @@ void setFileReadOnly(DgnFileP file, bool readOnly);
    empty when none was. */
 std::wstring attachedColorTableName(DgnFileP file);
 
+/* The format the file counts as made from (DGNFILE_FORMAT_*), until it is closed. */
+void setOriginalFormat(DgnFileP file, int format);
+
 } // namespace hostTesting

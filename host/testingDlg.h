@@ -83,6 +83,23 @@ struct RectFill
     int     colour;
 };
 const std::vector<RectFill>& rectFills();
+/* Shapes drawn into windows, in order: lines (mdlWindow_lineDraw: the points), circles
+   (centre as points[0] and radius), frames (mdlWindow_rectDraw), filled rectangles
+   (mdlWindow_rectFill) and texts with the extent they cover; colour is the palette index
+   (WINDOW_COLOR_BACKGROUND: the window's background). */
+struct WindowShape
+{
+    enum Kind { Line, Circle, Frame, Fill, Text } kind;
+    Int32                dialogId;
+    int                  colour;
+    int                  weight;
+    std::vector<Point2d> points;
+    int                  radius = 0;
+    BSIRect              rect{};     /* frame, fill, and a text's extent */
+    std::wstring         text;
+};
+const std::vector<WindowShape>& windowShapes();
+void clearWindowShapes();
 /* Balloons shown (mdlWindow_balloonShow). */
 struct BalloonRecord
 {

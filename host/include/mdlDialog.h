@@ -608,6 +608,19 @@ StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex);
 StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect);
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour);
 StatusInt mdlWindow_rgbDataDraw(MSWindow* window, const BSIRect* rect, const UInt8* rgb, int rowLength);
+/* Lines, circles and texts in a window's pixels. Lines, circles and outlines take the colour
+   of the last mdlWindow_lineStyleSet and the weight of the last mdlWindow_lineWeightSet (1
+   until set); a text takes its own palette index. Recorded with their colour and weight
+   (hostTesting::windowShapes). MDLERR_BADARG for a closed window or a missing argument. */
+StatusInt mdlWindow_lineWeightSet(MSWindow* window, int weight);
+/* a polyline through count points (at least 2) */
+StatusInt mdlWindow_lineDraw(MSWindow* window, const Point2d* points, int count);
+StatusInt mdlWindow_circleDraw(MSWindow* window, const Point2d* centre, int radius);
+/* The text in the dialog font with its left end on the baseline at origin; extent (may be
+   null) receives the pixels it covers: mdlDialog_fontStringWidth wide and the font's height
+   (in pixels) above the baseline. */
+StatusInt mdlWindow_textDraw(MSWindow* window, const MSWChar* text, const Point2d* origin, int colourIndex,
+                             BSIRect* extent);
 /* Shows balloon help (an empty text shows none) at a point of the window's pixels;
    recorded (hostTesting::balloons). MDLERR_BADARG for a closed window or a null point. */
 StatusInt mdlWindow_balloonShow(MSWindow* window, const Point2d* pt, const MSWChar* text);

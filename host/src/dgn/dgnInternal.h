@@ -154,6 +154,7 @@ struct DgnFile
     std::wstring props[8];             /* DGNPROP_* */
     UInt64       created = 0, lastSaved = 0;   /* FILETIME */
     bool         keepTimes = false;            /* a conversion keeps the saved time */
+    int          originalFormat = DGNFILE_FORMAT_V8;   /* in memory only (hostTesting::setOriginalFormat) */
     ElementId    nextId = 1;
     ModelId      defaultModel = 0;
     std::vector<std::unique_ptr<DgnModel>> models;   /* model index order */

@@ -127,6 +127,7 @@ StatusInt mdlWindow_lineStyleSet(MSWindow* window, int colourIndex)
         return MDLERR_BADARG;
     hostUi::record(HostEvent::Drawing, L"line style", std::to_wstring(colourIndex),
                    static_cast<UInt64>(static_cast<Int64>(mdlDialog_getDialogId(window))));
+    hostUi::setPenColour(window, colourIndex);
     return SUCCESS;
 }
 
@@ -134,7 +135,10 @@ StatusInt mdlWindow_rectDraw(MSWindow* window, const BSIRect* rect)
 {
     if (!rect)
         return MDLERR_BADARG;
-    return recordDrawing(window, L"frame", rect);
+    StatusInt status = recordDrawing(window, L"frame", rect);
+    if (status == SUCCESS)
+        hostUi::recordFrame(window, rect);
+    return status;
 }
 
 StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour)

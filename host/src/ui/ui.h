@@ -56,6 +56,9 @@ bool     sameText(const std::wstring& a, const std::wstring& b);   /* ignoring c
 
 /* keeps a filled rectangle with its colour (hostTesting::rectFills) */
 void recordFill(MSWindow* window, const BSIRect* rect, int colour);
+/* the pen of later lines, circles and outlines (windowDrawing.cpp); a frame drawn with it */
+void setPenColour(MSWindow* window, int colourIndex);
+void recordFrame(MSWindow* window, const BSIRect* rect);
 void record(hostTesting::HostEvent::Kind kind, const std::wstring& text, const std::wstring& detail = std::wstring(),
             UInt64 number = 0, long value = 0);
 

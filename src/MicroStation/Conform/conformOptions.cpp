@@ -440,10 +440,11 @@ void refillMatches()
 
 void redrawHistory()
 {
-    if (MSDialog* chart = mdlDialog_find(NEWHISTO_DIALOGID, nullptr))
+    MSDialog* chart = mdlDialog_find(NEWHISTO_DIALOGID, nullptr);
+    if (chart && newHisto_allowDraw(2))
     {
         DICTIONARY_SETTINGS_HISTO& histo = gSettings.dialog.histo;
-        newHisto_draw(chart, histo.iChartType, &histo.iXMajorInterval, &histo.iXMinorInterval, 0);
+        newHisto_draw(chart, histo.iChartType, &histo.iXMajorInterval, &histo.iXMinorInterval, histo.iAllModels);
     }
 }
 

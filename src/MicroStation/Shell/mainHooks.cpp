@@ -35,6 +35,7 @@
 #include "mdlState.h"
 #include "mdlStringList.h"
 #include "menu.h"
+#include "newHisto.h"
 #include "qxDialog.h"
 #include "qxDialogMsgBoxHooks.h"
 #include "qxFile.h"
@@ -130,6 +131,9 @@ static const DialogHookInfo s_hooks[] = {
     {USERSHOOKS_HOOKID_Items, usersHooks_items},
     {USERSHOOKS_HOOKID_Text, usersHooks_text},
     {USERSHOOKS_HOOKID_Combo, userHooks_comboBox},
+    /* the history graph */
+    {NEWHISTO_HOOK_Dialog, reinterpret_cast<PFDialogHook>(histoHooks_dialogHook)},
+    {NEWHISTO_HOOK_Item, reinterpret_cast<PFDialogHook>(histoHooks_itemHook)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

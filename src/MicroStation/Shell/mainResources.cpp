@@ -21,6 +21,7 @@
 #include "mainCommandTable.h"
 #include "mainSettingsDescr.h"
 #include "mainStartup.h"
+#include "newHisto.h"
 #include "mdlState.h"
 #include "qxDialogMsgBox.h"
 #include "reportOpts.h"
@@ -73,6 +74,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(draftDialog_resources, draftDialog_resourceCount);
     add(draftDropdown_resources, draftDropdown_resourceCount);
     add(watermarkDialog_resources, watermarkDialog_resourceCount);
+    add(newHisto_resources, newHisto_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

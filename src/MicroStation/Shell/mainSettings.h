@@ -848,6 +848,7 @@ struct DICTIONARY_SETTINGS_HISTO
     char  cCreationDateA[256], cModifyDateA[256], cFirstElmCreateDateA[256], cLastElmModifyDateA[256];
     Int32 iTotalElmCount, iTotalElmsInScanRange, iXWinSize, iYWinSize, iShowWatermarks, iShowScanPeriod;
     char  cElmsNotWrittenA[256];
+    Int32 iAllModels, iIncludeReferences;   /* what the graph gathers from; not saved */
 };
 
 struct DICTIONARY_SETTINGS_PROMPTS_DISABLED

@@ -347,7 +347,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_HISTO_FIELDS(X, R) X(R, iXMajorInterval) X(R, iXMinorInterval) X(R, iYInterval) \
     X(R, iChartType) X(R, cCreationDateA) X(R, cModifyDateA) X(R, cFirstElmCreateDateA) X(R, cLastElmModifyDateA) \
     X(R, iTotalElmCount) X(R, iTotalElmsInScanRange) X(R, iXWinSize) X(R, iYWinSize) X(R, iShowWatermarks) \
-    X(R, iShowScanPeriod) X(R, cElmsNotWrittenA)
+    X(R, iShowScanPeriod) X(R, cElmsNotWrittenA) X(R, iAllModels) X(R, iIncludeReferences)
 #define DICTIONARY_SETTINGS_PROMPTS_DISABLED_FIELDS(X, R) X(R, iOverwriteWatermarks) X(R, iMultipleMarkers) \
     X(R, iMultipleWatermarks) X(R, iOverwriteExistReport) X(R, iBatchCommandPrompt) X(R, iDifferingWMSettings) \
     X(R, iDifferingNestingLevel) X(R, iDifferingFeatureTables) X(R, iViewReportConformTo) X(R, iViewReportDrop) \

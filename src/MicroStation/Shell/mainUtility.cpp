@@ -4,6 +4,7 @@
 #include "command.h"
 #include "comLog.h"
 #include "conformCommands.h"
+#include "newHisto.h"
 #include "conformChange.h"
 #include "disciplineCmd.h"
 #include "disciplineFile.h"
@@ -138,6 +139,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_standard_empty, 0x0325060000000000ULL},
     {cmd_quillmarsh_tools_selectinsideperiod, 0x0311180000000000ULL},
     {cmd_quillmarsh_tools_selectoutsideperiod, 0x0311190000000000ULL},
+    /* the history graph */
+    {cmd_quillmarsh_tools_filehistory, 0x0311150000000000ULL},
     /* dropdown groups */
     {draftCmd_setDropdown, DRAFTDROPDOWN_CMD_Set},
     {draftCmd_clearDropdown, DRAFTDROPDOWN_CMD_Clear},
