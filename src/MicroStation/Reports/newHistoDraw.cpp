@@ -270,7 +270,14 @@ void drawPeriodMarks(const Chart& c, const Period& period, double firstEntry)
         pen(db, colour, 2);
         line(db, x, p.bottom, x, p.top);
 
-        const std::wstring label = (isStart ? L"Scan Start: " : L"Scan End: ") + timeText("%d %b %Y", bound);
+        const DICTIONARY_SETTINGS_DATE& date = i < 2 ? settings.date1 : settings.date2;
+        std::tm day{};
+        day.tm_year = date.iYear - 1900;
+        day.tm_mon = date.iMonth - 1;
+        day.tm_mday = date.iDay;
+        day.tm_hour = 12;
+        day.tm_isdst = -1;
+        const std::wstring label = (isStart ? L"Scan Start: " : L"Scan End: ") + timeText("%d %b %Y", double(std::mktime(&day)));
         const int width = textWidth(db, label);
         int left = x - width / 2;
         if (x - p.left < width)
