@@ -38,6 +38,10 @@ TEST_F(HistoryGraph, TheCreationTextNamesTheFormatTheFileCameFrom)
     const time_t at = time_t((created - 116444736000000000ull) / 10000000ull);
     char when[64];
     std::strftime(when, sizeof when, "On %d %b %Y at %H:%M:%S", std::gmtime(&at));
+    long long createdAt = 0, savedAt = 0;
+    EXPECT_EQ(0, newHisto_getFileCreateAndModifiedTime(&createdAt, &savedAt));
+    EXPECT_EQ(at, createdAt);
+    EXPECT_LE(createdAt, savedAt);
 
     struct Case
     {
