@@ -209,25 +209,58 @@ TEST_F(HistoryGraph, AScanPeriodStartIsMarkedAndItsElementsCounted)
     EXPECT_FALSE(visible(RTYPE_Text, NEWHISTO_ITEM_InPeriod));
 }
 
-TEST_F(HistoryGraph, ACertifiedWatermarkIsMarked)
+// a watermark cell of that state with the certification's linkages, without its self-hash
+UInt32 placeWatermark(Int16 state)
 {
-    gSettings.dialog.histo.iShowWatermarks = 1;
-    addAt(utc(2020, 1, 10));
-    wmtest::placeCertified();
-    addAt(utc(2020, 4, 1));
-    MSDialog* db = open();
-    ASSERT_NE(nullptr, db);
-    const std::vector<Shape> shapes = draw(db);
-    const std::vector<Shape> circles = of(shapes, Shape::Circle, 14);
-    ASSERT_EQ(1u, circles.size());
-    EXPECT_EQ(px(5), circles[0].radius);
-    EXPECT_EQ(2, circles[0].weight);
-    const std::vector<std::wstring> all = texts(shapes);
-    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), L"Watermark placed"));
-    EXPECT_TRUE(of(shapes, Shape::Circle, 4).empty());   // still valid
+    wmtest::Record w;
+    wmtest::fillCertification(w.get());
+    w->state = state;
+    MSElement header;
+    mdlCell_create(&header, L"WMARK", nullptr, false);
+    for (const std::vector<UInt8>& l : wmtest::linkagesOf(w.get()))
+        EXPECT_EQ(SUCCESS, mdlElement_appendAttributes(&header, int(l.size()), l.data()));
+    return mdlElement_add(&header);
+}
 
-    gSettings.dialog.histo.iShowWatermarks = 0;
-    EXPECT_TRUE(of(draw(db), Shape::Circle, 14).empty());
+TEST_F(HistoryGraph, WatermarksAreMarkedAndInvalidatedOnesMarkedAgain)
+{
+    struct Case
+    {
+        std::vector<Int16>        states;
+        std::vector<std::wstring> labels;
+        size_t                    invalidated;
+    };
+    const Case cases[] = {
+        {{1}, {L"Watermark placed"}, 0},
+        {{1, 2}, {L"Watermark 'WMARK' placed", L"Watermark 'WMARK' placed", L"Watermark 'WMARK' invalidated"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.states.size());
+        if (&c != cases)
+            restart();
+        gSettings.dialog.histo.iShowWatermarks = 1;
+        addAt(utc(2020, 1, 10));
+        for (Int16 state : c.states)
+            ASSERT_NE(0u, placeWatermark(state));
+        addAt(utc(2020, 4, 1));
+        MSDialog* db = open();
+        ASSERT_NE(nullptr, db);
+        const std::vector<Shape> shapes = draw(db);
+        const std::vector<Shape> marks = of(shapes, Shape::Circle, 14);
+        ASSERT_EQ(c.states.size(), marks.size());
+        EXPECT_EQ(px(5), marks[0].radius);
+        EXPECT_EQ(2, marks[0].weight);
+        EXPECT_EQ(c.invalidated, of(shapes, Shape::Circle, 4).size());
+        std::vector<std::wstring> labels;
+        for (const std::wstring& t : texts(shapes))
+            if (t.rfind(L"Watermark", 0) == 0)
+                labels.push_back(t);
+        EXPECT_EQ(c.labels, labels);
+
+        gSettings.dialog.histo.iShowWatermarks = 0;
+        EXPECT_TRUE(of(draw(db), Shape::Circle, 14).empty());
+    }
 }
 
 TEST_F(HistoryGraph, AllModelsGathersAgainFromEveryModel)
@@ -244,6 +277,35 @@ TEST_F(HistoryGraph, AllModelsGathersAgainFromEveryModel)
     EXPECT_EQ(1, gSettings.dialog.histo.iAllModels);
     EXPECT_EQ(3, gSettings.dialog.histo.iTotalElmCount);
     EXPECT_STREQ("On 01 Mar 2020 at 12:00:00", gSettings.dialog.histo.cLastElmModifyDateA);
+}
+
+TEST_F(HistoryGraph, InvisibleElementsAreLeftOutAndReferencesAddedOnRequest)
+{
+    DgnFileP refFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "ref.dgn").wstring().c_str(), true));
+    DgnModelRefP refRoot = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
+    for (double t : {utc(2019, 1, 1), utc(2019, 2, 1)})
+        addAt(t, refRoot);
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
+    mdlDgnFileObj_free(&refFile);
+
+    addAt(utc(2020, 1, 1));
+    const UInt32 hidden = addAt(utc(2020, 2, 1));
+    reinterpret_cast<MSElement*>(hostTesting::recordBytes(mdlModelRef_getActive(), hidden))->hdr.dhdr.props |=
+        ELMPROP_INVISIBLE;
+    DgnModelRefP ref = nullptr;
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), L"ref.dgn", L"Default", L"Ref1", nullptr,
+                                         1.0, 0));
+    ASSERT_NE(nullptr, open());
+    const DICTIONARY_SETTINGS_HISTO& h = gSettings.dialog.histo;
+    EXPECT_EQ(1, h.iTotalElmCount);
+
+    std::string error;
+    ASSERT_TRUE(hostTesting::setItemValue(NEWHISTO_DIALOGID, RTYPE_ToggleButton, NEWHISTO_ITEM_References, L"on",
+                                          &error)) << error;
+    EXPECT_EQ(3, h.iTotalElmCount);
+    EXPECT_STREQ("On 01 Jan 2019 at 12:00:00", h.cFirstElmCreateDateA);
 }
 
 TEST_F(HistoryGraph, TheDialogKeepsItsSmallestSizeAndStoresItsOwn)

@@ -85,10 +85,6 @@ void gatherModel(Gathering& g, DgnModelRefP model)
             MSElement& el = *g.element;
             if (mdlElement_read(&el, model, found) != SUCCESS)
                 break;   /* an element that cannot be read ends this model */
-            if (!(el.ehdr.flags & ELMHDR_GRAPHIC) || (el.hdr.dhdr.props & ELMPROP_INVISIBLE))
-                continue;
-            const double seconds = el.ehdr.lastModified / 1000.0;
-            const UInt32 modified = seconds <= 0 ? 0 : seconds >= 4294967295.0 ? 0xFFFFFFFFu : UInt32(seconds);
             if (g.state.watermarkCount < HISTO_MAX_WATERMARKS && mdlElement_getType(&el) == CELL_HEADER_ELM)
             {
                 if (!g.watermark)
@@ -99,6 +95,10 @@ void gatherModel(Gathering& g, DgnModelRefP model)
                     g.state.watermarks[g.state.watermarkCount++] = {Int32(g.state.entries.size()), found};
                 watermarkUserData_free(g.watermark.get());
             }
+            if (!(el.ehdr.flags & ELMHDR_GRAPHIC) || (el.hdr.dhdr.props & ELMPROP_INVISIBLE))
+                continue;
+            const double seconds = el.ehdr.lastModified / 1000.0;
+            const UInt32 modified = seconds <= 0 ? 0 : seconds >= 4294967295.0 ? 0xFFFFFFFFu : UInt32(seconds);
             g.state.entries.push_back({modified, found});
         }
     qxScan_destroyScanItem(&criteria);
