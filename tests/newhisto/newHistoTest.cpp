@@ -313,6 +313,7 @@ TEST_F(HistoryGraph, TheDialogKeepsItsSmallestSizeAndStoresItsOwn)
     addAt(utc(2020, 1, 1));
     MSDialog* db = open();
     ASSERT_NE(nullptr, db);
+    EXPECT_EQ(1u, of(hostTesting::windowShapes(), Shape::Circle, 1).size());   // drawn on opening
     const DICTIONARY_SETTINGS_HISTO& h = gSettings.dialog.histo;
     EXPECT_EQ(px(462), h.iXWinSize);
     EXPECT_EQ(px(384), h.iYWinSize);

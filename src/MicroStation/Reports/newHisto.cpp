@@ -540,6 +540,9 @@ void dialogResized(DialogMessage* message)
     layoutItems(db, mdlDialog_toDCoord(db, width), mdlDialog_toDCoord(db, height));
     gSettings.dialog.histo.iXWinSize = width;
     gSettings.dialog.histo.iYWinSize = height;
+    /* the chart has a new size: drawn again (its hook draws only while drawing is allowed) */
+    if (DialogItem* chart = mdlDialog_itemGetByTypeAndId(db, RTYPE_Generic, NEWHISTO_ITEM_Chart, 0))
+        mdlDialog_itemDrawEx(db, chart->itemIndex, 0);
 }
 
 void redraw(MSDialog* db)

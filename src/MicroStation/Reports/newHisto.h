@@ -30,8 +30,9 @@ struct MdlResourceEntry;
 extern const MdlResourceEntry newHisto_resources[];
 extern const int              newHisto_resourceCount;
 
-/* Gathers and sorts the element list and opens the dialog with its texts; the four settings
-   receive what the chart chose. A sort the user abandons leaves the dialog closed. 0. */
+/* Gathers and sorts the element list and opens the dialog with its texts. The key-in passes
+   the histo settings' four fields, which the dialog's items show and each drawing of the
+   chart writes. A sort the user abandons leaves the dialog closed. 0. */
 int  newHisto_showDialog(int* chartType, int* xMajor, int* xMinor, int* yInterval);
 
 /* Closes the history graph when it is open. */
