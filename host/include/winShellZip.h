@@ -9,6 +9,7 @@
 #pragma once
 #include "winStorage.h"
 
+#define E_FAIL       ((HRESULT)0x80004005L)
 #define CLSCTX_INPROC_SERVER 0x1
 #define REGDB_E_CLASSNOTREG  ((HRESULT)0x80040154)
 

@@ -72,6 +72,19 @@ private:
     DisciplineUpdateManager()  = default;
     ~DisciplineUpdateManager() = default;
     static DisciplineUpdateManager* s_instance;
+
+    /* ---- the catalogue and the Update Disciplines dialog (disciplineCatalogue.h,
+       disciplineInstall.h) ---- */
+public:
+    bool                                    readAvailable(const std::wstring& file);
+    std::vector<DisciplinePackage>          readInstalled();
+    std::vector<struct DisciplineUpdateRow> buildUpdateRows();
+    std::vector<struct DisciplineUpdateRow> chosenPackages();
+    std::wstring                            readTableFileCrc(const std::wstring& file);
+    void                                    fillListBox(struct RawItemHdr* listBox);
+    void                                    updateListIcons(struct RawItemHdr* listBox);
+    bool                                    takeChoice(struct RawItemHdr* listBox, std::wstring& errorText);
+    /* ---- end of the catalogue and dialog block ---- */
 };
 
 /* Starts the download of the list of disciplines from url through proxy (may be empty):

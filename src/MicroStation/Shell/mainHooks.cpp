@@ -15,6 +15,7 @@
 #include "dialogResources.h"
 #include "dialogText.h"
 #include "disciplineDialog.h"
+#include "disciplineInstall.h"
 #include "disciplinesUpdate.h"
 #include "draftChooseCell.h"
 #include "draftDropdown.h"
@@ -122,6 +123,7 @@ static const DialogHookInfo s_hooks[] = {
     {DISCIPLINEDIALOG_HOOK_ListBox, disciplineHooks_listBox},
     {DISCIPLINEDIALOG_HOOK_NewCombo, disciplineHooks_newDiscipline},
     {DISCIPLINEDIALOG_HOOK_Settings, disciplineHooks_editDialog},
+    {DISCIPLINEINSTALL_HOOK_Items, reinterpret_cast<PFDialogHook>(disciplineUpdateHooks_items)},
     /* the watermark toolbox and dialog */
     {WATERMARK_HOOKID_Toolbox, reinterpret_cast<PFDialogHook>(watermarkHooks_toolboxDialog)},
     {WATERMARK_HOOKID_Buttons, reinterpret_cast<PFDialogHook>(watermarkHooks_buttons)},
