@@ -170,4 +170,175 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
     EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), (temp / "no-folder").wstring().c_str()));
 }
 
+// ---- the dialog ---------------------------------------------------------------------
+
+// "available.xml" offers Rail 1.0 and Roads 2.0, 2.1 and 2.2; Roads 2.0 is installed with a
+// table changed on the client. Rows: Rail 1.0, then Roads 2.0, 2.1 and 2.2, all marked "client".
+class UpdateDialog : public InstallBase
+{
+protected:
+    fs::path available = temp / "available.xml";
+
+    void SetUp() override
+    {
+        InstallBase::SetUp();
+        std::ofstream(available)
+            << "<ECSchema>"
+               "<Discipline><Name>Roads</Name><Version>2.0</Version><URL>http://127.0.0.1:1/20.zip</URL></Discipline>"
+               "<Discipline><Name>Roads</Name><Version>2.1</Version><URL>http://127.0.0.1:1/21.zip</URL></Discipline>"
+               "<Discipline><Name>Rail</Name><Description>Tracks</Description><Version>1.0</Version>"
+               "<URL>http://127.0.0.1:1/rail.zip</URL></Discipline>"
+               "<Discipline><Name>Roads</Name><Version>2.2</Version><URL>http://127.0.0.1:1/22.zip</URL></Discipline>"
+               "</ECSchema>";
+        fs::create_directories(disciplines / "Roads");
+        std::ofstream(disciplines / "Roads" / "manifest.xml")
+            << "<ECSchema><Name>Roads</Name><Version>2.0</Version><FeatureTables><Table><name>Kerbs</name>"
+               "<crc>1</crc></Table></FeatureTables></ECSchema>";
+        std::ofstream(disciplines / "Roads" / "Kerbs.xml") << "<ECSchema><CRCchecksum CRC=\"2\"/></ECSchema>";
+    }
+
+    static RawItemHdr* listBox(MSDialog* db)
+    {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DISCIPLINEINSTALL_ITEM_List, 0);
+        return item ? item->rawItemP : nullptr;
+    }
+    static std::vector<Int32> icons(RawItemHdr* list)
+    {
+        std::vector<Int32> ids;
+        ListModel* model = mdlDialog_listBoxGetListModelP(list);
+        for (int r = 0; model && r < mdlListModel_getRowCount(model); ++r)
+        {
+            UInt32 type = 0;
+            Int32 id = 0;
+            mdlListCell_getIcon(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 0), &type, &id);
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    static void select(RawItemHdr* list, const std::vector<int>& rows)
+    {
+        mdlDialog_listBoxSelectCells(list, 0, 3, 0, DISCIPLINEINSTALL_COLUMNS - 1, false, false);
+        for (int r : rows)
+            mdlDialog_listBoxSelectCells(list, r, r, 0, DISCIPLINEINSTALL_COLUMNS - 1, true, false);
+    }
+};
+
+TEST_F(UpdateDialog, ListsTheOfferedRowsAndMarksTheSelection)
+{
+    constexpr Int32 off = DISCIPLINEINSTALL_ICON_Off, on = DISCIPLINEINSTALL_ICON_On;
+    bool ran = false;
+    hostTesting::pushModalStep(DISCIPLINEINSTALL_DIALOG_ID, [&](MSDialog* db) {
+        ran = true;
+        RawItemHdr* list = listBox(db);
+        ASSERT_NE(nullptr, list);
+        wchar_t title[64] = L"";
+        mdlWindow_titleGet(title, 64, reinterpret_cast<MSWindow*>(db));
+        EXPECT_STREQ(L"Update Disciplines", title);
+        EXPECT_EQ(UInt32(0x118810C), hostTesting::listBoxInfo(list));
+        const std::vector<std::wstring> titles = {L"Discipline Name", L"Description", L"Version", L"Installed Version",
+                                                  L"Modified"};
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_STREQ(titles[size_t(c - 1)].c_str(), mdlDialog_listBoxGetColumnTitle(list, c));
+        ListModel* model = mdlDialog_listBoxGetListModelP(list);
+        ASSERT_EQ(4, mdlListModel_getRowCount(model));
+        const std::vector<std::vector<std::wstring>> rows = {{L"Rail", L"Tracks", L"1.0", L"", L""},
+                                                             {L"Roads", L"", L"2.0", L"2.0", L"client"},
+                                                             {L"Roads", L"", L"2.1", L"2.0", L"client"},
+                                                             {L"Roads", L"", L"2.2", L"2.0", L"client"}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 1; c <= 5; ++c)
+            {
+                const MSWChar* text =
+                    mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), c));
+                EXPECT_EQ(rows[size_t(r)][size_t(c - 1)], std::wstring(text ? text : L"")) << r << "," << c;
+            }
+        EXPECT_EQ((std::vector<Int32>{off, off, off, off}), icons(list));
+
+        struct Press
+        {
+            Int32              button;
+            std::vector<int>   before;   // rows selected before the press
+            std::vector<Int32> icons;
+        };
+        const std::vector<Press> presses = {
+            {DISCIPLINEINSTALL_ITEM_SelectAll, {1}, {on, on, on, on}},
+            {DISCIPLINEINSTALL_ITEM_SelectNone, {0, 2}, {off, off, off, off}},
+            {DISCIPLINEINSTALL_ITEM_Invert, {0, 2}, {off, on, off, on}},
+        };
+        for (const Press& p : presses)
+        {
+            select(list, p.before);
+            EXPECT_TRUE(hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, p.button));
+            EXPECT_EQ(p.icons, icons(list)) << p.button;
+        }
+        // a click in the list marks the row the user selected
+        EXPECT_TRUE(hostTesting::selectRow(DISCIPLINEINSTALL_DIALOG_ID, RTYPE_ListBox, DISCIPLINEINSTALL_ITEM_List, 2));
+        EXPECT_EQ((std::vector<Int32>{off, off, on, off}), icons(list));
+        EXPECT_TRUE(hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_Cancel));
+        EXPECT_EQ(nullptr, mdlDialog_find(DISCIPLINEINSTALL_DIALOG_ID, nullptr));
+    });
+    EXPECT_FALSE(disciplines_showUpdateDialog(available.wstring()));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(hostTesting::trackBarRecords().empty());
+}
+
+// Two versions of one discipline warn once, three twice, and the dialog stays open; a
+// choice of distinct disciplines, or of nothing, closes it with OK.
+TEST_F(UpdateDialog, TakesOneVersionOfEachDiscipline)
+{
+    const std::wstring warning = L"WARNING: Only one version of each discipline can be chosen.";
+    struct Case
+    {
+        std::vector<int> rows;
+        std::wstring     message;   // empty: no box, the dialog closes
+    };
+    const std::vector<Case> cases = {
+        {{1, 2}, warning},
+        {{1, 2, 3}, warning + warning},
+        {{0, 1, 3}, warning},
+    };
+    std::vector<std::wstring> shown;
+    std::vector<Int32>        iconIds;
+    bool                      stayedOpen = true;
+    std::vector<DisciplineChoice> chosen;
+    hostTesting::pushModalStep(DISCIPLINEINSTALL_DIALOG_ID, [&](MSDialog* db) {
+        RawItemHdr* list = listBox(db);
+        for (const Case& c : cases)
+        {
+            hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
+                shown.push_back(QXLIB_DIALOG_msgBoxState.message);
+                iconIds.push_back(QXLIB_DIALOG_msgBoxState.iconId);
+                hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+            });
+            select(list, c.rows);
+            hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_Install);
+            stayedOpen = stayedOpen && mdlDialog_find(DISCIPLINEINSTALL_DIALOG_ID, nullptr) != nullptr;
+        }
+        select(list, {});
+        hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_Install);
+        chosen = DisciplineUpdateManager::instance()->chosen;
+    });
+    EXPECT_FALSE(disciplines_showUpdateDialog(available.wstring()));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(3u, shown.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        EXPECT_EQ(cases[i].message, shown[i]);
+        EXPECT_EQ(-1304, iconIds[i]);
+    }
+    // OK with nothing selected closed the dialog and installed nothing
+    EXPECT_EQ(nullptr, mdlDialog_find(DISCIPLINEINSTALL_DIALOG_ID, nullptr));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(hostTesting::trackBarRecords().empty());
+}
+
+// A list that does not load opens no dialog.
+TEST_F(UpdateDialog, OpensNothingWithoutAList)
+{
+    hostTesting::clearEvents();
+    EXPECT_FALSE(disciplines_showUpdateDialog((temp / "missing.xml").wstring()));
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        EXPECT_NE(hostTesting::HostEvent::DialogOpened, e.kind);
+}
+
 } // namespace disciplineinstalltest
