@@ -192,9 +192,13 @@ static void freeRecordMembers()
 static void endUpdateWorker()
 {
     UpdateDownloadState& update = disciplines_updateDownload;
-    if (update.done || !update.worker)
-        return;
-    if (WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
+    if (update.timerId)
+    {
+        mdlSystem_cancelTimer(update.timerId);
+        update.timerId = 0;
+    }
+    if (!update.done && update.worker &&
+        WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
     {
         /* the worker may still use the update manager: it stays */
         FILE* log = comLog_openLogFile(0, nullptr);
@@ -203,7 +207,7 @@ static void endUpdateWorker()
         comLog_closeLogFile(&log);
         return;
     }
-    /* the discipline update manager comes with the disciplines module; none exists yet */
+    DisciplineUpdateManager::destroyInstance();
 }
 
 bool mainHooks_unload(int /*reason*/)
