@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/httpTestServer.h"
 #include "common/tempFolder.h"
 #include "disciplineCatalogue.h"
 #include "disciplineInstall.h"
@@ -17,6 +18,7 @@
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "mdlSystem.h"
 #include "qxDialogMsgBox.h"
 #include "zipFixture.h"
 
@@ -339,6 +341,192 @@ TEST_F(UpdateDialog, OpensNothingWithoutAList)
     EXPECT_FALSE(disciplines_showUpdateDialog((temp / "missing.xml").wstring()));
     for (const hostTesting::HostEvent& e : hostTesting::events())
         EXPECT_NE(hostTesting::HostEvent::DialogOpened, e.kind);
+}
+
+// ---- installing through the loopback server -----------------------------------------
+
+std::string zipBytes(const fs::path& scratch, const std::vector<ZipEntry>& entries)
+{
+    if (entries.empty())
+        return std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    EXPECT_TRUE(writeZip(scratch, entries));
+    return readFile(scratch);
+}
+
+std::wstring replaced(std::wstring text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every offer is chosen (one version each); the server answers in row order.
+class Install : public InstallBase
+{
+protected:
+    qmtest::HttpTestServer server;
+    fs::path               available = temp / "available.xml";
+    fs::path               cache = temp / "c" / "Cache" / "ws";
+    std::wstring           tempDir;   // the client's temporary folder, with its '/'
+
+    void SetUp() override
+    {
+        InstallBase::SetUp();
+        ASSERT_EQ(SUCCESS, mdlSystem_defineCfgVar(L"QUILLMARSH_CACHE_DIR", cache.wstring().c_str(), CFGVAR_LEVEL_User));
+        wchar_t folder[1024] = L"";
+        ASSERT_TRUE(disciplines_getTempDir(folder));
+        tempDir = folder;
+    }
+    void TearDown() override
+    {
+        mdlSystem_deleteCfgVar(L"QUILLMARSH_CACHE_DIR");
+        InstallBase::TearDown();
+    }
+
+    struct Offer
+    {
+        std::string name, version, url;
+    };
+    // The report shown at the end (box -1301), or "(none)".
+    std::wstring run(const std::vector<Offer>& offers, int cancelBefore = -1)
+    {
+        std::ofstream out(available);
+        out << "<ECSchema>";
+        for (const Offer& o : offers)
+            out << "<Discipline><Name>" << o.name << "</Name><Version>" << o.version << "</Version><URL>" << o.url
+                << "</URL></Discipline>";
+        out << "</ECSchema>";
+        out.close();
+        std::wstring report = L"(none)";
+        Int32 icon = 0;
+        hostTesting::pushModalStep(DISCIPLINEINSTALL_DIALOG_ID, [](MSDialog*) {
+            hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_SelectAll);
+            hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_Install);
+        });
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
+            report = QXLIB_DIALOG_msgBoxState.message;
+            icon = QXLIB_DIALOG_msgBoxState.iconId;
+            hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxRadio, QXLIB_ITEMID_MsgBoxOK);
+        });
+        hostTesting::cancelTrackBarBeforeStep(cancelBefore);
+        if (cancelBefore >= 0)
+            hostTesting::pushAnswer(ACTIONBUTTON_OK);
+        EXPECT_FALSE(disciplines_showUpdateDialog(available.wstring()));
+        EXPECT_EQ(-1301, icon);
+        return replaced(report, tempDir, L"<temp>/");
+    }
+};
+
+TEST_F(Install, InstallsEachChosenRowAndReportsEveryFailure)
+{
+    const std::wstring warning404 =
+        L"WARNING: The Discipline Update Manager cannot complete the requested update.\nStatus code : '404'.";
+    const std::wstring ok = L"The following disciplines were successfully installed:\n";
+    const std::wstring failed = L"\r\nThe following errors have occurred: \n";
+    const std::vector<ZipEntry> good = {{"manifest.xml", "<ECSchema/>"}, {"Tables/Kerbs.xml", "<ECSchema/>"}};
+    struct Case
+    {
+        const char*               what;
+        std::vector<Offer>        offers;
+        std::vector<qmtest::HttpAnswer> answers;
+        std::wstring              report;
+        std::vector<std::string>  tree;   // what the disciplines folder holds afterwards
+    };
+    const fs::path scratch = temp / "scratch.zip";
+    const std::vector<Case> cases = {
+        {"a good archive",
+         {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
+         {qmtest::httpResponse(200, zipBytes(scratch, good))},
+         ok + L"Roads 1.0\r\n",
+         {"Roads", "Roads/Tables", "Roads/Tables/Kerbs.xml", "Roads/manifest.xml"}},
+        {"an empty archive",
+         {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
+         {qmtest::httpResponse(200, zipBytes(scratch, {}))},
+         failed + L"Roads 1.0 : error unzipping file : <temp>/roads.zip\r\n",
+         {"Roads"}},
+        {"an archive reaching beside the folder",
+         {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
+         {qmtest::httpResponse(200, zipBytes(scratch, {{"ok.txt", "x"}, {"../Roads.cfg", "_QUILLMARSH_X = 1"}}))},
+         failed + L"Roads 1.0 : error unzipping file : <temp>/roads.zip\r\n",
+         {"Roads"}},
+        {"a catalogue name that is no folder name",
+         {{"..", "1.0", server.url("/pkg/up.zip")}},
+         {qmtest::httpResponse(200, zipBytes(scratch, good))},
+         failed + L".. 1.0 : Missing directory\r\n",
+         {}},
+        {"an archive name that is no file name",
+         {{"Roads", "1.0", server.url("/pkg/")}},
+         {},
+         failed + L"Roads 1.0 : ERROR: Cannot save content to file. Please check that the destination path is "
+                  L"correct:\n '<temp>/'\r\n",
+         {}},
+        {"404",
+         {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
+         {qmtest::httpResponse(404, "gone")},
+         failed + L"Roads 1.0 : " + warning404 + L"\r\n",
+         {}},
+        {"two installed, one failed",
+         {{"Rail", "2.0", server.url("/a/rail.zip")}, {"Roads", "1.0", server.url("/b/roads.zip")},
+          {"Sea", "3.0", server.url("/c/sea.zip")}},
+         {qmtest::httpResponse(200, zipBytes(scratch, {{"r.txt", "rail"}})), qmtest::httpResponse(404, ""),
+          qmtest::httpResponse(200, zipBytes(scratch, {{"s.txt", "sea"}}))},
+         ok + L"Rail 2.0\r\nSea 3.0\r\n" + failed + L"Roads 1.0 : " + warning404 + L"\r\n",
+         {"Rail", "Rail/r.txt", "Sea", "Sea/s.txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines);
+        for (const qmtest::HttpAnswer& a : c.answers)
+            server.answer(a);
+        hostTesting::clearTrackBarRecords();
+        EXPECT_EQ(c.report, run(c.offers));
+        EXPECT_EQ(c.tree, treeOf(disciplines));
+        // the end deleted the manager: a fresh one holds no list
+        EXPECT_TRUE(DisciplineUpdateManager::instance()->available.empty());
+    }
+    EXPECT_TRUE(fs::exists(fs::path(tempDir) / "roads.zip"));
+    EXPECT_TRUE(fs::exists(fs::path(tempDir) / "sea.zip"));
+    // the last run's track bar: one update a row, then the stop
+    std::vector<std::pair<int, std::wstring>> updates;
+    for (const hostTesting::TrackBarRecord& r : hostTesting::trackBarRecords())
+        if (r.kind == hostTesting::TrackBarRecord::Update && r.mask == 15)
+            updates.push_back({r.percent, r.text});
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {0, L"Downloading " + hostTesting::fromUtf8(server.url("/a/rail.zip"))},
+        {33, L"Downloading " + hostTesting::fromUtf8(server.url("/b/roads.zip"))},
+        {66, L"Downloading " + hostTesting::fromUtf8(server.url("/c/sea.zip"))}};
+    EXPECT_EQ(expected, updates);
+    ASSERT_FALSE(hostTesting::trackBarRecords().empty());
+    EXPECT_EQ(L"Updating Disciplines", hostTesting::trackBarRecords().front().text);
+    EXPECT_EQ(hostTesting::TrackBarRecord::Stopped, hostTesting::trackBarRecords().back().kind);
+}
+
+// The archive is saved under the URL's last part, whichever separator ends the path.
+TEST_F(Install, SavesTheArchiveUnderTheUrlsLastPart)
+{
+    server.answer(qmtest::httpResponse(200, zipBytes(temp / "scratch.zip", {{"r.txt", "rail"}})));
+    EXPECT_EQ(L"The following disciplines were successfully installed:\nRail 1.0\r\n",
+              run({{"Rail", "1.0", server.url("/pkg") + "\\rail.zip"}}));
+    EXPECT_TRUE(fs::exists(fs::path(tempDir) / "rail.zip"));
+}
+
+// Cancelling the track bar (and confirming) stops before the next row.
+TEST_F(Install, CancellingStopsBeforeTheNextRow)
+{
+    server.answer(qmtest::httpResponse(200, zipBytes(temp / "scratch.zip", {{"r.txt", "rail"}})));
+    EXPECT_EQ(L"The following disciplines were successfully installed:\nRail 1.0\r\n\r\nThe following errors have "
+              L"occurred: \nUser canceled.\r\n",
+              run({{"Rail", "1.0", server.url("/a/rail.zip")}, {"Roads", "1.0", server.url("/b/roads.zip")}}, 1));
+    EXPECT_EQ(1u, server.requests().size());
+    EXPECT_TRUE(fs::exists(disciplines / "Rail" / "r.txt"));
+    EXPECT_FALSE(fs::exists(disciplines / "Roads"));
+    bool prompted = false;
+    for (const hostTesting::TrackBarRecord& r : hostTesting::trackBarRecords())
+        prompted = prompted || (r.kind == hostTesting::TrackBarRecord::CancelPrompt &&
+                                r.text == L"Are you sure that you want to cancel processing ?");
+    EXPECT_TRUE(prompted);
 }
 
 } // namespace disciplineinstalltest
