@@ -234,7 +234,7 @@ TEST_F(UpdateDialog, ListsTheOfferedRowsAndMarksTheSelection)
         RawItemHdr* list = listBox(db);
         ASSERT_NE(nullptr, list);
         wchar_t title[64] = L"";
-        mdlWindow_titleGet(title, 64, reinterpret_cast<MSWindow*>(db));
+        mdlWindow_titleGet(title, 64, db);
         EXPECT_STREQ(L"Update Disciplines", title);
         EXPECT_EQ(UInt32(0x118810C), hostTesting::listBoxInfo(list));
         const std::vector<std::wstring> titles = {L"Discipline Name", L"Description", L"Version", L"Installed Version",

@@ -208,7 +208,8 @@ void disciplineUpdateHooks_items(DialogItemMessage* message)
         /* a list box synchronised again keeps its columns and rows */
         if (onList && message->messageType == DITEM_MESSAGE_SYNCHRONIZE && !mdlDialog_listBoxGetListModelP(listBox))
             manager->fillListBox(listBox);
-        mdlWindow_titleSet(message->db, INSTALL_TITLE);
+        if (!onList || message->messageType == DITEM_MESSAGE_SYNCHRONIZE)
+            mdlWindow_titleSet(message->db, INSTALL_TITLE);
         break;
     case DITEM_MESSAGE_DESTROY:
         if (onList && listBox)
