@@ -172,6 +172,27 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
     EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), (temp / "no-folder").wstring().c_str()));
 }
 
+// An update over an installed discipline replaces its files; a file that cannot take its
+// place leaves what was there, and no scratch file behind.
+TEST_F(Unzip, ReplacesInstalledFilesWhole)
+{
+    const fs::path target = disciplines / "Roads";
+    const fs::path archive = temp / "roads.zip";
+    fs::create_directories(target / "Tables");
+    std::ofstream(target / "Kerbs.xml") << "old kerbs";
+    std::ofstream(target / "Tables" / "Signs.xml") << "old signs";
+
+    ASSERT_TRUE(writeZip(archive, {{"Kerbs.xml", "new kerbs"}}));
+    EXPECT_TRUE(disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+    EXPECT_EQ("new kerbs", readFile(target / "Kerbs.xml"));
+
+    // a file where a folder is
+    ASSERT_TRUE(writeZip(archive, {{"Tables", "a file now"}}));
+    EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+    EXPECT_EQ("old signs", readFile(target / "Tables" / "Signs.xml"));
+    EXPECT_EQ((std::vector<std::string>{"Kerbs.xml", "Tables", "Tables/Signs.xml"}), treeOf(target));
+}
+
 // ---- the dialog ---------------------------------------------------------------------
 
 // "available.xml" offers Rail 1.0 and Roads 2.0, 2.1 and 2.2; Roads 2.0 is installed with a

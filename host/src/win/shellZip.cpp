@@ -218,7 +218,11 @@ bool writeEntry(zip_t* zip, const Entry& entry, const fs::path& target)
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in)
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    /* written beside and renamed over, so a failed write leaves an older file whole; no
+       checked entry holds ':', so the scratch name is never an entry's */
+    fs::path scratch = path;
+    scratch += ":unzipping";
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
     bool ok = bool(out);
     std::vector<char> buffer(65536);
     zip_uint64_t left = entry.size;
@@ -237,7 +241,15 @@ bool writeEntry(zip_t* zip, const Entry& entry, const fs::path& target)
     }
     zip_fclose(in);
     out.close();
-    return ok && bool(out);
+    ok = ok && bool(out);
+    if (ok)
+    {
+        fs::rename(scratch, path, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        fs::remove(scratch, ec);
+    return ok;
 }
 
 HRESULT unpack(const std::string& archive, const fs::path& target)
