@@ -421,7 +421,10 @@ void HttpTestServer::serve(int fd)
         c.write(answer.bytes.data(), answer.bytes.size());
         return;
     }
-    for (char ch : answer.bytes)
+    size_t first = std::min(answer.trickleFrom, answer.bytes.size());
+    if (!c.write(answer.bytes.data(), first))
+        return;
+    for (char ch : answer.bytes.substr(first))
     {
         if (m_stop || !c.write(&ch, 1))
             return;

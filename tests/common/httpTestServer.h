@@ -31,6 +31,7 @@ struct HttpAnswer
 {
     std::string bytes;          // sent as they stand, then the connection is closed
     unsigned    trickleMs = 0;  // > 0: one byte every trickleMs milliseconds
+    size_t      trickleFrom = 0; // bytes sent at once before the trickle starts
     bool        never = false;  // send nothing and hold the connection until the server stops
 };
 

@@ -147,16 +147,37 @@ TEST_F(HttpClientTest, BodiesArriveWholeOrNotAtAll)
 
 TEST_F(HttpClientTest, ATricklingServerMeetsTheDeadline)
 {
-    qmtest::HttpTestServer server;
-    qmtest::HttpAnswer     slow = qmtest::httpResponse(200, std::string(200, 'x'));
-    slow.trickleMs = 20;   // a byte now and then: never a stall, never an end
-    server.answer(slow);
-    HttpClient client(wide(server.url("/slow")));
-    client.setLimits(600, 0);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client.send(L"GET", true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(0u, client.bodyLength());
+    // a byte now and then: never a stall, never an end; in the headers or in the body
+    std::string body(200, 'x');
+    size_t      headerLength = qmtest::httpResponse(200, body).bytes.size() - body.size();
+    for (size_t trickleFrom : {size_t(0), headerLength + 10})
+    {
+        qmtest::HttpTestServer server;
+        qmtest::HttpAnswer     slow = qmtest::httpResponse(200, body);
+        slow.trickleMs = 20;
+        slow.trickleFrom = trickleFrom;
+        server.answer(slow);
+        HttpClient client(wide(server.url("/slow")));
+        client.setLimits(600, 0);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client.send(L"GET", true)) << trickleFrom;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << trickleFrom;
+        EXPECT_EQ(0u, client.bodyLength()) << trickleFrom;
+        EXPECT_EQ(1u, server.requests().size()) << trickleFrom << ": the deadline ends the attempts too";
+    }
+}
+
+TEST_F(HttpClientTest, AFailedSendTriesTheEnvironmentsProxy)
+{
+    qmtest::HttpTestServer proxy(qmtest::HttpTestServer::Role::proxy);
+    ::setenv("http_proxy", ("http://" + proxy.hostPort() + "/").c_str(), 1);
+    unsigned   before = hostTesting::httpSendCount();
+    HttpClient client(L"http://update.invalid/list");
+    EXPECT_TRUE(client.send(L"GET", true));
+    EXPECT_EQ(2u, hostTesting::httpSendCount() - before) << "directly, then through the proxy";
+    ASSERT_EQ(1u, proxy.requests().size());
+    EXPECT_EQ(0u, proxy.requests()[0].target.find("http://update.invalid")) << proxy.requests()[0].target;
+    EXPECT_EQ(L"502", client.statusCode()) << "the loopback proxy reaches no other host";
 }
 
 TEST_F(HttpClientTest, HttpsNeedsACertificateFromATrustedCa)

@@ -81,6 +81,7 @@ struct Request : HttpHandle
     bool               headersDone = false;
     std::string        statusCode;
     std::string        contentLength;
+    bool               location = false;
     std::string        pending;
     size_t             pendingOffset = 0;
     std::chrono::steady_clock::time_point lastProgress;
@@ -104,6 +105,7 @@ struct Request : HttpHandle
         result = CURLE_OK;
         statusCode.clear();
         contentLength.clear();
+        location = false;
         pending.clear();
         pendingOffset = 0;
     }
@@ -219,17 +221,22 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
         size_t sp = line.find(' ');
         r->statusCode = sp == std::string::npos ? std::string() : line.substr(sp + 1, 3);
         r->contentLength.clear();
+        r->location = false;
     }
     else if (line.empty())
     {
         curl_off_t appConnect = 0;
         curl_easy_getinfo(r->easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
         bool tunnelAnswer = r->secure && appConnect == 0;   /* the proxy's answer to CONNECT */
-        if (!tunnelAnswer && !r->statusCode.empty() && r->statusCode[0] != '1')
+        /* a redirect that curl follows is not the answer either */
+        bool followed = !r->noRedirects && r->location && r->statusCode[0] == '3';
+        if (!tunnelAnswer && !followed && !r->statusCode.empty() && r->statusCode[0] != '1')
             r->headersDone = true;
     }
     else if (equalNoCase(headerName(line), "Content-Length"))
         r->contentLength = headerValue(line);
+    else if (equalNoCase(headerName(line), "Location"))
+        r->location = true;
     return size * count;
 }
 

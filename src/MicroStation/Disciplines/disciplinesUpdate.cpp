@@ -196,12 +196,10 @@ bool DisciplineUpdateManager::download(const std::wstring& url, const std::wstri
                     targetFile + L"'";
         return false;
     }
-    wchar_t text[256];
-    std::swprintf(text, 256,
-                  L"WARNING: The Discipline Update Manager cannot complete the requested update.\nStatus code : '%ls'.",
-                  status.c_str());
-    text[255] = 0;
-    errorText = text;
+    errorText = L"WARNING: The Discipline Update Manager cannot complete the requested update.\nStatus code : '" +
+                status + L"'.";
+    if (errorText.size() > 255)
+        errorText.resize(255);
     return false;
 }
 
