@@ -10,5 +10,7 @@ namespace hostTesting {
 StatusInt listBoxEditCell(RawItemHdr* rawItem, int row, int col);
 /* The redraws the list box was asked for since it was made; -1 for another item. */
 int       listBoxRedraws(RawItemHdr* rawItem);
+/* The attributes the product gave the list box (mdlDialog_listBoxSetInfo); 0 when none. */
+UInt32    listBoxInfo(RawItemHdr* rawItem);
 
 } // namespace hostTesting

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache lld
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  libpcre3-dev libpcre2-dev libpugixml-dev libgsf-1-dev libcurl4-openssl-dev
+  libpcre3-dev libpcre2-dev libpugixml-dev libgsf-1-dev libcurl4-openssl-dev libssl-dev
   libzip-dev libpng-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

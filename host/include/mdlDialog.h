@@ -581,6 +581,9 @@ int       mdlDialog_mlTextGetCursorPosition(MSDialog* db, int itemIndex);
 /* List boxes: rows shown set the item's height (HOST_LIST_ROW_HEIGHT a row). */
 #define HOST_LIST_ROW_HEIGHT 12
 StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows);
+/* The list box's attribute word (selection mode, grid, title row); recorded only: the
+   headless list box selects as the tests drive it. MDLERR_BADARG for another item. */
+StatusInt mdlDialog_listBoxSetInfo(RawItemHdr* rawItem, UInt32 attributes);
 
 /* Windows: bringing to the front, docking, screens. */
 #define WINDOW_DOCKSTATE_FLOATING          0

@@ -44,11 +44,11 @@ inline constexpr IID IID_IPropertySetStorage = {0x0000013A, 0x0000, 0x0000, {0xC
 
 /* results */
 #define S_OK                      ((HRESULT)0)
-#define S_FALSE                   ((HRESULT)1)
+#define S_FALSE ((HRESULT)1L)
 #define E_NOINTERFACE             ((HRESULT)0x80004002)
 #define E_POINTER                 ((HRESULT)0x80004003)
 #define E_OUTOFMEMORY             ((HRESULT)0x8007000E)
-#define E_INVALIDARG              ((HRESULT)0x80070057)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
 #define STG_E_FILENOTFOUND        ((HRESULT)0x80030002)   /* no such file */
 #define STG_E_ACCESSDENIED        ((HRESULT)0x80030005)
 #define STG_E_FILEALREADYEXISTS   ((HRESULT)0x80030050)   /* the file is no compound file */

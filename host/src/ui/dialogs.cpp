@@ -100,6 +100,7 @@ struct Item
     int                  redraws = 0;                      /* list boxes: redraws asked for */
     int                  cursor = 0;                       /* multi-line texts: the insertion point */
     int                  sortColumn = -1;                  /* list boxes: the column sorted on */
+    UInt32               listInfo = 0;                     /* list boxes: attributes set (recorded) */
     std::vector<UInt32>  columnFlags;                      /* list boxes: per inserted column */
     std::vector<ListModelCompareFunc> columnSorts;         /* list boxes: title-click comparisons */
 
@@ -1402,7 +1403,22 @@ int listBoxRedraws(RawItemHdr* rawItem)
     return it ? it->redraws : -1;
 }
 
+UInt32 listBoxInfo(RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    return it ? it->listInfo : 0;
+}
+
 } // namespace hostTesting
+
+StatusInt mdlDialog_listBoxSetInfo(RawItemHdr* rawItem, UInt32 attributes)
+{
+    Item* it = listItem(rawItem, RTYPE_ListBox);
+    if (!it)
+        return MDLERR_BADARG;
+    it->listInfo = attributes;
+    return SUCCESS;
+}
 
 StatusInt mdlDialog_listBoxSetColumnTitle(RawItemHdr* rawItem, int column, const MSWChar* title)
 {

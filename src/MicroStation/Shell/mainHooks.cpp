@@ -15,6 +15,7 @@
 #include "dialogResources.h"
 #include "dialogText.h"
 #include "disciplineDialog.h"
+#include "disciplineInstall.h"
 #include "disciplinesUpdate.h"
 #include "draftChooseCell.h"
 #include "draftDropdown.h"
@@ -123,6 +124,7 @@ static const DialogHookInfo s_hooks[] = {
     {DISCIPLINEDIALOG_HOOK_ListBox, disciplineHooks_listBox},
     {DISCIPLINEDIALOG_HOOK_NewCombo, disciplineHooks_newDiscipline},
     {DISCIPLINEDIALOG_HOOK_Settings, disciplineHooks_editDialog},
+    {DISCIPLINEINSTALL_HOOK_Items, reinterpret_cast<PFDialogHook>(disciplineUpdateHooks_items)},
     /* the watermark toolbox and dialog */
     {WATERMARK_HOOKID_Toolbox, reinterpret_cast<PFDialogHook>(watermarkHooks_toolboxDialog)},
     {WATERMARK_HOOKID_Buttons, reinterpret_cast<PFDialogHook>(watermarkHooks_buttons)},
@@ -194,9 +196,13 @@ static void freeRecordMembers()
 static void endUpdateWorker()
 {
     UpdateDownloadState& update = disciplines_updateDownload;
-    if (update.done || !update.worker)
-        return;
-    if (WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
+    if (update.timerId)
+    {
+        mdlSystem_cancelTimer(update.timerId);
+        update.timerId = 0;
+    }
+    if (!update.done && update.worker &&
+        WaitForSingleObject(update.worker, UPDATE_WORKER_WAIT_MS) != WAIT_OBJECT_0)
     {
         /* the worker may still use the update manager: it stays */
         FILE* log = comLog_openLogFile(0, nullptr);
@@ -205,7 +211,7 @@ static void endUpdateWorker()
         comLog_closeLogFile(&log);
         return;
     }
-    /* the discipline update manager comes with the disciplines module; none exists yet */
+    DisciplineUpdateManager::destroyInstance();
 }
 
 bool mainHooks_unload(int /*reason*/)

@@ -10,6 +10,7 @@
 #include "conformDialog.h"
 #include "dialogResources.h"
 #include "disciplineDialog.h"
+#include "disciplineInstall.h"
 #include "fileCSVPreview.h"
 #include "draftDialogResources.h"
 #include "fileHooks.h"
@@ -71,6 +72,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(disciplineDialog_resources, disciplineDialog_resourceCount);
+    add(disciplineInstall_resources, disciplineInstall_resourceCount);
     add(draftDialog_resources, draftDialog_resourceCount);
     add(draftDropdown_resources, draftDropdown_resourceCount);
     add(watermarkDialog_resources, watermarkDialog_resourceCount);

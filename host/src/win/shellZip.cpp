@@ -1,0 +1,415 @@
+/* The Shell's zip folders over libzip. An archive is checked whole before anything is
+   written: the library hands over "..", absolute and drive names unchanged, symbolic
+   links as plain data and duplicate entries, so each entry's name and type are checked
+   here, and each entry is read only up to its declared size. */
+#include <zip.h>
+#include <sys/stat.h>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+#include "host/testingZip.h"
+#include "core/hostUtil.h"
+#include "winShellExec.h"
+#include "winShellZip.h"
+
+namespace fs = std::filesystem;
+
+namespace hostShellZip {
+
+const uint64_t kDefaultUnpackLimit = uint64_t(512) << 20;
+std::atomic<uint64_t> g_unpackLimit{kDefaultUnpackLimit};
+std::atomic<long>     g_lastOptions{-1};
+
+/* One counted object; every interface here has only the IUnknown part to share. */
+template <class Base>
+class Counted : public Base
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IDispatch) && !accepts(iid))
+            return E_NOINTERFACE;
+        AddRef();
+        *out = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+protected:
+    virtual bool accepts(REFIID) { return false; }
+private:
+    std::atomic<ULONG> refs_{1};
+};
+
+class ZipItems : public Counted<FolderItems>
+{
+public:
+    ZipItems(std::string archive, long count) : archive_(std::move(archive)), count_(count) {}
+    HRESULT get_Count(long* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = count_;
+        return S_OK;
+    }
+    const std::string& archive() const { return archive_; }
+private:
+    std::string archive_;
+    long        count_;
+};
+
+/* Entries as names; a folder's items carry nothing copyable in the stand-in. */
+class PlainItems : public Counted<FolderItems>
+{
+public:
+    explicit PlainItems(long count) : count_(count) {}
+    HRESULT get_Count(long* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = count_;
+        return S_OK;
+    }
+private:
+    long count_;
+};
+
+struct Entry
+{
+    zip_uint64_t          index;
+    std::vector<std::string> parts;   /* the name's components */
+    bool                  directory;
+    zip_uint64_t          size;
+};
+
+/* The name's components, or false for a name that may not be unpacked: empty, absolute,
+   with a drive or a ".." component. Both separators count. */
+bool splitEntryName(const std::string& name, std::vector<std::string>& parts)
+{
+    parts.clear();
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    std::string part;
+    auto flush = [&parts, &part]() {
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+        return true;
+    };
+    for (char c : name)
+    {
+        if (c == '/' || c == '\\')
+        {
+            if (!flush())
+                return false;
+        }
+        else if (c == ':')
+            return false;   /* alternate streams and devices on the real system */
+        else
+            part += c;
+    }
+    return flush() && !parts.empty();
+}
+
+bool isSymbolicLink(zip_t* zip, zip_uint64_t index)
+{
+    zip_uint8_t  opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) != 0)
+        return true;   /* unreadable: not trusted */
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+std::string joined(const std::vector<std::string>& parts, size_t count)
+{
+    std::string path;
+    for (size_t i = 0; i < count; ++i)
+        path += (i ? "/" : "") + parts[i];
+    return path;
+}
+
+/* Every entry checked; false (entries unusable) at the first that fails. */
+bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entries)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0)
+        return false;
+    std::set<std::string> files, folders;
+    uint64_t total = 0;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(target, ec);
+    if (ec)
+        return false;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            return false;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return false;
+        Entry entry{i, {}, false, st.size};
+        const std::string name = st.name;
+        if (!splitEntryName(name, entry.parts) || isSymbolicLink(zip, i))
+            return false;
+        entry.directory = name.back() == '/' || name.back() == '\\';
+        if (entry.directory && entry.size != 0)
+            return false;
+        total += entry.size;
+        if (total > g_unpackLimit.load())
+            return false;
+        const std::string path = joined(entry.parts, entry.parts.size());
+        /* a name both a file and a folder, or a file twice, would overwrite or redirect */
+        if (files.count(path) || (!entry.directory && folders.count(path)))
+            return false;
+        for (size_t n = 1; n < entry.parts.size(); ++n)
+        {
+            const std::string parent = joined(entry.parts, n);
+            if (files.count(parent))
+                return false;
+            folders.insert(parent);
+        }
+        (entry.directory ? folders : files).insert(path);
+        /* what already lies in the target may be a link pointing out of it */
+        const fs::path where = fs::weakly_canonical(root / fs::path(path), ec);
+        if (ec)
+            return false;
+        const std::string rootText = root.string(), whereText = where.string();
+        if (whereText.compare(0, rootText.size(), rootText) != 0 ||
+            (whereText.size() > rootText.size() && whereText[rootText.size()] != '/'))
+            return false;
+        std::error_code linkEc;
+        if (fs::is_symlink(fs::symlink_status(root / fs::path(path), linkEc)))
+            return false;
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool writeEntry(zip_t* zip, const Entry& entry, const fs::path& target)
+{
+    std::error_code ec;
+    const fs::path path = target / fs::path(joined(entry.parts, entry.parts.size()));
+    if (entry.directory)
+    {
+        fs::create_directories(path, ec);
+        return !ec;
+    }
+    fs::create_directories(path.parent_path(), ec);
+    if (ec)
+        return false;
+    zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
+    if (!in)
+        return false;
+    /* written beside and renamed over, so a failed write leaves an older file whole; no
+       checked entry holds ':', so the scratch name is never an entry's */
+    fs::path scratch = path;
+    scratch += ":unzipping";
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    bool ok = bool(out);
+    std::vector<char> buffer(65536);
+    zip_uint64_t left = entry.size;
+    while (ok && left > 0)
+    {
+        const zip_uint64_t want = left < buffer.size() ? left : buffer.size();
+        const zip_int64_t got = zip_fread(in, buffer.data(), want);
+        if (got <= 0)
+            ok = false;   /* shorter than declared, or damaged */
+        else
+        {
+            out.write(buffer.data(), std::streamsize(got));
+            left -= zip_uint64_t(got);
+            ok = bool(out);
+        }
+    }
+    zip_fclose(in);
+    out.close();
+    ok = ok && bool(out);
+    if (ok)
+    {
+        fs::rename(scratch, path, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        fs::remove(scratch, ec);
+    return ok;
+}
+
+HRESULT unpack(const std::string& archive, const fs::path& target)
+{
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip)
+        return E_FAIL;
+    std::vector<Entry> entries;
+    bool ok = checkEntries(zip, target, entries);
+    for (size_t i = 0; ok && i < entries.size(); ++i)
+        ok = writeEntry(zip, entries[i], target);
+    zip_discard(zip);
+    return ok ? S_OK : E_FAIL;
+}
+
+class DirectoryFolder : public Counted<Folder>
+{
+public:
+    explicit DirectoryFolder(fs::path path) : path_(std::move(path)) {}
+    HRESULT Items(FolderItems** items) override
+    {
+        if (!items)
+            return E_POINTER;
+        long count = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+            ++count;
+        *items = new PlainItems(count);
+        return S_OK;
+    }
+    HRESULT CopyHere(VARIANT item, VARIANT options) override
+    {
+        g_lastOptions = options.vt == VT_I4 ? long(options.lVal) : -1;
+        if (item.vt != VT_DISPATCH || !item.pdispVal)
+            return E_INVALIDARG;
+        ZipItems* zipItems = dynamic_cast<ZipItems*>(item.pdispVal);
+        if (!zipItems)
+            return E_INVALIDARG;
+        return unpack(zipItems->archive(), path_);
+    }
+private:
+    fs::path path_;
+};
+
+class ArchiveFolder : public Counted<Folder>
+{
+public:
+    ArchiveFolder(std::string archive, long count) : archive_(std::move(archive)), count_(count) {}
+    HRESULT Items(FolderItems** items) override
+    {
+        if (!items)
+            return E_POINTER;
+        *items = new ZipItems(archive_, count_);
+        return S_OK;
+    }
+    HRESULT CopyHere(VARIANT, VARIANT) override { return E_INVALIDARG; }
+private:
+    std::string archive_;
+    long        count_;
+};
+
+class ShellApplication : public Counted<IShellDispatch>
+{
+public:
+    HRESULT NameSpace(VARIANT dir, Folder** folder) override
+    {
+        if (!folder)
+            return E_POINTER;
+        *folder = nullptr;
+        if (dir.vt != VT_BSTR || !dir.bstrVal)
+            return S_FALSE;
+        const std::string native = hostUtil::nativePath(dir.bstrVal);
+        std::error_code ec;
+        if (fs::is_directory(native, ec))
+        {
+            *folder = new DirectoryFolder(native);
+            return S_OK;
+        }
+        if (!fs::is_regular_file(native, ec))
+            return S_FALSE;
+        int error = 0;
+        zip_t* zip = zip_open(native.c_str(), ZIP_RDONLY, &error);
+        if (!zip)
+            return S_FALSE;
+        const zip_int64_t count = zip_get_num_entries(zip, 0);
+        zip_discard(zip);
+        *folder = new ArchiveFolder(native, count < 0 ? 0 : long(count));
+        return S_OK;
+    }
+protected:
+    bool accepts(REFIID iid) override { return IsEqualGUID(iid, IID_IShellDispatch); }
+};
+
+} // namespace hostShellZip
+
+void VariantInit(VARIANT* value)
+{
+    if (value)
+    {
+        *value = VARIANT{};
+        value->vt = VT_EMPTY;
+    }
+}
+
+HRESULT VariantClear(VARIANT* value)
+{
+    if (!value)
+        return E_POINTER;
+    if (value->vt == VT_BSTR)
+        SysFreeString(value->bstrVal);
+    else if (value->vt == VT_DISPATCH && value->pdispVal)
+        value->pdispVal->Release();
+    VariantInit(value);
+    return S_OK;
+}
+
+BSTR SysAllocString(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    const size_t length = wcslen(text);
+    BSTR copy = new wchar_t[length + 1];
+    wmemcpy(copy, text, length + 1);
+    return copy;
+}
+
+void SysFreeString(BSTR text)
+{
+    delete[] text;
+}
+
+HRESULT CoInitialize(void* reserved)
+{
+    return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
+}
+
+void CoUninitialize(void)
+{
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* /*outer*/, DWORD /*context*/, REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualGUID(clsid, CLSID_Shell))
+        return REGDB_E_CLASSNOTREG;
+    hostShellZip::ShellApplication* shell = new hostShellZip::ShellApplication();
+    const HRESULT hr = shell->QueryInterface(iid, object);
+    shell->Release();
+    return hr;
+}
+
+namespace hostTesting {
+
+void setZipUnpackLimit(uint64_t bytes)
+{
+    hostShellZip::g_unpackLimit = bytes ? bytes : hostShellZip::kDefaultUnpackLimit;
+}
+long lastCopyHereOptions() { return hostShellZip::g_lastOptions.load(); }
+
+} // namespace hostTesting

@@ -1,0 +1,395 @@
+#include "disciplineInstall.h"
+#include <cwchar>
+#include <set>
+#include "disciplineCatalogue.h"
+#include "disciplines.h"
+#include "disciplinesUpdate.h"
+#include "mainSettings.h"
+#include "mdlDialog.h"
+#include "mdlListModel.h"
+#include "mdlResource.h"
+#include "mdlTrackBar.h"
+#include "qxDialogMsgBox.h"
+#include "winBase.h"
+#include "winCrt.h"
+#include "winShellZip.h"
+
+#define INSTALL_TITLE         L"Update Disciplines"
+#define INSTALL_BAR_TITLE     L"Updating Disciplines"
+#define INSTALL_CANCEL_PROMPT L"Are you sure that you want to cancel processing ?"
+#define INSTALL_CHOICE_ERROR  L"WARNING: Only one version of each discipline can be chosen."
+#define INSTALL_SAVE_ERROR    L"ERROR: Cannot save content to file. Please check that the destination path is correct:\n '"
+#define INSTALL_ICON_Choice   (-1304)
+#define INSTALL_ICON_Report   (-1301)
+#define INSTALL_BAR_MASK      15
+#define INSTALL_COLUMN_WIDTH  80
+#define INSTALL_COLUMN_CHARS  256
+
+namespace {
+
+/* The install under way: what the track bar's callbacks share. */
+struct DisciplineInstallJob
+{
+    std::wstring                     folder;   /* the disciplines folder, with its separator */
+    std::vector<DisciplineUpdateRow> rows;
+    size_t                           index = 0;
+    std::vector<std::wstring>        successes;
+    std::vector<std::wstring>        errors;
+    std::wstring                     statusText;
+    TrackBarControlParms             parms{};
+};
+DisciplineInstallJob s_installJob;
+
+const wchar_t* const kInstallColumnNames[DISCIPLINEINSTALL_COLUMNS - 1] = {L"Discipline Name", L"Description", L"Version",
+                                                                     L"Installed Version", L"Modified"};
+
+#define INSTALL_BUTTON(id, x, label)                                                                            \
+    {RTYPE_PushButton, id, {x, 186, 60, 14}, label, nullptr, DISCIPLINEINSTALL_HOOK_Items, 0, 0, nullptr, 0}
+
+const DialogItemRsc kUpdateItems[] = {
+    {RTYPE_ListBox, DISCIPLINEINSTALL_ITEM_List, {6, 6, 468, 172}, nullptr, nullptr, DISCIPLINEINSTALL_HOOK_Items, 0,
+     0, nullptr, 0},
+    INSTALL_BUTTON(DISCIPLINEINSTALL_ITEM_SelectAll, 6, L"Select All"),
+    INSTALL_BUTTON(DISCIPLINEINSTALL_ITEM_SelectNone, 72, L"Select None"),
+    INSTALL_BUTTON(DISCIPLINEINSTALL_ITEM_Invert, 138, L"Invert"),
+    INSTALL_BUTTON(DISCIPLINEINSTALL_ITEM_Install, 348, L"Install"),
+    INSTALL_BUTTON(DISCIPLINEINSTALL_ITEM_Cancel, 414, L"Cancel"),
+};
+
+const DialogBoxRsc kUpdateBox = {DISCIPLINEINSTALL_DIALOG_ID, INSTALL_TITLE, 0, 0, {0, 0, 480, 206},
+                                 kUpdateItems, int(sizeof kUpdateItems / sizeof kUpdateItems[0])};
+
+RawItemHdr* installListBox(MSDialog* db)
+{
+    DialogItem* item = db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DISCIPLINEINSTALL_ITEM_List, 0) : nullptr;
+    return item ? item->rawItemP : nullptr;
+}
+
+int installRowCount(RawItemHdr* listBox)
+{
+    ListModel* model = listBox ? mdlDialog_listBoxGetListModelP(listBox) : nullptr;
+    return model ? mdlListModel_getRowCount(model) : 0;
+}
+
+void installSelectRows(RawItemHdr* listBox, int rows, bool select)
+{
+    if (rows > 0)
+        mdlDialog_listBoxSelectCells(listBox, 0, rows - 1, 0, DISCIPLINEINSTALL_COLUMNS - 1, select, false);
+}
+
+std::wstring installCellText(ListRow* row, int column)
+{
+    const MSWChar* text = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(row, column));
+    return text ? text : L"";
+}
+
+bool installIsFolder(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+/* The part of the URL after its last '/' or '\' (the whole URL without either). */
+std::wstring installArchiveName(const std::wstring& url)
+{
+    const size_t cut = url.find_last_of(L"/\\");
+    return cut == std::wstring::npos ? url : url.substr(cut + 1);
+}
+
+void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
+{
+    DisciplineInstallJob& job = s_installJob;
+    const std::wstring prefix = row.name + L" " + row.version + L" : ";
+    const std::wstring archiveName = installArchiveName(row.url);
+    const std::wstring archive = tempFolder + archiveName;
+    /* the name comes from the server: it must stay one file of the temporary folder */
+    if (!disciplines_isSafeName(archiveName.c_str()))
+    {
+        job.errors.push_back(prefix + INSTALL_SAVE_ERROR + archive + L"'");
+        return;
+    }
+    std::wstring errorText;
+    if (!DisciplineUpdateManager::instance()->download(row.url, archive, errorText))
+    {
+        job.errors.push_back(prefix + errorText);
+        return;
+    }
+    const std::wstring target = job.folder + row.name;
+    if (!disciplines_isSafeName(row.name.c_str()) || (_wmkdir(target.c_str()) != 0 && !installIsFolder(target)))
+    {
+        job.errors.push_back(prefix + L"Missing directory");
+        return;
+    }
+    if (disciplines_unzipArchive(archive.c_str(), target.c_str()))
+        job.successes.push_back(row.name + L" " + row.version);
+    else
+        job.errors.push_back(prefix + L"error unzipping file : " + archive);
+}
+
+} // namespace
+
+const MdlResourceEntry disciplineInstall_resources[] = {
+    {RTYPE_DialogBox, DISCIPLINEINSTALL_DIALOG_ID, &kUpdateBox, sizeof(DialogBoxRsc)},
+};
+const int disciplineInstall_resourceCount = int(sizeof disciplineInstall_resources / sizeof disciplineInstall_resources[0]);
+
+void DisciplineUpdateManager::fillListBox(RawItemHdr* listBox)
+{
+    if (!listBox)
+        return;
+    for (const wchar_t* name : kInstallColumnNames)
+        mdlDialog_listBoxInsertColumn(listBox, -1, INSTALL_COLUMN_WIDTH, INSTALL_COLUMN_CHARS, 0, name);
+    ListModel* model = mdlListModel_create(DISCIPLINEINSTALL_COLUMNS);
+    if (!model)
+        return;
+    mdlDialog_listBoxSetInfo(listBox, DISCIPLINEINSTALL_LIST_INFO);
+    for (const DisciplineUpdateRow& update : buildUpdateRows())
+    {
+        ListRow* row = mdlListRow_create(model);
+        const std::wstring modified = update.serverModified ? L"server" : update.clientModified ? L"client" : L"";
+        const std::wstring* texts[DISCIPLINEINSTALL_COLUMNS - 1] = {&update.name, &update.description, &update.version,
+                                                                    &update.installedVersion, &modified};
+        mdlListCell_setIcon(mdlListRow_getCellAtIndex(row, 0), RTYPE_Icon, DISCIPLINEINSTALL_ICON_Off, nullptr);
+        for (int c = 1; c < DISCIPLINEINSTALL_COLUMNS; ++c)
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, c), texts[c - 1]->c_str(), true);
+        mdlListModel_addRow(model, row);
+    }
+    mdlDialog_listBoxSetListModelP(listBox, model, DISCIPLINEINSTALL_COLUMNS);
+}
+
+void DisciplineUpdateManager::updateListIcons(RawItemHdr* listBox)
+{
+    ListModel* model = listBox ? mdlDialog_listBoxGetListModelP(listBox) : nullptr;
+    if (!model)
+        return;
+    const int rows = mdlListModel_getRowCount(model);
+    for (int r = 0; r < rows; ++r)
+    {
+        const bool selected = mdlDialog_listBoxCellIsSelected(listBox, r, 0);
+        mdlListCell_setIcon(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 0), RTYPE_Icon,
+                            selected ? DISCIPLINEINSTALL_ICON_On : DISCIPLINEINSTALL_ICON_Off, nullptr);
+    }
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, true);
+}
+
+bool DisciplineUpdateManager::takeChoice(RawItemHdr* listBox, std::wstring& errorText)
+{
+    errorText.clear();
+    chosen.clear();
+    ListModel* model = listBox ? mdlDialog_listBoxGetListModelP(listBox) : nullptr;
+    const int rows = model ? mdlListModel_getRowCount(model) : 0;
+    for (int r = 0; r < rows; ++r)
+        if (mdlDialog_listBoxCellIsSelected(listBox, r, 0))
+        {
+            ListRow* row = mdlListModel_getRowAtIndex(model, r);
+            chosen.push_back({installCellText(row, 1), installCellText(row, 3)});
+        }
+    std::set<std::wstring> seen;
+    for (const DisciplineChoice& choice : chosen)
+        if (!seen.insert(choice.name).second)
+            errorText += INSTALL_CHOICE_ERROR;
+    return errorText.empty();
+}
+
+void disciplineUpdateHooks_items(DialogItemMessage* message)
+{
+    message->msgUnderstood = true;
+    const bool onList = message->dialogItemP && message->dialogItemP->id == DISCIPLINEINSTALL_ITEM_List;
+    RawItemHdr* listBox = installListBox(message->db);
+    DisciplineUpdateManager* manager = DisciplineUpdateManager::instance();
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+    case DITEM_MESSAGE_SYNCHRONIZE:
+        /* a list box synchronised again keeps its columns and rows */
+        if (onList && message->messageType == DITEM_MESSAGE_SYNCHRONIZE && !mdlDialog_listBoxGetListModelP(listBox))
+            manager->fillListBox(listBox);
+        if (!onList || message->messageType == DITEM_MESSAGE_SYNCHRONIZE)
+            mdlWindow_titleSet(message->db, INSTALL_TITLE);
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (onList && listBox)
+        {
+            ListModel* model = mdlDialog_listBoxGetListModelP(listBox);
+            mdlDialog_listBoxSetListModelP(listBox, nullptr, 0);
+            if (model)
+                mdlListModel_destroy(model, true);
+        }
+        break;
+    case DITEM_MESSAGE_BUTTON:
+    case DITEM_MESSAGE_STATECHANGED:
+    {
+        const int transition = message->messageType == DITEM_MESSAGE_BUTTON ? message->u.button.buttonTrans
+                                                                             : message->u.stateChanged.reallyChanged;
+        if (transition != BUTTONTRANS_UP || !message->dialogItemP)
+            break;
+        const int rows = installRowCount(listBox);
+        switch (message->dialogItemP->id)
+        {
+        case DISCIPLINEINSTALL_ITEM_List:
+            manager->updateListIcons(listBox);
+            break;
+        case DISCIPLINEINSTALL_ITEM_SelectAll:
+            installSelectRows(listBox, rows, true);
+            manager->updateListIcons(listBox);
+            break;
+        case DISCIPLINEINSTALL_ITEM_SelectNone:
+            installSelectRows(listBox, rows, false);
+            manager->updateListIcons(listBox);
+            break;
+        case DISCIPLINEINSTALL_ITEM_Invert:
+            for (int r = 0; r < rows; ++r)
+                mdlDialog_listBoxSelectCells(listBox, r, r, 0, DISCIPLINEINSTALL_COLUMNS - 1,
+                                             !mdlDialog_listBoxCellIsSelected(listBox, r, 0), false);
+            manager->updateListIcons(listBox);
+            break;
+        case DISCIPLINEINSTALL_ITEM_Install:
+        {
+            std::wstring errorText;
+            if (manager->takeChoice(listBox, errorText))
+                mdlDialog_actionButtonPress(message->db, ACTIONBUTTON_OK);
+            else
+                qxDialogMsgBox_promptOKCancel(nullptr, INSTALL_TITLE, errorText.c_str(), nullptr, nullptr, nullptr,
+                                              INSTALL_ICON_Choice);
+            break;
+        }
+        case DISCIPLINEINSTALL_ITEM_Cancel:
+            mdlDialog_actionButtonPress(message->db, ACTIONBUTTON_CANCEL);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
+}
+
+bool disciplines_showUpdateDialog(const std::wstring& availableFile)
+{
+    DisciplineUpdateManager* manager = DisciplineUpdateManager::instance();
+    if (!manager->readAvailable(availableFile))
+        return false;
+    int action = ACTIONBUTTON_CANCEL;
+    if (mdlDialog_openModal(&action, 0, DISCIPLINEINSTALL_DIALOG_ID) != SUCCESS || action != ACTIONBUTTON_OK)
+        return false;
+    std::vector<DisciplineUpdateRow> rows = manager->chosenPackages();
+    if (rows.empty())
+        return false;
+    DisciplineInstallJob& job = s_installJob;
+    job = DisciplineInstallJob();
+    job.folder = gSettings.config.cDisciplinesDirW;
+    if (!job.folder.empty() && job.folder.back() != L'/' && job.folder.back() != L'\\')
+        job.folder += L'/';
+    job.rows = std::move(rows);
+    mdlDialog_trackBarStartProcessing(disciplines_installStep, disciplines_installEnd, disciplines_installCancel,
+                                      INSTALL_CANCEL_PROMPT, &job.parms, INSTALL_BAR_TITLE);
+    return false;
+}
+
+bool disciplines_installStep()
+{
+    DisciplineInstallJob& job = s_installJob;
+    wchar_t tempFolder[MAXDIRLENGTH] = L"";
+    if (job.index >= job.rows.size() || !disciplines_getTempDir(tempFolder))
+        return true;
+    const DisciplineUpdateRow& row = job.rows[job.index];
+    job.statusText = L"Downloading " + row.url;
+    job.parms.updateMask = INSTALL_BAR_MASK;
+    job.parms.percentComplete = int(job.index * 100 / job.rows.size());
+    job.parms.statusText = job.statusText.c_str();
+    mdlDialog_trackBarUpdateControlParms(&job.parms);
+    std::wstring folder = tempFolder;
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
+        folder += L'/';
+    installRow(row, folder);
+    if (job.index + 1 >= job.rows.size())
+        return true;
+    ++job.index;
+    return false;
+}
+
+void disciplines_installEnd()
+{
+    DisciplineInstallJob& job = s_installJob;
+    mdlDialog_trackBarStopProcessing();
+    std::wstring report;
+    if (!job.successes.empty())
+    {
+        report += L"The following disciplines were successfully installed:\n";
+        for (const std::wstring& success : job.successes)
+            report += success + L"\r\n";
+    }
+    if (!job.errors.empty())
+    {
+        report += L"\r\nThe following errors have occurred: \n";
+        for (const std::wstring& error : job.errors)
+            report += error + L"\r\n";
+    }
+    qxDialogMsgBox_promptOKCancel(nullptr, INSTALL_TITLE, report.c_str(), nullptr, nullptr, nullptr,
+                                  INSTALL_ICON_Report);
+    DisciplineUpdateManager::destroyInstance();
+}
+
+void disciplines_installCancel()
+{
+    s_installJob.errors.push_back(L"User canceled.");
+    disciplines_installEnd();
+}
+
+bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
+{
+    if (!zipFile || !folder)
+        return false;
+    const HRESULT initialised = CoInitialize(nullptr);
+    IShellDispatch* shell = nullptr;
+    Folder* archive = nullptr;
+    Folder* destination = nullptr;
+    FolderItems* items = nullptr;
+    bool ok = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_Shell, nullptr, CLSCTX_INPROC_SERVER, IID_IShellDispatch,
+                                   reinterpret_cast<void**>(&shell))) &&
+        shell)
+    {
+        VARIANT path;
+        VariantInit(&path);
+        path.vt = VT_BSTR;
+        path.bstrVal = SysAllocString(zipFile);
+        shell->NameSpace(path, &archive);
+        VariantClear(&path);
+        path.vt = VT_BSTR;
+        path.bstrVal = SysAllocString(folder);
+        shell->NameSpace(path, &destination);
+        VariantClear(&path);
+        long count = 0;
+        if (archive && destination && SUCCEEDED(archive->Items(&items)) && items &&
+            SUCCEEDED(items->get_Count(&count)) && count >= 1)
+        {
+            VARIANT what, options;
+            VariantInit(&what);
+            VariantInit(&options);
+            what.vt = VT_DISPATCH;
+            what.pdispVal = items;
+            options.vt = VT_I4;
+            options.lVal = DISCIPLINEINSTALL_COPY_OPTIONS;
+            ok = SUCCEEDED(destination->CopyHere(what, options));
+        }
+    }
+    if (items)
+        items->Release();
+    if (destination)
+        destination->Release();
+    if (archive)
+        archive->Release();
+    if (shell)
+        shell->Release();
+    if (SUCCEEDED(initialised))
+        CoUninitialize();
+    return ok;
+}

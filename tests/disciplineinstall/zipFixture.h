@@ -1,0 +1,77 @@
+// Zip archives made by the tests, with the names and kinds a hostile archive may hold.
+#pragma once
+#include <sys/stat.h>
+#include <zip.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace disciplineinstalltest {
+
+struct ZipEntry
+{
+    std::string name;
+    std::string data;
+    bool        symlink = false;   // the data is the link's target
+};
+
+// Writes the entries (in order, duplicates kept) to path; false when libzip refuses.
+inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const ZipEntry& e : entries)
+    {
+        zip_source_t* source = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
+        const bool folder = !e.name.empty() && e.name.back() == '/';
+        zip_int64_t index = folder ? zip_dir_add(zip, e.name.substr(0, e.name.size() - 1).c_str(), ZIP_FL_ENC_RAW)
+                                   : zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_RAW);
+        if (folder)
+            zip_source_free(source);
+        if (index < 0)
+        {
+            if (!folder)
+                zip_source_free(source);
+            ok = false;
+            break;
+        }
+        if (e.symlink)
+            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    if (!ok)
+    {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
+
+// An archive with a file entry twice: libzip refuses to add a name twice, so the second
+// entry is added under another name of the same length and renamed in the written bytes.
+inline bool writeZipWithDuplicate(const std::filesystem::path& path, const std::string& name)
+{
+    std::string other = name;
+    other.back() = other.back() == 'x' ? 'y' : 'x';
+    if (!writeZip(path, {{name, "first"}, {other, "second"}}))
+        return false;
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    for (size_t at = bytes.find(other); at != std::string::npos; at = bytes.find(other, at + 1))
+        bytes.replace(at, other.size(), name);
+    std::rewind(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return true;
+}
+
+} // namespace disciplineinstalltest
