@@ -47,6 +47,7 @@
 #include "settingsXml.h"
 #include "toolsFeature.h"
 #include "toolsHooks.h"
+#include "toolsMessagesDialog.h"
 #include "watermark.h"
 #include "watermarkDialog.h"
 #include "winThread.h"
@@ -130,6 +131,10 @@ static const DialogHookInfo s_hooks[] = {
     {USERSHOOKS_HOOKID_Items, usersHooks_items},
     {USERSHOOKS_HOOKID_Text, usersHooks_text},
     {USERSHOOKS_HOOKID_Combo, userHooks_comboBox},
+    /* the mailbox dialog */
+    {TOOLSMESSAGES_HOOK_Dialog, toolsMessagesHooks_dialog},
+    {TOOLSMESSAGES_HOOK_Items, toolsMessagesHooks_items},
+    {TOOLSMESSAGES_HOOK_ListBox, toolsMessagesHooks_listBox},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -27,6 +27,7 @@
 #include "reportDialog.h"
 #include "toolsFeature.h"
 #include "toolsHooks.h"
+#include "toolsMessagesDialog.h"
 #include "viewRep.h"
 #include "watermarkDialog.h"
 
@@ -73,6 +74,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(draftDialog_resources, draftDialog_resourceCount);
     add(draftDropdown_resources, draftDropdown_resourceCount);
     add(watermarkDialog_resources, watermarkDialog_resourceCount);
+    add(toolsMessagesDialog_resources, toolsMessagesDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
