@@ -272,6 +272,17 @@ TEST_F(NativeMailbox, NewMessagesOfTheInboxAreCounted)
     EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(nullptr, TOOLS_MESSAGE_STATUS_New));
 }
 
+TEST_F(NativeMailbox, AMailboxThatCannotBeReadWholeIsNotWrittenOver)
+{
+    // another client is still appending its record: writing back now would drop it
+    const std::string file = le(0) + "a\r\n1\r\n" + le(0) + le(0) + le(0) + le(0) + "b\r\n";
+    write("Msg_Inbox_bob.message", file);
+    Mailbox loaded({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New)});
+    Mailbox edited({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_Read, 0, 5)});
+    EXPECT_EQ(QX_ERROR, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(file, bytes("Msg_Inbox_bob.message"));
+}
+
 // ---- sending ----
 
 TEST_F(NativeMailbox, SendingDeliversToEachRecipientAndKeepsSentCopies)
