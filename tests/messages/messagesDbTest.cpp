@@ -210,6 +210,29 @@ TEST_P(DatabaseMailbox, ALongTextIsCutToTheColumn)
     }
 }
 
+TEST_P(DatabaseMailbox, AMessageToOneselfIsWrittenBackOnceThoughTheColumnCutIt)
+{
+    const std::wstring bob = login(L"bob"), carol = login(L"carol");
+    const std::string me = hostTesting::toUtf8(bob);
+    const std::string text = std::string(300, 'x') + "\nend";
+    TOOLS_MESSAGE m = message(me.c_str(), (hostTesting::toUtf8(carol) + "," + me).c_str(), text.c_str(), 0);
+    Mailbox loaded, inbox, sent;
+    ASSERT_EQ(0, toolsMessages_sendMessageFromDialog(&m, inbox.list, sent.list));
+    ASSERT_EQ(1u, inbox.messages().size());
+    EXPECT_EQ(text, inbox.messages()[0].text);   // the dialog's copy is whole
+    ASSERT_EQ(1u, sent.messages().size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Sent, sent.messages()[0].status);
+
+    // read in the dialog, then written back: the stored (cut) copy is that message
+    static_cast<TOOLS_MESSAGE*>(inbox.list->next->member)->status = TOOLS_MESSAGE_STATUS_Read;
+    ASSERT_EQ(0, toolsMessages_mergeAllMessages(inbox.list, loaded.list, TOOLS_MAILBOX_Inbox, bob.c_str()));
+    const std::vector<TOOLS_MESSAGE> stored = messagestest::stored(bob, TOOLS_MAILBOX_Inbox);
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Read, stored[0].status);
+    EXPECT_EQ(std::string(255, 'x'), stored[0].text);
+    EXPECT_EQ(1u, messagestest::stored(carol, TOOLS_MAILBOX_Inbox).size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseMailbox, QM_DB_DRIVERS, driverLabel);
 
 } // namespace messagesdbtest

@@ -169,7 +169,7 @@ protected:
         hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListSelect, [recipients](MSDialog* box) {
             DialogItem* list = mdlDialog_itemGetByTypeAndId(box, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0);
             ASSERT_NE(nullptr, list);
-            mdlDialog_listBoxSelectCells(list->rawItemP, 0, -1, 0, 2, false, false);
+            mdlDialog_listBoxSelectCells(list->rawItemP, 0, 2, 0, 2, false, false);
             for (int row : recipients)
                 mdlDialog_listBoxSelectCells(list->rawItemP, row, row, 0, 2, true, false);
             ASSERT_TRUE(hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListSelect, QXLIB_ITEMID_MsgBoxOK));

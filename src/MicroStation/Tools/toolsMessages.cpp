@@ -151,7 +151,6 @@ struct RecordReader
     const std::string& data;
     size_t             at = 0;
 
-    bool atEnd() const { return at >= data.size(); }
     /* false when the stream ends inside the integer */
     bool readInt(UInt32* value)
     {
@@ -366,11 +365,7 @@ std::string cutForColumn(std::string text)
     if (text.size() <= kColumnChars)
         return text;
     size_t keep = kColumnChars;
-    /* an odd run of backslashes before the cut means the last one opens a \n pair */
-    size_t run = 0;
-    while (run < keep && text[keep - 1 - run] == '\\')
-        ++run;
-    if (run % 2 == 1 && text[keep] == 'n')
+    if (text[keep - 1] == '\\' && text[keep] == 'n')
         --keep;
     text.resize(keep);
     return text;
@@ -475,10 +470,14 @@ struct StoredKey
 
 StoredKey storedKey(const TOOLS_MESSAGE& m, int mailbox)
 {
-    const char* user = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    std::string text = escapeLineBreaks(m.text);
-    text = inDatabase() ? cutForColumn(text) : text.substr(0, kTextLineChars);
-    return {std::string(user).substr(0, kUserLineChars), unescapeLineBreaks(text), static_cast<UInt32>(m.sendDate)};
+    const std::string user = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
+    const std::string text = escapeLineBreaks(m.text);
+    const UInt32 sendDate = static_cast<UInt32>(m.sendDate);
+    if (inDatabase())
+        return {user, unescapeLineBreaks(cutForColumn(text)), sendDate};
+    /* the file's lines are cut after the apostrophes were doubled */
+    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)),
+            unescapeLineBreaks(undoubleApostrophes(quotedTextA(text).substr(0, kTextLineChars))), sendDate};
 }
 
 std::vector<TOOLS_MESSAGE> membersOf(QXLIB_LINKEDLISTNODE* list)

@@ -106,7 +106,10 @@ int selectedRow(RawItemHdr* listBox)
 void selectRow(RawItemHdr* listBox, int row)
 {
     const int columns = mdlDialog_listBoxGetNumColumns(listBox);
-    mdlDialog_listBoxSelectCells(listBox, 0, -1, 0, columns - 1, false, false);
+    ListModel* model = mdlDialog_listBoxGetListModelP(listBox);
+    const int rows = model ? mdlListModel_getRowCount(model) : 0;
+    if (rows > 0)
+        mdlDialog_listBoxSelectCells(listBox, 0, rows - 1, 0, columns - 1, false, false);
     if (row >= 0)
         mdlDialog_listBoxSelectCells(listBox, row, row, 0, columns - 1, true, true);
 }
