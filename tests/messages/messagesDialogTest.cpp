@@ -178,6 +178,38 @@ protected:
     }
 };
 
+TEST_F(MailboxDialog, TheRecipientChooserGivesTheChosenLogins)
+{
+    struct Case { const char* start; std::vector<int> pick; bool cancel; int status; const char* to; } cases[] = {
+        {"", {1, 2}, false, 0, "bob,carol"},
+        // the logins already there start selected
+        {"carol", {}, false, 0, "carol"},
+        {"alice,carol", {}, false, 0, "alice,carol"},
+        {"alice", {2}, true, QX_ERROR, "alice"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListSelect, [&c](MSDialog* box) {
+            std::wstring title(128, L'\0');
+            mdlWindow_titleGet(title.data(), 128, box);
+            EXPECT_STREQ(L"Select Message Recipients", title.c_str());
+            DialogItem* list = mdlDialog_itemGetByTypeAndId(box, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0);
+            ASSERT_NE(nullptr, list);
+            if (!c.pick.empty())
+                mdlDialog_listBoxSelectCells(list->rawItemP, 0, 2, 0, 2, false, false);
+            for (int row : c.pick)
+                mdlDialog_listBoxSelectCells(list->rawItemP, row, row, 0, 2, true, false);
+            ASSERT_TRUE(hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListSelect,
+                                                 c.cancel ? QXLIB_ITEMID_MsgBoxCancel : QXLIB_ITEMID_MsgBoxOK));
+        });
+        char to[256];
+        std::strcpy(to, c.start);
+        EXPECT_EQ(c.status, toolsMessages_browseForUsers(to, 255));
+        EXPECT_STREQ(c.to, to);
+    }
+}
+
 TEST_F(MailboxDialog, RowsShowStatusUserTextAndDate)
 {
     put(L"bob", TOOLS_MAILBOX_Inbox,
