@@ -165,6 +165,74 @@ TEST_P(DatabaseMailbox, ATableThatCannotBeCreatedIsShown)
                                 L"' using SQL:\n'CREATE TABLE ")) << hostTesting::toUtf8(box.text);
 }
 
+TEST_P(DatabaseMailbox, SendingCreatesMissingInboxesAndKeepsSentCopies)
+{
+    const std::wstring alice = login(L"alice"), bob = login(L"bob"), carol = login(L"carol");
+    EXPECT_FALSE(qxDBWin_findTableW(quoted(name(TOOLS_MAILBOX_Inbox, bob)).c_str()));
+    messagestest::expectSentToBoth(alice, bob, carol);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+TEST_P(DatabaseMailbox, AnInboxThatCannotBeCreatedStopsTheSending)
+{
+    const std::wstring alice = login(L"alice"), bob = login(L"bob"), carol = login(L"carol");
+    const std::string to = hostTesting::toUtf8(bob) + "," + hostTesting::toUtf8(carol);
+    TOOLS_MESSAGE m = message(hostTesting::toUtf8(alice).c_str(), to.c_str(), "hi", 0);
+    qxDBWin_testFailStatement(L"CREATE TABLE", 1);
+    EXPECT_NE(0, toolsMessages_sendMessage(&m, true));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"ERROR: Couldn't create table '" +
+                                                           name(TOOLS_MAILBOX_Inbox, bob) + L"' using SQL:\n'CREATE TABLE "));
+    // the walk stopped at bob: carol's Inbox and alice's Sent were not made
+    EXPECT_FALSE(qxDBWin_findTableW(quoted(name(TOOLS_MAILBOX_Inbox, carol)).c_str()));
+    EXPECT_FALSE(qxDBWin_findTableW(quoted(name(TOOLS_MAILBOX_Sent, alice)).c_str()));
+}
+
+TEST_P(DatabaseMailbox, ALongTextIsCutToTheColumn)
+{
+    const std::wstring bob = login(L"bob");
+    struct Case { std::string text; std::string read; } cases[] = {
+        {std::string(600, 'x'), std::string(255, 'x')},
+        // a line break is stored as two characters and never split
+        {std::string(254, 'y') + "\nz", std::string(254, 'y')},
+        {std::string(253, 'y') + "\nz", std::string(253, 'y') + "\n"},
+        // apostrophes are doubled after the cut, so they still fit
+        {std::string(300, '\''), std::string(255, '\'')},
+    };
+    for (const Case& c : cases)
+    {
+        Mailbox out({message("a", "", c.text.c_str(), 0, 9)});
+        ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, bob.c_str())) << c.read.size();
+        const std::vector<TOOLS_MESSAGE> got = messagestest::stored(bob, TOOLS_MAILBOX_Inbox);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(c.read, got[0].text);
+    }
+}
+
+TEST_P(DatabaseMailbox, AMessageToOneselfIsWrittenBackOnceThoughTheColumnCutIt)
+{
+    const std::wstring bob = login(L"bob"), carol = login(L"carol");
+    const std::string me = hostTesting::toUtf8(bob);
+    const std::string text = std::string(300, 'x') + "\nend";
+    TOOLS_MESSAGE m = message(me.c_str(), (hostTesting::toUtf8(carol) + "," + me).c_str(), text.c_str(), 0);
+    Mailbox loaded, inbox, sent;
+    ASSERT_EQ(0, toolsMessages_sendMessageFromDialog(&m, inbox.list, sent.list));
+    ASSERT_EQ(1u, inbox.messages().size());
+    EXPECT_EQ(text, inbox.messages()[0].text);   // the dialog's copy is whole
+    ASSERT_EQ(1u, sent.messages().size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Sent, sent.messages()[0].status);
+
+    // read in the dialog, then written back: the stored (cut) copy is that message
+    static_cast<TOOLS_MESSAGE*>(inbox.list->next->member)->status = TOOLS_MESSAGE_STATUS_Read;
+    ASSERT_EQ(0, toolsMessages_mergeAllMessages(inbox.list, loaded.list, TOOLS_MAILBOX_Inbox, bob.c_str()));
+    const std::vector<TOOLS_MESSAGE> stored = messagestest::stored(bob, TOOLS_MAILBOX_Inbox);
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Read, stored[0].status);
+    EXPECT_EQ(std::string(255, 'x'), stored[0].text);
+    EXPECT_EQ(1u, messagestest::stored(carol, TOOLS_MAILBOX_Inbox).size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseMailbox, QM_DB_DRIVERS, driverLabel);
 
 } // namespace messagesdbtest

@@ -87,25 +87,76 @@ TEST(MailboxNames, PrefixAndLoginMadeATableName)
 
 TEST_F(NativeMailbox, AStoredRecordHasTheFileLayout)
 {
-    // a date whose low bytes are 13, 10: a text-mode read would take them for a line end
+    // text mode: every byte 10 of the record is written as 13, 10, also inside an integer
     Mailbox inbox({message("alice", "", "It's done\nsee 'A'", TOOLS_MESSAGE_STATUS_New, 0x5F000A0D, 0, 2)});
     ASSERT_EQ(0, toolsMessages_exportAllMessages(inbox.list, TOOLS_MAILBOX_Inbox, L"bob"));
-    EXPECT_EQ(le(0) + "alice\n" + "It''s done\\nsee ''A''\n" + le(0x5F000A0D) + le(0) + le(2),
+    EXPECT_EQ(le(0) + "alice\r\n" + "It''s done\\nsee ''A''\r\n" + std::string("\x0D\x0D\x0A\x00\x5F", 5) + le(0) +
+                  le(2),
               bytes("Msg_Inbox_bob.message"));
 }
 
 TEST_F(NativeMailbox, HandWrittenRecordsReadBack)
 {
-    write("Msg_Sent_bob.message", le(2) + "carol,dave\n" + "a\\nb ''x''\n" + le(100) + le(200) + le(1) + le(1) +
-                                      "erin\n" + "\n" + le(0xFFFFFFF0) + le(0) + le(0));
+    // as a Windows client writes them: CR LF line ends, each byte 10 of an integer as 13, 10
+    write("Msg_Sent_bob.message", le(2) + "carol,dave\r\n" + "a\\nb ''x''\r\n" + le(100) + le(200) + le(1) + le(1) +
+                                      "erin\r\n" + "\r\n" + le(0xFFFFFFF0) + le(0) + le(0) + le(0) + "f\r\n" +
+                                      "g\r\n" + std::string("\x0D\x0A\x01\x00\x00", 5) + le(0x1A) +
+                                      std::string("\x0D\x0D\x0A\x00\x00", 5));
     Mailbox sent;
     ASSERT_EQ(0, toolsMessages_importAllMessages(sent.list, L"bob", TOOLS_MAILBOX_Sent));
     std::vector<TOOLS_MESSAGE> got = sent.messages();
-    ASSERT_EQ(2u, got.size());
+    ASSERT_EQ(3u, got.size());
     expectSame(message("bob", "carol,dave", "a\nb 'x'", 2, 100, 200, 1), got[0]);
     // the low 32 bits of a date past 2038 read back unsigned
     expectSame(message("bob", "erin", "", 1, 0xFFFFFFF0, 0, 0), got[1]);
+    // an integer holding byte 10, one holding 26 (no end of file) and one holding 13, 10
+    expectSame(message("bob", "f", "g", 0, 0x0000010A, 0x1A, 0x0A0D), got[2]);
     EXPECT_EQ(TOOLS_MAILBOX_Sent, got[0].mailbox);
+}
+
+TEST_F(NativeMailbox, IntegersHoldingLineEndBytesRoundTrip)
+{
+    struct Case { Int64 sent, read; Int32 display; } cases[] = {
+        {0x0A, 0x0D, 0x1A},
+        {0x0A0D0A0D, 0x0D0A0D0A, 0x0A0A0A0A},
+        {0x1A1A1A1A, 0x0D0D0D0D, 0x0D0A},
+        {0xFFFFFF0A, 0x0A000000, 0},
+    };
+    std::vector<TOOLS_MESSAGE> messages;
+    for (const Case& c : cases)
+        messages.push_back(message("a", "bob", "x\ny", TOOLS_MESSAGE_STATUS_Read, c.sent, c.read, c.display));
+    Mailbox out(messages);
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    // no bare line feed: a Windows client reads the file in text mode
+    const std::string file = bytes("Msg_Inbox_bob.message");
+    for (size_t i = 0; i < file.size(); ++i)
+    {
+        if (file[i] == '\n')
+        {
+            ASSERT_TRUE(i > 0 && file[i - 1] == '\r') << "byte " << i;
+        }
+    }
+    Mailbox in;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", TOOLS_MAILBOX_Inbox));
+    std::vector<TOOLS_MESSAGE> got = in.messages();
+    ASSERT_EQ(messages.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        expectSame(messages[i], got[i]);
+    }
+}
+
+TEST_F(NativeMailbox, ALongTextIsKeptWhole)
+{
+    std::string text(600, 'x');
+    text[100] = '\n';
+    Mailbox out({message("a", "bob", text.c_str(), TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    Mailbox in;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, in.messages().size());
+    EXPECT_EQ(text, in.messages()[0].text);
 }
 
 TEST_F(NativeMailbox, MessagesRoundTripInEveryMailbox)
@@ -219,6 +270,34 @@ TEST_F(NativeMailbox, NewMessagesOfTheInboxAreCounted)
     EXPECT_EQ(1, toolsMessages_getNumMsgsByStatus(L"bob", TOOLS_MESSAGE_STATUS_Read));
     EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(L"carol", TOOLS_MESSAGE_STATUS_New));
     EXPECT_EQ(0, toolsMessages_getNumMsgsByStatus(nullptr, TOOLS_MESSAGE_STATUS_New));
+}
+
+TEST_F(NativeMailbox, AMailboxThatCannotBeReadWholeIsNotWrittenOver)
+{
+    // another client is still appending its record: writing back now would drop it
+    const std::string file = le(0) + "a\r\n1\r\n" + le(0) + le(0) + le(0) + le(0) + "b\r\n";
+    write("Msg_Inbox_bob.message", file);
+    Mailbox loaded({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New)});
+    Mailbox edited({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_Read, 0, 5)});
+    EXPECT_EQ(QX_ERROR, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(file, bytes("Msg_Inbox_bob.message"));
+}
+
+// ---- sending ----
+
+TEST_F(NativeMailbox, SendingDeliversToEachRecipientAndKeepsSentCopies)
+{
+    expectSentToBoth(L"alice", L"bob", L"carol");
+}
+
+TEST_F(NativeMailbox, SendingSkipsBlanksAndEmptyEntriesOfTheList)
+{
+    TOOLS_MESSAGE m = message("alice", " bob ,, carol", "hi", 0);
+    ASSERT_EQ(0, toolsMessages_sendMessage(&m, false));
+    EXPECT_EQ(1u, stored(L"bob", TOOLS_MAILBOX_Inbox).size());
+    EXPECT_EQ(1u, stored(L"carol", TOOLS_MAILBOX_Inbox).size());
+    EXPECT_FALSE(fs::exists(discipline / "Msg_Sent_alice.message"));
+    EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_.message"));
 }
 
 // ---- the discipline folder ----

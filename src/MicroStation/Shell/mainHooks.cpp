@@ -49,6 +49,7 @@
 #include "settingsXml.h"
 #include "toolsFeature.h"
 #include "toolsHooks.h"
+#include "toolsMessagesDialog.h"
 #include "watermark.h"
 #include "watermarkDialog.h"
 #include "winThread.h"
@@ -136,6 +137,10 @@ static const DialogHookInfo s_hooks[] = {
     /* the history graph */
     {NEWHISTO_HOOK_Dialog, reinterpret_cast<PFDialogHook>(histoHooks_dialogHook)},
     {NEWHISTO_HOOK_Item, reinterpret_cast<PFDialogHook>(histoHooks_itemHook)},
+    /* the mailbox dialog */
+    {TOOLSMESSAGES_HOOK_Dialog, toolsMessagesHooks_dialog},
+    {TOOLSMESSAGES_HOOK_Items, toolsMessagesHooks_items},
+    {TOOLSMESSAGES_HOOK_ListBox, toolsMessagesHooks_listBox},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -29,6 +29,7 @@
 #include "reportDialog.h"
 #include "toolsFeature.h"
 #include "toolsHooks.h"
+#include "toolsMessagesDialog.h"
 #include "viewRep.h"
 #include "watermarkDialog.h"
 
@@ -77,6 +78,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(draftDropdown_resources, draftDropdown_resourceCount);
     add(watermarkDialog_resources, watermarkDialog_resourceCount);
     add(newHisto_resources, newHisto_resourceCount);
+    add(toolsMessagesDialog_resources, toolsMessagesDialog_resourceCount);
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);

@@ -35,6 +35,7 @@
 #include "qxTChar.h"
 #include "reportCmd.h"
 #include "toolsDrawingScale.h"
+#include "toolsMessagesDialog.h"
 #include "viewRep.h"
 #include "viewRepActions.h"
 
@@ -280,6 +281,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_database_disconnect, 0x0314020000000000ULL},
     {cmd_quillmarsh_database_autologin, 0x0314090000000000ULL},
     {cmd_quillmarsh_dialog_toolbox, 0x031A010000000000ULL},
+    /* the mailbox */
+    {cmd_quillmarsh_dialog_messages, 0x031A080000000000ULL},
     {reportOpts_selectTextOutputDir, REPORTOPTS_CMD_TextDir},
     {reportOpts_selectCSVOutputDir, REPORTOPTS_CMD_CSVDir},
     {reportOpts_selectXMLOutputDir, REPORTOPTS_CMD_XMLDir},

@@ -1,5 +1,7 @@
 #include "toolsMessages.h"
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -11,7 +13,11 @@
 #include "qxDBUtils.h"
 #include "qxFile.h"
 #include "qxList.h"
+#include "qxDialogMsgBox.h"
+#include "qxStringDynamic.h"
 #include "qxTChar.h"
+#include "mdlListModel.h"
+#include "userManager.h"
 
 namespace {
 
@@ -20,6 +26,8 @@ const wchar_t* const kExtension = L"message";
 /* a native line keeps what the original reader's line buffers held */
 constexpr size_t kUserLineChars = 254;
 constexpr size_t kTextLineChars = 1022;
+/* the database's Message column */
+constexpr size_t kColumnChars = 255;
 
 bool inDatabase() { return gSettings.login.Type == STORAGE_MODE_DATABASE; }
 
@@ -104,45 +112,71 @@ int nativePath(TChar* path, const wchar_t* name, wchar_t* wide = nullptr)
     return status;
 }
 
-/* The file is binary: lines end with LF alone and integer bytes are never translated, so
-   a date holding the bytes 13, 10 reads back as written. */
-bool writeInt(FILE* file, Int64 value)
+/* The file has the Windows text-mode form that clients of the same discipline share: the
+   record stream is written with every byte 10 as the pair 13, 10 (integer bytes included)
+   and read back with each pair 13, 10 as 10; byte 26 is data, not the end of the file. */
+void appendInt(std::string* record, Int64 value)
 {
     const UInt32 v = static_cast<UInt32>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    return qxFile_fwrite(bytes, 1, 4, file) == 4;
+    for (int shift = 0; shift < 32; shift += 8)
+        *record += static_cast<char>((v >> shift) & 0xFF);
 }
 
-bool writeLine(FILE* file, const std::string& line)
+std::string toTextMode(const std::string& stream)
 {
-    return qxFile_fwrite(line.data(), 1, line.size(), file) == line.size() && qxFile_fwrite("\n", 1, 1, file) == 1;
-}
-
-/* false at the end of the file or inside an integer */
-bool readInt(FILE* file, UInt32* value)
-{
-    unsigned char bytes[4];
-    if (qxFile_fread(bytes, 1, 4, file) != 4)
-        return false;
-    *value = bytes[0] | (UInt32(bytes[1]) << 8) | (UInt32(bytes[2]) << 16) | (UInt32(bytes[3]) << 24);
-    return true;
-}
-
-/* The whole line is consumed, so a longer one cannot shift the records after it; at most
-   keep characters are kept. False when the file ends before the line break. */
-bool readLine(FILE* file, size_t keep, std::string* line)
-{
-    line->clear();
-    for (int c; (c = qxFile_fgetc(file)) != EOF;)
+    std::string out;
+    out.reserve(stream.size() + stream.size() / 16);
+    for (char c : stream)
     {
         if (c == '\n')
-            return true;
-        if (line->size() < keep)
-            *line += static_cast<char>(c);
+            out += '\r';
+        out += c;
     }
-    return false;
+    return out;
 }
+
+std::string fromTextMode(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            out += bytes[i];
+    return out;
+}
+
+/* A reader over the translated record stream. */
+struct RecordReader
+{
+    const std::string& data;
+    size_t             at = 0;
+
+    /* false when the stream ends inside the integer */
+    bool readInt(UInt32* value)
+    {
+        if (data.size() - at < 4)
+            return false;
+        *value = 0;
+        for (int i = 0; i < 4; ++i)
+            *value |= UInt32(static_cast<unsigned char>(data[at + i])) << (8 * i);
+        at += 4;
+        return true;
+    }
+    /* The whole line is consumed, so a longer one cannot shift the records after it; at
+       most keep characters are kept. False when the stream ends before the line break. */
+    bool readLine(size_t keep, std::string* line)
+    {
+        const size_t end = data.find('\n', at);
+        if (end == std::string::npos)
+        {
+            at = data.size();
+            return false;
+        }
+        line->assign(data, at, std::min(end - at, keep));
+        at = end + 1;
+        return true;
+    }
+};
 
 int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
 {
@@ -159,30 +193,47 @@ int storeNative(const wchar_t* name, const std::string& user, const std::string&
                              shown);
         return QX_ERROR;
     }
-    bool written = writeInt(file, m.status) && writeLine(file, quotedTextA(user)) &&
-                   writeLine(file, quotedTextA(text)) && writeInt(file, m.sendDate) && writeInt(file, m.readDate) &&
-                   writeInt(file, m.displayType);
+    std::string record;
+    appendInt(&record, m.status);
+    record += quotedTextA(user) + '\n' + quotedTextA(text) + '\n';
+    appendInt(&record, m.sendDate);
+    appendInt(&record, m.readDate);
+    appendInt(&record, m.displayType);
+    const std::string bytes = toTextMode(record);
+    const bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return qxFile_fclose(file) == 0 && written ? QX_SUCCESS : QX_ERROR;
+}
+
+bool readWholeFile(const TChar* path, std::string* bytes)
+{
+    FILE* file = qxFile_fopen(path, TEXT("rb"));
+    if (!file)
+        return false;
+    char buffer[4096];
+    for (size_t n; (n = qxFile_fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes->append(buffer, n);
+    qxFile_fclose(file);
+    return true;
 }
 
 int importNative(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_t* user, int mailbox)
 {
     TChar path[MAXFILELENGTH];
-    if (nativePath(path, name) != QX_SUCCESS || !qxFile_exists(path))
+    std::string bytes;
+    if (nativePath(path, name) != QX_SUCCESS || !qxFile_exists(path) || !readWholeFile(path, &bytes))
         return QX_ERROR;
-    FILE* file = qxFile_fopen(path, TEXT("rb"));
-    if (!file)
-        return QX_ERROR;
+    const std::string stream = fromTextMode(bytes);
+    RecordReader reader{stream};
     int status = QX_SUCCESS, count = 0;
-    for (UInt32 stored; status == QX_SUCCESS && readInt(file, &stored); ++count)
+    for (UInt32 stored; status == QX_SUCCESS && reader.readInt(&stored); ++count)
     {
         TOOLS_MESSAGE m{};
         m.mailbox = mailbox;
         m.status = static_cast<Int32>(stored);
         std::string userText, text;
         UInt32 sendDate, readDate, displayType;
-        if (!readLine(file, kUserLineChars, &userText) || !readLine(file, kTextLineChars, &text) ||
-            !readInt(file, &sendDate) || !readInt(file, &readDate) || !readInt(file, &displayType))
+        if (!reader.readLine(kUserLineChars, &userText) || !reader.readLine(kTextLineChars, &text) ||
+            !reader.readInt(&sendDate) || !reader.readInt(&readDate) || !reader.readInt(&displayType))
         {
             status = QX_ERROR;   // a cut record: those before it stay read
             break;
@@ -195,7 +246,6 @@ int importNative(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_t*
         m.displayType = static_cast<Int32>(displayType);
         status = qxList_insertAfterMemberIndex(list, -1, 1, &m);
     }
-    qxFile_fclose(file);
     return count == 0 ? QX_ERROR : status;
 }
 
@@ -308,13 +358,207 @@ int exportDatabase(const wchar_t* name, int mailbox)
     return qxDB_deleteTable(quoted.c_str(), nullptr, error);
 }
 
+/* The Message column holds 255 characters: a longer stored text is cut there, never
+   inside a line break's pair. */
+std::string cutForColumn(std::string text)
+{
+    if (text.size() <= kColumnChars)
+        return text;
+    size_t keep = kColumnChars;
+    if (text[keep - 1] == '\\' && text[keep] == 'n')
+        --keep;
+    text.resize(keep);
+    return text;
+}
+
 /* One message into the named mailbox: the sender is the user text of an Inbox, the
    recipients that of the others. */
 int storeMessage(const wchar_t* name, const TOOLS_MESSAGE& m)
 {
     const std::string user = m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
     const std::string text = escapeLineBreaks(m.text);
-    return inDatabase() ? storeDatabase(name, user, text, m) : storeNative(name, user, text, m);
+    return inDatabase() ? storeDatabase(name, user, cutForColumn(text), m) : storeNative(name, user, text, m);
+}
+
+/* A database mailbox is created before the first message goes in; a native file is made by
+   appending. */
+int ensureMailbox(const wchar_t* name, int mailbox)
+{
+    if (!inDatabase())
+        return QX_SUCCESS;
+    std::wstring quoted;
+    int status = quotedName(&quoted, name);
+    if (status != QX_SUCCESS || qxDB_findTable(quoted.c_str()))
+        return status;
+    return createTable(name, quoted, mailbox);
+}
+
+std::wstring wideLogin(const char* login)
+{
+    std::vector<WChar> wide(std::strlen(login) + 1);
+    qxData_wideFromCp1252Field(wide.data(), wide.size(), login, wide.size());
+    return wide.data();
+}
+
+/* the logins of a ','-separated list, blanks around each dropped, empty ones skipped */
+std::vector<std::string> splitLogins(const char* to)
+{
+    std::vector<std::string> logins;
+    std::string current;
+    auto flush = [&] {
+        const size_t first = current.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            logins.push_back(current.substr(first, current.find_last_not_of(" \t") - first + 1));
+        current.clear();
+    };
+    for (const char* c = to; *c; ++c)
+        if (*c == ',')
+            flush();
+        else
+            current += *c;
+    flush();
+    return logins;
+}
+
+/* Stores the message in the mailbox of each login (Inbox: the sender as user text, else
+   that login as recipient). A store that fails does not stop the others; a mailbox that
+   cannot be created stops the walk. The last failure, or 0. */
+int storeForEach(const TOOLS_MESSAGE& message, const std::vector<std::string>& logins, int mailbox,
+                 bool* stopped = nullptr)
+{
+    int result = QX_SUCCESS;
+    for (const std::string& login : logins)
+    {
+        TOOLS_MESSAGE copy = message;
+        copy.mailbox = mailbox;
+        copy.readDate = 0;
+        std::wstring owner;
+        if (mailbox == TOOLS_MAILBOX_Inbox)
+            owner = wideLogin(login.c_str());
+        else
+        {
+            owner = wideLogin(message.from);
+            copyField(copy.to, sizeof copy.to, login);
+        }
+        wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+        if (toolsMessages_getDBTableName(name, mailbox, owner.c_str()) != QX_SUCCESS)
+            return QX_ERROR;
+        int status = ensureMailbox(name, mailbox);
+        if (status != QX_SUCCESS)
+        {
+            if (stopped)
+                *stopped = true;
+            return status;
+        }
+        status = storeMessage(name, copy);
+        if (status != QX_SUCCESS)
+            result = status;
+    }
+    return result;
+}
+
+/* ---- writing a mailbox back over what others stored meanwhile ---- */
+
+/* A message as the store keeps it, so that one read back matches the one written: the
+   user text and the text cut as the store cuts them. */
+struct StoredKey
+{
+    std::string user, text;
+    UInt32      sendDate;
+    bool operator==(const StoredKey&) const = default;
+};
+
+StoredKey storedKey(const TOOLS_MESSAGE& m, int mailbox)
+{
+    const std::string user = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
+    const std::string text = escapeLineBreaks(m.text);
+    const UInt32 sendDate = static_cast<UInt32>(m.sendDate);
+    if (inDatabase())
+        return {user, unescapeLineBreaks(cutForColumn(text)), sendDate};
+    /* the file's lines are cut after the apostrophes were doubled */
+    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)),
+            unescapeLineBreaks(undoubleApostrophes(quotedTextA(text).substr(0, kTextLineChars))), sendDate};
+}
+
+std::vector<TOOLS_MESSAGE> membersOf(QXLIB_LINKEDLISTNODE* list)
+{
+    std::vector<TOOLS_MESSAGE> out;
+    for (QXLIB_LINKEDLISTNODE* node = list ? list->next : nullptr; node; node = node->next)
+        out.push_back(*static_cast<const TOOLS_MESSAGE*>(node->member));
+    return out;
+}
+
+/* index of the first unused entry with that key, or -1 */
+int findUnused(const std::vector<StoredKey>& keys, std::vector<bool>& used, const StoredKey& key)
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!used[i] && keys[i] == key)
+            return int(i);
+    return -1;
+}
+
+/* ---- the recipient chooser ---- */
+
+/* the login, full name and type a row of the chooser shows */
+using UserRowCells = std::vector<std::wstring>;
+
+std::vector<UserRowCells> rowCells(ListModel* model)
+{
+    std::vector<UserRowCells> rows;
+    for (int r = 0; r < mdlListModel_getRowCount(model); ++r)
+    {
+        UserRowCells cells;
+        for (int c = 0; c < 3; ++c)
+        {
+            const MSWChar* text = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), c));
+            cells.push_back(text ? text : L"");
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+/* the fields of the box's ','-separated answer, '"' quoting */
+std::vector<std::wstring> csvFields(const std::wstring& text)
+{
+    std::vector<std::wstring> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const wchar_t c = text[i];
+        if (c == L'"' && quoted && i + 1 < text.size() && text[i + 1] == L'"')
+            fields.back() += c, ++i;
+        else if (c == L'"')
+            quoted = !quoted;
+        else if (c == L',' && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    if (text.empty())
+        fields.clear();
+    return fields;
+}
+
+/* The box names a row the user picked by all its cells and a preselected one by its login:
+   the logins, ','-separated, of the users named. */
+std::wstring chosenLogins(const std::vector<std::wstring>& fields, const std::vector<UserRowCells>& users)
+{
+    std::wstring logins;
+    for (size_t i = 0; i < fields.size();)
+    {
+        size_t used = 1;
+        for (const UserRowCells& user : users)
+            if (user[0] == fields[i])
+            {
+                if (i + 2 < fields.size() && fields[i + 1] == user[1] && fields[i + 2] == user[2])
+                    used = 3;
+                logins += (logins.empty() ? L"" : L",") + user[0];
+                break;
+            }
+        i += used;
+    }
+    return logins;
 }
 
 } // namespace
@@ -369,4 +613,167 @@ int toolsMessages_getNumMsgsByStatus(const wchar_t* user, int status)
         count += static_cast<const TOOLS_MESSAGE*>(node->member)->status == status;
     qxList_destroy(&inbox);
     return count;
+}
+
+int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE* loaded, int mailbox,
+                                   const wchar_t* user)
+{
+    if (!list || !user)
+        return QX_SUCCESS;
+    const std::vector<TOOLS_MESSAGE> edited = membersOf(list), original = membersOf(loaded);
+    std::vector<StoredKey> editedKeys, originalKeys;
+    for (const TOOLS_MESSAGE& m : edited)
+        editedKeys.push_back(storedKey(m, mailbox));
+    for (const TOOLS_MESSAGE& m : original)
+        originalKeys.push_back(storedKey(m, mailbox));
+
+    /* which edited messages were loaded, and which loaded ones the dialog deleted */
+    std::vector<bool> loadedUsed(original.size()), editedWasLoaded(edited.size());
+    for (size_t i = 0; i < edited.size(); ++i)
+    {
+        const int at = findUnused(originalKeys, loadedUsed, editedKeys[i]);
+        if (at >= 0)
+        {
+            loadedUsed[at] = true;
+            editedWasLoaded[i] = true;
+        }
+    }
+    std::vector<StoredKey> deletedKeys;
+    for (size_t i = 0; i < original.size(); ++i)
+        if (!loadedUsed[i])
+            deletedKeys.push_back(originalKeys[i]);
+
+    QXLIB_LINKEDLISTNODE* stored = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
+    if (!stored)
+        return QX_ERROR;
+    const int read = toolsMessages_importAllMessages(stored, user, mailbox);
+    std::vector<TOOLS_MESSAGE> current = membersOf(stored);
+    qxList_destroy(&stored);
+    /* a mailbox that is there but cannot be read whole is not written over */
+    if (read != QX_SUCCESS && !current.empty())
+        return read;
+
+    std::vector<bool> deletedUsed(deletedKeys.size()), editedUsed(edited.size());
+    QXLIB_LINKEDLISTNODE* merged = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
+    if (!merged)
+        return QX_ERROR;
+    int status = QX_SUCCESS;
+    for (const TOOLS_MESSAGE& m : current)
+    {
+        const StoredKey key = storedKey(m, mailbox);
+        const int deleted = findUnused(deletedKeys, deletedUsed, key);
+        if (deleted >= 0)
+        {
+            deletedUsed[deleted] = true;
+            continue;
+        }
+        const int at = findUnused(editedKeys, editedUsed, key);
+        if (at >= 0)
+            editedUsed[at] = true;
+        /* the dialog's copy carries its read mark; one the dialog never had stays as stored */
+        if (status == QX_SUCCESS)
+            status = qxList_insertAfterMemberIndex(merged, -1, 1, at >= 0 ? &edited[at] : &m);
+    }
+    /* new in the dialog and not stored yet: drafts and sent copies */
+    for (size_t i = 0; i < edited.size() && status == QX_SUCCESS; ++i)
+        if (!editedUsed[i] && !editedWasLoaded[i])
+            status = qxList_insertAfterMemberIndex(merged, -1, 1, &edited[i]);
+    if (status == QX_SUCCESS)
+        status = toolsMessages_exportAllMessages(merged, mailbox, user);
+    qxList_destroy(&merged);
+    return status;
+}
+
+int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy)
+{
+    if (!message)
+        return QX_ERROR;
+    message->status = TOOLS_MESSAGE_STATUS_New;
+    message->sendDate = static_cast<Int64>(std::time(nullptr));
+    message->readDate = 0;
+    message->displayType = 0;
+    const std::vector<std::string> logins = splitLogins(message->to);
+    bool stopped = false;
+    int status = storeForEach(*message, logins, TOOLS_MAILBOX_Inbox, &stopped);
+    /* no sent copies of a message that did not go out */
+    if (!keepSentCopy || stopped)
+        return status;
+    message->status = TOOLS_MESSAGE_STATUS_Sent;
+    const int sent = storeForEach(*message, logins, TOOLS_MAILBOX_Sent);
+    return sent != QX_SUCCESS ? sent : status;
+}
+
+int toolsMessages_sendMessageFromDialog(TOOLS_MESSAGE* message, QXLIB_LINKEDLISTNODE* inbox,
+                                        QXLIB_LINKEDLISTNODE* sent)
+{
+    if (!message || !inbox || !sent)
+        return QX_ERROR;
+    message->status = TOOLS_MESSAGE_STATUS_New;
+    message->sendDate = static_cast<Int64>(std::time(nullptr));
+    message->readDate = 0;
+    message->displayType = 0;
+    const std::vector<std::string> logins = splitLogins(message->to);
+    storeForEach(*message, logins, TOOLS_MAILBOX_Inbox);
+    int status = QX_SUCCESS;
+    if (std::find(logins.begin(), logins.end(), std::string(message->from)) != logins.end())
+    {
+        /* the sender's own copy is in the Inbox already: keep it when the Inbox is written back */
+        TOOLS_MESSAGE own = *message;
+        own.mailbox = TOOLS_MAILBOX_Inbox;
+        status = qxList_insertAfterMemberIndex(inbox, -1, 1, &own);
+        toolsMessages_setModifiedMailBox(TOOLS_MAILBOX_Inbox, true);
+    }
+    message->status = TOOLS_MESSAGE_STATUS_Sent;
+    TOOLS_MESSAGE copy = *message;
+    copy.mailbox = TOOLS_MAILBOX_Sent;
+    status = qxList_insertAfterMemberIndex(sent, -1, 1, &copy);
+    toolsMessages_setModifiedMailBox(TOOLS_MAILBOX_Sent, true);
+    return status;
+}
+
+void toolsMessages_setModifiedMailBox(int mailbox, bool modified)
+{
+    DICTIONARY_SETTINGS_TOOLS_MESSAGES& values = gSettings.dialog.tools.messages;
+    (mailbox == TOOLS_MAILBOX_Inbox  ? values.InboxModified
+     : mailbox == TOOLS_MAILBOX_Sent ? values.SentModified
+                                     : values.DraftModified) = modified;
+}
+
+int toolsMessages_browseForUsers(char* to, size_t size)
+{
+    if (!to || size == 0)
+        return QX_ERROR;
+    ListModel* model = mdlListModel_create(3);
+    if (!model)
+        return QX_ERROR;
+    if (usersDialog_buildListModelFromUsers(model, gSettings.usersList, 3) != QX_SUCCESS)
+    {
+        mdlListModel_destroy(model, true);
+        return QX_ERROR;
+    }
+    const std::vector<UserRowCells> users = rowCells(model);
+    const std::wstring current = wideLogin(to);
+    std::vector<TChar> start(4 * current.size() + 1);
+    qxTChar_fromwcs(start.data(), current.c_str(), start.size() - 1);
+    TChar* selection = nullptr;
+    qxStringDynamic_add(&selection, start.data());
+    static const Int32 widths[] = {102, 150, 60};
+    const int answer = qxDialogMsgBox_listBoxSelectOKCancel(&selection, L",", L"\"", &model, nullptr, nullptr,
+                                                            L"Select Message Recipients", L"To:",
+                                                            L"Login,Full Name,Type", nullptr, true, false, widths, 0, 0);
+    if (model)
+        mdlListModel_destroy(model, true);
+    int status = QX_ERROR;
+    if (answer == ACTIONBUTTON_OK)
+    {
+        const size_t length = selection ? qxTChar_strlen(selection) : 0;
+        std::vector<WChar> chosen(length + 1);
+        if (selection)
+            qxTChar_towcs(chosen.data(), selection, length);
+        const std::wstring logins = chosenLogins(csvFields(chosen.data()), users);
+        qxData_wideToCp1252Field(to, size, logins.c_str());
+        status = QX_SUCCESS;
+    }
+    qxStringDynamic_free(&selection);
+    return status;
 }

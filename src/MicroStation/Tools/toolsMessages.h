@@ -55,3 +55,34 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
 /* The number of messages of that status in the user's Inbox; 0 for a null name or an
    Inbox that cannot be read. */
 int toolsMessages_getNumMsgsByStatus(const wchar_t* user, int status);
+
+/* Sends the message: status New and the send date now, then stored in the Inbox of every
+   login of its ','-separated to list with from as sender (a missing table is created
+   first). A failed store does not stop the others; a table that cannot be created stops
+   the walk with its status. With keepSentCopy the status becomes Sent and the sender's
+   Sent mailbox gets one message per recipient. The last failure, or 0. */
+int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy);
+
+/* Sends as above from the mailbox dialog and updates its in-memory mailboxes: a sender
+   among the recipients gets a copy in inbox (InboxModified), and a Sent copy goes into
+   sent (SentModified). The status of the last list insertion. */
+int toolsMessages_sendMessageFromDialog(TOOLS_MESSAGE* message, QXLIB_LINKEDLISTNODE* inbox,
+                                        QXLIB_LINKEDLISTNODE* sent);
+
+/* Marks the in-memory mailbox as to be written back (InboxModified, SentModified or, for
+   any other value, DraftModified). */
+void toolsMessages_setModifiedMailBox(int mailbox, bool modified);
+
+/* The recipient chooser over the users list, starting from the logins in to; on OK the
+   chosen logins, ','-separated, replace to (at most size bytes with the terminator).
+   0 on OK, QX_ERROR on Cancel or failure. */
+int toolsMessages_browseForUsers(char* to, size_t size);
+
+/* Writes the user's mailbox back as a dialog changed it, over what others stored since it
+   was read: loaded is the mailbox as read, list as it is now. The stored mailbox is read
+   again; messages match by user text, send date and text. Those the dialog deleted go,
+   those it kept take its copy (read marks and dates), those stored meanwhile stay, and the
+   dialog's new ones (drafts, sent copies) are added at the end. 0 for a null list; else 0
+   or the failing status (a stored mailbox that cannot be read whole is not written). */
+int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE* loaded, int mailbox,
+                                   const wchar_t* user);
