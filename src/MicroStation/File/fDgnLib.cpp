@@ -13,6 +13,7 @@
 #include "featureListBox.h"
 #include "featureSymbText.h"
 #include "featureTables.h"
+#include "featureTypes.h"
 #include "fileHooks.h"
 #include "fileImport.h"
 #include "loginDialog.h"
@@ -261,6 +262,8 @@ bool dgnLibLevelSettings(QXLIB_SYMBOLOGYDIALOG* d, UInt32* flags, DgnModelRefP m
     d->checks.iLevel = 1;
     qxData_wideToCp1252Field(r.cLevelNameA, sizeof r.cLevelNameA, name);
     d->iType = options.iDefaultFeatureType;
+    /* the match compares an element's type too: the one a feature of the type stands for */
+    r.iElementType = featureDefaults_getElmTypeFromFeatureType(d->iType);
     if (options.iDefaultFeatureName != 0)
     {
         qxData_wideToCp1252Field(d->cNameA, sizeof d->cNameA, name);
