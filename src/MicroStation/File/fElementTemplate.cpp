@@ -37,9 +37,11 @@ namespace {
 
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 
+#if !defined(QM_HOST_V8I)
 const MSWChar* const kTemplateFilter =
     L"*.dgnlib,MicroStation DGN Library File [*.dgnlib],*.dgn,MicroStation Design File [*.dgn],";
 const MSWChar* const kTemplatePattern = L"*.dgnlib,MicroStation DGN Library File [*.dgnlib]";
+#endif
 
 /* the place-command selectors a template's type asks for */
 const UInt8 kTemplateShapeCommand = 6;
@@ -366,6 +368,7 @@ void templateReadPatterns(QXLIB_SYMBOLOGYDIALOG* d, ElementTemplateInstanceCP in
     d->iType = read ? QXFEATURE_TYPE_Hatch : QXFEATURE_TYPE_AnyElement;
 }
 
+#if !defined(QM_HOST_V8I)
 bool templateIsActiveFile(const MSWChar* path)
 {
     MSWChar active[MAXFILELENGTH] = L"";
@@ -407,6 +410,8 @@ void templateWalk(ElementTemplateNodeCP node, int target)
     for (int i = 0; i < children; ++i)
         templateWalk(mdlElementTemplate_getChild(node, i), target);
 }
+
+#endif
 
 /* the parent for an add, with its table marked modified and opened when a group; null when
    it cannot take one */
