@@ -374,6 +374,36 @@ private:
     Feature* current_;
 };
 
+/* One feature line (comment already cut) into cleared settings: the fields before the first
+   ':' and the description after it; flags 0x40 when the description hides it from the
+   short menu. */
+void controlReadFeatureLine(QXLIB_SYMBOLOGYDIALOG* settings, const std::string& text, bool shapesAsLinear,
+                            UInt32* flags)
+{
+    *flags = 0;
+    settings->iType = QXFEATURE_TYPE_Linear;
+    const size_t colon = text.find(':');
+    const std::string fields = text.substr(0, colon);
+    size_t start = 0;
+    for (int index = 0;; ++index)
+    {
+        const size_t comma = fields.find(',', start);
+        controlApplyField(settings, index, controlTrim(fields.substr(start, comma - start)), shapesAsLinear);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (colon == std::string::npos)
+        return;
+    const std::string after = text.substr(colon + 1);
+    const std::string description = controlTrim(after.substr(0, after.find_first_of(":|")));
+    if (description.empty())
+        return;
+    CONTROL_SET_FIELD(settings->cNameA, description);
+    if (description[0] == '*' || description[0] == '-')
+        *flags = QXFEATURE_FLAG_HiddenInShortMenu;
+}
+
 /* The line's kind by its first character, with a ':' before a bracket dropped. */
 void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool shapesAsLinear,
                      QXLIB_SYMBOLOGYDIALOG* settings)
@@ -416,7 +446,7 @@ void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool s
         if (!*skipping)
         {
             UInt32 flags = 0;
-            fControl_readFeatureLine(settings, line.c_str(), shapesAsLinear, &flags);
+            controlReadFeatureLine(settings, line, shapesAsLinear, &flags);
             tree.add(*settings, flags, false);
         }
         break;
@@ -424,33 +454,6 @@ void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool s
 }
 
 } // namespace
-
-void fControl_readFeatureLine(QXLIB_SYMBOLOGYDIALOG* settings, const char* line, bool shapesAsLinear, UInt32* flags)
-{
-    *flags = 0;
-    settings->iType = QXFEATURE_TYPE_Linear;
-    const std::string text = line;
-    const size_t colon = text.find(':');
-    const std::string fields = text.substr(0, colon);
-    size_t start = 0;
-    for (int index = 0;; ++index)
-    {
-        const size_t comma = fields.find(',', start);
-        controlApplyField(settings, index, controlTrim(fields.substr(start, comma - start)), shapesAsLinear);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    if (colon == std::string::npos)
-        return;
-    const std::string after = text.substr(colon + 1);
-    const std::string description = controlTrim(after.substr(0, after.find_first_of(":|")));
-    if (description.empty())
-        return;
-    CONTROL_SET_FIELD(settings->cNameA, description);
-    if (description[0] == '*' || description[0] == '-')
-        *flags = QXFEATURE_FLAG_HiddenInShortMenu;
-}
 
 int fControl_readControlFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
 {
