@@ -272,6 +272,53 @@ TEST_F(DgnLibImport, SeveralLibrariesStopAtOneThatCannotBeOpened)
     EXPECT_FALSE(editortables::modified("ROADS"));
 }
 
+TEST_F(DgnLibImport, TheActiveLibrariesAreListedAndTheirFolderStartsTheChooser)
+{
+    const fs::path first = library("First.dgnlib", {{L"A-LIB", 41, nullptr}});
+    const fs::path second = library("Second.dgnlib", {{L"B-LIB", 42, nullptr}});
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"MS_DGNLIBLIST",
+                                                 (first.wstring() + L"; " + second.wstring()).c_str(),
+                                                 CFGVAR_LEVEL_User));
+    auto choose = [](const wchar_t* radio) {
+        hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [radio](MSDialog*) {
+            hostTesting::setItemValue(59001, RTYPE_RadioButton, std::wcstol(radio, nullptr, 10), L"1");
+            hostTesting::pressButton(59001, QXLIB_ITEMID_MsgBoxOK);
+        });
+    };
+
+    choose(L"59402");   // the active libraries: the second row only
+    std::vector<std::wstring> rows;
+    hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListSelect, [&rows](MSDialog* db) {
+        RawItemHdr* box = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0)->rawItemP;
+        ListModel* model = mdlDialog_listBoxGetListModelP(box);
+        for (int r = 0; r < mdlListModel_getRowCount(model); ++r)
+        {
+            const MSWChar* text =
+                mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 0));
+            rows.push_back(text ? text : L"");
+        }
+        ASSERT_TRUE(hostTesting::selectRow(QXLIB_DIALOGID_MsgBoxListSelect, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 1));
+        hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListSelect, QXLIB_ITEMID_MsgBoxOK);
+    });
+    confirmOptions();
+    ASSERT_EQ(QX_SUCCESS, fDgnLib_importLevels(nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{first.wstring(), second.wstring()}), rows);
+    EXPECT_EQ("Second(Default,B-LIB)", addedToRoads());
+
+    choose(L"59400");   // browse for one, from the first library's folder
+    hostTesting::pushFileAnswer(L"");
+    EXPECT_NE(QX_SUCCESS, fDgnLib_importLevels(nullptr));
+    const hostTesting::FileChooserRecord& chooser = hostTesting::lastFileChooser();
+    EXPECT_EQ(L"Import DGNLIB File", chooser.title);
+    EXPECT_EQ(-202, chooser.dialogId);
+    std::wstring folder = chooser.defaultDir;
+    if (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
+    EXPECT_EQ(temp.path().wstring(), folder);
+    EXPECT_EQ("Second(Default,B-LIB)", addedToRoads());
+    mdlSystem_deleteCfgVar(L"MS_DGNLIBLIST");
+}
+
 TEST_F(DgnLibImport, CancellingTheOptionsImportsNothing)
 {
     const fs::path path = library("Site.dgnlib", {{L"KERB-LIB", 31, nullptr}});
