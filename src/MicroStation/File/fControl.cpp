@@ -125,8 +125,9 @@ std::wstring controlWide(const std::string& text)
 
 /* The element-type field: the feature type and place command its number gives, then the
    element-type match of that number alone, or with a leading '+' beside the type's own. */
-void controlApplyElmType(QXLIB_SYMBOLOGYDIALOG* d, const std::string& field, bool shapesAsLinear)
+void controlApplyElmType(Feature* node, const std::string& field, bool shapesAsLinear)
 {
+    QXLIB_SYMBOLOGYDIALOG* d = &node->dialog;
     const bool keepTypes = field[0] == '+';
     const std::string rest = keepTypes ? field.substr(1) : field;
     long n = 0;
@@ -184,15 +185,8 @@ void controlApplyElmType(QXLIB_SYMBOLOGYDIALOG* d, const std::string& field, boo
         featureKeyin_getDialogFromKeyin(d, controlWide(command).c_str(), shapesAsLinear, false, false, nullptr,
                                         nullptr);
     }
-    /* the defaults take a node; only the element types of the type are asked for */
-    auto* scratch = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
-    if (scratch)
-    {
-        scratch->dialog = *d;
-        feature_setDefaultOptions(scratch, false, false, false, false, false, true);
-        *d = scratch->dialog;
-        dlmSystem_mdlFree(scratch);
-    }
+    /* only the element types of the type are asked for */
+    feature_setDefaultOptions(node, false, false, false, false, false, true);
     featureKeyin_getKeyinFromDialog(d, d->cKeyinA);
     if (!keepTypes)
         std::memset(d->checks.iElmTypes, 0, sizeof d->checks.iElmTypes);
@@ -214,8 +208,9 @@ void controlApplyKeyin(QXLIB_SYMBOLOGYDIALOG* d, const std::string& keyin, bool 
         d->iType = QXFEATURE_TYPE_Command;
 }
 
-void controlApplyField(QXLIB_SYMBOLOGYDIALOG* d, int index, const std::string& field, bool shapesAsLinear)
+void controlApplyField(Feature* node, int index, const std::string& field, bool shapesAsLinear)
 {
+    QXLIB_SYMBOLOGYDIALOG* d = &node->dialog;
     QXLIB_ELEMENTSYMBOLOGY& r = d->required;
     QXLIB_SYMBOLOGYCHECKS&  c = d->checks;
     long number = 0;
@@ -299,7 +294,7 @@ void controlApplyField(QXLIB_SYMBOLOGYDIALOG* d, int index, const std::string& f
         break;
     case kFieldElmType:
         if (!field.empty())
-            controlApplyElmType(d, field, shapesAsLinear);
+            controlApplyElmType(node, field, shapesAsLinear);
         break;
     case kFieldKeyin:
     {
@@ -377,9 +372,9 @@ private:
 /* One feature line (comment already cut) into cleared settings: the fields before the first
    ':' and the description after it; flags 0x40 when the description hides it from the
    short menu. */
-void controlReadFeatureLine(QXLIB_SYMBOLOGYDIALOG* settings, const std::string& text, bool shapesAsLinear,
-                            UInt32* flags)
+void controlReadFeatureLine(Feature* node, const std::string& text, bool shapesAsLinear, UInt32* flags)
 {
+    QXLIB_SYMBOLOGYDIALOG* settings = &node->dialog;
     *flags = 0;
     settings->iType = QXFEATURE_TYPE_Linear;
     const size_t colon = text.find(':');
@@ -388,7 +383,7 @@ void controlReadFeatureLine(QXLIB_SYMBOLOGYDIALOG* settings, const std::string& 
     for (int index = 0;; ++index)
     {
         const size_t comma = fields.find(',', start);
-        controlApplyField(settings, index, controlTrim(fields.substr(start, comma - start)), shapesAsLinear);
+        controlApplyField(node, index, controlTrim(fields.substr(start, comma - start)), shapesAsLinear);
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -405,9 +400,9 @@ void controlReadFeatureLine(QXLIB_SYMBOLOGYDIALOG* settings, const std::string& 
 }
 
 /* The line's kind by its first character, with a ':' before a bracket dropped. */
-void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool shapesAsLinear,
-                     QXLIB_SYMBOLOGYDIALOG* settings)
+void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool shapesAsLinear, Feature* node)
 {
+    QXLIB_SYMBOLOGYDIALOG* settings = &node->dialog;
     line = controlTrim(line.substr(0, line.find_first_of(";|")));
     if (line.empty())
         return;
@@ -417,7 +412,7 @@ void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool s
             return;
         line.erase(0, 1);
     }
-    std::memset(settings, 0, sizeof *settings);
+    std::memset(node, 0, sizeof *node);
     switch (line[0])
     {
     case '(':
@@ -446,7 +441,7 @@ void controlReadLine(ControlTree& tree, std::string line, bool* skipping, bool s
         if (!*skipping)
         {
             UInt32 flags = 0;
-            controlReadFeatureLine(settings, line, shapesAsLinear, &flags);
+            controlReadFeatureLine(node, line, shapesAsLinear, &flags);
             tree.add(*settings, flags, false);
         }
         break;
@@ -471,7 +466,8 @@ int fControl_readControlFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
     {
         featureTable_setModifiedByFeature(settings->tableList, selected ? selected : settings->featureForest, true);
         const bool shapesAsLinear = settings->config.bCheckShapesAsLinear != 0;
-        auto* scratch = static_cast<QXLIB_SYMBOLOGYDIALOG*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYDIALOG)));
+        /* one unlinked node serves every line: the defaults are given to a node */
+        auto* scratch = static_cast<Feature*>(dlmSystem_mdlMalloc(sizeof(Feature)));
         bool skipping = false;
         char* raw = nullptr;
         while (scratch && qxTextFile_getAStringP(&file, &raw) == QX_SUCCESS)

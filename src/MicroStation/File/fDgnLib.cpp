@@ -300,12 +300,20 @@ bool dgnLibLevelSettings(QXLIB_SYMBOLOGYDIALOG* d, UInt32* flags, DgnModelRefP m
     return true;
 }
 
+/* the library's tolerances, taken once for all its levels */
+struct DgnLibMatch
+{
+    double tolerance;
+    double errorScale;
+};
+
 /* Adds the level's feature unless a loaded one matches it already. */
-void dgnLibAddLevel(DICTIONARY_SETTINGS* settings, Feature* scratch, UInt32 flags, int groupId, DgnModelRefP model)
+void dgnLibAddLevel(DICTIONARY_SETTINGS* settings, Feature* scratch, UInt32 flags, int groupId, DgnModelRefP model,
+                    const DgnLibMatch& match)
 {
     const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = settings->dialog.tools.drawingScale;
     if (comSymb_findMatchingFeatureAtScale(settings->featureForest, &scratch->dialog.required, false,
-                                           comSymb_getGlobalErrorUors(), tools_getErrorScale(model), model, &scale))
+                                           match.tolerance, match.errorScale, model, &scale))
         return;
     if (scale.UseScale)
         qxSymb_applyDrawingScale(&scratch->dialog.required, scale.ActiveScale, true, false, false);
@@ -343,13 +351,14 @@ int fDgnLib_readLevels(const MSWChar* path, int, void* userData)
     LevelIterator* it = group ? mdlLevelIterator_create(model) : nullptr;
     if (it)
     {
+        const DgnLibMatch match{comSymb_getGlobalErrorUors(), tools_getErrorScale(model)};
         mdlLevelIterator_setIterateType(it, LEVEL_ITERATE_TYPE_ALL_LEVELS);
         for (LevelId id = mdlLevelIterator_getFirst(it); id != LEVEL_NULL_ID; id = mdlLevelIterator_getNext(it))
         {
             UInt32 flags = 0;
             std::memset(scratch, 0, sizeof *scratch);
             if (dgnLibLevelSettings(&scratch->dialog, &flags, model, id, *args->options))
-                dgnLibAddLevel(settings, scratch, flags, group->iId, model);
+                dgnLibAddLevel(settings, scratch, flags, group->iId, model, match);
         }
         mdlLevelIterator_free(&it);
     }
