@@ -146,6 +146,8 @@ struct LevelIndex
     size_t                                   indexed = 0;   /* table entries indexed */
 };
 
+struct ElementTemplateNode;   /* dgn/elementTemplates.h */
+
 struct DgnFile
 {
     std::wstring path;
@@ -168,6 +170,7 @@ struct DgnFile
     mutable std::unique_ptr<BitMask, void (*)(BitMask*)> displayMask{nullptr, nullptr};
     std::vector<std::unique_ptr<DgnModelRef>> workingRefs;
     std::map<UInt32, std::unique_ptr<DgnFont>> fonts;   /* handed out by DgnFontManager */
+    std::shared_ptr<ElementTemplateNode> templateRoot;   /* null: no element templates */
 };
 
 struct PatternParams;   /* mdlRegion.h */

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
+#include "dgn/elementTemplates.h"
 #include "host/testingDgnFile.h"
 
 using namespace dgn;
@@ -386,6 +387,11 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
             }
         ok = ok && writeStream(dir, tableStream(t), w);
     }
+    if (f->templateRoot)
+    {
+        const std::string lines = elementTemplateLines(*f);
+        ok = ok && writeStream(dir, "ElementTemplates", reinterpret_cast<const UInt8*>(lines.data()), lines.size());
+    }
     ok = gsf_output_close(dirOut) && ok;
     g_object_unref(dirOut);
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
@@ -642,6 +648,12 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
                 e.data = r.bytes();
                 f->tables[t].push_back(std::move(e));
             }
+        }
+        if (readStream(dir, "ElementTemplates", buf, false))
+        {
+            std::string why;
+            if (!readElementTemplateText(f, std::string(buf.begin(), buf.end()), &why))
+                throw std::runtime_error("stream \"ElementTemplates\", " + why);
         }
         std::vector<DgnModel*> all;
         for (auto& m : f->models)

@@ -11,6 +11,7 @@
 #include "core/hostUtil.h"
 #include "dgn/cellElement.h"
 #include "dgn/dgnInternal.h"
+#include "dgn/elementTemplates.h"
 #include "host/testingDgn.h"
 
 using namespace dgn;
@@ -840,6 +841,7 @@ StatusInt writeDgnText(DgnFileP f, const std::string& textPath, std::string* err
             << " description=" << quote(e.description) << " color=" << Int32(e.color) << " style=" << e.style
             << " weight=" << Int32(e.weight) << " displayed=" << int(e.displayed) << " used=" << int(e.used)
             << " view-off=" << int(e.viewOff) << "\n";
+    out << elementTemplateLines(*f);
     for (auto& m : f->models)
         writeModel(out, *m);
     if (f->dictionary && (!f->dictionary->slots.empty() || !f->dictionary->xattrs.empty()))
@@ -972,6 +974,12 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                 if (findLevel(f, e.id))
                     throw ParseError("a second level with the id " + std::to_string(e.id));
                 f->levels.push_back(e);
+            }
+            else if (word == "template" || word == "template-group" || word == "template-param")
+            {
+                std::string why;
+                if (!readElementTemplateLine(f, word, fl.values, &why))
+                    throw ParseError(why);
             }
             else if (word == "model")
             {
@@ -1121,3 +1129,189 @@ StatusInt convertDesignFile(const std::string& inPath, const std::string& outPat
 }
 
 } // namespace hostTesting
+
+/* ---- element templates: the lines of the text form and of the stored stream ---- */
+
+namespace {
+
+struct TemplateKind
+{
+    int         param;
+    const char* word;
+};
+const TemplateKind kTemplateKinds[] = {
+    {ETPARAM_Level, "level"},         {ETPARAM_Color, "color"},          {ETPARAM_Weight, "weight"},
+    {ETPARAM_LineStyle, "style"},     {ETPARAM_Class, "class"},          {ETPARAM_AreaMode, "fill"},
+    {ETPARAM_FillColor, "fill-color"}, {ETPARAM_CellName, "cell"},       {ETPARAM_CellScale, "cell-scale"},
+    {ETPARAM_TextStyle, "text-style"}, {ETPARAM_TextParams, "text"},     {ETPARAM_DimensionStyle, "dim-style"},
+    {ETPARAM_Pattern, "pattern"},     {ETPARAM_Hatch, "hatch"},
+};
+
+const char* templateKindWord(int param)
+{
+    for (const TemplateKind& k : kTemplateKinds)
+        if (k.param == param)
+            return k.word;
+    return nullptr;
+}
+
+bool templateNamed(int param)
+{
+    return param == ETPARAM_Level || param == ETPARAM_CellName || param == ETPARAM_TextStyle ||
+           param == ETPARAM_DimensionStyle;
+}
+
+void writeTemplatePattern(std::ostringstream& out, const PatternParams& p)
+{
+    out << " modifiers=" << p.modifiers;
+    if (p.cellName[0])
+        out << " cell=" << quote(p.cellName);
+    out << " scale=" << num(p.scale) << " space1=" << num(p.space1) << " space2=" << num(p.space2)
+        << " angle1=" << num(p.angle1) << " angle2=" << num(p.angle2);
+}
+
+void writeTemplateNode(std::ostringstream& out, const ElementTemplateNode& node, UInt64 parent)
+{
+    out << (node.group ? "template-group" : "template") << " id=" << node.id << " parent=" << parent
+        << " name=" << quote(node.name);
+    if (!node.group && !node.hasInstance)
+        out << " instance=0";
+    out << "\n";
+    for (auto& [param, entries] : node.instance.params)
+        for (const ElementTemplateValue& v : entries)
+        {
+            out << "template-param node=" << node.id << " kind=" << templateKindWord(param);
+            if (templateNamed(param))
+                out << " name=" << quote(v.name);
+            else if (param == ETPARAM_CellScale)
+                out << " value=" << num(v.scale);
+            else if (param == ETPARAM_FillColor && v.gradient)
+                out << " gradient=1";
+            else if (param == ETPARAM_TextParams)
+                out << " font=" << v.text.font << " width=" << num(v.size.x) << " height=" << num(v.size.y)
+                    << " spacing=" << num(v.text.lineSpacing) << " slant=" << num(v.text.slant)
+                    << " overrides=" << v.text.overrides[0];
+            else if (param == ETPARAM_Pattern || param == ETPARAM_Hatch)
+                writeTemplatePattern(out, v.pattern);
+            else
+                out << " value=" << v.number;
+            out << "\n";
+        }
+    for (const auto& child : node.children)
+        writeTemplateNode(out, *child, node.id);
+}
+
+} // namespace
+
+namespace dgn {
+
+ElementTemplateNode* findTemplateNode(ElementTemplateNode* root, UInt64 id)
+{
+    if (!root || root->id == id)
+        return root;
+    for (const auto& child : root->children)
+        if (ElementTemplateNode* hit = findTemplateNode(child.get(), id))
+            return hit;
+    return nullptr;
+}
+
+std::string elementTemplateLines(const DgnFile& file)
+{
+    std::ostringstream out;
+    if (file.templateRoot)
+        for (const auto& child : file.templateRoot->children)
+            writeTemplateNode(out, *child, 0);
+    return out.str();
+}
+
+bool readElementTemplateLine(DgnFile* file, const std::string& word, const std::map<std::string, std::string>& values,
+                             std::string* error)
+{
+    Fields fl;
+    fl.values = values;
+    auto str = [&](const char* k) { return hostUtil::fromUtf8(fl.get(k)); };
+    auto dbl = [&](const char* k) { return fl.has(k) ? toDouble(fl.get(k), k) : 0.0; };
+    try
+    {
+        if (!file->templateRoot)
+            file->templateRoot = std::make_shared<ElementTemplateNode>();
+        ElementTemplateNode* root = file->templateRoot.get();
+        if (word == "template" || word == "template-group")
+        {
+            auto node = std::make_unique<ElementTemplateNode>();
+            node->id = toU64(fl.get("id"), "id");
+            if (!node->id || findTemplateNode(root, node->id))
+                throw ParseError("a template id that is 0 or taken: " + fl.get("id"));
+            node->name = str("name");
+            node->group = word == "template-group";
+            node->hasInstance = !node->group && (!fl.has("instance") || toU64(fl.get("instance"), "instance"));
+            ElementTemplateNode* parent = findTemplateNode(root, toU64(fl.get("parent"), "parent"));
+            if (!parent || !parent->group)
+                throw ParseError("a template whose parent is no group read before it");
+            parent->children.push_back(std::move(node));
+            return true;
+        }
+        ElementTemplateNode* node = findTemplateNode(root, toU64(fl.get("node"), "node"));
+        if (!node || !node->hasInstance)
+            throw ParseError("a template parameter of no template with an instance");
+        int param = 0;
+        for (const TemplateKind& k : kTemplateKinds)
+            if (fl.get("kind") == k.word)
+                param = k.param;
+        if (!param)
+            throw ParseError("an unknown template parameter \"" + fl.get("kind") + "\"");
+        ElementTemplateValue v;
+        if (templateNamed(param))
+            v.name = str("name");
+        else if (param == ETPARAM_CellScale)
+            v.scale = toDouble(fl.get("value"), "value");
+        else if (param == ETPARAM_FillColor && fl.has("gradient"))
+            v.gradient = toU64(fl.get("gradient"), "gradient") != 0;
+        else if (param == ETPARAM_TextParams)
+        {
+            v.text.font = UInt32(toU64(fl.get("font"), "font"));
+            v.size = {dbl("width"), dbl("height")};
+            v.text.lineSpacing = dbl("spacing");
+            v.text.slant = dbl("slant");
+            v.text.overrides[0] = UInt16(toU64(fl.get("overrides"), "overrides"));
+        }
+        else if (param == ETPARAM_Pattern || param == ETPARAM_Hatch)
+        {
+            v.pattern.modifiers = UInt32(toU64(fl.get("modifiers"), "modifiers"));
+            v.pattern.SetCellName(str("cell").c_str());
+            v.pattern.scale = dbl("scale");
+            v.pattern.space1 = dbl("space1");
+            v.pattern.space2 = dbl("space2");
+            v.pattern.angle1 = dbl("angle1");
+            v.pattern.angle2 = dbl("angle2");
+        }
+        else
+            v.number = toI64(fl.get("value"), "value");
+        node->instance.params[param].push_back(std::move(v));
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        *error = e.what();
+        return false;
+    }
+}
+
+bool readElementTemplateText(DgnFile* file, const std::string& text, std::string* error)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty())
+            continue;
+        std::string word;
+        Fields fl;
+        std::vector<std::string> bare;
+        if (!splitLine(line, word, fl, bare, error) || !readElementTemplateLine(file, word, fl.values, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace dgn

@@ -53,11 +53,6 @@ int fBarMenu_readMdfFile(DICTIONARY_SETTINGS*, const MSWChar*)
     FILEIMPORT_NOT_AVAILABLE("fBarMenu_readMdfFile");
 }
 
-int fControl_readControlFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fControl_readControlFile");
-}
-
 int fDesign_readDesignFile(DICTIONARY_SETTINGS*, const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fDesign_readDesignFile");
@@ -101,18 +96,6 @@ int fMainMenu_importMainMenu()
 int fODBC_importTable()
 {
     FILEIMPORT_NOT_AVAILABLE("fODBC_importTable");
-}
-
-int fDgnLib_importLevels(const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDgnLib_importLevels");
-}
-
-/* 0: nothing imported */
-int fElementTemplate_importDgnLib()
-{
-    mainUtility_logNotAvailable(TEXT("fElementTemplate_importDgnLib"));
-    return 0;
 }
 
 void fGDM_browseHeaderFile()
