@@ -85,6 +85,8 @@ TEST_F(Geopak, EachFileGivesItsGroupsAndItemsAfterTheHiddenLabel)
          }},
         {"a depth falling below the nesting stops at the top", "1: A\n3: B\n1: C\n",
          withImported("GEOPAK Label,A(B),C")},
+        {"a depth falling three levels below the nesting stops at the top", "1: A\n4: B\n1: C\n2: Item = D\n",
+         withImported("GEOPAK Label,A(B),C(D)")},
         {"a depth falling by two leaves two groups", "1: A\n2: B\n3: Item = X\n1: C\n2: Item = Y\n",
          withImported("GEOPAK Label,A(B(X)),C(Y)")},
         {"a quoted description is appended to the name", "1: Item = EOP\nDescription = \"Edge of pavement\";\n",
@@ -164,6 +166,17 @@ TEST_F(Geopak, EachFileGivesItsGroupsAndItemsAfterTheHiddenLabel)
              EXPECT_EQ(84, r.iUserDataLength);
              const UInt8 head[] = {0x00, 0x00, 0x01, 0x00, 'a', 'b', 'c', 0x00};
              EXPECT_EQ(0, std::memcmp(head, r.cUserData, sizeof head));
+         }},
+        {"a cell entry's attribute data stays as read", "1: Item = Tree\nDesign = place cell\nUseAttribute = 1\nAttribute = abc\n",
+         withImported("GEOPAK Label,Tree"),
+         [](G t) {
+             Feature* f = t.feature("Tree");
+             if (!f)
+                 return;
+             EXPECT_EQ(QXFEATURE_TYPE_Cell, f->dialog.iType);
+             EXPECT_EQ(1, f->dialog.checks.iUserData);
+             EXPECT_EQ(3, f->dialog.required.iUserDataLength);
+             EXPECT_EQ(0, std::memcmp("abc", f->dialog.required.cUserData, 4));
          }},
         {"without attribute matching the data stays as read",
          "1: Item = Ditch\nUseAttribute = 1\nAttribute = abc\n", withImported("GEOPAK Label,Ditch"),

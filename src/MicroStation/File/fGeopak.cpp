@@ -190,8 +190,6 @@ void geopakSetting(Settings& s, const std::string& key, const std::string& value
         const size_t count = std::min(value.size(), sizeof r.cUserData);
         std::memcpy(r.cUserData, value.data(), count);
         r.iUserDataLength = Int32(count);
-        if (s.iType == QXFEATURE_TYPE_Linear)
-            r.iUserDataLength = std::max(r.iUserDataLength, kGeopakLinearDataMin);
     }
     else if (geopakKeyIs(key, "Design"))
         geopakSet(s.cKeyinA, value, FEATUREKEYIN_MAX);
@@ -255,6 +253,9 @@ struct GeopakReader
             s.required.iElementType = featureDefaults_getElmTypeFromFeatureType(QXFEATURE_TYPE_Linear);
         }
         featureKeyin_getKeyinFromDialog(&s, s.cKeyinA);
+        /* the entry's type is known only now */
+        if (s.checks.iUserDataContents && s.iType == QXFEATURE_TYPE_Linear)
+            s.required.iUserDataLength = std::max(s.required.iUserDataLength, kGeopakLinearDataMin);
         fGeopak_finishAttributeLinkage(&s);
         Feature* added = feature_addNewUnderFeature(tree.root(), &s, parent, isGroup ? QXFEATURE_FLAG_Group : 0);
         if (added && isGroup)
