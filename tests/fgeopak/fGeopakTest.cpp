@@ -228,6 +228,35 @@ TEST_F(Geopak, ACancelledQuestionOrAMissingFileAddsNothing)
     EXPECT_EQ(QX_ERROR, fGeopak_parseTextFile(gSettings.featureForest, L""));
 }
 
+TEST_F(Geopak, AnAbortKeepsWhatWasReadAndCancelGoesOn)
+{
+    struct Case
+    {
+        int         answer;
+        const char* added;
+    };
+    const Case cases[] = {
+        {ACTIONBUTTON_OK, "GEOPAK Label,A"},          // the first line's entry is kept
+        {ACTIONBUTTON_CANCEL, "GEOPAK Label,A,B,C"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        const auto path = write("dc.txt", "1: A\n1: B\n1: C\n");
+        answerOptions(1, true);
+        hostTesting::raiseAbort(true);
+        hostTesting::pushAnswer(c.answer);
+        EXPECT_EQ(QX_SUCCESS, fGeopak_readTextFile(&gSettings, path.wstring().c_str()));
+        hostTesting::raiseAbort(false);
+        EXPECT_EQ(withImported(c.added), shape());
+        const auto texts = boxTexts();
+        ASSERT_EQ(1u, texts.size());
+        EXPECT_EQ(L"Abort GeoPAK import?", texts[0]);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Geopak, TheCommandLandsAfterTheSelectedFeatureAndMarksItsTable)
 {
     const auto path = write("dc.txt", "1: Item = Gully\n");

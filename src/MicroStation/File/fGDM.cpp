@@ -6,6 +6,7 @@
 #include <string>
 #include "dialogResources.h"
 #include "fileCSV.h"
+#include "fileCSVPreview.h"
 #include "fileImportReaders.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
@@ -20,10 +21,11 @@ namespace {
 
 const DialogItemRsc fgdm_items[] = {
     {RTYPE_ToggleButton, FGDM_ITEM_UseHeader, {6, 6, 220, 12}, L"Use GDM header file", FGDM_IMPORT "iHaveSisterFile",
-     0, 0, 0, nullptr, 0},
-    {RTYPE_Text, FGDM_ITEM_HeaderFile, {70, 24, 180, 12}, L"Header file:", FGDM_IMPORT "cSisterFileA", 0, 0, 0,
-     nullptr, 0},
-    {RTYPE_PushButton, FGDM_ITEM_Browse, {256, 24, 50, 12}, L"Browse...", nullptr, 0, 0, 0, nullptr, 0},
+     FILECSV_HOOKID_Items, 0, 0, nullptr, 0},
+    {RTYPE_Text, FGDM_ITEM_HeaderFile, {70, 24, 180, 12}, L"Header file:", FGDM_IMPORT "cSisterFileA",
+     FILECSV_HOOKID_Items, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, FGDM_ITEM_Browse, {256, 24, 50, 12}, L"Browse...", nullptr, FILECSV_HOOKID_Items, 0, 0, nullptr,
+     0},
     {RTYPE_Text, FGDM_ITEM_Columns, {70, 42, 40, 12}, L"Columns:", FGDM_IMPORT "dNumColumns", 0, 0, 0, nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {70, 66, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
     {RTYPE_PushButton, ITEMID_Cancel, {170, 66, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},

@@ -12,9 +12,11 @@
 struct DICTIONARY_SETTINGS_IMPORTDIALOG;
 
 #define FGDM_DIALOGID_Options 113
+/* the toggle, header text and browse button are served by the CSV item hook 0xa042, which
+   enables the other two with the toggle */
 #define FGDM_ITEM_UseHeader   35690   /* toggle: iHaveSisterFile */
-#define FGDM_ITEM_HeaderFile  36790   /* text: the header file, cSisterFileA */
-#define FGDM_ITEM_Browse      34520   /* push button: command 0x030f080e03000000 */
+#define FGDM_ITEM_HeaderFile  36313   /* text: the header file, cSisterFileA */
+#define FGDM_ITEM_Browse      34080   /* push button: command 0x030f080e03000000 */
 #define FGDM_ITEM_Columns     36791   /* text: dNumColumns */
 #define FGDM_CMD_BrowseHeader 0x030F080E03000000ULL
 
