@@ -279,20 +279,9 @@ int fSideBar_importSbmFile(const MSWChar* argument)
     return fileImport_runBody(argument, kFileImportSideBar, fSideBar_readSbmFile);
 }
 
-int fSteel_importSteelFile(const MSWChar* argument)
+int fileImport_chooseSteelFile(MSWChar* path, const MSWChar* argument, const MSWChar* variable)
 {
-    if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
-        return QX_ERROR;
-    WString defined;
-    const MSWChar* variable = mdlSystem_getCfgVar(&defined, L"STEEL_TBL") == SUCCESS ? L"STEEL_TBL" : L"MS_DATA";
-    MSWChar path[MAXFILELENGTH];
-    const int status = fileImport_choosePath(path, argument, kFileImportSteel, variable);
-    if (status != QX_SUCCESS)
-        return status;
-    fileImport_setLastFile(path);
-    conform_initialise(nullptr);
-    mainUtility_logNotAvailable(TEXT("fSteel_importSteelFile"));
-    return QX_ERROR;
+    return fileImport_choosePath(path, argument, kFileImportSteel, variable);
 }
 
 int fSettingsManager_reportDeprecated()

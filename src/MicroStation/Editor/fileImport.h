@@ -46,9 +46,19 @@ int fGeopak_importTextFile(const MSWChar* argument);
 int fSiteMenu_importTextFile(const MSWChar* argument);
 int fileJCheck_importRGLFile(const MSWChar* argument);
 int fSideBar_importSbmFile(const MSWChar* argument);
-/* Up to the chosen file as above (searched in STEEL_TBL when defined, else MS_DATA); the
-   steel layout and reading are not available in this version: logged, QX_ERROR. */
+/* The login and edit-right guard and the chooser as above (searched in STEEL_TBL when
+   defined, else MS_DATA); the chosen file becomes the last imported file, conform checking
+   is rebuilt, the steel layout for the file's extension is written into the import
+   settings, and a question offers the CSV preview (Yes: the preview opens, QX_ERROR).
+   Otherwise the file is read as 6 fixed-width columns, the first a cell name, the new
+   features selected and hidden in drafting and conform, the multi-set dialog offered for
+   their level and hiding, and the selection cleared. The table is marked modified on
+   success; the list boxes are not refreshed. */
 int fSteel_importSteelFile(const MSWChar* argument);
+/* The steel command's chooser step: 0 with the path (MAXFILELENGTH characters) to import,
+   else the chooser's status after its cancel refresh. variable: where an argument is
+   searched and the chooser starts. */
+int fileImport_chooseSteelFile(MSWChar* path, const MSWChar* argument, const MSWChar* variable);
 
 /* Settings-manager files cannot be imported any more: says so in box -119 and returns
    QX_ERROR. */

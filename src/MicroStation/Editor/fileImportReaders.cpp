@@ -58,26 +58,6 @@ int fDesign_readDesignFile(DICTIONARY_SETTINGS*, const MSWChar*)
     FILEIMPORT_NOT_AVAILABLE("fDesign_readDesignFile");
 }
 
-int fGDMAscii_readGDMAsciiFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fGDMAscii_readGDMAsciiFile");
-}
-
-int fGeopak_readTextFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fGeopak_readTextFile");
-}
-
-int fSiteMenu_readTextFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fSiteMenu_readTextFile");
-}
-
-int fileJCheck_readRGLFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fileJCheck_readRGLFile");
-}
-
 int fSideBar_readSbmFile(DICTIONARY_SETTINGS*, const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fSideBar_readSbmFile");
@@ -98,7 +78,3 @@ int fODBC_importTable()
     FILEIMPORT_NOT_AVAILABLE("fODBC_importTable");
 }
 
-void fGDM_browseHeaderFile()
-{
-    mainUtility_logNotAvailable(TEXT("fGDM_browseHeaderFile"));
-}

@@ -31,6 +31,7 @@
 #include "toolsHooks.h"
 #include "toolsMessagesDialog.h"
 #include "viewRep.h"
+#include "fGDM.h"
 #include "watermarkDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
@@ -82,6 +83,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount);
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
+    add(fGDM_resources, fGDM_resourceCount);
     return all;
 }
 

@@ -812,6 +812,7 @@ struct DICTIONARY_SETTINGS_IMPORTDIALOG
     DICTIONARY_SETTINGS_IMPORT_GUESS   guessFeatureType;
     DICTIONARY_SETTINGS_IMPORT_NAMING  naming;
     DICTIONARY_SETTINGS_IMPORT_DIALOGS dialog;
+    char   cSisterFileA[256];   /* the GDM header file; not saved */
 };
 
 /* ---- the rest of the dialog member ------------------------------------------------------ */

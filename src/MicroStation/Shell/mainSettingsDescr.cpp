@@ -336,7 +336,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, iColumnIndexA) X(R, cCommentSymbolsA) X(R, cWhereClauseA) X(R, dSkipLines) X(R, dNumColumns) \
     X(R, dPreviewLines) X(R, cSkipCharsA) X(R, cTextQualifierA) X(R, cDatabaseNameA) X(R, cTableNameA) \
     X(R, iHaveSisterFile) X(R, cActiveFieldTypeA) X(R, wildcardLevel) X(R, cCharEncodingA) X(R, biGuessFeatureType) \
-    X(R, dgnlib) X(R, guessFeatureType) X(R, naming) X(R, dialog)
+    X(R, dgnlib) X(R, guessFeatureType) X(R, naming) X(R, dialog) X(R, cSisterFileA)
 #define DICTIONARY_SETTINGS_INSTALL_FIELDS(X, R) X(R, iClientInstall) X(R, bCheckServerUpdates) \
     X(R, bCheckClientUpdates) X(R, cClientDirA) X(R, cServerDirA) X(R, cClientBinPathA) \
     X(R, cServerBinPathA) X(R, cMenuFileA) X(R, cConfigFileA) X(R, cTemplateFileA) X(R, cClientConfigFileA) \
