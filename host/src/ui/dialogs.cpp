@@ -1647,6 +1647,36 @@ int mdlDialog_menuGetItemCount(MenuRef* menu)
     return menu ? static_cast<int>(menu->items.size()) : 0;
 }
 
+int mdlDialog_menuBarGetMenuCount(RawItemHdr* menuBar)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it)
+        return 0;
+    return static_cast<int>(std::count_if(it->menus.begin(), it->menus.end(), [](const auto& m) { return !m->cascade; }));
+}
+
+MenuRef* mdlDialog_menuBarGetMenuByIndex(RawItemHdr* menuBar, int index)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it || index < 0)
+        return nullptr;
+    for (auto& m : it->menus)
+        if (!m->cascade && index-- == 0)
+            return m.get();
+    return nullptr;
+}
+
+StatusInt mdlDialog_menuGetInfo(MenuRef* menu, Int32* menuId, const MSWChar** label)
+{
+    if (!menu)
+        return MDLERR_BADARG;
+    if (menuId)
+        *menuId = menu->id;
+    if (label)
+        *label = menu->label.c_str();
+    return SUCCESS;
+}
+
 StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId)
 {
     Item* it = listItem(menuBar, RTYPE_MenuBar);
@@ -1778,6 +1808,15 @@ StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItem
         return MDLERR_BADARG;
     *info = {m->label.c_str(), m->mnemonic, m->searchId, m->hookId, m->itemArg, m->commandString.c_str(),
              m->subMenuId, m->separator, m->enabled, m->mark, m->iconType, m->iconId, m->cmdNumber, m->value};
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textPDMItemGetTaskId(MenuRef* menu, int itemIndex, const MSWChar** taskId)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m || !taskId)
+        return MDLERR_BADARG;
+    *taskId = m->owner ? m->owner->taskId.c_str() : L"";
     return SUCCESS;
 }
 

@@ -11,6 +11,7 @@
 #include "dialogResources.h"
 #include "disciplineDialog.h"
 #include "fileCSVPreview.h"
+#include "fODBC.h"
 #include "draftDialogResources.h"
 #include "fileHooks.h"
 #include "ftm.h"
@@ -68,6 +69,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
+    add(fODBC_resources, fODBC_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(disciplineDialog_resources, disciplineDialog_resourceCount);
     add(draftDialog_resources, draftDialog_resourceCount);
