@@ -27,9 +27,10 @@ std::string fbm_trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-/* From pos to stop outside double quotes (the quotes group text and are dropped),
-   trimmed, at most maxChars; pos ends after the stop character. */
-std::string fbm_field(const std::string& line, size_t& pos, char stop, size_t maxChars)
+/* From pos to stop outside double quotes (the quotes group text; kept when keepQuotes,
+   so that a key-in statement holding ';' stays one), trimmed, at most maxChars; pos ends
+   after the stop character. */
+std::string fbm_field(const std::string& line, size_t& pos, char stop, size_t maxChars, bool keepQuotes)
 {
     std::string out;
     bool        quoted = false;
@@ -37,7 +38,11 @@ std::string fbm_field(const std::string& line, size_t& pos, char stop, size_t ma
     {
         const char c = line[pos];
         if (c == '"')
+        {
             quoted = !quoted;
+            if (keepQuotes)
+                out += c;
+        }
         else if (c == stop && !quoted)
         {
             ++pos;
@@ -131,8 +136,8 @@ int fBarMenu_parseMdfFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path)
         else if (line.find(',') != std::string::npos)
         {
             size_t            pos = 0;
-            const std::string name = fbm_field(line, pos, ',', FBARMENU_NAME_MAX);
-            const std::string command = fbm_field(line, pos, ';', FBARMENU_COMMAND_MAX);
+            const std::string name = fbm_field(line, pos, ',', FBARMENU_NAME_MAX, false);
+            const std::string command = fbm_field(line, pos, ';', FBARMENU_COMMAND_MAX, true);
             if (command.empty())
             {
                 errorMsg_logMessageV(-119, 3, true,
