@@ -166,6 +166,7 @@ TEST_F(Odbc, ARefusedTableOrClauseSendsNothing)
 
 TEST_F(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
 {
+    std::ofstream(dsnFolder / "notes.txt") << "not a data source\n";
     std::vector<bool> visible;
     std::vector<std::wstring> sources;
     hostTesting::pushModalStep(FODBC_DIALOGID_Import, [&](MSDialog* db) {

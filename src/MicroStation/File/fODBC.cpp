@@ -1,7 +1,9 @@
 /* The ODBC table import: dialog 112, its item hook, and the reader. */
 #include "fODBC.h"
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,6 @@
 #include "qxDB.h"
 #include "qxData.h"
 #include "qxFileList.h"
-#include "qxFileSearch.h"
 #include "qxTChar.h"
 #include "toolsServices.h"
 
@@ -51,13 +52,6 @@ std::wstring fodbc_wideT(const TChar* text)
     std::vector<WChar> out(std::char_traits<TChar>::length(text) + 1);
     qxTChar_towcs(out.data(), text, out.size() - 1);
     return out.data();
-}
-
-std::vector<TChar> fodbc_tText(const std::wstring& text)
-{
-    std::vector<TChar> out(4 * text.size() + 1);
-    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
-    return out;
 }
 
 std::wstring fodbc_loginDatabase() { return fodbc_wide(gSettings.login.cDatabaseNameA); }
@@ -249,34 +243,23 @@ void fodbc_setList(RawItemHdr* combo, const std::vector<std::wstring>& members)
     mdlDialog_comboBoxSetStrListP(combo, list, 1);
 }
 
+/* The File DSNs that an attach along the same folders can find, by name. */
 std::vector<std::wstring> fodbc_dataSources()
 {
-    std::wstring patterns;
-    for (const std::wstring& folder : [] {
-             std::vector<std::wstring> folders;
-             std::wstring              all = fodbc_wideT(gSettings.config.cFileDsnDirP);
-             for (size_t start = 0; start <= all.size();)
-             {
-                 const size_t end = std::min(all.find(L';', start), all.size());
-                 if (end > start)
-                     folders.push_back(all.substr(start, end - start));
-                 start = end + 1;
-             }
-             return folders;
-         }())
-    {
-        if (!patterns.empty())
-            patterns += L';';
-        patterns += folder;
-        if (folder.back() != L'/' && folder.back() != L'\\')
-            patterns += L'/';
-        patterns += L"*.dsn";
-    }
     std::vector<std::wstring> names;
-    StringListP found = nullptr;
-    if (!patterns.empty() &&
-        qxFileList_fromStringExt(&found, fodbc_tText(patterns).data(), QXFILE_FIND_FILES, false, false) > 0)
-        names = fodbc_members(found);
+    StringListP               found = nullptr;
+    if (gSettings.config.cFileDsnDirP && gSettings.config.cFileDsnDirP[0] &&
+        qxFileList_fromString(&found, gSettings.config.cFileDsnDirP) > 0)
+        for (const std::wstring& path : fodbc_members(found))
+        {
+            const size_t slash = path.find_last_of(L"/\\");
+            std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+            std::wstring upper = name;
+            for (wchar_t& c : upper)
+                c = wchar_t(std::towupper(c));
+            if (upper.size() > 4 && upper.ends_with(L".DSN"))
+                names.push_back(name.substr(0, name.size() - 4));
+        }
     if (found)
         mdlStringList_destroy(found);
     if (names.empty())
