@@ -1,12 +1,14 @@
-// The ODBC table import over a SQLite data source reached through a File DSN: the query it
-// sends, what it refuses to send, how rows become groups and features, and the login's
-// database attached again afterwards.
+// The ODBC table import over a data source reached through a File DSN (SQLite always,
+// PostgreSQL when the test command started a server): the query it sends, what it refuses
+// to send, how rows become groups and features, and the login's database attached again
+// afterwards.
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include "fODBC.h"
+#include "db/dbFixture.h"
 #include "fdct/editorImportFixture.h"
 #include "fileCSVFields.h"
 #include "dialogResources.h"
@@ -19,16 +21,22 @@ namespace fodbctest {
 
 using namespace editorimport;
 
-class Odbc : public EditorImport
+class Odbc : public EditorImport, public ::testing::WithParamInterface<qmdb::Driver>
 {
 protected:
     void SetUp() override
     {
         EditorImport::SetUp();
+        if (GetParam() != qmdb::Driver::SQLite && qmdb::pgConnect(GetParam()).empty())
+        {
+            if (qmdb::env("QM_PG_REQUIRED") && std::string(qmdb::env("QM_PG_REQUIRED")) == "1")
+                FAIL() << "QM_PG_REQUIRED=1 but QM_PG_HOST is not set";
+            GTEST_SKIP() << "no PostgreSQL server (QM_PG_HOST unset)";
+        }
         dsnFolder = temp->path() / "dsn";
         fs::create_directories(dsnFolder);
-        writeDsn("LOGIN", temp->path() / "login.sqlite");
-        writeDsn("SOURCE", temp->path() / "source.sqlite");
+        writeDsn("LOGIN", qmdb::fileDsnText(qmdb::Driver::SQLite, temp->path() / "login.sqlite"));
+        writeDsn("SOURCE", qmdb::fileDsnText(GetParam(), temp->path() / "source.sqlite"));
         folders = fs::path(dsnFolder / "").string();
         std::vector<TChar> t(folders.size() * 4 + 1);
         qxTChar_fromwcs(t.data(), fs::path(folders).wstring().c_str(), t.size() - 1);
@@ -37,20 +45,26 @@ protected:
         gSettings.config.cFileDsnDirP = folderText.data();
         std::strcpy(savedLogin, gSettings.login.cDatabaseNameA);
         std::strcpy(gSettings.login.cDatabaseNameA, "LOGIN");
+        restore = true;
 
+        // names of this process and test: a server is shared
+        table = GetParam() == qmdb::Driver::SQLite ? L"Features" : qmdb::uniqueName(L"features");
+        oddTable = GetParam() == qmdb::Driver::SQLite ? L"Odd Table" : qmdb::uniqueName(L"odd table");
         ASSERT_EQ(QX_SUCCESS, attach(L"SOURCE"));
-        for (const wchar_t* sql :
-             {L"CREATE TABLE Features (Name TEXT, Type TEXT, Level TEXT)",
-              L"INSERT INTO Features VALUES ('Walls', NULL, NULL)",
-              L"INSERT INTO Features VALUES ('Wall line', 'Linear', 'WALL')",
-              L"INSERT INTO Features VALUES ('Pole', 'Cell', 'POLE')",
-              L"CREATE TABLE \"Odd Table\" (Name TEXT, Level TEXT)",
-              L"INSERT INTO \"Odd Table\" VALUES ('Odd', 'ODD')"})
-            ASSERT_EQ(QX_SUCCESS, qxDB_processSQL(sql)) << hostTesting::toUtf8(sql);
+        created = true;
+        const std::wstring quotedOdd = L"\"" + oddTable + L"\"";
+        for (const std::wstring& sql :
+             {L"CREATE TABLE " + table + L" (Name VARCHAR(64), Type VARCHAR(64), Level VARCHAR(64))",
+              L"INSERT INTO " + table + L" VALUES ('Walls', NULL, NULL)",
+              L"INSERT INTO " + table + L" VALUES ('Wall line', 'Linear', 'WALL')",
+              L"INSERT INTO " + table + L" VALUES ('Pole', 'Cell', 'POLE')",
+              L"CREATE TABLE " + quotedOdd + L" (Name VARCHAR(64), Level VARCHAR(64))",
+              L"INSERT INTO " + quotedOdd + L" VALUES ('Odd', 'ODD')"})
+            ASSERT_EQ(QX_SUCCESS, qxDB_processSQL(sql.c_str())) << hostTesting::toUtf8(sql);
 
         DICTIONARY_SETTINGS_IMPORTDIALOG& s = gSettings.dialog.importDialog;
         std::strcpy(s.cDatabaseNameA, "SOURCE");
-        std::strcpy(s.cTableNameA, "Features");
+        std::strcpy(s.cTableNameA, tableA().c_str());
         s.cWhereClauseA[0] = 0;
         s.cSkipCharsA[0] = 0;
         s.dNumColumns = 3;
@@ -65,15 +79,23 @@ protected:
     }
     void TearDown() override
     {
+        if (created && attach(L"SOURCE") == QX_SUCCESS)
+        {
+            qxDB_processSQL((L"DROP TABLE " + table).c_str());
+            qxDB_processSQL((L"DROP TABLE \"" + oddTable + L"\"").c_str());
+        }
         qxDB_disconnectDatabase();
-        gSettings.config.cFileDsnDirP = savedDirs;
-        std::strcpy(gSettings.login.cDatabaseNameA, savedLogin);
+        if (restore)
+        {
+            gSettings.config.cFileDsnDirP = savedDirs;
+            std::strcpy(gSettings.login.cDatabaseNameA, savedLogin);
+        }
         EditorImport::TearDown();
     }
-    void writeDsn(const char* name, const fs::path& database)
+    std::string tableA() const { return hostTesting::toUtf8(table); }
+    void writeDsn(const char* name, const std::string& text)
     {
-        std::ofstream(dsnFolder / (std::string(name) + ".dsn")) << "[ODBC]\nDRIVER=SQLite3\nDatabase="
-                                                                 << database.string() << "\n";
+        std::ofstream(dsnFolder / (std::string(name) + ".dsn")) << text;
     }
     int attach(const wchar_t* name) { return qxDB_attachDatabase(name, fs::path(folders).wstring().c_str()); }
     std::wstring active() const
@@ -88,35 +110,40 @@ protected:
     std::basic_string<TChar> folderText;
     TChar*                   savedDirs = nullptr;
     char                     savedLogin[256] = "";
+    bool                     restore = false, created = false;
+    std::wstring             table, oddTable;
 };
 
-TEST_F(Odbc, TheQueryNamesAListedTableAndEndsAtTheClause)
+TEST_P(Odbc, TheQueryNamesAListedTableAndEndsAtTheClause)
 {
+    const std::wstring& t = table;
+    const std::wstring  odd = L"\"" + oddTable + L"\"";
+    const std::wstring  injected = t + L"; DROP TABLE " + t;
     struct Case
     {
-        const wchar_t* table;
-        const wchar_t* clause;
-        const wchar_t* query;   // null: refused
+        std::wstring        table;
+        const wchar_t*      clause;
+        std::wstring        query;   // empty: refused
     } cases[] = {
-        {L"Features", L"Type = 'Cell'", L"SELECT * FROM Features WHERE Type = 'Cell';"},
-        {L"Features", L"", L"SELECT * FROM Features;"},
-        {L"Features", L"Name = 'a;b' OR Name = \"x;y\"", L"SELECT * FROM Features WHERE Name = 'a;b' OR Name = \"x;y\";"},
-        {L"Odd Table", L"", L"SELECT * FROM \"Odd Table\";"},
-        {L"Features", L"1=1; DROP TABLE Features", nullptr},
-        {L"Features", L"Name = 'it''s'; DELETE FROM Features", nullptr},
-        {L"Missing", L"", nullptr},
-        {L"Features; DROP TABLE Features", L"", nullptr},
+        {t, L"Type = 'Cell'", L"SELECT * FROM " + t + L" WHERE Type = 'Cell';"},
+        {t, L"", L"SELECT * FROM " + t + L";"},
+        {t, L"Name = 'a;b' OR Name = \"x;y\"", L"SELECT * FROM " + t + L" WHERE Name = 'a;b' OR Name = \"x;y\";"},
+        {oddTable, L"", L"SELECT * FROM " + odd + L";"},
+        {t, L"1=1; DROP TABLE Features", L""},
+        {t, L"Name = 'it''s'; DELETE FROM Features", L""},
+        {L"Missing", L"", L""},
+        {injected, L"", L""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(hostTesting::toUtf8(c.table) + " / " + hostTesting::toUtf8(c.clause));
         std::wstring query = L"untouched";
-        EXPECT_EQ(c.query ? QX_SUCCESS : QX_ERROR, fODBC_buildQuery(&query, c.table, c.clause));
-        EXPECT_EQ(c.query ? c.query : L"untouched", query);
+        EXPECT_EQ(c.query.empty() ? QX_ERROR : QX_SUCCESS, fODBC_buildQuery(&query, c.table.c_str(), c.clause));
+        EXPECT_EQ(c.query.empty() ? L"untouched" : c.query, query);
     }
 }
 
-TEST_F(Odbc, RowsWithOnlyANameOpenGroupsForTheRowsAfterThem)
+TEST_P(Odbc, RowsWithOnlyANameOpenGroupsForTheRowsAfterThem)
 {
     EXPECT_EQ(QX_SUCCESS, fODBC_readTable(&gSettings, gSettings.featureForest));
     EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Walls(Wall line,Pole)),BUILDINGS(Door,Label)", shape());
@@ -131,18 +158,19 @@ TEST_F(Odbc, RowsWithOnlyANameOpenGroupsForTheRowsAfterThem)
               shape());
 }
 
-TEST_F(Odbc, ARefusedTableOrClauseSendsNothing)
+TEST_P(Odbc, ARefusedTableOrClauseSendsNothing)
 {
+    const std::string clause = "1=1; DROP TABLE " + tableA();
     struct Case
     {
-        const char* table;
+        std::string table;
         const char* clause;
-    } cases[] = {{"Features", "1=1; DROP TABLE Features"}, {"Elsewhere", ""}};
+    } cases[] = {{tableA(), clause.c_str()}, {"Elsewhere", ""}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.table);
         hostTesting::clearMessageBoxes();
-        std::strcpy(gSettings.dialog.importDialog.cTableNameA, c.table);
+        std::strcpy(gSettings.dialog.importDialog.cTableNameA, c.table.c_str());
         std::strcpy(gSettings.dialog.importDialog.cWhereClauseA, c.clause);
         EXPECT_EQ(QX_ERROR, fODBC_readTable(&gSettings, gSettings.featureForest));
         ASSERT_EQ(1u, hostTesting::messageBoxes().size());
@@ -150,21 +178,22 @@ TEST_F(Odbc, ARefusedTableOrClauseSendsNothing)
                   hostTesting::messageBoxes()[0].text);
         EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
         EXPECT_EQ(kTables, shape());
-        EXPECT_TRUE(qxDB_findTable(L"Features"));
+        EXPECT_TRUE(qxDB_findTable(table.c_str()));
     }
 
     // a query the driver rejects shows its text
     hostTesting::clearMessageBoxes();
-    std::strcpy(gSettings.dialog.importDialog.cTableNameA, "Features");
+    std::strcpy(gSettings.dialog.importDialog.cTableNameA, tableA().c_str());
     std::strcpy(gSettings.dialog.importDialog.cWhereClauseA, "NoSuchColumn = 1");
     EXPECT_NE(QX_SUCCESS, fODBC_readTable(&gSettings, gSettings.featureForest));
     ASSERT_EQ(1u, hostTesting::messageBoxes().size());
-    EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"ERROR: Couldn't import data from table 'Features'."));
-    EXPECT_GT(hostTesting::messageBoxes()[0].text.size(), std::wstring(L"ERROR: Couldn't import data from table 'Features'.").size());
+    const std::wstring heading = L"ERROR: Couldn't import data from table '" + table + L"'.";
+    EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(heading));
+    EXPECT_GT(hostTesting::messageBoxes()[0].text.size(), heading.size());   // the driver's text follows
     EXPECT_EQ(kTables, shape());
 }
 
-TEST_F(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
+TEST_P(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
 {
     std::ofstream(dsnFolder / "notes.txt") << "not a data source\n";
     std::vector<bool> visible;
@@ -196,7 +225,7 @@ TEST_F(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
     EXPECT_EQ((std::vector<std::wstring>{L"LOGIN", L"SOURCE"}), sources);
 }
 
-TEST_F(Odbc, WithoutTheEditRightNothingIsRead)
+TEST_P(Odbc, WithoutTheEditRightNothingIsRead)
 {
     gSettings.currentUser.iRights = USERS_RIGHT_ViewStandard;
     bool opened = false;
@@ -206,5 +235,7 @@ TEST_F(Odbc, WithoutTheEditRightNothingIsRead)
     EXPECT_EQ(kTables, shape());
     EXPECT_FALSE(modified("ROADS"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Odbc, QM_DB_DRIVERS, qmdb::driverLabel);
 
 } // namespace fodbctest
