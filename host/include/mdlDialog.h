@@ -558,6 +558,9 @@ int       mdlDialog_fileListOpen(StringList** files, Int32 dialogId, const MSWCh
 /* Geometry: the index of the visible item whose extent holds the point (dialog
    coordinates), -1 when none. */
 int       mdlDialog_findItemIndex(MSDialog* db, const Point2d* point);
+/* A combo box (resource or info attribute) whose bound variable is a number: the index of
+   the list member shown, -1 for a text the list does not hold. */
+#define COMBOATTR_INDEXISVALUE 0x00000100
 /* Combo-box and text information: a null argument leaves that setting as it is. */
 StatusInt mdlDialog_comboBoxSetInfo(RawItemHdr* rawItem, const UInt32* attributes, bool redraw);
 StatusInt mdlDialog_comboBoxGetInfo(UInt32* attributes, RawItemHdr* rawItem);

@@ -197,7 +197,7 @@ TEST_P(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
 {
     std::ofstream(dsnFolder / "notes.txt") << "not a data source\n";
     std::vector<bool> visible;
-    std::vector<std::wstring> sources;
+    std::vector<std::wstring> sources, shownColumn, shownType;
     hostTesting::pushModalStep(FODBC_DIALOGID_Import, [&](MSDialog* db) {
         for (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, FODBC_ITEM_Column, 0); item;
              item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, FODBC_ITEM_Column, item->itemIndex + 1))
@@ -210,17 +210,42 @@ TEST_P(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
             mdlStringList_getMember(&text, nullptr, list, i);
             sources.push_back(text ? text : L"");
         }
+        // the pairs show the mapping by name; choosing a name maps its position
+        auto text = [db](Int32 id, int k) {
+            DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, id, 0);
+            for (; item && k > 0; --k)
+                item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, id, item->itemIndex + 1);
+            MSWChar value[256] = L"";
+            if (item)
+                mdlDialog_itemGetValue(nullptr, nullptr, value, db, item->itemIndex, 255);
+            return std::wstring(value);
+        };
+        for (int k = 0; k < 2; ++k)
+        {
+            shownColumn.push_back(text(FODBC_ITEM_Column, k));
+            shownType.push_back(text(FODBC_ITEM_FieldType, k));
+        }
+        // the first mapped column now reads the Type column
         std::string error;
+        const bool  folded = GetParam() != qmdb::Driver::SQLite;
+        ASSERT_TRUE(hostTesting::setItemValue(FODBC_DIALOGID_Import, RTYPE_ComboBox, FODBC_ITEM_Column,
+                                              folded ? L"type" : L"Type", &error))
+            << error;
         ASSERT_TRUE(hostTesting::pressButton(FODBC_DIALOGID_Import, ITEMID_OK, &error)) << error;
     });
 
     EXPECT_EQ(QX_SUCCESS, fODBC_importTable());
-    EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Walls(Wall line,Pole)),BUILDINGS(Door,Label)", shape());
+    EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Linear,Cell),BUILDINGS(Door,Label)", shape());
     EXPECT_TRUE(modified("ROADS"));
     EXPECT_EQ(L"LOGIN", active());
     ASSERT_EQ(size_t(FODBC_PAIRS), visible.size());
     for (int i = 0; i < FODBC_PAIRS; ++i)
         EXPECT_EQ(i < 3, bool(visible[size_t(i)])) << i;
+    // PostgreSQL folds the unquoted column names
+    const bool folded = GetParam() != qmdb::Driver::SQLite;
+    EXPECT_EQ((std::vector<std::wstring>{folded ? L"name" : L"Name", folded ? L"level" : L"Level"}), shownColumn);
+    EXPECT_EQ((std::vector<std::wstring>{L"Feature Name", L"Level"}), shownType);
+    EXPECT_EQ(1, gSettings.dialog.importDialog.iColumnIndexA[0]);
     std::sort(sources.begin(), sources.end());
     EXPECT_EQ((std::vector<std::wstring>{L"LOGIN", L"SOURCE"}), sources);
 }

@@ -290,6 +290,30 @@ Item* itemOf(RawItemHdr* raw)
 
 bool bound(const Item* it) { return it->expr != nullptr; }
 
+bool indexIsValue(const Item* it)
+{
+    return it->pub.type == RTYPE_ComboBox &&
+           (((it->rsc ? it->rsc->attributes : 0) | it->infoAttributes) & COMBOATTR_INDEXISVALUE);
+}
+
+/* the first column of a combo box's string list, else its options */
+std::vector<std::wstring> comboMembers(const Item* it)
+{
+    std::vector<std::wstring> out;
+    if (it->strList)
+    {
+        const long columns = it->numColumns > 0 ? it->numColumns : 1;
+        for (long i = 0; i < mdlStringList_size(it->strList); i += columns)
+        {
+            MSWChar* text = nullptr;
+            mdlStringList_getMember(&text, nullptr, it->strList, i);
+            out.push_back(text ? text : L"");
+        }
+        return out;
+    }
+    return it->options;
+}
+
 /* variable -> item */
 void synchItem(MSDialog* db, Item* it)
 {
@@ -299,7 +323,13 @@ void synchItem(MSDialog* db, Item* it)
         std::wstring text;
         if (hostUi::evalExpr(it->expr, &var) == SUCCESS && hostUi::readVariableText(&text, var) == SUCCESS)
         {
-            if (isTextItem(it->pub.type))
+            if (indexIsValue(it))
+            {
+                const long n = std::wcstol(text.c_str(), nullptr, 10);
+                const std::vector<std::wstring> members = comboMembers(it);
+                it->text = n >= 0 && n < static_cast<long>(members.size()) ? members[static_cast<size_t>(n)] : L"";
+            }
+            else if (isTextItem(it->pub.type))
                 it->text = text;
             else if (isNumericItem(it->pub.type))
             {
@@ -337,7 +367,13 @@ StatusInt setState(MSDialog* db, Item* it, bool* changed)
     if (StatusInt st = hostUi::evalExpr(it->expr, &var))
         return st;
     StatusInt st = SUCCESS;
-    if (isTextItem(it->pub.type))
+    if (indexIsValue(it))
+    {
+        const std::vector<std::wstring> members = comboMembers(it);
+        const auto at = std::find(members.begin(), members.end(), it->text);
+        st = hostUi::writeVariableText(var, std::to_wstring(at == members.end() ? -1 : at - members.begin()), changed);
+    }
+    else if (isTextItem(it->pub.type))
         st = hostUi::writeVariableText(var, it->text, changed);
     else if (it->pub.type == RTYPE_RadioButton)
     {

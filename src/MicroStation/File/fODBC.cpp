@@ -195,13 +195,27 @@ private:
 
 /* ---- the dialog ---- */
 
+/* the CSV import's field types by value; 1 is no type and reads as none */
+const MSWChar* const fodbc_fieldTypes[] = {
+    L"<Ignore>", L"<Ignore>", L"Feature Name", L"Description", L"Level", L"Colour", L"Weight", L"Line Style",
+    L"Text Style", L"Text Scale", L"Text Width", L"Text Height", L"Text Font", L"Text Justification",
+    L"Line Spacing", L"Cell Name", L"Cell Scale", L"Cell Library", L"Feature Type", L"Graphic Group",
+    L"Dimension Style", L"Fill Colour", L"Element Type", L"Feature Flags", L"Feature ID", L"Parent ID",
+    L"List Hierarchy", L"Key-in", L"Tag Sets", L"Tag Definitions", L"Tag Values", L"Tag Count", L"Tag Feature",
+    L"Colour (RGB)", L"GDM Cascade #", L"Level Range", L"Colour Range", L"Weight Range", L"Line Style Range",
+    L"Text Style Range", L"Dimension Style Range", L"Font Style Range", L"Line Style Scale", nullptr};
+static_assert(sizeof fodbc_fieldTypes / sizeof fodbc_fieldTypes[0] == FILECSV_FIELD_Last + 2);
+
 #define FODBC_IMPORT "gSettings.dialog.importDialog."
 #define FODBC_COMBO(id, x, y, w, label, access) \
     {RTYPE_ComboBox, (id), {(x), (y), (w), 12}, (label), (access), FODBC_HOOKID_Items, 0, 0, nullptr, 0}
-#define FODBC_TYPE(k, y) \
-    {RTYPE_ComboBox, FODBC_ITEM_FieldType, {12, (y), 120, 12}, nullptr, FODBC_IMPORT "iFieldTypesA[" #k "]", 0, 0, \
-     0, nullptr, 0}
-#define FODBC_COLUMN(k, y) FODBC_COMBO(FODBC_ITEM_Column, 140, (y), 120, nullptr, FODBC_IMPORT "iColumnIndexA[" #k "]")
+/* a mapped column's field type and source column, both by their list position */
+#define FODBC_TYPE(k, y)                                                                                      \
+    {RTYPE_ComboBox, FODBC_ITEM_FieldType, {12, (y), 120, 12}, nullptr, FODBC_IMPORT "iFieldTypesA[" #k "]", 0, \
+     COMBOATTR_INDEXISVALUE, 0, fodbc_fieldTypes, 0}
+#define FODBC_COLUMN(k, y)                                                                                    \
+    {RTYPE_ComboBox, FODBC_ITEM_Column, {140, (y), 120, 12}, nullptr, FODBC_IMPORT "iColumnIndexA[" #k "]",     \
+     FODBC_HOOKID_Items, COMBOATTR_INDEXISVALUE, 0, nullptr, 0}
 #define FODBC_PAIR(k) FODBC_TYPE(k, 96 + 14 * (k)), FODBC_COLUMN(k, 96 + 14 * (k))
 
 const DialogItemRsc fodbc_items[] = {
