@@ -9,6 +9,9 @@
 #include "fDCT.h"
 #include "fdct/editorImportFixture.h"
 #include "fileImport.h"
+#include "mdlLevel.h"
+#include "mdlModelRef.h"
+#include "mdlSystem.h"
 
 namespace fdcttest {
 
@@ -213,6 +216,29 @@ TEST_F(Dct, AFileWhoseLayoutDoesNotHoldIsRejectedWhole)
     ASSERT_EQ(1u, hostTesting::messageBoxes().size());
     EXPECT_EQ(L"ERROR: Couldn't open file:\n'" + missing.wstring() + L"'", hostTesting::messageBoxes()[0].text);
     EXPECT_EQ(-13, hostTesting::messageBoxes()[0].id);
+}
+
+// Level codes name the active model's levels; a code without a level leaves the name empty.
+TEST_F(Dct, LevelCodesAreNamedByTheActiveModel)
+{
+    DgnFileP file = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&file, (temp->path() / "active.dgn").wstring().c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
+    LevelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"KERB", 12, &id));
+    DctRecord known = named("Known");
+    known.level = 12;
+    DctRecord unknown = named("Unknown");
+    unknown.level = 99;
+    selectNothing();
+    const fs::path path = write("LEVELS.dct", dctFile({{known, unknown}}));
+
+    EXPECT_EQ(QX_SUCCESS, fDCT_readOldDictionary(&gSettings, path.wstring().c_str()));
+    EXPECT_STREQ("KERB", find("Known")->dialog.required.cLevelNameA);
+    EXPECT_STREQ("", find("Unknown")->dialog.required.cLevelNameA);
+    EXPECT_EQ(1, find("Unknown")->dialog.checks.iLevel);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    mdlSystem_closeDesignFile();
 }
 
 // A selected group takes the records as its last children.
