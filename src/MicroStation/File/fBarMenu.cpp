@@ -1,6 +1,7 @@
 /* The BarMenu definition file import, and the item settings all menu imports share. */
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "errorMsg.h"
@@ -110,7 +111,8 @@ int fBarMenu_parseMdfFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path)
     }
     /* open groups, innermost last; the root stays at the bottom */
     std::vector<QXLIB_SYMBOLOGYFEATURE*> groups{root};
-    auto* settings = new QXLIB_SYMBOLOGYDIALOG;
+    auto                   settingsRecord = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    QXLIB_SYMBOLOGYDIALOG* settings = settingsRecord.get();
     char  buffer[FBARMENU_LINE_MAX + 1];
     for (int lineNumber = 1; qxTextFile_getAString(buffer, sizeof buffer, &file, 0) == QX_SUCCESS; ++lineNumber)
     {
@@ -159,7 +161,6 @@ int fBarMenu_parseMdfFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path)
                 groups.push_back(group);
         }
     }
-    delete settings;
     qxTextFile_close(&file);
     if (forest && root->pFirstChild)
     {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include "errorMsg.h"
 #include "featureCreate.h"
 #include "featureKeyinBuild.h"
@@ -173,7 +174,8 @@ int fDCT_readOldDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* path)
     QXLIB_SYMBOLOGYFEATURE* selected = listBox ? featureListBox_getSelectedFeature(listBox, nullptr) : nullptr;
     featureTable_setModifiedByFeature(settings->tableList, selected ? selected : settings->featureForest, true);
     /* the settings record is large: one for the whole file */
-    auto*       feature = new QXLIB_SYMBOLOGYDIALOG;
+    auto                   featureRecord = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    QXLIB_SYMBOLOGYDIALOG* feature = featureRecord.get();
     FDCT_RECORD record;
     UInt8       bytes[FDCT_RECORD_BYTES];
     for (const FdctSection& section : sections)
@@ -192,7 +194,6 @@ int fDCT_readOldDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* path)
             fdct_refreshList(listBox);
         }
     }
-    delete feature;
     std::fclose(file);
     return QX_SUCCESS;
 }

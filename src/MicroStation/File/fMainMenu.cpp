@@ -1,6 +1,7 @@
 /* The import of the host's main menu bar: a group per menu, nested groups for sub-menus,
    a feature per item whose key-in is the item's full key-in. */
 #include <cstring>
+#include <memory>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ int fMainMenu_readMenu(QXLIB_SYMBOLOGYFEATURE* root, const MSWChar* title, int p
 {
     if (!root || !menu)
         return QX_ERROR;
-    auto* settings = new QXLIB_SYMBOLOGYDIALOG();
+    auto                   settingsRecord = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    QXLIB_SYMBOLOGYDIALOG* settings = settingsRecord.get();
     qxData_wideToCp1252Field(settings->cNameA, sizeof settings->cNameA, title && title[0] ? title : L"Empty Menu");
     QXLIB_SYMBOLOGYFEATURE* group = fmm_add(root, settings, parentId, QXFEATURE_FLAG_Group);
     const int               count = mdlDialog_menuGetItemCount(menu);
@@ -90,7 +92,6 @@ int fMainMenu_readMenu(QXLIB_SYMBOLOGYFEATURE* root, const MSWChar* title, int p
         else if (MenuRef* sub = mdlDialog_menuBarFindMenu(menuBar, RTYPE_PulldownMenu, info.subMenuId))
             fMainMenu_readMenu(root, label, group->iId, commandWindow, menuBar, sub);
     }
-    delete settings;
     return QX_SUCCESS;
 }
 
