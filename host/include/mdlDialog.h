@@ -462,6 +462,15 @@ StatusInt mdlDialog_menuBarInsertSubMenu(RawItemHdr* menuBar, const PulldownMenu
 int       mdlDialog_menuGetItemCount(MenuRef* menu);
 /* The command window's menu bar (a host dialog of its own). */
 RawItemHdr* mdlDialog_menuBarGetCmdWinMenuBar();
+/* The pull-down menus shown on the bar, in their order (sub-menus that items open are not
+   among them): how many, and the index-th (null out of range). */
+int       mdlDialog_menuBarGetMenuCount(RawItemHdr* menuBar);
+MenuRef*  mdlDialog_menuBarGetMenuByIndex(RawItemHdr* menuBar, int index);
+/* A menu's id and title ("" when none); either may be null. MDLERR_BADARG for no menu. */
+StatusInt mdlDialog_menuGetInfo(MenuRef* menu, Int32* menuId, const MSWChar** label);
+/* The task that owns an item ("" for the host's own items); valid while the item is.
+   MDLERR_BADARG for an item the menu does not have. */
+StatusInt mdlDialog_textPDMItemGetTaskId(MenuRef* menu, int itemIndex, const MSWChar** taskId);
 StatusInt mdlDialog_menuSetEnabled(MenuRef* menu, bool enabled);
 /* Items by search id: -1 when missing. */
 int       mdlDialog_menuBarFindItem(MenuRef* menu, Int32 searchId);
@@ -549,6 +558,9 @@ int       mdlDialog_fileListOpen(StringList** files, Int32 dialogId, const MSWCh
 /* Geometry: the index of the visible item whose extent holds the point (dialog
    coordinates), -1 when none. */
 int       mdlDialog_findItemIndex(MSDialog* db, const Point2d* point);
+/* A combo box (resource or info attribute) whose bound variable is a number: the index of
+   the list member shown, -1 for a text the list does not hold. */
+#define COMBOATTR_INDEXISVALUE 0x00000100
 /* Combo-box and text information: a null argument leaves that setting as it is. */
 StatusInt mdlDialog_comboBoxSetInfo(RawItemHdr* rawItem, const UInt32* attributes, bool redraw);
 StatusInt mdlDialog_comboBoxGetInfo(UInt32* attributes, RawItemHdr* rawItem);

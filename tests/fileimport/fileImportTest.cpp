@@ -278,7 +278,8 @@ TEST_F(FileImport, AReaderThatFailsLeavesTheTablesUnmarked)
         EXPECT_FALSE(modified("ROADS"));
         EXPECT_EQ(fs::path(gSettings.lastImportFile), dictFolder / name);
     }
-    EXPECT_NE(std::string::npos, qmlog::readFile(general()).find("fDCT_readOldDictionary"));
+    // the legacy reader found no dictionary layout in it
+    EXPECT_EQ(L"ERROR:\nThis file is not a valid Kestrand Dictionary.", hostTesting::messageBoxes().back().text);
 }
 
 // A cancelled chooser: the format's chooser was shown, nothing is read, and the editor is

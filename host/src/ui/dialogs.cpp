@@ -291,6 +291,30 @@ Item* itemOf(RawItemHdr* raw)
 
 bool bound(const Item* it) { return it->expr != nullptr; }
 
+bool indexIsValue(const Item* it)
+{
+    return it->pub.type == RTYPE_ComboBox &&
+           (((it->rsc ? it->rsc->attributes : 0) | it->infoAttributes) & COMBOATTR_INDEXISVALUE);
+}
+
+/* the first column of a combo box's string list, else its options */
+std::vector<std::wstring> comboMembers(const Item* it)
+{
+    std::vector<std::wstring> out;
+    if (it->strList)
+    {
+        const long columns = it->numColumns > 0 ? it->numColumns : 1;
+        for (long i = 0; i < mdlStringList_size(it->strList); i += columns)
+        {
+            MSWChar* text = nullptr;
+            mdlStringList_getMember(&text, nullptr, it->strList, i);
+            out.push_back(text ? text : L"");
+        }
+        return out;
+    }
+    return it->options;
+}
+
 /* variable -> item */
 void synchItem(MSDialog* db, Item* it)
 {
@@ -300,7 +324,13 @@ void synchItem(MSDialog* db, Item* it)
         std::wstring text;
         if (hostUi::evalExpr(it->expr, &var) == SUCCESS && hostUi::readVariableText(&text, var) == SUCCESS)
         {
-            if (isTextItem(it->pub.type))
+            if (indexIsValue(it))
+            {
+                const long n = std::wcstol(text.c_str(), nullptr, 10);
+                const std::vector<std::wstring> members = comboMembers(it);
+                it->text = n >= 0 && n < static_cast<long>(members.size()) ? members[static_cast<size_t>(n)] : L"";
+            }
+            else if (isTextItem(it->pub.type))
                 it->text = text;
             else if (isNumericItem(it->pub.type))
             {
@@ -338,7 +368,13 @@ StatusInt setState(MSDialog* db, Item* it, bool* changed)
     if (StatusInt st = hostUi::evalExpr(it->expr, &var))
         return st;
     StatusInt st = SUCCESS;
-    if (isTextItem(it->pub.type))
+    if (indexIsValue(it))
+    {
+        const std::vector<std::wstring> members = comboMembers(it);
+        const auto at = std::find(members.begin(), members.end(), it->text);
+        st = hostUi::writeVariableText(var, std::to_wstring(at == members.end() ? -1 : at - members.begin()), changed);
+    }
+    else if (isTextItem(it->pub.type))
         st = hostUi::writeVariableText(var, it->text, changed);
     else if (it->pub.type == RTYPE_RadioButton)
     {
@@ -1663,6 +1699,36 @@ int mdlDialog_menuGetItemCount(MenuRef* menu)
     return menu ? static_cast<int>(menu->items.size()) : 0;
 }
 
+int mdlDialog_menuBarGetMenuCount(RawItemHdr* menuBar)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it)
+        return 0;
+    return static_cast<int>(std::count_if(it->menus.begin(), it->menus.end(), [](const auto& m) { return !m->cascade; }));
+}
+
+MenuRef* mdlDialog_menuBarGetMenuByIndex(RawItemHdr* menuBar, int index)
+{
+    Item* it = listItem(menuBar, RTYPE_MenuBar);
+    if (!it || index < 0)
+        return nullptr;
+    for (auto& m : it->menus)
+        if (!m->cascade && index-- == 0)
+            return m.get();
+    return nullptr;
+}
+
+StatusInt mdlDialog_menuGetInfo(MenuRef* menu, Int32* menuId, const MSWChar** label)
+{
+    if (!menu)
+        return MDLERR_BADARG;
+    if (menuId)
+        *menuId = menu->id;
+    if (label)
+        *label = menu->label.c_str();
+    return SUCCESS;
+}
+
 StatusInt mdlDialog_menuBarDeleteMenu(RawItemHdr* menuBar, UInt32 menuType, Int32 menuId)
 {
     Item* it = listItem(menuBar, RTYPE_MenuBar);
@@ -1794,6 +1860,15 @@ StatusInt mdlDialog_textPDMItemGetInfo(MenuRef* menu, int itemIndex, TextPDMItem
         return MDLERR_BADARG;
     *info = {m->label.c_str(), m->mnemonic, m->searchId, m->hookId, m->itemArg, m->commandString.c_str(),
              m->subMenuId, m->separator, m->enabled, m->mark, m->iconType, m->iconId, m->cmdNumber, m->value};
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_textPDMItemGetTaskId(MenuRef* menu, int itemIndex, const MSWChar** taskId)
+{
+    MenuItemState* m = menuItem(menu, itemIndex);
+    if (!m || !taskId)
+        return MDLERR_BADARG;
+    *taskId = m->owner ? m->owner->taskId.c_str() : L"";
     return SUCCESS;
 }
 

@@ -43,38 +43,12 @@ int fDict_readFeatureDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* pa
         return QX_ERROR;                        \
     } while (0)
 
-int fDCT_readOldDictionary(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDCT_readOldDictionary");
-}
-
-int fBarMenu_readMdfFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fBarMenu_readMdfFile");
-}
-
 int fDesign_readDesignFile(DICTIONARY_SETTINGS*, const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fDesign_readDesignFile");
-}
-
-int fSideBar_readSbmFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fSideBar_readSbmFile");
 }
 
 int fDesign_importCellLibraries(const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fDesign_importCellLibraries");
 }
-
-int fMainMenu_importMainMenu()
-{
-    FILEIMPORT_NOT_AVAILABLE("fMainMenu_importMainMenu");
-}
-
-int fODBC_importTable()
-{
-    FILEIMPORT_NOT_AVAILABLE("fODBC_importTable");
-}
-

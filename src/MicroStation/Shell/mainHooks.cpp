@@ -34,6 +34,7 @@
 #include "mdlDialog.h"
 #include "mdlHeap.h"
 #include "mdlState.h"
+#include "fODBC.h"
 #include "mdlStringList.h"
 #include "menu.h"
 #include "newHisto.h"
@@ -110,6 +111,8 @@ static const DialogHookInfo s_hooks[] = {
     {FILECSV_HOOKID_Items, reinterpret_cast<PFDialogHook>(fileHooks_importCSVItems)},
     {FILECSV_HOOKID_ListBox, reinterpret_cast<PFDialogHook>(fileHooks_importCSVListBox)},
     {FILECSV_HOOKID_Dialog, reinterpret_cast<PFDialogHook>(fileHooks_importCSVDialog)},
+    /* the ODBC table import */
+    {FODBC_HOOKID_Items, reinterpret_cast<PFDialogHook>(fileHooks_importODBCItems)},
     /* the drawing-scale dialog */
     {TOOLSHOOKS_HOOK_DrawingScale, reinterpret_cast<PFDialogHook>(toolsHooks_drawingScale)},
     /* the Drafting dialogs and the dropdown dialog */

@@ -12,6 +12,7 @@
 #include "disciplineDialog.h"
 #include "disciplineInstall.h"
 #include "fileCSVPreview.h"
+#include "fODBC.h"
 #include "draftDialogResources.h"
 #include "fileHooks.h"
 #include "ftm.h"
@@ -72,6 +73,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
+    add(fODBC_resources, fODBC_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(disciplineDialog_resources, disciplineDialog_resourceCount);
     add(disciplineInstall_resources, disciplineInstall_resourceCount);
