@@ -18,7 +18,7 @@ using namespace dgn;
 
 namespace {
 
-const char* kMagic = "dgn-text 1";
+const char* kTextFormMagic = "dgn-text 1";
 
 /* ---- writing ---- */
 
@@ -811,7 +811,7 @@ StatusInt writeDgnText(DgnFileP f, const std::string& textPath, std::string* err
     if (!f)
         return MDLERR_BADARG;
     std::ostringstream out;
-    out << "# design file in text form\n" << kMagic << "\n";
+    out << "# design file in text form\n" << kTextFormMagic << "\n";
     out << "file next-id=" << f->nextId << " default-model=" << f->defaultModel << " three-d=" << int(f->threeDSeed)
         << " created=" << f->created << " last-saved=" << f->lastSaved << "\n";
     for (int p = DGNPROP_Title; p <= DGNPROP_Company; ++p)
@@ -895,8 +895,8 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                 continue;
             if (!sawMagic)
             {
-                if (line.compare(first, std::string::npos, kMagic) != 0)
-                    throw ParseError("not a design file in text form (the first line must be \"" + std::string(kMagic) + "\")");
+                if (line.compare(first, std::string::npos, kTextFormMagic) != 0)
+                    throw ParseError("not a design file in text form (the first line must be \"" + std::string(kTextFormMagic) + "\")");
                 sawMagic = true;
                 continue;
             }
