@@ -58,11 +58,6 @@ int fControl_readControlFile(DICTIONARY_SETTINGS*, const MSWChar*)
     FILEIMPORT_NOT_AVAILABLE("fControl_readControlFile");
 }
 
-int fDesign_readDesignFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDesign_readDesignFile");
-}
-
 int fGDMAscii_readGDMAsciiFile(DICTIONARY_SETTINGS*, const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fGDMAscii_readGDMAsciiFile");
@@ -86,11 +81,6 @@ int fileJCheck_readRGLFile(DICTIONARY_SETTINGS*, const MSWChar*)
 int fSideBar_readSbmFile(DICTIONARY_SETTINGS*, const MSWChar*)
 {
     FILEIMPORT_NOT_AVAILABLE("fSideBar_readSbmFile");
-}
-
-int fDesign_importCellLibraries(const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDesign_importCellLibraries");
 }
 
 int fMainMenu_importMainMenu()
