@@ -2,6 +2,7 @@
 // statements each kind of input gives, what is never recorded, the text's limit, the stop
 // command queued when the dialog is gone, stopping (the shell's own functions back, the text
 // applied) and stepping through the recorded lines.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -284,6 +285,39 @@ TEST_F(KeyinRecord, StopAppliesARecordedTextOnly)
     EXPECT_EQ(1, symbologyDialog.checks.iColour);
     EXPECT_EQ(3u, symbologyDialog.required.iColour);
     EXPECT_EQ(L"co=3;\n", shown());
+}
+
+// Run sends the recorded statements as a feature's key-in and then queues the stop; an
+// empty text sends nothing; without the edit right nothing happens.
+TEST_F(KeyinRecord, RunSendsTheRecordedTextThenStops)
+{
+    auto sent = [] {
+        std::vector<std::wstring> keyins;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::KeyinSent)
+                keyins.push_back(e.text);
+        return keyins;
+    };
+    std::strcpy(symbologyDialog.cKeyinA, "co=3;\nwt=2;\n");
+    fte_recordRun(nullptr);
+    EXPECT_EQ(FTERECORD_TOOL_Run, gSettings.dialog.feature.keyin.iKeyinTools);
+    const std::vector<std::wstring> keyins = sent();   // the drafting rewrites colours as well
+    EXPECT_NE(keyins.end(), std::find(keyins.begin(), keyins.end(), L"co=3"));
+    EXPECT_NE(keyins.end(), std::find(keyins.begin(), keyins.end(), L"wt=2"));
+    EXPECT_EQ(1u, stopsQueued());
+
+    hostTesting::clearEvents();
+    symbologyDialog.cKeyinA[0] = 0;
+    fte_recordRun(nullptr);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(1u, stopsQueued());
+
+    hostTesting::clearEvents();
+    gSettings.currentUser.iRights = USERS_RIGHT_ViewStandard;
+    std::strcpy(symbologyDialog.cKeyinA, "co=3;\n");
+    fte_recordRun(nullptr);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(0u, stopsQueued());
 }
 
 // Next and previous line move through the recorded lines, highlighting each, and stop at
