@@ -30,15 +30,23 @@
 #define CHANGE_TRACK_ACTION_Modify 3
 #define CHANGE_TRACK_ACTION_Add    4
 
-/* An input-queue element as the monitor sees it. */
+/* An input-queue element as the monitor sees it; the fields of its kind are set, the
+   others are zero. */
 struct Inputq_element
 {
-    int    hdrType;     /* the kind of input (INPUTQ_RESET: a reset) */
-    int    source;
-    UInt64 cmdNumber;
+    int      hdrType;      /* the kind of input (INPUTQ_*) */
+    int      source;       /* INPUTQ_COMMAND: where the command came from (the host's source code) */
+    UInt64   cmdNumber;    /* INPUTQ_COMMAND */
+    MSWChar  taskId[32];   /* INPUTQ_COMMAND: the application owning the number (empty: the host) */
+    MSWChar  text[512];    /* INPUTQ_KEYIN: the key-in; INPUTQ_COMMAND: the command's unparsed text */
+    DPoint3d point;        /* INPUTQ_DATAPNT: in UORs of the active model */
+    int      view;         /* INPUTQ_DATAPNT: the view index, 0 for view 1 */
 };
 
-#define INPUTQ_RESET 515
+#define INPUTQ_KEYIN   507
+#define INPUTQ_DATAPNT 512
+#define INPUTQ_RESET   515
+#define INPUTQ_COMMAND 550
 /* the monitor sees every kind of input */
 #define MONITOR_FILTER_ALL 3
 
@@ -97,6 +105,9 @@ public:
     typedef int (*MonitorFunc)(const Inputq_element* element);
     static void SetPreprocessKeyinFunction(PreprocessKeyinFunc func);
     static void SetMonitorFunction(MonitorFunc func, int filter);
+    /* what the current application has installed (null: none) */
+    static PreprocessKeyinFunc GetPreprocessKeyinFunction();
+    static MonitorFunc         GetMonitorFunction(int* filter);
 };
 
 class ChangeTrackCallback

@@ -35,6 +35,11 @@ StatusInt mdlString_toUors(double* uors, const MSWChar* text);
 /* Writes UORs in the working-unit form of the linear precision; out holds 64 units (the
    text is cut at 63). */
 StatusInt mdlString_fromUors(MSWChar* out, double uors);
+/* Writes a point (UORs) as two blanks and its coordinates in the form of mdlString_fromUors,
+   separated by commas: x,y in a two-dimensional active design (tcb->ndices 2), else x,y,z;
+   out holds 200 units. */
+struct DPoint3d;
+StatusInt mdlString_fromPoint(MSWChar* out, const DPoint3d* point);
 
 /* ---- host times (milliseconds since 1970) as text, in local time ---- */
 #define CNV_MILLIS_DATE 0   /* "YYYY-MM-DD" */

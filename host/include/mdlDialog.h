@@ -590,6 +590,10 @@ int       mdlDialog_mlTextGetTopRow(MSDialog* db, int itemIndex);
    later that is shorter pulls the point back to its end. */
 StatusInt mdlDialog_mlTextSetCursorPosition(MSDialog* db, int itemIndex, int charIndex);
 int       mdlDialog_mlTextGetCursorPosition(MSDialog* db, int itemIndex);
+/* The highlighted characters of a multi-line text, [start, end) (cut to its text; empty at
+   first). MDLERR_BADARG for an item that is no multi-line text or a reversed range. */
+StatusInt mdlDialog_mlTextSetSelection(MSDialog* db, int itemIndex, int start, int end);
+StatusInt mdlDialog_mlTextGetSelection(int* start, int* end, MSDialog* db, int itemIndex);
 /* List boxes: rows shown set the item's height (HOST_LIST_ROW_HEIGHT a row). */
 #define HOST_LIST_ROW_HEIGHT 12
 StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows);

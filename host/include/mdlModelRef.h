@@ -8,6 +8,14 @@ StatusInt mdlDgnFileObj_create(DgnFileP* out, const MSWChar* path, bool threeD);
 /* opens a design file; MDLERR_BADFILE for a corrupt one (hostTesting::dgnLastError says where) */
 StatusInt mdlDgnFileObj_open(DgnFileP* out, const MSWChar* path, bool readOnly);
 StatusInt mdlDgnFileObj_save(DgnFileP file);
+/* file formats: saveAs with DGNFILE_FORMAT_Current keeps the file's own; DGNFILE_FORMAT_V7
+   keeps the records as they are and marks the file as the old format (the stand-in's form
+   of a version-7 file, e.g. a cell library of type-1 headers); DGNFILE_FORMAT_V8 drops the
+   mark. A work file reports its format (DGNFILE_FORMAT_DWG is never reported). */
+#define DGNFILE_FORMAT_Current 0
+#define DGNFILE_FORMAT_V8      1
+#define DGNFILE_FORMAT_DWG     2
+#define DGNFILE_FORMAT_V7      7
 StatusInt mdlDgnFileObj_saveAs(DgnFileP file, const MSWChar* path, int format);
 void      mdlDgnFileObj_free(DgnFileP* file);
 StatusInt mdlDgnFileObj_getFileName(MSWChar* out, int size, DgnFileP file);
@@ -27,6 +35,10 @@ ModelId   mdlModelItem_getModelID(const ModelIndexItem* item);
 StatusInt mdlModelItem_getName(MSWChar* out, int size, const ModelIndexItem* item);
 StatusInt mdlModelItem_getDescription(MSWChar* out, int size, const ModelIndexItem* item);
 bool      mdlModelItem_isCell(const ModelIndexItem* item);
+/* the cell type of a model (CELLTYPE_*); 0 for a null item */
+#define CELLTYPE_Graphic 0
+#define CELLTYPE_Point   7
+int       mdlModelItem_getCellType(const ModelIndexItem* item);
 int       mdlModelItem_getType(const ModelIndexItem* item);
 
 /* file properties (summary and document-summary property sets); times are FILETIME values */
@@ -89,6 +101,7 @@ struct ModelInfo
     MSWChar description[512];
     int     type;
     bool    isCell;
+    int     cellType;              /* of a cell model: CELLTYPE_Graphic or CELLTYPE_Point */
     bool    is3D;
     MSWChar masterLabel[32];
     MSWChar subLabel[32];
@@ -190,6 +203,7 @@ void         mdlModelRefIterator_free(ModelRefIteratorP* it);
 /* ---- work files: another design file read by position without making it active ---- */
 StatusInt mdlWorkDgn_openFile(DgnModelRefP* model, int* format, bool* isReadOnly, const MSWChar* file,
                               MSWChar* fullName, bool readOnly);
+/* *format DGNFILE_FORMAT_V8 or DGNFILE_FORMAT_V7 */
 /* reads the element at a position; *next the next element's position (0 at the end) */
 StatusInt mdlWorkDgn_read(MSElementDescr** out, UInt32 filePos, DgnModelRefP model, UInt32* next);
 StatusInt mdlWorkDgn_closeFile(DgnModelRefP model);

@@ -269,7 +269,8 @@ TEST_F(ElementWritten, AResetRunsThePendingActionsOfTheActiveFeature)
         draft_state.onResetPending = c.onReset;
         ASSERT_EQ(0, qxParams_setActiveUInteger(c.activeColour, ACTIVEPARAM_COLOR));
 
-        Inputq_element reset{c.input, 0, 0};
+        Inputq_element reset{};
+        reset.hdrType = c.input;
         EXPECT_EQ(0, mainHooks_monitorFunc(&reset));
 
         std::vector<std::wstring> sent;

@@ -81,6 +81,7 @@ struct DgnModel
     std::wstring name, description;
     int          type = MODELTYPE_Normal;
     bool         isCell = false;
+    int          cellType = 0;          /* of a cell model: 0 graphic, 7 point */
     bool         is3D = true;
     std::wstring masterLabel = L"m", subLabel = L"mm";
     double       uorPerSub = 10.0, subPerMaster = 1000.0;
@@ -153,6 +154,7 @@ struct DgnFile
     std::wstring path;
     bool         readOnly = false;
     bool         threeDSeed = true;
+    bool         v7Format = false;   /* saved as the old format: the mark a V7 library carries */
     std::wstring props[8];             /* DGNPROP_* */
     UInt64       created = 0, lastSaved = 0;   /* FILETIME */
     bool         keepTimes = false;            /* a conversion keeps the saved time */

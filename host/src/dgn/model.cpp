@@ -8,6 +8,7 @@
 #include "host/testingDgnFile.h"
 #include "ui/callbacks.h"
 #include "mdlFile.h"
+#include "mdlTcb.h"
 
 using namespace dgn;
 
@@ -263,10 +264,12 @@ StatusInt mdlDgnFileObj_save(DgnFileP f)
     return st;
 }
 
-StatusInt mdlDgnFileObj_saveAs(DgnFileP f, const MSWChar* path, int)
+StatusInt mdlDgnFileObj_saveAs(DgnFileP f, const MSWChar* path, int format)
 {
     if (!f || !path)
         return MDLERR_BADARG;
+    if (format == DGNFILE_FORMAT_V7 || format == DGNFILE_FORMAT_V8)
+        f->v7Format = format == DGNFILE_FORMAT_V7;
     std::string error;
     StatusInt st = saveFile(f, hostUtil::nativePath(path), &error);
     if (st != SUCCESS)
@@ -396,6 +399,7 @@ StatusInt mdlModelItem_getDescription(MSWChar* out, int size, const ModelIndexIt
 }
 
 bool mdlModelItem_isCell(const ModelIndexItem* item) { return item && itemModel(item)->isCell; }
+int  mdlModelItem_getCellType(const ModelIndexItem* item) { return item ? itemModel(item)->cellType : 0; }
 int mdlModelItem_getType(const ModelIndexItem* item) { return item ? itemModel(item)->type : -1; }
 
 StatusInt mdlDgnFileObj_getProperty(MSWChar* out, int size, DgnFileP f, int property)
@@ -506,6 +510,7 @@ StatusInt mdlSystem_setActiveDesignFile(DgnFileP f, ModelId id)
         mdlSystem_closeDesignFile();
     session().active = f;
     session().activeRef = &m->root;
+    tcb->ndices = m->is3D ? 3 : 2;
     loadChildren(&m->root, 0);
     hostCallbacks::designFile(f->path.c_str(), SYSTEM_NEWFILE_COMPLETE);
     return SUCCESS;
@@ -547,6 +552,7 @@ void mdlSystem_closeDesignFile()
         hostCallbacks::designFile(f->path.c_str(), SYSTEM_NEWFILE_CLOSE);
     s.active = nullptr;
     s.activeRef = nullptr;
+    tcb->ndices = 3;
     freeFile(f);
 }
 
@@ -566,6 +572,7 @@ StatusInt mdlModelRef_activateAndDisplay(DgnModelRefP ref)
     if (!ref || !ref->model || ref->kind == DgnModelRef::Reference || ref->model->file != session().active)
         return MDLERR_BADARG;
     session().activeRef = &ref->model->root;
+    tcb->ndices = ref->model->is3D ? 3 : 2;
     loadChildren(session().activeRef, 0);
     hostCallbacks::modelChanged(session().activeRef, MODEL_CHANGE_ACTIVE);
     return SUCCESS;
@@ -679,6 +686,7 @@ StatusInt mdlModelRef_getModelInfo(ModelInfo* out, DgnModelRefP ref)
     hostUtil::copyOut(out->subLabel, 32, m->subLabel);
     out->type = m->type;
     out->isCell = m->isCell;
+    out->cellType = m->cellType;
     out->is3D = m->is3D;
     out->uorPerSub = m->uorPerSub;
     out->subPerMaster = m->subPerMaster;
@@ -700,6 +708,7 @@ StatusInt mdlModelRef_setModelInfo(DgnModelRefP ref, const ModelInfo* in)
     m->subLabel = in->subLabel;
     m->type = in->type;
     m->isCell = in->isCell;
+    m->cellType = in->cellType;
     m->is3D = in->is3D;
     m->uorPerSub = in->uorPerSub;
     m->subPerMaster = in->subPerMaster;
@@ -1034,7 +1043,7 @@ StatusInt mdlWorkDgn_openFile(DgnModelRefP* model, int* format, bool* isReadOnly
     }
     session().workFiles.push_back(f);
     *model = &m->root;
-    if (format) *format = 1;
+    if (format) *format = f->v7Format ? DGNFILE_FORMAT_V7 : DGNFILE_FORMAT_V8;
     if (isReadOnly) *isReadOnly = f->readOnly;
     if (fullName) hostUtil::copyOut(fullName, MAXFILELENGTH, f->path);
     return SUCCESS;

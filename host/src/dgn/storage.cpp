@@ -343,6 +343,22 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     ok = ok && writeStream(dir, "ModelIndex", index) && writeStream(dir, "Models", models) &&
          writeStream(dir, "References", refs) && writeStream(dir, "XAttributes", xattrs);
 
+    /* the old-format mark and the cell models' types: a stream of its own, written only when
+       one is set, so files without them stay as they were */
+    bool anyCellType = false;
+    for (auto& m : f->models)
+        anyCellType = anyCellType || m->cellType != 0;
+    if (f->v7Format || anyCellType)
+    {
+        Writer format;
+        format.u32(kVersion);
+        format.u8(f->v7Format);
+        format.u32(UInt32(f->models.size()));
+        for (auto& m : f->models)
+            format.u32(UInt32(m->id)), format.u32(UInt32(m->cellType));
+        ok = ok && writeStream(dir, "FileFormat", format);
+    }
+
     Writer levels;
     levels.u32(kVersion);
     levels.u32(UInt32(f->levels.size()));
@@ -579,6 +595,19 @@ StatusInt loadFile(DgnFile* f, const std::string& path, std::string* error)
                 if (!m)
                     throw std::runtime_error("stream \"Models\" names a model that the model index does not hold");
                 readModel(r, *m);
+            }
+        }
+        if (readStream(dir, "FileFormat", buf, false))
+        {
+            Reader r("FileFormat", buf);
+            r.version();
+            f->v7Format = r.u8();
+            for (UInt32 n = r.u32(); n; --n)
+            {
+                DgnModel* m = findModel(f, ModelId(r.u32()));
+                if (!m)
+                    throw std::runtime_error("stream \"FileFormat\" names a model that the model index does not hold");
+                m->cellType = int(r.u32());
             }
         }
         readStream(dir, "References", buf, true);

@@ -786,7 +786,8 @@ const char* propKey(int p)
 void writeModel(std::ostream& out, const DgnModel& m)
 {
     out << "\nmodel id=" << m.id << " name=" << quote(m.name) << " description=" << quote(m.description)
-        << " type=" << m.type << " cell=" << int(m.isCell) << " three-d=" << int(m.is3D) << "\n";
+        << " type=" << m.type << " cell=" << int(m.isCell) << " three-d=" << int(m.is3D)
+        << (m.cellType ? " cell-type=" + std::to_string(m.cellType) : std::string()) << "\n";
     out << "units master=" << quote(m.masterLabel) << " sub=" << quote(m.subLabel) << " uor-per-sub=" << num(m.uorPerSub)
         << " sub-per-master=" << num(m.subPerMaster) << " origin=" << num(m.globalOrigin.x) << "," << num(m.globalOrigin.y)
         << "," << num(m.globalOrigin.z) << " precision=" << m.linearPrecision << " annotation=" << int(m.annotationFlag)
@@ -813,7 +814,7 @@ StatusInt writeDgnText(DgnFileP f, const std::string& textPath, std::string* err
     std::ostringstream out;
     out << "# design file in text form\n" << kTextFormMagic << "\n";
     out << "file next-id=" << f->nextId << " default-model=" << f->defaultModel << " three-d=" << int(f->threeDSeed)
-        << " created=" << f->created << " last-saved=" << f->lastSaved << "\n";
+        << " created=" << f->created << " last-saved=" << f->lastSaved << (f->v7Format ? " format=v7" : "") << "\n";
     for (int p = DGNPROP_Title; p <= DGNPROP_Company; ++p)
         if (!f->props[p].empty())
             out << "property " << propKey(p) << " " << quote(f->props[p]) << "\n";
@@ -915,6 +916,9 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                 f->threeDSeed = toU64(fl.get("three-d"), "three-d") != 0;
                 f->created = toU64(fl.get("created"), "created");
                 f->lastSaved = toU64(fl.get("last-saved"), "last-saved");
+                if (fl.has("format") && fl.get("format") != "v7" && fl.get("format") != "v8")
+                    throw ParseError("format is v7 or v8");
+                f->v7Format = fl.has("format") && fl.get("format") == "v7";
             }
             else if (word == "property")
             {
@@ -990,6 +994,7 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                 model->description = str("description");
                 model->type = int(toI64(fl.has("type") ? fl.get("type") : "0", "type"));
                 model->isCell = fl.has("cell") && toU64(fl.get("cell"), "cell") != 0;
+                model->cellType = int(toI64(fl.has("cell-type") ? fl.get("cell-type") : "0", "cell-type"));
             }
             else if (!model)
                 throw ParseError("\"" + word + "\" before the first model");

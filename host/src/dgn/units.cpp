@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include "mdlTcb.h"
 #include "dgn/dgnInternal.h"
 #include "mdlCnv.h"
 #include "mdlModelRef.h"
@@ -101,6 +102,23 @@ StatusInt mdlString_toUors(double* uors, const MSWChar* text)
         return ERROR;
     Units u = activeUnits();
     *uors = sign * ((parts[0] * u.subPerMaster + parts[1]) * u.uorPerSub + parts[2]);
+    return SUCCESS;
+}
+
+StatusInt mdlString_fromPoint(MSWChar* out, const DPoint3d* point)
+{
+    if (!out || !point)
+        return MDLERR_BADARG;
+    MSWChar x[64], y[64], z[64];
+    mdlString_fromUors(x, point->x);
+    mdlString_fromUors(y, point->y);
+    if (tcb->ndices == 2)
+        std::swprintf(out, 200, L"  %ls,%ls", x, y);
+    else
+    {
+        mdlString_fromUors(z, point->z);
+        std::swprintf(out, 200, L"  %ls,%ls,%ls", x, y, z);
+    }
     return SUCCESS;
 }
 

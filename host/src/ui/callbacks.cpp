@@ -130,6 +130,15 @@ void InputCallback::SetMonitorFunction(MonitorFunc func, int filter)
     noteRegistration("InputCallback::SetMonitorFunction", func != nullptr, filter);
 }
 
+InputCallback::PreprocessKeyinFunc InputCallback::GetPreprocessKeyinFunction() { return mine().preprocess; }
+
+InputCallback::MonitorFunc InputCallback::GetMonitorFunction(int* filter)
+{
+    if (filter)
+        *filter = mine().monitorFilter;
+    return mine().monitor;
+}
+
 StatusInt ChangeTrackCallback::AddUndoRedoFinishedFunction(UndoRedoFinishedFunc func)
 {
     if (!func)

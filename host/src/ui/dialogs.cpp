@@ -99,6 +99,7 @@ struct Item
     std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
     int                  redraws = 0;                      /* list boxes: redraws asked for */
     int                  cursor = 0;                       /* multi-line texts: the insertion point */
+    int                  selStart = 0, selEnd = 0;         /* multi-line texts: the highlighted range */
     int                  sortColumn = -1;                  /* list boxes: the column sorted on */
     UInt32               listInfo = 0;                     /* list boxes: attributes set (recorded) */
     std::vector<UInt32>  columnFlags;                      /* list boxes: per inserted column */
@@ -2258,6 +2259,30 @@ int mdlDialog_mlTextGetCursorPosition(MSDialog* db, int itemIndex)
     if (!it || it->pub.type != RTYPE_MLText)
         return -1;
     return std::min(it->cursor, static_cast<int>(it->text.size()));
+}
+
+StatusInt mdlDialog_mlTextSetSelection(MSDialog* db, int itemIndex, int start, int end)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText || start < 0 || end < start)
+        return MDLERR_BADARG;
+    const int length = static_cast<int>(it->text.size());
+    it->selStart = std::min(start, length);
+    it->selEnd = std::min(end, length);
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_mlTextGetSelection(int* start, int* end, MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it || it->pub.type != RTYPE_MLText)
+        return MDLERR_BADARG;
+    const int length = static_cast<int>(it->text.size());
+    if (start)
+        *start = std::min(it->selStart, length);
+    if (end)
+        *end = std::min(it->selEnd, length);
+    return SUCCESS;
 }
 
 StatusInt mdlDialog_listBoxSetRowsShown(RawItemHdr* rawItem, int rows)

@@ -1,5 +1,4 @@
-/* The readers of the import commands that this version provides, and the entries of those
-   it does not provide yet. */
+/* The dictionary reader of the import commands. */
 #include "fileImportReaders.h"
 #include <cwchar>
 #include "featureListBox.h"
@@ -9,7 +8,6 @@
 #include "fileImport.h"
 #include "fteDialogAccess.h"
 #include "mainSettings.h"
-#include "mainUtility.h"
 
 int fDict_readFeatureDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* path)
 {
@@ -32,23 +30,4 @@ int fDict_readFeatureDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* pa
         featureListBox_update(settings->featureForest, listBox, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL,
                               FEATURELIST_MASK_ALL, nullptr, 0, true, true, false, true);
     return status;
-}
-
-/* ---- not available in this version ---- */
-
-#define FILEIMPORT_NOT_AVAILABLE(name)          \
-    do                                          \
-    {                                           \
-        mainUtility_logNotAvailable(TEXT(name)); \
-        return QX_ERROR;                        \
-    } while (0)
-
-int fDesign_readDesignFile(DICTIONARY_SETTINGS*, const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDesign_readDesignFile");
-}
-
-int fDesign_importCellLibraries(const MSWChar*)
-{
-    FILEIMPORT_NOT_AVAILABLE("fDesign_importCellLibraries");
 }

@@ -1,7 +1,6 @@
 /* The format readers behind the import commands, and the imports that run their own flow.
    A reader reads one file into the loaded tables with the settings record and returns 0 or
-   QX_ERROR. Those of formats this version cannot read yet log that they are not available
-   and return QX_ERROR; nothing is read. */
+   QX_ERROR; the readers live under File/ beside their formats. */
 #pragma once
 #include "qxTypes.h"
 

@@ -16,6 +16,7 @@
 #include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteOptions.h"
+#include "fteRecord.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -324,6 +325,12 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {fte_doNothing, FTECOMMANDS_CMD_Nothing1},
     {fte_doNothing, FTECOMMANDS_CMD_Nothing2},
     {fte_doNothing, FTECOMMANDS_CMD_Nothing3},
+    /* key-in recording */
+    {fte_recordStart, FTERECORD_CMD_Start},
+    {fte_recordRun, FTERECORD_CMD_Run},
+    {fte_recordNextLine, FTERECORD_CMD_NextLine},
+    {fte_recordPreviousLine, FTERECORD_CMD_PreviousLine},
+    {fte_recordStop, FTERECORD_CMD_Stop},
     /* reports */
     {cmd_quillmarsh_report, 0x0316000000000000ULL},
     {cmd_quillmarsh_report_generate, 0x0316010000000000ULL},
