@@ -42,7 +42,8 @@ void setFileReadOnly(DgnFileP file, bool readOnly);
    empty when none was. */
 std::wstring attachedColorTableName(DgnFileP file);
 
-/* The format the file counts as made from (DGNFILE_FORMAT_*), until it is closed. */
+/* The format the file counts as made from (DGNFILE_FORMAT_*): V7 sets the old-format mark,
+   DWG holds until the file is closed. */
 void setOriginalFormat(DgnFileP file, int format);
 
 } // namespace hostTesting

@@ -52,13 +52,10 @@ int       mdlModelItem_getType(const ModelIndexItem* item);
 StatusInt mdlDgnFileObj_getProperty(MSWChar* out, int size, DgnFileP file, int property);
 StatusInt mdlDgnFileObj_setProperty(DgnFileP file, int property, const MSWChar* value);
 StatusInt mdlDgnFileObj_getTimes(UInt64* created, UInt64* lastSaved, DgnFileP file);
-/* The format a file was made from before the host opened it: V7 design files, DWG and DXF
-   drawings (one value) and V8 design files; DGNFILE_FORMAT_V8 for a file made here.
-   DGNFILE_FORMAT_INVALID for a null file. */
-#define DGNFILE_FORMAT_INVALID 0
-#define DGNFILE_FORMAT_V7      1
-#define DGNFILE_FORMAT_V8      2
-#define DGNFILE_FORMAT_DWG     3
+/* The format a file was made from before the host opened it: DGNFILE_FORMAT_V7 for a file
+   carrying the old-format mark, DGNFILE_FORMAT_DWG for DWG and DXF drawings (one value),
+   DGNFILE_FORMAT_V8 otherwise; DGNFILE_FORMAT_INVALID for a null file. */
+#define DGNFILE_FORMAT_INVALID (-1)
 int       mdlDgnFileObj_getOriginalFormat(DgnFileP file);
 
 /* named tables of a file: fonts, line styles, text styles, dimension styles, tag sets */

@@ -27,6 +27,7 @@
 #include "qxDialogMsgBox.h"
 #include "qxFile.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 namespace {
 
