@@ -1,11 +1,13 @@
 // Mailboxes of a native discipline: their names, the .message file as stored, reading and
 // rewriting whole mailboxes and counting an Inbox's new messages.
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
@@ -208,6 +210,39 @@ TEST_F(NativeMailbox, WritingBackReplacesTheMailbox)
     ASSERT_EQ(0, toolsMessages_exportAllMessages(none.list, TOOLS_MAILBOX_Inbox, L"bob"));
     EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_bob.message"));
     EXPECT_EQ(0, toolsMessages_exportAllMessages(nullptr, TOOLS_MAILBOX_Inbox, L"bob"));
+}
+
+TEST_F(NativeMailbox, AFailedRewriteKeepsTheStoredMailbox)
+{
+    std::vector<TOOLS_MESSAGE> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(message("a", "", std::string(200, char('a' + i % 26)).c_str(), 0, 100 + i));
+    Mailbox stored(many);
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(stored.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::string before = bytes("Msg_Inbox_bob.message");
+    ASSERT_GT(before.size(), 8192u);
+
+    Mailbox changed({message("z", "", "only this", 0)});
+    many.push_back(message("b", "", std::string(300, 'q').c_str(), 0, 999));
+    Mailbox longer(many);
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);   // the write fails instead
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int status = toolsMessages_exportAllMessages(longer.list, TOOLS_MAILBOX_Inbox, L"bob");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(QX_ERROR, status);
+    EXPECT_TRUE(bytes("Msg_Inbox_bob.message") == before) << "the stored mailbox changed";
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(discipline), fs::directory_iterator()))
+        << "a temporary file was left";
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(changed.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    Mailbox after;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(after.list, L"bob", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, after.messages().size());
 }
 
 TEST_F(NativeMailbox, AMailboxAnotherProgramHoldsIsNotAppendedTo)

@@ -178,6 +178,26 @@ struct RecordReader
     }
 };
 
+/* One record of the file, in its text-mode form. */
+std::string nativeRecord(const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
+{
+    std::string record;
+    appendInt(&record, m.status);
+    record += quotedTextA(user) + '\n' + quotedTextA(text) + '\n';
+    appendInt(&record, m.sendDate);
+    appendInt(&record, m.readDate);
+    appendInt(&record, m.displayType);
+    return toTextMode(record);
+}
+
+void reportUnwritable(const wchar_t* shown)
+{
+    errorMsg_logMessageV(-97, 4, true,
+                         TEXT("ERROR: Couldn't write to output file:\n '%ls'\n\nPlease check that you have the ")
+                         TEXT("necessary privileges to write to this location."),
+                         shown);
+}
+
 int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
 {
     TChar path[MAXFILELENGTH];
@@ -187,19 +207,10 @@ int storeNative(const wchar_t* name, const std::string& user, const std::string&
     FILE* file = qxFile_fopenWithRetry(path, TEXT("ab"));
     if (!file)
     {
-        errorMsg_logMessageV(-97, 4, true,
-                             TEXT("ERROR: Couldn't write to output file:\n '%ls'\n\nPlease check that you have the ")
-                             TEXT("necessary privileges to write to this location."),
-                             shown);
+        reportUnwritable(shown);
         return QX_ERROR;
     }
-    std::string record;
-    appendInt(&record, m.status);
-    record += quotedTextA(user) + '\n' + quotedTextA(text) + '\n';
-    appendInt(&record, m.sendDate);
-    appendInt(&record, m.readDate);
-    appendInt(&record, m.displayType);
-    const std::string bytes = toTextMode(record);
+    const std::string bytes = nativeRecord(user, text, m);
     const bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return qxFile_fclose(file) == 0 && written ? QX_SUCCESS : QX_ERROR;
 }
@@ -249,15 +260,39 @@ int importNative(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_t*
     return count == 0 ? QX_ERROR : status;
 }
 
-int exportNative(const wchar_t* name)
+/* The whole mailbox is written to a new file beside the old and renamed over it, so a
+   failed rewrite leaves the stored messages as they were. No messages: no file. */
+int exportNative(const wchar_t* name, const std::string& bytes)
 {
     TChar path[MAXFILELENGTH];
-    if (nativePath(path, name) != QX_SUCCESS)
+    wchar_t shown[MAXFILELENGTH];
+    if (nativePath(path, name, shown) != QX_SUCCESS)
         return QX_ERROR;
-    if (qxFile_exists(path))
-        qxFile_remove(path, QXFILE_FIND_FILES, false, nullptr, nullptr);
-    /* messages appended to a file that stayed would come twice */
-    return qxFile_exists(path) ? QX_ERROR : QX_SUCCESS;
+    if (bytes.empty())
+    {
+        if (qxFile_exists(path))
+            qxFile_remove(path, QXFILE_FIND_FILES, false, nullptr, nullptr);
+        return qxFile_exists(path) ? QX_ERROR : QX_SUCCESS;
+    }
+    TChar fresh[MAXFILELENGTH] = TEXT("");
+    FILE* file = qxFile_getTemporaryFilename(fresh, path, TEXT("tmp")) == QX_SUCCESS
+                     ? qxFile_fopenWithRetry(fresh, TEXT("wb"))
+                     : nullptr;
+    if (!file)
+    {
+        if (fresh[0])
+            qxFile_remove(fresh, QXFILE_FIND_FILES, false, nullptr, nullptr);
+        reportUnwritable(shown);
+        return QX_ERROR;
+    }
+    bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = qxFile_fclose(file) == 0 && written;
+    if (!written || qxFile_rename(fresh, path) != 0)
+    {
+        qxFile_remove(fresh, QXFILE_FIND_FILES, false, nullptr, nullptr);
+        return QX_ERROR;
+    }
+    return QX_SUCCESS;
 }
 
 /* ---- the database table ---- */
@@ -590,7 +625,17 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
     wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
     if (!list || toolsMessages_getDBTableName(name, mailbox, user) != QX_SUCCESS)
         return QX_SUCCESS;
-    int status = inDatabase() ? exportDatabase(name, mailbox) : exportNative(name);
+    if (!inDatabase())
+    {
+        std::string bytes;
+        for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
+        {
+            const TOOLS_MESSAGE& m = *static_cast<const TOOLS_MESSAGE*>(node->member);
+            bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, escapeLineBreaks(m.text), m);
+        }
+        return exportNative(name, bytes);
+    }
+    int status = exportDatabase(name, mailbox);
     for (QXLIB_LINKEDLISTNODE* node = list->next; node && status == QX_SUCCESS; node = node->next)
     {
         TOOLS_MESSAGE m = *static_cast<const TOOLS_MESSAGE*>(node->member);
