@@ -2,6 +2,7 @@
 // answers as the caller is told of them, and the worker with its poll timer.
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cwchar>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -9,7 +10,10 @@
 #include <thread>
 #include "common/httpTestServer.h"
 #include "common/tempFolder.h"
+#include "disciplineInstall.h"
 #include "disciplinesUpdate.h"
+#include "mainHooks.h"
+#include "mainSettings.h"
 #include "host/testing.h"
 #include "host/testingHttp.h"
 #include "host/testingWin.h"
@@ -17,11 +21,21 @@
 #include "qxDialogMsgBox.h"
 #include "winThread.h"
 
+extern "C" const MdlResourceTable mdlAppResources;
+
 namespace {
 
 std::wstring wide(const std::string& s)
 {
     return std::wstring(s.begin(), s.end());
+}
+
+bool offerOpened()
+{
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::DialogOpened && e.number == DISCIPLINEINSTALL_DIALOG_ID)
+            return true;
+    return false;
 }
 
 std::string readFile(const std::filesystem::path& p)
@@ -32,17 +46,19 @@ std::string readFile(const std::filesystem::path& p)
     return out.str();
 }
 
-const MdlResourceTable kMsgBoxResources = {QXLIB_DIALOG_msgBoxResources, QXLIB_DIALOG_msgBoxResourceCount};
-
 class DisciplineUpdate : public ::testing::Test
 {
 protected:
-    /* the product's boxes need their resources; the application stays attached */
+    /* the product's boxes and dialogs need their resources; the application stays attached */
     static void SetUpTestSuite()
     {
-        static MdlDescP app = hostTesting::attachApplication(L"UPDATETEST", &kMsgBoxResources);
-        (void)app;
+        if (!app)
+        {
+            app = hostTesting::attachApplication(L"UPDATETEST", &mdlAppResources);
+            mainHooks_publishHooks();
+        }
     }
+    static inline MdlDescP app = nullptr;
     void SetUp() override
     {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
@@ -53,6 +69,9 @@ protected:
         }
         DisciplineUpdateManager::destroyInstance();
         hostTesting::clearWinMessageBoxes();
+        hostTesting::setCurrentApplication(app);
+        std::filesystem::create_directories(temp / "Disciplines");
+        std::wcscpy(gSettings.config.cDisciplinesDirW, (temp / "Disciplines").wstring().c_str());
     }
     void TearDown() override
     {
@@ -72,6 +91,7 @@ protected:
         hostTesting::useRealClock();
         hostTesting::resetCfgVars();
         hostTesting::clearScript();
+        std::wcscpy(gSettings.config.cDisciplinesDirW, savedDisciplinesDir.c_str());
         for (auto& [name, value] : savedEnv)
             if (value)
                 ::setenv(name, value->c_str(), 1);
@@ -97,6 +117,7 @@ protected:
 
     std::vector<std::pair<const char*, std::optional<std::string>>> savedEnv;
     qmtest::TempFolder                                             temp;
+    std::wstring savedDisciplinesDir = gSettings.config.cDisciplinesDirW;
 };
 
 TEST_F(DisciplineUpdate, ProxyText)
@@ -297,27 +318,36 @@ TEST_F(DisciplineUpdate, WorkerAndTimer)
     std::filesystem::path folder = useCacheFolder();
     hostTesting::setTicks(0);
 
-    // success: the next poll stops the timer and hands over; the manager stays for the offer
+    // success: the next poll stops the timer and opens the offer
     {
+        const std::string available = "<ECSchema><Discipline><Name>Roads</Name><Version>1.0</Version>"
+                                      "<URL>http://127.0.0.1:1/roads.zip</URL><CRC>0</CRC></Discipline></ECSchema>";
         qmtest::HttpTestServer server;
         qmtest::HttpTestServer proxy(qmtest::HttpTestServer::Role::proxy);
-        server.answer(qmtest::httpResponse(200, "<ECSchema/>"));
+        server.answer(qmtest::httpResponse(200, available));
         std::wstring url = L"  \"" + wide(server.url("/available")) + L"\"  ";
         ASSERT_TRUE(disciplines_updateHttpStart(url.c_str(), wide(proxy.hostPort()).c_str()));
         EXPECT_EQ(1u, hostTesting::runningTimers());
         ASSERT_TRUE(workerDone());
         EXPECT_EQ(1, disciplines_updateDownload.succeeded);
-        EXPECT_EQ("<ECSchema/>", readFile(folder / "available.xml"));
+        EXPECT_EQ(available, readFile(folder / "available.xml"));
         ASSERT_EQ(1u, server.requests().size());
         EXPECT_EQ("/available", server.requests()[0].target) << "blanks and quotes around the URL are dropped";
+        bool offered = false;
+        hostTesting::clearEvents();
+        hostTesting::pushModalStep(DISCIPLINEINSTALL_DIALOG_ID, [&](MSDialog*) {
+            offered = offerOpened();
+            hostTesting::pressButton(DISCIPLINEINSTALL_DIALOG_ID, DISCIPLINEINSTALL_ITEM_Cancel);
+        });
         hostTesting::advanceClock(3);
+        EXPECT_TRUE(offered);
         EXPECT_EQ(0u, hostTesting::runningTimers());
-        EXPECT_TRUE(DisciplineUpdateManager::instance()->proxy.proxySet) << "the manager is left for the offer";
         WaitForSingleObject(disciplines_updateDownload.worker, INFINITE);
     }
     std::filesystem::remove(folder / "available.xml");
 
     // failure: no offer, and the manager goes
+    hostTesting::clearEvents();
     {
         qmtest::HttpTestServer server;
         qmtest::HttpTestServer proxy(qmtest::HttpTestServer::Role::proxy);
@@ -328,10 +358,12 @@ TEST_F(DisciplineUpdate, WorkerAndTimer)
         hostTesting::advanceClock(3);
         EXPECT_EQ(0u, hostTesting::runningTimers());
         EXPECT_FALSE(DisciplineUpdateManager::instance()->proxy.proxySet) << "a fresh manager";
+        EXPECT_FALSE(offerOpened());
         EXPECT_FALSE(std::filesystem::exists(folder / "available.xml"));
     }
 
     // never answered: fifty polls, then the timer gives up; the worker ends when the server goes
+    hostTesting::clearEvents();
     {
         qmtest::HttpTestServer server;
         qmtest::HttpAnswer     never;
@@ -344,6 +376,7 @@ TEST_F(DisciplineUpdate, WorkerAndTimer)
         EXPECT_EQ(0u, hostTesting::runningTimers());
         EXPECT_EQ(50, disciplines_updateDownload.polls);
         EXPECT_FALSE(disciplines_updateDownload.done);
+        EXPECT_FALSE(offerOpened());
     }
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(disciplines_updateDownload.worker, INFINITE));
     EXPECT_EQ(0, disciplines_updateDownload.succeeded);

@@ -25,6 +25,8 @@ namespace {
 /* polls of the timer before the update is given up */
 const LONG UPDATE_MAX_POLLS = 50;
 const int  UPDATE_POLL_PERIOD = 3;
+/* with a last stall of 10 s still below the 30 s unload waits */
+const unsigned UPDATE_LIST_DEADLINE_MS = 15000;
 const size_t TEMP_DIR_MAX = 256;
 const size_t CREDENTIAL_MAX = 255;
 
@@ -246,7 +248,14 @@ unsigned long disciplines_updateWorker(void*)
     std::wstring         url = state.url;
     std::wstring         targetFile = state.targetFile;
     std::wstring         errorText;
-    if (DisciplineUpdateManager::instance()->download(url, targetFile, errorText))
+    /* the list is small: its download ends well inside the time unload waits for it */
+    DisciplineUpdateManager* manager = DisciplineUpdateManager::instance();
+    unsigned                 deadline = manager->downloadDeadlineMs;
+    if (!deadline || deadline > UPDATE_LIST_DEADLINE_MS)
+        manager->downloadDeadlineMs = UPDATE_LIST_DEADLINE_MS;
+    bool downloaded = manager->download(url, targetFile, errorText);
+    manager->downloadDeadlineMs = deadline;
+    if (downloaded)
         InterlockedExchange(&state.succeeded, 1);
     state.done.store(true, std::memory_order_release);
     return 0;

@@ -263,13 +263,7 @@ bool HttpClient::send(const std::wstring& verbText, bool disableRedirects)
             WinHttpCloseHandle(connection);
         return true;
     }
-    if (!m_requireValidCertificate && secure)
-    {
-        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
-                      SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
-        if (!WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags))
-            m_errorCode = GetLastError();
-    }
+    /* certificate errors are never ignored (m_requireValidCertificate): no security flags */
 
     bool succeeded = false, noMemory = false;
     for (int attempt = 0; attempt < 3 && !succeeded && !noMemory; ++attempt)
