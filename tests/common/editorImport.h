@@ -18,7 +18,9 @@
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
+#include "mdlCExpr.h"
 #include "mdlDialog.h"
+#include "mdlParse.h"
 #include "roadsAndBuildings.h"
 #include "users.h"
 
@@ -47,6 +49,8 @@ inline const std::vector<MdlResourceEntry>& resources()
     return all;
 }
 
+inline const char* const kTables = "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line),BUILDINGS(Door,Label)";
+
 class EditorImport : public ::testing::Test, protected qmlog::LogFolder
 {
 protected:
@@ -61,6 +65,9 @@ protected:
             app = hostTesting::attachApplication(L"EDITORIMPORTTEST", &table);
             mainHooks_publishHooks();
             mainUtility_publishCommands();
+            ASSERT_EQ(SUCCESS, mdlParse_loadCommandTable(L"QUILLMARSH"));
+            SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
+            ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
         }
     }
     void SetUp() override
@@ -112,6 +119,8 @@ protected:
 
 public:
     Feature* find(const char* name) const { return editortables::find(forest.head, name); }
+    void     select(const char* name) { editortables::select(forest.head, name); }
+    void     selectNothing() { ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1)); }
     bool     modified(const char* name) const { return editortables::modified(name); }
     std::string shape() const { return foresttest::chainShape(forest.head); }
     fs::path write(const char* name, const std::string& text)
@@ -122,7 +131,7 @@ public:
     }
 protected:
     /* the texts of the message boxes shown so far */
-    std::vector<std::wstring> boxTexts() const
+    static std::vector<std::wstring> boxTexts()
     {
         std::vector<std::wstring> out;
         for (const hostTesting::MessageBoxRecord& m : hostTesting::messageBoxes())

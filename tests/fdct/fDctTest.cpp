@@ -7,7 +7,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "fDCT.h"
-#include "fdct/editorImportFixture.h"
+#include "common/editorImport.h"
 #include "fileImport.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"

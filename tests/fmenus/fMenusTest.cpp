@@ -5,7 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "fMenus.h"
-#include "fdct/editorImportFixture.h"
+#include "common/editorImport.h"
 #include "fileImport.h"
 #include "qxDialogMsgBox.h"
 

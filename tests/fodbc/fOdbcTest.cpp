@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include "fODBC.h"
 #include "db/dbFixture.h"
-#include "fdct/editorImportFixture.h"
+#include "common/editorImport.h"
 #include "fileCSVFields.h"
 #include "dialogResources.h"
 #include "fileCSVPreview.h"
