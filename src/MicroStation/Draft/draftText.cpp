@@ -1,0 +1,671 @@
+/* Bilingual text: linkage, untranslated markers, builders and placing. */
+#include "draftText.h"
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+#include <algorithm>
+#include "mdlElement.h"
+#include "mdlHeap.h"
+#include "mdlElmdscr.h"
+#include "mdlDim.h"
+#include "mdlModelRef.h"
+#include "mdlParams.h"
+#include "mdlTcb.h"
+#include "mdlText.h"
+#include "mdlTMatrix.h"
+#include "mdlView.h"
+#include "qxData.h"
+#include "featureActiveSettings.h"
+
+/* ---------------------------------------------------------------- linkage ---- */
+
+int draftText_buildLinkage(UInt8 linkage[DRAFTTEXT_LINKAGE_BYTES], const DRAFT_BILINGUAL_TEXT* record)
+{
+    if (!linkage || !record)
+        return QX_ERROR;
+    /* the codec grows its own buffer: start it with room for the header word */
+    UInt8* data = static_cast<UInt8*>(dlmSystem_mdlMalloc(2));
+    if (!data)
+        return QX_ERROR;
+    data[0] = data[1] = 0;
+    UInt64 size = 2;
+    const UInt16 id = DRAFTTEXT_LINKAGE_ID, subType = DRAFTTEXT_LINKAGE_SUBTYPE, version = DRAFTTEXT_LINKAGE_VERSION;
+    qxData_insertUnsignedShort(&data, &size, &id);
+    qxData_insertUnsignedShort(&data, &size, &subType);
+    qxData_insertUnsignedShort(&data, &size, &version);
+    qxData_insertByte(&data, &size, record->GraphicGroup & 0xFF);
+    qxData_insertByte(&data, &size, record->DimToggle);
+    qxData_insertByte(&data, &size, record->LeaderToggle);
+    qxData_insertByte(&data, &size, record->FrameOpt);
+    qxData_insertByte(&data, &size, record->PlaceOpt);
+    if (!data || size != 13)
+    {
+        dlmSystem_mdlFree(data);
+        return QX_ERROR;
+    }
+    std::memset(linkage, 0, DRAFTTEXT_LINKAGE_BYTES);
+    std::memcpy(linkage, data, size_t(size));
+    dlmSystem_mdlFree(data);
+    /* words after the header, rounded so the whole linkage is a multiple of 4 words */
+    const UInt16 words = UInt16(((DRAFTTEXT_LINKAGE_BYTES - 2) / 2) | 3);
+    const UInt16 header = UInt16(LINKAGE_USER_BIT | words);
+    linkage[0] = UInt8(header & 0xFF);
+    linkage[1] = UInt8(header >> 8);
+    return QX_SUCCESS;
+}
+
+int draftText_readAttribs(const UInt16* attribs, int wordCount, DRAFT_BILINGUAL_TEXT* record)
+{
+    if (!attribs || wordCount <= 3)
+        return QX_ERROR;
+    for (int i = 0; i + 3 < wordCount;)
+    {
+        const int count = attribs[i] & 0xFF;
+        const int step = count ? count + 1 : 4;
+        const bool whole = i + step <= wordCount && step >= 7;
+        if (whole && (attribs[i] & LINKAGE_USER_BIT) && attribs[i + 1] == DRAFTTEXT_LINKAGE_ID &&
+            attribs[i + 2] == DRAFTTEXT_LINKAGE_SUBTYPE && attribs[i + 3] == DRAFTTEXT_LINKAGE_VERSION)
+        {
+            if (record)
+            {
+                const UInt8* b = reinterpret_cast<const UInt8*>(attribs + i);
+                record->GraphicGroup = b[8];
+                record->DimToggle = b[9];
+                record->LeaderToggle = b[10];
+                record->FrameOpt = b[11];
+                record->PlaceOpt = b[12];
+            }
+            return QX_SUCCESS;
+        }
+        i += step;
+    }
+    return QX_ERROR;
+}
+
+bool draftText_isBilingualText(const MSElement* el)
+{
+    int bytes = 0;
+    if (!el || !el->ehdr.attrOffset || mdlElement_extractAttributes(&bytes, nullptr, el) != SUCCESS || bytes < 8)
+        return false;
+    std::vector<UInt16> words(size_t(bytes) / 2 + 1);
+    if (mdlElement_extractAttributes(&bytes, words.data(), el) != SUCCESS)
+        return false;
+    return draftText_readAttribs(words.data(), bytes / 2, nullptr) == QX_SUCCESS;
+}
+
+/* ---------------------------------------------------------------- markers ---- */
+
+void draftText_untranslatedMarker(char* out, size_t outBytes, int n)
+{
+    if (!out || outBytes == 0)
+        return;
+    const char* word = n > 18 ? "TO BE TRANSLATED" : "TBT";
+    const int   k = n > 18 ? (n - 18) / 2 : n > 5 ? (n - 5) / 2 : 0;
+    std::string marker = "[" + std::string(size_t(k), ' ') + word + std::string(size_t(k), ' ') + "]";
+    std::snprintf(out, outBytes, "%s", marker.c_str());
+}
+
+bool draftText_isUntranslated(const WChar* line)
+{
+    if (!line)
+        return false;
+    while (*line == L'[' || *line == L' ')
+        ++line;
+    size_t n = std::wcslen(line);
+    while (n && (line[n - 1] == L' ' || line[n - 1] == L']'))
+        --n;
+    const std::wstring word(line, n);
+    return word == L"TBT" || word == L"TO BE TRANSLATED";
+}
+
+/* lines of an 8-bit text at its line feeds; an empty text has none */
+static std::vector<std::string> draftText_splitLines(const char* text, size_t maxLine)
+{
+    std::vector<std::string> lines;
+    if (!text || !*text)
+        return lines;
+    for (const char* p = text;;)
+    {
+        const char* end = std::strchr(p, '\n');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        lines.emplace_back(p, n < maxLine ? n : maxLine);
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return lines;
+}
+
+static bool draftText_hasAsciiLetter(const std::string& s)
+{
+    for (unsigned char c : s)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            return true;
+    return false;
+}
+
+int draftText_padUntranslated(char* text, const char* other, size_t capacity)
+{
+    if (!text || !other || capacity == 0)
+        return QX_ERROR;
+    const std::vector<std::string> own = draftText_splitLines(text, 511);
+    const std::vector<std::string> theirs = draftText_splitLines(other, 511);
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < theirs.size(); ++i)
+    {
+        if (i < own.size() && !own[i].empty())
+            pieces.push_back(own[i]);
+        else if (draftText_hasAsciiLetter(theirs[i]))
+        {
+            char marker[64];
+            draftText_untranslatedMarker(marker, sizeof marker, int(theirs[i].size()));
+            pieces.emplace_back(marker);
+        }
+        else
+            pieces.push_back(theirs[i]);   /* numbers and symbols need no translation */
+    }
+    for (size_t i = theirs.size(); i < own.size(); ++i)
+        pieces.push_back(own[i]);
+
+    std::string rebuilt;
+    int status = QX_SUCCESS;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const size_t next = rebuilt.size() + (i ? 1 : 0) + pieces[i].size();
+        if (next >= capacity)
+        {
+            status = QX_ERROR;
+            break;
+        }
+        if (i)
+            rebuilt += '\n';
+        rebuilt += pieces[i];
+    }
+    std::memcpy(text, rebuilt.c_str(), rebuilt.size() + 1);
+    return status;
+}
+
+int draftText_stripUntranslated(WChar* text, size_t capacity)
+{
+    if (!text || capacity == 0)
+        return QX_ERROR;
+    std::wstring kept;
+    bool anyKept = false;
+    for (const WChar* p = text;;)
+    {
+        const WChar* end = std::wcschr(p, L'\n');
+        const std::wstring line(p, end ? size_t(end - p) : std::wcslen(p));
+        const bool marker = draftText_isUntranslated(line.c_str());
+        /* once a line was kept, every later line keeps its place, a marker as an empty line */
+        if (anyKept)
+            kept += L'\n';
+        if (!marker)
+        {
+            kept += line;
+            anyKept = true;
+        }
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    const size_t n = kept.size() < capacity ? kept.size() : capacity - 1;
+    std::wmemcpy(text, kept.c_str(), n);
+    text[n] = 0;
+    return QX_SUCCESS;
+}
+
+bool draftText_hasLongWord(const DRAFT_BILINGUAL_TEXT* record, int n)
+{
+    if (!record)
+        return false;
+    const char* text = record->String1[0] ? record->String1 : record->String2;
+    if (!*text)
+        return false;
+    int run = 0;
+    bool letters = true;
+    for (const char* p = text;; ++p)
+    {
+        const char c = *p;
+        if (c == 0 || c == '\n' || c == ' ' || c == '\t' || c == '\r' || c == '\\')
+        {
+            if (letters && run > n)
+                return true;
+            run = 0;
+            letters = true;
+            if (!c)
+                return false;
+            continue;
+        }
+        ++run;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            letters = false;
+    }
+}
+
+/* ----------------------------------------------------------------- record ---- */
+
+void draftText_addPoint(DRAFT_BILINGUAL_TEXT* record, const DPoint3d* point)
+{
+    if (!record || !point)
+        return;
+    DPoint3d* slot = record->NumPoints == 0 ? &record->pointsSA1
+                   : record->NumPoints == 1 ? &record->pointsSA2
+                                            : &record->pointsSA3;
+    *slot = *point;
+}
+
+/* ---------------------------------------------------------------- builder ---- */
+
+namespace {
+
+struct BuildContext
+{
+    DgnModelRefP model;
+    LevelId      level;
+    UInt32       colour, weight, graphicGroup;
+    Int32        style;
+    UInt8        linkage[DRAFTTEXT_LINKAGE_BYTES];
+};
+
+int lineCount(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    int n = 1;
+    for (const char* p = text; *p; ++p)
+        n += *p == '\n';
+    return n;
+}
+
+RotMatrix multiply(const RotMatrix& a, const RotMatrix& b)
+{
+    RotMatrix out{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                out.form3d[i][j] += a.form3d[i][k] * b.form3d[k][j];
+    return out;
+}
+
+DPoint3d apply(const RotMatrix& m, const DPoint3d& p)
+{
+    return {m.form3d[0][0] * p.x + m.form3d[0][1] * p.y + m.form3d[0][2] * p.z,
+            m.form3d[1][0] * p.x + m.form3d[1][1] * p.y + m.form3d[1][2] * p.z,
+            m.form3d[2][0] * p.x + m.form3d[2][1] * p.y + m.form3d[2][2] * p.z};
+}
+
+/* the point in the text's own frame about the origin o */
+DPoint3d toLocal(const RotMatrix& inverse, const DPoint3d& o, const DPoint3d& p)
+{
+    const DPoint3d d = apply(inverse, {p.x - o.x, p.y - o.y, p.z - o.z});
+    return {o.x + d.x, o.y + d.y, o.z + d.z};
+}
+
+/* symbology, graphic group and linkage of one element of the text, then into the chain */
+bool finishElement(MSElementDescr** chain, MSElementDescr* dscr, const BuildContext& ctx)
+{
+    if (!dscr)
+        return false;
+    mdlElmdscr_setProperties(dscr, &ctx.level, &ctx.graphicGroup, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr);
+    mdlElement_setSymbology(&dscr->el, &ctx.colour, &ctx.weight, &ctx.style);
+    mdlElmdscr_appendAttributes(&dscr, DRAFTTEXT_LINKAGE_BYTES, ctx.linkage);
+    if (!*chain)
+        *chain = dscr;
+    else
+        mdlElmdscr_addToChain(*chain, dscr);
+    return true;
+}
+
+bool addElement(MSElementDescr** chain, const MSElement& el, const BuildContext& ctx)
+{
+    MSElementDescr* dscr = nullptr;
+    if (mdlElmdscr_new(&dscr, nullptr, &el) != SUCCESS)
+        return false;
+    return finishElement(chain, dscr, ctx);
+}
+
+/* One text (one line) or text node (several) of an 8-bit text at the origin; its box
+   corners into box. Null when the host could not make it. */
+MSElementDescr* buildText(const char* text, const DPoint3d& origin, const RotMatrix& rotation,
+                          const TextSizeParam& size, const TextParamWide& params, int view, DPoint3d box[4])
+{
+    std::vector<WChar> wide(DRAFTTEXT_CAPACITY);
+    qxData_wideFromCp1252Field(wide.data(), wide.size(), text, std::strlen(text));
+    MSElementDescr* out = nullptr;
+    if (!std::wcschr(wide.data(), L'\n'))
+    {
+        MSElement el;
+        if (mdlText_create(&el, nullptr, wide.data(), &origin, &rotation, &size, &params, nullptr, nullptr) !=
+                SUCCESS ||
+            mdlElmdscr_new(&out, nullptr, &el) != SUCCESS)
+            return nullptr;
+        if (box && mdlText_extractShape(box, nullptr, &out->el, view) != SUCCESS)
+            for (int i = 0; i < 4; ++i)
+                box[i] = origin;
+        return out;
+    }
+    MSElementDescr* lines = nullptr;
+    for (WChar *state = nullptr, *line = std::wcstok(wide.data(), L"\n", &state); line;
+         line = std::wcstok(nullptr, L"\n", &state))
+    {
+        MSElement el;
+        MSElementDescr* next = nullptr;
+        if (mdlText_create(&el, nullptr, line, &origin, &rotation, &size, &params, nullptr, nullptr) != SUCCESS ||
+            mdlElmdscr_new(&next, nullptr, &el) != SUCCESS)
+            continue;
+        if (!lines)
+            lines = next;
+        else
+            mdlElmdscr_addToChain(lines, next);
+    }
+    if (!lines ||
+        mdlTextNode_createEx(&out, nullptr, lines, &origin, &rotation, &size, &params, nullptr) != SUCCESS)
+    {
+        mdlElmdscr_freeAll(&lines);
+        return nullptr;
+    }
+    if (box && mdlTextNode_extractShape(box, out, view) != SUCCESS)
+        for (int i = 0; i < 4; ++i)
+            box[i] = origin;
+    return out;
+}
+
+void activeSymbology(BuildContext& ctx)
+{
+    ActiveParams::GetValue(ctx.level, ACTIVEPARAM_LEVEL);
+    ActiveParams::GetValue(ctx.colour, ACTIVEPARAM_COLOR);
+    ActiveParams::GetValue(ctx.weight, ACTIVEPARAM_LINEWEIGHT);
+    ActiveParams::GetValue(ctx.style, ACTIVEPARAM_LINESTYLE);
+}
+
+/* The text parameters of the active settings with justification just. */
+void activeText(TextSizeParam& size, TextParamWide& params, int just)
+{
+    size = TextSizeParam{};
+    params = TextParamWide{};
+    ActiveParams::GetValue(size.width, ACTIVEPARAM_TEXTWIDTH);
+    ActiveParams::GetValue(size.height, ACTIVEPARAM_TEXTHEIGHT);
+    ActiveParams::GetValue(params.font, ACTIVEPARAM_FONT);
+    ActiveParams::GetValue(params.lineSpacing, ACTIVEPARAM_LINESPACING);
+    ActiveParams::GetValue(params.slant, ACTIVEPARAM_TEXTSLANT);
+    params.just = just;
+}
+
+/* the rotation of the texts: the view's (when asked) turned by the angle about z */
+RotMatrix textRotation(const DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+{
+    RotMatrix viewToWorld;
+    mdlRMatrix_getIdentity(&viewToWorld);
+    if (useViewRotation && mdlRMatrix_fromView(&viewToWorld, view, false) != SUCCESS)
+        mdlRMatrix_getIdentity(&viewToWorld);
+    RotMatrix turn;
+    mdlRMatrix_rotate(&turn, nullptr, 0, 0, record->Angle * M_PI / 180.0);
+    return multiply(viewToWorld, turn);
+}
+
+void transformChain(MSElementDescr* chain, const RotMatrix& rotation, const DPoint3d& about)
+{
+    Transform t;
+    mdlTMatrix_getIdentity(&t);
+    mdlTMatrix_rotateByRMatrix(&t, &t, &rotation);
+    mdlTMatrix_setOrigin(&t, &about);
+    for (MSElementDescr* member = chain; member;)
+    {
+        MSElementDescr* next = member->h.next;
+        MSElementDescr* one = member;
+        mdlElmdscr_transform(&one, &t);
+        member = next;
+    }
+}
+
+void boxLimits(const DPoint3d box[4], double& lowX, double& highX, double& lowY, double& highY)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        lowX = std::min(lowX, box[i].x);
+        highX = std::max(highX, box[i].x);
+        lowY = std::min(lowY, box[i].y);
+        highY = std::max(highY, box[i].y);
+    }
+}
+
+}   // namespace
+
+int draftText_buildTextElmDSP(MSElementDescr** chain, DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+{
+    if (!chain || !record)
+        return QX_ERROR;
+    if (record->DimToggle == 1 && record->NumPoints == 0)
+        return QX_ERROR;
+    double w = 0, h = 0, s = 0;
+    ActiveParams::GetValue(w, ACTIVEPARAM_TEXTWIDTH);
+    ActiveParams::GetValue(h, ACTIVEPARAM_TEXTHEIGHT);
+    ActiveParams::GetValue(s, ACTIVEPARAM_LINESPACING);
+
+    const bool dim = record->DimToggle == 1;
+    const DPoint3d origin = dim ? record->pointsSA2 : record->pointsSA1;
+    const RotMatrix rotation = textRotation(record, view, useViewRotation);
+    RotMatrix inverse;
+    mdlRMatrix_getInverse(&inverse, &rotation);
+    const DPoint3d local1 = toLocal(inverse, origin, record->pointsSA1);
+    const DPoint3d local2 = toLocal(inverse, origin, record->pointsSA2);
+    const DPoint3d local3 = toLocal(inverse, origin, record->pointsSA3);
+
+    /* justification and the side the texts grow to */
+    const int just1 = record->featureSettings1.required.iTextJustification;
+    const int just2 = record->featureSettings2.required.iTextJustification;
+    int J = 1, d = 1;
+    if ((dim && local2.x < local1.x) || just1 == 13 || just2 == 13)
+        J = 13, d = -1;
+    else if (!dim && (just1 == 7 || just1 == 8 || just2 == 6))
+        J = 7;
+
+    const int n1 = lineCount(record->String1), n2 = lineCount(record->String2);
+    const bool keyin1 = gSettings.config.cBilingualTextKeyin1A[0] != 0;
+    const bool keyin2 = gSettings.config.cBilingualTextKeyin2A[0] != 0;
+    const bool applyScale = gSettings.dialog.tools.drawingScale.UseScale;
+    const double scale = gSettings.dialog.tools.drawingScale.ActiveScale;
+    if (keyin1)
+        featureSettings_setActive(&record->featureSettings1, applyScale, scale);
+    ActiveParams::SetValue(UInt32(J), ACTIVEPARAM_TEXTJUST);
+    ActiveParams::SetValue(UInt32(J), ACTIVEPARAM_NODEJUST);
+
+    BuildContext ctx{};
+    ctx.model = mdlModelRef_getActive();
+    ctx.graphicGroup = mdlParams_getActiveGraphicGroup() + 1;
+    draftText_buildLinkage(ctx.linkage, record);
+    activeSymbology(ctx);
+
+    RotMatrix identity;
+    mdlRMatrix_getIdentity(&identity);
+    MSElementDescr* built = nullptr;
+    DPoint3d o = origin;
+    if (record->LeaderToggle == 1 && (n1 || n2))
+    {
+        const DPoint3d leader[2] = {o, {o.x + 2 * w * d, o.y, o.z}};
+        MSElement el;
+        if (mdlLine_create(&el, nullptr, leader) == SUCCESS)
+            addElement(&built, el, ctx);
+        o = leader[1];
+    }
+    const double x0 = o.x;
+    if (d == -1)
+        o.x -= 0.75 * w;
+    else if (J == 1)
+        o.x += 0.5 * w;
+
+    const int n = std::max(n1, n2);
+    int status = QX_SUCCESS;
+    if (record->String2[0] && draftText_padUntranslated(record->String1, record->String2, DRAFTTEXT_CAPACITY) != QX_SUCCESS)
+        status = QX_ERROR;
+
+    TextSizeParam size;
+    TextParamWide params;
+    double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+    bool anyBox = false;
+    DPoint3d box1[4] = {o, o, o, o};
+    if (record->String1[0])
+    {
+        activeText(size, params, J);
+        if (MSElementDescr* text = buildText(record->String1, o, identity, size, params, view, box1))
+        {
+            finishElement(&built, text, ctx);
+            boxLimits(box1, lowX, highX, lowY, highY);
+            anyBox = true;
+        }
+    }
+
+    if (keyin2)
+        featureSettings_setActive(&record->featureSettings2, applyScale, scale);
+    DPoint3d o2 = o;
+    const bool besidePoint = dim ? record->NumPoints >= 2 : record->NumPoints >= 1;
+    if (record->PlaceOpt != 0 && besidePoint)
+    {
+        const DPoint3d& p = dim ? local3 : local2;
+        double left = box1[0].x, right = box1[0].x;
+        for (const DPoint3d& c : box1)
+            left = std::min(left, c.x), right = std::max(right, c.x);
+        o2.x = d == 1 ? std::max(p.x, right + 2 * w) : std::min(p.x, left - 2 * w);
+    }
+    else
+        o2.y = o.y - (h + s) * n;
+    if (record->String1[0] &&
+        draftText_padUntranslated(record->String2, record->String1, DRAFTTEXT_CAPACITY) != QX_SUCCESS)
+        status = QX_ERROR;
+    if (record->String2[0])
+    {
+        activeText(size, params, J);
+        DPoint3d box2[4];
+        if (MSElementDescr* text = buildText(record->String2, o2, identity, size, params, view, box2))
+        {
+            finishElement(&built, text, ctx);
+            boxLimits(box2, lowX, highX, lowY, highY);
+            anyBox = true;
+        }
+    }
+
+    if ((record->FrameOpt == 1 || record->FrameOpt == 2) && (n1 || n2) && anyBox)
+    {
+        const double bottom = lowY - 0.5 * h, top = highY + 0.5 * h;
+        const double far = d == -1 ? lowX - 0.5 * w : highX + 0.5 * w;
+        MSElement el;
+        if (record->FrameOpt == 1)
+        {
+            const double x = d == -1 ? highX + 0.5 * w : lowX - 0.5 * w;
+            const DPoint3d bar[2] = {{x, bottom, o.z}, {x, top, o.z}};
+            if (mdlLine_create(&el, nullptr, bar) == SUCCESS)
+                addElement(&built, el, ctx);
+        }
+        else
+        {
+            const DPoint3d frame[5] = {
+                {x0, bottom, o.z}, {far, bottom, o.z}, {far, top, o.z}, {x0, top, o.z}, {x0, bottom, o.z}};
+            if (mdlShape_create(&el, nullptr, frame, 5, 0) == SUCCESS)
+                addElement(&built, el, ctx);
+        }
+    }
+
+    if (built)
+        transformChain(built, rotation, origin);
+
+    if (dim)
+    {
+        const DPoint3d points[2] = {record->pointsSA1, record->pointsSA2};
+        MSElementDescr* note = nullptr;
+        if (mdlDim_createByKind(&note, nullptr, 53, points, 2, h) == SUCCESS && note &&
+            mdlElmdscr_validate(note, ctx.model) == SUCCESS)
+            finishElement(&built, note, ctx);
+        else
+            mdlElmdscr_freeAll(&note);
+    }
+
+    if (built)
+    {
+        if (!*chain)
+            *chain = built;
+        else
+            mdlElmdscr_addToChain(*chain, built);
+    }
+    return status;
+}
+
+int draftText_buildNormalTextElmDSP(MSElementDescr** chain, DRAFT_BILINGUAL_TEXT* record, int view,
+                                    bool useViewRotation, const TextSizeParam* size, const TextParamWide* params)
+{
+    if (!chain || !record)
+        return QX_ERROR;
+    if (!record->String1[0])
+        return QX_ERROR;
+    const RotMatrix rotation = textRotation(record, view, useViewRotation);
+    TextSizeParam activeSize;
+    TextParamWide activeParams;
+    UInt32 just = 0;
+    ActiveParams::GetValue(just, ACTIVEPARAM_TEXTJUST);
+    activeText(activeSize, activeParams, int(just));
+    MSElementDescr* text = buildText(record->String1, record->pointsSA1, rotation, size ? *size : activeSize,
+                                     params ? *params : activeParams, view, nullptr);
+    if (!text)
+        return QX_ERROR;
+    BuildContext ctx{};
+    activeSymbology(ctx);
+    mdlElmdscr_setProperties(text, &ctx.level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    mdlElement_setSymbology(&text->el, &ctx.colour, &ctx.weight, &ctx.style);
+    if (!*chain)
+        *chain = text;
+    else
+        mdlElmdscr_addToChain(*chain, text);
+    return QX_SUCCESS;
+}
+
+/* displays and adds every member of a chain to the active model; false when one failed */
+static bool draftText_addChain(MSElementDescr* chain)
+{
+    bool added = true;
+    for (MSElementDescr* member = chain; member; member = member->h.next)
+    {
+        MSElementDescr* next = member->h.next;
+        member->h.next = nullptr;
+        mdlElmdscr_display(member, mdlModelRef_getActive(), 0);
+        added = mdlElmdscr_add(member) != 0 && added;
+        member->h.next = next;
+    }
+    return added;
+}
+
+int draftText_placeBilingualText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+{
+    if (!record)
+        return QX_ERROR;
+    const UInt32 nodeNumber = tcb->textNodeNumber;
+    MSElementDescr* chain = nullptr;
+    int status = draftText_buildTextElmDSP(&chain, record, view, useViewRotation);
+    if (!chain)
+        return QX_ERROR;
+    if (!draftText_addChain(chain))
+        status = QX_ERROR;
+    mdlElmdscr_freeAll(&chain);
+    record->NumPoints = 0;
+    tcb->textNodeNumber = nodeNumber + 1;
+    mdlParams_advanceGraphicGroup();
+    return status;
+}
+
+int draftText_placePredefinedText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+{
+    if (!record)
+        return QX_ERROR;
+    const UInt32 nodeNumber = tcb->textNodeNumber;
+    MSElementDescr* chain = nullptr;
+    int status = draftText_buildNormalTextElmDSP(&chain, record, view, useViewRotation, nullptr, nullptr);
+    if (!chain)
+        return QX_ERROR;
+    if (!draftText_addChain(chain))
+        status = QX_ERROR;
+    mdlElmdscr_freeAll(&chain);
+    record->NumPoints = 0;
+    tcb->textNodeNumber = nodeNumber + 1;
+    return status;
+}

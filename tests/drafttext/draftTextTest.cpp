@@ -1,0 +1,320 @@
+// Bilingual text: the untranslated markers, the linkage, and the elements one text is
+// built from.
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "draftText.h"
+#include "host/testing.h"
+#include "../host/test_dgn_fixture.h"
+#include "mainSettings.h"
+#include "mdlElement.h"
+#include "mdlElmdscr.h"
+#include "mdlParams.h"
+#include "mdlTcb.h"
+#include "mdlText.h"
+
+namespace drafttexttest {
+
+std::string padded(const char* text, const char* other, int* status = nullptr, size_t capacity = 1024)
+{
+    std::vector<char> buf(capacity);
+    std::snprintf(buf.data(), capacity, "%s", text);
+    const int s = draftText_padUntranslated(buf.data(), other, capacity);
+    if (status)
+        *status = s;
+    return buf.data();
+}
+
+TEST(DraftTextMarkers, AMissingLineTakesTheMarkerForItsCounterpartsLength)
+{
+    struct Case
+    {
+        std::string counterpart;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"World", "[TBT]"},
+        {"Abc", "[TBT]"},
+        {std::string(26, 'x'), "[    TO BE TRANSLATED    ]"},
+        {std::string(19, 'x'), "[TO BE TRANSLATED]"},
+        {std::string(18, 'x'), "[      TBT      ]"},
+        {std::string(12, 'x'), "[   TBT   ]"},
+        {"12.5", "12.5"},    // numbers need no translation
+        {"--", "--"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string other = "Title\n" + c.counterpart;
+        EXPECT_EQ("Titre\n" + c.expected, padded("Titre", other.c_str())) << c.counterpart;
+    }
+}
+
+TEST(DraftTextMarkers, OnlyTheShorterTextGrows)
+{
+    EXPECT_EQ("Bonjour\n[TBT]", padded("Bonjour", "Hello\nWorld"));
+    EXPECT_EQ("Hello\nWorld", padded("Hello\nWorld", "Bonjour"));
+    // an empty line inside the text is filled as well, later lines stay where they were
+    EXPECT_EQ("A\n[TBT]\nC", padded("A\n\nC", "a\nbb\nc"));
+}
+
+TEST(DraftTextMarkers, AFillThatWouldPassTheCapacityKeepsTheWholeLinesThatFit)
+{
+    std::string other;
+    for (int i = 0; i < 60; ++i)
+        other += std::string(i ? "\n" : "") + std::string(30, 'w');   // 60 lines of 30 letters
+    int status = 0;
+    const std::string out = padded("", other.c_str(), &status);
+    EXPECT_EQ(32768, status);
+    EXPECT_LE(out.size(), 1023u);
+    // whole markers only: 33 lines of "[      TO BE TRANSLATED      ]" and their line feeds
+    EXPECT_EQ(33u * 30 + 32, out.size());
+    EXPECT_EQ(']', out.back());
+}
+
+TEST(DraftTextMarkers, MarkersAreRecognisedOnlyInTheirOwnSpelling)
+{
+    struct Case
+    {
+        const wchar_t* line;
+        bool           marker;
+    };
+    const Case cases[] = {
+        {L"[TBT]", true},         {L"TBT", true},        {L"[  TO BE TRANSLATED  ]", true},
+        {L"[    TBT  ]", true},   {L"[ tbt ]", false},   {L"[TBT] now", false},
+        {L"", false},             {L"[]", false},        {L"TO BE TRANSLATED!", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.marker, draftText_isUntranslated(c.line)) << std::wstring(c.line).c_str();
+}
+
+TEST(DraftTextMarkers, StrippingLeavesEmptyLinesOnlyAfterTheFirstKeptLine)
+{
+    struct Case
+    {
+        std::wstring in, out;
+    };
+    const Case cases[] = {
+        {L"[TBT]\nA\n[TO BE TRANSLATED]\nB", L"A\n\nB"},
+        {L"A\nB", L"A\nB"},
+        {L"[TBT]\n[TBT]", L""},
+        {L"A\n[TBT]", L"A\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<wchar_t> buf(c.in.begin(), c.in.end());
+        buf.push_back(0);
+        EXPECT_EQ(0, draftText_stripUntranslated(buf.data(), buf.size()));
+        EXPECT_EQ(c.out, std::wstring(buf.data()));
+    }
+    EXPECT_EQ(32768, draftText_stripUntranslated(nullptr, 10));
+}
+
+TEST(DraftTextMarkers, ALongWordIsMadeOfLettersOnly)
+{
+    struct Case
+    {
+        const char* s1;
+        const char* s2;
+        int         n;
+        bool        found;
+    };
+    const Case cases[] = {
+        {"AB CD", "", 3, false}, {"HELLO", "", 3, true},      {"", "BONJOUR", 3, true},
+        {"A1B2C3D", "", 3, false}, {"ab\\cdef", "", 3, true}, {"ABC", "", 3, false},
+        {"", "", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        DRAFT_BILINGUAL_TEXT record{};
+        std::strcpy(record.String1, c.s1);
+        std::strcpy(record.String2, c.s2);
+        EXPECT_EQ(c.found, draftText_hasLongWord(&record, c.n)) << c.s1 << "|" << c.s2;
+    }
+}
+
+TEST(DraftTextLinkage, TheOptionsAreStoredInSixteenBytes)
+{
+    DRAFT_BILINGUAL_TEXT record{};
+    record.DimToggle = 1;
+    record.LeaderToggle = 1;
+    record.FrameOpt = 2;
+    record.PlaceOpt = 1;
+    UInt8 bytes[DRAFTTEXT_LINKAGE_BYTES];
+    ASSERT_EQ(0, draftText_buildLinkage(bytes, &record));
+    const UInt8 expected[] = {0x07, 0x10, 0xFF, 0x4E, 0x11, 0x00, 0xF4, 0x01,
+                              0x00, 0x01, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00};
+    EXPECT_EQ(0, std::memcmp(expected, bytes, sizeof expected));
+
+    // read back behind another linkage; the graphic group keeps its low 8 bits
+    record.GraphicGroup = 0x1234;
+    ASSERT_EQ(0, draftText_buildLinkage(bytes, &record));
+    std::vector<UInt16> words = {UInt16(LINKAGE_USER_BIT | 3), 20223, 13, 421};
+    words.resize(4 + 8);
+    std::memcpy(words.data() + 4, bytes, sizeof bytes);
+    DRAFT_BILINGUAL_TEXT back{};
+    ASSERT_EQ(0, draftText_readAttribs(words.data(), int(words.size()), &back));
+    EXPECT_EQ(0x34, back.GraphicGroup);
+    EXPECT_EQ(1, back.DimToggle);
+    EXPECT_EQ(1, back.LeaderToggle);
+    EXPECT_EQ(2, back.FrameOpt);
+    EXPECT_EQ(1, back.PlaceOpt);
+}
+
+TEST(DraftTextLinkage, ShortOrForeignBuffersAreRefused)
+{
+    DRAFT_BILINGUAL_TEXT record{};
+    record.FrameOpt = 7;
+    const UInt16 three[] = {0x1007, 20223, 17};
+    EXPECT_EQ(32768, draftText_readAttribs(three, 3, &record));
+    EXPECT_EQ(7, record.FrameOpt);
+    EXPECT_EQ(32768, draftText_readAttribs(nullptr, 8, &record));
+    // a watermark sub-type of the same id, and the right sub-type in another version
+    const UInt16 other[] = {0x1007, 20223, 16, 500, 0x0101, 0x0101, 0, 0,
+                            0x1007, 20223, 17, 421, 0x0101, 0x0101, 0, 0};
+    EXPECT_EQ(32768, draftText_readAttribs(other, 16, &record));
+    // a linkage running past the buffer is not read
+    const UInt16 cut[] = {0x1007, 20223, 17, 500, 0x0101};
+    EXPECT_EQ(32768, draftText_readAttribs(cut, 5, &record));
+    EXPECT_EQ(7, record.FrameOpt);
+}
+
+/* ---- building ---- */
+
+class DraftTextBuild : public dgntest::DgnFixture
+{
+protected:
+    DRAFT_BILINGUAL_TEXT record{};
+    const double w = 2, h = 3, s = 1.5;
+
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        ActiveParams::SetValue(w, ACTIVEPARAM_TEXTWIDTH);
+        ActiveParams::SetValue(h, ACTIVEPARAM_TEXTHEIGHT);
+        ActiveParams::SetValue(s, ACTIVEPARAM_LINESPACING);
+        std::memset(&gSettings.config.cBilingualTextKeyin1A, 0, sizeof gSettings.config.cBilingualTextKeyin1A);
+        std::memset(&gSettings.config.cBilingualTextKeyin2A, 0, sizeof gSettings.config.cBilingualTextKeyin2A);
+    }
+
+    std::vector<MSElementDescr*> members(MSElementDescr* chain)
+    {
+        std::vector<MSElementDescr*> out;
+        for (MSElementDescr* m = chain; m; m = m->h.next)
+            out.push_back(m);
+        return out;
+    }
+};
+
+TEST_F(DraftTextBuild, EveryElementCarriesTheLinkageAndTheNextGraphicGroup)
+{
+    std::strcpy(record.String1, "Hello\nWorld");
+    std::strcpy(record.String2, "Bonjour");
+    record.DimToggle = record.LeaderToggle = 1;
+    record.FrameOpt = 2;
+    record.pointsSA1 = {0, 0, 0};
+    record.pointsSA2 = {50, 20, 0};
+    record.NumPoints = 2;
+    const UInt32 group = mdlParams_getActiveGraphicGroup();
+    MSElementDescr* chain = nullptr;
+    ASSERT_EQ(0, draftText_buildTextElmDSP(&chain, &record, 0, false));
+    std::vector<int> types;
+    for (MSElementDescr* m : members(chain))
+    {
+        types.push_back(m->el.ehdr.type);
+        UInt32 gg = 0;
+        mdlElement_getProperties(nullptr, &gg, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m->el);
+        EXPECT_EQ(group + 1, gg);
+        EXPECT_TRUE(draftText_isBilingualText(&m->el)) << m->el.ehdr.type;
+    }
+    EXPECT_EQ((std::vector<int>{LINE_ELM, TEXT_NODE_ELM, TEXT_NODE_ELM, SHAPE_ELM, DIMENSION_ELM}), types);
+    EXPECT_STREQ("Bonjour\n[TBT]", record.String2);
+    EXPECT_STREQ("Hello\nWorld", record.String1);
+    mdlElmdscr_freeAll(&chain);
+}
+
+TEST_F(DraftTextBuild, PlacingAddsTheTextAndAdvancesBothCounters)
+{
+    std::strcpy(record.String1, "Hello");
+    std::strcpy(record.String2, "Bonjour");
+    record.NumPoints = 1;
+    const UInt32 group = mdlParams_getActiveGraphicGroup();
+    const UInt32 node = tcb->textNodeNumber;
+    const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+    ASSERT_EQ(0, draftText_placeBilingualText(&record, 0, false));
+    EXPECT_EQ(group + 1, mdlParams_getActiveGraphicGroup());
+    EXPECT_EQ(node + 1, tcb->textNodeNumber);
+    EXPECT_EQ(0, record.NumPoints);
+    EXPECT_EQ(before + 2, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+}
+
+TEST_F(DraftTextBuild, ADimensionWithoutAPointBuildsNothing)
+{
+    std::strcpy(record.String1, "Hello");
+    record.DimToggle = 1;
+    MSElementDescr* chain = nullptr;
+    EXPECT_EQ(32768, draftText_buildTextElmDSP(&chain, &record, 0, false));
+    EXPECT_EQ(nullptr, chain);
+}
+
+TEST_F(DraftTextBuild, ARightJustifiedLanguageTwoTurnsBothTextsAndTheLeaderLeft)
+{
+    std::strcpy(record.String1, "Hello");
+    std::strcpy(record.String2, "Bonjour");
+    record.LeaderToggle = 1;
+    record.pointsSA1 = {100, 50, 0};
+    record.featureSettings2.required.iTextJustification = 13;
+    MSElementDescr* chain = nullptr;
+    ASSERT_EQ(0, draftText_buildTextElmDSP(&chain, &record, 0, false));
+    const std::vector<MSElementDescr*> m = members(chain);
+    ASSERT_EQ(3u, m.size());
+    DPoint3d leader[2];
+    int count = 0;
+    ASSERT_EQ(SUCCESS, mdlLinear_extract(leader, &count, &m[0]->el, model3d));
+    EXPECT_DOUBLE_EQ(100 - 2 * w, leader[1].x);
+    const double texts[2][2] = {{100 - 2.75 * w, 50}, {100 - 2.75 * w, 50 - (h + s)}};
+    for (int i = 0; i < 2; ++i)
+    {
+        DPoint3d origin;
+        TextParamWide params{};
+        ASSERT_EQ(SUCCESS, mdlText_extract(nullptr, &origin, nullptr, nullptr, nullptr, &params, nullptr, &m[1 + i]->el));
+        EXPECT_EQ(13, params.just);
+        EXPECT_DOUBLE_EQ(texts[i][0], origin.x);
+        EXPECT_DOUBLE_EQ(texts[i][1], origin.y);
+    }
+    mdlElmdscr_freeAll(&chain);
+}
+
+TEST_F(DraftTextBuild, TheBoxRunsFromTheLeadersEndPastBothTexts)
+{
+    std::strcpy(record.String1, "Hello");
+    std::strcpy(record.String2, "Bonjour");
+    record.LeaderToggle = 1;
+    record.FrameOpt = 2;
+    record.pointsSA1 = {10, 10, 0};
+    MSElementDescr* chain = nullptr;
+    ASSERT_EQ(0, draftText_buildTextElmDSP(&chain, &record, 0, false));
+    const std::vector<MSElementDescr*> m = members(chain);
+    ASSERT_EQ(4u, m.size());
+    ASSERT_EQ(SHAPE_ELM, m[3]->el.ehdr.type);
+    DPoint3d corners[2][4];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(SUCCESS, mdlText_extractShape(corners[i], nullptr, &m[1 + i]->el, 0));
+    double lowY = 1e9, highY = -1e9, highX = -1e9;
+    for (auto& box : corners)
+        for (const DPoint3d& c : box)
+            lowY = std::min(lowY, c.y), highY = std::max(highY, c.y), highX = std::max(highX, c.x);
+    DPoint3d frame[8];
+    int count = 0;
+    ASSERT_EQ(SUCCESS, mdlLinear_extract(frame, &count, &m[3]->el, model3d));
+    ASSERT_EQ(5, count);
+    EXPECT_DOUBLE_EQ(10 + 2 * w, frame[0].x);   // where the leader ends
+    EXPECT_DOUBLE_EQ(lowY - 0.5 * h, frame[0].y);
+    EXPECT_DOUBLE_EQ(highX + 0.5 * w, frame[2].x);
+    EXPECT_DOUBLE_EQ(highY + 0.5 * h, frame[2].y);
+    EXPECT_DOUBLE_EQ(frame[0].x, frame[4].x);
+    EXPECT_DOUBLE_EQ(frame[0].y, frame[4].y);
+    mdlElmdscr_freeAll(&chain);
+}
+
+} // namespace drafttexttest
