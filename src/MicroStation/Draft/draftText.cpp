@@ -18,6 +18,13 @@
 #include "mdlView.h"
 #include "qxData.h"
 #include "featureActiveSettings.h"
+#include "featureKeyinParse.h"
+#include "mdlDialog.h"
+#include "mdlDimStyle.h"
+#include "mdlInput.h"
+#include "mdlOutput.h"
+#include "mdlSelect.h"
+#include "mdlState.h"
 
 /* ---------------------------------------------------------------- linkage ---- */
 
@@ -668,4 +675,284 @@ int draftText_placePredefinedText(DRAFT_BILINGUAL_TEXT* record, int view, bool u
     record->NumPoints = 0;
     tcb->textNodeNumber = nodeNumber + 1;
     return status;
+}
+
+/* ---------------------------------------------------------- active settings ---- */
+
+void draftText_initialiseSettings()
+{
+    DimensionStylePtr style = DimensionStyle::GetActive();
+    const bool active = style != nullptr;
+    if (!active)
+    {
+        DgnFileP file = mdlModelRef_getDgnFile(mdlModelRef_getActive());
+        if (!file)
+            return;
+        style = DimensionStyle::GetSettings(file);
+        if (!style)
+            return;
+    }
+    UInt32 colour = 0, weight = 0;
+    Int32 lineStyle = 0;
+    LevelId level = 0;
+    double width = 0, height = 0;
+    ActiveParams::GetValue(colour, ACTIVEPARAM_COLOR);
+    ActiveParams::GetValue(weight, ACTIVEPARAM_LINEWEIGHT);
+    ActiveParams::GetValue(lineStyle, ACTIVEPARAM_LINESTYLE);
+    ActiveParams::GetValue(level, ACTIVEPARAM_LEVEL);
+    ActiveParams::GetValue(width, ACTIVEPARAM_TEXTWIDTH);
+    ActiveParams::GetValue(height, ACTIVEPARAM_TEXTHEIGHT);
+    style->SetColorProp(colour, DIMSTYLE_PROP_General_Color_COLOR);
+    style->SetWeightProp(weight, DIMSTYLE_PROP_General_Weight_WEIGHT);
+    style->SetLineStyleProp(lineStyle, DIMSTYLE_PROP_General_LineStyle_LINESTYLE);
+    style->SetLevelProp(level, DIMSTYLE_PROP_Placement_Level_LEVEL);
+    style->SetColorProp(colour, DIMSTYLE_PROP_ExtensionLine_Color_COLOR);
+    style->SetWeightProp(weight, DIMSTYLE_PROP_ExtensionLine_Weight_WEIGHT);
+    style->SetLineStyleProp(lineStyle, DIMSTYLE_PROP_ExtensionLine_LineStyle_LINESTYLE);
+    style->SetColorProp(colour, DIMSTYLE_PROP_Terminator_Color_COLOR);
+    style->SetWeightProp(weight, DIMSTYLE_PROP_Terminator_Weight_WEIGHT);
+    style->SetLineStyleProp(lineStyle, DIMSTYLE_PROP_Terminator_LineStyle_LINESTYLE);
+    style->SetDistanceProp(width, DIMSTYLE_PROP_Text_Width_DISTANCE, nullptr);
+    style->SetDistanceProp(height, DIMSTYLE_PROP_Text_Height_DISTANCE, nullptr);
+    if (!active)
+        style->SetActive();
+}
+
+/* ------------------------------------------------------------------ dialog ---- */
+
+static MSDialog* draftText_openDialog()
+{
+    return mdlDialog_find(DRAFTTEXT_DIALOG_ToolSettings, nullptr);
+}
+
+static DialogItem* draftText_textItem(MSDialog* db, int id)
+{
+    return db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, id, 0) : nullptr;
+}
+
+/* the item's text into an 8-bit field of the record (at most 1023 characters) */
+static void draftText_readItem(MSDialog* db, int id, char* field)
+{
+    DialogItem* item = draftText_textItem(db, id);
+    if (!item)
+        return;
+    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
+    if (mdlDialog_itemGetValue(nullptr, nullptr, text.data(), db, item->itemIndex, DRAFTTEXT_CAPACITY - 1) != SUCCESS)
+        return;
+    text[DRAFTTEXT_CAPACITY - 1] = 0;
+    qxData_wideToCp1252Field(field, DRAFTTEXT_CAPACITY, text.data());
+}
+
+static void draftText_showItem(MSDialog* db, int id, const char* field)
+{
+    DialogItem* item = draftText_textItem(db, id);
+    if (!item)
+        return;
+    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
+    qxData_wideFromCp1252Field(text.data(), text.size(), field, std::strlen(field));
+    mdlDialog_itemSetStringValue(db, item->itemIndex, text.data());
+}
+
+/* both items into the record's strings; the strings stay as they are while the dialog is closed */
+static void draftText_readItems(DRAFT_BILINGUAL_TEXT* record)
+{
+    MSDialog* db = draftText_openDialog();
+    draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+    draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+}
+
+static void draftText_showItems(const DRAFT_BILINGUAL_TEXT* record)
+{
+    MSDialog* db = draftText_openDialog();
+    draftText_showItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+    draftText_showItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+}
+
+void draftText_clearDialog()
+{
+    MSDialog* db = draftText_openDialog();
+    draftText_showItem(db, DRAFTTEXT_ITEM_Language1, "");
+    draftText_showItem(db, DRAFTTEXT_ITEM_Language2, "");
+}
+
+void draftText_updateBilingualTextDialog(MSDialog* db, bool replaceEnabled)
+{
+    DRAFT_BILINGUAL_TEXT* record = &gSettings.dialog.tools.draftTextSettings;
+    if (record->DimToggle == 0)
+        record->LeaderToggle = 0;
+    if (!db)
+        return;
+    if (DialogItem* leader = mdlDialog_itemGetByTypeAndId(db, RTYPE_ToggleButton, DRAFTTEXT_ITEM_LeaderToggle, 0))
+        mdlDialog_itemSetEnabledState(db, leader->itemIndex, record->DimToggle == 1, false);
+    if (DialogItem* replace = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, DRAFTTEXT_ITEM_Replace, 0))
+        mdlDialog_itemSetEnabledState(db, replace->itemIndex, replaceEnabled, false);
+    mdlDialog_itemsSynch(db);
+}
+
+/* ---------------------------------------------------------- placement state ---- */
+
+static DRAFT_BILINGUAL_TEXT* draftText_record()
+{
+    return &gSettings.dialog.tools.draftTextSettings;
+}
+
+/* the number of points that completes the current mode; 0 for a mode that never completes */
+static int draftText_pointsToPlace(const DRAFT_BILINGUAL_TEXT* record)
+{
+    const bool dim = record->DimToggle == 1;
+    if (record->PlaceOpt == 0)
+        return dim ? 2 : 1;
+    if (record->PlaceOpt == 1)
+        return dim ? 3 : 2;
+    return 0;
+}
+
+static void draftText_startPlacement();
+
+void draftText_dataPoint(DPoint3d* point, int view)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (!point)
+        return;
+    draftText_addPoint(record, point);
+    record->NumPoints++;
+    const int complete = draftText_pointsToPlace(record);
+    if (!complete || record->NumPoints < complete)
+        return;
+    draftText_readItems(record);
+    draftText_placeBilingualText(record, view, record->ulFilePos == 0);
+    mdlSystem_saveDesignFile();
+    draftText_startPlacement();
+}
+
+void draftText_reset()
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    record->ulFilePos = 0;
+    if (record->NumPoints > 0 && record->DimToggle == 1)
+    {
+        record->NumPoints = 0;
+        draftText_showItems(record);
+        return;
+    }
+    draftText_clearDialog();
+    record->pointsSA1 = record->pointsSA2 = record->pointsSA3 = DPoint3d{};
+    record->NumPoints = 0;
+    mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
+}
+
+void draftText_dynamics(DPoint3d* point, int view, int drawMode)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (!point)
+        return;
+    if (record->ulFilePos == 0)
+        ActiveParams::GetValue(record->Angle, ACTIVEPARAM_ANGLE);
+    draftText_addPoint(record, point);
+    draftText_readItems(record);
+    const UInt32 nodeNumber = tcb->textNodeNumber;
+    MSElementDescr* chain = nullptr;
+    draftText_buildTextElmDSP(&chain, record, view, record->ulFilePos == 0);
+    tcb->textNodeNumber = nodeNumber;   /* drawing is not placing */
+    for (MSElementDescr* member = chain; member; member = member->h.next)
+    {
+        MSElementDescr* next = member->h.next;
+        member->h.next = nullptr;
+        mdlElmdscr_display(member, mdlModelRef_getActive(), drawMode);
+        member->h.next = next;
+    }
+    mdlElmdscr_freeAll(&chain);
+}
+
+static void draftText_startPlacement()
+{
+    mdlState_startPrimitive(draftText_dataPoint, draftText_reset, 18, 107);
+    mdlState_setFunction(STATE_COMPLEX_DYNAMICS, reinterpret_cast<void*>(draftText_dynamics));
+    mdlOutput_prompt(L"Define start point");
+}
+
+/* ---------------------------------------------------------------- key-ins ---- */
+
+/* the two settings blocks from the key-in variables that are set */
+static void draftText_settingsFromKeyins(DRAFT_BILINGUAL_TEXT* record)
+{
+    const bool shapes = gSettings.config.bCheckShapesAsLinear != 0;
+    if (gSettings.config.cBilingualTextKeyin1A[0])
+    {
+        std::memset(&record->featureSettings1, 0, sizeof record->featureSettings1);
+        featureDefine_dialogFromKeyin(&record->featureSettings1, gSettings.config.cBilingualTextKeyin1A,
+                                      QXFEATURE_TYPE_Text, shapes);
+    }
+    if (gSettings.config.cBilingualTextKeyin2A[0])
+    {
+        std::memset(&record->featureSettings2, 0, sizeof record->featureSettings2);
+        featureDefine_dialogFromKeyin(&record->featureSettings2, gSettings.config.cBilingualTextKeyin2A,
+                                      QXFEATURE_TYPE_Text, shapes);
+    }
+}
+
+static void draftText_sendInitialKeyin()
+{
+    if (!gSettings.config.cBilingualTextInitialKeyinA[0])
+        return;
+    std::vector<WChar> keyin(sizeof gSettings.config.cBilingualTextInitialKeyinA + 1);
+    qxData_wideFromCp1252Field(keyin.data(), keyin.size(), gSettings.config.cBilingualTextInitialKeyinA,
+                               std::strlen(gSettings.config.cBilingualTextInitialKeyinA));
+    mdlInput_sendSynchronizedKeyin(keyin.data(), 0, 0, nullptr);
+}
+
+void cmd_bilingualtext_place(const MSWChar*)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    draftText_initialiseSettings();
+    draftText_sendInitialKeyin();
+    draftText_settingsFromKeyins(record);
+    record->pointsSA1 = record->pointsSA2 = record->pointsSA3 = DPoint3d{};
+    record->NumPoints = 0;
+    record->ulFilePos = 0;
+    draftText_startPlacement();
+}
+
+void cmd_bilingualtext_reset(const MSWChar*)
+{
+    draftText_reset();
+}
+
+/* copy or swap between the two items; nothing while the dialog is closed */
+static void draftText_exchange(int mode)
+{
+    MSDialog* db = draftText_openDialog();
+    if (!db)
+        return;
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (mode == 0)   /* 2 to 1 */
+    {
+        draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+        std::memcpy(record->String1, record->String2, sizeof record->String1);
+        draftText_showItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+    }
+    else if (mode == 1)   /* 1 to 2 */
+    {
+        draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+        std::memcpy(record->String2, record->String1, sizeof record->String2);
+        draftText_showItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+    }
+    else
+    {
+        draftText_readItems(record);
+        char held[DRAFTTEXT_CAPACITY];
+        std::memcpy(held, record->String1, sizeof held);
+        std::memcpy(record->String1, record->String2, sizeof held);
+        std::memcpy(record->String2, held, sizeof held);
+        draftText_showItems(record);
+    }
+}
+
+void cmd_bilingualtext_copy2to1(const MSWChar*) { draftText_exchange(0); }
+void cmd_bilingualtext_copy1to2(const MSWChar*) { draftText_exchange(1); }
+void cmd_bilingualtext_swap(const MSWChar*) { draftText_exchange(2); }
+
+void cmd_bilingualtext_clearselection(const MSWChar*)
+{
+    mdlSelect_freeAll();
 }

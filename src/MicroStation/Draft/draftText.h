@@ -80,3 +80,22 @@ int  draftText_placePredefinedText(DRAFT_BILINGUAL_TEXT* record, int view, bool 
 /* ---- dialog ---- */
 void draftText_clearDialog();
 void draftText_updateBilingualTextDialog(MSDialog* db, bool replaceEnabled);
+
+/* ---- placement command ---- */
+void draftText_dataPoint(DPoint3d* point, int view);
+void draftText_reset();
+void draftText_dynamics(DPoint3d* point, int view, int drawMode);
+
+/* ---- key-ins ---- */
+#define DRAFTTEXT_CMD_Place          0x0801000000000000ULL
+#define DRAFTTEXT_CMD_Reset          0x0901030000000000ULL
+#define DRAFTTEXT_CMD_Copy2To1       0x0901040000000000ULL
+#define DRAFTTEXT_CMD_Copy1To2       0x0901050000000000ULL
+#define DRAFTTEXT_CMD_Swap           0x0901060000000000ULL
+#define DRAFTTEXT_CMD_ClearSelection 0x0901090000000000ULL
+void cmd_bilingualtext_place(const MSWChar* unparsed);
+void cmd_bilingualtext_reset(const MSWChar* unparsed);
+void cmd_bilingualtext_copy2to1(const MSWChar* unparsed);
+void cmd_bilingualtext_copy1to2(const MSWChar* unparsed);
+void cmd_bilingualtext_swap(const MSWChar* unparsed);
+void cmd_bilingualtext_clearselection(const MSWChar* unparsed);
