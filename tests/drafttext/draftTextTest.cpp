@@ -13,6 +13,10 @@
 #include "mdlParams.h"
 #include "mdlTcb.h"
 #include "mdlText.h"
+#include "host/testingTool.h"
+#include "mdlState.h"
+#include "mdlModelRef.h"
+#include "mdlDialog.h"
 
 namespace drafttexttest {
 
@@ -315,6 +319,114 @@ TEST_F(DraftTextBuild, TheBoxRunsFromTheLeadersEndPastBothTexts)
     EXPECT_DOUBLE_EQ(frame[0].x, frame[4].x);
     EXPECT_DOUBLE_EQ(frame[0].y, frame[4].y);
     mdlElmdscr_freeAll(&chain);
+}
+
+
+/* ---- the placement command, driven as the user drives it ---- */
+
+class DraftTextPlacement : public DraftTextBuild
+{
+protected:
+    DRAFT_BILINGUAL_TEXT& live = gSettings.dialog.tools.draftTextSettings;
+
+    void SetUp() override
+    {
+        DraftTextBuild::SetUp();
+        std::memset(&live, 0, sizeof live);
+        std::strcpy(live.String1, "Hello");
+        std::strcpy(live.String2, "Bonjour");
+    }
+    void TearDown() override
+    {
+        mdlState_startDefaultCommand();
+        std::memset(&live, 0, sizeof live);
+        DraftTextBuild::TearDown();
+    }
+    UInt32 count() { return dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC); }
+    std::vector<std::wstring> prompts()
+    {
+        std::vector<std::wstring> out;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::Prompt)
+                out.push_back(e.text);
+        return out;
+    }
+};
+
+TEST_F(DraftTextPlacement, TheTextIsPlacedOnThePointThatCompletesItsMode)
+{
+    struct Case
+    {
+        int placeOpt, dimToggle, points;
+    };
+    const Case cases[] = {{0, 0, 1}, {0, 1, 2}, {1, 0, 2}, {1, 1, 3}};
+    for (const Case& c : cases)
+    {
+        live.PlaceOpt = c.placeOpt;
+        live.DimToggle = c.dimToggle;
+        hostTesting::clearEvents();
+        cmd_bilingualtext_place(L"");
+        const hostTesting::ToolRecord tool = hostTesting::tool();
+        ASSERT_EQ(hostTesting::ToolRecord::Primitive, tool.kind);
+        EXPECT_EQ(18, tool.commandMessage);
+        EXPECT_EQ(107, tool.promptMessage);
+        EXPECT_TRUE(tool.hasDynamics);
+        EXPECT_EQ(std::vector<std::wstring>{L"Define start point"}, prompts());
+        const UInt32 before = count();
+        for (int i = 0; i < c.points; ++i)
+        {
+            EXPECT_EQ(before, count()) << c.placeOpt << c.dimToggle << " point " << i;
+            ASSERT_TRUE(hostTesting::dataPoint({10.0 * i, 40.0 * i, 0}));
+        }
+        EXPECT_EQ(before + 2 + c.dimToggle, count()) << c.placeOpt << c.dimToggle;
+        EXPECT_EQ(0, live.NumPoints);
+        // the command starts afresh for the next text
+        EXPECT_EQ(hostTesting::ToolRecord::Primitive, hostTesting::tool().kind);
+    }
+}
+
+TEST_F(DraftTextPlacement, AResetWithTheDimensionOnForgetsOnlyThePoints)
+{
+    live.DimToggle = 1;
+    cmd_bilingualtext_place(L"");
+    ASSERT_TRUE(hostTesting::dataPoint({5, 5, 0}));
+    EXPECT_EQ(1, live.NumPoints);
+    ASSERT_TRUE(hostTesting::reset());
+    EXPECT_EQ(0, live.NumPoints);
+    EXPECT_STREQ("Hello", live.String1);
+    EXPECT_EQ(hostTesting::ToolRecord::Primitive, hostTesting::tool().kind);
+
+    // without points the reset starts the command again
+    hostTesting::clearEvents();
+    ASSERT_TRUE(hostTesting::reset());
+    bool queued = false;
+    for (const hostTesting::HostEvent& e : hostTesting::events())
+        queued |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == DRAFTTEXT_CMD_Place;
+    EXPECT_TRUE(queued);
+}
+
+TEST_F(DraftTextPlacement, TheDynamicsDrawTheTextAtTheCursorWithoutPlacingIt)
+{
+    cmd_bilingualtext_place(L"");
+    const UInt32 group = mdlParams_getActiveGraphicGroup();
+    const UInt32 node = tcb->textNodeNumber;
+    const auto drawn = hostTesting::moveCursor({20, 30, 0});
+    ASSERT_EQ(2u, drawn.size());
+    for (const auto& d : drawn)
+        EXPECT_EQ(3, d.drawMode);
+    EXPECT_EQ(group, mdlParams_getActiveGraphicGroup());
+    EXPECT_EQ(node, tcb->textNodeNumber);
+    EXPECT_EQ(0, live.NumPoints);
+}
+
+TEST_F(DraftTextPlacement, CopyAndSwapNeedTheSettingsDialog)
+{
+    ASSERT_EQ(nullptr, mdlDialog_find(DRAFTTEXT_DIALOG_ToolSettings, nullptr));
+    cmd_bilingualtext_copy1to2(L"");
+    cmd_bilingualtext_copy2to1(L"");
+    cmd_bilingualtext_swap(L"");
+    EXPECT_STREQ("Hello", live.String1);
+    EXPECT_STREQ("Bonjour", live.String2);
 }
 
 } // namespace drafttexttest
