@@ -16,6 +16,7 @@
 #include "host/testingTool.h"
 #include "mdlState.h"
 #include "mdlModelRef.h"
+#include "mdlModify.h"
 #include "mdlDialog.h"
 
 namespace drafttexttest {
@@ -427,6 +428,119 @@ TEST_F(DraftTextPlacement, CopyAndSwapNeedTheSettingsDialog)
     cmd_bilingualtext_swap(L"");
     EXPECT_STREQ("Hello", live.String1);
     EXPECT_STREQ("Bonjour", live.String2);
+}
+
+
+/* ---- reading back and deleting what was placed ---- */
+
+class DraftTextReadBack : public DraftTextBuild
+{
+protected:
+    void SetUp() override
+    {
+        DraftTextBuild::SetUp();
+        // language 2 is told apart by its slant: both languages get their own settings
+        std::strcpy(gSettings.config.cBilingualTextKeyin1A, "slant 0");
+        std::strcpy(gSettings.config.cBilingualTextKeyin2A, "slant 15");
+        for (QXLIB_SYMBOLOGYDIALOG* block : {&record.featureSettings1, &record.featureSettings2})
+        {
+            block->iType = QXFEATURE_TYPE_Text;
+            block->checks.iTextSlant = 1;
+        }
+        record.featureSettings2.required.dSlant = 15;
+    }
+    void TearDown() override
+    {
+        ActiveParams::SetValue(0.0, ACTIVEPARAM_TEXTSLANT);
+        gSettings.config.cBilingualTextKeyin1A[0] = gSettings.config.cBilingualTextKeyin2A[0] = 0;
+        DraftTextBuild::TearDown();
+    }
+    /* places the record; the position of its first element */
+    UInt32 place()
+    {
+        const UInt32 first = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+        EXPECT_EQ(0, draftText_placeBilingualText(&record, 0, false));
+        return first;
+    }
+    std::vector<UInt32> positions()
+    {
+        std::vector<UInt32> out;
+        for (UInt32 pos = mdlElement_getFilePos(FILEPOS_FIRST_ELE, nullptr); pos;)
+        {
+            MSElement el;
+            if (mdlElement_read(&el, model3d, pos) != SUCCESS)
+                break;
+            out.push_back(pos);
+            pos = mdlElement_getFilePos(FILEPOS_CURRENT, nullptr) + mdlElement_size(&el);
+            if (pos >= mdlElement_getFilePos(FILEPOS_EOF, nullptr))
+                break;
+        }
+        return out;
+    }
+};
+
+TEST_F(DraftTextReadBack, ATextPlacedBelowGivesBackItsPointOptionsAndStrings)
+{
+    struct Case
+    {
+        int leader, frame;
+        double angle;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 2, 0}, {0, 1, 30}};
+    for (const Case& c : cases)
+    {
+        DRAFT_BILINGUAL_TEXT placed = record;
+        std::strcpy(placed.String1, "Hello\nWorld");
+        std::strcpy(placed.String2, "Bonjour");
+        placed.LeaderToggle = c.leader;
+        placed.FrameOpt = c.frame;
+        placed.Angle = c.angle;
+        placed.pointsSA1 = {100, 50, 0};
+        placed.NumPoints = 1;
+        record = placed;
+        const UInt32 first = place();
+        DRAFT_BILINGUAL_TEXT back{};
+        ASSERT_EQ(0, draftText_readAllElms(&back, first, model3d));
+        EXPECT_EQ(Int32(first), back.ulFilePos);
+        EXPECT_EQ(c.leader, back.LeaderToggle);
+        EXPECT_EQ(c.frame, back.FrameOpt);
+        EXPECT_EQ(0, back.PlaceOpt);
+        EXPECT_EQ(1, back.NumPoints);
+        EXPECT_NEAR(100, back.pointsSA1.x, 1e-9) << c.leader << c.frame << c.angle;
+        EXPECT_NEAR(50, back.pointsSA1.y, 1e-9) << c.leader << c.frame << c.angle;
+        EXPECT_NEAR(c.angle, back.Angle, 1e-9);
+        EXPECT_STREQ("Hello\nWorld", back.String1);
+        // the marker filled in on placing is gone; its line stays, as it follows a kept line
+        EXPECT_STREQ("Bonjour\n", back.String2);
+    }
+}
+
+TEST_F(DraftTextReadBack, DeletingTakesTheWholeGroupOrOnlyLinkedElements)
+{
+    std::strcpy(record.String1, "Hello");
+    std::strcpy(record.String2, "Bonjour");
+    record.FrameOpt = 2;
+    record.pointsSA1 = {0, 0, 0};
+    record.NumPoints = 1;
+    const UInt32 first = place();
+    // a plain line of the same graphic group, as a user could add
+    MSElement line;
+    const DPoint3d pts[2] = {{0, 100, 0}, {10, 120, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, pts));
+    UInt32 group = 0;
+    MSElement text;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&text, model3d, first));
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &text);
+    ASSERT_NE(0u, group);
+    mdlElement_setProperties(&line, nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(0u, mdlElement_add(&line));
+    const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+
+    int counter = 0;
+    ASSERT_EQ(0, draftText_deleteAll(model3d, first, &counter, true, false));
+    EXPECT_EQ(3, counter);   // two texts and the box, not the plain line
+    EXPECT_EQ(before - 3, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    EXPECT_FALSE(mdlParams_getLock(LOCK_GraphicGroup));
 }
 
 } // namespace drafttexttest

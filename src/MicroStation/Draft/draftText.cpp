@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <cassert>
 #include "mdlElement.h"
 #include "mdlHeap.h"
 #include "mdlElmdscr.h"
@@ -25,6 +26,9 @@
 #include "mdlOutput.h"
 #include "mdlSelect.h"
 #include "mdlState.h"
+#include "mdlModify.h"
+#include "comSymbRead.h"
+#include "featureCreate.h"
 
 /* ---------------------------------------------------------------- linkage ---- */
 
@@ -419,12 +423,15 @@ void transformChain(MSElementDescr* chain, const RotMatrix& rotation, const DPoi
     mdlTMatrix_getIdentity(&t);
     mdlTMatrix_rotateByRMatrix(&t, &t, &rotation);
     mdlTMatrix_setOrigin(&t, &about);
-    for (MSElementDescr* member = chain; member;)
+    for (MSElementDescr* member = chain; member; member = member->h.next)
     {
+        /* one member at a time: the transform would walk on along the chain */
         MSElementDescr* next = member->h.next;
+        member->h.next = nullptr;
         MSElementDescr* one = member;
         mdlElmdscr_transform(&one, &t);
-        member = next;
+        assert(one == member);
+        member->h.next = next;
     }
 }
 
@@ -955,4 +962,258 @@ void cmd_bilingualtext_swap(const MSWChar*) { draftText_exchange(2); }
 void cmd_bilingualtext_clearselection(const MSWChar*)
 {
     mdlSelect_freeAll();
+}
+
+/* ---------------------------------------------------------------- reading back ---- */
+
+static bool draftText_isZero(const DPoint3d& p)
+{
+    return p.x == 0 && p.y == 0 && p.z == 0;
+}
+
+static bool draftText_blockUnset(const QXLIB_SYMBOLOGYDIALOG& block)
+{
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(&block.checks);
+    for (size_t i = 0; i < sizeof block.checks; ++i)
+        if (bytes[i])
+            return false;
+    return true;
+}
+
+/* the element's linkage options into the record; false when it has none */
+static bool draftText_readLinkage(const MSElement* el, DRAFT_BILINGUAL_TEXT* record)
+{
+    int bytes = 0;
+    if (!el->ehdr.attrOffset || mdlElement_extractAttributes(&bytes, nullptr, el) != SUCCESS || bytes < 8)
+        return false;
+    std::vector<UInt16> words(size_t(bytes) / 2 + 1);
+    if (mdlElement_extractAttributes(&bytes, words.data(), el) != SUCCESS)
+        return false;
+    return draftText_readAttribs(words.data(), bytes / 2, record) == QX_SUCCESS;
+}
+
+/* One text or text node of a bilingual text into the record: settings, angle, points, string. */
+static void draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnModelRefP model,
+                                      DRAFT_BILINGUAL_TEXT* record)
+{
+    const bool node = el->ehdr.type == TEXT_NODE_ELM;
+    QXLIB_ELEMENTSYMBOLOGY symbology{};
+    if (qxSymb_readFromElement(dscr, el, 0, model, &symbology) != QX_SUCCESS)
+        return;
+    DPoint3d corners[4];
+    RotMatrix rotation;
+    TextSizeParam size{};
+    TextParamWide params{};
+    WString single;
+    MSElement* firstLine = el;
+    if (node)
+    {
+        if (!dscr || mdlTextNode_extractShape(corners, dscr, 0) != SUCCESS)
+            return;
+        MSElementDescr* line = dscr->h.firstElem;
+        if (!line || mdlText_extract(nullptr, nullptr, nullptr, &rotation, &size, &params, nullptr, &line->el) !=
+                         SUCCESS)
+            return;
+        firstLine = &line->el;
+    }
+    else if (mdlText_extract(&single, nullptr, nullptr, &rotation, &size, &params, nullptr, el) != SUCCESS ||
+             mdlText_extractShape(corners, nullptr, el, 0) != SUCCESS)
+        return;
+    (void)firstLine;
+
+    /* the text's own origin is its justification point: the mid-point of the box edge (or
+       its centre) that the justification names */
+    DPoint3d origin{};
+    if (node)
+        mdlTextNode_extractWide(&origin, nullptr, nullptr, nullptr, el, model);
+    else
+        mdlText_extract(nullptr, &origin, nullptr, nullptr, nullptr, nullptr, nullptr, el);
+    double xrot = 0, yrot = 0, zrot = 0;
+    mdlRMatrix_isXRotationYRotationZRotationScale(&rotation, &xrot, &yrot, &zrot, nullptr);
+    record->Angle = zrot * 180.0 / M_PI;
+    const int just = params.just >= 12 && params.just <= 14 ? 13 : params.just >= 6 && params.just <= 8 ? 7 : 1;
+    const DPoint3d q = origin;
+    const bool language2 = params.slant != 0;
+
+    QXLIB_SYMBOLOGYDIALOG& block = language2 ? record->featureSettings2 : record->featureSettings1;
+    if (draftText_blockUnset(block))
+    {
+        featureDefine_dialogFromSymbology(&block, &symbology);
+        block.iTagWildcardLevel = DRAFTTEXT_ELEMENT_DEFINED;
+        block.required.iTextJustification = params.just;
+        featureSettings_setActive(&block, gSettings.dialog.tools.drawingScale.UseScale,
+                                  gSettings.dialog.tools.drawingScale.ActiveScale);
+    }
+
+    /* the inset the builder gave the text, undone along the angle */
+    const double a = record->Angle * M_PI / 180.0;
+    const double inset = just == 1 ? -0.5 * size.width : just == 13 ? 0.75 * size.width : 0;
+    const DPoint3d clicked = {q.x + inset * std::cos(a), q.y + inset * std::sin(a), q.z};
+    const bool dim = record->DimToggle == 1;
+    const bool pointsFree = draftText_isZero(record->pointsSA1) && draftText_isZero(record->pointsSA2);
+    if (!language2)
+    {
+        if (dim)
+            record->NumPoints = 2, record->pointsSA3 = q;
+        else if (record->PlaceOpt == 1)
+            record->NumPoints = 1, record->pointsSA1 = q;
+        else if (record->LeaderToggle != 1)   /* a leader's start is the clicked point already */
+            record->NumPoints = 1, record->pointsSA1 = clicked;
+    }
+    else if (!node || pointsFree)
+    {
+        if (record->PlaceOpt == 1)
+        {
+            if (dim)
+                record->NumPoints = 2, record->pointsSA3 = q;
+            else
+                record->NumPoints = 1, record->pointsSA2 = q;
+        }
+        else if (!dim && record->NumPoints == 0 && draftText_isZero(record->pointsSA1))
+            record->NumPoints = 1, record->pointsSA1 = clicked;
+    }
+
+    char* field = language2 ? record->String2 : record->String1;
+    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
+    if (node)
+    {
+        mdlText_extractStringsFromDscr(text.data(), DRAFTTEXT_CAPACITY - 1, dscr);
+        text[DRAFTTEXT_CAPACITY - 1] = 0;
+        draftText_stripUntranslated(text.data(), text.size());
+    }
+    else
+    {
+        if (draftText_isUntranslated(single.c_str()))
+            return;
+        std::wcsncpy(text.data(), single.c_str(), DRAFTTEXT_CAPACITY - 1);
+        text[DRAFTTEXT_CAPACITY - 1] = 0;
+    }
+    qxData_wideToCp1252Field(field, DRAFTTEXT_CAPACITY, text.data());
+}
+
+int draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                MSElementDescr** /*newDscr*/)
+{
+    DRAFT_BILINGUAL_TEXT* record = static_cast<DRAFT_BILINGUAL_TEXT*>(params);
+    if (!el || !record)
+        return MODIFY_STATUS_NOCHANGE;
+    const bool linked = draftText_readLinkage(el, record);
+    switch (el->ehdr.type)
+    {
+    case LINE_ELM:
+    {
+        DPoint3d points[2];
+        int count = 2;
+        if (mdlLinear_extract(points, &count, el, model) != SUCCESS || count < 2)
+            break;
+        if (points[0].y == points[1].y)
+        {
+            record->NumPoints = 1;
+            record->pointsSA1 = points[0];
+            if (!linked)
+                record->LeaderToggle = 1;
+        }
+        else if (!linked)
+            record->FrameOpt = 1;
+        break;
+    }
+    case SHAPE_ELM:
+        if (!linked)
+            record->FrameOpt = 2;
+        break;
+    case TEXT_ELM:
+        if (dscr && dscr->h.myHeader)
+            break;   /* a line of a node: the node is read whole */
+        draftText_readTextElement(dscr, el, model, record);
+        break;
+    case TEXT_NODE_ELM:
+        draftText_readTextElement(dscr, el, model, record);
+        break;
+    default:
+        break;
+    }
+    return MODIFY_STATUS_NOCHANGE;
+}
+
+/* visits the element, or its whole graphic group, with the graphic-group lock on meanwhile */
+static void draftText_visit(DgnModelRefP model, UInt32 filePos, bool group, ModifyFunc func, void* params,
+                            bool modify = false)
+{
+    (void)modify;   /* one visit of the outermost element reads, replaces or deletes it */
+    const int type = 0, flags = 0;
+    const bool wasOn = mdlParams_getLock(LOCK_GraphicGroup);
+    if (group && !wasOn)
+        mdlParams_setLock(LOCK_GraphicGroup, true);
+    if (group)
+        mdlModify_elementMulti(model, filePos, type, flags, func, params, 0);
+    else
+        mdlModify_elementSingle(model, filePos, type, flags, func, params, 0);
+    if (group && !wasOn)
+        mdlParams_setLock(LOCK_GraphicGroup, false);
+}
+
+int draftText_readAllElms(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model)
+{
+    if (!record)
+        return QX_ERROR;
+    char held1[DRAFTTEXT_CAPACITY], held2[DRAFTTEXT_CAPACITY];
+    std::memcpy(held1, record->String1, sizeof held1);
+    std::memcpy(held2, record->String2, sizeof held2);
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    std::memcpy(record->String1, held1, sizeof held1);
+    std::memcpy(record->String2, held2, sizeof held2);
+    record->ulFilePos = Int32(filePos);
+    record->modelRef = model;
+    MSElement el;
+    if (mdlElement_read(&el, model, filePos) != SUCCESS)
+        return QX_SUCCESS;
+    UInt32 group = 0;
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    draftText_visit(model, filePos, group != 0 && draftText_isBilingualText(&el), draftTextHooks_readExisting,
+                    record);
+    return QX_SUCCESS;
+}
+
+/* ---------------------------------------------------------------- deleting ---- */
+
+struct DraftTextDeleteCount
+{
+    int* counter;
+};
+
+static bool draftText_deletable(int type)
+{
+    return type == LINE_ELM || type == SHAPE_ELM || type == TEXT_NODE_ELM || type == TEXT_ELM || type == DIMENSION_ELM;
+}
+
+int draftTextHooks_deleteAll(MSElement* el, void* params, DgnModelRefP, MSElementDescr*, MSElementDescr**)
+{
+    if (!el || !draftText_deletable(el->ehdr.type))
+        return MODIFY_STATUS_NOCHANGE;
+    if (int* counter = static_cast<int*>(params))
+        ++*counter;
+    return MODIFY_STATUS_DELETE;
+}
+
+int draftTextHooks_deleteBilingual(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                   MSElementDescr** newDscr)
+{
+    if (!el || !draftText_isBilingualText(el))
+        return MODIFY_STATUS_NOCHANGE;
+    return draftTextHooks_deleteAll(el, params, model, dscr, newDscr);
+}
+
+int draftText_deleteAll(DgnModelRefP model, UInt32 filePos, int* counter, bool bilingualOnly, bool wholeGroup)
+{
+    MSElement el;
+    if (mdlElement_read(&el, model, filePos) != SUCCESS)
+        return QX_ERROR;
+    UInt32 group = 0;
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    if (bilingualOnly)
+        draftText_visit(model, filePos, true, draftTextHooks_deleteBilingual, counter, true);
+    else
+        draftText_visit(model, filePos, wholeGroup || (group != 0 && draftText_isBilingualText(&el)),
+                        draftTextHooks_deleteAll, counter, true);
+    return QX_SUCCESS;
 }

@@ -99,3 +99,19 @@ void cmd_bilingualtext_copy2to1(const MSWChar* unparsed);
 void cmd_bilingualtext_copy1to2(const MSWChar* unparsed);
 void cmd_bilingualtext_swap(const MSWChar* unparsed);
 void cmd_bilingualtext_clearselection(const MSWChar* unparsed);
+
+/* ---- reading back and deleting ---- */
+/* Reads the text at filePos, and its whole graphic group when it is a bilingual text, into
+   the record (String1 and String2 kept when nothing replaces them). Always 0. */
+int  draftText_readAllElms(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model);
+/* Deletes the lines, shapes, texts, text nodes and dimensions of the text at filePos: with
+   bilingualOnly those of its graphic group that carry the linkage, else the element, or its
+   group when wholeGroup or when it is a bilingual text. counter (may be null) counts them. */
+int  draftText_deleteAll(DgnModelRefP model, UInt32 filePos, int* counter, bool bilingualOnly, bool wholeGroup);
+/* modify callbacks: params the record, or the counter (may be null) */
+int  draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                 MSElementDescr** newDscr);
+int  draftTextHooks_deleteAll(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                              MSElementDescr** newDscr);
+int  draftTextHooks_deleteBilingual(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                    MSElementDescr** newDscr);
