@@ -17,6 +17,10 @@
 #include "mdlState.h"
 #include "mdlModelRef.h"
 #include "mdlModify.h"
+#include "mdlSelect.h"
+#include "mdlHeap.h"
+#include "mdlScan.h"
+#include <algorithm>
 #include "mdlDialog.h"
 
 namespace drafttexttest {
@@ -541,6 +545,95 @@ TEST_F(DraftTextReadBack, DeletingTakesTheWholeGroupOrOnlyLinkedElements)
     EXPECT_EQ(3, counter);   // two texts and the box, not the plain line
     EXPECT_EQ(before - 3, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
     EXPECT_FALSE(mdlParams_getLock(LOCK_GraphicGroup));
+}
+
+
+UInt32 addPlainText(const wchar_t* text, DPoint3d at)
+{
+    MSElement el;
+    TextSizeParam size{2, 3, 0, {}};
+    TextParamWide params{};
+    if (mdlText_create(&el, nullptr, text, &at, nullptr, &size, &params, nullptr, nullptr) != SUCCESS)
+        return 0;
+    return mdlElement_add(&el);
+}
+
+std::vector<UInt32> selected()
+{
+    UInt32* positions = nullptr;
+    DgnModelRefP* models = nullptr;
+    int count = 0;
+    mdlSelect_returnPositions(&positions, &models, &count);
+    std::vector<UInt32> out(positions, positions + count);
+    dlmSystem_mdlFree(positions);
+    dlmSystem_mdlFree(models);
+    return out;
+}
+
+TEST_F(DraftTextReadBack, ReplacingNeedsALongWordWhenAskedFor)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        int            status;
+    };
+    const Case cases[] = {{L"AB CD", 32768}, {L"HELLO", 0}};
+    for (const Case& c : cases)
+    {
+        const UInt32 pos = addPlainText(c.text, {0, 0, 0});
+        ASSERT_NE(0u, pos);
+        const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+        DRAFT_BILINGUAL_TEXT converted{};
+        EXPECT_EQ(c.status, draftText_replaceWithBilingualText(&converted, pos, model3d, nullptr, true, 3));
+        MSElement el;
+        if (c.status)
+        {
+            EXPECT_EQ(before, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+            EXPECT_EQ(SUCCESS, mdlElement_read(&el, model3d, pos));
+            continue;
+        }
+        EXPECT_NE(SUCCESS, mdlElement_read(&el, model3d, pos));   // the plain text is gone
+        // in its place the bilingual text: the text and a marker for the missing language
+        const UInt32 first = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+        (void)first;
+        EXPECT_STREQ("HELLO", converted.String1);
+        EXPECT_STREQ("[TBT]", converted.String2);
+        EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    }
+}
+
+TEST_F(DraftTextReadBack, TheSelectionKeyinsTellPlainFromBilingualTexts)
+{
+    std::vector<UInt32> plain;
+    for (int i = 0; i < 3; ++i)
+        plain.push_back(addPlainText(L"plain", {0, 20.0 * i, 0}));
+    std::vector<UInt32> bilingual;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::strcpy(record.String1, "Hello");
+        std::strcpy(record.String2, "Bonjour");
+        record.pointsSA1 = {100, 20.0 * i, 0};
+        record.NumPoints = 1;
+        place();
+    }
+    ScanCriteriaP scan = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(scan, model3d);
+    mdlScanCriteria_setReturnType(scan, MSSCANCRIT_RETURN_FILEPOS, 0, false);
+    UInt32 buffer[64];
+    int count = 64;
+    UInt32 at = 0;
+    mdlScanCriteria_scan(scan, buffer, &count, &at);
+    mdlScanCriteria_free(scan);
+    for (int i = 0; i < count; ++i)
+        if (std::find(plain.begin(), plain.end(), buffer[i]) == plain.end())
+            bilingual.push_back(buffer[i]);
+    ASSERT_EQ(4u, bilingual.size());
+    cmd_bilingualtext_selectplain(L"");
+    EXPECT_EQ(plain, selected());
+    cmd_bilingualtext_selectbilingual(L"");
+    EXPECT_EQ(bilingual, selected());
+    cmd_bilingualtext_clearselection(L"");
+    EXPECT_TRUE(selected().empty());
 }
 
 } // namespace drafttexttest

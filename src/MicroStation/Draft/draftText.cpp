@@ -29,6 +29,12 @@
 #include "mdlModify.h"
 #include "comSymbRead.h"
 #include "featureCreate.h"
+#include "mdlLocate.h"
+#include "toolsLocate.h"
+#include "toolsServices.h"
+#include "conformFind.h"
+#include "featureElmTypes.h"
+#include <memory>
 
 /* ---------------------------------------------------------------- linkage ---- */
 
@@ -1216,4 +1222,125 @@ int draftText_deleteAll(DgnModelRefP model, UInt32 filePos, int* counter, bool b
         draftText_visit(model, filePos, wholeGroup || (group != 0 && draftText_isBilingualText(&el)),
                         draftTextHooks_deleteAll, counter, true);
     return QX_SUCCESS;
+}
+
+/* ---------------------------------------------------------------- replacing ---- */
+
+int draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model,
+                                       QXLIB_SYMBOLOGYDIALOG* featureSettings, bool onlyLongWords, int minLength)
+{
+    if (!record)
+        return QX_ERROR;
+    draftText_readAllElms(record, filePos, model);
+    if (onlyLongWords ? !draftText_hasLongWord(record, minLength) : !record->String1[0] && !record->String2[0])
+        return QX_ERROR;
+    draftText_deleteAll(model, filePos, nullptr, false, false);
+    if (featureSettings)
+        featureSettings_setActive(featureSettings, gSettings.dialog.tools.drawingScale.UseScale,
+                                  gSettings.dialog.tools.drawingScale.ActiveScale);
+    int just = -1;
+    if (record->featureSettings1.iTagWildcardLevel == DRAFTTEXT_ELEMENT_DEFINED)
+        just = record->featureSettings1.required.iTextJustification;
+    else if (record->featureSettings2.iTagWildcardLevel == DRAFTTEXT_ELEMENT_DEFINED)
+        just = record->featureSettings2.required.iTextJustification;
+    draftText_settingsFromKeyins(record);
+    if (just >= 0)
+        for (QXLIB_SYMBOLOGYDIALOG* block : {&record->featureSettings1, &record->featureSettings2})
+        {
+            block->iTagWildcardLevel = DRAFTTEXT_ELEMENT_DEFINED;
+            block->required.iTextJustification = just;
+        }
+    return draftText_placeBilingualText(record, tcb->lstvw, false);
+}
+
+void cmd_bilingualtext_replace(const MSWChar*)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (record->ulFilePos == 0)
+        return;
+    draftText_deleteAll(record->modelRef, UInt32(record->ulFilePos), nullptr, false, false);
+    const int complete = draftText_pointsToPlace(record);
+    if (complete && record->NumPoints == complete)
+    {
+        DPoint3d last = complete == 1 ? record->pointsSA1 : complete == 2 ? record->pointsSA2 : record->pointsSA3;
+        draftText_dataPoint(&last, tcb->lstvw);
+        mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
+        return;
+    }
+    draftText_readItems(record);
+    draftText_startPlacement();
+}
+
+/* ------------------------------------------------------------------ picking ---- */
+
+void draftText_pickAccept(DPoint3d*, int)
+{
+    UInt32 filePos = 0;
+    DgnModelRefP model = nullptr;
+    if (mdlLocate_getCurrElement(&filePos, &model) != SUCCESS || !filePos)
+        return;
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    draftText_readAllElms(record, filePos, model);
+    draftText_showItems(record);
+    draftText_updateBilingualTextDialog(draftText_openDialog(), record->ulFilePos != 0);
+    mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Pick, L"", nullptr);
+}
+
+void cmd_bilingualtext_pick(const MSWChar*)
+{
+    static const int types[] = {TEXT_NODE_ELM, TEXT_ELM, LINE_ELM, SHAPE_ELM, DIMENSION_ELM, CELL_HEADER_ELM};
+    mdlState_startModifyCommand(draftText_reset, draftText_pickAccept, nullptr, nullptr, nullptr, 14, 100, false, 1);
+    toolsLocate_setSearchType(types, int(sizeof types / sizeof types[0]), false, false);
+    draftText_settingsFromKeyins(draftText_record());
+}
+
+/* ---------------------------------------------------------------- selecting ---- */
+
+void draftText_selectAllText(DgnModelRefP model, bool plainTexts, bool bilingualTexts)
+{
+    if (!model)
+        return;
+    draftText_initialiseSettings();
+    draftText_sendInitialKeyin();
+    std::unique_ptr<QXLIB_SYMBOLOGYFEATURE> feature(new QXLIB_SYMBOLOGYFEATURE{});
+    feature->dialog.iType = QXFEATURE_TYPE_Text;
+    /* the scan visits only the types the feature names: the texts, and the other members of
+       a bilingual text's group */
+    for (int type : {TEXT_ELM, TEXT_NODE_ELM, LINE_ELM, SHAPE_ELM, DIMENSION_ELM})
+        feature->dialog.checks.iElmTypes[type] = 1;
+    const double tolerance = comSymb_getGlobalErrorUors();
+    const double errorScale = tools_getErrorScale(model);
+    UInt32 resume = 0, current = 0, offset = 0;
+    UInt64 lastId = 0;
+    /* every qualifying text: each search goes on after the element just found */
+    while (conformFind_byFeature(feature.get(), nullptr, model, &resume, 0, &current, nullptr, &lastId, &offset,
+                                 false, false, false, false, false, false, false, false, tolerance, errorScale))
+    {
+        if (conformFind_aborted())
+            break;
+        MSElement el;
+        if (mdlElement_read(&el, model, current) == SUCCESS)
+        {
+            UInt32 group = 0;
+            mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+            const bool bilingual = group != 0 && draftText_isBilingualText(&el);
+            const bool text = el.ehdr.type == TEXT_ELM || el.ehdr.type == TEXT_NODE_ELM;
+            if ((bilingual && bilingualTexts) || (!bilingual && plainTexts && text))
+                mdlSelect_addElement(current, model, false);
+        }
+        else
+            break;
+    }
+}
+
+void cmd_bilingualtext_selectplain(const MSWChar*)
+{
+    mdlSelect_freeAll();
+    draftText_selectAllText(mdlModelRef_getActive(), true, false);
+}
+
+void cmd_bilingualtext_selectbilingual(const MSWChar*)
+{
+    mdlSelect_freeAll();
+    draftText_selectAllText(mdlModelRef_getActive(), false, true);
 }

@@ -115,3 +115,22 @@ int  draftTextHooks_deleteAll(MSElement* el, void* params, DgnModelRefP model, M
                               MSElementDescr** newDscr);
 int  draftTextHooks_deleteBilingual(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
                                     MSElementDescr** newDscr);
+
+/* Reads the text at filePos back and places it again as a bilingual text in its place.
+   QX_ERROR with nothing changed when onlyLongWords is set and no word of ASCII letters is
+   longer than minLength, or when both strings are empty. */
+int  draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model,
+                                        QXLIB_SYMBOLOGYDIALOG* featureSettings, bool onlyLongWords, int minLength);
+void draftText_pickAccept(DPoint3d* point, int view);
+#define DRAFTTEXT_CMD_Replace        0x0901010000000000ULL
+#define DRAFTTEXT_CMD_Pick           0x0901020000000000ULL
+void cmd_bilingualtext_replace(const MSWChar* unparsed);
+void cmd_bilingualtext_pick(const MSWChar* unparsed);
+
+/* Adds every text of the model that qualifies to the selection set: bilingual texts (every
+   element of their groups that the text feature finds) and/or plain texts and text nodes. */
+void draftText_selectAllText(DgnModelRefP model, bool plainTexts, bool bilingualTexts);
+#define DRAFTTEXT_CMD_SelectPlain     0x0901070000000000ULL
+#define DRAFTTEXT_CMD_SelectBilingual 0x0901080000000000ULL
+void cmd_bilingualtext_selectplain(const MSWChar* unparsed);
+void cmd_bilingualtext_selectbilingual(const MSWChar* unparsed);
