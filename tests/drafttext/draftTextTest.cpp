@@ -5,6 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "draftText.h"
+#include "draftHooks.h"
 #include "host/testing.h"
 #include "../host/test_dgn_fixture.h"
 #include "mainSettings.h"
@@ -634,6 +635,68 @@ TEST_F(DraftTextReadBack, TheSelectionKeyinsTellPlainFromBilingualTexts)
     EXPECT_EQ(bilingual, selected());
     cmd_bilingualtext_clearselection(L"");
     EXPECT_TRUE(selected().empty());
+}
+
+
+TEST_F(DraftTextPlacement, LeavingAModeInTheSettingsForgetsItsPoints)
+{
+    struct Case
+    {
+        Int32 item;
+        int   dimToggle, placeOpt;
+        bool  forgotten;
+    };
+    const Case cases[] = {
+        {DRAFTTEXT_ITEM_DimToggle, 0, 1, true},  {DRAFTTEXT_ITEM_DimToggle, 1, 1, false},
+        {DRAFTTEXT_ITEM_PlaceOpt, 1, 0, true},   {DRAFTTEXT_ITEM_PlaceOpt, 1, 1, false},
+        {DRAFTTEXT_ITEM_Language1, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        live.DimToggle = c.dimToggle;
+        live.PlaceOpt = c.placeOpt;
+        live.LeaderToggle = 1;
+        live.NumPoints = 1;
+        live.pointsSA1 = {4, 5, 6};
+        DialogItem item{};
+        item.id = c.item;
+        DialogItemMessage message{};
+        message.messageType = DITEM_MESSAGE_STATECHANGED;
+        message.dialogId = DRAFTTEXT_DIALOG_ToolSettings;
+        message.dialogItemP = &item;
+        draftHooks_enterTextCombo(&message);
+        EXPECT_TRUE(message.msgUnderstood);
+        EXPECT_EQ(c.forgotten ? 0 : 1, live.NumPoints) << c.item << c.dimToggle << c.placeOpt;
+        EXPECT_EQ(c.forgotten ? 0.0 : 4.0, live.pointsSA1.x);
+        EXPECT_EQ(c.dimToggle, live.LeaderToggle);   // no leader without the dimension
+    }
+}
+
+
+TEST_F(DraftTextPlacement, APredefinedTextIsPlainAndTakesNoGraphicGroup)
+{
+    std::strcpy(live.String1, "Kerb\nEdge");
+    mdlState_startPrimitive(draftText_predefinedDataPoint, draftText_predefinedReset, 0, 0);
+    mdlState_setFunction(STATE_COMPLEX_DYNAMICS, reinterpret_cast<void*>(draftText_predefinedDynamics));
+    const UInt32 group = mdlParams_getActiveGraphicGroup();
+    const UInt32 node = tcb->textNodeNumber;
+    const UInt32 before = count();
+    EXPECT_EQ(1u, hostTesting::moveCursor({7, 8, 0}).size());
+    EXPECT_EQ(before, count());
+    ASSERT_TRUE(hostTesting::dataPoint({7, 8, 0}));
+    EXPECT_EQ(before + 1, count());
+    EXPECT_EQ(0, live.NumPoints);
+    EXPECT_EQ(node + 1, tcb->textNodeNumber);
+    EXPECT_EQ(group, mdlParams_getActiveGraphicGroup());
+    MSElement el;
+    const UInt32 last = mdlElement_getHeaderFilePos(mdlElement_getFilePos(FILEPOS_CURRENT, nullptr), nullptr);
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, model3d, last));
+    EXPECT_EQ(TEXT_NODE_ELM, el.ehdr.type);
+    EXPECT_FALSE(draftText_isBilingualText(&el));
+    DPoint3d origin{};
+    ASSERT_EQ(SUCCESS, mdlTextNode_extractWide(&origin, nullptr, nullptr, nullptr, &el, model3d));
+    EXPECT_DOUBLE_EQ(7, origin.x);
+    EXPECT_DOUBLE_EQ(8, origin.y);
 }
 
 } // namespace drafttexttest

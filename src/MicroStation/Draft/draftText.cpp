@@ -33,6 +33,7 @@
 #include "toolsLocate.h"
 #include "toolsServices.h"
 #include "conformFind.h"
+#include "draftCmd.h"
 #include "featureElmTypes.h"
 #include <memory>
 
@@ -1343,4 +1344,76 @@ void cmd_bilingualtext_selectbilingual(const MSWChar*)
 {
     mdlSelect_freeAll();
     draftText_selectAllText(mdlModelRef_getActive(), false, true);
+}
+
+/* ------------------------------------------------------- predefined text ---- */
+
+#define DRAFTTEXT_DIALOG_EnterText 83
+#define DRAFTTEXT_ITEM_EnterText   40424
+
+/* String1 from the text entry dialog when it is open: its item when shown, else the chosen text */
+static void draftText_predefinedString(DRAFT_BILINGUAL_TEXT* record)
+{
+    MSDialog* db = mdlDialog_find(DRAFTTEXT_DIALOG_EnterText, nullptr);
+    if (!db)
+        return;
+    DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, DRAFTTEXT_ITEM_EnterText, 0);
+    if (item && mdlDialog_itemIsVisible(db, item->itemIndex))
+        draftText_readItem(db, DRAFTTEXT_ITEM_EnterText, record->String1);
+    else
+        std::snprintf(record->String1, sizeof record->String1, "%s", gSettings.dialog.chooseText.cTextA);
+}
+
+static void draftText_closeEnterText()
+{
+    if (MSDialog* db = mdlDialog_find(DRAFTTEXT_DIALOG_EnterText, nullptr))
+        mdlDialog_closeCommandQueue(db);
+}
+
+void draftText_predefinedDataPoint(DPoint3d* point, int view)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (!point)
+        return;
+    draftText_addPoint(record, point);
+    record->NumPoints++;
+    draftText_predefinedString(record);
+    draftText_placePredefinedText(record, view, true);
+    draftText_closeEnterText();
+    if (DraftCmdReturnFunc after = draftCmd_getPrimitiveReturnFuncP())
+        after();
+    else
+        mdlState_restartCurrentCommand();
+}
+
+void draftText_predefinedReset()
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (record->NumPoints > 0)
+        record->NumPoints = 0;
+    draftText_closeEnterText();
+    mdlState_startDefaultCommand();
+}
+
+void draftText_predefinedDynamics(DPoint3d* point, int view, int drawMode)
+{
+    DRAFT_BILINGUAL_TEXT* record = draftText_record();
+    if (!point)
+        return;
+    if (record->ulFilePos == 0)
+        ActiveParams::GetValue(record->Angle, ACTIVEPARAM_ANGLE);
+    draftText_addPoint(record, point);
+    draftText_predefinedString(record);
+    const UInt32 nodeNumber = tcb->textNodeNumber;
+    MSElementDescr* chain = nullptr;
+    draftText_buildNormalTextElmDSP(&chain, record, view, true, nullptr, nullptr);
+    tcb->textNodeNumber = nodeNumber;
+    if (chain)
+        mdlElmdscr_display(chain, mdlModelRef_getActive(), drawMode);
+    mdlElmdscr_freeAll(&chain);
+}
+
+void draftText_predefinedCleanup()
+{
+    draftText_closeEnterText();
 }

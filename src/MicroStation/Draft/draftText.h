@@ -134,3 +134,9 @@ void draftText_selectAllText(DgnModelRefP model, bool plainTexts, bool bilingual
 #define DRAFTTEXT_CMD_SelectBilingual 0x0901080000000000ULL
 void cmd_bilingualtext_selectplain(const MSWChar* unparsed);
 void cmd_bilingualtext_selectbilingual(const MSWChar* unparsed);
+
+/* ---- the predefined (plain) text placement of the Drafting commands ---- */
+void draftText_predefinedDataPoint(DPoint3d* point, int view);
+void draftText_predefinedReset();
+void draftText_predefinedDynamics(DPoint3d* point, int view, int drawMode);
+void draftText_predefinedCleanup();
