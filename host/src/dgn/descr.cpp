@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include "dgn/dgnInternal.h"
 #include "ui/callbacks.h"
+#include "mdlParams.h"
+#include "mdlScan.h"
+#include "mdlModify.h"
 
 using namespace dgn;
 
@@ -994,5 +997,44 @@ StatusInt ITxn::AddXAttribute(ElementRefP ref, XAttributeHandlerId handler, UInt
         x->data = std::move(bytes);
     else
         xattrsOf(ref, true)->push_back({handler.major, handler.minor, id, std::move(bytes)});
+    return SUCCESS;
+}
+
+/* ---- modifying a graphic group ---- */
+
+StatusInt mdlModify_elementMulti(DgnModelRefP model, UInt32 filePos, int type, int modifyFlags, ModifyFunc func,
+                                 void* params, int offsetForComplex)
+{
+    if (!func)
+        return MDLERR_BADARG;
+    MSElement el;
+    if (mdlElement_read(&el, model, filePos) != SUCCESS)
+        return ERROR;
+    UInt32 group = 0;
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    if (!group || !mdlParams_getLock(LOCK_GraphicGroup))
+        return mdlModify_elementSingle(model, filePos, type, modifyFlags, func, params, offsetForComplex) == ERROR
+                   ? ERROR
+                   : SUCCESS;
+    /* the positions first: a callback that deletes or rewrites must not disturb the walk */
+    std::vector<UInt32> positions;
+    ScanCriteriaP criteria = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(criteria, model);
+    mdlScanCriteria_setDrawnElements(criteria);
+    mdlScanCriteria_setGraphicGroupTest(criteria, group);
+    mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_RETURN_FILEPOS, 0, false);
+    for (int status = BUFF_FULL; status == BUFF_FULL;)
+    {
+        UInt32 buffer[64];
+        int count = 64;
+        UInt32 at = 0;
+        status = mdlScanCriteria_scan(criteria, buffer, &count, &at);
+        if (status != BUFF_FULL && status != END_OF_DGN)
+            break;
+        positions.insert(positions.end(), buffer, buffer + count);
+    }
+    mdlScanCriteria_free(criteria);
+    for (UInt32 pos : positions)
+        mdlModify_elementSingle(model, pos, type, modifyFlags, func, params, offsetForComplex);
     return SUCCESS;
 }

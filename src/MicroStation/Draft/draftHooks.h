@@ -32,3 +32,7 @@ void draftHooks_listBox(DialogItemMessage* message);
 void draftHooks_tree(DialogItemMessage* message);
 void draftHooks_pulldownButton(DialogItemMessage* message);
 void draftHooks_textHook(DialogItemMessage* message);
+
+/* ---- the bilingual text settings in the host's Tool Settings dialog ---- */
+#define DRAFTHOOKS_HOOK_EnterTextCombo 0xa06c
+void draftHooks_enterTextCombo(DialogItemMessage* message);

@@ -20,6 +20,7 @@
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlFile.h"
+#include "mdlHeap.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlStringList.h"

@@ -121,6 +121,7 @@ static const DialogHookInfo s_hooks[] = {
     {DRAFTHOOKS_HOOK_Tree, reinterpret_cast<PFDialogHook>(draftHooks_tree)},
     {DRAFTHOOKS_HOOK_Pulldown, reinterpret_cast<PFDialogHook>(draftHooks_pulldownButton)},
     {DRAFTHOOKS_HOOK_Text, reinterpret_cast<PFDialogHook>(draftHooks_textHook)},
+    {DRAFTHOOKS_HOOK_EnterTextCombo, reinterpret_cast<PFDialogHook>(draftHooks_enterTextCombo)},
     {DRAFTDROPDOWN_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftDropdownHook_dialog)},
     {DRAFTDROPDOWN_HOOK_Item, reinterpret_cast<PFDialogHook>(draftDropdownHook_item)},
     /* the discipline manager */

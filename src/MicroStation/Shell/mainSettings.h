@@ -192,6 +192,9 @@ struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS
     char     String1[1024], String2[1024];
     DPoint3d pointsSA1, pointsSA2, pointsSA3;
     Int32    NumPoints, ulFilePos;
+    /* run time, never saved: where the text read back lies, and the two languages' settings */
+    struct DgnModelRef*   modelRef;
+    QXLIB_SYMBOLOGYDIALOG featureSettings1, featureSettings2;
 };
 
 struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXT

@@ -39,6 +39,7 @@
 #include "toolsMessagesDialog.h"
 #include "viewRep.h"
 #include "viewRepActions.h"
+#include "draftText.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -439,6 +440,17 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {fte_readUserDataAttribute, FTEOPTIONS_CMD_ReadUserDataAttribute},
     {fte_multiSetSymbology, FTEOPTIONS_CMD_MultiSetSymbology},
     {fte_applyTemplateFeature, FTEOPTIONS_CMD_ApplyTemplateFeature},
+    /* bilingual text */
+    {cmd_bilingualtext_place, DRAFTTEXT_CMD_Place},
+    {cmd_bilingualtext_replace, DRAFTTEXT_CMD_Replace},
+    {cmd_bilingualtext_pick, DRAFTTEXT_CMD_Pick},
+    {cmd_bilingualtext_reset, DRAFTTEXT_CMD_Reset},
+    {cmd_bilingualtext_copy2to1, DRAFTTEXT_CMD_Copy2To1},
+    {cmd_bilingualtext_copy1to2, DRAFTTEXT_CMD_Copy1To2},
+    {cmd_bilingualtext_swap, DRAFTTEXT_CMD_Swap},
+    {cmd_bilingualtext_selectplain, DRAFTTEXT_CMD_SelectPlain},
+    {cmd_bilingualtext_selectbilingual, DRAFTTEXT_CMD_SelectBilingual},
+    {cmd_bilingualtext_clearselection, DRAFTTEXT_CMD_ClearSelection},
     {nullptr, 0},
 };
 

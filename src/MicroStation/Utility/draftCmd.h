@@ -66,3 +66,8 @@ struct ZRT_DECSL_Defs
 ZRT_DECSL_Defs* draftCmd_getURDSLDec();
 /* Frees the definitions' arrays and zeroes the record. */
 void draftCmd_freeURDSLDec();
+
+/* ---- declared for the bilingual text's predefined placement; built with the draft key-ins ---- */
+typedef void (*DraftCmdReturnFunc)(void);
+/* the function the text placement's data point calls when it ends; null: none */
+DraftCmdReturnFunc draftCmd_getPrimitiveReturnFuncP();
