@@ -1,5 +1,6 @@
 // The Drafting menu's draft-by-ranges dialog (dialog 101): how it is set up for the active
 // feature, the sizes typed into it, the scale box, the hints and the choices it applies.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -405,6 +406,65 @@ TEST_F(DraftByRanges, ChoicesGoToTheActiveSettings)
     unsigned level = 0;
     qxParams_getActiveUInteger(&level, ACTIVEPARAM_LEVEL);
     EXPECT_EQ(unsigned(road), level);
+}
+
+TEST_F(DraftByRanges, PickersKeepWhatTheFeatureAllowsAndFollowTheChosenLevel)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    LevelId      a = 0, b = 0, c = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"A", 10, &a));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"B", 11, &b));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"C", 13, &c));
+    UInt32 three = 3, four = 4;
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, a, &three, nullptr, nullptr));
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, b, &four, nullptr, nullptr));
+    QXLIB_SYMBOLOGYDIALOG& f = feature();
+    f.checks.iLevelRange = f.checks.iColourRange = 1;
+    std::strcpy(f.cLevelRangeA, "10-12");   // codes, not names
+    std::strcpy(f.required.cLevelNameA, "A");
+    std::strcpy(f.cColourRangeA, "1-3");
+    f.required.iColour = UInt32(-1);
+    MSDialog* db = open();
+    ASSERT_NE(nullptr, db);
+    auto listOf = [&](Int32 id) {
+        return mdlDialog_comboBoxGetListModelP(mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, id, 0)->rawItemP);
+    };
+    auto rows = [&](Int32 id) {
+        std::vector<std::wstring> out;
+        ListModel* list = listOf(id);
+        for (int i = 0; list && i < mdlListModel_getRowCount(list); ++i)
+        {
+            ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(list, i), 0);
+            const MSWChar* text = mdlListCell_getDisplayText(cell);
+            out.push_back(text && *text ? text : mdlListCell_getStringValue(cell));
+        }
+        return out;
+    };
+    auto byLevelColour = [&] {
+        Int32 shown = -1;
+        mdlListCell_getInfoField(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(listOf(DRAFT_BYRANGES_ITEM_Colour), 0), 0), 0,
+                                 &shown);
+        return shown;
+    };
+    const std::vector<std::wstring> levels = rows(DRAFT_BYRANGES_ITEM_Level);
+    EXPECT_NE(levels.end(), std::find(levels.begin(), levels.end(), L"A"));
+    EXPECT_NE(levels.end(), std::find(levels.begin(), levels.end(), L"B"));
+    EXPECT_EQ(levels.end(), std::find(levels.begin(), levels.end(), L"C"));
+    const std::vector<std::wstring> colours = rows(DRAFT_BYRANGES_ITEM_Colour);
+    ASSERT_EQ(4u, colours.size()) << hostTesting::toUtf8(colours.empty() ? L"" : colours[0]);
+    EXPECT_EQ(3, byLevelColour());   // the ByLevel row stays and shows level A's colour
+
+    // choosing level B rebuilds the by-level colour picker for it
+    std::strcpy(record().cDisplayLevelNameA, "B");
+    DialogItemMessage message{};
+    message.messageType = DITEM_MESSAGE_STATECHANGED;
+    message.db = db;
+    message.dialogItemP = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, DRAFT_BYRANGES_ITEM_Level, 0);
+    message.u.stateChanged.reallyChanged = 1;
+    draftByRangesHooks_comboBox(&message);
+    EXPECT_STREQ("B", record().cLevelNameA);
+    EXPECT_EQ(4u, rows(DRAFT_BYRANGES_ITEM_Colour).size());
+    EXPECT_EQ(4, byLevelColour());
 }
 
 } // namespace draftbyrangestest
