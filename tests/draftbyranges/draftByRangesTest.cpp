@@ -398,6 +398,15 @@ TEST_F(DraftByRanges, ChoicesGoToTheActiveSettings)
     draftByRangesHooks_comboBox(&message);
     EXPECT_TRUE(sent().empty());
 
+    // without one: the rest of the feature's key-in after its text-style statement, then the shown sizes
+    gSettings.dialog.draft.iActiveCmdType = 0;
+    std::strcpy(feature().cKeyinA, "textstyle active Notes;\nth=2");
+    record().dTextHeight = 3 * uors;
+    record().dTextWidth = 1.5 * uors;
+    draftByRangesHooks_comboBox(&message);
+    EXPECT_EQ((std::vector<std::wstring>{L"th=2", L"th=3.000000", L"tw=1.500000"}), sent());
+    clear();
+
     // a level: made active
     std::strcpy(record().cDisplayLevelNameA, "Road");
     message.dialogItemP = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, DRAFT_BYRANGES_ITEM_Level, 0);

@@ -753,9 +753,7 @@ void draftByRangesHooks_resetActive(const QXLIB_SYMBOLOGYDIALOG* feature)
     const std::wstring font = wide(r.cTextFontNameA, sizeof r.cTextFontNameA);
     if (!font.empty())
     {
-        std::basic_string<TChar> name(font.size() * 4 + 1, 0);
-        qxTChar_fromwcs(name.data(), font.c_str(), name.size() - 1);
-        const int number = qxText_getFontNumFromName(name.c_str());
+        const int number = qxText_getFontNumFromName(font.c_str());
         if (number >= 0)
             qxParams_setActiveUInteger(unsigned(number), ACTIVEPARAM_FONT);
     }
@@ -1085,9 +1083,7 @@ void draftByRangesHooks_comboBox(DialogItemMessage* message)
         case DRAFT_BYRANGES_ITEM_Font:
         {
             const std::wstring font = wide(r.cTextFontNameA, sizeof r.cTextFontNameA);
-            std::basic_string<TChar> name(font.size() * 4 + 1, 0);
-            qxTChar_fromwcs(name.data(), font.c_str(), name.size() - 1);
-            const int number = qxText_getFontNumFromName(name.c_str());
+            const int number = qxText_getFontNumFromName(font.c_str());
             if (number >= 0)
                 qxParams_setActiveUInteger(unsigned(number), ACTIVEPARAM_FONT);
             break;
