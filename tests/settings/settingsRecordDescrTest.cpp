@@ -169,6 +169,7 @@ TEST_F(SettingsDescr, AccessStringsReachTheirFieldsWithTheirTypesAndWidths)
         {"gSettings.dialog.draft.zrt.iType", &D.draft.zrt.iType, CEXPR_TYPE_INT, 0},
         {"gSettings.dialog.draft.byRanges.cellScalePtS.z", &D.draft.byRanges.cellScalePtS.z, CEXPR_TYPE_DOUBLE, 0},
         {"gSettings.dialog.draft.byRanges.cTextFontNameA", D.draft.byRanges.cTextFontNameA, CEXPR_TYPE_CHAR, 256},
+        {"gSettings.dialog.draft.byRanges.cLevelNameA", D.draft.byRanges.cLevelNameA, CEXPR_TYPE_CHAR, 512},
         // export, import and the rest of the dialog member
         {"gSettings.dialog.exportDialog.iOpenFile", &D.exportDialog.iOpenFile, CEXPR_TYPE_BOOL, 0},
         {"gSettings.dialog.exportDialog.iHTMLMergeCSS", &D.exportDialog.iHTMLMergeCSS, CEXPR_TYPE_INT, 0},
@@ -230,8 +231,7 @@ TEST_F(SettingsDescr, AccessStringsReachTheirFieldsWithTheirTypesAndWidths)
 TEST_F(SettingsDescr, NamesTheRecordDoesNotHoldAndIndexesOutsideItAreRefused)
 {
     struct Refusal { const char* expression; StatusInt status; } cases[] = {
-        // the Drafting menu's by-ranges values keep no level and one point for the cell scales
-        {"gSettings.dialog.draft.byRanges.cLevelNameA", CEXPR_ERR_UNKNOWN},
+        // the Drafting menu's by-ranges values keep one point for the cell scales
         {"gSettings.dialog.draft.byRanges.dCellScaleX", CEXPR_ERR_UNKNOWN},
         {"gSettings.dialog.conform.period.date3.iYear", CEXPR_ERR_UNKNOWN},
         {"gSettings.dialog.draft.dialog [ 30 ].iMenuBar", CEXPR_ERR_INDEX},

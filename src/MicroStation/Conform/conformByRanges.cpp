@@ -155,7 +155,6 @@ bool conformByRangesHooks_isFeatureConformByRanges(void)
 
 namespace conformbyranges {
 
-constexpr size_t kHintChars = 56;
 double sOwnScale = 1.0;   /* the scale the shown sizes are expressed at (1 without actual sizes) */
 
 DICTIONARY_SETTINGS_BYRANGES& record() { return gSettings.dialog.conform.byRanges; }
@@ -197,13 +196,10 @@ std::string scaledRange(const char* range, size_t bytes, double scale, bool dist
 
 void writeHint(char (&hint)[256], const char* range, size_t bytes, double scale, bool distance)
 {
-    std::string text = scaledRange(range, bytes, scale, distance);
-    if (text.size() > kHintChars)
-    {
-        size_t at = text.rfind(',', kHintChars);
-        text = text.substr(0, at == std::string::npos ? kHintChars : at) + "...";
-    }
-    std::snprintf(hint, sizeof hint, "(%s)", text.c_str());
+    /* the Drafting menu's rule, so both prompts cut a long range alike */
+    draftByRanges_formatHint(hint, sizeof hint, range, bytes, scale, distance);
+    if (!hint[0])
+        std::snprintf(hint, sizeof hint, "()");
 }
 
 /* ", " between members read as " or\n " */

@@ -14,3 +14,9 @@ int fteHooks_buildV8SymbologyPickers(MSDialog* db, Int32 comboId, RawItemHdr* co
    line-style and weight pickers for the level. The status of the last rebuild; QX_ERROR
    while the editor is closed. */
 int fteHooks_syncV8SymbologyByLevel(DgnModelRefP model, unsigned* levelId, bool rebuild);
+
+/* ---- draft by ranges: names it borrows from the editor hooks ---- */
+/* Re-synchronises a line-style picker (its raw item) to the level of the model and, when
+   the style text is ByLevel, rewrites it as the level's style followed by "ByLevel" (at most
+   64 characters). 0; QX_ERROR for a missing argument or a combo box without a list. */
+int fteHooks_synchLineStyleByLevel(RawItemHdr* combo, char* lineStyle, const char* levelName, DgnModelRefP model);

@@ -17,6 +17,7 @@
 #include "disciplineDialog.h"
 #include "disciplineInstall.h"
 #include "disciplinesUpdate.h"
+#include "draftByRanges.h"
 #include "draftChooseCell.h"
 #include "draftDropdown.h"
 #include "draftHooks.h"
@@ -150,6 +151,10 @@ static const DialogHookInfo s_hooks[] = {
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
     {QXLIB_HOOKID_MsgBoxListBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxListBox)},
     {QXLIB_HOOKID_MsgBoxTree, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxTree)},
+    /* the Drafting menu's draft-by-ranges dialog */
+    {DRAFT_BYRANGES_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftByRangesHooks_dialog)},
+    {DRAFT_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(draftByRangesHooks_comboBox)},
+    {DRAFT_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(draftByRangesHooks_general)},
 };
 
 int mainHooks_publishHooks()

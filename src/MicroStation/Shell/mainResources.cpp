@@ -5,6 +5,7 @@
 #include "admin.h"
 #include "certifyCmd.h"
 #include "conformByRanges.h"
+#include "draftByRanges.h"
 #include "conformCommands.h"
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
@@ -58,6 +59,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(usersDialog_resources, usersDialog_resourceCount);
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
+    add(draftByRanges_resources, draftByRanges_resourceCount);
     add(conformCommands_resources, conformCommands_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(conformDiffs_resources, conformDiffs_resourceCount);

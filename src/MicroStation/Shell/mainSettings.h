@@ -727,6 +727,8 @@ struct DICTIONARY_SETTINGS_DRAFT_BYRANGES
     Int32    iShowActualSize;
     double   dCurrentScale;
     Int32    iScaleLock;
+    char     cLevelNameA[512];
+    char     cDisplayLevelNameA[512];   /* as the level list shows it */
 };
 
 /* The Drafting menu's settings. */

@@ -311,7 +311,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, dTextWidth) X(R, dTextHeight) X(R, dTextWidthUORs) X(R, dTextHeightUORs) X(R, cellScalePtS) \
     X(R, cTextWidthHintA) X(R, cTextHeightHintA) X(R, cCellScaleXHintA) X(R, cCellScaleYHintA) \
     X(R, cCellScaleZHintA) X(R, cDimStyleNameA) X(R, cTextStyleNameA) X(R, cTextFontNameA) X(R, iShowActualSize) \
-    X(R, dCurrentScale) X(R, iScaleLock)
+    X(R, dCurrentScale) X(R, iScaleLock) X(R, cLevelNameA) X(R, cDisplayLevelNameA)
 #define DICTIONARY_SETTINGS_DRAFT_FIELDS(X, R) X(R, iActivateIcon) X(R, cActiveFeatureNameA) X(R, cActiveKeyinA) \
     X(R, iActiveCmdType) X(R, iActiveFeatureID) X(R, iActiveArrayIndex) X(R, iActiveMenuType) \
     X(R, iActiveMenuPlacement) X(R, iActiveDockHeight) X(R, iActiveFeatureHide) X(R, iActiveFeatureSeparateMenu) \
