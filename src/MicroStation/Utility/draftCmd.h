@@ -66,3 +66,138 @@ struct ZRT_DECSL_Defs
 ZRT_DECSL_Defs* draftCmd_getURDSLDec();
 /* Frees the definitions' arrays and zeroes the record. */
 void draftCmd_freeURDSLDec();
+
+/* ---- drafting key-ins ----
+   Handlers take the rest of the typed key-in (may be null or empty). */
+
+/* The Drafting dialog's settings, on the slot of the current Drafting dialog; nothing when
+   there is none. */
+void draftCmd_toggleMenuBar(const MSWChar* unparsed);
+/* three commands share it: the Drafting dialogs are built again */
+void draftCmd_rebuildMenu(const MSWChar* unparsed);
+void draftCmd_toggleToolBox(const MSWChar* unparsed);
+void draftCmd_toggleSymbology(const MSWChar* unparsed);
+void draftCmd_ignoreKeyin(const MSWChar* unparsed);
+void draftCmd_toggleMenusAcross(const MSWChar* unparsed);
+/* the widest of the toolbox, the menu bar and the rows shown, plus 30 units */
+void draftCmd_fitWidth(const MSWChar* unparsed);
+/* the selected feature (a group with its members) hidden in the short menu, or shown */
+void draftCmd_toggleHideFeature(const MSWChar* unparsed);
+/* the selected group in a Drafting dialog of its own, or back in its parent's */
+void draftCmd_toggleTearOff(const MSWChar* unparsed);
+void draftCmd_toggleAllGroups(const MSWChar* unparsed);
+void draftCmd_toggleMenuType(const MSWChar* unparsed);
+void draftCmd_toggleDockingPrompt(const MSWChar* unparsed);
+void draftCmd_fullToolBar(const MSWChar* unparsed);
+void draftCmd_shortToolBar(const MSWChar* unparsed);
+void draftCmd_toggleNETDockable(const MSWChar* unparsed);
+void draftCmd_toggleTabs(const MSWChar* unparsed);
+void draftCmd_toggleTree(const MSWChar* unparsed);
+void draftCmd_toggleListBox(const MSWChar* unparsed);
+void draftCmd_toggleDock3(const MSWChar* unparsed);
+void draftCmd_toggleDock4(const MSWChar* unparsed);
+void draftCmd_restoreDockHeight(const MSWChar* unparsed);
+void draftCmd_toggleToolsMenu(const MSWChar* unparsed);
+void draftCmd_toggleLocateFilterTools(const MSWChar* unparsed);
+void draftCmd_toggleMenuSizeTools(const MSWChar* unparsed);
+void draftCmd_toggleTearOffHideTools(const MSWChar* unparsed);
+void draftCmd_toggleFeatureTypeFilterTools(const MSWChar* unparsed);
+void draftCmd_toggleShowEmptyGroups(const MSWChar* unparsed);
+void draftCmd_toggleInterfaceTools(const MSWChar* unparsed);
+void draftCmd_toggleStringFilterTools(const MSWChar* unparsed);
+void draftCmd_toggleTypeCell(const MSWChar* unparsed);
+void draftCmd_toggleTypeLinear(const MSWChar* unparsed);
+void draftCmd_toggleTypeShape(const MSWChar* unparsed);
+void draftCmd_toggleTypeDimension(const MSWChar* unparsed);
+void draftCmd_toggleTypeText(const MSWChar* unparsed);
+void draftCmd_toggleTypeCommand(const MSWChar* unparsed);
+void draftCmd_toggleAppendToFeature(const MSWChar* unparsed);
+void draftCmd_toggleAppendToGroup(const MSWChar* unparsed);
+
+/* Height steps of the Drafting dialog's parts, dialog units. */
+#define DRAFTCMD_MENUBAR_UNITS   12
+#define DRAFTCMD_MENUBAR_EXTRA   18    /* pixels */
+#define DRAFTCMD_TOOLBOX_UNITS   37
+#define DRAFTCMD_SYMBOLOGY_UNITS 33
+
+/* ---- what a feature's key-in text calls while it is drafted ---- */
+/* The symbology watch: registers or removes the shell's symbology-changed callback. */
+void draftCmd_watchSymbologyOn(const MSWChar* unparsed);
+void draftCmd_watchSymbologyOff(const MSWChar* unparsed);
+/* "Quillmarsh Draft " and a feature's full name: that feature is drafted next. An empty
+   argument fails (QX_ERROR); an argument without the prefix succeeds and changes nothing;
+   an unknown feature clears both chain ids, says so on the error line and fails. */
+int  draftCmd_setNextFeatureByName(const MSWChar* argument);
+/* The chain start feature still exists: 0; none set, or one deleted (both ids cleared, the
+   error line says so): QX_ERROR. */
+int  draftCmd_checkChainStart();
+void draftCmd_chainNextFeature(const MSWChar* unparsed);
+void draftCmd_chainRestart(const MSWChar* unparsed);
+void draftCmd_chainNextFeatureOnReset(const MSWChar* unparsed);
+void draftCmd_chainRestartOnReset(const MSWChar* unparsed);
+/* The active text feature's first placement point from the element added last: mode 1 its
+   centroid, 2 the end and 4 the start of the last linear element, 3 nothing. */
+void draftCmd_textOriginFromLastElement(const MSWChar* unparsed);
+/* Cells at the ends of the last linear element: mode 2 at the end, 4 at the start, 3 both
+   with one data point. */
+void draftCmd_placeCellAtLastElement(const MSWChar* unparsed);
+/* "ON", 0 to 2: interactive cell placement on (0-2 also into its field); else off. */
+void draftCmd_setCellInteractive(const MSWChar* unparsed);
+
+/* ---- active settings the host's own key-ins do not reach ---- */
+void draftCmd_setTextSlant(const MSWChar* unparsed);
+void draftCmd_setDimLineStyle(const MSWChar* unparsed);
+void draftCmd_setDimStackOffset(const MSWChar* unparsed);
+void draftCmd_setDimLevel(const MSWChar* unparsed);
+void draftCmd_setDimAnnotationScale(const MSWChar* unparsed);
+void draftCmd_setDimExtColour(const MSWChar* unparsed);
+void draftCmd_setDimExtWeight(const MSWChar* unparsed);
+void draftCmd_setDimExtStyle(const MSWChar* unparsed);
+void draftCmd_setDimExtOffset(const MSWChar* unparsed);
+void draftCmd_setDimExtExtent(const MSWChar* unparsed);
+void draftCmd_setDimTermColour(const MSWChar* unparsed);
+void draftCmd_setDimTermWeight(const MSWChar* unparsed);
+void draftCmd_setDimTermStyle(const MSWChar* unparsed);
+void draftCmd_setDimTermOrientTerm(const MSWChar* unparsed);
+void draftCmd_setDimTermOrientHead(const MSWChar* unparsed);
+void draftCmd_setDimTermWidth(const MSWChar* unparsed);
+void draftCmd_setDimTermHeight(const MSWChar* unparsed);
+void draftCmd_setDimTermMinLeader(const MSWChar* unparsed);
+void draftCmd_setDimTextWidth(const MSWChar* unparsed);
+void draftCmd_setDimTextHeight(const MSWChar* unparsed);
+void draftCmd_setDimTextMarginH(const MSWChar* unparsed);
+void draftCmd_setDimTextOrient(const MSWChar* unparsed);
+void draftCmd_setDimTextMarginV(const MSWChar* unparsed);
+void draftCmd_setDimTextLocation(const MSWChar* unparsed);
+void draftCmd_setDimTextFont(const MSWChar* unparsed);
+void draftCmd_setDimTextStyle(const MSWChar* unparsed);
+void draftCmd_setDimTextJust(const MSWChar* unparsed);
+void draftCmd_setDimTextJust2(const MSWChar* unparsed);
+void draftCmd_setNoteTextRotation(const MSWChar* unparsed);
+void draftCmd_setNoteTextFrame(const MSWChar* unparsed);
+void draftCmd_setNoteLeaderType(const MSWChar* unparsed);
+void draftCmd_setDimTermUniformScale(const MSWChar* unparsed);
+/* One handler per terminator kind (arrow, stroke, origin, dot, note) and value (default,
+   character, font, cell): draftCmd_setTermSymbol<kind><value>. */
+#define DRAFTCMD_TERMSYMBOL_DECLARE_(kind)                                                  \
+    void draftCmd_setTermSymbol##kind##Default(const MSWChar* unparsed);                     \
+    void draftCmd_setTermSymbol##kind##Char(const MSWChar* unparsed);                        \
+    void draftCmd_setTermSymbol##kind##Font(const MSWChar* unparsed);                        \
+    void draftCmd_setTermSymbol##kind##Cell(const MSWChar* unparsed);
+DRAFTCMD_TERMSYMBOL_DECLARE_(Arrow)
+DRAFTCMD_TERMSYMBOL_DECLARE_(Stroke)
+DRAFTCMD_TERMSYMBOL_DECLARE_(Origin)
+DRAFTCMD_TERMSYMBOL_DECLARE_(Dot)
+DRAFTCMD_TERMSYMBOL_DECLARE_(Note)
+/* kind 2 arrow to 6 note, value 1 default, 2 character, 3 font, 4 cell */
+void draftCmd_setTermSymbol(int kind, int value, const MSWChar* unparsed);
+void draftCmd_setTextNodeNumber(const MSWChar* unparsed);
+void draftCmd_flipTextAngle(const MSWChar* unparsed);
+void draftCmd_setLineStyleScale(const MSWChar* unparsed);
+void draftCmd_setTextStyleColour(const MSWChar* unparsed);
+void draftCmd_setTextStyleNone(const MSWChar* unparsed);
+/* Two data points draw a line; the tool then starts again. */
+void draftCmd_placeTwoPointLine(const MSWChar* unparsed);
+void draftCmd_setDimStyleNone(const MSWChar* unparsed);
+void draftCmd_setLineSpacingType(const MSWChar* unparsed);
+
