@@ -190,6 +190,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {draftCmd_toggleTypeCommand, 0x031B1A0D00000000ULL},
     {draftCmd_toggleAppendToFeature, 0x031B1B0100000000ULL},
     {draftCmd_toggleAppendToGroup, 0x031B1B0200000000ULL},
+    {draftCmd_placeFeatureText, 0x031D010000000000ULL},
     {draftCmd_watchSymbologyOn, 0x031D020000000000ULL},
     {draftCmd_watchSymbologyOff, 0x031D030000000000ULL},
     {draftCmd_chainNextFeature, 0x031D040000000000ULL},
@@ -269,6 +270,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {draftCmd_setTextStyleColour, 0x0701000000000000ULL},
     {draftCmd_setTextStyleNone, 0x0702000000000000ULL},
     {draftCmd_placeTwoPointLine, 0x0802000000000000ULL},
+    {draftCmd_placeTextString, 0x0803000000000000ULL},
     {draftCmd_setDimStyleNone, 0x0A01000000000000ULL},
     {draftCmd_setLineSpacingType, 0x0B00000000000000ULL},
     /* the drawing scale */

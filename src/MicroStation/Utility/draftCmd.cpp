@@ -1304,3 +1304,212 @@ void draftCmd_toggleTearOff(const MSWChar*)
     mdlDialog_cmdNumberQueue(0, DRAFTDIALOG_CMD_Rebuild, L"", nullptr);
     dialog_refreshAllFeatureListBoxes();
 }
+
+/* ---- the product's text placement ---- */
+
+#include <cwctype>
+#include "dialogText.h"
+#include "mdlResource.h"
+#include "qxData.h"
+#include "qxStringArray.h"
+
+namespace {
+
+DRAFTCMD_PREDEFINED_TEXT s_dcPredefined;
+DraftCmdReturnFunc       s_dcReturnFunc;
+
+const DialogItemRsc kDcPlaceTextItems[] = {
+    {RTYPE_MLText, DRAFTCMD_ITEM_PlaceText, {6, 6, 240, 60}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogBoxRsc kDcPlaceTextBox = {DRAFTCMD_DIALOG_PlaceText, L"Place Text", 0, 0, {0, 0, 252, 72},
+                                      kDcPlaceTextItems, 1};
+
+std::wstring dcFromField(const char* field, size_t bytes)
+{
+    std::wstring out(bytes + 1, L'\0');
+    qxData_wideFromCp1252Field(out.data(), out.size(), field, bytes);
+    out.resize(std::wcslen(out.c_str()));
+    return out;
+}
+
+/* the backquote-separated list; double quotes quote a backquote */
+std::vector<std::wstring> dcSplitAlternatives(const std::wstring& list)
+{
+    std::vector<std::wstring> parts(1);
+    bool quoted = false;
+    for (wchar_t c : list)
+    {
+        if (c == L'"')
+            quoted = !quoted;
+        else if (c == L'`' && !quoted)
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
+std::basic_string<TChar> dcToTChar(const std::wstring& text)
+{
+    std::basic_string<TChar> t(text.size() * 4 + 1, 0);
+    qxTChar_fromwcs(t.data(), text.c_str(), t.size() - 1);
+    t.resize(std::char_traits<TChar>::length(t.c_str()));
+    return t;
+}
+
+/* the alternative the last entered text matches, or -1 */
+int dcMatchingAlternative(const std::vector<std::wstring>& alternatives, const std::wstring& last, int level,
+                          bool caseSensitive)
+{
+    std::vector<std::basic_string<TChar>> held;
+    std::vector<const TChar*> patterns;
+    for (const std::wstring& a : alternatives)
+        held.push_back(dcToTChar(a));
+    for (const auto& h : held)
+        patterns.push_back(h.c_str());
+    bool matched = false;
+    int index = -1;
+    const std::basic_string<TChar> text = dcToTChar(last);
+    if (qxStringArray_matchWithWildcards(&matched, &index, text.c_str(), patterns.data(), int(patterns.size()), level,
+                                         caseSensitive) != 0 || !matched)
+        return -1;
+    return index;
+}
+
+} // namespace
+
+DRAFTCMD_PREDEFINED_TEXT* draftCmd_getPredefinedText()
+{
+    return &s_dcPredefined;
+}
+
+DraftCmdReturnFunc draftCmd_getPrimitiveReturnFuncP()
+{
+    return s_dcReturnFunc;
+}
+
+void draftCmd_setPrimitiveReturnFuncP(DraftCmdReturnFunc func)
+{
+    s_dcReturnFunc = func;
+}
+
+int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFunc, StateFunc_Reset resetFunc,
+                                 StateFunc_Dynamics dynamicsFunc, StateFunc_Other cleanupFunc,
+                                 DraftCmdReturnFunc returnFunc, int commandMessage, int promptMessage,
+                                 bool openDialog)
+{
+    if (!text)
+        return QX_ERROR;
+    DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS& record = gSettings.dialog.tools.draftTextSettings;
+    qxData_wideToCp1252Field(record.String1, sizeof record.String1, text);
+    record.NumPoints = 0;
+    s_dcReturnFunc = returnFunc;
+    mdlState_startPrimitive(dataFunc ? dataFunc : draftText_predefinedDataPoint,
+                            resetFunc ? resetFunc : draftText_predefinedReset,
+                            commandMessage ? commandMessage : DRAFTCMD_MSG_PlaceTextCommand,
+                            promptMessage ? promptMessage : DRAFTCMD_MSG_PlaceTextPrompt);
+    mdlState_setFunction(STATE_COMPLEX_DYNAMICS,
+                         reinterpret_cast<void*>(dynamicsFunc ? dynamicsFunc : draftText_predefinedDynamics));
+    mdlState_setFunction(STATE_COMMAND_CLEANUP,
+                         reinterpret_cast<void*>(cleanupFunc ? cleanupFunc : draftText_predefinedCleanup));
+    if (!openDialog)
+        return QX_SUCCESS;
+    MSDialog* db = mdlDialog_find(DRAFTCMD_DIALOG_PlaceText, nullptr);
+    if (!db)
+        db = mdlDialog_open(0, DRAFTCMD_DIALOG_PlaceText);
+    DialogItem* item = db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, DRAFTCMD_ITEM_PlaceText, 0) : nullptr;
+    if (!item)
+        return QX_ERROR;
+    mdlDialog_itemSetStringValue(db, item->itemIndex, text);
+    return QX_SUCCESS;
+}
+
+void draftCmd_placeTextString(const MSWChar* unparsed)
+{
+    draftCmd_placePredefinedText(unparsed ? unparsed : L"", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, false);
+}
+
+void draftCmd_placeFeatureText(const MSWChar* unparsed)
+{
+    DICTIONARY_SETTINGS_DRAFT& draft = gSettings.dialog.draft;
+    int id = 0;
+    if (dcInteger(unparsed, &id))
+        draft.iActiveFeatureID = id;
+    id = draft.iActiveFeatureID;
+    QXLIB_SYMBOLOGYFEATURE* feature = id > 0 ? feature_getById(gSettings.featureForest, id) : nullptr;
+    if (!feature)
+        return;
+    const QXLIB_SYMBOLOGYDIALOG& f = feature->dialog;
+    const bool checksNodes = f.checks.iElmTypes[TEXT_NODE_ELM] != 0;
+    DRAFTCMD_PREDEFINED_TEXT& state = s_dcPredefined;
+    state = DRAFTCMD_PREDEFINED_TEXT{};
+    state.normalText = f.checks.iElmTypes[TEXT_ELM] != 0;
+    state.match = f.checks.iTextMatch != 0;
+    state.wildcardLevel = f.iTextWildcardLevel;
+    state.caseOption = f.checks.iTextCase && f.iTextCase != 0;
+
+    const std::wstring predefined =
+        f.checks.iTextString ? dcFromField(f.required.cTextA, strnlen(f.required.cTextA, sizeof f.required.cTextA))
+                             : std::wstring();
+    const DICTIONARY_SETTINGS_CHOOSETEXT& chosen = gSettings.dialog.chooseText;
+    const std::wstring last = dcFromField(chosen.cTextA, strnlen(chosen.cTextA, sizeof chosen.cTextA));
+    std::vector<std::wstring> alternatives;
+    std::wstring text;
+    if (predefined.empty())
+        state.textNode = checksNodes;
+    else
+    {
+        alternatives = dcSplitAlternatives(predefined);
+        if (state.wildcardLevel > 0)
+        {
+            text = alternatives.front();
+            state.textNode = checksNodes;
+        }
+        else
+        {
+            if (predefined.find(L'\n') != std::wstring::npos && checksNodes)
+                state.textNode = true;
+            if (alternatives.size() == 1)
+                text = alternatives.front();
+            else
+            {
+                const int index = dcMatchingAlternative(alternatives, last, 0, state.caseOption);
+                text = index >= 0 ? alternatives[size_t(index)] : last;
+            }
+        }
+    }
+    const bool singleExact = state.match && state.wildcardLevel == 0 && alternatives.size() == 1;
+    bool prompted = false;
+    if (state.match && !singleExact)
+    {
+        std::wstring joined;
+        for (const std::wstring& a : alternatives)
+            joined += (joined.empty() ? L"" : L";") + (a.find(L';') != std::wstring::npos ? L"\"" + a + L"\"" : a);
+        const std::wstring title = dcFromField(f.cNameA, strnlen(f.cNameA, sizeof f.cNameA));
+        DIALOG_TEXTPROMPT prompt{};
+        prompt.title = title.c_str();
+        prompt.patterns = joined.c_str();
+        prompt.separator = L";";
+        prompt.blanks = L" \t";
+        prompt.wildcardLevel = state.wildcardLevel;
+        prompt.caseSensitive = state.caseOption;
+        prompt.validate = true;
+        wchar_t entered[1024];
+        std::wcsncpy(entered, last.c_str(), 1023);
+        entered[1023] = 0;
+        if (dialog_getTextModal(entered, 1023, &prompt) != 0)
+            return;
+        text = entered;
+        prompted = true;
+    }
+    if (f.checks.iTextCase && (f.iTextCase == QXFEATURE_TEXTCASE_Upper || f.iTextCase == QXFEATURE_TEXTCASE_Lower))
+        for (wchar_t& c : text)
+            c = f.iTextCase == QXFEATURE_TEXTCASE_Upper ? wchar_t(std::towupper(c)) : wchar_t(std::towlower(c));
+    draftCmd_placePredefinedText(text.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                 !prompted && !singleExact);
+}
+
+const MdlResourceEntry draftCmd_resources[] = {
+    {RTYPE_DialogBox, DRAFTCMD_DIALOG_PlaceText, &kDcPlaceTextBox, sizeof kDcPlaceTextBox},
+};
+const int draftCmd_resourceCount = 1;

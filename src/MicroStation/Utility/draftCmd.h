@@ -1,6 +1,8 @@
 /* Drafting commands of the utility-company module: the street-light definitions they use. */
 #pragma once
 #include "DgnPlatform.h"
+#include "mdlResource.h"
+#include "mdlState.h"
 #include "qxTypes.h"
 
 /* A colour of the street-light definition file. */
@@ -201,3 +203,55 @@ void draftCmd_placeTwoPointLine(const MSWChar* unparsed);
 void draftCmd_setDimStyleNone(const MSWChar* unparsed);
 void draftCmd_setLineSpacingType(const MSWChar* unparsed);
 
+
+/* ---- the product's text placement ---- */
+
+/* The plain text entry dialog and its text. */
+#define DRAFTCMD_DIALOG_PlaceText 83
+#define DRAFTCMD_ITEM_PlaceText   40424
+/* the command and prompt messages of the placement unless others are given */
+#define DRAFTCMD_MSG_PlaceTextCommand 22
+#define DRAFTCMD_MSG_PlaceTextPrompt  107
+
+/* What the placement's data function calls when it ends (instead of starting again). */
+typedef void (*DraftCmdReturnFunc)(void);
+
+/* What the text placement takes from the feature drafted. The text itself is the bilingual
+   text record's String1. */
+struct DRAFTCMD_PREDEFINED_TEXT
+{
+    bool match;           /* the user must keep the predefined string; else it is a suggestion */
+    int  wildcardLevel;   /* 0-5 */
+    bool caseOption;      /* the feature's case switch is on with a case value */
+    bool textNode;        /* placed as a text node */
+    bool normalText;      /* the feature checks normal text */
+};
+DRAFTCMD_PREDEFINED_TEXT* draftCmd_getPredefinedText();
+
+DraftCmdReturnFunc draftCmd_getPrimitiveReturnFuncP();
+void               draftCmd_setPrimitiveReturnFuncP(DraftCmdReturnFunc func);
+
+/* Copies text into String1 (Windows-1252, 1023 characters), keeps the return function and
+   starts the placement with the functions given, each null one the bilingual text module's
+   default, and the messages given (0: the defaults). With openDialog, dialog 83 is found or
+   opened and shows the text. 0; QX_ERROR for a null text or a dialog that does not open. */
+int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFunc, StateFunc_Reset resetFunc,
+                                 StateFunc_Dynamics dynamicsFunc, StateFunc_Other cleanupFunc,
+                                 DraftCmdReturnFunc returnFunc, int commandMessage, int promptMessage,
+                                 bool openDialog);
+/* The feature's text (the decimal id in the argument, else the active feature): its
+   predefined string, chosen or asked for, placed. */
+void draftCmd_placeFeatureText(const MSWChar* unparsed);
+/* The argument placed as it is, without dialog. */
+void draftCmd_placeTextString(const MSWChar* unparsed);
+
+/* dialog 83 */
+extern const MdlResourceEntry draftCmd_resources[];
+extern const int              draftCmd_resourceCount;
+
+/* ---- interim: the bilingual text module's placement handlers, declared here until it
+   lands (it owns them) ---- */
+void draftText_predefinedDataPoint(DPoint3d* point, int view);
+void draftText_predefinedReset();
+void draftText_predefinedDynamics(DPoint3d* point, int view, int drawMode);
+void draftText_predefinedCleanup();

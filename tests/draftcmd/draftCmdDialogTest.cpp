@@ -1,0 +1,217 @@
+// The drafting key-ins that change the current Drafting dialog's layout and filters.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "common/forestFixture.h"
+#include "draftCmd.h"
+#include "draftDialog.h"
+#include "draftDialogResources.h"
+#include "host/testing.h"
+#include "mainSettings.h"
+#include "qxDialogMsgBox.h"
+
+namespace draftcmddialogtest {
+
+using foresttest::Feature;
+using foresttest::Forest;
+
+struct Resources
+{
+    std::vector<MdlResourceEntry> entries;
+    MdlResourceTable              table{};
+    Resources()
+    {
+        entries.assign(draftDialog_resources, draftDialog_resources + draftDialog_resourceCount);
+        entries.insert(entries.end(), QXLIB_DIALOG_msgBoxResources,
+                       QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
+        table = {entries.data(), static_cast<int>(entries.size())};
+    }
+};
+
+const MSWChar kMenuBarRefused[] = L"You can not turn the Menu Bar OFF unless either the List Box or the Tool Bar is ON.";
+const MSWChar kToolBoxRefused[] = L"You can not turn the Tool Bar OFF unless either the Menu Bar or the List Box is ON.";
+const MSWChar kListBoxRefused[] = L"You can not turn the List Box OFF unless either the Menu Bar or the Tool Bar is ON.";
+const MSWChar kMenuBarNote[] = L"Note: The Menu Bar will no longer be visible, but the Tools Menu can still be accessed "
+                               L"by right-clicking on the List Box.";
+
+class DraftCmdDialog : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (app)
+            return;
+        static Resources resources;
+        app = hostTesting::attachApplication(L"DRAFTCMDDIALOGTEST", &resources.table);
+    }
+    void SetUp() override
+    {
+        hostTesting::setCurrentApplication(app);
+        saved = gSettings.dialog.draft;
+        savedGraphics = gSettings.graphicsMode;
+        for (DRAFT_DIALOG_SETTINGS& s : gSettings.dialog.draft.dialog)
+        {
+            s = DRAFT_DIALOG_SETTINGS{};
+            s.iMenuBar = s.iToolsMenu = s.iListBox = s.iToolBox = s.iSymbology = 1;
+            s.iDockHeight = 31;
+            s.iWinWidth = 180;
+            s.iWinHeight = 300;
+            s.ulFeatureTypeMask = s.ulFeatureFlagMask = 0xFFFFFFFF;
+        }
+        gSettings.dialog.draft.iActiveMenuType = 1;
+        gSettings.graphicsMode = true;
+        Feature* roads = forest.table("ROADS");
+        Forest::add(Forest::group(roads, "Kerbs"), "Kerb");
+        forest.renumber();
+        ASSERT_EQ(QX_SUCCESS, draftDialog_open(forest.head));
+        db = mdlDialog_find(DRAFTDIALOG_FIRST_ID, nullptr);
+        ASSERT_TRUE(db);
+        gSettings.dialog.draft.pDialog = db;
+        slot = draftDialog_getSettings(db);
+        ASSERT_TRUE(slot);
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearEvents();
+    }
+    void TearDown() override
+    {
+        qxDialogMsgBox_closeAll();
+        while (MSDialog* open = mdlDialog_getByIndex(0))
+            mdlWindow_close(open, 0);
+        hostTesting::runQueue();
+        hostTesting::clearEvents();
+        gSettings.dialog.draft = saved;
+        gSettings.graphicsMode = savedGraphics;
+        hostTesting::clearMessageBoxes();
+    }
+    std::vector<UInt64> queued()
+    {
+        std::vector<UInt64> numbers;
+        for (const auto& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::CommandQueued)
+                numbers.push_back(e.number);
+        return numbers;
+    }
+
+    static MdlDescP app;
+    DICTIONARY_SETTINGS_DRAFT saved{};
+    decltype(gSettings.graphicsMode) savedGraphics{};
+    Forest forest;
+    MSDialog* db = nullptr;
+    DRAFT_DIALOG_SETTINGS* slot = nullptr;
+};
+MdlDescP DraftCmdDialog::app = nullptr;
+
+TEST_F(DraftCmdDialog, MenuBarOffAndOnAgainLeavesTheHeightTwelveUnitsLarger)
+{
+    const int before = slot->iWinHeight;
+    draftCmd_toggleMenuBar(nullptr);
+    EXPECT_EQ(0, slot->iMenuBar);
+    EXPECT_EQ(before - 18, slot->iWinHeight);
+    draftCmd_toggleMenuBar(nullptr);
+    EXPECT_EQ(1, slot->iMenuBar);
+    EXPECT_EQ(before + mdlDialog_toPixels(db, 12), slot->iWinHeight);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());   // the toolbox stays, so no note
+    // each change refits the dialog
+    const std::vector<UInt64> refits(2, DRAFTDIALOG_CMD_FitWidth);
+    EXPECT_EQ(refits, queued());
+}
+
+TEST_F(DraftCmdDialog, APartIsNotSwitchedOffWhenItIsTheLastOneShown)
+{
+    struct Case
+    {
+        void (*handler)(const MSWChar*);
+        Int32 DRAFT_DIALOG_SETTINGS::*part;
+        const MSWChar* text;
+    } cases[] = {
+        {draftCmd_toggleMenuBar, &DRAFT_DIALOG_SETTINGS::iMenuBar, kMenuBarRefused},
+        {draftCmd_toggleToolBox, &DRAFT_DIALOG_SETTINGS::iToolBox, kToolBoxRefused},
+        {draftCmd_toggleListBox, &DRAFT_DIALOG_SETTINGS::iListBox, kListBoxRefused},
+    };
+    for (const Case& c : cases)
+    {
+        slot->iMenuBar = slot->iToolBox = slot->iListBox = 0;
+        slot->*c.part = 1;
+        const DRAFT_DIALOG_SETTINGS before = *slot;
+        hostTesting::clearMessageBoxes();
+        c.handler(nullptr);
+        SCOPED_TRACE(hostTesting::toUtf8(c.text));
+        EXPECT_EQ(1, slot->*c.part);
+        EXPECT_EQ(before.iWinHeight, slot->iWinHeight);
+        EXPECT_EQ(before.iWinWidth, slot->iWinWidth);
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(c.text, hostTesting::messageBoxes()[0].text);
+    }
+}
+
+TEST_F(DraftCmdDialog, MenuBarOffWithoutToolboxTellsWhereTheToolsMenuWent)
+{
+    slot->iToolBox = 0;
+    draftCmd_toggleMenuBar(nullptr);
+    EXPECT_EQ(0, slot->iMenuBar);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(MSGBOX_OK_97, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(kMenuBarNote, hostTesting::messageBoxes()[0].text);
+    EXPECT_EQ(MSGBOX_ICON_INFORMATION, hostTesting::messageBoxes()[0].icon);
+}
+
+TEST_F(DraftCmdDialog, TypeFiltersToggleTheirOwnBit)
+{
+    const struct { void (*handler)(const MSWChar*); int bit; } cases[] = {
+        {draftCmd_toggleTypeCell, 0},      {draftCmd_toggleTypeLinear, 1}, {draftCmd_toggleTypeShape, 2},
+        {draftCmd_toggleTypeDimension, 6}, {draftCmd_toggleTypeText, 3},   {draftCmd_toggleTypeCommand, 4},
+    };
+    for (const auto& c : cases)
+    {
+        slot->ulFeatureTypeMask = 0xFFFFFFFF;
+        c.handler(nullptr);
+        EXPECT_EQ(0xFFFFFFFF & ~(1u << c.bit), slot->ulFeatureTypeMask) << c.bit;
+        c.handler(nullptr);
+        EXPECT_EQ(0xFFFFFFFFu, slot->ulFeatureTypeMask) << c.bit;
+    }
+}
+
+TEST_F(DraftCmdDialog, WithoutACurrentDraftingDialogNothingChanges)
+{
+    gSettings.dialog.draft.pDialog = nullptr;
+    const DRAFT_DIALOG_SETTINGS before = *slot;
+    for (auto handler : {draftCmd_toggleMenuBar, draftCmd_toggleToolBox, draftCmd_toggleListBox,
+                         draftCmd_toggleTypeDimension, draftCmd_toggleSymbology, draftCmd_fitWidth,
+                         draftCmd_toggleMenusAcross, draftCmd_toggleAllGroups})
+        handler(nullptr);
+    EXPECT_EQ(0, std::memcmp(&before, slot, sizeof before));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(DraftCmdDialog, FitWidthTakesTheWidestPartPlusThirtyUnits)
+{
+    slot->iListBox = 0;   // no rows to measure
+    struct Case { int toolBox, menuBar, menuBarWidth; } cases[] = {{1, 1, 20}, {1, 1, 5000}, {0, 1, 300}, {1, 0, 5000}};
+    for (const Case& c : cases)
+    {
+        slot->iToolBox = c.toolBox;
+        slot->iMenuBar = c.menuBar;
+        slot->iMenuBarWidth = c.menuBarWidth;
+        const int toolBox = c.toolBox ? mdlDialog_toPixels(db, draftDialog_getToolBoxWidth(slot)) : 0;
+        const int menuBar = c.menuBar ? c.menuBarWidth : 0;
+        draftCmd_fitWidth(nullptr);
+        EXPECT_EQ(std::max(toolBox, menuBar) + mdlDialog_toPixels(db, 30), slot->iWinWidth)
+            << c.toolBox << c.menuBar << c.menuBarWidth;
+    }
+}
+
+TEST_F(DraftCmdDialog, AllGroupsQueueTheOppositeOfTheirState)
+{
+    gSettings.dialog.draft.toggles.iAllGroupsOpen = 1;
+    draftCmd_toggleAllGroups(nullptr);
+    EXPECT_EQ(0, gSettings.dialog.draft.toggles.iAllGroupsOpen);
+    draftCmd_toggleAllGroups(nullptr);
+    EXPECT_EQ(1, gSettings.dialog.draft.toggles.iAllGroupsOpen);
+    const std::vector<UInt64> expected = {0x0319060000000000ULL, 0x0319070000000000ULL};
+    EXPECT_EQ(expected, queued());
+}
+
+} // namespace draftcmddialogtest
