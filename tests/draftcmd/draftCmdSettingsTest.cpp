@@ -15,7 +15,6 @@
 #include "host/testingTool.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
-#include "mdlCallbacks.h"
 #include "mdlDimStyle.h"
 #include "mdlLineStyle.h"
 #include "mdlParams.h"
@@ -408,10 +407,9 @@ protected:
     {
         DgnFixture::SetUp();
         hostTesting::clearEvents();
-        observer = hostTesting::observeElementWritten([this](DgnModelRefP, UInt32 pos, const MSElement*, int action) {
-            if (action == CHANGE_TRACK_ACTION_Add)
-                added.push_back(pos);
-        });
+        // the tool only adds, so every write is an addition
+        observer = hostTesting::observeElementWritten(
+            [this](DgnModelRefP, UInt32 pos, const MSElement*, int) { added.push_back(pos); });
     }
     void TearDown() override
     {
