@@ -11,6 +11,8 @@
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "qxDialogMsgBox.h"
+#include "qxFeatureTable.h"
+#include "qxList.h"
 
 namespace draftcmddialogtest {
 
@@ -212,6 +214,48 @@ TEST_F(DraftCmdDialog, AllGroupsQueueTheOppositeOfTheirState)
     EXPECT_EQ(1, gSettings.dialog.draft.toggles.iAllGroupsOpen);
     const std::vector<UInt64> expected = {0x0319060000000000ULL, 0x0319070000000000ULL};
     EXPECT_EQ(expected, queued());
+}
+
+// A table whose cache copy cannot be written asks whether to go on; Cancel stops before
+// the next table.
+TEST_F(DraftCmdDialog, AFailedCacheSaveAsksWhetherToGoOn)
+{
+    QXLIB_LINKEDLISTNODE* savedTables = gSettings.tableList;
+    QXLIB_SYMBOLOGYFEATURE* savedForest = gSettings.featureForest;
+    gSettings.featureForest = forest.head;
+    QXLIB_LINKEDLISTNODE* tables = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    for (const char* name : {"SIGNS", "KERBS"})
+    {
+        FEATURE_TABLE_INFO info{};   // no root and no loaded table of the name: the save fails
+        std::strcpy(info.cShortNameA, name);
+        qxList_insertAfterMemberIndex(tables, qxList_getSize(tables), 1, &info);
+    }
+    gSettings.tableList = tables;
+    struct Case { int answer; size_t asked; } cases[] = {{ACTIONBUTTON_CANCEL, 1}, {ACTIONBUTTON_OK, 2}};
+    for (const Case& c : cases)
+    {
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        for (int i = 0; i < 2; ++i)
+        {
+            hostTesting::pushAnswer(ACTIONBUTTON_OK);   // "no feature table data"
+            hostTesting::pushAnswer(c.answer);
+        }
+        draftCmd_saveTableSettings(nullptr);
+        std::vector<std::wstring> asked;
+        for (const auto& box : hostTesting::messageBoxes())
+            if (box.id == MSGBOX_OKCANCEL_13)
+            {
+                asked.push_back(box.text);
+                EXPECT_EQ(MSGBOX_ICON_CRITICAL, box.icon);
+            }
+        ASSERT_EQ(c.asked, asked.size()) << c.answer;
+        EXPECT_EQ(L"WARNING: Couldn't save settings for table 'SIGNS'\n\nContinue with save settings?.", asked[0]);
+    }
+    hostTesting::clearAnswers();
+    gSettings.tableList = savedTables;
+    gSettings.featureForest = savedForest;
+    qxList_destroy(&tables);
 }
 
 } // namespace draftcmddialogtest

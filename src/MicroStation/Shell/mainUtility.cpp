@@ -158,6 +158,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {draftCmd_toggleSymbology, 0x031B060000000000ULL},
     {draftCmd_ignoreKeyin, 0x031B080000000000ULL},
     {draftCmd_rebuildMenu, 0x031B0A0000000000ULL},
+    {draftCmd_saveTableSettings, 0x031B0B0000000000ULL},
     {draftCmd_toggleMenusAcross, 0x031B0C0000000000ULL},
     {draftCmd_fitWidth, 0x031B0D0000000000ULL},
     {draftCmd_toggleHideFeature, 0x031B0E0000000000ULL},

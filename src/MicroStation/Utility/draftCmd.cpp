@@ -28,6 +28,12 @@ void draftCmd_freeURDSLDec()
 #include "dialog.h"
 #include "dialogListBox.h"
 #include "draftState.h"
+#include "errorMsg.h"
+#include "featureEdit.h"
+#include "qxFeatureTable.h"
+#include "qxList.h"
+#include "fDict.h"
+#include "toolsHide.h"
 #include "mdlListModel.h"
 #include "featureForest.h"
 #include "featureKeyinParse.h"
@@ -61,6 +67,14 @@ void draftCmd_freeURDSLDec()
 #include "winCrt.h"
 
 namespace {
+
+std::basic_string<TChar> dcToTCharText(const std::wstring& text)
+{
+    std::basic_string<TChar> t(text.size() * 4 + 1, 0);
+    qxTChar_fromwcs(t.data(), text.c_str(), t.size() - 1);
+    t.resize(std::char_traits<TChar>::length(t.c_str()));
+    return t;
+}
 
 /* ---- arguments ---- */
 
@@ -183,9 +197,15 @@ bool dcDocked(MSDialog* db)
     return mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING;
 }
 
+/* a box in a graphical run; logged in a non-graphical one, which never waits */
+int dcBox(int box, const std::wstring& text, int icon, bool defaultYes)
+{
+    return errorMsg_logMessage(dcToTCharText(text).c_str(), box, icon, defaultYes);
+}
+
 void dcNote(int box, const MSWChar* text)
 {
-    mdlDialog_openMessageBox(box, text, MSGBOX_ICON_INFORMATION);
+    dcBox(box, text, MSGBOX_ICON_INFORMATION, true);
 }
 
 const MSWChar kMenuBarRefused[] = L"You can not turn the Menu Bar OFF unless either the List Box or the Tool Bar is ON.";
@@ -1513,3 +1533,29 @@ const MdlResourceEntry draftCmd_resources[] = {
     {RTYPE_DialogBox, DRAFTCMD_DIALOG_PlaceText, &kDcPlaceTextBox, sizeof kDcPlaceTextBox},
 };
 const int draftCmd_resourceCount = 1;
+
+/* ---- saving the tables' settings ---- */
+
+void draftCmd_saveTableSettings(const MSWChar*)
+{
+    if (!dcCurrent() || !gSettings.featureForest)
+        return;
+    /* each non-empty group flagged for deletion asks first */
+    const int prompt = feature_promptMultiDeleteFlag(0, false);
+    feature_promptMultiDeleteFlag(1, true);
+    featureList_deleteAndClearByFlag(gSettings.featureForest, QXFEATURE_FLAG_Flagged | QXFEATURE_FLAG_Temporary);
+    feature_promptMultiDeleteFlag(prompt, true);
+    toolsHide_unusedOff();
+    QXLIB_LINKEDLISTNODE* list = gSettings.tableList;
+    for (int i = 1; list && i <= qxList_getSize(list); ++i)
+    {
+        const FEATURE_TABLE_INFO* info = static_cast<FEATURE_TABLE_INFO*>(qxList_getMemberByIndex(list, i));
+        if (!info || fDict_saveCacheFile(info, nullptr) == QX_SUCCESS)
+            continue;
+        const std::wstring name = dcFromField(info->cShortNameA, strnlen(info->cShortNameA, sizeof info->cShortNameA));
+        const std::wstring text = L"WARNING: Couldn't save settings for table '" + name +
+                                  L"'\n\nContinue with save settings?.";
+        if (dcBox(MSGBOX_OKCANCEL_13, text, MSGBOX_ICON_CRITICAL, true) == ACTIONBUTTON_CANCEL)
+            return;
+    }
+}

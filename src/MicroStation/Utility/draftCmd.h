@@ -81,6 +81,9 @@ void draftCmd_toggleToolBox(const MSWChar* unparsed);
 void draftCmd_toggleSymbology(const MSWChar* unparsed);
 void draftCmd_ignoreKeyin(const MSWChar* unparsed);
 void draftCmd_toggleMenusAcross(const MSWChar* unparsed);
+/* deletes the features flagged for deletion (asking for groups), switches hiding unused
+   features off and saves every loaded table's cache copy; a failure asks whether to go on */
+void draftCmd_saveTableSettings(const MSWChar* unparsed);
 /* the widest of the toolbox, the menu bar and the rows shown, plus 30 units */
 void draftCmd_fitWidth(const MSWChar* unparsed);
 /* the selected feature (a group with its members) hidden in the short menu, or shown */
