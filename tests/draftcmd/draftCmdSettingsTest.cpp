@@ -10,6 +10,7 @@
 #include "draftState.h"
 #include "host/testing.h"
 #include "host/testingCallbacks.h"
+#include "host/testingCell.h"
 #include "host/testingDim.h"
 #include "host/testingDgn.h"
 #include "host/testingTool.h"
@@ -17,9 +18,11 @@
 #include "mainSettings.h"
 #include "mdlDimStyle.h"
 #include "mdlLineStyle.h"
+#include "mdlCell.h"
 #include "mdlParams.h"
 #include "mdlState.h"
 #include "mdlTcb.h"
+#include "qxCell.h"
 #include "qxDim.h"
 
 namespace draftcmdtest {
@@ -372,6 +375,104 @@ TEST_F(DraftCmdLast, NothingWithoutATextFeatureOrALastElementInTheActiveModel)
     draft_lastElement.model = model2d;
     draftCmd_textOriginFromLastElement(L"2");
     EXPECT_EQ(2, text.NumPoints);
+}
+
+// Cells at the ends of the last linear element: the end cell turned 180 degrees from the
+// last segment, the start cell along the first; they are added on the data point.
+class DraftCmdCells : public DraftCmdLast
+{
+protected:
+    std::vector<UInt32> added;
+    int observer = 0;
+    void SetUp() override
+    {
+        DraftCmdLast::SetUp();
+        const std::filesystem::path cells = dir / "cells";
+        std::filesystem::create_directories(cells);
+        hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+        DgnFileP lib = nullptr;
+        const std::wstring libPath = (cells / "marks.cel").wstring();
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&lib, libPath.c_str(), true));
+        ModelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, lib, L"MARK", MODELTYPE_Normal, true, true));
+        DgnModelRefP ref = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, lib, id));
+        MSElement el;
+        const DPoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+        ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, ref));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(lib));
+        mdlDgnFileObj_free(&lib);
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, libPath.c_str(), nullptr, false, false));
+        ActiveParams::SetValue(L"MARK", ACTIVEPARAM_CELLNAME);
+        label->dialog.iType = QXFEATURE_TYPE_Cell;
+        label->dialog.iCellKind = QXFEATURE_CELLKIND_Active;
+        observer = hostTesting::observeElementWritten(
+            [this](DgnModelRefP, UInt32 pos, const MSElement*, int) { added.push_back(pos); });
+    }
+    void TearDown() override
+    {
+        hostTesting::removeDgnObserver(observer);
+        mdlState_startDefaultCommand();
+        hostTesting::closeCellLibraries();
+        hostTesting::resetCfgVars();
+        DraftCmdLast::TearDown();
+    }
+    /* the origin and the rotation (degrees) of each cell added */
+    std::vector<std::pair<DPoint3d, double>> cellsAdded()
+    {
+        std::vector<std::pair<DPoint3d, double>> out;
+        for (UInt32 pos : added)
+        {
+            MSElement el;
+            if (mdlElement_read(&el, mdlModelRef_getActive(), pos) != SUCCESS || mdlElement_getType(&el) != CELL_HEADER_ELM)
+                continue;
+            DPoint3d origin{};
+            RotMatrix rm{};
+            EXPECT_EQ(SUCCESS, mdlCell_extract(&origin, nullptr, &rm, nullptr, nullptr, 0, &el));
+            double degrees = std::atan2(rm.form3d[1][0], rm.form3d[0][0]) * 180.0 / M_PI;
+            if (degrees < -0.001)
+                degrees += 360.0;
+            out.push_back({origin, degrees});
+        }
+        return out;
+    }
+};
+
+TEST_F(DraftCmdCells, PlacementModes)
+{
+    struct Case
+    {
+        const MSWChar* mode;
+        std::vector<std::pair<DPoint3d, double>> cells;   // origin, degrees
+    } cases[] = {
+        {L"3", {{{10, 5, 0}, 270.0}, {{0, 0, 0}, 0.0}}},
+        {L"2", {{{10, 5, 0}, 270.0}}},
+        {L"4", {{{0, 0, 0}, 0.0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.mode));
+        added.clear();
+        draftCmd_placeCellAtLastElement(c.mode);
+        EXPECT_TRUE(added.empty());   // nothing before the data point
+        hostTesting::dataPoint({50, 50, 0});
+        const auto cells = cellsAdded();
+        ASSERT_EQ(c.cells.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+        {
+            EXPECT_NEAR(c.cells[i].first.x, cells[i].first.x, 1e-9);
+            EXPECT_NEAR(c.cells[i].first.y, cells[i].first.y, 1e-9);
+            EXPECT_NEAR(c.cells[i].second, cells[i].second, 1e-6);
+        }
+    }
+    // a feature of another type, or mode 1, places nothing
+    added.clear();
+    draftCmd_placeCellAtLastElement(L"1");
+    label->dialog.iType = QXFEATURE_TYPE_Text;
+    draftCmd_placeCellAtLastElement(L"3");
+    hostTesting::dataPoint({50, 50, 0});
+    EXPECT_TRUE(added.empty());
 }
 
 TEST(DraftCmdCellInteractive, TheFlagAndItsField)
