@@ -8,6 +8,7 @@
 #include "draftCmd.h"
 #include "draftDialog.h"
 #include "draftDialogResources.h"
+#include "draftHooks.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "qxDialogMsgBox.h"
@@ -32,6 +33,10 @@ struct Resources
     }
 };
 
+// the list and tree hooks fill their items and free their models with the dialog
+const DialogHookInfo kHooks[] = {{DRAFTDIALOG_HOOKID_ListBox, reinterpret_cast<PFDialogHook>(draftHooks_listBox)},
+                                 {DRAFTDIALOG_HOOKID_Tree, reinterpret_cast<PFDialogHook>(draftHooks_tree)}};
+
 const MSWChar kMenuBarRefused[] = L"You can not turn the Menu Bar OFF unless either the List Box or the Tool Bar is ON.";
 const MSWChar kToolBoxRefused[] = L"You can not turn the Tool Bar OFF unless either the Menu Bar or the List Box is ON.";
 const MSWChar kListBoxRefused[] = L"You can not turn the List Box OFF unless either the Menu Bar or the Tool Bar is ON.";
@@ -47,6 +52,8 @@ protected:
             return;
         static Resources resources;
         app = hostTesting::attachApplication(L"DRAFTCMDDIALOGTEST", &resources.table);
+        hostTesting::setCurrentApplication(app);
+        mdlDialog_hookPublish(2, kHooks);
     }
     void SetUp() override
     {
