@@ -9,7 +9,10 @@
 #include "host/testing.h"
 #include "host/testingTool.h"
 #include "mainHooks.h"
+#include "draftFeature.h"
+#include "draftState.h"
 #include "mainSettings.h"
+#include "mainUtility.h"
 #include "mdlCExpr.h"
 #include "mdlDialog.h"
 #include "mdlState.h"
@@ -31,6 +34,7 @@ protected:
             return;
         app = hostTesting::attachApplication(L"DRAFTCMDTEXTTEST", &mdlAppResources);
         ASSERT_EQ(SUCCESS, mainHooks_publishHooks());
+        ASSERT_EQ(SUCCESS, mainUtility_publishCommands());
         SymbolSet* set = mdlCExpression_initializeSet(VISIBILITY_DIALOG_BOX, 0, true);
         ASSERT_EQ(SUCCESS, mdlDialog_publishComplexVariable(set, "DICTIONARY_SETTINGS", "gSettings", &gSettings));
     }
@@ -183,6 +187,23 @@ TEST_F(DraftCmdText, TheReturnFunctionIsKeptForThePlacement)
     draftCmd_setPrimitiveReturnFuncP(nullptr);
     EXPECT_EQ(nullptr, draftCmd_getPrimitiveReturnFuncP());
     EXPECT_EQ(QX_ERROR, draftCmd_placePredefinedText(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, false));
+}
+
+// A feature whose user data can only be attached once the element exists queues the
+// symbology watch as it is drafted; the queued command reaches its handler.
+TEST_F(DraftCmdText, DraftingAFeatureWithFixedUserDataStartsTheSymbologyWatch)
+{
+    QXLIB_SYMBOLOGYDIALOG& f = label->dialog;
+    f.checks.iUserData = f.checks.iUserDataContents = 1;
+    f.iUserDataType = 1;
+    f.required.iUserDataMatchMode = QXSYMB_USERDATA_EQUALS;
+    draft_state.watchSymbology = 0;
+    draft_setNonKeyinSettings(&f);
+    hostTesting::runQueue();
+    EXPECT_EQ(1, draft_state.watchSymbology);
+    mdlDialog_cmdNumberQueue(0, 0x031D030000000000ULL, L"", nullptr);
+    hostTesting::runQueue();
+    EXPECT_EQ(0, draft_state.watchSymbology);
 }
 
 } // namespace draftcmdtexttest
