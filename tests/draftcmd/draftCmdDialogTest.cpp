@@ -8,7 +8,9 @@
 #include "draftCmd.h"
 #include "draftDialog.h"
 #include "draftDialogResources.h"
+#include "dialogListBox.h"
 #include "draftHooks.h"
+#include "featureListBox.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "qxDialogMsgBox.h"
@@ -263,6 +265,38 @@ TEST_F(DraftCmdDialog, AFailedCacheSaveAsksWhetherToGoOn)
     gSettings.tableList = savedTables;
     gSettings.featureForest = savedForest;
     qxList_destroy(&tables);
+}
+
+// Hiding a selected group gives its members the group's new state; a feature alone changes
+// only itself.
+TEST_F(DraftCmdDialog, HidingTheSelectedGroupHidesItsMembers)
+{
+    draftDialog_refreshListBox(db, 0, nullptr, 0, nullptr);
+    DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTDIALOG_LISTBOX, 0);
+    ASSERT_TRUE(item);
+    auto select = [&](const char* name) {
+        for (int row = 0; QXLIB_SYMBOLOGYFEATURE* f = featureListBox_getFeatureByRow(item->rawItemP, row); ++row)
+            if (std::strcmp(f->dialog.cNameA, name) == 0)
+            {
+                mdlDialog_listBoxSelectCells(item->rawItemP, -1, -1, -1, -1, false, false);
+                mdlDialog_listBoxSelectCells(item->rawItemP, row, row, 0, 0, true, false);
+                return f;
+            }
+        return static_cast<QXLIB_SYMBOLOGYFEATURE*>(nullptr);
+    };
+    QXLIB_SYMBOLOGYFEATURE* kerbs = select("Kerbs");
+    ASSERT_TRUE(kerbs);
+    QXLIB_SYMBOLOGYFEATURE* kerb = kerbs->pFirstChild;
+    draftCmd_toggleHideFeature(nullptr);
+    EXPECT_TRUE(kerbs->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
+    EXPECT_TRUE(kerb->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
+    draftCmd_toggleHideFeature(nullptr);
+    EXPECT_FALSE(kerbs->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
+    EXPECT_FALSE(kerb->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
+    // without the list box nothing is selected to change
+    slot->iListBox = 0;
+    draftCmd_toggleHideFeature(nullptr);
+    EXPECT_FALSE(kerbs->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
 }
 
 } // namespace draftcmddialogtest

@@ -1289,7 +1289,9 @@ QXLIB_SYMBOLOGYFEATURE* dcSelected(const DcSlot& slot)
 {
     if (!slot || !slot.s->iListBox)
         return nullptr;
-    return draftDialog_getFirstSelectedFeature(slot.db, nullptr, nullptr);
+    /* the rows hold ids under the slot's own root */
+    auto* root = reinterpret_cast<QXLIB_SYMBOLOGYFEATURE*>(static_cast<uintptr_t>(slot.s->runData));
+    return draftDialog_getFirstSelectedFeature(slot.db, root, nullptr);
 }
 
 void dcSetFlagBelow(QXLIB_SYMBOLOGYFEATURE* first, UInt32 flag, bool on)
