@@ -299,4 +299,27 @@ TEST_F(DraftCmdDialog, HidingTheSelectedGroupHidesItsMembers)
     EXPECT_FALSE(kerbs->iFlags & QXFEATURE_FLAG_HiddenInShortMenu);
 }
 
+// Switching the toolbox or the list box on in a floating dialog makes room for it.
+TEST_F(DraftCmdDialog, PartsSwitchedOnMakeRoom)
+{
+    slot->iToolBox = 0;
+    slot->iWinWidth = 10;
+    const int height = slot->iWinHeight;
+    draftCmd_toggleToolBox(nullptr);
+    EXPECT_EQ(1, slot->iToolBox);
+    EXPECT_EQ(height + mdlDialog_toPixels(db, 37), slot->iWinHeight);
+    EXPECT_EQ(mdlDialog_toPixels(db, draftDialog_getToolBoxWidth(slot)) + 18, slot->iWinWidth);
+
+    slot->iListBox = 0;
+    draftCmd_toggleListBox(nullptr);
+    EXPECT_EQ(1, slot->iListBox);
+    DRAFT_DIALOG_SETTINGS parts = *slot;
+    parts.iListBox = 0;
+    EXPECT_EQ(mdlDialog_toPixels(db, draftDialog_getDialogHeight(&parts) + 60), slot->iWinHeight);
+    draftCmd_toggleListBox(nullptr);
+    EXPECT_EQ(0, slot->iListBox);
+    EXPECT_EQ(mdlDialog_toPixels(db, draftDialog_getDialogHeight(&parts)), slot->iWinHeight);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
 } // namespace draftcmddialogtest
