@@ -10,6 +10,12 @@
 #define TCB_FENCE_OUTSIDE       0x800000   /* fenceFlags: the fence selects what lies outside it */
 #define TCB_FENCE_CLIP          0x200      /* fenceFlags: the clip lock, elements crossing the fence are cut */
 
+/* cellToolFlags: tool flag 2 (interactive placement) and its three-bit field; the meaning
+   of the field's values is the host's */
+#define TCB_CELLTOOL_INTERACTIVE 0x2
+#define TCB_CELLTOOL_FIELD       0x1c000
+#define TCB_CELLTOOL_FIELD_SHIFT 14
+
 struct Tcb
 {
     DRange3d designRange;   /* low and high corners of the design plane */
@@ -23,6 +29,7 @@ struct Tcb
     UInt32   fenceFlags = 0;        /* fence modes: TCB_FENCE_OUTSIDE, TCB_FENCE_CLIP */
     UInt32   textNodeNumber = 0;    /* the number the next text node gets (raised by each new node) */
     UInt32   toolSettingsFlags = 0; /* the tool settings' flags: 0x400 and the three-bit field 0x3800 */
+    UInt32   cellToolFlags = 0;     /* interactive cell placement: TCB_CELLTOOL_* */
 };
 
 extern Tcb* tcb;

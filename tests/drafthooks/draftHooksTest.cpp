@@ -244,26 +244,35 @@ TEST_F(DraftHooks, MenuBarPicks)
 {
     MSDialog* db = openDraft(400, 0);
     ASSERT_NE(nullptr, db);
-    RawItemHdr* bar = mdlDialog_itemGetByTypeAndId(db, RTYPE_MenuBar, kMenuBarId, 0)->rawItemP;
     constexpr Int32 kMenu = 7001;
-    const PulldownMenuRsc pulldown = {kMenu, L"Kerbs", nullptr, 0};
-    ASSERT_EQ(SUCCESS, mdlDialog_menuBarInsertMenu(bar, &pulldown, -1));
-    MenuRef* menu = mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu);
-    ASSERT_NE(nullptr, menu);
-    auto add = [&](Int32 searchId, const MSWChar* label, const MSWChar* keyin, Int32 arg, Int32 icon) {
-        TextPDMItemInsert item{};
-        item.label = label;
-        item.searchId = searchId;
-        item.hookId = DRAFTHOOKS_HOOK_Pulldown;
-        item.itemArg = arg;
-        item.commandString = keyin;
-        item.iconId = icon;
-        ASSERT_EQ(SUCCESS, mdlDialog_textPDMItemIns(menu, -1, &item));
+    // the test's own pull-down; a queued rebuild runs and builds the dialog again without it
+    auto build = [&] {
+        MSDialog* open = nullptr;
+        for (Int32 id = 400; !open && id < 430; ++id)
+            open = mdlDialog_find(id, nullptr);
+        ASSERT_NE(nullptr, open);
+        RawItemHdr* bar = mdlDialog_itemGetByTypeAndId(open, RTYPE_MenuBar, kMenuBarId, 0)->rawItemP;
+        if (mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu))
+            return;
+        const PulldownMenuRsc pulldown = {kMenu, L"Kerbs", nullptr, 0};
+        ASSERT_EQ(SUCCESS, mdlDialog_menuBarInsertMenu(bar, &pulldown, -1));
+        MenuRef* menu = mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu);
+        ASSERT_NE(nullptr, menu);
+        auto add = [&](Int32 searchId, const MSWChar* label, const MSWChar* keyin, Int32 arg, Int32 icon) {
+            TextPDMItemInsert item{};
+            item.label = label;
+            item.searchId = searchId;
+            item.hookId = DRAFTHOOKS_HOOK_Pulldown;
+            item.itemArg = arg;
+            item.commandString = keyin;
+            item.iconId = icon;
+            ASSERT_EQ(SUCCESS, mdlDialog_textPDMItemIns(menu, -1, &item));
+        };
+        add(1, L"Kerb", L"place line", kerb->iId, 0);
+        add(2, L"Tear off 'Kerbs'", nullptr, kerbs->iId, 39916);
+        add(3, L"Hide group 'Kerbs'", nullptr, kerbs->iId, 39917);
+        add(4, L"Convert to Dropdown", nullptr, kerbs->iId, 39180);
     };
-    add(1, L"Kerb", L"place line", kerb->iId, 0);
-    add(2, L"Tear off 'Kerbs'", nullptr, kerbs->iId, 39916);
-    add(3, L"Hide group 'Kerbs'", nullptr, kerbs->iId, 39917);
-    add(4, L"Convert to Dropdown", nullptr, kerbs->iId, 39180);
 
     struct Case
     {
@@ -281,6 +290,7 @@ TEST_F(DraftHooks, MenuBarPicks)
     const UInt32 watched = QXFEATURE_FLAG_SeparateMenu | QXFEATURE_FLAG_HiddenInShortMenu | QXFEATURE_FLAG_Dropdown;
     for (const Case& c : cases)
     {
+        build();
         hostTesting::clearKeyins();
         hostTesting::clearEvents();
         std::string error;

@@ -84,7 +84,10 @@ TEST_F(Dropdown, CommandWithoutIdTakesTheListSelection)
     mdlDialog_listBoxSelectCells(box, rowSpecial, rowSpecial, 0, 0, true, false);
     mdlDialog_listBoxSelectCells(box, rowSigns, rowSigns, 0, 0, true, false);
 
-    runCommand(DRAFTDROPDOWN_CMD_Set, L"");
+    // the handler alone: the rebuild it queues would build the dialog and its list again
+    hostTesting::clearEvents();
+    draftCmd_setDropdown(L"");
+    EXPECT_TRUE(queued(DRAFTDROPDOWN_CMD_RebuildMenus));
     EXPECT_EQ((std::vector<bool>{false, false, true, true, true}), dropdownFlags({kerbs, kerb, special, dropKerb, signs}));
     EXPECT_FALSE(mdlDialog_listBoxCellIsSelected(box, rowSpecial, 0));
     EXPECT_FALSE(mdlDialog_listBoxCellIsSelected(box, rowSigns, 0));

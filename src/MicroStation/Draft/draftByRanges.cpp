@@ -32,6 +32,7 @@
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
+#include "mdlParams.h"
 #include "qxComboBox.h"
 #include "qxData.h"
 #include "qxStringAsList.h"

@@ -463,6 +463,7 @@ void draftDropdownHook_dialog(DialogMessage* message)
         /* a chain waiting on the dropdown's leaf ends with the dialog */
         draft_state.postPlacePending = false;
         draft_state.onResetPending = false;
+        draft_state.watchSymbology = 0;
         break;
     case DIALOG_MESSAGE_RESIZE:
         if (message->u.resize.whichCorners != 4)

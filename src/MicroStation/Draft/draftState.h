@@ -12,6 +12,7 @@ struct DRAFT_STATE
     bool onResetPending;      /* run its on-reset action at the next reset */
     int  firstChainId;        /* the feature that started a post-place chain */
     int  nextChainId;         /* the feature a chain drafts next */
+    Int16 watchSymbology;     /* the symbology-changed callback is registered for drafting */
 };
 extern DRAFT_STATE draft_state;
 

@@ -35,6 +35,7 @@
 #include "viewRep.h"
 #include "fGDM.h"
 #include "watermarkDialog.h"
+#include "draftCmd.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -75,6 +76,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsFeature_resources, toolsFeature_resourceCount);
     add(fileHooks_resources, fileHooks_resourceCount);
     add(fileCSVPreview_resources, fileCSVPreview_resourceCount);
+    add(draftCmd_resources, draftCmd_resourceCount);
     add(fODBC_resources, fODBC_resourceCount);
     add(toolsHooks_resources, toolsHooks_resourceCount);
     add(disciplineDialog_resources, disciplineDialog_resourceCount);
