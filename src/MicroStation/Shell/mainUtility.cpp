@@ -28,6 +28,8 @@
 #include "watermarkCommands.h"
 #include "watermarkDialog.h"
 #include "marker.h"
+#include "toolsLocate.h"
+#include "toolsSet.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -439,6 +441,16 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {fte_readUserDataAttribute, FTEOPTIONS_CMD_ReadUserDataAttribute},
     {fte_multiSetSymbology, FTEOPTIONS_CMD_MultiSetSymbology},
     {fte_applyTemplateFeature, FTEOPTIONS_CMD_ApplyTemplateFeature},
+    /* locate, match and Set tools */
+    {cmd_quillmarsh_tools_locate, TOOLSLOCATE_CMD_Locate},
+    {cmd_quillmarsh_tools_match_add, TOOLSLOCATE_CMD_Add},
+    {cmd_quillmarsh_tools_match_identify, TOOLSLOCATE_CMD_Identify},
+    {cmd_quillmarsh_tools_match_find, TOOLSLOCATE_CMD_Match},
+    {cmd_quillmarsh_tools_set, TOOLSSET_CMD_Set},
+    {cmd_quillmarsh_tools_set_activefromfeature, 0x0311090000000000ULL},
+    {cmd_quillmarsh_tools_set_featurefromactive, 0x03110A0000000000ULL},
+    {cmd_quillmarsh_tools_set_featurefromelement, 0x03110B0000000000ULL},
+    {cmd_quillmarsh_tools_set_elementfromfeature, 0x03110C0000000000ULL},
     {nullptr, 0},
 };
 
