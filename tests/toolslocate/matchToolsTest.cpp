@@ -44,7 +44,7 @@ TEST_F(MatchTools, IdentifySelectsTheMatchingRowOrSaysWhyItCannot)
     const Case cases[] = {
         {"a kerb line", &kerb, 3, nullptr, L"Feature: 'ROADS.Kerbs.Kerb'", {"Kerb"}},
         {"its feature hidden", &kerb, 3, "Kerb", L"The matching feature is hidden by the CAD administrator.", {}},
-        {"a suggestion only", &proposals, 5, nullptr,
+        {"a suggestion only", &proposals, 5, "Proposal",
          L"The matching feature is currently in the Suggestion List and can not be shown.", {}},
         {"no feature", &text, 7, nullptr,
          L"This element does not match any of the features in the currently loaded Feature Tables.", {}},
@@ -194,6 +194,7 @@ TEST_F(MatchTools, MatchingIntoTheSelectedFeatureKeepsItsNameUnlessAutoNamed)
 {
     gSettings.dialog.feature.iLocateMode = 2;
     const UInt32 line = addLine(kerb, 6, 1);   // matches no feature
+    const UInt32 other = addLine(doors, 7, 1);
 
     select({"Kerbs"});
     EXPECT_EQ(0, toolsLocate_matchElement(gSettings.featureForest, line, model, true));
@@ -218,13 +219,17 @@ TEST_F(MatchTools, MatchingIntoTheSelectedFeatureKeepsItsNameUnlessAutoNamed)
         featureTable_initialise();
         select({"Centre Line"});
         const int checksBefore = centre->dialog.checks.iColour;
-        EXPECT_EQ(0, toolsLocate_matchElement(gSettings.featureForest, line, model, true));
+        // the second run's element must not match what the first made of the feature
+        EXPECT_EQ(0, toolsLocate_matchElement(gSettings.featureForest, c.autoNamed ? other : line, model, true));
         // a line onto a linear feature: only the required values change
-        EXPECT_EQ(6u, centre->dialog.required.iColour);
-        EXPECT_STREQ("KERB", centre->dialog.required.cLevelNameA);
+        EXPECT_EQ(c.autoNamed ? 7u : 6u, centre->dialog.required.iColour);
+        EXPECT_STREQ(c.autoNamed ? "DOORS" : "KERB", centre->dialog.required.cLevelNameA);
         EXPECT_EQ(checksBefore, centre->dialog.checks.iColour);
         if (c.autoNamed)
+        {
             EXPECT_STRNE("Centre Line", centre->dialog.cNameA);
+            EXPECT_NE('\0', centre->dialog.cNameA[0]);
+        }
         else
             EXPECT_STREQ("Centre Line", centre->dialog.cNameA);
     }

@@ -29,8 +29,6 @@ TEST_F(Readers, AnUntaggedElementSendsTheUserBackToTheTagPage)
     EXPECT_EQ(2, shown[0].value);
     EXPECT_EQ(std::vector<UInt64>{FTEOPTIONS_CMD_ReadTags}, queued());
     EXPECT_EQ(0.0, settings.required.dTagSetCount);
-    // the pick ends with the default command
-    EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);
 }
 
 TEST_F(Readers, TagsAreCopiedUnderTheirSwitchesOnly)

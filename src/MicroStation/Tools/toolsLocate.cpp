@@ -130,6 +130,17 @@ bool readLocated(MSElement* el, UInt32 filePos, DgnModelRefP model)
            qxSymb_elmIsSupported(el, false, filePos, model, false) && comSymb_elmIsSelectable(el);
 }
 
+/* The element's symbology as the tools compare it, read with its whole descriptor. */
+bool readSymbology(QXLIB_ELEMENTSYMBOLOGY* out, UInt32 filePos, DgnModelRefP model)
+{
+    MSElementDescr* dscr = nullptr;
+    if (!mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) || !dscr)
+        return false;
+    const bool read = qxSymb_readFromElement(dscr, &dscr->el, filePos, model, out) == QX_SUCCESS;
+    mdlElmdscr_freeAll(&dscr);
+    return read;
+}
+
 /* Yes to "Abort processing?" once the abort key was pressed. */
 bool abortAnswered()
 {
@@ -453,7 +464,7 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
             return kStop;
     }
     auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-    if (qxSymb_readFromElement(nullptr, &el, filePos, model, symbology.get()) != QX_SUCCESS)
+    if (!readSymbology(symbology.get(), filePos, model))
         return 0;
     const bool ranges = mode == TOOLSLOCATE_MODE_Add || gSettings.dialog.conform.scanType.iAllowRanges;
     QXLIB_SYMBOLOGYFEATURE* match = comSymb_findMatchingFeatureAtScale(
@@ -517,7 +528,7 @@ int toolsLocate_readOneElement(DPoint3d*, int)
     if (mdlLocate_getCurrElement(&filePos, &model) == SUCCESS && readLocated(&el, filePos, model))
     {
         auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-        if (qxSymb_readFromElement(nullptr, &el, filePos, model, symbology.get()) == QX_SUCCESS && oneElmCallback)
+        if (readSymbology(symbology.get(), filePos, model) && oneElmCallback)
             status = oneElmCallback(oneElmSettings, symbology.get(), filePos, model);
     }
     mdlState_startDefaultCommand();

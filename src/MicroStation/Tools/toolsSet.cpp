@@ -442,11 +442,18 @@ int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE*, UInt32 filePos, DgnModel
             return kSetStop;
         }
     }
+    /* read once; each feature works on its own copy */
+    auto            read = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    MSElementDescr* dscr = nullptr;
+    if (mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) && dscr)
+    {
+        qxSymb_readFromElement(dscr, &dscr->el, filePos, model, read.get());
+        mdlElmdscr_freeAll(&dscr);
+    }
     int status = 0;
     for (QXLIB_SYMBOLOGYFEATURE* feature : features)
     {
-        auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-        qxSymb_readFromElement(nullptr, &el, filePos, model, symbology.get());
+        auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*read);
         auto settings = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(feature->dialog);
         if (feature_isGroup(feature))
         {
