@@ -3,6 +3,7 @@
 #include "common/locateToolsFixture.h"
 #include "mdlSystem.h"
 #include "toolsLocate.h"
+#include "viewRep.h"
 
 namespace locatetools {
 
@@ -283,6 +284,78 @@ TEST_F(MatchTools, LocateStartsTheToolOfItsModeAndFallsBackToFind)
     }
     // without a list the View Report dialog is not open here, so nothing is said
     EXPECT_TRUE(boxes(MSGBOX_OK_97).empty());
+}
+
+} // namespace locatetools
+
+namespace locatetools {
+
+TEST_F(MatchTools, IdentifyWithDraftingOnDraftsWithTheFeature)
+{
+    gSettings.dialog.tools.iDraftOnIdentify = 1;
+    const UInt32 line = addLine(kerb, 3, 2);
+    toolsLocate_identify();
+    ASSERT_TRUE(pick(line));
+    EXPECT_STREQ("Kerb", gSettings.dialog.draft.cActiveFeatureNameA);
+    EXPECT_EQ(find("Kerb")->iId, gSettings.dialog.draft.iActiveFeatureID);
+    EXPECT_STREQ(find("Kerb")->dialog.cKeyinA, gSettings.dialog.draft.cActiveKeyinA);
+}
+
+TEST_F(MatchTools, WithoutAFeatureListOnlyTheViewReportIsToldTheToolIsNotThere)
+{
+    if (MSDialog* editor = fteDialog_getDBP())
+    {
+        RawItemHdr* list = fteDialog_getListBoxP();
+        if (ListModel* shown = mdlDialog_listBoxGetListModelP(list))
+        {
+            mdlDialog_listBoxSetListModelP(list, nullptr, 1);
+            mdlListModel_destroy(shown, true);
+        }
+        mdlWindow_close(editor, 0);
+    }
+    EXPECT_EQ(0, toolsLocate_identify());
+    EXPECT_TRUE(boxes(MSGBOX_OK_97).empty());
+    EXPECT_EQ(TOOLSLOCATE_MODE_Find, gSettings.dialog.feature.iLocateMode);
+
+    MSDialog* report = mdlDialog_open(0, VIEWREP_DIALOG_ID);
+    ASSERT_NE(nullptr, report);
+    EXPECT_EQ(0, toolsLocate_identify());
+    EXPECT_EQ(std::vector<std::wstring>{L"This command is not yet supported."}, boxes(MSGBOX_OK_97));
+    EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);
+    mdlWindow_close(report, 0);
+}
+
+TEST_F(MatchTools, TheWatermarkModeLocatesUnlockedCellsOnly)
+{
+    gSettings.dialog.feature.iLocateMode = TOOLSLOCATE_MODE_Watermark;
+    ASSERT_EQ(0, toolsLocate_locate());
+    const hostTesting::ToolRecord tool = hostTesting::tool();
+    ASSERT_EQ(hostTesting::ToolRecord::Modify, tool.kind);
+    // the shared-cell entry is cleared: 14 of the 15 cell-search types
+    EXPECT_EQ(14u, tool.searchMask.size());
+    EXPECT_EQ(CELL_HEADER_ELM, tool.searchMask.front());
+    EXPECT_FALSE(tool.allowLocked);
+    EXPECT_TRUE(tool.hasPreLocate);
+    // a line is not a cell
+    hostTesting::setCursor(addLine(kerb, 3, 2));
+    EXPECT_FALSE(hostTesting::dataPoint());
+}
+
+TEST_F(MatchTools, FindAndAddQueueTheLocateTool)
+{
+    struct Case
+    {
+        int (*keyin)();
+        int mode;
+    };
+    for (const Case& c : {Case{toolsLocate_find, TOOLSLOCATE_MODE_Find}, Case{toolsLocate_add, TOOLSLOCATE_MODE_Add}})
+    {
+        SCOPED_TRACE(c.mode);
+        hostTesting::clearEvents();
+        EXPECT_EQ(0, c.keyin());
+        EXPECT_EQ(c.mode, gSettings.dialog.feature.iLocateMode);
+        EXPECT_EQ(std::vector<UInt64>{TOOLSLOCATE_CMD_Locate}, queued());
+    }
 }
 
 } // namespace locatetools

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "common/locateToolsFixture.h"
+#include "host/testingDgn.h"
 #include "mdlElement.h"
 #include "mdlOutput.h"
 #include "toolsLocate.h"
@@ -183,6 +184,40 @@ TEST_F(SetTools, TheModeKeyinsQueueTheSetTool)
         EXPECT_EQ(c.mode, gSettings.dialog.feature.iSettingsMode);
         EXPECT_EQ(std::vector<UInt64>{TOOLSSET_CMD_Set}, queued());
     }
+}
+
+} // namespace locatetools
+
+namespace locatetools {
+
+TEST_F(SetTools, ARewriteThatFailsIsReportedByHowTheElementWasChosen)
+{
+    const UInt32 line = addLine(text, 1, 0);
+    select({"Kerb"});
+    gSettings.dialog.feature.iSettingsMode = TOOLSSET_MODE_ElementFromFeature;
+    hostTesting::setFileReadOnly(file, true);
+    struct Case
+    {
+        const char*  what;
+        bool         single;
+        std::wstring box;
+    };
+    const Case cases[] = {
+        {"picked", true,
+         L"WARNING: The element could not be rewritten. Please ensure that the active design file is not opened as "
+         L"read-only."},
+        {"from the selection set", false,
+         L"Some elements could not be changed. Try each element individually to determine what the problem is."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(0, toolsSet_elementAndFeature(gSettings.featureForest, line, model, c.single));
+        EXPECT_EQ(std::vector<std::wstring>{c.box}, boxes(MSGBOX_OK_97));
+        EXPECT_EQ(text, levelOf(line));
+    }
+    hostTesting::setFileReadOnly(file, false);
 }
 
 } // namespace locatetools

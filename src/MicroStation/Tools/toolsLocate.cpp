@@ -445,7 +445,10 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
     MSElement   el;
     int         status = 0;
     if (!listBox || !readLocated(&el, filePos, model))
+    {
+        mdlSystem_extendedAbortEnable(false);
         return 0;
+    }
     const int               mode = locateMode();
     QXLIB_SYMBOLOGYFEATURE* selected = featureListBox_getSelectedFeature(listBox, nullptr);
     if (!selected && mode != TOOLSLOCATE_MODE_Identify)
@@ -453,6 +456,7 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
         if (mode != TOOLSLOCATE_MODE_Add)
         {
             mdlDialog_openMessageBox(MSGBOX_OK_97, L"No feature currently selected", MSGBOX_ICON_INFORMATION);
+            mdlSystem_extendedAbortEnable(false);
             return kStop;
         }
         if (forest &&
@@ -461,11 +465,17 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
                                      L"'OK' to paste the new features into the root of the feature table, otherwise "
                                      L"'Cancel' to abort inserting new features.",
                                      MSGBOX_ICON_QUESTION) != ACTIONBUTTON_OK)
+        {
+            mdlSystem_extendedAbortEnable(false);
             return kStop;
+        }
     }
     auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     if (!readSymbology(symbology.get(), filePos, model))
+    {
+        mdlSystem_extendedAbortEnable(false);
         return 0;
+    }
     const bool ranges = mode == TOOLSLOCATE_MODE_Add || gSettings.dialog.conform.scanType.iAllowRanges;
     QXLIB_SYMBOLOGYFEATURE* match = comSymb_findMatchingFeatureAtScale(
         forest, symbology.get(), ranges, comSymb_getGlobalErrorUors(), tools_getErrorScale(model), model);
