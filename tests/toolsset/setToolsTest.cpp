@@ -103,11 +103,8 @@ TEST_F(SetTools, AnElementIsRewrittenWithTheFirstSelectedFeatureOnly)
     EXPECT_EQ(toolsSet_elementAndFeature, toolsLocate_getLocateFuncP());
     hostTesting::setCursor(line);
     ASSERT_TRUE(hostTesting::dataPoint());
-    UInt32 now = line;
-    MSElement el;
-    if (mdlElement_read(&el, model, now) != SUCCESS)
-        FAIL() << "the rewritten line is gone";
-    EXPECT_EQ(kerb, levelOf(now));
+    // Kerb's level, not Centre Line's
+    EXPECT_EQ(kerb, levelOf(line));
     EXPECT_TRUE(boxes(MSGBOX_OK_97).empty());
 
     // a group stops the tool

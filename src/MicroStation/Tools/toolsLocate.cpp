@@ -226,6 +226,8 @@ int addOrMatchInto(QXLIB_SYMBOLOGYFEATURE* forest, QXLIB_SYMBOLOGYFEATURE* inser
 
     if (locateMode() == TOOLSLOCATE_MODE_Add)
     {
+        if (!root)
+            return 0;   /* no table to add to: the new record would belong nowhere */
         UInt32 flags = QXFEATURE_FLAG_AutoNamed;
         if (slot != DIALOGLIST_OWNER_FTE || !tools_allowFeatureEdit())
             flags |= QXFEATURE_FLAG_Temporary;
