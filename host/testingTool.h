@@ -30,6 +30,10 @@ void setCursor(UInt32 filePos, DgnModelRefP model = nullptr);
    accepted by the pre-locate filter) and only then calls its accept function. True when a
    command function ran. */
 bool dataPoint(DPoint3d point = {}, int view = 0);
+/* A data point while the selection set holds elements: a modify command's accept function
+   runs without locating (it works on the selection set). False when no modify command is
+   active or the set is empty. */
+bool dataPointOnSelectionSet(DPoint3d point = {}, int view = 0);
 /* A reset: the command's reset function, or the default command without one. False when
    no command is active. */
 bool reset();

@@ -4,6 +4,7 @@
 #include "mdlLocate.h"
 #include "mdlOutput.h"
 #include "mdlResource.h"
+#include "mdlSelect.h"
 #include "mdlState.h"
 #include "host/testingTool.h"
 #include "ui.h"
@@ -250,6 +251,17 @@ bool dataPoint(DPoint3d point, int view)
     hostUi::Dispatch dispatch;
     if (t.record.kind == ToolRecord::Modify && !locateCursorElement(&point, view))
         return false;
+    hostUi::AppScope scope(t.app);
+    t.dataPoint(&point, view);
+    return true;
+}
+
+bool dataPointOnSelectionSet(DPoint3d point, int view)
+{
+    ActiveTool& t = activeTool();
+    if (t.record.kind != ToolRecord::Modify || !t.dataPoint || !SelectionSetManager::GetManager().IsActive())
+        return false;
+    hostUi::Dispatch dispatch;
     hostUi::AppScope scope(t.app);
     t.dataPoint(&point, view);
     return true;

@@ -29,6 +29,8 @@
 #include "watermarkCommands.h"
 #include "watermarkDialog.h"
 #include "marker.h"
+#include "toolsLocate.h"
+#include "toolsSet.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -576,6 +578,16 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_bilingualtext_selectplain, DRAFTTEXT_CMD_SelectPlain},
     {cmd_bilingualtext_selectbilingual, DRAFTTEXT_CMD_SelectBilingual},
     {cmd_bilingualtext_clearselection, DRAFTTEXT_CMD_ClearSelection},
+    /* locate, match and Set tools */
+    {cmd_quillmarsh_tools_locate, TOOLSLOCATE_CMD_Locate},
+    {cmd_quillmarsh_tools_match_add, TOOLSLOCATE_CMD_Add},
+    {cmd_quillmarsh_tools_match_identify, TOOLSLOCATE_CMD_Identify},
+    {cmd_quillmarsh_tools_match_find, TOOLSLOCATE_CMD_Match},
+    {cmd_quillmarsh_tools_set, TOOLSSET_CMD_Set},
+    {cmd_quillmarsh_tools_set_activefromfeature, 0x0311090000000000ULL},
+    {cmd_quillmarsh_tools_set_featurefromactive, 0x03110A0000000000ULL},
+    {cmd_quillmarsh_tools_set_featurefromelement, 0x03110B0000000000ULL},
+    {cmd_quillmarsh_tools_set_elementfromfeature, 0x03110C0000000000ULL},
     {nullptr, 0},
 };
 

@@ -2,7 +2,31 @@
    element-symbology writers. */
 #include "toolsSet.h"
 #include <cstring>
+#include <cwchar>
 #include <memory>
+#include <string>
+#include <vector>
+#include "conformDisplay.h"
+#include "dialog.h"
+#include "featureActiveSettings.h"
+#include "featureForest.h"
+#include "featureKeyinBuild.h"
+#include "featureListBox.h"
+#include "featureRecord.h"
+#include "featureTables.h"
+#include "featureTypes.h"
+#include "fteDialogAccess.h"
+#include "mainUtility.h"
+#include "mdlInput.h"
+#include "mdlLocate.h"
+#include "mdlOutput.h"
+#include "mdlState.h"
+#include "mdlSystem.h"
+#include "comSymbRead.h"
+#include "qxData.h"
+#include "qxTChar.h"
+#include "toolsLocate.h"
+#include "toolsServices.h"
 #include "comSymbWrite.h"
 #include "conformEngine.h"
 #include "featureElmTypes.h"
@@ -206,5 +230,265 @@ int toolsSet_setElmdscrByFeature(MSElementDescr** descr, UInt64, DgnModelRefP mo
     }
     if (applyDrawingScale)
         feature->required = saved;
+    return status;
+}
+
+/* ---- the Set tools ------------------------------------------------------------------- */
+
+namespace {
+
+constexpr int kSetStop = 32768;
+const wchar_t kGroupForSet[] =
+    L"The currently selected feature is a group. Groups can not be used with the 'Set' tools.";
+
+int& settingsMode()
+{
+    return gSettings.dialog.feature.iSettingsMode;
+}
+
+void queueSetTool()
+{
+    mdlInput_sendCommand(TOOLSSET_CMD_Set, L"", INPUTQ_EOQ, gSettings.appTaskId, true);
+}
+
+/* The selected features of the editor's list, in list order. */
+std::vector<QXLIB_SYMBOLOGYFEATURE*> selectedFeatures()
+{
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> out;
+    RawItemHdr*                          box = fteDialog_getListBoxP();
+    if (!box)
+        return out;
+    int row = -1;
+    while (featureListBox_getNextSelectedId(box, nullptr, nullptr, &row) >= 0 && row >= 0)
+        if (QXLIB_SYMBOLOGYFEATURE* f = featureListBox_getFeatureByRow(box, row))
+            out.push_back(f);
+    return out;
+}
+
+std::wstring pathOf(const QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    TChar path[1024] = {};
+    feature_buildFullPathName(path, feature, true, false);
+    WChar wide[1024] = L"";
+    qxTChar_towcs(wide, path, 1023);
+    return wide;
+}
+
+void activeFromFeaturePoint(DPoint3d*, int)
+{
+    QXLIB_SYMBOLOGYFEATURE* feature = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
+    if (!feature)
+        return;
+    if (feature_isGroup(feature))
+    {
+        qxDialog_openMessageBox(MSGBOX_OK_97, L"The selected item is a group. Please select a feature.",
+                                MSGBOX_ICON_INFORMATION);
+        return;
+    }
+    const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+    featureSettings_setActive(&feature->dialog, scale.UseScale, scale.ActiveScale);
+    const std::wstring text = L"Active Settings set for '" + pathOf(feature) + L"'";
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Temporary, text.c_str(), nullptr, 0);
+    mdlState_startDefaultCommand();
+}
+
+void featureFromActivePoint(DPoint3d*, int)
+{
+    const std::vector<QXLIB_SYMBOLOGYFEATURE*> features = selectedFeatures();
+    if (features.size() > 1)
+    {
+        WChar text[128];
+        std::swprintf(text, 128, L"Apply Active Settings to selected features (%d) ?", int(features.size()));
+        if (qxDialog_openMessageBox(MSGBOX_OKCANCEL_13, text, MSGBOX_ICON_QUESTION) != ACTIONBUTTON_OK)
+            return;
+    }
+    for (QXLIB_SYMBOLOGYFEATURE* feature : features)
+    {
+        if (feature_isGroup(feature))
+        {
+            TChar narrow[512] = {};
+            qxData_textFromCp1252Field(narrow, 511, feature->dialog.cNameA, sizeof feature->dialog.cNameA);
+            WChar name[512] = L"";
+            qxTChar_towcs(name, narrow, 511);
+            const std::wstring text =
+                std::wstring(L"The selected item '") + name + L"' is a group. Please select a feature.";
+            qxDialog_openMessageBox(MSGBOX_OK_97, text.c_str(), MSGBOX_ICON_INFORMATION);
+            continue;
+        }
+        featureTable_setModifiedByFeature(gSettings.tableList, feature, true);
+        feature_getActiveSettings(feature, true, 0);
+    }
+    dialog_refreshAllFeatureListBoxes();
+    mdlState_startDefaultCommand();
+}
+
+void startLocateTool(int commandMessage)
+{
+    toolsLocate_setLocateFuncP(toolsSet_elementAndFeature);
+    mdlState_startModifyCommand(nullptr, locate_acceptFunc, nullptr, nullptr, nullptr, commandMessage, 100, false,
+                                1);
+}
+
+/* Mode 2 for one feature: its settings from the element. */
+void featureFromElement(QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_ELEMENTSYMBOLOGY& read)
+{
+    featureTable_setModifiedByFeature(gSettings.tableList, feature, true);
+    auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(read);
+    auto made = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    toolsLocate_featureFromElement(made.get(), symbology.get());
+    featureKeyin_getKeyinFromDialog(&made->dialog, made->dialog.cKeyinA);
+    const bool autoNamed = (feature->iFlags & QXFEATURE_FLAG_AutoNamed) != 0;
+    if (feature_typesAreCompatible(feature->dialog.iType, made->dialog.iType,
+                                   gSettings.config.bCheckShapesAsLinear != 0))
+    {
+        feature->dialog.required = made->dialog.required;
+        std::memcpy(feature->dialog.cKeyinA, made->dialog.cKeyinA, sizeof feature->dialog.cKeyinA);
+        if (autoNamed)
+            std::memcpy(feature->dialog.cNameA, made->dialog.cNameA, sizeof feature->dialog.cNameA);
+        return;
+    }
+    /* the name is kept whole, whatever its length */
+    char name[sizeof feature->dialog.cNameA];
+    std::memcpy(name, feature->dialog.cNameA, sizeof name);
+    feature->dialog = made->dialog;
+    if (!autoNamed)
+        std::memcpy(feature->dialog.cNameA, name, sizeof name);
+}
+
+} // namespace
+
+void cmd_quillmarsh_tools_set(const MSWChar*)
+{
+    conform_stop(false);
+    if (!fteDialog_getDBP())
+    {
+        mdlState_startDefaultCommand();
+        return;
+    }
+    int& mode = settingsMode();
+    if ((mode == TOOLSSET_MODE_FeatureFromActive || mode == TOOLSSET_MODE_FeatureFromElement) &&
+        !tools_allowFeatureEdit())
+        mode = TOOLSSET_MODE_ActiveFromFeature;
+    const bool selected = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr) != nullptr;
+    switch (mode)
+    {
+    case TOOLSSET_MODE_ActiveFromFeature:
+        if (selected)
+            mdlState_startPrimitive(activeFromFeaturePoint, nullptr, 23, 100);
+        break;
+    case TOOLSSET_MODE_FeatureFromActive:
+        if (selected)
+            mdlState_startPrimitive(featureFromActivePoint, nullptr, 25, 100);
+        break;
+    case TOOLSSET_MODE_FeatureFromElement:
+        startLocateTool(16);
+        break;
+    case TOOLSSET_MODE_ElementFromFeature:
+        startLocateTool(24);
+        break;
+    default:
+        break;
+    }
+    mdlLocate_init();
+    toolsLocate_setSearchType(gSettings.supportedElementTypes, QX_SUPPORTED_ELEMENT_TYPES, false, false);
+    if (MSDialog* settings = mdlDialog_find(DIALOGID_ToolSettings, nullptr))
+        mdlDialog_itemsSynch(settings);
+}
+
+void cmd_quillmarsh_tools_set_activefromfeature(const MSWChar*)
+{
+    settingsMode() = TOOLSSET_MODE_ActiveFromFeature;
+    queueSetTool();
+}
+
+void cmd_quillmarsh_tools_set_featurefromactive(const MSWChar*)
+{
+    settingsMode() = TOOLSSET_MODE_FeatureFromActive;
+    queueSetTool();
+}
+
+void cmd_quillmarsh_tools_set_featurefromelement(const MSWChar*)
+{
+    settingsMode() = TOOLSSET_MODE_FeatureFromElement;
+    queueSetTool();
+}
+
+void cmd_quillmarsh_tools_set_elementfromfeature(const MSWChar*)
+{
+    settingsMode() = TOOLSSET_MODE_ElementFromFeature;
+    queueSetTool();
+}
+
+int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE*, UInt32 filePos, DgnModelRefP model, bool single)
+{
+    mdlSystem_extendedAbortEnable(true);
+    MSElement el;
+    if (!filePos || mdlElement_read(&el, model, filePos) != SUCCESS ||
+        !qxSymb_elmIsSupported(&el, false, filePos, model, false) || !comSymb_elmIsSelectable(&el))
+    {
+        mdlSystem_extendedAbortEnable(false);
+        return 0;
+    }
+    const int                                  mode = settingsMode();
+    const std::vector<QXLIB_SYMBOLOGYFEATURE*> features = selectedFeatures();
+    if (mode == TOOLSSET_MODE_FeatureFromElement && features.size() >= 2)
+    {
+        WChar text[128];
+        std::swprintf(text, 128, L"Apply element symbology to (%d) selected features ?", int(features.size()));
+        if (qxDialog_openMessageBox(MSGBOX_OKCANCEL_13, text, MSGBOX_ICON_QUESTION) != ACTIONBUTTON_OK)
+        {
+            dialog_noListBoxRow(nullptr);
+            mdlSystem_extendedAbortEnable(false);
+            return kSetStop;
+        }
+    }
+    /* read once; each feature works on its own copy */
+    auto            read = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    MSElementDescr* dscr = nullptr;
+    if (mdlElmdscr_read(&dscr, filePos, model, 0, nullptr) && dscr)
+    {
+        qxSymb_readFromElement(dscr, &dscr->el, filePos, model, read.get());
+        mdlElmdscr_freeAll(&dscr);
+    }
+    int status = 0;
+    for (QXLIB_SYMBOLOGYFEATURE* feature : features)
+    {
+        auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*read);
+        auto settings = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(feature->dialog);
+        if (feature_isGroup(feature))
+        {
+            qxDialog_openMessageBox(MSGBOX_OK_97, kGroupForSet, MSGBOX_ICON_INFORMATION);
+            if (mode == TOOLSSET_MODE_FeatureFromElement)
+                continue;
+            dialog_refreshAllFeatureListBoxes();
+            status = kSetStop;
+            break;
+        }
+        if (mode == TOOLSSET_MODE_FeatureFromElement)
+        {
+            featureFromElement(feature, *symbology);
+            continue;
+        }
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+        bool  processed = false;
+        UInt8 result = 0;
+        toolsSet_setElementByFeature(settings.get(), symbology.get(), scale.UseScale, scale.ActiveScale, nullptr,
+                                     filePos, mdlElement_getID(&el), nullptr, nullptr, single,
+                                     gSettings.dialog.conform.scanType.iFixRangesMode, &processed, 0, nullptr,
+                                     single ? 0 : 1, &result);
+        if (!single && !processed && !result)
+            qxDialog_openMessageBox(MSGBOX_OK_97,
+                                    L"Some elements could not be changed. Try each element individually to "
+                                    L"determine what the problem is.",
+                                    MSGBOX_ICON_WARNING);
+        break;   /* an element takes one feature */
+    }
+    if (status == 0)
+    {
+        dialog_refreshAllFeatureListBoxes();
+        if (mainUtility_handleUserAbort(TEXT("Abort processing?"), true))
+            status = kSetStop;
+    }
+    mdlSystem_extendedAbortEnable(false);
     return status;
 }

@@ -24,3 +24,23 @@ UInt32 toolsSet_setElementByFeature(QXLIB_SYMBOLOGYDIALOG* feature, QXLIB_ELEMEN
                                     UInt64 elementId, UInt32* newPos, UInt32* secondPos, bool interactive,
                                     int fixRangesMode, bool* processed, UInt8 noLevelCreation, UInt8* inOut,
                                     UInt8 option, UInt8* result);
+
+/* gSettings.dialog.feature.iSettingsMode */
+#define TOOLSSET_MODE_ActiveFromFeature  0
+#define TOOLSSET_MODE_FeatureFromActive  1
+#define TOOLSSET_MODE_FeatureFromElement 2
+#define TOOLSSET_MODE_ElementFromFeature 3
+
+#define TOOLSSET_CMD_Set 0x0311080000000000ULL
+
+/* The Set tools: the key-in starts the tool of iSettingsMode (the default command without
+   the Feature Table Editor); the other four set the mode and queue it. */
+void cmd_quillmarsh_tools_set(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_set_activefromfeature(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_set_featurefromactive(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_set_featurefromelement(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_set_elementfromfeature(const MSWChar* unparsed);
+
+/* The locate function of modes 2 and 3: the element's symbology into the selected features,
+   or the first selected feature onto the element. 0; 32768 to stop. */
+int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, DgnModelRefP model, bool single);

@@ -218,3 +218,9 @@ int toolsSuggestFeature_openReview()
     mainUtility_logNotAvailable(TEXT("toolsSuggestFeature_openReview"));
     return QX_ERROR;
 }
+
+bool toolsSuggestFeature_isInSuggestedList(QXLIB_SYMBOLOGYFEATURE* feature)
+{
+    const QXLIB_SYMBOLOGYFEATURE* top = feature_getTopParent(feature);
+    return top && std::strcmp(top->dialog.cNameA, FTM_SUGGESTED_FEATURES) == 0;
+}

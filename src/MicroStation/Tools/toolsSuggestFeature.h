@@ -28,6 +28,10 @@ QXLIB_SYMBOLOGYFEATURE* toolsSuggestFeature_reloadIfRequired(QXLIB_SYMBOLOGYFEAT
    tree was loaded). 0 when a tree was removed, else QX_ERROR. */
 int toolsSuggestFeature_unload(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** tables);
 
+/* true when the feature's top parent is the suggestion table (its 8-bit name compared
+   exactly); false for null. */
+bool toolsSuggestFeature_isInSuggestedList(QXLIB_SYMBOLOGYFEATURE* feature);
+
 /* The review of the suggestions. Not available in this version: logs so and gives
    QX_ERROR. */
 int toolsSuggestFeature_openReview();
