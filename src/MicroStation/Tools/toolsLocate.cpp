@@ -65,7 +65,7 @@ int& locateMode()
     return gSettings.dialog.feature.iLocateMode;
 }
 
-void queueCommand(UInt64 number, int position = INPUTQ_EOQ)
+void locateQueueCommand(UInt64 number, int position = INPUTQ_EOQ)
 {
     mdlInput_sendCommand(number, L"", position, gSettings.appTaskId, true);
 }
@@ -304,7 +304,7 @@ int toolsLocate_locate()
         }
         if (mode == TOOLSLOCATE_MODE_Identify)
         {
-            queueCommand(TOOLSLOCATE_CMD_Identify);
+            locateQueueCommand(TOOLSLOCATE_CMD_Identify);
             return 0;
         }
         mdlState_startModifyCommand(restartLocate, locate_acceptFunc, nullptr, nullptr, nullptr, 8, 100, false, 1);
@@ -314,7 +314,7 @@ int toolsLocate_locate()
         break;
     default:
         mode = TOOLSLOCATE_MODE_Find;
-        queueCommand(TOOLSLOCATE_CMD_Find, INPUTQ_HEAD);
+        locateQueueCommand(TOOLSLOCATE_CMD_Find, INPUTQ_HEAD);
         return 0;
     }
     synchToolSettings();
@@ -351,7 +351,7 @@ int toolsLocate_identify()
 int toolsLocate_add()
 {
     locateMode() = TOOLSLOCATE_MODE_Add;
-    queueCommand(TOOLSLOCATE_CMD_Locate);
+    locateQueueCommand(TOOLSLOCATE_CMD_Locate);
     return 0;
 }
 
@@ -360,7 +360,7 @@ int toolsLocate_find()
     locateMode() = TOOLSLOCATE_MODE_Find;
     conform_stop(false);
     synchToolSettings();
-    queueCommand(TOOLSLOCATE_CMD_Locate);
+    locateQueueCommand(TOOLSLOCATE_CMD_Locate);
     return 0;
 }
 
