@@ -1,6 +1,7 @@
 /* The cell selector of the Drafting menu: its preview images. */
 #pragma once
 #include "mdlDialog.h"
+#include "qxTypes.h"
 
 /* The preview image of one listed cell: three planes (red, green, blue) of size.x by size.y
    bytes on the host heap. */
@@ -19,3 +20,29 @@ int draftChooseCell_setImage(int cell, UInt8* rgb, const Point2d* size);
 const DraftCellImage* draftChooseCell_getImage(int cell);
 /* Frees every image and the array; the next image makes a new array. */
 void draftChooseCell_freeAllImages();
+
+/* Previews are drawn into a window of this size and kept at it in the cache. */
+#define DRAFTCHOOSECELL_RENDER_PIXELS 128
+
+/* Draws the cell of the library into a new host-heap RGB buffer (layout of
+   draftChooseCell_setImage) and gives its size; 0 on success. */
+typedef int (*DraftChooseCellRenderFunc)(UInt8** rgb, Point2d* size, const WChar* library, const WChar* cell);
+
+/* The library's preview folder (the name of its cell index without the extension, beside
+   it) and, for a cell, its PNG there; either output (MAXFILELENGTH) and inIndex may be
+   null. The cell's file name has every character that could leave the folder replaced.
+   QX_ERROR when the library has no index. */
+int draftChooseCell_getPreviewPaths(WChar* folder, WChar* png, int* inIndex, const WChar* library, const WChar* cell);
+/* Fills image slot `cell` with the preview of cellName, scaled to cellPixSizeS: the cached
+   PNG while it is newer than the library, else drawn by render and, with cell caching on
+   and the cell in the library's index, written to the cache. QX_ERROR when no image could
+   be had. */
+int draftChooseCell_makeImage(int cell, const WChar* library, const WChar* cellName, DraftChooseCellRenderFunc render);
+/* Deletes the library's cell index and its preview folder, and nothing else of the cache. */
+int draftChooseCell_clearCache(const WChar* library);
+
+/* The selector's display settings of the library, in "settings.xml" of its preview folder.
+   QX_ERROR when the library has no index or the file cannot be read or written; a failed
+   load changes nothing. */
+int draftChooseCell_loadSettings(const WChar* library, const WChar* cell);
+int draftChooseCell_saveSettings(const WChar* library, const WChar* cell);
