@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+#include "cellSettingsDialog.h"
 #include "comSymbCellCache.h"
 #include "mainSettings.h"
 #include "mdlHeap.h"
@@ -10,6 +11,7 @@
 #include "mdlXMLDom.h"
 #include "qxData.h"
 #include "qxFile.h"
+#include "qxFileSearch.h"
 #include "qxImage.h"
 #include "qxTChar.h"
 #include "qxXMLDomElement.h"
@@ -341,4 +343,19 @@ int draftChooseCell_loadSettings(const WChar* library, const WChar* /*cell*/)
     mdlXMLDomNode_free(root);
     mdlXMLDom_free(dom);
     return status == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+/* ---- the cell list ---- */
+
+int draftChooseCellHooks_buildCells(StringListP list, const TChar* library, const TChar* filter, int filterMode)
+{
+    if (!list)
+        return QX_ERROR;
+    if (!library || !*library || !qxFile_exists(library) ||
+        cellSettingsDialog_filterCells(list, library, filter, filterMode & 3, nullptr, 0) != QX_SUCCESS)
+    {
+        mdlStringList_deleteMember(list, 0, mdlStringList_size(list));
+        return QX_ERROR;
+    }
+    return QX_SUCCESS;
 }

@@ -1,6 +1,7 @@
 /* The cell selector of the Drafting menu: its preview images. */
 #pragma once
 #include "mdlDialog.h"
+#include "mdlStringList.h"
 #include "qxTypes.h"
 
 /* The preview image of one listed cell: three planes (red, green, blue) of size.x by size.y
@@ -46,3 +47,8 @@ int draftChooseCell_clearCache(const WChar* library);
    load changes nothing. */
 int draftChooseCell_loadSettings(const WChar* library, const WChar* cell);
 int draftChooseCell_saveSettings(const WChar* library, const WChar* cell);
+
+/* Refills the list with (name, description) rows of the library's cells; with a filter
+   text, filter mode 1 keeps names holding it, 2 descriptions, 3 either (any case), 0 all.
+   QX_ERROR, the list left empty, when the library is missing or cannot be read. */
+int draftChooseCellHooks_buildCells(StringListP list, const TChar* library, const TChar* filter, int filterMode);
