@@ -265,4 +265,50 @@ TEST_F(ChooseCellCache, SettingsFileKeepsTheDisplaySettingsInOrder)
     EXPECT_EQ(QX_ERROR, draftChooseCell_saveSettings((cells / "missing.cel").wstring().c_str(), L"X"));
 }
 
+TEST_F(ChooseCellCache, SwitchingLibrariesKeepsEachLibrarysSettings)
+{
+    DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = gSettings.dialog.draft.chooseCell;
+    const fs::path other = cells / "other.cel";
+    writeLibrary(other, {{L"GATE"}});
+    s.iSaveSettingsUnique = 1;
+    s.presets.iAllowAnyLib = 0;
+    s.presets.iAllowAnyCell = 0;
+    auto choose = [&](const fs::path& lib) {
+        std::strcpy(s.cCellLibraryA, lib.string().c_str());
+        draftChooseCell_libraryChanged(nullptr);
+    };
+    choose(library);
+    s.iCellSelectorMode = 1;
+    s.iUserCellSize = 40;
+    choose(other);   // the first library's settings are written on leaving it
+    ASSERT_TRUE(fs::exists(previews() / "settings.xml"));
+    EXPECT_FALSE(fs::exists(cacheFolder() / "other" / "settings.xml"));
+    s.iCellSelectorMode = 0;
+    s.iUserCellSize = 64;
+    choose(library);   // and restored on coming back; the other's are kept too
+    EXPECT_EQ(1, s.iCellSelectorMode);
+    EXPECT_EQ(40, s.iUserCellSize);
+    EXPECT_TRUE(fs::exists(cacheFolder() / "other" / "settings.xml"));
+
+    // without per-library settings nothing is written or read
+    s.iSaveSettingsUnique = 0;
+    fs::remove(previews() / "settings.xml");
+    choose(other);
+    EXPECT_FALSE(fs::exists(previews() / "settings.xml"));
+}
+
+TEST_F(ChooseCellCache, ClearCacheKeyinClearsTheChosenLibrary)
+{
+    std::strcpy(gSettings.dialog.draft.chooseCell.cCellLibraryA, library.string().c_str());
+    ASSERT_EQ(QX_SUCCESS, make(L"DOOR"));
+    ASSERT_NE(nullptr, draftChooseCell_getImage(0));
+    cmd_quillmarsh_draftcmd_selectcell_clearcache(L"");
+    EXPECT_FALSE(fs::exists(previews()));
+    EXPECT_EQ(nullptr, draftChooseCell_getImage(0));
+    g_renders = 0;
+    ASSERT_EQ(QX_SUCCESS, make(L"DOOR"));   // index and preview made again
+    EXPECT_EQ(1, g_renders);
+    EXPECT_TRUE(fs::exists(previews() / "DOOR.png"));
+}
+
 } // namespace

@@ -359,3 +359,46 @@ int draftChooseCellHooks_buildCells(StringListP list, const TChar* library, cons
     }
     return QX_SUCCESS;
 }
+
+/* ---- library changes ---- */
+
+namespace {
+
+/* the library of the previous change, whose settings are saved before switching */
+std::wstring s_previousLibrary;
+
+std::wstring chooseCellChosenLibrary()
+{
+    const DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = gSettings.dialog.draft.chooseCell;
+    WChar library[sizeof s.cCellLibraryA + 1] = L"";
+    qxData_wideFromCp1252Field(library, sizeof s.cCellLibraryA + 1, s.cCellLibraryA, sizeof s.cCellLibraryA);
+    return library;
+}
+
+} // namespace
+
+void draftChooseCell_libraryChanged(MSDialog* /*db*/)
+{
+    DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = gSettings.dialog.draft.chooseCell;
+    draftChooseCell_freeAllImages();
+    const std::wstring library = chooseCellChosenLibrary();
+    if (s.iSaveSettingsUnique)
+    {
+        WChar cell[sizeof s.cCellNameA + 1] = L"";
+        qxData_wideFromCp1252Field(cell, sizeof s.cCellNameA + 1, s.cCellNameA, sizeof s.cCellNameA);
+        if (!s_previousLibrary.empty() && s_previousLibrary != library)
+            draftChooseCell_saveSettings(s_previousLibrary.c_str(), cell);
+        if (!library.empty())
+            draftChooseCell_loadSettings(library.c_str(), cell);
+    }
+    s_previousLibrary = library;
+}
+
+void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
+{
+    const std::wstring library = chooseCellChosenLibrary();
+    if (library.empty())
+        return;
+    draftChooseCell_clearCache(library.c_str());
+    draftChooseCell_libraryChanged(nullptr);
+}

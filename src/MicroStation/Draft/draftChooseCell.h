@@ -52,3 +52,14 @@ int draftChooseCell_saveSettings(const WChar* library, const WChar* cell);
    text, filter mode 1 keeps names holding it, 2 descriptions, 3 either (any case), 0 all.
    QX_ERROR, the list left empty, when the library is missing or cannot be read. */
 int draftChooseCellHooks_buildCells(StringListP list, const TChar* library, const TChar* filter, int filterMode);
+
+/* The chosen library (cCellLibraryA) changed: frees the images and, with
+   iSaveSettingsUnique, saves the previous library's settings (with the chosen cell) and
+   loads the new one's; remembers the library. db: dialog 100 or null. */
+void draftChooseCell_libraryChanged(MSDialog* db);
+
+#define DRAFTCHOOSECELL_CMD_ClearCache 0x031D0A0A00000000ULL
+
+/* Key-in DRAFTCHOOSECELL_CMD_ClearCache: the chosen library's preview cache is cleared and the library
+   handled as changed. */
+void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* unparsed);

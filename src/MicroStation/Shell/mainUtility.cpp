@@ -9,6 +9,7 @@
 #include "disciplineCmd.h"
 #include "disciplineFile.h"
 #include "draft.h"
+#include "draftChooseCell.h"
 #include "draftDropdown.h"
 #include "errorMsg.h"
 #include "fteCommands.h"
@@ -439,6 +440,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {fte_readUserDataAttribute, FTEOPTIONS_CMD_ReadUserDataAttribute},
     {fte_multiSetSymbology, FTEOPTIONS_CMD_MultiSetSymbology},
     {fte_applyTemplateFeature, FTEOPTIONS_CMD_ApplyTemplateFeature},
+    /* the cell selector */
+    {cmd_quillmarsh_draftcmd_selectcell_clearcache, DRAFTCHOOSECELL_CMD_ClearCache},
     {nullptr, 0},
 };
 
