@@ -1,6 +1,8 @@
 // The cell selector's list: the library's cells filtered by name, description or either.
+#include <cstring>
 #include "cell/cellFixture.h"
 #include "draftChooseCell.h"
+#include "mainSettings.h"
 #include "mdlStringList.h"
 
 using namespace celltest;
@@ -60,6 +62,36 @@ TEST_F(ChooseCellList, FilterModeChoosesTheColumnsSearched)
     EXPECT_EQ(0, mdlStringList_size(list));
     EXPECT_EQ(QX_ERROR, draftChooseCellHooks_buildCells(list, nullptr, nullptr, 0));
     mdlStringList_destroy(list);
+}
+
+TEST(ChooseCellFilter, ClearFilterEmptiesTheDialogWhoseIconWasUsedLast)
+{
+    DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& draft = gSettings.dialog.draft.chooseCell;
+    const DICTIONARY_SETTINGS_DRAFT_CHOOSECELL savedDraft = draft;
+    const auto savedConform = gSettings.dialog.conform.chooseCell;
+    const struct
+    {
+        int  lastDialog;
+        bool draftEmptied, conformEmptied;
+    } cases[] = {{100, true, false}, {49, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lastDialog);
+        draft.iLastFilterDialogId = c.lastDialog;
+        draft.iNumCells = 1;
+        std::strcpy(draft.cFilterStringA, "door");
+        std::strcpy(gSettings.dialog.conform.chooseCell.cFilterStringA, "gate");
+        const Point2d size{1, 1};
+        UInt8* pixel = static_cast<UInt8*>(dlmSystem_mdlCalloc(3, 1));
+        ASSERT_EQ(QX_SUCCESS, draftChooseCell_setImage(0, pixel, &size));
+        cmd_quillmarsh_draftcmd_selectcell_clearfilter(L"");
+        EXPECT_STREQ(c.draftEmptied ? "" : "door", draft.cFilterStringA);
+        EXPECT_STREQ(c.conformEmptied ? "" : "gate", gSettings.dialog.conform.chooseCell.cFilterStringA);
+        EXPECT_EQ(c.draftEmptied, draftChooseCell_getImage(0) == nullptr);
+        draftChooseCell_freeAllImages();
+    }
+    draft = savedDraft;
+    gSettings.dialog.conform.chooseCell = savedConform;
 }
 
 } // namespace

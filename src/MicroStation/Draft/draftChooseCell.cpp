@@ -5,6 +5,7 @@
 #include <vector>
 #include "cellSettingsDialog.h"
 #include "comSymbCellCache.h"
+#include "dialogResources.h"
 #include "mainSettings.h"
 #include "mdlHeap.h"
 #include "mdlImage.h"
@@ -401,4 +402,29 @@ void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
         return;
     draftChooseCell_clearCache(library.c_str());
     draftChooseCell_libraryChanged(nullptr);
+}
+
+namespace {
+
+void chooseCellShowItem(MSDialog* db, int type, int id)
+{
+    if (!db)
+        return;
+    if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0))
+        mdlDialog_itemSetState(nullptr, db, item->itemIndex);
+}
+
+} // namespace
+
+void cmd_quillmarsh_draftcmd_selectcell_clearfilter(const MSWChar* /*unparsed*/)
+{
+    if (gSettings.dialog.draft.chooseCell.iLastFilterDialogId == DIALOGID_ChooseCell)
+    {
+        gSettings.dialog.conform.chooseCell.cFilterStringA[0] = 0;
+        chooseCellShowItem(cellSettingsDialog_find(), RTYPE_Text, CHOOSECELL_ITEM_Filter);
+        return;
+    }
+    gSettings.dialog.draft.chooseCell.cFilterStringA[0] = 0;
+    draftChooseCell_freeAllImages();
+    chooseCellShowItem(mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr), RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText);
 }

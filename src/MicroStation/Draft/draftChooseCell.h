@@ -63,3 +63,12 @@ void draftChooseCell_libraryChanged(MSDialog* db);
 /* Key-in DRAFTCHOOSECELL_CMD_ClearCache: the chosen library's preview cache is cleared and the library
    handled as changed. */
 void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* unparsed);
+
+#define DRAFTCHOOSECELL_DIALOG_ID        100
+#define DRAFTCHOOSECELL_ITEM_FilterText  36383
+#define DRAFTCHOOSECELL_CMD_ClearFilter  0x031D0A0500000000ULL
+
+/* Key-in DRAFTCHOOSECELL_CMD_ClearFilter: empties the filter of the dialog whose
+   clear-filter icon was used last (iLastFilterDialogId): the conform cell chooser's (49)
+   or this selector's, whose images are freed with it. */
+void cmd_quillmarsh_draftcmd_selectcell_clearfilter(const MSWChar* unparsed);

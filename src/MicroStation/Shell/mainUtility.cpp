@@ -441,6 +441,7 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {fte_multiSetSymbology, FTEOPTIONS_CMD_MultiSetSymbology},
     {fte_applyTemplateFeature, FTEOPTIONS_CMD_ApplyTemplateFeature},
     /* the cell selector */
+    {cmd_quillmarsh_draftcmd_selectcell_clearfilter, DRAFTCHOOSECELL_CMD_ClearFilter},
     {cmd_quillmarsh_draftcmd_selectcell_clearcache, DRAFTCHOOSECELL_CMD_ClearCache},
     {nullptr, 0},
 };
