@@ -127,7 +127,9 @@ TEST_F(ChooseCellCache, PngIsReusedOnlyWhileNewerThanTheLibrary)
         EXPECT_EQ(c.slotIsStored ? stored : drawn, slot());
         ASSERT_EQ(c.pngAfter, fs::exists(png));
         if (c.pngAfter)
+        {
             EXPECT_EQ(c.slotIsStored ? stored : drawn, readPng(png));   // a written PNG reads back as drawn
+        }
     }
 }
 

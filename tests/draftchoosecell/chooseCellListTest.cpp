@@ -19,7 +19,7 @@ protected:
         library = cells / "doors.cel";
         writeLibrary(library, {{L"DOOR", true, L"single leaf"},
                                {L"Gate", true, L"garden door"},
-                               {L"Window", true, L"casement"},
+                               {L"Hatch", true, L"casement"},
                                {L"Plan", false}});
     }
 
@@ -47,8 +47,8 @@ TEST_F(ChooseCellList, FilterModeChoosesTheColumnsSearched)
         {1, TEXT("do"), {L"DOOR"}},                   // names, any case
         {2, TEXT("DO"), {L"Gate"}},                   // descriptions
         {3, TEXT("do"), {L"DOOR", L"Gate"}},          // either
-        {0, TEXT("do"), {L"DOOR", L"Gate", L"Window"}},
-        {1, TEXT(""), {L"DOOR", L"Gate", L"Window"}},
+        {0, TEXT("do"), {L"DOOR", L"Gate", L"Hatch"}},
+        {1, TEXT(""), {L"DOOR", L"Gate", L"Hatch"}},
     };
     StringListP list = mdlStringList_create(0, 1);
     for (const auto& c : cases)
