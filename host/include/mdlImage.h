@@ -20,3 +20,7 @@ StatusInt mdlImage_typeFromExtension(int* type, const MSWChar* path);
    zero member: the file's own size) scales it by nearest pixel; size receives the size
    of the buffer. Only PNG is decoded: other types give MDLERR_BADFILETYPE. */
 StatusInt mdlImage_readFileToRGB(UInt8** buffer, Point2d* size, const MSWChar* path, int type, const Point2d* requestedSize);
+/* Writes width x height pixels of a buffer laid out as mdlImage_readFileToRGB gives it.
+   Only PNG is written (other types: MDLERR_BADFILETYPE); MDLERR_ACCESSVIOLATION when the
+   file cannot be written. */
+StatusInt mdlImage_createFileFromRGB(const MSWChar* path, int type, const UInt8* buffer, const Point2d* size);

@@ -114,3 +114,32 @@ StatusInt mdlImage_readFileToRGB(UInt8** buffer, Point2d* size, const MSWChar* p
     size->y = oh;
     return SUCCESS;
 }
+
+StatusInt mdlImage_createFileFromRGB(const MSWChar* path, int type, const UInt8* buffer, const Point2d* size)
+{
+    if (!path || !buffer || !size || size->x <= 0 || size->y <= 0)
+        return MDLERR_BADARG;
+    if (type != IMAGEFILE_PNG)
+        return MDLERR_BADFILETYPE;
+    const int w = size->x, h = size->y;
+    std::vector<UInt8> chunky(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+    {
+        const UInt8* row = buffer + size_t(3) * w * y;
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                chunky[(size_t(y) * w + x) * 3 + c] = row[c * w + x];
+    }
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, hostUtil::nativePath(path).c_str(), 0, chunky.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return MDLERR_ACCESSVIOLATION;
+    }
+    return SUCCESS;
+}

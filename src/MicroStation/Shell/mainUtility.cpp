@@ -9,6 +9,7 @@
 #include "disciplineCmd.h"
 #include "disciplineFile.h"
 #include "draft.h"
+#include "draftChooseCell.h"
 #include "draftDropdown.h"
 #include "draftCmd.h"
 #include "errorMsg.h"
@@ -588,6 +589,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_tools_set_featurefromactive, 0x03110A0000000000ULL},
     {cmd_quillmarsh_tools_set_featurefromelement, 0x03110B0000000000ULL},
     {cmd_quillmarsh_tools_set_elementfromfeature, 0x03110C0000000000ULL},
+    /* the cell selector */
+    {cmd_quillmarsh_draftcmd_selectcell_clearfilter, DRAFTCHOOSECELL_CMD_ClearFilter},
+    {cmd_quillmarsh_draftcmd_selectcell_clearcache, DRAFTCHOOSECELL_CMD_ClearCache},
     {nullptr, 0},
 };
 
