@@ -28,6 +28,7 @@
 #include "conformCommands.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
+#include "toolsToolbox.h"
 #include "userManager.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -149,6 +150,9 @@ static const DialogHookInfo s_hooks[] = {
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
     {QXLIB_HOOKID_MsgBoxListBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxListBox)},
     {QXLIB_HOOKID_MsgBoxTree, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxTree)},
+    /* the Tools toolbox */
+    {TOOLSTOOLBOX_HOOK_DisplayDialog, reinterpret_cast<PFDialogHook>(toolsToolbox_displayDialogHook)},
+    {TOOLSTOOLBOX_HOOK_PatternLevel, reinterpret_cast<PFDialogHook>(toolsToolbox_patternLevelHook)},
 };
 
 int mainHooks_publishHooks()
