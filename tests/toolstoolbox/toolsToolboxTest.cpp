@@ -25,6 +25,10 @@
 #include "qxDialogMsgBox.h"
 #include "tests/common/conformRunFixture.h"
 #include "toolsHide.h"
+#include "dialog.h"
+#include "dialogResources.h"
+#include "qxStringDynamic.h"
+#include "users.h"
 #include "comSymbRead.h"
 #include "toolsDisplay.h"
 #include "toolsToolbox.h"
@@ -48,6 +52,7 @@ const MdlResourceTable* resources()
         all.insert(all.end(), toolsToolbox_resources, toolsToolbox_resources + toolsToolbox_resourceCount);
         all.insert(all.end(), conformCommands_resources, conformCommands_resources + conformCommands_resourceCount);
         all.insert(all.end(), conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
+        all.insert(all.end(), dialogResources_entries, dialogResources_entries + dialogResources_entryCount);
         all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
         all.insert(all.end(), mainCommandTable_resources, mainCommandTable_resources + mainCommandTable_resourceCount);
         all.push_back({RTYPE_DialogBox, FTEDIALOG_ID, &kEditor, sizeof kEditor});
@@ -621,6 +626,95 @@ TEST_F(HideMode, TogglingShowsTheShownElementsMatchesAndBack)
     EXPECT_EQ(0, conform.iHideMode);
     EXPECT_EQ(0, mdlDisplaySet_getCount());
     EXPECT_FALSE(displaySetFlag());
+}
+
+TEST_F(Toolbox, FeatureTablePickerLocksRowsAndStoresTheChoice)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    gSettings.currentUser.iRights = 0;   // cannot edit the standard
+    std::strcpy(gSettings.currentUser.cLockedTablesA, "buildings");
+    MSWChar* tables = nullptr;
+    qxStringDynamic_addW(&tables, L"ROADS");
+    std::vector<std::wstring> names;
+    std::vector<bool>         enabled, selected;
+    hostTesting::pushModalStep(DIALOGID_FeatureTables, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, FEATURETABLES_ITEM_List, 0)->rawItemP;
+        StringList* rows = mdlDialog_listBoxGetStrListP(list);
+        for (long row = 0; rows && row < mdlStringList_size(rows); ++row)
+        {
+            MSWChar* name = nullptr;
+            mdlStringList_getMember(&name, nullptr, rows, row);
+            names.push_back(name);
+            enabled.push_back(mdlDialog_listBoxCellIsEnabled(list, int(row), 0));
+            selected.push_back(mdlDialog_listBoxCellIsSelected(list, int(row), 0));
+        }
+        const int buildings = int(std::find(names.begin(), names.end(), L"BUILDINGS") - names.begin());
+        const int roads = int(std::find(names.begin(), names.end(), L"ROADS") - names.begin());
+        ASSERT_TRUE(hostTesting::selectRow(DIALOGID_FeatureTables, RTYPE_ListBox, FEATURETABLES_ITEM_List, buildings));
+        mdlDialog_listBoxSelectCells(list, roads, roads, 0, 0, true, false);
+        hostTesting::closeDialog(DIALOGID_FeatureTables, ACTIONBUTTON_OK);
+    });
+    ASSERT_EQ(QX_SUCCESS, dialog_browseForFeatureTables(&tables, gSettings.config.cDisciplinesDirW, 1, L"Example",
+                                                        L"Tables"));
+    ASSERT_GE(names.size(), 2u);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(names[i] == L"BUILDINGS", bool(enabled[i]));
+        EXPECT_EQ(names[i] == L"ROADS", bool(selected[i]));
+    }
+    EXPECT_STREQ(L"BUILDINGS,ROADS", tables);   // in the rows' order
+    EXPECT_EQ(nullptr, picker.pFeatureTables);
+    qxStringDynamic_freeW(&tables);
+}
+
+TEST_F(Toolbox, FeatureTablePickerDoubleClickPressesOk)
+{
+    gSettings.currentUser.iRights = USERS_RIGHT_EditStandard;
+    MSWChar* tables = nullptr;
+    hostTesting::pushModalStep(DIALOGID_FeatureTables, [](MSDialog*) {
+        hostTesting::selectRow(DIALOGID_FeatureTables, RTYPE_ListBox, FEATURETABLES_ITEM_List, 0, true);
+    });
+    ASSERT_EQ(QX_SUCCESS, dialog_browseForFeatureTables(&tables, gSettings.config.cDisciplinesDirW, 1, L"Example",
+                                                        L"Tables"));
+    EXPECT_NE(nullptr, tables);
+    qxStringDynamic_freeW(&tables);
+}
+
+TEST_F(Toolbox, RangePickerListsShowAndStoreRanges)
+{
+    struct Case
+    {
+        int (*pick)(char*, size_t, int);
+        Int32            dialog, list;
+        const char*      before;
+        int              shownRow;
+        std::vector<int> chosen;
+        const char*      after;
+    };
+    const Case cases[] = {
+        {dialog_getColourRanges, DIALOGID_ColourRanges, COLOURRANGES_ITEM_List, "7,200-201", 200, {1, 2, 3, 5},
+         "1-3,5"},
+        {dialog_getWeightRanges, DIALOGID_WeightRanges, WEIGHTRANGES_ITEM_List, "0-2", 1, {4, 30, 31}, "4,30-31"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.after);
+        char ranges[512];
+        std::strcpy(ranges, c.before);
+        bool shown = false;
+        hostTesting::pushModalStep(c.dialog, [&](MSDialog* db) {
+            RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, c.list, 0)->rawItemP;
+            shown = mdlDialog_listBoxCellIsSelected(list, c.shownRow, 0);
+            ASSERT_TRUE(hostTesting::selectRow(c.dialog, RTYPE_ListBox, c.list, c.chosen[0]));
+            for (int row : c.chosen)
+                mdlDialog_listBoxSelectCells(list, row, row, 0, 0, true, false);
+            hostTesting::closeDialog(c.dialog, ACTIONBUTTON_OK);
+        });
+        ASSERT_EQ(QX_SUCCESS, c.pick(ranges, sizeof ranges, 0));
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ(c.after, ranges);
+    }
 }
 
 } // namespace toolstoolboxtest

@@ -153,6 +153,9 @@ static const DialogHookInfo s_hooks[] = {
     /* the Tools toolbox */
     {TOOLSTOOLBOX_HOOK_DisplayDialog, reinterpret_cast<PFDialogHook>(toolsToolbox_displayDialogHook)},
     {TOOLSTOOLBOX_HOOK_PatternLevel, reinterpret_cast<PFDialogHook>(toolsToolbox_patternLevelHook)},
+    {TOOLSTOOLBOX_HOOK_FeatureTables, reinterpret_cast<PFDialogHook>(toolsToolbox_featureTablesHook)},
+    {TOOLSTOOLBOX_HOOK_ColourRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_colourRangesHook)},
+    {TOOLSTOOLBOX_HOOK_WeightRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_weightRangesHook)},
 };
 
 int mainHooks_publishHooks()

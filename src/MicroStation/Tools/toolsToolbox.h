@@ -10,6 +10,9 @@
 #define TOOLSTOOLBOX_DIALOGID_Find    82
 #define TOOLSTOOLBOX_HOOK_DisplayDialog 0xa0f2
 #define TOOLSTOOLBOX_HOOK_PatternLevel  0xa0f1
+#define TOOLSTOOLBOX_HOOK_FeatureTables 0xa0f5
+#define TOOLSTOOLBOX_HOOK_ColourRanges  0xa073
+#define TOOLSTOOLBOX_HOOK_WeightRanges  0xa074
 
 /* Find dialog items: the navigation buttons (first, previous, next, last share the id),
    the panels of the expanded and the shrunk form, and its size in dialog units. */
@@ -58,6 +61,14 @@ void toolsFind_layout();
 /* Hooks. */
 void toolsToolbox_displayDialogHook(DialogMessage* message);
 void toolsToolbox_patternLevelHook(DialogItemMessage* message);
+/* The feature-table picker's list: filled from the store with the remembered tables
+   selected and, for a user who cannot edit the standard but has locked tables, only those
+   enabled; its selection goes back as a comma list; a double click presses OK. */
+void toolsToolbox_featureTablesHook(DialogItemMessage* message);
+/* The range pickers' lists: one row a number (colours 0 to 256, weights 0 to 31), the rows
+   of the stored ranges selected; the selection goes back as merged ranges. */
+void toolsToolbox_colourRangesHook(DialogItemMessage* message);
+void toolsToolbox_weightRangesHook(DialogItemMessage* message);
 
 /* Key-ins. */
 void cmd_quillmarsh_dialog_tools(const MSWChar* unparsed);
