@@ -717,4 +717,25 @@ TEST_F(Toolbox, RangePickerListsShowAndStoreRanges)
     }
 }
 
+TEST_F(Toolbox, FindFirstAndNextWalkTheChosenFeaturesElements)
+{
+    editorWithKerb();
+    gSettings.dialog.pLastToolDialog = mdlDialog_find(FTEDIALOG_ID, nullptr);
+    gSettings.dialog.prompts.disabled.iDisplayConformingElms = 1;   // no conforming prompts
+    gSettings.dialog.viewReport.biDontShowConformingElms = false;
+    std::vector<UInt32> found;
+    auto step = [&](void (*command)(const MSWChar*)) {
+        command(L"");
+        found.push_back(gSettings.conformRun.position.unmatchedFilePos);
+    };
+    EXPECT_EQ(0, toolsFind_initialise());
+    step(cmd_quillmarsh_tools_find_first);
+    step(cmd_quillmarsh_tools_find_next);
+    step(cmd_quillmarsh_tools_find_next);
+    EXPECT_EQ((std::vector<UInt32>{kerbLine, kerb2, 0}), found);
+    step(cmd_quillmarsh_tools_find_first);   // from the start again
+    EXPECT_EQ(kerbLine, found.back());
+    gSettings.dialog.pLastToolDialog = nullptr;
+}
+
 } // namespace toolstoolboxtest

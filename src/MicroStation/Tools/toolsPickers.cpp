@@ -29,6 +29,15 @@ std::wstring trimmed(const std::wstring& text)
     return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
 }
 
+bool sameNoCase(const std::wstring& a, const wchar_t* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return i == a.size() && !b[i];
+}
+
 /* Whether name is a member of the comma list, ignoring case. */
 bool inCommaList(const std::wstring& list, const wchar_t* name)
 {
@@ -39,7 +48,7 @@ bool inCommaList(const std::wstring& list, const wchar_t* name)
         if (end == std::wstring::npos)
             end = list.size();
         const std::wstring member = trimmed(list.substr(start, end - start));
-        if (!member.empty() && wcscasecmp(member.c_str(), name) == 0)
+        if (!member.empty() && sameNoCase(member, name))
             return true;
         start = end + 1;
     }

@@ -9,6 +9,10 @@
 #include "comSymbRead.h"
 #include "conformDialog.h"
 #include "conformDisplay.h"
+#include "conformFind.h"
+#include "featureElmTypes.h"
+#include "viewRep.h"
+#include "toolsServices.h"
 #include "conformCommands.h"
 #include "dialogListBox.h"
 #include "draftDialog.h"
@@ -271,6 +275,41 @@ void setFindExpanded(bool expanded)
     toolsFind_layout();
 }
 
+/* ---- the find tool ---- */
+
+/* The last find's element and where the next one goes on from. */
+UInt64 sFindLastId = 0;
+UInt32 sFindPosition = 0;
+
+void findToolReset()
+{
+    conform_stop(true);
+    mdlState_startDefaultCommand();
+}
+
+void findToolDataPoint(DPoint3d*, int) {}
+
+void findSelected(bool first)
+{
+    const DICTIONARY_SETTINGS_CONFIG&  config = gSettings.config;
+    const DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    if (first)
+    {
+        sFindLastId = 0;
+        sFindPosition = 0;
+        if (!gSettings.dialog.prompts.disabled.iDisplayConformingElms)
+            gSettings.dialog.viewReport.biDontShowConformingElms = true;
+    }
+    DgnModelRefP model = mdlModelRef_getActive();
+    UInt32       offset = 0;
+    conformFind_bySelection(sFindPosition, 0, &sFindLastId, &offset, gSettings.dialog.feature.scanType.iAllowRanges != 0,
+                            conform.iClipFence != 0, gSettings.dialog.report.iClipReference != 0,
+                            config.bBorderSheetsIgnoreOutside || config.bBorderSheetsDisallowOutside, false, false,
+                            true, false, true, true, nullptr, true, nullptr, nullptr, comSymb_getGlobalErrorUors(),
+                            tools_getErrorScale(model), gSettings.dialog.viewReport.biDontShowConformingElms, first);
+    sFindPosition = gSettings.conformRun.position.resumeFilePos;
+}
+
 /* ---- the pattern tester ---- */
 
 /* The multi-line text of a Tool Settings item in UTF-8; false when missing or empty. */
@@ -449,8 +488,12 @@ void cmd_quillmarsh_tools_display(const MSWChar*)
         return;
     }
     featureListBox_getSelections(gSettings.featureForest, listBox, true, false);
-    if (action == 2)
-        mdlSelect_allElements();
+    if (action == 2 && mdlSelect_allElements() != SUCCESS)
+    {
+        /* without everything selected the view would show nothing at all */
+        mdlView_updateSingle(view);
+        return;
+    }
     Int32                  components = 0;
     TOOLS_SELECTBYFEATURES context{gSettings.featureForest, action != 2 && action != 5, &components, nullptr};
     if (DgnModelRefP model = mdlModelRef_getActive())
@@ -537,6 +580,37 @@ void cmd_quillmarsh_dialog_tools(const MSWChar*)
 void cmd_quillmarsh_tools_dialogstofront(const MSWChar*)
 {
     raiseDialogs();
+}
+
+/* ---- the find tool ---- */
+
+int toolsFind_initialise()
+{
+    showSingleClickHelp();
+    MSDialog*   viewReport = nullptr;
+    RawItemHdr* reportList = nullptr;
+    ListModel*  reportModel = nullptr;
+    if (dialog_getFTEorDraftListBox(nullptr) ||
+        viewRep_getDialogItems(&viewReport, &reportList, &reportModel) == QX_SUCCESS)
+        mdlState_startPrimitive(findToolDataPoint, findToolReset, 0, 0);
+    else
+        findToolReset();
+    return QX_SUCCESS;
+}
+
+void cmd_quillmarsh_tools_find(const MSWChar*)
+{
+    toolsFind_initialise();
+}
+
+void cmd_quillmarsh_tools_find_first(const MSWChar*)
+{
+    findSelected(true);
+}
+
+void cmd_quillmarsh_tools_find_next(const MSWChar*)
+{
+    findSelected(false);
 }
 
 /* ---- the Find dialog ---- */

@@ -54,6 +54,10 @@ int toolsDisplay_checkForPellowin(bool switchOff);
    (0 to 3 the product's wildcards, 4 and 5 regular expressions, case-sensitive). */
 void tools_matchRegex();
 
+/* The find tool: the single-click help; with a feature list or the View Report dialog a
+   tool whose reset stops conform checking, else that stop at once. 0. */
+int toolsFind_initialise();
+
 /* Lays the Find dialog out: navigation buttons by the sheet index, size and panels by
    biExpanded. Nothing without the dialog. */
 void toolsFind_layout();
@@ -78,6 +82,9 @@ void cmd_quillmarsh_tools_display_end(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_display_clear(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_hideunused_off(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_hideunused_on(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_find(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_find_first(const MSWChar* unparsed);
+void cmd_quillmarsh_tools_find_next(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_find_expand(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_find_shrink(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_dialogstofront(const MSWChar* unparsed);
