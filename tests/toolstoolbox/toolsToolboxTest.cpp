@@ -696,6 +696,7 @@ TEST_F(Toolbox, RangePickerListsShowAndStoreRanges)
         {dialog_getColourRanges, DIALOGID_ColourRanges, COLOURRANGES_ITEM_List, "7,200-201", 200, {1, 2, 3, 5},
          "1-3,5"},
         {dialog_getWeightRanges, DIALOGID_WeightRanges, WEIGHTRANGES_ITEM_List, "0-2", 1, {4, 30, 31}, "4,30-31"},
+        {dialog_getStyleRanges, DIALOGID_StyleRanges, STYLERANGES_ITEM_List, "7", 7, {0, 1, 2, 6}, "0-2,6"},
     };
     for (const Case& c : cases)
     {

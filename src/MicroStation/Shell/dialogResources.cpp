@@ -59,7 +59,7 @@ static const DialogItemRsc weightRangeItems[] = {
 };
 
 static const DialogItemRsc styleRangeItems[] = {
-    {RTYPE_ListBox, STYLERANGES_ITEM_List, {6, 6, 248, 96}, L"Styles", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, STYLERANGES_ITEM_List, {6, 6, 248, 96}, L"Styles", nullptr, 0xa075, 0, 0, nullptr, 0},
     {RTYPE_Text, STYLERANGES_ITEM_Text, {6, 108, 248, 12}, L"Styles:", PK "cStyleRangesA", 0, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };

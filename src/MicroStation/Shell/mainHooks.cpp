@@ -156,6 +156,7 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_FeatureTables, reinterpret_cast<PFDialogHook>(toolsToolbox_featureTablesHook)},
     {TOOLSTOOLBOX_HOOK_ColourRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_colourRangesHook)},
     {TOOLSTOOLBOX_HOOK_WeightRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_weightRangesHook)},
+    {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
 };
 
 int mainHooks_publishHooks()

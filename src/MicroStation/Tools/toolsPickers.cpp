@@ -1,4 +1,4 @@
-/* The list hooks of the feature-table picker and the colour and weight range pickers. */
+/* The list hooks of the feature-table picker and the colour, weight and style range pickers. */
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -19,7 +19,7 @@ namespace {
 
 /* The pickers store their list's selection only once the user changed it, so a value
    typed into a picker's text or set by its caller is not overwritten by the rows shown. */
-bool sTablesChanged = false, sColoursChanged = false, sWeightsChanged = false;
+bool sTablesChanged = false, sColoursChanged = false, sWeightsChanged = false, sStylesChanged = false;
 
 std::wstring trimmed(const std::wstring& text)
 {
@@ -268,4 +268,9 @@ void toolsToolbox_colourRangesHook(DialogItemMessage* message)
 void toolsToolbox_weightRangesHook(DialogItemMessage* message)
 {
     numbersHook(message, 31, gSettings.dialog.pickers.cWeightRangesA, &sWeightsChanged);
+}
+
+void toolsToolbox_styleRangesHook(DialogItemMessage* message)
+{
+    numbersHook(message, 7, gSettings.dialog.pickers.cStyleRangesA, &sStylesChanged);
 }

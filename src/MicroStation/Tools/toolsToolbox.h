@@ -13,6 +13,7 @@
 #define TOOLSTOOLBOX_HOOK_FeatureTables 0xa0f5
 #define TOOLSTOOLBOX_HOOK_ColourRanges  0xa073
 #define TOOLSTOOLBOX_HOOK_WeightRanges  0xa074
+#define TOOLSTOOLBOX_HOOK_StyleRanges   0xa075
 
 /* Find dialog items: the navigation buttons (first, previous, next, last share the id),
    the panels of the expanded and the shrunk form, and its size in dialog units. */
@@ -69,10 +70,13 @@ void toolsToolbox_patternLevelHook(DialogItemMessage* message);
    selected and, for a user who cannot edit the standard but has locked tables, only those
    enabled; its selection goes back as a comma list; a double click presses OK. */
 void toolsToolbox_featureTablesHook(DialogItemMessage* message);
-/* The range pickers' lists: one row a number (colours 0 to 256, weights 0 to 31), the rows
-   of the stored ranges selected; the selection goes back as merged ranges. */
+/* The range pickers' lists: one row a number (colours 0 to 256, weights 0 to 31, styles 0
+   to 7), the rows
+   of the stored ranges selected; the selection goes back as merged ranges once the user
+   changed it. The style rows are the standard styles 0 to 7. */
 void toolsToolbox_colourRangesHook(DialogItemMessage* message);
 void toolsToolbox_weightRangesHook(DialogItemMessage* message);
+void toolsToolbox_styleRangesHook(DialogItemMessage* message);
 
 /* Key-ins. */
 void cmd_quillmarsh_dialog_tools(const MSWChar* unparsed);
