@@ -97,12 +97,19 @@ public:
 
     void TearDown() override
     {
+        // the editor's own hook frees its list; this stand-in editor has none
+        ListModel* rows = nullptr;
+        if (MSDialog* editor = mdlDialog_find(FTEDIALOG_ID, nullptr))
+            rows = mdlDialog_listBoxGetListModelP(
+                mdlDialog_itemGetByTypeAndId(editor, RTYPE_ListBox, FTEDIALOG_LISTBOX, 0)->rawItemP);
         for (Int32 id : {FTEDIALOG_ID, TOOLSTOOLBOX_DIALOGID_Display, TOOLSTOOLBOX_DIALOGID_Find, 901, 902})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlDialog_closeCommandQueue(db);
         hostTesting::closeViewWindows();
         hostTesting::runQueue();
         mdlDisplaySet_clear();
+        if (rows)
+            mdlListModel_destroy(rows, true);
         CommandsRun::TearDown();
     }
 
