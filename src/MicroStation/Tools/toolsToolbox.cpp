@@ -195,7 +195,7 @@ bool describeBorderElement(std::wstring* text, const QXP_Clip_Array_Entry& entry
             *text += L"\n";
             *text += description;
         }
-        qxStringDynamic_free(&description);
+        qxStringDynamic_freeW(&description);
     }
     return true;
 }
