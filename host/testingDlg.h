@@ -152,4 +152,8 @@ bool  choosePopupMenuItem(Int32 searchId, std::string* error = nullptr);
    one took the drop. */
 bool dropFiles(const std::vector<std::wstring>& paths);
 
+/* View windows in the window walk (ids -1000 - view), closed together; and the front window. */
+MSWindow* openViewWindow(int view);
+void      closeViewWindows();
+MSWindow* frontWindow();
 } // namespace hostTesting

@@ -612,6 +612,17 @@ int       mdlWindow_dockStateGet(MSWindow* window);
 StatusInt mdlWindow_setDockable(MSWindow* window, bool dockable);
 bool      mdlWindow_isDockable(MSWindow* window);
 MSWindow* mdlWindow_getDockingParent(MSWindow* window);
+/* The window walk: null gives the back-most open window, else the one in front of it (null
+   after the front one). Views are windows but no dialog boxes. */
+MSWindow* mdlWindow_getNext(MSWindow* window);
+bool      mdlWindow_isView(MSWindow* window);
+bool      mdlWindow_isDialogBox(MSWindow* window);
+/* The window the user last turned to (the keyboard focus); null when none is open. */
+MSWindow* mdlWindow_getFocus();
+/* The active tool's settings: opens the Tool Settings dialog (DIALOGID_ToolSettings) and
+   puts the items of the current application's item list in place of its items, the
+   application owning them meanwhile. MDLERR_NOTFOUND without that list. */
+StatusInt mdlDialog_toolSettingsLoad(Int32 itemListId);
 /* Size in pixels of a screen (0, 1, ...). */
 StatusInt mdlWindow_screenSizeGet(int* width, int* height, int screen);
 

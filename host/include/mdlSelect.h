@@ -38,3 +38,7 @@ public:
     bool      IsActive() const;
     bool      IsSelected(ElementRefP ref) const;
 };
+
+/* ---- tbox: declared ahead of its owner's work ---- */
+/* Selects every element of the active model. */
+StatusInt mdlSelect_allElements();

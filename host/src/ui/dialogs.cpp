@@ -3074,3 +3074,101 @@ bool dropFiles(const std::vector<std::wstring>& paths)
 }
 
 } // namespace hostTesting
+
+/* ---- the window walk, view windows and the tools' settings items ---- */
+
+namespace {
+std::vector<std::unique_ptr<MSDialog>>& viewWindows()
+{
+    static std::vector<std::unique_ptr<MSDialog>> views;
+    return views;
+}
+bool isViewWindow(const MSWindow* window)
+{
+    for (const auto& v : viewWindows())
+        if (v.get() == window)
+            return true;
+    return false;
+}
+} // namespace
+
+MSWindow* mdlWindow_getNext(MSWindow* window)
+{
+    auto& open = mgr().open;
+    if (!window)
+        return open.empty() ? nullptr : open.front();
+    auto at = std::find(open.begin(), open.end(), window);
+    if (at == open.end() || ++at == open.end())
+        return nullptr;
+    return *at;
+}
+
+bool mdlWindow_isView(MSWindow* window)
+{
+    return window && isViewWindow(window);
+}
+
+bool mdlWindow_isDialogBox(MSWindow* window)
+{
+    return window && window->open && !isViewWindow(window);
+}
+
+MSWindow* mdlWindow_getFocus()
+{
+    MSDialog* db = mgr().focused;
+    return db && db->open ? db : nullptr;
+}
+
+StatusInt mdlDialog_toolSettingsLoad(Int32 itemListId)
+{
+    const MdlResourceEntry* e = hostUi::appResource(hostUi::current(), RTYPE_DItemList, itemListId);
+    const DialogItemListRsc* list = e ? static_cast<const DialogItemListRsc*>(e->data) : nullptr;
+    if (!list)
+        return MDLERR_NOTFOUND;
+    MSDialog* db = openFind(DIALOGID_ToolSettings);
+    if (!db)
+        db = openDialog(DIALOGID_ToolSettings, false);
+    if (!db)
+        return MDLERR_NOTFOUND;
+    hostUi::Dispatch dispatch;
+    db->owner = hostUi::current();   /* the items' hooks and variables are the tool's */
+    db->items.clear();
+    for (int i = 0; i < list->numItems; ++i)
+    {
+        Item* it = addItem(db, list->items[i]);
+        sendItem(db, it, DITEM_MESSAGE_CREATE);
+        synchItem(db, it);
+        sendItem(db, it, DITEM_MESSAGE_INIT);
+    }
+    return SUCCESS;
+}
+
+namespace hostTesting {
+
+MSWindow* openViewWindow(int view)
+{
+    auto w = std::make_unique<MSDialog>();
+    w->id = -1000 - view;
+    w->owner = nullptr;
+    w->rsc = nullptr;
+    w->title = L"View " + std::to_wstring(view + 1);
+    MSWindow* p = w.get();
+    viewWindows().push_back(std::move(w));
+    mgr().open.push_back(p);
+    return p;
+}
+
+void closeViewWindows()
+{
+    auto& open = mgr().open;
+    for (const auto& v : viewWindows())
+        open.erase(std::remove(open.begin(), open.end(), v.get()), open.end());
+    viewWindows().clear();
+}
+
+MSWindow* frontWindow()
+{
+    return mgr().open.empty() ? nullptr : mgr().open.back();
+}
+
+} // namespace hostTesting

@@ -47,19 +47,19 @@ static const DialogItemRsc textPromptItems[] = {
     {RTYPE_PushButton, ITEMID_Cancel, {140, y, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0}
 
 static const DialogItemRsc colourRangeItems[] = {
-    {RTYPE_ListBox, COLOURRANGES_ITEM_List, {6, 6, 248, 96}, L"Colours", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, COLOURRANGES_ITEM_List, {6, 6, 248, 96}, L"Colours", nullptr, 0xa073, 0, 0, nullptr, 0},
     {RTYPE_Text, COLOURRANGES_ITEM_Text, {6, 108, 248, 12}, L"Colours:", PK "cColourRangesA", 0, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
 
 static const DialogItemRsc weightRangeItems[] = {
-    {RTYPE_ListBox, WEIGHTRANGES_ITEM_List, {6, 6, 248, 96}, L"Weights", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, WEIGHTRANGES_ITEM_List, {6, 6, 248, 96}, L"Weights", nullptr, 0xa074, 0, 0, nullptr, 0},
     {RTYPE_Text, WEIGHTRANGES_ITEM_Text, {6, 108, 248, 12}, L"Weights:", PK "cWeightRangesA", 0, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
 
 static const DialogItemRsc styleRangeItems[] = {
-    {RTYPE_ListBox, STYLERANGES_ITEM_List, {6, 6, 248, 96}, L"Styles", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, STYLERANGES_ITEM_List, {6, 6, 248, 96}, L"Styles", nullptr, 0xa075, 0, 0, nullptr, 0},
     {RTYPE_Text, STYLERANGES_ITEM_Text, {6, 108, 248, 12}, L"Styles:", PK "cStyleRangesA", 0, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
@@ -77,7 +77,7 @@ static const DialogItemRsc levelNameItems[] = {
 };
 
 static const DialogItemRsc featureTableItems[] = {
-    {RTYPE_ListBox, FEATURETABLES_ITEM_List, {6, 6, 248, 114}, L"Feature Tables", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, FEATURETABLES_ITEM_List, {6, 6, 248, 114}, L"Feature Tables", nullptr, 0xa0f5, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
 

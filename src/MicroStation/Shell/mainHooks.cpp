@@ -29,6 +29,7 @@
 #include "conformCommands.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
+#include "toolsToolbox.h"
 #include "userManager.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -155,6 +156,13 @@ static const DialogHookInfo s_hooks[] = {
     {DRAFT_BYRANGES_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftByRangesHooks_dialog)},
     {DRAFT_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(draftByRangesHooks_comboBox)},
     {DRAFT_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(draftByRangesHooks_general)},
+    /* the Tools toolbox */
+    {TOOLSTOOLBOX_HOOK_DisplayDialog, reinterpret_cast<PFDialogHook>(toolsToolbox_displayDialogHook)},
+    {TOOLSTOOLBOX_HOOK_PatternLevel, reinterpret_cast<PFDialogHook>(toolsToolbox_patternLevelHook)},
+    {TOOLSTOOLBOX_HOOK_FeatureTables, reinterpret_cast<PFDialogHook>(toolsToolbox_featureTablesHook)},
+    {TOOLSTOOLBOX_HOOK_ColourRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_colourRangesHook)},
+    {TOOLSTOOLBOX_HOOK_WeightRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_weightRangesHook)},
+    {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
 };
 
 int mainHooks_publishHooks()

@@ -36,6 +36,7 @@
 #include "fGDM.h"
 #include "watermarkDialog.h"
 #include "draftCmd.h"
+#include "toolsToolbox.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -90,6 +91,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(s_messageLists, int(sizeof s_messageLists / sizeof s_messageLists[0]));
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
     add(fGDM_resources, fGDM_resourceCount);
+    add(toolsToolbox_resources, toolsToolbox_resourceCount);
     return all;
 }
 

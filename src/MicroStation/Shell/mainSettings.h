@@ -250,6 +250,9 @@ struct DICTIONARY_SETTINGS_TOOLS
     /* run time, never saved: scratch features of search and replace and of the conform add */
     QXLIB_SYMBOLOGYDIALOG searchFeature, replaceFeature, addFeature;
     struct MSDialog*      pToolsDialog;
+    /* the display tool: its action (0 show only, 1 and 3 select, 2 hide, 4 add to and 5
+       remove from the selection), references included, and whether it runs */
+    Int32                 iDisplayAction, iDisplayIncludeReferences, iFindFilterToolActive;
 };
 
 /* ---- feature table editor --------------------------------------------------------------- */

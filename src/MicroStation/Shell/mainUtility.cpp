@@ -32,6 +32,8 @@
 #include "marker.h"
 #include "toolsLocate.h"
 #include "toolsSet.h"
+#include "toolsHide.h"
+#include "toolsToolbox.h"
 #include "mdlDialog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -592,6 +594,30 @@ static const MdlCommandNumber s_commandNumbers[] = {
     /* the cell selector */
     {cmd_quillmarsh_draftcmd_selectcell_clearfilter, DRAFTCHOOSECELL_CMD_ClearFilter},
     {cmd_quillmarsh_draftcmd_selectcell_clearcache, DRAFTCHOOSECELL_CMD_ClearCache},
+    /* the Tools toolbox */
+    {cmd_quillmarsh_dialog_tools, 0x031A030000000000ULL},
+    {cmd_quillmarsh_conform_hide, 0x0318100000000000ULL},
+    {cmd_quillmarsh_tools_display, 0x0311020000000000ULL},
+    {cmd_quillmarsh_tools_display_start, 0x0311030000000000ULL},
+    {cmd_quillmarsh_tools_display_end, 0x0311040000000000ULL},
+    {cmd_quillmarsh_tools_find, 0x0311050000000000ULL},
+    {cmd_quillmarsh_tools_find_first, 0x0311060000000000ULL},
+    {cmd_quillmarsh_tools_find_next, 0x0311070000000000ULL},
+    {cmd_quillmarsh_tools_hideunused_off, 0x0311110000000000ULL},
+    {cmd_quillmarsh_tools_hideunused_on, 0x0311120000000000ULL},
+    {cmd_quillmarsh_tools_display_clear, 0x0311140000000000ULL},
+    {cmd_quillmarsh_tools_find_expand, 0x0311160000000000ULL},
+    {cmd_quillmarsh_tools_find_shrink, 0x0311170000000000ULL},
+    {cmd_quillmarsh_tools_dialogstofront, 0x03111A0000000000ULL},
+    {cmd_quillmarsh_tools_displaymode_highlight, 0x03111D0100000000ULL},
+    {cmd_quillmarsh_tools_displaymode_flash, 0x03111D0200000000ULL},
+    {cmd_quillmarsh_tools_displaymode_select, 0x03111D0300000000ULL},
+    {cmd_quillmarsh_tools_border_first, 0x03111E0100000000ULL},
+    {cmd_quillmarsh_tools_border_next, 0x03111E0200000000ULL},
+    {cmd_quillmarsh_tools_border_previous, 0x03111E0300000000ULL},
+    {cmd_quillmarsh_tools_border_last, 0x03111E0400000000ULL},
+    {cmd_quillmarsh_tools_patterntest, 0x03111F0000000000ULL},
+    {cmd_quillmarsh_tools_patterntest_run, 0x03111F0100000000ULL},
     {nullptr, 0},
 };
 

@@ -1,0 +1,276 @@
+/* The list hooks of the feature-table picker and the colour, weight and style range pickers. */
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include "dialogResources.h"
+#include "fDict.h"
+#include "ftm.h"
+#include "mainSettings.h"
+#include "mdlStringList.h"
+#include "qxStringDynamic.h"
+#include "qxStringFixed.h"
+#include "server.h"
+#include "toolsToolbox.h"
+#include "users.h"
+
+namespace {
+
+/* The pickers store their list's selection only once the user changed it, so a value
+   typed into a picker's text or set by its caller is not overwritten by the rows shown. */
+bool sTablesChanged = false, sColoursChanged = false, sWeightsChanged = false, sStylesChanged = false;
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+bool sameNoCase(const std::wstring& a, const wchar_t* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+/* Whether name is a member of the comma list, ignoring case. */
+bool inCommaList(const std::wstring& list, const wchar_t* name)
+{
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(L',', start);
+        if (end == std::wstring::npos)
+            end = list.size();
+        const std::wstring member = trimmed(list.substr(start, end - start));
+        if (!member.empty() && sameNoCase(member, name))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::wstring wideOf(const char* text)
+{
+    std::wstring out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p)
+        out += wchar_t(*p);
+    return out;
+}
+
+const MSWChar* rowText(StringListP rows, long row)
+{
+    MSWChar* text = nullptr;
+    return rows && mdlStringList_getMember(&text, nullptr, rows, row) == SUCCESS ? text : nullptr;
+}
+
+void fillTables(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    StringListP                  rows = mdlStringList_create(0, FTM_ROW_INFOFIELDS);
+    if (!rows)
+        return;
+    mdlDialog_listBoxSetStrListP(listBox, rows, 1);
+    if (picker.iTableStoreKind == 1)
+        fDict_copyFilesToSLP(rows, nullptr, nullptr, nullptr, false, picker.cTableStore, picker.cTableDiscipline);
+    else
+        server_copyTablesToSLP(rows, nullptr, nullptr, nullptr, false);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+    const int count = int(mdlStringList_size(rows));
+    if (count == 0)
+        return;
+    mdlDialog_listBoxSelectCells(listBox, 0, count - 1, 0, 0, false, false);
+
+    const UserProfile& user = gSettings.currentUser;
+    const bool         restricted = !(user.iRights & USERS_RIGHT_EditStandard);
+    const std::wstring locked = wideOf(user.cLockedTablesA);
+    const bool         lockRows = restricted && !trimmed(locked).empty();
+    if (lockRows)
+        mdlDialog_listBoxEnableCells(listBox, 0, count - 1, 0, 0, false, false);
+    const std::wstring chosen = picker.pFeatureTables ? picker.pFeatureTables : L"";
+    bool               scrolled = false;
+    for (int row = 0; row < count; ++row)
+    {
+        const MSWChar* name = rowText(rows, row);
+        if (!name)
+            continue;
+        if (inCommaList(chosen, name))
+        {
+            mdlDialog_listBoxSelectCells(listBox, row, row, 0, 0, true, false);
+            if (!scrolled)
+                mdlDialog_listBoxSetTopRow(listBox, row);
+            scrolled = true;
+        }
+        if (lockRows && inCommaList(locked, name))
+            mdlDialog_listBoxEnableCells(listBox, row, row, 0, 0, true, false);
+    }
+}
+
+void storeTables(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    StringListP                  rows = mdlDialog_listBoxGetStrListP(listBox);
+    qxStringDynamic_freeW(&picker.pFeatureTables);
+    const long count = rows ? mdlStringList_size(rows) : 0;
+    bool       first = true;
+    for (long row = 0; row < count; ++row)
+        if (mdlDialog_listBoxCellIsSelected(listBox, int(row), 0))
+            if (const MSWChar* name = rowText(rows, row))
+            {
+                if (!first)
+                    qxStringDynamic_addW(&picker.pFeatureTables, L",");
+                qxStringDynamic_addW(&picker.pFeatureTables, name);
+                first = false;
+            }
+    mdlDialog_listBoxSetStrListP(listBox, nullptr, 1);
+    if (rows)
+        mdlStringList_destroy(rows);
+}
+
+void dropRows(RawItemHdr* listBox)
+{
+    StringListP rows = mdlDialog_listBoxGetStrListP(listBox);
+    mdlDialog_listBoxSetStrListP(listBox, nullptr, 1);
+    if (rows)
+        mdlStringList_destroy(rows);
+}
+
+/* Whether number lies in the ranges text ("1-3,5"). */
+bool inRanges(const char* ranges, int number)
+{
+    const char* p = ranges;
+    while (p && *p)
+    {
+        char* end = nullptr;
+        const long low = std::strtol(p, &end, 10);
+        if (end == p)
+        {
+            p = std::strchr(p, ',');
+            p = p ? p + 1 : nullptr;
+            continue;
+        }
+        long high = low;
+        if (*end == '-')
+        {
+            const char* next = end + 1;
+            high = std::strtol(next, &end, 10);
+            if (end == next)
+                high = low;
+        }
+        if (number >= low && number <= high)
+            return true;
+        p = std::strchr(end, ',');
+        p = p ? p + 1 : nullptr;
+    }
+    return false;
+}
+
+void fillNumbers(RawItemHdr* listBox, int high, const char* ranges)
+{
+    StringListP rows = mdlStringList_create(0, 1);
+    if (!rows)
+        return;
+    for (int n = 0; n <= high; ++n)
+    {
+        long index = 0;
+        wchar_t text[16];
+        std::swprintf(text, 16, L"%d", n);
+        if (mdlStringList_insertMember(&index, rows, -1, 1) == SUCCESS)
+            mdlStringList_setMember(rows, index, text, nullptr);
+    }
+    mdlDialog_listBoxSetStrListP(listBox, rows, 1);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+    for (int n = 0; n <= high; ++n)
+        if (inRanges(ranges, n))
+            mdlDialog_listBoxSelectCells(listBox, n, n, 0, 0, true, false);
+}
+
+template <size_t N>
+void storeNumbers(RawItemHdr* listBox, int high, char (&ranges)[N])
+{
+    StringListP rows = mdlDialog_listBoxGetStrListP(listBox);
+    std::string list;
+    for (int n = 0; rows && n < int(mdlStringList_size(rows)); ++n)
+        if (mdlDialog_listBoxCellIsSelected(listBox, n, 0))
+            list += (list.empty() ? "" : ",") + std::to_string(n);
+    std::snprintf(ranges, N, "%s", list.c_str());
+    qxStringFixed_listFormatAlphaNumericRangeA(ranges, 0, high, true, false, int(N));
+    mdlDialog_listBoxSetStrListP(listBox, nullptr, 1);
+    if (rows)
+        mdlStringList_destroy(rows);
+}
+
+template <size_t N>
+void numbersHook(DialogItemMessage* message, int high, char (&ranges)[N], bool* changed)
+{
+    RawItemHdr* listBox = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    message->msgUnderstood = true;
+    if (message->messageType == DITEM_MESSAGE_CREATE)
+    {
+        *changed = false;
+        fillNumbers(listBox, high, ranges);
+    }
+    else if (message->messageType == DITEM_MESSAGE_STATECHANGED)
+        *changed = true;
+    else if (message->messageType == DITEM_MESSAGE_DESTROY)
+    {
+        if (*changed)
+            storeNumbers(listBox, high, ranges);
+        else
+            dropRows(listBox);
+    }
+    else
+        message->msgUnderstood = false;
+}
+
+} // namespace
+
+void toolsToolbox_featureTablesHook(DialogItemMessage* message)
+{
+    RawItemHdr* listBox = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    message->msgUnderstood = true;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        sTablesChanged = false;
+        fillTables(listBox);
+        break;
+    case DITEM_MESSAGE_STATECHANGED:
+        sTablesChanged = true;
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (sTablesChanged)
+            storeTables(listBox);
+        else
+            dropRows(listBox);
+        break;
+    case DITEM_MESSAGE_BUTTON:
+        if (message->u.button.clicked == 2 && message->u.button.buttonTrans == BUTTONTRANS_UP)
+            mdlDialog_pushButtonPress(message->db, mdlDialog_itemGetByTypeAndId(message->db, RTYPE_PushButton,
+                                                                                ITEMID_OK, 0)->itemIndex);
+        break;
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
+}
+
+void toolsToolbox_colourRangesHook(DialogItemMessage* message)
+{
+    numbersHook(message, 256, gSettings.dialog.pickers.cColourRangesA, &sColoursChanged);
+}
+
+void toolsToolbox_weightRangesHook(DialogItemMessage* message)
+{
+    numbersHook(message, 31, gSettings.dialog.pickers.cWeightRangesA, &sWeightsChanged);
+}
+
+void toolsToolbox_styleRangesHook(DialogItemMessage* message)
+{
+    numbersHook(message, 7, gSettings.dialog.pickers.cStyleRangesA, &sStylesChanged);
+}
