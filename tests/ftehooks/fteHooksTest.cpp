@@ -30,10 +30,12 @@
 #include "host/test_dgn_fixture.h"
 #include "host/testing.h"
 #include "host/testingDlg.h"
+#include "host/testingText.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
+#include "mdlModelRef.h"
 #include "qxComboBox.h"
 #include "qxFile.h"
 #include "qxList.h"
@@ -683,6 +685,150 @@ TEST_F(StylePicker, MissingArgumentsOrAListlessPickerAreRefused)
     EXPECT_EQ(QX_ERROR, fteHooks_synchLineStyleByLevel(combo, style, nullptr, model3d));
     EXPECT_EQ(QX_ERROR, fteHooks_synchLineStyleByLevel(combo, style, "Dotted", nullptr));
     EXPECT_STREQ("ByLevel", style);
+}
+
+} // namespace ftehookstest
+
+namespace ftehookstest {
+
+// ---- the text and dimension style combo boxes ----
+
+const DialogItemRsc kStyleItems[] = {
+    {RTYPE_ComboBox, 38012, {5, 5, 120, 20}, L"Text style", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38013, {5, 30, 120, 20}, L"Dimension style", nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogBoxRsc kStyleDialog = {322, L"Styles", 0, 0, {0, 0, 200, 100}, kStyleItems, 2};
+const MdlResourceEntry kStyleEntries[] = {{RTYPE_DialogBox, 322, &kStyleDialog, sizeof kStyleDialog}};
+const MdlResourceTable kStyleResources = {kStyleEntries, 1};
+
+class StyleCombos : public dgntest::DgnFixture
+{
+protected:
+    void SetUp() override
+    {
+        DgnFixture::SetUp();
+        app = hostTesting::attachApplication(L"FTESTYLETEST", &kStyleResources);
+        db = mdlDialog_open(0, 322);
+        ASSERT_NE(nullptr, db);
+    }
+    void TearDown() override
+    {
+        symbologyDialog = *saved;
+        mdlWindow_close(db, 0);
+        hostTesting::unloadApplication(app, 0);
+        DgnFixture::TearDown();
+    }
+    void choose(Int32 id)
+    {
+        DialogItemMessage m = qmtest::itemMessage(db, RTYPE_ComboBox, id, DITEM_MESSAGE_STATECHANGED);
+        m.u.stateChanged.reallyChanged = 1;
+        fteHooks_comboBox(&m);
+        EXPECT_TRUE(m.msgUnderstood);
+    }
+    MdlDescP app = nullptr;
+    MSDialog* db = nullptr;
+    std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> saved = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(symbologyDialog);
+};
+
+TEST_F(StyleCombos, ATextStyleSuppliesTheTextValues)
+{
+    TextParamWide params{};
+    params.lineSpacing = 500;
+    const std::vector<UInt8> entry = hostTesting::textStyleEntry(params, 2000, 3000);
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_TextStyle, 5, L"STD", entry.data(),
+                                                   int(entry.size())));
+    const double uors = mdlModelRef_getUorPerMaster(model3d);
+    ASSERT_GT(uors, 0);
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    struct Case { const char* style; bool read; } cases[] = {{"STD", true}, {"std", true}, {"none", false},
+                                                               {"Missing", false}};
+    for (const Case& c : cases)
+    {
+        std::strcpy(r.cTextStyleA, c.style);
+        r.dTextWidth = r.dTextHeight = r.dLineSpacing = -1;
+        r.iColour = 6;
+        r.iTextColour = 9;
+        r.iTextColourDiffers = 1;
+        choose(38012);
+        if (!c.read)
+        {
+            EXPECT_EQ(-1, r.dTextWidth) << c.style;
+            EXPECT_EQ(1, r.iTextColourDiffers) << c.style;
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(2000 * uors, r.dTextWidth) << c.style;
+        EXPECT_DOUBLE_EQ(3000 * uors, r.dTextHeight) << c.style;
+        EXPECT_DOUBLE_EQ(500 / uors, r.dLineSpacing) << c.style;
+        EXPECT_EQ(0, r.dSlant) << c.style;
+        // a style without a colour of its own: the override is the required colour
+        EXPECT_EQ(0, r.iTextColourDiffers) << c.style;
+        EXPECT_EQ(6, r.iTextColour) << c.style;
+    }
+}
+
+TEST_F(StyleCombos, NoDimensionStyleIsStoredAsStyleNone)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    for (const char* name : {"", "Style (none)"})
+    {
+        std::strcpy(r.cDimStyleA, name);
+        choose(38013);
+        EXPECT_STREQ("Style (none)", r.cDimStyleA) << "'" << name << "'";
+    }
+}
+
+} // namespace ftehookstest
+
+namespace ftehookstest {
+
+// ---- the option dialogs' tab pages ----
+
+TEST(FteHooksTabPages, EachOptionDialogKeepsItsLastPage)
+{
+    const DICTIONARY_SETTINGS_FTE saved = gSettings.dialog.fte;
+    struct Case { Int32 dialog; Int32* kept; } cases[] = {
+        {2, &gSettings.dialog.fte.iLastCellTabPage},   {3, &gSettings.dialog.fte.iLastTextTabPage},
+        {4, &gSettings.dialog.fte.iLastLinearTabPage}, {8, &gSettings.dialog.fte.iLastLinearTabPage},
+        {48, &gSettings.dialog.fte.iLastDimTabPage},   {99, nullptr},
+    };
+    auto message = [](Int32 dialog, int type) {
+        DialogItemMessage m{};
+        m.messageType = type;
+        m.dialogId = dialog;
+        m.itemIndex = -1;
+        m.msgUnderstood = true;
+        return m;
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.dialog.fte = saved;
+        if (c.kept)
+            *c.kept = 0;
+        DialogItemMessage init = message(c.dialog, DITEM_MESSAGE_INIT);
+        fteHooks_tabPageList(&init);
+        DialogItemMessage set = message(c.dialog, DITEM_MESSAGE_SETSTATE);
+        set.u.value.value.formatType = FMT_LONG;
+        set.u.value.value.value.lVal = 3;
+        fteHooks_tabPageList(&set);
+        DialogItemMessage get = message(c.dialog, DITEM_MESSAGE_GETSTATE);
+        fteHooks_tabPageList(&get);
+        EXPECT_TRUE(get.u.value.hookHandled) << c.dialog;
+        if (c.kept)
+        {
+            EXPECT_EQ(3, *c.kept) << c.dialog;
+            EXPECT_EQ(3, get.u.value.value.value.lVal) << c.dialog;
+        }
+        // once the pages are gone a value set is not kept
+        DialogItemMessage destroy = message(c.dialog, DITEM_MESSAGE_DESTROY);
+        fteHooks_tabPageList(&destroy);
+        set.u.value.value.value.lVal = 1;
+        fteHooks_tabPageList(&set);
+        if (c.kept)
+        {
+            EXPECT_EQ(3, *c.kept) << c.dialog;
+        }
+    }
+    gSettings.dialog.fte = saved;
 }
 
 } // namespace ftehookstest
