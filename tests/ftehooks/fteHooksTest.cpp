@@ -16,6 +16,7 @@
 #include "common/itemMessage.h"
 #include "common/roadsAndBuildings.h"
 #include "common/tempFolder.h"
+#include "draftHooks.h"
 #include "featureListBox.h"
 #include "featureTables.h"
 #include "fteCommands.h"
@@ -829,6 +830,70 @@ TEST(FteHooksTabPages, EachOptionDialogKeepsItsLastPage)
         }
     }
     gSettings.dialog.fte = saved;
+}
+
+} // namespace ftehookstest
+
+namespace ftehookstest {
+
+// ---- the filter-mode buttons of the editor and of the Conform dialog ----
+
+const DialogItemRsc kModeEditorItems[] = {
+    {RTYPE_ListBox, FTEDIALOG_LISTBOX, {5, 5, 120, 100}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, 36434, {5, 110, 120, 12}, L"Filter", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35373, {5, 125, 60, 12}, L"Name", nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogItemRsc kModeConformItems[] = {
+    {RTYPE_Text, 36605, {5, 5, 120, 12}, L"Filter", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35373, {5, 20, 60, 12}, L"Name", nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogBoxRsc kModeEditor = {FTEDIALOG_ID, L"Editor", 0, 0, {0, 0, 200, 150}, kModeEditorItems, 3};
+const DialogBoxRsc kModeConform = {30, L"Conform", 0, 0, {0, 0, 200, 60}, kModeConformItems, 2};
+const MdlResourceEntry kModeEntries[] = {{RTYPE_DialogBox, FTEDIALOG_ID, &kModeEditor, sizeof kModeEditor},
+                                         {RTYPE_DialogBox, 30, &kModeConform, sizeof kModeConform}};
+const MdlResourceTable kModeResources = {kModeEntries, 2};
+
+TEST(FteHooksFilterMode, TheEditorTakesTheModeAndTheConformDialogEnablesItsFilter)
+{
+    const DICTIONARY_SETTINGS_FTE_FILTER savedFilter = gSettings.dialog.fte.filter;
+    const Int32 savedMode = gSettings.dialog.draft.iActiveFilter;
+    const bool  savedOn = gSettings.dialog.conform.filter.biOn;
+    MdlDescP app = hostTesting::attachApplication(L"FTEMODETEST", &kModeResources);
+    hostTesting::setCurrentApplication(app);
+    MSDialog* editor = mdlDialog_open(0, FTEDIALOG_ID);
+    MSDialog* conform = mdlDialog_open(0, 30);
+    ASSERT_NE(nullptr, editor);
+    ASSERT_NE(nullptr, conform);
+    auto change = [](MSDialog* db) {
+        DialogItemMessage m = qmtest::itemMessage(db, RTYPE_ToggleButton, 35373, DITEM_MESSAGE_STATECHANGED);
+        m.u.stateChanged.reallyChanged = 1;
+        draftHooks_textHook(&m);
+    };
+    auto enabled = [](MSDialog* db, Int32 id) {
+        return mdlDialog_itemGetEnabledState(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, id, 0)->itemIndex);
+    };
+    struct Case { Int32 mode; bool conformFilterOn; bool editorText; bool conformText; } cases[] = {
+        {2, true, true, true}, {0, true, false, false}, {3, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.dialog.draft.iActiveFilter = c.mode;
+        gSettings.dialog.conform.filter.biOn = c.conformFilterOn;
+        gSettings.dialog.fte.filter.iFilterType = -1;
+        change(editor);
+        EXPECT_EQ(c.mode, gSettings.dialog.fte.filter.iFilterType) << c.mode;
+        EXPECT_EQ(c.editorText, enabled(editor, 36434)) << c.mode;
+        gSettings.dialog.fte.filter.iFilterType = -1;
+        change(conform);
+        EXPECT_EQ(-1, gSettings.dialog.fte.filter.iFilterType) << c.mode;   // the editor's own stays
+        EXPECT_EQ(c.conformText, enabled(conform, 36605)) << c.mode;
+    }
+    mdlWindow_close(conform, 0);
+    mdlWindow_close(editor, 0);
+    hostTesting::unloadApplication(app, 0);
+    gSettings.dialog.fte.filter = savedFilter;
+    gSettings.dialog.draft.iActiveFilter = savedMode;
+    gSettings.dialog.conform.filter.biOn = savedOn;
 }
 
 } // namespace ftehookstest
