@@ -842,12 +842,13 @@ const DialogItemRsc kModeEditorItems[] = {
     {RTYPE_ListBox, FTEDIALOG_LISTBOX, {5, 5, 120, 100}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_Text, 36434, {5, 110, 120, 12}, L"Filter", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, 35373, {5, 125, 60, 12}, L"Name", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 39966, {130, 110, 20, 12}, L"Clear", nullptr, 0, 0, 0, nullptr, 0},
 };
 const DialogItemRsc kModeConformItems[] = {
     {RTYPE_Text, 36605, {5, 5, 120, 12}, L"Filter", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, 35373, {5, 20, 60, 12}, L"Name", nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc kModeEditor = {FTEDIALOG_ID, L"Editor", 0, 0, {0, 0, 200, 150}, kModeEditorItems, 3};
+const DialogBoxRsc kModeEditor = {FTEDIALOG_ID, L"Editor", 0, 0, {0, 0, 200, 150}, kModeEditorItems, 4};
 const DialogBoxRsc kModeConform = {30, L"Conform", 0, 0, {0, 0, 200, 60}, kModeConformItems, 2};
 const MdlResourceEntry kModeEntries[] = {{RTYPE_DialogBox, FTEDIALOG_ID, &kModeEditor, sizeof kModeEditor},
                                          {RTYPE_DialogBox, 30, &kModeConform, sizeof kModeConform}};
@@ -894,6 +895,44 @@ TEST(FteHooksFilterMode, TheEditorTakesTheModeAndTheConformDialogEnablesItsFilte
     gSettings.dialog.fte.filter = savedFilter;
     gSettings.dialog.draft.iActiveFilter = savedMode;
     gSettings.dialog.conform.filter.biOn = savedOn;
+}
+
+} // namespace ftehookstest
+
+namespace ftehookstest {
+
+TEST(FteHooksFilterText, TheFilterTextFollowsTheModeAndTheClearIconTheString)
+{
+    const DICTIONARY_SETTINGS_FTE_FILTER savedFilter = gSettings.dialog.fte.filter;
+    const Int32 savedMode = gSettings.dialog.draft.iActiveFilter;
+    MdlDescP app = hostTesting::attachApplication(L"FTETEXTTEST", &kModeResources);
+    hostTesting::setCurrentApplication(app);
+    MSDialog* editor = mdlDialog_open(0, FTEDIALOG_ID);
+    ASSERT_NE(nullptr, editor);
+    auto enabled = [editor](UInt32 type, Int32 id) {
+        return mdlDialog_itemGetEnabledState(editor, mdlDialog_itemGetByTypeAndId(editor, type, id, 0)->itemIndex);
+    };
+    struct Case { Int32 type; const char* text; bool textOn; bool clearOn; } cases[] = {
+        {2, "Kerb", true, true}, {0, "Kerb", false, true}, {1, "", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.dialog.fte.filter.iFilterType = c.type;
+        std::strcpy(gSettings.dialog.fte.filter.cStringFilterA, c.text);
+        gSettings.dialog.draft.iActiveFilter = -1;
+        DialogItemMessage synch = qmtest::itemMessage(editor, RTYPE_Text, 36434, DITEM_MESSAGE_SYNCHRONIZE);
+        fteHooks_text(&synch);
+        EXPECT_EQ(c.type, gSettings.dialog.draft.iActiveFilter) << c.type;
+        EXPECT_EQ(c.textOn, enabled(RTYPE_Text, 36434)) << c.type;
+        DialogItemMessage changed = qmtest::itemMessage(editor, RTYPE_Text, 36434, DITEM_MESSAGE_STATECHANGED);
+        changed.u.stateChanged.reallyChanged = 1;
+        fteHooks_text(&changed);
+        EXPECT_EQ(c.clearOn, enabled(RTYPE_PushButton, 39966)) << "'" << c.text << "'";
+    }
+    mdlWindow_close(editor, 0);
+    hostTesting::unloadApplication(app, 0);
+    gSettings.dialog.fte.filter = savedFilter;
+    gSettings.dialog.draft.iActiveFilter = savedMode;
 }
 
 } // namespace ftehookstest
