@@ -182,6 +182,9 @@ enum
     DITEM_MESSAGE_STATECHANGED = 71, DITEM_MESSAGE_INIT = 73, DITEM_MESSAGE_BALLOON = 76,
     DITEM_MESSAGE_BEFOREPOPUP = 81,   /* a combo box's list, or a tree's row (u.treeExpand), is about to open */
 };
+/* A key pressed in a list box (u.keystroke: the key code, control keys 1 to 26), and a
+   combo box's value set from its variable. */
+enum { DITEM_MESSAGE_KEYPRESS = 58, DITEM_MESSAGE_VALUESET = 56 };
 /* Button numbers and transitions. */
 #define DATAPNT_BUTTON 512
 #define RESET_BUTTON   515
@@ -216,7 +219,7 @@ struct DialogMessage
         struct { bool createFailed; UInt32 interests; } create;
         struct { int actionType; } actionButton;           /* ACTIONBUTTON: the action that closes */
         /* BEFOREDESTROY: set when the user closes the window, clear when a program does */
-        struct { bool byUser; } beforeDestroy;
+        struct { bool byUser; bool cancel; } beforeDestroy;   /* cancel: the hook keeps the dialog open */
         struct { int whichCorners; BSIRect oldContent, newContent; UInt8 forceCompleteRedraw; } resize;
         /* WINDOWMOVING: the size (pixels) the user drags to; a hook that adjusts it sets
            handled and the host takes the size back */

@@ -12,6 +12,9 @@ StatusInt mdlSelect_removeElement(UInt32 filePos, DgnModelRefP model, bool displ
 bool      mdlSelect_isElementSelected(UInt32 filePos, DgnModelRefP model);
 /* empties the selection set */
 void      mdlSelect_freeAll();
+/* adds every undeleted top-level graphic element of the active model; the number selected
+   after (0 without an active model) */
+int       mdlSelect_allElements();
 /* The positions and models of the selected elements, in the order added, as two new blocks
    of the host's heap (free each with dlmSystem_mdlFree) and their count. MDLERR_BADARG for a
    null output, MDLERR_NOTFOUND for an empty set (the outputs null and 0). */
@@ -38,7 +41,3 @@ public:
     bool      IsActive() const;
     bool      IsSelected(ElementRefP ref) const;
 };
-
-/* ---- tbox: declared ahead of its owner's work ---- */
-/* Selects every element of the active model. */
-StatusInt mdlSelect_allElements();

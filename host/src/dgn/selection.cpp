@@ -7,6 +7,7 @@
 #include "host/testingScan.h"
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
+#include "mdlModelRef.h"
 #include "mdlSelect.h"
 
 using namespace dgn;
@@ -158,6 +159,18 @@ void clearSelection()
 void mdlSelect_freeAll()
 {
     selection() = Selection{};
+}
+
+int mdlSelect_allElements()
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    DgnModel* m = modelOfRef(active);
+    if (!m)
+        return 0;
+    for (ElementRefBase& slot : m->slots)
+        if (countsAsGraphic(m, slot))
+            add(&slot, active);
+    return int(selection().order.size());
 }
 
 StatusInt mdlSelect_returnPositions(UInt32** positions, DgnModelRefP** models, int* count)

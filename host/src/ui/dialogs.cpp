@@ -506,8 +506,15 @@ void closeNow(MSDialog* db)
     hostUi::Dispatch dispatch;
     db->open = false;   /* hooks below see a dialog that is going */
     ++db->hookDepth;
-    sendDialog(db, DIALOG_MESSAGE_BEFOREDESTROY,
-               [db](DialogMessage& m) { m.u.beforeDestroy.byUser = db->closingByUser; });
+    const DialogMessage before = sendDialog(db, DIALOG_MESSAGE_BEFOREDESTROY,
+                                            [db](DialogMessage& m) { m.u.beforeDestroy.byUser = db->closingByUser; });
+    if (before.u.beforeDestroy.cancel)
+    {
+        db->open = true;
+        db->pendingClose = false;
+        --db->hookDepth;
+        return;
+    }
     for (auto& it : db->items)
         sendItem(db, it.get(), DITEM_MESSAGE_DESTROY);
     sendDialog(db, DIALOG_MESSAGE_DESTROY);

@@ -697,6 +697,30 @@ void draftHooks_pulldownButton(DialogItemMessage* message)
 
 /* ---- filter text and filter-mode buttons ---- */
 
+/* A filter-mode button outside the Drafting dialogs: the editor takes the mode as its
+   list's filter type, the Conform dialog only enables its filter text by it. */
+static void dhOtherFilterModeChanged(MSDialog* db, Int32 dialogId, Int32 itemId, Int32 mode)
+{
+    if (dialogId == FTEDIALOG_ID && itemId >= DRAFTHOOKS_ITEM_FilterModeFirst &&
+        itemId <= DRAFTHOOKS_ITEM_FilterModeLast)
+    {
+        DICTIONARY_SETTINGS_FTE_FILTER& filter = gSettings.dialog.fte.filter;
+        filter.iFilterType = mode;
+        if (RawItemHdr* list = fteDialog_getListBoxP())
+            dialog_refreshFeatureListBox(list, gSettings.featureForest, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL,
+                                         FEATURELIST_MASK_ALL, filter.cStringFilterA, filter.iFilterType, true, true,
+                                         true, true);
+        if (DialogItem* text = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, DRAFTHOOKS_ITEM_EditorFilterText, 0))
+            mdlDialog_itemSetEnabledState(db, text->itemIndex, mode != 0, false);
+    }
+    else if (dialogId == DRAFTHOOKS_DIALOG_Conform)
+    {
+        if (DialogItem* text = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, DRAFTHOOKS_ITEM_ConformFilterText, 0))
+            mdlDialog_itemSetEnabledState(db, text->itemIndex, gSettings.dialog.conform.filter.biOn && mode != 0,
+                                          false);
+    }
+}
+
 void draftHooks_textHook(DialogItemMessage* message)
 {
     message->msgUnderstood = true;
@@ -728,7 +752,11 @@ void draftHooks_textHook(DialogItemMessage* message)
         bool modeButton = item->id == DRAFTHOOKS_ITEM_FilterMode ||
                           (item->id >= DRAFTHOOKS_ITEM_FilterModeFirst && item->id <= DRAFTHOOKS_ITEM_FilterModeLast);
         if (!((isFilterText && inDrafting) || (modeButton && dhIsDraftingDialogId(message->dialogId))))
+        {
+            if (modeButton)
+                dhOtherFilterModeChanged(db, message->dialogId, item->id, draft.iActiveFilter);
             break;
+        }
         int index = draftDialog_getSlot(db);
         if (index < 0)
             break;

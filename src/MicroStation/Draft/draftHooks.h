@@ -23,6 +23,10 @@
 #define DRAFTHOOKS_ITEM_FilterModeFirst 35372   /* 35372 to 35375, and 35300 */
 #define DRAFTHOOKS_ITEM_FilterModeLast  35375
 #define DRAFTHOOKS_ITEM_FilterMode      35300
+/* the filter texts of the editor and of the Conform dialog (30) that the mode buttons enable */
+#define DRAFTHOOKS_ITEM_EditorFilterText  36434
+#define DRAFTHOOKS_DIALOG_Conform         30
+#define DRAFTHOOKS_ITEM_ConformFilterText 36605
 
 #define DRAFTHOOKS_CMD_RebuildMenus     0x031B0A0000000000ULL
 #define DRAFTHOOKS_CMD_DialogsToFront   0x03111A0000000000ULL

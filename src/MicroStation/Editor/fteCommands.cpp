@@ -981,9 +981,9 @@ void fte_forwardImportXmlDictionary(const MSWChar*)
     fXmlDict_importDictionary();
 }
 
-void fte_forwardVORNELMenu(const MSWChar* unparsed)
+void fte_forwardVORNELMenu(const MSWChar*)
 {
-    fteHooks_processVORNELMenu(unparsed);
+    fteHooks_processVORNELMenu();
 }
 
 void fte_doNothing(const MSWChar*) {}

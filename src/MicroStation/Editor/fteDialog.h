@@ -40,3 +40,10 @@ MSDialog* fteDialog_getFeatureOptions();
 /* Chooses the working copy's cell from its library. Not available in this version: logs
    the line naming itself and returns QX_ERROR. */
 int fteDialog_browseCell();
+
+/* ---- owned by the editor dialog's layout; declared here until it lands ---- */
+/* Lays the editor out for a new size in pixels. 0; nothing happens without its list. */
+int fteDialog_resize(MSDialog* dialog, int width, int height);
+/* The first open option dialog of the editor, or null; tabPageId (may be null) receives
+   the active page of its tab list. */
+MSDialog* fteDialog_getFeatureOptions(int* tabPageId);

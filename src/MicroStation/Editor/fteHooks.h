@@ -2,6 +2,39 @@
 #pragma once
 #include "mdlTypes.h"
 
-/* The editor's VORNEL menu, for the rest of its key-in. Not available in this version:
-   logs the line naming itself and returns QX_ERROR. */
-int fteHooks_processVORNELMenu(const MSWChar* unparsed);
+struct DialogMessage;
+struct DialogItemMessage;
+
+/* Hook ids the editor's resources name. */
+#define FTEHOOKS_HOOK_Dialog            0xa029   /* the editor, dialog 1 */
+#define FTEHOOKS_HOOK_ListBox           0xa02c   /* the feature list 36800 */
+#define FTEHOOKS_HOOK_ComboBox          0xa02d   /* the symbology combo boxes */
+#define FTEHOOKS_HOOK_TabPageList       0xa07a   /* each option dialog's tab pages */
+#define FTEHOOKS_HOOK_Text              0xa088   /* the filter text 36434 */
+#define FTEHOOKS_HOOK_SelectButton      0xa04a   /* push buttons 34065 and 34066 */
+#define FTEHOOKS_HOOK_StateChanged      0xa048   /* items that re-synchronise the level pickers */
+#define FTEHOOKS_HOOK_SetDialog         0xa057   /* the multi-set symbology dialog */
+#define FTEHOOKS_HOOK_TextStyleAdvanced 0xa044   /* the advanced text-style item */
+
+/* the VORNEL status entry of the editor's menu and its place */
+#define FTEHOOKS_MENU_VORNEL            33520
+#define FTEHOOKS_MENUITEM_VORNELStatus  33716
+
+void fteHooks_dialog(DialogMessage* message);
+void fteHooks_listBox(DialogItemMessage* message);
+void fteHooks_comboBox(DialogItemMessage* message);
+void fteHooks_tabPageList(DialogItemMessage* message);
+void fteHooks_text(DialogItemMessage* message);
+void fteHooks_selectButton(DialogItemMessage* message);
+void fteHooks_stateChanged(DialogItemMessage* message);
+void fteHooks_setDialog(DialogMessage* message);
+void fteHooks_textStyleAdvanced(DialogItemMessage* message);
+
+/* Toggles the VORNEL status of the table selected in the Feature Table Manager (its text,
+   the entry's mark and its modified flag) for a logged-in user who may edit. 0; the
+   host's status when the editor's menu has no VORNEL status entry. */
+int fteHooks_processVORNELMenu();
+/* Appends a separator and the "~VORNEL Status" entry to the editor's menu 33520, marked
+   when the selected table is VORNEL; only for a logged-in user who may edit, while the
+   editor is open with that menu. */
+void fteHooks_insertVORNELStatusMenuItem();

@@ -21,3 +21,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
    no row is selected or the dialog is cancelled. Not available in this version: logs so
    and gives QX_ERROR. */
 int fteSet_multiSetSymbology(QXLIB_SYMBOLOGYFEATURE* forest, FTE_MULTISET_FLAGS switches);
+
+/* ---- owned by the multi-set dialog; declared here until it lands ---- */
+struct MSDialog;
+/* Refreshes dialog 55's items for the working copy and the flags. 0; 32768 for a missing
+   argument. */
+int fteSet_updateItems(MSDialog* dialog, QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);

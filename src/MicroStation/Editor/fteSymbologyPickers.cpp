@@ -3,6 +3,7 @@
 #include <string>
 #include "featureRecord.h"
 #include "featureSymbText.h"
+#include "fteDialog.h"
 #include "fteDialogAccess.h"
 #include "mdlModelRef.h"
 #include "qxComboBox.h"
@@ -34,11 +35,35 @@ int fteHooks_buildV8SymbologyPickers(MSDialog* db, Int32 comboId, RawItemHdr* co
     return status;
 }
 
+/* the option dialogs' pickers in the order they are rebuilt */
+static const struct
+{
+    Int32    id;
+    unsigned kind;
+} kFteOptionPickers[] = {
+    {38008, QXCOMBOBOX_COLOURS},    {38019, QXCOMBOBOX_COLOURS},    {38014, QXCOMBOBOX_COLOURS},
+    {38022, QXCOMBOBOX_COLOURS},    {38025, QXCOMBOBOX_COLOURS},    {38011, QXCOMBOBOX_FILLS},
+    {38010, QXCOMBOBOX_LINESTYLES}, {38024, QXCOMBOBOX_LINESTYLES}, {38021, QXCOMBOBOX_LINESTYLES},
+    {38009, QXCOMBOBOX_WEIGHTS},    {38023, QXCOMBOBOX_WEIGHTS},    {38026, QXCOMBOBOX_WEIGHTS},
+    {38020, QXCOMBOBOX_WEIGHTS},
+};
+
+/* every picker the open option dialog has, whatever the working copy holds */
+static int fteSyncOptionPickers(MSDialog* options, DgnModelRefP model, unsigned* levelId, bool rebuild, int status)
+{
+    for (const auto& picker : kFteOptionPickers)
+        if (mdlDialog_itemGetByTypeAndId(options, RTYPE_ComboBox, picker.id, 0))
+            status = fteHooks_buildV8SymbologyPickers(options, picker.id, nullptr, model, picker.kind, rebuild, 1,
+                                                      levelId);
+    return status;
+}
+
 int fteHooks_syncV8SymbologyByLevel(DgnModelRefP model, unsigned* levelId, bool rebuild)
 {
     MSDialog* db = fteDialog_getDBP();
+    MSDialog* options = fteDialog_getFeatureOptions(nullptr);
     if (!db)
-        return QX_ERROR;
+        return options ? fteSyncOptionPickers(options, model, levelId, rebuild, QX_ERROR) : QX_ERROR;
     const QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
     wchar_t style[sizeof r.cLineStyleA + 1];
     qxData_wideFromCp1252Field(style, sizeof r.cLineStyleA + 1, r.cLineStyleA, sizeof r.cLineStyleA);
@@ -53,5 +78,5 @@ int fteHooks_syncV8SymbologyByLevel(DgnModelRefP model, unsigned* levelId, bool 
     if (Int32(r.iWeight) == -1)
         status = fteHooks_buildV8SymbologyPickers(db, FTE_ITEM_Weight, nullptr, model, QXCOMBOBOX_WEIGHTS, rebuild, 1,
                                                   levelId);
-    return status;
+    return options ? fteSyncOptionPickers(options, model, levelId, rebuild, status) : status;
 }

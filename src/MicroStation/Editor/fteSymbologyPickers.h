@@ -11,12 +11,12 @@
 int fteHooks_buildV8SymbologyPickers(MSDialog* db, Int32 comboId, RawItemHdr* combo, DgnModelRefP model,
                                      unsigned kind, bool build, int columns, unsigned* levelId);
 /* Rebuilds the editor's level picker and, where the working copy is ByLevel, its colour,
-   line-style and weight pickers for the level. The status of the last rebuild; QX_ERROR
-   while the editor is closed. */
+   line-style and weight pickers for the level, then every symbology picker of the open
+   option dialog. The status of the last rebuild; QX_ERROR while neither is open. */
 int fteHooks_syncV8SymbologyByLevel(DgnModelRefP model, unsigned* levelId, bool rebuild);
-
-/* ---- draft by ranges: names it borrows from the editor hooks ---- */
-/* Re-synchronises a line-style picker (its raw item) to the level of the model and, when
-   the style text is ByLevel, rewrites it as the level's style followed by "ByLevel" (at most
-   64 characters). 0; QX_ERROR for a missing argument or a combo box without a list. */
-int fteHooks_synchLineStyleByLevel(RawItemHdr* combo, char* lineStyle, const char* levelName, DgnModelRefP model);
+/* Keeps a line-style picker in line with the named level (8 bits): its list is synchronised
+   to the level when the name resolves (level library and references searched too); a
+   ByLevel styleText (64 bytes) becomes the level's style text with "ByLevel" and the
+   picker shows its first row. 0; QX_ERROR for a missing argument or a picker without a
+   list. */
+int fteHooks_synchLineStyleByLevel(RawItemHdr* combo, char* styleText, const char* levelName, DgnModelRefP model);

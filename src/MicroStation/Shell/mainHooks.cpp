@@ -25,6 +25,7 @@
 #include "featureEdit.h"
 #include "fileCSVPreview.h"
 #include "fileHooks.h"
+#include "fteHooks.h"
 #include "ftmDialog.h"
 #include "conformCommands.h"
 #include "loginDialog.h"
@@ -147,6 +148,16 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSMESSAGES_HOOK_Dialog, toolsMessagesHooks_dialog},
     {TOOLSMESSAGES_HOOK_Items, toolsMessagesHooks_items},
     {TOOLSMESSAGES_HOOK_ListBox, toolsMessagesHooks_listBox},
+    /* the feature table editor */
+    {FTEHOOKS_HOOK_Dialog, reinterpret_cast<PFDialogHook>(fteHooks_dialog)},
+    {FTEHOOKS_HOOK_ListBox, reinterpret_cast<PFDialogHook>(fteHooks_listBox)},
+    {FTEHOOKS_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(fteHooks_comboBox)},
+    {FTEHOOKS_HOOK_TabPageList, reinterpret_cast<PFDialogHook>(fteHooks_tabPageList)},
+    {FTEHOOKS_HOOK_Text, reinterpret_cast<PFDialogHook>(fteHooks_text)},
+    {FTEHOOKS_HOOK_SelectButton, reinterpret_cast<PFDialogHook>(fteHooks_selectButton)},
+    {FTEHOOKS_HOOK_StateChanged, reinterpret_cast<PFDialogHook>(fteHooks_stateChanged)},
+    {FTEHOOKS_HOOK_SetDialog, reinterpret_cast<PFDialogHook>(fteHooks_setDialog)},
+    {FTEHOOKS_HOOK_TextStyleAdvanced, reinterpret_cast<PFDialogHook>(fteHooks_textStyleAdvanced)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -317,6 +317,11 @@ struct DICTIONARY_SETTINGS_FTE
     DICTIONARY_SETTINGS_FTE_TAGS    tags;
     DICTIONARY_SETTINGS_FTE_BALLOON balloon;
     /* run time, never saved */
+    bool  bSuppressLockWarning;  /* the table-locked warning is not shown again */
+    bool  bLockReadOnly;         /* a table's lock was held by somebody else */
+    bool  bTabPagesLoaded;       /* an option dialog's tab pages are initialised */
+    bool  bSelectedElements;     /* the editor selected the model's elements */
+    UInt8 multiSetFlags[36];     /* the multi-set dialog's flags while it is open */
     Int32 iClipboardOperation;   /* 1 copy, 2 cut; process-wide */
     struct MSDialog* pRunDialog;
     void*            pRunData;

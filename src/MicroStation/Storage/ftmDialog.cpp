@@ -874,7 +874,9 @@ int ftmDialog_updateDialog(MSDialog* dialog, bool recreateList)
     bool versioning = false, vornel = false;
     qxConfig_getBoolean(TEXT("_QUILLMARSH_USEDICTVERSIONING"), &versioning);
     qxConfig_getBoolean(TEXT("_QUILLMARSH_SUPPORT_VORNEL"), &vornel);
-    fteDialog_openedReadOnly(&ftm.biOpenReadOnly);
+    // an editor that could not lock a table stays read-only whatever the option says
+    const UInt8 readOnly = ftm.biOpenReadOnly || gSettings.dialog.fte.bLockReadOnly;
+    fteDialog_openedReadOnly(&readOnly);
     ftm.selected.iNumFeatures = 0;
 
     const ModelBrand brand;

@@ -488,7 +488,7 @@ void cmd_quillmarsh_tools_display(const MSWChar*)
         return;
     }
     featureListBox_getSelections(gSettings.featureForest, listBox, true, false);
-    if (action == 2 && mdlSelect_allElements() != SUCCESS)
+    if (action == 2 && mdlSelect_allElements() <= 0)
     {
         /* without everything selected the view would show nothing at all */
         mdlView_updateSingle(view);
