@@ -152,4 +152,7 @@ bool  choosePopupMenuItem(Int32 searchId, std::string* error = nullptr);
    one took the drop. */
 bool dropFiles(const std::vector<std::wstring>& paths);
 
+/* The balloon text an item was given (mdlDialog_rItemBalloonTextSet); empty when none. */
+std::wstring itemBalloonText(MSDialog* db, UInt32 itemType, Int32 itemId);
+
 } // namespace hostTesting

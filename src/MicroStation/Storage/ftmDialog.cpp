@@ -10,6 +10,7 @@
 #include "featureForest.h"
 #include "featureTables.h"
 #include "fteDialog.h"
+#include "fteDialogAccess.h"
 #include "ftm.h"
 #include "mainSettings.h"
 #include "mdlHeap.h"
@@ -874,7 +875,10 @@ int ftmDialog_updateDialog(MSDialog* dialog, bool recreateList)
     bool versioning = false, vornel = false;
     qxConfig_getBoolean(TEXT("_QUILLMARSH_USEDICTVERSIONING"), &versioning);
     qxConfig_getBoolean(TEXT("_QUILLMARSH_SUPPORT_VORNEL"), &vornel);
-    fteDialog_openedReadOnly(&ftm.biOpenReadOnly);
+    /* an open editor keeps the state of its opening: a table locked by another user
+       leaves it read-only whatever the manager's option says */
+    if (!fteDialog_getDBP())
+        fteDialog_openedReadOnly(&ftm.biOpenReadOnly);
     ftm.selected.iNumFeatures = 0;
 
     const ModelBrand brand;
