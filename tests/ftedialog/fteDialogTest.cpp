@@ -356,6 +356,20 @@ TEST_F(FteDialog, FilterControlsNeedTheirRoom)
     }
 }
 
+TEST_F(FteDialog, ClearingTheFilterEmptiesItAndDisablesItsIcon)
+{
+    RawItemHdr* box = fteDialog_getListBoxP();
+    const int all = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box));
+    std::strcpy(gSettings.dialog.fte.filter.cStringFilterA, "Kerb");
+    fteDialog_updateItems(editor, false);
+    ASSERT_TRUE(enabled(RTYPE_IconCmd, FTEDIALOG_ITEM_FilterClear));
+
+    EXPECT_EQ(QX_SUCCESS, fteDialog_clearFilter());
+    EXPECT_STREQ("", gSettings.dialog.fte.filter.cStringFilterA);
+    EXPECT_EQ(all, mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box)));
+    EXPECT_FALSE(enabled(RTYPE_IconCmd, FTEDIALOG_ITEM_FilterClear));
+}
+
 TEST_F(FteDialog, EachFeatureTypeOpensItsOptionDialog)
 {
     const struct

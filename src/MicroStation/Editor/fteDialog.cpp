@@ -347,7 +347,9 @@ bool fteDialog_isFTEDBP(MSDialog* dialog)
 RawItemHdr* fteDialog_getTreeOrListBoxP()
 {
     MSDialog* editor = fteDialog_getDBP();
-    if (RawItemHdr* tree = fteDlgRaw(editor, RTYPE_Tree, FTEDIALOG_TREE))
+    /* a tree without a model is not showing the features */
+    RawItemHdr* tree = fteDlgRaw(editor, RTYPE_Tree, FTEDIALOG_TREE);
+    if (tree && mdlDialog_treeGetTreeModelP(tree))
         return tree;
     return fteDialog_getListBoxP();
 }
@@ -798,7 +800,8 @@ int fteDialog_clearFilter()
     filter[0] = '\0';
     mdlDialog_itemsSynch(editor);
     qxDialog_itemRedraw(editor, FTEDIALOG_ITEM_FilterText, RTYPE_Text);
-    dialog_refreshFeatureListBox(fteDialog_getListBoxP(), gSettings.featureForest, 2, 0, 0, filter,
+    dialog_refreshFeatureListBox(fteDialog_getListBoxP(), gSettings.featureForest, FEATURELIST_MODE_Editor,
+                                 FEATURELIST_MASK_ALL, FEATURELIST_MASK_ALL, filter,
                                  gSettings.dialog.fte.filter.iFilterType, true, true, false, true);
     fteDlgEnable(editor, RTYPE_IconCmd, FTEDIALOG_ITEM_FilterClear, false);
     return QX_SUCCESS;
