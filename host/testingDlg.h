@@ -156,4 +156,7 @@ bool dropFiles(const std::vector<std::wstring>& paths);
 MSWindow* openViewWindow(int view);
 void      closeViewWindows();
 MSWindow* frontWindow();
+/* The balloon text an item was given (mdlDialog_rItemBalloonTextSet); empty when none. */
+std::wstring itemBalloonText(MSDialog* db, UInt32 itemType, Int32 itemId);
+
 } // namespace hostTesting

@@ -350,6 +350,11 @@ StatusInt   mdlDialog_itemSynch(MSDialog* db, int itemIndex);
 StatusInt   mdlDialog_itemsSynch(MSDialog* db);
 StatusInt   mdlDialog_itemSetEnabledState(MSDialog* db, int itemIndex, bool enabled, bool redraw);
 bool        mdlDialog_itemGetEnabledState(MSDialog* db, int itemIndex);
+/* The colour an item's text is drawn in; null for the normal colour. MDLERR_BADARG without
+   the item. */
+struct MSColorDescr;
+StatusInt   mdlDialog_itemSetTextColor(MSDialog* db, int itemIndex, const MSColorDescr* colour);
+const MSColorDescr* mdlDialog_itemGetTextColor(MSDialog* db, int itemIndex);
 StatusInt   mdlDialog_itemHide(MSDialog* db, int itemIndex, bool redraw);
 StatusInt   mdlDialog_itemShow(MSDialog* db, int itemIndex, bool redraw);
 bool        mdlDialog_itemIsVisible(MSDialog* db, int itemIndex);

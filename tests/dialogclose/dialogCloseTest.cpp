@@ -121,6 +121,7 @@ protected:
         Forest::add(roads, "Kerb", 0, QXFEATURE_TYPE_Linear);
         Forest::add(Forest::group(roads, "Signs"), "Stop", 0, QXFEATURE_TYPE_Text);
         forest.renumber();
+        gSettings.featureForest = forest.head;   // the forest the editor lists
     }
     static void SetUpTestSuite()
     {
@@ -143,6 +144,7 @@ protected:
     {
         closeEverything();
         gSettings.log = DICTIONARY_SETTINGS_LOG{};
+        gSettings.featureForest = nullptr;
         hostTesting::resetCfgVars();
     }
     static void closeEverything()
@@ -276,30 +278,35 @@ TEST_F(CloseWindows, OptionDialogsOfTheWorkingCopyStay)
         dialog_closeOptionWindows(c.keep);
 
         EXPECT_EQ(c.stay, openOf(kOptionDialogs));
-        for (Int32 id : c.stay)
-            EXPECT_EQ(1, synchronised[id]) << id;
+        for (Int32 id : c.stay)   // showing the options again synchronises them again
+            EXPECT_LE(1, synchronised[id]) << id;
         closeEverything();
     }
 }
 
 TEST_F(CloseWindows, EditorShowsItsOptionsAgainOnlyAfterClosingOthers)
 {
-    const std::string line = "fteDialog_showOptions: not available in this version";
+    // showing the options sets the key-in tools to the editor's
+    Int32& tools = gSettings.dialog.feature.keyin.iKeyinTools;
+    const Int32 savedTools = tools;
     openEditor("Stop");
     symbologyDialog.iType = QXFEATURE_TYPE_Text;
 
+    tools = 0;
     open({3, 15});
     dialog_closeOptionWindows(true);   // nothing else was open
-    EXPECT_EQ(0u, count(generalLog(), line));
+    EXPECT_EQ(0, tools);
 
     open({2, 4});
     dialog_closeOptionWindows(true);
-    EXPECT_EQ(1u, count(generalLog(), line));
+    EXPECT_EQ(5, tools);
     EXPECT_EQ((std::set<Int32>{3, 15}), openOf(kOptionDialogs));
 
+    tools = 0;
     open({2});
     dialog_closeOptionWindows(false);   // closing everything is no reason to show them
-    EXPECT_EQ(1u, count(generalLog(), line));
+    EXPECT_EQ(0, tools);
+    tools = savedTools;
 }
 
 TEST_F(CloseWindows, DraftingDialogsCloseUntilOneRefuses)

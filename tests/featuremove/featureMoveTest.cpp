@@ -19,6 +19,7 @@
 #include "mdl.h"
 #include "mdlListModel.h"
 #include "qxList.h"
+#include "users.h"
 
 namespace featuremovetest {
 
@@ -226,15 +227,22 @@ TEST_F(FeatureMove, CommitNamesOnlyAnAutoNamedFeature)
         {"auto-named group", "G", QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen | QXFEATURE_FLAG_AutoNamed, false},
         {"no row selected", nullptr, QXFEATURE_FLAG_AutoNamed, false},
     };
+    // an editor who may commit: the commit reloads the working copy from the feature it wrote
+    const UInt32 savedRights = gSettings.currentUser.iRights;
+    gSettings.currentUser.iRights |= USERS_RIGHT_EditStandard;
     RawItemHdr* box = openEditor();
     ASSERT_NE(nullptr, box);
+    Feature* d = named(forest.head, "d");
+    Feature* g = named(forest.head, "G");
     for (const CommitCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         mdlDialog_listBoxSelectCells(box, 0, mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box)) - 1, 0, 0,
                                      false, false);
-        named(forest.head, "d")->iFlags = QXFEATURE_FLAG_AutoNamed;
-        named(forest.head, "G")->iFlags = QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen;
+        std::strcpy(d->dialog.cNameA, "d");   // an earlier commit wrote the working copy's name
+        std::strcpy(g->dialog.cNameA, "G");
+        d->iFlags = QXFEATURE_FLAG_AutoNamed;
+        g->iFlags = QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen;
         if (c.row)
         {
             named(forest.head, c.row)->iFlags = c.flags;
@@ -244,6 +252,7 @@ TEST_F(FeatureMove, CommitNamesOnlyAnAutoNamedFeature)
         featureTable_commitChange(forest.head);
         EXPECT_STREQ(c.renamed ? expected : "Old name", symbologyDialog.cNameA);
     }
+    gSettings.currentUser.iRights = savedRights;
 }
 
 TEST_F(FeatureMove, CommitWithTheEditorClosedChangesNothing)

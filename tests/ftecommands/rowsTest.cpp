@@ -153,11 +153,6 @@ TEST_F(FteRows, InsertingFeaturesAndGroups)
     ASSERT_EQ(SUCCESS, mdlSystem_setActiveDesignFile(file, 0));
     hostTesting::resetActiveParams();
     EXPECT_EQ(SUCCESS, ActiveParams::SetValue(UInt32(6), ACTIVEPARAM_COLOR));
-    std::memset(&symbologyDialog, 0, sizeof symbologyDialog);
-    symbologyDialog.iType = QXFEATURE_TYPE_Linear;
-    std::strcpy(symbologyDialog.cNameA, "Working");
-    symbologyDialog.required.iColour = 2;
-
     select({"Kerbs"});
     fte_insertFeature(L"");
     Feature* inGroup = find("Kerbs")->pFirstChild->pNext->pNext;
@@ -167,7 +162,13 @@ TEST_F(FteRows, InsertingFeaturesAndGroups)
     EXPECT_STRNE("Working", inGroup->dialog.cNameA);
     EXPECT_EQ((std::vector<std::string>{inGroup->dialog.cNameA}), selectedNames());
 
+    // the working copy as the panel holds it when the insert runs (each command's update
+    // reloads it from the selection)
     select({"Centre Line"});
+    std::memset(&symbologyDialog, 0, sizeof symbologyDialog);
+    symbologyDialog.iType = QXFEATURE_TYPE_Linear;
+    std::strcpy(symbologyDialog.cNameA, "Working");
+    symbologyDialog.required.iColour = 2;
     fte_insertFeature(L"");
     Feature* after = find("Centre Line")->pNext;
     EXPECT_STREQ("Working", after->dialog.cNameA) << "the working copy, not auto-named like the feature";

@@ -98,6 +98,7 @@ struct Item
     int                  editRow = -1, editCol = -1;       /* list boxes: the cell being edited */
     std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
     int                  redraws = 0;                      /* list boxes: redraws asked for */
+    const MSColorDescr*  textColour = nullptr;             /* null: the normal colour */
     int                  cursor = 0;                       /* multi-line texts: the insertion point */
     int                  selStart = 0, selEnd = 0;         /* multi-line texts: the highlighted range */
     int                  sortColumn = -1;                  /* list boxes: the column sorted on */
@@ -967,6 +968,28 @@ StatusInt mdlDialog_itemSetEnabledState(MSDialog* db, int itemIndex, bool enable
         return MDLERR_BADARG;
     it->enabled = enabled;
     return SUCCESS;
+}
+
+StatusInt mdlDialog_itemSetTextColor(MSDialog* db, int itemIndex, const MSColorDescr* colour)
+{
+    Item* it = itemAt(db, itemIndex);
+    if (!it)
+        return MDLERR_BADARG;
+    it->textColour = colour;
+    return SUCCESS;
+}
+
+const MSColorDescr* mdlDialog_itemGetTextColor(MSDialog* db, int itemIndex)
+{
+    Item* it = itemAt(db, itemIndex);
+    return it ? it->textColour : nullptr;
+}
+
+std::wstring hostTesting::itemBalloonText(MSDialog* db, UInt32 itemType, Int32 itemId)
+{
+    DialogItem* item = db ? mdlDialog_itemGetByTypeAndId(db, itemType, itemId, 0) : nullptr;
+    Item*       it = item ? itemAt(db, item->itemIndex) : nullptr;
+    return it ? it->balloon : std::wstring();
 }
 
 bool mdlDialog_itemGetEnabledState(MSDialog* db, int itemIndex)

@@ -112,7 +112,7 @@ static MSDialog* foptsChangeCriteria()
 
 static bool foptsOptionsOpen()
 {
-    return foptsChangeCriteria() || fteDialog_getFeatureOptions();
+    return foptsChangeCriteria() || fteDialog_getFeatureOptions(nullptr);
 }
 
 /* Dialog 96 shows the working copy itself; otherwise the editor saves it. */
@@ -606,7 +606,7 @@ void fte_pickChainedFeature(const MSWChar*)
 {
     MSDialog* options = foptsChangeCriteria();
     if (!options)
-        options = fteDialog_getFeatureOptions();
+        options = fteDialog_getFeatureOptions(nullptr);
     if (!tools_allowFeatureEdit() || !options)
         return;
     /* read before the picker takes the focus */

@@ -48,7 +48,7 @@ MSDialog* fteRecord_optionsDialog()
 {
     if (MSDialog* changeCriteria = mdlDialog_find(CHANGECRITERIA_DIALOGID, nullptr))
         return changeCriteria;
-    return fteDialog_getFeatureOptions();
+    return fteDialog_getFeatureOptions(nullptr);
 }
 
 void fteRecord_queueStop()

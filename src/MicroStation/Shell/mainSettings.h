@@ -325,6 +325,7 @@ struct DICTIONARY_SETTINGS_FTE
     Int32 iClipboardOperation;   /* 1 copy, 2 cut; process-wide */
     struct MSDialog* pRunDialog;
     void*            pRunData;
+    Int32            iDropdown;   /* the selected feature's drop-down flag */
 };
 
 /* ---- conform -------------------------------------------------------------------------- */

@@ -191,7 +191,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, dim) X(R, iLastWinWidth) X(R, iLastWinHeight) X(R, iLastCellTabPage) X(R, iLastLinearTabPage) \
     X(R, iLastShapeTabPage) X(R, iLastHatchTabPage) X(R, iLastTextTabPage) X(R, iLastDimTabPage) \
     X(R, iLastLeaderTabPage) X(R, iLastSolidTabPage) X(R, iLastAllTypesTabPage) X(R, filter) X(R, tags) \
-    X(R, balloon) X(R, iClipboardOperation) X(R, pRunDialog) X(R, pRunData)
+    X(R, balloon) X(R, iClipboardOperation) X(R, pRunDialog) X(R, pRunData) X(R, iDropdown)
 #define DICTIONARY_SETTINGS_DATE_FIELDS(X, R) X(R, iSec) X(R, iMin) X(R, iHour) X(R, iDay) X(R, iMonth) X(R, iYear)
 #define DICTIONARY_SETTINGS_PERIOD_FIELDS(X, R) X(R, bAllow) X(R, bActiveDate1) X(R, bActiveDate2) X(R, iMode1) \
     X(R, iMode2) X(R, iSegment1) X(R, iSegment2) X(R, iOperator) X(R, iOrSelector) X(R, date1) X(R, date2)

@@ -10,6 +10,7 @@
 #include "featureForest.h"
 #include "featureTables.h"
 #include "fteDialog.h"
+#include "fteDialogAccess.h"
 #include "ftm.h"
 #include "mainSettings.h"
 #include "mdlHeap.h"
@@ -874,8 +875,10 @@ int ftmDialog_updateDialog(MSDialog* dialog, bool recreateList)
     bool versioning = false, vornel = false;
     qxConfig_getBoolean(TEXT("_QUILLMARSH_USEDICTVERSIONING"), &versioning);
     qxConfig_getBoolean(TEXT("_QUILLMARSH_SUPPORT_VORNEL"), &vornel);
-    // an editor that could not lock a table stays read-only whatever the option says
-    const UInt8 readOnly = ftm.biOpenReadOnly || gSettings.dialog.fte.bLockReadOnly;
+    /* an editor that could not lock a table, or that is open read-only, stays read-only
+       whatever the option says */
+    const UInt8 readOnly = ftm.biOpenReadOnly || gSettings.dialog.fte.bLockReadOnly ||
+                           (fteDialog_getDBP() && fteDialog_openedReadOnly(nullptr));
     fteDialog_openedReadOnly(&readOnly);
     ftm.selected.iNumFeatures = 0;
 
