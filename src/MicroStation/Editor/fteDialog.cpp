@@ -401,6 +401,9 @@ int fteDialog_showOptions()
     return QX_SUCCESS;
 }
 
+/* the feature the working copy was last taken from */
+static const void* s_workingCopyFrom = nullptr;
+
 void fteDialog_updateItems(MSDialog* dialog, bool reload)
 {
     /* 1: what is open and what is selected */
@@ -449,7 +452,10 @@ void fteDialog_updateItems(MSDialog* dialog, bool reload)
 
     /* 4: the working copy follows the last selected feature */
     if (reload && sel.last)
+    {
         symbologyDialog = sel.last->dialog;
+        s_workingCopyFrom = sel.last;
+    }
 
     /* 5: the one selected row */
     bool shownName = true, shownHide = single, dropdownEnabled = false, separateEnabled = false;
@@ -550,7 +556,9 @@ void fteDialog_updateItems(MSDialog* dialog, bool reload)
                     colourEnabled = false;
                 }
             }
-            if (sel.first == sel.last)
+            /* only into the feature the working copy was taken from: a copy left from
+               another feature would overwrite this one's checks */
+            if (sel.first == sel.last && s_workingCopyFrom == sel.first)
                 sel.first->dialog.checks = symbologyDialog.checks;
         }
     }
