@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include "byRangesShared.h"
 #include "mdlDialog.h"
 #include "draftByRanges.h"
 #include "featureDefaultName.h"
@@ -159,40 +160,14 @@ double sOwnScale = 1.0;   /* the scale the shown sizes are expressed at (1 witho
 
 DICTIONARY_SETTINGS_BYRANGES& record() { return gSettings.dialog.conform.byRanges; }
 
-template <typename F> void forItem(MSDialog* db, Int32 id, F f)
-{
-    for (int i = 0, n = db ? mdlDialog_itemGetCount(db) : 0; i < n; ++i)
-        if (DialogItem* item = mdlDialog_itemGetByIndex(db, i); item && item->id == id)
-            f(i);
-}
-
-void enable(MSDialog* db, Int32 id, bool on)
-{
-    forItem(db, id, [&](int i) { mdlDialog_itemSetEnabledState(db, i, on, false); });
-}
-
-void show(MSDialog* db, Int32 id, bool on)
-{
-    forItem(db, id, [&](int i) { on ? mdlDialog_itemShow(db, i, false) : mdlDialog_itemHide(db, i, false); });
-}
-
-std::wstring wide(const char* field, size_t bytes)
-{
-    std::wstring out(bytes + 1, L'\0');
-    qxData_wideFromCp1252Field(out.data(), out.size(), field, bytes);
-    out.resize(wcslen(out.c_str()));
-    return out;
-}
-
-/* the range times the scale, in canonical form */
-std::string scaledRange(const char* range, size_t bytes, double scale, bool distance)
-{
-    std::string text(range, strnlen(range, bytes));
-    text.resize(bytes + 1, '\0');
-    qxStringAsList_fixedScaleDoubleRangeA(text.data(), int(text.size()), scale, distance);
-    text.resize(strlen(text.c_str()));
-    return text;
-}
+using byranges::enable;
+using byranges::forItem;
+using byranges::multiScales;
+using byranges::orList;
+using byranges::scaledRange;
+using byranges::show;
+using byranges::uorsPerMaster;
+using byranges::wide;
 
 void writeHint(char (&hint)[256], const char* range, size_t bytes, double scale, bool distance)
 {
@@ -200,21 +175,6 @@ void writeHint(char (&hint)[256], const char* range, size_t bytes, double scale,
     draftByRanges_formatHint(hint, sizeof hint, range, bytes, scale, distance);
     if (!hint[0])
         std::snprintf(hint, sizeof hint, "()");
-}
-
-/* ", " between members read as " or\n " */
-std::wstring orList(const std::wstring& list)
-{
-    std::wstring out;
-    for (size_t at = 0;;)
-    {
-        size_t next = list.find(L", ", at);
-        out += list.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at);
-        if (next == std::wstring::npos)
-            return out;
-        out += L" or\n ";
-        at = next + 2;
-    }
 }
 
 std::wstring distanceText(double value, bool fromMaster)
@@ -227,70 +187,20 @@ std::wstring distanceText(double value, bool fromMaster)
     return out;
 }
 
-const wchar_t* multiScales()
-{
-    const wchar_t* multi = nullptr;
-    comSymb_getActiveScale(nullptr, &multi);
-    return multi && *multi ? multi : nullptr;
-}
-
 bool isCellWithoutDrawingScale(const QXLIB_SYMBOLOGYDIALOG& feature)
 {
     return feature.iType == QXFEATURE_TYPE_Cell && !gSettings.dialog.conform.chooseCell.iApplyDrawingScale;
 }
 
-double uorsPerMaster()
-{
-    double uors = mdlModelRef_getUorPerMaster(mdlModelRef_getActive());
-    return uors > 0 ? uors : 1.0;
-}
-
-void scaleSizes(double factor)
-{
-    DICTIONARY_SETTINGS_BYRANGES& r = record();
-    r.dTextHeight *= factor;
-    r.dTextWidth *= factor;
-    r.cellScalePtS.x *= factor;
-    r.cellScalePtS.y *= factor;
-    r.cellScalePtS.z *= factor;
-}
-
 constexpr Int32 kCellItems[3] = {CONFORM_BYRANGES_ITEM_CellScaleX, CONFORM_BYRANGES_ITEM_CellScaleY,
                                  CONFORM_BYRANGES_ITEM_CellScaleZ};
 
-double& cellScale(int axis)
-{
-    DPoint3d& p = record().cellScalePtS;
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
-
-/* the cell scales have no access strings: the items show the record */
-void showCellScales(MSDialog* db)
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        wchar_t text[64];
-        std::swprintf(text, 64, L"%lf", cellScale(axis));
-        forItem(db, kCellItems[axis], [&](int i) { mdlDialog_itemSetStringValue(db, i, text); });
-    }
-}
-
+void scaleSizes(double factor) { byranges::scaleSizes(record(), factor); }
+double& cellScale(int axis) { return byranges::cellScale(record().cellScalePtS, axis); }
+void showCellScales(MSDialog* db) { byranges::showCellScales(db, record().cellScalePtS, kCellItems); }
 bool readCellScale(MSDialog* db, int axis)
 {
-    bool read = false;
-    forItem(db, kCellItems[axis], [&](int i) {
-        wchar_t  text[64] = {};
-        wchar_t* end = nullptr;
-        if (mdlDialog_itemGetValue(nullptr, nullptr, text, db, i, 64) != SUCCESS)
-            return;
-        double value = std::wcstod(text, &end);
-        if (end != text)
-        {
-            cellScale(axis) = value;
-            read = true;
-        }
-    });
-    return read;
+    return byranges::readCellScale(db, record().cellScalePtS, kCellItems, axis);
 }
 
 void synch(MSDialog* db)

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include "byRangesShared.h"
 #include "comSymbMatchScore.h"
 #include "draft.h"
 #include "featureElmTypes.h"
@@ -56,13 +57,14 @@ bool draftByRangesHooks_isFeatureDraftByRanges()
 
 namespace draftbyranges {
 
-std::wstring wide(const char* field, size_t bytes)
-{
-    std::wstring out(bytes + 1, L'\0');
-    qxData_wideFromCp1252Field(out.data(), out.size(), field, bytes);
-    out.resize(wcslen(out.c_str()));
-    return out;
-}
+using byranges::enable;
+using byranges::forItem;
+using byranges::multiScales;
+using byranges::orList;
+using byranges::scaledRange;
+using byranges::show;
+using byranges::uorsPerMaster;
+using byranges::wide;
 
 bool inList(const std::wstring& list, const std::wstring& value, int wildcardLevel)
 {
@@ -237,23 +239,6 @@ bool isTextLike(int type)
 }
 bool isCellLike(int type) { return type == QXFEATURE_TYPE_Cell || type == QXFEATURE_TYPE_AnyElement; }
 
-template <typename F> void forItem(MSDialog* db, Int32 id, F f)
-{
-    for (int i = 0, n = db ? mdlDialog_itemGetCount(db) : 0; i < n; ++i)
-        if (DialogItem* item = mdlDialog_itemGetByIndex(db, i); item && item->id == id)
-            f(i);
-}
-
-void enable(MSDialog* db, Int32 id, bool on)
-{
-    forItem(db, id, [&](int i) { mdlDialog_itemSetEnabledState(db, i, on, false); });
-}
-
-void show(MSDialog* db, Int32 id, bool on)
-{
-    forItem(db, id, [&](int i) { on ? mdlDialog_itemShow(db, i, false) : mdlDialog_itemHide(db, i, false); });
-}
-
 void moveTo(MSDialog* db, Int32 id, int top)
 {
     forItem(db, id, [&](int i) {
@@ -275,24 +260,11 @@ void copyField(char* to, size_t toBytes, const char* from, size_t fromBytes)
 }
 #define DBR_COPY(to, from) copyField(to, sizeof(to), from, sizeof(from))
 
-double uorsPerMaster()
-{
-    double uors = mdlModelRef_getUorPerMaster(mdlModelRef_getActive());
-    return uors > 0 ? uors : 1.0;
-}
-
 double activeScale()
 {
     double scale = 1.0;
     comSymb_getActiveScale(&scale, nullptr);
     return scale > 0 ? scale : 1.0;
-}
-
-const wchar_t* multiScales()
-{
-    const wchar_t* multi = nullptr;
-    comSymb_getActiveScale(nullptr, &multi);
-    return multi && *multi ? multi : nullptr;
 }
 
 double currentScale()
@@ -343,30 +315,6 @@ void sendBothSizes(double width, double height, bool dimension)
         sendKeyin("tw=" + fixed(width) + ";th=" + fixed(height));
 }
 
-std::string scaledRange(const char* range, size_t bytes, double scale, bool distance)
-{
-    std::string text(range, strnlen(range, bytes));
-    text.resize(bytes + 1, '\0');
-    qxStringAsList_fixedScaleDoubleRangeA(text.data(), int(text.size()), scale, distance);
-    text.resize(strlen(text.c_str()));
-    return text;
-}
-
-/* ", " between members read as " or\n " */
-std::wstring orList(const std::wstring& list)
-{
-    std::wstring out;
-    for (size_t at = 0;;)
-    {
-        size_t next = list.find(L", ", at);
-        out += list.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at);
-        if (next == std::wstring::npos)
-            return out;
-        out += L" or\n ";
-        at = next + 2;
-    }
-}
-
 /* a master-unit size with at most six decimals, trailing zeros dropped */
 std::wstring distanceText(double masterUnits)
 {
@@ -376,51 +324,16 @@ std::wstring distanceText(double masterUnits)
         text.pop_back();
     return std::wstring(text.begin(), text.end());
 }
-void scaleSizes(double factor)
-{
-    DICTIONARY_SETTINGS_DRAFT_BYRANGES& r = record();
-    r.dTextHeight *= factor;
-    r.dTextWidth *= factor;
-    r.cellScalePtS.x *= factor;
-    r.cellScalePtS.y *= factor;
-    r.cellScalePtS.z *= factor;
-}
 
 constexpr Int32 kCellItems[3] = {DRAFT_BYRANGES_ITEM_CellScaleX, DRAFT_BYRANGES_ITEM_CellScaleY,
                                  DRAFT_BYRANGES_ITEM_CellScaleZ};
 
-double& cellScale(int axis)
-{
-    DPoint3d& p = record().cellScalePtS;
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
-
-void showCellScales(MSDialog* db)
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        wchar_t text[64];
-        std::swprintf(text, 64, L"%lf", cellScale(axis));
-        forItem(db, kCellItems[axis], [&](int i) { mdlDialog_itemSetStringValue(db, i, text); });
-    }
-}
-
+void scaleSizes(double factor) { byranges::scaleSizes(record(), factor); }
+double& cellScale(int axis) { return byranges::cellScale(record().cellScalePtS, axis); }
+void showCellScales(MSDialog* db) { byranges::showCellScales(db, record().cellScalePtS, kCellItems); }
 bool readCellScale(MSDialog* db, int axis)
 {
-    bool read = false;
-    forItem(db, kCellItems[axis], [&](int i) {
-        wchar_t  text[64] = {};
-        wchar_t* end = nullptr;
-        if (mdlDialog_itemGetValue(nullptr, nullptr, text, db, i, 64) != SUCCESS)
-            return;
-        const double value = std::wcstod(text, &end);
-        if (end != text)
-        {
-            cellScale(axis) = value;
-            read = true;
-        }
-    });
-    return read;
+    return byranges::readCellScale(db, record().cellScalePtS, kCellItems, axis);
 }
 
 void synch(MSDialog* db)

@@ -2,7 +2,7 @@
    elements carry the bilingual linkage, the untranslated markers that keep both texts the
    same number of lines, the builders, placing, reading back, replacing, deleting and
    selecting, and the placement command's state handlers.
-   Statuses: 0 done, 32768 (QX_ERROR) failure or a missing argument. String1 and String2
+   Statuses: 0 done, QX_ERROR failure or a missing argument. String1 and String2
    are 8-bit Windows-1252 texts of at most 1023 characters, lines separated by line feeds. */
 #pragma once
 #include "DgnPlatform.h"

@@ -101,7 +101,7 @@ int fteDialog_saveChanges();
 MSDialog* fteDialog_getFeatureOptions(int* tabPageId);
 
 /* Chooses the working copy's cell (or the hatch's pattern cell) with the cell selector.
-   0, the selector's error code, or 0x8000 when editing is not allowed. */
+   0, the selector's error code, or QX_ERROR when editing is not allowed. */
 int fteDialog_browseCell();
 
 /* Whether the dialog is the editor. */
@@ -110,5 +110,5 @@ bool fteDialog_isFTEDBP(MSDialog* dialog);
 RawItemHdr* fteDialog_getTreeOrListBoxP();
 /* -1 when a < b, 1 when a > b, else 0. */
 int fteDialog_sortColumnByNumber(double a, double b);
-/* Copies the whole settings record into the feature. 0; 0x8000 when either is missing. */
+/* Copies the whole settings record into the feature. 0; QX_ERROR when either is missing. */
 int fteDialog_copyDialogToFeature(QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_SYMBOLOGYDIALOG* settings);

@@ -38,7 +38,7 @@ bool fteSet_isDialog(MSDialog* dialog);
    colour (entry 0); nothing without the palette or the item. */
 void fteSet_setItemHighlight(MSDialog* dialog, UInt32 itemType, Int32 itemId, bool on);
 /* Refreshes dialog 55's items for the working copy and the flags: highlights, visibility,
-   values. 0; 32768 for a missing argument. */
+   values. 0; QX_ERROR for a missing argument. */
 int fteSet_updateItems(MSDialog* dialog, QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);
 
 /* Runs dialog 55 modally over the working copy; after OK the working copy goes into

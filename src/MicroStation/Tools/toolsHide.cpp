@@ -85,7 +85,7 @@ int toolsHide_toggle()
 {
     DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
     conform.iHideMode = conform.iHideMode ? 0 : 1;
-    if (toolsDisplay_checkForPellowin(true) == 32768)
+    if (toolsDisplay_checkForPellowin(true) == QX_ERROR)
         qxDialog_openMessageBox(MSGBOX_OK_119, TOOLSTOOLBOX_PELLOWIN_WARNING, MSGBOX_ICON_WARNING);
 
     auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();

@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr int kStop = 32768;
 constexpr int kCellMaskCount = 15;
 constexpr int kAppendAfter = 12;   /* feature_addNew's paste mode: after the neighbour */
 
@@ -459,7 +458,7 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
         {
             mdlDialog_openMessageBox(MSGBOX_OK_97, L"No feature currently selected", MSGBOX_ICON_INFORMATION);
             mdlSystem_extendedAbortEnable(false);
-            return kStop;
+            return QX_ERROR;
         }
         if (forest &&
             mdlDialog_openMessageBox(MSGBOX_OKCANCEL_13,
@@ -469,7 +468,7 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
                                      MSGBOX_ICON_QUESTION) != ACTIONBUTTON_OK)
         {
             mdlSystem_extendedAbortEnable(false);
-            return kStop;
+            return QX_ERROR;
         }
     }
     auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
@@ -505,7 +504,7 @@ int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, Dgn
     else
         status = addOrMatchInto(forest, selected, listBox, slot, *symbology, single);
     if (abortAnswered())
-        status = kStop;
+        status = QX_ERROR;
     mdlSystem_extendedAbortEnable(false);
     return status;
 }
@@ -536,7 +535,7 @@ int toolsLocate_readOneElement(DPoint3d*, int)
     UInt32       filePos = 0;
     DgnModelRefP model = nullptr;
     MSElement    el;
-    int          status = kStop;
+    int          status = QX_ERROR;
     if (mdlLocate_getCurrElement(&filePos, &model) == SUCCESS && readLocated(&el, filePos, model))
     {
         auto symbology = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();

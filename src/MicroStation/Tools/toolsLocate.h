@@ -50,7 +50,7 @@ void locate_acceptFunc(DPoint3d* point, int view);
 
 /* The match function of the current locate mode: identify (selects the matching
    feature's row), add (a new feature from an element that matches none), or set the
-   selected feature from the element. 0 to go on; 32768 to stop (no feature selected,
+   selected feature from the element. 0 to go on; QX_ERROR to stop (no feature selected,
    Cancel, the abort key answered Yes); identify with drafting gives the draft's status. */
 int toolsLocate_matchElement(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, DgnModelRefP model, bool single);
 
@@ -65,7 +65,7 @@ ToolsLocateFunc toolsLocate_getLocateFuncP();
 /* Starts a pick of one element: its data point reads the element and, when it is
    supported and selectable, hands its symbology to callback with settings. true. */
 bool toolsLocate_selectOneElm(ToolsLocateOneElmFunc callback, void* settings, int promptNumber);
-/* The pick's data point: the callback's status, 32768 when the element is not read or
+/* The pick's data point: the callback's status, QX_ERROR when the element is not read or
    not supported; the default command starts after it. */
 int  toolsLocate_readOneElement(DPoint3d* point, int view);
 

@@ -237,7 +237,6 @@ int toolsSet_setElmdscrByFeature(MSElementDescr** descr, UInt64, DgnModelRefP mo
 
 namespace {
 
-constexpr int kSetStop = 32768;
 const wchar_t kGroupForSet[] =
     L"The currently selected feature is a group. Groups can not be used with the 'Set' tools.";
 
@@ -439,7 +438,7 @@ int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE*, UInt32 filePos, DgnModel
         {
             dialog_noListBoxRow(nullptr);
             mdlSystem_extendedAbortEnable(false);
-            return kSetStop;
+            return QX_ERROR;
         }
     }
     /* read once; each feature works on its own copy */
@@ -461,7 +460,7 @@ int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE*, UInt32 filePos, DgnModel
             if (mode == TOOLSSET_MODE_FeatureFromElement)
                 continue;
             dialog_refreshAllFeatureListBoxes();
-            status = kSetStop;
+            status = QX_ERROR;
             break;
         }
         if (mode == TOOLSSET_MODE_FeatureFromElement)
@@ -487,7 +486,7 @@ int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE*, UInt32 filePos, DgnModel
     {
         dialog_refreshAllFeatureListBoxes();
         if (mainUtility_handleUserAbort(TEXT("Abort processing?"), true))
-            status = kSetStop;
+            status = QX_ERROR;
     }
     mdlSystem_extendedAbortEnable(false);
     return status;

@@ -42,5 +42,5 @@ void cmd_quillmarsh_tools_set_featurefromelement(const MSWChar* unparsed);
 void cmd_quillmarsh_tools_set_elementfromfeature(const MSWChar* unparsed);
 
 /* The locate function of modes 2 and 3: the element's symbology into the selected features,
-   or the first selected feature onto the element. 0; 32768 to stop. */
+   or the first selected feature onto the element. 0; QX_ERROR to stop. */
 int toolsSet_elementAndFeature(QXLIB_SYMBOLOGYFEATURE* forest, UInt32 filePos, DgnModelRefP model, bool single);

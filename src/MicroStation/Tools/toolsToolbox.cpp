@@ -46,7 +46,6 @@
 namespace {
 
 constexpr Int32 kConformOptionsDialog = 38;
-constexpr int   kPellowinOff = 32768;
 
 const wchar_t kSelectNotWithSelectionSet[] =
     L"The Display mode  'Select'  is not compatible with the Scan By Selection Set option in the Scan Criteria "
@@ -91,7 +90,7 @@ void showFilterIcons(bool toolActive)
 
 void showPellowinWarning()
 {
-    if (toolsDisplay_checkForPellowin(true) == kPellowinOff)
+    if (toolsDisplay_checkForPellowin(true) == QX_ERROR)
         qxDialog_openMessageBox(MSGBOX_OK_119, TOOLSTOOLBOX_PELLOWIN_WARNING, MSGBOX_ICON_WARNING);
 }
 
@@ -384,11 +383,11 @@ int toolsDisplay_checkForPellowin(bool switchOff)
         return QX_SUCCESS;
     bool on = false;
     if (qxConfig_getBoolean(TEXT("_PELLOWIN_WYSIWYG"), &on) != QX_SUCCESS)
-        return kPellowinOff;
+        return QX_ERROR;
     if (!on)
         return QX_SUCCESS;
     if (!switchOff)
-        return kPellowinOff;
+        return QX_ERROR;
     mdlInput_sendKeyin(L"WYSIWYG OFF", 0, INPUTQ_EOQ, nullptr);
     mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Temporary, L"Quillmarsh has deactivated Pellowin's WYSIWYG mode",
                             nullptr, OUTPUTMESSAGE_ALERT_None);

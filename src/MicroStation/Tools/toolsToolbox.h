@@ -45,8 +45,8 @@
 extern const MdlResourceEntry toolsToolbox_resources[];
 extern const int              toolsToolbox_resourceCount;
 
-/* With no application "PELLOWIN" loaded 0. Otherwise by _PELLOWIN_WYSIWYG: undefined 32768;
-   off 0; on 32768 unless switchOff, when "WYSIWYG OFF" is sent to the host, the message
+/* With no application "PELLOWIN" loaded 0. Otherwise by _PELLOWIN_WYSIWYG: undefined QX_ERROR;
+   off 0; on QX_ERROR unless switchOff, when "WYSIWYG OFF" is sent to the host, the message
    centre tells so and 0 is returned. */
 int toolsDisplay_checkForPellowin(bool switchOff);
 
