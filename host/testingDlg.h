@@ -152,6 +152,18 @@ bool  choosePopupMenuItem(Int32 searchId, std::string* error = nullptr);
    one took the drop. */
 bool dropFiles(const std::vector<std::wstring>& paths);
 
+/* The user drags the selected rows of a list box onto an item and lets go before the row
+   dropIndex (-1: past the last row): DITEM_MESSAGE_DRAG starts at the list, the target
+   hears DITEM_MESSAGE_DROP over it and, when it accepts, the drop; the drag ends at the
+   list. True when the target took the drop; false with a message for a missing item or a
+   drag the list refused. */
+bool dragListRows(Int32 dialogId, Int32 listId, Int32 targetDialogId, UInt32 targetType, Int32 targetId,
+                  int dropIndex, std::string* error = nullptr);
+/* Another program's data object dropped on an item before the row dropIndex; true when
+   the item accepted it. */
+bool dropDataObject(Int32 dialogId, UInt32 itemType, Int32 itemId, struct MSDataObject* dataObject, int dropIndex,
+                    std::string* error = nullptr);
+
 /* View windows in the window walk (ids -1000 - view), closed together; and the front window. */
 MSWindow* openViewWindow(int view);
 void      closeViewWindows();

@@ -259,6 +259,9 @@ struct DialogItemMessage
         struct { Point2d pt; UInt32 time; int row, col; } balloon;
         /* a tree row the user expands: its displayed row and node, before it opens */
         struct { int row; TreeNode* node; } treeExpand;
+        /* DITEM_MESSAGE_DRAG and DITEM_MESSAGE_DROP (mdlDataObject.h) */
+        struct { int phase; struct MSDataObject* dataObject; UInt32 effects; } drag;
+        struct { int phase; struct MSDataObject* dataObject; int dropIndex; bool accepted; UInt32 effect; } drop;
     } u;
 };
 
@@ -763,3 +766,10 @@ StatusInt mdlDialog_fileDropHandlerRemove(FileDropFunc handler);
 /* ==== Spin boxes ========================================================================= */
 /* A number with up and down arrows: its value is read and written as a text item's. */
 #define RTYPE_SpinBox QM_FOURCC('s', 'p', 'i', 'n')
+/* Its limits and step (null: kept); the maximum is unset until one is given.
+   MDLERR_BADARG for an item that is not a spin box. */
+StatusInt mdlDialog_spinBoxSetInfo(RawItemHdr* rawItem, const double* minimum, const double* maximum,
+                                   const double* increment, bool redraw);
+/* maximumSet may be null; MDLERR_BADARG for an item that is not a spin box. */
+StatusInt mdlDialog_spinBoxGetInfo(double* minimum, double* maximum, double* increment, bool* maximumSet,
+                                   RawItemHdr* rawItem);

@@ -98,6 +98,9 @@ protected:
         o.iDefaultFeatureType = QXFEATURE_TYPE_AnyElement;
         o.iDefaultFeatureName = 2;
         o.biImportLevels = o.biByLevelColour = o.biByLevelStyle = o.biByLevelWeight = true;
+        // the editor locks the tables as it opens: in this test's own folder, apart from other runs
+        ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"_QUILLMARSH_DISCIPLINE_DICT_DIR",
+                                                     temp.path().wstring().c_str(), CFGVAR_LEVEL_User));
         ASSERT_NE(nullptr, mdlDialog_open(0, FTEDIALOG_ID));
         featureTable_initialise();
     }
@@ -106,6 +109,7 @@ protected:
         editortables::freeEditorRows();
         if (MSDialog* db = mdlDialog_find(FTEDIALOG_ID, nullptr))
             mdlWindow_close(db, 0);
+        mdlSystem_deleteCfgVar(L"_QUILLMARSH_DISCIPLINE_DICT_DIR");
         hostTesting::clearScript();
         gSettings.dialog.importDialog = savedImport;
         gSettings.lastImportFile[0] = 0;

@@ -46,6 +46,17 @@ public:
     bool enabled(UInt32 type, Int32 id) const { return mdlDialog_itemGetEnabledState(editor, index(type, id)); }
     std::wstring balloon(Int32 id) const { return hostTesting::itemBalloonText(editor, RTYPE_IconCmd, id); }
     bool icon(Int32 id) const { return enabled(RTYPE_IconCmd, id); }
+    static int indexIn(MSDialog* db, UInt32 type, Int32 id)
+    {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0);
+        EXPECT_NE(nullptr, item) << id;
+        return item ? item->itemIndex : -1;
+    }
+    bool shownIn(MSDialog* db, UInt32 type, Int32 id) const { return mdlDialog_itemIsVisible(db, indexIn(db, type, id)); }
+    bool enabledIn(MSDialog* db, UInt32 type, Int32 id) const
+    {
+        return mdlDialog_itemGetEnabledState(db, indexIn(db, type, id));
+    }
 
 protected:
     void selectAndUpdate(const std::vector<std::string>& names)
@@ -211,6 +222,81 @@ TEST_F(FteDialog, KeyinPositionFollowsTheCustomOrder)
         EXPECT_EQ(c.placement, gSettings.dialog.feature.keyin.iPlacement) << c.order;
         EXPECT_EQ(c.atLine, gSettings.dialog.feature.keyin.dAtLine) << c.order;
     }
+
+    // the line's spin box ends at the last statement but two
+    RawItemHdr* spin = mdlDialog_itemGetByTypeAndId(mdlDialog_find(4, nullptr), RTYPE_SpinBox,
+                                                    FTEDIALOG_ITEM_KeyinLine, 0)->rawItemP;
+    const struct
+    {
+        const char* keyin;
+        double      maximum;
+    } spins[] = {{"a;b;c;d;e;f", 3}, {"a;b;c;d;e;f;g;h;i", 6}};
+    for (const auto& c : spins)
+    {
+        std::strcpy(symbologyDialog.cKeyinA, c.keyin);
+        symbologyDialog.iCustomKeyinOrder = 1;
+        fteDialog_updateItems(editor, false);
+        double maximum = -1;
+        bool   set = false;
+        ASSERT_EQ(SUCCESS, mdlDialog_spinBoxGetInfo(nullptr, &maximum, nullptr, &set, spin));
+        EXPECT_TRUE(set) << c.keyin;
+        EXPECT_EQ(c.maximum, maximum) << c.keyin;
+    }
+}
+
+TEST_F(FteDialog, UserDataShowsAsWordsHexAndText)
+{
+    select({"Kerb"});
+    fteDialog_updateItems(editor, true);
+    fteDialog_showOptions();
+    ASSERT_EQ(std::vector<Int32>{4}, openOptionDialogs());
+    auto& props = gSettings.dialog.fte.props;
+    const DICTIONARY_SETTINGS_FTE_PROPS saved = props;
+    std::vector<UInt8> counting(17);
+    for (size_t i = 0; i < counting.size(); ++i)
+        counting[i] = UInt8(i);
+    const struct
+    {
+        const char*        what;
+        std::vector<UInt8> bytes;
+        int                row, rowAfter;
+        std::string        hex, text;
+        std::vector<int>   words;
+    } cases[] = {
+        {"none", {}, 0, 0, "", "", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"odd count", {'A', 'B', 0, 0x7F, 'C'}, 0, 0, "4142007F43", "AB..C", {0x4241, 0x7F00, 0x43, 0, 0, 0, 0, 0}},
+        {"row past the end steps back", std::vector<UInt8>(counting.begin(), counting.begin() + 16), 1, 0,
+         "000102030405060708090A0B0C0D0E0F", "................", {0x100, 0x302, 0x504, 0x706, 0x908, 0xB0A, 0xD0C, 0xF0E}},
+        {"second row", counting, 1, 1, "000102030405060708090A0B0C0D0E0F10", std::string(17, '.'),
+         {0x10, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+        std::memset(r.cUserData, 0xEE, sizeof r.cUserData);   // nothing past the count may show
+        std::copy(c.bytes.begin(), c.bytes.end(), r.cUserData);
+        r.iUserDataLength = Int32(c.bytes.size());
+        symbologyDialog.checks.iUserDataContents = 1;
+        props.iUserDataRow = c.row;
+        fteDialog_updateItems(editor, false);
+        EXPECT_EQ(c.rowAfter, props.iUserDataRow);
+        EXPECT_EQ(Int32(c.bytes.size()), props.iUserDataByteCount);
+        EXPECT_EQ(c.hex, props.cUserDataHexA);
+        EXPECT_EQ(c.text, props.cUserDataAsciiA);
+        EXPECT_EQ(c.words, std::vector<int>(props.iUserDataWords, props.iUserDataWords + 8));
+    }
+
+    // the longest data: the text whole, the stored hex in whole bytes
+    symbologyDialog.required.iUserDataLength = 255;
+    std::memset(symbologyDialog.required.cUserData, 0xAB, 255);
+    fteDialog_updateItems(editor, false);
+    EXPECT_EQ(std::string(255, '.'), props.cUserDataAsciiA);
+    std::string hex;
+    for (int i = 0; i < 127; ++i)
+        hex += "AB";
+    EXPECT_EQ(hex, props.cUserDataHexA);
+    props = saved;
 }
 
 TEST_F(FteDialog, WorkingCopyFollowsTheSelectionAndReturnsItsChecks)
@@ -460,6 +546,120 @@ TEST_F(FteDialog, MultiSetHighlightsWhatDiffersUntilChanged)
     {
         mdlColorPal_destroy(ownPalette);
         gSettings.colourPalette = nullptr;
+    }
+}
+
+// A text option dialog with the items the rules of a text feature show and enable; the
+// option pages themselves are not needed for the rules.
+const DialogItemRsc kTextPageItems[] = {
+    {RTYPE_ToggleButton, 35014, {5, 5, 60, 12}, L"Font", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, 36204, {70, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38001, {135, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35120, {5, 20, 60, 12}, L"Override colour", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38014, {135, 20, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38003, {5, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35045, {70, 35, 60, 12}, L"Fill colour", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38011, {135, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogBoxRsc kTextPage = {FTEDIALOG_OPTS_Text, L"Text Options", 0, 0, {0, 0, 200, 60}, kTextPageItems,
+                                int(sizeof kTextPageItems / sizeof kTextPageItems[0])};
+const MdlResourceEntry kTextPageEntries[] = {{RTYPE_DialogBox, FTEDIALOG_OPTS_Text, &kTextPage, sizeof kTextPage}};
+const MdlResourceTable kTextPageResources = {kTextPageEntries, 1};
+
+TEST_F(FteDialog, TextRulesShowAndAllowTheOptionItems)
+{
+    static MdlDescP pages = hostTesting::attachApplication(L"FTEDIALOGPAGES", &kTextPageResources);
+    struct Case
+    {
+        const char*           what;
+        std::function<void(QXLIB_SYMBOLOGYDIALOG&)> setUp;
+        std::function<void(FteDialog&, MSDialog*)>  check;
+    } const cases[] = {
+        {"the style fixes the font",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.required.iTextStyleDifferences = COMSYMB_TEXTSTYLE_FONT;
+             d.checks.iTextFont = 1;
+         },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(0, symbologyDialog.checks.iTextFont);
+             for (auto [type, id] : {std::pair<UInt32, Int32>{RTYPE_Text, 36204}, {RTYPE_ComboBox, 38001}})
+             {
+                 EXPECT_FALSE(t.shownIn(o, type, id)) << id;
+                 EXPECT_FALSE(t.enabledIn(o, type, id)) << id;
+             }
+             EXPECT_FALSE(t.enabledIn(o, RTYPE_ToggleButton, 35014));
+         }},
+        {"the font is the feature's own",
+         [](QXLIB_SYMBOLOGYDIALOG& d) { d.checks.iTextFont = 1; },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(1, symbologyDialog.checks.iTextFont);
+             EXPECT_TRUE(t.shownIn(o, RTYPE_ComboBox, 38001));
+             EXPECT_TRUE(t.enabledIn(o, RTYPE_ComboBox, 38001));
+             EXPECT_TRUE(t.enabledIn(o, RTYPE_ToggleButton, 35014));
+         }},
+        {"an override colour nobody set follows the colour",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iColour = d.checks.iTextColour = 1;
+             d.required.iColour = 6;
+             d.required.iTextColour = 9;
+             d.required.iTextColourDiffers = 0;
+         },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(6, symbologyDialog.required.iTextColour);
+             EXPECT_TRUE(t.shownIn(o, RTYPE_ComboBox, 38014));
+         }},
+        {"an override colour set stays",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iColour = d.checks.iTextColour = 1;
+             d.required.iColour = 6;
+             d.required.iTextColour = 9;
+             d.required.iTextColourDiffers = 1;
+         },
+         [](FteDialog&, MSDialog*) { EXPECT_EQ(9, symbologyDialog.required.iTextColour); }},
+        {"no colour check, no override",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iColour = 0;
+             d.checks.iTextColour = 1;
+         },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(0, symbologyDialog.checks.iTextColour);
+             EXPECT_FALSE(t.shownIn(o, RTYPE_ComboBox, 38014));
+             EXPECT_FALSE(t.enabledIn(o, RTYPE_ToggleButton, 35120));
+         }},
+        {"a fill colour only for a filled fill",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iFill = d.checks.iFillColour = 1;
+             d.required.iFilled = 0;
+         },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(0, symbologyDialog.checks.iFillColour);
+             EXPECT_TRUE(t.shownIn(o, RTYPE_ComboBox, 38003));
+             EXPECT_FALSE(t.enabledIn(o, RTYPE_ToggleButton, 35045));
+             EXPECT_FALSE(t.enabledIn(o, RTYPE_ComboBox, 38011));
+         }},
+        {"a filled fill",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iFill = d.checks.iFillColour = 1;
+             d.required.iFilled = 1;
+         },
+         [](FteDialog& t, MSDialog* o) {
+             EXPECT_EQ(1, symbologyDialog.checks.iFillColour);
+             EXPECT_TRUE(t.enabledIn(o, RTYPE_ComboBox, 38011));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.setUp(find("Label")->dialog);
+        hostTesting::setCurrentApplication(pages);
+        MSDialog* o = mdlDialog_open(0, FTEDIALOG_OPTS_Text);
+        hostTesting::setCurrentApplication(app);
+        ASSERT_NE(nullptr, o);
+        selectAndUpdate({"Label"});
+        ASSERT_EQ(o, fteDialog_getFeatureOptions(nullptr));
+        c.check(*this, o);
     }
 }
 

@@ -33,11 +33,13 @@
 #include "host/testingDlg.h"
 #include "host/testingText.h"
 #include "mainSettings.h"
+#include "mdlColor.h"
 #include "mdlDialog.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "qxComboBox.h"
+#include "qxDialog.h"
 #include "qxFile.h"
 #include "qxList.h"
 #include "qxTChar.h"
@@ -697,8 +699,11 @@ namespace ftehookstest {
 const DialogItemRsc kStyleItems[] = {
     {RTYPE_ComboBox, 38012, {5, 5, 120, 20}, L"Text style", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ComboBox, 38013, {5, 30, 120, 20}, L"Dimension style", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38008, {5, 55, 120, 20}, L"Colour", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38111, {5, 80, 120, 20}, L"Design and model", nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc kStyleDialog = {322, L"Styles", 0, 0, {0, 0, 200, 100}, kStyleItems, 2};
+const DialogBoxRsc kStyleDialog = {322, L"Styles", 0, 0, {0, 0, 200, 110}, kStyleItems,
+                                   int(sizeof kStyleItems / sizeof kStyleItems[0])};
 const MdlResourceEntry kStyleEntries[] = {{RTYPE_DialogBox, 322, &kStyleDialog, sizeof kStyleDialog}};
 const MdlResourceTable kStyleResources = {kStyleEntries, 1};
 
@@ -718,6 +723,12 @@ protected:
         mdlWindow_close(db, 0);
         hostTesting::unloadApplication(app, 0);
         DgnFixture::TearDown();
+    }
+    DialogItemMessage send(Int32 id, int type)
+    {
+        DialogItemMessage m = qmtest::itemMessage(db, RTYPE_ComboBox, id, type);
+        fteHooks_comboBox(&m);
+        return m;
     }
     void choose(Int32 id)
     {
@@ -765,6 +776,68 @@ TEST_F(StyleCombos, ATextStyleSuppliesTheTextValues)
         EXPECT_EQ(0, r.iTextColourDiffers) << c.style;
         EXPECT_EQ(6, r.iTextColour) << c.style;
     }
+}
+
+TEST_F(StyleCombos, TheColourComboShowsAndReadsBackTheColour)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    r.cLevelNameA[0] = 0;
+    send(38008, DITEM_MESSAGE_CREATE);
+    for (UInt32 colour : {5u, 12u})
+    {
+        r.iColour = colour;
+        EXPECT_TRUE(send(38008, DITEM_MESSAGE_SYNCHRONIZE).msgUnderstood);
+        int shown = -1;
+        qxDialog_itemGetValueInt(&shown, db, 38008, RTYPE_ComboBox);
+        EXPECT_EQ(int(colour), shown);
+    }
+
+    // the user's choice comes back with its RGB
+    RgbColorDef table[256] = {};
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model3d));
+    RawItemHdr* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, 38008, 0)->rawItemP;
+    ListModel* rows = mdlDialog_comboBoxGetListModelP(combo);
+    ASSERT_NE(nullptr, rows);
+    int nine = -1;
+    for (int row = 0; nine < 0 && row < mdlListModel_getRowCount(rows); ++row)
+    {
+        long value = -1;
+        mdlListCell_getLongValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, row), 0), &value);
+        if (value == 9)
+            nine = row;
+    }
+    ASSERT_GE(nine, 0);
+    mdlDialog_comboBoxSetIndex(combo, nine, false);
+    r.rgbColour[0] = r.rgbColour[1] = r.rgbColour[2] = 1;
+    choose(38008);
+    EXPECT_EQ(9u, r.iColour);
+    EXPECT_EQ(table[9].red, r.rgbColour[0]);
+    EXPECT_EQ(table[9].green, r.rgbColour[1]);
+    EXPECT_EQ(table[9].blue, r.rgbColour[2]);
+    send(38008, DITEM_MESSAGE_DESTROY);
+}
+
+TEST_F(StyleCombos, TheDesignAndModelComboListsTheModels)
+{
+    char* name = symbologyDialog.required.cModelNameA;
+    name[0] = 0;
+    EXPECT_TRUE(send(38111, DITEM_MESSAGE_CREATE).msgUnderstood);
+    RawItemHdr* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, 38111, 0)->rawItemP;
+    ListModel* models = mdlDialog_comboBoxGetListModelP(combo);
+    ASSERT_NE(nullptr, models);
+    std::vector<std::wstring> rows;
+    for (int row = 0; row < mdlListModel_getRowCount(models); ++row)
+        rows.push_back(mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(models, row), 0)));
+    EXPECT_EQ((std::vector<std::wstring>{L"Default", L"Plan"}), rows);
+    EXPECT_NE(nullptr, std::strstr(name, "drawing.dgn")) << name;   // the active file and model
+    EXPECT_TRUE(send(38111, DITEM_MESSAGE_DESTROY).msgUnderstood);
+    EXPECT_EQ(nullptr, mdlDialog_comboBoxGetListModelP(combo));
+
+    // a name the feature has stays
+    std::strcpy(name, ",Plan");
+    send(38111, DITEM_MESSAGE_CREATE);
+    EXPECT_STREQ(",Plan", name);
+    send(38111, DITEM_MESSAGE_DESTROY);
 }
 
 TEST_F(StyleCombos, NoDimensionStyleIsStoredAsStyleNone)

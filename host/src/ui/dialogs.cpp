@@ -12,6 +12,7 @@
 #include "core/hostUtil.h"
 #include "host/testing.h"
 #include "mdlCExpr.h"
+#include "mdlDataObject.h"
 #include "mdlListModel.h"
 #include "mdlStringList.h"
 #include "host/testingDlg.h"
@@ -94,6 +95,8 @@ struct Item
     int                  textMaxSize = 0, textJustification = 0;
     std::wstring         textFormatDisplay, textFormatInternal, textMinimum, textMaximum;
     bool                 textMinimumSet = false, textMaximumSet = false;
+    double               spinMinimum = 0, spinMaximum = 0, spinIncrement = 1;   /* spin boxes */
+    bool                 spinMaximumSet = false;
     int                  topRow = 0;            /* multi-line texts and list boxes: the first row shown */
     int                  editRow = -1, editCol = -1;       /* list boxes: the cell being edited */
     std::set<std::pair<int, int>> disabled;                /* list boxes of string lists */
@@ -2072,6 +2075,32 @@ StatusInt mdlDialog_textSetInfo(RawItemHdr* rawItem, const int* maxSize, const M
     return SUCCESS;
 }
 
+StatusInt mdlDialog_spinBoxSetInfo(RawItemHdr* rawItem, const double* minimum, const double* maximum,
+                                   const double* increment, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_SpinBox);
+    if (!it)
+        return MDLERR_BADARG;
+    if (minimum) it->spinMinimum = *minimum;
+    if (maximum) it->spinMaximum = *maximum, it->spinMaximumSet = true;
+    if (increment) it->spinIncrement = *increment;
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_spinBoxGetInfo(double* minimum, double* maximum, double* increment, bool* maximumSet,
+                                   RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_SpinBox);
+    if (!it)
+        return MDLERR_BADARG;
+    if (minimum) *minimum = it->spinMinimum;
+    if (maximum) *maximum = it->spinMaximum;
+    if (increment) *increment = it->spinIncrement;
+    if (maximumSet) *maximumSet = it->spinMaximumSet;
+    return SUCCESS;
+}
+
 StatusInt mdlDialog_textGetInfo(int* maxSize, UInt16* attributes, int* justification, RawItemHdr* rawItem)
 {
     Item* it = listItem(rawItem, RTYPE_Text);
@@ -2630,6 +2659,62 @@ bool clickItem(Int32 dialogId, UInt32 itemType, Int32 itemId, std::string* error
         m.u.button.noDrag = 1;
     });
     return true;
+}
+
+static bool dropOn(MSDialog* db, Item* it, MSDataObject* dataObject, int dropIndex)
+{
+    DialogItemMessage over = sendItem(db, it, DITEM_MESSAGE_DROP, [&](DialogItemMessage& m) {
+        m.u.drop.phase = DROP_PHASE_OVER;
+        m.u.drop.dataObject = dataObject;
+        m.u.drop.dropIndex = dropIndex;
+    });
+    if (!over.msgUnderstood || !over.u.drop.accepted)
+        return false;
+    sendItem(db, it, DITEM_MESSAGE_DROP, [&](DialogItemMessage& m) {
+        m.u.drop.phase = DROP_PHASE_DROP;
+        m.u.drop.dataObject = dataObject;
+        m.u.drop.dropIndex = dropIndex;
+    });
+    return true;
+}
+
+bool dropDataObject(Int32 dialogId, UInt32 itemType, Int32 itemId, MSDataObject* dataObject, int dropIndex,
+                    std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* it = db ? itemOrError(db, itemType, itemId, error) : nullptr;
+    return it && dropOn(db, it, dataObject, dropIndex);
+}
+
+bool dragListRows(Int32 dialogId, Int32 listId, Int32 targetDialogId, UInt32 targetType, Int32 targetId,
+                  int dropIndex, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    Item* list = db ? itemOrError(db, RTYPE_ListBox, listId, error) : nullptr;
+    MSDialog* targetDb = list ? dialogOrError(targetDialogId, error) : nullptr;
+    Item* target = targetDb ? itemOrError(targetDb, targetType, targetId, error) : nullptr;
+    if (!target)
+        return false;
+    DialogItemMessage start = sendItem(db, list, DITEM_MESSAGE_DRAG, [](DialogItemMessage& m) {
+        m.u.drag.phase = DRAG_PHASE_START;
+    });
+    if (!start.msgUnderstood || !start.u.drag.dataObject || start.u.drag.effects == DROPEFFECT_NONE)
+    {
+        if (error)
+            *error = "list " + std::to_string(listId) + " refused the drag";
+        return false;
+    }
+    const bool dropped = dropOn(targetDb, target, start.u.drag.dataObject, dropIndex);
+    /* the drop may have closed the source */
+    if (mdlWindow_isValid(db) && itemOrError(db, RTYPE_ListBox, listId, nullptr) == list)
+        sendItem(db, list, DITEM_MESSAGE_DRAG, [&](DialogItemMessage& m) {
+            m.u.drag.phase = DRAG_PHASE_END;
+            m.u.drag.dataObject = start.u.drag.dataObject;
+            m.u.drag.effects = start.u.drag.effects;
+        });
+    return dropped;
 }
 
 bool expandTreeRow(Int32 dialogId, Int32 itemId, int row, std::string* error)

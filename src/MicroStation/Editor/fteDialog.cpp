@@ -1,6 +1,8 @@
 /* The feature table editor's dialog logic: which items are shown, enabled and filled for
    the selection and the working copy, its menus, its layout and its option dialogs. */
 #include "fteDialog.h"
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -169,8 +171,62 @@ void fteDlgKeyinPosition(MSDialog* options)
     {
         keyin.iPlacement = 1;
         keyin.dAtLine = order;
+        const double maximum = statements - 3;
+        if (RawItemHdr* spin = fteDlgRaw(options, RTYPE_SpinBox, FTEDIALOG_ITEM_KeyinLine))
+            mdlDialog_spinBoxSetInfo(spin, nullptr, &maximum, nullptr, true);
     }
-    (void)options;
+}
+
+/* the user-data word view: a row of sixteen bytes as eight words, the bytes as hex and text */
+constexpr Int32 kFteDlgUserDataText = 40429;
+constexpr Int32 kFteDlgUserDataRow = 38662;
+constexpr Int32 kFteDlgUserDataWord = 38665;
+
+void fteDlgUserDataView(MSDialog* o)
+{
+    auto& props = gSettings.dialog.fte.props;
+    const QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    const int count = r.iUserDataLength < 0 ? 0 : std::min<int>(r.iUserDataLength, QXSYMB_USERDATA_MAX - 1);
+    props.iUserDataByteCount = count;
+    if (props.iUserDataRow < 0)
+        props.iUserDataRow = 0;
+    if (props.iUserDataRow > 0 && props.iUserDataRow * 16 >= count)
+        --props.iUserDataRow;
+    qxDialog_itemSync(o, kFteDlgUserDataRow, RTYPE_SpinBox);
+
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string hex, text;
+    hex.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i)
+    {
+        const UInt8 b = r.cUserData[i];
+        hex += kHex[b >> 4];
+        hex += kHex[b & 0xF];
+        text += (b >= 0x20 && b < 0x7F) ? char(b) : '.';
+    }
+    // the stored field holds whole bytes only; the text item shows them all
+    const size_t fits = std::min(hex.size(), (sizeof props.cUserDataHexA - 1) & ~size_t(1));
+    std::memcpy(props.cUserDataHexA, hex.data(), fits);
+    props.cUserDataHexA[fits] = '\0';
+    std::snprintf(props.cUserDataAsciiA, sizeof props.cUserDataAsciiA, "%s", text.c_str());
+
+    /* low byte first; bytes past the count read as 0 */
+    for (int i = 0; i < 8; ++i)
+    {
+        const int at = (props.iUserDataRow * 8 + i) * 2;
+        int word = 0;
+        if (at < count)
+            word = r.cUserData[at];
+        if (at + 1 < count)
+            word |= r.cUserData[at + 1] << 8;
+        props.iUserDataWords[i] = word;
+    }
+    if (props.iUserDataEntryType == 0 || props.iUserDataEntryType == 1)
+    {
+        const std::string& shown = props.iUserDataEntryType == 0 ? text : hex;
+        dialog_displayMLText(o, kFteDlgUserDataText, std::wstring(shown.begin(), shown.end()).c_str());
+    }
+    qxDialog_itemSync(o, kFteDlgUserDataWord, RTYPE_SpinBox);
 }
 
 void fteDlgCloseAllOptions()
@@ -291,22 +347,104 @@ void fteDlgHideFromFlags(UInt32 flags)
     gSettings.dialog.fte.iDropdown = (flags & QXFEATURE_FLAG_Dropdown) ? 1 : 0;
 }
 
+/* What the required text style leaves the feature to check itself. */
+struct FteDlgTextAllowed
+{
+    bool font = true, size = true, spacing = true, slant = true, overrideColour = true;
+};
+
 /* The working copy's text constraints by its required text style (step 8). */
-void fteDlgTextStyleRules()
+FteDlgTextAllowed fteDlgTextStyleRules()
 {
     QXLIB_SYMBOLOGYCHECKS& c = symbologyDialog.checks;
+    FteDlgTextAllowed a;
+    if (!c.iColour)
+        a.overrideColour = false;
     if (!c.iTextStyle || comSymb_textStyleIsNoneA(symbologyDialog.required.cTextStyleA))
-        return;
-    if (!comSymb_allowTextFont(&symbologyDialog))
+        return a;
+    a.font = comSymb_allowTextFont(&symbologyDialog);
+    a.size = comSymb_allowTextSize(&symbologyDialog);
+    a.spacing = comSymb_allowTextSpacing(&symbologyDialog);
+    a.slant = comSymb_allowTextSlant(&symbologyDialog);
+    a.overrideColour = a.overrideColour && comSymb_allowColourOverride(&symbologyDialog);
+    if (!a.font)
         c.iTextFont = 0;
-    if (!comSymb_allowTextSize(&symbologyDialog))
+    if (!a.size)
         c.iTextWidth = c.iTextHeight = 0, c.biScaleLock = 0;
-    if (!comSymb_allowTextSpacing(&symbologyDialog))
+    if (!a.spacing)
         c.iLineSpacing = 0;
-    if (!comSymb_allowTextSlant(&symbologyDialog))
+    if (!a.slant)
         c.iTextSlant = 0;
-    if (!comSymb_allowColourOverride(&symbologyDialog))
+    if (!a.overrideColour)
         c.iTextColour = 0;
+    return a;
+}
+
+/* Items of the option pages shown while their switch is on. */
+struct FteDlgSwitchItems
+{
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    UInt32 type;
+    Int32  id;
+};
+const FteDlgSwitchItems kFteDlgSwitchItems[] = {
+    {&QXLIB_SYMBOLOGYCHECKS::iCellName, RTYPE_Text, 36266},
+    {&QXLIB_SYMBOLOGYCHECKS::iCellType, RTYPE_OptionButton, 37014},
+    {&QXLIB_SYMBOLOGYCHECKS::iCellLibrary, RTYPE_Text, 36303},
+    {&QXLIB_SYMBOLOGYCHECKS::iCellLibraryDate, RTYPE_Text, 36412},
+    {&QXLIB_SYMBOLOGYCHECKS::iFill, RTYPE_ComboBox, 38003},
+    {&QXLIB_SYMBOLOGYCHECKS::iTextStyle, RTYPE_ComboBox, 38012},
+    {&QXLIB_SYMBOLOGYCHECKS::iTextString, RTYPE_Text, 36405},
+};
+
+/* the text items a text style may take over: its toggle, text and combo */
+struct FteDlgTextItems
+{
+    Int32  toggle;
+    Int32 QXLIB_SYMBOLOGYCHECKS::*check;
+    bool   FteDlgTextAllowed::*allowed;
+    Int32  text;
+    Int32  combo;
+};
+const FteDlgTextItems kFteDlgTextItems[] = {
+    {35014, &QXLIB_SYMBOLOGYCHECKS::iTextFont, &FteDlgTextAllowed::font, 36204, 38001},
+    {35015, &QXLIB_SYMBOLOGYCHECKS::iTextHeight, &FteDlgTextAllowed::size, 36205, 0},
+    {35016, &QXLIB_SYMBOLOGYCHECKS::iTextWidth, &FteDlgTextAllowed::size, 36261, 0},
+    {35103, &QXLIB_SYMBOLOGYCHECKS::iLineSpacing, &FteDlgTextAllowed::spacing, 36255, 0},
+    {35312, &QXLIB_SYMBOLOGYCHECKS::iTextSlant, &FteDlgTextAllowed::slant, 36411, 0},
+    {35120, &QXLIB_SYMBOLOGYCHECKS::iTextColour, &FteDlgTextAllowed::overrideColour, 0, 38014},
+};
+
+constexpr Int32 kFteDlgFillColourToggle = 35045;
+constexpr Int32 kFteDlgFillColour = 38011;
+
+/* Step 8 on an option dialog or dialog 96: items per their switches, and what the rules
+   no longer allow disabled. */
+void fteDlgConstraintItems(MSDialog* db, const FteDlgTextAllowed& a, bool fillColour)
+{
+    if (!db)
+        return;
+    const QXLIB_SYMBOLOGYCHECKS& c = symbologyDialog.checks;
+    for (const FteDlgSwitchItems& s : kFteDlgSwitchItems)
+        fteDlgShow(db, s.type, s.id, c.*s.check != 0);
+    fteDlgEnable(db, RTYPE_ToggleButton, kFteDlgFillColourToggle, fillColour);
+    fteDlgEnable(db, RTYPE_ComboBox, kFteDlgFillColour, fillColour);
+    for (const FteDlgTextItems& t : kFteDlgTextItems)
+    {
+        const bool allowed = a.*t.allowed;
+        const bool on = c.*t.check != 0;
+        fteDlgEnable(db, RTYPE_ToggleButton, t.toggle, allowed);
+        if (t.text)
+        {
+            fteDlgShow(db, RTYPE_Text, t.text, on);
+            fteDlgEnable(db, RTYPE_Text, t.text, allowed);
+        }
+        if (t.combo)
+        {
+            fteDlgShow(db, RTYPE_ComboBox, t.combo, on && allowed);
+            fteDlgEnable(db, RTYPE_ComboBox, t.combo, allowed);
+        }
+    }
 }
 
 } // namespace
@@ -496,8 +634,10 @@ void fteDialog_updateItems(MSDialog* dialog, bool reload)
     {
         if (symbologyDialog.checks.iUserData)
             symbologyDialog.iUserDataType = comSymb_getUserDataTypeFromSig(symbologyDialog.required.iAttributeId);
-        fteDlgKeyinPosition(options);
         MSDialog* o = options ? options : criteria;
+        if (symbologyDialog.checks.iUserDataContents)
+            fteDlgUserDataView(o);
+        fteDlgKeyinPosition(o);
         fteDlgShow(o, RTYPE_ToggleButton, FTEDIALOG_ITEM_AnnotationLock, true);
         fteDlgShow(o, RTYPE_OptionButton, FTEDIALOG_ITEM_AnnotationScale,
                    symbologyDialog.checks.iAnnotationScaleLock != 0);
@@ -507,12 +647,21 @@ void fteDialog_updateItems(MSDialog* dialog, bool reload)
     bool colourEnabled = true;
     if (single && !multiSet)
     {
-        QXLIB_SYMBOLOGYCHECKS& c = symbologyDialog.checks;
+        QXLIB_SYMBOLOGYCHECKS&  c = symbologyDialog.checks;
+        QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
         if (!c.iColour)
             c.iTextColour = 0;
-        if (!(c.iFill && symbologyDialog.required.iFilled == 1))
+        const bool fillColour = c.iFill && r.iFilled == 1;
+        if (!fillColour)
             c.iFillColour = 0;
-        fteDlgTextStyleRules();
+        const FteDlgTextAllowed allowed = fteDlgTextStyleRules();
+        /* an override colour nobody set follows the required colour */
+        if (allowed.overrideColour && c.iTextColour && !r.iTextColourDiffers)
+            r.iTextColour = Int32(r.iColour);
+        if (!c.iTextMatch)
+            symbologyDialog.iTextWildcardLevel = 0;
+        fteDlgConstraintItems(options, allowed, fillColour);
+        fteDlgConstraintItems(criteria, allowed, fillColour);
         if (c.iLevel)
         {
             MSDialog* levelDb = criteria ? criteria : editor;

@@ -3,6 +3,7 @@
    status entry of its menu. */
 #include "fteHooks.h"
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwctype>
 #include <string>
@@ -33,16 +34,20 @@
 #include "qxComboBox.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
+#include "mdlDataObject.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlSelect.h"
 #include "menu.h"
+#include "qxColour.h"
 #include "qxConfig.h"
+#include "qxDgnFile.h"
 #include "qxData.h"
 #include "qxFile.h"
 #include "qxLevel.h"
 #include "qxList.h"
+#include "qxListModel.h"
 #include "qxStringDynamic.h"
 #include "qxStringTruncate.h"
 #include "qxSystem.h"
@@ -201,7 +206,10 @@ void fteHooksOpened(MSDialog* db)
     }
     mdlDialog_itemsSynch(db);
     if (vornel)
+    {
+        fteResources_insertMenus(db);   // the entry goes into the Report menu
         fteHooks_insertVORNELStatusMenuItem();
+    }
     if (!fteHooksLockTables())
         mdlDialog_closeCommandQueue(db);
 }
@@ -325,6 +333,69 @@ void fteHooksBalloon(DialogItemMessage* message)
     if (mode == 3 && d.cDescrA[0] && std::strncmp(d.cDescrA, d.cNameA, sizeof d.cDescrA) != 0)
         text += L"\nDescription: " + fteHooksWide(d.cDescrA, sizeof d.cDescrA);
     mdlWindow_balloonShow(message->db, &message->u.balloon.pt, text.c_str());
+}
+
+/* A drag from the list carries its selected cells; the drag may copy, move and scroll. */
+constexpr UInt32 kFteDragEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_SCROLL;
+
+void fteHooksDrag(DialogItemMessage* message)
+{
+    auto& drag = message->u.drag;
+    if (drag.phase == DRAG_PHASE_END)
+    {
+        size_t size = 0;
+        auto* record = static_cast<FTE_DRAG_RECORD*>(
+            mdlDataObject_getAppData(&size, drag.dataObject, gSettings.clipboardFormatFte));
+        if (record)
+        {
+            delete[] record->cells;
+            delete record;
+        }
+        mdlDataObject_free(drag.dataObject);
+        drag.dataObject = nullptr;
+        return;
+    }
+    RawItemHdr* box = message->dialogItemP->rawItemP;
+    std::vector<FTE_DRAG_CELL> cells;
+    bool found = false;
+    int row = -1, col = -1;
+    while (mdlDialog_listBoxGetNextSelection(&found, &row, &col, box) == SUCCESS && found)
+        cells.push_back({row, col});
+    if (cells.empty())
+        return;   // nothing to drag
+    auto* record = new FTE_DRAG_RECORD{new FTE_DRAG_CELL[cells.size()], int(cells.size()), message->dialogId,
+                                       message->dialogItemP->id};
+    std::copy(cells.begin(), cells.end(), record->cells);
+    drag.dataObject = mdlDataObject_create(gSettings.clipboardFormatFte, record, sizeof *record);
+    if (!drag.dataObject)
+    {
+        delete[] record->cells;
+        delete record;
+        return;
+    }
+    drag.effects = kFteDragEffects;
+}
+
+/* Dragged rows move below the row they are dropped on: cut, the target selected, paste. */
+void fteHooksDrop(DialogItemMessage* message)
+{
+    auto& drop = message->u.drop;
+    drop.accepted = mdlDataObject_hasFormat(drop.dataObject, gSettings.clipboardFormatFte);
+    if (!drop.accepted)
+        return;
+    drop.effect = DROPEFFECT_MOVE;
+    if (drop.phase != DROP_PHASE_DROP)
+        return;
+    RawItemHdr* box = message->dialogItemP->rawItemP;
+    const int rows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box));
+    int target = drop.dropIndex > 0 ? drop.dropIndex - 1 : drop.dropIndex;
+    if (target < 0 || target >= rows)
+        target = rows - 1;
+    fte_cutRows(L"");
+    mdlDialog_listBoxSelectCells(box, 0, rows - 1, 0, INT_MAX, false, false);
+    mdlDialog_listBoxSelectCells(box, target, target, 0, INT_MAX, true, false);
+    fte_pasteRows(L"");
+    mdlDialog_listBoxSelectCells(box, target, target, 0, INT_MAX, true, true);
 }
 
 /* The working copy's level when it names one of the active model's levels. */
@@ -475,6 +546,12 @@ void fteHooks_listBox(DialogItemMessage* message)
         break;
     case DITEM_MESSAGE_BALLOON:
         fteHooksBalloon(message);
+        break;
+    case DITEM_MESSAGE_DRAG:
+        fteHooksDrag(message);
+        break;
+    case DITEM_MESSAGE_DROP:
+        fteHooksDrop(message);
         break;
     default:
         message->msgUnderstood = false;
@@ -698,6 +775,7 @@ constexpr Int32 kFteComboExtStyle = 38021;
 constexpr Int32 kFteComboTermStyle = 38024;
 constexpr Int32 kFteComboTextStyle = 38012;
 constexpr Int32 kFteComboDimStyle = 38013;
+constexpr Int32 kFteComboModelName = 38111;
 constexpr const char* kFteNoDimStyle = "Style (none)";
 /* the multi-set dialog and its value change marks */
 constexpr Int32 kFteSetDialog = 55;
@@ -805,9 +883,20 @@ void fteHooksComboChanged(DialogItemMessage* message, Int32 id)
         break;
     }
     case kFteComboColour:
+    {
+        unsigned levelId = 0, colour = 0;
+        bool resolved = false;
+        DgnModelRefP model = fteHooksLevelModel(&levelId, &resolved);
+        RgbColorDef rgb{};
+        if (qxColour_comboValueToElementColour(&colour, &rgb, raw, resolved ? levelId : 0, model) == QX_SUCCESS)
+        {
+            r.iColour = colour;
+            r.rgbColour[0] = rgb.red, r.rgbColour[1] = rgb.green, r.rgbColour[2] = rgb.blue;
+        }
         marks[kFteSetMarkColour] = 1;
         mdlDialog_itemsSynch(db);
         break;
+    }
     case kFteComboWeight:
         marks[kFteSetMarkWeight] = 1;
         break;
@@ -859,6 +948,55 @@ void fteHooksComboByLevel(DialogItemMessage* message, Int32 id)
     }
 }
 
+/* The colour combo shows the working copy's colour. */
+void fteHooksShowColour(DialogItemMessage* message)
+{
+    const QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    RgbColorDef rgb = {r.rgbColour[0], r.rgbColour[1], r.rgbColour[2]};
+    unsigned value = 0;
+    if (qxColour_elementColourToComboValue(&value, &rgb, r.iColour, message->dialogItemP->rawItemP,
+                                           mdlModelRef_getActive()) != QX_SUCCESS)
+        return;
+    MSValueDescr v{};
+    v.formatType = FMT_LONG;
+    v.value.lVal = Int32(value);
+    mdlDialog_itemSetValue(nullptr, FMT_LONG, &v, nullptr, message->db, message->itemIndex);
+}
+
+/* The design/model name: the models of the active design file to choose from, and the
+   active file and model for a feature that names none yet. */
+void fteHooksModelName(DialogItemMessage* message)
+{
+    RawItemHdr* raw = message->dialogItemP->rawItemP;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+    {
+        DgnModelRefP active = mdlModelRef_getActive();
+        wchar_t file[QXDGNFILE_DISPLAYNAME_SIZE] = {};
+        ListModel* models = mdlListModel_create(1);
+        if (active && mdlModelRef_getFileName(active, file, QXDGNFILE_DISPLAYNAME_SIZE) == SUCCESS)
+            qxListModel_getModelsFromDgn(models, file);
+        mdlDialog_comboBoxSetListModelP(raw, models);
+        char& first = symbologyDialog.required.cModelNameA[0];
+        wchar_t shown[QXDGNFILE_DISPLAYNAME_SIZE] = {};
+        if (!first && active && qxDgnFile_getDisplayName(shown, active, false, false) == QX_SUCCESS)
+            fteHooksSetField(symbologyDialog.required.cModelNameA, shown);
+        break;
+    }
+    case DITEM_MESSAGE_DESTROY:
+        if (ListModel* models = mdlDialog_comboBoxGetListModelP(raw))
+        {
+            mdlDialog_comboBoxSetListModelP(raw, nullptr);
+            mdlListModel_destroy(models, true);
+        }
+        break;
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
+}
+
 } // namespace
 
 void fteHooks_comboBox(DialogItemMessage* message)
@@ -866,6 +1004,11 @@ void fteHooks_comboBox(DialogItemMessage* message)
     message->msgUnderstood = true;
     DialogItem* item = message->dialogItemP;
     const Int32 id = item ? item->id : 0;
+    if (id == kFteComboModelName)
+    {
+        fteHooksModelName(message);
+        return;
+    }
     const unsigned kind = fteHooksComboKind(id);
     if (!kind)
     {
@@ -893,7 +1036,10 @@ void fteHooks_comboBox(DialogItemMessage* message)
         fteHooksComboByLevel(message, id);
         break;
     case DITEM_MESSAGE_FOCUSIN:
+        break;
     case DITEM_MESSAGE_SYNCHRONIZE:
+        if (id == kFteComboColour)
+            fteHooksShowColour(message);
         break;
     case DITEM_MESSAGE_STATECHANGED:
         if (message->u.stateChanged.reallyChanged)

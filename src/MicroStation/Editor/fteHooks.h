@@ -20,6 +20,19 @@ struct DialogItemMessage;
 #define FTEHOOKS_MENU_VORNEL            33520
 #define FTEHOOKS_MENUITEM_VORNELStatus  33716
 
+/* What a drag from the editor's list carries, as the application data of a data object of
+   the list's clipboard format: the selected cells and the list they come from. */
+struct FTE_DRAG_CELL
+{
+    int row, col;
+};
+struct FTE_DRAG_RECORD
+{
+    FTE_DRAG_CELL* cells;
+    int            count;
+    Int32          sourceDialogId, sourceItemId;
+};
+
 void fteHooks_dialog(DialogMessage* message);
 void fteHooks_listBox(DialogItemMessage* message);
 void fteHooks_comboBox(DialogItemMessage* message);

@@ -5,6 +5,7 @@
 #include "dialogResources.h"
 #include "fteDialog.h"
 #include "fteDialogAccess.h"
+#include "fteHooks.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ const DialogItemRsc kFteEditorItems[] = {
     {RTYPE_OptionButton, FTEDIALOG_ITEM_FilterMode, {210, 28, 28, 12}, nullptr,
      "gSettings.dialog.fte.filter.iFilterType", 0, 0, 0, kFteFilterModes, 0},
     {RTYPE_Text, FTEDIALOG_ITEM_FilterText, {240, 28, 90, 12}, nullptr, "gSettings.dialog.fte.filter.cStringFilterA",
-     0, 0, 0, nullptr, 0},
+     FTEHOOKS_HOOK_Text, 0, 0, nullptr, 0},
     {RTYPE_IconCmd, FTEDIALOG_ITEM_FilterClear, {333, 28, 12, 12}, L"Clear filter", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ListBox, FTEDIALOG_LISTBOX, {6, 46, 320, 12 * FTERSC_HOST_LIST_ROWS}, L"Features", nullptr, 0, 0, 0,
-     nullptr, 0},
+    {RTYPE_ListBox, FTEDIALOG_LISTBOX, {6, 46, 320, 12 * FTERSC_HOST_LIST_ROWS}, L"Features", nullptr,
+     FTEHOOKS_HOOK_ListBox, 0, 0, nullptr, 0},
     {RTYPE_GroupBox, FTEDIALOG_ITEM_MoveButtons, {348, 46, 18, 60}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_GroupBox, FTEDIALOG_ITEM_PanelBox, {6, 340, 360, 160}, L"Feature", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_Text, FTEDIALOG_ITEM_Name, {60, 352, 264, 12}, L"Name:", FTE_SYM "cNameA", 0, 0, 0, nullptr, 0},
@@ -51,17 +52,21 @@ const DialogItemRsc kFteEditorItems[] = {
      0},
     {RTYPE_ToggleButton, FTEDIALOG_ITEM_LevelCheck, {12, 406, 44, 12}, L"Level", FTE_SYM "checks.iLevel", 0, 0, 0,
      nullptr, 0},
-    {RTYPE_ComboBox, FTEDIALOG_ITEM_Level, {60, 406, 200, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, FTEDIALOG_ITEM_Level, {60, 406, 200, 12}, nullptr, nullptr, FTEHOOKS_HOOK_ComboBox, 0, 0,
+     nullptr, 0},
     {RTYPE_Text, FTEDIALOG_ITEM_LevelNumber, {264, 406, 40, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, FTEDIALOG_ITEM_ColourCheck, {12, 424, 44, 12}, L"Colour", FTE_SYM "checks.iColour", 0, 0,
      0, nullptr, 0},
-    {RTYPE_ComboBox, FTEDIALOG_ITEM_Colour, {60, 424, 200, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, FTEDIALOG_ITEM_Colour, {60, 424, 200, 12}, nullptr, nullptr, FTEHOOKS_HOOK_ComboBox, 0, 0,
+     nullptr, 0},
     {RTYPE_ToggleButton, FTEDIALOG_ITEM_StyleCheck, {12, 442, 44, 12}, L"Style", FTE_SYM "checks.iStyle", 0, 0, 0,
      nullptr, 0},
-    {RTYPE_ComboBox, FTEDIALOG_ITEM_Style, {60, 442, 200, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, FTEDIALOG_ITEM_Style, {60, 442, 200, 12}, nullptr, nullptr, FTEHOOKS_HOOK_ComboBox, 0, 0,
+     nullptr, 0},
     {RTYPE_ToggleButton, FTEDIALOG_ITEM_WeightCheck, {12, 460, 44, 12}, L"Weight", FTE_SYM "checks.iWeight", 0, 0,
      0, nullptr, 0},
-    {RTYPE_ComboBox, FTEDIALOG_ITEM_Weight, {60, 460, 200, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, FTEDIALOG_ITEM_Weight, {60, 460, 200, 12}, nullptr, nullptr, FTEHOOKS_HOOK_ComboBox, 0, 0,
+     nullptr, 0},
     {RTYPE_GroupBox, FTEDIALOG_ITEM_DraftBox, {6, 496, 360, 30}, L"Drafting", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, FTEDIALOG_ITEM_SeparateMenu, {12, 508, 90, 12}, L"Separate menu", FTE_DRAFT "iSeparateMenu",
      0, 0, 0, nullptr, 0},
@@ -73,8 +78,8 @@ const DialogItemRsc kFteEditorItems[] = {
     {RTYPE_MLText, FTEDIALOG_ITEM_Hint, {6, 535, 360, 36}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-const DialogBoxRsc kFteEditor = {FTEDIALOG_ID, L"Feature Table Editor", 0, 0, {0, 0, 372, 580}, kFteEditorItems,
-                                 int(sizeof kFteEditorItems / sizeof kFteEditorItems[0])};
+const DialogBoxRsc kFteEditor = {FTEDIALOG_ID, L"Feature Table Editor", FTEHOOKS_HOOK_Dialog, 0, {0, 0, 372, 580},
+                                 kFteEditorItems, int(sizeof kFteEditorItems / sizeof kFteEditorItems[0])};
 
 /* The option dialog of each feature type: its tab list (the pages' own items come with
    the option pages) and the items every type shares. */
@@ -84,7 +89,8 @@ const MSWChar* const kFteAnnotationScales[] = {L"Model scale", L"Drawing scale",
 /* each tab list keeps its last page in the settings, so the page comes back next time */
 #define FTERSC_OPTION_ITEMS(name, tabs, lastPage)                                                                  \
     const DialogItemRsc name[] = {                                                                                 \
-        {RTYPE_TabPageList, (tabs), {6, 6, 388, 240}, nullptr, lastPage, 0, 0, (tabs) + 20, nullptr, 0},           \
+        {RTYPE_TabPageList, (tabs), {6, 6, 388, 240}, nullptr, lastPage, FTEHOOKS_HOOK_TabPageList, 0, (tabs) + 20, \
+         nullptr, 0},                                                                                              \
         {RTYPE_TabPage, (tabs) + 20, {6, 20, 388, 220}, L"General", nullptr, 0, 0, 0, nullptr, (tabs)},                 \
         {RTYPE_MLText, FTEDIALOG_ITEM_KeyinText, {6, 252, 388, 36}, L"Key-in:", nullptr, 0, 0, 0, nullptr, 0},     \
         {RTYPE_OptionButton, FTEDIALOG_ITEM_KeyinPlace, {6, 292, 100, 12}, L"Place:", FTE_KEYIN "iPlacement", 0,   \

@@ -270,6 +270,8 @@ struct DICTIONARY_SETTINGS_FTE_PROPS
 {
     Int32 iUserDataEntryType;
     char  cUserDataAsciiA[256], cUserDataHexA[256];
+    /* run time, never saved: the word view's 16-byte row, its eight words and the byte count */
+    Int32 iUserDataRow, iUserDataWords[8], iUserDataByteCount;
 };
 
 /* text sizes of the editor's text and dimension pages */
