@@ -15,6 +15,24 @@ namespace ftedialogtest {
 
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 
+// A text option dialog with the items the rules of a text feature show, enable and fill;
+// the option pages themselves are not needed for the rules.
+const DialogItemRsc kTextPageItems[] = {
+    {RTYPE_ToggleButton, 35014, {5, 5, 60, 12}, L"Font", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Text, 36204, {70, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38001, {135, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35120, {5, 20, 60, 12}, L"Override colour", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38014, {135, 20, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38003, {5, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, 35045, {70, 35, 60, 12}, L"Fill colour", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, 38011, {135, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_MLText, 40429, {5, 50, 190, 24}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+const DialogBoxRsc kTextPage = {FTEDIALOG_OPTS_Text, L"Text Options", 0, 0, {0, 0, 200, 80}, kTextPageItems,
+                                int(sizeof kTextPageItems / sizeof kTextPageItems[0])};
+const MdlResourceEntry kTextPageEntries[] = {{RTYPE_DialogBox, FTEDIALOG_OPTS_Text, &kTextPage, sizeof kTextPage}};
+const MdlResourceTable kTextPageResources = {kTextPageEntries, 1};
+
 class FteDialog : public ftecommandstest::FteCommands
 {
 protected:
@@ -63,6 +81,17 @@ protected:
     {
         select(names);
         fteDialog_updateItems(editor, true);
+    }
+    // the text option dialog of the rules' items, open for the Label feature
+    MSDialog* openTextPage()
+    {
+        static MdlDescP pages = hostTesting::attachApplication(L"FTEDIALOGPAGES", &kTextPageResources);
+        hostTesting::setCurrentApplication(pages);
+        MSDialog* o = mdlDialog_open(0, FTEDIALOG_OPTS_Text);
+        hostTesting::setCurrentApplication(app);
+        selectAndUpdate({"Label"});
+        EXPECT_EQ(o, fteDialog_getFeatureOptions(nullptr));
+        return o;
     }
     static std::vector<Int32> openOptionDialogs()
     {
@@ -246,10 +275,13 @@ TEST_F(FteDialog, KeyinPositionFollowsTheCustomOrder)
 
 TEST_F(FteDialog, UserDataShowsAsWordsHexAndText)
 {
-    select({"Kerb"});
-    fteDialog_updateItems(editor, true);
-    fteDialog_showOptions();
-    ASSERT_EQ(std::vector<Int32>{4}, openOptionDialogs());
+    MSDialog* o = openTextPage();
+    ASSERT_NE(nullptr, o);
+    auto shownText = [o] {
+        MSWChar text[600] = {};
+        mdlDialog_itemGetValue(nullptr, nullptr, text, o, indexIn(o, RTYPE_MLText, 40429), 599);
+        return std::wstring(text);
+    };
     auto& props = gSettings.dialog.fte.props;
     const DICTIONARY_SETTINGS_FTE_PROPS saved = props;
     std::vector<UInt8> counting(17);
@@ -285,6 +317,15 @@ TEST_F(FteDialog, UserDataShowsAsWordsHexAndText)
         EXPECT_EQ(c.hex, props.cUserDataHexA);
         EXPECT_EQ(c.text, props.cUserDataAsciiA);
         EXPECT_EQ(c.words, std::vector<int>(props.iUserDataWords, props.iUserDataWords + 8));
+        // the text item shows the form the entry type asks for
+        for (int type : {0, 1})
+        {
+            props.iUserDataEntryType = type;
+            fteDialog_updateItems(editor, false);
+            const std::string& form = type == 0 ? c.text : c.hex;
+            EXPECT_EQ(std::wstring(form.begin(), form.end()), shownText()) << type;
+        }
+        props.iUserDataEntryType = 0;
     }
 
     // the longest data: the text whole, the stored hex in whole bytes
@@ -549,26 +590,8 @@ TEST_F(FteDialog, MultiSetHighlightsWhatDiffersUntilChanged)
     }
 }
 
-// A text option dialog with the items the rules of a text feature show and enable; the
-// option pages themselves are not needed for the rules.
-const DialogItemRsc kTextPageItems[] = {
-    {RTYPE_ToggleButton, 35014, {5, 5, 60, 12}, L"Font", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_Text, 36204, {70, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ComboBox, 38001, {135, 5, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ToggleButton, 35120, {5, 20, 60, 12}, L"Override colour", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ComboBox, 38014, {135, 20, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ComboBox, 38003, {5, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ToggleButton, 35045, {70, 35, 60, 12}, L"Fill colour", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_ComboBox, 38011, {135, 35, 60, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-};
-const DialogBoxRsc kTextPage = {FTEDIALOG_OPTS_Text, L"Text Options", 0, 0, {0, 0, 200, 60}, kTextPageItems,
-                                int(sizeof kTextPageItems / sizeof kTextPageItems[0])};
-const MdlResourceEntry kTextPageEntries[] = {{RTYPE_DialogBox, FTEDIALOG_OPTS_Text, &kTextPage, sizeof kTextPage}};
-const MdlResourceTable kTextPageResources = {kTextPageEntries, 1};
-
 TEST_F(FteDialog, TextRulesShowAndAllowTheOptionItems)
 {
-    static MdlDescP pages = hostTesting::attachApplication(L"FTEDIALOGPAGES", &kTextPageResources);
     struct Case
     {
         const char*           what;
@@ -653,12 +676,8 @@ TEST_F(FteDialog, TextRulesShowAndAllowTheOptionItems)
         TearDown();
         SetUp();
         c.setUp(find("Label")->dialog);
-        hostTesting::setCurrentApplication(pages);
-        MSDialog* o = mdlDialog_open(0, FTEDIALOG_OPTS_Text);
-        hostTesting::setCurrentApplication(app);
+        MSDialog* o = openTextPage();
         ASSERT_NE(nullptr, o);
-        selectAndUpdate({"Label"});
-        ASSERT_EQ(o, fteDialog_getFeatureOptions(nullptr));
         c.check(*this, o);
     }
 }
