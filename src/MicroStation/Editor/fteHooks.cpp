@@ -343,9 +343,8 @@ void fteHooksDrag(DialogItemMessage* message)
     auto& drag = message->u.drag;
     if (drag.phase == DRAG_PHASE_END)
     {
-        size_t size = 0;
         auto* record = static_cast<FTE_DRAG_RECORD*>(
-            mdlDataObject_getAppData(&size, drag.dataObject, gSettings.clipboardFormatFte));
+            mdlDataObject_getAppData(nullptr, drag.dataObject, gSettings.clipboardFormatFte));
         if (record)
         {
             delete[] record->cells;
@@ -388,6 +387,8 @@ void fteHooksDrop(DialogItemMessage* message)
         return;
     RawItemHdr* box = message->dialogItemP->rawItemP;
     const int rows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box));
+    if (rows == 0)
+        return;
     int target = drop.dropIndex > 0 ? drop.dropIndex - 1 : drop.dropIndex;
     if (target < 0 || target >= rows)
         target = rows - 1;
