@@ -70,7 +70,10 @@ public:
         EXPECT_NE(nullptr, item) << id;
         return item ? item->itemIndex : -1;
     }
-    bool shownIn(MSDialog* db, UInt32 type, Int32 id) const { return mdlDialog_itemIsVisible(db, indexIn(db, type, id)); }
+    bool shownIn(MSDialog* db, UInt32 type, Int32 id) const
+    {
+        return mdlDialog_itemIsVisible(db, indexIn(db, type, id));
+    }
     bool enabledIn(MSDialog* db, UInt32 type, Int32 id) const
     {
         return mdlDialog_itemGetEnabledState(db, indexIn(db, type, id));
@@ -298,7 +301,8 @@ TEST_F(FteDialog, UserDataShowsAsWordsHexAndText)
         {"none", {}, 0, 0, "", "", {0, 0, 0, 0, 0, 0, 0, 0}},
         {"odd count", {'A', 'B', 0, 0x7F, 'C'}, 0, 0, "4142007F43", "AB..C", {0x4241, 0x7F00, 0x43, 0, 0, 0, 0, 0}},
         {"row past the end steps back", std::vector<UInt8>(counting.begin(), counting.begin() + 16), 1, 0,
-         "000102030405060708090A0B0C0D0E0F", "................", {0x100, 0x302, 0x504, 0x706, 0x908, 0xB0A, 0xD0C, 0xF0E}},
+         "000102030405060708090A0B0C0D0E0F", "................",
+         {0x100, 0x302, 0x504, 0x706, 0x908, 0xB0A, 0xD0C, 0xF0E}},
         {"second row", counting, 1, 1, "000102030405060708090A0B0C0D0E0F10", std::string(17, '.'),
          {0x10, 0, 0, 0, 0, 0, 0, 0}},
     };

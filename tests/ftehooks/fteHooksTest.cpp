@@ -827,7 +827,10 @@ TEST_F(StyleCombos, TheDesignAndModelComboListsTheModels)
     ASSERT_NE(nullptr, models);
     std::vector<std::wstring> rows;
     for (int row = 0; row < mdlListModel_getRowCount(models); ++row)
-        rows.push_back(mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(models, row), 0)));
+    {
+        ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(models, row), 0);
+        rows.push_back(mdlListCell_getStringValue(cell));
+    }
     EXPECT_EQ((std::vector<std::wstring>{L"Default", L"Plan"}), rows);
     EXPECT_NE(nullptr, std::strstr(name, "drawing.dgn")) << name;   // the active file and model
     EXPECT_TRUE(send(38111, DITEM_MESSAGE_DESTROY).msgUnderstood);
