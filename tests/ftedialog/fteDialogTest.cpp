@@ -664,6 +664,13 @@ TEST_F(FteDialog, TextRulesShowAndAllowTheOptionItems)
              EXPECT_FALSE(t.enabledIn(o, RTYPE_ToggleButton, 35045));
              EXPECT_FALSE(t.enabledIn(o, RTYPE_ComboBox, 38011));
          }},
+        {"no string patterns, no match mode",
+         [](QXLIB_SYMBOLOGYDIALOG& d) {
+             d.checks.iTextString = 1;
+             d.checks.iTextMatch = 0;
+             d.iTextWildcardLevel = 2;
+         },
+         [](FteDialog&, MSDialog*) { EXPECT_EQ(0, symbologyDialog.iTextWildcardLevel); }},
         {"a filled fill",
          [](QXLIB_SYMBOLOGYDIALOG& d) {
              d.checks.iFill = d.checks.iFillColour = 1;
