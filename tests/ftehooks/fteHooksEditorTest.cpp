@@ -3,6 +3,7 @@
 // Report menu of an editor that opens with VORNEL support.
 #include <climits>
 #include <string>
+#include <vector>
 #include "ftecommands/fteCommandsFixture.h"
 #include "fteHooks.h"
 #include "host/testingDlg.h"
@@ -54,35 +55,41 @@ TEST_F(FteListDrag, DraggedRowsMoveBelowTheRowTheyAreDroppedOn)
 {
     struct Case
     {
-        const char* what;
-        const char* dragged;
-        const char* onto;   // null: let go past the last row
-        bool        firstRow;
-        const char* parent;
-        const char* previous;
+        const char*              what;
+        std::vector<std::string> dragged;
+        const char*              onto;   // null: let go past the last row
+        bool                     firstRow;
+        const char*              parent;
+        const char*              previous;   // of the first dragged row; the others follow it
     } const cases[] = {
-        {"onto a row", "Door", "Centre Line", false, "ROADS", "Centre Line"},
-        {"past the last row", "Centre Line", nullptr, false, "BUILDINGS", "Label"},
-        {"onto the first row, a table", "Door", nullptr, true, "ROADS", "Kerb Return"},   // into it, last
+        {"onto a row", {"Door"}, "Centre Line", false, "ROADS", "Centre Line"},
+        {"two rows onto a row", {"Door", "Label"}, "Centre Line", false, "ROADS", "Centre Line"},
+        {"past the last row", {"Centre Line"}, nullptr, false, "BUILDINGS", "Label"},
+        {"onto the first row, a table", {"Door"}, nullptr, true, "ROADS", "Kerb Return"},   // into it, last
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        select({c.dragged});
+        select(c.dragged);
         const int index = c.firstRow ? 0 : c.onto ? rowOf(c.onto) + 1 : -1;
         std::string error;
         ASSERT_TRUE(hostTesting::dragListRows(FTEDIALOG_ID, FTEDIALOG_LISTBOX, FTEDIALOG_ID, RTYPE_ListBox,
                                               FTEDIALOG_LISTBOX, index, &error))
             << error;
-        EXPECT_EQ(1, countOf(c.dragged));   // moved, not copied
-        const Feature* moved = find(c.dragged);
-        ASSERT_NE(nullptr, moved);
-        ASSERT_NE(nullptr, moved->pParent);
-        EXPECT_STREQ(c.parent, moved->pParent->dialog.cNameA);
-        ASSERT_NE(nullptr, moved->pPrevious);
-        EXPECT_STREQ(c.previous, moved->pPrevious->dialog.cNameA);
+        const char* previous = c.previous;
+        for (const std::string& name : c.dragged)
+        {
+            EXPECT_EQ(1, countOf(name.c_str())) << name;   // moved, not copied
+            const Feature* moved = find(name.c_str());
+            ASSERT_NE(nullptr, moved);
+            ASSERT_NE(nullptr, moved->pParent);
+            EXPECT_STREQ(c.parent, moved->pParent->dialog.cNameA) << name;
+            ASSERT_NE(nullptr, moved->pPrevious);
+            EXPECT_STREQ(previous, moved->pPrevious->dialog.cNameA) << name;
+            previous = moved->dialog.cNameA;
+        }
         EXPECT_EQ(0u, flaggedNames().size());   // nothing left waiting to be pasted
     }
 }
