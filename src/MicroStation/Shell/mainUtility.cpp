@@ -17,6 +17,7 @@
 #include "fileCSV.h"
 #include "fileCSVPreview.h"
 #include "fileImport.h"
+#include "fileZRTControl.h"
 #include "fteOptions.h"
 #include "fteRecord.h"
 #include "login.h"
@@ -537,6 +538,11 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_file_import_jcheck, 0x030F080E06000000ULL},
     {cmd_quillmarsh_file_import_sitemenu, 0x030F080E07000000ULL},
     {cmd_quillmarsh_file_import_steel, 0x030F080E08000000ULL},
+    /* the utility's ZRT control files */
+    {cmd_quillmarsh_import_zrtcontrol_mode0, 0x030F080E09000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode1, 0x030F080E0A000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode2, 0x030F080E0B000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode3, 0x030F080E0C000000ULL},
     /* the CSV settings file */
     {cmd_quillmarsh_file_csvsettings_load, FILECSV_CMD_LoadSettings},
     {cmd_quillmarsh_file_csvsettings_save, FILECSV_CMD_SaveSettings},
