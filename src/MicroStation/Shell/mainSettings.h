@@ -720,6 +720,8 @@ struct DICTIONARY_SETTINGS_DRAFT_ZRT
 {
     Int32 iPoleId, iPoleColourId, iBracketId, iBracketColourId, iLuminaireId, iLuminaireColourId,
           iRemoveIDMode, iType;
+    char  cDefinitionFileA[256];   /* the street-light control files last picked; run time */
+    char  cValidationFileA[256];
 };
 
 /* The Drafting menu's by-ranges values (settings element "ByRanges" of "Draft"); 8-bit texts. */
