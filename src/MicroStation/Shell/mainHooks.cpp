@@ -57,6 +57,7 @@
 #include "watermark.h"
 #include "watermarkDialog.h"
 #include "winThread.h"
+#include "zrtDraft.h"
 
 /* ---- the dialog-hook table ---- */
 
@@ -174,6 +175,8 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_ColourRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_colourRangesHook)},
     {TOOLSTOOLBOX_HOOK_WeightRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_weightRangesHook)},
     {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
+    /* the utility's ZRT module */
+    {ZRTDRAFT_HOOK_ToolSettings, reinterpret_cast<PFDialogHook>(zrtDraftHooks_toolSettings)},
 };
 
 int mainHooks_publishHooks()

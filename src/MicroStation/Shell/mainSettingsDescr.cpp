@@ -306,7 +306,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_DRAFT_LASTCHOICES_FIELDS(X, R) X(R, iOptionsA)
 #define DICTIONARY_SETTINGS_DRAFT_DROPDOWN_FIELDS(X, R) X(R, iOptionsA) X(R, lastChoices)
 #define DICTIONARY_SETTINGS_DRAFT_ZRT_FIELDS(X, R) X(R, iPoleId) X(R, iPoleColourId) X(R, iBracketId) \
-    X(R, iBracketColourId) X(R, iLuminaireId) X(R, iLuminaireColourId) X(R, iRemoveIDMode) X(R, iType)
+    X(R, iBracketColourId) X(R, iLuminaireId) X(R, iLuminaireColourId) X(R, iRemoveIDMode) X(R, iType) \
+    X(R, cDefinitionFileA) X(R, cValidationFileA)
 #define DICTIONARY_SETTINGS_DRAFT_BYRANGES_FIELDS(X, R) X(R, iColour) X(R, iWeight) X(R, cLineStyleNameA) \
     X(R, dTextWidth) X(R, dTextHeight) X(R, dTextWidthUORs) X(R, dTextHeightUORs) X(R, cellScalePtS) \
     X(R, cTextWidthHintA) X(R, cTextHeightHintA) X(R, cCellScaleXHintA) X(R, cCellScaleYHintA) \

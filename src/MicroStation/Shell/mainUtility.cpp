@@ -17,6 +17,8 @@
 #include "fileCSV.h"
 #include "fileCSVPreview.h"
 #include "fileImport.h"
+#include "fileZRTControl.h"
+#include "zrtDraft.h"
 #include "fteOptions.h"
 #include "fteRecord.h"
 #include "login.h"
@@ -537,6 +539,20 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_file_import_jcheck, 0x030F080E06000000ULL},
     {cmd_quillmarsh_file_import_sitemenu, 0x030F080E07000000ULL},
     {cmd_quillmarsh_file_import_steel, 0x030F080E08000000ULL},
+    /* the utility's ZRT control files */
+    {cmd_quillmarsh_import_zrtcontrol_mode0, 0x030F080E09000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode1, 0x030F080E0A000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode2, 0x030F080E0B000000ULL},
+    {cmd_quillmarsh_import_zrtcontrol_mode3, 0x030F080E0C000000ULL},
+    {cmd_zrtce_about, 0x0C01000000000000ULL},
+    {cmd_zrtce_decstreetlight_place, 0x0C02010000000000ULL},
+    {cmd_zrtce_decstreetlight_definitions, 0x0C02030000000000ULL},
+    {cmd_zrtce_decstreetlight_validation, 0x0C02040000000000ULL},
+    {cmd_zrtce_project_new, 0x0C03010000000000ULL},
+    {cmd_zrtce_project_save, 0x0C03020000000000ULL},
+    {cmd_zrtce_project_create, 0x0C03030000000000ULL},
+    {cmd_zrtce_removeid, 0x0C04000000000000ULL},
+    {cmd_zrtce_place_cellwithtype, 0x0C05010000000000ULL},
     /* the CSV settings file */
     {cmd_quillmarsh_file_csvsettings_load, FILECSV_CMD_LoadSettings},
     {cmd_quillmarsh_file_csvsettings_save, FILECSV_CMD_SaveSettings},
