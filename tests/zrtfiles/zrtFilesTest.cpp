@@ -390,4 +390,27 @@ TEST_F(ZrtFiles, ExportRefusesAMissingDefinitionsFile)
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(ZrtFiles, TheExampleFilesReadWhole)
+{
+    const fs::path examples = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "zrt";
+    ZRT_URD_CUID_File cuid{};
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_readCUIDFile((examples / "cuid.txt").wstring().c_str(), &cuid));
+    EXPECT_EQ(7, cuid.iNumUnits);
+    EXPECT_STREQ(L"4", cuid.cRevisionW);
+    EXPECT_EQ(710, cuid.pUnits[3].iRelated[0]);
+    EXPECT_EQ(2, cuid.pUnits[3].iRelatedMultiplier[0]);
+    fileZRTControl_freeCUIDFile(&cuid);
+
+    ZRT_DECSL_Defs defs{};
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_readURDSLDecFile(&defs, (examples / "urd-sl-dec.ctl").wstring().c_str(),
+                                                          (examples / "urd-sl-dec-valid.ctl").wstring().c_str()));
+    EXPECT_EQ(2, defs.iNumColours);
+    EXPECT_EQ(5, defs.iNumComponents);
+    ASSERT_EQ(2, defs.iNumPBL);
+    EXPECT_EQ(800, defs.pPBL[0].iAdditionalZrtId);
+    EXPECT_EQ(3, defs.pPBL[1].iBracket);
+    EXPECT_DOUBLE_EQ(2.5, defs.textStandard.dHeight);
+    fileZRTControl_freeURDSLDec(&defs);
+}
+
 } // namespace zrtfilestest

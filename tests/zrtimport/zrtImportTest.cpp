@@ -229,6 +229,20 @@ TEST_F(ZrtImport, FeaturesFollowUpWithTheirLabelThenTheLinkedFeature)
     EXPECT_TRUE(userData(find("Spare")).empty());
 }
 
+TEST_F(ZrtImport, TheExampleControlFileLinksThePoleToItsCable)
+{
+    const fs::path example = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "zrt" / "control.ctl";
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_readControlFile(&gSettings, example.wstring().c_str(), 0));
+    EXPECT_EQ("Street Lights(Steel Pole,Steel Pole Text,Steel Pole Land Text),"
+              "Cables(Service Cable,Service Cable Text,Service Cable Arms)",
+              added());
+    EXPECT_STREQ("ROADS.Street Lights.Steel Pole Text", find("Steel Pole")->dialog.cPostPlaceA);
+    EXPECT_STREQ("ROADS.Street Lights.Steel Pole Land Text", find("Steel Pole Text")->dialog.cPostPlaceA);
+    EXPECT_STREQ("ROADS.Cables.Service Cable", find("Steel Pole Land Text")->dialog.cPostPlaceA);
+    EXPECT_EQ(QXFEATURE_TYPE_Cell, find("Steel Pole")->dialog.iType);
+    EXPECT_EQ(QXFEATURE_CELLKIND_Active, find("Steel Pole")->dialog.iCellKind);
+}
+
 TEST_F(ZrtImport, TheCommandNeedsALoginWithTheEditRight)
 {
     struct Case

@@ -1,0 +1,9 @@
+; decorative street lights: standards and allowed combinations
+REVISION = 2, 2024-02-15
+TEXT_STANDARD: TXFONT=1, TXSIZE=2.5, TXLV=12, TXCO=3, TXWT=0
+CELL_STANDARD: LV=12, WT=2, LC=0
+POLE = P1
+BRACKET = B2
+LUMINAIRE = L1,ADDID=800
+BRACKET = BX
+LUMINAIRE = L1
