@@ -331,7 +331,7 @@ void zrtDraft_pickControlFile(char (&stored)[256], const wchar_t* title, const w
     if (!loginDialog_loggedIn())
         return;
     WChar path[MAXFILELENGTH] = L"";
-    qxData_textFromCp1252Field(path, MAXFILELENGTH, stored, sizeof stored);
+    qxData_wideFromCp1252Field(path, MAXFILELENGTH, stored, sizeof stored);
     if (!path[0])
         std::wcscpy(path, defaultName);
     FileOpenParams params{};
