@@ -246,6 +246,94 @@ TEST_F(OptionPages, CellPlacementKindLimitsTheCellChoice)
     }
 }
 
+TEST_F(OptionPages, CellScalesAndAnglesChooseTheInteractivePlacement)
+{
+    const struct
+    {
+        Int32 scale, angle;
+        UInt8 modeBefore, modeAfter;
+        Int32 interactive;
+    } cases[] = {
+        {1, 1, 0, 3, 1}, {1, 0, 0, 1, 0}, {1, 0, 3, 3, 0}, {0, 1, 0, 2, 0}, {0, 1, 3, 3, 0}, {0, 0, 1, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        MSDialog* db = open(QXFEATURE_TYPE_Cell, [&](Settings& d) {
+            d.checks.iCellYScale = c.scale;
+            d.checks.iAngle = c.angle;
+            d.checks.iPlaceCellInteractive = 0;
+            d.biPlaceCellInteractive = c.modeBefore;
+        });
+        ASSERT_NE(nullptr, db);
+        SCOPED_TRACE(testing::Message() << c.scale << c.angle << int(c.modeBefore));
+        EXPECT_EQ(c.modeAfter, symbologyDialog.biPlaceCellInteractive);
+        EXPECT_EQ(c.interactive, symbologyDialog.checks.iPlaceCellInteractive);
+        EXPECT_EQ(c.interactive != 0, shown(db, 37217));
+        EXPECT_EQ(c.scale != 0, shown(db, 37116));
+    }
+
+    // the library's level checksum means nothing for a point cell or a cell not placed absolute
+    const struct
+    {
+        Int32 typeCheck, graphic, kind, flags;
+        bool  usable;
+    } checksums[] = {
+        {1, 0, QXFEATURE_CELLKIND_Active, QXSYMB_CELL_ABSOLUTE, false},
+        {1, 1, QXFEATURE_CELLKIND_Active, QXSYMB_CELL_ABSOLUTE, true},
+        {0, 0, QXFEATURE_CELLKIND_Active, QXSYMB_CELL_RELATIVE, false},
+        {0, 0, QXFEATURE_CELLKIND_Pattern, QXSYMB_CELL_RELATIVE, true},   // placed absolute by its kind
+    };
+    for (const auto& k : checksums)
+    {
+        MSDialog* db = open(QXFEATURE_TYPE_Cell, [&](Settings& d) {
+            d.checks.iCellType = k.typeCheck;
+            d.required.iGraphicCell = k.graphic;
+            d.iCellKind = k.kind;
+            d.required.iCellFlags = k.flags;
+            d.checks.iCellLevelChecksum = 1;
+        });
+        EXPECT_EQ(k.usable, enabled(db, 35271)) << k.typeCheck << k.graphic << k.kind;
+        EXPECT_EQ(k.usable, symbologyDialog.checks.iCellLevelChecksum != 0);
+    }
+}
+
+TEST_F(OptionPages, WaitAndResetCommandsNameAKeyinOrAFeature)
+{
+    MSDialog* db = open(QXFEATURE_TYPE_Linear, [](Settings& d) { d.checks.iPostPlace = d.checks.iOnReset = 1; });
+    ASSERT_NE(nullptr, db);
+    const struct
+    {
+        Int32          mode;
+        bool           textShown, textEnabled, pickerShown;
+        const wchar_t* label;
+    } cases[] = {
+        {QXFEATURE_POSTPLACE_Keyin, true, true, false, L"Keyin: "},
+        {QXFEATURE_POSTPLACE_Feature, true, false, true, L"Feature: "},
+        {QXFEATURE_POSTPLACE_Restart, false, false, false, L"Keyin: "},
+    };
+    for (const auto& c : cases)
+    {
+        // the wait command takes the mode, the reset command stays on a key-in
+        update([&](Settings& d) {
+            d.iPostPlaceMode = c.mode;
+            d.iOnResetMode = QXFEATURE_POSTPLACE_Keyin;
+        });
+        EXPECT_EQ(c.textShown, shown(db, 36718)) << c.mode;
+        EXPECT_EQ(c.textEnabled, enabled(db, 36718)) << c.mode;
+        EXPECT_EQ(c.label, label(db, 36718)) << c.mode;
+        const DialogItem* waitPicker = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, 34498, 0);
+        const DialogItem* resetPicker = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, 34498, waitPicker->itemIndex + 1);
+        EXPECT_EQ(c.pickerShown, mdlDialog_itemIsVisible(db, waitPicker->itemIndex)) << c.mode;
+        EXPECT_FALSE(mdlDialog_itemIsVisible(db, resetPicker->itemIndex)) << c.mode;
+        EXPECT_TRUE(shown(db, 36719));
+        EXPECT_EQ(L"Keyin: ", label(db, 36719));
+    }
+    // without the switch nothing of the wait command shows
+    update([](Settings& d) { d.checks.iPostPlace = 0, d.iPostPlaceMode = QXFEATURE_POSTPLACE_Keyin; });
+    for (Int32 id : {38123, 38124, 35671, 36718})
+        EXPECT_FALSE(shown(db, id)) << id;
+}
+
 TEST_F(OptionPages, UserDataRowsTagSummaryAndDataFieldLabel)
 {
     MSDialog* db = open(QXFEATURE_TYPE_Cell, [](Settings& d) { d.checks.iUserData = d.checks.iUserDataContents = 1; });
