@@ -171,4 +171,9 @@ MSWindow* frontWindow();
 /* The balloon text an item was given (mdlDialog_rItemBalloonTextSet); empty when none. */
 std::wstring itemBalloonText(MSDialog* db, UInt32 itemType, Int32 itemId);
 
+/* Whether an entry of an option button may be chosen (false for another item or entry). */
+bool optionEntryEnabled(RawItemHdr* rawItem, int index);
+/* The maximum a text or spin box was given (mdlDialog_textSetInfo); empty when none. */
+std::wstring textMaximum(RawItemHdr* rawItem);
+
 } // namespace hostTesting

@@ -11,6 +11,7 @@
 #include "mdlCExpr.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
+#include "qxTabPage.h"
 
 namespace changecriteriatest {
 
@@ -60,19 +61,59 @@ protected:
 TEST_F(ChangeCriteria, ATypeWithoutPagesShowsTitleAndText)
 {
     QXLIB_SYMBOLOGYDIALOG text = roofShape();
-    text.iType = QXFEATURE_TYPE_Text;
+    text.iType = QXFEATURE_TYPE_Command;
     std::wstring title, shown;
     hostTesting::pushModalStep(CHANGECRITERIA_DIALOGID, [&](MSDialog* db) {
         title.resize(256);
         mdlWindow_titleGet(title.data(), 256, db);
         title.resize(std::wcslen(title.c_str()));
         hostTesting::getItemValue(&shown, CHANGECRITERIA_DIALOGID, RTYPE_MLText, CHANGECRITERIA_ITEM_Text);
-        EXPECT_EQ(QXFEATURE_TYPE_Text, symbologyDialog.iType) << "the working copy holds the feature";
+        EXPECT_EQ(QXFEATURE_TYPE_Command, symbologyDialog.iType) << "the working copy holds the feature";
+        EXPECT_EQ(0, mdlDialog_tabPageListGetPageCount(
+                         mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, CHANGECRITERIA_ITEM_TabPages, 0)->rawItemP));
         hostTesting::closeDialog(CHANGECRITERIA_DIALOGID, ACTIONBUTTON_CANCEL);
     });
     EXPECT_EQ(QX_ERROR, conformChangeCriteria_getSymbology(&text, L"Change Criteria: Roof", L"Choose what to write."));
     EXPECT_EQ(L"Change Criteria: Roof", title);
     EXPECT_EQ(L"Choose what to write.", shown);
+}
+
+TEST_F(ChangeCriteria, EachTypeGetsTheEditorsPagesAndTheirRules)
+{
+    const struct
+    {
+        int type;
+        int pages, first;
+    } cases[] = {
+        {QXFEATURE_TYPE_Cell, 5, 2},      {QXFEATURE_TYPE_Linear, 5, 2}, {QXFEATURE_TYPE_Shape, 5, 2},
+        {QXFEATURE_TYPE_Text, 5, 1},      {QXFEATURE_TYPE_Dimension, 7, 6}, {QXFEATURE_TYPE_Note, 8, 6},
+        {QXFEATURE_TYPE_Hatch, 6, 1},     {QXFEATURE_TYPE_3DObject, 4, 2},
+    };
+    for (const auto& c : cases)
+    {
+        QXLIB_SYMBOLOGYDIALOG feature = roofShape();
+        feature.iType = c.type;
+        feature.checks.iColour = 0;
+        feature.checks.iColourRange = 1;   // a range without its colour cannot apply
+        feature.checks.iLevelRange = 1;
+        bool colourRangeShown = true, levelRangeShown = false;
+        int  pages = -1, first = -1;
+        hostTesting::pushModalStep(CHANGECRITERIA_DIALOGID, [&](MSDialog* db) {
+            DialogItem* tabs = mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, CHANGECRITERIA_ITEM_TabPages, 0);
+            pages = mdlDialog_tabPageListGetPageCount(tabs->rawItemP);
+            first = qxTabPage_getActiveTabPageIndex(db, CHANGECRITERIA_ITEM_TabPages);
+            colourRangeShown = mdlDialog_itemIsVisible(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, 36263, 0)->itemIndex);
+            levelRangeShown = mdlDialog_itemIsVisible(db, mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, 36262, 0)->itemIndex);
+            hostTesting::closeDialog(CHANGECRITERIA_DIALOGID, ACTIONBUTTON_OK);
+        });
+        ASSERT_EQ(QX_SUCCESS, conformChangeCriteria_getSymbology(&feature, L"Change Criteria", L"")) << c.type;
+        EXPECT_EQ(c.pages, pages) << c.type;
+        EXPECT_EQ(c.first, first) << c.type;
+        EXPECT_FALSE(colourRangeShown) << c.type;
+        EXPECT_TRUE(levelRangeShown) << c.type;
+        EXPECT_EQ(0, feature.checks.iColourRange) << c.type;
+        EXPECT_EQ(1, feature.checks.iLevelRange) << c.type;
+    }
 }
 
 TEST_F(ChangeCriteria, OkCopiesTheEditBackWithItsKeyinRebuilt)

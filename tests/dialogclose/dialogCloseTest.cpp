@@ -2,6 +2,7 @@
 // dialogs stay with the editor's working copy, the Drafting dialogs one by one, and the
 // product menu taken off the command window.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -193,6 +194,14 @@ protected:
         }
         ASSERT_EQ(selected != nullptr, found);
     }
+    // dialog 15 belongs to a working copy whose text style has components; without them
+    // the editor's update closes it
+    static void giveStyleComponents()
+    {
+        symbologyDialog.checks.iTextStyle = 1;
+        std::strcpy(symbologyDialog.required.cTextStyleA, "STD");
+        symbologyDialog.required.iTextStyleDifferences = 1;
+    }
     std::string generalLog() const { return slurp(temp.path() / "General.log"); }
     static size_t count(const std::string& text, const std::string& what)
     {
@@ -273,6 +282,7 @@ TEST_F(CloseWindows, OptionDialogsOfTheWorkingCopyStay)
             openEditor(c.selected);
         open(kOptionDialogs);
         symbologyDialog.iType = c.type;
+        giveStyleComponents();
         synchronised.clear();
 
         dialog_closeOptionWindows(c.keep);
@@ -291,6 +301,7 @@ TEST_F(CloseWindows, EditorShowsItsOptionsAgainOnlyAfterClosingOthers)
     const Int32 savedTools = tools;
     openEditor("Stop");
     symbologyDialog.iType = QXFEATURE_TYPE_Text;
+    giveStyleComponents();
 
     tools = 0;
     open({3, 15});

@@ -3287,3 +3287,21 @@ MSWindow* frontWindow()
 }
 
 } // namespace hostTesting
+
+/* ---- option pages: what the option dialogs' rules set on their items ---- */
+namespace hostTesting {
+
+bool optionEntryEnabled(RawItemHdr* rawItem, int index)
+{
+    Item* it = itemOf(rawItem);
+    return it && it->pub.type == RTYPE_OptionButton && index >= 0 &&
+           index < static_cast<int>(it->optionEnabled.size()) && it->optionEnabled[static_cast<size_t>(index)];
+}
+
+std::wstring textMaximum(RawItemHdr* rawItem)
+{
+    Item* it = itemOf(rawItem);
+    return it && it->textMaximumSet ? it->textMaximum : std::wstring();
+}
+
+} // namespace hostTesting

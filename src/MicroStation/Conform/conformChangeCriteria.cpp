@@ -5,6 +5,8 @@
 #include "featureKeyinBuild.h"
 #include "featureRecord.h"
 #include "fteDialog.h"
+#include "fteOptionResources.h"
+#include "qxTabPage.h"
 #include "mainSettings.h"
 
 /* handed to the hooks for the one modal run */
@@ -44,6 +46,30 @@ int conformChangeCriteria_getSymbology(QXLIB_SYMBOLOGYDIALOG* settings, const MS
     return QX_SUCCESS;
 }
 
+/* The pages of the feature type, with the page shown first. */
+static void changeCriteria_loadPages(MSDialog* db, int featureType)
+{
+    static const struct
+    {
+        int   type;
+        Int32 itemList;
+        int   page;
+    } kPages[] = {
+        {QXFEATURE_TYPE_Cell, FTEOPTIONS_CRITERIA_Cell, 2},         {QXFEATURE_TYPE_Linear, FTEOPTIONS_CRITERIA_Linear, 2},
+        {QXFEATURE_TYPE_Shape, FTEOPTIONS_CRITERIA_Linear, 2},      {QXFEATURE_TYPE_Text, FTEOPTIONS_CRITERIA_Text, 1},
+        {QXFEATURE_TYPE_Dimension, FTEOPTIONS_CRITERIA_Dimension, 6}, {QXFEATURE_TYPE_Note, FTEOPTIONS_CRITERIA_Note, 6},
+        {QXFEATURE_TYPE_Hatch, FTEOPTIONS_CRITERIA_Hatch, 1},       {QXFEATURE_TYPE_3DObject, FTEOPTIONS_CRITERIA_3DObject, 2},
+    };
+    for (const auto& p : kPages)
+        if (p.type == featureType)
+        {
+            for (int i = 0; mdlDialog_itemListLoadItem(db, p.itemList, i) == SUCCESS; ++i)
+                ;
+            qxTabPage_setActiveTabPageByIndex(db, CHANGECRITERIA_ITEM_TabPages, p.page);
+            return;
+        }
+}
+
 void conformChangeCriteriaHooks_dialog(DialogMessage* message)
 {
     switch (message->messageType)
@@ -53,8 +79,9 @@ void conformChangeCriteriaHooks_dialog(DialogMessage* message)
             mdlWindow_titleSet(message->db, s_title);
         break;
     case DIALOG_MESSAGE_INIT:
-        /* the option pages of each type are the feature table editor's resources; a type
-           whose pages are not among the resources shows the text alone */
+        /* the option pages of each type are the feature table editor's; other types show
+           the text alone */
+        changeCriteria_loadPages(message->db, symbologyDialog.iType);
         fteDialog_updateItems(message->db, false);
         dialog_displayMLText(message->db, CHANGECRITERIA_ITEM_Text, s_text ? s_text : L"");
         break;

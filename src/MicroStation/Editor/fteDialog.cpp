@@ -20,6 +20,7 @@
 #include "featureTables.h"
 #include "featureText.h"
 #include "fteDialogAccess.h"
+#include "fteOptionPages.h"
 #include "fteResources.h"
 #include "fteSet.h"
 #include "fteSymbologyPickers.h"
@@ -736,7 +737,8 @@ void fteDialog_updateItems(MSDialog* dialog, bool reload)
         fteDlgShow(panel, RTYPE_ComboBox, FTEDIALOG_ITEM_Type, shownType);
         fteDlgShow(panel, RTYPE_IconCmd, FTEDIALOG_ITEM_Options, shownType && shownBasics);
     }
-    /* 11, the option pages' own rules, arrives with the option item hook. */
+    /* 11: the option pages' own rules */
+    fteOptionPages_update(options, tabPage, criteria);
 
     /* 12: the drafting toggles and the toolbar */
     if (editor && !multiSet)

@@ -46,7 +46,7 @@ struct RawItemHdr;
 /* items of the option dialogs */
 #define FTEDIALOG_ITEM_KeyinText       40401
 #define FTEDIALOG_ITEM_KeyinLine       38659
-#define FTEDIALOG_ITEM_KeyinPlace      37188
+#define FTEDIALOG_ITEM_KeyinPlace      37055
 #define FTEDIALOG_ITEM_AnnotationLock  35343
 #define FTEDIALOG_ITEM_AnnotationScale 37189
 

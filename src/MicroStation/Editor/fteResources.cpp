@@ -81,56 +81,6 @@ const DialogItemRsc kFteEditorItems[] = {
 const DialogBoxRsc kFteEditor = {FTEDIALOG_ID, L"Feature Table Editor", FTEHOOKS_HOOK_Dialog, 0, {0, 0, 372, 580},
                                  kFteEditorItems, int(sizeof kFteEditorItems / sizeof kFteEditorItems[0])};
 
-/* The option dialog of each feature type: its tab list (the pages' own items come with
-   the option pages) and the items every type shares. */
-const MSWChar* const kFteKeyinPlaces[] = {L"First", L"After line", L"Last", nullptr};
-const MSWChar* const kFteAnnotationScales[] = {L"Model scale", L"Drawing scale", nullptr};
-#define FTE_KEYIN "gSettings.dialog.feature.keyin."
-/* each tab list keeps its last page in the settings, so the page comes back next time */
-#define FTERSC_OPTION_ITEMS(name, tabs, lastPage)                                                                  \
-    const DialogItemRsc name[] = {                                                                                 \
-        {RTYPE_TabPageList, (tabs), {6, 6, 388, 240}, nullptr, lastPage, FTEHOOKS_HOOK_TabPageList, 0, (tabs) + 20, \
-         nullptr, 0},                                                                                              \
-        {RTYPE_TabPage, (tabs) + 20, {6, 20, 388, 220}, L"General", nullptr, 0, 0, 0, nullptr, (tabs)},                 \
-        {RTYPE_MLText, FTEDIALOG_ITEM_KeyinText, {6, 252, 388, 36}, L"Key-in:", nullptr, 0, 0, 0, nullptr, 0},     \
-        {RTYPE_OptionButton, FTEDIALOG_ITEM_KeyinPlace, {6, 292, 100, 12}, L"Place:", FTE_KEYIN "iPlacement", 0,   \
-         0, 0, kFteKeyinPlaces, 0},                                                                                \
-        {RTYPE_SpinBox, FTEDIALOG_ITEM_KeyinLine, {110, 292, 40, 12}, nullptr, FTE_KEYIN "dAtLine", 0, 0, 0,       \
-         nullptr, 0},                                                                                              \
-        {RTYPE_ToggleButton, FTEDIALOG_ITEM_AnnotationLock, {160, 292, 110, 12}, L"Annotation scale",              \
-         FTE_SYM "checks.iAnnotationScaleLock", 0, 0, 0, nullptr, 0},                                              \
-        {RTYPE_OptionButton, FTEDIALOG_ITEM_AnnotationScale, {274, 292, 110, 12}, nullptr,                         \
-         FTE_SYM "checks.iAnnotationScale", 0, 0, 0, kFteAnnotationScales, 0},                                     \
-    }
-
-FTERSC_OPTION_ITEMS(kFteCellItems, 42300, "gSettings.dialog.fte.iLastCellTabPage");
-FTERSC_OPTION_ITEMS(kFteLinearItems, 42301, "gSettings.dialog.fte.iLastLinearTabPage");
-FTERSC_OPTION_ITEMS(kFteLinearShapesItems, 42302, "gSettings.dialog.fte.iLastLinearTabPage");
-FTERSC_OPTION_ITEMS(kFteShapeItems, 42303, "gSettings.dialog.fte.iLastShapeTabPage");
-FTERSC_OPTION_ITEMS(kFteTextItems, 42304, "gSettings.dialog.fte.iLastTextTabPage");
-FTERSC_OPTION_ITEMS(kFteCommandItems, 42305, nullptr);
-FTERSC_OPTION_ITEMS(kFteNoteItems, 42306, "gSettings.dialog.fte.iLastLeaderTabPage");
-FTERSC_OPTION_ITEMS(kFte3DItems, 42307, "gSettings.dialog.fte.iLastSolidTabPage");
-FTERSC_OPTION_ITEMS(kFteDimensionItems, 42308, "gSettings.dialog.fte.iLastDimTabPage");
-FTERSC_OPTION_ITEMS(kFteHatchItems, 42309, "gSettings.dialog.fte.iLastHatchTabPage");
-FTERSC_OPTION_ITEMS(kFteAnyItems, 42310, "gSettings.dialog.fte.iLastAllTypesTabPage");
-#undef FTERSC_OPTION_ITEMS
-
-#define FTERSC_OPTIONS(name, id, title, items)                                                                      \
-    const DialogBoxRsc name = {(id), title, 0, 0, {0, 0, 400, 312}, items, int(sizeof items / sizeof items[0])}
-FTERSC_OPTIONS(kFteCellOptions, FTEDIALOG_OPTS_Cell, L"Cell Options", kFteCellItems);
-FTERSC_OPTIONS(kFteTextOptions, FTEDIALOG_OPTS_Text, L"Text Options", kFteTextItems);
-FTERSC_OPTIONS(kFteLinearOptions, FTEDIALOG_OPTS_Linear, L"Linear Options", kFteLinearItems);
-FTERSC_OPTIONS(kFteShapeOptions, FTEDIALOG_OPTS_Shape, L"Shape Options", kFteShapeItems);
-FTERSC_OPTIONS(kFteNoteOptions, FTEDIALOG_OPTS_Note, L"Note Options", kFteNoteItems);
-FTERSC_OPTIONS(kFte3DOptions, FTEDIALOG_OPTS_3DObject, L"3D Object Options", kFte3DItems);
-FTERSC_OPTIONS(kFteLinearShapesOptions, FTEDIALOG_OPTS_LinearShapes, L"Linear Options", kFteLinearShapesItems);
-FTERSC_OPTIONS(kFteCommandOptions, FTEDIALOG_OPTS_Command, L"Command Options", kFteCommandItems);
-FTERSC_OPTIONS(kFteHatchOptions, FTEDIALOG_OPTS_Hatch, L"Hatch Options", kFteHatchItems);
-FTERSC_OPTIONS(kFteAnyOptions, FTEDIALOG_OPTS_AnyElement, L"Any Element Options", kFteAnyItems);
-FTERSC_OPTIONS(kFteDimensionOptions, FTEDIALOG_OPTS_Dimension, L"Dimension Options", kFteDimensionItems);
-#undef FTERSC_OPTIONS
-#undef FTE_KEYIN
 #undef FTE_SYM
 #undef FTE_DRAFT
 
@@ -238,17 +188,6 @@ void fteRscInsertAll(RawItemHdr* bar, const PulldownMenuRsc* menus, int count)
 const MdlResourceEntry fteResources_entries[] = {
     {RTYPE_DialogBox, FTEDIALOG_ID, &kFteEditor, sizeof(DialogBoxRsc)},
     {RTYPE_DialogBox, FTESORT_DIALOGID, &kFteSort, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Cell, &kFteCellOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Text, &kFteTextOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Linear, &kFteLinearOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Shape, &kFteShapeOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Note, &kFteNoteOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_3DObject, &kFte3DOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_LinearShapes, &kFteLinearShapesOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Command, &kFteCommandOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Hatch, &kFteHatchOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_AnyElement, &kFteAnyOptions, sizeof(DialogBoxRsc)},
-    {RTYPE_DialogBox, FTEDIALOG_OPTS_Dimension, &kFteDimensionOptions, sizeof(DialogBoxRsc)},
 };
 const int fteResources_entryCount = int(sizeof fteResources_entries / sizeof fteResources_entries[0]);
 

@@ -1,6 +1,6 @@
 /* The feature table editor's resources: dialog 1 with its feature list, toolbar, filter,
-   menus and lower panel, the option dialog of each feature type (2 to 11, 48) and the sort
-   options (dialog 52). */
+   menus and lower panel, and the sort options (dialog 52); the option dialogs are in
+   fteOptionResources. */
 #pragma once
 #include "mdlDialog.h"
 #include "mdlResource.h"

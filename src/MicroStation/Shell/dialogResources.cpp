@@ -22,6 +22,8 @@ static const DialogItemRsc chooseCellItems[] = {
      CC "iApplyDrawingScale", CCH, 0, 0, nullptr, 0},
     {RTYPE_ToggleButton, CHOOSECELL_ITEM_TrueScale, {236, 70, 100, 12}, L"True Scale", CC "iTrueScale", CCH, 0, 0,
      nullptr, 0},
+    /* the scale lock; the option item hook draws it and keeps the scales together */
+    {RTYPE_Generic, CHOOSECELL_ITEM_ScaleLock, {300, 6, 12, 44}, nullptr, nullptr, 0xa02a, 0, 0, nullptr, 0},
     {RTYPE_Generic, CHOOSECELL_ITEM_Preview, {236, 86, 100, 70}, nullptr, nullptr, CELLSETTINGS_HOOK_Preview, 0, 0,
      nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {236, 162, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},

@@ -51,6 +51,7 @@
 #define CHOOSECELL_ITEM_Browse       39905
 #define CHOOSECELL_ITEM_ClearFilter  39945
 #define CHOOSECELL_ITEM_Preview      40663
+#define CHOOSECELL_ITEM_ScaleLock    40667
 
 /* the text prompt (bound to gSettings.dialog.textPrompt) */
 #define TEXTPROMPT_ITEM_Prompt   36720
