@@ -380,18 +380,17 @@ TEST_F(DraftCmdDialog, TheDockableKeyinFloatsTheDialogInTheMiddleOfTheScreen)
 {
     hostTesting::dockWindow(db, 3);
     hostTesting::clearDockRecords();
-    const Int32 dockable = slot->iNETDockable;
-    draftCmd_toggleNETDockable(nullptr);
-    EXPECT_EQ(!dockable, slot->iNETDockable);
-    EXPECT_EQ(0, mdlWindow_dockPositionGet(db));
-    ASSERT_EQ(1u, hostTesting::dockRecords().size());
-    const hostTesting::DockRecord undock = hostTesting::dockRecords()[0];
-    EXPECT_FALSE(undock.docked);
     int sw = 0, sh = 0;
     mdlWindow_screenSizeGet(&sw, &sh, 0);
     BSIRect extent{};
     mdlWindow_extentGet(&extent, db);
     const int w = extent.corner.x - extent.origin.x + 1, h = extent.corner.y - extent.origin.y + 1;
+    const Int32 dockable = slot->iNETDockable;
+    draftCmd_toggleNETDockable(nullptr);   // (the rebuild that follows makes the dialog afresh)
+    EXPECT_EQ(!dockable, slot->iNETDockable);
+    ASSERT_LE(1u, hostTesting::dockRecords().size());
+    const hostTesting::DockRecord undock = hostTesting::dockRecords()[0];
+    EXPECT_FALSE(undock.docked);
     EXPECT_NEAR(sw / 2.0, undock.origin.x + w / 2.0, 1);
     EXPECT_NEAR(sh / 2.0, undock.origin.y + h / 2.0, 1);
 }
