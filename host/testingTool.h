@@ -49,5 +49,8 @@ struct DynamicsDrawing
    with DRAW_MODE_TempDraw. What it drew, in order; empty when no command with dynamics is
    active. */
 std::vector<DynamicsDrawing> moveCursor(DPoint3d point, int view = 0);
+/* The cursor enters the view at the point (moveCursor does this as well), or leaves every
+   view (null). */
+void setCursorInView(const DPoint3d* point, int view = 0);
 
 } // namespace hostTesting

@@ -62,3 +62,9 @@ StatusInt mdlDim_getExtensionLine(bool* on, const MSElement* dim, int point);
 StatusInt mdlDim_createByKind(MSElementDescr** out, const MSElement* templateEl, int kind, const DPoint3d* points,
                               int count, double height);
 StatusInt mdlDim_getHeight(double* height, const MSElement* dim);
+
+/* The points of a dimension as it was made: their number, and the point at index (0 first).
+   MDLERR_BADARG for a missing argument or no dimension, MDLERR_NOTFOUND for an index the
+   dimension does not have. */
+StatusInt mdlDim_getNumberOfPoints(int* count, const MSElement* dim);
+StatusInt mdlDim_extractPoint(DPoint3d* point, const MSElement* dim, int index);

@@ -46,3 +46,7 @@ void mdlState_startModifyCommand(StateFunc_Reset reset, StateFunc_DataPoint acce
 #define STATE_COMPLEX_DYNAMICS 1
 #define STATE_COMMAND_CLEANUP  2
 StatusInt mdlState_setFunction(int kind, void* function);
+
+/* Where the cursor last was in a view: the point (design coordinates) and the view.
+   MDLERR_NOTFOUND while the cursor is in no view; MDLERR_BADARG for a missing output. */
+StatusInt mdlState_getCursorPoint(DPoint3d* point, int* view);

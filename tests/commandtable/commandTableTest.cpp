@@ -1,5 +1,7 @@
 // The add-in's key-in words: the table loads as the start-up loads it, typed key-ins reach
 // their numbers, and numbers give back their key-ins.
+#include <cwctype>
+#include <map>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -79,6 +81,85 @@ TEST_F(CommandTable, TypedKeyinsReachTheirNumbers)
             refused.push_back({e.number, e.detail});
     // select all has words but no handler here; "SEL" starts both select words
     EXPECT_EQ((std::vector<std::pair<UInt64, std::wstring>>{{0x03181E0000000000ULL, L"unknown"}, {0, L"ambiguous"}}), refused);
+}
+
+std::vector<std::pair<UInt64, std::wstring>> heardSettings;
+template <UInt64 N>
+void hearSetting(const MSWChar* text)
+{
+    heardSettings.push_back({N, text});
+}
+
+TEST_F(CommandTable, TheStatementsFeaturesCarryReachTheSettingsKeyins)
+{
+    const MdlCommandNumber handlers[] = {
+        {hearSetting<0x0200000000000000ULL>, 0x0200000000000000ULL},
+        {hearSetting<0x0402000000000000ULL>, 0x0402000000000000ULL},
+        {hearSetting<0x0405040000000000ULL>, 0x0405040000000000ULL},
+        {hearSetting<0x0409010000000000ULL>, 0x0409010000000000ULL},
+        {hearSetting<0x0409020200000000ULL>, 0x0409020200000000ULL},
+        {hearSetting<0x0701000000000000ULL>, 0x0701000000000000ULL},
+        {hearSetting<0x0802000000000000ULL>, 0x0802000000000000ULL},
+        {hearSetting<0x0A01000000000000ULL>, 0x0A01000000000000ULL},
+        {hearSetting<0x0B00000000000000ULL>, 0x0B00000000000000ULL},
+        {nullptr, 0}};
+    ASSERT_EQ(SUCCESS, mdlSystem_registerCommandNumbers(handlers));
+    struct Case { const wchar_t* keyin; UInt64 number; const wchar_t* argument; } cases[] = {
+        {L"slant=15.0", 0x0200000000000000ULL, L"15.0"},
+        {L"dimension stackoffset 2.5", 0x0402000000000000ULL, L"2.5"},
+        {L"dimension extension offset 0.5", 0x0405040000000000ULL, L"0.5"},
+        {L"dimension symbol UniformScale on", 0x0409010000000000ULL, L"on"},
+        {L"DIMENSION SYMBOL ARROW CHAR A", 0x0409020200000000ULL, L"A"},
+        {L"textstyle color 3", 0x0701000000000000ULL, L"3"},
+        {L"place Line2Points", 0x0802000000000000ULL, L""},
+        {L"dimstyle nostyle", 0x0A01000000000000ULL, L""},
+        {L"lspace At Least", 0x0B00000000000000ULL, L"At Least"},
+        // the host's own key-ins under the same first words stay the host's
+        {L"dimension text color 3", 0, nullptr},
+        {L"dimension extension off", 0, nullptr},
+        {L"place line", 0, nullptr},
+        {L"place text icon", 0, nullptr},
+        {L"dimstyle active style:(none)", 0, nullptr},
+        {L"textstyle active STD", 0, nullptr},
+        {L"co=3", 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        heardSettings.clear();
+        hostTesting::clearEvents();
+        hostTesting::typeKeyin(c.keyin);
+        bool host = false;
+        for (const HostEvent& e : hostTesting::events())
+            host |= e.kind == HostEvent::KeyinHost && e.text == c.keyin;
+        const std::string name = hostTesting::toUtf8(c.keyin);
+        if (!c.argument)
+        {
+            EXPECT_TRUE(heardSettings.empty()) << name;
+            EXPECT_TRUE(host) << name;
+            continue;
+        }
+        EXPECT_FALSE(host) << name;
+        EXPECT_EQ((std::vector<std::pair<UInt64, std::wstring>>{{c.number, c.argument}}), heardSettings) << name;
+    }
+}
+
+TEST_F(CommandTable, NoNumberAndNoKeyinIsListedTwice)
+{
+    const auto* table = static_cast<const CmdTableRsc*>(mainCommandTable_resources[0].data);
+    std::map<UInt64, int> numbers;
+    std::map<std::wstring, int> keyins;
+    for (int i = 0; i < table->count; ++i)
+    {
+        ++numbers[table->entries[i].number];
+        std::wstring words = table->entries[i].words;
+        for (auto& c : words)
+            c = wchar_t(towupper(c));
+        ++keyins[words];
+    }
+    for (const auto& [number, times] : numbers)
+        EXPECT_EQ(1, times) << std::hex << number;
+    for (const auto& [words, times] : keyins)
+        EXPECT_EQ(1, times) << hostTesting::toUtf8(words);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "draftHooks.h"
 #include "featureListBox.h"
 #include "host/testing.h"
+#include "host/testingDlg.h"
 #include "mainSettings.h"
 #include "qxDialogMsgBox.h"
 #include "qxFeatureTable.h"
@@ -320,6 +321,119 @@ TEST_F(DraftCmdDialog, PartsSwitchedOnMakeRoom)
     EXPECT_EQ(0, slot->iListBox);
     EXPECT_EQ(mdlDialog_toPixels(db, draftDialog_getDialogHeight(&parts)), slot->iWinHeight);
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
+// The dock key-ins dock at their edge, move a dialog docked at the other edge, and float
+// one docked at their own; each ends with the dialog sized to the slot.
+TEST_F(DraftCmdDialog, DockKeyinsToggleTheirEdge)
+{
+    struct Case
+    {
+        void (*handler)(const MSWChar*);
+        int dockedAt;   // 0: floating
+        std::vector<std::pair<bool, int>> records;   // (docked, position) in order
+        int after;
+    } cases[] = {
+        {draftCmd_toggleDock3, 0, {{true, 3}}, 3},
+        {draftCmd_toggleDock3, 4, {{false, 0}, {true, 3}}, 3},
+        {draftCmd_toggleDock3, 3, {{false, 0}}, 0},
+        {draftCmd_toggleDock4, 0, {{true, 4}}, 4},
+        {draftCmd_toggleDock4, 3, {{false, 0}, {true, 4}}, 4},
+        {draftCmd_toggleDock4, 4, {{false, 0}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Point2d corner{0, 0};
+        if (mdlWindow_dockPositionGet(db))
+            mdlWindow_undock(db, &corner);
+        if (c.dockedAt)
+            hostTesting::dockWindow(db, c.dockedAt);
+        hostTesting::clearDockRecords();
+        c.handler(nullptr);
+        std::vector<std::pair<bool, int>> records;
+        for (const hostTesting::DockRecord& r : hostTesting::dockRecords())
+        {
+            records.push_back({r.docked, r.docked ? r.position : 0});
+            if (r.docked)
+            {
+                EXPECT_EQ(DRAFTDIALOG_DOCK_WIDTH, r.width);
+            }
+        }
+        EXPECT_EQ(c.records, records) << c.dockedAt;
+        EXPECT_EQ(c.after, mdlWindow_dockPositionGet(db)) << c.dockedAt;
+    }
+}
+
+TEST_F(DraftCmdDialog, RestoringTheDockHeightTakesTheLastOneDragged)
+{
+    gSettings.dialog.draft.iActiveDockHeight = 57;
+    slot->iDockHeight = 31;
+    draftCmd_restoreDockHeight(nullptr);
+    EXPECT_EQ(57, slot->iDockHeight);
+    gSettings.dialog.draft.pDialog = nullptr;   // no current Drafting dialog: nothing
+    gSettings.dialog.draft.iActiveDockHeight = 90;
+    draftCmd_restoreDockHeight(nullptr);
+    EXPECT_EQ(57, slot->iDockHeight);
+}
+
+TEST_F(DraftCmdDialog, TheDockableKeyinFloatsTheDialogInTheMiddleOfTheScreen)
+{
+    hostTesting::dockWindow(db, 3);
+    hostTesting::clearDockRecords();
+    int sw = 0, sh = 0;
+    mdlWindow_screenSizeGet(&sw, &sh, 0);
+    BSIRect extent{};
+    mdlWindow_extentGet(&extent, db);
+    const int w = extent.corner.x - extent.origin.x + 1, h = extent.corner.y - extent.origin.y + 1;
+    const Int32 dockable = slot->iNETDockable;
+    draftCmd_toggleNETDockable(nullptr);   // (the rebuild that follows makes the dialog afresh)
+    EXPECT_EQ(!dockable, slot->iNETDockable);
+    ASSERT_LE(1u, hostTesting::dockRecords().size());
+    const hostTesting::DockRecord undock = hostTesting::dockRecords()[0];
+    EXPECT_FALSE(undock.docked);
+    EXPECT_NEAR(sw / 2.0, undock.origin.x + w / 2.0, 1);
+    EXPECT_NEAR(sh / 2.0, undock.origin.y + h / 2.0, 1);
+}
+
+// Switching the Tools menu off says where the settings went only when the list box or
+// the toolbox is hidden.
+TEST_F(DraftCmdDialog, ToolsMenuOffTellsWhereTheSettingsWentWhenAPartIsHidden)
+{
+    struct Case
+    {
+        int listBox, toolBox, toolsMenu;
+        bool note;
+    } cases[] = {{1, 1, 1, false}, {0, 1, 1, true}, {1, 0, 1, true}, {0, 0, 0, false}};
+    struct RestoreForest
+    {
+        QXLIB_SYMBOLOGYFEATURE* saved = gSettings.featureForest;
+        ~RestoreForest() { gSettings.featureForest = saved; }
+    } restore;
+    gSettings.featureForest = forest.head;   // the rebuild makes the dialog again from it
+    for (const Case& c : cases)
+    {
+        // the rebuild after each toggle makes the dialog afresh
+        db = mdlDialog_find(DRAFTDIALOG_FIRST_ID, nullptr);
+        ASSERT_TRUE(db);
+        gSettings.dialog.draft.pDialog = db;
+        slot = draftDialog_getSettings(db);
+        ASSERT_TRUE(slot);
+        slot->iListBox = c.listBox;
+        slot->iToolBox = c.toolBox;
+        slot->iToolsMenu = c.toolsMenu;
+        hostTesting::clearMessageBoxes();
+        draftCmd_toggleToolsMenu(nullptr);
+        EXPECT_EQ(!c.toolsMenu, slot->iToolsMenu);
+        std::vector<hostTesting::MessageBoxRecord> notes;
+        for (const auto& box : hostTesting::messageBoxes())
+            if (box.id == MSGBOX_OK_119)
+                notes.push_back(box);
+        ASSERT_EQ(c.note ? 1u : 0u, notes.size()) << c.listBox << c.toolBox << c.toolsMenu;
+        if (!c.note)
+            continue;
+        EXPECT_EQ(MSGBOX_ICON_INFORMATION, notes[0].icon);
+        EXPECT_EQ(0u, notes[0].text.find(L"Note: The Tools Menu will no longer be visible"));
+    }
 }
 
 } // namespace draftcmddialogtest

@@ -24,6 +24,10 @@
 #include "mdlTcb.h"
 #include "qxCell.h"
 #include "qxDim.h"
+#include "mainCommandTable.h"
+#include "mainUtility.h"
+#include "mdlInput.h"
+#include "mdlParse.h"
 
 namespace draftcmdtest {
 
@@ -184,6 +188,59 @@ TEST_F(DraftCmdActive, ParametersAndSentKeyins)
     hostTesting::clearKeyins();
     draftCmd_setTextStyleColour(L"");
     EXPECT_TRUE(hostTesting::keyins().empty());
+}
+
+// A drafted feature's statements, sent as the drafting sends them, reach these key-ins
+// through their words; the host's own statements beside them stay the host's.
+class DraftCmdWords : public DraftCmdActive
+{
+protected:
+    static inline MdlDescP app = nullptr;
+    static void SetUpTestSuite()
+    {
+        if (app)
+            return;
+        static const MdlResourceTable table = {mainCommandTable_resources, mainCommandTable_resourceCount};
+        app = hostTesting::attachApplication(L"DRAFTCMDWORDSTEST", &table);
+        hostTesting::setCurrentApplication(app);
+        mdlParse_loadCommandTable(L"QUILLMARSH");
+        mainUtility_publishCommands();
+    }
+    void SetUp() override
+    {
+        DraftCmdActive::SetUp();
+        hostTesting::setCurrentApplication(app);
+    }
+    void TearDown() override
+    {
+        hostTesting::setCurrentApplication(nullptr);
+        DraftCmdActive::TearDown();
+    }
+};
+
+TEST_F(DraftCmdWords, AFeaturesStatementsSetTheActiveDimensionStyle)
+{
+    gSettings.dialog.tools.drawingScale.UseScale = false;
+    qxDim_setActiveAnnotationScale(7.0, false);
+    ActiveParams::SetValue(0.0, ACTIVEPARAM_TEXTSLANT);
+    hostTesting::clearEvents();
+    mdlInput_sendSynchronizedKeyinFrom(L"dimension annoscale 2.000000;dimension stackoffset 0.5;"
+                                       L"dimension symbol arrow char A;dimension text color 3;"
+                                       L"dimension extension off;slant=15.0",
+                                       0, -1, nullptr, 418);
+    EXPECT_DOUBLE_EQ(2.0, annotationScale());
+    EXPECT_DOUBLE_EQ(0.5, qxDim_getActiveStackOffset());
+    int type = -1;
+    MSWChar symbol[4] = L"";
+    UInt32 font = 0;
+    MSWChar cell[512] = L"";
+    qxDim_getActiveTerminatorSymbolArrow(&type, symbol, &font, cell);
+    EXPECT_EQ(L'A', symbol[0]);
+    double slant = 0;
+    ActiveParams::GetValue(slant, ACTIVEPARAM_TEXTSLANT);
+    EXPECT_DOUBLE_EQ(15.0, slant);
+    EXPECT_EQ((std::vector<std::wstring>{L"dimension text color 3", L"dimension extension off"}),
+              eventTexts(hostTesting::HostEvent::KeyinHost));
 }
 
 // ---- chains and the symbology watch ----------------------------------------------------

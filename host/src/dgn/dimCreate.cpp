@@ -45,3 +45,32 @@ StatusInt mdlDim_getHeight(double* height, const MSElement* dim)
     std::memcpy(height, reinterpret_cast<const UInt8*>(linkage) + 4, 8);
     return SUCCESS;
 }
+
+/* a dimension's record: the point count at byte 110, the points from byte 112 (x, y and, in
+   3-D, z as doubles) */
+StatusInt mdlDim_getNumberOfPoints(int* count, const MSElement* dim)
+{
+    if (!count || !dim || mdlElement_getType(dim) != DIMENSION_ELM)
+        return MDLERR_BADARG;
+    const UInt8* p = reinterpret_cast<const UInt8*>(dim);
+    *count = p[110] | p[111] << 8;
+    return SUCCESS;
+}
+
+StatusInt mdlDim_extractPoint(DPoint3d* point, const MSElement* dim, int index)
+{
+    int count = 0;
+    if (!point || mdlDim_getNumberOfPoints(&count, dim) != SUCCESS)
+        return MDLERR_BADARG;
+    if (index < 0 || index >= count)
+        return MDLERR_NOTFOUND;
+    const bool threeD = mdlElement_is3D(dim);
+    const UInt8* p = reinterpret_cast<const UInt8*>(dim) + 112 + index * (threeD ? 24 : 16);
+    DPoint3d out{};
+    std::memcpy(&out.x, p, 8);
+    std::memcpy(&out.y, p + 8, 8);
+    if (threeD)
+        std::memcpy(&out.z, p + 16, 8);
+    *point = out;
+    return SUCCESS;
+}

@@ -77,7 +77,8 @@ UInt8 byteAt(UInt64 number, int level)
     return static_cast<UInt8>((number >> (56 - 8 * level)) & 0xFF);
 }
 
-/* The words of a text, each with the position just after it. */
+/* The words of a text, each with the position just after it; a word such as "slant=" ends at
+   its "=", so that the value after it is the command's argument. */
 std::vector<std::pair<std::wstring, size_t>> words(const std::wstring& text)
 {
     std::vector<std::pair<std::wstring, size_t>> out;
@@ -87,11 +88,43 @@ std::vector<std::pair<std::wstring, size_t>> words(const std::wstring& text)
             ++i;
         size_t start = i;
         while (i < text.size() && !iswspace(text[i]))
-            ++i;
+            if (text[i++] == L'=')
+                break;
         if (i > start)
             out.push_back({text.substr(start, i - start), i});
     }
     return out;
+}
+
+/* The host's own words that an application's table shares a first word with: typed whole,
+   they stay the host's, as they do in the host's merged table. */
+const wchar_t* const kHostWords[][3] = {
+    {L"PLACE", L"LINE", nullptr},
+    {L"DIMENSION", L"EXTENSION", L"OFF"},
+};
+
+/* The host's own first words that applications' tables share. */
+const wchar_t* const kHostFirstWords[] = {L"PLACE", L"DIMENSION", L"DIMSTYLE", L"TEXTSTYLE", L"LINESTYLE"};
+
+bool isHostFirstWord(const std::wstring& word)
+{
+    for (const wchar_t* host : kHostFirstWords)
+        if (hostUi::sameText(word, host))
+            return true;
+    return false;
+}
+
+bool isHostWords(const std::vector<std::pair<std::wstring, size_t>>& tokens)
+{
+    for (const auto& host : kHostWords)
+    {
+        size_t n = 0;
+        while (n < 3 && host[n] && n < tokens.size() && hostUi::sameText(tokens[n].first, host[n]))
+            ++n;
+        if (n == 3 || (n < 3 && !host[n]))
+            return true;
+    }
+    return false;
 }
 
 /* Adds one command to a table; false when its words and number disagree with it. */
@@ -186,6 +219,8 @@ void runStatement(const std::wstring& statement, MdlDesc* task)
     MdlDesc* app = nullptr;
     size_t used = 0, consumed = 0;
     const Node* node = nullptr;
+    if (isHostWords(tokens))
+        level.clear();
     while (used < tokens.size())
     {
         std::vector<const Node*> m = matches(level, tokens[used].first);
@@ -206,6 +241,10 @@ void runStatement(const std::wstring& statement, MdlDesc* task)
         for (const Node& c : node->children)
             level.push_back(&c);
     }
+    /* under a first word the host shares, words that leave the tables before reaching a
+       command are the host's ("dimension text color 3") */
+    if (node && used < tokens.size() && !findHandler(number, app) && isHostFirstWord(tokens[0].first))
+        node = nullptr;
     if (!node)
     {
         /* not the applications': a host key-in */

@@ -40,6 +40,18 @@ std::vector<hostTesting::DynamicsDrawing>*& dynamicsCapture()
     return capture;
 }
 
+/* the cursor's last point in a view; view -1: in none */
+struct CursorInView
+{
+    DPoint3d point{};
+    int      view = -1;
+};
+CursorInView& cursorInView()
+{
+    static CursorInView c;
+    return c;
+}
+
 void startActiveTool(hostTesting::ToolRecord::Kind kind, StateFunc_DataPoint dataPoint, StateFunc_Reset reset,
                int commandMessage, int promptMessage)
 {
@@ -267,9 +279,15 @@ bool dataPointOnSelectionSet(DPoint3d point, int view)
     return true;
 }
 
+void setCursorInView(const DPoint3d* point, int view)
+{
+    cursorInView() = point ? CursorInView{*point, view} : CursorInView{};
+}
+
 std::vector<DynamicsDrawing> moveCursor(DPoint3d point, int view)
 {
     std::vector<DynamicsDrawing> drawn;
+    cursorInView() = {point, view};
     ActiveTool& t = activeTool();
     if (t.record.kind == ToolRecord::None || !t.dynamics)
         return drawn;
@@ -298,3 +316,15 @@ bool reset()
 }
 
 } // namespace hostTesting
+
+StatusInt mdlState_getCursorPoint(DPoint3d* point, int* view)
+{
+    if (!point || !view)
+        return MDLERR_BADARG;
+    const CursorInView& c = cursorInView();
+    if (c.view < 0)
+        return MDLERR_NOTFOUND;
+    *point = c.point;
+    *view = c.view;
+    return SUCCESS;
+}

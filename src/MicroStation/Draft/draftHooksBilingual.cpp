@@ -1,11 +1,14 @@
 /* The item hook of the bilingual text settings shown in the host's Tool Settings dialog:
-   the language labels, and the points forgotten when the placement mode changes. */
+   the language labels, the points forgotten when the placement mode changes, and the text
+   drawn at the cursor while it is typed. */
 #include <cstring>
 #include <vector>
 #include "draftHooks.h"
 #include "draftText.h"
 #include "mainSettings.h"
 #include "qxData.h"
+#include "mdlElement.h"
+#include "mdlState.h"
 
 static void draftHooks_labelItem(MSDialog* db, int id, const char* label)
 {
@@ -45,6 +48,19 @@ void draftHooks_enterTextCombo(DialogItemMessage* message)
         }
         draftText_updateBilingualTextDialog(message->db, record->ulFilePos != 0);
         break;
+    case DITEM_MESSAGE_KEYPRESS:
+    case DITEM_MESSAGE_KEYSTROKE:
+    {
+        /* typing shows the text at the cursor, unless a text read back is being edited */
+        DPoint3d point;
+        int view = 0;
+        if ((id != DRAFTTEXT_ITEM_Language1 && id != DRAFTTEXT_ITEM_Language2) || record->ulFilePos != 0 ||
+            mdlState_getCursorPoint(&point, &view) != SUCCESS)
+            break;
+        draftText_dynamics(&point, view,
+                           message->messageType == DITEM_MESSAGE_KEYPRESS ? DRAFTTEXT_DRAW_KeyPress : DRAW_MODE_TempDraw);
+        break;
+    }
     default:
         message->msgUnderstood = false;
         break;

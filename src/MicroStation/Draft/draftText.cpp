@@ -35,6 +35,8 @@
 #include "conformFind.h"
 #include "draftCmd.h"
 #include "featureElmTypes.h"
+#include "draftHooks.h"
+#include "mdlResource.h"
 #include <memory>
 
 /* ---------------------------------------------------------------- linkage ---- */
@@ -782,6 +784,45 @@ static void draftText_showItems(const DRAFT_BILINGUAL_TEXT* record)
     draftText_showItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
 }
 
+/* the settings the placement shows in the Tool Settings dialog */
+#define DRAFTTEXT_VAR "gSettings.dialog.tools.draftTextSettings."
+static const MSWChar* const kDraftTextPlaceOptions[] = {L"Below", L"Beside", nullptr};
+static const MSWChar* const kDraftTextFrameOptions[] = {L"None", L"Side bar", L"Box", nullptr};
+static const DialogItemRsc kDraftTextItems[] = {
+    {RTYPE_MLText, DRAFTTEXT_ITEM_Language1, {6, 4, 240, 36}, L"French:", nullptr, DRAFTHOOKS_HOOK_EnterTextCombo, 0,
+     0, nullptr, 0},
+    {RTYPE_MLText, DRAFTTEXT_ITEM_Language2, {6, 44, 240, 36}, L"English:", nullptr, DRAFTHOOKS_HOOK_EnterTextCombo,
+     0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, DRAFTTEXT_ITEM_DimToggle, {6, 84, 100, 12}, L"Dimension", DRAFTTEXT_VAR "DimToggle",
+     DRAFTHOOKS_HOOK_EnterTextCombo, 0, 0, nullptr, 0},
+    {RTYPE_ToggleButton, DRAFTTEXT_ITEM_LeaderToggle, {120, 84, 100, 12}, L"Leader", DRAFTTEXT_VAR "LeaderToggle", 0,
+     0, 0, nullptr, 0},
+    {RTYPE_OptionButton, DRAFTTEXT_ITEM_PlaceOpt, {6, 100, 120, 12}, L"Language 2:", DRAFTTEXT_VAR "PlaceOpt",
+     DRAFTHOOKS_HOOK_EnterTextCombo, 0, 0, kDraftTextPlaceOptions, 0},
+    {RTYPE_OptionButton, DRAFTTEXT_ITEM_FrameOpt, {130, 100, 116, 12}, L"Frame:", DRAFTTEXT_VAR "FrameOpt", 0, 0, 0,
+     kDraftTextFrameOptions, 0},
+    {RTYPE_PushButton, DRAFTTEXT_ITEM_Replace, {6, 116, 60, 14}, L"Replace", nullptr, 0, 0, 0, nullptr, 0},
+};
+static const DialogItemListRsc kDraftTextItemList = {kDraftTextItems,
+                                                     int(sizeof kDraftTextItems / sizeof kDraftTextItems[0])};
+
+const MdlResourceEntry draftText_resources[] = {
+    {RTYPE_DItemList, DRAFTTEXT_ITEMLIST_Settings, &kDraftTextItemList, sizeof(DialogItemListRsc)},
+};
+const int draftText_resourceCount = 1;
+
+/* Shows the settings in the Tool Settings dialog, with the record's strings; settings that
+   are shown already keep what the user typed (the placement restarts after each text). */
+static void draftText_loadSettings(const DRAFT_BILINGUAL_TEXT* record)
+{
+    if (draftText_textItem(draftText_openDialog(), DRAFTTEXT_ITEM_Language1))
+        return;
+    if (mdlDialog_toolSettingsLoad(DRAFTTEXT_ITEMLIST_Settings) != SUCCESS)
+        return;
+    draftText_showItems(record);
+    draftText_updateBilingualTextDialog(draftText_openDialog(), record->ulFilePos != 0);
+}
+
 void draftText_clearDialog()
 {
     MSDialog* db = draftText_openDialog();
@@ -924,6 +965,7 @@ void cmd_bilingualtext_place(const MSWChar*)
     record->pointsSA1 = record->pointsSA2 = record->pointsSA3 = DPoint3d{};
     record->NumPoints = 0;
     record->ulFilePos = 0;
+    draftText_loadSettings(record);
     draftText_startPlacement();
 }
 
@@ -1007,6 +1049,10 @@ static void draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnMo
     QXLIB_ELEMENTSYMBOLOGY symbology{};
     if (qxSymb_readFromElement(dscr, el, 0, model, &symbology) != QX_SUCCESS)
         return;
+    /* the drawing holds sizes at the drawing scale; the settings hold them at scale 1, and
+       making them active scales them again */
+    if (gSettings.dialog.tools.drawingScale.UseScale)
+        qxSymb_applyDrawingScale(&symbology, gSettings.dialog.tools.drawingScale.ActiveScale, false, false, false);
     DPoint3d corners[4];
     RotMatrix rotation;
     TextSizeParam size{};
@@ -1128,6 +1174,23 @@ int draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model,
         if (!linked)
             record->FrameOpt = 2;
         break;
+    case DIMENSION_ELM:
+    {
+        int count = 0;
+        if (mdlDim_getNumberOfPoints(&count, el) != SUCCESS || count < 1)
+            break;
+        DPoint3d points[2] = {};
+        const int used = count < 2 ? count : 2;
+        for (int i = 0; i < used; ++i)
+            mdlDim_extractPoint(&points[i], el, i);
+        record->pointsSA1 = points[0];
+        if (used > 1)
+            record->pointsSA2 = points[1];
+        record->NumPoints = used;
+        if (!linked)
+            record->DimToggle = 1;
+        break;
+    }
     case TEXT_ELM:
         if (dscr && dscr->h.myHeader)
             break;   /* a line of a node: the node is read whole */

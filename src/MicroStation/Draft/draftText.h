@@ -8,6 +8,7 @@
 #include "DgnPlatform.h"
 #include "qxTypes.h"
 #include "mainSettings.h"
+#include "mdlResource.h"
 
 /* The editing record: the persisted fields are those of "Tools/DraftTextSettings". */
 typedef DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS DRAFT_BILINGUAL_TEXT;
@@ -27,8 +28,11 @@ typedef DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS DRAFT_BILINGUAL_TEXT;
 #define DRAFTTEXT_ITEM_PlaceOpt        37111
 #define DRAFTTEXT_ITEM_LeaderToggle    35314
 #define DRAFTTEXT_ITEM_Replace         34127
+#define DRAFTTEXT_ITEM_FrameOpt        37112
+#define DRAFTTEXT_ITEMLIST_Settings    40408   /* the items above, loaded into the Tool Settings dialog */
 
 #define DRAFTTEXT_LOCK_Modify          509
+#define DRAFTTEXT_DRAW_KeyPress        4       /* drawing mode of the text drawn on a key press */
 
 /* Mark of a settings block filled from an element (iTagWildcardLevel: never checked for
    these blocks, 0 in a block made from a key-in). */
@@ -140,3 +144,7 @@ void draftText_predefinedDataPoint(DPoint3d* point, int view);
 void draftText_predefinedReset();
 void draftText_predefinedDynamics(DPoint3d* point, int view, int drawMode);
 void draftText_predefinedCleanup();
+
+/* the item list of the bilingual text settings */
+extern const MdlResourceEntry draftText_resources[];
+extern const int              draftText_resourceCount;

@@ -39,6 +39,7 @@
 #include "draftCmd.h"
 #include "toolsToolbox.h"
 #include "zrtDraft.h"
+#include "draftText.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -96,6 +97,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(fGDM_resources, fGDM_resourceCount);
     add(toolsToolbox_resources, toolsToolbox_resourceCount);
     add(zrtDraft_resources, zrtDraft_resourceCount);
+    add(draftText_resources, draftText_resourceCount);
     return all;
 }
 
