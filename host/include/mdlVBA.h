@@ -11,3 +11,9 @@ StatusInt mdlVBA_executeLine(const MSWChar* line);
    with MDLERR_NOTLOADED. project (may be null) is set null. */
 StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const MSWChar* password);
 StatusInt mdlVBA_unloadProject(const MSWChar* projectName);
+
+/* ---- macro specifications (interim in batchcmdHostInterim.cpp) ---- */
+/* Splits "[Project]Module.Macro Arguments" into its parts (each out may be null); SUCCESS
+   when the text is a valid specification. */
+StatusInt mdlVBA_parseMacroSpecification(MSWChar* projectName, MSWChar* moduleName, MSWChar* macroName,
+                                         MSWChar* arguments, const MSWChar* specification);
