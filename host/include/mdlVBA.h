@@ -13,7 +13,11 @@ StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const M
 StatusInt mdlVBA_unloadProject(const MSWChar* projectName);
 
 /* ---- macro specifications (interim in batchcmdHostInterim.cpp) ---- */
-/* Splits "[Project]Module.Macro Arguments" into its parts (each out may be null); SUCCESS
-   when the text is a valid specification. */
-StatusInt mdlVBA_parseMacroSpecification(MSWChar* projectName, MSWChar* moduleName, MSWChar* macroName,
-                                         MSWChar* arguments, const MSWChar* specification);
+/* Splits "[Project]Module.Macro Arguments" into its parts (each output may be null, 256
+   characters); SUCCESS, or MDLERR_BADARG for a null or malformed specification. */
+StatusInt mdlVBA_parseMacroSpecification(const MSWChar* specification, MSWChar* project, MSWChar* module,
+                                         MSWChar* macro, MSWChar* arguments);
+#if defined(QM_HOST_V8I)
+/* The older hosts' BASIC macros: SUCCESS when name is a macro the host can find. */
+StatusInt mdlBasic_getMacroInfo(const MSWChar* name, MSWChar* fullPath);
+#endif

@@ -13,3 +13,6 @@ int commandFunc_openXLSFileFromSeed(const WChar* outputFile, const WChar* templa
 /* Places the bilingual texts of an input file. 0 when the last record was placed. */
 int batch_importBilingualText(const WChar* inputFile, const WChar* databaseName, const WChar* fileDsnDirs,
                               ScanStatisticsS* statistics);
+/* The substitution list; made on first use when create is set, else null until then. */
+struct ListModel;
+ListModel* substDialog_getListModel(bool create);

@@ -52,7 +52,6 @@
 #include "reportRun.h"
 #include "reportTables.h"
 #include "scan.h"
-#include "substDialog.h"
 #include "dialog.h"
 #include "toolsDrawingScale.h"
 #include "users.h"
@@ -806,7 +805,7 @@ bool confirmSearchReplace()
     const wchar_t* substText =
         c.iSubstitutions ? L"Substitutions will also be allowed." : L"No substitutions will be made.";
 
-    ListModel* substitutions = substDialog_getListModel();
+    ListModel* substitutions = substDialog_getListModel(false);
     if (c.iReplaceWithAction == 0 && c.iReplaceWithMatch == 0 && !c.iSubstitutions)
         return refuse(L"Operation Aborted: There is nothing to do!\n\nYou need to specify either a change in "
                       L"symbology or text/cell substitutions.");
@@ -897,7 +896,7 @@ bool confirmCommand()
         break;
     }
     case 8:
-        if (field.empty() || mdlVBA_parseMacroSpecification(nullptr, nullptr, nullptr, nullptr, field.c_str()) != SUCCESS)
+        if (field.empty() || mdlVBA_parseMacroSpecification(field.c_str(), nullptr, nullptr, nullptr, nullptr) != SUCCESS)
             return refuse(L"You must enter a valid VBA macro in the text-field. The correct format for a macro "
                           L"is:\n\n [ProjectName]ModuleName.MacroName Arguments\n\nwhere 'ProjectName', "
                           L"'ModuleName' and 'Arguments' are all optional. Examples include:\n\nMyMacro\n"
@@ -906,6 +905,16 @@ bool confirmCommand()
                          L"execute is:\n\n '%ls'",
                          field.c_str());
         break;
+#if defined(QM_HOST_V8I)
+    case 9:
+        if (field.empty() || mdlBasic_getMacroInfo(field.c_str(), nullptr) != SUCCESS)
+            return refuse(L"You must enter a valid MicroStation BASIC macro in the text-field. The correct format "
+                          L"for a BASIC macro is:\n\n MacroName\nor\n DriveName:\\DirectoryName\\FileName.BAS");
+        text = formatted(L"This will execute a MicroStation BASIC Macro on every design file in the list-box. The "
+                         L"BASIC macro to execute is:\n\n '%ls'",
+                         field.c_str());
+        break;
+#endif
     default:
         return false;
     }

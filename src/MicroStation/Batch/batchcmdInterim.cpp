@@ -20,3 +20,9 @@ int batch_importBilingualText(const WChar* /*inputFile*/, const WChar* /*databas
     mainUtility_logNotAvailable(TEXT("batch_importBilingualText"));
     return QX_ERROR;
 }
+
+ListModel* substDialog_getListModel(bool /*create*/)
+{
+    mainUtility_logNotAvailable(TEXT("substDialog_getListModel"));
+    return nullptr;
+}

@@ -7,7 +7,3 @@ struct ListModel;
    defined") from the list model's rows, else the dialog's list box's, and refreshes the
    Report dialog. Not available in this version: logs so. */
 void substDialog_updateRowSummary(ListModel* listModel);
-
-/* The substitution list (search text in column 1, replace text in column 2), or null
-   while none was made. */
-ListModel* substDialog_getListModel(void);

@@ -59,7 +59,11 @@ const MSWChar* const kReplaceAction[] = {L"Text", L"Cells", L"Bilingual Text", L
                                          L"Output to File", nullptr};
 const MSWChar* const kCommandType[] = {L"Set Drawing Scale", L"Delete Drawing Scale", L"Set Multi-scale",
                                        L"Delete Multi-scale", L"Brand", L"Unbrand", L"Key-in", L"Key-in File",
-                                       L"VBA Macro", nullptr};
+                                       L"VBA Macro",
+#if defined(QM_HOST_V8I)
+                                       L"BASIC Macro",
+#endif
+                                       nullptr};
 
 #define RD_PAGE_ITEM(type, id, y, label, access, page) \
     {type, id, {12, y, 200, 12}, label, access, 0, 0, 0, nullptr, page}
