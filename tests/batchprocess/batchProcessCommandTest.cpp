@@ -189,6 +189,31 @@ TEST_F(BatchCommand, AFailedCheckOrAnAnswerOtherThanOkEndsTheCommandBeforeAnyFil
         {"scale not confirmed", [&] { command(0, "50"); }, -112,
          L"This will set the active drawing scale of all design files in the list-box with the scale: '50'",
          ACTIONBUTTON_CANCEL},
+        {"import not confirmed",
+         [&] {
+             replacePage();
+             c.iSearchForAction = 6;
+             c.iReplaceWithMatch = 1;
+             std::strcpy(c.cInputFileA, "in.csv");
+         },
+         -112,
+         L"This will import Bilingual Text from the existing file named:\n\n'in.csv'.\n\nDo you wish to continue?",
+         ACTIONBUTTON_CANCEL},
+        {"export not confirmed",
+         [&] {
+             replacePage();
+             c.iReplaceWithAction = 7;
+             std::strcpy(c.cOutputFileA, "out.csv");
+         },
+         -112,
+         L"This will search for text (Type 17) and text nodes (Type 7) matching all elements and output the "
+         L"Bilingual Text to a new file named:\n\n'out.csv'.\n\nDo you wish to continue?",
+         ACTIONBUTTON_CANCEL},
+#if defined(QM_HOST_V8I)
+        {"BASIC macro not found", [&] { command(9, "C:\\no\\such.bas"); }, -119,
+         L"You must enter a valid MicroStation BASIC macro in the text-field. The correct format for a BASIC macro "
+         L"is:\n\n MacroName\nor\n DriveName:\\DirectoryName\\FileName.BAS"},
+#endif
     };
     for (const Refusal& r : cases)
     {
