@@ -204,7 +204,8 @@ void batchHooks_tabPage(DialogItemMessage* message)
         if (message->u.stateChanged.reallyChanged)
         {
             const DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
-            reportDialog_resize(message->db, report.iLastDialogWidth, report.iLastDialogHeight);
+            if (report.iLastDialogWidth > 0 && report.iLastDialogHeight > 0)   /* no size kept yet: as it is */
+                reportDialog_resize(message->db, report.iLastDialogWidth, report.iLastDialogHeight);
             reportDialog_update();
             if (const Int32 page = shownPage(message->db))
                 gSettings.dialog.batchProcess.iLastTabPage = page;
