@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@
 #include "reportDialog.h"
 #include "mdlTcb.h"
 #include "reportFile.h"
+#include "batchHooks.h"
+#include "batchProcess.h"
+#include "qxSymbology.h"
 #include "users.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -443,7 +447,7 @@ TEST_F(ReportDialog, TheLayoutFollowsTheSizeAndTheTextsShown)
 // a command where one is needed.
 TEST_F(ReportDialog, TheBatchPageFollowsTheCommandType)
 {
-    gSettings.dialog.batchProcess.iLastTabPage = 1;   // the batch page
+    gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
     struct Case
     {
         int          type;
@@ -476,7 +480,7 @@ TEST_F(ReportDialog, TheBatchPageFollowsTheCommandType)
 // The match mode follows the search action on the search-and-replace page.
 TEST_F(ReportDialog, TheSearchActionCorrectsTheMatchMode)
 {
-    gSettings.dialog.batchProcess.iLastTabPage = 3;   // search and replace
+    gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Replace;
     struct Case
     {
         int action, match, expected;
@@ -604,3 +608,114 @@ TEST(ReportColumnTypes, SqlTextsAndUserTypesMapBothWays)
 }
 
 } // namespace
+
+// ---- the Batch Process pages' hooks ----
+
+namespace {
+
+// the index of a tab page in the Report dialog's tab list
+int tabIndexOf(MSDialog* db, Int32 pageId)
+{
+    DialogItem* tabs = mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs, 0);
+    for (int i = 0, n = mdlDialog_tabPageListGetPageCount(tabs->rawItemP); i < n; ++i)
+        if (mdlDialog_tabPageListGetPageByIndex(tabs->rawItemP, i)->id == pageId)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// The page the user turns to is kept by its id, and the dialog opens on it again.
+TEST_F(ReportDialog, TheTabPageShownIsKeptByItsIdAndShownAgainOnOpening)
+{
+    gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Report;
+    ASSERT_NE(nullptr, openReport());
+    std::string error;
+    ASSERT_TRUE(hostTesting::setItemValue(REPORTDIALOG_ID, RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs,
+                                          std::to_wstring(tabIndexOf(db, REPORTDIALOG_PAGE_Replace)), &error))
+        << error;
+    EXPECT_EQ(REPORTDIALOG_PAGE_Replace, gSettings.dialog.batchProcess.iLastTabPage);
+
+    closeDialog();
+    ASSERT_NE(nullptr, openReport());
+    std::wstring shown;
+    ASSERT_TRUE(hostTesting::getItemValue(&shown, REPORTDIALOG_ID, RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs));
+    EXPECT_EQ(std::to_wstring(tabIndexOf(db, REPORTDIALOG_PAGE_Replace)), shown);
+}
+
+// The Commands page's field is rewritten as a number for a drawing scale and left as typed
+// for a key-in.
+TEST_F(ReportDialog, TheCommandFieldBecomesANumberForADrawingScaleOnly)
+{
+    gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
+    struct Case
+    {
+        int            type;
+        const wchar_t* typed;
+        const char*    stored;
+    } cases[] = {
+        {0, L"50", "50.000000"},   // the host's four decimal places and two more
+        {0, L"12.5", "12.500000"},
+        {6, L"co=3 ", "co=3 "},
+    };
+    ASSERT_NE(nullptr, openReport());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        gSettings.dialog.batchProcess.commands.iCommandType = c.type;
+        std::string error;
+        ASSERT_TRUE(hostTesting::setItemValue(REPORTDIALOG_ID, RTYPE_Text, BATCHHOOKS_ITEM_CommandText, c.typed,
+                                              &error))
+            << error;
+        EXPECT_STREQ(c.stored, gSettings.dialog.batchProcess.commands.cCommandFileA);
+    }
+}
+
+// A picked element's symbology goes into the record and is shown.
+TEST_F(ReportDialog, APickedElementsSymbologyBecomesTheRecordsAndIsShown)
+{
+    QXLIB_SYMBOLOGYDIALOG record{};
+    auto                  picked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::strcpy(picked->cLevelNameA, "Roads");
+    picked->iColour = 3;
+    picked->iElementType = 17;
+    EXPECT_EQ(QX_SUCCESS, batch_showPickedSymbology(&record, picked.get(), 0, nullptr));
+    EXPECT_EQ(3u, record.required.iColour);
+    EXPECT_STREQ("Roads", record.required.cLevelNameA);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+    EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"All elements will be matched with this symbology:\n\n"));
+    EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(L"Roads"));
+    EXPECT_EQ(QX_ERROR, batch_showPickedSymbology(nullptr, picked.get(), 0, nullptr));
+}
+
+// The browse key-in fills the field of the page and action shown.
+TEST_F(ReportDialog, TheBrowseKeyinFillsTheFieldOfThePageShown)
+{
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    struct Case
+    {
+        Int32       page;
+        int         type, action;
+        const char* name;
+        char (DICTIONARY_SETTINGS_BATCH_COMMANDS::*field)[256];
+    } cases[] = {
+        {REPORTDIALOG_PAGE_Batch, 7, 0, "keys.txt", &DICTIONARY_SETTINGS_BATCH_COMMANDS::cCommandFileA},
+        {REPORTDIALOG_PAGE_Replace, 0, 6, "in.csv", &DICTIONARY_SETTINGS_BATCH_COMMANDS::cInputFileA},
+        {REPORTDIALOG_PAGE_Replace, 0, 0, "out.csv", &DICTIONARY_SETTINGS_BATCH_COMMANDS::cOutputFileA},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        gSettings.dialog.batchProcess.iLastTabPage = k.page;
+        c = DICTIONARY_SETTINGS_BATCH_COMMANDS{};
+        c.iCommandType = k.type;
+        c.iSearchForAction = k.action;
+        ASSERT_NE(nullptr, openReport());
+        const fs::path chosen = temp.path() / k.name;
+        hostTesting::pushFileAnswer(chosen.wstring());
+        cmd_quillmarsh_batch_browsefile(L"");
+        EXPECT_EQ(chosen.string(), std::string(c.*k.field));
+        closeDialog();
+    }
+}

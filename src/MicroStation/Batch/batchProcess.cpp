@@ -3,19 +3,27 @@
    file is certified when the run asks, and the design file active before the run is
    active again at its end. */
 #include "batchProcess.h"
+#include <cstdarg>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
+#include "batch.h"
+#include "batchReportTables.h"
 #include "certify.h"
 #include "clipBorder.h"
 #include "comLog.h"
 #include "errorMsg.h"
+#include "featureRecord.h"
 #include "featureTables.h"
+#include "featureText.h"
+#include "featureTypes.h"
 #include "ftm.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlElmdscr.h"
+#include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "mdlVBA.h"
@@ -25,10 +33,13 @@
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxDgnFile.h"
+#include "qxDialogMsgBox.h"
+#include "qxFileSearch.h"
 #include "qxMathElmChecksum.h"
 #include "qxMisc.h"
 #include "qxString.h"
 #include "qxStringDynamic.h"
+#include "qxStringMatch.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
 #include "qxTextFile.h"
@@ -43,6 +54,7 @@
 #include "scan.h"
 #include "dialog.h"
 #include "toolsDrawingScale.h"
+#include "users.h"
 #include "watermark.h"
 #include "watermarkRead.h"
 #include "winCrt.h"
@@ -687,4 +699,324 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
         reportFile_destroyList();
     refreshReportStore();
     return QX_SUCCESS;
+}
+
+/* ---- the Batch Process command ---- */
+
+namespace batchcommand {
+
+using batchrun::wideOf;
+using batchrun::BOX_QUESTION;
+using batchrun::BOX_WARNING;
+using batchrun::ICON_CRITICAL;
+using batchrun::ICON_QUESTION;
+
+constexpr int COMMAND_FILE_MAX = 255;
+
+template <size_t Size>
+std::wstring fromField(const char (&field)[Size])
+{
+    WChar out[Size];
+    qxData_wideFromCp1252Field(out, Size, field, Size);
+    return out;
+}
+
+std::wstring formatted(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> buffer(1024);
+    for (;;)
+    {
+        va_list args;
+        va_start(args, format);
+        const int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+        va_end(args);
+        if (n >= 0)
+            return std::wstring(buffer.data(), size_t(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+/* A check that failed: the box ends the command. */
+bool refuse(const std::wstring& text)
+{
+    qxDialog_openMessageBox(BOX_WARNING, text.c_str(), ICON_CRITICAL);
+    return false;
+}
+
+/* The text without the one pair of double quotes around it. */
+std::wstring unquoted(std::wstring text)
+{
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+/* The symbology of a search or replacement record as the confirmation describes it. */
+std::wstring describe(const QXLIB_SYMBOLOGYDIALOG& record)
+{
+    auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    featureDefine_featureFromDialog(feature.get(), &record);
+    std::vector<wchar_t> text(FEATURETEXT_SHORT_MAX + 1, 0);
+    featureText_getSymbologyDescription(text.data(), feature.get(), true, true);
+    return text.data();
+}
+
+/* What a search or replace action names. */
+const wchar_t* actionName(int action)
+{
+    switch (action)
+    {
+    case 0: return L"text (Type 17) and text nodes (Type 7)";
+    case 1: return L"Cells";
+    default: return L"Bilingual Text";
+    }
+}
+
+/* Steps 3 to 5 for the Search/Replace page: false when a check refused or the user did
+   not confirm. */
+bool confirmSearchReplace()
+{
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    QXLIB_SYMBOLOGYDIALOG&              search = gSettings.dialog.tools.searchFeature;
+    QXLIB_SYMBOLOGYDIALOG&              replace = gSettings.dialog.tools.replaceFeature;
+    const bool                          shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+
+    search.iType = c.iSearchForAction == 1 ? QXFEATURE_TYPE_Cell : QXFEATURE_TYPE_Text;
+    std::wstring matchText;
+    if (c.iSearchForMatch != 0)
+    {
+        if (c.iSearchForMatch == 3)
+            featureDefaults_setElmTypeMask(&search, search.iType, shapesAsLinear);
+        matchText = formatted(L"%ls:\n\n%ls\n\n", L"matching this symbology", describe(search).c_str());
+    }
+    else
+    {
+        std::memset(&search.checks, 0, sizeof search.checks);
+        matchText = L"matching all elements";
+    }
+    replace.iType = c.iReplaceWithAction == 1 ? QXFEATURE_TYPE_Cell : QXFEATURE_TYPE_Text;
+    std::wstring replaceText = L"with the same symbology.";
+    if (c.iReplaceWithMatch != 0)
+    {
+        if (c.iReplaceWithMatch == 3)
+            featureDefaults_setElmTypeMask(&replace, replace.iType, shapesAsLinear);
+        replaceText = formatted(L"%ls:\n\n%ls\n", L"matching this symbology", describe(replace).c_str());
+    }
+    const wchar_t* substText =
+        c.iSubstitutions ? L"Substitutions will also be allowed." : L"No substitutions will be made.";
+
+    ListModel* substitutions = substDialog_getListModel(false);
+    if (c.iReplaceWithAction == 0 && c.iReplaceWithMatch == 0 && !c.iSubstitutions)
+        return refuse(L"Operation Aborted: There is nothing to do!\n\nYou need to specify either a change in "
+                      L"symbology or text/cell substitutions.");
+    if (c.iSubstitutions && c.iReplaceWithAction != 7 &&
+        (!substitutions || mdlListModel_getRowCount(substitutions) == 0))
+        return refuse(L"Operation Aborted: The 'Substitutions' toggle is ON, but no substitutions have been defined.");
+    if (c.iSearchForAction == 6 && !c.cInputFileA[0])
+        return refuse(L"Operation Aborted: No input file has been defined.");
+
+    const wchar_t* proceed = L"Do you wish to continue?";
+    std::wstring   text;
+    if (c.iSearchForAction == 6)
+        text = formatted(L"This will import Bilingual Text from the existing file named:\n\n'%ls'.\n\n%ls",
+                         fromField(c.cInputFileA).c_str(), proceed);
+    else if (c.iReplaceWithAction == 7)
+        text = formatted(L"This will search for %ls %ls and output the %ls to a new file named:\n\n'%ls'.\n\n%ls",
+                         actionName(c.iSearchForAction), matchText.c_str(), actionName(2),
+                         fromField(c.cOutputFileA).c_str(), proceed);
+    else
+        text = formatted(L"This will search for %ls %ls and replace it with %ls %ls %ls\n\n%ls",
+                         actionName(c.iSearchForAction), matchText.c_str(), actionName(c.iReplaceWithAction),
+                         replaceText.c_str(), substText, proceed);
+    return qxDialog_openMessageBox(BOX_QUESTION, text.c_str(), ICON_QUESTION) == ACTIONBUTTON_OK;
+}
+
+/* Step 6 for the Commands page: false when the field is refused or the user did not
+   confirm. */
+bool confirmCommand()
+{
+    const DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    const std::wstring                        field = fromField(c.cCommandFileA);
+    const std::vector<TChar>                  fieldT = batchrun::tcharOf(field.c_str());
+    std::wstring                              text;
+    switch (c.iCommandType)
+    {
+    case 0:
+        if (!qxStringMatch_isNumeric(fieldT.data(), true, true, false) || std::wcstod(field.c_str(), nullptr) == 0)
+            return refuse(L"You must enter a valid number greater than zero in the Drawing Scale text-field.");
+        text = formatted(L"This will set the active drawing scale of all design files in the list-box with the "
+                         L"scale: '%ls'",
+                         field.c_str());
+        break;
+    case 1:
+        text = L"This will delete the active drawing scale setting in all design files in the list-box.";
+        break;
+    case 2:
+        if (field.empty())
+            return refuse(L"You must enter one or more numbers greater than zero in the Multi-scale text-field.");
+        text = formatted(L"This will set the active multi-scale of all design files in the list-box with the "
+                         L"scales: '%ls'",
+                         field.c_str());
+        break;
+    case 3:
+        text = L"This will delete the active multi-scale of all design files in the list-box.";
+        break;
+    case 4:
+        if (field.empty())
+            return refuse(L"You must enter one or more feature tables to brand the design files with.");
+        if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
+            text = formatted(L"This will brand all design files in the list-box with the following settings:\n\n "
+                             L"Discipline: '%ls'\n\n Feature tables: '%ls'",
+                             fromField(gSettings.login.Discipline).c_str(), field.c_str());
+        else
+            text = formatted(L"This will brand all design files in the list-box with the following settings:\n\n "
+                             L"Database: '%ls'\n\n Feature tables: '%ls'",
+                             fromField(gSettings.login.cDatabaseNameA).c_str(), field.c_str());
+        break;
+    case 5:
+        text = L"This will unbrand all design files in the list-box.";
+        break;
+    case 6:
+        if (field.empty())
+            return refuse(L"You must enter a valid key-in in the text-field.");
+        text = formatted(L"This will execute a key-in on every design file in the list-box. The key-in to execute "
+                         L"is:\n\n '%ls'",
+                         field.c_str());
+        break;
+    case 7:
+    {
+        /* a name holding a quote cannot be quoted again for the host's "@" key-in */
+        const std::wstring       file = unquoted(field);
+        const std::vector<TChar> fileT = batchrun::tcharOf(file.c_str());
+        if (file.empty() || file.find(L'"') != std::wstring::npos || !qxFile_exists(fileT.data()))
+            return refuse(L"You must enter a valid key-in file in the text-field.");
+        text = formatted(L"This will execute a key-in file on every design file in the list-box. The key-in file "
+                         L"to execute is:\n\n '%ls'",
+                         field.c_str());
+        break;
+    }
+    case 8:
+        if (field.empty() || mdlVBA_parseMacroSpecification(field.c_str(), nullptr, nullptr, nullptr, nullptr) != SUCCESS)
+            return refuse(L"You must enter a valid VBA macro in the text-field. The correct format for a macro "
+                          L"is:\n\n [ProjectName]ModuleName.MacroName Arguments\n\nwhere 'ProjectName', "
+                          L"'ModuleName' and 'Arguments' are all optional. Examples include:\n\nMyMacro\n"
+                          L"[MyProject]MyModule.MyMacro");
+        text = formatted(L"This will execute a VBA Macro on every design file in the list-box. The VBA macro to "
+                         L"execute is:\n\n '%ls'",
+                         field.c_str());
+        break;
+#if defined(QM_HOST_V8I)
+    case 9:
+        if (field.empty() || mdlBasic_getMacroInfo(field.c_str(), nullptr) != SUCCESS)
+            return refuse(L"You must enter a valid MicroStation BASIC macro in the text-field. The correct format "
+                          L"for a BASIC macro is:\n\n MacroName\nor\n DriveName:\\DirectoryName\\FileName.BAS");
+        text = formatted(L"This will execute a MicroStation BASIC Macro on every design file in the list-box. The "
+                         L"BASIC macro to execute is:\n\n '%ls'",
+                         field.c_str());
+        break;
+#endif
+    default:
+        return false;
+    }
+    return qxDialog_openMessageBox(BOX_QUESTION, text.c_str(), ICON_QUESTION) == ACTIONBUTTON_OK;
+}
+
+/* The Report dialog's page shown now; without the dialog the page last shown. */
+Int32 activePage()
+{
+    MSDialog* db = mdlDialog_find(REPORTDIALOG_ID, nullptr);
+    if (DialogItem* tabs = db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs, 0) : nullptr)
+    {
+        MSValueDescr value{};
+        int          format = 0;
+        int          index = 0;
+        if (mdlDialog_itemGetValue(&format, &value, nullptr, db, tabs->itemIndex, 0) == SUCCESS)
+            index = format == FMT_LONG ? value.value.lVal : int(value.value.i64Val);
+        if (DialogItem* page = mdlDialog_tabPageListGetPageByIndex(tabs->rawItemP, index))
+            return page->id;
+    }
+    return gSettings.dialog.batchProcess.iLastTabPage;
+}
+
+/* Steps 9 and 10 inside the undo group. */
+void run(bool searchPage)
+{
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    DICTIONARY_SETTINGS_REPORT&         report = gSettings.dialog.report;
+    const std::wstring                  database = fromField(report.cDatabaseNameA);
+    const std::wstring                  fileDsnDirs = wideOf(gSettings.config.cFileDsnDirP);
+    const std::wstring                  reportDsnDirs = wideOf(gSettings.config.cReportFileDsnDirP);
+    ScanStatisticsS                     statistics{};
+    scan_clearStats(&statistics);
+
+    if (searchPage && c.iSearchForAction == 6)
+    {
+        batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(), fileDsnDirs.c_str(),
+                                  &statistics);
+        scan_showStats(&statistics, false);
+        return;
+    }
+
+    WChar reportName[std::size(report.cReportNameA)];
+    qxData_wideFromCp1252Field(reportName, std::size(reportName), report.cReportNameA, sizeof report.cReportNameA);
+    const int prepared = batch_processPrepare(batchrun::loadedTables().c_str(), reportName, database.c_str(),
+                                              fileDsnDirs.c_str(), reportDsnDirs.c_str());
+    qxData_textToCp1252Field(report.cReportNameA, sizeof report.cReportNameA,
+                             batchrun::tcharOf(reportName).data());
+    if (prepared != ACTIONBUTTON_OK)
+    {
+        batch_cleanup();
+        return;
+    }
+
+    wchar_t            date[BATCH_ACTION_DATE_SIZE] = L"";
+    std::wstring       userReport = fromField(report.cUserReportNameA);
+    const bool         exporting = searchPage && c.iReplaceWithAction == 7;
+    const std::wstring output = fromField(c.cOutputFileA);
+    if (batch_createReportTables(reportName, date, false, false, false, false, searchPage, searchPage, searchPage,
+                                 false) == QX_SUCCESS)
+    {
+        int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
+        batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed, &failed, &third,
+                      commandFunc_processModelsFunc, false, searchPage, !searchPage, c.iProcessReferenceFiles != 0,
+                      fromField(c.cInputFileA).c_str(), exporting ? output.c_str() : nullptr, &statistics);
+        scan_showStats(&statistics, searchPage);
+        if (exporting)
+            commandFunc_openXLSFileFromSeed(output.c_str(),
+                                            fromField(gSettings.config.cBilingualTextTemplateFileA).c_str());
+    }
+    std::wstring user = fromField(gSettings.login.User);
+    report_updateInfoTable(reportName, userReport.data(), date, user.data(), statistics.counts[SCAN_STAT_ERRORS],
+                           statistics.counts[SCAN_STAT_IMPORTED] + statistics.counts[SCAN_STAT_EXPORTED]);
+    batch_cleanup();
+}
+
+} // namespace batchcommand
+
+int batch_process_command(void)
+{
+    using namespace batchcommand;
+    if (!(gSettings.currentUser.iRights & USERS_RIGHT_Report))
+    {
+        errorMsg_noPrivilege(TEXT("Create Reports"));
+        return QX_SUCCESS;
+    }
+    const Int32 page = activePage();
+    if (page != REPORTDIALOG_PAGE_Batch && page != REPORTDIALOG_PAGE_Replace)
+        return QX_SUCCESS;
+    const bool searchPage = page == REPORTDIALOG_PAGE_Replace;
+    if (!(searchPage ? confirmSearchReplace() : confirmCommand()))
+        return QX_SUCCESS;
+
+    mdlUndo_mark();
+    mdlUndo_startGroup();
+    run(searchPage);
+    mdlUndo_endGroup();
+    mdlUndo_mark();
+    return QX_SUCCESS;
+}
+
+void cmd_quillmarsh_batch_process(const MSWChar* /*unparsed*/)
+{
+    batch_process_command();
 }

@@ -31,3 +31,13 @@ int batch_cleanup(void);
 
 /* Loads or unloads each project of the _QUILLMARSH_REPORT_CUSTOM_MVBA list. */
 int batch_loadVbaProjects(const WChar* list, bool load);
+
+/* The Batch Process command of the Report dialog's Commands and Search/Replace pages:
+   the Create Reports right, the page's checks and a confirmation, then the run over the
+   design-file list as one undo group (or the bilingual import), its counts into the
+   report's information row, the custom VBA projects unloaded. Always 0. */
+int batch_process_command(void);
+
+/* Key-ins: the Batch Process command, and the browse button of its pages. */
+void cmd_quillmarsh_batch_process(const MSWChar* unparsed);
+void cmd_quillmarsh_batch_browsefile(const MSWChar* unparsed);

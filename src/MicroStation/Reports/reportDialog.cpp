@@ -21,10 +21,15 @@
 
 /* the search-and-replace page's items */
 #define RD_ITEM_SearchValue   36389
-#define RD_ITEM_ReplaceValue  36390
-#define RD_ITEM_SearchMatch   37091
-#define RD_ITEM_ReplaceMatch  37092
-#define RD_ITEM_ReplaceAction 37093
+#define RD_ITEM_ReplaceValue  36393   /* the command file of search action 3 */
+#define RD_ITEM_SearchMatch   37092   /* where the search symbology comes from */
+#define RD_ITEM_ReplaceMatch  37093   /* where the replacement symbology comes from */
+#define RD_ITEM_ReplaceAction 37091
+#define RD_ITEM_SearchAction  38075
+#define RD_ITEM_CommandType   37094
+#define RD_ITEM_ProcessRefs   35386
+#define RD_HOOK_BatchItems    0xa060
+#define RD_HOOK_BatchTabs     0xa05f
 #define RD_ITEM_ReplaceText   35381
 #define RD_ITEM_ReplaceWith   35382
 #define RD_ITEM_Substitutions 36394
@@ -44,8 +49,21 @@
 
 namespace reportdialog {
 
-const MSWChar* const kSearchMatch[] = {L"Exact", L"Wildcards", L"Feature", nullptr};
-const MSWChar* const kReplaceMatch[] = {L"Exact", L"Wildcards", nullptr};
+const MSWChar* const kSearchMatch[] = {L"All Elements", L"Pick Element", L"Pick Feature", L"Edit Symbology", nullptr};
+const MSWChar* const kReplaceMatch[] = {L"Same Symbology", L"Pick Element", L"Pick Feature", L"Edit Symbology",
+                                        nullptr};
+/* an option's position is its value: the unused values hold empty, disabled entries */
+const MSWChar* const kSearchAction[] = {L"Text", L"Cells", L"Bilingual Text", L"Key-in File", L"", L"",
+                                        L"Import Bilingual Text", nullptr};
+const MSWChar* const kReplaceAction[] = {L"Text", L"Cells", L"Bilingual Text", L"", L"", L"", L"",
+                                         L"Output to File", nullptr};
+const MSWChar* const kCommandType[] = {L"Set Drawing Scale", L"Delete Drawing Scale", L"Set Multi-scale",
+                                       L"Delete Multi-scale", L"Brand", L"Unbrand", L"Key-in", L"Key-in File",
+                                       L"VBA Macro",
+#if defined(QM_HOST_V8I)
+                                       L"BASIC Macro",
+#endif
+                                       nullptr};
 
 #define RD_PAGE_ITEM(type, id, y, label, access, page) \
     {type, id, {12, y, 200, 12}, label, access, 0, 0, 0, nullptr, page}
@@ -65,8 +83,8 @@ const DialogItemRsc kItems[] = {
     {RTYPE_ComboBox, REPORTDIALOG_ITEM_ReportNames, {80, 177, 120, 12}, L"Report Name:", RD_REPORT "cUserReportNameA",
      REPORTDIALOG_HOOK_ListBox, 0, 0, nullptr, 0},
     {RTYPE_Label, REPORTDIALOG_ITEM_Tables, {12, 201, 312, 12}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs, {6, 228, 324, 100}, nullptr, "gSettings.dialog.batchProcess.iLastTabPage",
-     0, 0, REPORTDIALOG_PAGE_Report, nullptr, 0},
+    {RTYPE_TabPageList, REPORTDIALOG_ITEM_Tabs, {6, 228, 324, 100}, nullptr, nullptr, RD_HOOK_BatchTabs, 0,
+     REPORTDIALOG_PAGE_Report, nullptr, 0},
     {RTYPE_TabPage, REPORTDIALOG_PAGE_Report, {0, 20, 324, 80}, L"Report", nullptr, 0, 0, 0, nullptr,
      REPORTDIALOG_ITEM_Tabs},
     {RTYPE_TabPage, REPORTDIALOG_PAGE_Batch, {0, 20, 324, 80}, L"Batch", nullptr, 0, 0, 0, nullptr,
@@ -75,20 +93,28 @@ const DialogItemRsc kItems[] = {
      REPORTDIALOG_ITEM_Tabs},
     {RTYPE_TabPage, REPORTDIALOG_PAGE_Replace, {0, 20, 324, 80}, L"Search and Replace", nullptr, 0, 0, 0, nullptr,
      REPORTDIALOG_ITEM_Tabs},
-    RD_PAGE_ITEM(RTYPE_Text, REPORTDIALOG_ITEM_Command, 250, L"Keyin:", RD_BATCH "cCommandFileA", REPORTDIALOG_PAGE_Batch),
-    {RTYPE_PushButton, REPORTDIALOG_ITEM_CommandBrowse, {216, 250, 40, 12}, L"...", nullptr, 0, 0, 0, nullptr,
+    {RTYPE_OptionButton, RD_ITEM_CommandType, {12, 250, 120, 12}, L"Command:", RD_BATCH "iCommandType",
+     RD_HOOK_BatchItems, 0, 0, kCommandType, REPORTDIALOG_PAGE_Batch},
+    {RTYPE_Text, REPORTDIALOG_ITEM_Command, {12, 271, 200, 12}, L"Keyin:", RD_BATCH "cCommandFileA",
+     RD_HOOK_BatchItems, 0, 0, nullptr, REPORTDIALOG_PAGE_Batch},
+    {RTYPE_PushButton, REPORTDIALOG_ITEM_CommandBrowse, {216, 271, 40, 12}, L"...", nullptr, 0, 0, 0, nullptr,
      REPORTDIALOG_PAGE_Batch},
-    {RTYPE_OptionButton, RD_ITEM_SearchMatch, {12, 250, 80, 12}, L"Match:", RD_BATCH "iSearchForMatch", 0, 0, 0,
-     kSearchMatch, REPORTDIALOG_PAGE_Replace},
-    {RTYPE_OptionButton, RD_ITEM_ReplaceMatch, {100, 250, 80, 12}, L"Replace:", RD_BATCH "iReplaceWithMatch", 0, 0, 0,
-     kReplaceMatch, REPORTDIALOG_PAGE_Replace},
+    {RTYPE_ToggleButton, RD_ITEM_ProcessRefs, {12, 292, 150, 12}, L"Process Reference Files",
+     RD_BATCH "iProcessReferenceFiles", 0, 0, 1, nullptr, REPORTDIALOG_PAGE_Batch},
+    {RTYPE_OptionButton, RD_ITEM_SearchAction, {190, 250, 80, 12}, L"Search For:", RD_BATCH "iSearchForAction",
+     RD_HOOK_BatchItems, 0, 0, kSearchAction, REPORTDIALOG_PAGE_Replace},
+    {RTYPE_OptionButton, RD_ITEM_SearchMatch, {12, 250, 80, 12}, L"Match:", RD_BATCH "iSearchForMatch",
+     RD_HOOK_BatchItems, 0, 0, kSearchMatch, REPORTDIALOG_PAGE_Replace},
+    {RTYPE_OptionButton, RD_ITEM_ReplaceMatch, {100, 250, 80, 12}, L"Replace:", RD_BATCH "iReplaceWithMatch",
+     RD_HOOK_BatchItems, 0, 0, kReplaceMatch, REPORTDIALOG_PAGE_Replace},
     RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_SearchFeature, 271, L"Feature:", RD_BATCH "cSearchFeatureNameA",
                  REPORTDIALOG_PAGE_Replace),
     RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_SearchValue, 271, L"Search For:", RD_BATCH "cKeyinA", REPORTDIALOG_PAGE_Replace),
-    RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_ReplaceValue, 271, L"Value:", RD_BATCH "cOutputDirA", REPORTDIALOG_PAGE_Replace),
+    RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_ReplaceValue, 271, L"Command File:", RD_BATCH "cCommandFileA",
+                 REPORTDIALOG_PAGE_Replace),
     {RTYPE_PushButton, RD_ITEM_Browse, {216, 271, 40, 12}, L"...", nullptr, 0, 0, 0, nullptr, REPORTDIALOG_PAGE_Replace},
-    {RTYPE_OptionButton, RD_ITEM_ReplaceAction, {12, 292, 80, 12}, L"Replace With:", RD_BATCH "iReplaceWithAction", 0,
-     0, 0, kReplaceMatch, REPORTDIALOG_PAGE_Replace},
+    {RTYPE_OptionButton, RD_ITEM_ReplaceAction, {12, 292, 80, 12}, L"Replace With:", RD_BATCH "iReplaceWithAction",
+     RD_HOOK_BatchItems, 0, 0, kReplaceAction, REPORTDIALOG_PAGE_Replace},
     RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_ReplaceText, 292, L"Text:", RD_BATCH "substitutions.cReplaceTextA",
                  REPORTDIALOG_PAGE_Replace),
     RD_PAGE_ITEM(RTYPE_Text, RD_ITEM_ReplaceWith, 292, L"Feature:", RD_BATCH "cReplaceFeatureNameA",
@@ -299,6 +325,15 @@ void updateReplacePage(MSDialog* db)
     for (Int32 id : {RD_ITEM_InputFile, RD_ITEM_InputBrowse, RD_ITEM_OutputFile, RD_ITEM_OutputBrowse,
                      REPORTDIALOG_ITEM_ListBox})
         enableItem(db, id, action != 6);
+    for (Int32 id : {RD_ITEM_SearchAction, RD_ITEM_ReplaceAction})
+        if (DialogItem* options = itemOf(db, RTYPE_OptionButton, id))
+            for (int i = 0, n = mdlDialog_optionButtonGetItemCount(options->rawItemP); i < n; ++i)
+            {
+                const MSWChar* label = nullptr;
+                if (mdlDialog_optionButtonGetItem(options->rawItemP, i, &label, nullptr) == SUCCESS && label &&
+                    !*label)
+                    mdlDialog_optionButtonSetEnabled(options->rawItemP, i, false);
+            }
     enableItem(db, RD_ITEM_SubstEdit, commands.iSubstitutions != 0);
     enableItem(db, RD_ITEM_Substitutions, commands.iSubstitutions != 0);
 }

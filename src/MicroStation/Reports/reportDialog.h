@@ -28,7 +28,7 @@
 #define REPORTDIALOG_POPUP_ListBox      33630
 #define REPORTDIALOG_ITEM_Run           34118
 #define REPORTDIALOG_ITEM_Generate      34119
-#define REPORTDIALOG_ITEM_Command       36391   /* the batch page's command field */
+#define REPORTDIALOG_ITEM_Command       36390   /* the batch page's command field */
 #define REPORTDIALOG_ITEM_CommandBrowse 34117
 
 /* Dialog attribute bits the create message sets. */

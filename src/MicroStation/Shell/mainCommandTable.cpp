@@ -490,6 +490,9 @@ static const CmdTableEntry s_words[] = {
     {0x0C03030000000000ULL, L"ZRTCE PROJECT CREATE"},
     {0x0C04000000000000ULL, L"ZRTCE REMOVEID"},
     {0x0C05010000000000ULL, L"ZRTCE PLACE CELLWITHTYPE"},
+    /* the Batch Process pages of the Report dialog */
+    {0x031F010000000000ULL, L"QUILLMARSH BATCH PROCESS"},
+    {0x031F040000000000ULL, L"QUILLMARSH BATCH BROWSEFILE"},
 };
 
 static const CmdTableRsc s_table = {L"QUILLMARSH", s_words, int(sizeof s_words / sizeof s_words[0])};

@@ -1,4 +1,5 @@
 #include "cellSettingsDialog.h"
+#include "batchHooks.h"
 #include "admin.h"
 #include "certifyCmd.h"
 #include "comConfig.h"
@@ -159,6 +160,9 @@ static const DialogHookInfo s_hooks[] = {
     {FTEHOOKS_HOOK_StateChanged, reinterpret_cast<PFDialogHook>(fteHooks_stateChanged)},
     {FTEHOOKS_HOOK_SetDialog, reinterpret_cast<PFDialogHook>(fteHooks_setDialog)},
     {FTEHOOKS_HOOK_TextStyleAdvanced, reinterpret_cast<PFDialogHook>(fteHooks_textStyleAdvanced)},
+    /* the Batch Process pages of the Report dialog */
+    {BATCHHOOKS_HOOK_Generic, reinterpret_cast<PFDialogHook>(batchHooks_generic)},
+    {BATCHHOOKS_HOOK_TabPage, reinterpret_cast<PFDialogHook>(batchHooks_tabPage)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},

@@ -1,4 +1,5 @@
 #include "colourTable.h"
+#include "batchProcess.h"
 #include "cmdFtm.h"
 #include "admin.h"
 #include "command.h"
@@ -634,6 +635,9 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_tools_border_last, 0x03111E0400000000ULL},
     {cmd_quillmarsh_tools_patterntest, 0x03111F0000000000ULL},
     {cmd_quillmarsh_tools_patterntest_run, 0x03111F0100000000ULL},
+    /* the Batch Process pages of the Report dialog */
+    {cmd_quillmarsh_batch_process, 0x031F010000000000ULL},
+    {cmd_quillmarsh_batch_browsefile, 0x031F040000000000ULL},
     {nullptr, 0},
 };
 
