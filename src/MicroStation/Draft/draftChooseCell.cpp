@@ -378,7 +378,7 @@ std::wstring chooseCellChosenLibrary()
 
 } // namespace
 
-void draftChooseCell_libraryChanged(MSDialog* /*db*/)
+void draftChooseCell_libraryChanged(MSDialog* db)
 {
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = gSettings.dialog.draft.chooseCell;
     draftChooseCell_freeAllImages();
@@ -389,10 +389,27 @@ void draftChooseCell_libraryChanged(MSDialog* /*db*/)
         qxData_wideFromCp1252Field(cell, sizeof s.cCellNameA + 1, s.cCellNameA, sizeof s.cCellNameA);
         if (!s_previousLibrary.empty() && s_previousLibrary != library)
             draftChooseCell_saveSettings(s_previousLibrary.c_str(), cell);
+        if (db)
+            draftChooseCellHooks_updateListBox(db);
         if (!library.empty())
+        {
+            /* a docked window keeps the size its dock gives it */
+            const Int32 width = s.iLastWinWidth, height = s.iLastWinHeight;
             draftChooseCell_loadSettings(library.c_str(), cell);
+            if (db && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING)
+            {
+                s.iLastWinWidth = width;
+                s.iLastWinHeight = height;
+            }
+        }
     }
+    else if (db)
+        draftChooseCellHooks_updateListBox(db);
+    draftChooseCell_libraryChangedDialog(db);
     s_previousLibrary = library;
+    if (db && s.iCellSelectorMode == 1)
+        if (DialogItem* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTCHOOSECELL_ITEM_List, 0))
+            draftChooseCell_drawMultipleCells(db, &list->rect);
 }
 
 void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
