@@ -25,6 +25,8 @@ const MdlResourceTable* selectorResources()
         std::vector<MdlResourceEntry> all(QXLIB_DIALOG_msgBoxResources,
                                           QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         all.insert(all.end(), draftChooseCell_resources, draftChooseCell_resources + draftChooseCell_resourceCount);
+        /* the settings record's description, for the items' access strings */
+        all.insert(all.end(), mainSettings_resources, mainSettings_resources + mainSettings_resourceCount);
         return all;
     }();
     static MdlResourceTable table = {entries.data(), int(entries.size())};
@@ -208,6 +210,22 @@ TEST_F(ChooseCellDialog, WithoutAFeatureAnyLibraryAndCellOfTheActiveLibrary)
     EXPECT_TRUE(enabled(db, RTYPE_ToggleButton, DRAFTCHOOSECELL_ITEM_ApplyScale));
 }
 
+TEST_F(ChooseCellDialog, ChangingTheLibraryListsItsCellsAndPlacesTheFirst)
+{
+    attachActive(library);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    const fs::path other = cells / "windows.cel";
+    writeLibrary(other, {{L"PANE", true, L"glass"}, {L"SASH", true, L"frame"}});
+    clear();
+    ASSERT_TRUE(hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_Library,
+                                          other.wstring()));
+    EXPECT_EQ((std::vector<std::wstring>{L"PANE", L"SASH"}), listed());
+    EXPECT_STREQ("PANE", record().cCellNameA);
+    EXPECT_STREQ("glass", record().cCellDescrA);
+    ASSERT_FALSE(sentKeyins().empty());
+    EXPECT_EQ(L"ac=PANE", sentKeyins().front().first);
+}
+
 TEST_F(ChooseCellDialog, WithoutAnyLibraryTheBrowseCommandRuns)
 {
     EXPECT_EQ(QX_ERROR, draftChooseCell_openDialog(nullptr));
@@ -313,6 +331,52 @@ TEST_F(ChooseCellDialog, AFixedCellGreysTheOthersAndAClickOnlyStartsItsPlacement
     ASSERT_FALSE(hostTesting::balloons().empty());
     EXPECT_EQ(L"Cell Name: GATE\nDescription: garden door\nCell name not allowed for feature: 'ROADS.Doors.Door'",
               hostTesting::balloons().back().text);
+}
+
+TEST_F(ChooseCellDialog, FilterTextFiltersAndIsKeptInAHistoryOfTwelve)
+{
+    hostTesting::defineCfgVar(L"MS_USERPREF", (dir / "userpref.rsc").wstring().c_str(), CFGVAR_LEVEL_User);
+    attachActive(library);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    record().iActiveFilter = 2;   // descriptions
+    ASSERT_TRUE(hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText,
+                                          L"DOOR"));
+    EXPECT_EQ((std::vector<std::wstring>{L"GATE"}), listed());
+
+    auto history = [] {
+        MSDialog*   db = draftChooseCellHooks_getDialog(nullptr);
+        DialogItem* it = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_FilterHistory, 0);
+        StringListP list = it ? mdlDialog_comboBoxGetStrListP(it->rawItemP) : nullptr;
+        std::vector<std::wstring> out;
+        for (long i = 0; list && i < mdlStringList_size(list); ++i)
+        {
+            MSWChar* text = nullptr;
+            mdlStringList_getMember(&text, nullptr, list, i);
+            out.push_back(text ? text : L"");
+        }
+        return out;
+    };
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText,
+                                              L"f" + std::to_wstring(i)));
+    ASSERT_TRUE(hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText,
+                                          L"f3"));
+    std::vector<std::wstring> kept = history();
+    ASSERT_EQ(12u, kept.size());   // "DOOR", the oldest, went
+    EXPECT_EQ(L"f3", kept[0]);     // used again: first, and only once
+    EXPECT_EQ(1, std::count(kept.begin(), kept.end(), L"f3"));
+    EXPECT_EQ(0, std::count(kept.begin(), kept.end(), L"DOOR"));
+
+    // kept in the user settings file across openings; picking an entry filters by it
+    mdlWindow_close(draftChooseCellHooks_getDialog(nullptr), 0);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    EXPECT_EQ(kept, history());
+    record().iActiveFilter = 3;
+    const long row = long(std::find(kept.begin(), kept.end(), L"f0") - kept.begin());
+    ASSERT_TRUE(hostTesting::selectRow(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_FilterHistory,
+                                       int(row)));
+    EXPECT_STREQ("f0", record().cFilterStringA);
+    EXPECT_TRUE(listed().empty());
 }
 
 TEST_F(ChooseCellDialog, GridColumnsRowsAndScrollBar)

@@ -390,7 +390,7 @@ void draftChooseCell_libraryChanged(MSDialog* db)
         if (!s_previousLibrary.empty() && s_previousLibrary != library)
             draftChooseCell_saveSettings(s_previousLibrary.c_str(), cell);
         if (db)
-            draftChooseCellHooks_updateListBox(db);
+            draftChooseCellHooks_updateCellLib(db, chooseCellToT(library).c_str());
         if (!library.empty())
         {
             /* a docked window keeps the size its dock gives it */
@@ -404,7 +404,7 @@ void draftChooseCell_libraryChanged(MSDialog* db)
         }
     }
     else if (db)
-        draftChooseCellHooks_updateListBox(db);
+        draftChooseCellHooks_updateCellLib(db, chooseCellToT(library).c_str());
     draftChooseCell_libraryChangedDialog(db);
     s_previousLibrary = library;
     if (db && s.iCellSelectorMode == 1)
@@ -418,7 +418,7 @@ void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
     if (library.empty())
         return;
     draftChooseCell_clearCache(library.c_str());
-    draftChooseCell_libraryChanged(nullptr);
+    draftChooseCell_libraryChanged(mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr));
 }
 
 namespace {

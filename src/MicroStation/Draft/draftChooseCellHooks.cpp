@@ -19,6 +19,7 @@
 #include "mdlInput.h"
 #include "mdlModelRef.h"
 #include "mdlParams.h"
+#include "mdlResource.h"
 #include "mdlSystem.h"
 #include "qxCell.h"
 #include "qxData.h"
@@ -328,13 +329,21 @@ void draftChooseCellHooks_getSelection(MSDialog* db, char* cellName, char* descr
 
 int draftChooseCellHooks_updateCellLib(MSDialog* db, const TChar* library)
 {
-    if (!db || !library || !*library)
+    if (!db)
         return QX_ERROR;
+    if (!library || !*library)
+    {
+        ccFillList(db);
+        return QX_ERROR;
+    }
     std::vector<WChar> wide(qxTChar_strlen(library) + 1);
     qxTChar_towcs(wide.data(), library, wide.size() - 1);
     WChar attached[MAXFILELENGTH] = L"";
     if (qxCell_attachLibrary(attached, wide.data(), nullptr, false, false) != QX_SUCCESS)
+    {
+        ccFillList(db);   /* a library that cannot be read lists nothing */
         return QX_ERROR;
+    }
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = ccRecord();
     if (attached[0])
         ccSet(s.cCellLibraryA, attached);
@@ -541,10 +550,13 @@ void draftChooseCell_setDisplayedItems(MSDialog* db)
     for (Int32 id : {DRAFTCHOOSECELL_ITEM_List, DRAFTCHOOSECELL_ITEM_Sash, DRAFTCHOOSECELL_ITEM_PreviewFrame,
                      DRAFTCHOOSECELL_ITEM_Preview, DRAFTCHOOSECELL_ITEM_Description, DRAFTCHOOSECELL_ITEM_MoreText})
         ccShow(db, id, list);
-    /* the host keeps loaded items: the grid's are hidden rather than freed */
-    ccShow(db, DRAFTCHOOSECELL_ITEM_GridCell, !list);
+    /* the host keeps loaded items: the grid's are hidden rather than freed; in grid mode
+       the grid drawing shows the ones it uses */
     if (list)
+    {
+        ccShow(db, DRAFTCHOOSECELL_ITEM_GridCell, false);
         ccShow(db, DRAFTCHOOSECELL_ITEM_ScrollBar, false);
+    }
     /* settings items live in the pop-up menu, not on the window */
     for (Int32 id : {DRAFTCHOOSECELL_ITEM_CellSizeChoice, DRAFTCHOOSECELL_ITEM_ModeList, DRAFTCHOOSECELL_ITEM_ModeGrid,
                      DRAFTCHOOSECELL_ITEM_ShowFilter, DRAFTCHOOSECELL_ITEM_ShowLibrary, DRAFTCHOOSECELL_ITEM_MatchNames,
@@ -996,6 +1008,33 @@ void ccChooseRow(MSDialog* db, DialogItem* list)
     ccRedrawPreview(db);
 }
 
+/* the filter history: the newest first, no entry twice, at most this many */
+constexpr long kFilterHistory = 12;
+
+StringListP ccHistory(MSDialog* db, RawItemHdr** raw)
+{
+    DialogItem* it = ccItem(db, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_FilterHistory);
+    if (raw)
+        *raw = it ? it->rawItemP : nullptr;
+    return it ? mdlDialog_comboBoxGetStrListP(it->rawItemP) : nullptr;
+}
+
+void ccRememberFilter(MSDialog* db)
+{
+    StringListP history = ccHistory(db, nullptr);
+    const std::wstring filter = ccWide(ccRecord().cFilterStringA);
+    if (!history || filter.empty())
+        return;
+    for (long i = mdlStringList_size(history) - 1; i >= 0; --i)
+        if (ccMember(history, i) == filter)
+            mdlStringList_deleteMember(history, i, 1);
+    long at = 0;
+    if (mdlStringList_insertMember(&at, history, 0, 1) == SUCCESS)
+        mdlStringList_setMember(history, at, filter.c_str(), nullptr);
+    if (const long count = mdlStringList_size(history); count > kFilterHistory)
+        mdlStringList_deleteMember(history, kFilterHistory, count - kFilterHistory);
+}
+
 void ccCellSizeChanged(MSDialog* db, int pixels)
 {
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = ccRecord();
@@ -1040,6 +1079,20 @@ void draftChooseCellHooks_comboBox(DialogItemMessage* message)
             if (StringListP libraries = cellSettingsDialog_libraryList())
                 mdlDialog_comboBoxSetStrListP(item->rawItemP, libraries, 1);
         }
+        else if (id == DRAFTCHOOSECELL_ITEM_FilterHistory)
+        {
+            StringListP   history = nullptr;
+            RscFileHandle file = 0;
+            if (mdlDialog_userPrefFileOpen(&file, RSC_READONLY) == SUCCESS)
+            {
+                history = mdlResource_loadStringList(file, DRAFTCHOOSECELL_ITEM_FilterHistory);
+                mdlResource_closeFile(file);
+            }
+            if (!history)
+                history = mdlStringList_create(0, 1);
+            if (history)
+                mdlDialog_comboBoxSetStrListP(item->rawItemP, history, 1);
+        }
         break;
     case DITEM_MESSAGE_INIT:
         if (id == DRAFTCHOOSECELL_ITEM_Library && s.iSaveSettingsUnique && s.cCellLibraryA[0])
@@ -1059,6 +1112,19 @@ void draftChooseCellHooks_comboBox(DialogItemMessage* message)
             StringListP list = mdlDialog_comboBoxGetStrListP(item->rawItemP);
             mdlDialog_comboBoxSetStrListP(item->rawItemP, nullptr, 1);
             mdlStringList_destroy(list);
+        }
+        else if (id == DRAFTCHOOSECELL_ITEM_FilterHistory)
+        {
+            StringListP   history = mdlDialog_comboBoxGetStrListP(item->rawItemP);
+            RscFileHandle file = 0;
+            if (history && mdlStringList_size(history) > 0 &&
+                mdlDialog_userPrefFileOpen(&file, RSC_READWRITE) == SUCCESS)
+            {
+                mdlResource_addStringList(file, DRAFTCHOOSECELL_ITEM_FilterHistory, history);
+                mdlResource_closeFile(file);
+            }
+            mdlDialog_comboBoxSetStrListP(item->rawItemP, nullptr, 1);
+            mdlStringList_destroy(history);
         }
         break;
     case DITEM_MESSAGE_BUTTON:
@@ -1149,8 +1215,22 @@ void draftChooseCellHooks_comboBox(DialogItemMessage* message)
             break;
         }
         case DRAFTCHOOSECELL_ITEM_FilterText:
+            ccRememberFilter(db);
             draftChooseCellHooks_updateListBox(db);
             break;
+        case DRAFTCHOOSECELL_ITEM_FilterHistory:
+        {
+            RawItemHdr* raw = nullptr;
+            StringListP history = ccHistory(db, &raw);
+            const int   row = raw ? mdlDialog_comboBoxGetIndex(raw) : -1;
+            if (!history || row < 0)
+                break;
+            ccSet(s.cFilterStringA, ccMember(history, row));
+            if (DialogItem* text = ccItem(db, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText))
+                mdlDialog_itemSynch(db, text->itemIndex);
+            draftChooseCellHooks_updateListBox(db);
+            break;
+        }
         default:
             break;
         }
