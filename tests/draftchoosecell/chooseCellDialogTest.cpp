@@ -283,12 +283,22 @@ TEST_F(ChooseCellDialog, AFixedCellGreysTheOthersAndAClickOnlyStartsItsPlacement
     EXPECT_FALSE(enabled(db, RTYPE_Text, DRAFTCHOOSECELL_ITEM_Description));
 
     // the grid: DOOR in colour, the others grey (red, green and blue planes equal)
+    draftChooseCell_freeAllImages();
     hostTesting::clearEvents();
     hostTesting::clearPictureDrawings();
     DialogItem* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTCHOOSECELL_ITEM_List, 0);
     ASSERT_EQ(QX_SUCCESS, draftChooseCell_drawMultipleCells(db, &list->rect));
     const std::vector<DialogItem*> grid = gridItems(db);
     ASSERT_EQ(3u, grid.size());
+    // no image yet: each was rendered under the completion bar, which closes again
+    std::vector<long> bar;
+    for (const auto& e : hostTesting::events())
+        if (e.kind == hostTesting::HostEvent::CompletionBar)
+            bar.push_back(e.value);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(-1, bar.front());
+    EXPECT_EQ(-2, bar.back());
+    EXPECT_EQ(100, bar[bar.size() - 2]);
     const auto& pictures = hostTesting::pictureDrawings();
     ASSERT_GE(pictures.size(), 3u);
     auto isGrey = [](const hostTesting::PictureDrawing& p) {
