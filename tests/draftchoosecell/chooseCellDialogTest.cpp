@@ -2,15 +2,18 @@
 // fixing its cell, the key-ins of the placement, the grid and its scroll bar, the wheel,
 // docking, small windows, the sash, and previews rendered into real pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "cell/cellFixture.h"
 #include "draftChooseCell.h"
 #include "host/testingDlg.h"
+#include "host/testingElmGeom.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "mainSettingsDescr.h"
 #include "mdlCExpr.h"
 #include "mdlDialogScroll.h"
+#include "mdlGeometry.h"
 #include "mdlStringList.h"
 #include "qxDialogMsgBox.h"
 #include "tests/common/forestFixture.h"
@@ -531,6 +534,113 @@ TEST_F(ChooseCellDialog, PreviewsAreRenderedPixelsOfTheCell)
     EXPECT_EQ(first, render());   // the same call gives the same pixels
     // the render window is closed again
     EXPECT_EQ(nullptr, mdlDialog_find(DRAFTCHOOSECELL_DIALOG_Render, nullptr));
+}
+
+TEST_F(ChooseCellDialog, CellDetailFitsOneViewOrFourQuarters)
+{
+    attachActive(library);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    MSDialog* window = mdlDialog_create(0, DRAFTCHOOSECELL_DIALOG_Render);
+    ASSERT_NE(nullptr, window);
+    const BSIRect rect{{0, 0}, {99, 99}};
+    struct Case
+    {
+        bool                 four;
+        std::vector<BSIRect> drawn;   // where the cell went, inset by 2 pixels
+    } cases[] = {
+        {false, {{{2, 2}, {97, 97}}}},
+        {true, {{{2, 2}, {47, 47}}, {{52, 2}, {97, 47}}, {{2, 52}, {47, 97}}, {{52, 52}, {97, 97}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.four);
+        hostTesting::clearElementDrawings();
+        hostTesting::clearBalloonsAndFills();
+        draftChooseCell_drawCellDetail(window, &rect, L"DOOR", c.four, true);
+        const auto& drawings = hostTesting::windowDrawings();
+        ASSERT_EQ(c.drawn.size(), drawings.size());
+        for (size_t i = 0; i < drawings.size(); ++i)
+        {
+            EXPECT_EQ(c.drawn[i].origin.x, drawings[i].rect.origin.x);
+            EXPECT_EQ(c.drawn[i].origin.y, drawings[i].rect.origin.y);
+            EXPECT_EQ(c.drawn[i].corner.x, drawings[i].rect.corner.x);
+            EXPECT_EQ(c.drawn[i].corner.y, drawings[i].rect.corner.y);
+        }
+        ASSERT_FALSE(hostTesting::rectFills().empty());   // the background first
+        EXPECT_EQ(WINDOW_COLOR_BACKGROUND, hostTesting::rectFills().front().colour);
+    }
+    // the four views differ: top, isometric, right and front
+    const auto& four = hostTesting::windowDrawings();
+    for (size_t i = 1; i < four.size(); ++i)
+        EXPECT_NE(four[0].records[1], four[i].records[1]) << i;
+    mdlWindow_close(window, 0);
+}
+
+TEST_F(ChooseCellDialog, TheRasteriserDrawsLinesArcsAndTextBoxesInTheirColours)
+{
+    const UInt8 green[3] = {0, 200, 0};
+    ASSERT_EQ(SUCCESS, mdlColor_setRGB(mdlModelRef_getActive(), 3, green));
+    MSDialog* window = mdlDialog_create(0, DRAFTCHOOSECELL_DIALOG_Render);
+    ASSERT_NE(nullptr, window);
+    // world 0..100 each way onto pixels 0..100: x to the right, y up
+    const BSIRect  rect{{0, 0}, {100, 100}};
+    const RotMatrix top{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const DPoint3d origin{0, 0, 0}, extent{100, 100, 100};
+    auto capture = [&](const MSElement& el, int colour) {
+        mdlWindow_rectFill(window, &rect, 0);
+        MSElementDescr* d = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&d, nullptr, &el));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_displayToWindow(window, &rect, nullptr, d, &top, &origin, &extent, false, colour));
+        mdlElmdscr_freeAll(&d);
+        UInt8*  rgb = nullptr;
+        Point2d size{};
+        EXPECT_EQ(SUCCESS, mdlWindow_rgbDataGet(&rgb, &size, window, &rect));
+        std::vector<UInt8> out(rgb, rgb + size_t(size.x) * size.y * 3);
+        dlmSystem_mdlFree(rgb);
+        return out;
+    };
+    auto pixel = [](const std::vector<UInt8>& rgb, int x, int y) {
+        const UInt8* row = &rgb[size_t(y) * 101 * 3];
+        return std::vector<int>{row[x], row[101 + x], row[202 + x]};
+    };
+    const std::vector<int> black{0, 0, 0}, orange{255, 128, 0}, greenPx{0, 200, 0};
+
+    MSElement line, arc, text;
+    const DPoint3d ends[2] = {{10, 50, 0}, {90, 50, 0}};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, ends));
+    const DPoint3d centre{50, 50, 0};
+    ASSERT_EQ(SUCCESS, mdlArc_create(&arc, nullptr, &centre, 40, 40, nullptr, 0, msGeomConst_pi));
+    const DPoint3d at{20, 20, 0};
+    ASSERT_EQ(SUCCESS, mdlText_create(&text, nullptr, L"AB", &at, nullptr, 10, 10, 0, 0));
+    const UInt32 three = 3;
+    ASSERT_EQ(SUCCESS, mdlElement_setSymbology(&line, &three, nullptr, nullptr));
+    DRange3d box{};
+    ASSERT_EQ(SUCCESS, mdlElement_extractRange(&box, &text));
+    const Point2d corner{int(std::lround(box.low.x)), 100 - int(std::lround(box.low.y))};
+    const Point2d inside{int(std::lround((box.low.x + box.high.x) / 2)),
+                         100 - int(std::lround((box.low.y + box.high.y) / 2))};
+
+    struct Case
+    {
+        const char*      what;
+        const MSElement* el;
+        int              colour;   // -1: the element's own
+        Point2d          on, off;
+        std::vector<int> seen;
+    } cases[] = {
+        {"a line in its colour-table colour", &line, -1, {50, 50}, {50, 40}, greenPx},
+        {"the colour given wins", &line, 0, {50, 50}, {50, 60}, orange},
+        {"an arc as chords: its top, not its centre", &arc, -1, {50, 10}, {50, 50}, orange},
+        {"a text as its range box", &text, -1, corner, inside, orange},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<UInt8> rgb = capture(*c.el, c.colour);
+        EXPECT_EQ(c.seen, pixel(rgb, c.on.x, c.on.y));
+        EXPECT_EQ(black, pixel(rgb, c.off.x, c.off.y));
+    }
+    mdlWindow_close(window, 0);
 }
 
 } // namespace
