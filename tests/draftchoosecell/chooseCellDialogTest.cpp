@@ -229,6 +229,60 @@ TEST_F(ChooseCellDialog, ChangingTheLibraryListsItsCellsAndPlacesTheFirst)
     EXPECT_EQ(L"ac=PANE", sentKeyins().front().first);
 }
 
+TEST_F(ChooseCellDialog, KeyinsOpenForAFeatureBrowseAndSwitchRows)
+{
+    attachActive(library);
+    QXLIB_SYMBOLOGYFEATURE* door = doorFeature("GATE");
+    struct
+    {
+        std::wstring text;
+        int          activeId, anyCell;
+        const char*  chosen;
+    } opens[] = {{L"", -1, 1, "DOOR"}, {std::to_wstring(door->iId), door->iId, 0, "GATE"}};
+    for (const auto& o : opens)
+    {
+        SCOPED_TRACE(o.activeId);
+        cmd_quillmarsh_draftcmd_selectcell_dialog(o.text.c_str());
+        EXPECT_EQ(o.activeId, gSettings.dialog.draft.iActiveFeatureID);
+        EXPECT_EQ(o.anyCell, record().presets.iAllowAnyCell);
+        EXPECT_STREQ(o.chosen, record().cCellNameA);
+    }
+    MSDialog* db = draftChooseCellHooks_getDialog(nullptr);
+    ASSERT_NE(nullptr, db);
+
+    // the rows come and go with their key-ins
+    struct
+    {
+        void (*keyin)(const MSWChar*);
+        UInt32 type;
+        Int32  item;
+        bool   shown;
+    } rows[] = {
+        {cmd_quillmarsh_draftcmd_selectcell_hidelibrary, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_Library, false},
+        {cmd_quillmarsh_draftcmd_selectcell_showlibrary, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_Library, true},
+        {cmd_quillmarsh_draftcmd_selectcell_hidefilter, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText, false},
+        {cmd_quillmarsh_draftcmd_selectcell_showfilter, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText, true},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.item);
+        r.keyin(L"");
+        EXPECT_EQ(r.shown, visible(db, r.type, r.item));
+    }
+
+    // browsing starts in the chosen library's folder; the file chosen becomes the library
+    cmd_quillmarsh_draftcmd_selectcell_dialog(L"");
+    const fs::path other = cells / "windows.cel";
+    writeLibrary(other, {{L"PANE", true, L"glass"}});
+    hostTesting::pushFileAnswer(other.wstring());
+    cmd_quillmarsh_draftcmd_selectcell_browse(L"");
+    const hostTesting::FileChooserRecord& chooser = hostTesting::lastFileChooser();
+    EXPECT_EQ(L"Find Cell Library", chooser.title);
+    EXPECT_EQ(L"*.cel", chooser.defaultFilter);
+    EXPECT_EQ(cells.wstring(), fs::path(chooser.defaultDir).wstring());
+    EXPECT_EQ((std::vector<std::wstring>{L"PANE"}), listed());
+}
+
 TEST_F(ChooseCellDialog, WithoutAnyLibraryTheBrowseCommandRuns)
 {
     EXPECT_EQ(QX_ERROR, draftChooseCell_openDialog(nullptr));
