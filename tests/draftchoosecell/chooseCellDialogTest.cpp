@@ -283,6 +283,39 @@ TEST_F(ChooseCellDialog, KeyinsOpenForAFeatureBrowseAndSwitchRows)
     EXPECT_EQ((std::vector<std::wstring>{L"PANE"}), listed());
 }
 
+TEST_F(ChooseCellDialog, ButtonsQueueTheirCommands)
+{
+    attachActive(library);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    record().iLastFilterDialogId = 49;
+    const struct
+    {
+        Int32  item;
+        UInt64 command;
+    } buttons[] = {{DRAFTCHOOSECELL_ITEM_ClearFilter, DRAFTCHOOSECELL_CMD_ClearFilter},
+                   {DRAFTCHOOSECELL_ITEM_Browse, DRAFTCHOOSECELL_CMD_Browse},
+                   {DRAFTCHOOSECELL_ITEM_ClearCacheBtn, DRAFTCHOOSECELL_CMD_ClearCache}};
+    for (const auto& b : buttons)
+    {
+        SCOPED_TRACE(b.item);
+        clear();
+        ASSERT_TRUE(hostTesting::pressButton(DRAFTCHOOSECELL_DIALOG_ID, b.item));
+        EXPECT_TRUE(queued(b.command));
+    }
+    // the clear-filter icon named this dialog, so its own filter is emptied, and shown so
+    EXPECT_EQ(DRAFTCHOOSECELL_DIALOG_ID, record().iLastFilterDialogId);
+    record().iActiveFilter = 3;
+    ASSERT_TRUE(hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText,
+                                          L"zz"));
+    EXPECT_TRUE(listed().empty());
+    cmd_quillmarsh_draftcmd_selectcell_clearfilter(L"");
+    EXPECT_STREQ("", record().cFilterStringA);
+    std::wstring shown = L"?";
+    ASSERT_TRUE(hostTesting::getItemValue(&shown, DRAFTCHOOSECELL_DIALOG_ID, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText));
+    EXPECT_EQ(L"", shown);
+    EXPECT_EQ(3u, listed().size());
+}
+
 TEST_F(ChooseCellDialog, WithoutAnyLibraryTheBrowseCommandRuns)
 {
     EXPECT_EQ(QX_ERROR, draftChooseCell_openDialog(nullptr));

@@ -427,8 +427,9 @@ void chooseCellShowItem(MSDialog* db, int type, int id)
 {
     if (!db)
         return;
+    /* the item shows the emptied variable (storing the item's text would bring it back) */
     if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0))
-        mdlDialog_itemSetState(nullptr, db, item->itemIndex);
+        mdlDialog_itemSynch(db, item->itemIndex);
 }
 
 } // namespace
@@ -443,5 +444,13 @@ void cmd_quillmarsh_draftcmd_selectcell_clearfilter(const MSWChar* /*unparsed*/)
     }
     gSettings.dialog.draft.chooseCell.cFilterStringA[0] = 0;
     draftChooseCell_freeAllImages();
-    chooseCellShowItem(mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr), RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText);
+    MSDialog* db = mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr);
+    chooseCellShowItem(db, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText);
+    if (db)
+    {
+        draftChooseCellHooks_updateListBox(db);
+        if (gSettings.dialog.draft.chooseCell.iCellSelectorMode == 1)
+            if (DialogItem* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTCHOOSECELL_ITEM_List, 0))
+                draftChooseCell_drawMultipleCells(db, &list->rect);
+    }
 }
