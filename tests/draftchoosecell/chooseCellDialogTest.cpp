@@ -530,19 +530,16 @@ TEST_F(ChooseCellDialog, GridColumnsRowsAndScrollBar)
     record().iScrollBarYPos = 0;
     const BSIRect area = listArea(db, 100, 60);
     ASSERT_EQ(QX_SUCCESS, draftChooseCell_drawMultipleCells(db, &area));
-    DialogMessage wheel{};
-    wheel.messageType = DIALOG_MESSAGE_MOUSEWHEEL;
-    wheel.db = db;
-    wheel.dialogId = DRAFTCHOOSECELL_DIALOG_ID;
-    wheel.u.mouseWheel.wheelDelta = -120;
-    draftChooseCellHooks_dialog(&wheel);
-    EXPECT_EQ(1, record().iScrollBarYPos);
-    wheel.u.mouseWheel.wheelDelta = -240;
-    draftChooseCellHooks_dialog(&wheel);
-    EXPECT_EQ(2, record().iScrollBarYPos);   // 3 would pass the last row
-    wheel.u.mouseWheel.wheelDelta = 240;
-    draftChooseCellHooks_dialog(&wheel);
-    EXPECT_EQ(0, record().iScrollBarYPos);
+    const struct
+    {
+        int delta, position;
+    } turns[] = {{-120, 1}, {-240, 2} /* 3 would pass the last row */, {240, 0}};
+    for (const auto& t : turns)
+    {
+        SCOPED_TRACE(t.delta);
+        ASSERT_TRUE(hostTesting::turnMouseWheel(DRAFTCHOOSECELL_DIALOG_ID, t.delta));
+        EXPECT_EQ(t.position, record().iScrollBarYPos);
+    }
 }
 
 TEST_F(ChooseCellDialog, DockingSmallWindowsAndTheSash)

@@ -2594,6 +2594,19 @@ bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error)
     return true;
 }
 
+bool turnMouseWheel(Int32 dialogId, int wheelDelta, int scrollIncrement, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    if (!db)
+        return false;
+    sendDialog(db, DIALOG_MESSAGE_MOUSEWHEEL, [&](DialogMessage& m) {
+        m.u.mouseWheel.wheelDelta = wheelDelta;
+        m.u.mouseWheel.scrollIncrement = scrollIncrement;
+    });
+    return true;
+}
+
 bool requestBalloon(Int32 dialogId, UInt32 itemType, Int32 itemId, Point2d pt, UInt32 time, std::string* error)
 {
     hostUi::Dispatch dispatch;
