@@ -172,6 +172,9 @@ bool moveWindow(Int32 dialogId, int width, int height, int corners = 0, std::str
 /* The user drags a sash (a generic item) to a new top in dialog units and releases it:
    BUTTON with the top before and after (u.sash). */
 bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error = nullptr);
+/* The user turns the mouse wheel over the dialog: MOUSEWHEEL with the delta (-120 a notch
+   towards the user) and the scroll increment. */
+bool turnMouseWheel(Int32 dialogId, int wheelDelta, int scrollIncrement = 1, std::string* error = nullptr);
 /* Closes the dialog with an action (3 OK, 4 Cancel). */
 bool closeDialog(Int32 dialogId, int action, std::string* error = nullptr);
 

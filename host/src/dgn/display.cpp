@@ -77,6 +77,7 @@ StatusInt mdlElmdscr_displayToWindow(MSWindow* window, const BSIRect* rect, cons
     w.elements = elementsOf(dscr);
     keep(w, dscr);
     drawings().push_back(w);
+    hostUi::rasterElements(window, rect, dscr, &w.rotation, origin, extent, colour);
     std::wstring where = std::to_wstring(rect->origin.x) + L"," + std::to_wstring(rect->origin.y) + L" " +
                          std::to_wstring(rect->corner.x) + L"," + std::to_wstring(rect->corner.y) + L" window " +
                          number(origin->x) + L"," + number(origin->y) + L" size " + number(extent->x) + L"," +

@@ -13,6 +13,7 @@
 #include "host/testing.h"
 #include "mdlCExpr.h"
 #include "mdlDataObject.h"
+#include "mdlDialogScroll.h"
 #include "mdlListModel.h"
 #include "mdlStringList.h"
 #include "host/testingDlg.h"
@@ -108,6 +109,7 @@ struct Item
     UInt32               listInfo = 0;                     /* list boxes: attributes set (recorded) */
     std::vector<UInt32>  columnFlags;                      /* list boxes: per inserted column */
     std::vector<ListModelCompareFunc> columnSorts;         /* list boxes: title-click comparisons */
+    int                  scrollMin = 0, scrollMax = 0, scrollStep = 1, scrollPage = 1;   /* scroll bars */
 
     ~Item() { hostUi::freeExpr(expr); }
 };
@@ -526,6 +528,7 @@ void closeNow(MSDialog* db)
     std::erase(mgr().open, db);
     if (mgr().focused == db)
         mgr().focused = nullptr;
+    hostUi::rasterForget(db);
     hostUi::record(HostEvent::DialogClosed, db->title, db->unscripted ? L"unscripted" : L"",
                    static_cast<UInt64>(static_cast<Int64>(db->id)), db->lastAction);
     auto& all = mgr().all;
@@ -2620,6 +2623,19 @@ bool dragSash(Int32 dialogId, Int32 itemId, int newTop, std::string* error)
     return true;
 }
 
+bool turnMouseWheel(Int32 dialogId, int wheelDelta, int scrollIncrement, std::string* error)
+{
+    hostUi::Dispatch dispatch;
+    MSDialog* db = dialogOrError(dialogId, error);
+    if (!db)
+        return false;
+    sendDialog(db, DIALOG_MESSAGE_MOUSEWHEEL, [&](DialogMessage& m) {
+        m.u.mouseWheel.wheelDelta = wheelDelta;
+        m.u.mouseWheel.scrollIncrement = scrollIncrement;
+    });
+    return true;
+}
+
 bool requestBalloon(Int32 dialogId, UInt32 itemType, Int32 itemId, Point2d pt, UInt32 time, std::string* error)
 {
     hostUi::Dispatch dispatch;
@@ -3305,3 +3321,44 @@ std::wstring textMaximum(RawItemHdr* rawItem)
 }
 
 } // namespace hostTesting
+/* ---- scroll bars ---- */
+
+StatusInt mdlDialog_scrollBarSetInfo(RawItemHdr* rawItem, const int* minimum, const int* maximum,
+                                     const int* increment, const int* pageIncrement, const int* value, bool redraw)
+{
+    (void)redraw;
+    Item* it = listItem(rawItem, RTYPE_ScrollBar);
+    if (!it)
+        return MDLERR_BADARG;
+    if (minimum)
+        it->scrollMin = *minimum;
+    if (maximum)
+        it->scrollMax = *maximum;
+    if (increment)
+        it->scrollStep = *increment;
+    if (pageIncrement)
+        it->scrollPage = *pageIncrement;
+    if (value)
+        it->lval = *value;
+    it->lval = std::clamp<Int64>(it->lval, it->scrollMin, std::max(it->scrollMin, it->scrollMax));
+    return SUCCESS;
+}
+
+StatusInt mdlDialog_scrollBarGetInfo(int* minimum, int* maximum, int* increment, int* pageIncrement, int* value,
+                                     RawItemHdr* rawItem)
+{
+    Item* it = listItem(rawItem, RTYPE_ScrollBar);
+    if (!it)
+        return MDLERR_BADARG;
+    if (minimum)
+        *minimum = it->scrollMin;
+    if (maximum)
+        *maximum = it->scrollMax;
+    if (increment)
+        *increment = it->scrollStep;
+    if (pageIncrement)
+        *pageIncrement = it->scrollPage;
+    if (value)
+        *value = int(it->lval);
+    return SUCCESS;
+}

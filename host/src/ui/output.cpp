@@ -145,7 +145,10 @@ StatusInt mdlWindow_rectFill(MSWindow* window, const BSIRect* rect, int colour)
 {
     StatusInt status = recordDrawing(window, L"rectangle", rect);
     if (status == SUCCESS)
+    {
         hostUi::recordFill(window, rect, colour);
+        hostUi::rasterFill(window, rect, colour);
+    }
     return status;
 }
 

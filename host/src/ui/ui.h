@@ -99,3 +99,12 @@ StatusInt writeVariableText(const struct CExprResult& var, const std::wstring& t
 std::wstring formatDouble(double value);
 
 } // namespace hostUi
+
+namespace hostUi {
+/* The rasteriser of window pixels (windowRaster.cpp): fills, elements, and forgetting a
+   window that closes. */
+void rasterFill(MSWindow* window, const BSIRect* rect, int colour);
+void rasterElements(MSWindow* window, const BSIRect* rect, const MSElementDescr* dscr, const RotMatrix* rotation,
+                    const DPoint3d* origin, const DPoint3d* extent, int colour);
+void rasterForget(MSWindow* window);
+} // namespace hostUi

@@ -265,7 +265,7 @@ void cellSettingsDialog_refreshCellList(MSDialog* db)
 /* ---- the library list ---- */
 
 /* The libraries of MS_CELLLIST, each found along MS_CELL, without duplicates (any case). */
-static StringListP cellSettings_libraryList(void)
+StringListP cellSettingsDialog_libraryList(void)
 {
     StringListP libraries = mdlStringList_create(0, 1);
     TChar* value = qxConfig_getExpandedCfgVarFileList(TEXT("MS_CELLLIST"), true);
@@ -424,7 +424,7 @@ static void cellSettings_create(DialogItemMessage* m)
             if (mdlCell_attachLibrary(attached, library.c_str(), nullptr, true) == SUCCESS && attached[0])
                 cellSettings_setField(cc.cCellLibraryA, attached, 255);
         }
-        if (StringListP libraries = cellSettings_libraryList())
+        if (StringListP libraries = cellSettingsDialog_libraryList())
             mdlDialog_comboBoxSetStrListP(raw, libraries, 1);
         break;
     }

@@ -33,6 +33,10 @@ int cellSettingsDialog_loadLibrary(MSDialog* db, const TChar* library);
    longest beginning with it, else the first. */
 void cellSettingsDialog_refreshCellList(MSDialog* db);
 
+/* The libraries of MS_CELLLIST, each found along MS_CELL, without duplicates (any case): a
+   new string list the caller destroys. */
+StringListP cellSettingsDialog_libraryList(void);
+
 void cellSettingsHooks_items(DialogItemMessage* message);
 void cellSettingsHooks_preview(DialogItemMessage* message);
 void cellSettingsHooks_dialog(DialogMessage* message);

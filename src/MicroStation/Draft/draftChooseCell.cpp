@@ -378,7 +378,7 @@ std::wstring chooseCellChosenLibrary()
 
 } // namespace
 
-void draftChooseCell_libraryChanged(MSDialog* /*db*/)
+void draftChooseCell_libraryChanged(MSDialog* db)
 {
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = gSettings.dialog.draft.chooseCell;
     draftChooseCell_freeAllImages();
@@ -389,10 +389,27 @@ void draftChooseCell_libraryChanged(MSDialog* /*db*/)
         qxData_wideFromCp1252Field(cell, sizeof s.cCellNameA + 1, s.cCellNameA, sizeof s.cCellNameA);
         if (!s_previousLibrary.empty() && s_previousLibrary != library)
             draftChooseCell_saveSettings(s_previousLibrary.c_str(), cell);
+        if (db)
+            draftChooseCellHooks_updateCellLib(db, chooseCellToT(library).c_str());
         if (!library.empty())
+        {
+            /* a docked window keeps the size its dock gives it */
+            const Int32 width = s.iLastWinWidth, height = s.iLastWinHeight;
             draftChooseCell_loadSettings(library.c_str(), cell);
+            if (db && mdlWindow_dockStateGet(db) != WINDOW_DOCKSTATE_FLOATING)
+            {
+                s.iLastWinWidth = width;
+                s.iLastWinHeight = height;
+            }
+        }
     }
+    else if (db)
+        draftChooseCellHooks_updateCellLib(db, chooseCellToT(library).c_str());
+    draftChooseCell_libraryChangedDialog(db);
     s_previousLibrary = library;
+    if (db && s.iCellSelectorMode == 1)
+        if (DialogItem* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTCHOOSECELL_ITEM_List, 0))
+            draftChooseCell_drawMultipleCells(db, &list->rect);
 }
 
 void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
@@ -401,7 +418,7 @@ void cmd_quillmarsh_draftcmd_selectcell_clearcache(const MSWChar* /*unparsed*/)
     if (library.empty())
         return;
     draftChooseCell_clearCache(library.c_str());
-    draftChooseCell_libraryChanged(nullptr);
+    draftChooseCell_libraryChanged(mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr));
 }
 
 namespace {
@@ -410,8 +427,9 @@ void chooseCellShowItem(MSDialog* db, int type, int id)
 {
     if (!db)
         return;
+    /* the item shows the emptied variable (storing the item's text would bring it back) */
     if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, type, id, 0))
-        mdlDialog_itemSetState(nullptr, db, item->itemIndex);
+        mdlDialog_itemSynch(db, item->itemIndex);
 }
 
 } // namespace
@@ -426,5 +444,13 @@ void cmd_quillmarsh_draftcmd_selectcell_clearfilter(const MSWChar* /*unparsed*/)
     }
     gSettings.dialog.draft.chooseCell.cFilterStringA[0] = 0;
     draftChooseCell_freeAllImages();
-    chooseCellShowItem(mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr), RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText);
+    MSDialog* db = mdlDialog_find(DRAFTCHOOSECELL_DIALOG_ID, nullptr);
+    chooseCellShowItem(db, RTYPE_Text, DRAFTCHOOSECELL_ITEM_FilterText);
+    if (db)
+    {
+        draftChooseCellHooks_updateListBox(db);
+        if (gSettings.dialog.draft.chooseCell.iCellSelectorMode == 1)
+            if (DialogItem* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, DRAFTCHOOSECELL_ITEM_List, 0))
+                draftChooseCell_drawMultipleCells(db, &list->rect);
+    }
 }

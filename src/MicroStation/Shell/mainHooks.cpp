@@ -172,6 +172,12 @@ static const DialogHookInfo s_hooks[] = {
     {DRAFT_BYRANGES_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftByRangesHooks_dialog)},
     {DRAFT_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(draftByRangesHooks_comboBox)},
     {DRAFT_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(draftByRangesHooks_general)},
+    /* the Drafting menu's cell selector */
+    {DRAFTCHOOSECELL_HOOK_Dialog, reinterpret_cast<PFDialogHook>(draftChooseCellHooks_dialog)},
+    {DRAFTCHOOSECELL_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(draftChooseCellHooks_comboBox)},
+    {DRAFTCHOOSECELL_HOOK_Generic, reinterpret_cast<PFDialogHook>(draftChooseCellHooks_generic)},
+    {DRAFTCHOOSECELL_HOOK_Icon, reinterpret_cast<PFDialogHook>(draftChooseCellHooks_icon)},
+    {DRAFTCHOOSECELL_HOOK_Sash, reinterpret_cast<PFDialogHook>(draftChooseCellHooks_sash)},
     /* the Tools toolbox */
     {TOOLSTOOLBOX_HOOK_DisplayDialog, reinterpret_cast<PFDialogHook>(toolsToolbox_displayDialogHook)},
     {TOOLSTOOLBOX_HOOK_PatternLevel, reinterpret_cast<PFDialogHook>(toolsToolbox_patternLevelHook)},

@@ -6,6 +6,7 @@
 #include "certifyCmd.h"
 #include "conformByRanges.h"
 #include "draftByRanges.h"
+#include "draftChooseCell.h"
 #include "conformCommands.h"
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
@@ -65,6 +66,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(dialogResources_entries, dialogResources_entryCount);
     add(conformByRanges_resources, conformByRanges_resourceCount);
     add(draftByRanges_resources, draftByRanges_resourceCount);
+    add(draftChooseCell_resources, draftChooseCell_resourceCount);
     add(conformCommands_resources, conformCommands_resourceCount);
     add(conformDialog_resources, conformDialog_resourceCount);
     add(conformDiffs_resources, conformDiffs_resourceCount);

@@ -611,6 +611,14 @@ static const MdlCommandNumber s_commandNumbers[] = {
     /* the cell selector */
     {cmd_quillmarsh_draftcmd_selectcell_clearfilter, DRAFTCHOOSECELL_CMD_ClearFilter},
     {cmd_quillmarsh_draftcmd_selectcell_clearcache, DRAFTCHOOSECELL_CMD_ClearCache},
+    {cmd_quillmarsh_draftcmd_selectcell_relayout, DRAFTCHOOSECELL_CMD_Relayout},
+    {cmd_quillmarsh_draftcmd_selectcell_dialog, DRAFTCHOOSECELL_CMD_Dialog},
+    {cmd_quillmarsh_draftcmd_selectcell_focus, DRAFTCHOOSECELL_CMD_Focus},
+    {cmd_quillmarsh_draftcmd_selectcell_browse, DRAFTCHOOSECELL_CMD_Browse},
+    {cmd_quillmarsh_draftcmd_selectcell_showlibrary, DRAFTCHOOSECELL_CMD_ShowLibrary},
+    {cmd_quillmarsh_draftcmd_selectcell_hidelibrary, DRAFTCHOOSECELL_CMD_HideLibrary},
+    {cmd_quillmarsh_draftcmd_selectcell_hidefilter, DRAFTCHOOSECELL_CMD_HideFilter},
+    {cmd_quillmarsh_draftcmd_selectcell_showfilter, DRAFTCHOOSECELL_CMD_ShowFilter},
     /* the Tools toolbox */
     {cmd_quillmarsh_dialog_tools, 0x031A030000000000ULL},
     {cmd_quillmarsh_conform_hide, 0x0318100000000000ULL},
