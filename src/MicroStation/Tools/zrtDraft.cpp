@@ -18,6 +18,7 @@
 #include "mdlCell.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
+#include "mdlHeap.h"
 #include "mdlFile.h"
 #include "mdlLocate.h"
 #include "mdlModelRef.h"
