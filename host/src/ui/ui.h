@@ -85,6 +85,9 @@ bool callUnloadCallback(MdlDesc* app, int reason);
    whose effect the product reads back. The handler gets the statement. */
 typedef std::function<void(const std::wstring& statement)> HostKeyinHandler;
 void registerHostKeyin(const std::wstring& firstWord, HostKeyinHandler handler);
+/* A statement whose first word begins with '@' goes to the handler registered as "@". */
+/* Queues a key-in at the end of the host's queue, as the host's own (not an application's). */
+void queueHostKeyin(const std::wstring& keyin);
 
 /* Access strings compiled once and evaluated many times. */
 struct CompiledExpr;
