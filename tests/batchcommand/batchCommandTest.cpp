@@ -62,6 +62,7 @@ struct SavedSettings
     DICTIONARY_SETTINGS_DRAWINGSCALE     drawing = gSettings.dialog.tools.drawingScale;
     DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS text = gSettings.dialog.tools.draftTextSettings;
     QXLIB_SYMBOLOGYFEATURE*              forest = gSettings.featureForest;
+    DICTIONARY_SETTINGS_SCANTYPE         scanType = gSettings.dialog.conform.scanType;
     Int32 supported[QX_SUPPORTED_ELEMENT_TYPES];
     char language1[64], language2[64], keyin1[256], keyin2[256], initial[512];
 
@@ -83,6 +84,7 @@ struct SavedSettings
         gSettings.dialog.tools.drawingScale = drawing;
         gSettings.dialog.tools.draftTextSettings = text;
         gSettings.featureForest = forest;
+        gSettings.dialog.conform.scanType = scanType;
         std::memcpy(gSettings.config.cBilingualTextLanguage1A, language1, sizeof language1);
         std::memcpy(gSettings.config.cBilingualTextLanguage2A, language2, sizeof language2);
         std::memcpy(gSettings.config.cBilingualTextKeyin1A, keyin1, sizeof keyin1);
@@ -155,10 +157,16 @@ protected:
         return mdlElement_add(&el);
     }
 
-    /* places a bilingual text; its graphic group */
+    /* places a bilingual text; its graphic group. Language 2 is told apart by its slant. */
     static UInt32 placeBilingual(const char* first, const char* second, DPoint3d at)
     {
         DRAFT_BILINGUAL_TEXT record{};
+        for (QXLIB_SYMBOLOGYDIALOG* block : {&record.featureSettings1, &record.featureSettings2})
+        {
+            block->iType = QXFEATURE_TYPE_Text;
+            block->checks.iTextSlant = 1;
+        }
+        record.featureSettings2.required.dSlant = 15;
         std::strcpy(record.String1, first);
         std::strcpy(record.String2, second);
         record.pointsSA1 = at;
@@ -178,8 +186,8 @@ protected:
             MSElement el;
             if (mdlElement_read(&el, model, pos) != SUCCESS)
                 continue;   /* deleted */
-            if (el.ehdr.type != TEXT_ELM && el.ehdr.type != TEXT_NODE_ELM)
-                continue;
+            if ((el.ehdr.type != TEXT_ELM && el.ehdr.type != TEXT_NODE_ELM) || (el.ehdr.flags & ELMHDR_COMPLEX))
+                continue;   /* the lines of a node are read with it */
             MSElementDescr* dscr = nullptr;
             std::wstring    text;
             if (mdlElmdscr_read(&dscr, pos, model, 0, nullptr) && dscr)
@@ -590,6 +598,9 @@ protected:
     void SetUp() override
     {
         BatchCommand::SetUp();
+        std::strcpy(gSettings.config.cBilingualTextKeyin1A, "slant 0");
+        std::strcpy(gSettings.config.cBilingualTextKeyin2A, "slant 15");
+        gSettings.dialog.conform.scanType.iText = 1;
         gSettings.dialog.batchProcess.commands.iReplaceWithAction = 7;
         gSettings.dialog.batchProcess.commands.iSubstitutions = 0;
         createSearchTables();
@@ -599,6 +610,12 @@ protected:
     void exportActive(QXTextFile* out, const char* name)
     {
         searchActiveModel(out, path(name).c_str());
+    }
+
+    void TearDown() override
+    {
+        ActiveParams::SetValue(0.0, ACTIVEPARAM_TEXTSLANT);
+        BatchCommand::TearDown();
     }
 
     std::vector<std::string> recordLines() const
@@ -645,7 +662,8 @@ TEST_F(BatchBilingual, AGroupIsExportedOncePerModelWithItsLineBreaksJoined)
     const std::vector<std::string> lines = recordLines();
     ASSERT_EQ(3u, lines.size());
     const std::string a = toUtf8(path("a.dgn"));
-    EXPECT_EQ("\"" + a + "\",\"Line A\\nLine B\",\"Ligne A\\n[TBT]\",\"\",", lines[0].substr(0, a.size() + 40));
+    // language 2 keeps the line its marker stood on
+    EXPECT_EQ(0u, lines[0].find("\"" + a + "\",\"Line A\\nLine B\",\"Ligne A\\n\",\"\",")) << lines[0];
     const std::string tail = "," + std::to_string(group) + ", 1.00000, 2.00000, 0.00000";
     EXPECT_EQ(tail, lines[0].substr(lines[0].size() - tail.size()));
     EXPECT_EQ(lines[0], lines[2]);
