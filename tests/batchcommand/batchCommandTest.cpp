@@ -16,10 +16,12 @@
 #include "batchReportTables.h"
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
+#include "dgnData.h"
 #include "draftText.h"
 #include "host/testing.h"
 #include "host/testingDgn.h"
 #include "mainSettings.h"
+#include "mdlBasic.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlFile.h"
@@ -202,6 +204,20 @@ protected:
             out.push_back({text, group});
         }
         return out;
+    }
+
+    /* the position of the active model's first text that is still there */
+    static UInt32 firstTextPos()
+    {
+        const UInt32 end = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+        for (UInt32 pos = 1; pos < end; ++pos)
+        {
+            MSElement el;
+            if (mdlElement_read(&el, mdlModelRef_getActive(), pos) == SUCCESS &&
+                (el.ehdr.type == TEXT_ELM || el.ehdr.type == TEXT_NODE_ELM))
+                return pos;
+        }
+        return 0;
     }
 
     static std::vector<std::wstring> textStrings()
@@ -406,6 +422,28 @@ TEST(BatchMacroSpecification, TheHostSplitsOrRefusesASpecification)
     EXPECT_EQ(MDLERR_BADARG, mdlVBA_parseMacroSpecification(nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
+#if defined(QM_HOST_V8I)
+TEST(BatchBasicMacro, TheHostKnowsANameOrAnExistingBasFile)
+{
+    qmtest::TempFolder temp;
+    reporttest::writeFile(temp.path() / "m.BAS", "Sub main\nEnd Sub\n");
+    struct Case
+    {
+        std::wstring name;
+        StatusInt    status;
+    };
+    const Case cases[] = {
+        {L"MyMacro", SUCCESS},
+        {(temp.path() / "m.BAS").wstring(), SUCCESS},
+        {(temp.path() / "none.bas").wstring(), MDLERR_NOSUCHFILE},
+        {(temp.path() / "m.txt").wstring(), MDLERR_BADARG},
+        {L"", MDLERR_BADARG},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, mdlBasic_getMacroInfo(c.name.c_str(), nullptr)) << toUtf8(c.name);
+}
+#endif
+
 TEST(BatchQuoteString, QuotesOnlyWhatFitsAndHoldsNoQuote)
 {
     struct Case
@@ -468,8 +506,7 @@ TEST_F(BatchCommand, ADrawingScaleRunStoresTheScaleInEveryFile)
     {
         open(name);
         double scale = 0;
-        EXPECT_EQ(QX_SUCCESS, toolsDrawingScale_get(&scale, nullptr, nullptr, false, mdlModelRef_getActive()))
-            << name;
+        EXPECT_EQ(QX_SUCCESS, dgnData_readDrawingScaleFromDGN(&scale, mdlModelRef_getActive())) << name;
         EXPECT_DOUBLE_EQ(50.0, scale) << name;
     }
 }
@@ -698,6 +735,7 @@ TEST_F(BatchBilingual, EditedTextsAreImportedInPlaceIntoEachFile)
         line.replace(at, from.size(), to);
     };
     replaceText(lines[0], "\"Nord\"", "\"Porte \"\"Nord\"\"\"");
+    replaceText(lines[0], " 10.00000, 20.00000", " 99.00000, 99.00000");   // never moves a text
     replaceText(lines[1], "\"Sud\"", "\"Sud\\nSud-Est\"");
     const std::string b = toUtf8(path("b.dgn"));
     std::string upper = b;
@@ -726,6 +764,10 @@ TEST_F(BatchBilingual, EditedTextsAreImportedInPlaceIntoEachFile)
     open("a.dgn");
     std::vector<std::wstring> a = textStrings();
     EXPECT_EQ((std::vector<std::wstring>{L"North \"Gate\"", L"Porte \"Nord\""}), a);
+    DRAFT_BILINGUAL_TEXT back{};
+    ASSERT_EQ(0, draftText_readAllElms(&back, firstTextPos(), mdlModelRef_getActive()));
+    EXPECT_NEAR(10, back.pointsSA1.x, 1e-6);
+    EXPECT_NEAR(20, back.pointsSA1.y, 1e-6);
     open("b.dgn");
     std::vector<std::wstring> inB = textStrings();
     ASSERT_EQ(2u, inB.size());
