@@ -32,7 +32,7 @@
 
 namespace batchbilingual {
 
-constexpr int    BOX_INFO = -97, BOX_QUESTION = -112, BOX_WARNING = -119, BOX_ABORT = -121;
+constexpr int    BOX_INFO = -97, BOX_QUESTION = -112, BOX_WARNING = -119;
 constexpr int    ICON_CRITICAL = 4;
 constexpr size_t FIELD_COUNT = 9;
 constexpr size_t FILE_FIELD_MAX = 255, TEXT_FIELD_MAX = 511, NAME_FIELD_MAX = 255, NUMBER_FIELD_MAX = 63;
@@ -242,7 +242,6 @@ int placeRecord(const std::vector<std::wstring>& f, GroupIndex& index, ScanStati
         gSettings.dialog.report.biAbortReport = true;
         return QX_SUCCESS;
     }
-    (void)BOX_ABORT;
 
     auto local = std::make_unique<DRAFT_BILINGUAL_TEXT>();
     std::memset(local.get(), 0, sizeof *local);
