@@ -327,6 +327,36 @@ TEST_F(BatchCommand, KeyinsAreSentOneByOneOrUnchanged)
     }
 }
 
+TEST_F(BatchCommand, AReferenceRowIsLeftAloneUnlessReferencesAreProcessed)
+{
+    newFile("a.dgn");
+    createSearchTables();
+    gSettings.dialog.batchProcess.commands.iCommandType = 6;
+    std::strcpy(gSettings.dialog.batchProcess.commands.cCommandFileA, "co=3");
+    struct Case
+    {
+        const wchar_t* file;
+        int            processReferences;
+        size_t         sent;
+    };
+    const Case cases[] = {{L"ref.dgn", 0, 0}, {L"ref.dgn", 1, 1}, {L"A.DGN", 0, 1}};
+    for (const Case& c : cases)
+    {
+        hostTesting::clearKeyins();
+        gSettings.dialog.batchProcess.commands.iProcessReferenceFiles = c.processReferences;
+        auto context = std::make_unique<BATCH_PROCESS_Args>();
+        std::wcscpy(context->cFileName, c.file);
+        std::wcscpy(context->cMasterFileName, L"a.dgn");
+        std::wcscpy(context->cDesignFile, path("a.dgn").c_str());
+        context->bCommandsRun = true;
+        EXPECT_EQ(0, commandFunc_callProcessFunctionV(commandFunc_processModelsFunc, mdlModelRef_getActive(),
+                                                      context.get()));
+        EXPECT_EQ(c.sent, hostTesting::keyins().size()) << toUtf8(c.file) << c.processReferences;
+    }
+    EXPECT_EQ(0, commandFunc_callProcessFunctionV(commandFunc_processModelsFunc, mdlModelRef_getActive(),
+                                                  static_cast<BATCH_PROCESS_Args*>(nullptr)));
+}
+
 TEST_F(BatchCommand, AKeyinFileIsStoredAndSentWithOnePairOfQuotesAndRunsItsLines)
 {
     newFile("a.dgn");
@@ -571,6 +601,31 @@ TEST_F(BatchCommand, SubstitutionsChangeEveryMatchOnceAndReportEach)
         }
         mdlSystem_closeDesignFile();
     }
+}
+
+TEST_F(BatchCommand, PlainTextsBecomeBilingualTextsOnce)
+{
+    newFile("a.dgn");
+    ASSERT_NE(0u, addText(L"HELLO", {0, 0, 0}));
+    ASSERT_NE(0u, addText(L"WORLD", {0, 20, 0}));
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+    commands.iSubstitutions = 0;
+    commands.iSearchForAction = 0;
+    commands.iReplaceWithAction = 2;
+    createSearchTables();
+
+    const ScanStatisticsS stats = searchActiveModel();
+    EXPECT_EQ(2, stats.counts[SCAN_STAT_CHANGED]);
+    EXPECT_EQ(2, reportRows(REPORT_TABLE_SearchReplace));
+    // each text is now a bilingual text of its own group, the plain texts are gone
+    const auto after = texts();
+    std::map<UInt32, std::vector<std::wstring>> groups;
+    for (const auto& [text, group] : after)
+        groups[group].push_back(text);
+    EXPECT_EQ(0u, groups.count(0));
+    ASSERT_EQ(2u, groups.size());
+    for (const auto& [group, members] : groups)
+        EXPECT_EQ(2u, members.size()) << group;
 }
 
 /* ---- Export and import ---- */
