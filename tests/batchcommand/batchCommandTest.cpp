@@ -327,6 +327,42 @@ TEST_F(BatchCommand, KeyinsAreSentOneByOneOrUnchanged)
     }
 }
 
+TEST_F(BatchCommand, ScaleActionsStoreAndDeleteTheirRecords)
+{
+    newFile("a.dgn");
+    struct Case
+    {
+        int         type;
+        const char* text;
+        bool        scaleStored;
+        double      scale;
+        bool        multiStored;
+    };
+    // in order, on the same file: each step sees what the steps before left
+    const Case cases[] = {
+        {0, "2.5", true, 2.5, false},
+        {2, "10,20", true, 2.5, true},
+        {1, "", false, 0, true},
+        {3, "", false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        gSettings.dialog.batchProcess.commands.iCommandType = c.type;
+        std::strcpy(gSettings.dialog.batchProcess.commands.cCommandFileA, c.text);
+        EXPECT_EQ(0, commandFunc_processModelAction(mdlModelRef_getActive()));
+        double scale = 0;
+        EXPECT_EQ(c.scaleStored, dgnData_readDrawingScaleFromDGN(&scale, mdlModelRef_getActive()) == QX_SUCCESS)
+            << c.type;
+        if (c.scaleStored)
+        {
+            EXPECT_DOUBLE_EQ(c.scale, scale);
+        }
+        WChar multi[DGNDATA_MULTISCALE_MAX + 1] = L"";
+        EXPECT_EQ(c.multiStored, dgnData_readMultiScaleFromDGN(multi, mdlModelRef_getActive()) == QX_SUCCESS)
+            << c.type;
+    }
+}
+
 TEST_F(BatchCommand, AReferenceRowIsLeftAloneUnlessReferencesAreProcessed)
 {
     newFile("a.dgn");
@@ -883,6 +919,14 @@ TEST_F(BatchCommand, TheExportOpensInACopyOfTheTemplate)
         }
     EXPECT_TRUE(queued);
     EXPECT_EQ(QX_ERROR, commandFunc_openXLSFileFromSeed(L"", templ.wstring().c_str()));
+
+    // a workbook that cannot be written: asked once in a run without a person, then given up
+    hostTesting::clearEvents();
+    const fs::path nowhere = dir / "missing" / "export.txt";
+    EXPECT_NE(0, commandFunc_openXLSFileFromSeed(nowhere.wstring().c_str(), templ.wstring().c_str()));
+    EXPECT_NE(std::string::npos, messages->text().find("ERROR: Couldn't copy the template Excel file:"));
+    for (const auto& e : hostTesting::events())
+        EXPECT_NE(hostTesting::HostEvent::CommandQueued, e.kind);
 }
 
 } // namespace
