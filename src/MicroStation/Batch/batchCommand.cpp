@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <memory>
+#include <type_traits>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,6 +300,19 @@ bool substitutedString(const QXLIB_ELEMENTSYMBOLOGY* symbology, int* type, TChar
     return true;
 }
 
+/* A substitution row's text as the matcher takes it: the row's own text where the build's
+   text is wide, a converted copy in buffer otherwise. */
+template <class C> const C* rowText(const MSWChar* text, std::vector<C>& buffer)
+{
+    if constexpr (std::is_same_v<C, MSWChar>)
+        return text;
+    else
+    {
+        buffer = tcharOf(text);
+        return buffer.data();
+    }
+}
+
 /* The display text of a row's column, or null. */
 const MSWChar* columnText(ListRow* row, int column)
 {
@@ -448,7 +463,7 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
     int  result = QX_ERROR;
     bool changed = false, countedByWriter = false;
     /* the replacement is written from a copy: a substitution names the new string in it */
-    auto                 work = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(*replacement);
+    std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> work;
     const MSWChar*       rowSearch = nullptr;
     const MSWChar*       rowReplace = nullptr;
     const UInt64         elementId = mdlElement_getID(&element->el);
@@ -467,19 +482,20 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
                 const MSWChar* replace = columnText(row, 2);
                 if (!search || !replace)
                     continue;
-                std::vector<TChar> searchT = tcharOf(search), replaceT = tcharOf(replace);
+                std::vector<TChar> searchBuffer, replaceBuffer;
+                const TChar*       searchT = rowText(search, searchBuffer);
                 bool               matched = false;
-                if (qxStringMatch_withWildcards(&matched, searchT.data(), own, wildcardLevel, true) != QX_SUCCESS ||
-                    !matched)
+                if (qxStringMatch_withWildcards(&matched, searchT, own, wildcardLevel, true) != QX_SUCCESS || !matched)
                     continue;
                 TChar out[512] = TEXT("");
-                result = qxStringMatch_replaceWithWildcards(own, out, searchT.data(), replaceT.data(), wildcardLevel,
-                                                            true);
+                result = qxStringMatch_replaceWithWildcards(own, out, searchT, rowText(replace, replaceBuffer),
+                                                            wildcardLevel, true);
                 if (result != QX_SUCCESS)
                     continue;
                 rowSearch = search;
                 rowReplace = replace;
-                /* the new string is the element's own kind: the record writes it as such */
+                /* the new string is the element's own kind: a copy of the record writes it as such */
+                work = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(*replacement);
                 work->iType = type;
                 if (type == QXFEATURE_TYPE_Cell)
                 {
@@ -514,7 +530,7 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
     {
         bool         written = false;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        const UInt32 newPos = toolsSet_setElementByFeature(work.get(), symbology, scale.UseScale, scale.ActiveScale,
+        const UInt32 newPos = toolsSet_setElementByFeature(work ? work.get() : replacement, symbology, scale.UseScale, scale.ActiveScale,
                                                            resumePos, filePos, elementId, nullptr, nullptr, false,
                                                            fixRangesMode, &written, 1, nullptr, 0, nullptr);
         if (!(newPos == 0 && written) && errorCounter)
