@@ -464,9 +464,9 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
     bool changed = false, countedByWriter = false;
     /* the replacement is written from a copy: a substitution names the new string in it */
     std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> work;
-    const MSWChar*       rowSearch = nullptr;
-    const MSWChar*       rowReplace = nullptr;
-    const UInt64         elementId = mdlElement_getID(&element->el);
+    const MSWChar*                         rowSearch = nullptr;
+    const MSWChar*                         rowReplace = nullptr;
+    const UInt64                           elementId = mdlElement_getID(&element->el);
 
     if (substitutionsOn && substitutions)
     {
@@ -528,15 +528,18 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
 
     if (!preview && (result == QX_SUCCESS || searchMatch != 0))
     {
-        bool         written = false;
+        bool                                    written = false;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        const UInt32 newPos = toolsSet_setElementByFeature(work ? work.get() : replacement, symbology, scale.UseScale, scale.ActiveScale,
+        QXLIB_SYMBOLOGYDIALOG*                  record = work ? work.get() : replacement;
+        /* silent: a batch writes without asking, nor makes levels */
+        const UInt32 newPos = toolsSet_setElementByFeature(record, symbology, scale.UseScale, scale.ActiveScale,
                                                            resumePos, filePos, elementId, nullptr, nullptr, false,
                                                            fixRangesMode, &written, 1, nullptr, 0, nullptr);
         if (!(newPos == 0 && written) && errorCounter)
             ++*errorCounter;
         /* the writer counts what it writes in the run's counter already */
-        countedByWriter = written && substitutionCounter == &gSettings.dialog.tools.scanStats.counts[SCAN_STAT_CHANGED];
+        countedByWriter =
+            written && substitutionCounter == &gSettings.dialog.tools.scanStats.counts[SCAN_STAT_CHANGED];
         changed = changed || written;
     }
 
