@@ -12,12 +12,9 @@ StatusInt mdlVBA_executeLine(const MSWChar* line);
 StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const MSWChar* password);
 StatusInt mdlVBA_unloadProject(const MSWChar* projectName);
 
-/* ---- macro specifications (interim in batchcmdHostInterim.cpp) ---- */
-/* Splits "[Project]Module.Macro Arguments" into its parts (each output may be null, 256
-   characters); SUCCESS, or MDLERR_BADARG for a null or malformed specification. */
+/* Splits a macro specification "[Project]Module.Macro Arguments" (project, module and
+   arguments optional; names are letters, digits and '_', not starting with a digit).
+   Each output (may be null) holds 256 characters and gets its part, empty when absent.
+   SUCCESS, or MDLERR_BADARG for a null or malformed specification or a part too long. */
 StatusInt mdlVBA_parseMacroSpecification(const MSWChar* specification, MSWChar* project, MSWChar* module,
                                          MSWChar* macro, MSWChar* arguments);
-#if defined(QM_HOST_V8I)
-/* The older hosts' BASIC macros: SUCCESS when name is a macro the host can find. */
-StatusInt mdlBasic_getMacroInfo(const MSWChar* name, MSWChar* fullPath);
-#endif

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cwctype>
+#include <cwchar>
 #include <string>
 #include "mdlVBA.h"
 #include "hostUtil.h"
@@ -91,4 +92,69 @@ StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const M
 StatusInt mdlVBA_unloadProject(const MSWChar* projectName)
 {
     return refuseProject(false, projectName);
+}
+
+static bool isNameStart(wchar_t c) { return std::iswalpha(c) || c == L'_'; }
+static bool isNameChar(wchar_t c) { return std::iswalnum(c) || c == L'_'; }
+
+/* Reads a name at text[i]; false when none starts there. */
+static bool readName(const std::wstring& text, size_t& i, std::wstring& name)
+{
+    if (i >= text.size() || !isNameStart(text[i]))
+        return false;
+    size_t start = i;
+    while (i < text.size() && isNameChar(text[i]))
+        ++i;
+    name = text.substr(start, i - start);
+    return true;
+}
+
+static bool putPart(MSWChar* out, const std::wstring& part)
+{
+    const size_t room = 256;
+    if (part.size() + 1 > room)
+        return false;
+    if (out)
+        std::wmemcpy(out, part.c_str(), part.size() + 1);
+    return true;
+}
+
+StatusInt mdlVBA_parseMacroSpecification(const MSWChar* specification, MSWChar* project, MSWChar* module,
+                                         MSWChar* macro, MSWChar* arguments)
+{
+    if (!specification)
+        return MDLERR_BADARG;
+    std::wstring text = trim(specification);
+    std::wstring projectName, first, second, rest;
+    size_t i = 0;
+    if (i < text.size() && text[i] == L'[')
+    {
+        size_t close = text.find(L']', 1);
+        if (close == std::wstring::npos || close == 1)
+            return MDLERR_BADARG;
+        projectName = trim(text.substr(1, close - 1));
+        if (projectName.empty())
+            return MDLERR_BADARG;
+        i = close + 1;
+    }
+    if (!readName(text, i, first))
+        return MDLERR_BADARG;
+    if (i < text.size() && text[i] == L'.')
+    {
+        ++i;
+        if (!readName(text, i, second))
+            return MDLERR_BADARG;
+    }
+    if (i < text.size())
+    {
+        if (!std::iswspace(text[i]))
+            return MDLERR_BADARG;
+        rest = trim(text.substr(i));
+    }
+    const std::wstring moduleName = second.empty() ? std::wstring() : first;
+    const std::wstring macroName = second.empty() ? first : second;
+    if (!putPart(project, projectName) || !putPart(module, moduleName) || !putPart(macro, macroName) ||
+        !putPart(arguments, rest))
+        return MDLERR_BADARG;
+    return SUCCESS;
 }

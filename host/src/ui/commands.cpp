@@ -252,6 +252,8 @@ void runStatement(const std::wstring& statement, MdlDesc* task)
         for (auto& c : first)
             c = static_cast<wchar_t>(towupper(c));
         hostUi::record(hostTesting::HostEvent::KeyinHost, statement);
+        if (first[0] == L'@')
+            first = L"@";
         auto it = s.hostKeyins.find(first);
         if (it != s.hostKeyins.end())
             it->second(statement);
@@ -545,6 +547,11 @@ void registerHostKeyin(const std::wstring& firstWord, HostKeyinHandler handler)
     for (auto& c : w)
         c = static_cast<wchar_t>(towupper(c));
     state().hostKeyins[w] = std::move(handler);
+}
+
+void queueHostKeyin(const std::wstring& keyin)
+{
+    state().queue.push_back(QueueEntry{true, keyin, 0, nullptr, false});
 }
 
 void record(hostTesting::HostEvent::Kind kind, const std::wstring& text, const std::wstring& detail, UInt64 number, long value)

@@ -82,9 +82,12 @@ void freeClosedDialogs();
 bool callUnloadCallback(MdlDesc* app, int reason);
 
 /* Host key-ins (those no application's table knows): later issues register the ones
-   whose effect the product reads back. The handler gets the statement. */
+   whose effect the product reads back. The handler gets the statement. A statement whose
+   first word begins with '@' goes to the handler registered as "@". */
 typedef std::function<void(const std::wstring& statement)> HostKeyinHandler;
 void registerHostKeyin(const std::wstring& firstWord, HostKeyinHandler handler);
+/* Queues a key-in at the end of the host's queue, as the host's own (not an application's). */
+void queueHostKeyin(const std::wstring& keyin);
 
 /* Access strings compiled once and evaluated many times. */
 struct CompiledExpr;

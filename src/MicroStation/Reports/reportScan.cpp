@@ -736,8 +736,10 @@ int report_logFeatureFunc(void* member, void* userData)
     qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, sizeof entry->cNameA);
     qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
     qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+    /* a search/replace row names the search it came from: the entry's own feature */
+    const void* search = context->kind == REPORT_TABLE_SearchReplace ? &entry->feature : nullptr;
     const int status = reportLog_unmatchedFeature(
-        report, designFile, &entry->feature.dialog.required, nullptr, entry->filePos, entry->elementId, context->model,
+        report, designFile, &entry->feature.dialog.required, search, entry->filePos, entry->elementId, context->model,
         name[0] ? name : nullptr, nullptr, entry->count, description[0] ? description : nullptr,
         secondText[0] ? secondText : nullptr, context->kind);
 
