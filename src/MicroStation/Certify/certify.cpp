@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include "winCrt.h"
 #include "batchArgs.h"
 #include "comLog.h"
 #include "errorMsg.h"

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+#include "mdlHeap.h"
 #include "admin.h"
 #include "comConfig.h"
 #include "disciplines.h"

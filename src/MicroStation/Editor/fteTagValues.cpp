@@ -2,6 +2,7 @@
 #include "fteTagValues.h"
 #include <charconv>
 #include <cwchar>
+#include "winCrt.h"
 #include "mdlTag.h"
 #include "qxStringToken.h"
 #include "mainSettings.h"

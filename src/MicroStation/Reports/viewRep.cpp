@@ -10,6 +10,7 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+#include "winCrt.h"
 #include "admin.h"
 #include "comConfig.h"
 #include "conformDisplay.h"
