@@ -37,6 +37,7 @@
 #include "watermarkDialog.h"
 #include "draftCmd.h"
 #include "toolsToolbox.h"
+#include "toolsDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -92,6 +93,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(mainCommandTable_resources, mainCommandTable_resourceCount);
     add(fGDM_resources, fGDM_resourceCount);
     add(toolsToolbox_resources, toolsToolbox_resourceCount);
+    add(toolsDialog_resources, toolsDialog_resourceCount);
     return all;
 }
 
