@@ -30,12 +30,12 @@ const DialogBoxRsc kToolsDialog = {TOOLSDIALOG_ID, L"Quillmarsh Tools", 0, 0, {0
 #undef TD_ITEM
 #undef TD_CONFORM
 
+/* every feature the editor would list, unfiltered */
 int fillList(RawItemHdr* listBox)
 {
-    const DICTIONARY_SETTINGS_FTE_FILTER& filter = gSettings.dialog.fte.filter;
     return dialog_refreshFeatureListBox(listBox, gSettings.featureForest, FEATURELIST_MODE_Editor,
-                                        FEATURELIST_MASK_ALL, FEATURELIST_MASK_ALL, nullptr, filter.iFilterType, true,
-                                        true, false, true);
+                                        FEATURELIST_MASK_ALL, FEATURELIST_MASK_ALL, nullptr, 0, true, true, false,
+                                        true);
 }
 
 void dropList(RawItemHdr* listBox)
