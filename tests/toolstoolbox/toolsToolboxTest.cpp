@@ -965,7 +965,6 @@ TEST_F(LevelPickers, LevelMapAppliesNamesToTheDisplayMaskAndReadsItBack)
 TEST_F(LevelPickers, StyleListHoldsTheLevelModelsStylesAndStoresStandardRanges)
 {
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 12, L"DASHY", nullptr, 0));
-    gSettings.dialog.pickers.iStyleLevelId = kerb;
     char ranges[512] = "1,4";
     std::vector<std::wstring> rows;
     std::vector<bool>         selected;
@@ -983,11 +982,40 @@ TEST_F(LevelPickers, StyleListHoldsTheLevelModelsStylesAndStoresStandardRanges)
             mdlDialog_listBoxSelectCells(list, row, row, 0, 0, true, false);
         hostTesting::closeDialog(DIALOGID_StyleRanges, ACTIONBUTTON_OK);
     });
-    ASSERT_EQ(QX_SUCCESS, dialog_getStyleRanges(ranges, sizeof ranges, 0));
-    gSettings.dialog.pickers.iStyleLevelId = 0;
+    ASSERT_EQ(QX_SUCCESS, dialog_getStyleRanges(ranges, sizeof ranges, int(kerb)));   // the mode names the level
     EXPECT_EQ((std::vector<std::wstring>{L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"DASHY"}), rows);
     EXPECT_EQ((std::vector<bool>{false, true, false, false, true, false, false, false, false}), selected);
     EXPECT_STREQ("2-3", ranges);
+}
+
+TEST_F(LevelPickers, StyleListOfALevelOnlyAReferenceHoldsShowsThatFilesStyles)
+{
+    DgnFileP refFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "styles.dgn").wstring().c_str(), false));
+    DgnModelRefP refRoot = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
+    LevelId refLevel = 0;
+    for (int n = 0; n < 50 && (refLevel == 0 || mdlLevel_isValid(model, refLevel) == SUCCESS); ++n)
+        ASSERT_EQ(SUCCESS, mdlLevel_create(refRoot, (L"R" + std::to_wstring(n)).c_str(), 300 + n, &refLevel));
+    ASSERT_NE(SUCCESS, mdlLevel_isValid(model, refLevel)) << "the level must be the reference's alone";
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(refFile, DGNTABLE_LineStyle, 21, L"REFDASH", nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
+    mdlDgnFileObj_free(&refFile);
+    DgnModelRefP ref = nullptr;
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"styles.dgn", nullptr, L"Styles", nullptr, 1.0, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 12, L"DASHY", nullptr, 0));
+
+    std::wstring lastRow;
+    hostTesting::pushModalStep(DIALOGID_StyleRanges, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, STYLERANGES_ITEM_List, 0)->rawItemP;
+        ListModel*  rows = mdlDialog_listBoxGetListModelP(list);
+        ASSERT_EQ(9, mdlListModel_getRowCount(rows));
+        lastRow = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, 8), 0));
+        hostTesting::closeDialog(DIALOGID_StyleRanges, ACTIONBUTTON_CANCEL);
+    });
+    char ranges[512] = "";
+    EXPECT_EQ(QX_ERROR, dialog_getStyleRanges(ranges, sizeof ranges, int(refLevel)));
+    EXPECT_EQ(L"REFDASH", lastRow);   // not the drawing's DASHY
 }
 
 TEST_F(Toolbox, FindRemembersItsStartDialogsUntilTheyClose)

@@ -917,7 +917,7 @@ struct DICTIONARY_SETTINGS_PICKERS
     char         cWeightRangesA[512];
     Int32        iWeightMode;
     char         cStyleRangesA[512];
-    Int32        iStyleMode;
+    Int32        iStyleMode;           /* the level whose model's styles the list shows; 0 none */
     MSWChar      cLevelMap[512];
     Int32        iLevelMapMode;
     MSWChar*     pLevelNames;          /* growing, ','-separated */
@@ -926,7 +926,6 @@ struct DICTIONARY_SETTINGS_PICKERS
     DgnModelRefP pLevelModel;
     Int32        iLevelFirstSelected;  /* the level list's first selected row, -1 none */
     BitMaskP     pLevelMask;           /* the level map's display mask while it is open */
-    UInt32       iStyleLevelId;        /* the style list's level (0: the active model's styles) */
     MSWChar*     pFeatureTables;       /* growing, ','-separated */
     Int32        iTableStoreKind;      /* 1 a discipline folder, else a database */
     MSWChar      cTableStore[512];     /* the folder or the database */

@@ -365,7 +365,7 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_PICKERS_FIELDS(X, R) X(R, cColourRangesA) X(R, iColourMode) X(R, cWeightRangesA) \
     X(R, iWeightMode) X(R, cStyleRangesA) X(R, iStyleMode) X(R, cLevelMap) X(R, iLevelMapMode) X(R, pLevelNames) \
     X(R, levelListOptions) X(R, iLevelsSelected) X(R, iLevelsTotal) X(R, pLevelModel) X(R, iLevelFirstSelected) \
-    X(R, pLevelMask) X(R, iStyleLevelId) X(R, pFeatureTables) \
+    X(R, pLevelMask) X(R, pFeatureTables) \
     X(R, iTableStoreKind) X(R, cTableStore) X(R, cTableDiscipline) X(R, cTableTitle)
 #define DICTIONARY_SETTINGS_DIALOG_FIELDS(X, R) X(R, feature) X(R, ftm) X(R, tools) X(R, fte) X(R, conform) \
     X(R, report) X(R, batchProcess) X(R, viewReport) X(R, draft) X(R, exportDialog) X(R, importDialog) X(R, install) \

@@ -422,8 +422,10 @@ DgnModelRefP styleListModel()
 {
     DgnModelRefP active = mdlModelRef_getActive();
     DgnModelRefP holder = nullptr;
-    const UInt32 level = gSettings.dialog.pickers.iStyleLevelId;
-    if (level && active && qxLevel_getModelRefFromLevelId(level, active, &holder, true, true) == QX_SUCCESS && holder)
+    /* the caller's mode is the level's id */
+    const Int32 level = gSettings.dialog.pickers.iStyleMode;
+    if (level > 0 && active &&
+        qxLevel_getModelRefFromLevelId(unsigned(level), active, &holder, true, true) == QX_SUCCESS && holder)
         return holder;
     return active;
 }
