@@ -15,6 +15,8 @@ TEST_F(Command, LevelListSelectsAllNoneOrTheOthers)
     MSDialog* db = mdlDialog_open(0, DIALOGID_LevelMap);
     ASSERT_NE(nullptr, db);
     RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, LEVELMAP_ITEM_List, 0)->rawItemP;
+    // three rows of the test's own in place of the levels the list's hook shows
+    ListModel* levels = mdlDialog_listBoxGetListModelP(list);
     ListModel* model = mdlListModel_create(1);
     for (int i = 0; i < 3; ++i)
         mdlListModel_addRow(model, mdlListRow_create(model));
@@ -32,6 +34,7 @@ TEST_F(Command, LevelListSelectsAllNoneOrTheOthers)
     EXPECT_EQ("***", selected());
     command_levelListSelectNone(L"");
     EXPECT_EQ("...", selected());
+    mdlDialog_listBoxSetListModelP(list, levels, 1);
     mdlDialog_closeCommandQueue(db);
     mdlListModel_destroy(model, true);
 }

@@ -277,16 +277,22 @@ TEST_F(LevelStrings, LevelNamesPickerTurnsNumbersIntoNamesAndHandsBackTheChoice)
         MSWChar* levels = nullptr;
         qxStringDynamic_addW(&levels, c.given);
         std::wstring shown;
-        hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog*) {
+        int rowCount = 0;
+        hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog* db) {
             DICTIONARY_SETTINGS_PICKERS& p = gSettings.dialog.pickers;
             shown = p.pLevelNames ? p.pLevelNames : L"(none)";
             EXPECT_EQ(model, p.pLevelModel);
             EXPECT_EQ(0, std::memcmp(options, p.levelListOptions, 4));
-            // what the level list stores when it goes
-            qxStringDynamic_freeW(&p.pLevelNames);
-            qxStringDynamic_addW(&p.pLevelNames, L"Walls");
-            p.iLevelsSelected = 1;
-            p.iLevelsTotal = 3;
+            // the user keeps Walls alone
+            RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, LEVELNAMES_ITEM_List, 0)->rawItemP;
+            ListModel*  rows = mdlDialog_listBoxGetListModelP(list);
+            rowCount = mdlListModel_getRowCount(rows);
+            for (int row = 0; row < rowCount; ++row)
+            {
+                const MSWChar* name =
+                    mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, row), 0));
+                mdlDialog_listBoxSelectCells(list, row, row, 0, 0, name && std::wstring(name) == L"Walls", false);
+            }
             hostTesting::closeDialog(DIALOGID_LevelNames, ACTIONBUTTON_OK);
         });
         int selected = -1, total = -1;
@@ -294,7 +300,8 @@ TEST_F(LevelStrings, LevelNamesPickerTurnsNumbersIntoNamesAndHandsBackTheChoice)
         EXPECT_EQ(c.shown, shown) << c.what;
         EXPECT_STREQ(L"Walls", levels) << c.what;
         EXPECT_EQ(1, selected) << c.what;
-        EXPECT_EQ(3, total) << c.what;
+        EXPECT_EQ(rowCount, total) << c.what;
+        EXPECT_GE(rowCount, 3) << c.what;
 
         // cancelled: the caller's text as it was, numbers and all
         qxStringDynamic_freeW(&levels);

@@ -25,11 +25,14 @@
 #include "qxDialogMsgBox.h"
 #include "tests/common/conformRunFixture.h"
 #include "toolsHide.h"
+#include "toolsLocate.h"
 #include "dialog.h"
+#include "dialogListBox.h"
 #include "dialogResources.h"
 #include "qxStringDynamic.h"
 #include "users.h"
 #include "comSymbRead.h"
+#include "toolsDialog.h"
 #include "toolsDisplay.h"
 #include "toolsToolbox.h"
 
@@ -50,6 +53,7 @@ const MdlResourceTable* resources()
         std::vector<MdlResourceEntry> all(QXLIB_DIALOG_msgBoxResources,
                                           QXLIB_DIALOG_msgBoxResources + QXLIB_DIALOG_msgBoxResourceCount);
         all.insert(all.end(), toolsToolbox_resources, toolsToolbox_resources + toolsToolbox_resourceCount);
+        all.insert(all.end(), toolsDialog_resources, toolsDialog_resources + toolsDialog_resourceCount);
         all.insert(all.end(), conformCommands_resources, conformCommands_resources + conformCommands_resourceCount);
         all.insert(all.end(), conformDialog_resources, conformDialog_resources + conformDialog_resourceCount);
         all.insert(all.end(), dialogResources_entries, dialogResources_entries + dialogResources_entryCount);
@@ -102,7 +106,8 @@ public:
         if (MSDialog* editor = mdlDialog_find(FTEDIALOG_ID, nullptr))
             rows = mdlDialog_listBoxGetListModelP(
                 mdlDialog_itemGetByTypeAndId(editor, RTYPE_ListBox, FTEDIALOG_LISTBOX, 0)->rawItemP);
-        for (Int32 id : {FTEDIALOG_ID, TOOLSTOOLBOX_DIALOGID_Display, TOOLSTOOLBOX_DIALOGID_Find, 901, 902})
+        for (Int32 id : {FTEDIALOG_ID, TOOLSTOOLBOX_DIALOGID_Display, TOOLSTOOLBOX_DIALOGID_Find, TOOLSDIALOG_ID, 901,
+                         902})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlDialog_closeCommandQueue(db);
         hostTesting::closeViewWindows();
@@ -441,6 +446,31 @@ TEST_F(Borders, NavigationThroughThreeSheets)
     EXPECT_NE(std::wstring::npos, text.find(L"Found "));
 }
 
+TEST_F(Borders, NavigationButtonsSendTheirKeyins)
+{
+    addSheets();
+    MSDialog* db = mdlDialog_find(TOOLSTOOLBOX_DIALOGID_Find, nullptr);
+    ASSERT_NE(nullptr, db);
+    std::vector<int> indexes;   // first, previous, next, last
+    for (int i = 0; i < mdlDialog_itemGetCount(db); ++i)
+        if (mdlDialog_itemGetByIndex(db, i)->id == TOOLSTOOLBOX_ITEM_BorderButtons)
+            indexes.push_back(i);
+    ASSERT_EQ(4u, indexes.size());
+    struct Press
+    {
+        int         button;
+        const char* shown;
+    };
+    const Press presses[] = {{3, "3 of 3"}, {0, "1 of 3"}, {2, "2 of 3"}, {1, "1 of 3"}};
+    for (const Press& p : presses)
+    {
+        SCOPED_TRACE(p.button);
+        ASSERT_EQ(SUCCESS, mdlDialog_pushButtonPress(db, indexes[p.button]));
+        hostTesting::runQueue();
+        EXPECT_STREQ(p.shown, gSettings.dialog.feature.find.cDisplayStringA);
+    }
+}
+
 TEST_F(Borders, OneSheetKeepsEveryMoveOnIt)
 {
     const DICTIONARY_SETTINGS_FEATURE_FIND& find = gSettings.dialog.feature.find;
@@ -744,6 +774,281 @@ TEST_F(Toolbox, FindFirstAndNextWalkTheChosenFeaturesElements)
     step(cmd_quillmarsh_tools_find_first);   // from the start again
     EXPECT_EQ(kerbLine, found.back());
     gSettings.dialog.pLastToolDialog = nullptr;
+}
+
+
+TEST_F(Toolbox, ToolsDialogOpensOnceAndItsListFollowsHidingUnusedFeatures)
+{
+    cmd_quillmarsh_dialog_tools(L"");
+    MSDialog* tools = toolsDialog_getDialogP();
+    ASSERT_NE(nullptr, tools);
+    RawItemHdr* list = toolsDialog_getListBoxP();
+    ASSERT_NE(nullptr, list);
+    const int allRows = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(list));
+    EXPECT_GT(allRows, 0);
+
+    // a second key-in raises the open dialog instead of opening another
+    mdlDialog_open(0, 901);
+    ASSERT_NE(tools, hostTesting::frontWindow());
+    cmd_quillmarsh_dialog_tools(L"");
+    EXPECT_EQ(tools, toolsDialog_getDialogP());
+    EXPECT_EQ(tools, hostTesting::frontWindow());
+
+    // no editor or Drafting list: the Tools list alone is enough to hide and show again
+    ASSERT_EQ(nullptr, dialog_getFTEorDraftListBox(nullptr));
+    ASSERT_TRUE(hostTesting::setItemValue(TOOLSDIALOG_ID, RTYPE_ToggleButton, TOOLSDIALOG_ITEM_HideUnused, L"1"));
+    EXPECT_EQ(1, gSettings.dialog.tools.display.HideUnusedFeatures);
+    EXPECT_EQ(0u, featureNamed("Kerb")->iFlags & QXFEATURE_FLAG_NotFound);
+    const int shown = mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(list));
+    EXPECT_LT(shown, allRows);
+    EXPECT_GT(shown, 0);
+    cmd_quillmarsh_tools_hideunused_off(L"");
+    EXPECT_EQ(allRows, mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(list)));
+    std::wstring value;
+    ASSERT_TRUE(hostTesting::getItemValue(&value, TOOLSDIALOG_ID, RTYPE_ToggleButton, TOOLSDIALOG_ITEM_HideUnused));
+    EXPECT_EQ(L"0", value);
+}
+
+TEST_F(Toolbox, ToolsDialogModeTogglesKeepOneDisplayMode)
+{
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    conform.iSelectionSet = 0;
+    cmd_quillmarsh_tools_displaymode_flash(L"");
+    cmd_quillmarsh_dialog_tools(L"");
+    struct Case
+    {
+        Int32 toggle;
+        bool  flash, highlight, select;
+        int   mode;
+    };
+    const Case cases[] = {
+        {TOOLSDIALOG_ITEM_Highlight, false, true, false, 1},
+        {TOOLSDIALOG_ITEM_Select, false, false, true, 2},
+        {TOOLSDIALOG_ITEM_Flash, true, false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.toggle);
+        ASSERT_TRUE(hostTesting::setItemValue(TOOLSDIALOG_ID, RTYPE_ToggleButton, c.toggle, L"1"));
+        EXPECT_EQ(c.flash, bool(conform.bFlash));
+        EXPECT_EQ(c.highlight, bool(conform.bHighlight));
+        EXPECT_EQ(c.select, bool(conform.bSelect));
+        EXPECT_EQ(c.mode, conform.iDisplayMode);
+        for (Int32 other : {TOOLSDIALOG_ITEM_Flash, TOOLSDIALOG_ITEM_Highlight, TOOLSDIALOG_ITEM_Select})
+        {
+            std::wstring value;
+            ASSERT_TRUE(hostTesting::getItemValue(&value, TOOLSDIALOG_ID, RTYPE_ToggleButton, other));
+            EXPECT_EQ(other == c.toggle ? L"1" : L"0", value) << other;
+        }
+    }
+
+    // a selection-set scan leaves the select mode disabled from the dialog's opening on
+    mdlDialog_closeCommandQueue(toolsDialog_getDialogP());
+    conform.iSelectionSet = 1;
+    cmd_quillmarsh_dialog_tools(L"");
+    MSDialog* tools = toolsDialog_getDialogP();
+    ASSERT_NE(nullptr, tools);
+    EXPECT_FALSE(mdlDialog_itemGetEnabledState(
+        tools, mdlDialog_itemGetByTypeAndId(tools, RTYPE_ToggleButton, TOOLSDIALOG_ITEM_Select, 0)->itemIndex));
+    conform.iSelectionSet = 0;
+}
+
+class LevelPickers : public Toolbox
+{
+public:
+    static std::vector<std::wstring> rowNames(RawItemHdr* list, std::vector<bool>* selected = nullptr,
+                                              int column = 0)
+    {
+        std::vector<std::wstring> out;
+        ListModel*                rows = mdlDialog_listBoxGetListModelP(list);
+        for (int row = 0; rows && row < mdlListModel_getRowCount(rows); ++row)
+        {
+            ListCell*      cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, row), column);
+            const MSWChar* text = column == 0 ? mdlListCell_getStringValue(cell) : mdlListCell_getDisplayText(cell);
+            out.push_back(text ? text : L"");
+            if (selected)
+                selected->push_back(mdlDialog_listBoxCellIsSelected(list, row, 0));
+        }
+        return out;
+    }
+
+    static int rowOf(const std::vector<std::wstring>& names, const wchar_t* name)
+    {
+        return int(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+};
+
+TEST_F(LevelPickers, LevelNamesListShowsTheModelsLevelsAndStoresTheChoice)
+{
+    LevelId spare = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"SPARE", 20, &spare));   // nothing drawn on it
+    MSWChar* levels = nullptr;
+    qxStringDynamic_addW(&levels, L"kerb, CL");
+    const UInt8 markUsed[4] = {0, 0, 0, 1};
+    std::vector<std::wstring> names, marks;
+    std::vector<bool>         selected;
+    hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, LEVELNAMES_ITEM_List, 0)->rawItemP;
+        names = rowNames(list, &selected);
+        marks = rowNames(list, nullptr, 3);
+        const int doors = rowOf(names, L"DOORS");
+        ASSERT_LT(doors, int(names.size()));
+        mdlDialog_listBoxSelectCells(list, doors, doors, 0, 0, true, false);
+        hostTesting::closeDialog(DIALOGID_LevelNames, ACTIONBUTTON_OK);
+    });
+    int chosen = -1, total = -1;
+    ASSERT_EQ(QX_SUCCESS, dialog_getLevelNames(&levels, model, markUsed, &chosen, &total));
+    for (const wchar_t* name : {L"KERB", L"CL", L"DOORS", L"TEXT", L"FOO", L"SPARE"})
+        EXPECT_LT(rowOf(names, name), int(names.size())) << name;
+    for (size_t row = 0; row < names.size(); ++row)
+        EXPECT_EQ(names[row] == L"KERB" || names[row] == L"CL", bool(selected[row])) << names[row];
+    EXPECT_EQ(L" ", marks[rowOf(names, L"KERB")]);   // drawn on in the fixture
+    EXPECT_EQ(L"", marks[rowOf(names, L"SPARE")]);
+    EXPECT_STREQ(L"KERB,CL,DOORS", levels);             // in the rows' order
+    EXPECT_EQ(3, chosen);
+    EXPECT_EQ(int(names.size()), total);
+    EXPECT_EQ(rowOf(names, L"KERB"), gSettings.dialog.pickers.iLevelFirstSelected);
+
+    // closed unchanged: a pattern no row holds stays
+    qxStringDynamic_freeW(&levels);
+    qxStringDynamic_addW(&levels, L"D*,TEXT");
+    hostTesting::pushModalStep(DIALOGID_LevelNames,
+                               [](MSDialog*) { hostTesting::closeDialog(DIALOGID_LevelNames, ACTIONBUTTON_OK); });
+    ASSERT_EQ(QX_SUCCESS, dialog_getLevelNames(&levels, model, nullptr, &chosen, &total));
+    EXPECT_STREQ(L"D*,TEXT", levels);
+    EXPECT_EQ(1, chosen);
+    qxStringDynamic_freeW(&levels);
+}
+
+TEST_F(LevelPickers, LevelMapAppliesNamesToTheDisplayMaskAndReadsItBack)
+{
+    struct Case
+    {
+        const wchar_t*            before;
+        std::vector<std::wstring> shown;    // rows selected on opening
+        std::vector<std::wstring> toggle;   // rows the user flips
+        const wchar_t*            after;
+    };
+    const Case cases[] = {
+        {L"KERB,DO*", {L"KERB", L"DOORS"}, {L"KERB", L"TEXT"}, L"DOORS,TEXT"},
+        {L"t?xt", {L"TEXT"}, {}, L"t?xt"},   // unchanged: the stored text stays
+        {L"", {}, {L"FOO"}, L"FOO"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        MSWChar levels[512];
+        std::wcscpy(levels, c.before);
+        std::vector<std::wstring> shown;
+        hostTesting::pushModalStep(DIALOGID_LevelMap, [&](MSDialog* db) {
+            RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, LEVELMAP_ITEM_List, 0)->rawItemP;
+            std::vector<bool> selected;
+            const std::vector<std::wstring> names = rowNames(list, &selected);
+            for (size_t row = 0; row < names.size(); ++row)
+                if (selected[row])
+                    shown.push_back(names[row]);
+            for (const std::wstring& name : c.toggle)
+            {
+                const int row = rowOf(names, name.c_str());
+                ASSERT_LT(row, int(names.size()));
+                mdlDialog_listBoxSelectCells(list, row, row, 0, 0, !selected[row], false);
+            }
+            hostTesting::closeDialog(DIALOGID_LevelMap, ACTIONBUTTON_OK);
+        });
+        ASSERT_EQ(QX_SUCCESS, dialog_getLevelMap(levels, 0));
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_STREQ(c.after, levels);
+        EXPECT_EQ(nullptr, gSettings.dialog.pickers.pLevelMask);   // freed with the list
+    }
+}
+
+TEST_F(LevelPickers, StyleListHoldsTheLevelModelsStylesAndStoresStandardRanges)
+{
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 12, L"DASHY", nullptr, 0));
+    char ranges[512] = "1,4";
+    std::vector<std::wstring> rows;
+    std::vector<bool>         selected;
+    hostTesting::pushModalStep(DIALOGID_StyleRanges, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, STYLERANGES_ITEM_List, 0)->rawItemP;
+        ListModel*  model = mdlDialog_listBoxGetListModelP(list);
+        for (int row = 0; model && row < mdlListModel_getRowCount(model); ++row)
+        {
+            rows.push_back(mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, row), 0)));
+            selected.push_back(mdlDialog_listBoxCellIsSelected(list, row, 0));
+        }
+        // the named style counts for nothing in the ranges
+        ASSERT_TRUE(hostTesting::selectRow(DIALOGID_StyleRanges, RTYPE_ListBox, STYLERANGES_ITEM_List, 2));
+        for (int row : {3, 8})
+            mdlDialog_listBoxSelectCells(list, row, row, 0, 0, true, false);
+        hostTesting::closeDialog(DIALOGID_StyleRanges, ACTIONBUTTON_OK);
+    });
+    ASSERT_EQ(QX_SUCCESS, dialog_getStyleRanges(ranges, sizeof ranges, int(kerb)));   // the mode names the level
+    EXPECT_EQ((std::vector<std::wstring>{L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"DASHY"}), rows);
+    EXPECT_EQ((std::vector<bool>{false, true, false, false, true, false, false, false, false}), selected);
+    EXPECT_STREQ("2-3", ranges);
+}
+
+TEST_F(LevelPickers, StyleListOfALevelOnlyAReferenceHoldsShowsThatFilesStyles)
+{
+    DgnFileP refFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&refFile, (dir / "styles.dgn").wstring().c_str(), false));
+    DgnModelRefP refRoot = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&refRoot, refFile, 0));
+    LevelId refLevel = 0;
+    for (int n = 0; n < 50 && (refLevel == 0 || mdlLevel_isValid(model, refLevel) == SUCCESS); ++n)
+        ASSERT_EQ(SUCCESS, mdlLevel_create(refRoot, (L"R" + std::to_wstring(n)).c_str(), 300 + n, &refLevel));
+    ASSERT_NE(SUCCESS, mdlLevel_isValid(model, refLevel)) << "the level must be the reference's alone";
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(refFile, DGNTABLE_LineStyle, 21, L"REFDASH", nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(refFile));
+    mdlDgnFileObj_free(&refFile);
+    DgnModelRefP ref = nullptr;
+    ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, model, L"styles.dgn", nullptr, L"Styles", nullptr, 1.0, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 12, L"DASHY", nullptr, 0));
+
+    std::wstring lastRow;
+    hostTesting::pushModalStep(DIALOGID_StyleRanges, [&](MSDialog* db) {
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, STYLERANGES_ITEM_List, 0)->rawItemP;
+        ListModel*  rows = mdlDialog_listBoxGetListModelP(list);
+        ASSERT_EQ(9, mdlListModel_getRowCount(rows));
+        lastRow = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, 8), 0));
+        hostTesting::closeDialog(DIALOGID_StyleRanges, ACTIONBUTTON_CANCEL);
+    });
+    char ranges[512] = "";
+    EXPECT_EQ(QX_ERROR, dialog_getStyleRanges(ranges, sizeof ranges, int(refLevel)));
+    EXPECT_EQ(L"REFDASH", lastRow);   // not the drawing's DASHY
+}
+
+TEST_F(Toolbox, FindRemembersItsStartDialogsUntilTheyClose)
+{
+    const DICTIONARY_SETTINGS_FEATURE_FIND& find = gSettings.dialog.feature.find;
+    RawItemHdr* list = editorWithKerb();
+    MSDialog*   editor = mdlDialog_find(FTEDIALOG_ID, nullptr);
+    gSettings.dialog.pLastToolDialog = nullptr;
+    EXPECT_EQ(0, toolsFind_initialise());
+    EXPECT_EQ(editor, find.pStartDialog);   // the editor's list
+    EXPECT_EQ(nullptr, find.pPreviousStartDialog);
+
+    MSDialog* plain = mdlDialog_open(0, 901);
+    gSettings.dialog.pLastToolDialog = plain;
+    EXPECT_EQ(0, toolsFind_initialise());
+    EXPECT_EQ(plain, find.pStartDialog);
+    EXPECT_EQ(editor, find.pPreviousStartDialog);
+
+    // closing a dialog: the next tool start forgets it
+    ListModel* rows = mdlDialog_listBoxGetListModelP(list);
+    mdlDialog_closeCommandQueue(editor);
+    hostTesting::runQueue();
+    mdlListModel_destroy(rows, true);
+    toolsLocate_identify();
+    EXPECT_EQ(plain, find.pStartDialog);
+    EXPECT_EQ(nullptr, find.pPreviousStartDialog);
+    EXPECT_EQ(plain, gSettings.dialog.pLastToolDialog);
+
+    mdlDialog_closeCommandQueue(plain);
+    hostTesting::runQueue();
+    toolsLocate_identify();
+    EXPECT_EQ(nullptr, find.pStartDialog);
+    EXPECT_EQ(nullptr, gSettings.dialog.pLastToolDialog);
 }
 
 } // namespace toolstoolboxtest

@@ -643,7 +643,8 @@ const DialogBoxRsc kCmdSuggest = {CONFORMCOMMANDS_DIALOGID_Suggest, L"Suggest Fe
                                kCmdSuggestItems, int(sizeof kCmdSuggestItems / sizeof kCmdSuggestItems[0])};
 
 /* The Find dialog: the sheet found, the navigation buttons (first, previous, next, last
-   share one id) and the element's text in the expanded part. */
+   share one id; their hook gives each its border-sheet key-in) and the element's text in
+   the expanded part. */
 const DialogItemRsc kCmdBorderItems[] = {
     {RTYPE_Text, 34402, {60, 6, 260, 12}, L"Feature:", "gSettings.dialog.feature.find.cFeatureNameA", 0, 0, 0,
      nullptr, 0},
@@ -651,11 +652,11 @@ const DialogItemRsc kCmdBorderItems[] = {
      0, 0, nullptr, 0},
     {RTYPE_Text, 34404, {60, 34, 260, 12}, L"Groups:", "gSettings.dialog.feature.find.cFeatureGroupsA", 0, 0, 0,
      nullptr, 0},
-    {RTYPE_PushButton, 42102, {6, 52, 24, 14}, L"|<", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, 42102, {32, 52, 24, 14}, L"<", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 42102, {6, 52, 24, 14}, L"|<", nullptr, 0xa046, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 42102, {32, 52, 24, 14}, L"<", nullptr, 0xa046, 0, 0, nullptr, 0},
     {RTYPE_Text, 34405, {60, 52, 100, 12}, L"", "gSettings.dialog.feature.find.cDisplayStringA", 0, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, 42102, {164, 52, 24, 14}, L">", nullptr, 0, 0, 0, nullptr, 0},
-    {RTYPE_PushButton, 42102, {190, 52, 24, 14}, L">|", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 42102, {164, 52, 24, 14}, L">", nullptr, 0xa046, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 42102, {190, 52, 24, 14}, L">|", nullptr, 0xa046, 0, 0, nullptr, 0},
     {RTYPE_GroupBox, 34400, {6, 70, 318, 30}, L"", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_GroupBox, 34401, {6, 70, 318, 188}, L"Element", nullptr, 0, 0, 0, nullptr, 0},
     {RTYPE_MLText, CONFORMCOMMANDS_ITEM_BorderText, {12, 82, 306, 170}, nullptr, nullptr, 0, 0, 0, nullptr, 0},

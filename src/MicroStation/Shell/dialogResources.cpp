@@ -67,14 +67,14 @@ static const DialogItemRsc styleRangeItems[] = {
 };
 
 static const DialogItemRsc levelMapItems[] = {
-    {RTYPE_ListBox, LEVELMAP_ITEM_List, {6, 6, 248, 96}, L"Levels", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, LEVELMAP_ITEM_List, {6, 6, 248, 96}, L"Levels", nullptr, 0xa049, 0, 0, nullptr, 0},
     {RTYPE_Text, LEVELMAP_ITEM_Text, {6, 108, 248, 12}, L"Levels:", PK "cLevelMap", 0, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
 
 /* the lists read their choice back into the growing texts themselves */
 static const DialogItemRsc levelNameItems[] = {
-    {RTYPE_ListBox, LEVELNAMES_ITEM_List, {6, 6, 248, 114}, L"Levels", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ListBox, LEVELNAMES_ITEM_List, {6, 6, 248, 114}, L"Levels", nullptr, 0xa072, 0, 0, nullptr, 0},
     PICKER_BUTTONS(126),
 };
 

@@ -32,6 +32,7 @@
 #include "loginDialog.h"
 #include "mainHooks.h"
 #include "toolsToolbox.h"
+#include "toolsDialog.h"
 #include "userManager.h"
 #include "mainSettings.h"
 #include "mainStartup.h"
@@ -187,6 +188,10 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
     /* the utility's ZRT module */
     {ZRTDRAFT_HOOK_ToolSettings, reinterpret_cast<PFDialogHook>(zrtDraftHooks_toolSettings)},
+    {TOOLSDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(toolsDialog_itemHook)},
+    {TOOLSTOOLBOX_HOOK_LevelNames, reinterpret_cast<PFDialogHook>(toolsToolbox_levelNamesHook)},
+    {TOOLSTOOLBOX_HOOK_LevelMask, reinterpret_cast<PFDialogHook>(toolsToolbox_levelMaskHook)},
+    {TOOLSTOOLBOX_HOOK_FindButtons, reinterpret_cast<PFDialogHook>(toolsToolbox_findButtonsHook)},
 };
 
 int mainHooks_publishHooks()

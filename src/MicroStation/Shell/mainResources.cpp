@@ -41,6 +41,7 @@
 #include "toolsToolbox.h"
 #include "zrtDraft.h"
 #include "draftText.h"
+#include "toolsDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -100,6 +101,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsToolbox_resources, toolsToolbox_resourceCount);
     add(zrtDraft_resources, zrtDraft_resourceCount);
     add(draftText_resources, draftText_resourceCount);
+    add(toolsDialog_resources, toolsDialog_resourceCount);
     return all;
 }
 

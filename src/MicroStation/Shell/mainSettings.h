@@ -72,6 +72,9 @@ struct DICTIONARY_SETTINGS_FEATURE_FIND
     char  cFeatureNameA[256], cFeatureDescriptionA[256], cFeatureGroupsA[256], cDisplayStringA[256];
     Int32 iCurrentFeatureCount, iTotalFeatureCount;
     bool  biExpanded;
+    /* run time: the dialog the find tool was started from and the one before it */
+    struct MSDialog* pStartDialog;
+    struct MSDialog* pPreviousStartDialog;
 };
 
 struct DICTIONARY_SETTINGS_FEATURE_KEYIN
@@ -918,13 +921,15 @@ struct DICTIONARY_SETTINGS_PICKERS
     char         cWeightRangesA[512];
     Int32        iWeightMode;
     char         cStyleRangesA[512];
-    Int32        iStyleMode;
+    Int32        iStyleMode;           /* the level whose model's styles the list shows; 0 none */
     MSWChar      cLevelMap[512];
     Int32        iLevelMapMode;
     MSWChar*     pLevelNames;          /* growing, ','-separated */
     UInt8        levelListOptions[4];  /* names form, then three flags of the level list */
     Int32        iLevelsSelected, iLevelsTotal;
     DgnModelRefP pLevelModel;
+    Int32        iLevelFirstSelected;  /* the level list's first selected row, -1 none */
+    BitMaskP     pLevelMask;           /* the level map's display mask while it is open */
     MSWChar*     pFeatureTables;       /* growing, ','-separated */
     Int32        iTableStoreKind;      /* 1 a discipline folder, else a database */
     MSWChar      cTableStore[512];     /* the folder or the database */

@@ -128,7 +128,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_LOG_FIELDS(X, R) X(R, cLogFileW) X(R, cLogDirW) X(R, iDebugLevel) X(R, ulMaxSize) \
     X(R, pMessageLog)
 #define DICTIONARY_SETTINGS_FEATURE_FIND_FIELDS(X, R) X(R, cFeatureNameA) X(R, cFeatureDescriptionA) \
-    X(R, cFeatureGroupsA) X(R, cDisplayStringA) X(R, iCurrentFeatureCount) X(R, iTotalFeatureCount) X(R, biExpanded)
+    X(R, cFeatureGroupsA) X(R, cDisplayStringA) X(R, iCurrentFeatureCount) X(R, iTotalFeatureCount) X(R, biExpanded) \
+    X(R, pStartDialog) X(R, pPreviousStartDialog)
 #define DICTIONARY_SETTINGS_FEATURE_KEYIN_FIELDS(X, R) X(R, bGetCoords) X(R, iKeyinTools) X(R, iPlacement) \
     X(R, dAtLine)
 #define DICTIONARY_SETTINGS_FEATURE_SCANTYPE_FIELDS(X, R) X(R, iAllowRanges)
@@ -364,7 +365,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
     X(R, cLabels) X(R, cHelpFile)
 #define DICTIONARY_SETTINGS_PICKERS_FIELDS(X, R) X(R, cColourRangesA) X(R, iColourMode) X(R, cWeightRangesA) \
     X(R, iWeightMode) X(R, cStyleRangesA) X(R, iStyleMode) X(R, cLevelMap) X(R, iLevelMapMode) X(R, pLevelNames) \
-    X(R, levelListOptions) X(R, iLevelsSelected) X(R, iLevelsTotal) X(R, pLevelModel) X(R, pFeatureTables) \
+    X(R, levelListOptions) X(R, iLevelsSelected) X(R, iLevelsTotal) X(R, pLevelModel) X(R, iLevelFirstSelected) \
+    X(R, pLevelMask) X(R, pFeatureTables) \
     X(R, iTableStoreKind) X(R, cTableStore) X(R, cTableDiscipline) X(R, cTableTitle)
 #define DICTIONARY_SETTINGS_DIALOG_FIELDS(X, R) X(R, feature) X(R, ftm) X(R, tools) X(R, fte) X(R, conform) \
     X(R, report) X(R, batchProcess) X(R, viewReport) X(R, draft) X(R, exportDialog) X(R, importDialog) X(R, install) \

@@ -346,6 +346,7 @@ static void setPerRunValues()
 
     DICTIONARY_SETTINGS_DIALOG& dialog = gSettings.dialog;
     dialog.pLastToolDialog = nullptr;
+    dialog.feature.find.pStartDialog = dialog.feature.find.pPreviousStartDialog = nullptr;
     dialog.tools.pToolsDialog = nullptr;
     dialog.feature.pStringList = nullptr;
     dialog.feature.pWorkingList = nullptr;

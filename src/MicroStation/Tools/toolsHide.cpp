@@ -12,6 +12,7 @@
 #include "mdlView.h"
 #include "qxDialogMsgBox.h"
 #include "scan.h"
+#include "toolsDialog.h"
 #include "toolsDisplay.h"
 #include "toolsSelect.h"
 #include "toolsToolbox.h"
@@ -28,22 +29,40 @@ static int clearNotFound(QXLIB_SYMBOLOGYFEATURE* feature, void*)
     return 0;
 }
 
+/* Whether the Tools dialog or the editor or a Drafting dialog shows a feature list. */
+static bool anyFeatureList()
+{
+    return toolsDialog_getListBoxP() || dialog_getFTEorDraftListBox(nullptr);
+}
+
+/* The Tools dialog's list and its hide toggle, which a key-in may have changed. */
+static void refreshToolsDialog()
+{
+    if (MSDialog* db = toolsDialog_getDialogP())
+    {
+        toolsDialog_refreshListBox();
+        mdlDialog_itemsSynch(db);
+    }
+}
+
 int toolsHide_unusedOff()
 {
     gSettings.dialog.tools.display.HideUnusedFeatures = 0;
-    if (!dialog_getFTEorDraftListBox(nullptr))
+    if (!anyFeatureList())
         return QX_SUCCESS;
     featureTable_modifyFeatureList(gSettings.featureForest, clearNotFound, nullptr);
+    refreshToolsDialog();
     return dialog_refreshAllFeatureListBoxes();
 }
 
 int toolsHide_unusedOn()
 {
     gSettings.dialog.tools.display.HideUnusedFeatures = 1;
-    if (!dialog_getFTEorDraftListBox(nullptr))
+    if (!anyFeatureList())
         return QX_SUCCESS;
     featureTable_modifyFeatureList(gSettings.featureForest, clearNotFound, nullptr);
     featureTable_modifyFeatureList(gSettings.featureForest, featureFunc_checkNotFound, nullptr);
+    refreshToolsDialog();
     dialog_refreshAllFeatureListBoxes();
     return QX_SUCCESS;
 }

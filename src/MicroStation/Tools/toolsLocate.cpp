@@ -38,6 +38,7 @@
 #include "qxTChar.h"
 #include "toolsServices.h"
 #include "toolsSuggestFeature.h"
+#include "toolsToolbox.h"
 #include "viewRep.h"
 #include "watermark.h"
 #include "watermarkRead.h"
@@ -287,6 +288,7 @@ void toolsLocate_featureFromElement(QXLIB_SYMBOLOGYFEATURE* out, QXLIB_ELEMENTSY
 
 int toolsLocate_locate()
 {
+    toolsFind_dropInvalidDialogs();
     conform_stop(false);
     locateFunc = toolsLocate_matchElement;
     int         slot = DIALOGLIST_OWNER_NONE;
@@ -333,6 +335,7 @@ int toolsLocate_locate()
 
 int toolsLocate_identify()
 {
+    toolsFind_dropInvalidDialogs();
     if (!dialog_getFTEorDraftListBox(nullptr))
     {
         noListBox();
@@ -349,6 +352,7 @@ int toolsLocate_identify()
 
 int toolsLocate_add()
 {
+    toolsFind_dropInvalidDialogs();
     locateMode() = TOOLSLOCATE_MODE_Add;
     locateQueueCommand(TOOLSLOCATE_CMD_Locate);
     return 0;
@@ -356,6 +360,7 @@ int toolsLocate_add()
 
 int toolsLocate_find()
 {
+    toolsFind_dropInvalidDialogs();
     locateMode() = TOOLSLOCATE_MODE_Find;
     conform_stop(false);
     synchToolSettings();
@@ -523,6 +528,7 @@ ToolsLocateFunc toolsLocate_getLocateFuncP()
 
 bool toolsLocate_selectOneElm(ToolsLocateOneElmFunc callback, void* settings, int promptNumber)
 {
+    toolsFind_dropInvalidDialogs();
     oneElmCallback = callback;
     oneElmSettings = settings;
     mdlState_startModifyCommand(nullptr, readOneElementAccept, nullptr, nullptr, nullptr, 8, promptNumber, false, 1);

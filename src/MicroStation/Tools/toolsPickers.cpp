@@ -1,13 +1,19 @@
-/* The list hooks of the feature-table picker and the colour, weight and style range pickers. */
+/* The list hooks of the feature-table picker, the level pickers and the colour, weight and
+   style range pickers. */
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <string>
+#include <vector>
 #include "dialogResources.h"
 #include "fDict.h"
 #include "ftm.h"
 #include "mainSettings.h"
+#include "mdlListModel.h"
+#include "mdlModelRef.h"
+#include "qxLevel.h"
 #include "mdlStringList.h"
 #include "qxStringDynamic.h"
 #include "qxStringFixed.h"
@@ -228,6 +234,248 @@ void numbersHook(DialogItemMessage* message, int high, char (&ranges)[N], bool* 
         message->msgUnderstood = false;
 }
 
+/* ---- level lists ----
+   Both level lists store their choice back only when the rows selected differ from those
+   shown at first (or at the last synchronisation), so names no row holds (patterns such as
+   "Wall*") survive a dialog the user did not change. */
+
+std::vector<bool> sLevelRowsShown, sLevelMapRowsShown;
+
+const MSWChar* levelRowName(ListModel* rows, int row)
+{
+    return mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, row), 0));
+}
+
+std::vector<bool> selectedRows(RawItemHdr* listBox)
+{
+    ListModel*        rows = mdlDialog_listBoxGetListModelP(listBox);
+    std::vector<bool> out(rows ? size_t(mdlListModel_getRowCount(rows)) : 0);
+    for (size_t row = 0; row < out.size(); ++row)
+        out[row] = mdlDialog_listBoxCellIsSelected(listBox, int(row), 0);
+    return out;
+}
+
+void dropLevelRows(RawItemHdr* listBox)
+{
+    if (ListModel* rows = mdlDialog_listBoxGetListModelP(listBox))
+    {
+        mdlDialog_listBoxSetListModelP(listBox, nullptr, 1);
+        mdlListModel_destroy(rows, true);
+    }
+}
+
+/* the counts the caller of the level picker gets back */
+void countLevels(const std::vector<bool>& selected)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    picker.iLevelsTotal = Int32(selected.size());
+    picker.iLevelsSelected = 0;
+    picker.iLevelFirstSelected = -1;
+    for (size_t row = 0; row < selected.size(); ++row)
+        if (selected[row])
+        {
+            if (picker.iLevelFirstSelected < 0)
+                picker.iLevelFirstSelected = Int32(row);
+            ++picker.iLevelsSelected;
+        }
+}
+
+DgnModelRefP levelPickerModel()
+{
+    DgnModelRefP model = gSettings.dialog.pickers.pLevelModel;
+    return model ? model : mdlModelRef_getActive();
+}
+
+void fillLevelNames(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    const UInt8* options = picker.levelListOptions;
+    int          count = 0;
+    ListModel*   rows = qxLevel_createLevelList(levelPickerModel(), 4, options[1] != 0, options[2] != 0,
+                                                options[3] != 0, &count);
+    if (!rows)
+        return;
+    mdlDialog_listBoxSetListModelP(listBox, rows, 4);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+    const std::wstring chosen = picker.pLevelNames ? picker.pLevelNames : L"";
+    bool               scrolled = false;
+    for (int row = 0; row < mdlListModel_getRowCount(rows); ++row)
+    {
+        const MSWChar* name = levelRowName(rows, row);
+        if (!name || !inCommaList(chosen, name))
+            continue;
+        mdlDialog_listBoxSelectCells(listBox, row, row, 0, 0, true, false);
+        if (!scrolled)
+            mdlDialog_listBoxSetTopRow(listBox, row);
+        scrolled = true;
+    }
+    sLevelRowsShown = selectedRows(listBox);
+    countLevels(sLevelRowsShown);
+}
+
+void storeLevelNames(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    const std::vector<bool>      selected = selectedRows(listBox);
+    countLevels(selected);
+    if (selected != sLevelRowsShown)
+    {
+        ListModel* rows = mdlDialog_listBoxGetListModelP(listBox);
+        qxStringDynamic_freeW(&picker.pLevelNames);
+        qxStringDynamic_addW(&picker.pLevelNames, L"");
+        bool first = true;
+        for (size_t row = 0; row < selected.size(); ++row)
+            if (const MSWChar* name = selected[row] ? levelRowName(rows, int(row)) : nullptr)
+            {
+                if (!first)
+                    qxStringDynamic_addW(&picker.pLevelNames, L",");
+                qxStringDynamic_addW(&picker.pLevelNames, name);
+                first = false;
+            }
+    }
+    dropLevelRows(listBox);
+}
+
+/* The level map's rows: one per level of the active model, each selected by the mask bit of
+   its id (bit id - 1). */
+void showLevelMask(RawItemHdr* listBox, DgnModelRefP model, BitMask* mask)
+{
+    ListModel* rows = mdlDialog_listBoxGetListModelP(listBox);
+    for (int row = 0; rows && row < mdlListModel_getRowCount(rows); ++row)
+    {
+        unsigned id = 0;
+        const MSWChar* name = levelRowName(rows, row);
+        const bool on = name && qxLevel_getIdFromNameExt(&id, name, model, nullptr, false, false) == QX_SUCCESS &&
+                        id > 0 && mdlBitMask_testBit(mask, id - 1);
+        mdlDialog_listBoxSelectCells(listBox, row, row, 0, 0, on, false);
+    }
+    sLevelMapRowsShown = selectedRows(listBox);
+}
+
+/* The stored names applied to the mask (a name list replaces its bits). */
+void applyLevelMap(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    DgnModelRefP                 model = mdlModelRef_getActive();
+    if (!picker.pLevelMask || !model)
+        return;
+    qxLevel_buildIDMaskFromNames(picker.cLevelMap, picker.pLevelMask, model, QXSTRING_WILDCARD_Extended);
+    showLevelMask(listBox, model, picker.pLevelMask);
+}
+
+void createLevelMap(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    DgnModelRefP                 model = mdlModelRef_getActive();
+    if (picker.pLevelMask)
+        mdlBitMask_free(&picker.pLevelMask);
+    if (!model)
+        return;
+    BitMaskCP display = mdlLevelTable_getDisplayMask(model);
+    if ((display ? mdlBitMask_clone(&picker.pLevelMask, display) : mdlBitMask_create(&picker.pLevelMask, false)) !=
+            SUCCESS ||
+        !picker.pLevelMask)
+        return;
+    LevelId highest = 0;
+    if (mdlLevel_getHighestLevelId(&highest, model) == SUCCESS)
+        mdlBitMask_ensureCapacity(picker.pLevelMask, UInt32(highest) + 1);
+    int        count = 0;
+    ListModel* rows = qxLevel_createLevelList(model, 1, false, false, false, &count);
+    if (!rows)
+        return;
+    mdlDialog_listBoxSetListModelP(listBox, rows, 1);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+    applyLevelMap(listBox);
+}
+
+void storeLevelMap(RawItemHdr* listBox)
+{
+    DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
+    DgnModelRefP                 model = mdlModelRef_getActive();
+    const std::vector<bool>      selected = selectedRows(listBox);
+    if (picker.pLevelMask && model && selected != sLevelMapRowsShown)
+    {
+        ListModel* rows = mdlDialog_listBoxGetListModelP(listBox);
+        for (size_t row = 0; row < selected.size(); ++row)
+        {
+            unsigned id = 0;
+            const MSWChar* name = levelRowName(rows, int(row));
+            if (name && qxLevel_getIdFromNameExt(&id, name, model, nullptr, false, false) == QX_SUCCESS && id > 0)
+                mdlBitMask_setBit(picker.pLevelMask, id - 1, selected[row]);
+        }
+        wchar_t* names = nullptr;
+        qxLevel_buildNamesFromIDMask(&names, picker.pLevelMask, model, picker.levelListOptions[0] != 0);
+        std::swprintf(picker.cLevelMap, std::size(picker.cLevelMap), L"%ls", names ? names : L"");
+        qxStringDynamic_freeW(&names);
+    }
+    if (picker.pLevelMask)
+        mdlBitMask_free(&picker.pLevelMask);
+    dropLevelRows(listBox);
+}
+
+/* ---- the style list ---- */
+
+constexpr int kHighestStandardStyle = 7;
+
+/* The model whose file holds the stored level, else the active one. */
+DgnModelRefP styleListModel()
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    DgnModelRefP holder = nullptr;
+    /* the caller's mode is the level's id */
+    const Int32 level = gSettings.dialog.pickers.iStyleMode;
+    if (level > 0 && active &&
+        qxLevel_getModelRefFromLevelId(unsigned(level), active, &holder, true, true) == QX_SUCCESS && holder)
+        return holder;
+    return active;
+}
+
+long styleRowNumber(ListModel* rows, int row)
+{
+    long number = -1;
+    mdlListCell_getLongValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(rows, row), 0), &number);
+    return number;
+}
+
+/* The host's style rows of that model: the standard styles, then the file's named ones;
+   the stored ranges select standard rows. */
+void fillStyles(RawItemHdr* listBox)
+{
+    ListModel* rows = mdlListModel_create(1);
+    if (!rows)
+        return;
+    if (mdlLevelList_populateListModel(rows, styleListModel(), LEVELLIST_LINESTYLES, 0, 0) != SUCCESS)
+    {
+        mdlListModel_destroy(rows, true);
+        return;
+    }
+    mdlDialog_listBoxSetListModelP(listBox, rows, 1);
+    mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
+    const char* ranges = gSettings.dialog.pickers.cStyleRangesA;
+    for (int row = 0; row < mdlListModel_getRowCount(rows); ++row)
+    {
+        const long number = styleRowNumber(rows, row);
+        if (number >= 0 && number <= kHighestStandardStyle && inRanges(ranges, int(number)))
+            mdlDialog_listBoxSelectCells(listBox, row, row, 0, 0, true, false);
+    }
+}
+
+/* The selected standard styles as merged ranges over 0 to 7. */
+void storeStyles(RawItemHdr* listBox)
+{
+    char(&ranges)[sizeof gSettings.dialog.pickers.cStyleRangesA] = gSettings.dialog.pickers.cStyleRangesA;
+    ListModel*  rows = mdlDialog_listBoxGetListModelP(listBox);
+    std::string list;
+    for (int row = 0; rows && row < mdlListModel_getRowCount(rows); ++row)
+    {
+        const long number = styleRowNumber(rows, row);
+        if (number >= 0 && number <= kHighestStandardStyle && mdlDialog_listBoxCellIsSelected(listBox, row, 0))
+            list += (list.empty() ? "" : ",") + std::to_string(number);
+    }
+    std::snprintf(ranges, sizeof ranges, "%s", list.c_str());
+    qxStringFixed_listFormatAlphaNumericRangeA(ranges, 0, kHighestStandardStyle, true, false, int(sizeof ranges));
+}
+
 } // namespace
 
 void toolsToolbox_featureTablesHook(DialogItemMessage* message)
@@ -272,5 +520,58 @@ void toolsToolbox_weightRangesHook(DialogItemMessage* message)
 
 void toolsToolbox_styleRangesHook(DialogItemMessage* message)
 {
-    numbersHook(message, 7, gSettings.dialog.pickers.cStyleRangesA, &sStylesChanged);
+    RawItemHdr* listBox = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    message->msgUnderstood = true;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        sStylesChanged = false;
+        fillStyles(listBox);
+        break;
+    case DITEM_MESSAGE_STATECHANGED:
+        sStylesChanged = true;
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        if (sStylesChanged)
+            storeStyles(listBox);
+        dropLevelRows(listBox);
+        break;
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
+}
+
+void toolsToolbox_levelNamesHook(DialogItemMessage* message)
+{
+    RawItemHdr* listBox = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    message->msgUnderstood = true;
+    if (message->messageType == DITEM_MESSAGE_CREATE)
+        fillLevelNames(listBox);
+    else if (message->messageType == DITEM_MESSAGE_DESTROY)
+        storeLevelNames(listBox);
+    else
+        message->msgUnderstood = false;
+}
+
+void toolsToolbox_levelMaskHook(DialogItemMessage* message)
+{
+    RawItemHdr* listBox = message->dialogItemP ? message->dialogItemP->rawItemP : nullptr;
+    message->msgUnderstood = true;
+    switch (message->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        createLevelMap(listBox);
+        break;
+    case DITEM_MESSAGE_SYNCHRONIZE:
+        /* the stored names were set from outside (the view's levels) */
+        applyLevelMap(listBox);
+        break;
+    case DITEM_MESSAGE_DESTROY:
+        storeLevelMap(listBox);
+        break;
+    default:
+        message->msgUnderstood = false;
+        break;
+    }
 }

@@ -291,6 +291,7 @@ void findToolDataPoint(DPoint3d*, int) {}
 
 void findSelected(bool first)
 {
+    toolsFind_dropInvalidDialogs();
     const DICTIONARY_SETTINGS_CONFIG&  config = gSettings.config;
     const DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
     if (first)
@@ -574,7 +575,10 @@ void cmd_quillmarsh_tools_hideunused_on(const MSWChar*)
 
 void cmd_quillmarsh_dialog_tools(const MSWChar*)
 {
-    qxDialog_open(TOOLSDIALOG_ID);
+    if (MSDialog* db = toolsDialog_getDialogP())
+        mdlWindow_toFront(db);
+    else
+        qxDialog_open(TOOLSDIALOG_ID);
 }
 
 void cmd_quillmarsh_tools_dialogstofront(const MSWChar*)
@@ -584,14 +588,34 @@ void cmd_quillmarsh_tools_dialogstofront(const MSWChar*)
 
 /* ---- the find tool ---- */
 
+void toolsFind_dropInvalidDialogs()
+{
+    DICTIONARY_SETTINGS_FEATURE_FIND& find = gSettings.dialog.feature.find;
+    for (MSDialog** remembered : {&find.pStartDialog, &find.pPreviousStartDialog, &gSettings.dialog.pLastToolDialog})
+        if (*remembered && !mdlWindow_isValid(*remembered))
+            *remembered = nullptr;
+}
+
 int toolsFind_initialise()
 {
     showSingleClickHelp();
+    toolsFind_dropInvalidDialogs();
     MSDialog*   viewReport = nullptr;
     RawItemHdr* reportList = nullptr;
     ListModel*  reportModel = nullptr;
-    if (dialog_getFTEorDraftListBox(nullptr) ||
-        viewRep_getDialogItems(&viewReport, &reportList, &reportModel) == QX_SUCCESS)
+    RawItemHdr* featureList = dialog_getFTEorDraftListBox(nullptr);
+    const bool  haveReport = viewRep_getDialogItems(&viewReport, &reportList, &reportModel) == QX_SUCCESS;
+
+    DICTIONARY_SETTINGS_FEATURE_FIND& find = gSettings.dialog.feature.find;
+    MSDialog* from = gSettings.dialog.pLastToolDialog;
+    if (!from)
+        from = featureList ? featureList->ownerDialogP : haveReport ? viewReport : nullptr;
+    if (from && from != find.pStartDialog)
+    {
+        find.pPreviousStartDialog = find.pStartDialog;
+        find.pStartDialog = from;
+    }
+    if (featureList || haveReport)
         mdlState_startPrimitive(findToolDataPoint, findToolReset, 0, 0);
     else
         findToolReset();
@@ -632,6 +656,24 @@ void toolsFind_layout()
     qxDialog_itemVisible(db, TOOLSTOOLBOX_ITEM_FindExpanded, RTYPE_GroupBox, expanded);
     qxDialog_itemVisible(db, TOOLSTOOLBOX_ITEM_FindShrunk, RTYPE_GroupBox, !expanded);
     mdlDialog_itemsSynch(db);
+}
+
+void toolsToolbox_findButtonsHook(DialogItemMessage* message)
+{
+    DialogItem* item = message->dialogItemP;
+    message->msgUnderstood = message->messageType == DITEM_MESSAGE_CREATE;
+    if (!message->msgUnderstood || !item || item->type != RTYPE_PushButton)
+        return;
+    /* the buttons share their id: the ones made before this one give its place */
+    int place = 0;
+    for (int index = 0; index < item->itemIndex; ++index)
+        if (DialogItem* before = mdlDialog_itemGetByIndex(message->db, index))
+            if (before->type == RTYPE_PushButton && before->id == item->id)
+                ++place;
+    const UInt64 commands[] = {TOOLSTOOLBOX_CMD_BorderFirst, TOOLSTOOLBOX_CMD_BorderPrevious,
+                               TOOLSTOOLBOX_CMD_BorderNext, TOOLSTOOLBOX_CMD_BorderLast};
+    if (place < int(sizeof commands / sizeof commands[0]))
+        mdlDialog_pushButtonSetInfo(item->rawItemP, commands[place], 0, false);
 }
 
 void cmd_quillmarsh_tools_find_expand(const MSWChar*)

@@ -14,6 +14,9 @@
 #define TOOLSTOOLBOX_HOOK_ColourRanges  0xa073
 #define TOOLSTOOLBOX_HOOK_WeightRanges  0xa074
 #define TOOLSTOOLBOX_HOOK_StyleRanges   0xa075
+#define TOOLSTOOLBOX_HOOK_LevelNames    0xa072
+#define TOOLSTOOLBOX_HOOK_LevelMask     0xa049
+#define TOOLSTOOLBOX_HOOK_FindButtons   0xa046
 
 /* Find dialog items: the navigation buttons (first, previous, next, last share the id),
    the panels of the expanded and the shrunk form, and its size in dialog units. */
@@ -31,6 +34,12 @@
 #define TOOLSTOOLBOX_ITEM_PatternLevel 37177
 #define TOOLSTOOLBOX_ITEM_PatternResult 40424
 #define TOOLSTOOLBOX_ITEMLIST_PatternTester 37177
+
+/* The border-sheet key-ins the Find dialog's navigation buttons send, in their order. */
+#define TOOLSTOOLBOX_CMD_BorderFirst    0x03111E0100000000ULL
+#define TOOLSTOOLBOX_CMD_BorderNext     0x03111E0200000000ULL
+#define TOOLSTOOLBOX_CMD_BorderPrevious 0x03111E0300000000ULL
+#define TOOLSTOOLBOX_CMD_BorderLast     0x03111E0400000000ULL
 
 /* The display tool's end key-in, queued in front by its dialog's closing with "1". */
 #define TOOLSTOOLBOX_CMD_DisplayEnd 0x0311040000000000ULL
@@ -55,9 +64,15 @@ int toolsDisplay_checkForPellowin(bool switchOff);
    (0 to 3 the product's wildcards, 4 and 5 regular expressions, case-sensitive). */
 void tools_matchRegex();
 
-/* The find tool: the single-click help; with a feature list or the View Report dialog a
-   tool whose reset stops conform checking, else that stop at once. 0. */
+/* The find tool: the single-click help; the dialog it starts from remembered (the last
+   tool's dialog, else the one of the editor's or a Drafting list, else the View Report
+   dialog), the one before kept as its previous value; with a feature list or the View
+   Report dialog a tool whose reset stops conform checking, else that stop at once. 0. */
 int toolsFind_initialise();
+/* Forgets the remembered find dialogs (and the last tool's dialog) that are no longer
+   windows, so a dialog opened later at the same place is not taken for them. Every tool
+   start calls it. */
+void toolsFind_dropInvalidDialogs();
 
 /* Lays the Find dialog out: navigation buttons by the sheet index, size and panels by
    biExpanded. Nothing without the dialog. */
@@ -66,17 +81,29 @@ void toolsFind_layout();
 /* Hooks. */
 void toolsToolbox_displayDialogHook(DialogMessage* message);
 void toolsToolbox_patternLevelHook(DialogItemMessage* message);
+/* The Find dialog's navigation buttons (first, previous, next, last, one id): each gets
+   its border-sheet key-in when made. */
+void toolsToolbox_findButtonsHook(DialogItemMessage* message);
 /* The feature-table picker's list: filled from the store with the remembered tables
    selected and, for a user who cannot edit the standard but has locked tables, only those
    enabled; its selection goes back as a comma list; a double click presses OK. */
 void toolsToolbox_featureTablesHook(DialogItemMessage* message);
-/* The range pickers' lists: one row a number (colours 0 to 256, weights 0 to 31, styles 0
-   to 7), the rows
+/* The range pickers' lists: one row a number (colours 0 to 256, weights 0 to 31), the rows
    of the stored ranges selected; the selection goes back as merged ranges once the user
-   changed it. The style rows are the standard styles 0 to 7. */
+   changed it. The style list holds the host's styles of the model whose file holds the
+   stored level (else the active model): the standard styles 0 to 7, which the ranges
+   cover, then the file's named styles. */
 void toolsToolbox_colourRangesHook(DialogItemMessage* message);
 void toolsToolbox_weightRangesHook(DialogItemMessage* message);
 void toolsToolbox_styleRangesHook(DialogItemMessage* message);
+/* The level picker's list: the levels of the picker's model (four columns, the stored
+   options' library, references and used-mark flags), the rows of the stored names selected;
+   the chosen names go back as a comma list with the selected count, total and first row. */
+void toolsToolbox_levelNamesHook(DialogItemMessage* message);
+/* The level map's list: a copy of the active model's level display mask with the stored
+   names applied (wildcard level 3), one row a level; on closing the mask goes back into
+   the stored names. */
+void toolsToolbox_levelMaskHook(DialogItemMessage* message);
 
 /* Key-ins. */
 void cmd_quillmarsh_dialog_tools(const MSWChar* unparsed);
