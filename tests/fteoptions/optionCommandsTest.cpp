@@ -21,6 +21,7 @@
 #include "host/testingTool.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
+#include "mdlLevel.h"
 #include "mdlCell.h"
 #include "mdlDialog.h"
 #include "mdlDimStyle.h"
@@ -307,6 +308,30 @@ TEST_F(OptionCommands, RangePickersEditTheirRangeInPlace)
         const QXLIB_SYMBOLOGYDIALOG out = withChangeCriteria(start, [command] { command(nullptr); });
         EXPECT_EQ("3", shown) << "the picker starts from the feature's range";
         EXPECT_STREQ(c.stored, out.*c.field);
+    }
+}
+
+TEST_F(OptionCommands, RangePickersAreToldTheWorkingLevel)
+{
+    LevelId wall = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"WALL", 40, &wall));
+    struct Case
+    {
+        const char* level;
+        Int32       expected;
+    };
+    for (const Case c : {Case{"WALL", Int32(wall)}, Case{"NOSUCH", 0}})
+    {
+        SCOPED_TRACE(c.level);
+        QXLIB_SYMBOLOGYDIALOG start{};
+        std::strcpy(start.required.cLevelNameA, c.level);
+        Int32 told = -1;
+        hostTesting::pushModalStep(DIALOGID_StyleRanges, [&](MSDialog*) {
+            told = gSettings.dialog.pickers.iStyleMode;
+            hostTesting::closeDialog(DIALOGID_StyleRanges, ACTIONBUTTON_CANCEL);
+        });
+        withChangeCriteria(start, [] { fte_pickStyleRanges(nullptr); });
+        EXPECT_EQ(c.expected, told);
     }
 }
 

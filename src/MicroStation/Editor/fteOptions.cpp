@@ -145,7 +145,8 @@ static unsigned foptsWorkingLevelId()
 {
     const std::wstring level = foptsField(symbologyDialog.required.cLevelNameA);
     unsigned           id = 0;
-    if (level.empty() || !qxLevel_getIdFromNameExt(&id, level.c_str(), foptsModel(), nullptr, false, false))
+    if (level.empty() ||
+        qxLevel_getIdFromNameExt(&id, level.c_str(), foptsModel(), nullptr, false, false) != QX_SUCCESS)
         return 0;
     return id;
 }
