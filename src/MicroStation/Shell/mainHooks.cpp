@@ -158,6 +158,7 @@ static const DialogHookInfo s_hooks[] = {
     {FTEHOOKS_HOOK_StateChanged, reinterpret_cast<PFDialogHook>(fteHooks_stateChanged)},
     {FTEHOOKS_HOOK_SetDialog, reinterpret_cast<PFDialogHook>(fteHooks_setDialog)},
     {FTEHOOKS_HOOK_TextStyleAdvanced, reinterpret_cast<PFDialogHook>(fteHooks_textStyleAdvanced)},
+    {FTEHOOKS_HOOK_Items, reinterpret_cast<PFDialogHook>(fteHooks_items)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
