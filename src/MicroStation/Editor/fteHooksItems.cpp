@@ -59,8 +59,8 @@ constexpr Int32 kDlgText = FTEDIALOG_OPTS_Text, kDlgNote = FTEDIALOG_OPTS_Note,
 /* run state, never saved: the hatch spacing and angle locks */
 UInt8 s_hatchSpacingLock = 0, s_hatchAngleLock = 0;
 
-QXLIB_SYMBOLOGYDIALOG&  wc() { return symbologyDialog; }
-QXLIB_ELEMENTSYMBOLOGY& req() { return symbologyDialog.required; }
+QXLIB_SYMBOLOGYDIALOG&  itemsWorking() { return symbologyDialog; }
+QXLIB_ELEMENTSYMBOLOGY& itemsRequired() { return symbologyDialog.required; }
 
 bool itemsNear(double a, double b) { return std::fabs(a - b) < 0.001; }
 
@@ -175,10 +175,10 @@ void itemsCreateLock(DialogItemMessage* m, Int32 id)
             gSettings.dialog.draft.byRanges.iScaleLock = 1;
         break;
     case kLockSpacing:
-        s_hatchSpacingLock = itemsNear(req().dHatchSpacing, req().dHatchSpacing2);
+        s_hatchSpacingLock = itemsNear(itemsRequired().dHatchSpacing, itemsRequired().dHatchSpacing2);
         break;
     case kLockAngle:
-        s_hatchAngleLock = itemsNear(req().dHatchAngle2, req().dHatchAngle + 90.0);
+        s_hatchAngleLock = itemsNear(itemsRequired().dHatchAngle2, itemsRequired().dHatchAngle + 90.0);
         break;
     default:
         break;
@@ -192,7 +192,7 @@ struct LockState
 
 LockState itemsLockState(Int32 dialogId, Int32 id)
 {
-    const QXLIB_SYMBOLOGYCHECKS& c = wc().checks;
+    const QXLIB_SYMBOLOGYCHECKS& c = itemsWorking().checks;
     LockState s{false, false, c.biScaleLock != 0, id == kLockText || id == kLockCell || id == kLockPresets};
     switch (id)
     {
@@ -205,7 +205,7 @@ LockState itemsLockState(Int32 dialogId, Int32 id)
                                                       : gSettings.dialog.draft.byRanges.iScaleLock) != 0;
             s.proportional = itemsByRangesProportional(dialogId);
         }
-        else if (dialogId == kDlgDim || (dialogId == kDlgCriteria && wc().iType == QXFEATURE_TYPE_Dimension))
+        else if (dialogId == kDlgDim || (dialogId == kDlgCriteria && itemsWorking().iType == QXFEATURE_TYPE_Dimension))
             s.applies = c.iDimTextWidth && c.iDimTextHeight;
         else if (dialogId == kDlgText || dialogId == kDlgNote || dialogId == kDlgCriteria)
             s.applies = c.iTextWidth && c.iTextHeight;
@@ -255,9 +255,9 @@ void itemsCommitLock(MSDialog* db, Int32 dialogId)
 
 void itemsToggleTextLock(MSDialog* db, Int32 dialogId)
 {
-    const QXLIB_SYMBOLOGYCHECKS& c = wc().checks;
+    const QXLIB_SYMBOLOGYCHECKS& c = itemsWorking().checks;
     Int32& lock = gSettings.dialog.feature.iTextSizeLock;
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     if ((dialogId == kDlgText || dialogId == kDlgNote || dialogId == kDlgCriteria) && c.iTextWidth && c.iTextHeight &&
         !c.biScaleLock)
     {
@@ -303,13 +303,13 @@ void itemsToggleTextLock(MSDialog* db, Int32 dialogId)
 
 void itemsToggleCellLock(MSDialog* db, Int32 dialogId)
 {
-    if (wc().checks.biScaleLock)
+    if (itemsWorking().checks.biScaleLock)
         return;
     Int32& lock = gSettings.dialog.feature.iCellScaleLock;
     lock = !lock;
     if (!lock)
         return;
-    DPoint3d& s = req().scale;
+    DPoint3d& s = itemsRequired().scale;
     const double v = itemsFocused(db, RTYPE_Text, 36268) ? s.y : itemsFocused(db, RTYPE_Text, 36269) ? s.z : s.x;
     s.x = s.y = s.z = v;
     itemsCommitLock(db, dialogId);
@@ -317,7 +317,7 @@ void itemsToggleCellLock(MSDialog* db, Int32 dialogId)
 
 void itemsTogglePresetsLock(MSDialog* db)
 {
-    if (wc().checks.biScaleLock || !itemsPresetsAllowed())
+    if (itemsWorking().checks.biScaleLock || !itemsPresetsAllowed())
         return;
     Int32& lock = gSettings.dialog.feature.iCellScaleLock;
     lock = !lock;
@@ -347,7 +347,7 @@ double itemsNormalAngle(double degrees)
 void itemsToggleLock(DialogItemMessage* m, Int32 id)
 {
     MSDialog* db = m->db;
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     switch (id)
     {
     case kLockText:
@@ -418,7 +418,7 @@ void itemsActiveLength(double* value, int param)
 void itemsSizeInUors(Int32 id)
 {
     const double uors = itemsUors();
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     const bool lock = gSettings.dialog.feature.iTextSizeLock != 0;
     switch (id)
     {
@@ -485,11 +485,11 @@ constexpr const wchar_t* kCellScaleAdded = L"The current cell scale (%.3lf) is n
 
 void itemsTextRange(Int32 dialogId, Int32 id)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     const bool width = id == 36308;
     const bool dim = dialogId == kDlgDim || (!width && dialogId == kDlgNote);
-    char* range = width ? wc().cTextWidthRangeA : wc().cTextHeightRangeA;
-    const size_t size = width ? sizeof wc().cTextWidthRangeA : sizeof wc().cTextHeightRangeA;
+    char* range = width ? itemsWorking().cTextWidthRangeA : itemsWorking().cTextHeightRangeA;
+    const size_t size = width ? sizeof itemsWorking().cTextWidthRangeA : sizeof itemsWorking().cTextHeightRangeA;
     const double current = dim ? (width ? r.dDimTextWidth : r.dDimTextHeight) : (width ? r.dTextWidth : r.dTextHeight);
     itemsCompleteRange(range, size, current, dim ? kDimTextSizeAdded : kTextSizeAdded);
 }
@@ -497,16 +497,16 @@ void itemsTextRange(Int32 dialogId, Int32 id)
 void itemsScaleRange(Int32 id)
 {
     const int axis = id - 36609;
-    char* ranges[] = {wc().cCellXScaleRangeA, wc().cCellYScaleRangeA, wc().cCellZScaleRangeA};
-    const double values[] = {req().scale.x, req().scale.y, req().scale.z};
-    itemsCompleteRange(ranges[axis], sizeof wc().cCellXScaleRangeA, values[axis], kCellScaleAdded);
+    char* ranges[] = {itemsWorking().cCellXScaleRangeA, itemsWorking().cCellYScaleRangeA, itemsWorking().cCellZScaleRangeA};
+    const double values[] = {itemsRequired().scale.x, itemsRequired().scale.y, itemsRequired().scale.z};
+    itemsCompleteRange(ranges[axis], sizeof itemsWorking().cCellXScaleRangeA, values[axis], kCellScaleAdded);
 }
 
 /* ---- user data ---- */
 
 void itemsUserDataViews(MSDialog* db)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     const int length = r.iUserDataLength < 0 ? 0 : r.iUserDataLength > QXSYMB_USERDATA_MAX ? QXSYMB_USERDATA_MAX
                                                                                              : r.iUserDataLength;
     TChar hex[QXSYMB_USERDATA_MAX * 2 + 1];
@@ -526,7 +526,7 @@ void itemsUserDataViews(MSDialog* db)
 /* a 16-bit word of the current row into the bytes, low byte first */
 void itemsUserDataWord(MSDialog* db, int word, int value)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     const int row = itemsValue(db, RTYPE_SpinBox, 38662, 0);
     const int offset = row * 16 + word * 2;
     if (row < 0 || offset + 2 > QXSYMB_USERDATA_MAX)
@@ -539,7 +539,7 @@ void itemsUserDataWord(MSDialog* db, int word, int value)
 
 void itemsUserDataHex(MSDialog* db)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     TChar hex[QXSYMB_USERDATA_MAX * 2 + 1];
     qxTChar_frommbs(hex, gSettings.dialog.fte.props.cUserDataHexA, QXSYMB_USERDATA_MAX * 2);
     unsigned char bytes[QXSYMB_USERDATA_MAX + 1] = {};
@@ -556,7 +556,7 @@ void itemsUserDataHex(MSDialog* db)
 
 void itemsUserDataText(MSDialog* db)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = req();
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     const char* text = gSettings.dialog.fte.props.cUserDataAsciiA;
     const size_t length = strnlen(text, 255);
     std::memset(r.cUserData, 0, sizeof r.cUserData);
@@ -629,7 +629,7 @@ void itemsTypeChanged()
     if (!f)
         return;
     QXLIB_SYMBOLOGYDIALOG& d = f->dialog;
-    d.iType = wc().iType;
+    d.iType = itemsWorking().iType;
     if (d.iType == QXFEATURE_TYPE_Separator)
         std::strcpy(d.cNameA, " ");
     std::memset(d.checks.iElmTypes, 0, sizeof d.checks.iElmTypes);
@@ -647,9 +647,9 @@ void itemsKeyinChanged(MSDialog* db)
     qxData_wideToCp1252Field(stored, sizeof stored, text.c_str());
     featureKeyin_getDialogFromKeyin(&symbologyDialog, text.c_str(), gSettings.config.bCheckShapesAsLinear != 0, true,
                                     false, nullptr, nullptr);
-    if (std::strcmp(stored, wc().cKeyinA) == 0)
+    if (std::strcmp(stored, itemsWorking().cKeyinA) == 0)
         return;
-    std::memcpy(wc().cKeyinA, stored, sizeof stored);
+    std::memcpy(itemsWorking().cKeyinA, stored, sizeof stored);
     if (!itemsMultiSet(db))
         featureTable_commitChange(gSettings.featureForest);
 }
@@ -658,7 +658,7 @@ void itemsKeyinChanged(MSDialog* db)
 bool itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
 {
     MSDialog* db = m->db;
-    QXLIB_SYMBOLOGYDIALOG&  d = wc();
+    QXLIB_SYMBOLOGYDIALOG&  d = itemsWorking();
     QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
     QXLIB_ELEMENTSYMBOLOGY& r = d.required;
     const bool multiSet = itemsMultiSet(db);
@@ -958,7 +958,7 @@ void fteHooks_items(DialogItemMessage* message)
             itemsCreateLock(message, id);
         else if (id == 38664)
         {
-            const std::wstring count = std::to_wstring(req().iUserDataLength);
+            const std::wstring count = std::to_wstring(itemsRequired().iUserDataLength);
             mdlDialog_itemSetStringValue(message->db, message->itemIndex, count.c_str());
         }
         break;

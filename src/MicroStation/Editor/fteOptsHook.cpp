@@ -145,7 +145,7 @@ const wchar_t* const kTerminators[] = {L"arrow head", L"stroke", L"origin", L"do
 
 /* ---- value-chosen rows ---- */
 
-const QXLIB_SYMBOLOGYDIALOG& wc() { return symbologyDialog; }
+const QXLIB_SYMBOLOGYDIALOG& fteOptsWorking() { return symbologyDialog; }
 
 Hint chooseLineSpacing(MSDialog*)
 {
@@ -160,7 +160,7 @@ Hint chooseLineSpacing(MSDialog*)
         L"dialog.",
     };
     return fteOptsJoin(L"Defines how the line spacing is interpreted for the current feature. ",
-                       fteOptsPick(t, 4, wc().required.iLineSpacingType));
+                       fteOptsPick(t, 4, fteOptsWorking().required.iLineSpacingType));
 }
 
 Hint chooseUserDataMatch(MSDialog*)
@@ -176,7 +176,7 @@ Hint chooseUserDataMatch(MSDialog*)
         L"part of the value is defined.",
     };
     return fteOptsJoin(L"Defines the logical operation to use when performing a match on the user data contents. ",
-                       fteOptsPick(t, 4, wc().required.iUserDataMatchMode));
+                       fteOptsPick(t, 4, fteOptsWorking().required.iUserDataMatchMode));
 }
 
 Hint chooseCellScaleCheck(MSDialog*)
@@ -187,7 +187,7 @@ Hint chooseCellScaleCheck(MSDialog*)
         L"'Allow Either' means the cell scale may be either the defined scale or a multiple of the drawing scale.",
     };
     return fteOptsJoin(L"Defines whether to scale the cell by the active drawing scale or not, when checking. ",
-                       fteOptsPick(t, 3, wc().required.iCellScaleMode));
+                       fteOptsPick(t, 3, fteOptsWorking().required.iCellScaleMode));
 }
 
 Hint chooseCellScaleDraft(MSDialog*)
@@ -199,12 +199,12 @@ Hint chooseCellScaleDraft(MSDialog*)
     };
     return fteOptsJoin(
         L"Defines whether to scale the cell by the active drawing scale or not, when placed using the Drafting Menu. ",
-        fteOptsPick(t, 3, wc().required.iDraftScaleMode));
+        fteOptsPick(t, 3, fteOptsWorking().required.iDraftScaleMode));
 }
 
 Hint chooseCellTags(MSDialog*)
 {
-    switch (wc().biCellTagsRequired)
+    switch (fteOptsWorking().biCellTagsRequired)
     {
     case 1:
         return L"Defines whether the cell must have tags attached to it or not. If it must have tags, then a cell with "
@@ -229,14 +229,14 @@ Hint chooseTagTreatment(MSDialog*)
         L"discarded.",
     };
     return fteOptsJoin(L"Defines how to treat tag data on the cell in Conform. ",
-                       fteOptsPick(t, 3, (wc().required.iCellFlags >> 6) & 3));
+                       fteOptsPick(t, 3, (fteOptsWorking().required.iCellFlags >> 6) & 3));
 }
 
 Hint chooseCellType(MSDialog*)
 {
     return Hint(L"Defines the type of the cell. This affects only checking and not drafting, as the cell type is set "
                 L"by the original cell in the library. ") +
-           (wc().required.iGraphicCell == 0 ? L"'Point Cell' means the cell takes the active symbology when placed."
+           (fteOptsWorking().required.iGraphicCell == 0 ? L"'Point Cell' means the cell takes the active symbology when placed."
                                             : L"'Graphic Cell' means the cell keeps the symbology of its components.");
 }
 
@@ -249,7 +249,7 @@ Hint chooseCellLevelMode(MSDialog*)
         L"'Place Relative' places the cell's components on levels relative to the active level.",
     };
     return fteOptsJoin(L"Defines the default cell level mode for Graphic Cells when Drafting only. ",
-                       fteOptsPick(t, 4, (wc().required.iCellFlags >> 4) & 3));
+                       fteOptsPick(t, 4, (fteOptsWorking().required.iCellFlags >> 4) & 3));
 }
 
 Hint chooseAnnotationCheck(MSDialog*)
@@ -260,12 +260,12 @@ Hint chooseAnnotationCheck(MSDialog*)
     };
     return fteOptsJoin(
         L"Defines whether the cell must have the annotation scale lock turned on for annotation cells, when checking. ",
-        fteOptsPick(t, 2, wc().required.iAnnotationScaleOn));
+        fteOptsPick(t, 2, fteOptsWorking().required.iAnnotationScaleOn));
 }
 
 Hint chooseAnnotationDefault(MSDialog*)
 {
-    return wc().required.iAnnotationScaleLock == 1
+    return fteOptsWorking().required.iAnnotationScaleLock == 1
                ? L"This options controls the default status of the annotation scale lock. When it is ON, the current "
                  L"text, cell or dimension is scaled by the active annotation scale."
                : L"This options controls the default status of the annotation scale lock. When it is OFF, the current "
@@ -275,19 +275,19 @@ Hint chooseAnnotationDefault(MSDialog*)
 Hint chooseAnnotationCell(MSDialog*)
 {
     return Hint(L"Defines whether the cell must have the 'Is Annotation' toggle turned on, when checking. ") +
-           ((wc().required.iCellFlags & 0x1000) ? L"'Yes' means the cell must be an annotation cell."
+           ((fteOptsWorking().required.iCellFlags & 0x1000) ? L"'Yes' means the cell must be an annotation cell."
                                                  : L"'No' means the cell need not be an annotation cell.");
 }
 
 Hint chooseHatchSpacing1(MSDialog*)
 {
-    return wc().required.biHatchType == 2 ? L"This text item specifies the required row spacing in master units."
+    return fteOptsWorking().required.biHatchType == 2 ? L"This text item specifies the required row spacing in master units."
                                           : L"This text item specifies the required hatch spacing in master units.";
 }
 
 Hint chooseHatchSpacing2(MSDialog*)
 {
-    return wc().required.biHatchType == 2 ? L"This text item specifies the required column spacing in master units."
+    return fteOptsWorking().required.biHatchType == 2 ? L"This text item specifies the required column spacing in master units."
                                           : L"This text item specifies the required cross-hatch in master units.";
 }
 
@@ -312,12 +312,12 @@ const TChar* const kRangeLead =
          "will be interpreted as wildcard characters or regular expressions. ");
 
 void buildCellChoose(MSDialog* d) { fteOptsHook_displayCellChooseMethodHint(d); }
-void buildTemplateWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kTemplateLead, wc().iTextWildcardLevel); }
-void buildRangeWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kRangeLead, wc().iRangeWildcardLevel); }
-void buildTextPlace(MSDialog* d) { fteOptsHook_displayTextPlaceMethodHint(d, wc().biTextPlaceCommand); }
-void buildTextOrigin(MSDialog* d) { fteOptsHook_displayTextDraftOriginModeHint(d, wc().iTextOrigin); }
-void buildCellPlace(MSDialog* d) { fteOptsHooks_setCellPlaceMethodHint(d, wc().iCellKind); }
-void buildCellOrigin(MSDialog* d) { fteOptsHook_setCellDraftOriginModeHint(d, wc().iPlaceCellOrigin); }
+void buildTemplateWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kTemplateLead, fteOptsWorking().iTextWildcardLevel); }
+void buildRangeWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kRangeLead, fteOptsWorking().iRangeWildcardLevel); }
+void buildTextPlace(MSDialog* d) { fteOptsHook_displayTextPlaceMethodHint(d, fteOptsWorking().biTextPlaceCommand); }
+void buildTextOrigin(MSDialog* d) { fteOptsHook_displayTextDraftOriginModeHint(d, fteOptsWorking().iTextOrigin); }
+void buildCellPlace(MSDialog* d) { fteOptsHooks_setCellPlaceMethodHint(d, fteOptsWorking().iCellKind); }
+void buildCellOrigin(MSDialog* d) { fteOptsHook_setCellDraftOriginModeHint(d, fteOptsWorking().iPlaceCellOrigin); }
 
 void fteOptsShowGrowing(MSDialog* d, int (*append)(TChar**))
 {

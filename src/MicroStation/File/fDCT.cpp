@@ -16,6 +16,7 @@
 #include "mdlModelRef.h"
 #include "qxLevel.h"
 #include "qxTextFont.h"
+#include "winCrt.h"
 
 namespace {
 
