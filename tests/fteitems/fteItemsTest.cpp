@@ -23,6 +23,8 @@
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "mdlColor.h"
+#include <cwchar>
 #include "mdlParams.h"
 #include "qxDialog.h"
 #include "qxList.h"
@@ -61,7 +63,8 @@ const DialogItemRsc kPresetItems[] = {ITEM(RTYPE_Generic, 40667), ITEM(RTYPE_Tex
 const DialogItemRsc kAnyItems[] = {
     ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_Text, 36424), ITEM(RTYPE_Text, 36425), ITEM(RTYPE_Text, 36426),
     ITEM(RTYPE_Text, 36427),   ITEM(RTYPE_Text, 36428), ITEM(RTYPE_Text, 36429), ITEM(RTYPE_Text, 36430),
-    ITEM(RTYPE_Text, 36431),   ITEM(RTYPE_SpinBox, 38662),
+    ITEM(RTYPE_Text, 36431),   ITEM(RTYPE_SpinBox, 38662), ITEM(RTYPE_Text, 36262), ITEM(RTYPE_Text, 36263),
+    ITEM(RTYPE_Text, 36264),   ITEM(RTYPE_Text, 36265),  ITEM(RTYPE_Text, 36654), ITEM(RTYPE_Text, 36655),
     {RTYPE_OptionButton, 37066, {4, 4, 60, 12}, nullptr, nullptr, 0, 0, 0, kFour, 0},
 };
 const DialogItemRsc kSetItems[] = {ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_MLText, 40401)};
@@ -342,6 +345,35 @@ TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)
     }
 }
 
+TEST_F(ItemHook, RangeAndNameListsAreReformattedWhenEdited)
+{
+    MSDialog* db = open(FTEDIALOG_OPTS_AnyElement);
+    LevelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Walls", 12, &id));
+    QXLIB_SYMBOLOGYDIALOG& d = symbologyDialog;
+    struct Case
+    {
+        Int32       item;
+        char*       field;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {36262, d.cLevelRangeA, "5,1-3,2", "1-3,5"},
+        {36262, d.cLevelRangeA, "KERB,1", "KERB,1"},   // names are left as typed
+        {36263, d.cColourRangeA, "7,1-3,2,4", "1-4,7"},
+        {36264, d.cWeightRangeA, "3,1,2", "1-3"},
+        {36265, d.cStyleRangeA, "{Fence},3,1-2", "1-3, {Fence}"},
+        {36655, d.cFontRangeA, "courier*,3,1-2,courier*", "1-3, Courier*"},
+        {36654, d.cTextStyleRangeA, "STD,Notes,STD", "STD, Notes"},
+    };
+    for (const Case& c : cases)
+    {
+        std::strcpy(c.field, c.typed);
+        changed(db, RTYPE_Text, c.item);
+        EXPECT_STREQ(c.stored, c.field) << c.item << " " << c.typed;
+    }
+}
+
 TEST_F(ItemHook, UserDataWordsGoIntoTheirBytesLowByteFirst)
 {
     MSDialog* db = open(FTEDIALOG_OPTS_AnyElement);
@@ -462,6 +494,54 @@ TEST_F(ItemHook, PresetsLockIsDisabledWithoutAnAxisToLock)
     EXPECT_EQ(3.0, s.x);
     EXPECT_EQ(3.0, s.y);
     EXPECT_EQ(3.0, s.z);
+}
+
+TEST_F(ItemHook, LockIconsAreDrawnOnlyWhereTheyApply)
+{
+    // told apart by size: unlocked 8 pixels wide, locked 10
+    static const UInt8 bits[64] = {};
+    static const IconRsc unlocked = {8, 8, bits, sizeof bits}, locked = {10, 8, bits, sizeof bits};
+    MSColorPalette* savedPalette = gSettings.colourPalette;
+    gSettings.colourPalette = mdlColorPal_create(256);
+    gSettings.dialog.feature.pUnlockedIcon = const_cast<IconRsc*>(&unlocked);
+    gSettings.dialog.feature.pLockedIcon = const_cast<IconRsc*>(&locked);
+    QXLIB_SYMBOLOGYCHECKS& c = symbologyDialog.checks;
+    struct Case
+    {
+        Int32 dialog, lock;
+        void (*set)(QXLIB_SYMBOLOGYCHECKS&);
+        int   width;   // of the icon drawn, 0: none
+    } cases[] = {
+        {FTEDIALOG_OPTS_Cell, 40661, [](QXLIB_SYMBOLOGYCHECKS& k) { k.iCellXScale = k.iCellZScale = 1; }, 10},
+        {FTEDIALOG_OPTS_Cell, 40661, [](QXLIB_SYMBOLOGYCHECKS& k) { k.iCellXScale = 1; }, 0},
+        {FTEDIALOG_OPTS_Text, 40660, [](QXLIB_SYMBOLOGYCHECKS& k) { k.iTextWidth = k.iTextHeight = 1; }, 8},
+        {FTEDIALOG_OPTS_Text, 40660, [](QXLIB_SYMBOLOGYCHECKS& k) { k.iTextWidth = 1; }, 0},
+        {FTEDIALOG_OPTS_Hatch, 40675, [](QXLIB_SYMBOLOGYCHECKS& k) { k.biHatchSpacing = k.biHatchAngle = 1; }, 8},
+        {FTEDIALOG_OPTS_Hatch, 40676, [](QXLIB_SYMBOLOGYCHECKS& k) { k.biHatchAngle = 1; }, 0},
+    };
+    gSettings.dialog.feature.iCellScaleLock = 1;
+    gSettings.dialog.feature.iTextSizeLock = 0;
+    for (const Case& k : cases)
+    {
+        MSDialog* db = open(k.dialog);
+        std::memset(&c, 0, sizeof c);
+        k.set(c);
+        hostTesting::clearEvents();
+        send(db, RTYPE_Generic, k.lock, DITEM_MESSAGE_DRAW);
+        int width = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::Drawing && e.text == L"icon")
+            {
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                ASSERT_EQ(4, swscanf(e.detail.c_str(), L"%d,%d %d,%d", &x0, &y0, &x1, &y1)) << e.detail;
+                width = x1 - x0 + 1;
+            }
+        EXPECT_EQ(k.width, width) << k.dialog << " " << k.lock;
+        mdlWindow_close(db, 0);
+        opened.pop_back();
+    }
+    mdlColorPal_destroy(gSettings.colourPalette);
+    gSettings.colourPalette = savedPalette;
 }
 
 TEST_F(ItemHook, TextSizeLockEqualisesFromTheFocusedSide)

@@ -31,6 +31,7 @@
 #include "mainSettings.h"
 #include "mdlColor.h"
 #include "mdlDialog.h"
+#include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "mdlParams.h"
 #include "qxData.h"
@@ -502,6 +503,22 @@ void itemsScaleRange(Int32 id)
     itemsCompleteRange(ranges[axis], sizeof itemsWorking().cCellXScaleRangeA, values[axis], kCellScaleAdded);
 }
 
+/* numbers a name list may hold besides names (font numbers) */
+constexpr int kNameListNumbers = 255;
+
+/* a level list of numbers only, re-formatted within the active model's level codes */
+void itemsLevelRange(char* range)
+{
+    if (!range[0] || std::strspn(range, "0123456789,- ") != std::strlen(range))
+        return;
+    DgnModelRefP model = mdlModelRef_getActive();
+    BitMask*     codes = model ? qxLevel_createLevelCodeMask(model, false, false, false) : nullptr;
+    const int    highest = codes ? int(mdlBitMask_getNumValidBits(codes)) - 1 : 0;
+    qxLevel_destroyLevelMask(&codes);
+    if (highest > 0)
+        qxStringFixed_listFormatNumericRangeA(range, 0, highest);
+}
+
 /* ---- user data ---- */
 
 void itemsUserDataViews(MSDialog* db)
@@ -567,11 +584,11 @@ void itemsUserDataText(MSDialog* db)
 
 /* ---- feature-level actions, only with the permission ---- */
 
-void itemsHide(MSDialog* db)
+void itemsHide(MSDialog* db, Int32 id)
 {
     if (itemsMultiSet(db))
     {
-        itemsMark(db, FTESET_CHANGED_Hide);
+        itemsMark(db, id == 37060 ? FTESET_CHANGED_HideMode : FTESET_CHANGED_Hide);
         return;
     }
     QXLIB_SYMBOLOGYFEATURE* f = fteDialog_isFTEDBP(db) && tools_allowFeatureEdit() ? itemsSelectedFeature() : nullptr;
@@ -654,8 +671,8 @@ void itemsKeyinChanged(MSDialog* db)
         featureTable_commitChange(gSettings.featureForest);
 }
 
-/* the option items on a real state change; false: the refresh is not wanted */
-bool itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
+/* the option items on a real state change */
+void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
 {
     MSDialog* db = m->db;
     QXLIB_SYMBOLOGYDIALOG&  d = itemsWorking();
@@ -699,7 +716,7 @@ bool itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
         break;
     case 35107:
     case 37060:
-        itemsHide(db);
+        itemsHide(db, id);
         break;
     case 35108:
         itemsDropdown(db);
@@ -772,6 +789,21 @@ bool itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
         if (tools_allowFeatureEdit())
             if (QXLIB_SYMBOLOGYFEATURE* f = itemsSelectedFeature())
                 f->iFlags &= ~UInt32(QXFEATURE_FLAG_AutoNamed);
+        break;
+    case 36262:
+        itemsLevelRange(d.cLevelRangeA);
+        break;
+    case 36654:
+        qxStringFixed_listFormatAlphaNumericRangeA(d.cTextStyleRangeA, 0, kNameListNumbers, true, false,
+                                                   int(sizeof d.cTextStyleRangeA));
+        break;
+    case 36655:
+        qxStringFixed_listFormatAlphaNumericRangeA(d.cFontRangeA, 0, kNameListNumbers, true, false,
+                                                   int(sizeof d.cFontRangeA));
+        break;
+    case 36656:
+        qxStringFixed_listFormatAlphaNumericRangeA(d.cDimStyleRangeA, 0, kNameListNumbers, true, false,
+                                                   int(sizeof d.cDimStyleRangeA));
         break;
     case 36263:
         qxStringFixed_listFormatNumericRangeA(d.cColourRangeA, 0, 256);
@@ -927,7 +959,6 @@ bool itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
     default:
         break;
     }
-    return true;
 }
 
 /* the refresh after a real state change */
@@ -983,8 +1014,8 @@ void fteHooks_items(DialogItemMessage* message)
     case DITEM_MESSAGE_STATECHANGED:
         if (!item || !message->u.stateChanged.reallyChanged)
             break;
-        if (itemsStateChanged(message, type, id))
-            itemsRefresh(message->db, type, id);
+        itemsStateChanged(message, type, id);
+        itemsRefresh(message->db, type, id);
         break;
     default:
         message->msgUnderstood = false;
