@@ -20,6 +20,7 @@
 #include "fteSet.h"
 #include "host/test_dgn_fixture.h"
 #include "host/testing.h"
+#include "host/testingListBox.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
@@ -67,6 +68,8 @@ const DialogItemRsc kAnyItems[] = {
     ITEM(RTYPE_Text, 36264),   ITEM(RTYPE_Text, 36265),  ITEM(RTYPE_Text, 36654), ITEM(RTYPE_Text, 36655),
     {RTYPE_OptionButton, 37066, {4, 4, 60, 12}, nullptr, nullptr, 0, 0, 0, kFour, 0},
 };
+const DialogItemRsc kRulesItems[] = {ITEM(RTYPE_ListBox, 59800), ITEM(RTYPE_Text, 36708),
+                                     ITEM(RTYPE_OptionButton, 37195), ITEM(RTYPE_OptionButton, 37196)};
 const DialogItemRsc kSetItems[] = {ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_MLText, 40401)};
 #undef ITEM
 
@@ -75,7 +78,7 @@ const DialogBoxRsc kBoxes[] = {
     BOX(FTEDIALOG_OPTS_Text, kTextItems),  BOX(FTEDIALOG_OPTS_Cell, kCellItems),
     BOX(FTEDIALOG_OPTS_Hatch, kHatchItems), BOX(FTEDIALOG_OPTS_Dimension, kDimItems),
     BOX(49, kPresetItems),                  BOX(FTEDIALOG_OPTS_AnyElement, kAnyItems),
-    BOX(FTESET_DIALOGID, kSetItems),
+    BOX(FTESET_DIALOGID, kSetItems),        BOX(59003, kRulesItems),
 };
 #undef BOX
 
@@ -372,6 +375,47 @@ TEST_F(ItemHook, RangeAndNameListsAreReformattedWhenEdited)
         changed(db, RTYPE_Text, c.item);
         EXPECT_STREQ(c.stored, c.field) << c.item << " " << c.typed;
     }
+}
+
+TEST_F(ItemHook, RuleRowEditorStartsFromTheEditedCellAndWritesItBack)
+{
+    MSDialog* db = open(59003);
+    RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, 59800, 0)->rawItemP;
+    ListModel*  model = mdlListModel_create(5);
+    ListRow*    row = mdlListRow_create(model);
+    const wchar_t* cells[] = {L"PIPES", L"SIZE", L"Integer", L"3,1,2", L"On"};
+    for (int col = 0; col < 5; ++col)
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, col), cells[col], true);
+    mdlListModel_addRow(model, row);
+    ASSERT_EQ(SUCCESS, mdlDialog_listBoxSetListModelP(list, model, 5));
+    DICTIONARY_SETTINGS_FTE_TAGS& tags = gSettings.dialog.fte.tags;
+    auto cell = [&](int col) { return std::wstring(mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, col))); };
+
+    // the match value, re-formatted as a range of the row's type
+    ASSERT_EQ(SUCCESS, hostTesting::listBoxEditCell(list, 0, 3));
+    send(db, RTYPE_Text, 36708, DITEM_MESSAGE_CREATE);
+    EXPECT_STREQ("3,1,2", tags.cSetMatchValueA);
+    std::strcpy(tags.cSetMatchValueA, "5,1-3,2");
+    changed(db, RTYPE_Text, 36708);
+    EXPECT_EQ(L"1-3,5", cell(3));
+
+    // the type and the display as their names
+    ASSERT_EQ(SUCCESS, hostTesting::listBoxEditCell(list, 0, 2));
+    send(db, RTYPE_OptionButton, 37195, DITEM_MESSAGE_CREATE);
+    EXPECT_EQ(1, tags.iFormatType);
+    tags.iFormatType = 2;
+    changed(db, RTYPE_OptionButton, 37195);
+    EXPECT_EQ(L"Real", cell(2));
+    ASSERT_EQ(SUCCESS, hostTesting::listBoxEditCell(list, 0, 4));
+    send(db, RTYPE_OptionButton, 37196, DITEM_MESSAGE_CREATE);
+    EXPECT_EQ(1, tags.iDisplayed);
+    tags.iDisplayed = 2;
+    changed(db, RTYPE_OptionButton, 37196);
+    EXPECT_EQ(L"Don't Check", cell(4));
+    EXPECT_EQ(L"PIPES", cell(0));
+
+    mdlDialog_listBoxSetListModelP(list, nullptr, 5);
+    mdlListModel_destroy(model, true);
 }
 
 TEST_F(ItemHook, UserDataWordsGoIntoTheirBytesLowByteFirst)

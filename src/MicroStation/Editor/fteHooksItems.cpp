@@ -28,10 +28,12 @@
 #include "fteDialogAccess.h"
 #include "fteOptsHook.h"
 #include "fteSet.h"
+#include "fteTagValues.h"
 #include "mainSettings.h"
 #include "mdlColor.h"
 #include "mdlDialog.h"
 #include "mdlLevel.h"
+#include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlParams.h"
 #include "qxData.h"
@@ -582,6 +584,102 @@ void itemsUserDataText(MSDialog* db)
     itemsUserDataViews(db);
 }
 
+/* ---- the row editor of the rules lists: the edited cell of list 59800 in dialog 59003 ---- */
+
+ListCell* itemsEditedCell(ListRow** rowOut)
+{
+    MSDialog*   box = mdlDialog_find(QXLIB_DIALOGID_MsgBoxListSelect, nullptr);
+    DialogItem* list = box ? mdlDialog_itemGetByTypeAndId(box, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0) : nullptr;
+    int         row = -1, col = -1;
+    if (!list || mdlDialog_listBoxGetEditCell(&row, &col, list->rawItemP) != SUCCESS)
+        return nullptr;
+    ListModel* model = mdlDialog_listBoxGetListModelP(list->rawItemP);
+    ListRow*   r = model ? mdlListModel_getRowAtIndex(model, row) : nullptr;
+    if (rowOut)
+        *rowOut = r;
+    return r ? mdlListRow_getCellAtIndex(r, col) : nullptr;
+}
+
+bool itemsIsRowEditor(Int32 id)
+{
+    return id == 36414 || id == FTE_ITEMID_TagValueText || id == 36709 || id == FTE_ITEMID_TagValueType ||
+           id == FTE_ITEMID_TagValueDisplay || id == FTE_ITEMID_TagValueDisplayRepair;
+}
+
+/* the editor item starts from the edited cell */
+void itemsRowEditorStart(Int32 id)
+{
+    ListRow*  row = nullptr;
+    ListCell* cell = itemsEditedCell(&row);
+    if (!cell)
+        return;
+    const MSWChar* value = mdlListCell_getStringValue(cell);
+    const MSWChar* text = value ? value : L"";
+    DICTIONARY_SETTINGS_FTE& fte = gSettings.dialog.fte;
+    switch (id)
+    {
+    case 36414:
+        qxData_wideToCp1252Field(fte.cells.cDataFieldA, 128, text);
+        break;
+    case FTE_ITEMID_TagValueText:
+        qxData_wideToCp1252Field(fte.tags.cSetMatchValueA, 128, text);
+        break;
+    case 36709:
+    {
+        const MSWChar* required = static_cast<const MSWChar*>(mdlListRow_getAppData(row));
+        qxData_wideToCp1252Field(fte.tags.cTemplateValueA, sizeof fte.tags.cTemplateValueA, required ? required : L"");
+        break;
+    }
+    case FTE_ITEMID_TagValueType:
+        fte.tags.iFormatType = fteDialog_getTagValueFieldTypeInt(text);
+        break;
+    default:
+        fte.tags.iDisplayed = fteDialog_getTagValueFieldDisplayInt(text);
+        break;
+    }
+}
+
+/* the editor item's value goes back into the edited cell */
+void itemsRowEditorChanged(MSDialog* db, Int32 dialogId, Int32 id)
+{
+    ListRow*  row = nullptr;
+    ListCell* cell = itemsEditedCell(&row);
+    if (!cell)
+        return;
+    DICTIONARY_SETTINGS_FTE& fte = gSettings.dialog.fte;
+    wchar_t text[256] = L"";
+    switch (id)
+    {
+    case 36414:
+        qxData_wideFromCp1252Field(text, 256, fte.cells.cDataFieldA, sizeof fte.cells.cDataFieldA);
+        break;
+    case FTE_ITEMID_TagValueText:
+    {
+        const MSWChar* typeText = mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, FTE_TAGVALUES_COL_TYPE));
+        const int      type = fteDialog_getTagValueFieldTypeInt(typeText ? typeText : L"");
+        char*          value = fte.tags.cSetMatchValueA;
+        if (type == 1 && value[0])
+            qxStringFixed_listFormatNumericRangeA(value, 0, 0);
+        else if (type == 2 && value[0])
+            qxStringFixed_listFormatDoubleRangeA(value, false, sizeof fte.tags.cSetMatchValueA);
+        qxData_wideFromCp1252Field(text, 256, value, sizeof fte.tags.cSetMatchValueA);
+        break;
+    }
+    case FTE_ITEMID_TagValueType:
+        fteDialog_getTagValueFieldTypeName(text, fte.tags.iFormatType);
+        break;
+    case FTE_ITEMID_TagValueDisplay:
+    case FTE_ITEMID_TagValueDisplayRepair:
+        fteDialog_getTagValueFieldDisplayName(text, fte.tags.iDisplayed);
+        break;
+    default:
+        return;
+    }
+    mdlListCell_setStringValue(cell, text, true);
+    if (id == FTE_ITEMID_TagValueText && dialogId != QXLIB_DIALOGID_MsgBoxListSelect)
+        mdlDialog_actionButtonPress(db, ACTIONBUTTON_OK);
+}
+
 /* ---- feature-level actions, only with the permission ---- */
 
 void itemsHide(MSDialog* db, Int32 id)
@@ -921,6 +1019,13 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
     case 38125:
         fteOptsHook_showFocusHelp(db, type, id);
         break;
+    case 36414:
+    case FTE_ITEMID_TagValueText:
+    case FTE_ITEMID_TagValueType:
+    case FTE_ITEMID_TagValueDisplay:
+    case FTE_ITEMID_TagValueDisplayRepair:
+        itemsRowEditorChanged(db, m->dialogId, id);
+        break;
     case 37055:
         if (gSettings.dialog.feature.keyin.iPlacement == 0)
         {
@@ -987,6 +1092,8 @@ void fteHooks_items(DialogItemMessage* message)
     case DITEM_MESSAGE_CREATE:
         if (item && itemsIsLock(id))
             itemsCreateLock(message, id);
+        else if (item && itemsIsRowEditor(id))
+            itemsRowEditorStart(id);
         else if (id == 38664)
         {
             const std::wstring count = std::to_wstring(itemsRequired().iUserDataLength);
