@@ -66,6 +66,7 @@ const DialogItemRsc kAnyItems[] = {
     ITEM(RTYPE_Text, 36427),   ITEM(RTYPE_Text, 36428), ITEM(RTYPE_Text, 36429), ITEM(RTYPE_Text, 36430),
     ITEM(RTYPE_Text, 36431),   ITEM(RTYPE_SpinBox, 38662), ITEM(RTYPE_Text, 36262), ITEM(RTYPE_Text, 36263),
     ITEM(RTYPE_Text, 36264),   ITEM(RTYPE_Text, 36265),  ITEM(RTYPE_Text, 36654), ITEM(RTYPE_Text, 36655),
+    ITEM(RTYPE_ToggleButton, 35261),
     {RTYPE_OptionButton, 37066, {4, 4, 60, 12}, nullptr, nullptr, 0, 0, 0, kFour, 0},
 };
 const DialogItemRsc kRulesItems[] = {ITEM(RTYPE_ListBox, 59800), ITEM(RTYPE_Text, 36708),
@@ -304,6 +305,14 @@ TEST_F(ItemHook, SizeSwitchTurnedOnTakesTheActiveSizeOnlyWhenEmpty)
     symbologyDialog.checks.iTextHeight = 0;
     changed(db, RTYPE_ToggleButton, 35015);
     EXPECT_EQ(0.0, r.dTextHeight);
+
+    // an empty design/model name takes the active one's, a name of its own stays
+    MSDialog* any = open(FTEDIALOG_OPTS_AnyElement);
+    changed(any, RTYPE_ToggleButton, 35261);
+    EXPECT_NE(std::string::npos, std::string(r.cModelNameA).find("Default")) << r.cModelNameA;
+    std::strcpy(r.cModelNameA, ",Plan");
+    changed(any, RTYPE_ToggleButton, 35261);
+    EXPECT_STREQ(",Plan", r.cModelNameA);
 }
 
 TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)

@@ -37,6 +37,7 @@
 #include "mdlModelRef.h"
 #include "mdlParams.h"
 #include "qxData.h"
+#include "qxDgnFile.h"
 #include "qxDialog.h"
 #include "qxDialogMsgBox.h"
 #include "qxDialogWindows.h"
@@ -834,6 +835,15 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
     case 35254:
         if (c.iDimJustification && r.iDimTextJustification == 0)
             r.iDimTextJustification = 2;
+        break;
+    case 35261:
+        if (!r.cModelNameA[0])
+        {
+            wchar_t name[1024] = L"";
+            if (DgnModelRefP model = mdlModelRef_getActive())
+                if (qxDgnFile_getDisplayName(name, model, false, false) == QX_SUCCESS)
+                    qxData_wideToCp1252Field(r.cModelNameA, sizeof r.cModelNameA, name);
+        }
         break;
     case 35262:
         itemsSeparateMenu(db);
