@@ -52,6 +52,7 @@ const DialogItemRsc kTextItems[] = {
 const DialogItemRsc kCellItems[] = {
     ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_Text, 36267), ITEM(RTYPE_Text, 36268), ITEM(RTYPE_Text, 36269),
     ITEM(RTYPE_ToggleButton, 35670), ITEM(RTYPE_Generic, 40661), ITEM(RTYPE_OptionButton, 37015),
+    ITEM(RTYPE_Text, 36609),
 };
 const DialogItemRsc kHatchItems[] = {
     ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_Text, 36710), ITEM(RTYPE_Text, 36711),       ITEM(RTYPE_Text, 36712),
@@ -109,7 +110,7 @@ class ItemHook : public dgntest::DgnFixture
 {
 protected:
     static inline MdlDescP app = nullptr;
-    std::vector<MSDialog*> opened;
+    std::vector<Int32> opened;   // ids: product code may close a dialog first
     QXLIB_SYMBOLOGYDIALOG        savedWorkingCopy = symbologyDialog;
     DICTIONARY_SETTINGS_FEATURE  savedFeature = gSettings.dialog.feature;
     DICTIONARY_SETTINGS_FTE      savedFte = gSettings.dialog.fte;
@@ -133,8 +134,9 @@ protected:
     }
     void TearDown() override
     {
-        for (MSDialog* db : opened)
-            mdlWindow_close(db, 0);
+        for (Int32 id : opened)
+            if (MSDialog* db = mdlDialog_find(id, nullptr))
+                mdlWindow_close(db, 0);
         hostTesting::clearMessageBoxes();
         symbologyDialog = savedWorkingCopy;
         gSettings.dialog.feature = savedFeature;
@@ -145,12 +147,15 @@ protected:
         DgnFixture::TearDown();
     }
 
+    // the dialog, opened once per test
     MSDialog* open(Int32 id)
     {
+        if (MSDialog* already = mdlDialog_find(id, nullptr))
+            return already;
         MSDialog* db = mdlDialog_open(0, id);
         EXPECT_NE(nullptr, db) << id;
         if (db)
-            opened.push_back(db);
+            opened.push_back(id);
         return db;
     }
     static DialogItemMessage send(MSDialog* db, UInt32 type, Int32 id, int messageType)
@@ -323,37 +328,39 @@ TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)
     const std::wstring dimension =
         L"The current dimension text size (2.500) is not contained in the text size range you have entered. It will "
         L"now be automatically added.";
+    const std::wstring scale = L"The current cell scale (2.500) is not contained in the scale range you have "
+                               L"entered. It will now be automatically added.";
+    QXLIB_SYMBOLOGYDIALOG& d = symbologyDialog;
     struct Case
     {
-        Int32        dialog;
+        Int32        dialog, item;
+        char*        field;
         const char*  range;
-        std::wstring box;   // empty: none
+        std::wstring box;      // empty: none
+        const char*  added;    // the end of the range afterwards
     } cases[] = {
-        {FTEDIALOG_OPTS_Text, "1.0-2.0", text},
-        {FTEDIALOG_OPTS_Text, "2.0-3.0", L""},
-        {FTEDIALOG_OPTS_Dimension, "1.0-2.0", dimension},
+        {FTEDIALOG_OPTS_Text, 36309, d.cTextHeightRangeA, "1.0-2.0", text, ",2.5"},
+        {FTEDIALOG_OPTS_Text, 36309, d.cTextHeightRangeA, "2.0-3.0", L"", "-3"},
+        {FTEDIALOG_OPTS_Dimension, 36309, d.cTextHeightRangeA, "1.0-2.0", dimension, ",2.5"},
+        {FTEDIALOG_OPTS_Cell, 36609, d.cCellXScaleRangeA, "0.5-1.5", scale, ",2.500000"},
+        {FTEDIALOG_OPTS_Cell, 36609, d.cCellXScaleRangeA, "-1,2.5", L"", "2.5"},   // a mirrored scale is a value
     };
     for (const Case& c : cases)
     {
         MSDialog* db = open(c.dialog);
         hostTesting::clearMessageBoxes();
-        QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
-        r.dTextHeight = c.dialog == FTEDIALOG_OPTS_Dimension ? 9.0 : 2.5;   // the dialog's own size is compared
-        r.dDimTextHeight = c.dialog == FTEDIALOG_OPTS_Dimension ? 2.5 : 9.0;
-        std::strcpy(symbologyDialog.cTextHeightRangeA, c.range);
-        changed(db, RTYPE_Text, 36309);
-        const std::string range = symbologyDialog.cTextHeightRangeA;
-        if (c.box.empty())
-        {
-            EXPECT_TRUE(boxes().empty()) << c.range;
-            EXPECT_EQ(std::string::npos, range.find("2.5")) << range;
-        }
-        else
-        {
-            EXPECT_EQ(std::vector<std::wstring>{c.box}, boxes()) << c.range;
-            ASSERT_GE(range.size(), 4u);
-            EXPECT_EQ(",2.5", range.substr(range.size() - 4)) << range;
-        }
+        QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+        const bool dim = c.dialog == FTEDIALOG_OPTS_Dimension;
+        r.dTextHeight = dim ? 9.0 : 2.5;   // each dialog compares its own size
+        r.dDimTextHeight = dim ? 2.5 : 9.0;
+        r.scale = {2.5, 9.0, 9.0};
+        std::strcpy(c.field, c.range);
+        changed(db, RTYPE_Text, c.item);
+        const std::string range = c.field;
+        EXPECT_EQ(c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box}, boxes()) << c.range;
+        const std::string added = c.added;
+        ASSERT_GE(range.size(), added.size()) << range;
+        EXPECT_EQ(added, range.substr(range.size() - added.size())) << c.range << " -> " << range;
     }
 }
 
@@ -502,14 +509,14 @@ TEST_F(ItemHook, HatchLocksStartLockedWhenThePairAlreadyAgrees)
     QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
     struct Case
     {
-        double spacing2, angle2;
+        double spacing2, angle1, angle2;
         bool   locked;
-    } cases[] = {{2.0005, 100.0005, true}, {2.1, 101.0, false}};
+    } cases[] = {{2.0005, 10.0, 100.0005, true}, {2.1, 10.0, 101.0, false}, {2.0, 300.0, 30.0, true}};
     for (const Case& c : cases)
     {
         r.dHatchSpacing = 2.0;
         r.dHatchSpacing2 = c.spacing2;
-        r.dHatchAngle = 10.0;
+        r.dHatchAngle = c.angle1;
         r.dHatchAngle2 = c.angle2;
         send(db, RTYPE_Generic, 40675, DITEM_MESSAGE_CREATE);
         send(db, RTYPE_Generic, 40676, DITEM_MESSAGE_CREATE);
@@ -579,6 +586,9 @@ TEST_F(ItemHook, LockIconsAreDrawnOnlyWhereTheyApply)
         MSDialog* db = open(k.dialog);
         std::memset(&c, 0, sizeof c);
         k.set(c);
+        symbologyDialog.required.dHatchSpacing = 1.0;   // the hatch locks start unlocked
+        symbologyDialog.required.dHatchSpacing2 = 2.0;
+        send(db, RTYPE_Generic, k.lock, DITEM_MESSAGE_CREATE);
         hostTesting::clearEvents();
         send(db, RTYPE_Generic, k.lock, DITEM_MESSAGE_DRAW);
         int width = 0;
@@ -591,7 +601,6 @@ TEST_F(ItemHook, LockIconsAreDrawnOnlyWhereTheyApply)
             }
         EXPECT_EQ(k.width, width) << k.dialog << " " << k.lock;
         mdlWindow_close(db, 0);
-        opened.pop_back();
     }
     mdlColorPal_destroy(gSettings.colourPalette);
     gSettings.colourPalette = savedPalette;

@@ -182,7 +182,9 @@ void itemsCreateLock(DialogItemMessage* m, Int32 id)
         s_hatchSpacingLock = itemsNear(itemsRequired().dHatchSpacing, itemsRequired().dHatchSpacing2);
         break;
     case kLockAngle:
-        s_hatchAngleLock = itemsNear(itemsRequired().dHatchAngle2, itemsRequired().dHatchAngle + 90.0);
+        /* angles compare round the circle: 30 is 300 + 90 */
+        s_hatchAngleLock =
+            std::fabs(std::remainder(itemsRequired().dHatchAngle2 - itemsRequired().dHatchAngle - 90.0, 360.0)) < 0.001;
         break;
     default:
         break;
@@ -460,7 +462,7 @@ void itemsSizeInUors(Int32 id)
 
 /* A range list re-formatted; the current value is added with a message when the list
    leaves it out. */
-void itemsCompleteRange(char* range, size_t size, double current, const wchar_t* format)
+void itemsCompleteRange(char* range, size_t size, double current, bool distance, const wchar_t* format)
 {
     qxStringFixed_listFormatDoubleRangeA(range, false, size);
     if (!range[0])
@@ -468,14 +470,14 @@ void itemsCompleteRange(char* range, size_t size, double current, const wchar_t*
     std::wstring wide(size, L'\0');
     qxData_wideFromCp1252Field(wide.data(), wide.size(), range, size);
     DgnModelRefP model = mdlModelRef_getActive();
-    const double uors = itemsUors();
-    if (comSymb_matchOneDoubleInRange(current * uors, wide.c_str(), comSymb_getGlobalErrorUors(),
-                                      tools_getErrorScale(model), model, nullptr, true))
+    const double value = distance ? current * itemsUors() : current;
+    if (comSymb_matchOneDoubleInRange(value, wide.c_str(), distance ? comSymb_getGlobalErrorUors() : 0.0,
+                                      tools_getErrorScale(model), model, nullptr, distance))
         return;
     qxDialog_openMessageBoxV(-97, MSGBOX_ICON_INFORMATION, format, current);
-    char value[64];
-    std::snprintf(value, sizeof value, "%g", current);
-    std::string joined = std::string(range) + "," + value;
+    char added[64];
+    std::snprintf(added, sizeof added, distance ? "%g" : "%lf", current);
+    const std::string joined = std::string(range) + "," + added;
     if (joined.size() < size)
         std::memcpy(range, joined.c_str(), joined.size() + 1);
 }
@@ -495,7 +497,7 @@ void itemsTextRange(Int32 dialogId, Int32 id)
     char* range = width ? itemsWorking().cTextWidthRangeA : itemsWorking().cTextHeightRangeA;
     const size_t size = width ? sizeof itemsWorking().cTextWidthRangeA : sizeof itemsWorking().cTextHeightRangeA;
     const double current = dim ? (width ? r.dDimTextWidth : r.dDimTextHeight) : (width ? r.dTextWidth : r.dTextHeight);
-    itemsCompleteRange(range, size, current, dim ? kDimTextSizeAdded : kTextSizeAdded);
+    itemsCompleteRange(range, size, current, true, dim ? kDimTextSizeAdded : kTextSizeAdded);
 }
 
 void itemsScaleRange(Int32 id)
@@ -503,7 +505,7 @@ void itemsScaleRange(Int32 id)
     const int axis = id - 36609;
     char* ranges[] = {itemsWorking().cCellXScaleRangeA, itemsWorking().cCellYScaleRangeA, itemsWorking().cCellZScaleRangeA};
     const double values[] = {itemsRequired().scale.x, itemsRequired().scale.y, itemsRequired().scale.z};
-    itemsCompleteRange(ranges[axis], sizeof itemsWorking().cCellXScaleRangeA, values[axis], kCellScaleAdded);
+    itemsCompleteRange(ranges[axis], sizeof itemsWorking().cCellXScaleRangeA, values[axis], false, kCellScaleAdded);
 }
 
 /* numbers a name list may hold besides names (font numbers) */
@@ -536,10 +538,10 @@ void itemsUserDataViews(MSDialog* db)
         hexA[i] = char(hex[i]);
     std::snprintf(gSettings.dialog.fte.props.cUserDataHexA, sizeof gSettings.dialog.fte.props.cUserDataHexA, "%s",
                   hexA.c_str());
-    char& end = gSettings.dialog.fte.props.cUserDataAsciiA[0];
+    char* text = gSettings.dialog.fte.props.cUserDataAsciiA;
     const int textLength = length < 255 ? length : 255;
-    std::memcpy(&end, r.cUserData, size_t(textLength));
-    gSettings.dialog.fte.props.cUserDataAsciiA[textLength] = '\0';
+    std::memcpy(text, r.cUserData, size_t(textLength));
+    text[textLength] = '\0';
     mdlDialog_itemsSynch(db);
 }
 
