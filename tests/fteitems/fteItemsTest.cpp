@@ -803,8 +803,8 @@ TEST_F(FocusHelp, ItemsShowTheirHelpOrTheLineForAMissingOne)
         {RTYPE_ToggleButton, 35110, L"*** Not Implemented Yet ***"},
         {RTYPE_OptionButton, 37040, L"*** Not Implemented Yet ***"},
         {RTYPE_Text, 36263,
-         L"This field defines a comma separated list of the colours allowed for this feature, from 0 to 255. Ranges can "
-         L"be entered using a dash, for example: '1-4' would match colours 1 through to 4 inclusive."},
+         L"This field defines a comma separated list of the colours allowed for this feature, from 0 to 255. Ranges "
+         L"can be entered using a dash, for example: '1-4' would match colours 1 through to 4 inclusive."},
         {RTYPE_Text, 36670, L"Defines the symbol character for the arrow head terminator for the current feature"},
         {RTYPE_Text, 36683, L"Defines the symbol character font for the note terminator for the current feature"},
         {RTYPE_OptionButton, 37183, L"Defines the type of origin terminator for the current feature"},
@@ -853,8 +853,8 @@ TEST_F(FocusHelp, ValueChosenHintsFollowTheWorkingCopy)
     MSDialog* db = open(FTEDIALOG_OPTS_AnyElement);
     symbologyDialog.iWaitCommandOff = 4;
     fteOptsHook_showFocusHelp(db, RTYPE_ComboBox, 38124);
-    EXPECT_EQ(L"This option defines the type of wait command to schedule.\nThe 'Wait for Datapoint' option will trigger "
-              L"after the user has confimed a datapoint (usually left-mouse button click) in a view window.",
+    EXPECT_EQ(L"This option defines the type of wait command to schedule.\nThe 'Wait for Datapoint' option will "
+              L"trigger after the user has confimed a datapoint (usually left-mouse button click) in a view window.",
               hint(db));
 
     symbologyDialog.iTextWildcardLevel = 0;

@@ -56,7 +56,7 @@ constexpr Int32 kLockText = 40660, kLockCell = 40661, kLockPresets = 40667, kLoc
                 kLockAngle = 40676;
 /* dialogs the hook tells apart */
 constexpr Int32 kDlgText = FTEDIALOG_OPTS_Text, kDlgNote = FTEDIALOG_OPTS_Note,
-                kDlgDim = FTEDIALOG_OPTS_Dimension, kDlgCell = FTEDIALOG_OPTS_Cell,
+                kDlgDim = FTEDIALOG_OPTS_Dimension,
                 kDlgCriteria = CHANGECRITERIA_DIALOGID, kDlgConformRanges = CONFORM_DIALOGID_ByRanges,
                 kDlgDraftRanges = DRAFT_DIALOGID_ByRanges, kDlgPresets = 49;
 
@@ -503,7 +503,8 @@ void itemsTextRange(Int32 dialogId, Int32 id)
 void itemsScaleRange(Int32 id)
 {
     const int axis = id - 36609;
-    char* ranges[] = {itemsWorking().cCellXScaleRangeA, itemsWorking().cCellYScaleRangeA, itemsWorking().cCellZScaleRangeA};
+    QXLIB_SYMBOLOGYDIALOG& d = itemsWorking();
+    char* ranges[] = {d.cCellXScaleRangeA, d.cCellYScaleRangeA, d.cCellZScaleRangeA};
     const double values[] = {itemsRequired().scale.x, itemsRequired().scale.y, itemsRequired().scale.z};
     itemsCompleteRange(ranges[axis], sizeof itemsWorking().cCellXScaleRangeA, values[axis], false, kCellScaleAdded);
 }

@@ -145,7 +145,7 @@ const wchar_t* const kTerminators[] = {L"arrow head", L"stroke", L"origin", L"do
 
 /* ---- value-chosen rows ---- */
 
-const QXLIB_SYMBOLOGYDIALOG& fteOptsWorking() { return symbologyDialog; }
+const QXLIB_SYMBOLOGYDIALOG& optsWc() { return symbologyDialog; }
 
 Hint chooseLineSpacing(MSDialog*)
 {
@@ -156,11 +156,11 @@ Hint chooseLineSpacing(MSDialog*)
         L"Text Style dialog.",
         L"'From Line Top' measures the line spacing from the top of one line to the top of the next. It is set in the "
         L"Text Style dialog.",
-        L"'At Least' makes the line spacing a minimum, raised where a line needs more room. It is set in the Text Style "
-        L"dialog.",
+        L"'At Least' makes the line spacing a minimum, raised where a line needs more room. It is set in the Text "
+        L"Style dialog.",
     };
     return fteOptsJoin(L"Defines how the line spacing is interpreted for the current feature. ",
-                       fteOptsPick(t, 4, fteOptsWorking().required.iLineSpacingType));
+                       fteOptsPick(t, 4, optsWc().required.iLineSpacingType));
 }
 
 Hint chooseUserDataMatch(MSDialog*)
@@ -172,11 +172,11 @@ Hint chooseUserDataMatch(MSDialog*)
         L"because only part of the value is defined.",
         L"'Begins With' means the user data must start with the defined data. Conform cannot replace the data, because "
         L"only part of the value is defined.",
-        L"'Ends With' means the user data must end with the defined data. Conform cannot replace the data, because only "
-        L"part of the value is defined.",
+        L"'Ends With' means the user data must end with the defined data. Conform cannot replace the data, because "
+        L"only part of the value is defined.",
     };
     return fteOptsJoin(L"Defines the logical operation to use when performing a match on the user data contents. ",
-                       fteOptsPick(t, 4, fteOptsWorking().required.iUserDataMatchMode));
+                       fteOptsPick(t, 4, optsWc().required.iUserDataMatchMode));
 }
 
 Hint chooseCellScaleCheck(MSDialog*)
@@ -187,7 +187,7 @@ Hint chooseCellScaleCheck(MSDialog*)
         L"'Allow Either' means the cell scale may be either the defined scale or a multiple of the drawing scale.",
     };
     return fteOptsJoin(L"Defines whether to scale the cell by the active drawing scale or not, when checking. ",
-                       fteOptsPick(t, 3, fteOptsWorking().required.iCellScaleMode));
+                       fteOptsPick(t, 3, optsWc().required.iCellScaleMode));
 }
 
 Hint chooseCellScaleDraft(MSDialog*)
@@ -199,12 +199,12 @@ Hint chooseCellScaleDraft(MSDialog*)
     };
     return fteOptsJoin(
         L"Defines whether to scale the cell by the active drawing scale or not, when placed using the Drafting Menu. ",
-        fteOptsPick(t, 3, fteOptsWorking().required.iDraftScaleMode));
+        fteOptsPick(t, 3, optsWc().required.iDraftScaleMode));
 }
 
 Hint chooseCellTags(MSDialog*)
 {
-    switch (fteOptsWorking().biCellTagsRequired)
+    switch (optsWc().biCellTagsRequired)
     {
     case 1:
         return L"Defines whether the cell must have tags attached to it or not. If it must have tags, then a cell with "
@@ -229,15 +229,16 @@ Hint chooseTagTreatment(MSDialog*)
         L"discarded.",
     };
     return fteOptsJoin(L"Defines how to treat tag data on the cell in Conform. ",
-                       fteOptsPick(t, 3, (fteOptsWorking().required.iCellFlags >> 6) & 3));
+                       fteOptsPick(t, 3, (optsWc().required.iCellFlags >> 6) & 3));
 }
 
 Hint chooseCellType(MSDialog*)
 {
     return Hint(L"Defines the type of the cell. This affects only checking and not drafting, as the cell type is set "
                 L"by the original cell in the library. ") +
-           (fteOptsWorking().required.iGraphicCell == 0 ? L"'Point Cell' means the cell takes the active symbology when placed."
-                                            : L"'Graphic Cell' means the cell keeps the symbology of its components.");
+           (optsWc().required.iGraphicCell == 0
+                ? L"'Point Cell' means the cell takes the active symbology when placed."
+                : L"'Graphic Cell' means the cell keeps the symbology of its components.");
 }
 
 Hint chooseCellLevelMode(MSDialog*)
@@ -249,7 +250,7 @@ Hint chooseCellLevelMode(MSDialog*)
         L"'Place Relative' places the cell's components on levels relative to the active level.",
     };
     return fteOptsJoin(L"Defines the default cell level mode for Graphic Cells when Drafting only. ",
-                       fteOptsPick(t, 4, (fteOptsWorking().required.iCellFlags >> 4) & 3));
+                       fteOptsPick(t, 4, (optsWc().required.iCellFlags >> 4) & 3));
 }
 
 Hint chooseAnnotationCheck(MSDialog*)
@@ -260,12 +261,12 @@ Hint chooseAnnotationCheck(MSDialog*)
     };
     return fteOptsJoin(
         L"Defines whether the cell must have the annotation scale lock turned on for annotation cells, when checking. ",
-        fteOptsPick(t, 2, fteOptsWorking().required.iAnnotationScaleOn));
+        fteOptsPick(t, 2, optsWc().required.iAnnotationScaleOn));
 }
 
 Hint chooseAnnotationDefault(MSDialog*)
 {
-    return fteOptsWorking().required.iAnnotationScaleLock == 1
+    return optsWc().required.iAnnotationScaleLock == 1
                ? L"This options controls the default status of the annotation scale lock. When it is ON, the current "
                  L"text, cell or dimension is scaled by the active annotation scale."
                : L"This options controls the default status of the annotation scale lock. When it is OFF, the current "
@@ -275,20 +276,21 @@ Hint chooseAnnotationDefault(MSDialog*)
 Hint chooseAnnotationCell(MSDialog*)
 {
     return Hint(L"Defines whether the cell must have the 'Is Annotation' toggle turned on, when checking. ") +
-           ((fteOptsWorking().required.iCellFlags & 0x1000) ? L"'Yes' means the cell must be an annotation cell."
+           ((optsWc().required.iCellFlags & 0x1000) ? L"'Yes' means the cell must be an annotation cell."
                                                  : L"'No' means the cell need not be an annotation cell.");
 }
 
 Hint chooseHatchSpacing1(MSDialog*)
 {
-    return fteOptsWorking().required.biHatchType == 2 ? L"This text item specifies the required row spacing in master units."
-                                          : L"This text item specifies the required hatch spacing in master units.";
+    return optsWc().required.biHatchType == 2 ? L"This text item specifies the required row spacing in master units."
+                                              : L"This text item specifies the required hatch spacing in master units.";
 }
 
 Hint chooseHatchSpacing2(MSDialog*)
 {
-    return fteOptsWorking().required.biHatchType == 2 ? L"This text item specifies the required column spacing in master units."
-                                          : L"This text item specifies the required cross-hatch in master units.";
+    return optsWc().required.biHatchType == 2
+               ? L"This text item specifies the required column spacing in master units."
+               : L"This text item specifies the required cross-hatch in master units.";
 }
 
 Hint chooseProportional(MSDialog* dialog)
@@ -312,12 +314,12 @@ const TChar* const kRangeLead =
          "will be interpreted as wildcard characters or regular expressions. ");
 
 void buildCellChoose(MSDialog* d) { fteOptsHook_displayCellChooseMethodHint(d); }
-void buildTemplateWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kTemplateLead, fteOptsWorking().iTextWildcardLevel); }
-void buildRangeWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kRangeLead, fteOptsWorking().iRangeWildcardLevel); }
-void buildTextPlace(MSDialog* d) { fteOptsHook_displayTextPlaceMethodHint(d, fteOptsWorking().biTextPlaceCommand); }
-void buildTextOrigin(MSDialog* d) { fteOptsHook_displayTextDraftOriginModeHint(d, fteOptsWorking().iTextOrigin); }
-void buildCellPlace(MSDialog* d) { fteOptsHooks_setCellPlaceMethodHint(d, fteOptsWorking().iCellKind); }
-void buildCellOrigin(MSDialog* d) { fteOptsHook_setCellDraftOriginModeHint(d, fteOptsWorking().iPlaceCellOrigin); }
+void buildTemplateWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kTemplateLead, optsWc().iTextWildcardLevel); }
+void buildRangeWildcards(MSDialog* d) { fteOptsHook_setRegExHint(d, kRangeLead, optsWc().iRangeWildcardLevel); }
+void buildTextPlace(MSDialog* d) { fteOptsHook_displayTextPlaceMethodHint(d, optsWc().biTextPlaceCommand); }
+void buildTextOrigin(MSDialog* d) { fteOptsHook_displayTextDraftOriginModeHint(d, optsWc().iTextOrigin); }
+void buildCellPlace(MSDialog* d) { fteOptsHooks_setCellPlaceMethodHint(d, optsWc().iCellKind); }
+void buildCellOrigin(MSDialog* d) { fteOptsHook_setCellDraftOriginModeHint(d, optsWc().iPlaceCellOrigin); }
 
 void fteOptsShowGrowing(MSDialog* d, int (*append)(TChar**))
 {
@@ -562,8 +564,8 @@ const FocusRow kFocusRows[] = {
       L"This field defines a comma separated list of the levels allowed for this feature. Ranges can be entered using "
       L"a dash, for example: '1-4' would match levels 1 through to 4 inclusive."),
     R(dTxt, 36263, Text,
-      L"This field defines a comma separated list of the colours allowed for this feature, from 0 to 255. Ranges can be "
-      L"entered using a dash, for example: '1-4' would match colours 1 through to 4 inclusive."),
+      L"This field defines a comma separated list of the colours allowed for this feature, from 0 to 255. Ranges can "
+      L"be entered using a dash, for example: '1-4' would match colours 1 through to 4 inclusive."),
     R(dTxt, 36264, Text,
       L"This field defines a comma separated list of the line-weights allowed for this feature, from 0 to 31. Ranges "
       L"can be entered using a dash, for example: '1-4' would match line-weights 1 through to 4 inclusive."),
@@ -792,8 +794,8 @@ int fteOptsHook_displayTextDraftOriginModeHint(MSDialog* dialog, int mode)
 
 int fteOptsHook_displayTextPlaceMethodHint(MSDialog* dialog, int method)
 {
-    return fteOptsShow(dialog, fteOptsJoin(L"Defines the placement method for text when placed using the Drafting Menu. "
-                                           L"This does not affect checking. ",
+    return fteOptsShow(dialog, fteOptsJoin(L"Defines the placement method for text when placed using the Drafting "
+                                           L"Menu. This does not affect checking. ",
                                            fteOptsPick(kTextPlace, 5, method)));
 }
 
