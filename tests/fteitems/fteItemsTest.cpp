@@ -320,6 +320,33 @@ TEST_F(ItemHook, SizeSwitchTurnedOnTakesTheActiveSizeOnlyWhenEmpty)
     EXPECT_STREQ(",Plan", r.cModelNameA);
 }
 
+TEST_F(ItemHook, SizesEditedInUorsAreKeptInMasterUnitsAndFollowTheLock)
+{
+    MSDialog* db = open(FTEDIALOG_OPTS_Text);
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    struct Case
+    {
+        Int32  item;
+        bool   lock;
+        double width, height;   // afterwards
+    } cases[] = {
+        {36205, false, 1.0, 3.0},   // height typed: the width stays
+        {36205, true, 3.0, 3.0},    // locked: the width follows
+        {36261, true, 4.0, 4.0},
+    };
+    for (const Case& c : cases)
+    {
+        r.dTextWidth = 1.0;
+        r.dTextHeight = 2.0;
+        gSettings.dialog.feature.iTextSizeLock = c.lock;
+        gSettings.dialog.fte.text.dHeightUORs = 3.0 * uors;
+        gSettings.dialog.fte.text.dWidthUORs = 4.0 * uors;
+        changed(db, RTYPE_Text, c.item);
+        EXPECT_DOUBLE_EQ(c.width, r.dTextWidth) << c.item << " " << c.lock;
+        EXPECT_DOUBLE_EQ(c.height, r.dTextHeight) << c.item << " " << c.lock;
+    }
+}
+
 TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)
 {
     const std::wstring text =
