@@ -67,7 +67,7 @@ const DialogItemRsc kAnyItems[] = {
     ITEM(RTYPE_Text, 36427),   ITEM(RTYPE_Text, 36428), ITEM(RTYPE_Text, 36429), ITEM(RTYPE_Text, 36430),
     ITEM(RTYPE_Text, 36431),   ITEM(RTYPE_SpinBox, 38662), ITEM(RTYPE_Text, 36262), ITEM(RTYPE_Text, 36263),
     ITEM(RTYPE_Text, 36264),   ITEM(RTYPE_Text, 36265),  ITEM(RTYPE_Text, 36654), ITEM(RTYPE_Text, 36655),
-    ITEM(RTYPE_ToggleButton, 35261),
+    ITEM(RTYPE_ToggleButton, 35261), ITEM(RTYPE_ToggleButton, 35013),
     {RTYPE_OptionButton, 37066, {4, 4, 60, 12}, nullptr, nullptr, 0, 0, 0, kFour, 0},
 };
 const DialogItemRsc kRulesItems[] = {ITEM(RTYPE_ListBox, 59800), ITEM(RTYPE_Text, 36708),
@@ -310,6 +310,18 @@ TEST_F(ItemHook, SizeSwitchTurnedOnTakesTheActiveSizeOnlyWhenEmpty)
     symbologyDialog.checks.iTextHeight = 0;
     changed(db, RTYPE_ToggleButton, 35015);
     EXPECT_EQ(0.0, r.dTextHeight);
+
+    // the level switch takes the active level's name, stored in Windows-1252
+    LevelId walls = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"W\u00e4nde", 21, &walls));
+    ASSERT_EQ(SUCCESS, mdlLevel_setActiveByName(model3d, L"W\u00e4nde"));
+    MSDialog* editorItems = open(FTEDIALOG_OPTS_AnyElement);
+    symbologyDialog.checks.iLevel = 1;
+    changed(editorItems, RTYPE_ToggleButton, 35013);
+    EXPECT_STREQ("W\xe4nde", r.cLevelNameA);
+    std::strcpy(r.cLevelNameA, "KERB");
+    changed(editorItems, RTYPE_ToggleButton, 35013);
+    EXPECT_STREQ("KERB", r.cLevelNameA);
 
     // an empty design/model name takes the active one's, a name of its own stays
     MSDialog* any = open(FTEDIALOG_OPTS_AnyElement);

@@ -791,9 +791,11 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
             itemsMark(db, FTESET_CHANGED_LevelCheck + (id == 35013 ? 0 : id - 35010 + 1));
         else if (id == 35013 && c.iLevel && !r.cLevelNameA[0])
         {
-            UInt32 level = 0;
-            if (qxParams_getActiveUInteger(&level, ACTIVEPARAM_LEVEL) == 0)
-                qxLevel_getNameFromIdA(r.cLevelNameA, level, mdlModelRef_getActive(), true, false);
+            UInt32  level = 0;
+            wchar_t name[QXSYMB_LEVELNAME_MAXCHARS + 1] = L"";
+            if (qxParams_getActiveUInteger(&level, ACTIVEPARAM_LEVEL) == 0 &&
+                qxLevel_getNameFromId(name, level, mdlModelRef_getActive(), true, false) == QX_SUCCESS)
+                qxData_wideToCp1252Field(r.cLevelNameA, QXSYMB_LEVELNAME_MAXCHARS + 1, name);
         }
         break;
     case 35014:
@@ -826,9 +828,9 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
     case 35109:
         if (c.iTextStyle && !r.cTextStyleA[0])
         {
-            char style[512] = "";
-            qxParams_getActiveChar(style, int(sizeof style) - 1, ACTIVEPARAM_TEXTSTYLE);
-            std::snprintf(r.cTextStyleA, sizeof r.cTextStyleA, "%s", style[0] ? style : QXSYMB_STYLE_NONE);
+            wchar_t style[512] = L"";
+            qxParams_getActiveWChar(style, 511, ACTIVEPARAM_TEXTSTYLE);
+            qxData_wideToCp1252Field(r.cTextStyleA, sizeof r.cTextStyleA, style[0] ? style : L"" QXSYMB_STYLE_NONE);
         }
         break;
     case 35236:
