@@ -72,6 +72,7 @@ const DialogItemRsc kAnyItems[] = {
 };
 const DialogItemRsc kRulesItems[] = {ITEM(RTYPE_ListBox, 59800), ITEM(RTYPE_Text, 36708),
                                      ITEM(RTYPE_OptionButton, 37195), ITEM(RTYPE_OptionButton, 37196)};
+const DialogItemRsc kDraftRangesItems[] = {ITEM(RTYPE_Generic, 40660), ITEM(RTYPE_Text, 36613)};
 const DialogItemRsc kSetItems[] = {ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_MLText, 40401)};
 #undef ITEM
 
@@ -81,6 +82,7 @@ const DialogBoxRsc kBoxes[] = {
     BOX(FTEDIALOG_OPTS_Hatch, kHatchItems), BOX(FTEDIALOG_OPTS_Dimension, kDimItems),
     BOX(49, kPresetItems),                  BOX(FTEDIALOG_OPTS_AnyElement, kAnyItems),
     BOX(FTESET_DIALOGID, kSetItems),        BOX(59003, kRulesItems),
+    BOX(101, kDraftRangesItems),
 };
 #undef BOX
 
@@ -800,6 +802,41 @@ TEST_F(ItemHookEditor, WithoutThePermissionFeatureActionsChangeNoFeature)
     gSettings.dialog.fte.draft.iHiddenMode = 0;
     changed(editor, RTYPE_ToggleButton, 35107);
     EXPECT_NE(0u, centre->iFlags & QXFEATURE_FLAG_Hidden);
+}
+
+TEST_F(ItemHookEditor, DraftByRangesLockFollowsTheActiveFeature)
+{
+    Feature* centre = select("Centre Line");
+    ASSERT_NE(nullptr, centre);
+    const DICTIONARY_SETTINGS_DRAFT saved = gSettings.dialog.draft;
+    DICTIONARY_SETTINGS_DRAFT_BYRANGES& ranges = gSettings.dialog.draft.byRanges;
+    gSettings.dialog.draft.iActiveFeatureID = centre->iId;
+    MSDialog* db = open(101);
+
+    // a proportional feature starts the dialog locked and keeps its sizes to itself
+    centre->dialog.checks.biScaleLock = 1;
+    ranges.iScaleLock = 0;
+    send(db, RTYPE_Generic, 40660, DITEM_MESSAGE_CREATE);
+    EXPECT_EQ(1, ranges.iScaleLock);
+    ranges.dTextWidth = 1.0;
+    ranges.dTextHeight = 2.0;
+    send(db, RTYPE_Generic, 40660, DITEM_MESSAGE_BUTTON);
+    EXPECT_EQ(1, ranges.iScaleLock);
+    EXPECT_EQ(1.0, ranges.dTextWidth);
+
+    // otherwise the lock toggles; locking equalises from the focused width or else the height
+    centre->dialog.checks.biScaleLock = 0;
+    ranges.iScaleLock = 0;
+    send(db, RTYPE_Generic, 40660, DITEM_MESSAGE_BUTTON);
+    EXPECT_EQ(1, ranges.iScaleLock);
+    EXPECT_EQ(2.0, ranges.dTextWidth);
+    send(db, RTYPE_Generic, 40660, DITEM_MESSAGE_BUTTON);
+    EXPECT_EQ(0, ranges.iScaleLock);
+    ranges.dTextWidth = 3.0;
+    focus(db, RTYPE_Text, 36613);
+    send(db, RTYPE_Generic, 40660, DITEM_MESSAGE_BUTTON);
+    EXPECT_EQ(3.0, ranges.dTextHeight);
+    gSettings.dialog.draft = saved;
 }
 
 TEST_F(ItemHookEditor, KeyinTextIsParsedAndCommittedOutsideTheMultiSetDialog)
