@@ -22,6 +22,7 @@
 #include "fteCommands.h"
 #include "fteDialog.h"
 #include "fteDialogAccess.h"
+#include "fteOptsHook.h"
 #include "fteResources.h"
 #include "fteSet.h"
 #include "fteSymbologyPickers.h"
@@ -255,6 +256,13 @@ void fteHooksWindowMoving(DialogMessage* message)
     gSettings.dialog.fte.iLastWinWidth = width;
     gSettings.dialog.fte.iLastWinHeight = height;
     message->u.windowMoving.handled = true;
+}
+
+/* the focus help of the item that got the focus */
+void fteHooksFocusHelp(DialogItemMessage* message)
+{
+    if (const DialogItem* item = message->dialogItemP)
+        fteOptsHook_showFocusHelp(message->db, item->type, item->id);
 }
 
 /* ---- the feature list ---- */
@@ -540,7 +548,8 @@ void fteHooks_listBox(DialogItemMessage* message)
         fteHooksKey(message);
         break;
     case DITEM_MESSAGE_FOCUSIN:
-        break;   // focus help arrives with the option pages
+        fteHooksFocusHelp(message);
+        break;
     case DITEM_MESSAGE_STATECHANGED:
         if (message->u.stateChanged.reallyChanged)
             fteHooksListChanged(message);
@@ -622,7 +631,8 @@ void fteHooks_text(DialogItemMessage* message)
         mdlDialog_itemSetState(nullptr, db, message->itemIndex);
         break;
     case DITEM_MESSAGE_FOCUSIN:
-        break;   // focus help arrives with the option pages
+        fteHooksFocusHelp(message);
+        break;
     case DITEM_MESSAGE_SYNCHRONIZE:
         gSettings.dialog.draft.iActiveFilter = filter.iFilterType;
         mdlDialog_itemSetEnabledState(db, message->itemIndex, filter.iFilterType != 0, true);
@@ -666,7 +676,9 @@ void fteHooks_stateChanged(DialogItemMessage* message)
     switch (message->messageType)
     {
     case DITEM_MESSAGE_CREATE:
+        break;
     case DITEM_MESSAGE_FOCUSIN:
+        fteHooksFocusHelp(message);
         break;
     case DITEM_MESSAGE_STATECHANGED:
         if (message->u.stateChanged.reallyChanged && mdlModelRef_getActive())
@@ -1037,6 +1049,7 @@ void fteHooks_comboBox(DialogItemMessage* message)
         fteHooksComboByLevel(message, id);
         break;
     case DITEM_MESSAGE_FOCUSIN:
+        fteHooksFocusHelp(message);
         break;
     case DITEM_MESSAGE_SYNCHRONIZE:
         if (id == kFteComboColour)

@@ -15,6 +15,7 @@ struct DialogItemMessage;
 #define FTEHOOKS_HOOK_StateChanged      0xa048   /* items that re-synchronise the level pickers */
 #define FTEHOOKS_HOOK_SetDialog         0xa057   /* the multi-set symbology dialog */
 #define FTEHOOKS_HOOK_TextStyleAdvanced 0xa044   /* the advanced text-style item */
+#define FTEHOOKS_HOOK_Items             0xa02a   /* the option items and the lock icons */
 
 /* the VORNEL status entry of the editor's menu and its place */
 #define FTEHOOKS_MENU_VORNEL            33520
@@ -42,6 +43,11 @@ void fteHooks_selectButton(DialogItemMessage* message);
 void fteHooks_stateChanged(DialogItemMessage* message);
 void fteHooks_setDialog(DialogMessage* message);
 void fteHooks_textStyleAdvanced(DialogItemMessage* message);
+/* The option items of the editor, its option dialogs, dialog 96 and the multi-set dialog,
+   and the lock icons 40660, 40661, 40667, 40675 and 40676: creation, drawing and toggling
+   of the locks, the key-in text, spin boxes, focus help, and each real state change, after
+   which the working copy is committed or the dialog showing it refreshed. */
+void fteHooks_items(DialogItemMessage* message);
 
 /* Toggles the VORNEL status of the table selected in the Feature Table Manager (its text,
    the entry's mark and its modified flag) for a logged-in user who may edit. 0; the

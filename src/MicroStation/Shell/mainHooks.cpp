@@ -164,6 +164,7 @@ static const DialogHookInfo s_hooks[] = {
     /* the Batch Process pages of the Report dialog */
     {BATCHHOOKS_HOOK_Generic, reinterpret_cast<PFDialogHook>(batchHooks_generic)},
     {BATCHHOOKS_HOOK_TabPage, reinterpret_cast<PFDialogHook>(batchHooks_tabPage)},
+    {FTEHOOKS_HOOK_Items, reinterpret_cast<PFDialogHook>(fteHooks_items)},
     /* the utility library's message boxes */
     {QXLIB_HOOKID_MsgBox, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBox)},
     {QXLIB_HOOKID_MsgBoxItems, reinterpret_cast<PFDialogHook>(qxDialogMsgBoxHooks_msgBoxItems)},
