@@ -313,6 +313,7 @@ TEST_F(FteDialog, UserDataShowsAsWordsHexAndText)
         std::memset(r.cUserData, 0xEE, sizeof r.cUserData);   // nothing past the count may show
         std::copy(c.bytes.begin(), c.bytes.end(), r.cUserData);
         r.iUserDataLength = Int32(c.bytes.size());
+        symbologyDialog.checks.iUserData = 1;   // the contents switch needs the user-data switch
         symbologyDialog.checks.iUserDataContents = 1;
         props.iUserDataRow = c.row;
         fteDialog_updateItems(editor, false);

@@ -63,7 +63,8 @@ const DialogItemRsc kDimItems[] = {ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_Text, 3
 const DialogItemRsc kPresetItems[] = {ITEM(RTYPE_Generic, 40667), ITEM(RTYPE_Text, 36600), ITEM(RTYPE_Text, 36603),
                                       ITEM(RTYPE_Text, 36604)};
 const DialogItemRsc kAnyItems[] = {
-    ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_Text, 36424), ITEM(RTYPE_Text, 36425), ITEM(RTYPE_Text, 36426),
+    ITEM(RTYPE_MLText, 40430), ITEM(RTYPE_MLText, 40429), ITEM(RTYPE_Text, 36424), ITEM(RTYPE_Text, 36425),
+    ITEM(RTYPE_Text, 36426),
     ITEM(RTYPE_Text, 36427),   ITEM(RTYPE_Text, 36428), ITEM(RTYPE_Text, 36429), ITEM(RTYPE_Text, 36430),
     ITEM(RTYPE_Text, 36431),   ITEM(RTYPE_SpinBox, 38662), ITEM(RTYPE_Text, 36262), ITEM(RTYPE_Text, 36263),
     ITEM(RTYPE_Text, 36264),   ITEM(RTYPE_Text, 36265),  ITEM(RTYPE_Text, 36654), ITEM(RTYPE_Text, 36655),
@@ -473,6 +474,39 @@ TEST_F(ItemHook, RuleRowEditorStartsFromTheEditedCellAndWritesItBack)
 
     mdlDialog_listBoxSetListModelP(list, nullptr, 5);
     mdlListModel_destroy(model, true);
+}
+
+TEST_F(ItemHook, TheUserDataViewTakesBackOnlyAnEdit)
+{
+    MSDialog* db = open(FTEDIALOG_OPTS_AnyElement);
+    ASSERT_NE(nullptr, mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, 40429, 0));
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    auto& props = gSettings.dialog.fte.props;
+    const auto bytes = [&r] { return std::vector<int>(r.cUserData, r.cUserData + r.iUserDataLength); };
+    std::memset(r.cUserData, 0, sizeof r.cUserData);
+    r.cUserData[0] = 'A';
+    r.cUserData[2] = 'B';
+    r.iUserDataLength = 3;
+    struct Case
+    {
+        int              entryType;
+        const wchar_t*   shown;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {0, L"A.B", {'A', 0, 'B'}},          // the text view of the same bytes: the zero stays
+        {1, L"410042", {'A', 0, 'B'}},       // the hexadecimal view of the same bytes
+        {0, L"XYZW", {'X', 'Y', 'Z', 'W'}},  // typed text
+        {1, L"0102", {1, 2}},                // typed hexadecimal
+    };
+    for (const Case& c : cases)
+    {
+        props.iUserDataEntryType = c.entryType;
+        setText(db, RTYPE_MLText, 40429, c.shown);
+        changed(db, RTYPE_MLText, 40429);
+        EXPECT_EQ(c.after, bytes()) << c.entryType;
+    }
+    props.iUserDataEntryType = 0;
 }
 
 TEST_F(ItemHook, UserDataWordsGoIntoTheirBytesLowByteFirst)

@@ -588,6 +588,39 @@ void itemsUserDataText(MSDialog* db)
     itemsUserDataViews(db);
 }
 
+/* The text item shows the bytes as text or hexadecimal by the entry type; only an edit
+   (a shown form that differs from the working copy's) is taken back, so showing the view
+   never turns bytes into the dots and cut hex of a display. */
+void itemsUserDataFromView(MSDialog* db)
+{
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
+    const int length = r.iUserDataLength < 0 ? 0 : r.iUserDataLength > QXSYMB_USERDATA_MAX ? QXSYMB_USERDATA_MAX
+                                                                                             : r.iUserDataLength;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::wstring hex, text;
+    for (int i = 0; i < length; ++i)
+    {
+        const UInt8 b = r.cUserData[i];
+        hex += wchar_t(kHex[b >> 4]);
+        hex += wchar_t(kHex[b & 0xF]);
+        text += (b >= 0x20 && b < 0x7F) ? wchar_t(b) : L'.';
+    }
+    const std::wstring shown = itemsText(db, RTYPE_MLText, 40429);
+    auto& props = gSettings.dialog.fte.props;
+    if (props.iUserDataEntryType == 1)
+    {
+        if (shown == hex)
+            return;
+        qxData_wideToCp1252Field(props.cUserDataHexA, sizeof props.cUserDataHexA, shown.c_str());
+        itemsUserDataHex(db);
+        return;
+    }
+    if (shown == text)
+        return;
+    qxData_wideToCp1252Field(props.cUserDataAsciiA, sizeof props.cUserDataAsciiA, shown.c_str());
+    itemsUserDataText(db);
+}
+
 /* ---- the row editor of the rules lists: the edited cell of list 59800 in dialog 59003 ---- */
 
 ListCell* itemsEditedCell(ListRow** rowOut)
@@ -1005,7 +1038,7 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
         r.iUserDataLength = itemsValue(db, RTYPE_SpinBox, 38664, r.iUserDataLength);
         break;
     case 40429:
-        itemsUserDataText(db);
+        itemsUserDataFromView(db);
         break;
     case 37113:
         r.iThirdPartyType = comSymb_getThirdPartyType(r.iAttributeId);
