@@ -19,6 +19,7 @@
 #include "ftm.h"
 #include "ftmDialog.h"
 #include "fteResources.h"
+#include "fteSet.h"
 #include "loginDialog.h"
 #include "userManager.h"
 #include "mainCommandTable.h"
@@ -70,6 +71,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftm_resources, ftm_resourceCount);
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(fteResources_entries, fteResources_entryCount);
+    add(fteSet_resources, fteSet_resourceCount);
     add(loginDialog_resources, loginDialog_resourceCount);
     add(certifyCmd_resources, certifyCmd_resourceCount);
     add(reportOpts_resources, reportOpts_resourceCount);
