@@ -208,7 +208,7 @@ TEST(TagValueNames, OperatorTextsGiveTheirCodesAndUnknownOnesChangeNothing)
         int            status, op;
     } cases[] = {
         {L"<", 0, 0}, {L"<=", 0, 1}, {L"=", 0, 2}, {L">=", 0, 3}, {L">", 0, 4},
-        {L"?3", 0x8000, 7}, {L"=>", 0x8000, 7}, {L"", 0x8000, 7}, {L">=3", 0x8000, 7},
+        {L"?3", QX_ERROR, 7}, {L"=>", QX_ERROR, 7}, {L"", QX_ERROR, 7}, {L">=3", QX_ERROR, 7},
     };
     for (const auto& c : cases)
     {
@@ -225,12 +225,12 @@ TEST(TagValueNames, OperatorTextsGiveTheirCodesAndUnknownOnesChangeNothing)
     fteDialog_parseCompareValue(&back, &count, text);
     EXPECT_EQ(3, back);
     EXPECT_DOUBLE_EQ(2.0, count);
-    EXPECT_EQ(0x8000, fteDialog_formatCompareValue(text, 5, 1.0));
+    EXPECT_EQ(QX_ERROR, fteDialog_formatCompareValue(text, 5, 1.0));
     EXPECT_STREQ(L"", text);
 
     int op = 7;
-    EXPECT_EQ(0x8000, fteDialog_parseCompareOperator(&op, nullptr));
-    EXPECT_EQ(0x8000, fteDialog_parseCompareOperator(nullptr, L"<"));
+    EXPECT_EQ(QX_ERROR, fteDialog_parseCompareOperator(&op, nullptr));
+    EXPECT_EQ(QX_ERROR, fteDialog_parseCompareOperator(nullptr, L"<"));
     EXPECT_EQ(7, op);
 }
 

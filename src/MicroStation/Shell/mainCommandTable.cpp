@@ -422,6 +422,8 @@ static const CmdTableEntry s_words[] = {
     {0x0C03030000000000ULL, L"ZRTCE PROJECT CREATE"},
     {0x0C04000000000000ULL, L"ZRTCE REMOVEID"},
     {0x0C05010000000000ULL, L"ZRTCE PLACE CELLWITHTYPE"},
+    /* the Enter Text dialog's help */
+    {0x0902010000000000ULL, L"BILINGUAL ENTERTEXT HELP"},
 };
 
 static const CmdTableRsc s_table = {L"QUILLMARSH", s_words, int(sizeof s_words / sizeof s_words[0])};

@@ -1,3 +1,4 @@
+#include "toolsEnterText.h"
 #include "cellSettingsDialog.h"
 #include "admin.h"
 #include "certifyCmd.h"
@@ -177,6 +178,11 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
     /* the utility's ZRT module */
     {ZRTDRAFT_HOOK_ToolSettings, reinterpret_cast<PFDialogHook>(zrtDraftHooks_toolSettings)},
+    /* the Enter Text dialog */
+    {TOOLSENTERTEXT_HOOK_Dialog, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_dialog)},
+    {TOOLSENTERTEXT_HOOK_Combo, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_comboBox)},
+    {TOOLSENTERTEXT_HOOK_Preview, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_generic)},
+    {TOOLSENTERTEXT_HOOK_Prompt, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_mlineText)},
 };
 
 int mainHooks_publishHooks()

@@ -1,3 +1,4 @@
+#include "toolsEnterText.h"
 #include "colourTable.h"
 #include "cmdFtm.h"
 #include "admin.h"
@@ -634,6 +635,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_tools_border_last, 0x03111E0400000000ULL},
     {cmd_quillmarsh_tools_patterntest, 0x03111F0000000000ULL},
     {cmd_quillmarsh_tools_patterntest_run, 0x03111F0100000000ULL},
+    /* the Enter Text dialog's help */
+    {cmd_entertext_help, 0x0902010000000000ULL},
     {nullptr, 0},
 };
 
