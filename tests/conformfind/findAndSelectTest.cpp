@@ -85,11 +85,11 @@ public:
         return out;
     }
     std::vector<UInt32> all() const { return {kerbLine, centreLine, heavy, door, label, shape, heavy2, kerb2}; }
-    std::set<UInt32> findAlone(const std::vector<std::string>& names)
+    std::set<UInt32> findAlone(const std::vector<std::string>& names, bool useRanges = false)
     {
         hostTesting::clearSelection();
         pick(names);
-        EXPECT_EQ(0, fte_findAndSelectByListBox(box, false, true));
+        EXPECT_EQ(0, fte_findAndSelectByListBox(box, useRanges, true));
         return selection(all());
     }
 };
@@ -151,6 +151,20 @@ TEST_F(FindAndSelect, SeparatorsAndCommandsFindNothingAndAFenceLimitsTheSearch)
     mdlShape_create(&fence, nullptr, pts, 5, 0);
     ASSERT_EQ(SUCCESS, mdlFence_fromShape(&fence));
     EXPECT_EQ((std::set<UInt32>{kerbLine}), findAlone({"Kerb"}));   // kerb2 lies beyond the fence
+}
+
+TEST_F(FindAndSelect, WithRangesALevelOfTheRangeCounts)
+{
+    QXLIB_SYMBOLOGYDIALOG& centre = featureNamed("Centre Line")->dialog;
+    centre.checks.iLevelRange = 1;
+    std::strcpy(centre.cLevelRangeA, "KERB");
+    const std::set<UInt32> plain = findAlone({"Centre Line"});
+    EXPECT_EQ((std::set<UInt32>{centreLine}), plain);
+    const std::set<UInt32> ranged = findAlone({"Centre Line"}, true);
+    EXPECT_TRUE(ranged.count(centreLine));
+    EXPECT_TRUE(ranged.count(kerbLine));
+    EXPECT_TRUE(ranged.count(kerb2));
+    EXPECT_FALSE(ranged.count(shape));   // FOO is outside the range
 }
 
 TEST_F(FindAndSelect, MissingArgumentsChangeNothing)
