@@ -153,18 +153,23 @@ TEST_F(ModelWide, TheRenamePromptTakesTheHelpFileAndTheTemplateWhole)
         gSettings.config.bConventionModelnamePrompt = 1;
         gSettings.config.cConventionModelnameP = keep(L"A`B-*");
         ASSERT_TRUE(stopAtRow(L"A`B-*")) << message();
-        typeIntoPrompt(c.typed);
-        if (!c.accepted)
-            typeIntoPrompt(L"", false);   // asked again after the refusal
+        bool okOffered = false;
+        hostTesting::pushModalStep(DIALOGID_TextPrompt, [&](MSDialog* db) {
+            std::string error;
+            EXPECT_TRUE(hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, c.typed,
+                                                  &error))
+                << error;
+            DialogItem* ok = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, ITEMID_OK, 0);
+            okOffered = ok && mdlDialog_itemGetEnabledState(db, ok->itemIndex);
+            // a text that meets no template leaves OK disabled: the user can only cancel
+            EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, okOffered ? ITEMID_OK : ITEMID_Cancel, &error))
+                << error;
+        });
         cmd_quillmarsh_conform_change(L"");
+        EXPECT_EQ(c.accepted, okOffered);
         EXPECT_EQ(std::wstring(L"help\\naming.pdf"), gSettings.dialog.textPrompt.cHelpFile);
         EXPECT_EQ(c.accepted ? c.typed : L"Default", modelName());
-        const std::vector<std::wstring> refused = boxTexts(MSGBOX_OK_119);
-        EXPECT_EQ(c.accepted ? std::vector<std::wstring>{}
-                             : std::vector<std::wstring>{L"Input Error: The string:\n '" + c.typed +
-                                                         L"'\ndoes not match the required format:\n 'A`B-*'.\n\n"
-                                                         L"Please enter the string again."},
-                  refused);
+        EXPECT_TRUE(boxTexts(MSGBOX_OK_119).empty());
     }
 }
 

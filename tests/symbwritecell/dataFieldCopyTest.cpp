@@ -179,6 +179,11 @@ class TextPrompt : public CellWrite
 protected:
     wchar_t text[64] = L"start";
     DIALOG_TEXTPROMPT prompt{};
+    static bool okEnabled(MSDialog* db)
+    {
+        DialogItem* ok = mdlDialog_itemGetByTypeAndId(db, RTYPE_PushButton, ITEMID_OK, 0);
+        return ok && mdlDialog_itemGetEnabledState(db, ok->itemIndex);
+    }
     void entries(std::vector<std::wstring> values)
     {
         for (const std::wstring& v : values)
@@ -198,15 +203,20 @@ TEST_F(TextPrompt, EntriesAreCheckedAgainstThePatterns)
     prompt.wildcardLevel = 1;
     prompt.caseSensitive = true;
     prompt.validate = true;
-    entries({L"abc", L"Y1"});
+    std::vector<bool> offered;
+    step(DIALOGID_TextPrompt, [&](MSDialog* db) {
+        for (const wchar_t* typed : {L"abc", L"y1", L"Y1"})
+        {
+            set(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, typed);
+            offered.push_back(okEnabled(db));
+        }
+        press(DIALOGID_TextPrompt, ITEMID_OK);
+    });
     EXPECT_EQ(0, dialog_getTextModal(text, 63, &prompt));
+    EXPECT_EQ((std::vector<bool>{false, false, true}), offered);   // OK only for a text that meets one
     EXPECT_EQ(std::wstring(L"Y1"), text);
     EXPECT_EQ(std::wstring(L"X*; Y*"), gSettings.dialog.textPrompt.cPatterns);
-    auto shown = boxes();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(L"Input Error: The string:\n 'abc'\ndoes not match any of the required formats:\n 'X*; Y*'.\n\n"
-              L"Please enter the string again.",
-              shown[0].text);
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TextPrompt, OnePatternInvalidPatternsAndCancel)
@@ -214,11 +224,16 @@ TEST_F(TextPrompt, OnePatternInvalidPatternsAndCancel)
     prompt.patterns = L"A*";
     prompt.wildcardLevel = 1;
     prompt.validate = true;
-    entries({L"b", L"<cancel>"});
+    bool offered = true;
+    step(DIALOGID_TextPrompt, [&](MSDialog* db) {
+        set(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, L"b");
+        offered = okEnabled(db);
+        press(DIALOGID_TextPrompt, ITEMID_Cancel);
+    });
     EXPECT_EQ(0x8000, dialog_getTextModal(text, 63, &prompt));
+    EXPECT_FALSE(offered);
     EXPECT_EQ(std::wstring(L"start"), text) << "a cancel leaves the caller's text";
-    ASSERT_EQ(1u, boxes().size());
-    EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"does not match the required format:\n 'A*'"));
+    EXPECT_TRUE(boxes().empty());
 
     hostTesting::clearEvents();
     prompt.patterns = L"(";

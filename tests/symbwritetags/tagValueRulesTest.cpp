@@ -200,6 +200,40 @@ TEST(TagValueNames, TagCountTextsParse)
     EXPECT_EQ(0x8000, fteDialog_parseCompareValue(nullptr, &count, nullptr));
 }
 
+TEST(TagValueNames, OperatorTextsGiveTheirCodesAndUnknownOnesChangeNothing)
+{
+    const struct
+    {
+        const wchar_t* text;
+        int            status, op;
+    } cases[] = {
+        {L"<", 0, 0}, {L"<=", 0, 1}, {L"=", 0, 2}, {L">=", 0, 3}, {L">", 0, 4},
+        {L"?3", QX_ERROR, 7}, {L"=>", QX_ERROR, 7}, {L"", QX_ERROR, 7}, {L">=3", QX_ERROR, 7},
+    };
+    for (const auto& c : cases)
+    {
+        int op = 7;
+        EXPECT_EQ(c.status, fteDialog_parseCompareOperator(&op, c.text)) << c.text;
+        EXPECT_EQ(c.op, op) << c.text;
+    }
+    // the count text written back reads as it was
+    wchar_t text[64];
+    ASSERT_EQ(0, fteDialog_formatCompareValue(text, 3, 2.0));
+    EXPECT_STREQ(L">=2", text);
+    int    back = -1;
+    double count = -1;
+    fteDialog_parseCompareValue(&back, &count, text);
+    EXPECT_EQ(3, back);
+    EXPECT_DOUBLE_EQ(2.0, count);
+    EXPECT_EQ(QX_ERROR, fteDialog_formatCompareValue(text, 5, 1.0));
+    EXPECT_STREQ(L"", text);
+
+    int op = 7;
+    EXPECT_EQ(QX_ERROR, fteDialog_parseCompareOperator(&op, nullptr));
+    EXPECT_EQ(QX_ERROR, fteDialog_parseCompareOperator(nullptr, L"<"));
+    EXPECT_EQ(7, op);
+}
+
 TEST(TagValueNames, TypesDisplaysAndOperators)
 {
     wchar_t text[16];

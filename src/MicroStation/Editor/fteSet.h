@@ -42,13 +42,23 @@ void fteSet_setItemHighlight(MSDialog* dialog, UInt32 itemType, Int32 itemId, bo
 int fteSet_updateItems(MSDialog* dialog, QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);
 
 /* Runs dialog 55 modally over the working copy; after OK the working copy goes into
-   settings and the dialog's flags back into flags. 0 after OK, else QX_ERROR. Not
-   available in this version: logs so and gives QX_ERROR. */
+   settings and the dialog's flags back into flags. 0 after OK, else QX_ERROR. */
 int fteSet_getSymbology(QXLIB_SYMBOLOGYDIALOG* settings, FTE_MULTISET_FLAGS flags);
 
 struct QXLIB_SYMBOLOGYFEATURE;
-/* For the features of the editor's selected rows: runs the set-symbology dialog with the
-   sections the switches show and applies what the user sets. 0 when applied; QX_ERROR when
-   no row is selected or the dialog is cancelled. Not available in this version: logs so
-   and gives QX_ERROR. */
+/* For the features of the editor's selected rows (and everything below a selected group):
+   runs dialog 55 with the rows switches 0 to 5 show, what differs highlighted, and writes
+   the attributes the administrator changed onto every one of them. 0 when applied;
+   QX_ERROR without the editor's list, with no row selected or when cancelled. */
 int fteSet_multiSetSymbology(QXLIB_SYMBOLOGYFEATURE* forest, FTE_MULTISET_FLAGS switches);
+
+/* Walks over the selected features (flag QXFEATURE_FLAG_Selected). The first answers 1 for
+   a feature that is neither a group nor a Separator; the others take a walk record and
+   always go on: compare sets the differs flags, apply writes the marked attributes. */
+int fteSetFunc_findFirstSettable(QXLIB_SYMBOLOGYFEATURE* feature, void* userData);
+int fteSetFunc_compareFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* userData);
+int fteSetFunc_applyToFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* userData);
+
+struct MdlResourceEntry;
+extern const MdlResourceEntry fteSet_resources[];
+extern const int              fteSet_resourceCount;

@@ -127,6 +127,23 @@ int fteDialog_formatCompareValue(wchar_t* out, int op, double count)
     return QX_SUCCESS;
 }
 
+int fteDialog_parseCompareOperator(int* op, const wchar_t* text)
+{
+    if (!op || !text)
+        return QX_ERROR;
+    for (int code = 0; code < 5; ++code)
+    {
+        wchar_t known[3] = L"";
+        fteDialog_getCompareOperatorString(known, code);
+        if (std::wcscmp(known, text) == 0)
+        {
+            *op = code;
+            return QX_SUCCESS;
+        }
+    }
+    return QX_ERROR;
+}
+
 int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text)
 {
     if (!text)

@@ -60,6 +60,9 @@ int fteDialog_parseCompareValue(int* op, double* count, const wchar_t* text);
    the count ("%g"); out holds 64 characters. QX_ERROR for a null out or an unknown
    operator (out then empty). */
 int fteDialog_formatCompareValue(wchar_t* out, int op, double count);
+/* The code of a whole operator text ("<", "<=", "=", ">=", ">") into *op; an unknown text
+   leaves *op as it was and gives QX_ERROR, as do null arguments. */
+int fteDialog_parseCompareOperator(int* op, const wchar_t* text);
 
 /* Whether a tag value meets a required value of the type: 0 a pattern at the wildcard
    level, 1 a list of whole numbers and ranges, 2 a list of number ranges; any other type

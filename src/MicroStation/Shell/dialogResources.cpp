@@ -1,3 +1,4 @@
+#include "toolsEnterText.h"
 #include "dialogResources.h"
 #include "cellSettingsDialog.h"
 
@@ -41,6 +42,18 @@ static const DialogItemRsc textPromptItems[] = {
     {RTYPE_Text, TEXTPROMPT_ITEM_Label1 + 4, {246, 106, 60, 12}, nullptr, TP "cLabels[4]", 0, 0, 0, nullptr, 0},
     {RTYPE_PushButton, ITEMID_OK, {80, 124, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
     {RTYPE_PushButton, ITEMID_Cancel, {170, 124, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
+    /* suggestions and templates, the prompt, the templates with their hints, the preview */
+    {RTYPE_ComboBox, TOOLSENTERTEXT_ITEM_Combo, {6, 142, 300, 12}, nullptr, TP "cText", TOOLSENTERTEXT_HOOK_Combo, 0,
+     0, nullptr, 0},
+    {RTYPE_MLText, TOOLSENTERTEXT_ITEM_Prompt, {6, 158, 300, 24}, nullptr, nullptr, TOOLSENTERTEXT_HOOK_Prompt, 0, 0,
+     nullptr, 0},
+    {RTYPE_Text, 36406, {6, 186, 80, 12}, L"Templates:", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_MLText, 36652, {90, 186, 216, 24}, nullptr, TP "cPatterns", 0, 0, 0, nullptr, 0},
+    {RTYPE_PushButton, 34140, {6, 214, 60, 14}, L"Hints", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_MLText, 36420, {70, 214, 236, 24}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_GroupBox, 40354, {312, 6, 120, 120}, L"Preview", nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_Generic, TOOLSENTERTEXT_ITEM_Preview, {318, 18, 108, 102}, nullptr, nullptr, TOOLSENTERTEXT_HOOK_Preview, 0,
+     0, nullptr, 0},
 };
 
 /* the pickers' action buttons */
@@ -85,7 +98,7 @@ static const DialogItemRsc featureTableItems[] = {
 
 static const DialogBoxRsc boxes[] = {
     {DIALOGID_ChooseCell, L"Choose Cell", CELLSETTINGS_HOOK_Dialog, 0, {0, 0, 344, 184}, chooseCellItems, COUNT(chooseCellItems)},
-    {DIALOGID_TextPrompt, L"", HOOKID_TextPrompt, 0, {0, 0, 312, 144}, textPromptItems, COUNT(textPromptItems)},
+    {DIALOGID_TextPrompt, L"", TOOLSENTERTEXT_HOOK_Dialog, 0, {0, 0, 312, 144}, textPromptItems, COUNT(textPromptItems)},
     {DIALOGID_ColourRanges, L"Colour Ranges", 0, 0, {0, 0, 260, 146}, colourRangeItems, COUNT(colourRangeItems)},
     {DIALOGID_WeightRanges, L"Weight Ranges", 0, 0, {0, 0, 260, 146}, weightRangeItems, COUNT(weightRangeItems)},
     {DIALOGID_StyleRanges, L"Style Ranges", 0, 0, {0, 0, 260, 146}, styleRangeItems, COUNT(styleRangeItems)},

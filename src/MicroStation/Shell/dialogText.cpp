@@ -13,6 +13,13 @@
 
 /* the title of the prompt being opened; the dialog hook puts it on the window */
 static const wchar_t* s_title = L"";
+/* the request of the prompt while it is open, for the hooks of its items */
+static const DIALOG_TEXTPROMPT* s_request = nullptr;
+
+const DIALOG_TEXTPROMPT* dialogText_activeRequest()
+{
+    return s_request;
+}
 
 void dialogText_promptHook(void* message)
 {
@@ -110,6 +117,7 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
     if (prompt->element)
         mdlElmdscr_display(prompt->element, prompt->model, 2);
     int result = QX_ERROR;
+    s_request = prompt;
     for (;;)
     {
         int action = 0;
@@ -125,5 +133,6 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
     if (prompt->element)
         mdlElmdscr_display(prompt->element, prompt->model, 0);
     s_title = L"";
+    s_request = nullptr;
     return result;
 }

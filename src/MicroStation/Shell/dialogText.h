@@ -19,7 +19,11 @@ struct DIALOG_TEXTPROMPT
     const wchar_t*  labels[5];       /* short labels, 31 characters each, or null */
     MSElementDescr* element;         /* highlighted while the prompt is open, or null */
     DgnModelRefP    model;
+    const wchar_t*  suggestions;     /* offered texts, one a line (double quote as quote), or null */
 };
+
+/* The request the prompt is open for, null while it is closed. */
+const DIALOG_TEXTPROMPT* dialogText_activeRequest();
 
 /* text: in the default, out the entered text (maxLength characters, 255 at most shown).
    0 on OK; 0x8000 on Cancel or a missing buffer. */

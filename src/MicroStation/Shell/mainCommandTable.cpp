@@ -501,6 +501,8 @@ static const CmdTableEntry s_words[] = {
     /* the Batch Process pages of the Report dialog */
     {0x031F010000000000ULL, L"QUILLMARSH BATCH PROCESS"},
     {0x031F040000000000ULL, L"QUILLMARSH BATCH BROWSEFILE"},
+    /* the Enter Text dialog's help */
+    {0x0902010000000000ULL, L"BILINGUAL ENTERTEXT HELP"},
 };
 
 static const CmdTableRsc s_table = {L"QUILLMARSH", s_words, int(sizeof s_words / sizeof s_words[0])};

@@ -1,3 +1,4 @@
+#include "toolsEnterText.h"
 #include "cellSettingsDialog.h"
 #include "batchHooks.h"
 #include "admin.h"
@@ -193,6 +194,11 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_LevelNames, reinterpret_cast<PFDialogHook>(toolsToolbox_levelNamesHook)},
     {TOOLSTOOLBOX_HOOK_LevelMask, reinterpret_cast<PFDialogHook>(toolsToolbox_levelMaskHook)},
     {TOOLSTOOLBOX_HOOK_FindButtons, reinterpret_cast<PFDialogHook>(toolsToolbox_findButtonsHook)},
+    /* the Enter Text dialog */
+    {TOOLSENTERTEXT_HOOK_Dialog, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_dialog)},
+    {TOOLSENTERTEXT_HOOK_Combo, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_comboBox)},
+    {TOOLSENTERTEXT_HOOK_Preview, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_generic)},
+    {TOOLSENTERTEXT_HOOK_Prompt, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_mlineText)},
 };
 
 int mainHooks_publishHooks()

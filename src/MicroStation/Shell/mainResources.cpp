@@ -21,6 +21,7 @@
 #include "ftmDialog.h"
 #include "fteResources.h"
 #include "fteOptionResources.h"
+#include "fteSet.h"
 #include "loginDialog.h"
 #include "userManager.h"
 #include "mainCommandTable.h"
@@ -76,6 +77,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(ftmDialog_resources, ftmDialog_resourceCount);
     add(fteResources_entries, fteResources_entryCount);
     add(fteOptionResources_entries, fteOptionResources_entryCount);
+    add(fteSet_resources, fteSet_resourceCount);
     add(loginDialog_resources, loginDialog_resourceCount);
     add(certifyCmd_resources, certifyCmd_resourceCount);
     add(reportOpts_resources, reportOpts_resourceCount);

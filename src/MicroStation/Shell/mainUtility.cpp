@@ -1,3 +1,4 @@
+#include "toolsEnterText.h"
 #include "colourTable.h"
 #include "batchProcess.h"
 #include "cmdFtm.h"
@@ -646,6 +647,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     /* the Batch Process pages of the Report dialog */
     {cmd_quillmarsh_batch_process, 0x031F010000000000ULL},
     {cmd_quillmarsh_batch_browsefile, 0x031F040000000000ULL},
+    /* the Enter Text dialog's help */
+    {cmd_entertext_help, 0x0902010000000000ULL},
     {nullptr, 0},
 };
 
