@@ -25,6 +25,8 @@
 #include "qxFeatureTable.h"
 #include "qxList.h"
 #include "reportDialog.h"
+#include "featureRecord.h"
+#include "fteSet.h"
 #include "mdlTcb.h"
 #include "reportFile.h"
 #include "batchHooks.h"
@@ -687,6 +689,34 @@ TEST_F(ReportDialog, APickedElementsSymbologyBecomesTheRecordsAndIsShown)
     EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"All elements will be matched with this symbology:\n\n"));
     EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(L"Roads"));
     EXPECT_EQ(QX_ERROR, batch_showPickedSymbology(nullptr, picked.get(), 0, nullptr));
+}
+
+// The symbology editor as a source: the record is offered in the symbology dialog and takes
+// what was set there only after OK.
+TEST_F(ReportDialog, TheSymbologyEditorSetsTheRecordOnlyAfterOk)
+{
+    for (const int closeWith : {ACTIONBUTTON_OK, ACTIONBUTTON_CANCEL})
+    {
+        SCOPED_TRACE(closeWith);
+        QXLIB_SYMBOLOGYDIALOG record{};
+        record.required.iColour = 2;
+        std::strcpy(record.required.cLevelNameA, "Roads");
+        std::vector<int> offered;
+        UInt32           shownColour = 0;
+        hostTesting::pushModalStep(FTESET_DIALOGID, [&](MSDialog*) {
+            const UInt8* flags = gSettings.dialog.fte.multiSetFlags;
+            offered.assign(flags, flags + 6);
+            shownColour = symbologyDialog.required.iColour;
+            symbologyDialog.required.iColour = 9;
+            hostTesting::closeDialog(FTESET_DIALOGID, closeWith);
+        });
+        EXPECT_EQ(closeWith == ACTIONBUTTON_OK ? QX_SUCCESS : QX_ERROR, reportDialog_setSymbology(&record));
+        EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 0, 0}), offered);
+        EXPECT_EQ(2u, shownColour);
+        EXPECT_EQ(closeWith == ACTIONBUTTON_OK ? 9u : 2u, record.required.iColour);
+        EXPECT_STREQ("Roads", record.required.cLevelNameA);
+    }
+    EXPECT_EQ(QX_ERROR, reportDialog_setSymbology(nullptr));
 }
 
 // The browse key-in fills the field of the page and action shown.

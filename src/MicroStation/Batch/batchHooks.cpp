@@ -106,6 +106,9 @@ void chooseSymbology(int source, QXLIB_SYMBOLOGYDIALOG* record)
                                        true) == QX_SUCCESS)
             toolsFeature_getNextSelected(record, gSettings.featureForest);
         break;
+    case 3:
+        reportDialog_setSymbology(record);
+        break;
     default:
         break;
     }

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include "featureRecord.h"
 #include "featureTables.h"
+#include "fteSet.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlDialog.h"
@@ -568,4 +570,16 @@ int reportDialog_update()
     updateMenus(db);
     mdlDialog_itemsSynch(db);
     return QX_SUCCESS;
+}
+
+int reportDialog_setSymbology(QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    if (!feature)
+        return QX_ERROR;
+    /* the editor's working copy starts from the record, every symbology row offered */
+    symbologyDialog = *feature;
+    FTE_MULTISET_FLAGS flags = {};
+    for (int row = FTESET_ROW_Level; row <= FTESET_ROW_Style; ++row)
+        flags[row] = 1;
+    return fteSet_getSymbology(feature, flags);
 }

@@ -70,6 +70,10 @@ int reportDialog_resize(MSDialog* dialog, int width, int height);
 /* Refreshes the open dialog: the pages' items, labels and run button, the branding
    toggle and the menu marks. QX_ERROR when the dialog is not open. */
 int reportDialog_update();
+/* Opens the symbology dialog over the record (level, colour, weight and line style offered);
+   after OK the record takes what was set. 0 after OK; QX_ERROR for a null record or a cancel. */
+struct QXLIB_SYMBOLOGYDIALOG;
+int reportDialog_setSymbology(QXLIB_SYMBOLOGYDIALOG* feature);
 
 /* The display text of the loaded tables (at most 255 characters). */
 const char* reportDialog_getTablesText();
