@@ -422,6 +422,8 @@ static const CmdTableEntry s_words[] = {
     {0x0C03030000000000ULL, L"ZRTCE PROJECT CREATE"},
     {0x0C04000000000000ULL, L"ZRTCE REMOVEID"},
     {0x0C05010000000000ULL, L"ZRTCE PLACE CELLWITHTYPE"},
+    /* the review of suggested features */
+    {0x03111B0400000000ULL, L"QUILLMARSH TOOLS MATCH REVIEW"},
 };
 
 static const CmdTableRsc s_table = {L"QUILLMARSH", s_words, int(sizeof s_words / sizeof s_words[0])};

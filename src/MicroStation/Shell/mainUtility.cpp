@@ -33,6 +33,7 @@
 #include "watermarkDialog.h"
 #include "marker.h"
 #include "toolsLocate.h"
+#include "toolsSuggestFeature.h"
 #include "toolsSet.h"
 #include "toolsHide.h"
 #include "toolsToolbox.h"
@@ -634,6 +635,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_tools_border_last, 0x03111E0400000000ULL},
     {cmd_quillmarsh_tools_patterntest, 0x03111F0000000000ULL},
     {cmd_quillmarsh_tools_patterntest_run, 0x03111F0100000000ULL},
+    /* the review of suggested features */
+    {cmd_quillmarsh_tools_match_review, TOOLSSUGGEST_CMD_Review},
     {nullptr, 0},
 };
 
