@@ -14,7 +14,6 @@
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "featureText.h"
-#include "fDict.h"
 #include "fileDict.h"
 #include "ftm.h"
 #include "ftmIO.h"
@@ -281,29 +280,10 @@ int toolsSuggestFeature_processEntry(SUGGESTED_FEATURE_INFO* s, QXLIB_SYMBOLOGYF
 
 int toolsSuggestFeature_exportSuggestions(QXLIB_SYMBOLOGYFEATURE* forest)
 {
-    if (!loginDialog_loggedIn() || !(gSettings.currentUser.iRights & USERS_RIGHT_SuggestFeature))
+    if (!loginDialog_loggedIn() || !(gSettings.currentUser.iRights & USERS_RIGHT_SuggestFeature) ||
+        !featureTable_getSuggestionTable(forest))
         return QX_SUCCESS;
-    QXLIB_SYMBOLOGYFEATURE* root = featureTable_getSuggestionTable(forest);
-    if (!root)
-        return QX_SUCCESS;
-    FEATURE_TABLE_INFO  fresh{};
-    FEATURE_TABLE_INFO* info = ftm_findTableByName(gSettings.tableList, L"" FTM_SUGGESTED_FEATURES);
-    if (info)
-    {
-        int major = 0, minor = 0;
-        fDict_splitDictVersion(info->cVersionA, &major, &minor);
-        fDict_buildDictVersion(info->cVersionA, major, minor + 1);
-    }
-    else
-    {
-        std::snprintf(fresh.cShortNameA, sizeof fresh.cShortNameA, "%s", FTM_SUGGESTED_FEATURES);
-        fresh.pRoot = root;
-        info = &fresh;
-    }
-    featureTable_addListIds(forest);
-    const std::wstring dataSource = suggestWide(gSettings.login.cDatabaseNameA);
-    const std::wstring folder = suggestWide(gSettings.login.Discipline);
-    return ftm_exportTable(info, root, gSettings.currentUser.cFullNameA, dataSource.c_str(), folder.c_str());
+    return ftm_exportSuggestionsTable(forest);
 }
 
 QXLIB_LINKEDLISTNODE* toolsSuggestFeature_getReviewList()
