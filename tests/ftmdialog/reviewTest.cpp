@@ -9,6 +9,7 @@
 #include "featureTables.h"
 #include "ftm.h"
 #include "ftmFixture.h"
+#include "mdlListModel.h"
 #include "toolsMessages.h"
 #include "toolsSuggestFeature.h"
 #include "users.h"
@@ -220,6 +221,56 @@ TEST_F(Review, AMissingGroupAsksWhereToAdd)
         featureTable_destroyList(&gSettings.featureForest);
         qxList_destroy(&gSettings.tableList);
     }
+}
+
+TEST_F(Review, TheListShowsEachDecisionTableNameAndSuggester)
+{
+    loadRoadsWithKerbs();
+    writeSuggestions({{"ann (Ann Lee)", "site.dgn, Default", "ROADS.Kerbs", "Kerb2"},
+                      {"bo", "site.dgn, Default", "BUILDINGS", "Door"},
+                      {"ann (Ann Lee)", "site.dgn, Default", "ROADS", "Lamp"}});
+    // the suggestion table is not loaded yet: it is read and put behind ROADS; the rows
+    // follow the tree (ann's two, then bo's)
+    ListModel* model = mdlListModel_create(4);
+    ASSERT_EQ(0, toolsSuggestFeature_importTableToListModel(model, &gSettings.featureForest, &list));
+    ASSERT_TRUE(suggestions());
+    EXPECT_EQ(gSettings.featureForest->pNext, suggestions());
+    ASSERT_EQ(3, mdlListModel_getRowCount(model));
+    member(2)->iAction = SUGGEST_ACTION_Accept;
+    member(3)->iAction = SUGGEST_ACTION_Reject;
+    const struct
+    {
+        const wchar_t *action, *table, *name, *fullName;
+        Int32          icon;
+    } expected[] = {
+        {L"", L"ROADS", L"Kerb2", L"Ann Lee", SUGGEST_ICON_None},
+        {L"Accept", L"ROADS", L"Lamp", L"Ann Lee", SUGGEST_ICON_Accept},
+        {L"Reject", L"BUILDINGS", L"Door", L"", SUGGEST_ICON_Reject},
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        ListRow* row = mdlListModel_getRowAtIndex(model, i);
+        ASSERT_EQ(0, toolsSuggestFeature_setListModelRow(row, member(i + 1)));
+        const auto text = [&](int column) {
+            return std::wstring(mdlListCell_getStringValue(mdlListRow_getCellAtIndex(row, column)));
+        };
+        EXPECT_EQ(expected[i].action, text(0));
+        EXPECT_EQ(expected[i].table, text(1));
+        EXPECT_EQ(expected[i].name, text(2));
+        EXPECT_EQ(expected[i].fullName, text(3));
+        UInt32 type = 0;
+        Int32  icon = 0;
+        mdlListCell_getIcon(mdlListRow_getCellAtIndex(row, 0), &type, &icon);
+        EXPECT_EQ(expected[i].icon, icon);
+    }
+    mdlListModel_destroy(model, true);
+
+    // the destination table of a suggestion is read when it is not loaded
+    writeTable("BUILDINGS");
+    EXPECT_EQ(nullptr, record(L"BUILDINGS"));
+    EXPECT_EQ(0, toolsSuggestFeature_loadTableForLinkedListNode(member(3), &gSettings.featureForest));
+    ASSERT_TRUE(record(L"BUILDINGS"));
+    EXPECT_TRUE(record(L"BUILDINGS")->pRoot);
 }
 
 TEST_F(Review, ExportRaisesTheMinorVersion)

@@ -20,6 +20,8 @@
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlListModel.h"
+#include "mdlResource.h"
 #include "qxData.h"
 #include "qxDialogMsgBox.h"
 #include "qxList.h"
@@ -284,6 +286,73 @@ int toolsSuggestFeature_exportSuggestions(QXLIB_SYMBOLOGYFEATURE* forest)
         !featureTable_getSuggestionTable(forest))
         return QX_SUCCESS;
     return ftm_exportSuggestionsTable(forest);
+}
+
+int toolsSuggestFeature_setListModelRow(ListRow* row, const SUGGESTED_FEATURE_INFO* s)
+{
+    if (!row || !s)
+        return QX_ERROR;
+    const wchar_t* action = s->iAction == SUGGEST_ACTION_Accept   ? L"Accept"
+                            : s->iAction == SUGGEST_ACTION_Reject ? L"Reject"
+                                                                  : L"";
+    const Int32 icon = s->iAction == SUGGEST_ACTION_Accept   ? SUGGEST_ICON_Accept
+                       : s->iAction == SUGGEST_ACTION_Reject ? SUGGEST_ICON_Reject
+                                                             : SUGGEST_ICON_None;
+    ListCell* first = mdlListRow_getCellAtIndex(row, 0);
+    mdlListCell_setStringValue(first, action, true);
+    mdlListCell_setIcon(first, RTYPE_Icon, icon, nullptr);
+    const std::wstring table = suggestWide(suggestTableName(s->cLocationA).c_str());
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 1), table.c_str(), true);
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 2), suggestWide(s->cNameA).c_str(), true);
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 3), suggestWide(s->cFullNameA).c_str(), true);
+    return QX_SUCCESS;
+}
+
+int toolsSuggestFeature_addListModelRow(ListModel* model, const SUGGESTED_FEATURE_INFO* s)
+{
+    ListRow* row = model && s ? mdlListRow_create(model) : nullptr;
+    if (!row)
+        return QX_ERROR;
+    toolsSuggestFeature_setListModelRow(row, s);
+    return mdlListModel_addRow(model, row) == SUCCESS ? QX_SUCCESS : QX_ERROR;
+}
+
+int toolsSuggestFeature_fillListModel(ListModel* model, QXLIB_LINKEDLISTNODE* list)
+{
+    if (!model || !list)
+        return QX_ERROR;
+    for (int i = 1; i <= qxList_getSize(list); ++i)
+        toolsSuggestFeature_addListModelRow(model,
+                                            static_cast<const SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(list, i)));
+    return QX_SUCCESS;
+}
+
+int toolsSuggestFeature_importTableToListModel(ListModel* model, QXLIB_SYMBOLOGYFEATURE** forest,
+                                               QXLIB_LINKEDLISTNODE** list)
+{
+    if (!model || !forest || !list)
+        return QX_ERROR;
+    QXLIB_SYMBOLOGYFEATURE* root = featureTable_getSuggestionTable(*forest);
+    if (!root && toolsSuggestFeature_findFeatureTable())
+    {
+        const std::wstring dataSource = suggestWide(gSettings.login.cDatabaseNameA);
+        const std::wstring folder = suggestWide(gSettings.login.Discipline);
+        featureTable_importTableFromList(forest, &gSettings.tableList, FTM_SUGGESTED_FEATURES, dataSource.c_str(),
+                                         folder.c_str(), 0, false);
+        root = featureTable_getSuggestionTable(*forest);
+    }
+    if (!root)
+        return QX_ERROR;
+    const int status = toolsSuggestFeature_importTableToLinkedList(list, root);
+    toolsSuggestFeature_fillListModel(model, *list);
+    return status;
+}
+
+int toolsSuggestFeature_loadTableForLinkedListNode(SUGGESTED_FEATURE_INFO* s, QXLIB_SYMBOLOGYFEATURE** forest)
+{
+    if (s && s->pFeature && forest)
+        suggestDestinationRoot(suggestTableName(s->cLocationA), forest, &gSettings.tableList);
+    return QX_SUCCESS;
 }
 
 QXLIB_LINKEDLISTNODE* toolsSuggestFeature_getReviewList()

@@ -79,6 +79,28 @@ int toolsSuggestFeature_exportSuggestions(QXLIB_SYMBOLOGYFEATURE* forest);
 /* The review dialog (80): 0 after OK with every decision carried out; QX_ERROR when there is
    nothing to review, the dialog could not open, it was cancelled or the user stopped. */
 int toolsSuggestFeature_showDialog();
+/* the review list's icons by decision */
+#define SUGGEST_ICON_Accept 39969
+#define SUGGEST_ICON_Reject 39970
+#define SUGGEST_ICON_None   39971
+
+struct ListModel;
+struct ListRow;
+/* The review list's row of a suggestion: the decision ("Accept", "Reject" or "" with its
+   icon), the destination table, the name and the suggester's full name. QX_ERROR for null. */
+int toolsSuggestFeature_setListModelRow(ListRow* row, const SUGGESTED_FEATURE_INFO* suggestion);
+/* Appends the row of the suggestion to the model. QX_ERROR for null or without memory. */
+int toolsSuggestFeature_addListModelRow(ListModel* model, const SUGGESTED_FEATURE_INFO* suggestion);
+/* One row per member of the list of SUGGESTED_FEATURE_INFO. QX_ERROR for null. */
+int toolsSuggestFeature_fillListModel(ListModel* model, QXLIB_LINKEDLISTNODE* list);
+/* Builds the review list (*list) and its rows from the suggestion tree of the forest, read
+   from the store and appended to the forest when it is not loaded. QX_ERROR when there is
+   none or it is empty. */
+int toolsSuggestFeature_importTableToListModel(ListModel* model, QXLIB_SYMBOLOGYFEATURE** forest,
+                                               QXLIB_LINKEDLISTNODE** list);
+/* Reads the suggestion's destination table from the store into the forest when it is not
+   loaded with a tree. Always 0. */
+int toolsSuggestFeature_loadTableForLinkedListNode(SUGGESTED_FEATURE_INFO* suggestion, QXLIB_SYMBOLOGYFEATURE** forest);
 /* The suggestions under review while the review dialog is open, else null. */
 QXLIB_LINKEDLISTNODE* toolsSuggestFeature_getReviewList();
 /* Key-in QUILLMARSH TOOLS MATCH REVIEW: toolsSuggestFeature_openReview. */
