@@ -503,6 +503,8 @@ static const CmdTableEntry s_words[] = {
     {0x031F040000000000ULL, L"QUILLMARSH BATCH BROWSEFILE"},
     /* the Enter Text dialog's help */
     {0x0902010000000000ULL, L"BILINGUAL ENTERTEXT HELP"},
+    /* the review of suggested features */
+    {0x03111B0400000000ULL, L"QUILLMARSH TOOLS MATCH REVIEW"},
 };
 
 static const CmdTableRsc s_table = {L"QUILLMARSH", s_words, int(sizeof s_words / sizeof s_words[0])};

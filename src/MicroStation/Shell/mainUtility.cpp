@@ -35,6 +35,7 @@
 #include "watermarkDialog.h"
 #include "marker.h"
 #include "toolsLocate.h"
+#include "toolsSuggestFeature.h"
 #include "toolsSet.h"
 #include "toolsHide.h"
 #include "toolsToolbox.h"
@@ -649,6 +650,8 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_quillmarsh_batch_browsefile, 0x031F040000000000ULL},
     /* the Enter Text dialog's help */
     {cmd_entertext_help, 0x0902010000000000ULL},
+    /* the review of suggested features */
+    {cmd_quillmarsh_tools_match_review, TOOLSSUGGEST_CMD_Review},
     {nullptr, 0},
 };
 

@@ -213,12 +213,6 @@ int toolsSuggestFeature_unload(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLIST
     return featureTable_destroyChain(forest, root);
 }
 
-int toolsSuggestFeature_openReview()
-{
-    mainUtility_logNotAvailable(TEXT("toolsSuggestFeature_openReview"));
-    return QX_ERROR;
-}
-
 bool toolsSuggestFeature_isInSuggestedList(QXLIB_SYMBOLOGYFEATURE* feature)
 {
     const QXLIB_SYMBOLOGYFEATURE* top = feature_getTopParent(feature);

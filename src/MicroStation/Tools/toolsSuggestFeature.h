@@ -6,6 +6,8 @@
 
 struct QXLIB_LINKEDLISTNODE;
 
+#define TOOLSSUGGEST_CMD_Review 0x03111B0400000000ULL
+
 /* true when the current store holds the suggestion table */
 bool toolsSuggestFeature_findFeatureTable();
 
@@ -32,6 +34,74 @@ int toolsSuggestFeature_unload(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLIST
    exactly); false for null. */
 bool toolsSuggestFeature_isInSuggestedList(QXLIB_SYMBOLOGYFEATURE* feature);
 
-/* The review of the suggestions. Not available in this version: logs so and gives
-   QX_ERROR. */
+/* The review of the suggestions: a login first (its failure returned), then without the
+   right to edit the standard a refusal and 0, else toolsSuggestFeature_showDialog. */
 int toolsSuggestFeature_openReview();
+
+/* ---- the review ---- */
+
+/* SUGGESTED_FEATURE_INFO.iAction */
+#define SUGGEST_ACTION_None   0
+#define SUGGEST_ACTION_Accept 1
+#define SUGGEST_ACTION_Reject 2
+
+/* One suggestion as the review works on it, flattened from the suggestion tree; texts are
+   Windows-1252. */
+struct SUGGESTED_FEATURE_INFO
+{
+    char                    cNameA[256];
+    char                    cDescriptionA[256];
+    char                    cLocationA[256];      /* the destination group's full path; "" below the root */
+    char                    cSymbologyA[512];     /* the feature's full description */
+    char                    cDesignFileA[256];
+    char                    cLoginA[256];
+    char                    cFullNameA[256];
+    QXLIB_SYMBOLOGYFEATURE* pFeature;             /* in the loaded suggestion tree, not owned */
+    Int32                   iAction;              /* SUGGEST_ACTION_* */
+};
+
+/* Walk callback: appends the feature (groups are skipped) to the list of
+   SUGGESTED_FEATURE_INFO given as user data, its location, design file and suggester taken
+   from its parent, grandparent and great-grandparent. Always 0. */
+int toolsSuggestFeature_addFeatureToLinkedList(QXLIB_SYMBOLOGYFEATURE* feature, void* list);
+/* A new list (*list) with one SUGGESTED_FEATURE_INFO per feature below root, in walk order.
+   QX_ERROR for a missing argument or a root without children (the list is still made). */
+int toolsSuggestFeature_importTableToLinkedList(QXLIB_LINKEDLISTNODE** list, QXLIB_SYMBOLOGYFEATURE* root);
+/* Carries out one decision of the review over the loaded forest and tables: Accept adds the
+   feature under its location (the destination table read when not loaded) and removes the
+   suggestion, Reject removes it; the suggester is told. 0 to go on, QX_ERROR when the user
+   chose to stop. */
+int toolsSuggestFeature_processEntry(SUGGESTED_FEATURE_INFO* suggestion, QXLIB_SYMBOLOGYFEATURE** forest,
+                                     QXLIB_LINKEDLISTNODE** tables);
+/* Writes the loaded suggestion table to the current store with its minor version raised.
+   0 without a login holding the suggest right or without a loaded suggestion tree. */
+int toolsSuggestFeature_exportSuggestions(QXLIB_SYMBOLOGYFEATURE* forest);
+/* The review dialog (80): 0 after OK with every decision carried out; QX_ERROR when there is
+   nothing to review, the dialog could not open, it was cancelled or the user stopped. */
+int toolsSuggestFeature_showDialog();
+/* the review list's icons by decision */
+#define SUGGEST_ICON_Accept 39969
+#define SUGGEST_ICON_Reject 39970
+#define SUGGEST_ICON_None   39971
+
+struct ListModel;
+struct ListRow;
+/* The review list's row of a suggestion: the decision ("Accept", "Reject" or "" with its
+   icon), the destination table, the name and the suggester's full name. QX_ERROR for null. */
+int toolsSuggestFeature_setListModelRow(ListRow* row, const SUGGESTED_FEATURE_INFO* suggestion);
+/* Appends the row of the suggestion to the model. QX_ERROR for null or without memory. */
+int toolsSuggestFeature_addListModelRow(ListModel* model, const SUGGESTED_FEATURE_INFO* suggestion);
+/* One row per member of the list of SUGGESTED_FEATURE_INFO. QX_ERROR for null. */
+int toolsSuggestFeature_fillListModel(ListModel* model, QXLIB_LINKEDLISTNODE* list);
+/* Builds the review list (*list) and its rows from the suggestion tree of the forest, read
+   from the store and appended to the forest when it is not loaded. QX_ERROR when there is
+   none or it is empty. */
+int toolsSuggestFeature_importTableToListModel(ListModel* model, QXLIB_SYMBOLOGYFEATURE** forest,
+                                               QXLIB_LINKEDLISTNODE** list);
+/* Reads the suggestion's destination table from the store into the forest when it is not
+   loaded with a tree. Always 0. */
+int toolsSuggestFeature_loadTableForLinkedListNode(SUGGESTED_FEATURE_INFO* suggestion, QXLIB_SYMBOLOGYFEATURE** forest);
+/* The suggestions under review while the review dialog is open, else null. */
+QXLIB_LINKEDLISTNODE* toolsSuggestFeature_getReviewList();
+/* Key-in QUILLMARSH TOOLS MATCH REVIEW: toolsSuggestFeature_openReview. */
+void cmd_quillmarsh_tools_match_review(const MSWChar* unparsed);
