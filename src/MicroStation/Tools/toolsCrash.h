@@ -1,5 +1,6 @@
 /* A crash report for the support mailbox, for other applications and macros of the host. */
 #pragma once
+#include <string>
 #include "qxTypes.h"
 
 /* Lists the QUILLMARSH_* and _QUILLMARSH_* variables into a temporary file (leaving out
