@@ -124,7 +124,9 @@ TEST_F(V8iAdapters, TextStylesOfTheSameNameFromTwoSourcesGiveOneRow)
             mdlListCell_getIcon(cell, &type, &icon);
             EXPECT_EQ(c.icon, icon) << rows.back();
             if (c.icon)
+            {
                 EXPECT_EQ(UInt32(RTYPE_Icon), type);
+            }
         }
         EXPECT_EQ(c.rows, rows);
         mdlListModel_destroy(list, true);
@@ -237,7 +239,8 @@ TEST_F(V8iAdapters, ClipListBecomesShapes)
 
     // nothing to make: an empty list, or only entries that are no clip area
     ClipListEntry bare{CLIPLIST_POLYGON, {}, 3, nullptr, nullptr};
-    for (const ClipListEntry* clips : {static_cast<const ClipListEntry*>(nullptr), &bare})
+    const ClipListEntry* nothing[] = {nullptr, &bare};
+    for (const ClipListEntry* clips : nothing)
     {
         out = reinterpret_cast<MSElementDescr*>(this);
         EXPECT_EQ(QX_ERROR, qxClip_toElement(&out, clips));
