@@ -1,6 +1,7 @@
 /* The 32-bit builds' dimension-style names, clip lists as shapes and projection names. */
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 #include "v8iAdapters.h"
 #include "mdlElement.h"
 #include "qxDgnFile.h"
@@ -33,23 +34,36 @@ int qxClip_toElement(MSElementDescr** out, const ClipListEntry* clips)
     int status = QX_ERROR;
     for (const ClipListEntry* c = clips; c; c = c->next)
     {
-        std::vector<DPoint3d> points;
+        DPoint3d box[5];
+        std::unique_ptr<DPoint3d[]> polygon;
+        const DPoint3d* points = box;
+        int count = 0;
         if (c->kind == CLIPLIST_RANGE)
         {
             const DPoint3d& lo = c->range.low;
             const DPoint3d& hi = c->range.high;
-            points = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}, {lo.x, lo.y, 0}};
+            box[0] = {lo.x, lo.y, 0};
+            box[1] = {hi.x, lo.y, 0};
+            box[2] = {hi.x, hi.y, 0};
+            box[3] = {lo.x, hi.y, 0};
+            box[4] = box[0];
+            count = 5;
         }
         else if (c->kind == CLIPLIST_POLYGON && c->points && c->numPoints > 0)
         {
-            points.reserve(size_t(c->numPoints));
+            /* a polygon whose points cannot be held is left out, not the whole list */
+            polygon.reset(new (std::nothrow) DPoint3d[size_t(c->numPoints)]);
+            if (!polygon)
+                continue;
             for (int i = 0; i < c->numPoints; ++i)
-                points.push_back({c->points[i].x, c->points[i].y, 0});
+                polygon[size_t(i)] = {c->points[i].x, c->points[i].y, 0};
+            points = polygon.get();
+            count = c->numPoints;
         }
         else
             continue;
         MSElement shape;
-        if (mdlShape_create(&shape, nullptr, points.data(), int(points.size()), 0) != SUCCESS)
+        if (mdlShape_create(&shape, nullptr, points, count, 0) != SUCCESS)
             continue;
         status = qxElm_addElementToElmDescr(out, &shape);
         made = true;
