@@ -37,3 +37,11 @@ namespace hostTesting {
 bool setRefDisplay(DgnModelRefP ref, bool display);
 
 } // namespace hostTesting
+
+namespace hostTesting {
+
+/* The name of the geographic coordinate system the model carries; "" for none. False
+   without a model. Not stored with the file. */
+bool setCoordinateSystem(DgnModelRefP model, const std::wstring& name);
+
+} // namespace hostTesting

@@ -140,7 +140,13 @@ int    qxDgnFile_getRefAttachmentMethod(DgnModelRefP ref);
 /* the host has none of these: 0, 0 and QX_ERROR */
 int    qxDgnFile_getRefDisplayType(DgnModelRefP ref);
 int    qxRefFile_getHiddenLineCacheMethod(DgnModelRefP ref);
+#if QM_HOST_V8I
+/* the display name of the model's geographic coordinate system (256 bytes); flag asks for
+   the primary one; QX_ERROR for a null output, and as msapiDgnFile_getProjectionName */
+int    qxDgnFile_getProjectionName(char* out, DgnModelRefP ref, bool flag);
+#else
 int    qxDgnFile_getProjectionName(wchar_t* out, DgnModelRefP ref);
+#endif
 
 /* ---- work files: design files read without opening them (qxWorkDgn.cpp) ---- */
 /* outputs cleared, then the host's open and its status */

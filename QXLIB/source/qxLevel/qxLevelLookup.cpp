@@ -100,6 +100,7 @@ int qxLevel_getLevelCodeFromName(unsigned* code, const wchar_t* name, DgnModelRe
     return QX_ERROR;
 }
 
+#if !QM_HOST_V8I   /* the 32-bit builds ask the level library's model (V8i adapters) */
 int qxLevel_getCodeFromIdExt(unsigned* code, DgnModelRefP model, unsigned id, bool includeLibrary,
                              bool searchReferences)
 {
@@ -117,12 +118,14 @@ int qxLevel_getCodeFromIdExt(unsigned* code, DgnModelRefP model, unsigned id, bo
     }
     return QX_ERROR;
 }
+#endif
 
 int qxLevel_getCodeFromId(unsigned* code, DgnModelRefP model, unsigned id)
 {
     return qxLevel_getCodeFromIdExt(code, model, id, true, true);
 }
 
+#if !QM_HOST_V8I
 int qxLevel_getIdFromCode(unsigned* id, DgnModelRefP model, unsigned code, bool includeLibrary,
                           bool searchReferences)
 {
@@ -141,6 +144,7 @@ int qxLevel_getIdFromCode(unsigned* id, DgnModelRefP model, unsigned code, bool 
     }
     return QX_ERROR;
 }
+#endif
 
 int qxLevel_getNameFromId(wchar_t* name, unsigned id, DgnModelRefP model, bool includeLibrary, bool searchReferences)
 {

@@ -233,6 +233,7 @@ int qxListModel_getTagSets(ListModel* model, DgnModelRefP modelRef, int first)
     return st;
 }
 
+#if !QM_HOST_V8I   /* the 32-bit builds walk the styles by callback (V8i adapters) */
 int qxListModel_getTextStyles(ListModel* model, DgnModelRefP modelRef, bool all, MSDialog* dialog)
 {
     StringListP names = model ? mdlTextStyle_getNameList(modelRef, all ? 2 : 0) : nullptr;
@@ -259,6 +260,7 @@ int qxListModel_getTextStyles(ListModel* model, DgnModelRefP modelRef, bool all,
     mdlStringList_destroy(names);
     return QX_SUCCESS;
 }
+#endif
 
 int qxListModel_getFontNames(ListModel* model, bool unused, MSDialog* dialog, int columns)
 {
@@ -272,6 +274,7 @@ int qxListModel_getFontNames(ListModel* model, bool unused, MSDialog* dialog, in
     return st;
 }
 
+#if !QM_HOST_V8I
 int qxListModel_getDimStyles(ListModel** model, DgnModelRefP modelRef, bool all, MSDialog* dialog)
 {
     (void)dialog;
@@ -281,6 +284,7 @@ int qxListModel_getDimStyles(ListModel** model, DgnModelRefP modelRef, bool all,
     *model = mdlDimStyle_createListModel(modelRef, all ? 2 : 0, DIMSTYLE_LIST_ID_IN_INFO | DIMSTYLE_LIST_SORTED);
     return *model ? QX_SUCCESS : QX_ERROR;
 }
+#endif
 
 int qxListModel_getModelNamesFunc(const ModelIndexItem* item, DgnModelRefP modelRef, va_list args)
 {

@@ -89,6 +89,7 @@ struct DgnModel
     int          linearPrecision = 104;
     bool         annotationFlag = false;
     double       annotationScale = 1.0;
+    std::wstring coordinateSystem;   /* a geographic coordinate system's name, "" for none */
 
     std::vector<UInt8>         arena;
     std::deque<ElementRefBase> slots;
@@ -277,5 +278,8 @@ void loadChildren(DgnModelRef* ref, int depth);
 
 /* the selection set lets go of the elements of a file about to be freed */
 void selectionForgetFile(const DgnFile* file);
+
+/* the files of the attached level libraries, open until mdlLevelLibrary_detachAll */
+std::vector<DgnFile*>& levelLibraryFiles();
 
 } // namespace dgn

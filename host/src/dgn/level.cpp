@@ -673,6 +673,12 @@ StatusInt mdlView_setLevelDisplay(DgnModelRefP model, int view, LevelId id, bool
     return SUCCESS;
 }
 
+std::vector<DgnFile*>& dgn::levelLibraryFiles()
+{
+    static std::vector<DgnFile*> files;
+    return files;
+}
+
 StatusInt mdlLevelLibrary_attach(const MSWChar* libraryFile)
 {
     DgnFile* lib = nullptr;
@@ -692,13 +698,17 @@ StatusInt mdlLevelLibrary_attach(const MSWChar* libraryFile)
         if (!known)
             libraryLevels().push_back(e);
     }
-    mdlDgnFileObj_free(&lib);
+    /* kept open: the 32-bit level lookups ask for the library's own model */
+    levelLibraryFiles().push_back(lib);
     return SUCCESS;
 }
 
 StatusInt mdlLevelLibrary_detachAll()
 {
     libraryLevels().clear();
+    for (DgnFile*& lib : levelLibraryFiles())
+        mdlDgnFileObj_free(&lib);
+    levelLibraryFiles().clear();
     return SUCCESS;
 }
 

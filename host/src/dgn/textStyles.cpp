@@ -10,6 +10,8 @@
 #include "host/testingLineStyle.h"
 #include "host/testingText.h"
 #include "mdlTextStyle.h"
+#include "mdlModelRef.h"
+#include "mdlV8i.h"
 
 using namespace dgn;
 
@@ -333,3 +335,59 @@ DgnTextStylePtr DgnTextStyle::Create(const MSWChar* name, DgnFileP)
     TextStyleAccess::set(*style, 0, name ? name : L"", {});
     return style;
 }
+
+#if QM_HOST_V8I
+/* ---- the 32-bit hosts' walk over text styles ---- */
+
+namespace {
+
+void iterateStyles(DgnFile* file, TextStyleIterateFunc func, void* userArg)
+{
+    if (!file || !file->tables.count(DGNTABLE_TextStyle))
+        return;
+    /* a copy: the callback may add styles to the table */
+    std::vector<TableEntry> entries = file->tables[DGNTABLE_TextStyle];
+    for (const TableEntry& e : entries)
+    {
+        MdlTextStyle style;
+        readValues(e.data, &style.values, &style.block);
+        style.name = e.name;
+        func(&style, e.id, e.name.c_str(), userArg);
+    }
+}
+
+struct LibraryWalk
+{
+    TextStyleIterateFunc func;
+    void*                userArg;
+};
+
+int iterateLibraryStyles(const MSWChar* path, void* data)
+{
+    auto* walk = static_cast<LibraryWalk*>(data);
+    DgnFileP lib = nullptr;
+    if (mdlDgnFileObj_open(&lib, path, true) != SUCCESS)
+        return 0;
+    iterateStyles(lib, walk->func, walk->userArg);
+    mdlDgnFileObj_free(&lib);
+    return 0;
+}
+
+} // namespace
+
+StatusInt mdlTextStyle_iterate(TextStyleIterateFunc func, DgnModelRefP model, int option, void* userArg)
+{
+    if (!func)
+        return MDLERR_BADARG;
+    DgnModel* m = modelOf(model);
+    if (!m || !m->file)
+        return MDLERR_NOTFOUND;
+    iterateStyles(m->file, func, userArg);
+    if (option != 0)
+    {
+        LibraryWalk walk{func, userArg};
+        mdlDgnLib_traverse(1, iterateLibraryStyles, &walk);
+    }
+    return SUCCESS;
+}
+#endif

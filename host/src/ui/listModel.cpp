@@ -5,6 +5,7 @@
 #include <vector>
 #include "mdlListModel.h"
 #include "mdlColor.h"
+#include "mdlV8i.h"
 
 struct ListCell
 {
@@ -12,6 +13,8 @@ struct ListCell
     std::wstring display;
     bool         hasString = false;
     std::wstring string;
+    bool         hasMono = false;   /* an 8-bit string value (V8i builds) */
+    std::string  mono;
     int          valueFormat = 0;   /* FMT_SHORT, FMT_LONG, FMT_INT64SLOT, FMT_DOUBLE, or 0 */
     Int64        i = 0;
     double       d = 0;
@@ -260,6 +263,8 @@ StatusInt mdlListCell_setStringValue(ListCell* cell, const MSWChar* text, bool a
     cell->hasString = text != nullptr;
     cell->string = text ? text : L"";
     if (text)
+        cell->hasMono = false;
+    if (text)
         cell->valueFormat = 0;
     if (alsoDisplay)
         mdlListCell_setDisplayText(cell, text);
@@ -316,6 +321,13 @@ StatusInt mdlListCell_getValue(const ListCell* cell, MSValueDescr* value)
         value->formatType = FMT_DOUBLE;
         value->value.dVal = cell->d;
     }
+#if QM_HOST_V8I
+    else if (cell->hasMono)
+    {
+        value->formatType = FMT_STRING;
+        value->value.pVal = const_cast<char*>(cell->mono.c_str());
+    }
+#endif
     else
         return MDLERR_NOTFOUND;
     return SUCCESS;
@@ -613,3 +625,24 @@ int mdlTreeModel_getDisplayedRowCount(const TreeModel* model)
     displayedNode(model->root.get(), row);
     return -1 - row;
 }
+
+#if QM_HOST_V8I
+/* ---- 8-bit string values of the V8i builds ---- */
+
+StatusInt mdlListCell_setMonoStringValue(ListCell* cell, const char* text)
+{
+    if (!cell || !text)
+        return MDLERR_BADARG;
+    cell->hasString = false;
+    cell->string.clear();
+    cell->valueFormat = 0;
+    cell->hasMono = true;
+    cell->mono = text;
+    return SUCCESS;
+}
+
+const char* mdlListCell_getMonoStringValue(const ListCell* cell)
+{
+    return cell && cell->hasMono ? cell->mono.c_str() : nullptr;
+}
+#endif

@@ -46,12 +46,12 @@ int addLibraryNames(const MSWChar* path, void* data)
     return 0;
 }
 
-/* kind 2 adds the DGN libraries' names after the file's own */
+/* kind 2 (and the V8i hosts' 3) adds the DGN libraries' names after the file's own */
 std::vector<std::wstring> styleNames(DgnFile* file, int table, int kind)
 {
     std::vector<std::wstring> names;
     tableNames(names, file, table);
-    if (kind == 2)
+    if (kind & 2)
     {
         LibraryNames s{&names, table};
         mdlDgnLib_traverse(1, addLibraryNames, &s);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cwchar>
 #include "DgnPlatform.h"
+#include "mdlDialog.h"
+#include "mdlListModel.h"
 #include "qxFeature.h"
 
 /* Room of the row texts handed out (design file, model, reference, name text). */
