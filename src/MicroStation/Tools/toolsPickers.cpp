@@ -19,6 +19,9 @@
 #include "qxStringFixed.h"
 #include "server.h"
 #include "toolsToolbox.h"
+#if QM_HOST_V8I
+#include "v8iAdapters.h"
+#endif
 #include "users.h"
 
 namespace {
@@ -352,11 +355,23 @@ void showLevelMask(RawItemHdr* listBox, DgnModelRefP model, BitMask* mask)
     sLevelMapRowsShown = selectedRows(listBox);
 }
 
+/* The model whose level table the level map shows: the 32-bit builds take the level
+   table's model of the active model, the others the active model itself. */
+DgnModelRefP levelMapModel()
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+#if QM_HOST_V8I
+    if (model)
+        model = qxLevel_getLevelTableModelRef(model);
+#endif
+    return model;
+}
+
 /* The stored names applied to the mask (a name list replaces its bits). */
 void applyLevelMap(RawItemHdr* listBox)
 {
     DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
-    DgnModelRefP                 model = mdlModelRef_getActive();
+    DgnModelRefP                 model = levelMapModel();
     if (!picker.pLevelMask || !model)
         return;
     qxLevel_buildIDMaskFromNames(picker.cLevelMap, picker.pLevelMask, model, QXSTRING_WILDCARD_Extended);
@@ -366,7 +381,7 @@ void applyLevelMap(RawItemHdr* listBox)
 void createLevelMap(RawItemHdr* listBox)
 {
     DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
-    DgnModelRefP                 model = mdlModelRef_getActive();
+    DgnModelRefP                 model = levelMapModel();
     if (picker.pLevelMask)
         mdlBitMask_free(&picker.pLevelMask);
     if (!model)
@@ -391,7 +406,7 @@ void createLevelMap(RawItemHdr* listBox)
 void storeLevelMap(RawItemHdr* listBox)
 {
     DICTIONARY_SETTINGS_PICKERS& picker = gSettings.dialog.pickers;
-    DgnModelRefP                 model = mdlModelRef_getActive();
+    DgnModelRefP                 model = levelMapModel();
     const std::vector<bool>      selected = selectedRows(listBox);
     if (picker.pLevelMask && model && selected != sLevelMapRowsShown)
     {

@@ -20,7 +20,6 @@
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
 #include "mdlFile.h"
-#include "mdlHeap.h"
 #include "mdlLocate.h"
 #include "mdlModelRef.h"
 #include "mdlOutput.h"
