@@ -20,9 +20,3 @@ int batch_importBilingualText(const WChar* /*inputFile*/, const WChar* /*databas
     mainUtility_logNotAvailable(TEXT("batch_importBilingualText"));
     return QX_ERROR;
 }
-
-ListModel* substDialog_getListModel(bool /*create*/)
-{
-    mainUtility_logNotAvailable(TEXT("substDialog_getListModel"));
-    return nullptr;
-}

@@ -5,6 +5,10 @@
 #include "DgnPlatform.h"
 #include "qxFeature.h"
 
+struct MSDialog;
+struct RawItemHdr;
+struct ListModel;
+
 /* Room of the row texts handed out (design file, model, reference, name text). */
 #define VIEWREP_ROW_TEXT_CHARS 1024
 

@@ -59,6 +59,7 @@
 #include "watermarkDialog.h"
 #include "winThread.h"
 #include "zrtDraft.h"
+#include "substDialog.h"
 
 /* ---- the dialog-hook table ---- */
 
@@ -181,6 +182,10 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSTOOLBOX_HOOK_StyleRanges, reinterpret_cast<PFDialogHook>(toolsToolbox_styleRangesHook)},
     /* the utility's ZRT module */
     {ZRTDRAFT_HOOK_ToolSettings, reinterpret_cast<PFDialogHook>(zrtDraftHooks_toolSettings)},
+    /* the batch's Substitutions dialog */
+    {SUBSTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(substDialogHooks_dialog)},
+    {SUBSTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(substDialogHooks_listBox)},
+    {SUBSTDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(substDialogHooks_items)},
 };
 
 int mainHooks_publishHooks()

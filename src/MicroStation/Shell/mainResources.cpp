@@ -40,6 +40,7 @@
 #include "toolsToolbox.h"
 #include "zrtDraft.h"
 #include "draftText.h"
+#include "substDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -98,6 +99,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(toolsToolbox_resources, toolsToolbox_resourceCount);
     add(zrtDraft_resources, zrtDraft_resourceCount);
     add(draftText_resources, draftText_resourceCount);
+    add(substDialog_resources, substDialog_resourceCount);
     return all;
 }
 

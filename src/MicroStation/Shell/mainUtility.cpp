@@ -49,6 +49,7 @@
 #include "viewRep.h"
 #include "viewRepActions.h"
 #include "draftText.h"
+#include "substDialog.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -638,6 +639,14 @@ static const MdlCommandNumber s_commandNumbers[] = {
     /* the Batch Process pages of the Report dialog */
     {cmd_quillmarsh_batch_process, 0x031F010000000000ULL},
     {cmd_quillmarsh_batch_browsefile, 0x031F040000000000ULL},
+    /* the batch's Substitutions dialog */
+    {cmd_quillmarsh_batch_definesubstitutions, 0x031F020000000000ULL},
+    {cmd_quillmarsh_batch_substitutions_editinsert, 0x031F080100000000ULL},
+    {cmd_quillmarsh_batch_substitutions_editdelete, 0x031F080200000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileopen, 0x031F080300000000ULL},
+    {cmd_quillmarsh_batch_substitutions_filesaveas, 0x031F080400000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileedit, 0x031F080500000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileinsert, 0x031F080600000000ULL},
     {nullptr, 0},
 };
 

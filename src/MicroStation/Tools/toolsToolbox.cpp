@@ -21,6 +21,7 @@
 #include "featureText.h"
 #include "fteDialogAccess.h"
 #include "mainSettings.h"
+#include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlInput.h"
 #include "mdlModelRef.h"

@@ -19,6 +19,7 @@
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlFile.h"
+#include "mdlHeap.h"
 #include "mdlLocate.h"
 #include "mdlModelRef.h"
 #include "mdlOutput.h"
