@@ -210,7 +210,9 @@ TEST_F(SubstDialog, SummaryCountsTheRows)
         substDialog_updateRowSummary(model);
         EXPECT_STREQ(c.summary, gSettings.dialog.batchProcess.commands.substitutions.cSummaryA);
     }
-    // without a model the open dialog's list counts
+    // without a model the kept list counts, the dialog closed or open
+    substDialog_updateRowSummary(nullptr);
+    EXPECT_STREQ("3 substitutions defined", gSettings.dialog.batchProcess.commands.substitutions.cSummaryA);
     openDialog();
     mdlListModel_empty(model, true);
     add({L"1", L"A", L"B", L"0", L"0"});

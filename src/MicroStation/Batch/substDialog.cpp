@@ -252,12 +252,13 @@ ListModel* substDialog_getListModel(bool create)
 
 void substDialog_updateRowSummary(ListModel* listModel)
 {
-    int count = 0;
-    if (listModel)
-        count = mdlListModel_getRowCount(listModel);
-    else if (RawItemHdr* listBox = nullptr; substDialog_getItems(nullptr, &listBox) == QX_SUCCESS && listBox)
-        if (ListModel* shown = mdlDialog_listBoxGetListModelP(listBox))
-            count = mdlListModel_getRowCount(shown);
+    if (!listModel)
+        if (RawItemHdr* listBox = nullptr; substDialog_getItems(nullptr, &listBox) == QX_SUCCESS && listBox)
+            listModel = mdlDialog_listBoxGetListModelP(listBox);
+    /* the Report dialog asks with the Substitutions dialog closed: the kept list still counts */
+    if (!listModel)
+        listModel = substDialog_getListModel(false);
+    const int count = listModel ? mdlListModel_getRowCount(listModel) : 0;
     WChar text[64];
     if (count == 1)
         std::swprintf(text, 64, L"One substitution defined");

@@ -27,8 +27,8 @@ struct DialogItemMessage;
 #define SUBSTDIALOG_MIN_HEIGHT       396
 
 /* Writes the summary of the substitutions ("One substitution defined", "%d substitutions
-   defined") from the list model's rows, else the dialog's list box's, and refreshes the
-   Report dialog. */
+   defined") from the list model's rows, else the dialog's list box's, else the kept list's,
+   and refreshes the Report dialog. */
 void substDialog_updateRowSummary(ListModel* listModel);
 
 /* The substitution list (5 columns: enabled, search text, replace text, wildcard type,
