@@ -289,6 +289,22 @@ TEST_F(SubstDialog, InsertPutsARowFromTheFieldsBeforeTheSelectionAndEditsWriteIn
     EXPECT_TRUE(enabled(RTYPE_PushButton, SUBSTDIALOG_ITEM_Delete));
 }
 
+TEST_F(SubstDialog, SelectingARowCopiesItIntoTheFields)
+{
+    openDialog();
+    add({L"1", L"A", L"B", L"0", L"0"});
+    add({L"0", L"MAIN ROAD", L"A,B", L"4", L"1"});
+    mdlDialog_listBoxNRowsChangedRedraw(listBox(), false);
+    ASSERT_TRUE(hostTesting::selectRow(SUBSTDIALOG_ID, RTYPE_ListBox, SUBSTDIALOG_ITEM_List, 1));
+    const auto& f = gSettings.dialog.batchProcess.commands.substitutions;
+    EXPECT_EQ(0, f.iEnabled);
+    EXPECT_STREQ("MAIN ROAD", f.cSearchTextA);
+    EXPECT_STREQ("A,B", f.cReplaceTextA);
+    EXPECT_EQ(4, f.iWildcards);
+    EXPECT_EQ(1, f.iTextCaseSensitive);
+    EXPECT_EQ((std::vector<std::wstring>{L"0", L"MAIN ROAD", L"A,B", L"4", L"1"}), rowsOf(model)[1]);
+}
+
 TEST_F(SubstDialog, TheCheckBeforeClosingWarnsOfEmptyAndRepeatedTexts)
 {
     struct Case
