@@ -7,6 +7,10 @@
 #include "mdlListModel.h"
 #include "qxFeature.h"
 
+struct MSDialog;
+struct RawItemHdr;
+struct ListModel;
+
 /* Room of the row texts handed out (design file, model, reference, name text). */
 #define VIEWREP_ROW_TEXT_CHARS 1024
 

@@ -61,6 +61,7 @@
 #include "watermarkDialog.h"
 #include "winThread.h"
 #include "zrtDraft.h"
+#include "substDialog.h"
 
 /* ---- the dialog-hook table ---- */
 
@@ -199,6 +200,10 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSENTERTEXT_HOOK_Combo, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_comboBox)},
     {TOOLSENTERTEXT_HOOK_Preview, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_generic)},
     {TOOLSENTERTEXT_HOOK_Prompt, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_mlineText)},
+    /* the batch's Substitutions dialog */
+    {SUBSTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(substDialogHooks_dialog)},
+    {SUBSTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(substDialogHooks_listBox)},
+    {SUBSTDIALOG_HOOK_Items, reinterpret_cast<PFDialogHook>(substDialogHooks_items)},
 };
 
 int mainHooks_publishHooks()

@@ -43,6 +43,7 @@
 #include "zrtDraft.h"
 #include "draftText.h"
 #include "toolsDialog.h"
+#include "substDialog.h"
 
 /* The command names the host shows while a command of the add-in is active. */
 static const MessageListEntry s_commandNames[] = {
@@ -104,6 +105,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(zrtDraft_resources, zrtDraft_resourceCount);
     add(draftText_resources, draftText_resourceCount);
     add(toolsDialog_resources, toolsDialog_resourceCount);
+    add(substDialog_resources, substDialog_resourceCount);
     return all;
 }
 

@@ -51,6 +51,7 @@
 #include "viewRep.h"
 #include "viewRepActions.h"
 #include "draftText.h"
+#include "substDialog.h"
 
 /* ---- the user-abort prompt ---- */
 
@@ -652,6 +653,14 @@ static const MdlCommandNumber s_commandNumbers[] = {
     {cmd_entertext_help, 0x0902010000000000ULL},
     /* the review of suggested features */
     {cmd_quillmarsh_tools_match_review, TOOLSSUGGEST_CMD_Review},
+    /* the batch's Substitutions dialog */
+    {cmd_quillmarsh_batch_definesubstitutions, 0x031F020000000000ULL},
+    {cmd_quillmarsh_batch_substitutions_editinsert, 0x031F080100000000ULL},
+    {cmd_quillmarsh_batch_substitutions_editdelete, 0x031F080200000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileopen, 0x031F080300000000ULL},
+    {cmd_quillmarsh_batch_substitutions_filesaveas, 0x031F080400000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileedit, 0x031F080500000000ULL},
+    {cmd_quillmarsh_batch_substitutions_fileinsert, 0x031F080600000000ULL},
     {nullptr, 0},
 };
 

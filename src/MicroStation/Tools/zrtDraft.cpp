@@ -20,6 +20,7 @@
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
 #include "mdlFile.h"
+#include "mdlHeap.h"
 #include "mdlLocate.h"
 #include "mdlModelRef.h"
 #include "mdlOutput.h"
