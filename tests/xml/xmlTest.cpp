@@ -212,6 +212,17 @@ TEST_F(Xml, ReportRowsFillTheTemplateColumns)
 
     row.numColumns = 0;
     EXPECT_EQ(32768, qxXMLTools_allocateSQLDataT(&row));
+
+    // a template without columns reads nothing from a row but still moves to the next one
+    const MS_sqlda none = {};
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getChildNodes(&rows, root));
+    ASSERT_EQ(SUCCESS, mdlXMLDomNodeList_getNextNode(&current, rows));
+    EXPECT_EQ(1, qxXMLTools_fillSQLDataFromNode(&row, &none, &current, rows, dom));
+    ASSERT_NE(nullptr, current);
+    EXPECT_EQ(1, qxXMLTools_fillSQLDataFromNode(&row, &none, &current, rows, dom));
+    EXPECT_EQ(nullptr, current);
+    qxXMLTools_freeSQLDataT(&row);
+    mdlXMLDomNodeList_free(rows);
 }
 
 TEST_F(Xml, TypeMappingBothWays)

@@ -53,11 +53,13 @@ int qxXMLTools_freeSQLDataT(MS_sqlda* row)
 int qxXMLTools_fillSQLDataFromNode(MS_sqlda* row, const MS_sqlda* templateRow, XmlNodeRef* currentRow,
                                    XmlNodeListRef rows, XmlDomRef /*dom*/)
 {
-    if (!row || !templateRow || !currentRow || !*currentRow || !rows || !templateRow->name)
+    if (!row || !templateRow || !currentRow || !*currentRow || !rows)
         return 1;
     int result = 1;
     row->numColumns = templateRow->numColumns;
-    if (qxXMLTools_allocateSQLDataT(row) == 0)
+    /* a template without columns reads nothing, but the row is still passed, or a reader
+       asking for the next row would be handed the same one for ever */
+    if (templateRow->name && qxXMLTools_allocateSQLDataT(row) == 0)
     {
         XmlNodeListRef columns = nullptr;
         if (mdlXMLDomNode_getChildNodes(&columns, *currentRow) == SUCCESS)

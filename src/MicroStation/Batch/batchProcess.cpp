@@ -26,6 +26,7 @@
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
+#include "mdlBasic.h"
 #include "mdlVBA.h"
 #include "mdlView.h"
 #include "qxConfig.h"
