@@ -236,6 +236,8 @@ TEST_F(DgnLibImport, NamingAndByLevelOptionsShapeEachLevelFeature)
         editortables::unload(forest);
         editortables::load(forest);
         featureTable_initialise();
+        // a refilled list may keep a row selected: the levels go to the end
+        ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
         gSettings.dialog.importDialog.dgnlib.iDefaultFeatureName = c.naming;
         gSettings.dialog.importDialog.dgnlib.biByLevelColour = c.byLevelColour;
         ASSERT_EQ(QX_SUCCESS, importLevels(path));

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include "batchActiveFile.h"
 #include "draftText.h"
 #include "errorMsg.h"
 #include "featureActiveSettings.h"
@@ -130,31 +131,7 @@ struct GroupIndex
     }
 };
 
-/* The design file and model open at the start. */
-struct StartFile
-{
-    wchar_t file[MAXFILELENGTH] = L"";
-    wchar_t model[QXDGNFILE_MODELNAME_SIZE] = L"";
-
-    void remember()
-    {
-        DgnModelRefP active = qxDgnFile_getActiveModel();
-        if (!active || qxDgnFile_getActiveDgnName(file, true) != QX_SUCCESS)
-        {
-            file[0] = 0;
-            return;
-        }
-        wchar_t name[QXDGNFILE_FILENAME_SIZE];
-        if (qxDgnFile_getFileNameAndModelName(name, model, active) != QX_SUCCESS)
-            model[0] = 0;
-    }
-
-    void reopen() const
-    {
-        if (file[0] && !qxDgnFile_isActive(file, model[0] ? model : nullptr))
-            qxDgnFile_openDesignAndModel(file, model[0] ? model : nullptr);
-    }
-};
+using StartFile = BatchActiveFile;
 
 void countStat(ScanStatisticsS* statistics, int counter, int by = 1)
 {

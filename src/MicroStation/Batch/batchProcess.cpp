@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "batchActiveFile.h"
 #include "batch.h"
 #include "batchReportTables.h"
 #include "certify.h"
@@ -160,31 +161,7 @@ int walkDepth()
     return nesting > 0 ? nesting - 1 : 0;
 }
 
-/* The design file and model active at the start of a run. */
-struct ActiveFile
-{
-    wchar_t file[MAXFILELENGTH] = L"";
-    wchar_t model[QXDGNFILE_MODELNAME_SIZE] = L"";
-
-    void remember()
-    {
-        DgnModelRefP active = qxDgnFile_getActiveModel();
-        if (!active || qxDgnFile_getActiveDgnName(file, true) != QX_SUCCESS)
-        {
-            file[0] = 0;
-            return;
-        }
-        wchar_t name[QXDGNFILE_FILENAME_SIZE];
-        if (qxDgnFile_getFileNameAndModelName(name, model, active) != QX_SUCCESS)
-            model[0] = 0;
-    }
-
-    void reopen() const
-    {
-        if (file[0] && !qxDgnFile_isActive(file, model[0] ? model : nullptr))
-            qxDgnFile_openDesignAndModel(file, model[0] ? model : nullptr);
-    }
-};
+using ActiveFile = BatchActiveFile;
 
 /* The output file's header lines. */
 void writeOutputHeader(QXTextFile* out)

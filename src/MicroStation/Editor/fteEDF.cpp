@@ -343,15 +343,15 @@ int fteEDF_readDataFieldsFromCell(UInt32 filePosition, DgnModelRefP model)
     return status;
 }
 
-int fteEDF_countRequirements(const char* requirements)
+int fteEDF_countQuotedItems(const char* text, char separator)
 {
-    if (!requirements)
+    if (!text)
         return 0;
     int  count = 0;
     bool quoted = false, item = false;
-    for (const char* p = requirements;; ++p)
+    for (const char* p = text;; ++p)
     {
-        if (*p == '\0' || (*p == ',' && !quoted))
+        if (*p == '\0' || (*p == separator && !quoted))
         {
             count += item;
             item = false;
@@ -365,6 +365,11 @@ int fteEDF_countRequirements(const char* requirements)
             item = true;
     }
     return count;
+}
+
+int fteEDF_countRequirements(const char* requirements)
+{
+    return fteEDF_countQuotedItems(requirements, ',');
 }
 
 void fteEDF_updateLabel()

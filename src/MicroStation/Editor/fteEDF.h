@@ -45,6 +45,9 @@ int fteEDF_showDataFieldsDialog(ListModel* model, MSWChar* out, int maxLength);
    requirement string holds: "<No Data Fields Defined>", "One Mandatory Data Field" or
    "%d Mandatory Data Fields". Nothing while that dialog is not open. */
 void fteEDF_updateLabel();
+/* The items of a list separated by separator (one inside double quotes does not separate;
+   blank items are not counted); 0 for null. */
+int fteEDF_countQuotedItems(const char* text, char separator);
 /* The items of a requirement string: ','-separated, '"' quoting a comma, blank items not
    counted. 0 for null. */
 int fteEDF_countRequirements(const char* requirements);

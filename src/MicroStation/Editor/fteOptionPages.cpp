@@ -554,26 +554,7 @@ void optPgCommonItems(MSDialog* o)
 
 int fteOptionPages_countTagRules(const char* rules)
 {
-    if (!rules)
-        return 0;
-    int  count = 0;
-    bool quoted = false, member = false;
-    for (const char* p = rules;; ++p)
-    {
-        if (*p == '\0' || (*p == ';' && !quoted))
-        {
-            count += member;
-            member = false;
-            if (*p == '\0')
-                break;
-            continue;
-        }
-        if (*p == '"')
-            quoted = !quoted;
-        if (*p != ' ' && *p != '\t')
-            member = true;
-    }
-    return count;
+    return fteEDF_countQuotedItems(rules, ';');
 }
 
 void fteOptionPages_update(MSDialog* options, int tabPage, MSDialog* criteria)
