@@ -12,9 +12,9 @@ StatusInt mdlVBA_executeLine(const MSWChar* line);
 StatusInt mdlVBA_loadProject(void** project, const MSWChar* projectName, const MSWChar* password);
 StatusInt mdlVBA_unloadProject(const MSWChar* projectName);
 
-/* Splits a macro specification "[Project]Module.Macro Arguments" (project, module and
+/* Splits a macro text "[Project]Module.Macro Arguments" (project, module and
    arguments optional; names are letters, digits and '_', not starting with a digit).
    Each output (may be null) holds 256 characters and gets its part, empty when absent.
-   SUCCESS, or MDLERR_BADARG for a null or malformed specification or a part too long. */
-StatusInt mdlVBA_parseMacroSpecification(const MSWChar* specification, MSWChar* project, MSWChar* module,
+   SUCCESS, or MDLERR_BADARG for a null or malformed macro text or a part too long. */
+StatusInt mdlVBA_parseMacroSpecification(const MSWChar* macroText, MSWChar* project, MSWChar* module,
                                          MSWChar* macro, MSWChar* arguments);

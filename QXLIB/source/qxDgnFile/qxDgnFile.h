@@ -141,7 +141,7 @@ int    qxDgnFile_getRefAttachmentMethod(DgnModelRefP ref);
 int    qxDgnFile_getRefDisplayType(DgnModelRefP ref);
 int    qxRefFile_getHiddenLineCacheMethod(DgnModelRefP ref);
 #if QM_HOST_V8I
-/* the display name of the model's geographic coordinate system (256 bytes); flag asks for
+/* the display name of the model's geographic coordinates (256 bytes); flag asks for
    the primary one; QX_ERROR for a null output, and as msapiDgnFile_getProjectionName */
 int    qxDgnFile_getProjectionName(char* out, DgnModelRefP ref, bool flag);
 #else

@@ -52,6 +52,6 @@ int qxDgnFile_getRefAttachmentMethod(DgnModelRefP ref)
 /* the host keeps no display type, hidden-line cache method or projection for attachments */
 int qxDgnFile_getRefDisplayType(DgnModelRefP) { return 0; }
 int qxRefFile_getHiddenLineCacheMethod(DgnModelRefP) { return 0; }
-#if !QM_HOST_V8I   /* the 32-bit builds read the coordinate system (V8i adapters) */
+#if !QM_HOST_V8I   /* the 32-bit builds read the coordinates through the V8i adapters */
 int qxDgnFile_getProjectionName(wchar_t*, DgnModelRefP) { return QX_ERROR; }
 #endif

@@ -119,12 +119,12 @@ static bool putPart(MSWChar* out, const std::wstring& part)
     return true;
 }
 
-StatusInt mdlVBA_parseMacroSpecification(const MSWChar* specification, MSWChar* project, MSWChar* module,
+StatusInt mdlVBA_parseMacroSpecification(const MSWChar* macroText, MSWChar* project, MSWChar* module,
                                          MSWChar* macro, MSWChar* arguments)
 {
-    if (!specification)
+    if (!macroText)
         return MDLERR_BADARG;
-    std::wstring text = trim(specification);
+    std::wstring text = trim(macroText);
     std::wstring projectName, first, second, rest;
     size_t i = 0;
     if (i < text.size() && text[i] == L'[')
