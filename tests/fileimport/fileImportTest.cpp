@@ -107,6 +107,8 @@ protected:
     void TearDown() override
     {
         editortables::freeEditorRows();
+        // closing asks to export changed tables, and a refused export keeps the editor open
+        featureTable_setModifiedAllTables(gSettings.tableList, false);
         for (Int32 id : {116, 115, FTEDIALOG_ID})
             if (MSDialog* db = mdlDialog_find(id, nullptr))
                 mdlWindow_close(db, 0);
