@@ -57,6 +57,7 @@
 #include "toolsFeature.h"
 #include "toolsHooks.h"
 #include "toolsMessagesDialog.h"
+#include "toolsSuggestFeature.h"
 #include "watermark.h"
 #include "watermarkDialog.h"
 #include "winThread.h"
@@ -82,7 +83,9 @@ static const DialogHookInfo s_hooks[] = {
     {CONFORM_BYRANGES_HOOK_General, reinterpret_cast<PFDialogHook>(conformByRangesHooks_general)},
     {CONFORM_BYRANGES_HOOK_ComboBox, reinterpret_cast<PFDialogHook>(conformByRangesHooks_comboBox)},
     {CONFORMOPTIONS_HOOK_Items, reinterpret_cast<PFDialogHook>(conformHooks_items)},
-    {CONFORMCOMMANDS_HOOK_SuggestItems, reinterpret_cast<PFDialogHook>(conformCommands_suggestItemsHook)},
+    {SUGGEST_HOOK_Items, toolsSuggestFeatureHooks_items},
+    {SUGGEST_HOOK_ListBox, toolsSuggestFeatureHooks_listBox},
+    {SUGGEST_HOOK_Preview, toolsSuggestFeatureHooks_preview},
     {FTMDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(ftmHooks_listBox)},
     {CHANGECRITERIA_HOOK_Dialog, reinterpret_cast<PFDialogHook>(conformChangeCriteriaHooks_dialog)},
     {CHANGECRITERIA_HOOK_TabPages, reinterpret_cast<PFDialogHook>(conformChangeCriteriaHooks_tabPageList)},

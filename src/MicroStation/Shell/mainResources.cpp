@@ -35,6 +35,7 @@
 #include "toolsFeature.h"
 #include "toolsHooks.h"
 #include "toolsMessagesDialog.h"
+#include "toolsSuggestFeature.h"
 #include "viewRep.h"
 #include "fGDM.h"
 #include "watermarkDialog.h"
@@ -105,6 +106,7 @@ static std::vector<MdlResourceEntry> collectResources()
     add(zrtDraft_resources, zrtDraft_resourceCount);
     add(draftText_resources, draftText_resourceCount);
     add(toolsDialog_resources, toolsDialog_resourceCount);
+    add(toolsSuggest_resources, toolsSuggest_resourceCount);
     add(substDialog_resources, substDialog_resourceCount);
     return all;
 }

@@ -2,9 +2,12 @@
    carried out on the loaded tables, and the suggestion table written back. */
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+#include "conformChangeCriteria.h"
+#include "conformCommands.h"
 #include "conformEngine.h"
 #include "draft.h"
 #include "errorMsg.h"
@@ -13,30 +16,66 @@
 #include "featureForest.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "featurePreview.h"
 #include "featureText.h"
+#include "featureTypes.h"
 #include "fileDict.h"
 #include "ftm.h"
 #include "ftmIO.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlElmdscr.h"
+#include "mdlModelRef.h"
 #include "mdlListModel.h"
 #include "mdlResource.h"
 #include "qxData.h"
+#include "qxElmGeometry.h"
 #include "qxDialogMsgBox.h"
 #include "qxList.h"
 #include "qxStringDynamic.h"
 #include "server.h"
+#include "toolsFeature.h"
 #include "toolsMessages.h"
 #include "toolsSuggestFeature.h"
 #include "users.h"
-
-#define SUGGEST_DIALOGID_Review 80
 
 namespace {
 
 /* the review list while the review dialog is open */
 QXLIB_LINKEDLISTNODE* s_suggestReviewList = nullptr;
+/* the suggestion shown in the review's items */
+SUGGESTED_FEATURE_INFO s_suggestEdited{};
+/* set once the user typed a name; a confirmed symbology then keeps it */
+bool s_suggestNameEdited = false;
+
+#define SUGGEST_TEXT(id, y, label) \
+    {RTYPE_Text, id, {70, y, 250, 12}, label, nullptr, SUGGEST_HOOK_Items, 0, 0, nullptr, 0}
+#define SUGGEST_BUTTON(id, x, y, w, label) \
+    {RTYPE_PushButton, id, {x, y, w, 14}, label, nullptr, SUGGEST_HOOK_Items, 0, 0, nullptr, 0}
+
+const DialogItemRsc kSuggestReviewItems[] = {
+    {RTYPE_ListBox, SUGGEST_ITEM_List, {6, 6, 428, 110}, nullptr, nullptr, SUGGEST_HOOK_ListBox, 0, 0, nullptr, 0},
+    SUGGEST_TEXT(CONFORMCOMMANDS_ITEM_SuggestName, 122, L"Name:"),
+    SUGGEST_TEXT(CONFORMCOMMANDS_ITEM_SuggestDescription, 138, L"Description:"),
+    SUGGEST_TEXT(CONFORMCOMMANDS_ITEM_SuggestLocation, 154, L"Location:"),
+    SUGGEST_BUTTON(SUGGEST_ITEM_PickLocation, 324, 153, 20, L"..."),
+    {RTYPE_MLText, CONFORMCOMMANDS_ITEM_SuggestSymbology, {70, 170, 250, 70}, L"Symbology:", nullptr,
+     SUGGEST_HOOK_Items, 0, 0, nullptr, 0},
+    SUGGEST_BUTTON(SUGGEST_ITEM_Symbology, 324, 170, 20, L"..."),
+    {RTYPE_Generic, SUGGEST_ITEM_Preview, {350, 122, 84, 84}, nullptr, nullptr, SUGGEST_HOOK_Preview, 0, 0, nullptr,
+     0},
+    SUGGEST_BUTTON(SUGGEST_ITEM_Accept, 6, 248, 60, L"Accept"),
+    SUGGEST_BUTTON(SUGGEST_ITEM_Reject, 72, 248, 60, L"Reject"),
+    SUGGEST_BUTTON(SUGGEST_ITEM_Clear, 138, 248, 60, L"Clear"),
+    {RTYPE_PushButton, 1, {300, 248, 60, 14}, L"OK", nullptr, 0, 0, ACTIONBUTTON_OK, nullptr, 0},
+    {RTYPE_PushButton, 2, {370, 248, 60, 14}, L"Cancel", nullptr, 0, 0, ACTIONBUTTON_CANCEL, nullptr, 0},
+};
+#undef SUGGEST_TEXT
+#undef SUGGEST_BUTTON
+const DialogBoxRsc kSuggestReview = {SUGGEST_DIALOGID_Review, L"Review Suggested Features", 0, 0, {0, 0, 440, 270},
+                                     kSuggestReviewItems,
+                                     int(sizeof kSuggestReviewItems / sizeof kSuggestReviewItems[0])};
 
 template <size_t Size>
 void suggestCopy(char (&field)[Size], const char* text)
@@ -370,7 +409,7 @@ int toolsSuggestFeature_showDialog()
                                 MSGBOX_ICON_INFORMATION);
         return QX_ERROR;
     }
-    toolsSuggestFeature_importTableToLinkedList(&s_suggestReviewList, root);
+    s_suggestEdited = SUGGESTED_FEATURE_INFO{};
     int lastAction = ACTIONBUTTON_CANCEL;
     int status = QX_ERROR;
     if (mdlDialog_openModal(&lastAction, 0, SUGGEST_DIALOGID_Review) == SUCCESS &&
@@ -402,4 +441,326 @@ int toolsSuggestFeature_openReview()
 void cmd_quillmarsh_tools_match_review(const MSWChar*)
 {
     toolsSuggestFeature_openReview();
+}
+
+const MdlResourceEntry toolsSuggest_resources[] = {
+    {RTYPE_DialogBox, SUGGEST_DIALOGID_Review, &kSuggestReview, sizeof(DialogBoxRsc)},
+};
+const int toolsSuggest_resourceCount = int(sizeof toolsSuggest_resources / sizeof toolsSuggest_resources[0]);
+
+SUGGESTED_FEATURE_INFO* toolsSuggestFeature_getEditedEntry()
+{
+    return &s_suggestEdited;
+}
+
+int toolsSuggestFeature_storeEntry(int row)
+{
+    auto* s = s_suggestReviewList && row >= 0 && row < qxList_getSize(s_suggestReviewList)
+                  ? static_cast<SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(s_suggestReviewList, row + 1))
+                  : nullptr;
+    if (!s)
+        return QX_ERROR;
+    *s = s_suggestEdited;
+    return QX_SUCCESS;
+}
+
+namespace {
+
+RawItemHdr* suggestListBox(MSDialog* db)
+{
+    DialogItem* item = db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, SUGGEST_ITEM_List, 0) : nullptr;
+    return item ? item->rawItemP : nullptr;
+}
+
+int suggestSelectedRow(RawItemHdr* listBox)
+{
+    bool found = false;
+    int  row = -1, col = -1;
+    if (!listBox || mdlDialog_listBoxGetNextSelection(&found, &row, &col, listBox) != SUCCESS || !found)
+        return -1;
+    return row;
+}
+
+void suggestSelectRow(RawItemHdr* listBox, int row)
+{
+    mdlDialog_listBoxSelectCells(listBox, 0, -1, 0, -1, false, false);
+    mdlDialog_listBoxSelectCells(listBox, row, row, 0, -1, true, true);
+}
+
+/* the texts of the suggestion being edited, 8-bit field by item */
+char* suggestEditedField(Int32 itemId, size_t* size)
+{
+    switch (itemId)
+    {
+    case CONFORMCOMMANDS_ITEM_SuggestName: *size = sizeof s_suggestEdited.cNameA; return s_suggestEdited.cNameA;
+    case CONFORMCOMMANDS_ITEM_SuggestDescription:
+        *size = sizeof s_suggestEdited.cDescriptionA;
+        return s_suggestEdited.cDescriptionA;
+    case CONFORMCOMMANDS_ITEM_SuggestLocation:
+        *size = sizeof s_suggestEdited.cLocationA;
+        return s_suggestEdited.cLocationA;
+    case CONFORMCOMMANDS_ITEM_SuggestSymbology:
+        *size = sizeof s_suggestEdited.cSymbologyA;
+        return s_suggestEdited.cSymbologyA;
+    default: return nullptr;
+    }
+}
+
+/* the review's text items and preview shown from the suggestion being edited */
+void suggestShowEdited(MSDialog* db)
+{
+    static const Int32 ids[] = {CONFORMCOMMANDS_ITEM_SuggestName, CONFORMCOMMANDS_ITEM_SuggestDescription,
+                                CONFORMCOMMANDS_ITEM_SuggestLocation};
+    for (Int32 id : ids)
+    {
+        size_t size = 0;
+        if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_Text, id, 0))
+            mdlDialog_itemSetValue(nullptr, 0, nullptr, suggestWide(suggestEditedField(id, &size)).c_str(), db,
+                                   item->itemIndex);
+    }
+    if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, CONFORMCOMMANDS_ITEM_SuggestSymbology, 0))
+        mdlDialog_itemSetValue(nullptr, 0, nullptr, suggestWide(s_suggestEdited.cSymbologyA).c_str(), db,
+                               item->itemIndex);
+    if (DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_Generic, SUGGEST_ITEM_Preview, 0))
+        mdlDialog_itemDrawEx(db, item->itemIndex, 0);
+}
+
+/* the member of the 0-based row becomes the suggestion being edited */
+void suggestEditRow(MSDialog* db, int row)
+{
+    const auto* s = s_suggestReviewList && row >= 0 && row < qxList_getSize(s_suggestReviewList)
+                        ? static_cast<const SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(s_suggestReviewList, row + 1))
+                        : nullptr;
+    if (!s)
+        return;
+    s_suggestEdited = *s;
+    suggestShowEdited(db);
+}
+
+/* the edited suggestion written into the selected member and the list redrawn */
+void suggestStoreSelected(MSDialog* db)
+{
+    if (toolsSuggestFeature_storeEntry(suggestSelectedRow(suggestListBox(db))) == QX_SUCCESS)
+        toolsSuggestFeature_rebuildListModelFromLinkedList(db, s_suggestReviewList);
+}
+
+/* Accept only towards a destination table that is loaded */
+void suggestAccept()
+{
+    s_suggestEdited.iAction = SUGGEST_ACTION_Accept;
+    const std::string table = suggestTableName(s_suggestEdited.cLocationA);
+    std::string       problem;
+    if (table.empty())
+        problem = "No feature table group has been defined for the current feature.";
+    else if (!ftm_findFeatureListByTableName(gSettings.tableList, suggestWide(table.c_str()).c_str()))
+        problem = "WARNING: Couldn't open destination feature table '" + table + "'.";
+    if (problem.empty())
+        return;
+    qxDialog_openMessageBox(-97,
+                            suggestWide((problem + "\n\nMake sure that the 'Location' text field is set to a valid "
+                                                   "feature group to add the new feature into.")
+                                            .c_str())
+                                .c_str(),
+                            MSGBOX_ICON_WARNING);
+    s_suggestEdited.iAction = SUGGEST_ACTION_None;
+}
+
+/* a decision stored, then the next row selected (the last row keeps it) and scrolled into view */
+void suggestDecide(MSDialog* db, Int32 button)
+{
+    RawItemHdr* listBox = suggestListBox(db);
+    const int   row = suggestSelectedRow(listBox);
+    if (row < 0)
+        return;
+    if (button == SUGGEST_ITEM_Accept)
+        suggestAccept();
+    else
+        s_suggestEdited.iAction = button == SUGGEST_ITEM_Reject ? SUGGEST_ACTION_Reject : SUGGEST_ACTION_None;
+    suggestStoreSelected(db);
+    if (row + 1 >= qxList_getSize(s_suggestReviewList))
+        return;
+    suggestSelectRow(listBox, row + 1);
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (mdlDialog_listBoxGetDisplayRange(&top, &bottom, &left, &right, listBox) == SUCCESS && row + 1 > bottom)
+        mdlDialog_listBoxSetTopRow(listBox, top + (row + 1 - bottom));
+    suggestEditRow(db, row + 1);
+}
+
+/* the location picked from the forest's groups */
+void suggestPickLocation(MSDialog* db)
+{
+    QXLIB_SYMBOLOGYFEATURE* forest = gSettings.featureForest;
+    if (!forest || toolsFeature_selectFeature(forest, L"Select Group to Insert Into", false, true, true, 3, nullptr,
+                                              nullptr, nullptr, nullptr, false, false, false) != QX_SUCCESS)
+        return;
+    QXLIB_SYMBOLOGYFEATURE* group = toolsFeature_getNextSelected(nullptr, forest);
+    char*                   path = nullptr;
+    if (!group || feature_buildFullPathNameAExt(&path, group, true, false) != QX_SUCCESS || !path)
+        return;
+    suggestCopy(s_suggestEdited.cLocationA, path);
+    qxStringDynamic_freeA(&path);
+    suggestStoreSelected(db);
+    suggestShowEdited(db);
+}
+
+/* the suggested symbology confirmed on the suggestion's own feature */
+void suggestConfirmSymbology(MSDialog* db)
+{
+    QXLIB_SYMBOLOGYFEATURE* feature = s_suggestEdited.pFeature;
+    if (!feature || conformChangeCriteria_getSymbology(
+                        &feature->dialog, L"Confirm the new feature symbology",
+                        L"Confirm the symbology of the new feature to be suggested as an addition to the CAD standard.") !=
+                        QX_SUCCESS)
+        return;
+    suggestSymbologyText(s_suggestEdited.cSymbologyA, &feature->dialog, L";");
+    if (!s_suggestNameEdited)
+    {
+        char name[256] = "";
+        if (featureDefaults_getNameA(feature, name, true) == QX_SUCCESS)
+            suggestCopy(s_suggestEdited.cNameA, name);
+    }
+    suggestStoreSelected(db);
+    suggestShowEdited(db);
+}
+
+} // namespace
+
+int toolsSuggestFeature_rebuildListModelFromLinkedList(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
+{
+    RawItemHdr* listBox = suggestListBox(db);
+    if (!listBox || !list)
+        return QX_ERROR;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    mdlDialog_listBoxGetDisplayRange(&top, &bottom, &left, &right, listBox);
+    const int  row = suggestSelectedRow(listBox);
+    ListModel* model = mdlListModel_create(4);
+    toolsSuggestFeature_fillListModel(model, list);
+    ListModel* old = mdlDialog_listBoxGetListModelP(listBox);
+    mdlDialog_listBoxSetListModelP(listBox, model, 4);
+    if (old)
+        mdlListModel_destroy(old, true);
+    if (row >= 0)
+        suggestSelectRow(listBox, row);
+    mdlDialog_listBoxSetTopRow(listBox, top);
+    return QX_SUCCESS;
+}
+
+void toolsSuggestFeatureHooks_items(void* message)
+{
+    auto* im = static_cast<DialogItemMessage*>(message);
+    if (!im->db || im->dialogId != SUGGEST_DIALOGID_Review)
+    {
+        conformCommands_suggestItemsHook(im);
+        return;
+    }
+    im->msgUnderstood = true;
+    const Int32 id = im->dialogItemP ? im->dialogItemP->id : 0;
+    switch (im->messageType)
+    {
+    case DITEM_MESSAGE_STATECHANGED:
+    {
+        size_t size = 0;
+        char*  field = id == CONFORMCOMMANDS_ITEM_SuggestSymbology ? nullptr : suggestEditedField(id, &size);
+        if (!field || !im->u.stateChanged.reallyChanged)
+            break;
+        MSWChar text[512] = L"";
+        mdlDialog_itemGetValue(nullptr, nullptr, text, im->db, im->itemIndex, int(size) - 1);
+        std::string narrow = suggestNarrow(text);
+        narrow.resize(std::min(narrow.size(), size - 1));
+        std::memcpy(field, narrow.c_str(), narrow.size() + 1);
+        if (id == CONFORMCOMMANDS_ITEM_SuggestName)
+            s_suggestNameEdited = true;
+        suggestStoreSelected(im->db);
+        break;
+    }
+    case DITEM_MESSAGE_SYNCHRONIZE:
+        if (id == CONFORMCOMMANDS_ITEM_SuggestName)
+            s_suggestNameEdited = false;
+        else if (id == CONFORMCOMMANDS_ITEM_SuggestSymbology)
+            mdlDialog_itemSetValue(nullptr, 0, nullptr, suggestWide(s_suggestEdited.cSymbologyA).c_str(), im->db,
+                                   im->itemIndex);
+        break;
+    case DITEM_MESSAGE_BUTTON:
+        if (im->u.button.buttonTrans != BUTTONTRANS_UP)
+            break;
+        if (id == SUGGEST_ITEM_Accept || id == SUGGEST_ITEM_Reject || id == SUGGEST_ITEM_Clear)
+            suggestDecide(im->db, id);
+        else if (id == SUGGEST_ITEM_PickLocation)
+            suggestPickLocation(im->db);
+        else if (id == SUGGEST_ITEM_Symbology)
+            suggestConfirmSymbology(im->db);
+        break;
+    default: im->msgUnderstood = false; break;
+    }
+}
+
+void toolsSuggestFeatureHooks_listBox(void* message)
+{
+    auto* im = static_cast<DialogItemMessage*>(message);
+    im->msgUnderstood = true;
+    RawItemHdr* listBox = im->dialogItemP ? im->dialogItemP->rawItemP : nullptr;
+    switch (im->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+    {
+        ListModel* model = mdlListModel_create(4);
+        qxList_destroy(&s_suggestReviewList);
+        toolsSuggestFeature_importTableToListModel(model, &gSettings.featureForest, &s_suggestReviewList);
+        for (int i = 1; s_suggestReviewList && i <= qxList_getSize(s_suggestReviewList); ++i)
+            toolsSuggestFeature_loadTableForLinkedListNode(
+                static_cast<SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(s_suggestReviewList, i)),
+                &gSettings.featureForest);
+        mdlDialog_listBoxSetListModelP(listBox, model, 4);
+        if (mdlListModel_getRowCount(model) > 0)
+        {
+            suggestSelectRow(listBox, 0);
+            s_suggestEdited = *static_cast<SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(s_suggestReviewList, 1));
+        }
+        break;
+    }
+    case DITEM_MESSAGE_DESTROY:
+        if (ListModel* model = listBox ? mdlDialog_listBoxGetListModelP(listBox) : nullptr)
+        {
+            mdlDialog_listBoxSetListModelP(listBox, nullptr, 4);
+            mdlListModel_destroy(model, true);
+        }
+        break;
+    case DITEM_MESSAGE_STATECHANGED:
+        if (im->u.stateChanged.reallyChanged)
+            suggestEditRow(im->db, suggestSelectedRow(listBox));
+        break;
+    default: im->msgUnderstood = false; break;
+    }
+}
+
+void toolsSuggestFeatureHooks_preview(void* message)
+{
+    auto* im = static_cast<DialogItemMessage*>(message);
+    im->msgUnderstood = true;
+    DialogItem* item = im->dialogItemP;
+    switch (im->messageType)
+    {
+    case DITEM_MESSAGE_CREATE:
+        if (item)
+            item->attributes &= ~UInt32(0x1);
+        break;
+    case DITEM_MESSAGE_DRAW:
+    {
+        if (!item)
+            break;
+        mdlWindow_rectFill(im->db, &item->rect, WINDOW_COLOR_BACKGROUND);
+        if (!s_suggestEdited.pFeature)
+            break;
+        const std::wstring file = suggestWide(s_suggestEdited.cDesignFileA);
+        const std::wstring name = suggestWide(s_suggestEdited.cNameA);
+        MSElementDescr* dscr = feature_getPreviewElmDSP(&s_suggestEdited.pFeature->dialog, file.c_str(), name.c_str());
+        if (!dscr)
+            break;
+        DgnModelRefP model = mdlModelRef_getActive();
+        qxElm_drawToWindow(dscr, model, im->db, &item->rect, false, mdlModelRef_is3D(model), 0);
+        mdlElmdscr_freeAll(&dscr);
+        break;
+    }
+    default: im->msgUnderstood = false; break;
+    }
 }

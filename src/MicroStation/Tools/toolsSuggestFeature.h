@@ -103,5 +103,38 @@ int toolsSuggestFeature_importTableToListModel(ListModel* model, QXLIB_SYMBOLOGY
 int toolsSuggestFeature_loadTableForLinkedListNode(SUGGESTED_FEATURE_INFO* suggestion, QXLIB_SYMBOLOGYFEATURE** forest);
 /* The suggestions under review while the review dialog is open, else null. */
 QXLIB_LINKEDLISTNODE* toolsSuggestFeature_getReviewList();
+/* Copies the suggestion being edited in the review into the list member of the 0-based
+   row. QX_ERROR without a review list or for a row outside it. */
+int toolsSuggestFeature_storeEntry(int row);
+/* The suggestion being edited in the review dialog. */
+SUGGESTED_FEATURE_INFO* toolsSuggestFeature_getEditedEntry();
+struct MSDialog;
+/* Rebuilds the review list box of the dialog from the list, its top row and selection kept.
+   QX_ERROR without the dialog's list box or the list. */
+int toolsSuggestFeature_rebuildListModelFromLinkedList(MSDialog* db, QXLIB_LINKEDLISTNODE* list);
+
+/* review dialog 80 and its items */
+#define SUGGEST_DIALOGID_Review    80
+#define SUGGEST_ITEM_List          36823
+#define SUGGEST_ITEM_Preview       40673
+#define SUGGEST_ITEM_PickLocation  34155
+#define SUGGEST_ITEM_Accept        34156
+#define SUGGEST_ITEM_Reject        34157
+#define SUGGEST_ITEM_Clear         34158
+#define SUGGEST_ITEM_Symbology     34159
+#define SUGGEST_HOOK_Items         0xa0f6
+#define SUGGEST_HOOK_ListBox       0xa0f7
+#define SUGGEST_HOOK_Preview       0xa0f8
+struct MdlResourceEntry;
+extern const MdlResourceEntry toolsSuggest_resources[];
+extern const int              toolsSuggest_resourceCount;
+/* Item hook of the suggest (79) and review (80) dialogs: text items, buttons. */
+void toolsSuggestFeatureHooks_items(void* message);
+/* Review list box hook: builds the list on creation, frees it on destruction, shows the
+   selected suggestion. */
+void toolsSuggestFeatureHooks_listBox(void* message);
+/* Review preview item hook: the suggested feature drawn into the item. */
+void toolsSuggestFeatureHooks_preview(void* message);
+
 /* Key-in QUILLMARSH TOOLS MATCH REVIEW: toolsSuggestFeature_openReview. */
 void cmd_quillmarsh_tools_match_review(const MSWChar* unparsed);
