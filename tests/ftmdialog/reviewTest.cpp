@@ -4,17 +4,24 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "conformCommands.h"
 #include "featureForest.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "ftm.h"
 #include "ftmFixture.h"
+#include "mdlDialog.h"
 #include "mdlListModel.h"
 #include "toolsMessages.h"
 #include "toolsSuggestFeature.h"
 #include "users.h"
 
 namespace ftmtest {
+
+static std::string suggestNarrowForTest(const wchar_t* text)
+{
+    return std::string(text, text + std::wcslen(text));
+}
 
 class Review : public ManagerFixture
 {
@@ -304,6 +311,147 @@ TEST_F(Review, TheWayInChecksTheRightAndTheTable)
     EXPECT_EQ(QX_ERROR, toolsSuggestFeature_openReview());
     ASSERT_EQ(1u, hostTesting::messageBoxes().size());
     EXPECT_EQ(L"There are no outstanding suggested features to review.", hostTesting::messageBoxes()[0].text);
+}
+
+// The review dialog driven as a user would: decisions per row, then OK or Cancel.
+class ReviewDialog : public Review
+{
+protected:
+    static RawItemHdr* listBox(MSDialog* db)
+    {
+        DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, SUGGEST_ITEM_List, 0);
+        return item ? item->rawItemP : nullptr;
+    }
+    static int selectedRow(MSDialog* db)
+    {
+        bool found = false;
+        int  row = -1, col = -1;
+        mdlDialog_listBoxGetNextSelection(&found, &row, &col, listBox(db));
+        return found ? row : -1;
+    }
+    static std::wstring item(UInt32 type, Int32 id)
+    {
+        std::wstring value;
+        hostTesting::getItemValue(&value, SUGGEST_DIALOGID_Review, type, id);
+        return value;
+    }
+    static std::wstring actionText(MSDialog* db, int row)
+    {
+        ListModel* model = mdlDialog_listBoxGetListModelP(listBox(db));
+        return mdlListCell_getStringValue(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, row), 0));
+    }
+    static bool storeHoldsSuggestions()
+    {
+        return fs::exists(fs::path(disciplinesOf()) / "Roads" / "Suggested_Features.dict");
+    }
+    static fs::path& disciplinesOf()
+    {
+        static fs::path path;
+        return path;
+    }
+    void SetUp() override
+    {
+        Review::SetUp();
+        disciplinesOf() = disciplines;
+    }
+};
+
+TEST_F(ReviewDialog, DecisionsMoveDownTheListAndOkCarriesThemOut)
+{
+    const struct
+    {
+        std::vector<Int32> buttons;          // pressed in turn from row 0
+        std::vector<int>   selectionAfter;   // the row selected after each press
+        bool               tableLeft;        // the suggestion table still in the store and the list
+        std::vector<std::string> kerbs;      // ROADS.Kerbs afterwards
+    } cases[] = {
+        // the last row's decision leaves the selection there; all decided empties the table
+        {{SUGGEST_ITEM_Accept, SUGGEST_ITEM_Reject}, {1, 1}, false, {"Kerb1", "Kerb2"}},
+        // a decision taken back by Clear; one left undecided keeps the table
+        {{SUGGEST_ITEM_Accept, SUGGEST_ITEM_Clear}, {1, 1}, true, {"Kerb1", "Kerb2"}},
+        {{SUGGEST_ITEM_Clear, SUGGEST_ITEM_Reject}, {1, 1}, true, {"Kerb1"}},
+    };
+    for (const auto& c : cases)
+    {
+        loadRoadsWithKerbs();
+        writeSuggestions({{"ann (Ann Lee)", "site.dgn, Default", "ROADS.Kerbs", "Kerb2"},
+                          {"bo", "site.dgn, Default", "ROADS.Kerbs", "Lamp"}});
+        std::vector<int> selection;
+        hostTesting::pushModalStep(SUGGEST_DIALOGID_Review, [&](MSDialog* db) {
+            // row 0 is selected and shown when the dialog opens
+            EXPECT_EQ(0, selectedRow(db));
+            EXPECT_EQ(L"Kerb2", item(RTYPE_Text, CONFORMCOMMANDS_ITEM_SuggestName));
+            EXPECT_EQ(L"ROADS.Kerbs", item(RTYPE_Text, CONFORMCOMMANDS_ITEM_SuggestLocation));
+            for (Int32 button : c.buttons)
+            {
+                EXPECT_TRUE(hostTesting::pressButton(SUGGEST_DIALOGID_Review, button));
+                selection.push_back(selectedRow(db));
+            }
+            EXPECT_EQ(L"Lamp", item(RTYPE_Text, CONFORMCOMMANDS_ITEM_SuggestName));
+            hostTesting::closeDialog(SUGGEST_DIALOGID_Review, ACTIONBUTTON_OK);
+        });
+        const int status = toolsSuggestFeature_openReview();
+        EXPECT_EQ(c.selectionAfter, selection);
+        EXPECT_EQ(0, status);
+        EXPECT_EQ(c.tableLeft, storeHoldsSuggestions());
+        EXPECT_EQ(c.tableLeft, record(L"Suggested_Features") != nullptr);
+        EXPECT_EQ(c.kerbs, children(feature_getByFullName(gSettings.featureForest, TEXT("ROADS.Kerbs"), true, false)));
+        EXPECT_EQ(nullptr, toolsSuggestFeature_getReviewList());
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        hostTesting::clearMessageBoxes();
+    }
+}
+
+TEST_F(ReviewDialog, AcceptNeedsALoadedDestinationTable)
+{
+    const struct
+    {
+        const wchar_t* location;
+        std::wstring   box;   // empty: accepted
+    } cases[] = {
+        {L"", L"No feature table group has been defined for the current feature."},
+        {L"NOPE.Kerbs", L"WARNING: Couldn't open destination feature table 'NOPE'."},
+        {L"ROADS", L""},
+    };
+    for (const auto& c : cases)
+    {
+        loadRoadsWithKerbs();
+        writeSuggestions({{"ann (Ann Lee)", "site.dgn, Default", "ROADS.Kerbs", "Kerb2"},
+                          {"bo", "site.dgn, Default", "ROADS.Kerbs", "Lamp"}});
+        hostTesting::clearMessageBoxes();
+        std::wstring action;
+        std::string  location;
+        hostTesting::pushModalStep(SUGGEST_DIALOGID_Review, [&](MSDialog* db) {
+            EXPECT_TRUE(hostTesting::setItemValue(SUGGEST_DIALOGID_Review, RTYPE_Text,
+                                                  CONFORMCOMMANDS_ITEM_SuggestLocation, c.location));
+            EXPECT_TRUE(hostTesting::pressButton(SUGGEST_DIALOGID_Review, SUGGEST_ITEM_Accept));
+            action = actionText(db, 0);
+            location = static_cast<SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(toolsSuggestFeature_getReviewList(), 1))
+                           ->cLocationA;
+            hostTesting::closeDialog(SUGGEST_DIALOGID_Review, ACTIONBUTTON_CANCEL);
+        });
+        EXPECT_EQ(QX_ERROR, toolsSuggestFeature_openReview());
+        // the edited location reached the member either way
+        EXPECT_EQ(suggestNarrowForTest(c.location), location);
+        if (c.box.empty())
+        {
+            EXPECT_EQ(L"Accept", action);
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        }
+        else
+        {
+            EXPECT_EQ(L"", action);
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            EXPECT_EQ(c.box + L"\n\nMake sure that the 'Location' text field is set to a valid feature group to add "
+                              L"the new feature into.",
+                      hostTesting::messageBoxes()[0].text);
+        }
+        // Cancel carries nothing out
+        EXPECT_TRUE(storeHoldsSuggestions());
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+    }
 }
 
 } // namespace ftmtest

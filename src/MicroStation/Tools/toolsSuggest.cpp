@@ -483,8 +483,11 @@ int suggestSelectedRow(RawItemHdr* listBox)
 
 void suggestSelectRow(RawItemHdr* listBox, int row)
 {
-    mdlDialog_listBoxSelectCells(listBox, 0, -1, 0, -1, false, false);
-    mdlDialog_listBoxSelectCells(listBox, row, row, 0, -1, true, true);
+    ListModel* model = mdlDialog_listBoxGetListModelP(listBox);
+    const int  rows = model ? mdlListModel_getRowCount(model) : 0;
+    if (rows > 0)
+        mdlDialog_listBoxSelectCells(listBox, 0, rows - 1, 0, 3, false, false);
+    mdlDialog_listBoxSelectCells(listBox, row, row, 0, 3, true, true);
 }
 
 /* the texts of the suggestion being edited, 8-bit field by item */
@@ -657,6 +660,13 @@ void toolsSuggestFeatureHooks_items(void* message)
     const Int32 id = im->dialogItemP ? im->dialogItemP->id : 0;
     switch (im->messageType)
     {
+    case DITEM_MESSAGE_INIT:
+    {
+        size_t size = 0;
+        if (const char* field = suggestEditedField(id, &size))
+            mdlDialog_itemSetValue(nullptr, 0, nullptr, suggestWide(field).c_str(), im->db, im->itemIndex);
+        break;
+    }
     case DITEM_MESSAGE_STATECHANGED:
     {
         size_t size = 0;
