@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 #include "conformCommands.h"
+#include "dialogResources.h"
 #include "featureForest.h"
+#include "featureListBox.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "ftm.h"
 #include "ftmFixture.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
+#include "toolsFeature.h"
 #include "toolsMessages.h"
 #include "toolsSuggestFeature.h"
 #include "users.h"
@@ -452,6 +455,34 @@ TEST_F(ReviewDialog, AcceptNeedsALoadedDestinationTable)
         featureTable_destroyList(&gSettings.featureForest);
         qxList_destroy(&gSettings.tableList);
     }
+}
+
+TEST_F(ReviewDialog, TheLocationIsPickedFromTheLoadedGroups)
+{
+    loadRoadsWithKerbs();
+    writeSuggestions({{"ann (Ann Lee)", "site.dgn, Default", "ROADS", "Kerb2"}});
+    Feature* kerbs = findChild(gSettings.featureForest, "Kerbs");
+    std::wstring shown;
+    hostTesting::pushModalStep(SUGGEST_DIALOGID_Review, [&](MSDialog*) {
+        hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [&](MSDialog* picker) {
+            RawItemHdr* box = mdlDialog_itemGetByTypeAndId(picker, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, 0)->rawItemP;
+            int row = -1;
+            for (int r = 0; r < mdlListModel_getRowCount(mdlDialog_listBoxGetListModelP(box)); ++r)
+                if (featureListBox_getFeatureByRow(box, r) == kerbs)
+                    row = r;
+            ASSERT_TRUE(hostTesting::selectRow(TOOLSFEATURE_DIALOGID, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, row));
+            ASSERT_TRUE(hostTesting::pressButton(TOOLSFEATURE_DIALOGID, ITEMID_OK));
+        });
+        EXPECT_TRUE(hostTesting::pressButton(SUGGEST_DIALOGID_Review, SUGGEST_ITEM_PickLocation));
+        shown = item(RTYPE_Text, CONFORMCOMMANDS_ITEM_SuggestLocation);
+        EXPECT_TRUE(hostTesting::pressButton(SUGGEST_DIALOGID_Review, SUGGEST_ITEM_Accept));
+        hostTesting::closeDialog(SUGGEST_DIALOGID_Review, ACTIONBUTTON_OK);
+    });
+    EXPECT_EQ(0, toolsSuggestFeature_openReview());
+    EXPECT_EQ(L"ROADS.Kerbs", shown);
+    // accepted into the picked group, not the one it was suggested for
+    EXPECT_EQ((std::vector<std::string>{"Kerbs"}), children(gSettings.featureForest));
+    EXPECT_EQ((std::vector<std::string>{"Kerb1", "Kerb2"}), children(findChild(gSettings.featureForest, "Kerbs")));
 }
 
 } // namespace ftmtest
