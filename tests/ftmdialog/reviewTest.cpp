@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "conformChangeCriteria.h"
 #include "conformCommands.h"
 #include "dialogResources.h"
 #include "featureForest.h"
+#include "featureTypes.h"
 #include "featureListBox.h"
 #include "featureRecord.h"
 #include "featureTables.h"
@@ -483,6 +485,51 @@ TEST_F(ReviewDialog, TheLocationIsPickedFromTheLoadedGroups)
     // accepted into the picked group, not the one it was suggested for
     EXPECT_EQ((std::vector<std::string>{"Kerbs"}), children(gSettings.featureForest));
     EXPECT_EQ((std::vector<std::string>{"Kerb1", "Kerb2"}), children(findChild(gSettings.featureForest, "Kerbs")));
+}
+
+TEST_F(ReviewDialog, AConfirmedSymbologyNamesTheFeatureUnlessTheUserTypedAName)
+{
+    // the untyped case first: the typed-name flag lives for the process
+    const struct
+    {
+        const wchar_t* typed;   // null: no name typed
+        bool           defaultName;
+    } cases[] = {{nullptr, true}, {L"MyKerb", false}};
+    for (const auto& c : cases)
+    {
+        loadRoadsWithKerbs();
+        writeSuggestions({{"ann (Ann Lee)", "site.dgn, Default", "ROADS.Kerbs", "Kerb2"}});
+        std::string  name, symbology, expectedName;
+        std::wstring shownName, shownSymbology;
+        hostTesting::pushModalStep(SUGGEST_DIALOGID_Review, [&](MSDialog*) {
+            if (c.typed)
+            {
+                EXPECT_TRUE(hostTesting::setItemValue(SUGGEST_DIALOGID_Review, RTYPE_Text,
+                                                      CONFORMCOMMANDS_ITEM_SuggestName, c.typed));
+            }
+            hostTesting::pushModalStep(CHANGECRITERIA_DIALOGID,
+                                       [](MSDialog*) { hostTesting::closeDialog(CHANGECRITERIA_DIALOGID, ACTIONBUTTON_OK); });
+            EXPECT_TRUE(hostTesting::pressButton(SUGGEST_DIALOGID_Review, SUGGEST_ITEM_Symbology));
+            const auto* s = static_cast<SUGGESTED_FEATURE_INFO*>(qxList_getMemberByIndex(toolsSuggestFeature_getReviewList(), 1));
+            name = s->cNameA;
+            symbology = s->cSymbologyA;
+            char fallback[256] = "";
+            featureDefaults_getNameA(s->pFeature, fallback, true);
+            expectedName = c.defaultName ? fallback : "MyKerb";
+            shownName = item(RTYPE_Text, CONFORMCOMMANDS_ITEM_SuggestName);
+            shownSymbology = item(RTYPE_MLText, CONFORMCOMMANDS_ITEM_SuggestSymbology);
+            hostTesting::closeDialog(SUGGEST_DIALOGID_Review, ACTIONBUTTON_CANCEL);
+        });
+        EXPECT_EQ(QX_ERROR, toolsSuggestFeature_openReview());
+        EXPECT_FALSE(expectedName.empty());
+        EXPECT_EQ(expectedName, name);
+        EXPECT_EQ(std::wstring(name.begin(), name.end()), shownName);
+        // rebuilt on one line, the way the suggest side stores it
+        EXPECT_EQ(std::string::npos, symbology.find('\n'));
+        EXPECT_EQ(std::wstring(symbology.begin(), symbology.end()), shownSymbology);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+    }
 }
 
 } // namespace ftmtest
