@@ -1443,48 +1443,40 @@ void cmd_quillmarsh_draftcmd_selectcell_browse(const MSWChar* /*unparsed*/)
     draftChooseCell_libraryChanged(draftChooseCellHooks_getDialog(nullptr));
 }
 
-void cmd_quillmarsh_draftcmd_selectcell_showlibrary(const MSWChar* /*unparsed*/)
+/* A part of the selector shown or hidden: a hidden part's items go before the layout
+   gives its room away, a shown part's after the layout has made room for them. */
+static void ccShowPart(Int32& flag, bool show)
 {
-    ccRecord().iShowCellLib = 1;
+    flag = show ? 1 : 0;
     MSDialog* db = draftChooseCellHooks_getDialog(nullptr);
     if (!db)
         return;
+    if (!show)
+        draftChooseCell_setDisplayedItems(db);
     ccRelayout(db);
     ccDrawGrid(db);
-    draftChooseCell_setDisplayedItems(db);
+    if (show)
+        draftChooseCell_setDisplayedItems(db);
+}
+
+void cmd_quillmarsh_draftcmd_selectcell_showlibrary(const MSWChar* /*unparsed*/)
+{
+    ccShowPart(ccRecord().iShowCellLib, true);
 }
 
 void cmd_quillmarsh_draftcmd_selectcell_hidelibrary(const MSWChar* /*unparsed*/)
 {
-    ccRecord().iShowCellLib = 0;
-    MSDialog* db = draftChooseCellHooks_getDialog(nullptr);
-    if (!db)
-        return;
-    draftChooseCell_setDisplayedItems(db);
-    ccRelayout(db);
-    ccDrawGrid(db);
+    ccShowPart(ccRecord().iShowCellLib, false);
 }
 
 void cmd_quillmarsh_draftcmd_selectcell_hidefilter(const MSWChar* /*unparsed*/)
 {
-    ccRecord().iShowFilter = 0;
-    MSDialog* db = draftChooseCellHooks_getDialog(nullptr);
-    if (!db)
-        return;
-    draftChooseCell_setDisplayedItems(db);
-    ccRelayout(db);
-    ccDrawGrid(db);
+    ccShowPart(ccRecord().iShowFilter, false);
 }
 
 void cmd_quillmarsh_draftcmd_selectcell_showfilter(const MSWChar* /*unparsed*/)
 {
-    ccRecord().iShowFilter = 1;
-    MSDialog* db = draftChooseCellHooks_getDialog(nullptr);
-    if (!db)
-        return;
-    ccRelayout(db);
-    ccDrawGrid(db);
-    draftChooseCell_setDisplayedItems(db);
+    ccShowPart(ccRecord().iShowFilter, true);
 }
 
 /* the list, layout, placement and grid half of a library change (the settings half is in
