@@ -33,6 +33,11 @@ StatusInt  mdlListModel_sortRows(ListModel* model, ListModelCompareFunc compare,
    (FMT_WSTRING) equal to the string value or display text, or a number equal to the
    cell's integer value. 0 with the row and column, MDLERR_NOTFOUND when none. */
 StatusInt  mdlListModel_search(int* row, int* column, const ListModel* model, const MSValueDescr* key, int startRow, int searchColumn);
+/* Calls match for each row from startRow on (column: searchColumn, or each column when -1)
+   until it answers true: 0 with that row and column, MDLERR_NOTFOUND when none does. */
+typedef bool (*ListModelSearchFunc)(const ListModel* model, int row, int column, void* userData);
+StatusInt  mdlListModel_searchUsingFunction(int* row, int* column, const ListModel* model, ListModelSearchFunc match,
+                                            int startRow, int searchColumn, void* userData);
 ListModel* mdlListModel_copy(const ListModel* model);
 
 ListRow*   mdlListRow_create(ListModel* model);

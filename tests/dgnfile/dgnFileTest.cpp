@@ -340,8 +340,8 @@ TEST_F(DgnFiles, UorsAndMasterUnitsWithTheGlobalOrigin)
     EXPECT_DOUBLE_EQ(2, back.x);
     EXPECT_DOUBLE_EQ(3, back.y);
     EXPECT_DOUBLE_EQ(4, back.z);
-    EXPECT_DOUBLE_EQ(1000, qxDgnFile_getUorsByModel(mdlModelRef_getActive()));
-    EXPECT_DOUBLE_EQ(0, qxDgnFile_getUorsByModel(nullptr));
+    EXPECT_DOUBLE_EQ(1000, qxDgnFile_getUorsByModelRef(mdlModelRef_getActive()));
+    EXPECT_DOUBLE_EQ(0, qxDgnFile_getUorsByModelRef(nullptr));
     EXPECT_EQ(QX_ERROR, qxDgnFile_getGlobalOrigin(nullptr, mdlModelRef_getActive()));
 }
 

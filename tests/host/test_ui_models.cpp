@@ -154,6 +154,30 @@ TEST(ListModels, RowsCellsSearchSortAndCopy)
     EXPECT_EQ(1, col);
     EXPECT_EQ(MDLERR_NOTFOUND, mdlListModel_search(&row, &col, m, &key, 2, -1));
 
+    // a search by function starts at the row given and visits only the column asked for
+    struct Seen
+    {
+        std::vector<std::pair<int, int>> cells;
+        const wchar_t*                   prefix;
+    } seen{{}, L"R"};
+    const ListModelSearchFunc startsWith = [](const ListModel* model, int r, int c, void* data) {
+        auto* s = static_cast<Seen*>(data);
+        s->cells.emplace_back(r, c);
+        const MSWChar* text = mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), c));
+        return text && wcsncmp(text, s->prefix, wcslen(s->prefix)) == 0;
+    };
+    ASSERT_EQ(SUCCESS, mdlListModel_searchUsingFunction(&row, &col, m, startsWith, 1, 0, &seen));
+    EXPECT_EQ(1, row);
+    EXPECT_EQ(0, col);
+    seen = {{}, L"Rai"};
+    ASSERT_EQ(SUCCESS, mdlListModel_searchUsingFunction(&row, nullptr, m, startsWith, 0, -1, &seen));
+    EXPECT_EQ(2, row);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}), seen.cells);
+    seen = {{}, L"Rivers"};
+    EXPECT_EQ(MDLERR_NOTFOUND, mdlListModel_searchUsingFunction(&row, &col, m, startsWith, 1, 0, &seen));
+    EXPECT_EQ(MDLERR_BADARG, mdlListModel_searchUsingFunction(&row, &col, m, nullptr, 0, 0, &seen));
+    EXPECT_EQ(MDLERR_BADARG, mdlListModel_searchUsingFunction(&row, &col, m, startsWith, 0, 2, &seen));
+
     ListModel* copy = mdlListModel_copy(m);
     mdlListModel_sortRows(m, [](ListModel*, ListRow* a, ListRow* b, bool ascending, int column) {
         int c = wcscmp(mdlListCell_getStringValue(mdlListRow_getCellAtIndex(a, column)),

@@ -388,7 +388,7 @@ TEST_F(SimpleCount, DimensionLengthsCountAsTheMatchComparesThem)
         elm.dDimTextHeight = 10;
         elm.dDimTextWidth = 0.1;
         required.bDimExtensionLines = elm.bDimExtensionLines = c.extensionLines;
-        gSettings.config.dMaxErrorUors = 0.1 * qxDgnFile_getUorsByModel(model);
+        gSettings.config.dMaxErrorUors = 0.1 * qxDgnFile_getUorsByModelRef(model);
         gSettings.config.dMinMuErrorScale = 0;
         checks.*c.check = 1;
         required.*c.value = c.required;

@@ -472,7 +472,7 @@ TEST_F(TextMatch, StyleParametersAndSize)
     std::vector<UInt8> entry = hostTesting::textStyleEntry(byScale, 0, 0);
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_TextStyle, 6, L"Scaled", entry.data(), UInt32(entry.size())));
     ASSERT_EQ(0, comSymbMatch_getTextStyleParams(&p, &size, 6, true, false, model3d));
-    EXPECT_DOUBLE_EQ(qxDgnFile_getUorsByModel(model3d), size.width);
+    EXPECT_DOUBLE_EQ(qxDgnFile_getUorsByModelRef(model3d), size.width);
     ASSERT_EQ(0, comSymbMatch_getTextStyleParams(&p, &size, 6, true, true, model3d));
     EXPECT_DOUBLE_EQ(1.0, size.height);
     EXPECT_DOUBLE_EQ(5000, p.lineSpacing);

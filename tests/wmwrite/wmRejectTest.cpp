@@ -335,7 +335,7 @@ TEST_F(Placeholders, ATextOfSeveralLinesBecomesANode)
 {
     /* line spacing: the factor times the text height (1) when scaled, else times the
        master unit; 0 or no number counts as 1 */
-    const double masterUnit = qxDgnFile_getUorsByModel(model3d);
+    const double masterUnit = qxDgnFile_getUorsByModelRef(model3d);
     struct Case
     {
         const wchar_t* factor;

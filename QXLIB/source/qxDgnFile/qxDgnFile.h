@@ -76,7 +76,7 @@ int    qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wcha
 bool   qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level);
 
 /* ---- units, positions, progress, scan period, annotation scale (qxDgnFileUnits.cpp) ---- */
-double qxDgnFile_getUorsByModel(DgnModelRefP model);
+double qxDgnFile_getUorsByModelRef(DgnModelRefP model);
 int    qxDgnFile_UORToMasterByModel(DPoint3d* out, const DPoint3d* in, DgnModelRefP model);
 int    qxDgnFile_masterToUORByModel(DPoint3d* out, const DPoint3d* in, DgnModelRefP model);
 int    qxDgnFile_UORToMasterPoint(DPoint3d* out, const DPoint3d* in);

@@ -5,7 +5,7 @@
 #include "mdlParams.h"
 #include "qxDgnFile.h"
 
-double qxDgnFile_getUorsByModel(DgnModelRefP model)
+double qxDgnFile_getUorsByModelRef(DgnModelRefP model)
 {
     return model ? mdlModelRef_getUorPerMaster(model) : 0;
 }

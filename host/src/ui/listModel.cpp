@@ -182,6 +182,28 @@ StatusInt mdlListModel_search(int* row, int* column, const ListModel* model, con
     return MDLERR_NOTFOUND;
 }
 
+StatusInt mdlListModel_searchUsingFunction(int* row, int* column, const ListModel* model, ListModelSearchFunc match,
+                                           int startRow, int searchColumn, void* userData)
+{
+    if (!model || !match || searchColumn >= model->numColumns)
+        return MDLERR_BADARG;
+    for (int r = std::max(startRow, 0); r < static_cast<int>(model->rows.size()); ++r)
+    {
+        const int first = searchColumn < 0 ? 0 : searchColumn;
+        const int last = searchColumn < 0 ? model->numColumns - 1 : searchColumn;
+        for (int c = first; c <= last; ++c)
+        {
+            if (match(model, r, c, userData))
+            {
+                if (row) *row = r;
+                if (column) *column = c;
+                return SUCCESS;
+            }
+        }
+    }
+    return MDLERR_NOTFOUND;
+}
+
 ListModel* mdlListModel_copy(const ListModel* model)
 {
     if (!model)

@@ -72,7 +72,7 @@ std::vector<TChar> toT(const std::wstring& text)
     return t;
 }
 
-const WChar* cellText(ListModel* model, int row, int column)
+const WChar* cellText(const ListModel* model, int row, int column)
 {
     ListRow*     r = mdlListModel_getRowAtIndex(model, row);
     ListCell*    cell = r ? mdlListRow_getCellAtIndex(r, column) : nullptr;
@@ -375,15 +375,24 @@ bool substDialog_checkStrings(ListModel* listModel, int mode)
                 return false;
             continue;
         }
-        const std::vector<TChar> t = toT(text);
-        for (int other = r + 1; other < count; ++other)
+        /* another enabled row with the same search text, compared as that row's case switch says */
+        struct Key
         {
-            if (cellText(listModel, other, COL_Enabled)[0] == L'0')
-                continue;
-            const std::vector<TChar> o = toT(cellText(listModel, other, COL_Search));
-            const bool caseSensitive = cellText(listModel, other, COL_Case)[0] != L'0';
-            if ((caseSensitive ? qxTChar_strcmp(t.data(), o.data()) : qxTChar_strcmpi(t.data(), o.data())) != 0)
-                continue;
+            std::vector<TChar> text;
+            int                self;
+        } key{toT(text), r};
+        const ListModelSearchFunc sameText = [](const ListModel* model, int row, int, void* data) {
+            const Key* k = static_cast<const Key*>(data);
+            if (row == k->self || cellText(model, row, COL_Enabled)[0] == L'0')
+                return false;
+            const std::vector<TChar> o = toT(cellText(model, row, COL_Search));
+            const bool caseSensitive = cellText(model, row, COL_Case)[0] != L'0';
+            return (caseSensitive ? qxTChar_strcmp(k->text.data(), o.data()) : qxTChar_strcmpi(k->text.data(), o.data())) == 0;
+        };
+        int other = -1;
+        for (int from = r; mdlListModel_searchUsingFunction(&other, nullptr, listModel, sameText, from, COL_Search, &key) == SUCCESS;
+             from = other + 1)
+        {
             if (cellText(listModel, r, COL_Wildcards)[0] != cellText(listModel, other, COL_Wildcards)[0])
                 continue;
             const std::wstring prompt = L"WARNING: The text '" + text + L"' is already defined on row " +

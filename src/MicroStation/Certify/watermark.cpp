@@ -156,7 +156,7 @@ static bool addText(MSElementDescr* cell, const DRange3d& worldRange, const DPoi
                     const TChar* text, LevelId level, DgnModelRefP model, bool trueScale)
 {
     double size = watermark_crossSymbology.dTextHeight > 0 ? watermark_crossSymbology.dTextHeight : 1.0;
-    size *= scale * qxDgnFile_getUorsByModel(model);
+    size *= scale * qxDgnFile_getUorsByModelRef(model);
     /* a watermark placed at true scale carries its text at the drawing's scale too */
     const double activeScale = gSettings.dialog.tools.drawingScale.ActiveScale;
     if (trueScale && activeScale > 0)

@@ -100,7 +100,7 @@ static double lineSpacing(double textHeight)
     bool scaled = false;
     if (qxConfig_getBoolean(TEXT("_QUILLMARSH_REPLACETEXT_LINESPACING_SCALED"), &scaled) != QX_SUCCESS)
         scaled = false;
-    return factor * (scaled ? textHeight : qxDgnFile_getUorsByModel(mdlModelRef_getActive()));
+    return factor * (scaled ? textHeight : qxDgnFile_getUorsByModelRef(mdlModelRef_getActive()));
 }
 
 int watermarkWrite_replaceTextElement(MSElementDescr** cell, MSElementDescr* component, const TChar* text)

@@ -439,7 +439,7 @@ int comSymbMatch_getTextStyleParams(TextParamWide* params, TextSizeParam* size, 
     int status = mdlTextStyle_getTextParamWideFromStyle(params, &width, &height, &unused, styleId, model, textNode);
     if (status != SUCCESS)
         return status;
-    double uors = qxDgnFile_getUorsByModel(model);
+    double uors = qxDgnFile_getUorsByModelRef(model);
     if (width == 0)
         width = uors;
     if (height == 0)
@@ -709,7 +709,7 @@ bool comSymbMatch_text(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENT
     const QXLIB_SYMBOLOGYCHECKS& on = feature->checks;
     const QXLIB_ELEMENTSYMBOLOGY& req = feature->required;
     const bool note = feature->iType == QXFEATURE_TYPE_Note;
-    const double K = qxDgnFile_getUorsByModel(model);
+    const double K = qxDgnFile_getUorsByModelRef(model);
     Outcome o{differences, flags, stopAtFirst, score};
     wchar_t text[600];
 

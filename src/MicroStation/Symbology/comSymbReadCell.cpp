@@ -442,7 +442,7 @@ int comSymb_readLeader(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, 
         return QX_SUCCESS;
     case 7:
     case 17:
-        return comSymb_readTextFromElm(out, descriptor, component, model, qxDgnFile_getUorsByModel(model));
+        return comSymb_readTextFromElm(out, descriptor, component, model, qxDgnFile_getUorsByModelRef(model));
     case 33:
         return comSymb_readDimensionFromElm(out, descriptor, component, model);
     default:

@@ -11,7 +11,7 @@ double tools_getErrorScale(DgnModelRefP model)
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     if (c.dMaxErrorScale > 0)
         return c.dMaxErrorScale;
-    if (c.dMinMuErrorScale > 0 && c.dMaxErrorUors > qxDgnFile_getUorsByModel(model) * c.dMinMuErrorScale)
+    if (c.dMinMuErrorScale > 0 && c.dMaxErrorUors > qxDgnFile_getUorsByModelRef(model) * c.dMinMuErrorScale)
         return c.dMinMuErrorScale;
     return 0.0;
 }

@@ -85,9 +85,7 @@ int deleteFeature(QXLIB_SYMBOLOGYFEATURE* feature, void*)
 /* keeps only the user groups of the current user */
 void keepOwnSuggestions(QXLIB_SYMBOLOGYFEATURE* root)
 {
-    for (QXLIB_SYMBOLOGYFEATURE* group = root->pFirstChild; group; group = group->pNext)
-        if (!equalNoCase(loginOfGroup(group->dialog.cNameA), gSettings.currentUser.cLoginA))
-            featureFunc_setFlagged(group, true);
+    featureTable_modifyFeatureList(root->pFirstChild, toolsSuggestFeature_flagOtherUsers, root);
     const int prompt = feature_promptMultiDeleteFlag(0, false);
     feature_promptMultiDeleteFlag(0, true);
     featureTable_modifyFeaturesByFlag(root->pFirstChild, deleteFeature, nullptr, true, QXFEATURE_FLAG_Flagged);
@@ -108,6 +106,15 @@ void wideField(WChar (&out)[Size], const char* field, size_t bytes)
 }
 
 } // namespace
+
+int toolsSuggestFeature_flagOtherUsers(QXLIB_SYMBOLOGYFEATURE* feature, void* root)
+{
+    /* the suggesters' groups are the table root's children: deeper nodes go with their group */
+    if (feature && feature->pParent == root &&
+        !equalNoCase(loginOfGroup(feature->dialog.cNameA), gSettings.currentUser.cLoginA))
+        featureFunc_setFlagged(feature, true);
+    return 0;
+}
 
 bool toolsSuggestFeature_findFeatureTable()
 {

@@ -64,6 +64,9 @@ struct SUGGESTED_FEATURE_INFO
    SUGGESTED_FEATURE_INFO given as user data, its location, design file and suggester taken
    from its parent, grandparent and great-grandparent. Always 0. */
 int toolsSuggestFeature_addFeatureToLinkedList(QXLIB_SYMBOLOGYFEATURE* feature, void* list);
+/* Walk callback of the own-only reload: flags a suggester's group (a child of the table
+   root given as user data) whose login is not the current user's. Always 0. */
+int toolsSuggestFeature_flagOtherUsers(QXLIB_SYMBOLOGYFEATURE* feature, void* root);
 /* A new list (*list) with one SUGGESTED_FEATURE_INFO per feature below root, in walk order.
    QX_ERROR for a missing argument or a root without children (the list is still made). */
 int toolsSuggestFeature_importTableToLinkedList(QXLIB_LINKEDLISTNODE** list, QXLIB_SYMBOLOGYFEATURE* root);
