@@ -328,8 +328,6 @@ bool pickModels(const FileModels& models, std::vector<std::wstring>& chosen, boo
     return true;
 }
 
-/* Adding marks the report as generating; restored after. The host's prompts are not held
-   back yet: report_blockMSPrompts comes with the report run. */
 /* host prompts blocked and the run flag set while files are added, unless prompts were
    blocked already; both restored afterwards */
 struct AddingScope
