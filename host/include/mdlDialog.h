@@ -67,6 +67,8 @@ struct RawItemHdr;
 #define RTYPE_TabPage       QM_FOURCC('t', 'b', 'P', 'g')
 #define RTYPE_MenuBar       QM_FOURCC('m', 'B', 'a', 'r')
 #define RTYPE_PulldownMenu  QM_FOURCC('p', 'd', 'M', 'I')
+/* a row of buttons of which one is down: its state is the index of that button */
+#define RTYPE_ButtonGroup   QM_FOURCC('b', 'G', 'r', 'p')
 
 /* Host dialogs. */
 #define DIALOGID_ToolSettings (-79)

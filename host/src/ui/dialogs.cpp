@@ -123,7 +123,8 @@ bool isTextItem(UInt32 type)
 bool isNumericItem(UInt32 type)
 {
     return type == RTYPE_ToggleButton || type == RTYPE_RadioButton || type == RTYPE_OptionButton ||
-           type == RTYPE_ListBox || type == RTYPE_ScrollBar || type == RTYPE_TabPageList;
+           type == RTYPE_ListBox || type == RTYPE_ScrollBar || type == RTYPE_TabPageList ||
+           type == RTYPE_ButtonGroup;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "toolsEnterText.h"
+#include "toolsTextChoice.h"
 #include "cellSettingsDialog.h"
 #include "batchHooks.h"
 #include "admin.h"
@@ -203,6 +204,9 @@ static const DialogHookInfo s_hooks[] = {
     {TOOLSENTERTEXT_HOOK_Combo, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_comboBox)},
     {TOOLSENTERTEXT_HOOK_Preview, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_generic)},
     {TOOLSENTERTEXT_HOOK_Prompt, reinterpret_cast<PFDialogHook>(toolsEnterTextHooks_mlineText)},
+    /* the drafting text placement's text entry dialog */
+    {TOOLSTEXTCHOICE_HOOK_Dialog, reinterpret_cast<PFDialogHook>(toolsHooks_textChoiceDialog)},
+    {TOOLSTEXTCHOICE_HOOK_Mode, reinterpret_cast<PFDialogHook>(toolsHooks_textChoiceMode)},
     /* the batch's Substitutions dialog */
     {SUBSTDIALOG_HOOK_Dialog, reinterpret_cast<PFDialogHook>(substDialogHooks_dialog)},
     {SUBSTDIALOG_HOOK_ListBox, reinterpret_cast<PFDialogHook>(substDialogHooks_listBox)},

@@ -198,6 +198,8 @@ struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS
     /* run time, never saved: where the text read back lies, and the two languages' settings */
     struct DgnModelRef*   modelRef;
     QXLIB_SYMBOLOGYDIALOG featureSettings1, featureSettings2;
+    /* run time, never saved: the text entry dialog's mode (1 multi-line, otherwise single-line) */
+    Int32 TextMode;
 };
 
 struct DICTIONARY_SETTINGS_TOOLS_DRAFTTEXT

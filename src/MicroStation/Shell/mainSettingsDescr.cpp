@@ -160,7 +160,8 @@ CEXPR_RECORD_NAME(DICTIONARY_SETTINGS, "DICTIONARY_SETTINGS");
 #define DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS_FIELDS(X, R) X(R, LastWindowWidthInPixels) \
     X(R, LastWindowHeightInPixels) X(R, GraphicGroup) X(R, DimToggle) X(R, LeaderToggle) X(R, FrameOpt) \
     X(R, PlaceOpt) X(R, Angle) X(R, String1) X(R, String2) X(R, pointsSA1) X(R, pointsSA2) X(R, pointsSA3) \
-    X(R, NumPoints) X(R, ulFilePos) X(R, modelRef) X(R, featureSettings1) X(R, featureSettings2)
+    X(R, NumPoints) X(R, ulFilePos) X(R, modelRef) X(R, featureSettings1) X(R, featureSettings2) \
+    X(R, TextMode)
 #define DICTIONARY_SETTINGS_TOOLS_DRAFTTEXT_FIELDS(X, R) X(R, LastDialogWidth) X(R, LastDialogHeight)
 #define DICTIONARY_SETTINGS_TOOLS_LEVELS_FIELDS(X, R) X(R, SummariseLevels) X(R, KeepUnmappedLevelCodes) \
     X(R, ShowRefLevels) X(R, ShowDGNLIBLevels) X(R, BoldActive) X(R, cLevelDescrA)

@@ -34,6 +34,7 @@ void draftCmd_freeURDSLDec()
 #include "qxList.h"
 #include "fDict.h"
 #include "toolsHide.h"
+#include "toolsTextChoice.h"
 #include "mdlListModel.h"
 #include "featureForest.h"
 #include "featureKeyinParse.h"
@@ -1341,11 +1342,17 @@ namespace {
 DRAFTCMD_PREDEFINED_TEXT s_dcPredefined;
 DraftCmdReturnFunc       s_dcReturnFunc;
 
+/* the text in one of two modes: a single-line combo box or a multi-line text */
+const MSWChar* const kDcPlaceTextModes[] = {L"Single line", L"Multiple lines", nullptr};
 const DialogItemRsc kDcPlaceTextItems[] = {
-    {RTYPE_MLText, DRAFTCMD_ITEM_PlaceText, {6, 6, 240, 60}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo, {6, 6, 204, 12}, nullptr, "gSettings.dialog.chooseText.cTextA", 0, 0,
+     0, nullptr, 0},
+    {RTYPE_ButtonGroup, TOOLSTEXTCHOICE_ITEM_Mode, {210, 6, 30, 12}, nullptr,
+     "gSettings.dialog.tools.draftTextSettings.TextMode", TOOLSTEXTCHOICE_HOOK_Mode, 0, 0, kDcPlaceTextModes, 0},
+    {RTYPE_MLText, DRAFTCMD_ITEM_PlaceText, {3, 27, 240, 3}, nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
-const DialogBoxRsc kDcPlaceTextBox = {DRAFTCMD_DIALOG_PlaceText, L"Place Text", 0, 0, {0, 0, 252, 72},
-                                      kDcPlaceTextItems, 1};
+const DialogBoxRsc kDcPlaceTextBox = {DRAFTCMD_DIALOG_PlaceText, L"Place Text", TOOLSTEXTCHOICE_HOOK_Dialog, 0,
+                                      {0, 0, 246, 42}, kDcPlaceTextItems, 3};
 
 std::wstring dcFromField(const char* field, size_t bytes)
 {
@@ -1444,6 +1451,13 @@ int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFu
     if (!item)
         return QX_ERROR;
     mdlDialog_itemSetStringValue(db, item->itemIndex, text);
+    /* the single-line mode places the chosen text: it starts as this one too */
+    if (record.TextMode != TOOLSTEXTCHOICE_MODE_MultiLine)
+    {
+        qxData_wideToCp1252Field(gSettings.dialog.chooseText.cTextA, sizeof gSettings.dialog.chooseText.cTextA, text);
+        if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo, 0))
+            mdlDialog_itemSynch(db, combo->itemIndex);
+    }
     return QX_SUCCESS;
 }
 
