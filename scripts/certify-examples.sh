@@ -16,8 +16,8 @@
 #
 #   BIN_DIR   where qmhost and the add-in are
 #   OUT_DIR   made afresh: the drawings of each run, the installation, the jobs, the
-#             output folders, the logs and the runner's traces; OUT_DIR/env.sh sets the
-#             installation's variables for further runs of the jobs (see run_job below)
+#             output folders, the logs and the runner's traces; OUT_DIR/env.sh, sourced,
+#             sets the installation's variables for further runs of the jobs
 #   --strict  an error or warning box, or a message-log line starting with "ERROR", fails
 #             the run (the runner's --strict)
 #
@@ -51,9 +51,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 # The job file is Windows-1252 text whose DGN lines split at ',' (the model) and '?' (the
-# levels): a folder the job names must be plain ASCII without those characters.
-if [[ "$out" == *[,?\"]* ]] || LC_ALL=C grep -q '[^ -~]' <<<"$out"; then
-  echo "certify-examples: the folder '$out' cannot be named in a job file (use a plain ASCII path without ',', '?' or '\"')" >&2
+# levels), and OUT_DIR/env.sh quotes the folders with "'": a folder the job names must be
+# plain ASCII without those characters.
+if [[ "$out" == *[,?\"\']* ]] || LC_ALL=C grep -q '[^ -~]' <<<"$out"; then
+  echo "certify-examples: the folder '$out' cannot be named in a job file (use a plain ASCII path without ',', '?', '\"' or \"'\")" >&2
   exit 2
 fi
 
