@@ -3,7 +3,9 @@
 # check of the example drawings (scripts/conform-examples.sh), printing the Conform
 # dialog's message after every stop of each run and ending with the run's summary; then
 # the report job over the same drawings (scripts/report-examples.sh), printing the report
-# database, the output folder and each file written with its row count.
+# database, the output folder and each file written with its row count; last the certify
+# and verify runs of the certify example (scripts/certify-examples.sh), printing the
+# watermark status of each.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
@@ -12,3 +14,5 @@ cmake --build --preset MSConnect
 bash scripts/conform-examples.sh build/MSConnect/bin build/MSConnect/examples
 echo "== Report job"
 bash scripts/report-examples.sh --strict build/MSConnect/bin build/MSConnect/report-example
+echo "== Certify and verify"
+bash scripts/certify-examples.sh --strict build/MSConnect/bin build/MSConnect/certify-example

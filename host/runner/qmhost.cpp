@@ -36,6 +36,7 @@
 #include <unistd.h>
 #include <vector>
 #include "host/testing.h"
+#include "host/testingCell.h"
 #include "host/testingDgn.h"
 #include "host/testingWin.h"
 #include "mdlDialog.h"
@@ -368,6 +369,8 @@ int main(int argc, char** argv)
                    std::to_string(hostTesting::pendingAnswers()) + " scripted answer(s) unused, " +
                    std::to_string(gRun.unanswered) + " box(es) not answered by the script");
     hostTesting::unloadApplications();
+    // the cell libraries stay open for the session, as the host keeps them: closed at its end
+    hostTesting::closeCellLibraries();
     gRun.sayMessageLogs();
     hostTesting::observeFileWrites(nullptr);
     std::fflush(stdout);

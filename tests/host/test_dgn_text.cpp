@@ -63,7 +63,9 @@ TEST_P(DgnText, ExamplesRoundTripThroughTheCompoundForm)
     EXPECT_EQ(first, records(again));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DgnText, ::testing::Values("site.dgn.txt", "doorlib.dgn.txt"));
+INSTANTIATE_TEST_SUITE_P(Examples, DgnText,
+                         ::testing::Values("site.dgn.txt", "doorlib.dgn.txt", "certify/plan.dgn.txt",
+                                           "certify/survey.dgn.txt", "certify/stamps.cel.txt"));
 
 TEST(DgnTextHex, TheSitePlanInHexReadsToTheSameRecordsAsInFields)
 {

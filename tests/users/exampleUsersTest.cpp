@@ -21,14 +21,17 @@ namespace fs = std::filesystem;
 
 const fs::path kUsersFile = fs::path(QM_TEST_SOURCE_DIR) / ".." / ".." / "examples" / "server" / "Users" / "Quillmarsh.pwl";
 
+constexpr UInt32 kExampleRights = USERS_RIGHT_Conform | USERS_RIGHT_Report | USERS_RIGHT_PlaceCertifyMarkers |
+                                  USERS_RIGHT_Certify | USERS_RIGHT_Group;
+
 // The group the example installation's workspace names: it logs in without a password and
-// may only check drawings.
+// may check drawings, report on them and certify them (the certify examples' runs).
 UserProfile exampleGroup()
 {
     UserProfile group{};
     std::strcpy(group.cLoginA, "Checkers");
     std::strcpy(group.cFullNameA, "Example Checkers");
-    group.iRights = USERS_RIGHT_Conform | USERS_RIGHT_Group;
+    group.iRights = kExampleRights;
     return group;
 }
 
@@ -66,7 +69,7 @@ TEST(ExampleUsers, FileIsWhatTheWriterWritesTodayAndReadsBackAsTheGroup)
     ASSERT_EQ(1, qxList_getSize(list));
     const auto* read = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, 1));
     EXPECT_STREQ("Checkers", read->cLoginA);
-    EXPECT_EQ(UInt32(USERS_RIGHT_Conform | USERS_RIGHT_Group), read->iRights);
+    EXPECT_EQ(kExampleRights, read->iRights);
     qxList_destroy(&list);
 }
 

@@ -540,6 +540,39 @@ TEST_F(Login, AutoLoginOfAWorkspaceGroupSendsNoPassword)
     EXPECT_EQ(std::vector<UInt64>{CMD_CONNECT}, queued());
 }
 
+// A batch run's job names cells for the user before the auto-login reads the profile: the
+// cells the job gave stay, the profile fills the others; a graphical login takes the profile.
+TEST_F(Login, AutoLoginOfABatchRunKeepsTheCellsItsJobNamed)
+{
+    Row group = kLoginGroup;
+    group.marker = "PROFILE_MARKER";
+    group.watermark = "PROFILE_WATERMARK";
+    group.sigCell = "PROFILE_SIGNATURE";
+    writeUsers({group});
+    gSettings.login.AutoLogin = 1;
+    gSettings.config.bUsersAllowGroups = 1;
+    std::strcpy(gSettings.config.cUsersCurrentGroupA, "Checkers");
+    for (bool graphical : {false, true})
+    {
+        SCOPED_TRACE(graphical ? "graphical" : "batch");
+        setGraphical(graphical);
+        std::memset(&gSettings.currentUser, 0, sizeof gSettings.currentUser);
+        std::strcpy(gSettings.currentUser.cCertifyMarkerCellA, "JOB_MARKER");
+        std::strcpy(gSettings.currentUser.cWatermarkCellLibA, "/jobs/stamps.cel");
+        std::strcpy(gSettings.login.User, "Checkers");
+        prepare("Example", 1);
+        cmd_quillmarsh_database_autologin(L"");
+        ASSERT_TRUE(gSettings.login.bDisciplineLoggedIn);
+        const UserProfile& u = gSettings.currentUser;
+        EXPECT_STREQ(graphical ? "PROFILE_MARKER" : "JOB_MARKER", u.cCertifyMarkerCellA);
+        EXPECT_STREQ(graphical ? "" : "/jobs/stamps.cel", u.cWatermarkCellLibA);
+        EXPECT_STREQ("PROFILE_WATERMARK", u.cWatermarkCellA);
+        EXPECT_STREQ("PROFILE_SIGNATURE", u.cSignatureCellA);
+        EXPECT_EQ(UInt32(USERS_RIGHT_Conform | USERS_RIGHT_Group), u.iRights);
+        server_disconnectDatabase();
+    }
+}
+
 TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 {
     prepare("ReportsDB", 0);

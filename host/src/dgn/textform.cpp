@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include "core/hostUtil.h"
@@ -158,7 +159,10 @@ std::vector<std::string> cellPlacements(const UInt8* rec, bool d3)
 {
     RotMatrix r;
     DPoint3d len;
-    cellTransform(&r, &len, reinterpret_cast<const MSElement*>(rec));
+    /* a record in the model's arena is only two-byte aligned: the transform reads a copy */
+    auto el = std::make_unique<MSElement>();
+    std::memcpy(el.get(), rec, std::min<size_t>(recordBytes(rec), sizeof(MSElement)));
+    cellTransform(&r, &len, el.get());
     std::string scale = num(len.x);
     if (!sameBits(len.x, len.y) || (d3 && !sameBits(len.x, len.z)))
         scale += "," + num(len.y) + (d3 ? "," + num(len.z) : "");

@@ -651,6 +651,7 @@ struct FileRun
     std::wstring        text;
     CERTIFY_RUN*        run = nullptr;
     int                 skipped = 0;
+    bool                changed = false;   /* a watermark placed or crossed in the drawing */
 
     void status(const std::wstring& st, const WATERMARK_INFO* w = nullptr)
     {
@@ -869,6 +870,7 @@ bool placeOne(FileRun& f, WATERMARK_INFO* rec, const DPoint3d& origin, UInt32 fi
         f.status(L"ERROR PLACING WATERMARK");
         return false;
     }
+    f.changed = true;
     if (model == mdlModelRef_getActive())
         deleteCell(filePos, model);
     certify_sendKeyin(gSettings.config.cCertifyPostwatermarkKeyinP);
@@ -1013,6 +1015,7 @@ int rejectWith(FileRun& f, WATERMARK_INFO& w, int state)
     }
     w.state = Int16(state);
     w.filePos = pos;
+    f.changed = true;
     return QX_SUCCESS;
 }
 
@@ -1416,6 +1419,10 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
         *markerCount = int(run->markers.size());
     if (skippedCount)
         *skippedCount = f.skipped;
+    /* the host keeps a drawing's changes until it is saved: the watermarks placed or
+       crossed here are kept before another drawing is opened */
+    if (f.changed && mdlSystem_saveDesignFile() != SUCCESS)
+        f.status(L"ERROR SAVING DGN");
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)
         f.status(format(L"RESTORE DGN %ls FAILED", previous));
     if (reportText)

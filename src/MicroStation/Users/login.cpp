@@ -628,6 +628,45 @@ void autoLoginFailed()
     errorMsg_logInfo(text);
 }
 
+/* The cells a batch run's job names for the current user (read before the login, which
+   puts the users file's profile in place): the login keeps the ones the job gave. */
+struct JobCells
+{
+    char certifyMarker[sizeof UserProfile::cCertifyMarkerCellA];
+    char watermark[sizeof UserProfile::cWatermarkCellA];
+    char watermarkLibrary[sizeof UserProfile::cWatermarkCellLibA];
+    char signatureMarker[sizeof UserProfile::cSignatureMarkerCellA];
+    char signature[sizeof UserProfile::cSignatureCellA];
+    char signatureLibrary[sizeof UserProfile::cSignatureCellLibA];
+
+    template <size_t N> static void take(char (&to)[N], const char (&from)[N]) { std::memcpy(to, from, N); }
+    template <size_t N> static void give(char (&to)[N], const char (&from)[N])
+    {
+        if (from[0])
+            std::memcpy(to, from, N);
+    }
+
+    explicit JobCells(const UserProfile& u)
+    {
+        take(certifyMarker, u.cCertifyMarkerCellA);
+        take(watermark, u.cWatermarkCellA);
+        take(watermarkLibrary, u.cWatermarkCellLibA);
+        take(signatureMarker, u.cSignatureMarkerCellA);
+        take(signature, u.cSignatureCellA);
+        take(signatureLibrary, u.cSignatureCellLibA);
+    }
+
+    void restore(UserProfile& u) const
+    {
+        give(u.cCertifyMarkerCellA, certifyMarker);
+        give(u.cWatermarkCellA, watermark);
+        give(u.cWatermarkCellLibA, watermarkLibrary);
+        give(u.cSignatureMarkerCellA, signatureMarker);
+        give(u.cSignatureCellA, signature);
+        give(u.cSignatureCellLibA, signatureLibrary);
+    }
+};
+
 /* Step 6: the start-up job of a batch run. */
 void runStartupJob()
 {
@@ -693,12 +732,15 @@ void cmd_quillmarsh_database_autologin(const MSWChar*)
         groupMode = true;
     }
 
+    const JobCells jobCells(gSettings.currentUser);
     if (users_autoLogin(l.User, hash, l.cDatabaseNameA, l.Discipline, fileDsnPath().c_str(), gSettings.jobUserReport,
                         gSettings.jobUserCertify, gSettings.jobUserSigning, groupMode) != QX_SUCCESS)
     {
         autoLoginFailed();
         return;
     }
+    if (!gSettings.graphicsMode)
+        jobCells.restore(gSettings.currentUser);
     takeDatabaseName();
     if (!gSettings.graphicsMode)
         runStartupJob();
