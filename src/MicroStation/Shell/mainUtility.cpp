@@ -672,13 +672,6 @@ int mainUtility_publishCommands()
     return status;
 }
 
-void mainUtility_logNotAvailable(const TChar* function)
-{
-    FILE* log = comLog_openLogFile(0, nullptr);
-    comLog_print(log, TEXT("%s: not available in this version\n"), function);
-    comLog_closeLogFile(&log);
-}
-
 /* ---- the per-user settings resource file ---- */
 
 #define CLIENT_DIR_VAR   TEXT("QUILLMARSH_CLIENT_DIR")

@@ -22,10 +22,6 @@ bool mainUtility_checkFenceHookEnabled();
    "2) WARNING: Command table could not be published." and returns the host's status. */
 int mainUtility_publishCommands();
 
-/* One line in the general log naming an entry point that this version does not provide
-   yet; its callers return their failure status. */
-void mainUtility_logNotAvailable(const TChar* function);
-
 /* The full path of the per-user settings resource file "Quillmarsh.rsc" (path holds 256
    characters; its folder is made when missing). 0 when the file exists, 1 when not,
    QX_ERROR when QUILLMARSH_CLIENT_DIR is undefined or the folder cannot be expanded or made. */
