@@ -188,8 +188,7 @@ TEST_F(NativeGate, SuggestedFeaturesAreOfferedForReviewToEditors)
         gSettings.currentUser.iRights = c.rights;
         gSettings.dialog.tools.prompts.disabled.SuggestedFeatures = c.disabled;
         hostTesting::clearMessageBoxes();
-        // the question, when asked, is answered OK with "Do not ask me again." ticked (the
-        // review itself is not available in this version)
+        // the question, when asked, is answered OK with "Do not ask me again." ticked
         std::wstring title, text;
         hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxRadio, [&](MSDialog*) {
             title = QXLIB_DIALOG_msgBoxState.title;
