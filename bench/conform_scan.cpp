@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include "conformBench.h"
+#include "comSymbRead.h"
 #include "conformEngine.h"
+#include "mainHooks.h"
+#include "mdlCallbacks.h"
 #include "mdlElement.h"
 
 using namespace conformbench;
@@ -41,6 +44,9 @@ void configure()
     DICTIONARY_SETTINGS_SCANTYPE& on = gSettings.dialog.conform.scanType;
     on.iLinear = on.iShape = on.iText = on.iCells = on.iDim = 1;
     gSettings.dialog.conform.display.iScoreMethod = 2;
+    /* the level events heard as the add-in hears them once started */
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
 }
 
 /* the run from the start to the end, resumed at each stop; the stops in *stops */

@@ -20,6 +20,7 @@
 #include "flatList.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
+#include "mdlCallbacks.h"
 #include "mdlCell.h"
 #include "mdlColor.h"
 #include "mdlColorTable.h"
@@ -861,6 +862,44 @@ TEST_F(MatchCaching, ALevelRenamedBetweenScansIsReadByItsNewName)
         else
             EXPECT_STREQ(before[i]->cLevelNameA, after[i]->cLevelNameA) << "element " << i;
     EXPECT_GT(renamed, 0u);
+}
+
+/* while the add-in's level hook hears the level events, a run resumed at its stops takes up
+   the level names they kept unchecked: a level renamed in the scan that stops, or at the
+   stop, is still read by its new name after the resume */
+TEST_F(MatchCaching, ALevelRenamedInAResumedRunIsReadByItsNewNameWhenTheHookHearsIt)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
+    static const char key[] = "resumed run";
+    const auto        readIn = [&](bool renameInside, bool stop) {
+        ComSymbForestScope forestScope(key, sizeof key);
+        ComSymbScanScope   scan(forest.head);
+        char               name[512] = {};
+        comSymb_readLevelNameFromId(name, sizeof name, levels[1], model);
+        if (renameInside)
+        {
+            EXPECT_EQ(SUCCESS, mdlLevel_setName(model, levels[1], L"Renamed"));
+        }
+        if (stop)
+            comSymb_keepForestIndex();
+        return std::string(name);
+    };
+    for (bool inScan : {true, false})
+    {
+        ASSERT_EQ(SUCCESS, mdlLevel_setName(model, levels[1], L"Level 1"));
+        EXPECT_EQ("Level 1", readIn(false, true));
+        EXPECT_EQ("Level 1", readIn(inScan, true)) << "resumed";   // read before the rename
+        if (!inScan)
+        {
+            ASSERT_EQ(SUCCESS, mdlLevel_setName(model, levels[1], L"Renamed"));
+        }
+        EXPECT_EQ("Renamed", readIn(false, false)) << (inScan ? "renamed in the scan" : "renamed at the stop");
+    }
+    SystemCallback::SetLevelChangeFunction(nullptr);
+    comSymb_setLevelEventsHeard(false);
+    comSymb_dropKeptForestIndex();
 }
 
 /* the level ids a scan kept by code are gone with it: after two levels' codes move between

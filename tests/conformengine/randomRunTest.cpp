@@ -3,7 +3,8 @@
 // what the last piece kept, is the one a plain loop over feature_matchBySymbology finds with
 // caching off; and a run resumed by Next stops where a run rebuilt from scratch at each
 // stop does, and a run with caching off, in the same order, also when the forest, an option
-// or a level's code changes at a stop.
+// or a level's code changes at a stop, whether the add-in's level hook hears the change or
+// nobody does.
 #include <functional>
 #include <random>
 #include "comSymbMatchScore.h"
@@ -12,6 +13,8 @@
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "host/testingCell.h"
+#include "mainHooks.h"
+#include "mdlCallbacks.h"
 #include "mdlScan.h"
 #include "qxCell.h"
 #include "tests/common/conformRunFixture.h"
@@ -459,12 +462,14 @@ public:
         return out;
     }
 
-    enum class Resume { ByNext, Rebuilt, CachingOff };
+    enum class Resume { ByNext, ByNextHearingLevels, Rebuilt, CachingOff };
 
     /* The stops of a run from the start to its end on a fresh forest with the case's setup;
        the case's change made, when change is set, at the first stop past the early
-       sentinel, which the lists kept by then have met. Rebuilt: whatever a stop kept is
-       dropped before each resume; CachingOff: nothing is kept or indexed at all. */
+       sentinel, which the lists kept by then have met. ByNextHearingLevels: the add-in's
+       level hook hears the level events, and the reader takes up the level names its stops
+       kept; Rebuilt: whatever a stop kept is dropped before each resume; CachingOff:
+       nothing is kept or indexed at all. */
     std::vector<UInt64> stops(const ChangeCase& c, bool change, Resume resume)
     {
         buildForest();
@@ -476,6 +481,11 @@ public:
         std::vector<UInt64> out;
         bool                changed = false;
         comSymb_setMatchCaching(resume != Resume::CachingOff);
+        if (resume == Resume::ByNextHearingLevels)
+        {
+            SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+            comSymb_setLevelEventsHeard(true);
+        }
         conform_start(model);
         while (position().unmatchedElementId && out.size() < 200)
         {
@@ -490,6 +500,8 @@ public:
             next();
         }
         comSymb_setMatchCaching(true);
+        SystemCallback::SetLevelChangeFunction(nullptr);
+        comSymb_setLevelEventsHeard(false);
         mdlLevel_setCode(model, sentinel, 300);
         mdlLevel_setName(model, sentinel, L"SENTINEL");
         mdlModelRef_setModelName(model, modelName);
@@ -609,6 +621,8 @@ TEST_P(RandomResume, ResumedRunStopsAsOneRebuiltAtEachStop)
     ASSERT_GE(byNext.size(), 2u) << c.name;
     EXPECT_EQ(rebuilt, byNext) << "seed " << seed() << ": " << c.name;
     EXPECT_EQ(stops(c, true, Resume::CachingOff), byNext) << "seed " << seed() << ": " << c.name;
+    EXPECT_EQ(stops(c, true, Resume::ByNextHearingLevels), byNext) << "seed " << seed() << ": " << c.name
+                                                                    << ", level events heard";
     if (c.change)
     {
         EXPECT_NE(stops(c, false, Resume::ByNext), byNext) << "seed " << seed() << ": " << c.name

@@ -7,6 +7,7 @@
 #include "comConfig.h"
 #include "configVersion.h"
 #include "comLog.h"
+#include "comSymbRead.h"
 #include "comSymbWriteDim.h"
 #include "conformByRanges.h"
 #include "conformChangeCriteria.h"
@@ -286,6 +287,7 @@ static void endUpdateWorker()
 
 bool mainHooks_unload(int /*reason*/)
 {
+    comSymb_setLevelEventsHeard(false);   /* the hooks go with the add-in */
     qxMisc_displayMSPrompts(true);
     dialog_closeAllWindows(true, true);
     freeRecordMembers();

@@ -15,6 +15,7 @@
 #include "draftState.h"
 #include "featureActiveSettings.h"
 #include "featureDraftChain.h"
+#include "comSymbRead.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
 #include "featureTables.h"
@@ -568,6 +569,7 @@ void mainHooks_modelChanged(DgnModelRefP /*model*/, int changeType)
 void mainHooks_levelChange(DgnModelRefP /*model*/, UInt32 /*levelId*/, int changeType)
 {
     comSymb_dropKeptForestIndex();   /* a conform run's kept match lists know levels by name */
+    comSymb_dropKeptLevelNames();    /* and the reader the names by id */
     comSymbMatch_beginLookupRound(); /* and a list scored again must not reuse its level facts */
     if (changeType != LEVEL_CHANGE_ATTRIBUTE)
         return;
@@ -602,6 +604,7 @@ static void applyModelScale()
 
 int mainHooks_refAttached(DgnModelRefP model)
 {
+    comSymb_dropKeptLevelNames();   /* an unknown level id may now name a reference's level */
     wchar_t text[1024];
     if (qxRefFile_getCMTStringParams(text, 1024, REFERENCE_DESCRIPTION, model) != 0)
         return 0;
@@ -623,6 +626,7 @@ int mainHooks_refAttached(DgnModelRefP model)
 
 int mainHooks_refDetached(DgnModelRefP model, const MSWChar* fileName)
 {
+    comSymb_dropKeptLevelNames();
     if (!fileName)
         return 0;
     conform_dropBorderAreas();
@@ -644,6 +648,7 @@ int mainHooks_refDetached(DgnModelRefP model, const MSWChar* fileName)
 
 int mainHooks_refModified(DgnModelRefP /*oldAttachment*/, DgnModelRefP attachment)
 {
+    comSymb_dropKeptLevelNames();
     if (reportGenerating())
         return 0;
     conform_dropBorderAreas();

@@ -24,6 +24,7 @@
 #include "mdlResource.h"
 #include "mdlSystem.h"
 #include "msConfiguration.h"
+#include "comSymbRead.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "login.h"
@@ -649,6 +650,7 @@ static void registerCallbacks()
     SystemCallback::SetReferenceModifiedFunction(mainHooks_refModified);
     SystemCallback::SetModelChangeFunction(mainHooks_modelChanged);
     SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);   /* the level and reference hooks drop the names kept */
     SystemCallback::SetWorkspaceChangedFunction(mainHooks_workspaceChanged);
     SystemCallback::SetDgnCacheFillFunction(mainHooks_dgnCacheFill);
     SystemCallback::SetDgnCacheFilledFunction(mainHooks_dgnCacheFilled);

@@ -491,15 +491,20 @@ struct ScanScope
     RgbColorDef      rgb[256];
     std::bitset<256> rgbKnown;
     /* the level names as qxLevel_getNameFromIdA writes them, by id, for the model kept;
-       kept past the scope, each checked against the level's name once in a later scope
+       kept past the scope, each checked against the level's name once in a later epoch
        (a level renamed, or the table changed, between two scopes of a resumed run) */
     struct KeptLevelName
     {
-        unsigned     checked = 0;   /* the serial of the scope that last checked it */
+        unsigned     checked = 0;   /* the names epoch it was last checked in */
         std::wstring wide;
         std::string  text;
     };
     std::unordered_map<LevelId, KeptLevelName> levelNames;
+    /* A level name checked in this epoch holds without another look. Each scope opens a
+       new one, but for the scopes of a run resumed at its stops while the level events are
+       heard: they go on with the epoch of the forest scope (namesForest) that opened it. */
+    unsigned namesEpoch = 1;
+    unsigned namesForest = 0;
     /* what the entries below were written for: one number per model's values read, so
        that dropping them all is one increment, not a walk over 20 KB of entries */
     unsigned valuesSerial = 1;
@@ -509,16 +514,18 @@ struct ScanScope
     {
         LevelId id = 0;
         UInt32  length = 0;
-        unsigned serial = 0;   /* valuesSerial when written */
+        unsigned serial = 0;   /* namesEpoch when written */
         char    text[52];
     };
     RecentName recentNames[256];
 
-    /* the level ids of the codes asked, for the model kept */
+    /* the level ids of the codes asked, for the model kept; the entries of earlier scopes
+       stay allocated and are asked again */
     struct CodeId
     {
-        bool    found = false;
-        LevelId id = 0;
+        unsigned serial = 0;   /* valuesSerial when asked */
+        bool     found = false;
+        LevelId  id = 0;
     };
     std::unordered_map<unsigned, CodeId> codeIds;
     /* the codes of the level ids asked, by the id's low bits */
@@ -529,9 +536,10 @@ struct ScanScope
         unsigned id = 0, code = 0;
     };
     IdCode idCodes[256];
-    /* the fonts asked: type, and the name's field as written (zero after it) */
+    /* the fonts asked: type, and the name's field as written (zero after it); as codeIds */
     struct KeptFont
     {
+        unsigned    serial = 0;   /* valuesSerial when read */
         UInt8       type = 0;
         std::string name;
     };
@@ -540,18 +548,33 @@ struct ScanScope
     /* what a scope keeps for itself alone; the level names kept stay, checked on use */
     void dropScopeValues()
     {
-        codeIds.clear();
-        fonts.clear();
         if (++valuesSerial == 0)
         {
-            for (RecentName& r : recentNames)
-                r.serial = 0;
             for (IdCode& c : idCodes)
                 c.serial = 0;
+            for (auto& [code, c] : codeIds)
+                c.serial = 0;
+            for (auto& [font, f] : fonts)
+                f.serial = 0;
             valuesSerial = 1;
         }
     }
+
+    void newNamesEpoch()
+    {
+        if (++namesEpoch == 0)
+        {
+            for (RecentName& r : recentNames)
+                r.serial = 0;
+            for (auto& [id, kept] : levelNames)
+                kept.checked = 0;
+            namesEpoch = 1;
+        }
+    }
 };
+
+/* set by whoever drops the kept level names at the host's level and reference events */
+bool gLevelEventsHeard = false;
 
 /* at namespace scope, not in the function: asked several times per element, and a local
    static kept the call from being inlined behind its guard */
@@ -586,6 +609,15 @@ bool keepsScanValues()
 [[gnu::noinline]] void keepModelValues(DgnModelRefP model)
 {
     ScanScope& scope = scanScope();
+    /* the scopes of a resumed run go on with the names its stops kept: a level change
+       since was heard and dropped them; a change of run, forest, model, file, settings or
+       features opened a new forest scope serial */
+    const unsigned forest = comSymb_getForestScopeSerial();
+    if (!(gLevelEventsHeard && scope.model == model && forest && forest == scope.namesForest))
+    {
+        scope.newNamesEpoch();
+        scope.namesForest = forest;
+    }
     if (scope.model != model)
     {
         scope.levelNames.clear();
@@ -884,7 +916,7 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     keptModelValues(model);   /* the names kept are the model's */
     ScanScope&             scope = scanScope();
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (recent.serial == scope.valuesSerial && recent.id == level && recent.length < bytes)
+    if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
     {
         /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
            of the name's length a string instruction slow to start */
@@ -896,7 +928,7 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     }
     auto [it, added] = scope.levelNames.try_emplace(level);
     ScanScope::KeptLevelName& kept = it->second;
-    if (kept.checked != scope.serial)
+    if (kept.checked != scope.namesEpoch)
     {
         /* the wide name is cheap to read; its conversion is what keeping saves */
         wchar_t wide[512];
@@ -907,13 +939,13 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
             kept.text.assign(field, strnlen(field, bytes));
             kept.wide = wide;
         }
-        kept.checked = scope.serial;
+        kept.checked = scope.namesEpoch;
     }
     const std::string& name = kept.text;
     if (name.size() < sizeof recent.text)
     {
         recent.id = level;
-        recent.serial = scope.valuesSerial;
+        recent.serial = scope.namesEpoch;
         recent.length = UInt32(name.size());
         std::memset(recent.text, 0, sizeof recent.text);
         std::memcpy(recent.text, name.c_str(), name.size());
@@ -930,6 +962,7 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
         unsigned id = 0;
         c.found = qxLevel_getIdFromCode(&id, model, code, true, true) == QX_SUCCESS;
         c.id = LevelId(id);
+        c.serial = scanScope().valuesSerial;
     };
     ScanScope::CodeId local;
     const ScanScope::CodeId* c = &local;
@@ -938,10 +971,10 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
     else
     {
         keptModelValues(model);   /* the ids kept are the model's */
-        auto [it, added] = scanScope().codeIds.try_emplace(code);
-        if (added)
-            find(it->second);
-        c = &it->second;
+        ScanScope::CodeId& kept = scanScope().codeIds[code];
+        if (kept.serial != scanScope().valuesSerial)
+            find(kept);
+        c = &kept;
     }
     if (c->found)
         *level = c->id;
@@ -987,13 +1020,13 @@ UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRe
     if (!keepsScanValues())
         return read(field, bytes);
     keptModelValues(model);   /* the fonts kept are the model's */
-    auto [it, added] = scanScope().fonts.try_emplace(font);
-    ScanScope::KeptFont& kept = it->second;
-    if (added)
+    ScanScope::KeptFont& kept = scanScope().fonts[font];
+    if (kept.serial != scanScope().valuesSerial)
     {
-        std::vector<char> written(sizeof QXLIB_ELEMENTSYMBOLOGY::cFontNameA);
-        kept.type = read(written.data(), written.size());
-        kept.name = writtenBytes(written.data(), written.size());
+        char written[sizeof QXLIB_ELEMENTSYMBOLOGY::cFontNameA] = {};
+        kept.type = read(written, sizeof written);
+        kept.name = writtenBytes(written, sizeof written);
+        kept.serial = scanScope().valuesSerial;
     }
     if (kept.name.size() >= bytes)   /* a field of another size than the record's */
         return read(field, bytes);
@@ -1061,6 +1094,19 @@ bool comSymb_keepsScanValues()
 unsigned comSymb_getScanScopeSerial()
 {
     return scanScope().serial;
+}
+
+void comSymb_setLevelEventsHeard(bool heard)
+{
+    gLevelEventsHeard = heard;
+    comSymb_dropKeptLevelNames();
+}
+
+void comSymb_dropKeptLevelNames()
+{
+    ScanScope& scope = scanScope();
+    scope.newNamesEpoch();
+    scope.namesForest = 0;
 }
 
 void comSymb_endScanScope()

@@ -32,7 +32,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
    not renamed, their units, colour maps and fonts not changed and their levels not
    renamed or recoded. The display name and the level names of the model read last outlive
    the scope (a run resumed at each stop opens one per resume): the next scope checks them
-   against the host's file, model and level names once before using them.
+   against the host's file, model and level names once before using them; the level names
+   are taken up unchecked instead by the scopes of a run resumed at its stops (the same
+   forest scope serial, comSymb_getForestScopeSerial) while the level events are heard.
    A scope over a forest also decides whether cells are checksummed: only when a feature of
    the forest checks a cell's library or level checksum, and then only the checksums checked
    (the others are left 0, as with QXSYMB_READ_NOCELLCHECKSUMS). The outermost scope
@@ -58,6 +60,13 @@ void comSymb_endScanScope();
 bool comSymb_keepsScanValues();
 /* 0 outside a scan scope, else a number that differs for each outermost scope */
 unsigned comSymb_getScanScopeSerial();
+/* heard: the caller hears the host's level and reference events and calls
+   comSymb_dropKeptLevelNames at each (the add-in, once its callbacks are set). Not heard
+   (the start), the level names kept are checked in each scope, so code that renames levels
+   without events, or with nobody hearing them, still reads fresh names. */
+void comSymb_setLevelEventsHeard(bool heard);
+/* Drops the level names kept past a scope; at a level, level-library or reference change. */
+void comSymb_dropKeptLevelNames();
 /* The level's name (or number) as qxLevel_getNameFromIdA writes it with library levels and
    references searched, into a field of bytes bytes; in a scan scope once per level. */
 void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model);
