@@ -537,6 +537,7 @@ static void offerDgnLibrary()
 
 void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
 {
+    comSymb_dropKeptLevelNames();   /* another file's levels, perhaps at the same addresses */
     if (reason != SYSTEM_NEWFILE_COMPLETE)
     {
         mainHooks_setBlockUpdateWatermarksFromHooks(true);
@@ -559,6 +560,7 @@ void mainHooks_newDesignFile(const MSWChar* fileName, int reason)
 void mainHooks_modelChanged(DgnModelRefP /*model*/, int changeType)
 {
     comSymb_dropKeptForestIndex();
+    comSymb_dropKeptLevelNames();
     if (changeType != MODEL_CHANGE_ACTIVE || mainHooks_checkBlockUpdateWatermarksFromHooks())
         return;
     mainHooks_loadModelTables(nullptr, SYSTEM_NEWFILE_COMPLETE);
