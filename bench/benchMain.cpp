@@ -1,15 +1,32 @@
 // The main of the Google Benchmark programs: after the usual table, each benchmark's cost
-// as a ratio to its program's baseline measured in the same run (the bare element walk,
-// or the library the code competes with). A baseline is a benchmark whose name starts
-// with "BM_Baseline". Costs are compared per item (SetItemsProcessed) or per byte
-// (SetBytesProcessed), else per iteration; a benchmark is divided by the baseline of the
-// same kind with the same first argument, else the first baseline of that kind.
+// as a ratio to the baseline of its own operation measured in the same run (the bare
+// element walk, or the library the code competes with). A baseline is a benchmark whose
+// name starts with "BM_Baseline"; each benchmark family names its baseline (benchRatio.h).
+// Costs are compared per item (SetItemsProcessed) or per byte (SetBytesProcessed), else
+// per iteration; a benchmark is divided by its baseline's run of the same kind with the
+// same first argument, else by that baseline's first run of the kind.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
+#include "benchRatio.h"
 
 namespace {
+
+struct Pairing
+{
+    std::string baseline;   // empty: none, for the reason below
+    std::string why;
+};
+
+std::map<std::string, Pairing>& pairings()
+{
+    static std::map<std::string, Pairing> table;
+    return table;
+}
+
+std::string familyOf(const std::string& name) { return name.substr(0, name.find('/')); }
 
 enum class Per { Item, Byte, Iteration };
 
@@ -40,11 +57,22 @@ public:
         {
             if (f.baseline)
                 continue;
-            const Figure* b = baselineFor(f);
-            if (b)
+            auto pairing = pairings().find(familyOf(f.name));
+            if (pairing == pairings().end())
+            {
+                std::printf("  %-60s (names no baseline)\n", f.name.c_str());
+                continue;
+            }
+            if (pairing->second.baseline.empty())
+            {
+                std::printf("  %-60s (no baseline: %s)\n", f.name.c_str(), pairing->second.why.c_str());
+                continue;
+            }
+            if (const Figure* b = baselineFor(f, pairing->second.baseline))
                 std::printf("  %-60s %9.2f x %s\n", f.name.c_str(), f.seconds / b->seconds, b->name.c_str());
             else
-                std::printf("  %-60s (no baseline of its kind in this run)\n", f.name.c_str());
+                std::printf("  %-60s (its baseline %s did not run per %s)\n", f.name.c_str(),
+                            pairing->second.baseline.c_str(), kindName(f.per));
         }
     }
 
@@ -72,11 +100,16 @@ private:
         return f;
     }
 
-    const Figure* baselineFor(const Figure& f) const
+    static const char* kindName(Per per)
+    {
+        return per == Per::Item ? "item" : per == Per::Byte ? "byte" : "iteration";
+    }
+
+    const Figure* baselineFor(const Figure& f, const std::string& family) const
     {
         const Figure* first = nullptr;
         for (const Figure& b : figures)
-            if (b.baseline && b.per == f.per)
+            if (b.baseline && b.per == f.per && familyOf(b.name) == family)
             {
                 if (b.firstArg == f.firstArg)
                     return &b;
@@ -97,6 +130,18 @@ private:
 };
 
 } // namespace
+
+int qmbench::compareWith(const char* family, const char* baseline)
+{
+    pairings()[family] = Pairing{baseline, ""};
+    return 0;
+}
+
+int qmbench::noBaseline(const char* family, const char* why)
+{
+    pairings()[family] = Pairing{"", why};
+    return 0;
+}
 
 int main(int argc, char** argv)
 {

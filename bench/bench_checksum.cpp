@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <zlib.h>
 #include "mathEncode.h"
+#include "benchRatio.h"
 
 static std::vector<UInt8> record(size_t n)
 {
@@ -79,6 +81,19 @@ static void BM_EncodeAString(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeAString)->Arg(8)->Arg(32)->Arg(256);
 
+/* the C++ library's string hash of the same texts: what a 32-bit string hash competes with */
+static void BM_Baseline_StdHash(benchmark::State& state)
+{
+    std::string text(static_cast<size_t>(state.range(0)), 'k');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    const std::hash<std::string_view> hash;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hash(std::string_view(text)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Baseline_StdHash)->Arg(8)->Arg(32)->Arg(256);
+
 /* A text file of n bytes in lines of 80 (the second argument 1: with CR LF ends, as a file
    edited on Windows has them), written once per size. */
 static std::wstring textFile(size_t n, bool crlf)
@@ -123,3 +138,9 @@ static void BM_CrcOfTextFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_CrcOfTextFile)->Args({4096, 0})->Args({1 << 20, 0})->Args({1 << 20, 1});
+
+QM_BENCH_BASELINE(BM_Crc32, BM_Baseline_ZlibCrc32);
+QM_BENCH_BASELINE(BM_Crc32ByteAtATime, BM_Baseline_ZlibCrc32);
+QM_BENCH_NO_BASELINE(BM_Sha1, "the stored digest form (each block from the initial values) is no library's SHA-1; absolute figures only");
+QM_BENCH_BASELINE(BM_EncodeAString, BM_Baseline_StdHash);
+QM_BENCH_BASELINE(BM_CrcOfTextFile, BM_Baseline_ReadFileZlibCrc32);

@@ -5,6 +5,7 @@
 #include "bench/dgnBench.h"
 #include "host/testingDgn.h"
 #include "mdl.h"
+#include "benchRatio.h"
 
 namespace {
 
@@ -125,3 +126,7 @@ void BM_FindById(benchmark::State& state)
 BENCHMARK(BM_FindById);
 
 } // namespace
+
+QM_BENCH_BASELINE(BM_OpenDesignFile, BM_Baseline_WalkPositions);
+QM_BENCH_BASELINE(BM_WalkDescriptors, BM_Baseline_WalkPositions);
+QM_BENCH_BASELINE(BM_FindById, BM_Baseline_WalkPositions);

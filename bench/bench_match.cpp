@@ -6,6 +6,7 @@
 #include "qxStringAsList.h"
 #include "winCrt.h"
 #include "qxStringMatchWildcards.h"
+#include "benchRatio.h"
 
 static void BM_Baseline_CompareNoCase(benchmark::State& state)
 {
@@ -44,3 +45,6 @@ static void BM_LevelListMembership(benchmark::State& state)
         benchmark::DoNotOptimize(qxStringAsList_isMember(list, TEXT("lighting"), TEXT(","), TEXT(" "), true));
 }
 BENCHMARK(BM_LevelListMembership);
+
+QM_BENCH_BASELINE(BM_MatchLevel, BM_Baseline_CompareNoCase);
+QM_BENCH_BASELINE(BM_LevelListMembership, BM_Baseline_CompareNoCase);

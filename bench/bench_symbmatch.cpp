@@ -11,6 +11,7 @@
 #include "bench/conformBench.h"
 #include "flatList.h"
 #include "qxStringDynamic.h"
+#include "benchRatio.h"
 
 namespace {
 
@@ -295,3 +296,9 @@ BENCHMARK(BM_RankUnmatched)
     ->Args({200, 2000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+QM_BENCH_BASELINE(BM_FirstMatch, BM_Baseline_Walk);
+QM_BENCH_BASELINE(BM_ScoredPass, BM_Baseline_Walk);
+QM_BENCH_BASELINE(BM_ReadDrawing, BM_Baseline_Walk);
+QM_BENCH_BASELINE(BM_FindMatchingFeature, BM_Baseline_Walk);
+QM_BENCH_BASELINE(BM_RankUnmatched, BM_Baseline_Walk);

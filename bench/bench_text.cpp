@@ -9,6 +9,7 @@
 #include "mdlHeap.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
+#include "benchRatio.h"
 
 // The library's append rounds block sizes up to powers of two. This variant rounds them to
 // steps of half powers of two.
@@ -147,3 +148,11 @@ static void BM_AddVShortAndLong(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddVShortAndLong)->Arg(40)->Arg(2000);
+
+QM_BENCH_BASELINE(BM_AppendExact, BM_Baseline_StdStringAppend);
+QM_BENCH_BASELINE(BM_AppendRounded, BM_Baseline_StdStringAppend);
+QM_BENCH_BASELINE(BM_SprintfArray, BM_Baseline_CFormat);
+QM_BENCH_BASELINE(BM_SprintfPointer, BM_Baseline_CFormat);
+QM_BENCH_BASELINE(BM_SprintfNoConversion, BM_Baseline_CFormat);
+QM_BENCH_BASELINE(BM_SnprintfCutAndCounted, BM_Baseline_CFormat);
+QM_BENCH_BASELINE(BM_AddVShortAndLong, BM_Baseline_CFormat);

@@ -67,6 +67,7 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
 {
     const std::string five = "line 1\nline 2\nline 3\nline 4\nline 5\n";
     const std::string longLine(5000, 'x');   // one line read in several pieces
+    const std::string wide(9000, 'w');
     struct Case
     {
         const char* name;
@@ -87,6 +88,11 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
         {"crlf at the end of the range", "a\r\nb\r\nc\r\n", 0, 1, "a\nb\n"},
         {"long line counts once", "head\n" + longLine + "\nmiddle\ntail\n", 1, 1, longLine + "\nmiddle\n"},
         {"empty file", "", 0, 0, ""},
+        // the file is read in pieces of 16384 bytes: a CR LF split by a piece's end, a lone
+        // CR there, and skipped lines found across pieces from the end
+        {"crlf across pieces", std::string(16383, 'x') + "\r\ny\r\n", 0, 0, std::string(16383, 'x') + "\ny\n"},
+        {"lone cr across pieces", std::string(16383, 'x') + "\ry\n", 0, 0, std::string(16383, 'x') + "\ry\n"},
+        {"skipped lines across pieces", "a\n" + wide + "\n" + wide + "\n" + wide + "\nz", 1, 3, wide + "\n"},
     };
     const UInt32 seed = 0xABCDEF01;
     for (const Case& c : cases)

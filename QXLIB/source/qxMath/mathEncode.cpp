@@ -72,91 +72,117 @@ UInt32 qxMath_calcCRCFromFile(UInt32 seed, const WChar* path)
     return crc;
 }
 
-/* The file's bytes read once, in binary: text mode would copy the whole file to fold its
-   CR LF pairs, and the line count needs every byte before the first one is checksummed. */
-struct FileBytes
-{
-    std::unique_ptr<UInt8[]> data;   /* not zeroed: every byte used is read */
-    size_t                   size = 0;
-};
+/* The text-file CRC reads the file in pieces of this size, so that a call touches no
+   memory the size of the file (fresh pages cost more than the checksum itself). */
+static constexpr size_t kTextPiece = 16384;
 
-static bool readWholeFile(FileBytes& bytes, const WChar* path)
+/* Where the lines to checksum end: the start of the last skipEnd lines, an unterminated
+   tail counting as one. Read backwards from size in pieces; false on a read error. */
+static bool endOfIncludedLines(FILE* f, Int32 size, int skipEnd, Int32* end)
 {
-    FILE* f = qxFile_wfopen(path, L"rb");
-    if (!f)
-        return false;
-    /* the size it has now, then whatever more a growing file holds */
-    Int32 now = qxFile_fseek(f, 0, SEEK_END) == 0 ? qxFile_ftell(f) : 0;
-    qxFile_rewind(f);
-    size_t room = now > 0 ? size_t(now) + 1 : 65536;
-    bytes.data.reset(new UInt8[room]);
-    size_t n;
-    while ((n = qxFile_fread(bytes.data.get() + bytes.size, 1, room - bytes.size, f)) > 0)
+    UInt8 piece[kTextPiece];
+    Int32 pos = size;        /* bytes before pos are not yet read */
+    Int32 at = size;         /* the candidate end */
+    int   back = skipEnd;
+    bool  first = true;
+    while (back > 0 && pos > 0)
     {
-        bytes.size += n;
-        if (bytes.size == room)
+        Int32 n = pos > Int32(sizeof piece) ? Int32(sizeof piece) : pos;
+        pos -= n;
+        if (qxFile_fseek(f, pos, SEEK_SET) != 0 || qxFile_fread(piece, 1, size_t(n), f) != size_t(n))
+            return false;
+        for (Int32 i = n - 1; i >= 0 && back > 0; --i)
         {
-            std::unique_ptr<UInt8[]> more(new UInt8[room * 2]);
-            std::memcpy(more.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(more);
-            room *= 2;
+            if (first)
+            {
+                first = false;
+                /* a terminated last line: its line feed belongs to it, not to the one before */
+                if (piece[i] == '\n')
+                    continue;
+            }
+            if (piece[i] == '\n')
+            {
+                at = pos + i + 1;
+                --back;
+            }
         }
     }
-    qxFile_wfclose(f);
+    *end = back > 0 ? 0 : at;
     return true;
 }
 
 UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipStart, int skipEnd)
 {
-    FileBytes bytes;
-    if (!readWholeFile(bytes, path))
+    FILE* f = qxFile_wfopen(path, L"rb");
+    if (!f)
         return 0xFFFFFFFF;
-    UInt8* const p = bytes.data.get();
-    const size_t size = bytes.size;
-
-    /* lines: every line feed ends one, and an unterminated tail is one more. The included
-       lines are found from both ends, so the lines between are not counted one by one */
-    size_t begin = 0;
-    for (int k = 0; k < skipStart; ++k)
+    /* the size it has now: bytes a growing file adds later are not its lines yet */
+    const Int32 size = qxFile_fseek(f, 0, SEEK_END) == 0 ? qxFile_ftell(f) : -1;
+    Int32 end = size;
+    if (size < 0 || (skipEnd > 0 && !endOfIncludedLines(f, size, skipEnd, &end)))
     {
-        const void* nl = std::memchr(p + begin, '\n', size - begin);
-        if (!nl)
-            return seed;
-        begin = size_t(static_cast<const UInt8*>(nl) - p) + 1;
-    }
-    size_t end = size;
-    int back = skipEnd;
-    if (back > 0 && size && p[size - 1] != '\n')
-    {
-        /* the unterminated tail is the last of the skipped lines */
-        while (end > 0 && p[end - 1] != '\n')
-            --end;
-        --back;
-    }
-    for (; back > 0 && end > 0; --back)
-    {
-        --end;   /* the line feed that ends this line, then back to its start */
-        while (end > 0 && p[end - 1] != '\n')
-            --end;
-    }
-    if (end <= begin)
+        qxFile_wfclose(f);
         return seed;
-
-    /* a CR before a line feed is not a byte of the line, as text mode reads it: such CRs are
-       squeezed out in place, so that the lines go to the CRC in one call */
-    UInt8* w = p + begin;
-    for (size_t r = begin; r < end;)
-    {
-        const void* cr = std::memchr(p + r, '\r', end - r);
-        size_t stop = cr ? size_t(static_cast<const UInt8*>(cr) - p) : end;
-        bool drop = stop + 1 < end && p[stop + 1] == '\n';
-        size_t keep = stop - r + (cr && !drop ? 1 : 0);
-        if (w != p + r)
-            std::memmove(w, p + r, keep);
-        w += keep;
-        r = cr ? stop + 1 : end;
     }
-    return qxMath_calcCRC32(seed, p + begin, UInt64(w - (p + begin)));
+    qxFile_rewind(f);
+
+    UInt8  piece[kTextPiece];
+    UInt32 crc = seed;
+    Int32  pos = 0;
+    int    skipped = 0;
+    bool   pendingCr = false;   /* a CR that ended the last piece: kept unless a line feed follows */
+    while (pos < end)
+    {
+        const size_t want = size_t(end - pos) < sizeof piece ? size_t(end - pos) : sizeof piece;
+        const size_t n = qxFile_fread(piece, 1, want, f);
+        if (n == 0)
+            break;
+        size_t r = 0;
+        /* the skipped lines at the start */
+        while (skipped < skipStart && r < n)
+        {
+            const void* nl = std::memchr(piece + r, '\n', n - r);
+            if (!nl)
+            {
+                r = n;
+                break;
+            }
+            r = size_t(static_cast<const UInt8*>(nl) - piece) + 1;
+            ++skipped;
+        }
+        pos += Int32(n);
+        if (r == n)
+            continue;
+        if (pendingCr)
+        {
+            pendingCr = false;
+            if (piece[r] != '\n')
+                crc = qxMath_calcCRC32(crc, "\r", 1);
+        }
+        /* a CR right before a line feed is not a byte of the line, as text mode reads it */
+        while (r < n)
+        {
+            const void* cr = std::memchr(piece + r, '\r', n - r);
+            if (!cr)
+            {
+                crc = qxMath_calcCRC32(crc, piece + r, n - r);
+                break;
+            }
+            const size_t at = size_t(static_cast<const UInt8*>(cr) - piece);
+            crc = qxMath_calcCRC32(crc, piece + r, at - r);
+            if (at + 1 == n)
+                pendingCr = pos < end;   /* decided by the next piece; the range's last byte is kept */
+            if (at + 1 == n && !pendingCr)
+                crc = qxMath_calcCRC32(crc, "\r", 1);
+            else if (at + 1 < n && piece[at + 1] != '\n')
+                crc = qxMath_calcCRC32(crc, "\r", 1);
+            r = at + 1;
+        }
+    }
+    qxFile_wfclose(f);
+    if (pendingCr)
+        crc = qxMath_calcCRC32(crc, "\r", 1);
+    return skipped < skipStart ? seed : crc;
 }
 
 /*----------------------------------------------------------------------------------
