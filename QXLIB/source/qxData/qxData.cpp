@@ -554,16 +554,18 @@ size_t qxData_textToCp1252Field(char* field, size_t fieldBytes, const TChar* tex
     if (!field || fieldBytes == 0)
         return 0;
     /* the host's 8-bit text is multibyte: widen the part that can fit */
+    /* widened units: no more than the field holds, nor than the text has */
+    const size_t units = std::min(fieldBytes, text ? strlen(text) + 1 : size_t(1));
     WChar stackWide[QXDATA_FIELD_STACK + 1];
     WString heapWide;
     WChar* wide = stackWide;
-    if (fieldBytes > QXDATA_FIELD_STACK)
+    if (units > QXDATA_FIELD_STACK)
     {
-        heapWide.resize(fieldBytes);
+        heapWide.resize(units);
         wide = &heapWide[0];
     }
     wide[0] = 0;
-    int room = fieldBytes > INT_MAX ? INT_MAX : int(fieldBytes);
+    int room = units > INT_MAX ? INT_MAX : int(units);
     if (text && mdlCnv_convertMultibyteToUnicode(text, -1, wide, room) <= 0)
         wide[0] = 0;
     return qxData_wideToCp1252Field(field, fieldBytes, text ? wide : nullptr);

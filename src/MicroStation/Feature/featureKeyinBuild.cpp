@@ -945,8 +945,10 @@ int featureKeyin_getKeyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin)
     try
     {
         /* step 1: the user's own statements of the old text */
-        Text old(FEATUREKEYIN_MAX + 1, L'\0');
-        symbText_fromField(old.data(), old.size(), keyin, FEATUREKEYIN_MAX + 1);
+        /* sized by the text, not the field: a load calls this for every feature */
+        const size_t length = strnlen(keyin, FEATUREKEYIN_MAX + 1);
+        Text old(length + 1, L'\0');
+        symbText_fromField(old.data(), old.size(), keyin, length);
         Text user = userStatementsOf(old.c_str(), dialog->iType);
 
         /* step 2: a custom placement replaces them */

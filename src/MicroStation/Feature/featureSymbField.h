@@ -1,7 +1,10 @@
 /* Wide texts into and out of 8-bit record fields (Windows-1252), for the feature model's
    own sources only. */
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 #include "mdlCnv.h"
 #include "qxData.h"
@@ -13,8 +16,10 @@ static inline void symbText_toField(char* field, size_t fieldBytes, const wchar_
 #if QX_WIDE_TEXT
     qxData_textToCp1252Field(field, fieldBytes, text);
 #else
-    std::vector<char> multi(fieldBytes * 4 + 1);
-    mdlCnv_convertUnicodeToMultibyte(text, -1, multi.data(), int(multi.size()));
+    /* room for what can fit the field, not the field's size: most texts are short */
+    const size_t units = text ? std::min(std::wcslen(text), fieldBytes) : 0;
+    std::vector<char> multi(units * 4 + 1);
+    mdlCnv_convertUnicodeToMultibyte(text ? text : L"", -1, multi.data(), int(multi.size()));
     qxData_textToCp1252Field(field, fieldBytes, multi.data());
 #endif
 }
@@ -25,7 +30,8 @@ static inline void symbText_fromField(wchar_t* out, size_t outChars, const char*
 #if QX_WIDE_TEXT
     qxData_textFromCp1252Field(out, outChars, field, fieldBytes);
 #else
-    std::vector<char> multi(outChars * 4 + 1);
+    const size_t length = field ? strnlen(field, fieldBytes) : 0;
+    std::vector<char> multi(std::min(length, outChars) * 4 + 1);
     qxData_textFromCp1252Field(multi.data(), multi.size(), field, fieldBytes);
     mdlCnv_convertMultibyteToUnicode(multi.data(), -1, out, int(outChars));
 #endif
