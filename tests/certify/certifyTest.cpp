@@ -14,6 +14,7 @@
 #include "marker.h"
 #include "mdlCell.h"
 #include "mdlElement.h"
+#include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "qxDgnFile.h"
 #include "qxTChar.h"
@@ -152,6 +153,7 @@ protected:
     std::vector<UInt32>   lines;
     std::wstring          text;
     int                   watermarks = 0, skipped = 0, markers = 0;
+    const CERTIFY_RUN_SETTINGS* runSettings = nullptr;
 
     void SetUp() override
     {
@@ -181,7 +183,7 @@ protected:
     {
         std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
         int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
-                                         T(L"ROADS").c_str(), nullptr, nullptr, place, verify, true, &options, -1,
+                                         T(L"ROADS").c_str(), runSettings, nullptr, place, verify, true, &options, -1,
                                          &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
         text.clear();
         for (const TChar* p = out.data(); *p; ++p)
@@ -619,6 +621,69 @@ TEST_F(CertifyPlacing, ACertifiedDrawingVerifiesUntilItChanges)
     run(false, true);
     EXPECT_EQ(L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", statuses().back());
     EXPECT_EQ(2, stateAt(watermarkPos()));   // crossed, and rewritten with its cross
+}
+
+// The stored master count takes every element that takes part, a cell matching the
+// exclusion list too; the stored checksum runs over the simple elements in file order, a
+// cell by its components, leaving out the excluded cell and the excluded level; the list
+// is stored as configured.
+TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatTakePart)
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    LevelId hidden = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(active, L"Hidden", 30, &hidden));
+    static TChar hiddenLevels[] = TEXT("Hidden");
+    gSettings.config.cWatermarkLevelExclusionsP = hiddenLevels;
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
+    runSettings = &exclusions;
+
+    MSElement header, line, label;
+    mdlCell_create(&header, L"DOOR", nullptr, false);
+    MSElementDescr* door = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
+    DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+    ASSERT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
+    mdlElmdscr_validate(door, nullptr);
+    const UInt32 doorPos = mdlElmdscr_add(door);
+    mdlElmdscr_freeAll(&door);
+    ASSERT_NE(0u, doorPos);
+    addCell(L"TITLE", {40, 0, 0});
+    addLine({0, 9, 0}, {5, 9, 0}, hidden);
+    addMarker();
+
+    ASSERT_EQ(0, run(true)) << text;
+    ASSERT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    wmtest::Record stored;
+    ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+
+    // by hand: the 20 lines, the door's line and text; the door and the title block count once
+    UInt32 sum = 0;
+    MSElement el;
+    for (UInt32 pos : lines)
+    {
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, active, pos));
+        qxMath_addCheckSumForElement(&el, &sum, true, &checksum, QXMATH_CHECKSUM_CRC32, active, nullptr);
+    }
+    ASSERT_TRUE(mdlElmdscr_read(&door, doorPos, active, 0, nullptr));
+    int components = 0;
+    for (MSElementDescr* c = door->h.firstElem; c; c = c->h.next, ++components)
+        qxMath_addCheckSumForElement(&c->el, &sum, true, &checksum, QXMATH_CHECKSUM_CRC32, active, nullptr);
+    mdlElmdscr_freeAll(&door);
+    EXPECT_EQ(2, components);
+    EXPECT_EQ(22, stored->masterElementCount);
+    EXPECT_EQ(sum, stored->masterChecksum);
+    EXPECT_EQ(0x265A83D3u, sum) << "stored watermarks hold this value for this drawing";
+    EXPECT_EQ(L"TITLE", wmtest::W(stored->excludedCells));
+    EXPECT_EQ(L"Hidden", wmtest::W(stored->excludedLevels));
+
+    ASSERT_EQ(0, run(false, true)) << text;
+    EXPECT_EQ(L"CERTIFIED", statuses().back()) << text;
+    EXPECT_NE(std::wstring::npos, text.find(L"Master elements scanned: 22 (22 certified)\n")) << text;
+    EXPECT_NE(std::wstring::npos, text.find(L"Master elements excluded from certification: 1\n")) << text;
 }
 
 /* an application that lets new elements in but refuses every rewrite */

@@ -26,6 +26,7 @@
 #include "qxElm.h"
 #include "qxFile.h"
 #include "qxList.h"
+#include "qxMathElmDscrChecksum.h"
 #include "qxMisc.h"
 #include "qxStringAsList.h"
 #include "qxStringMatchWildcards.h"
@@ -187,25 +188,23 @@ struct ModelScan
     TChar                 cellName[kNameChars];
 };
 
-/* The element and its components, in file order, into the asked checksums. */
-void addChecksums(ModelScan& s, const MSElementDescr* d, bool intoA, bool intoB)
+/* The element into the asked checksums: its simple elements in file order, complex
+   components included; a complex header (a cell's too) adds nothing itself. */
+void addChecksums(ModelScan& s, MSElementDescr* d, bool intoA, bool intoB)
 {
+    auto add = [&](UInt32* checksum, FILE* log) {
+        qxMath_addCheckSumForElmDescr(d, s.model, true, checksum, &s.options, QXMATH_CHECKSUM_CRC32, log);
+    };
     if (intoA && s.run->withA)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumA, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
+        add(&s.slot->checksumA, nullptr);
     if (intoB)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumB, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     s.hashLog);
+        add(&s.slot->checksumB, s.hashLog);
     /* the stand-in reads references without an attachment transform: in master
        coordinates they are the same bytes */
     if (s.run->withCD && intoA)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumC, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
+        add(&s.slot->checksumC, nullptr);
     if (s.run->withCD && intoB)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumD, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
-    for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
-        addChecksums(s, c, intoA, intoB);
+        add(&s.slot->checksumD, nullptr);
 }
 
 int componentCount(const MSElementDescr* dscr)
@@ -336,21 +335,20 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         ++s.slot->matchingAny;
     if (!takesPart)
         return 0;
-    if (!matchStored && !matchCurrent)
+    /* a cell matching an exclusion list is counted all the same: the lists only keep it
+       out of the checksums they stand for */
+    if (run.changedAfter && el.ehdr.lastModified / 1000.0 > double(run.changedAfter))
     {
-        if (run.changedAfter && el.ehdr.lastModified / 1000.0 > double(run.changedAfter))
+        ++run.changedElements;
+        if (run.changes)
         {
-            ++run.changedElements;
-            if (run.changes)
-            {
-                REPORT_LIST_ELEMENT member{pos, s.model};
-                qxList_insertAfterMemberIndex(run.changes, -1, 1, &member);
-            }
+            REPORT_LIST_ELEMENT member{pos, s.model};
+            qxList_insertAfterMemberIndex(run.changes, -1, 1, &member);
         }
-        const bool orphan = el.ehdr.type == CELL_HEADER_ELM && qxElm_isOrphanCell(&el);
-        s.slot->count += orphan ? componentCount(dscr) : 1;
-        s.slot->countCellsOnce += 1;
     }
+    const bool orphan = el.ehdr.type == CELL_HEADER_ELM && qxElm_isOrphanCell(&el);
+    s.slot->count += orphan ? componentCount(dscr) : 1;
+    s.slot->countCellsOnce += 1;
     if (s.hashLog)
         comLog_print(s.hashLog, TEXT("Checksum at filepos %d\n"), int(pos));
     addChecksums(s, dscr, !matchCurrent, !matchStored);
@@ -1332,13 +1330,20 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     if (place)
     {
         certify_sendKeyin(gSettings.config.cCertifyPrewatermarkKeyinP);
+        /* the current list as it is configured, then the cells of the valid watermarks
+           it lacks; a list that gains nothing stays empty and the current one is stored */
         std::vector<std::wstring> combined = listMembers(run->currentExclusions);
+        std::wstring              added;
         for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; ++i)
             for (const auto& cell : listMembers(wideOfT(watermark_active[i].info.excludedCells)))
                 if (!listHas(combined, cell))
+                {
                     combined.push_back(cell);
-        for (const auto& cell : combined)
-            run->combinedExclusions += (run->combinedExclusions.empty() ? L"\"" : L",\"") + cell + L"\"";
+                    const bool quote = cell.find_first_of(L",;") != std::wstring::npos;
+                    added += (added.empty() ? L"" : L",") + (quote ? L"\"" + cell + L"\"" : cell);
+                }
+        if (!added.empty())
+            run->combinedExclusions = run->currentExclusions.empty() ? added : run->currentExclusions + L"," + added;
     }
     else
     {
