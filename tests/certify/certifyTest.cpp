@@ -686,6 +686,40 @@ TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatT
     EXPECT_NE(std::wstring::npos, text.find(L"Master elements excluded from certification: 1\n")) << text;
 }
 
+// The watermark placed or crossed is lost with a drawing that cannot be saved: the run
+// fails and its row says so alone.
+TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
+{
+    const struct
+    {
+        const char*           name;
+        bool                  place;
+        std::function<void()> before;
+    } cases[] = {
+        {"certify", true, [this] { addMarker(); }},
+        {"verify a changed drawing",
+         false,
+         [this] {
+             certifyByHand();
+             mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.before();
+        // a folder where the drawing's file was: the new file cannot be renamed over it
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        EXPECT_EQ(32768, run(c.place, !c.place)) << text;
+        EXPECT_EQ(std::vector<std::wstring>{L"ERROR SAVING DGN"}, statuses());
+        EXPECT_FALSE(certify_isWatermarkBlocked());
+        std::filesystem::remove(path);
+    }
+}
+
 /* an application that lets new elements in but refuses every rewrite */
 int refuseRewrites(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
 {

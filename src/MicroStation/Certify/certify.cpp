@@ -651,11 +651,34 @@ struct FileRun
     int                 skipped = 0;
     bool                changed = false;   /* a watermark placed or crossed in the drawing */
 
+    /* The report's rows wait for the end of the run: a drawing whose watermark changes
+       could not be saved reports that alone, not watermarks it does not hold. */
+    struct Row
+    {
+        std::wstring                    status;
+        std::unique_ptr<WATERMARK_INFO> record;   /* the fields a row shows; no digest */
+    };
+    std::vector<Row> rows{};
+
     void status(const std::wstring& st, const WATERMARK_INFO* w = nullptr)
     {
         logLine(st);
-        if (report)
-            report_logCertification(wideOfT(report->cReport).c_str(), designFile.c_str(), st.c_str(), w);
+        if (!report)
+            return;
+        Row row{st, nullptr};
+        if (w)
+        {
+            row.record = std::make_unique<WATERMARK_INFO>(*w);
+            row.record->digest = nullptr;
+        }
+        rows.push_back(std::move(row));
+    }
+    void writeRows()
+    {
+        for (const Row& row : rows)
+            report_logCertification(wideOfT(report->cReport).c_str(), designFile.c_str(), row.status.c_str(),
+                                    row.record.get());
+        rows.clear();
     }
 };
 
@@ -1253,6 +1276,7 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     if (opened && qxDgnFile_openDesignAndModel(file, modelName[0] ? modelName : nullptr) != SUCCESS)
     {
         f.status(L"MISSING DGN");
+        f.writeRows();
         return QX_SUCCESS;
     }
 
@@ -1427,9 +1451,14 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     /* the host keeps a drawing's changes until it is saved: the watermarks placed or
        crossed here are kept before another drawing is opened */
     if (f.changed && mdlSystem_saveDesignFile() != SUCCESS)
+    {
+        f.rows.clear();
         f.status(L"ERROR SAVING DGN");
+        result = QX_ERROR;
+    }
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)
         f.status(format(L"RESTORE DGN %ls FAILED", previous));
+    f.writeRows();
     if (reportText)
     {
         std::wstring text = f.text.substr(0, CERTIFY_REPORT_TEXT_CHARS - 1);
