@@ -154,6 +154,9 @@ protected:
     std::wstring          text;
     int                   watermarks = 0, skipped = 0, markers = 0;
     const CERTIFY_RUN_SETTINGS* runSettings = nullptr;
+    /* what certifyByHand stores: the exclusion-cell list, orphan cells by their components */
+    std::wstring          handExclusions;
+    bool                  handCountsOrphans = true;
 
     void SetUp() override
     {
@@ -250,6 +253,7 @@ protected:
         walk->options = options;
         walk->checksum = checksum;
         walk->place = true;
+        walk->currentExclusions = handExclusions;
         qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
         EXPECT_GE(walk->slots, 1);
         std::vector<Int32>  counts;
@@ -262,12 +266,12 @@ protected:
         certify_freeRun(walk.get());
         wmtest::Record r;
         EXPECT_EQ(0, waterMarkInfo_build1(r.get(), counts.data(), sums.data(), TEXT("Ann Smith"), TEXT("ROADS"),
-                                          TEXT(""), TEXT(""), int(counts.size()), 1));
+                                          T(handExclusions).c_str(), TEXT(""), int(counts.size()), 1));
         EXPECT_EQ(0, waterMarkInfo_buildExtraInfo(r.get(), 0, 0, nullptr, -1));
         if (beforeDigest)
             beforeDigest(r.get());
         WATERMARK_CERTIFY_OPTIONS o = options;
-        o.countOrphanCellComps = true;
+        o.countOrphanCellComps = handCountsOrphans;
         EXPECT_EQ(0, waterMarkInfo_build2(r.get(), &o, checksum.flags));
         EXPECT_EQ(0, waterMarkInfo_buildClearModifyAttribs(r.get(), checksum.attributeIds, int(checksum.idCount)));
         if (tamper)
@@ -720,6 +724,62 @@ TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
     }
 }
 
+/* the marker that another application takes away (or turns into a chain) when the first
+   new element is written; 0: none */
+UInt32 g_takenMarker = 0;
+bool   g_markerBecomesLine = false;
+int takeMarkerAway(int action, DgnModelRefP model, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    if (action != ELMDSCR_TO_FILE_APPEND || !g_takenMarker)
+        return ELMDSCR_TO_FILE_PROCEED;
+    const UInt32 pos = g_takenMarker;
+    g_takenMarker = 0;
+    if (!g_markerBecomesLine)
+    {
+        EXPECT_EQ(SUCCESS, mdlElement_deleteByModelRef(pos, model));
+        return ELMDSCR_TO_FILE_PROCEED;
+    }
+    /* a chain of one line in the cell's place: a header and a component, as the cell was */
+    MSElement header, line;
+    DPoint3d  points[2] = {{0, 0, 0}, {1, 1, 0}};
+    mdlComplexChain_createHeader(&header, 0);
+    mdlLine_create(&line, nullptr, points);
+    MSElementDescr* d = nullptr;
+    mdlElmdscr_new(&d, nullptr, &header);
+    mdlElmdscr_appendElement(d, &line);
+    mdlElmdscr_validate(d, nullptr);
+    EXPECT_EQ(pos, mdlElmdscr_rewriteByModelRef(d, nullptr, pos, model));
+    mdlElmdscr_freeAll(&d);
+    return ELMDSCR_TO_FILE_PROCEED;
+}
+
+// No watermark goes where a marker's place can no longer be known.
+TEST_F(CertifyPlacing, AMarkerThatCannotBeReadGetsNoWatermark)
+{
+    const struct
+    {
+        bool         becomesLine;
+        std::wstring status;
+    } cases[] = {{false, L"ERROR READING CELL"}, {true, L"ERROR EXTRACTING CELL"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.status.begin(), c.status.end()));
+        TearDown();
+        SetUp();
+        addMarker({50, 50, 0});
+        g_takenMarker = addMarker({80, 50, 0});
+        g_markerBecomesLine = c.becomesLine;
+        MdlDescP other = hostTesting::attachApplication(L"OTHER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(takeMarkerAway);
+        const int status = run(true);
+        hostTesting::unloadApplication(other, 0);
+        g_takenMarker = 0;
+        EXPECT_EQ(32768, status);
+        EXPECT_EQ((std::vector<std::wstring>{L"MULTIPLE MARKER CELLS", L"CERTIFIED", c.status}), statuses());
+        EXPECT_FALSE(certify_isWatermarkBlocked());
+    }
+}
+
 /* an application that lets new elements in but refuses every rewrite */
 int refuseRewrites(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
 {
@@ -883,6 +943,14 @@ protected:
         ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref.dgn").wstring().c_str(),
                                              nullptr, L"ref", nullptr, 1.0, 0));
     }
+    /* the same lines with the last one moved, attached in the reference's place */
+    void replaceReference()
+    {
+        ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+        writeFile(dir / "ref2.dgn", 5, {}, true);
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref2.dgn").wstring().c_str(),
+                                             nullptr, L"ref", nullptr, 1.0, 0));
+    }
     int slotsOfWalk(int depth)
     {
         auto walk = std::make_unique<CERTIFY_RUN>();
@@ -921,6 +989,79 @@ TEST_F(CertifyReferences, AModifiedReferenceElementFailsTheWatermark)
                                          L"ref", nullptr, 1.0, 0));
     EXPECT_EQ(0, run(false, true));
     EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ONE OR MORE REFS MODIFIED"}, statuses());
+}
+
+// The verification details name what was scanned, left out and changed, in the master
+// model and the references.
+TEST_F(CertifyReferences, TheVerificationReportNamesWhatWasCountedAndWhatChanged)
+{
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS titleExcluded{title, nullptr, nullptr};
+    const struct
+    {
+        const char*                          name;
+        std::function<void()>                before, after;
+        std::function<void(WATERMARK_INFO*)> certified;
+        bool                                 changeList;
+        int                                  runs;
+        std::wstring                         status, line;
+    } cases[] = {
+        {"orphan cells not counted", [this] { handCountsOrphans = false; }, nullptr, nullptr, false, 1, L"CERTIFIED",
+         L"Number of reference elements scanned excl. orphan cells: 5 (5 certified)\n"},
+        {"excluded cell in a reference",
+         [&] {
+             // the reference's lines and a title block the list leaves out
+             ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+             DgnFileP f = nullptr;
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (dir / "titled.dgn").wstring().c_str(), true));
+             DgnModelRefP m = nullptr;
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+             for (int i = 0; i < 5; ++i)
+                 addLine({double(i), 3, 0}, {double(i), 4, 0}, LEVEL_DEFAULT_LEVEL_ID, m);
+             addCell(L"TITLE", {9, 9, 0}, {}, false, m);
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+             mdlDgnFileObj_free(&f);
+             ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "titled.dgn").wstring().c_str(),
+                                                  nullptr, L"ref", nullptr, 1.0, 0));
+             handExclusions = L"TITLE";
+             runSettings = &titleExcluded;
+         },
+         nullptr, nullptr, false, 1, L"CERTIFIED",
+         L"Number of reference elements scanned: 6 (6 certified)\nNumber of reference elements excluded from "
+         L"certification: 1\nNumber of reference elements matching current exclusion cell list: 1\n"},
+        {"reference elements changed since", nullptr, [this] { replaceReference(); },
+         [](WATERMARK_INFO* w) { w->certificationTime -= 60; }, true, 1, L"FAILED: ONE OR MORE REFS MODIFIED",
+         L"Watermark invalidated by 5 element modifications to reference files\n"},
+        {"reference modified, no change list", nullptr, [this] { replaceReference(); }, nullptr, false, 1,
+         L"FAILED: ONE OR MORE REFS MODIFIED", L"Watermark invalidated by modifications to reference files\n"},
+        {"master changed", nullptr, [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); },
+         nullptr, false, 1, L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark has been invalidated\n"},
+        {"master changed, crossed earlier", nullptr,
+         [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); }, nullptr, false, 2,
+         L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark was invalidated on:\n "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handCountsOrphans = true;
+        handExclusions.clear();
+        runSettings = nullptr;
+        if (c.before)
+            c.before();
+        certifyByHand(L"WMCELL", nullptr, c.certified);
+        if (c.after)
+            c.after();
+        QXLIB_LINKEDLISTNODE* changes = c.changeList ? qxList_create(sizeof(REPORT_LIST_ELEMENT), 0, 0, 0) : nullptr;
+        for (int i = 0; i < c.runs; ++i)
+            EXPECT_EQ(0, run(false, true, changes));
+        if (changes)
+            qxList_destroy(&changes);
+        EXPECT_EQ(c.status, statuses().back());
+        EXPECT_NE(std::wstring::npos, text.find(c.line)) << std::string(text.begin(), text.end());
+    }
+    runSettings = nullptr;
 }
 
 TEST_F(CertifyReferences, NestedReferencesFollowTheNestingDepth)

@@ -860,15 +860,22 @@ bool buildRecord(WATERMARK_INFO* rec, const CERTIFY_RUN& run, const UserProfile*
                QX_SUCCESS;
 }
 
-RotMatrix rotationOf(UInt32 filePos, DgnModelRefP model)
+/* The rotation of the cell at filePos; false (logged) when the cell cannot be read or its
+   placement taken from it: no watermark goes where its marker's place is not known. */
+bool rotationOf(FileRun& f, UInt32 filePos, DgnModelRefP model, RotMatrix* rotation)
 {
-    RotMatrix rotation{};
-    rotation.form3d[0][0] = rotation.form3d[1][1] = rotation.form3d[2][2] = 1;
     MSElementDescr* cell = nullptr;
-    if (mdlElmdscr_read(&cell, filePos, model, 0, nullptr) && cell)
-        mdlCell_extract(nullptr, nullptr, &rotation, nullptr, nullptr, 0, &cell->el);
+    if (!mdlElmdscr_read(&cell, filePos, model, 0, nullptr) || !cell)
+    {
+        mdlElmdscr_freeAll(&cell);
+        f.status(L"ERROR READING CELL");
+        return false;
+    }
+    const bool extracted = mdlCell_extract(nullptr, nullptr, rotation, nullptr, nullptr, 0, &cell->el) == SUCCESS;
     mdlElmdscr_freeAll(&cell);
-    return rotation;
+    if (!extracted)
+        f.status(L"ERROR EXTRACTING CELL");
+    return extracted;
 }
 
 void deleteCell(UInt32 filePos, DgnModelRefP model)
@@ -883,7 +890,9 @@ void deleteCell(UInt32 filePos, DgnModelRefP model)
 bool placeOne(FileRun& f, WATERMARK_INFO* rec, const DPoint3d& origin, UInt32 filePos, DgnModelRefP model)
 {
     CERTIFY_RUN& run = *f.run;
-    RotMatrix rotation = rotationOf(filePos, model);
+    RotMatrix rotation{};
+    if (!rotationOf(f, filePos, model, &rotation))
+        return false;
     WChar placedIn[QXDGNFILE_FILENAME_SIZE] = L"";
     if (watermark_placeWaterMark(placedIn, tOfWide(run.watermarkCell).data(), nullptr, &origin, 1.0, rec,
                                  run.options.trueScale, &rotation) != QX_SUCCESS)
@@ -1107,12 +1116,17 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
     }
 
     const bool refs = run.options.references && (w.optionWord & 0x2);
-    Int64  total = 0, totalOnce = 0;
+    Int64  total = 0, totalOnce = 0, refExcluded = 0, refMatching = 0;
+    int    refChanged = 0;
     UInt32 sumB = 0, sumD = 0;
     for (int i = 1; i < run.slots; ++i)
     {
         total += run.slot[i].count;
         totalOnce += run.slot[i].countCellsOnce;
+        refExcluded += run.slot[i].excludedStored;
+        refMatching += run.slot[i].matchingCurrent;
+        if (refs)
+            refChanged += certify_countModelChanges(run.changes, run.slotModel[i], nullptr, nullptr);
         sumB += run.slot[i].checksumB;
         sumD += run.slot[i].checksumD;
         if (refs)
@@ -1125,8 +1139,15 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
             text += L"No reference files are attached\n";
         else
         {
-            text += format(L"Number of reference elements scanned: %d (%d %ls)\n", int(total), int(w.refElementTotal),
+            const bool orphans = watermarkInfo_isCountOrphanCellComps(&w);
+            text += format(orphans ? L"Number of reference elements scanned: %d (%d %ls)\n"
+                                   : L"Number of reference elements scanned excl. orphan cells: %d (%d %ls)\n",
+                           int(orphans ? total : totalOnce), int(w.refElementTotal),
                            signature ? L"signed" : L"certified");
+            text += format(L"Number of reference elements excluded from %ls: %d\n",
+                           signature ? L"signing" : L"certification", int(refExcluded));
+            text += format(L"Number of reference elements matching current exclusion cell list: %d\n",
+                           int(refMatching));
             text += format(L"Watermark Reference files checksum: '%08X'\n", w.refChecksum);
             text += format(L"Calculated Reference files checksum: '%08X'\n", sumB);
         }
@@ -1149,6 +1170,10 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
             text += format(L"The first element change was made on:\n %ls\n", timeText(UInt32(first)).c_str());
         if (last)
             text += format(L"The last element change was made on:\n %ls\n", timeText(UInt32(last)).c_str());
+        /* a watermark crossed earlier keeps the time; a valid one is crossed after this */
+        text += !valid && w.invalidationTime
+                    ? format(L"This watermark was invalidated on:\n %ls\n", timeText(w.invalidationTime).c_str())
+                    : std::wstring(L"This watermark has been invalidated\n");
         if (diff)
         {
             const wchar_t* how = diff > 0 ? L"added to" : L"deleted from";
@@ -1197,7 +1222,10 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
         if (sumB != w.refChecksum && !(run.withCD && sumD == w.refChecksum))
         {
             *newState = kStateModified;
-            text += L"Watermark invalidated by modifications to reference files\n";
+            text += refChanged == 1 ? std::wstring(L"Watermark invalidated by one modified element in a reference file\n")
+                    : refChanged > 1
+                        ? format(L"Watermark invalidated by %d element modifications to reference files\n", refChanged)
+                        : std::wstring(L"Watermark invalidated by modifications to reference files\n");
             return L"FAILED: ONE OR MORE REFS MODIFIED";
         }
     }
