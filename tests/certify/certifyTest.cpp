@@ -690,6 +690,24 @@ TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatT
     EXPECT_NE(std::wstring::npos, text.find(L"Master elements excluded from certification: 1\n")) << text;
 }
 
+// The cells an existing valid watermark leaves out are added to the stored list, which
+// keeps the configured list's form.
+TEST_F(CertifyPlacing, TheStoredExclusionListGainsTheCellsOfValidWatermarks)
+{
+    handExclusions = L"NORTH";
+    certifyByHand(L"OLDMARK");
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
+    runSettings = &exclusions;
+    addMarker();
+    ASSERT_EQ(0, run(true)) << text;
+    EXPECT_EQ((std::vector<std::wstring>{L"CERTIFIED", L"WATERMARK OLDMARK SKIPPED"}), statuses());
+    wmtest::Record stored;
+    ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+    EXPECT_EQ(L"WMCELL", wmtest::W(stored->cellName));
+    EXPECT_EQ(L"TITLE,NORTH", wmtest::W(stored->excludedCells));
+}
+
 // The watermark placed or crossed is lost with a drawing that cannot be saved: the run
 // fails and its row says so alone.
 TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
