@@ -14,6 +14,7 @@
 #include "marker.h"
 #include "mdlCell.h"
 #include "mdlElement.h"
+#include "mdlLevel.h"
 #include "mdlModelRef.h"
 #include "qxDgnFile.h"
 #include "qxTChar.h"
@@ -152,6 +153,10 @@ protected:
     std::vector<UInt32>   lines;
     std::wstring          text;
     int                   watermarks = 0, skipped = 0, markers = 0;
+    const CERTIFY_RUN_SETTINGS* runSettings = nullptr;
+    /* what certifyByHand stores: the exclusion-cell list, orphan cells by their components */
+    std::wstring          handExclusions;
+    bool                  handCountsOrphans = true;
 
     void SetUp() override
     {
@@ -181,7 +186,7 @@ protected:
     {
         std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
         int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
-                                         T(L"ROADS").c_str(), nullptr, nullptr, place, verify, true, &options, -1,
+                                         T(L"ROADS").c_str(), runSettings, nullptr, place, verify, true, &options, -1,
                                          &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
         text.clear();
         for (const TChar* p = out.data(); *p; ++p)
@@ -248,6 +253,7 @@ protected:
         walk->options = options;
         walk->checksum = checksum;
         walk->place = true;
+        walk->currentExclusions = handExclusions;
         qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
         EXPECT_GE(walk->slots, 1);
         std::vector<Int32>  counts;
@@ -260,12 +266,12 @@ protected:
         certify_freeRun(walk.get());
         wmtest::Record r;
         EXPECT_EQ(0, waterMarkInfo_build1(r.get(), counts.data(), sums.data(), TEXT("Ann Smith"), TEXT("ROADS"),
-                                          TEXT(""), TEXT(""), int(counts.size()), 1));
+                                          T(handExclusions).c_str(), TEXT(""), int(counts.size()), 1));
         EXPECT_EQ(0, waterMarkInfo_buildExtraInfo(r.get(), 0, 0, nullptr, -1));
         if (beforeDigest)
             beforeDigest(r.get());
         WATERMARK_CERTIFY_OPTIONS o = options;
-        o.countOrphanCellComps = true;
+        o.countOrphanCellComps = handCountsOrphans;
         EXPECT_EQ(0, waterMarkInfo_build2(r.get(), &o, checksum.flags));
         EXPECT_EQ(0, waterMarkInfo_buildClearModifyAttribs(r.get(), checksum.attributeIds, int(checksum.idCount)));
         if (tamper)
@@ -621,6 +627,177 @@ TEST_F(CertifyPlacing, ACertifiedDrawingVerifiesUntilItChanges)
     EXPECT_EQ(2, stateAt(watermarkPos()));   // crossed, and rewritten with its cross
 }
 
+// The stored master count takes every element that takes part, a cell matching the
+// exclusion list too; the stored checksum runs over the simple elements in file order, a
+// cell by its components, leaving out the excluded cell and the excluded level; the list
+// is stored as configured.
+TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatTakePart)
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    LevelId hidden = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(active, L"Hidden", 30, &hidden));
+    static TChar hiddenLevels[] = TEXT("Hidden");
+    gSettings.config.cWatermarkLevelExclusionsP = hiddenLevels;
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
+    runSettings = &exclusions;
+
+    MSElement header, line, label;
+    mdlCell_create(&header, L"DOOR", nullptr, false);
+    MSElementDescr* door = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
+    DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
+    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+    ASSERT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
+    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
+    mdlElmdscr_validate(door, nullptr);
+    const UInt32 doorPos = mdlElmdscr_add(door);
+    mdlElmdscr_freeAll(&door);
+    ASSERT_NE(0u, doorPos);
+    addCell(L"TITLE", {40, 0, 0});
+    addLine({0, 9, 0}, {5, 9, 0}, hidden);
+    addMarker();
+
+    ASSERT_EQ(0, run(true)) << text;
+    ASSERT_EQ(std::vector<std::wstring>{L"CERTIFIED"}, statuses());
+    wmtest::Record stored;
+    ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+
+    // by hand: the 20 lines, the door's line and text; the door and the title block count once
+    UInt32 sum = 0;
+    MSElement el;
+    for (UInt32 pos : lines)
+    {
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, active, pos));
+        qxMath_addCheckSumForElement(&el, &sum, true, &checksum, QXMATH_CHECKSUM_CRC32, active, nullptr);
+    }
+    ASSERT_TRUE(mdlElmdscr_read(&door, doorPos, active, 0, nullptr));
+    int components = 0;
+    for (MSElementDescr* c = door->h.firstElem; c; c = c->h.next, ++components)
+        qxMath_addCheckSumForElement(&c->el, &sum, true, &checksum, QXMATH_CHECKSUM_CRC32, active, nullptr);
+    mdlElmdscr_freeAll(&door);
+    EXPECT_EQ(2, components);
+    EXPECT_EQ(22, stored->masterElementCount);
+    EXPECT_EQ(sum, stored->masterChecksum);
+    EXPECT_EQ(0x265A83D3u, sum) << "stored watermarks hold this value for this drawing";
+    EXPECT_EQ(L"TITLE", wmtest::W(stored->excludedCells));
+    EXPECT_EQ(L"Hidden", wmtest::W(stored->excludedLevels));
+
+    ASSERT_EQ(0, run(false, true)) << text;
+    EXPECT_EQ(L"CERTIFIED", statuses().back()) << text;
+    EXPECT_NE(std::wstring::npos, text.find(L"Master elements scanned: 22 (22 certified)\n")) << text;
+    EXPECT_NE(std::wstring::npos, text.find(L"Master elements excluded from certification: 1\n")) << text;
+}
+
+// The cells an existing valid watermark leaves out are added to the stored list, which
+// keeps the configured list's form.
+TEST_F(CertifyPlacing, TheStoredExclusionListGainsTheCellsOfValidWatermarks)
+{
+    handExclusions = L"NORTH";
+    certifyByHand(L"OLDMARK");
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
+    runSettings = &exclusions;
+    addMarker();
+    ASSERT_EQ(0, run(true)) << text;
+    EXPECT_EQ((std::vector<std::wstring>{L"CERTIFIED", L"WATERMARK OLDMARK SKIPPED"}), statuses());
+    wmtest::Record stored;
+    ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+    EXPECT_EQ(L"WMCELL", wmtest::W(stored->cellName));
+    EXPECT_EQ(L"TITLE,NORTH", wmtest::W(stored->excludedCells));
+}
+
+// The watermark placed or crossed is lost with a drawing that cannot be saved: the run
+// fails and its row says so alone.
+TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
+{
+    const struct
+    {
+        const char*           name;
+        bool                  place;
+        std::function<void()> before;
+    } cases[] = {
+        {"certify", true, [this] { addMarker(); }},
+        {"verify a changed drawing",
+         false,
+         [this] {
+             certifyByHand();
+             mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.before();
+        // a folder where the drawing's file was: the new file cannot be renamed over it
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        EXPECT_EQ(32768, run(c.place, !c.place)) << text;
+        EXPECT_EQ(std::vector<std::wstring>{L"ERROR SAVING DGN"}, statuses());
+        EXPECT_FALSE(certify_isWatermarkBlocked());
+        std::filesystem::remove(path);
+    }
+}
+
+/* the marker that another application takes away (or turns into a chain) when the first
+   new element is written; 0: none */
+UInt32 g_takenMarker = 0;
+bool   g_markerBecomesLine = false;
+int takeMarkerAway(int action, DgnModelRefP model, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    if (action != ELMDSCR_TO_FILE_APPEND || !g_takenMarker)
+        return ELMDSCR_TO_FILE_PROCEED;
+    const UInt32 pos = g_takenMarker;
+    g_takenMarker = 0;
+    if (!g_markerBecomesLine)
+    {
+        EXPECT_EQ(SUCCESS, mdlElement_deleteByModelRef(pos, model));
+        return ELMDSCR_TO_FILE_PROCEED;
+    }
+    /* a chain of one line in the cell's place: a header and a component, as the cell was */
+    MSElement header, line;
+    DPoint3d  points[2] = {{0, 0, 0}, {1, 1, 0}};
+    mdlComplexChain_createHeader(&header, 0);
+    mdlLine_create(&line, nullptr, points);
+    MSElementDescr* d = nullptr;
+    mdlElmdscr_new(&d, nullptr, &header);
+    mdlElmdscr_appendElement(d, &line);
+    mdlElmdscr_validate(d, nullptr);
+    EXPECT_EQ(pos, mdlElmdscr_rewriteByModelRef(d, nullptr, pos, model));
+    mdlElmdscr_freeAll(&d);
+    return ELMDSCR_TO_FILE_PROCEED;
+}
+
+// No watermark goes where a marker's place can no longer be known.
+TEST_F(CertifyPlacing, AMarkerThatCannotBeReadGetsNoWatermark)
+{
+    const struct
+    {
+        bool         becomesLine;
+        std::wstring status;
+    } cases[] = {{false, L"ERROR READING CELL"}, {true, L"ERROR EXTRACTING CELL"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.status.begin(), c.status.end()));
+        TearDown();
+        SetUp();
+        addMarker({50, 50, 0});
+        g_takenMarker = addMarker({80, 50, 0});
+        g_markerBecomesLine = c.becomesLine;
+        MdlDescP other = hostTesting::attachApplication(L"OTHER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(takeMarkerAway);
+        const int status = run(true);
+        hostTesting::unloadApplication(other, 0);
+        g_takenMarker = 0;
+        EXPECT_EQ(32768, status);
+        EXPECT_EQ((std::vector<std::wstring>{L"MULTIPLE MARKER CELLS", L"CERTIFIED", c.status}), statuses());
+        EXPECT_FALSE(certify_isWatermarkBlocked());
+    }
+}
+
 /* an application that lets new elements in but refuses every rewrite */
 int refuseRewrites(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
 {
@@ -784,6 +961,14 @@ protected:
         ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref.dgn").wstring().c_str(),
                                              nullptr, L"ref", nullptr, 1.0, 0));
     }
+    /* the same lines with the last one moved, attached in the reference's place */
+    void replaceReference()
+    {
+        ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+        writeFile(dir / "ref2.dgn", 5, {}, true);
+        ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "ref2.dgn").wstring().c_str(),
+                                             nullptr, L"ref", nullptr, 1.0, 0));
+    }
     int slotsOfWalk(int depth)
     {
         auto walk = std::make_unique<CERTIFY_RUN>();
@@ -822,6 +1007,79 @@ TEST_F(CertifyReferences, AModifiedReferenceElementFailsTheWatermark)
                                          L"ref", nullptr, 1.0, 0));
     EXPECT_EQ(0, run(false, true));
     EXPECT_EQ(std::vector<std::wstring>{L"FAILED: ONE OR MORE REFS MODIFIED"}, statuses());
+}
+
+// The verification details name what was scanned, left out and changed, in the master
+// model and the references.
+TEST_F(CertifyReferences, TheVerificationReportNamesWhatWasCountedAndWhatChanged)
+{
+    static TChar title[] = TEXT("TITLE");
+    const CERTIFY_RUN_SETTINGS titleExcluded{title, nullptr, nullptr};
+    const struct
+    {
+        const char*                          name;
+        std::function<void()>                before, after;
+        std::function<void(WATERMARK_INFO*)> certified;
+        bool                                 changeList;
+        int                                  runs;
+        std::wstring                         status, line;
+    } cases[] = {
+        {"orphan cells not counted", [this] { handCountsOrphans = false; }, nullptr, nullptr, false, 1, L"CERTIFIED",
+         L"Number of reference elements scanned excl. orphan cells: 5 (5 certified)\n"},
+        {"excluded cell in a reference",
+         [&] {
+             // the reference's lines and a title block the list leaves out
+             ASSERT_EQ(SUCCESS, mdlRefFile_detach(ref));
+             DgnFileP f = nullptr;
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, (dir / "titled.dgn").wstring().c_str(), true));
+             DgnModelRefP m = nullptr;
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&m, f, 0));
+             for (int i = 0; i < 5; ++i)
+                 addLine({double(i), 3, 0}, {double(i), 4, 0}, LEVEL_DEFAULT_LEVEL_ID, m);
+             addCell(L"TITLE", {9, 9, 0}, {}, false, m);
+             ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+             mdlDgnFileObj_free(&f);
+             ASSERT_EQ(SUCCESS, mdlRefFile_attach(&ref, mdlModelRef_getActive(), (dir / "titled.dgn").wstring().c_str(),
+                                                  nullptr, L"ref", nullptr, 1.0, 0));
+             handExclusions = L"TITLE";
+             runSettings = &titleExcluded;
+         },
+         nullptr, nullptr, false, 1, L"CERTIFIED",
+         L"Number of reference elements scanned: 6 (6 certified)\nNumber of reference elements excluded from "
+         L"certification: 1\nNumber of reference elements matching current exclusion cell list: 1\n"},
+        {"reference elements changed since", nullptr, [this] { replaceReference(); },
+         [](WATERMARK_INFO* w) { w->certificationTime -= 60; }, true, 1, L"FAILED: ONE OR MORE REFS MODIFIED",
+         L"Watermark invalidated by 5 element modifications to reference files\n"},
+        {"reference modified, no change list", nullptr, [this] { replaceReference(); }, nullptr, false, 1,
+         L"FAILED: ONE OR MORE REFS MODIFIED", L"Watermark invalidated by modifications to reference files\n"},
+        {"master changed", nullptr, [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); },
+         nullptr, false, 1, L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark has been invalidated\n"},
+        {"master changed, crossed earlier", nullptr,
+         [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); }, nullptr, false, 2,
+         L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark was invalidated on:\n "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handCountsOrphans = true;
+        handExclusions.clear();
+        runSettings = nullptr;
+        if (c.before)
+            c.before();
+        certifyByHand(L"WMCELL", nullptr, c.certified);
+        if (c.after)
+            c.after();
+        QXLIB_LINKEDLISTNODE* changes = c.changeList ? qxList_create(sizeof(REPORT_LIST_ELEMENT), 0, 0, 0) : nullptr;
+        for (int i = 0; i < c.runs; ++i)
+            EXPECT_EQ(0, run(false, true, changes));
+        if (changes)
+            qxList_destroy(&changes);
+        EXPECT_EQ(c.status, statuses().back());
+        EXPECT_NE(std::wstring::npos, text.find(c.line)) << std::string(text.begin(), text.end());
+    }
+    runSettings = nullptr;
 }
 
 TEST_F(CertifyReferences, NestedReferencesFollowTheNestingDepth)

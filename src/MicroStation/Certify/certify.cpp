@@ -26,6 +26,7 @@
 #include "qxElm.h"
 #include "qxFile.h"
 #include "qxList.h"
+#include "qxMathElmDscrChecksum.h"
 #include "qxMisc.h"
 #include "qxStringAsList.h"
 #include "qxStringMatchWildcards.h"
@@ -187,25 +188,23 @@ struct ModelScan
     TChar                 cellName[kNameChars];
 };
 
-/* The element and its components, in file order, into the asked checksums. */
-void addChecksums(ModelScan& s, const MSElementDescr* d, bool intoA, bool intoB)
+/* The element into the asked checksums: its simple elements in file order, complex
+   components included; a complex header (a cell's too) adds nothing itself. */
+void addChecksums(ModelScan& s, MSElementDescr* d, bool intoA, bool intoB)
 {
+    auto add = [&](UInt32* checksum, FILE* log) {
+        qxMath_addCheckSumForElmDescr(d, s.model, true, checksum, &s.options, QXMATH_CHECKSUM_CRC32, log);
+    };
     if (intoA && s.run->withA)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumA, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
+        add(&s.slot->checksumA, nullptr);
     if (intoB)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumB, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     s.hashLog);
+        add(&s.slot->checksumB, s.hashLog);
     /* the stand-in reads references without an attachment transform: in master
        coordinates they are the same bytes */
     if (s.run->withCD && intoA)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumC, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
+        add(&s.slot->checksumC, nullptr);
     if (s.run->withCD && intoB)
-        qxMath_addCheckSumForElement(&d->el, &s.slot->checksumD, true, &s.options, QXMATH_CHECKSUM_CRC32, s.model,
-                                     nullptr);
-    for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
-        addChecksums(s, c, intoA, intoB);
+        add(&s.slot->checksumD, nullptr);
 }
 
 int componentCount(const MSElementDescr* dscr)
@@ -336,21 +335,20 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         ++s.slot->matchingAny;
     if (!takesPart)
         return 0;
-    if (!matchStored && !matchCurrent)
+    /* a cell matching an exclusion list is counted all the same: the lists only keep it
+       out of the checksums they stand for */
+    if (run.changedAfter && el.ehdr.lastModified / 1000.0 > double(run.changedAfter))
     {
-        if (run.changedAfter && el.ehdr.lastModified / 1000.0 > double(run.changedAfter))
+        ++run.changedElements;
+        if (run.changes)
         {
-            ++run.changedElements;
-            if (run.changes)
-            {
-                REPORT_LIST_ELEMENT member{pos, s.model};
-                qxList_insertAfterMemberIndex(run.changes, -1, 1, &member);
-            }
+            REPORT_LIST_ELEMENT member{pos, s.model};
+            qxList_insertAfterMemberIndex(run.changes, -1, 1, &member);
         }
-        const bool orphan = el.ehdr.type == CELL_HEADER_ELM && qxElm_isOrphanCell(&el);
-        s.slot->count += orphan ? componentCount(dscr) : 1;
-        s.slot->countCellsOnce += 1;
     }
+    const bool orphan = el.ehdr.type == CELL_HEADER_ELM && qxElm_isOrphanCell(&el);
+    s.slot->count += orphan ? componentCount(dscr) : 1;
+    s.slot->countCellsOnce += 1;
     if (s.hashLog)
         comLog_print(s.hashLog, TEXT("Checksum at filepos %d\n"), int(pos));
     addChecksums(s, dscr, !matchCurrent, !matchStored);
@@ -653,11 +651,34 @@ struct FileRun
     int                 skipped = 0;
     bool                changed = false;   /* a watermark placed or crossed in the drawing */
 
+    /* The report's rows wait for the end of the run: a drawing whose watermark changes
+       could not be saved reports that alone, not watermarks it does not hold. */
+    struct Row
+    {
+        std::wstring                    status;
+        std::unique_ptr<WATERMARK_INFO> record;   /* the fields a row shows; no digest */
+    };
+    std::vector<Row> rows{};
+
     void status(const std::wstring& st, const WATERMARK_INFO* w = nullptr)
     {
         logLine(st);
-        if (report)
-            report_logCertification(wideOfT(report->cReport).c_str(), designFile.c_str(), st.c_str(), w);
+        if (!report)
+            return;
+        Row row{st, nullptr};
+        if (w)
+        {
+            row.record = std::make_unique<WATERMARK_INFO>(*w);
+            row.record->digest = nullptr;
+        }
+        rows.push_back(std::move(row));
+    }
+    void writeRows()
+    {
+        for (const Row& row : rows)
+            report_logCertification(wideOfT(report->cReport).c_str(), designFile.c_str(), row.status.c_str(),
+                                    row.record.get());
+        rows.clear();
     }
 };
 
@@ -839,15 +860,22 @@ bool buildRecord(WATERMARK_INFO* rec, const CERTIFY_RUN& run, const UserProfile*
                QX_SUCCESS;
 }
 
-RotMatrix rotationOf(UInt32 filePos, DgnModelRefP model)
+/* The rotation of the cell at filePos; false (logged) when the cell cannot be read or its
+   placement taken from it: no watermark goes where its marker's place is not known. */
+bool rotationOf(FileRun& f, UInt32 filePos, DgnModelRefP model, RotMatrix* rotation)
 {
-    RotMatrix rotation{};
-    rotation.form3d[0][0] = rotation.form3d[1][1] = rotation.form3d[2][2] = 1;
     MSElementDescr* cell = nullptr;
-    if (mdlElmdscr_read(&cell, filePos, model, 0, nullptr) && cell)
-        mdlCell_extract(nullptr, nullptr, &rotation, nullptr, nullptr, 0, &cell->el);
+    if (!mdlElmdscr_read(&cell, filePos, model, 0, nullptr) || !cell)
+    {
+        mdlElmdscr_freeAll(&cell);
+        f.status(L"ERROR READING CELL");
+        return false;
+    }
+    const bool extracted = mdlCell_extract(nullptr, nullptr, rotation, nullptr, nullptr, 0, &cell->el) == SUCCESS;
     mdlElmdscr_freeAll(&cell);
-    return rotation;
+    if (!extracted)
+        f.status(L"ERROR EXTRACTING CELL");
+    return extracted;
 }
 
 void deleteCell(UInt32 filePos, DgnModelRefP model)
@@ -862,7 +890,9 @@ void deleteCell(UInt32 filePos, DgnModelRefP model)
 bool placeOne(FileRun& f, WATERMARK_INFO* rec, const DPoint3d& origin, UInt32 filePos, DgnModelRefP model)
 {
     CERTIFY_RUN& run = *f.run;
-    RotMatrix rotation = rotationOf(filePos, model);
+    RotMatrix rotation{};
+    if (!rotationOf(f, filePos, model, &rotation))
+        return false;
     WChar placedIn[QXDGNFILE_FILENAME_SIZE] = L"";
     if (watermark_placeWaterMark(placedIn, tOfWide(run.watermarkCell).data(), nullptr, &origin, 1.0, rec,
                                  run.options.trueScale, &rotation) != QX_SUCCESS)
@@ -1086,12 +1116,17 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
     }
 
     const bool refs = run.options.references && (w.optionWord & 0x2);
-    Int64  total = 0, totalOnce = 0;
+    Int64  total = 0, totalOnce = 0, refExcluded = 0, refMatching = 0;
+    int    refChanged = 0;
     UInt32 sumB = 0, sumD = 0;
     for (int i = 1; i < run.slots; ++i)
     {
         total += run.slot[i].count;
         totalOnce += run.slot[i].countCellsOnce;
+        refExcluded += run.slot[i].excludedStored;
+        refMatching += run.slot[i].matchingCurrent;
+        if (refs)
+            refChanged += certify_countModelChanges(run.changes, run.slotModel[i], nullptr, nullptr);
         sumB += run.slot[i].checksumB;
         sumD += run.slot[i].checksumD;
         if (refs)
@@ -1104,8 +1139,15 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
             text += L"No reference files are attached\n";
         else
         {
-            text += format(L"Number of reference elements scanned: %d (%d %ls)\n", int(total), int(w.refElementTotal),
+            const bool orphans = watermarkInfo_isCountOrphanCellComps(&w);
+            text += format(orphans ? L"Number of reference elements scanned: %d (%d %ls)\n"
+                                   : L"Number of reference elements scanned excl. orphan cells: %d (%d %ls)\n",
+                           int(orphans ? total : totalOnce), int(w.refElementTotal),
                            signature ? L"signed" : L"certified");
+            text += format(L"Number of reference elements excluded from %ls: %d\n",
+                           signature ? L"signing" : L"certification", int(refExcluded));
+            text += format(L"Number of reference elements matching current exclusion cell list: %d\n",
+                           int(refMatching));
             text += format(L"Watermark Reference files checksum: '%08X'\n", w.refChecksum);
             text += format(L"Calculated Reference files checksum: '%08X'\n", sumB);
         }
@@ -1128,6 +1170,10 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
             text += format(L"The first element change was made on:\n %ls\n", timeText(UInt32(first)).c_str());
         if (last)
             text += format(L"The last element change was made on:\n %ls\n", timeText(UInt32(last)).c_str());
+        /* a watermark crossed earlier keeps the time; a valid one is crossed after this */
+        text += !valid && w.invalidationTime
+                    ? format(L"This watermark was invalidated on:\n %ls\n", timeText(w.invalidationTime).c_str())
+                    : std::wstring(L"This watermark has been invalidated\n");
         if (diff)
         {
             const wchar_t* how = diff > 0 ? L"added to" : L"deleted from";
@@ -1176,7 +1222,10 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
         if (sumB != w.refChecksum && !(run.withCD && sumD == w.refChecksum))
         {
             *newState = kStateModified;
-            text += L"Watermark invalidated by modifications to reference files\n";
+            text += refChanged == 1 ? std::wstring(L"Watermark invalidated by one modified element in a reference file\n")
+                    : refChanged > 1
+                        ? format(L"Watermark invalidated by %d element modifications to reference files\n", refChanged)
+                        : std::wstring(L"Watermark invalidated by modifications to reference files\n");
             return L"FAILED: ONE OR MORE REFS MODIFIED";
         }
     }
@@ -1255,6 +1304,7 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     if (opened && qxDgnFile_openDesignAndModel(file, modelName[0] ? modelName : nullptr) != SUCCESS)
     {
         f.status(L"MISSING DGN");
+        f.writeRows();
         return QX_SUCCESS;
     }
 
@@ -1332,13 +1382,20 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     if (place)
     {
         certify_sendKeyin(gSettings.config.cCertifyPrewatermarkKeyinP);
+        /* the current list as it is configured, then the cells of the valid watermarks
+           it lacks; a list that gains nothing stays empty and the current one is stored */
         std::vector<std::wstring> combined = listMembers(run->currentExclusions);
+        std::wstring              added;
         for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; ++i)
             for (const auto& cell : listMembers(wideOfT(watermark_active[i].info.excludedCells)))
                 if (!listHas(combined, cell))
+                {
                     combined.push_back(cell);
-        for (const auto& cell : combined)
-            run->combinedExclusions += (run->combinedExclusions.empty() ? L"\"" : L",\"") + cell + L"\"";
+                    const bool quote = cell.find_first_of(L",;") != std::wstring::npos;
+                    added += (added.empty() ? L"" : L",") + (quote ? L"\"" + cell + L"\"" : cell);
+                }
+        if (!added.empty())
+            run->combinedExclusions = run->currentExclusions.empty() ? added : run->currentExclusions + L"," + added;
     }
     else
     {
@@ -1422,9 +1479,14 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     /* the host keeps a drawing's changes until it is saved: the watermarks placed or
        crossed here are kept before another drawing is opened */
     if (f.changed && mdlSystem_saveDesignFile() != SUCCESS)
+    {
+        f.rows.clear();
         f.status(L"ERROR SAVING DGN");
+        result = QX_ERROR;
+    }
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)
         f.status(format(L"RESTORE DGN %ls FAILED", previous));
+    f.writeRows();
     if (reportText)
     {
         std::wstring text = f.text.substr(0, CERTIFY_REPORT_TEXT_CHARS - 1);

@@ -39,7 +39,8 @@ struct CERTIFY_RUN_SETTINGS
    (report may be null: the log only), details to reportText (CERTIFY_REPORT_TEXT_CHARS,
    may be null). changes (a list of REPORT_LIST_ELEMENT, may be null) gets the elements
    changed since the newest watermark. 0; QX_ERROR when placing or rejecting failed, the
-   user cancelled or aborted. */
+   user cancelled or aborted, or the drawing could not be saved (its rows then say only
+   that: the report rows are written at the end of the run). */
 int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH_PROCESS_Args* report,
                         TChar* reportText, UInt32 filePos, DgnModelRefP model, const UserProfile* user,
                         const TChar* featureTables, const CERTIFY_RUN_SETTINGS* run, const TChar* storedExclusions,
