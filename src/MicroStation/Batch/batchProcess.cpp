@@ -433,9 +433,13 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
     context->piFileErrors = errors;
     context->piModels = third;
     copyW(context->cMasterFile, std::size(context->cMasterFile), masterFile);
-    wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE] = L"";
-    qxDgnFile_parseDisplayName(designFile, context->cFileName, rowModel, nullptr);
-    qxDgnFile_parseDisplayName(masterFile, context->cMasterFileName, masterModel, nullptr);
+    /* the parser writes a terminator after its longest file and model */
+    wchar_t rowFile[QXDGNFILE_FILENAME_SIZE + 1] = L"", masterPath[QXDGNFILE_FILENAME_SIZE + 1] = L"";
+    wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"";
+    qxDgnFile_parseDisplayName(designFile, rowFile, rowModel, nullptr);
+    qxDgnFile_parseDisplayName(masterFile, masterPath, masterModel, nullptr);
+    copyW(context->cFileName, std::size(context->cFileName), rowFile);
+    copyW(context->cMasterFileName, std::size(context->cMasterFileName), masterPath);
     context->bCertify = certify;
     context->iListPosition = rowNumber;
     context->iListCount = rowCount;

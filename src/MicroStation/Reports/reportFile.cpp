@@ -968,7 +968,8 @@ int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* ou
         return QX_ERROR;
     if (option < 0 || option > 9)
         return QX_ERROR;
-    wchar_t file[QXDGNFILE_FILENAME_SIZE] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"",
+    /* the parser writes a terminator after its longest file and model */
+    wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE + 1] = L"",
             logical[QXDGNFILE_LOGICAL_SIZE] = L"";
     qxDgnFile_parseDisplayName(displayName, file, model, logical);
     const bool inside = option == 0 || option == 4;
