@@ -17,3 +17,7 @@
 int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool errorSummary, bool featureSummary,
                              bool allErrors, bool watermarks, bool searchReplace, bool matchList, bool matchSummary,
                              bool quiet);
+
+/* Why the last batch_createReportTables failed, as the end of a sentence ("it belongs to
+   user 'jo'"); empty after a success and after an overwrite the user cancelled. */
+const wchar_t* batch_reportTablesFailure();

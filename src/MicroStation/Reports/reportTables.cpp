@@ -586,6 +586,16 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
     return status;
 }
 
+std::wstring report_currentUserName()
+{
+    const UserProfile& user = gSettings.currentUser;
+    WChar name[sizeof user.cFullNameA + sizeof gSettings.login.User + 1] = L"";
+    qxData_wideFromCp1252Field(name, std::size(name), user.cFullNameA, sizeof user.cFullNameA);
+    if (!name[0])
+        qxData_wideFromCp1252Field(name, std::size(name), gSettings.login.User, sizeof gSettings.login.User);
+    return name;
+}
+
 std::wstring report_format(const wchar_t* format, ...)
 {
     std::vector<wchar_t> out(512);
