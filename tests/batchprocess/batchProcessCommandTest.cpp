@@ -246,6 +246,28 @@ TEST_F(BatchCommand, AFailedCheckOrAnAnswerOtherThanOkEndsTheCommandBeforeAnyFil
     }
 }
 
+// A report folder that cannot be written to: the run says that its report was not created
+// and why, and touches no design file.
+TEST_F(BatchCommand, ACommandsRunWhoseReportCannotBeCreatedSaysSoAndRunsNothing)
+{
+    fs::remove_all(dir / "reports" / "Rep");
+    reporttest::writeFile(dir / "reports" / "Rep", "not a folder");
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    c.iCommandType = 6;
+    std::strcpy(c.cCommandFileA, "co=3");
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    hostTesting::clearKeyins();
+
+    EXPECT_EQ(0, batch_process_command());
+
+    const std::string log = messageLog();
+    EXPECT_NE(std::string::npos, log.find("ERROR: The report 'Roads' (7) was not created: its information file "
+                                          "'Report_Inf_7' could not be written."))
+        << log;
+    EXPECT_TRUE(hostTesting::keyins().empty());
+    EXPECT_EQ("not a folder", reporttest::readFile(dir / "reports" / "Rep"));
+}
+
 TEST_F(BatchCommand, ACommandsRunEndsInTheFileActiveBeforeWithItsGroupClosedItsInfoRowAndProjectsUnloaded)
 {
     std::memcpy(projects.data(), TEXT("P1"), sizeof(TEXT("P1")));

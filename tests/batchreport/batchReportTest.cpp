@@ -212,6 +212,27 @@ TEST_F(BatchReport, QuietRunShowsNoSummary)
     EXPECT_EQ(2u, reporttest::readRows(file(L"Report_All")).size());
 }
 
+// A report folder that cannot be written to: the run says once that the report was not
+// created and why, writes no summary and no files, and fails.
+TEST_F(BatchReport, AReportThatCannotBeCreatedIsNotSummarisedAsARun)
+{
+    drawMainRoad();
+    fs::remove_all(reports);
+    reporttest::writeFile(reports, "not a folder");
+    hostTesting::clearMessageBoxes();
+    EXPECT_NE(0, batch_runUnattended(L"job.repjob"));
+    const std::string log = messages->text();
+    EXPECT_NE(std::string::npos, log.find("ERROR: The report 'Roads' (7) was not created: its information file "
+                                          "'Report_Inf_7' could not be written."))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("Average conformance")) << log;
+    EXPECT_EQ("not a folder", reporttest::readFile(reports));
+    // the information file's save gave up once; no document tried after it
+    const size_t retry = log.find("Retry?");
+    EXPECT_NE(std::string::npos, retry) << log;
+    EXPECT_EQ(std::string::npos, log.find("Retry?", retry + 1)) << log;
+}
+
 // The same run into a report database on each driver: its tables hold the run's rows and
 // its information row the totals.
 class BatchReportDatabase : public BatchReport, public ::testing::WithParamInterface<qmdb::Driver>
@@ -294,6 +315,102 @@ TEST_P(BatchReportDatabase, TheTablesHoldTheRowsAndTheInformationRowTheTotals)
     EXPECT_EQ((Rows{{L"2", L"4"}}),
               select(L"SELECT Num_Errors, Num_Passed FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
     EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
+}
+
+// The stored report belongs to the user of its first run, which a report job's built-in user
+// sets. Another user may rewrite it only as an administrator or as a built-in user the
+// installation allows; a refused run is not a run: no summary, no new information row, no
+// change of the index, a failure for the unattended run.
+TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewriteIt)
+{
+    const UserProfile savedUser = gSettings.currentUser;
+    const bool        savedGraphics = gSettings.graphicsMode;
+    gSettings.graphicsMode = false;   // built-in users log in only to a non-graphical run
+    std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
+                  hostTesting::toUtf8(report).c_str());
+    auto runAs = [](const char* fullName, UInt32 rights, bool builtin, const wchar_t* allowed) {
+        std::strcpy(gSettings.login.User, "Checkers");   // the group of the auto-login
+        std::snprintf(gSettings.currentUser.cFullNameA, sizeof gSettings.currentUser.cFullNameA, "%s", fullName);
+        gSettings.currentUser.iRights = rights;
+        gSettings.jobUserReport = builtin;
+        hostTesting::resetCfgVars();
+        hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", allowed, 6);
+    };
+    using Rows = std::vector<std::vector<std::wstring>>;
+    const std::wstring info = L"SELECT User_Name, Action FROM \"" + table(REPORT_TABLE_Info) + L"\" ORDER BY Report_Number;";
+    const std::wstring index = L"SELECT User_Name, Action_Date FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';";
+
+    drawMainRoad();
+    runAs("API Report", USERS_RIGHT_Report, true, L"1");
+    batch_report_generate(true);
+    ASSERT_EQ((Rows{{L"API Report", L"Created"}}), select(info));
+    const Rows created = select(index);
+    ASSERT_EQ(1u, created.size());
+    EXPECT_EQ(L"API Report", created[0][0]);
+
+    struct Case
+    {
+        const char*    what;
+        const char*    user;
+        UInt32         rights;
+        bool           builtin;
+        const wchar_t* allowed;
+        bool           rewritten;
+    } cases[] = {
+        {"another user", "ann", USERS_RIGHT_Report, false, L"1", false},
+        {"a built-in user the installation does not allow", "API Signing", USERS_RIGHT_Report, true, L"0", false},
+        {"an administrator", "boss", USERS_RIGHT_Report | USERS_RIGHT_Administrator, false, L"0", true},
+        {"a built-in user the installation allows", "API Signing", USERS_RIGHT_Report, true, L"1", true},
+    };
+    Rows expected = select(info);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        runAs(c.user, c.rights, c.builtin, c.allowed);
+        const Rows indexBefore = select(index);
+        const size_t logged = messages->text().size();
+        const int    status = batch_runUnattended(L"job.repjob");
+        const std::string log = messages->text().substr(logged);
+        if (c.rewritten)
+        {
+            EXPECT_EQ(0, status);
+            expected.push_back({hostTesting::fromUtf8(c.user), L"Rewritten"});
+            EXPECT_NE(std::string::npos, log.find("Average conformance")) << log;
+            EXPECT_EQ((Rows{{hostTesting::fromUtf8(c.user)}}),
+                      select(L"SELECT User_Name FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';"));
+        }
+        else
+        {
+            EXPECT_NE(0, status);
+            EXPECT_NE(std::string::npos,
+                      log.find("ERROR: The report '" + hostTesting::toUtf8(report) + "' (" + hostTesting::toUtf8(report) +
+                               ") was not created: it belongs to user 'API Report'."))
+                << log;
+            EXPECT_EQ(std::string::npos, log.find("Average conformance")) << log;
+            EXPECT_EQ(indexBefore, select(index));
+        }
+        EXPECT_EQ(expected, select(info));
+        EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+    }
+    hostTesting::resetCfgVars();
+    gSettings.jobUserReport = false;
+    gSettings.graphicsMode = savedGraphics;
+    gSettings.currentUser = savedUser;
+}
+
+// A rerun keeps only the tables it fills, as a native rerun keeps only its files.
+TEST_P(BatchReportDatabase, ARerunDropsTheTablesOfTheEarlierRunItDoesNotFill)
+{
+    drawMainRoad();
+    gSettings.dialog.report.iFeatureSummary = 1;
+    batch_report_generate(true);
+    const std::wstring features = L"\"" + table(REPORT_TABLE_FeatureSummary) + L"\"";
+    ASSERT_TRUE(qxDB_findTable(features.c_str()));
+    gSettings.dialog.report.iFeatureSummary = 0;
+    batch_report_generate(true);
+    EXPECT_FALSE(qxDB_findTable(features.c_str()));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
+              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,

@@ -796,6 +796,28 @@ TEST_F(GlobalChecks, NoFixChoicesOnceAFixIsApplied)
     EXPECT_TRUE(rows().empty());
 }
 
+// A quoted member holding the separator is one member, as in the checks' rows: a score per
+// row and none beyond.
+TEST_F(GlobalChecks, ScoresReadQuotedMembersAsTheRowsDo)
+{
+    Int32 scores[3] = {-1, -1, -1};
+    EXPECT_EQ(0, conformFunc_getStringMatchScores(TEXT("\"DES;A\" ; SHT-*"), TEXT("DES;A"), TEXT(";"), scores, true));
+    EXPECT_EQ(100, scores[0]);
+    EXPECT_LT(scores[1], 100);
+    EXPECT_EQ(-1, scores[2]);
+
+    std::array<unsigned char, 768> ramp{};
+    for (int i = 0; i < 256; ++i)
+        ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = static_cast<unsigned char>(i);
+    std::ofstream(dir / "site;a.tbl", std::ios::binary).write(reinterpret_cast<const char*>(ramp.data()), ramp.size());
+    hostTesting::defineCfgVar(L"_USTN_PROJECTDATA", (dir.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+    Int32 tableScores[3] = {-1, -1, -1};
+    EXPECT_EQ(0, conformFunc_getColourTableMatchScores(TEXT("\"site;a\";missing"), ramp.data(), TEXT(";"),
+                                                       tableScores));
+    EXPECT_GT(tableScores[0], tableScores[1]);
+    EXPECT_EQ(-1, tableScores[2]);
+}
+
 TEST(GlobalScores, MissingListOrTextIsAnError)
 {
     Int32 scores[2] = {-1, -1};

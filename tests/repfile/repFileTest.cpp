@@ -274,6 +274,32 @@ TEST_F(RepFileTest, SavedJobHasTheLayoutAndReadsBackEverySetting)
     EXPECT_TRUE(gSettings.jobUserCertify);
 }
 
+// Design files and models whose names hold commas keep their rows through the job file.
+TEST_F(RepFileTest, NamesHoldingCommasSurviveTheJobFile)
+{
+    writeDgn("a,b.dgn");
+    writeDgn("x, y/plan.dgn", {{L"Sheet, 1"}});
+    StringListP list = reportFile_createList();
+    struct Case
+    {
+        const char*    file;
+        const wchar_t* model;
+    } cases[] = {{"a,b.dgn", L"Default"}, {"x, y/plan.dgn", L"Default"}, {"x, y/plan.dgn", L"Sheet, 1"}};
+    for (const Case& c : cases)
+        ASSERT_EQ(0, reportFile_insertDgnFileByDgnAndModel(list, path(c.file).c_str(), c.model, L"<ALL>", false, -1,
+                                                           nullptr, REPORTFILE_MODELS_AS_NAMED, nullptr, nullptr,
+                                                           nullptr, nullptr));
+    const std::vector<Row> before = rows(list);
+    ASSERT_EQ(3u, before.size());
+    ASSERT_EQ(QX_SUCCESS, repFile_saveReportJobFileAs(path("commas.repjob").c_str()));
+
+    reportFile_destroyList();
+    hostTesting::clearMessageBoxes();
+    repFile_readReportJobFile(path("commas.repjob").c_str());
+    EXPECT_EQ(before, rows(reportFile_getList()));
+    EXPECT_EQ(std::string::npos, told().find("Couldn't locate")) << told();
+}
+
 TEST_F(RepFileTest, CellKeysFollowTheUsersRights)
 {
     struct Case

@@ -196,6 +196,68 @@ TEST_P(ReportEndToEnd, TheMainRoadGivesTwoErrorRowsAndItsDesignRow)
     EXPECT_EQ((Rows{{L"2", std::to_wstring(matched)}}), info);
 }
 
+// Runs the drawing's model "Default" as the one row of the report's list, into freshly made
+// tables (the error summary and the individual errors, and the feature summary when asked).
+void runDrawing(const std::wstring& report, const std::wstring& path, bool featureSummary)
+{
+    wchar_t date[BATCH_ACTION_DATE_SIZE] = L"";
+    ASSERT_EQ(0, batch_createReportTables(report.c_str(), date, true, featureSummary, true, false, false, false, false,
+                                          true));
+    StringListP list = mdlStringList_create(0, 8);
+    long row = 0;
+    ASSERT_EQ(SUCCESS, mdlStringList_insertMember(&row, list, -1, 2));
+    mdlStringList_setMember(list, row, (path + L", Default").c_str(), nullptr);
+    mdlStringList_setMember(list, row + 1, L"<ALL>", nullptr);
+    mdlStringList_setInfoFieldInt64(list, row, 4, -1);
+    int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
+    ScanStatisticsS stats{};
+    EXPECT_EQ(0, batch_process(report.c_str(), L"Roads", list, nullptr, &errors, &passed, &conformed, &failed, &third,
+                               report_processModelsFunc, true, false, false, false, nullptr, nullptr, &stats));
+    mdlStringList_destroy(list);
+}
+
+// Every table's Design_File holds the list row's name in the form the option asks for; the
+// model and logical name have their own columns unless the form carries them.
+TEST_P(ReportEndToEnd, TheDesignFileColumnsFollowTheNameOption)
+{
+    reporttest::MessageLog log(dir / "messages.log");   // a rerun over the stored report says so
+    addLine(kerb, 3, 4);
+    const std::wstring parent = dir.filename().wstring();
+    struct Case
+    {
+        int          option;
+        std::wstring design;
+        bool         separate;
+    } cases[] = {
+        {0, path + L", Default", false},
+        {1, path, true},
+        {2, L"drawing.dgn", true},
+        {8, L".../" + parent + L"/drawing.dgn", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        gSettings.dialog.report.iDesignFileNameOpt = c.option;
+        runDrawing(report, path, false);
+        // a native file keeps the empty logical name as an empty element
+        const Rows expected = c.separate ? Rows{{c.design, L"Default", database() ? L"" : L"<null>"}} : Rows{{c.design}};
+        const std::wstring columns = c.separate ? L"Design_File, Model_Name, Reference_Logical_Name" : L"Design_File";
+        for (int kind : {REPORT_TABLE_Design, REPORT_TABLE_AllErrors, REPORT_TABLE_ErrorSummary})
+            EXPECT_EQ(expected, rows(kind, columns)) << kind;
+    }
+}
+
+// A text's size in the summaries is its size in master units (the text is 2 by 3).
+TEST_P(ReportEndToEnd, TextSizesAreInMasterUnits)
+{
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iFeatureSummary = 1;
+    r.summary.feature.iTextSize = r.summary.feature.iTextHeight = 1;
+    addText(L"Main St", text);
+    runDrawing(report, path, true);
+    EXPECT_EQ((Rows{{L"2.0000 x 3.0000", L"3.0000"}}), rows(REPORT_TABLE_FeatureSummary, L"Text_Size, Text_Height"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ReportEndToEnd,
                          ::testing::Values(Store::Native, Store::SQLite, Store::PgAnsi, Store::PgUnicode), storeLabel);
 

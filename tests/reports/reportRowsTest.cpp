@@ -135,9 +135,9 @@ TEST_P(ReportRowsDb, RowsInTheTableAndTheFile)
     std::wstring fea = create(8, report_createFeatureSummaryTable);
     const std::basic_string<TChar> reportT = T(report);
     const TChar* r = reportT.c_str();
-    // 300 characters with quotes: cut to 255 before the quotes are doubled
-    std::wstring design(150, L'\'');
-    design += std::wstring(150, L'x');
+    // the longest file path a list row holds, with quotes: cut to 255 before the quotes are doubled
+    std::wstring design(100, L'\'');
+    design += std::wstring(156, L'x');
     DgnModelRefP model = fixture->model;
     for (int kind : {2, 4})
         EXPECT_EQ(0, reportLog_unmatchedFeature(r, T(design).c_str(), nullptr, nullptr, 0, 0, model,

@@ -184,6 +184,21 @@ TEST_P(ReportRunTablesDb, CountsGoToTheRunsOwnRow)
     EXPECT_EQ((std::vector<std::wstring>{L"2", L"5", L"6"}), stored[1]);
 }
 
+TEST_P(ReportRunTablesDb, CountsForARunWithoutItsRowAreAFailure)
+{
+    qmdb::ServerTableLock lock("Reports_Table");
+    RunUser user("jo", 0);
+    wchar_t date[BATCH_ACTION_DATE_SIZE];
+    ASSERT_EQ(0, batch_createReportTables(report.c_str(), date, false, false, false, false, false, false, false, true));
+    exec(L"DELETE FROM " + q(1) + L";");
+    wchar_t jo[] = L"jo";
+    std::wstring reportName = qmdb::uniqueName(L"name");
+    EXPECT_NE(0, report_updateInfoTable(report.data(), reportName.data(), date, jo, 5, 6));
+    EXPECT_NE(std::string::npos, messages->text().find("ERROR: Couldn't update Report Info table '" +
+                                                       hostTesting::toUtf8(report) + "': it has no row of this run."))
+        << messages->text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRunTablesDb, QM_DB_DRIVERS, qmdb::driverLabel);
 
 } // namespace

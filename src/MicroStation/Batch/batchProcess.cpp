@@ -433,9 +433,13 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
     context->piFileErrors = errors;
     context->piModels = third;
     copyW(context->cMasterFile, std::size(context->cMasterFile), masterFile);
-    wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE] = L"";
-    qxDgnFile_parseDisplayName(designFile, context->cFileName, rowModel, nullptr);
-    qxDgnFile_parseDisplayName(masterFile, context->cMasterFileName, masterModel, nullptr);
+    /* the parser writes a terminator after its longest file and model */
+    wchar_t rowFile[QXDGNFILE_FILENAME_SIZE + 1] = L"", masterPath[QXDGNFILE_FILENAME_SIZE + 1] = L"";
+    wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"";
+    qxDgnFile_parseDisplayName(designFile, rowFile, rowModel, nullptr);
+    qxDgnFile_parseDisplayName(masterFile, masterPath, masterModel, nullptr);
+    copyW(context->cFileName, std::size(context->cFileName), rowFile);
+    copyW(context->cMasterFileName, std::size(context->cMasterFileName), masterPath);
     context->bCertify = certify;
     context->iListPosition = rowNumber;
     context->iListCount = rowCount;
@@ -952,7 +956,18 @@ void run(bool searchPage)
     const bool         exporting = searchPage && c.iReplaceWithAction == 7;
     const std::wstring output = fromField(c.cOutputFileA);
     if (batch_createReportTables(reportName, date, false, false, false, false, searchPage, searchPage, searchPage,
-                                 false) == QX_SUCCESS)
+                                 false) != QX_SUCCESS)
+    {
+        /* a report that could not be made keeps its index entry; a cancelled overwrite
+           has said all there is to say */
+        const std::wstring why = batch_reportTablesFailure();
+        if (!why.empty())
+            errorMsg_logMessageV(BOX_WARNING, ICON_CRITICAL, true,
+                                 TEXT("ERROR: The report '%ls' (%ls) was not created: %ls."), userReport.c_str(),
+                                 reportName, why.c_str());
+        batch_cleanup();
+        return;
+    }
     {
         int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
         batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed, &failed, &third,
@@ -963,7 +978,7 @@ void run(bool searchPage)
             commandFunc_openXLSFileFromSeed(output.c_str(),
                                             fromField(gSettings.config.cBilingualTextTemplateFileA).c_str());
     }
-    std::wstring user = fromField(gSettings.login.User);
+    std::wstring user = report_currentUserName();
     report_updateInfoTable(reportName, userReport.data(), date, user.data(), statistics.counts[SCAN_STAT_ERRORS],
                            statistics.counts[SCAN_STAT_IMPORTED] + statistics.counts[SCAN_STAT_EXPORTED]);
     batch_cleanup();

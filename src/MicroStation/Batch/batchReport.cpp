@@ -117,6 +117,7 @@ struct RunState
 {
     bool    periodSwitchedOff = false;
     bool    documentsOpen = false;
+    int     status = QX_SUCCESS;   /* the report's tables could not be made: nothing is written */
     bool    hadLibrary = false;
     WChar   library[QXCELL_PATH_SIZE] = L"";
     wchar_t report[256] = L"";
@@ -357,7 +358,8 @@ std::wstring summaryText(const Totals& t, const ScanStatisticsS& statistics)
     return text + formatted(L"\nAverage conformance to standard: %d%%", average);
 }
 
-/* Steps 9 and 10: the tables, the loop, the totals. */
+/* Steps 9 and 10: the tables, the loop, the totals. A report whose tables could not be
+   made is not a run: it has no summary, no index entry and no documents. */
 void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
 {
     DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
@@ -365,21 +367,30 @@ void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
     wchar_t      date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring userReport = fromField(report.cUserReportNameA);
     Totals       totals;
-    if (batch_createReportTables(state.report, date, report.iErrorSummary, report.iFeatureSummary, report.iAllErrors,
-                                 report.iWaterMarks, false, false, false, quiet) == QX_SUCCESS)
+    state.status = batch_createReportTables(state.report, date, report.iErrorSummary, report.iFeatureSummary,
+                                            report.iAllErrors, report.iWaterMarks, false, false, false, quiet);
+    if (state.status != QX_SUCCESS)
     {
-        const std::wstring plotShapes = wideOf(gSettings.config.cBorderSheetsPlotShapeP);
-        const std::time_t  start = std::time(nullptr);
-        batch_process(state.report, userReport.c_str(), nullptr, plotShapes.c_str(), &totals.errors, &totals.passed,
-                      &totals.conformed, &totals.failed, &totals.processed, report_processModelsFunc, true, false,
-                      false, false, nullptr, nullptr, &statistics);
-        totals.seconds = double(std::time(nullptr) - start);
+        /* an overwrite the user cancelled has said all there is to say */
+        const std::wstring why = batch_reportTablesFailure();
+        if (!why.empty())
+            errorMsg_logMessageV(BOX_WARNING, MSGBOX_ICON_CRITICAL, true,
+                                 TEXT("ERROR: The report '%ls' (%ls) was not created: %ls."), userReport.c_str(),
+                                 state.report, why.c_str());
+        state.documentsOpen = false;
+        return;
     }
+    const std::wstring plotShapes = wideOf(gSettings.config.cBorderSheetsPlotShapeP);
+    const std::time_t  start = std::time(nullptr);
+    batch_process(state.report, userReport.c_str(), nullptr, plotShapes.c_str(), &totals.errors, &totals.passed,
+                  &totals.conformed, &totals.failed, &totals.processed, report_processModelsFunc, true, false, false,
+                  false, nullptr, nullptr, &statistics);
+    totals.seconds = double(std::time(nullptr) - start);
 
     if (!quiet)
         errorMsg_logMessage(tcharOf(summaryText(totals, statistics)).data(), BOX_WARNING, MSGBOX_ICON_INFORMATION,
                             true);
-    std::wstring user = fromField(gSettings.login.User);
+    std::wstring user = report_currentUserName();
     report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed);
 
     if (report.iCertify && gSettings.config.bWatermarksInstantInvalidate)
@@ -409,7 +420,8 @@ int finish(RunState& state)
     writeDocuments(state);
     for (int kind : REPORT_KINDS)
         reportXMl_destroyDomRefAndRootNode(kind);
-    reportFile_exportReports(&gSettings.dialog.report);
+    if (state.status == QX_SUCCESS)
+        reportFile_exportReports(&gSettings.dialog.report);
 
     gSettings.dialog.report.iCertify = 0;
     if (state.periodSwitchedOff)
@@ -428,6 +440,9 @@ int finish(RunState& state)
     }
     return reportDialog_update();
 }
+
+/* The status of the last report run: not 0 when its report could not be created. */
+int sLastStatus = QX_SUCCESS;
 
 } // namespace batchgenerate
 
@@ -448,6 +463,7 @@ int batch_report_generate(bool quiet)
         run(quiet, state, statistics);
         state.restoreLibrary();
     }
+    sLastStatus = state.status;
     return finish(state);
 }
 
@@ -475,8 +491,10 @@ int batch_runUnattended(const MSWChar* jobFile)
     else
     {
         errorMsg_logInfo(TEXT("<<< Begin batch report >>>"));
+        batchgenerate::sLastStatus = QX_SUCCESS;
         report_generate(0);
         errorMsg_logInfo(TEXT("<<< End batch report >>>"));
+        return batchgenerate::sLastStatus;
     }
     return QX_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 #include "conformOptions.h"
 #include "errorMsg.h"
@@ -10,6 +11,7 @@
 #include "mdlDialog.h"
 #include "mdlXMLDom.h"
 #include "qxDB.h"
+#include "qxConfig.h"
 #include "qxDBUtils.h"
 #include "qxDialogMsgBox.h"
 #include "qxMisc.h"
@@ -93,12 +95,24 @@ struct Table
     bool fixed;
 };
 
-std::wstring loginUser()
+/* Why the last creation failed; empty after a success or a cancelled overwrite. */
+std::wstring sFailure;
+
+int failed(int status, std::wstring why)
 {
-    std::wstring out;
-    for (const char* p = gSettings.login.User; *p && p < gSettings.login.User + sizeof gSettings.login.User; ++p)
-        out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
+    sFailure = std::move(why);
+    return status;
+}
+
+/* A report job's built-in batch user, where the installation lets such a user log in
+   (a non-graphical run with _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS set). */
+bool builtinBatchUser()
+{
+    if (!gSettings.jobUserReport && !gSettings.jobUserCertify && !gSettings.jobUserSigning)
+        return false;
+    bool allowed = false;
+    return !gSettings.graphicsMode && qxConfig_getBoolean(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) == 0 &&
+           allowed;
 }
 
 std::wstring scanType()
@@ -155,7 +169,7 @@ int nativeInfoRow(const wchar_t* report, const wchar_t* infoName, const std::wst
         return QX_ERROR;
     }
     mdlXMLDomNode_free(qxXMLDomElement_addElementInt32("Report_Number", number, row, *dom));
-    mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("User_Name", loginUser().c_str(), row, *dom));
+    mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("User_Name", report_currentUserName().c_str(), row, *dom));
     mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Action_Date", date.c_str(), row, *dom));
     mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Scan_Type", scanType().c_str(), row, *dom));
     mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Action", action.c_str(), row, *dom));
@@ -179,7 +193,7 @@ int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool
     if (status != QX_SUCCESS)
     {
         errorMsg_logDBError(report_format(L"ERROR: Sql query failed:\n\n '%ls'", select.c_str()).c_str(), status);
-        return status;
+        return failed(status, report_format(L"its owner could not be read from '%ls'", info.c_str()));
     }
     MS_sqldaW row{};
     std::wstring owner;
@@ -205,8 +219,8 @@ int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool
     qxDB_closeCursorByID(id);
     qxDB_freeSQLDADescriptor(&row);
 
-    const std::wstring me = loginUser();
-    const bool exempt = (gSettings.currentUser.iRights & USERS_RIGHT_Administrator) != 0;
+    const std::wstring me = report_currentUserName();
+    const bool exempt = (gSettings.currentUser.iRights & USERS_RIGHT_Administrator) != 0 || builtinBatchUser();
     const bool graphical = gSettings.graphicsMode && !gSettings.iNonGraphical;
     if (!exempt && !(hasOwner && sameNoCase(owner, me)))
     {
@@ -220,7 +234,7 @@ int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool
                                  TEXT("ERROR: Current user '%ls' can not overwrite existing report '%ls'. Only an "
                                       "administrator can overwrite a report that doesn't belong to them."),
                                  me.c_str(), report);
-        return QX_ERROR;
+        return failed(QX_ERROR, report_format(L"it belongs to user '%ls'", owner.c_str()));
     }
     Int32& disabled = gSettings.dialog.prompts.disabled.iOverwriteExistReport;
     if (graphical)
@@ -245,7 +259,7 @@ int createFailed(const std::wstring& table, const std::wstring& sql, int status)
     errorMsg_logDBError(report_format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", table.c_str(), sql.c_str())
                             .c_str(),
                         status);
-    return status;
+    return failed(status, report_format(L"table '%ls' could not be created", table.c_str()));
 }
 
 } // namespace batchreport
@@ -257,11 +271,12 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
                              bool quiet)
 {
     PromptsOff prompts;
+    sFailure.clear();
     if (!report)
-        return QX_ERROR;
+        return failed(QX_ERROR, L"it has no name");
     const int mode = gSettings.dialog.report.iType;
     if (mode != 0 && mode != 1)
-        return QX_ERROR;
+        return failed(QX_ERROR, report_format(L"the report storage %d is unknown", mode));
     wchar_t info[REPORT_TABLE_NAME_SIZE];
     report_getReportName(info, report, REPORT_TABLE_Info);
     const std::wstring date = wide(qxMisc_getAsciiTime());
@@ -282,7 +297,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     {
         int status = nativeInfoRow(report, info, date);
         if (status != QX_SUCCESS)
-            return status;
+            return failed(status, report_format(L"its information file '%ls' could not be written", info));
         for (const Table& t : tables)
         {
             if (!t.chosen)
@@ -293,14 +308,14 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
             if (status == QX_SUCCESS)
                 status = t.creator(nullptr, name);
             if (status != QX_SUCCESS)
-                return status;
+                return failed(status, report_format(L"its file '%ls' could not be started", name));
         }
         return QX_SUCCESS;
     }
 
     const std::wstring infoQuoted = quoted(info);
     if (infoQuoted.empty())
-        return QX_ERROR;
+        return failed(QX_ERROR, report_format(L"'%ls' is not a table name", info));
     const bool exists = qxDB_findTable(infoQuoted.c_str());
     bool rewritten = false, dropFeatureTables = false;
     if (exists)
@@ -319,17 +334,19 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     }
     for (const Table& t : tables)
     {
-        if (!t.chosen)
-            continue;
         wchar_t name[REPORT_TABLE_NAME_SIZE];
         report_getReportName(name, report, t.kind);
         const std::wstring table = quoted(name);
         WChar error[1024] = L"";
+        /* a table of an earlier run that this run does not fill goes too, as its file
+           does in native storage; a table that is not there is fine */
         if (t.kind != REPORT_TABLE_Design)
-            qxDB_dropTable(table.c_str(), error);   /* a table that is not there is fine */
+            qxDB_dropTable(table.c_str(), error);
+        if (!t.chosen)
+            continue;
         int status = reportXml_initDomRefAndRootNode(t.kind, name, true);
         if (status != QX_SUCCESS)
-            return status;
+            return failed(status, report_format(L"its document '%ls' could not be started", name));
         wchar_t* sql = nullptr;
         status = t.fixed ? report_fixedTableSQL(&sql, table.c_str(), t.kind) : t.creator(&sql, table.c_str());
         if (status == QX_SUCCESS && t.fixed)
@@ -337,7 +354,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         const std::wstring text = sql ? sql : L"";
         qxStringDynamic_freeW(&sql);
         if (status != QX_SUCCESS)
-            return status;
+            return failed(status, report_format(L"the statement of table '%ls' could not be built", name));
         status = qxDB_processSQL(text.c_str());
         if (status != QX_SUCCESS)
             return createFailed(name, text, status);
@@ -366,7 +383,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         qxDB_freeSQLDADescriptor(&row);
     }
     const long number = count + 1;
-    const std::wstring user = escaped(loginUser()), when = escaped(date), scan = escaped(scanType());
+    const std::wstring user = escaped(report_currentUserName()), when = escaped(date), scan = escaped(scanType());
     const wchar_t* action = rewritten ? L"Rewritten" : L"Created";
     const std::wstring forms[] = {
         report_format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls', '%ls');",
@@ -391,5 +408,10 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     errorMsg_logDBError(
         report_format(L"ERROR: Couldn't insert info table for report '%ls' using SQL:\n'%ls'", report, forms[2].c_str()).c_str(),
         status);
-    return status;
+    return failed(status, report_format(L"its information row could not be written to '%ls'", info));
+}
+
+const wchar_t* batch_reportTablesFailure()
+{
+    return sFailure.c_str();
 }

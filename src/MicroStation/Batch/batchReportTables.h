@@ -8,8 +8,11 @@
 /* Writes the run's information row (in the native information file or the database
    table) and creates the design-files table and the chosen tables of the report (its
    internal name), with their report documents. Over an existing database report, only
-   its owner or an administrator may go on (asked first in a graphical run unless quiet or
-   the prompt is off); the old design-files table is dropped then. actionDate (may be
+   its owner (by the current user's name, report_currentUserName), an administrator or a
+   report job's built-in user the installation allows may go on (asked first in a
+   graphical run unless quiet or the prompt is off); the old design-files table is dropped
+   then. In the database the tables of earlier runs that this run does not fill are
+   dropped too. actionDate (may be
    null) receives the time text of the row, which report_updateInfoTable takes at the end
    of the run. Returns 0; QX_ERROR for a null report, another storage mode, a refused or
    cancelled overwrite; else the failed save's, query's, creation's or insert's status
@@ -17,3 +20,7 @@
 int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool errorSummary, bool featureSummary,
                              bool allErrors, bool watermarks, bool searchReplace, bool matchList, bool matchSummary,
                              bool quiet);
+
+/* Why the last batch_createReportTables failed, as the end of a sentence ("it belongs to
+   user 'jo'"); empty after a success and after an overwrite the user cancelled. */
+const wchar_t* batch_reportTablesFailure();

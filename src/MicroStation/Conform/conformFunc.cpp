@@ -8,6 +8,7 @@
 #include "mdlSelect.h"
 #include "qxElm.h"
 #include "qxStringAsList.h"
+#include "qxStringToken.h"
 #include "qxTChar.h"
 
 namespace conformfunc {
@@ -131,15 +132,27 @@ namespace conformfunc {
 
 /* ---- scores ---- */
 
-static int storeStringScore(const TChar*, const TChar* member, int index, va_list args)
+/* Calls fn with each member of a convention list and its position, read as the checks and
+   their fix rows read it (blanks and tabs trimmed, double quotes around a member that holds
+   the separator), so that a score lines up with its row. QX_ERROR for an empty list or no
+   separator. */
+template <class Fn>
+static int forEachConventionMember(const TChar* list, const TChar* separator, Fn fn)
 {
-    const WChar* text = va_arg(args, const WChar*);
-    Int32* scores = va_arg(args, Int32*);
-    bool caseSensitive = va_arg(args, int) != 0;
-    std::vector<WChar> wide(qxTChar_strlen(member) + 1);
-    qxTChar_towcs(wide.data(), member, wide.size() - 1);
-    scores[index] = comSymbMatch_getStringScore(wide.data(), text, caseSensitive);
-    return 0;
+    if (!separator || !*separator || !*list)
+        return QX_ERROR;
+    std::vector<TChar> member(qxTChar_strlen(list) + 1);
+    int index = 0;
+    for (const TChar* p = list; *p;)
+    {
+        const int used = qxStringToken_getTTokenExtN(member.data(), p, TEXT(" \t"), TEXT(" \t"), nullptr, separator,
+                                                     nullptr, TEXT("\""), int(member.size() - 1));
+        if (used <= 0 || !member[0])
+            break;
+        p += used;
+        fn(member.data(), index++);
+    }
+    return QX_SUCCESS;
 }
 
 } // namespace conformfunc
@@ -149,23 +162,14 @@ int conformFunc_getStringMatchScores(const TChar* list, const TChar* text, const
 {
     if (!list || !text || !scores)
         return QX_ERROR;
-    std::vector<WChar> wide(qxTChar_strlen(text) + 1);
-    qxTChar_towcs(wide.data(), text, wide.size() - 1);
-    const WChar* wideText = wide.data();
-    return qxStringAsList_processMembers(conformfunc::storeStringScore, list, separator, wideText, scores,
-                                         int(caseSensitive));
+    std::vector<WChar> wideText(qxTChar_strlen(text) + 1);
+    qxTChar_towcs(wideText.data(), text, wideText.size() - 1);
+    std::vector<WChar> wideMember(qxTChar_strlen(list) + 1);
+    return conformfunc::forEachConventionMember(list, separator, [&](const TChar* member, int index) {
+        qxTChar_towcs(wideMember.data(), member, wideMember.size() - 1);
+        scores[index] = comSymbMatch_getStringScore(wideMember.data(), wideText.data(), caseSensitive);
+    });
 }
-
-namespace conformfunc {
-
-static int storeColourTableScore(const TChar*, const TChar* member, int index, va_list args)
-{
-    COLOURTABLE_MatchContext* context = va_arg(args, COLOURTABLE_MatchContext*);
-    colourTable_matchFile(member, index, context);
-    return 0;
-}
-
-} // namespace conformfunc
 
 int conformFunc_getColourTableMatchScores(const TChar* list, const void* activeColourTable, const TChar* separator,
                                           Int32* scores)
@@ -173,5 +177,6 @@ int conformFunc_getColourTableMatchScores(const TChar* list, const void* activeC
     if (!list || !activeColourTable || !scores)
         return QX_ERROR;
     COLOURTABLE_MatchContext context{static_cast<const unsigned char*>(activeColourTable), scores, false};
-    return qxStringAsList_processMembers(conformfunc::storeColourTableScore, list, separator, &context);
+    return conformfunc::forEachConventionMember(
+        list, separator, [&](const TChar* member, int index) { colourTable_matchFile(member, index, &context); });
 }

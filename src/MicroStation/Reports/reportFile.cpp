@@ -149,6 +149,50 @@ std::wstring joined(const std::wstring& folder, const std::wstring& name)
     return folder + (last == L'/' || last == L'\\' ? L"" : L"/") + name;
 }
 
+void copyOut(MSWChar* out, const std::wstring& text, size_t size);
+
+bool isFile(const std::wstring& path)
+{
+    UInt32 attributes = 0;
+    return !path.empty() && !hasWildcards(path) && mdlFile_getFileAttributes(path.c_str(), &attributes) == SUCCESS &&
+           !(attributes & FILEATTR_DIRECTORY);
+}
+
+std::wstring trimmedBlanks(const std::wstring& text)
+{
+    const size_t begin = text.find_first_not_of(L" \t");
+    return begin == std::wstring::npos ? std::wstring() : text.substr(begin, text.find_last_not_of(L" \t") - begin + 1);
+}
+
+/* The file and model of a list name "file[, model]" (file: QXDGNFILE_FILENAME_SIZE + 1
+   characters, model: QXDGNFILE_MODELNAME_SIZE). A file whose own name holds a comma is
+   found by trying the whole name, then the commas from the last one back, keeping the
+   first file part that is an existing file; otherwise the name splits at its first comma. */
+void splitFileAndModel(const MSWChar* name, wchar_t* file, wchar_t* model)
+{
+    const std::wstring text = name ? name : L"";
+    if (text.find(L',') != std::wstring::npos)
+    {
+        std::wstring found, rest;
+        if (isFile(trimmedBlanks(text)))
+            found = trimmedBlanks(text);
+        for (size_t comma = text.rfind(L','); found.empty() && comma != std::wstring::npos && comma > 0;
+             comma = text.rfind(L',', comma - 1))
+            if (isFile(trimmedBlanks(text.substr(0, comma))))
+            {
+                found = trimmedBlanks(text.substr(0, comma));
+                rest = trimmedBlanks(text.substr(comma + 1));
+            }
+        if (!found.empty() && found.size() <= QXDGNFILE_FILENAME_SIZE)
+        {
+            copyOut(file, found, QXDGNFILE_FILENAME_SIZE + 1);
+            copyOut(model, rest, QXDGNFILE_MODELNAME_SIZE);
+            return;
+        }
+    }
+    qxDgnFile_splitFileNameModelName(name, file, model);
+}
+
 std::wstring trimmedModelName(const MSWChar* name)
 {
     std::wstring text = name ? name : L"";
@@ -668,7 +712,7 @@ int reportFile_insertDgnFileByDisplayName(StringListP list, const MSWChar* displ
     if (!list || empty(displayName))
         return QX_ERROR;
     wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"";
-    qxDgnFile_splitFileNameModelName(displayName, file, model);
+    splitFileAndModel(displayName, file, model);
     if (model[0])
         return reportFile_insertDgnFileByDgnAndModel(list, file, model, levels, findRefs, nestLevelSetting(),
                                                      ignoredRefs, gSettings.dialog.report.iAddAllModels, nullptr, outRow,
@@ -695,7 +739,7 @@ int reportFile_addFileOrDirToStringList(StringListP list, const MSWChar* name, c
     if (!list || empty(name))
         return QX_ERROR;
     wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"";
-    qxDgnFile_splitFileNameModelName(name, file, model);
+    splitFileAndModel(name, file, model);
     MSWChar unquoted[QXDGNFILE_FILENAME_SIZE + 1];
     copyOut(unquoted, file, QXDGNFILE_FILENAME_SIZE + 1);
     mdlFile_unquoteString(unquoted);
@@ -968,7 +1012,8 @@ int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* ou
         return QX_ERROR;
     if (option < 0 || option > 9)
         return QX_ERROR;
-    wchar_t file[QXDGNFILE_FILENAME_SIZE] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"",
+    /* the parser writes a terminator after its longest file and model */
+    wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE + 1] = L"",
             logical[QXDGNFILE_LOGICAL_SIZE] = L"";
     qxDgnFile_parseDisplayName(displayName, file, model, logical);
     const bool inside = option == 0 || option == 4;

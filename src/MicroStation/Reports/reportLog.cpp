@@ -35,6 +35,7 @@
 #include "qxSymbology.h"
 #include "qxTChar.h"
 #include "qxXMLDomElement.h"
+#include "reportFile.h"
 #include "reportTables.h"
 #include "reportXml.h"
 #include "watermarkUserData.h"
@@ -154,6 +155,40 @@ void addElement(XmlNodeRef parent, XmlDomRef doc, const wchar_t* name, const wch
 /* A row built for both stores at once: the Row element of the kind's open document, and
    the values as the table stores them, which go to the database bound to a statement
    prepared once per table in a model's transaction, or written out in an INSERT. */
+/* The design-file columns of a design-file text under the current name option. A model's
+   rows all carry the same text, so the last one formed is kept. */
+struct DesignNames
+{
+    std::wstring text;
+    int          option = -1;
+    std::wstring name, model, logical;
+    bool         separate = false;   /* model and logical name go in their own columns */
+};
+
+const DesignNames& designNames(const std::wstring& designFile)
+{
+    static DesignNames last;
+    const int option = gSettings.dialog.report.iDesignFileNameOpt;
+    if (last.option == option && last.text == designFile)
+        return last;
+    last.text = designFile;
+    last.option = option;
+    last.separate = option != 0 && option != 4;
+    MSWChar name[MAXFILELENGTH] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"", logical[QXDGNFILE_LOGICAL_SIZE] = L"";
+    /* an option the formatter does not know keeps the text as the list holds it */
+    if (reportFile_formatDesignFileName(name, model, logical, designFile.c_str(), option) != QX_SUCCESS)
+    {
+        last.name = designFile;
+        last.model.clear();
+        last.logical.clear();
+        return last;
+    }
+    last.name = name;
+    last.model = model;
+    last.logical = logical;
+    return last;
+}
+
 class Row
 {
 public:
@@ -274,14 +309,15 @@ public:
             addElement(row, doc, element.c_str(), xml->c_str());
     }
 
-    /* The design-file value and, when the settings ask for them, the model and logical
-       name of the model. */
+    /* The design-file value in the form the design-file name option asks for and, when
+       that form leaves them out, the model and logical name (the model's own when there
+       is a model, else those of the design-file text). */
     void names(const std::wstring& designFile, DgnModelRefP model)
     {
         assert(values.empty());
-        text(L"Design_File", designFile, designLimit);
-        int option = gSettings.dialog.report.iDesignFileNameOpt;
-        if (option == 0 || option == 4)
+        const DesignNames& formed = designNames(designFile);
+        text(L"Design_File", formed.name, designLimit);
+        if (!formed.separate)
             return;
         MSWChar modelName[256] = L"", logical[256] = L"";
         if (model)
@@ -289,9 +325,12 @@ public:
             mdlModelRef_getModelName(model, modelName, 256);
             if (mdlModelRef_isReference(model))
                 mdlRefFile_getStringParameters(logical, 256, REFERENCE_LOGICAL, model);
+            text(L"Model_Name", modelName);
+            text(L"Reference_Logical_Name", logical, 21);
+            return;
         }
-        text(L"Model_Name", modelName);
-        text(L"Reference_Logical_Name", logical, 21);
+        text(L"Model_Name", formed.model);
+        text(L"Reference_Logical_Name", formed.logical, 21);
     }
 
     /* Appends the Row element, then stores the row in database mode. */
@@ -636,10 +675,11 @@ public:
     bool isText() const { return type() == QXFEATURE_TYPE_Text || type() == QXFEATURE_TYPE_Note; }
     bool isDimension() const { return type() == QXFEATURE_TYPE_Dimension; }
 
-    std::wstring distance(double uors) const
+    /* symbology sizes are in master units */
+    std::wstring distance(double masterUnits) const
     {
         TChar text[128];
-        qxString_fromUors(text, uors, false, -1);
+        qxString_fromUors(text, masterUnits, true, -1);
         return wide(text);
     }
 
@@ -1187,7 +1227,8 @@ int reportLog_updateMissingRefs(BATCH_PROCESS_Args* args)
     wchar_t table[REPORT_TABLE_NAME_SIZE];
     if (report_getReportName(table, report.c_str(), REPORT_TABLE_Design) != QX_SUCCESS)
         return QX_ERROR;
-    const std::wstring design(args->cDesignFile);
+    /* the rows hold the design file in the form of the name option */
+    const std::wstring design = designNames(args->cDesignFile).name;
 
     /* the cached document's rows of the design file */
     CXmlDom**  dom = nullptr;

@@ -270,27 +270,23 @@ struct Naming
 };
 
 /* A name no usable template matches counts an error; an unusable template is reported
-   with its position (from 1) and decides nothing, so a name is only counted against a
-   convention whose every template could be used. True when the name matched. */
+   with its position (from 1) and matches nothing. True when the name matched. */
 bool checkName(ModelRun& run, const Naming& n, const std::wstring& name)
 {
     const std::vector<std::wstring> templates = conform_listMembers(n.templates, REPORTRUN_PATTERN_SIZE);
     const std::vector<TChar> text = tchars(name);
-    bool matched = false, unusable = false;
+    bool matched = false;
     for (size_t i = 0; i < templates.size(); ++i)
     {
         const std::vector<TChar> pattern = tchars(templates[i]);
         bool hit = false;
         if (qxStringMatch_withWildcards(&hit, pattern.data(), text.data(), gSettings.config.iWildcardType,
                                         n.caseSensitive) != QX_SUCCESS)
-        {
-            unusable = true;
             run.logResult(report_format(n.invalidTemplate, int(i + 1), templates[i].c_str()));
-        }
         else if (hit)
             matched = true;
     }
-    if (!matched && !unusable)
+    if (!matched)
     {
         run.countError();
         run.logResult(report_format(n.invalidName, name.c_str()));

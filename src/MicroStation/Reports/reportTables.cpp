@@ -9,6 +9,7 @@
 #include "reportTables.h"
 #include "reportXml.h"
 #include "mainSettings.h"
+#include "mdlDialog.h"
 #include "mdlXMLDom.h"
 #include "qxData.h"
 #include "qxDB.h"
@@ -398,6 +399,25 @@ void report_setInfoRowNumber(const wchar_t* internalName, long number)
     gRunNumber = number;
 }
 
+namespace {
+
+/* Whether the table has a row the condition selects. */
+bool hasRow(const wchar_t* table, const std::wstring& condition)
+{
+    UInt16 id = 0;
+    if (qxDB_openCursorWithID(&id, report_format(L"SELECT COUNT(*) FROM %ls WHERE %ls;", table, condition.c_str())
+                                       .c_str()) != QX_SUCCESS)
+        return false;
+    MS_sqldaW row{};
+    const bool found = qxDB_fetchRowByID(&row, id) == QX_SUCCESS && row.numColumns > 0 && row.value[0] &&
+                       std::wcstol(row.value[0], nullptr, 10) > 0;
+    qxDB_closeCursorByID(id);
+    qxDB_freeSQLDADescriptor(&row);
+    return found;
+}
+
+} // namespace
+
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed)
 {
@@ -423,20 +443,31 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
         status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
                                            numErrors, L"Num_Passed", numPassed, byRun.c_str())
                                      .c_str());
-        /* older information tables */
-        /* User is a reserved word on some servers */
-        WChar userQuoted[16];
-        if (qxDB_quoteIdentifier(userQuoted, L"User") != QX_SUCCESS)
-            std::wcscpy(userQuoted, L"User");
-        for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
+        /* an update that found no row of the run stored nothing */
+        if (status == QX_SUCCESS && !hasRow(quoted, byRun))
+        {
+            errorMsg_logMessageV(-119, MSGBOX_ICON_CRITICAL, true,
+                                 TEXT("ERROR: Couldn't update Report Info table '%ls': it has no row of this run."),
+                                 internalName);
+            status = QX_ERROR;
+        }
+        else
+        {
+            /* older information tables */
+            /* User is a reserved word on some servers */
+            WChar userQuoted[16];
+            if (qxDB_quoteIdentifier(userQuoted, L"User") != QX_SUCCESS)
+                std::wcscpy(userQuoted, L"User");
+            for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
+                if (status != QX_SUCCESS)
+                    status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';",
+                                                           quoted, L"Number_Errors", numErrors, L"Action_Date",
+                                                           date.c_str(), userColumn, user.c_str())
+                                                 .c_str());
             if (status != QX_SUCCESS)
-                status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';", quoted,
-                                                   L"Number_Errors", numErrors, L"Action_Date", date.c_str(),
-                                                   userColumn, user.c_str())
-                                             .c_str());
-        if (status != QX_SUCCESS)
-            errorMsg_logDBError(report_format(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(),
-                                status);
+                errorMsg_logDBError(
+                    report_format(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(), status);
+        }
     }
     else
         return QX_ERROR;
@@ -584,6 +615,16 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
     status = reportXml_saveDocument(dom, path.c_str());
     mdlXMLDom_free(dom);
     return status;
+}
+
+std::wstring report_currentUserName()
+{
+    const UserProfile& user = gSettings.currentUser;
+    WChar name[sizeof user.cFullNameA + sizeof gSettings.login.User + 1] = L"";
+    qxData_wideFromCp1252Field(name, std::size(name), user.cFullNameA, sizeof user.cFullNameA);
+    if (!name[0])
+        qxData_wideFromCp1252Field(name, std::size(name), gSettings.login.User, sizeof gSettings.login.User);
+    return name;
 }
 
 std::wstring report_format(const wchar_t* format, ...)

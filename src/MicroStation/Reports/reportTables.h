@@ -84,3 +84,7 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
 /* printf-style wide text of any length (statements, messages); empty when the format
    cannot be applied. */
 std::wstring report_format(const wchar_t* format, ...);
+
+/* The user a report run stores and checks ownership by: the current user's name (a
+   report job's built-in user sets it), else the login's. */
+std::wstring report_currentUserName();
