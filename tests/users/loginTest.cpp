@@ -573,6 +573,74 @@ TEST_F(Login, AutoLoginOfABatchRunKeepsTheCellsItsJobNamed)
     }
 }
 
+// A standard lock holds in the login itself, whether the login comes from the routine or
+// from the auto-login key-in; only the standards the profile names open.
+TEST_F(Login, AStandardLockRefusesOtherStandards)
+{
+    Row ann{"ann", "Ann Other", loginHash("secret"), 6, USERS_RIGHT_Conform | USERS_RIGHT_LockStandard};
+    ann.standards = "Other, Third";
+    writeUsers({ann});
+    const std::wstring refused =
+        L"ERROR: The standard 'Main' is not available for the current user.\n\nThe allowed standards are: "
+        L"'Other, Third'";
+    struct Case
+    {
+        const char* what;
+        const char* standard;
+        bool        autoLogin;
+        bool        in;
+    } cases[] = {
+        {"the routine, another standard", "Main", false, false},
+        {"the routine, a locked standard in another case", "third", false, true},
+        {"the auto-login, another standard", "Main", true, false},
+        {"the auto-login, the locked standard", "Other", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setGraphical(!c.autoLogin);
+        prepare("Example", 1);
+        std::strcpy(gSettings.login.cStandardA, c.standard);
+        std::memset(&gSettings.currentUser, 0, sizeof gSettings.currentUser);
+        std::strcpy(gSettings.currentUser.cLoginA, "nobody");
+        hostTesting::clearMessageBoxes();
+        if (c.autoLogin)
+        {
+            gSettings.login.AutoLogin = 1;
+            std::strcpy(gSettings.login.User, "ann");
+            gSettings.currentUser.iPasswordHash = loginHash("secret");
+            ::testing::internal::CaptureStdout();
+            cmd_quillmarsh_database_autologin(L"");
+            ::testing::internal::GetCapturedStdout();
+        }
+        else
+        {
+            EXPECT_EQ(c.in ? QX_SUCCESS : QX_ERROR, logIn("ann", "secret"));
+        }
+        EXPECT_EQ(c.in, gSettings.login.bDisciplineLoggedIn);
+        if (c.in)
+        {
+            EXPECT_STREQ("ann", gSettings.currentUser.cLoginA);
+        }
+        else
+        {
+            EXPECT_STREQ("nobody", gSettings.currentUser.cLoginA);
+            EXPECT_EQ(L"<undefined>", loginCfgVar(L"QUILLMARSH_CURRENT_USER"));
+            if (c.autoLogin)
+            {
+                EXPECT_NE(std::string::npos, loggedMessages().find("ERROR: The standard 'Main' is not available"));
+            }
+            else
+            {
+                const auto& boxes = hostTesting::messageBoxes();
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(refused, boxes[0].text);
+            }
+        }
+        server_disconnectDatabase();
+    }
+}
+
 TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 {
     prepare("ReportsDB", 0);

@@ -140,6 +140,22 @@ bool disciplineAllowed(const UserProfile& user, const char* name)
     return false;
 }
 
+/* A user with a standard lock logs into the standards it names only, whichever way the
+   login comes (the dialog presets the first of them, the auto-login does not). */
+bool standardAllowed(const UserProfile& user, const char* standard)
+{
+    if (!(user.iRights & USERS_RIGHT_LockStandard) || !user.cStandardsA[0])
+        return true;
+    /* the same membership the login dialog's preset applies */
+    if (standard && qxStringAsList_isMemberA(user.cStandardsA, standard, ",", " \t", true))
+        return true;
+    errorMsg_logMessageV(MSGBOX_OK_97, MSGBOX_ICON_WARNING, true,
+                         TEXT("ERROR: The standard '%ls' is not available for the current user.\n\nThe allowed ")
+                         TEXT("standards are: '%ls'"),
+                         Wide(standard).text, Wide(user.cStandardsA).text);
+    return false;
+}
+
 bool isGroupMember(const char* login, bool ignoreCase)
 {
     return login && login[0] &&
@@ -413,6 +429,11 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
                                       builtin && reportUser, builtin && certifyUser, builtin && signUser, groupLogin);
     if (status != QX_SUCCESS)
         return endLogin(status);
+    if (!standardAllowed(gSettings.currentUser, gSettings.login.cStandardA))
+    {
+        gSettings.currentUser = previous;
+        return endLogin(QX_ERROR);
+    }
 
     bool native = false;
     if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
