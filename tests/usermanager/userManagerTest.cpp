@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include "common/itemMessage.h"
+#include "passwordVerifier.h"
 #include "userManagerFixture.h"
 
 namespace usermanagertest {
@@ -318,6 +319,37 @@ TEST_F(UserManagerTest, SavingTheOwnPasswordClearsTheTypedOneAndLogsInAgain)
     EXPECT_EQ(qxMath_encodeAString("n3w"), ann->iPasswordHash);
     EXPECT_EQ(3u, ann->ulPasswordLength);
     qxList_destroy(&read);
+}
+
+// A password set here gets its salted verifier beside the users file when Save writes the
+// file, not before; Cancel drops it.
+TEST_F(UserManagerTest, APasswordSetHereGetsItsVerifierWhenSaved)
+{
+    users_setVerifierIterations(1000);
+    const fs::path verifiers = temp / "users.pwv";
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(0));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Password, L"secret"));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Confirm, L"secret"));
+    cmd_quillmarsh_profile_cancel(L"");
+    open({profile("ann"), profile("bob")});
+    cmd_quillmarsh_profile_save(L"");
+    EXPECT_FALSE(fs::exists(verifiers));
+
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(0));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Password, L"secret"));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Confirm, L"secret"));
+    EXPECT_FALSE(fs::exists(verifiers));
+    cmd_quillmarsh_profile_save(L"");
+    hostTesting::clearEvents();
+    EXPECT_TRUE(fs::exists(verifiers));
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    const UserProfile ann = at(1), bob = at(2);
+    EXPECT_EQ(USERS_VERIFIER_Match, users_checkVerifier(&ann, "secret"));
+    EXPECT_EQ(USERS_VERIFIER_Mismatch, users_checkVerifier(&ann, "decret"));
+    EXPECT_EQ(USERS_VERIFIER_None, users_checkVerifier(&bob, "secret"));
+    users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
 }
 
 TEST_F(UserManagerTest, AFailedWriteKeepsTheDialogAndItsEdits)

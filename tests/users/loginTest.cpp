@@ -24,6 +24,7 @@
 #include "mdlDialog.h"
 #include "mdlParse.h"
 #include "mdlSystem.h"
+#include "passwordVerifier.h"
 #include "qxConfig.h"
 #include "qxDB.h"
 #include "qxList.h"
@@ -122,6 +123,7 @@ protected:
         gSettings.jobUserReport = gSettings.jobUserCertify = gSettings.jobUserSigning = false;
         std::wcscpy(gSettings.productName, L"Quillmarsh");
         login_initialise();
+        users_setVerifierIterations(1000);   // the default's strength is not what these tests check
         hostTesting::clearMessageBoxes();
         hostTesting::clearEvents();
         hostTesting::clearAnswers();
@@ -131,6 +133,7 @@ protected:
         hostTesting::clearScript();
         hostTesting::clearAnswers();
         hostTesting::runQueue();
+        users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
         qxDB_disconnectDatabase();
         qxList_destroy(&gSettings.usersList);
         if (gSettings.log.pMessageLog)
@@ -670,6 +673,76 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
     EXPECT_EQ(2, opened(LOGINDIALOG_ID));
     EXPECT_FALSE(loginDialog_loggedIn());
     EXPECT_FALSE(login_isReopenRequested());
+}
+
+// The users file's hash takes other passwords for "secret"; a typed login checks the salted
+// verifier kept beside the file, made by the first typed login that proved the password.
+// A user without a verifier, and the stored-hash auto-login, log in as the hash allows.
+TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
+{
+    ASSERT_GE(USERS_VERIFIER_DefaultIterations, 100000);
+    ASSERT_EQ(loginHash("secret"), loginHash("decret"));   // what the verifier is for
+    ASSERT_EQ(loginHash("secret"), loginHash("7GTTVV"));
+    ASSERT_EQ(loginHash("secret"), loginHash("FVErtG"));
+    const Row kim{"kim", "Kim Other", loginHash("secret"), 6, USERS_RIGHT_Conform};
+    writeUsers({kLoginBob, kim});
+    prepare("ReportsDB", 0);
+    useFileDsnPath();
+    std::strcpy(gSettings.config.cLockStandardNameA, "Main");
+    const fs::path verifiers = server / "Users" / "Quillmarsh.pwv";
+    auto typedLogin = [this](const wchar_t* name, const wchar_t* password) {
+        hostTesting::pushModalStep(LOGINDIALOG_ID, [=](MSDialog*) {
+            hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_User, name);
+            hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_Password, password);
+            hostTesting::pressButton(LOGINDIALOG_ID, LOGINDIALOG_ITEM_OK);
+        });
+        // refused: the dialog comes again and is cancelled
+        hostTesting::pushModalStep(LOGINDIALOG_ID, [](MSDialog*) { hostTesting::pressButton(LOGINDIALOG_ID, ITEMID_Cancel); });
+        const int status = server_openConnectDialog();
+        hostTesting::clearScript();
+        const bool in = loginDialog_loggedIn();
+        server_disconnectDatabase();
+        return status == QX_SUCCESS && in;
+    };
+    auto fileText = [&verifiers] {
+        std::stringstream text;
+        text << std::ifstream(verifiers).rdbuf();
+        return text.str();
+    };
+
+    EXPECT_FALSE(fs::exists(verifiers));
+    EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    const std::string kept = fileText();
+    EXPECT_EQ(0u, kept.find("bob;" + std::to_string(loginHash("secret")) + ";1000;")) << kept;
+    EXPECT_EQ(std::string("bob;1;1000;").size() + std::to_string(loginHash("secret")).size() - 1 + 32 + 1 + 64 + 1,
+              kept.size())
+        << kept;
+    for (const wchar_t* other : {L"decret", L"7GTTVV", L"FVErtG"})
+    {
+        SCOPED_TRACE(loginNarrow(other));
+        EXPECT_FALSE(typedLogin(L"bob", other));
+    }
+    EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    EXPECT_EQ(kept, fileText());   // a proved password keeps the verifier it has
+
+    // a user without a verifier: as the stored hash allows
+    EXPECT_TRUE(typedLogin(L"kim", L"decret"));
+    // the stored-hash auto-login is the hash's alone
+    setGraphical(true);
+    gSettings.login.AutoLogin = 1;
+    std::strcpy(gSettings.login.User, "bob");
+    gSettings.currentUser.iPasswordHash = loginHash("decret");
+    cmd_quillmarsh_database_autologin(L"");
+    EXPECT_TRUE(gSettings.login.bDatabaseConnected);
+    server_disconnectDatabase();
+
+    // a password changed where no verifier is kept (another client): the old one no longer holds
+    Row changed = kLoginBob;
+    changed.passwordHash = loginHash("another");
+    writeUsers({changed, kim});
+    EXPECT_TRUE(typedLogin(L"bob", L"another"));
+    EXPECT_NE(kept, fileText());
+    EXPECT_FALSE(typedLogin(L"bob", L"secret"));
 }
 
 // The key-ins reach the login through the add-in's command table and handlers.

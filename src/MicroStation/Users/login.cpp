@@ -19,6 +19,7 @@
 #include "mdlFile.h"
 #include "mdlOutput.h"
 #include "mdlSystem.h"
+#include "passwordVerifier.h"
 #include "ovDomain.h"
 #include "qxConfig.h"
 #include "qxData.h"
@@ -73,6 +74,10 @@
 static bool s_firstLogin = true;
 /* set only while the login dialog's disconnect button is handled */
 static bool s_reopen = false;
+/* the password typed in the login dialog, only while its login is checked */
+static const char* s_typedPassword = nullptr;
+/* what its user's verifier said of it */
+static UsersVerifierResult s_typedVerdict = USERS_VERIFIER_None;
 
 void login_initialise()
 {
@@ -214,7 +219,11 @@ int users_getUserProfile(QXLIB_LINKEDLISTNODE* list, UserProfile* out, const wch
             /* the first equal login decides */
             if (passwordHash != 0)
             {
-                if (passwordHash != user->iPasswordHash)
+                /* a typed password must match the user's verifier too: the stored hash lets
+                   other passwords through */
+                if (passwordHash == user->iPasswordHash && s_typedPassword)
+                    s_typedVerdict = users_checkVerifier(user, s_typedPassword);
+                if (passwordHash != user->iPasswordHash || (s_typedPassword && s_typedVerdict == USERS_VERIFIER_Mismatch))
                 {
                     comLog_message(true, 1, TEXT("*** Password mismatch for user '%ls' at line %d"), login, i + 1);
                     break;
@@ -585,15 +594,24 @@ int server_openConnectDialog()
         triedGroup = groupLogin;
         UInt32 hash = 0;
         bool   groupArgument = true;
+        char   typed[sizeof l.Password + 1] = "";
         if (!groupLogin)
         {
-            char typed[sizeof l.Password + 1] = "";
             std::memcpy(typed, l.Password, sizeof l.Password);
             hash = qxMath_encodeAString(typed);
             groupArgument = groupsAllowed;
+            s_typedPassword = typed;
+            s_typedVerdict = USERS_VERIFIER_None;
         }
         status = users_login(l.User, hash, l.cDatabaseNameA, l.Discipline, fileDsnPath().c_str(), false, false, false,
                              groupArgument);
+        s_typedPassword = nullptr;
+        /* a password proved here gets its verifier when the user has none yet */
+        if (status == QX_SUCCESS && hash != 0 && s_typedVerdict == USERS_VERIFIER_None &&
+            users_keepVerifier(&gSettings.currentUser, typed) != QX_SUCCESS)
+            comLog_message(true, 1, TEXT("*** Password verifier for user '%ls' could not be written"),
+                           Wide(gSettings.currentUser.cLoginA).text);
+        std::memset(typed, 0, sizeof typed);
         if (status == QX_SUCCESS)
         {
             takeDatabaseName();

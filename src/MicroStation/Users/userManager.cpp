@@ -21,6 +21,7 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "userManager.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 #define UM_CMD_Connect    0x0314010000000000ULL
@@ -744,6 +745,7 @@ void cmd_quillmarsh_profile_cancel(const MSWChar*)
     if (!db)
         return;
     mdlDialog_closeCommandQueue(db);
+    users_forgetTypedPasswords();
     users_readConfigDefinedPasswordFile(&gSettings);
 }
 

@@ -24,6 +24,7 @@
 #include "qxList.h"
 #include "qxTChar.h"
 #include "qxTextFile.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 /* one switch for the whole process; the host's thread alone reads and writes it */
@@ -430,14 +431,37 @@ int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
     return 0;
 }
 
-int users_profile_applyChanges()
+bool users_replaceFileWhole(const WChar* path, const char* bytes, size_t size)
 {
+    return path && replaceUsersFile(path, std::string(bytes ? bytes : "", bytes ? size : 0));
+}
+
+void users_getConfiguredFilePath(WChar* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
     TChar path[MAXFILELENGTH];
     usersFilePath(path);
     WChar widePath[MAXFILELENGTH];
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
-    return users_writePasswordFile(widePath, gSettings.usersList);
+    std::wcsncpy(out, widePath, size - 1);
+    out[size - 1] = 0;
+}
+
+int users_profile_applyChanges()
+{
+    WChar widePath[MAXFILELENGTH];
+    users_getConfiguredFilePath(widePath, MAXFILELENGTH);
+    int status = users_writePasswordFile(widePath, gSettings.usersList);
+    /* the verifiers follow the file just written; one not written leaves the old, whose
+       stale entries no longer hold */
+    if (status == 0 && users_writeVerifiers(gSettings.usersList) != 0)
+        errorMsg_logMessageV(-97, 3, true,
+                             TEXT("WARNING: Couldn't write the password verifier file beside:\n '%") QX_PRI_W
+                             TEXT("'\n\nThe passwords set now are checked by the users file's hash alone."),
+                             widePath);
+    return status;
 }
 
 /* ---- rights ---- */
