@@ -14,6 +14,9 @@
 #include "users/usersFileLines.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
+#include "cmdFtm.h"
+#include "conformCommands.h"
+#include "conformGlobal.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -743,6 +746,53 @@ TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
     EXPECT_TRUE(typedLogin(L"bob", L"another"));
     EXPECT_NE(kept, fileText());
     EXPECT_FALSE(typedLogin(L"bob", L"secret"));
+}
+
+// Without a login the table load and the conform run refuse, even where a discipline lock
+// opened the discipline; a batch run asks nothing and names the login it lacks.
+TEST_F(Login, TheTableLoadAndTheConformRunNeedALogin)
+{
+    setGraphical(false);
+    WChar configured[MAXFILELENGTH];
+    users_getConfiguredFilePath(configured, MAXFILELENGTH);   // the file the reader reads
+    const std::string users = loginNarrow(configured);
+    ASSERT_EQ(fs::path(users), server / "Users" / "Quillmarsh.pwl");
+    struct Case
+    {
+        const char* what;
+        bool        usersFile;
+        const char* user;
+        std::string why;
+    } cases[] = {
+        {"no users file", false, "Checkers",
+         "the users file '" + users + "' does not exist, so user 'Checkers' cannot log in"},
+        {"a user the file lacks", true, "ghost", "the users file '" + users + "' holds no user 'ghost'"},
+        {"a user whose login failed", true, "bob", "the login of user 'bob' failed (see the messages before)"},
+        {"no login name", true, "", "no login name is set"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.usersFile)
+            writeUsers({kLoginBob});
+        else
+        {
+            fs::remove(server / "Users" / "Quillmarsh.pwl");
+            users_readConfigDefinedPasswordFile(&gSettings);
+        }
+        std::strcpy(gSettings.login.User, c.user);
+        const size_t before = loggedMessages().size();
+        cmd_quillmarsh_ftm_load(L"ROADS");
+        cmd_quillmarsh_conform_start(L"");
+        EXPECT_EQ(nullptr, gSettings.tableList);
+        EXPECT_EQ(0, gSettings.conformRun.checkFlags[CONFORMCHECK_Started]);
+        const std::string logged = loggedMessages().substr(before);
+        const std::string want = "ERROR: No user is logged in: " + c.why + ".";
+        size_t first = logged.find(want);
+        EXPECT_NE(std::string::npos, first) << logged;
+        EXPECT_NE(std::string::npos, logged.find(want, first + 1)) << "the conform run's refusal";
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    }
 }
 
 // The key-ins reach the login through the add-in's command table and handlers.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "batch.h"
 #include "comLog.h"
 #include "disciplineFile.h"
@@ -627,6 +628,40 @@ int server_openConnectDialog()
     if (status == QX_SUCCESS && loginDialog_loggedIn())
         queueCommand(CMD_DIALOG_TOOLBOX, L"-1");
     return status;
+}
+
+bool login_requireLogin()
+{
+    if (loginDialog_loggedIn())
+        return true;
+    if (gSettings.graphicsMode)
+        return server_openConnectDialog() == QX_SUCCESS;
+    /* a batch run cannot ask: say which login it lacks and why */
+    const DICTIONARY_SETTINGS_LOGIN& l = gSettings.login;
+    const UsersFileState*            file = users_getFileState();
+    WChar path[MAXFILELENGTH];
+    users_getConfiguredFilePath(path, MAXFILELENGTH);
+    std::wstring why;
+    WChar        text[2048];
+    if (!l.User[0])
+        why = L"no login name is set";
+    else if (file->kind == USERS_FILE_Absent)
+        std::swprintf(text, 2048, L"the users file '%ls' does not exist, so user '%ls' cannot log in", path,
+                      Wide(l.User).text);
+    else if (file->kind == USERS_FILE_Unreadable)
+        std::swprintf(text, 2048, L"the users file '%ls' could not be read, so user '%ls' cannot log in", path,
+                      Wide(l.User).text);
+    else if (!users_getProfileFromLoginName(gSettings.usersList, Wide(l.User).text))
+        std::swprintf(text, 2048, L"the users file '%ls' holds no user '%ls'", path, Wide(l.User).text);
+    else
+        std::swprintf(text, 2048, L"the login of user '%ls' failed (see the messages before)", Wide(l.User).text);
+    if (why.empty())
+        why = text;
+    std::wstring message = L"ERROR: No user is logged in: " + why + L".\n\nThis command needs a logged-in user.";
+    std::vector<TChar> shown(4 * message.size() + 1);
+    qxTChar_fromwcs(shown.data(), message.c_str(), shown.size() - 1);
+    errorMsg_logInfo(shown.data());
+    return false;
 }
 
 /* ---- the auto-login ---- */
