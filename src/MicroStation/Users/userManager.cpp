@@ -608,6 +608,14 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
             umBox(text, -119, 3);
             return umFail(db, i);
         }
+        /* the users file cannot hold a ';' in any field: the line would be dropped as tampered */
+        if (const char* field = users_fieldWithSemicolon(p))
+        {
+            std::swprintf(text, 2048, L"WARNING: The %s of user '%ls' contains an invalid character: '%ls'.", field,
+                          name, L";");
+            umBox(text, -119, 3);
+            return umFail(db, i);
+        }
         if (!group && (std::strchr(p->cLoginA, '\'') || std::strchr(p->cFullNameA, '\'')))
         {
             std::swprintf(text, 2048,

@@ -100,9 +100,14 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
 /* Writes every profile of the list to the file, one line each: a new file in the same
    folder, renamed over the old one, whose permissions it keeps, so a failed write leaves
    the old file whole. A file that cannot be written or replaced asks to retry. 0, or
-   QX_ERROR for a null argument or when not retried. */
+   QX_ERROR for a null argument, when not retried, or for a profile with a ';' in a field
+   (shown, naming the field; nothing written). */
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
-/* Writes the users list to the users file (the file the reader reads), then the password
+/* The name of the first field of the profile holding a ';' (which the users file cannot
+   hold: "login", "full name", "disciplines", ...), or null. */
+const char* users_fieldWithSemicolon(const UserProfile* profile);
+/* Writes the users list to the users file (the file the reader reads), with the lines its
+   last read dropped written back as they were, then the password
    verifiers beside it (a failure there is shown, not returned); the users file's status. */
 int users_profile_applyChanges();
 /* The users file the reader reads (size characters at most, terminated). */
