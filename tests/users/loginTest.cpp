@@ -579,6 +579,35 @@ TEST_F(Login, AutoLoginOfABatchRunKeepsTheCellsItsJobNamed)
     }
 }
 
+// The message centre names a group, which has no full name, by its login.
+TEST_F(Login, TheMessageCentreNamesAGroupByItsLogin)
+{
+    Row group = kLoginGroup;
+    group.fullName = "";
+    writeUsers({group});
+    gSettings.config.bUsersAllowGroups = 1;
+    useFileDsnPath();
+    struct Case
+    {
+        const char*  discipline;
+        int          type;
+        std::wstring line;
+    } cases[] = {
+        {"Example", 1, L"Checkers logged into discipline: 'Example'"},
+        {"ReportsDB", 0, L"Checkers connected to database: 'ReportsDB'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.discipline);
+        prepare(c.discipline, c.type);
+        hostTesting::clearEvents();
+        ASSERT_EQ(QX_SUCCESS, logIn("Checkers", ""));
+        const std::vector<std::wstring> centre = messageCentre();
+        EXPECT_EQ(c.line, centre.empty() ? L"" : centre.back());
+        server_disconnectDatabase();
+    }
+}
+
 // A standard lock holds in the login itself, whether the login comes from the routine or
 // from the auto-login key-in; only the standards the profile names open.
 TEST_F(Login, AStandardLockRefusesOtherStandards)

@@ -290,19 +290,24 @@ TEST_F(UsersWrite, ASaveKeepsTheLinesTheReaderDropped)
     write("users.pwl", text);
     const std::string bobLine = text.substr(text.find("bob;"), text.find('\n', text.find("bob;")) - text.find("bob;"));
     hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
-    hostTesting::pushAnswer(ACTIONBUTTON_OK);
     ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
     EXPECT_EQ(nullptr, users_getProfileFromLoginName(gSettings.usersList, L"bob"));
+    EXPECT_EQ(1u, hostTesting::messageBoxes().size());
     ASSERT_EQ(0, users_profile_applyChanges());
     const std::string saved = bytes("users.pwl");
     EXPECT_NE(std::string::npos, saved.find(bobLine + "\n")) << saved;
     ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
     EXPECT_EQ(4, qxList_getSize(gSettings.usersList));
     EXPECT_EQ(nullptr, users_getProfileFromLoginName(gSettings.usersList, L"bob"));
+    // the file is read again at every logout: the line reported once is not reported again
+    EXPECT_EQ(1u, hostTesting::messageBoxes().size());
     // one save more: still there, once
     ASSERT_EQ(0, users_profile_applyChanges());
     const std::string again = bytes("users.pwl");
     EXPECT_EQ(saved, again);
+    // a clean read leaves nothing remembered
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
     qxList_destroy(&gSettings.usersList);
     hostTesting::resetCfgVars();
 }

@@ -474,7 +474,8 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
                                CFGVAR_LEVEL_Application);
     startFirstLoginTimer();
 
-    Wide fullName(gSettings.currentUser.cFullNameA);
+    /* a group has no full name: its login names it */
+    Wide fullName(gSettings.currentUser.cFullNameA[0] ? gSettings.currentUser.cFullNameA : gSettings.currentUser.cLoginA);
     if (native)
     {
         gSettings.login.bDisciplineLoggedIn = true;

@@ -216,10 +216,13 @@ const UsersFileState* users_getFileState()
 /* the lines the last read of the configured users file dropped: the next save writes them
    back as they were, so a line this reader cannot take is not lost for good */
 static std::vector<std::string> sDroppedLines;
+/* the file they were read from */
+static std::wstring sDroppedFrom;
 
 /* users_readPasswordFile, counting the lines dropped (and keeping them when asked) */
 static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dropped,
-                         std::vector<std::string>* droppedLines = nullptr)
+                         std::vector<std::string>* droppedLines = nullptr,
+                         const std::vector<std::string>* reported = nullptr)
 {
     if (!list || !path)
         return QX_ERROR;
@@ -253,14 +256,18 @@ static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dro
         bool tampered = false;
         if (!parseLine(user, text, tampered))
         {
-            if (tampered)
+            /* a line the previous read of the same file reported is dropped without a word:
+               the file is read again at every logout */
+            const bool known = reported && std::find(reported->begin(), reported->end(), text) != reported->end();
+            if (tampered && !known)
                 comLog_message(true, 0, TEXT("*** User '%") QX_PRI_A TEXT("' on line %d has been tampered, skipping user"),
                                user.cLoginA, lineNo);
-            errorMsg_logMessageV(-119, 4, true,
-                                 TEXT("WARNING: The file:\n '%") QX_PRI_W
-                                 TEXT("'\nhas been tampered with or corrupted.\n\nThe user with login name '%") QX_PRI_A
-                                 TEXT("' has not been imported."),
-                                 path, user.cLoginA);
+            if (!known)
+                errorMsg_logMessageV(-119, 4, true,
+                                     TEXT("WARNING: The file:\n '%") QX_PRI_W
+                                     TEXT("'\nhas been tampered with or corrupted.\n\nThe user with login name '%")
+                                     QX_PRI_A TEXT("' has not been imported."),
+                                     path, user.cLoginA);
             ++*dropped;
             if (droppedLines)
                 droppedLines->push_back(text);
@@ -303,7 +310,10 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     auto* settings = static_cast<DICTIONARY_SETTINGS*>(settingsRecord);
     qxList_destroy(&settings->usersList);
     sFileState = {USERS_FILE_Absent, 0, 0};
-    sDroppedLines.clear();
+    std::vector<std::string> reported;
+    reported.swap(sDroppedLines);
+    const std::wstring reportedFrom = std::move(sDroppedFrom);
+    sDroppedFrom.clear();
     comLog_message(true, 2, TEXT("*** Reading user file"));
 
     TChar path[MAXFILELENGTH];
@@ -324,7 +334,9 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
     int dropped = 0;
-    int status = readUsersFile(settings->usersList, widePath, &dropped, &sDroppedLines);
+    int status = readUsersFile(settings->usersList, widePath, &dropped, &sDroppedLines,
+                               reportedFrom == widePath ? &reported : nullptr);
+    sDroppedFrom = widePath;
     if (status == 0)
         sFileState = {USERS_FILE_Read, qxList_getSize(settings->usersList), dropped};
     else
