@@ -161,6 +161,60 @@ TEST_F(NativeMailbox, ALongTextIsKeptWhole)
     EXPECT_EQ(text, in.messages()[0].text);
 }
 
+// A backslash the user typed is stored escaped, so one before an "n" is no line break; a
+// file written before backslashes were escaped reads as it did where that is unambiguous.
+TEST_F(NativeMailbox, ABackslashBeforeAnNStaysText)
+{
+    const char* text = "see C:\\new\\notes\\\nnext line \\";
+    Mailbox out({message("a", "bob", text, TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_NE(std::string::npos, bytes("Msg_Inbox_bob.message").find("see C:\\\\new\\\\notes\\\\\\nnext line \\\\\r\n"));
+    Mailbox in;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, in.messages().size());
+    EXPECT_STREQ(text, in.messages()[0].text);
+
+    // an older file: a pair \n is a line break, a backslash before anything else is text
+    write("Msg_Inbox_ann.message", le(0) + "x\r\n" + "one\\ntwo C:\\temp \\\r\n" + le(1) + le(0) + le(0));
+    Mailbox old;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(old.list, L"ann", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, old.messages().size());
+    EXPECT_STREQ("one\ntwo C:\\temp \\", old.messages()[0].text);
+}
+
+// A message longer than a mailbox line keeps is cut for its recipients: the sender's
+// message centre says so; one that fits says nothing.
+TEST_F(NativeMailbox, ACutMessageIsReportedToTheSender)
+{
+    struct Case
+    {
+        std::string text;
+        std::wstring note;
+    } cases[] = {
+        {std::string(100, 'x'), L""},
+        // apostrophes are doubled in the file, so 600 of them do not fit its 1022 characters
+        {std::string(600, '\''), L"The message to 'bob' was cut to its first 511 characters, as much as a mailbox keeps."},
+        // a backslash is stored as a pair, which is never split
+        {std::string(1021, 'x') + "\\", L"The message to 'bob' was cut to its first 1021 characters, as much as a mailbox keeps."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.size());
+        fs::remove_all(discipline);
+        hostTesting::clearEvents();
+        TOOLS_MESSAGE m = message("alice", "bob", c.text.c_str(), 0);
+        ASSERT_EQ(0, toolsMessages_sendMessage(&m, false));
+        std::wstring note;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::MessageCentre)
+                note = e.text;
+        EXPECT_EQ(c.note, note);
+        const std::vector<TOOLS_MESSAGE> inbox = stored(L"bob", TOOLS_MAILBOX_Inbox);
+        ASSERT_EQ(1u, inbox.size());
+        EXPECT_EQ(c.note.empty() ? c.text : c.text.substr(0, c.text[0] == '\'' ? 511 : 1021), inbox[0].text);
+    }
+}
+
 TEST_F(NativeMailbox, MessagesRoundTripInEveryMailbox)
 {
     const std::vector<TOOLS_MESSAGE> messages = {

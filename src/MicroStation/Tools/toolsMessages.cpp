@@ -17,6 +17,7 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "mdlListModel.h"
+#include "mdlOutput.h"
 #include "userManager.h"
 
 namespace {
@@ -37,30 +38,49 @@ const wchar_t* userColumn(int mailbox) { return mailbox == TOOLS_MAILBOX_Inbox ?
 char* userField(TOOLS_MESSAGE& m) { return m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to; }
 char* ownerField(TOOLS_MESSAGE& m) { return m.mailbox == TOOLS_MAILBOX_Inbox ? m.to : m.from; }
 
-/* Both stores keep a message on one line: each line break becomes the pair \n. */
+/* Both stores keep a message on one line: each line break becomes the pair \n, and a
+   backslash the pair \\, so a backslash the user typed before an "n" stays text. */
 std::string escapeLineBreaks(const char* text)
 {
     std::string out;
     for (; *text; ++text)
         if (*text == '\n')
             out += "\\n";
+        else if (*text == '\\')
+            out += "\\\\";
         else
             out += *text;
     return out;
 }
 
+/* A backslash before anything but "n" or a backslash is text, as older stores wrote it. */
 std::string unescapeLineBreaks(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\'))
         {
-            out += '\n';
+            out += text[i + 1] == 'n' ? '\n' : '\\';
             ++i;
         }
         else
             out += text[i];
     return out;
+}
+
+/* The length of the escaped text's longest start that holds at most limit characters and
+   splits no pair. */
+size_t wholePairsWithin(const std::string& escaped, size_t limit)
+{
+    size_t keep = 0;
+    while (keep < escaped.size())
+    {
+        const size_t step = escaped[keep] == '\\' && keep + 1 < escaped.size() ? 2 : 1;
+        if (keep + step > limit)
+            break;
+        keep += step;
+    }
+    return keep;
 }
 
 /* the text as the database layer writes it inside quotes: line feeds dropped, apostrophes doubled */
@@ -394,16 +414,37 @@ int exportDatabase(const wchar_t* name, int mailbox)
 }
 
 /* The Message column holds 255 characters: a longer stored text is cut there, never
-   inside a line break's pair. */
+   inside an escaped pair. */
 std::string cutForColumn(std::string text)
 {
     if (text.size() <= kColumnChars)
         return text;
-    size_t keep = kColumnChars;
-    if (text[keep - 1] == '\\' && text[keep] == 'n')
-        --keep;
+    text.resize(wholePairsWithin(text, kColumnChars));
+    return text;
+}
+
+/* A file's line keeps 1022 characters once apostrophes are doubled: a longer text is cut
+   where it is written, never inside a pair, so the reader's own cut takes nothing. */
+std::string cutForLine(std::string text)
+{
+    size_t keep = 0, used = 0;
+    while (keep < text.size())
+    {
+        const size_t step = text[keep] == '\\' && keep + 1 < text.size() ? 2 : 1;
+        const size_t width = text[keep] == '\'' ? 2 : step;
+        if (used + width > kTextLineChars)
+            break;
+        keep += step;
+        used += width;
+    }
     text.resize(keep);
     return text;
+}
+
+/* The escaped text as the store keeps it. */
+std::string storedForm(const std::string& escaped)
+{
+    return inDatabase() ? cutForColumn(escaped) : cutForLine(escaped);
 }
 
 /* One message into the named mailbox: the sender is the user text of an Inbox, the
@@ -411,8 +452,8 @@ std::string cutForColumn(std::string text)
 int storeMessage(const wchar_t* name, const TOOLS_MESSAGE& m)
 {
     const std::string user = m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    const std::string text = escapeLineBreaks(m.text);
-    return inDatabase() ? storeDatabase(name, user, cutForColumn(text), m) : storeNative(name, user, text, m);
+    const std::string text = storedForm(escapeLineBreaks(m.text));
+    return inDatabase() ? storeDatabase(name, user, text, m) : storeNative(name, user, text, m);
 }
 
 /* A database mailbox is created before the first message goes in; a native file is made by
@@ -433,6 +474,19 @@ std::wstring wideLogin(const char* login)
     std::vector<WChar> wide(std::strlen(login) + 1);
     qxData_wideFromCp1252Field(wide.data(), wide.size(), login, wide.size());
     return wide.data();
+}
+
+/* A message longer than the store keeps is cut there for every recipient: the sender is
+   told in the message centre. */
+void noteCut(const TOOLS_MESSAGE& message)
+{
+    const std::string escaped = escapeLineBreaks(message.text), kept = storedForm(escaped);
+    if (kept.size() == escaped.size())
+        return;
+    WChar text[512];
+    std::swprintf(text, 512, L"The message to '%ls' was cut to its first %d characters, as much as a mailbox keeps.",
+                  wideLogin(message.to).c_str(), int(unescapeLineBreaks(kept).size()));
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, text, nullptr, OUTPUTMESSAGE_ALERT_None);
 }
 
 /* the logins of a ','-separated list, blanks around each dropped, empty ones skipped */
@@ -506,13 +560,12 @@ struct StoredKey
 StoredKey storedKey(const TOOLS_MESSAGE& m, int mailbox)
 {
     const std::string user = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    const std::string text = escapeLineBreaks(m.text);
+    const std::string text = unescapeLineBreaks(storedForm(escapeLineBreaks(m.text)));
     const UInt32 sendDate = static_cast<UInt32>(m.sendDate);
     if (inDatabase())
-        return {user, unescapeLineBreaks(cutForColumn(text)), sendDate};
+        return {user, text, sendDate};
     /* the file's lines are cut after the apostrophes were doubled */
-    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)),
-            unescapeLineBreaks(undoubleApostrophes(quotedTextA(text).substr(0, kTextLineChars))), sendDate};
+    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)), text, sendDate};
 }
 
 std::vector<TOOLS_MESSAGE> membersOf(QXLIB_LINKEDLISTNODE* list)
@@ -631,7 +684,7 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
         for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
         {
             const TOOLS_MESSAGE& m = *static_cast<const TOOLS_MESSAGE*>(node->member);
-            bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, escapeLineBreaks(m.text), m);
+            bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, storedForm(escapeLineBreaks(m.text)), m);
         }
         return exportNative(name, bytes);
     }
@@ -740,6 +793,8 @@ int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy)
     const std::vector<std::string> logins = splitLogins(message->to);
     bool stopped = false;
     int status = storeForEach(*message, logins, TOOLS_MAILBOX_Inbox, &stopped);
+    if (!logins.empty())
+        noteCut(*message);
     /* no sent copies of a message that did not go out */
     if (!keepSentCopy || stopped)
         return status;
@@ -759,6 +814,8 @@ int toolsMessages_sendMessageFromDialog(TOOLS_MESSAGE* message, QXLIB_LINKEDLIST
     message->displayType = 0;
     const std::vector<std::string> logins = splitLogins(message->to);
     storeForEach(*message, logins, TOOLS_MAILBOX_Inbox);
+    if (!logins.empty())
+        noteCut(*message);
     int status = QX_SUCCESS;
     if (std::find(logins.begin(), logins.end(), std::string(message->from)) != logins.end())
     {
