@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
+#include "qxFileLock.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "messages/messagesFixture.h"
@@ -387,6 +388,45 @@ TEST_F(NativeMailbox, SendingSkipsBlanksAndEmptyEntriesOfTheList)
     EXPECT_EQ(1u, stored(L"carol", TOOLS_MAILBOX_Inbox).size());
     EXPECT_FALSE(fs::exists(discipline / "Msg_Sent_alice.message"));
     EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_.message"));
+}
+
+// A delivery and a read-modify-write take the mailbox's lock file, as a table's editor
+// does: while another holds it, nothing is written, and the sender is told.
+TEST_F(NativeMailbox, ALockedMailboxIsNotChanged)
+{
+    Mailbox first({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(first.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::string before = bytes("Msg_Inbox_bob.message");
+    const std::string mailbox = (discipline / "Msg_Inbox_bob.message").string();
+    std::vector<TChar> path(mailbox.begin(), mailbox.end());
+    path.push_back(0);
+    FILE* held = qxFile_createLockFile(path.data(), TEXT("carol"), TEXT("pc2"), false);
+    ASSERT_NE(nullptr, held);
+
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);   // no retry
+    TOOLS_MESSAGE m = message("alice", "bob", "2", 0);
+    EXPECT_EQ(QX_ERROR, toolsMessages_sendMessage(&m, false));
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    Mailbox loaded({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New, 5)});
+    Mailbox edited({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_Read, 5, 6)});
+    EXPECT_EQ(QX_ERROR, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(before, bytes("Msg_Inbox_bob.message"));
+    const auto& boxes = hostTesting::messageBoxes();
+    ASSERT_EQ(4u, boxes.size());
+    EXPECT_NE(std::wstring::npos, boxes[0].text.find(L"is currently locked by another user"));
+    EXPECT_EQ(L"ERROR: The mailbox:\n '" + (discipline / "Msg_Inbox_bob.message").wstring() +
+                  L"'\nis locked by another user, so it was not changed.\n\nPlease try again later.",
+              boxes[1].text);
+
+    // released: both go through and leave no lock behind
+    ASSERT_EQ(0, qxFile_deleteLockFile(&held, path.data()));
+    EXPECT_EQ(0, toolsMessages_sendMessage(&m, false));
+    EXPECT_EQ(0, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::vector<TOOLS_MESSAGE> inbox = stored(L"bob", TOOLS_MAILBOX_Inbox);
+    ASSERT_EQ(2u, inbox.size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Read, inbox[0].status);
+    EXPECT_STREQ("2", inbox[1].text);
+    EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_bob.lock"));
 }
 
 // ---- the discipline folder ----

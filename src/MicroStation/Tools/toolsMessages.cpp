@@ -12,9 +12,11 @@
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxFile.h"
+#include "qxFileLock.h"
 #include "qxList.h"
 #include "qxDialogMsgBox.h"
 #include "qxStringDynamic.h"
+#include "qxSystem.h"
 #include "qxTChar.h"
 #include "mdlListModel.h"
 #include "mdlOutput.h"
@@ -210,6 +212,48 @@ std::string nativeRecord(const std::string& user, const std::string& text, const
     return toTextMode(record);
 }
 
+/* A native mailbox is locked as a table is, by a lock file beside it, for each delivery
+   and each read-modify-write, so a message delivered meanwhile is not written over. A
+   database mailbox needs none (an insert is one statement). */
+class MailboxLock
+{
+public:
+    explicit MailboxLock(const wchar_t* name)
+    {
+        if (inDatabase())
+            return;
+        m_needed = true;
+        if (nativePath(m_path, name, m_shown) != QX_SUCCESS)
+            return;
+        std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
+        qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
+        char computerA[256] = "";
+        qxSystem_getComputerName(computerA);
+        std::vector<TChar> computer(sizeof computerA * 4 + 1);
+        qxTChar_frommbs(computer.data(), computerA, computer.size() - 1);
+        m_stream = qxFile_createLockFile(m_path, user.data(), computer.data(), !gSettings.iNonGraphical);
+        if (!m_stream)
+            errorMsg_logMessageV(-97, 4, true,
+                                 TEXT("ERROR: The mailbox:\n '%ls'\nis locked by another user, so it was not ")
+                                 TEXT("changed.\n\nPlease try again later."),
+                                 m_shown);
+    }
+    ~MailboxLock()
+    {
+        if (m_stream)
+            qxFile_deleteLockFile(&m_stream, m_path);
+    }
+    MailboxLock(const MailboxLock&) = delete;
+    MailboxLock& operator=(const MailboxLock&) = delete;
+    bool held() const { return !m_needed || m_stream; }
+
+private:
+    bool    m_needed = false;
+    TChar   m_path[MAXFILELENGTH] = {};
+    wchar_t m_shown[MAXFILELENGTH] = {};
+    FILE*   m_stream = nullptr;
+};
+
 void reportUnwritable(const wchar_t* shown)
 {
     errorMsg_logMessageV(-97, 4, true,
@@ -220,6 +264,9 @@ void reportUnwritable(const wchar_t* shown)
 
 int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
 {
+    const MailboxLock lock(name);
+    if (!lock.held())
+        return QX_ERROR;
     TChar path[MAXFILELENGTH];
     wchar_t shown[MAXFILELENGTH];
     if (nativePath(path, name, shown) != QX_SUCCESS)
@@ -741,6 +788,13 @@ int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTN
         if (!loadedUsed[i])
             deletedKeys.push_back(originalKeys[i]);
 
+    /* held from the read to the rewrite */
+    wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+    if (toolsMessages_getDBTableName(name, mailbox, user) != QX_SUCCESS)
+        return QX_ERROR;
+    const MailboxLock lock(name);
+    if (!lock.held())
+        return QX_ERROR;
     QXLIB_LINKEDLISTNODE* stored = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
     if (!stored)
         return QX_ERROR;
