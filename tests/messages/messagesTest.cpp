@@ -88,6 +88,21 @@ TEST(MailboxNames, PrefixAndLoginMadeATableName)
     EXPECT_EQ(QX_ERROR, toolsMessages_getDBTableName(nullptr, 0, L"ann"));
 }
 
+// A mailbox's file stays in the discipline's folder: a login whose mailbox name a file
+// name cannot hold gets no file anywhere.
+TEST_F(NativeMailbox, AMailboxNameOutsideItsFolderIsRefused)
+{
+    for (const wchar_t* login : {L"c:bob", L"bob|x", L"a<b>"})
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(login));
+        Mailbox out({message("a", "", "hi", TOOLS_MESSAGE_STATUS_New)});
+        EXPECT_EQ(QX_ERROR, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, login));
+        Mailbox in;
+        EXPECT_EQ(QX_ERROR, toolsMessages_importAllMessages(in.list, login, TOOLS_MAILBOX_Inbox));
+    }
+    EXPECT_FALSE(fs::exists(discipline) && !fs::is_empty(discipline));
+}
+
 TEST_F(NativeMailbox, AStoredRecordHasTheFileLayout)
 {
     // text mode: every byte 10 of the record is written as 13, 10, also inside an integer

@@ -218,6 +218,13 @@ TEST_F(UserManagerTest, ValidationReportsTheFirstProblemAndSelectsItsRow)
          1},
         {"semicolon", {profile("a;b"), ok},
          L"WARNING: The user name 'a;b' contains an invalid character: ';'.", 0},
+        // a login names its mailbox files, which stay in the discipline's folder
+        {"a folder in the login", {ok, profile("x/bob")},
+         L"WARNING: The user name 'x/bob' contains an invalid character: '/'.", 1},
+        {"a parent folder in the login", {profile("..bob"), ok},
+         L"WARNING: The user name '..bob' contains an invalid character: '..'.", 0},
+        {"a drive in the login", {ok, profile("c:bob")},
+         L"WARNING: The user name 'c:bob' contains an invalid character: ':'.", 1},
         // the users file cannot hold a ';' in any field
         {"semicolon in the full name", {ok, profile("bob", "Bob; Hale")},
          L"WARNING: The full name of user 'bob' contains an invalid character: ';'.", 1},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "disciplineFile.h"
+#include "disciplines.h"
 #include "errorMsg.h"
 #include "mainSettings.h"
 #include "qxData.h"
@@ -126,6 +127,9 @@ void copyField(char* field, size_t size, const std::string& text)
 /* the file's path; wide, when given, receives it too */
 int nativePath(TChar* path, const wchar_t* name, wchar_t* wide = nullptr)
 {
+    /* the file stays in the discipline's folder whatever the login held */
+    if (!disciplines_isSafeName(name))
+        return QX_ERROR;
     wchar_t built[MAXFILELENGTH];
     int status = disciplineFile_buildFileName(built, name, kExtension);
     qxTChar_fromwcs(path, built, MAXFILELENGTH - 1);
