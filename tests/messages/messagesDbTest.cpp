@@ -199,6 +199,9 @@ TEST_P(DatabaseMailbox, ALongTextIsCutToTheColumn)
         {std::string(253, 'y') + "\nz", std::string(253, 'y') + "\n"},
         // apostrophes are doubled after the cut, so they still fit
         {std::string(300, '\''), std::string(255, '\'')},
+        // a backslash is stored as a pair too, and never split
+        {std::string(254, 'y') + "\\z", std::string(254, 'y')},
+        {std::string(253, 'y') + "\\n", std::string(253, 'y') + "\\"},
     };
     for (const Case& c : cases)
     {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
+#include "qxFileLock.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "messages/messagesFixture.h"
@@ -87,6 +88,21 @@ TEST(MailboxNames, PrefixAndLoginMadeATableName)
     EXPECT_EQ(QX_ERROR, toolsMessages_getDBTableName(nullptr, 0, L"ann"));
 }
 
+// A mailbox's file stays in the discipline's folder: a login whose mailbox name a file
+// name cannot hold gets no file anywhere.
+TEST_F(NativeMailbox, AMailboxNameOutsideItsFolderIsRefused)
+{
+    for (const wchar_t* login : {L"c:bob", L"bob|x", L"a<b>"})
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(login));
+        Mailbox out({message("a", "", "hi", TOOLS_MESSAGE_STATUS_New)});
+        EXPECT_EQ(QX_ERROR, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, login));
+        Mailbox in;
+        EXPECT_EQ(QX_ERROR, toolsMessages_importAllMessages(in.list, login, TOOLS_MAILBOX_Inbox));
+    }
+    EXPECT_FALSE(fs::exists(discipline) && !fs::is_empty(discipline));
+}
+
 TEST_F(NativeMailbox, AStoredRecordHasTheFileLayout)
 {
     // text mode: every byte 10 of the record is written as 13, 10, also inside an integer
@@ -159,6 +175,60 @@ TEST_F(NativeMailbox, ALongTextIsKeptWhole)
     ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", TOOLS_MAILBOX_Inbox));
     ASSERT_EQ(1u, in.messages().size());
     EXPECT_EQ(text, in.messages()[0].text);
+}
+
+// A backslash the user typed is stored escaped, so one before an "n" is no line break; a
+// file written before backslashes were escaped reads as it did where that is unambiguous.
+TEST_F(NativeMailbox, ABackslashBeforeAnNStaysText)
+{
+    const char* text = "see C:\\new\\notes\\\nnext line \\";
+    Mailbox out({message("a", "bob", text, TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_NE(std::string::npos, bytes("Msg_Inbox_bob.message").find("see C:\\\\new\\\\notes\\\\\\nnext line \\\\\r\n"));
+    Mailbox in;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, in.messages().size());
+    EXPECT_STREQ(text, in.messages()[0].text);
+
+    // an older file: a pair \n is a line break, a backslash before anything else is text
+    write("Msg_Inbox_ann.message", le(0) + "x\r\n" + "one\\ntwo C:\\temp \\\r\n" + le(1) + le(0) + le(0));
+    Mailbox old;
+    ASSERT_EQ(0, toolsMessages_importAllMessages(old.list, L"ann", TOOLS_MAILBOX_Inbox));
+    ASSERT_EQ(1u, old.messages().size());
+    EXPECT_STREQ("one\ntwo C:\\temp \\", old.messages()[0].text);
+}
+
+// A message longer than a mailbox line keeps is cut for its recipients: the sender's
+// message centre says so; one that fits says nothing.
+TEST_F(NativeMailbox, ACutMessageIsReportedToTheSender)
+{
+    struct Case
+    {
+        std::string text;
+        std::wstring note;
+    } cases[] = {
+        {std::string(100, 'x'), L""},
+        // apostrophes are doubled in the file, so 600 of them do not fit its 1022 characters
+        {std::string(600, '\''), L"The message to 'bob' was cut to its first 511 characters, as much as a mailbox keeps."},
+        // a backslash is stored as a pair, which is never split
+        {std::string(1021, 'x') + "\\", L"The message to 'bob' was cut to its first 1021 characters, as much as a mailbox keeps."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.size());
+        fs::remove_all(discipline);
+        hostTesting::clearEvents();
+        TOOLS_MESSAGE m = message("alice", "bob", c.text.c_str(), 0);
+        ASSERT_EQ(0, toolsMessages_sendMessage(&m, false));
+        std::wstring note;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::MessageCentre)
+                note = e.text;
+        EXPECT_EQ(c.note, note);
+        const std::vector<TOOLS_MESSAGE> inbox = stored(L"bob", TOOLS_MAILBOX_Inbox);
+        ASSERT_EQ(1u, inbox.size());
+        EXPECT_EQ(c.note.empty() ? c.text : c.text.substr(0, c.text[0] == '\'' ? 511 : 1021), inbox[0].text);
+    }
 }
 
 TEST_F(NativeMailbox, MessagesRoundTripInEveryMailbox)
@@ -333,6 +403,45 @@ TEST_F(NativeMailbox, SendingSkipsBlanksAndEmptyEntriesOfTheList)
     EXPECT_EQ(1u, stored(L"carol", TOOLS_MAILBOX_Inbox).size());
     EXPECT_FALSE(fs::exists(discipline / "Msg_Sent_alice.message"));
     EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_.message"));
+}
+
+// A delivery and a read-modify-write take the mailbox's lock file, as a table's editor
+// does: while another holds it, nothing is written, and the sender is told.
+TEST_F(NativeMailbox, ALockedMailboxIsNotChanged)
+{
+    Mailbox first({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(first.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::string before = bytes("Msg_Inbox_bob.message");
+    const std::string mailbox = (discipline / "Msg_Inbox_bob.message").string();
+    std::vector<TChar> path(mailbox.begin(), mailbox.end());
+    path.push_back(0);
+    FILE* held = qxFile_createLockFile(path.data(), TEXT("carol"), TEXT("pc2"), false);
+    ASSERT_NE(nullptr, held);
+
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);   // no retry
+    TOOLS_MESSAGE m = message("alice", "bob", "2", 0);
+    EXPECT_EQ(QX_ERROR, toolsMessages_sendMessage(&m, false));
+    hostTesting::pushAnswer(ACTIONBUTTON_CANCEL);
+    Mailbox loaded({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New, 5)});
+    Mailbox edited({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_Read, 5, 6)});
+    EXPECT_EQ(QX_ERROR, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    EXPECT_EQ(before, bytes("Msg_Inbox_bob.message"));
+    const auto& boxes = hostTesting::messageBoxes();
+    ASSERT_EQ(4u, boxes.size());
+    EXPECT_NE(std::wstring::npos, boxes[0].text.find(L"is currently locked by another user"));
+    EXPECT_EQ(L"ERROR: The mailbox:\n '" + (discipline / "Msg_Inbox_bob.message").wstring() +
+                  L"'\nis locked by another user, so it was not changed.\n\nPlease try again later.",
+              boxes[1].text);
+
+    // released: both go through and leave no lock behind
+    ASSERT_EQ(0, qxFile_deleteLockFile(&held, path.data()));
+    EXPECT_EQ(0, toolsMessages_sendMessage(&m, false));
+    EXPECT_EQ(0, toolsMessages_mergeAllMessages(edited.list, loaded.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::vector<TOOLS_MESSAGE> inbox = stored(L"bob", TOOLS_MAILBOX_Inbox);
+    ASSERT_EQ(2u, inbox.size());
+    EXPECT_EQ(TOOLS_MESSAGE_STATUS_Read, inbox[0].status);
+    EXPECT_STREQ("2", inbox[1].text);
+    EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_bob.lock"));
 }
 
 // ---- the discipline folder ----

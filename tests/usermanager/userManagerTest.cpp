@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include "common/itemMessage.h"
+#include "passwordVerifier.h"
 #include "userManagerFixture.h"
 
 namespace usermanagertest {
@@ -217,6 +218,21 @@ TEST_F(UserManagerTest, ValidationReportsTheFirstProblemAndSelectsItsRow)
          1},
         {"semicolon", {profile("a;b"), ok},
          L"WARNING: The user name 'a;b' contains an invalid character: ';'.", 0},
+        // a login names its mailbox files, which stay in the discipline's folder
+        {"a folder in the login", {ok, profile("x/bob")},
+         L"WARNING: The user name 'x/bob' contains an invalid character: '/'.", 1},
+        {"a parent folder in the login", {profile("..bob"), ok},
+         L"WARNING: The user name '..bob' contains an invalid character: '..'.", 0},
+        {"a drive in the login", {ok, profile("c:bob")},
+         L"WARNING: The user name 'c:bob' contains an invalid character: ':'.", 1},
+        // the users file cannot hold a ';' in any field
+        {"semicolon in the full name", {ok, profile("bob", "Bob; Hale")},
+         L"WARNING: The full name of user 'bob' contains an invalid character: ';'.", 1},
+        {"semicolon in the standards", {with(profile("bob"), [](UserProfile& p) { std::strcpy(p.cStandardsA, "A;B"); }), ok},
+         L"WARNING: The standards of user 'bob' contains an invalid character: ';'.", 0},
+        {"semicolon in the signature cell library",
+         {ok, with(profile("bob"), [](UserProfile& p) { std::strcpy(p.cSignatureCellLibA, "c:/x;y.cel"); })},
+         L"WARNING: The signature cell library of user 'bob' contains an invalid character: ';'.", 1},
         {"apostrophe", {ok, profile("O'Hara")},
          L"WARNING: User name:\n O'Hara\ncontains an apostrophe character. Please remove it before continuing", 1},
         {"no password", {ok, profile("admin", "Ad Min", kUserRights, "")},
@@ -318,6 +334,37 @@ TEST_F(UserManagerTest, SavingTheOwnPasswordClearsTheTypedOneAndLogsInAgain)
     EXPECT_EQ(qxMath_encodeAString("n3w"), ann->iPasswordHash);
     EXPECT_EQ(3u, ann->ulPasswordLength);
     qxList_destroy(&read);
+}
+
+// A password set here gets its salted verifier beside the users file when Save writes the
+// file, not before; Cancel drops it.
+TEST_F(UserManagerTest, APasswordSetHereGetsItsVerifierWhenSaved)
+{
+    users_setVerifierIterations(1000);
+    const fs::path verifiers = temp / "users.pwv";
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(0));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Password, L"secret"));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Confirm, L"secret"));
+    cmd_quillmarsh_profile_cancel(L"");
+    open({profile("ann"), profile("bob")});
+    cmd_quillmarsh_profile_save(L"");
+    EXPECT_FALSE(fs::exists(verifiers));
+
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(0));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Password, L"secret"));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Confirm, L"secret"));
+    EXPECT_FALSE(fs::exists(verifiers));
+    cmd_quillmarsh_profile_save(L"");
+    hostTesting::clearEvents();
+    EXPECT_TRUE(fs::exists(verifiers));
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    const UserProfile ann = at(1), bob = at(2);
+    EXPECT_EQ(USERS_VERIFIER_Match, users_checkVerifier(&ann, "secret"));
+    EXPECT_EQ(USERS_VERIFIER_Mismatch, users_checkVerifier(&ann, "decret"));
+    EXPECT_EQ(USERS_VERIFIER_None, users_checkVerifier(&bob, "secret"));
+    users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
 }
 
 TEST_F(UserManagerTest, AFailedWriteKeepsTheDialogAndItsEdits)

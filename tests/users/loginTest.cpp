@@ -14,6 +14,9 @@
 #include "users/usersFileLines.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
+#include "cmdFtm.h"
+#include "conformCommands.h"
+#include "conformGlobal.h"
 #include "login.h"
 #include "loginDialog.h"
 #include "mainHooks.h"
@@ -24,6 +27,7 @@
 #include "mdlDialog.h"
 #include "mdlParse.h"
 #include "mdlSystem.h"
+#include "passwordVerifier.h"
 #include "qxConfig.h"
 #include "qxDB.h"
 #include "qxList.h"
@@ -122,6 +126,7 @@ protected:
         gSettings.jobUserReport = gSettings.jobUserCertify = gSettings.jobUserSigning = false;
         std::wcscpy(gSettings.productName, L"Quillmarsh");
         login_initialise();
+        users_setVerifierIterations(1000);   // the default's strength is not what these tests check
         hostTesting::clearMessageBoxes();
         hostTesting::clearEvents();
         hostTesting::clearAnswers();
@@ -131,6 +136,7 @@ protected:
         hostTesting::clearScript();
         hostTesting::clearAnswers();
         hostTesting::runQueue();
+        users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
         qxDB_disconnectDatabase();
         qxList_destroy(&gSettings.usersList);
         if (gSettings.log.pMessageLog)
@@ -573,6 +579,103 @@ TEST_F(Login, AutoLoginOfABatchRunKeepsTheCellsItsJobNamed)
     }
 }
 
+// The message centre names a group, which has no full name, by its login.
+TEST_F(Login, TheMessageCentreNamesAGroupByItsLogin)
+{
+    Row group = kLoginGroup;
+    group.fullName = "";
+    writeUsers({group});
+    gSettings.config.bUsersAllowGroups = 1;
+    useFileDsnPath();
+    struct Case
+    {
+        const char*  discipline;
+        int          type;
+        std::wstring line;
+    } cases[] = {
+        {"Example", 1, L"Checkers logged into discipline: 'Example'"},
+        {"ReportsDB", 0, L"Checkers connected to database: 'ReportsDB'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.discipline);
+        prepare(c.discipline, c.type);
+        hostTesting::clearEvents();
+        ASSERT_EQ(QX_SUCCESS, logIn("Checkers", ""));
+        const std::vector<std::wstring> centre = messageCentre();
+        EXPECT_EQ(c.line, centre.empty() ? L"" : centre.back());
+        server_disconnectDatabase();
+    }
+}
+
+// A standard lock holds in the login itself, whether the login comes from the routine or
+// from the auto-login key-in; only the standards the profile names open.
+TEST_F(Login, AStandardLockRefusesOtherStandards)
+{
+    Row ann{"ann", "Ann Other", loginHash("secret"), 6, USERS_RIGHT_Conform | USERS_RIGHT_LockStandard};
+    ann.standards = "Other, Third";
+    writeUsers({ann});
+    const std::wstring refused =
+        L"ERROR: The standard 'Main' is not available for the current user.\n\nThe allowed standards are: "
+        L"'Other, Third'";
+    struct Case
+    {
+        const char* what;
+        const char* standard;
+        bool        autoLogin;
+        bool        in;
+    } cases[] = {
+        {"the routine, another standard", "Main", false, false},
+        {"the routine, a locked standard in another case", "third", false, true},
+        {"the auto-login, another standard", "Main", true, false},
+        {"the auto-login, the locked standard", "Other", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setGraphical(!c.autoLogin);
+        prepare("Example", 1);
+        std::strcpy(gSettings.login.cStandardA, c.standard);
+        std::memset(&gSettings.currentUser, 0, sizeof gSettings.currentUser);
+        std::strcpy(gSettings.currentUser.cLoginA, "nobody");
+        hostTesting::clearMessageBoxes();
+        if (c.autoLogin)
+        {
+            gSettings.login.AutoLogin = 1;
+            std::strcpy(gSettings.login.User, "ann");
+            gSettings.currentUser.iPasswordHash = loginHash("secret");
+            ::testing::internal::CaptureStdout();
+            cmd_quillmarsh_database_autologin(L"");
+            ::testing::internal::GetCapturedStdout();
+        }
+        else
+        {
+            EXPECT_EQ(c.in ? QX_SUCCESS : QX_ERROR, logIn("ann", "secret"));
+        }
+        EXPECT_EQ(c.in, gSettings.login.bDisciplineLoggedIn);
+        if (c.in)
+        {
+            EXPECT_STREQ("ann", gSettings.currentUser.cLoginA);
+        }
+        else
+        {
+            EXPECT_STREQ("nobody", gSettings.currentUser.cLoginA);
+            EXPECT_EQ(L"<undefined>", loginCfgVar(L"QUILLMARSH_CURRENT_USER"));
+            if (c.autoLogin)
+            {
+                EXPECT_NE(std::string::npos, loggedMessages().find("ERROR: The standard 'Main' is not available"));
+            }
+            else
+            {
+                const auto& boxes = hostTesting::messageBoxes();
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(refused, boxes[0].text);
+            }
+        }
+        server_disconnectDatabase();
+    }
+}
+
 TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 {
     prepare("ReportsDB", 0);
@@ -602,6 +705,123 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
     EXPECT_EQ(2, opened(LOGINDIALOG_ID));
     EXPECT_FALSE(loginDialog_loggedIn());
     EXPECT_FALSE(login_isReopenRequested());
+}
+
+// The users file's hash takes other passwords for "secret"; a typed login checks the salted
+// verifier kept beside the file, made by the first typed login that proved the password.
+// A user without a verifier, and the stored-hash auto-login, log in as the hash allows.
+TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
+{
+    ASSERT_GE(USERS_VERIFIER_DefaultIterations, 100000);
+    ASSERT_EQ(loginHash("secret"), loginHash("decret"));   // what the verifier is for
+    ASSERT_EQ(loginHash("secret"), loginHash("7GTTVV"));
+    ASSERT_EQ(loginHash("secret"), loginHash("FVErtG"));
+    const Row kim{"kim", "Kim Other", loginHash("secret"), 6, USERS_RIGHT_Conform};
+    writeUsers({kLoginBob, kim});
+    prepare("ReportsDB", 0);
+    useFileDsnPath();
+    std::strcpy(gSettings.config.cLockStandardNameA, "Main");
+    const fs::path verifiers = server / "Users" / "Quillmarsh.pwv";
+    auto typedLogin = [this](const wchar_t* name, const wchar_t* password) {
+        hostTesting::pushModalStep(LOGINDIALOG_ID, [=](MSDialog*) {
+            hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_User, name);
+            hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_Password, password);
+            hostTesting::pressButton(LOGINDIALOG_ID, LOGINDIALOG_ITEM_OK);
+        });
+        // refused: the dialog comes again and is cancelled
+        hostTesting::pushModalStep(LOGINDIALOG_ID, [](MSDialog*) { hostTesting::pressButton(LOGINDIALOG_ID, ITEMID_Cancel); });
+        const int status = server_openConnectDialog();
+        hostTesting::clearScript();
+        const bool in = loginDialog_loggedIn();
+        server_disconnectDatabase();
+        return status == QX_SUCCESS && in;
+    };
+    auto fileText = [&verifiers] {
+        std::stringstream text;
+        text << std::ifstream(verifiers).rdbuf();
+        return text.str();
+    };
+
+    EXPECT_FALSE(fs::exists(verifiers));
+    EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    const std::string kept = fileText();
+    EXPECT_EQ(0u, kept.find("bob;" + std::to_string(loginHash("secret")) + ";1000;")) << kept;
+    EXPECT_EQ(std::string("bob;1;1000;").size() + std::to_string(loginHash("secret")).size() - 1 + 32 + 1 + 64 + 1,
+              kept.size())
+        << kept;
+    for (const wchar_t* other : {L"decret", L"7GTTVV", L"FVErtG"})
+    {
+        SCOPED_TRACE(loginNarrow(other));
+        EXPECT_FALSE(typedLogin(L"bob", other));
+    }
+    EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    EXPECT_EQ(kept, fileText());   // a proved password keeps the verifier it has
+
+    // a user without a verifier: as the stored hash allows
+    EXPECT_TRUE(typedLogin(L"kim", L"decret"));
+    // the stored-hash auto-login is the hash's alone
+    setGraphical(true);
+    gSettings.login.AutoLogin = 1;
+    std::strcpy(gSettings.login.User, "bob");
+    gSettings.currentUser.iPasswordHash = loginHash("decret");
+    cmd_quillmarsh_database_autologin(L"");
+    EXPECT_TRUE(gSettings.login.bDatabaseConnected);
+    server_disconnectDatabase();
+
+    // a password changed where no verifier is kept (another client): the old one no longer holds
+    Row changed = kLoginBob;
+    changed.passwordHash = loginHash("another");
+    writeUsers({changed, kim});
+    EXPECT_TRUE(typedLogin(L"bob", L"another"));
+    EXPECT_NE(kept, fileText());
+    EXPECT_FALSE(typedLogin(L"bob", L"secret"));
+}
+
+// Without a login the table load and the conform run refuse, even where a discipline lock
+// opened the discipline; a batch run asks nothing and names the login it lacks.
+TEST_F(Login, TheTableLoadAndTheConformRunNeedALogin)
+{
+    setGraphical(false);
+    WChar configured[MAXFILELENGTH];
+    users_getConfiguredFilePath(configured, MAXFILELENGTH);   // the file the reader reads
+    const std::string users = loginNarrow(configured);
+    ASSERT_EQ(fs::path(users), server / "Users" / "Quillmarsh.pwl");
+    struct Case
+    {
+        const char* what;
+        bool        usersFile;
+        const char* user;
+        std::string why;
+    } cases[] = {
+        {"no users file", false, "Checkers",
+         "the users file '" + users + "' does not exist, so user 'Checkers' cannot log in"},
+        {"a user the file lacks", true, "ghost", "the users file '" + users + "' holds no user 'ghost'"},
+        {"a user whose login failed", true, "bob", "the login of user 'bob' failed (see the messages before)"},
+        {"no login name", true, "", "no login name is set"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.usersFile)
+            writeUsers({kLoginBob});
+        else
+        {
+            fs::remove(server / "Users" / "Quillmarsh.pwl");
+            users_readConfigDefinedPasswordFile(&gSettings);
+        }
+        std::strcpy(gSettings.login.User, c.user);
+        const size_t before = loggedMessages().size();
+        cmd_quillmarsh_ftm_load(L"ROADS");
+        cmd_quillmarsh_conform_start(L"");
+        EXPECT_EQ(nullptr, gSettings.tableList);
+        EXPECT_EQ(0, gSettings.conformRun.checkFlags[CONFORMCHECK_Started]);
+        const std::string logged = loggedMessages().substr(before);
+        const std::string want = "ERROR: No user is logged in: " + c.why + ".";
+        size_t first = logged.find(want);
+        EXPECT_NE(std::string::npos, first) << logged;
+        EXPECT_NE(std::string::npos, logged.find(want, first + 1)) << "the conform run's refusal";
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    }
 }
 
 // The key-ins reach the login through the add-in's command table and handlers.

@@ -232,6 +232,86 @@ TEST_F(UsersWrite, OneChangedByteDropsThatUserAndKeepsTheOthers)
     }
 }
 
+// A ';' in a field would split it on reading and drop the user as tampered: such a profile
+// is not written, and the file stays as it was.
+TEST_F(UsersWrite, AFieldHoldingASemicolonIsNotWritten)
+{
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    const std::string before = bytes("users.pwl");
+    struct Case
+    {
+        const char* name;
+        char*       field;
+    };
+    UserProfile u = at(list, 2);
+    const Case cases[] = {
+        {"login", u.cLoginA},
+        {"full name", u.cFullNameA},
+        {"disciplines", u.cDisciplinesA},
+        {"reporting database", u.cReportDatabaseA},
+        {"certification marker cell", u.cCertifyMarkerCellA},
+        {"watermark cell", u.cWatermarkCellA},
+        {"locked feature tables", u.cLockedTablesA},
+        {"certification cell library", u.cWatermarkCellLibA},
+        {"signature marker cell", u.cSignatureMarkerCellA},
+        {"signature cell", u.cSignatureCellA},
+        {"signature cell library", u.cSignatureCellLibA},
+        {"standards", u.cStandardsA},
+    };
+    const UserProfile clean = u;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        u = clean;
+        std::strcat(c.field, ";x");
+        QXLIB_LINKEDLISTNODE* one = qxList_create(sizeof(UserProfile), 0, 0, 0);
+        qxList_insertAfterMemberIndex(one, -1, 1, &at(list, 1));
+        qxList_insertAfterMemberIndex(one, -1, 1, &u);
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(32768, users_writePasswordFile(L"Q:/users.pwl", one));
+        qxList_destroy(&one);
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(L"ERROR: The " + hostTesting::fromUtf8(c.name) + L" of user '" +
+                      hostTesting::fromUtf8(std::strcmp(c.name, "login") == 0 ? "ann;x" : "ann") +
+                      L"' contains the character ';', which the user profile file cannot hold.\n\nThe file "
+                      L"'Q:/users.pwl' was not written.",
+                  hostTesting::messageBoxes()[0].text);
+        EXPECT_EQ(before, bytes("users.pwl"));
+    }
+}
+
+// A line the reader drops as tampered still grants nothing, but the next save of the users
+// file writes it back as it was instead of removing it for good.
+TEST_F(UsersWrite, ASaveKeepsTheLinesTheReaderDropped)
+{
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    std::string text = bytes("users.pwl");
+    text[text.find("Bob Hale") + 1] ^= 0x01;
+    write("users.pwl", text);
+    const std::string bobLine = text.substr(text.find("bob;"), text.find('\n', text.find("bob;")) - text.find("bob;"));
+    hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    EXPECT_EQ(nullptr, users_getProfileFromLoginName(gSettings.usersList, L"bob"));
+    EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+    ASSERT_EQ(0, users_profile_applyChanges());
+    const std::string saved = bytes("users.pwl");
+    EXPECT_NE(std::string::npos, saved.find(bobLine + "\n")) << saved;
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    EXPECT_EQ(4, qxList_getSize(gSettings.usersList));
+    EXPECT_EQ(nullptr, users_getProfileFromLoginName(gSettings.usersList, L"bob"));
+    // the file is read again at every logout: the line reported once is not reported again
+    EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+    // one save more: still there, once
+    ASSERT_EQ(0, users_profile_applyChanges());
+    const std::string again = bytes("users.pwl");
+    EXPECT_EQ(saved, again);
+    // a clean read leaves nothing remembered
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    qxList_destroy(&gSettings.usersList);
+    hostTesting::resetCfgVars();
+}
+
 TEST_F(UsersWrite, AHeldFileAsksToRetry)
 {
     hostTesting::setFileHeld(L"Q:/users.pwl", true);

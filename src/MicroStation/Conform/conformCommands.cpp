@@ -28,6 +28,7 @@
 #include "featureText.h"
 #include "flatList.h"
 #include "ftm.h"
+#include "login.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
@@ -226,6 +227,8 @@ void conformCommands_endElementCommand(void)
 
 void cmd_quillmarsh_conform_start(const MSWChar*)
 {
+    if (!login_requireLogin())
+        return;
     DICTIONARY_SETTINGS_CONFORMRUN& run = gSettings.conformRun;
     feature_promptMultiDeleteFlag(0, true);
     featureList_deleteAndClearByFlag(gSettings.featureForest, QXFEATURE_FLAG_Temporary);

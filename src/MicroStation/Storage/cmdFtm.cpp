@@ -22,6 +22,7 @@
 #include "ftmClean.h"
 #include "ftmDialog.h"
 #include "ftmHTML.h"
+#include "login.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlHeap.h"
@@ -183,6 +184,9 @@ int loadTables(const std::string& names)
 
 void cmd_quillmarsh_ftm_load(const MSWChar* unparsed)
 {
+    /* a discipline opened by its lock alone is no login */
+    if (!login_requireLogin())
+        return;
     loadTables(argumentA(unparsed));
 }
 

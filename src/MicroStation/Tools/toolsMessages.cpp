@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 #include "disciplineFile.h"
+#include "disciplines.h"
 #include "errorMsg.h"
 #include "mainSettings.h"
 #include "qxData.h"
 #include "qxDB.h"
 #include "qxDBUtils.h"
 #include "qxFile.h"
+#include "qxFileLock.h"
 #include "qxList.h"
 #include "qxDialogMsgBox.h"
 #include "qxStringDynamic.h"
+#include "qxSystem.h"
 #include "qxTChar.h"
 #include "mdlListModel.h"
+#include "mdlOutput.h"
 #include "userManager.h"
 
 namespace {
@@ -37,30 +41,49 @@ const wchar_t* userColumn(int mailbox) { return mailbox == TOOLS_MAILBOX_Inbox ?
 char* userField(TOOLS_MESSAGE& m) { return m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to; }
 char* ownerField(TOOLS_MESSAGE& m) { return m.mailbox == TOOLS_MAILBOX_Inbox ? m.to : m.from; }
 
-/* Both stores keep a message on one line: each line break becomes the pair \n. */
+/* Both stores keep a message on one line: each line break becomes the pair \n, and a
+   backslash the pair \\, so a backslash the user typed before an "n" stays text. */
 std::string escapeLineBreaks(const char* text)
 {
     std::string out;
     for (; *text; ++text)
         if (*text == '\n')
             out += "\\n";
+        else if (*text == '\\')
+            out += "\\\\";
         else
             out += *text;
     return out;
 }
 
+/* A backslash before anything but "n" or a backslash is text, as older stores wrote it. */
 std::string unescapeLineBreaks(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\'))
         {
-            out += '\n';
+            out += text[i + 1] == 'n' ? '\n' : '\\';
             ++i;
         }
         else
             out += text[i];
     return out;
+}
+
+/* The length of the escaped text's longest start that holds at most limit characters and
+   splits no pair. */
+size_t wholePairsWithin(const std::string& escaped, size_t limit)
+{
+    size_t keep = 0;
+    while (keep < escaped.size())
+    {
+        const size_t step = escaped[keep] == '\\' && keep + 1 < escaped.size() ? 2 : 1;
+        if (keep + step > limit)
+            break;
+        keep += step;
+    }
+    return keep;
 }
 
 /* the text as the database layer writes it inside quotes: line feeds dropped, apostrophes doubled */
@@ -104,6 +127,9 @@ void copyField(char* field, size_t size, const std::string& text)
 /* the file's path; wide, when given, receives it too */
 int nativePath(TChar* path, const wchar_t* name, wchar_t* wide = nullptr)
 {
+    /* the file stays in the discipline's folder whatever the login held */
+    if (!disciplines_isSafeName(name))
+        return QX_ERROR;
     wchar_t built[MAXFILELENGTH];
     int status = disciplineFile_buildFileName(built, name, kExtension);
     qxTChar_fromwcs(path, built, MAXFILELENGTH - 1);
@@ -190,6 +216,48 @@ std::string nativeRecord(const std::string& user, const std::string& text, const
     return toTextMode(record);
 }
 
+/* A native mailbox is locked as a table is, by a lock file beside it, for each delivery
+   and each read-modify-write, so a message delivered meanwhile is not written over. A
+   database mailbox needs none (an insert is one statement). */
+class MailboxLock
+{
+public:
+    explicit MailboxLock(const wchar_t* name)
+    {
+        if (inDatabase())
+            return;
+        m_needed = true;
+        if (nativePath(m_path, name, m_shown) != QX_SUCCESS)
+            return;
+        std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
+        qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
+        char computerA[256] = "";
+        qxSystem_getComputerName(computerA);
+        std::vector<TChar> computer(sizeof computerA * 4 + 1);
+        qxTChar_frommbs(computer.data(), computerA, computer.size() - 1);
+        m_stream = qxFile_createLockFile(m_path, user.data(), computer.data(), !gSettings.iNonGraphical);
+        if (!m_stream)
+            errorMsg_logMessageV(-97, 4, true,
+                                 TEXT("ERROR: The mailbox:\n '%ls'\nis locked by another user, so it was not ")
+                                 TEXT("changed.\n\nPlease try again later."),
+                                 m_shown);
+    }
+    ~MailboxLock()
+    {
+        if (m_stream)
+            qxFile_deleteLockFile(&m_stream, m_path);
+    }
+    MailboxLock(const MailboxLock&) = delete;
+    MailboxLock& operator=(const MailboxLock&) = delete;
+    bool held() const { return !m_needed || m_stream; }
+
+private:
+    bool    m_needed = false;
+    TChar   m_path[MAXFILELENGTH] = {};
+    wchar_t m_shown[MAXFILELENGTH] = {};
+    FILE*   m_stream = nullptr;
+};
+
 void reportUnwritable(const wchar_t* shown)
 {
     errorMsg_logMessageV(-97, 4, true,
@@ -200,6 +268,9 @@ void reportUnwritable(const wchar_t* shown)
 
 int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
 {
+    const MailboxLock lock(name);
+    if (!lock.held())
+        return QX_ERROR;
     TChar path[MAXFILELENGTH];
     wchar_t shown[MAXFILELENGTH];
     if (nativePath(path, name, shown) != QX_SUCCESS)
@@ -394,16 +465,37 @@ int exportDatabase(const wchar_t* name, int mailbox)
 }
 
 /* The Message column holds 255 characters: a longer stored text is cut there, never
-   inside a line break's pair. */
+   inside an escaped pair. */
 std::string cutForColumn(std::string text)
 {
     if (text.size() <= kColumnChars)
         return text;
-    size_t keep = kColumnChars;
-    if (text[keep - 1] == '\\' && text[keep] == 'n')
-        --keep;
+    text.resize(wholePairsWithin(text, kColumnChars));
+    return text;
+}
+
+/* A file's line keeps 1022 characters once apostrophes are doubled: a longer text is cut
+   where it is written, never inside a pair, so the reader's own cut takes nothing. */
+std::string cutForLine(std::string text)
+{
+    size_t keep = 0, used = 0;
+    while (keep < text.size())
+    {
+        const size_t step = text[keep] == '\\' && keep + 1 < text.size() ? 2 : 1;
+        const size_t width = text[keep] == '\'' ? 2 : step;
+        if (used + width > kTextLineChars)
+            break;
+        keep += step;
+        used += width;
+    }
     text.resize(keep);
     return text;
+}
+
+/* The escaped text as the store keeps it. */
+std::string storedForm(const std::string& escaped)
+{
+    return inDatabase() ? cutForColumn(escaped) : cutForLine(escaped);
 }
 
 /* One message into the named mailbox: the sender is the user text of an Inbox, the
@@ -411,8 +503,8 @@ std::string cutForColumn(std::string text)
 int storeMessage(const wchar_t* name, const TOOLS_MESSAGE& m)
 {
     const std::string user = m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    const std::string text = escapeLineBreaks(m.text);
-    return inDatabase() ? storeDatabase(name, user, cutForColumn(text), m) : storeNative(name, user, text, m);
+    const std::string text = storedForm(escapeLineBreaks(m.text));
+    return inDatabase() ? storeDatabase(name, user, text, m) : storeNative(name, user, text, m);
 }
 
 /* A database mailbox is created before the first message goes in; a native file is made by
@@ -433,6 +525,19 @@ std::wstring wideLogin(const char* login)
     std::vector<WChar> wide(std::strlen(login) + 1);
     qxData_wideFromCp1252Field(wide.data(), wide.size(), login, wide.size());
     return wide.data();
+}
+
+/* A message longer than the store keeps is cut there for every recipient: the sender is
+   told in the message centre. */
+void noteCut(const TOOLS_MESSAGE& message)
+{
+    const std::string escaped = escapeLineBreaks(message.text), kept = storedForm(escaped);
+    if (kept.size() == escaped.size())
+        return;
+    WChar text[512];
+    std::swprintf(text, 512, L"The message to '%ls' was cut to its first %d characters, as much as a mailbox keeps.",
+                  wideLogin(message.to).c_str(), int(unescapeLineBreaks(kept).size()));
+    mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, text, nullptr, OUTPUTMESSAGE_ALERT_None);
 }
 
 /* the logins of a ','-separated list, blanks around each dropped, empty ones skipped */
@@ -506,13 +611,12 @@ struct StoredKey
 StoredKey storedKey(const TOOLS_MESSAGE& m, int mailbox)
 {
     const std::string user = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    const std::string text = escapeLineBreaks(m.text);
+    const std::string text = unescapeLineBreaks(storedForm(escapeLineBreaks(m.text)));
     const UInt32 sendDate = static_cast<UInt32>(m.sendDate);
     if (inDatabase())
-        return {user, unescapeLineBreaks(cutForColumn(text)), sendDate};
+        return {user, text, sendDate};
     /* the file's lines are cut after the apostrophes were doubled */
-    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)),
-            unescapeLineBreaks(undoubleApostrophes(quotedTextA(text).substr(0, kTextLineChars))), sendDate};
+    return {undoubleApostrophes(quotedTextA(user).substr(0, kUserLineChars)), text, sendDate};
 }
 
 std::vector<TOOLS_MESSAGE> membersOf(QXLIB_LINKEDLISTNODE* list)
@@ -631,7 +735,7 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
         for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
         {
             const TOOLS_MESSAGE& m = *static_cast<const TOOLS_MESSAGE*>(node->member);
-            bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, escapeLineBreaks(m.text), m);
+            bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, storedForm(escapeLineBreaks(m.text)), m);
         }
         return exportNative(name, bytes);
     }
@@ -688,6 +792,13 @@ int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTN
         if (!loadedUsed[i])
             deletedKeys.push_back(originalKeys[i]);
 
+    /* held from the read to the rewrite */
+    wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+    if (toolsMessages_getDBTableName(name, mailbox, user) != QX_SUCCESS)
+        return QX_ERROR;
+    const MailboxLock lock(name);
+    if (!lock.held())
+        return QX_ERROR;
     QXLIB_LINKEDLISTNODE* stored = qxList_create(sizeof(TOOLS_MESSAGE), 0, 0, 0);
     if (!stored)
         return QX_ERROR;
@@ -740,6 +851,8 @@ int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy)
     const std::vector<std::string> logins = splitLogins(message->to);
     bool stopped = false;
     int status = storeForEach(*message, logins, TOOLS_MAILBOX_Inbox, &stopped);
+    if (!logins.empty())
+        noteCut(*message);
     /* no sent copies of a message that did not go out */
     if (!keepSentCopy || stopped)
         return status;
@@ -759,6 +872,8 @@ int toolsMessages_sendMessageFromDialog(TOOLS_MESSAGE* message, QXLIB_LINKEDLIST
     message->displayType = 0;
     const std::vector<std::string> logins = splitLogins(message->to);
     storeForEach(*message, logins, TOOLS_MAILBOX_Inbox);
+    if (!logins.empty())
+        noteCut(*message);
     int status = QX_SUCCESS;
     if (std::find(logins.begin(), logins.end(), std::string(message->from)) != logins.end())
     {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "batch.h"
 #include "comLog.h"
 #include "disciplineFile.h"
@@ -19,6 +20,7 @@
 #include "mdlFile.h"
 #include "mdlOutput.h"
 #include "mdlSystem.h"
+#include "passwordVerifier.h"
 #include "ovDomain.h"
 #include "qxConfig.h"
 #include "qxData.h"
@@ -73,6 +75,10 @@
 static bool s_firstLogin = true;
 /* set only while the login dialog's disconnect button is handled */
 static bool s_reopen = false;
+/* the password typed in the login dialog, only while its login is checked */
+static const char* s_typedPassword = nullptr;
+/* what its user's verifier said of it */
+static UsersVerifierResult s_typedVerdict = USERS_VERIFIER_None;
 
 void login_initialise()
 {
@@ -140,6 +146,22 @@ bool disciplineAllowed(const UserProfile& user, const char* name)
     return false;
 }
 
+/* A user with a standard lock logs into the standards it names only, whichever way the
+   login comes (the dialog presets the first of them, the auto-login does not). */
+bool standardAllowed(const UserProfile& user, const char* standard)
+{
+    if (!(user.iRights & USERS_RIGHT_LockStandard) || !user.cStandardsA[0])
+        return true;
+    /* the same membership the login dialog's preset applies */
+    if (standard && qxStringAsList_isMemberA(user.cStandardsA, standard, ",", " \t", true))
+        return true;
+    errorMsg_logMessageV(MSGBOX_OK_97, MSGBOX_ICON_WARNING, true,
+                         TEXT("ERROR: The standard '%ls' is not available for the current user.\n\nThe allowed ")
+                         TEXT("standards are: '%ls'"),
+                         Wide(standard).text, Wide(user.cStandardsA).text);
+    return false;
+}
+
 bool isGroupMember(const char* login, bool ignoreCase)
 {
     return login && login[0] &&
@@ -198,7 +220,11 @@ int users_getUserProfile(QXLIB_LINKEDLISTNODE* list, UserProfile* out, const wch
             /* the first equal login decides */
             if (passwordHash != 0)
             {
-                if (passwordHash != user->iPasswordHash)
+                /* a typed password must match the user's verifier too: the stored hash lets
+                   other passwords through */
+                if (passwordHash == user->iPasswordHash && s_typedPassword)
+                    s_typedVerdict = users_checkVerifier(user, s_typedPassword);
+                if (passwordHash != user->iPasswordHash || (s_typedPassword && s_typedVerdict == USERS_VERIFIER_Mismatch))
                 {
                     comLog_message(true, 1, TEXT("*** Password mismatch for user '%ls' at line %d"), login, i + 1);
                     break;
@@ -413,6 +439,11 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
                                       builtin && reportUser, builtin && certifyUser, builtin && signUser, groupLogin);
     if (status != QX_SUCCESS)
         return endLogin(status);
+    if (!standardAllowed(gSettings.currentUser, gSettings.login.cStandardA))
+    {
+        gSettings.currentUser = previous;
+        return endLogin(QX_ERROR);
+    }
 
     bool native = false;
     if (gSettings.login.Type == STORAGE_MODE_DICTIONARY)
@@ -443,7 +474,8 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
                                CFGVAR_LEVEL_Application);
     startFirstLoginTimer();
 
-    Wide fullName(gSettings.currentUser.cFullNameA);
+    /* a group has no full name: its login names it */
+    Wide fullName(gSettings.currentUser.cFullNameA[0] ? gSettings.currentUser.cFullNameA : gSettings.currentUser.cLoginA);
     if (native)
     {
         gSettings.login.bDisciplineLoggedIn = true;
@@ -564,15 +596,24 @@ int server_openConnectDialog()
         triedGroup = groupLogin;
         UInt32 hash = 0;
         bool   groupArgument = true;
+        char   typed[sizeof l.Password + 1] = "";
         if (!groupLogin)
         {
-            char typed[sizeof l.Password + 1] = "";
             std::memcpy(typed, l.Password, sizeof l.Password);
             hash = qxMath_encodeAString(typed);
             groupArgument = groupsAllowed;
+            s_typedPassword = typed;
+            s_typedVerdict = USERS_VERIFIER_None;
         }
         status = users_login(l.User, hash, l.cDatabaseNameA, l.Discipline, fileDsnPath().c_str(), false, false, false,
                              groupArgument);
+        s_typedPassword = nullptr;
+        /* a password proved here gets its verifier when the user has none yet */
+        if (status == QX_SUCCESS && hash != 0 && s_typedVerdict == USERS_VERIFIER_None &&
+            users_keepVerifier(&gSettings.currentUser, typed) != QX_SUCCESS)
+            comLog_message(true, 1, TEXT("*** Password verifier for user '%ls' could not be written"),
+                           Wide(gSettings.currentUser.cLoginA).text);
+        std::memset(typed, 0, sizeof typed);
         if (status == QX_SUCCESS)
         {
             takeDatabaseName();
@@ -588,6 +629,40 @@ int server_openConnectDialog()
     if (status == QX_SUCCESS && loginDialog_loggedIn())
         queueCommand(CMD_DIALOG_TOOLBOX, L"-1");
     return status;
+}
+
+bool login_requireLogin()
+{
+    if (loginDialog_loggedIn())
+        return true;
+    if (gSettings.graphicsMode)
+        return server_openConnectDialog() == QX_SUCCESS;
+    /* a batch run cannot ask: say which login it lacks and why */
+    const DICTIONARY_SETTINGS_LOGIN& l = gSettings.login;
+    const UsersFileState*            file = users_getFileState();
+    WChar path[MAXFILELENGTH];
+    users_getConfiguredFilePath(path, MAXFILELENGTH);
+    std::wstring why;
+    WChar        text[2048];
+    if (!l.User[0])
+        why = L"no login name is set";
+    else if (file->kind == USERS_FILE_Absent)
+        std::swprintf(text, 2048, L"the users file '%ls' does not exist, so user '%ls' cannot log in", path,
+                      Wide(l.User).text);
+    else if (file->kind == USERS_FILE_Unreadable)
+        std::swprintf(text, 2048, L"the users file '%ls' could not be read, so user '%ls' cannot log in", path,
+                      Wide(l.User).text);
+    else if (!users_getProfileFromLoginName(gSettings.usersList, Wide(l.User).text))
+        std::swprintf(text, 2048, L"the users file '%ls' holds no user '%ls'", path, Wide(l.User).text);
+    else
+        std::swprintf(text, 2048, L"the login of user '%ls' failed (see the messages before)", Wide(l.User).text);
+    if (why.empty())
+        why = text;
+    std::wstring message = L"ERROR: No user is logged in: " + why + L".\n\nThis command needs a logged-in user.";
+    std::vector<TChar> shown(4 * message.size() + 1);
+    qxTChar_fromwcs(shown.data(), message.c_str(), shown.size() - 1);
+    errorMsg_logInfo(shown.data());
+    return false;
 }
 
 /* ---- the auto-login ---- */

@@ -45,6 +45,11 @@ void login_initialise();
    login loop again. */
 bool login_isReopenRequested();
 
+/* The gate of a command that needs a logged-in user: true when logged in, or after a login
+   through the login loop in a graphical run. A non-graphical run asks nothing: it logs why
+   no user is logged in, naming the login it lacks, and gives false. */
+bool login_requireLogin();
+
 /* The key-ins: the auto-login (text unused), the login loop and the logout. */
 void cmd_quillmarsh_database_autologin(const MSWChar* unparsed);
 void cmd_quillmarsh_database_connect(const MSWChar* unparsed);

@@ -22,6 +22,7 @@
 #include "standard.h"
 #include "toolsMessages.h"
 #include "userManager.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 namespace {
@@ -397,6 +398,7 @@ void usersHooks_text(void* message)
             std::memset(state.cConfirmPasswordA, 0, sizeof state.cConfirmPasswordA);
             work.iPasswordHash = hash;
             work.ulPasswordLength = length;
+            users_notePasswordTyped(&work, field);
         }
         else
             work.iConfirmHash = hash;

@@ -21,6 +21,7 @@
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "userManager.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 #define UM_CMD_Connect    0x0314010000000000ULL
@@ -570,6 +571,23 @@ bool umFail(MSDialog* db, int index)
 
 } // namespace
 
+/* What of a login a mailbox's file name could not hold, or take outside its folder: a
+   folder separator, "..", a control character or one a Windows file name refuses. */
+static const wchar_t* umMailboxUnsafePart(const char* login)
+{
+    static wchar_t one[2];
+    if (std::strstr(login, ".."))
+        return L"..";
+    for (const char* c = login; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || std::strchr("/\\:?\"<>|", *c))
+        {
+            one[0] = static_cast<unsigned char>(*c);
+            one[1] = 0;
+            return one;
+        }
+    return nullptr;
+}
+
 bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
 {
     if (!list)
@@ -604,6 +622,21 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
         if (std::strchr(p->cLoginA, ';'))
         {
             std::swprintf(text, 2048, L"WARNING: The user name '%ls' contains an invalid character: '%ls'.", name, L";");
+            umBox(text, -119, 3);
+            return umFail(db, i);
+        }
+        /* the login names the user's mailbox files, which stay in the discipline's folder */
+        if (const wchar_t* part = umMailboxUnsafePart(p->cLoginA))
+        {
+            std::swprintf(text, 2048, L"WARNING: The user name '%ls' contains an invalid character: '%ls'.", name, part);
+            umBox(text, -119, 3);
+            return umFail(db, i);
+        }
+        /* the users file cannot hold a ';' in any field: the line would be dropped as tampered */
+        if (const char* field = users_fieldWithSemicolon(p))
+        {
+            std::swprintf(text, 2048, L"WARNING: The %s of user '%ls' contains an invalid character: '%ls'.", field,
+                          name, L";");
             umBox(text, -119, 3);
             return umFail(db, i);
         }
@@ -744,6 +777,7 @@ void cmd_quillmarsh_profile_cancel(const MSWChar*)
     if (!db)
         return;
     mdlDialog_closeCommandQueue(db);
+    users_forgetTypedPasswords();
     users_readConfigDefinedPasswordFile(&gSettings);
 }
 

@@ -24,6 +24,7 @@
 #include "qxList.h"
 #include "qxTChar.h"
 #include "qxTextFile.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 /* one switch for the whole process; the host's thread alone reads and writes it */
@@ -212,8 +213,16 @@ const UsersFileState* users_getFileState()
     return &sFileState;
 }
 
-/* users_readPasswordFile, counting the lines dropped */
-static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dropped)
+/* the lines the last read of the configured users file dropped: the next save writes them
+   back as they were, so a line this reader cannot take is not lost for good */
+static std::vector<std::string> sDroppedLines;
+/* the file they were read from */
+static std::wstring sDroppedFrom;
+
+/* users_readPasswordFile, counting the lines dropped (and keeping them when asked) */
+static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dropped,
+                         std::vector<std::string>* droppedLines = nullptr,
+                         const std::vector<std::string>* reported = nullptr)
 {
     if (!list || !path)
         return QX_ERROR;
@@ -247,15 +256,21 @@ static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dro
         bool tampered = false;
         if (!parseLine(user, text, tampered))
         {
-            if (tampered)
+            /* a line the previous read of the same file reported is dropped without a word:
+               the file is read again at every logout */
+            const bool known = reported && std::find(reported->begin(), reported->end(), text) != reported->end();
+            if (tampered && !known)
                 comLog_message(true, 0, TEXT("*** User '%") QX_PRI_A TEXT("' on line %d has been tampered, skipping user"),
                                user.cLoginA, lineNo);
-            errorMsg_logMessageV(-119, 4, true,
-                                 TEXT("WARNING: The file:\n '%") QX_PRI_W
-                                 TEXT("'\nhas been tampered with or corrupted.\n\nThe user with login name '%") QX_PRI_A
-                                 TEXT("' has not been imported."),
-                                 path, user.cLoginA);
+            if (!known)
+                errorMsg_logMessageV(-119, 4, true,
+                                     TEXT("WARNING: The file:\n '%") QX_PRI_W
+                                     TEXT("'\nhas been tampered with or corrupted.\n\nThe user with login name '%")
+                                     QX_PRI_A TEXT("' has not been imported."),
+                                     path, user.cLoginA);
             ++*dropped;
+            if (droppedLines)
+                droppedLines->push_back(text);
             continue;
         }
         applyRights(user);
@@ -295,6 +310,10 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     auto* settings = static_cast<DICTIONARY_SETTINGS*>(settingsRecord);
     qxList_destroy(&settings->usersList);
     sFileState = {USERS_FILE_Absent, 0, 0};
+    std::vector<std::string> reported;
+    reported.swap(sDroppedLines);
+    const std::wstring reportedFrom = std::move(sDroppedFrom);
+    sDroppedFrom.clear();
     comLog_message(true, 2, TEXT("*** Reading user file"));
 
     TChar path[MAXFILELENGTH];
@@ -315,7 +334,9 @@ int users_readConfigDefinedPasswordFile(void* settingsRecord)
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
     int dropped = 0;
-    int status = readUsersFile(settings->usersList, widePath, &dropped);
+    int status = readUsersFile(settings->usersList, widePath, &dropped, &sDroppedLines,
+                               reportedFrom == widePath ? &reported : nullptr);
+    sDroppedFrom = widePath;
     if (status == 0)
         sFileState = {USERS_FILE_Read, qxList_getSize(settings->usersList), dropped};
     else
@@ -366,6 +387,34 @@ std::string lineOf(const UserProfile& u)
 
 } // namespace
 
+const char* users_fieldWithSemicolon(const UserProfile* u)
+{
+    if (!u)
+        return nullptr;
+    const struct
+    {
+        const char* field;
+        const char* name;
+    } fields[] = {
+        {u->cLoginA, "login"},
+        {u->cFullNameA, "full name"},
+        {u->cDisciplinesA, "disciplines"},
+        {u->cReportDatabaseA, "reporting database"},
+        {u->cCertifyMarkerCellA, "certification marker cell"},
+        {u->cWatermarkCellA, "watermark cell"},
+        {u->cLockedTablesA, "locked feature tables"},
+        {u->cWatermarkCellLibA, "certification cell library"},
+        {u->cSignatureMarkerCellA, "signature marker cell"},
+        {u->cSignatureCellA, "signature cell"},
+        {u->cSignatureCellLibA, "signature cell library"},
+        {u->cStandardsA, "standards"},
+    };
+    for (const auto& f : fields)
+        if (std::strchr(f.field, ';'))
+            return f.name;
+    return nullptr;
+}
+
 /* The whole text into a new file beside the old one, then renamed over it; false, with
    the old file as it was and no new file left, when any step fails. */
 static bool replaceUsersFile(const WChar* path, const std::string& text)
@@ -404,7 +453,8 @@ static bool replaceUsersFile(const WChar* path, const std::string& text)
     return written;
 }
 
-int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
+/* users_writePasswordFile, with lines to write back after the profiles' */
+static int writeUsersFile(const WChar* path, QXLIB_LINKEDLISTNODE* list, const std::vector<std::string>& kept)
 {
     if (!path || !list)
         return QX_ERROR;
@@ -413,10 +463,23 @@ int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
     for (int i = 1; i <= count; ++i)
     {
         const auto* user = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
+        if (!user)
+            continue;
+        /* a ';' would split its field on reading, and the line would be dropped as tampered */
+        if (const char* field = users_fieldWithSemicolon(user))
+        {
+            errorMsg_logMessageV(-97, 4, true,
+                                 TEXT("ERROR: The %") QX_PRI_A TEXT(" of user '%") QX_PRI_A
+                                 TEXT("' contains the character ';', which the user profile file cannot hold.\n\n")
+                                 TEXT("The file '%") QX_PRI_W TEXT("' was not written."),
+                                 field, user->cLoginA, path);
+            return QX_ERROR;
+        }
         /* the file holds the profile's own bytes, so the check values hash what is read back */
-        if (user)
-            text += lineOf(*user) + "\n";
+        text += lineOf(*user) + "\n";
     }
+    for (const std::string& line : kept)
+        text += line + "\n";
     while (!replaceUsersFile(path, text))
     {
         int answer = errorMsg_logMessageV(-112, 2, false,
@@ -430,14 +493,42 @@ int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
     return 0;
 }
 
-int users_profile_applyChanges()
+bool users_replaceFileWhole(const WChar* path, const char* bytes, size_t size)
 {
+    return path && replaceUsersFile(path, std::string(bytes ? bytes : "", bytes ? size : 0));
+}
+
+void users_getConfiguredFilePath(WChar* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
     TChar path[MAXFILELENGTH];
     usersFilePath(path);
     WChar widePath[MAXFILELENGTH];
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
-    return users_writePasswordFile(widePath, gSettings.usersList);
+    std::wcsncpy(out, widePath, size - 1);
+    out[size - 1] = 0;
+}
+
+int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)
+{
+    return writeUsersFile(path, list, {});
+}
+
+int users_profile_applyChanges()
+{
+    WChar widePath[MAXFILELENGTH];
+    users_getConfiguredFilePath(widePath, MAXFILELENGTH);
+    int status = writeUsersFile(widePath, gSettings.usersList, sDroppedLines);
+    /* the verifiers follow the file just written; one not written leaves the old, whose
+       stale entries no longer hold */
+    if (status == 0 && users_writeVerifiers(gSettings.usersList) != 0)
+        errorMsg_logMessageV(-97, 3, true,
+                             TEXT("WARNING: Couldn't write the password verifier file beside:\n '%") QX_PRI_W
+                             TEXT("'\n\nThe passwords set now are checked by the users file's hash alone."),
+                             widePath);
+    return status;
 }
 
 /* ---- rights ---- */

@@ -1,6 +1,7 @@
 /* The users list and the users file, and the user manager's process-wide state that other
    subsystems consult. */
 #pragma once
+#include <cstddef>
 #include "qxTypes.h"
 
 struct QXLIB_LINKEDLISTNODE;
@@ -99,10 +100,21 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
 /* Writes every profile of the list to the file, one line each: a new file in the same
    folder, renamed over the old one, whose permissions it keeps, so a failed write leaves
    the old file whole. A file that cannot be written or replaced asks to retry. 0, or
-   QX_ERROR for a null argument or when not retried. */
+   QX_ERROR for a null argument, when not retried, or for a profile with a ';' in a field
+   (shown, naming the field; nothing written). */
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
-/* Writes the users list to the users file (the file the reader reads); its status. */
+/* The name of the first field of the profile holding a ';' (which the users file cannot
+   hold: "login", "full name", "disciplines", ...), or null. */
+const char* users_fieldWithSemicolon(const UserProfile* profile);
+/* Writes the users list to the users file (the file the reader reads), with the lines its
+   last read dropped written back as they were, then the password
+   verifiers beside it (a failure there is shown, not returned); the users file's status. */
 int users_profile_applyChanges();
+/* The users file the reader reads (size characters at most, terminated). */
+void users_getConfiguredFilePath(WChar* out, size_t size);
+/* The bytes into a new file beside path, renamed over it as the users file is written;
+   false, with the old file whole and nothing left beside it, when any step fails. */
+bool users_replaceFileWhole(const WChar* path, const char* bytes, size_t size);
 /* The first profile whose login equals login ignoring case (Windows-1252), else null (also
    for null arguments and an empty login). */
 UserProfile* users_getProfileFromLoginName(QXLIB_LINKEDLISTNODE* list, const wchar_t* login);
