@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include "comLog.h"
 #include "conformDialog.h"
 #include "conformEngine.h"
@@ -28,6 +29,7 @@
 #include "mdlFile.h"
 #include "qxData.h"
 #include "qxDialog.h"
+#include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
@@ -252,37 +254,273 @@ CsvColumnNotes csvNoteColumns(const int* fieldTypes, int columns)
     return n;
 }
 
-/* Whole lines as 8-bit Windows-1252 text; a UTF-8 file is converted, a character outside
-   the code page becoming "?". The buffers are kept from line to line. */
-class CsvLines
+/* One line of the file as 8-bit Windows-1252 text; nul: the line held a NUL character,
+   which no text of a table holds (a binary file, or UTF-16 without its mark). */
+struct CsvLine
+{
+    std::string text;
+    bool        nul = false;
+};
+
+void csvAddLine(std::vector<CsvLine>& lines, const std::wstring& wide, bool nul)
+{
+    CsvLine line;
+    line.nul = nul;
+    if (!nul && !wide.empty())
+    {
+        line.text.assign(wide.size() * 2 + 1, '\0');
+        line.text.resize(qxData_wideToCp1252Field(line.text.data(), line.text.size(), wide.c_str()));
+    }
+    lines.push_back(std::move(line));
+}
+
+/* Splits decoded or 8-bit text at line feeds (a carriage return before one goes); a last
+   line without a line feed counts, an empty rest after the last one does not. */
+template <class C, class Add> void csvSplitLines(const std::basic_string<C>& text, Add add)
+{
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find(C('\n'), start);
+        const size_t next = end == std::basic_string<C>::npos ? text.size() : end + 1;
+        if (end == std::basic_string<C>::npos)
+            end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == C('\r'))
+            --stop;
+        add(text.substr(start, stop - start));
+        start = next;
+    }
+}
+
+/* The whole file as lines. A byte-order mark tells UTF-8 or UTF-16 (either byte order);
+   without one, utf8 reads UTF-8 and otherwise the bytes are 8-bit text as they stand.
+   Decoded text is converted to Windows-1252, a character outside it becoming "?". False
+   when the file cannot be read. */
+bool csvReadLines(const MSWChar* path, bool utf8, std::vector<CsvLine>& lines)
+{
+    FILE* stream = qxFile_wfopen(path, L"rb");
+    if (!stream)
+        return false;
+    std::string bytes;
+    char        chunk[16384];
+    for (size_t n; (n = qxFile_fread(chunk, 1, sizeof chunk, stream)) > 0;)
+        bytes.append(chunk, n);
+    qxFile_fclose(stream);
+
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t      at = 0;
+    int         utf16 = 0;   /* 1 little-endian, 2 big-endian */
+    if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        utf8 = true, at = 3;
+    else if (bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        utf16 = 1, at = 2;
+    else if (bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        utf16 = 2, at = 2;
+
+    if (utf16)
+    {
+        std::wstring wide;
+        wide.reserve((bytes.size() - at) / 2);
+        for (; at + 1 < bytes.size(); at += 2)
+        {
+            unsigned unit = utf16 == 1 ? b[at] | b[at + 1] << 8 : b[at] << 8 | b[at + 1];
+            if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size())
+            {
+                const unsigned low = utf16 == 1 ? b[at + 2] | b[at + 3] << 8 : b[at + 2] << 8 | b[at + 3];
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
+                    /* outside Windows-1252 whatever it is: one "?" */
+                    at += 2;
+                    unit = 0xFFFD;
+                }
+            }
+            wide += wchar_t(unit);
+        }
+        csvSplitLines(wide, [&lines](const std::wstring& line) {
+            csvAddLine(lines, line, line.find(L'\0') != std::wstring::npos);
+        });
+        return true;
+    }
+    bytes.erase(0, at);
+    std::wstring wide;
+    csvSplitLines(bytes, [&lines, &wide, utf8](const std::string& line) {
+        const bool nul = line.find('\0') != std::string::npos;
+        if (!utf8 || nul)
+        {
+            lines.push_back(CsvLine{nul ? std::string() : line, nul});
+            return;
+        }
+        const int n = int(line.size()), needed = n ? MultiByteToWideChar(CP_UTF8, 0, line.data(), n, nullptr, 0) : 0;
+        wide.assign(size_t(needed > 0 ? needed : 0), L'\0');
+        if (needed > 0)
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), n, wide.data(), needed);
+        csvAddLine(lines, wide, false);
+    });
+    return true;
+}
+
+/* Whether a record's text leaves a quoted cell open, followed as the cell reader reads
+   cells: after the blanks and tabs that start a cell, a qualifier opens a quoted cell; a
+   doubled one stands for itself; a single one closes the cell; separators end cells only
+   outside quotes. strayAfterClose: some closed quote was followed by more than blanks
+   before its separator, which a cell carried over line breaks never is. */
+struct CsvQuoteScan
+{
+    bool open = false, started = false, closed = false, strayAfterClose = false;
+
+    void scan(const std::string& text, size_t from, char q, const char* separator, const char* skipChars)
+    {
+        auto in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
+        for (size_t i = from; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c == q)
+            {
+                if (i + 1 < text.size() && text[i + 1] == q)
+                {
+                    ++i;
+                    started = true;
+                    strayAfterClose = strayAfterClose || (closed && !open);
+                }
+                else if (open)
+                    open = false, closed = true;
+                else if (!started)
+                    open = started = true;
+                else
+                    strayAfterClose = strayAfterClose || closed;
+                continue;
+            }
+            if (open)
+                continue;
+            if (in(c, separator))
+            {
+                started = closed = false;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || in(c, skipChars))
+                continue;
+            started = true;
+            strayAfterClose = strayAfterClose || closed;
+        }
+    }
+};
+
+/* the most text a record gathers over line breaks before its quote counts as unclosed */
+#define CSVIMPORT_RECORD_MAX 65536
+/* refused rows named in the message; the log has them all */
+#define CSVIMPORT_REFUSED_SHOWN 5
+
+/* The records of the file: a line, or with a qualifier and a separator character, the
+   lines a quoted cell holding line breaks runs over, joined by "\n". A record whose quote
+   does not close (by the end of the file, within CSVIMPORT_RECORD_MAX characters, or
+   cleanly before its separator) is refused at its first line, and reading goes on with
+   the line after it, which the quote would otherwise have swallowed. */
+class CsvRecords
 {
 public:
-    explicit CsvLines(QXTextFile* file) : file_(file) {}
-    bool next(std::string& line)
+    CsvRecords(const std::vector<CsvLine>& lines, size_t first, const char* comment, char qualifier,
+               const char* separator, const char* skipChars)
+        : lines_(lines), next_(first), comment_(comment), q_(qualifier), separator_(separator),
+          skipChars_(skipChars)
     {
-        char* raw = nullptr;
-        if (qxTextFile_getAStringP(file_, &raw) != QX_SUCCESS)
+    }
+
+    /* The next record into text; lineNumber: its first line (from 1). refused: why the
+       record is not to be read, or null. False at the end of the file. */
+    bool next(std::string& text, int& lineNumber, const char*& refused)
+    {
+        if (next_ >= lines_.size())
             return false;
-        const int n = int(std::strlen(raw));
-        if (!(file_->readFlags & QXTEXTFILE_UTF8) || n == 0)
-            line.assign(raw, size_t(n));
-        else
+        const size_t first = next_++;
+        lineNumber = int(first + 1);
+        refused = nullptr;
+        text = lines_[first].text;
+        if (lines_[first].nul)
         {
-            const int needed = MultiByteToWideChar(CP_UTF8, 0, raw, n, nullptr, 0);
-            wide_.assign(size_t(needed > 0 ? needed : 0) + 1, L'\0');
-            if (needed > 0)
-                MultiByteToWideChar(CP_UTF8, 0, raw, n, wide_.data(), needed);
-            line.assign(wide_.size() * 2, '\0');
-            line.resize(qxData_wideToCp1252Field(line.data(), line.size(), wide_.c_str()));
-            line.resize(std::strlen(line.c_str()));
+            refused = "NUL character";
+            return true;
         }
-        qxTextFile_freeAString(&raw);
+        cutComment(text);
+        if (!q_ || !separator_[0])
+            return true;
+        CsvQuoteScan scan;
+        scan.scan(text, 0, q_, separator_, skipChars_);
+        size_t last = first;
+        while (scan.open && last + 1 < lines_.size() && text.size() < CSVIMPORT_RECORD_MAX)
+        {
+            /* the line inside the quote is the cell's own text: no comment cut there */
+            const CsvLine& line = lines_[++last];
+            if (line.nul)
+                break;
+            const size_t from = text.size() + 1;
+            text.append("\n").append(line.text);
+            scan.scan(text, from, q_, separator_, skipChars_);
+        }
+        if (last == first)
+            return true;
+        if (scan.open || scan.strayAfterClose)
+        {
+            text = lines_[first].text;
+            refused = "unclosed quote";
+            return true;
+        }
+        next_ = last + 1;
         return true;
     }
 
 private:
-    QXTextFile*  file_;
-    std::wstring wide_;
+    void cutComment(std::string& text) const
+    {
+        if (comment_[0])
+        {
+            const size_t at = text.find(comment_);
+            if (at != std::string::npos)
+                text.resize(at);
+        }
+    }
+
+    const std::vector<CsvLine>& lines_;
+    size_t                      next_;
+    const char*                 comment_;
+    char                        q_;
+    const char*                 separator_;
+    const char*                 skipChars_;
+};
+
+/* The rows an import refused: each goes to the log; the message names the first few. */
+class CsvRefusals
+{
+public:
+    explicit CsvRefusals(const MSWChar* path) : path_(path) {}
+    void add(int lineNumber, const char* why)
+    {
+        ++count_;
+        FILE* log = comLog_openLogFile(0, nullptr);
+        comLog_print(log, TEXT("CSV import '%") QX_PRI_W TEXT("', line %d refused: %") QX_PRI_A TEXT("\n"), path_,
+                     lineNumber, why);
+        comLog_closeLogFile(&log);
+        if (count_ <= CSVIMPORT_REFUSED_SHOWN)
+            shown_ += "\nline " + std::to_string(lineNumber) + ": " + why;
+    }
+    /* the message (box -97, a warning) when any row was refused */
+    void report() const
+    {
+        if (!count_)
+            return;
+        std::string more;
+        if (count_ > CSVIMPORT_REFUSED_SHOWN)
+            more = "\n... and " + std::to_string(count_ - CSVIMPORT_REFUSED_SHOWN) + " more (see the log)";
+        errorMsg_logMessageV(-97, 3, true,
+                             TEXT("%d row(s) of the CSV file were not imported:\n '%") QX_PRI_W TEXT("'\n%") QX_PRI_A
+                                 TEXT("%") QX_PRI_A,
+                             count_, path_, shown_.c_str(), more.c_str());
+    }
+
+private:
+    const MSWChar* path_;
+    int            count_ = 0;
+    std::string    shown_;
 };
 
 /* The features and groups of one file under a temporary root, placed by pointer; the paste
@@ -512,24 +750,21 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     const bool  fixedWidth = !separator[0] && widths;
     columns = std::clamp(columns, 0, IMPORT_COLUMNS_MAX);
 
-    QXTextFile file;
-    const bool utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
-    if (qxTextFile_openExt(&file, csvTPath(path).c_str(), QXTEXTFILE_READ, utf8) != QX_SUCCESS)
+    const bool           utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
+    std::vector<CsvLine> fileLines;
+    if (!csvReadLines(path, utf8, fileLines))
     {
         errorMsg_logMessageV(-97, 3, true, TEXT("Couldn't find CSV file:\n '%") QX_PRI_W TEXT("'"), path);
         return QX_ERROR;
     }
     CsvTree tree(path);
     if (!tree.root())
-    {
-        qxTextFile_close(&file);
         return QX_ERROR;
-    }
-    CsvLines    lines(&file);
-    std::string line, cell, piece, lastCell;
-    int         lineNumber = 0;
-    for (; lineNumber < skipLines && lines.next(line); ++lineNumber)
-        ;
+    const size_t first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
+    CsvRecords   records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
+    CsvRefusals  refusals(path);
+    std::string  line, cell, piece, lastCell;
+    int          lineNumber = 0;
 
     const CsvColumnNotes notes = csvNoteColumns(fieldTypes, columns);
     const bool           idMode = notes.id && notes.parent;
@@ -541,21 +776,20 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     char     cascadePath[FILECSV_CASCADE_MAX] = "";
     int      id = 0, parentId = 0;
 
-    while (lines.next(line))
+    const char* refused = nullptr;
+    while (records.next(line, lineNumber, refused))
     {
-        ++lineNumber;
+        if (refused)
+        {
+            refusals.add(lineNumber, refused);
+            continue;
+        }
         std::memset(settings.get(), 0, sizeof *settings);
         settings->iType = QXFEATURE_TYPE_Linear;
         UInt32 flags = initialFlags;
         bool   defaultMatchTypes = true;
         int    values = 0;
         lastCell.clear();
-        if (comment[0])
-        {
-            const size_t at = line.find(comment);
-            if (at != std::string::npos)
-                line.resize(at);
-        }
 
         /* each cell whole: a long key-in keeps what the cell reader allows it */
         cell.assign(line.size() + 1, '\0');
@@ -603,9 +837,11 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
             asGroup = values == 0;
 
         Feature* node = nullptr;
+        bool     added = true;
         if (!asGroup)
         {
             node = tree.add(made, idMode ? tree.parentById(parentId) : currentGroup, flags);
+            added = node != nullptr;
             if (node && idMode)
                 tree.takeId(node, id, path, lineNumber);
         }
@@ -617,16 +853,22 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         else if (idMode)
         {
             node = tree.add(made, tree.parentById(parentId), flags | QXFEATURE_FLAG_Group);
+            added = node != nullptr;
             if (node)
                 tree.takeId(node, id, path, lineNumber);
         }
         else if (!cascadePath[0])   /* else the line's cascade cells made the last feature a group */
+        {
             node = tree.add(made, tree.root(), flags | QXFEATURE_FLAG_Group);
+            added = node != nullptr;
+        }
+        if (!added)
+            refusals.add(lineNumber, "not added (out of memory)");
         if (node && feature_isGroup(node))
             currentGroup = node;
     }
-    qxTextFile_close(&file);
     tree.pasteInto(forest, targetId);
+    refusals.report();
     return QX_SUCCESS;
 }
 
