@@ -426,6 +426,12 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
                  EXPECT_STREQ("two\nlines, \"quoted\"", road->dialog.cDescrA);
              }
          }},
+        {"a quoted cell may start with a quote", "\"\"\"Main\"\" road\",\"\"\"\"\n", base + "\"Main\" road)", {},
+         [](C t) {
+             if (const Feature* f = t.find("\"Main\" road")) {
+                 EXPECT_STREQ("\"", f->dialog.cDescrA);
+             }
+         }},
         {"an unclosed quote refuses its line only", "Road,a\n\"Kerb,b\nLane,c\nWay,d\n", base + "Road,Lane,Way)",
          {"line 2: unclosed quote"}},
         {"and does not join up with a later quoted cell", "\"Kerb,b\nLane,c\n\"Way\",d\n", base + "Lane,Way)",

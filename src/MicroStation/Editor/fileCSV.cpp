@@ -360,10 +360,10 @@ bool csvReadLines(const MSWChar* path, bool utf8, std::vector<CsvLine>& lines)
     return true;
 }
 
-/* Whether a record's text leaves a quoted cell open, followed as the cell reader reads
-   cells: after the blanks and tabs that start a cell, a qualifier opens a quoted cell; a
-   doubled one stands for itself; a single one closes the cell; separators end cells only
-   outside quotes. strayAfterClose: some closed quote was followed by more than blanks
+/* Whether a record's text leaves a quoted cell open, followed as the reader reads cells
+   (csvQuotedCell): after the blanks and tabs that start a cell, a qualifier opens a quoted
+   cell; inside, a doubled one stands for itself and a single one closes the cell;
+   separators end cells only outside quotes. strayAfterClose: some closed quote was followed by more than blanks
    before its separator, which a cell carried over line breaks never is. */
 struct CsvQuoteScan
 {
@@ -377,16 +377,12 @@ struct CsvQuoteScan
             const char c = text[i];
             if (c == q)
             {
-                if (i + 1 < text.size() && text[i + 1] == q)
-                {
+                if (!started)
+                    open = started = true;
+                else if (open && i + 1 < text.size() && text[i + 1] == q)
                     ++i;
-                    started = true;
-                    strayAfterClose = strayAfterClose || (closed && !open);
-                }
                 else if (open)
                     open = false, closed = true;
-                else if (!started)
-                    open = started = true;
                 else
                     strayAfterClose = strayAfterClose || closed;
                 continue;
@@ -405,6 +401,42 @@ struct CsvQuoteScan
         }
     }
 };
+
+/* A cell that starts (after blanks and tabs) with the qualifier q, into cell: the quoted
+   text with each doubled qualifier standing for one, then whatever follows the closing
+   one up to the separator (skip characters dropped, trailing blanks trimmed). Returns the
+   characters used, the separator included; 0 when the cell is not quoted or its quote does
+   not close, which the general tokenizer then reads as ever. Read here because the
+   tokenizer takes a leading doubled qualifier (a text that starts with a quote, written
+   """...") for a literal one and so misses the opening quote. */
+size_t csvQuotedCell(const char* text, char q, const char* separator, const char* skipChars, std::string& cell)
+{
+    auto   in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
+    size_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t')
+        ++i;
+    if (!q || text[i] != q)
+        return 0;
+    cell.clear();
+    for (++i;; ++i)
+    {
+        if (!text[i])
+            return 0;
+        if (text[i] == q && text[i + 1] == q)
+            cell += text[i++];
+        else if (text[i] == q)
+            break;
+        else
+            cell += text[i];
+    }
+    const size_t quoted = cell.size();
+    for (++i; text[i] && !in(text[i], separator); ++i)
+        if (!in(text[i], skipChars))
+            cell += text[i];
+    while (cell.size() > quoted && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.pop_back();
+    return text[i] ? i + 1 : i;
+}
 
 /* the most text a record gathers over line breaks before its quote counts as unclosed */
 #define CSVIMPORT_RECORD_MAX 65536
@@ -763,7 +795,7 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     const size_t first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
     CsvRecords   records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
     CsvRefusals  refusals(path);
-    std::string  line, cell, piece, lastCell;
+    std::string  line, cell, piece, lastCell, quoted;
     int          lineNumber = 0;
 
     const CsvColumnNotes notes = csvNoteColumns(fieldTypes, columns);
@@ -803,6 +835,11 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
                 qxStringToken_getCSVA(cell.data(), piece.c_str(), " \t", " \t", skipChars, nullptr, nullptr,
                                       qualifier, 0);
                 rest += count;
+            }
+            else if (const size_t used = csvQuotedCell(rest, qualifier[0], separator, skipChars, quoted))
+            {
+                std::memcpy(cell.data(), quoted.c_str(), quoted.size() + 1);
+                rest += used;
             }
             else
                 rest += qxStringToken_getCSVA(cell.data(), rest, " \t", " \t", skipChars, separator, nullptr,
