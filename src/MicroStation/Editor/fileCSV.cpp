@@ -20,6 +20,7 @@
 #include "featureListBox.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "fileCSVLines.h"
 #include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteDialogAccess.h"
@@ -29,7 +30,6 @@
 #include "mdlFile.h"
 #include "qxData.h"
 #include "qxDialog.h"
-#include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
@@ -254,154 +254,6 @@ CsvColumnNotes csvNoteColumns(const int* fieldTypes, int columns)
     return n;
 }
 
-/* One line of the file as 8-bit Windows-1252 text; nul: the line held a NUL character,
-   which no text of a table holds (a binary file, or UTF-16 without its mark). */
-struct CsvLine
-{
-    std::string text;
-    bool        nul = false;
-};
-
-void csvAddLine(std::vector<CsvLine>& lines, const std::wstring& wide, bool nul)
-{
-    CsvLine line;
-    line.nul = nul;
-    if (!nul && !wide.empty())
-    {
-        line.text.assign(wide.size() * 2 + 1, '\0');
-        line.text.resize(qxData_wideToCp1252Field(line.text.data(), line.text.size(), wide.c_str()));
-    }
-    lines.push_back(std::move(line));
-}
-
-/* Splits decoded or 8-bit text at line feeds (a carriage return before one goes); a last
-   line without a line feed counts, an empty rest after the last one does not. */
-template <class C, class Add> void csvSplitLines(const std::basic_string<C>& text, Add add)
-{
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find(C('\n'), start);
-        const size_t next = end == std::basic_string<C>::npos ? text.size() : end + 1;
-        if (end == std::basic_string<C>::npos)
-            end = text.size();
-        size_t stop = end;
-        if (stop > start && text[stop - 1] == C('\r'))
-            --stop;
-        add(text.substr(start, stop - start));
-        start = next;
-    }
-}
-
-/* The whole file as lines. A byte-order mark tells UTF-8 or UTF-16 (either byte order);
-   without one, utf8 reads UTF-8 and otherwise the bytes are 8-bit text as they stand.
-   Decoded text is converted to Windows-1252, a character outside it becoming "?". False
-   when the file cannot be read. */
-bool csvReadLines(const MSWChar* path, bool utf8, std::vector<CsvLine>& lines)
-{
-    FILE* stream = qxFile_wfopen(path, L"rb");
-    if (!stream)
-        return false;
-    std::string bytes;
-    char        chunk[16384];
-    for (size_t n; (n = qxFile_fread(chunk, 1, sizeof chunk, stream)) > 0;)
-        bytes.append(chunk, n);
-    qxFile_fclose(stream);
-
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t      at = 0;
-    int         utf16 = 0;   /* 1 little-endian, 2 big-endian */
-    if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        utf8 = true, at = 3;
-    else if (bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-        utf16 = 1, at = 2;
-    else if (bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF)
-        utf16 = 2, at = 2;
-
-    if (utf16)
-    {
-        std::wstring wide;
-        wide.reserve((bytes.size() - at) / 2);
-        for (; at + 1 < bytes.size(); at += 2)
-        {
-            unsigned unit = utf16 == 1 ? b[at] | b[at + 1] << 8 : b[at] << 8 | b[at + 1];
-            if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size())
-            {
-                const unsigned low = utf16 == 1 ? b[at + 2] | b[at + 3] << 8 : b[at + 2] << 8 | b[at + 3];
-                if (low >= 0xDC00 && low <= 0xDFFF)
-                {
-                    /* outside Windows-1252 whatever it is: one "?" */
-                    at += 2;
-                    unit = 0xFFFD;
-                }
-            }
-            wide += wchar_t(unit);
-        }
-        csvSplitLines(wide, [&lines](const std::wstring& line) {
-            csvAddLine(lines, line, line.find(L'\0') != std::wstring::npos);
-        });
-        return true;
-    }
-    bytes.erase(0, at);
-    std::wstring wide;
-    csvSplitLines(bytes, [&lines, &wide, utf8](const std::string& line) {
-        const bool nul = line.find('\0') != std::string::npos;
-        if (!utf8 || nul)
-        {
-            lines.push_back(CsvLine{nul ? std::string() : line, nul});
-            return;
-        }
-        const int n = int(line.size()), needed = n ? MultiByteToWideChar(CP_UTF8, 0, line.data(), n, nullptr, 0) : 0;
-        wide.assign(size_t(needed > 0 ? needed : 0), L'\0');
-        if (needed > 0)
-            MultiByteToWideChar(CP_UTF8, 0, line.data(), n, wide.data(), needed);
-        csvAddLine(lines, wide, false);
-    });
-    return true;
-}
-
-/* Whether a record's text leaves a quoted cell open, followed as the reader reads cells
-   (csvQuotedCell): after the blanks and tabs that start a cell, a qualifier opens a quoted
-   cell; inside, a doubled one stands for itself and a single one closes the cell;
-   separators end cells only outside quotes. strayAfterClose: some closed quote was followed by more than blanks
-   before its separator, which a cell carried over line breaks never is. */
-struct CsvQuoteScan
-{
-    bool open = false, started = false, closed = false, strayAfterClose = false;
-
-    void scan(const std::string& text, size_t from, char q, const char* separator, const char* skipChars)
-    {
-        auto in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
-        for (size_t i = from; i < text.size(); ++i)
-        {
-            const char c = text[i];
-            if (c == q)
-            {
-                if (!started)
-                    open = started = true;
-                else if (open && i + 1 < text.size() && text[i + 1] == q)
-                    ++i;
-                else if (open)
-                    open = false, closed = true;
-                else
-                    strayAfterClose = strayAfterClose || closed;
-                continue;
-            }
-            if (open)
-                continue;
-            if (in(c, separator))
-            {
-                started = closed = false;
-                continue;
-            }
-            if (c == ' ' || c == '\t' || in(c, skipChars))
-                continue;
-            started = true;
-            strayAfterClose = strayAfterClose || closed;
-        }
-    }
-};
-
 /* A cell that starts (after blanks and tabs) with the qualifier q, into cell: the quoted
    text with each doubled qualifier standing for one, then whatever follows the closing
    one up to the separator (skip characters dropped, trailing blanks trimmed). Returns the
@@ -438,87 +290,8 @@ size_t csvQuotedCell(const char* text, char q, const char* separator, const char
     return text[i] ? i + 1 : i;
 }
 
-/* the most text a record gathers over line breaks before its quote counts as unclosed */
-#define CSVIMPORT_RECORD_MAX 65536
 /* refused rows named in the message; the log has them all */
 #define CSVIMPORT_REFUSED_SHOWN 5
-
-/* The records of the file: a line, or with a qualifier and a separator character, the
-   lines a quoted cell holding line breaks runs over, joined by "\n". A record whose quote
-   does not close (by the end of the file, within CSVIMPORT_RECORD_MAX characters, or
-   cleanly before its separator) is refused at its first line, and reading goes on with
-   the line after it, which the quote would otherwise have swallowed. */
-class CsvRecords
-{
-public:
-    CsvRecords(const std::vector<CsvLine>& lines, size_t first, const char* comment, char qualifier,
-               const char* separator, const char* skipChars)
-        : lines_(lines), next_(first), comment_(comment), q_(qualifier), separator_(separator),
-          skipChars_(skipChars)
-    {
-    }
-
-    /* The next record into text; lineNumber: its first line (from 1). refused: why the
-       record is not to be read, or null. False at the end of the file. */
-    bool next(std::string& text, int& lineNumber, const char*& refused)
-    {
-        if (next_ >= lines_.size())
-            return false;
-        const size_t first = next_++;
-        lineNumber = int(first + 1);
-        refused = nullptr;
-        text = lines_[first].text;
-        if (lines_[first].nul)
-        {
-            refused = "NUL character";
-            return true;
-        }
-        cutComment(text);
-        if (!q_ || !separator_[0])
-            return true;
-        CsvQuoteScan scan;
-        scan.scan(text, 0, q_, separator_, skipChars_);
-        size_t last = first;
-        while (scan.open && last + 1 < lines_.size() && text.size() < CSVIMPORT_RECORD_MAX)
-        {
-            /* the line inside the quote is the cell's own text: no comment cut there */
-            const CsvLine& line = lines_[++last];
-            if (line.nul)
-                break;
-            const size_t from = text.size() + 1;
-            text.append("\n").append(line.text);
-            scan.scan(text, from, q_, separator_, skipChars_);
-        }
-        if (last == first)
-            return true;
-        if (scan.open || scan.strayAfterClose)
-        {
-            text = lines_[first].text;
-            refused = "unclosed quote";
-            return true;
-        }
-        next_ = last + 1;
-        return true;
-    }
-
-private:
-    void cutComment(std::string& text) const
-    {
-        if (comment_[0])
-        {
-            const size_t at = text.find(comment_);
-            if (at != std::string::npos)
-                text.resize(at);
-        }
-    }
-
-    const std::vector<CsvLine>& lines_;
-    size_t                      next_;
-    const char*                 comment_;
-    char                        q_;
-    const char*                 separator_;
-    const char*                 skipChars_;
-};
 
 /* The rows an import refused: each goes to the log; the message names the first few. */
 class CsvRefusals
@@ -783,8 +556,8 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     columns = std::clamp(columns, 0, IMPORT_COLUMNS_MAX);
 
     const bool           utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
-    std::vector<CsvLine> fileLines;
-    if (!csvReadLines(path, utf8, fileLines))
+    std::vector<FileCSVLine> fileLines;
+    if (!fileCSV_readLines(path, utf8, fileLines))
     {
         errorMsg_logMessageV(-97, 3, true, TEXT("Couldn't find CSV file:\n '%") QX_PRI_W TEXT("'"), path);
         return QX_ERROR;
@@ -793,7 +566,7 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     if (!tree.root())
         return QX_ERROR;
     const size_t first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
-    CsvRecords   records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
+    FileCSVRecords records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
     CsvRefusals  refusals(path);
     std::string  line, cell, piece, lastCell, quoted;
     int          lineNumber = 0;
