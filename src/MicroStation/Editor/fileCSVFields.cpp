@@ -1054,9 +1054,15 @@ void csvReadKeyin(const CsvReadState& x, bool* defaultMatchTypes)
                                     defaultMatchTypes ? *defaultMatchTypes : true, x.noTypeColumn, nullptr, nullptr);
     /* A lone double quote reads to the end of the text, while the rebuild splits the kept
        statements at every ";" and ends them with one more: each export and import would
-       add a ";". Such a text stays as written. */
+       add a ";". Such a text stays as written; the rebuild's other results (the placement
+       statement) are kept all the same. */
     if (!csvLoneDoubleQuote(s.cKeyinA))
         featureKeyin_getKeyinFromDialog(&s, s.cKeyinA);
+    else
+    {
+        std::string rebuilt(s.cKeyinA, sizeof s.cKeyinA);
+        featureKeyin_getKeyinFromDialog(&s, rebuilt.data());
+    }
 }
 
 /* a justification's name ("LT" .. "RD", without case) or number */
@@ -1072,7 +1078,8 @@ int csvJustification(const char* text)
         TChar check[8];
         const int value = qxText_getJustFromString(name);
         /* 0 is also the answer for no name: "LT" must read back as 0 by its name */
-        if (qxText_setStringByJust(check, value) == QX_SUCCESS && std::char_traits<TChar>::compare(check, name, n + 1) == 0)
+        if (qxText_setStringByJust(check, value) == QX_SUCCESS &&
+            std::char_traits<TChar>::compare(check, name, n + 1) == 0)
             return value;
     }
     return csvInteger(text);
