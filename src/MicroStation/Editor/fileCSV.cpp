@@ -298,13 +298,20 @@ class CsvRefusals
 {
 public:
     explicit CsvRefusals(const MSWChar* path) : path_(path) {}
+    CsvRefusals(const CsvRefusals&) = delete;
+    CsvRefusals& operator=(const CsvRefusals&) = delete;
+    ~CsvRefusals()
+    {
+        if (log_)
+            comLog_closeLogFile(&log_);
+    }
     void add(int lineNumber, const char* why)
     {
         ++count_;
-        FILE* log = comLog_openLogFile(0, nullptr);
-        comLog_print(log, TEXT("CSV import '%") QX_PRI_W TEXT("', line %d refused: %") QX_PRI_A TEXT("\n"), path_,
+        if (!log_)   /* once a file: a binary file refuses every line */
+            log_ = comLog_openLogFile(0, nullptr);
+        comLog_print(log_, TEXT("CSV import '%") QX_PRI_W TEXT("', line %d refused: %") QX_PRI_A TEXT("\n"), path_,
                      lineNumber, why);
-        comLog_closeLogFile(&log);
         if (count_ <= CSVIMPORT_REFUSED_SHOWN)
             shown_ += "\nline " + std::to_string(lineNumber) + ": " + why;
     }
@@ -326,6 +333,7 @@ private:
     const MSWChar* path_;
     int            count_ = 0;
     std::string    shown_;
+    FILE*          log_ = nullptr;
 };
 
 /* The features and groups of one file under a temporary root, placed by pointer; the paste
@@ -555,7 +563,7 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     const bool  fixedWidth = !separator[0] && widths;
     columns = std::clamp(columns, 0, IMPORT_COLUMNS_MAX);
 
-    const bool           utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
+    const bool               utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
     std::vector<FileCSVLine> fileLines;
     if (!fileCSV_readLines(path, utf8, fileLines))
     {
@@ -565,11 +573,11 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     CsvTree tree(path);
     if (!tree.root())
         return QX_ERROR;
-    const size_t first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
+    const size_t   first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
     FileCSVRecords records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
-    CsvRefusals  refusals(path);
-    std::string  line, cell, piece, lastCell, quoted;
-    int          lineNumber = 0;
+    CsvRefusals    refusals(path);
+    std::string    line, cell, piece, lastCell, quoted;
+    int            lineNumber = 0;
 
     const CsvColumnNotes notes = csvNoteColumns(fieldTypes, columns);
     const bool           idMode = notes.id && notes.parent;
