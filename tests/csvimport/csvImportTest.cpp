@@ -434,6 +434,7 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
          }},
         {"an unclosed quote refuses its line only", "Road,a\n\"Kerb,b\nLane,c\nWay,d\n", base + "Road,Lane,Way)",
          {"line 2: unclosed quote"}},
+        {"also on the last line", "Road,a\n\"Kerb,b\n", base + "Road)", {"line 2: unclosed quote"}},
         {"and does not join up with a later quoted cell", "\"Kerb,b\nLane,c\n\"Way\",d\n", base + "Lane,Way)",
          {"line 1: unclosed quote"}},
         {"a NUL character refuses its line", std::string("Road,a\nKe\0rb,b\nLane,c\n", 20), base + "Road,Lane)",

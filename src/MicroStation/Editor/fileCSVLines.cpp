@@ -178,9 +178,7 @@ bool FileCSVRecords::next(std::string& text, int& lineNumber, const char*& refus
         text.append("\n").append(line.text);
         scan.scan(text, from, q_, separator_, skipChars_);
     }
-    if (last == first)
-        return true;
-    if (scan.open || scan.strayAfterClose)
+    if (scan.open || (last != first && scan.strayAfterClose))
     {
         text = lines_[first].text;
         refused = "unclosed quote";
