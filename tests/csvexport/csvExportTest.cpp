@@ -1,16 +1,21 @@
 // The CSV/ASCII export: the cells of a row, the header line, which features the walk
 // writes, cascade numbers, files read back through the import's reader, the retry on a
 // file that cannot be written and the export command.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/forestFixture.h"
 #include "featureTables.h"
+#include "featureTypes.h"
 #include "fileCSV.h"
 #include "fileCSVPreview.h"
 #include "ftmDialog.h"
@@ -490,6 +495,201 @@ TEST_F(CsvExport, NullArguments)
     EXPECT_EQ(QX_ERROR, fileCSV_exportFile(path.c_str(), roads, true, ",", "\"", types.data(), nullptr, 1, true,
                                            nullptr));
     EXPECT_FALSE(fs::exists(out()));
+}
+
+/* ---- round trips: export, import, export ---- */
+
+// Exports the table, reads the file back into a table of its own and exports that, rounds
+// times; the files in order (the first is the original's).
+class CsvRoundTrip : public CsvExport
+{
+protected:
+    UInt8 savedShapesAsLinear = 0;
+
+    void SetUp() override
+    {
+        CsvExport::SetUp();
+        savedShapesAsLinear = gSettings.config.bCheckShapesAsLinear;
+        gSettings.config.bCheckShapesAsLinear = 0;
+    }
+    void TearDown() override
+    {
+        gSettings.config.bCheckShapesAsLinear = savedShapesAsLinear;
+        CsvExport::TearDown();
+    }
+
+    std::vector<std::string> rounds(Feature* table, const std::vector<int>& types, int count)
+    {
+        Options options{};
+        options.iRanges = true;
+        std::vector<std::string> files;
+        Feature* from = table;
+        for (int round = 0; round <= count; ++round)
+        {
+            const fs::path path = out();
+            EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(path.string().c_str(), from, false, ",", "\"", types.data(),
+                                                     nullptr, int(types.size()), true, &options));
+            files.push_back(qmlog::readFile(path));
+            if (round == count)
+                break;
+            back.emplace_back(std::make_unique<Forest>());
+            back.back()->table("BACK");
+            EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(back.back()->head, path.wstring().c_str(),
+                                                            int(types.size()), "{Comma}", "\"", "", "{none}", 1,
+                                                            types.data(), nullptr, 0, 3, nullptr));
+            from = back.back()->head;
+        }
+        return files;
+    }
+    // the tables read back, in order
+    std::vector<std::unique_ptr<Forest>> back;
+};
+
+// a feature of the type with that type's default match types
+Feature* typed(Feature* table, const char* name, int type, int elementType)
+{
+    Feature* n = Forest::add(table, name, 0, type);
+    featureDefaults_setElmTypeMask(&n->dialog, type, false);
+    n->dialog.required.iElementType = elementType;
+    return n;
+}
+
+TEST_F(CsvRoundTrip, NamesMatchTypesKeyinsAndJustificationComeBackAsTheyWent)
+{
+    Forest f;
+    Feature* t = f.table("T");
+    Feature* styles = typed(t, "Styles", QXFEATURE_TYPE_Linear, 4);
+    QXLIB_SYMBOLOGYDIALOG& d = styles->dialog;
+    // a name that is no plain word is its own range, as the import reads it
+    auto styleName = [](char* name, char* range, Int32& check, Int32& rangeSwitch, const char* text) {
+        std::strcpy(name, text);
+        std::strcpy(range, text);
+        check = rangeSwitch = 1;
+    };
+    styleName(d.required.cDimStyleA, d.cDimStyleRangeA, d.checks.iDimStyle, d.checks.iDimStyleRange, "My Dim-2");
+    styleName(d.required.cFontNameA, d.cFontRangeA, d.checks.iTextFont, d.checks.iFontRange, "Arial+Bold");
+    d.checks.iDraftByRanges = 1;
+    QXLIB_SYMBOLOGYDIALOG& mono = typed(t, "Other font", QXFEATURE_TYPE_Linear, 4)->dialog;
+    styleName(mono.required.cFontNameA, mono.cFontRangeA, mono.checks.iTextFont, mono.checks.iFontRange, "Mono *");
+    mono.checks.iDraftByRanges = 1;
+    Feature* text = typed(t, "Label", QXFEATURE_TYPE_Text, 17);
+    text->dialog.checks.iTextJust = 1;
+    text->dialog.required.iTextJustification = 7;
+    Feature* corner = typed(t, "Corner", QXFEATURE_TYPE_Text, 17);
+    corner->dialog.checks.iTextJust = 1;   // LT is 0
+    std::strcpy(typed(t, "Quote", QXFEATURE_TYPE_Linear, 4)->dialog.cKeyinA, "\"a;b");
+    std::strcpy(typed(t, "Quote 2", QXFEATURE_TYPE_Linear, 4)->dialog.cKeyinA, "x \"y;z;");
+    // the others with the key-in the import gives a feature of their type without one
+    for (Feature* n = t->pFirstChild; n; n = n->pNext)
+        if (!n->dialog.cKeyinA[0])
+            std::strcpy(n->dialog.cKeyinA, n->dialog.iType == QXFEATURE_TYPE_Text ? "place dialogtext icon;"
+                                                                                   : "place smartline;");
+    f.renumber();
+
+    const std::vector<int> types = {2, 12, 13, 20, 22, 27};
+    const std::vector<std::string> files = rounds(t, types, 3);
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[1], files[2]);
+    EXPECT_EQ(files[2], files[3]);
+    EXPECT_NE(std::string::npos, files[0].find("\"Styles\",Arial+Bold [Arial+Bold],,My Dim-2 [My Dim-2],"
+                                               "\"4 [3-4,11-12,16,27]\""))
+        << files[0];
+    EXPECT_NE(std::string::npos, files[0].find("\"Label\",,CC,")) << files[0];
+    EXPECT_NE(std::string::npos, files[0].find("\"Corner\",,LT,")) << files[0];
+
+    const Feature* read = named(back[0]->head, "Styles");
+    ASSERT_NE(nullptr, read);
+    EXPECT_STREQ("My Dim-2", read->dialog.required.cDimStyleA);
+    EXPECT_STREQ("My Dim-2", read->dialog.cDimStyleRangeA);
+    EXPECT_STREQ("Arial+Bold", read->dialog.required.cFontNameA);
+    EXPECT_EQ(1, read->dialog.checks.iElmTypes[27]);
+    EXPECT_EQ(QXFEATURE_TYPE_Linear, read->dialog.iType);
+    read = named(back[0]->head, "Label");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(1, read->dialog.checks.iTextJust);
+    EXPECT_EQ(7, read->dialog.required.iTextJustification);
+}
+
+// Random tables: exported and read back three times, the file stays the first one.
+TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
+{
+    static const int kJust[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24};
+    // each with the key-in the editor gives that type; a text feature's own would also
+    // carry its font ("ft=..."), so it keeps one of the lone-quote key-ins
+    struct Kind
+    {
+        int         type, elementType;
+        const char* keyin;
+    };
+    static const Kind kKinds[] = {{QXFEATURE_TYPE_Linear, 4, "place smartline;"},
+                                  {QXFEATURE_TYPE_Shape, 6, "place shape;"},
+                                  {QXFEATURE_TYPE_Text, 17, "note \""},
+                                  {QXFEATURE_TYPE_Cell, 2, "place cell icon;"}};
+    // key-ins with lone quotes, or the type's own
+    static const char* const kKeyins[] = {nullptr, "\"a;b", "x \"y;z;", "place text \"Hello", "note \"", "a\"\"b \";c"};
+    // no symbology columns: the key-in rebuilt on import would carry them ("co=3;...")
+    const std::vector<int> types = {2, 3, 8, 12, 13, 20, 22, 27};
+
+    for (unsigned seed = 1; seed <= 25; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        // text of the characters that trouble the cells: blanks, "-", "*", "+", quotes, commas
+        auto words = [&](const char* alphabet, int most) {
+            const int n = 1 + pick(most);
+            std::string w;
+            for (int i = 0; i < n; ++i)
+                w += alphabet[pick(int(std::strlen(alphabet)))];
+            const size_t a = w.find_first_not_of(' '), b = w.find_last_not_of(' ');
+            return a == std::string::npos ? std::string("x") : w.substr(a, b - a + 1);
+        };
+        auto alphaNumeric = [](const std::string& w) {
+            for (char c : w)
+                if (!std::isalnum(static_cast<unsigned char>(c)))
+                    return false;
+            return true;
+        };
+
+        Forest f;
+        Feature* t = f.table("T");
+        const int count = 1 + pick(8);
+        for (int i = 0; i < count; ++i)
+        {
+            const Kind& kind = kKinds[pick(4)];
+            Feature* n = typed(t, words("AbC z-*+\",1", 12).c_str(), kind.type, kind.elementType);
+            QXLIB_SYMBOLOGYDIALOG& d = n->dialog;
+            std::strcpy(d.cDescrA, words("de f,\"\n-", 20).c_str());
+            d.checks.iTextStyle = pick(2);
+            std::strcpy(d.required.cTextStyleA, words("Ts 1-", 8).c_str());
+            // a name that is no plain word is its own range, as the import reads it
+            const std::string dim = words("Dm 2-*+", 10), font = words("Fo 3-*+", 10);
+            d.checks.iDimStyle = pick(2);
+            std::strcpy(d.required.cDimStyleA, dim.c_str());
+            d.checks.iTextFont = pick(2);
+            std::strcpy(d.required.cFontNameA, font.c_str());
+            if (!alphaNumeric(dim))
+            {
+                std::strcpy(d.cDimStyleRangeA, dim.c_str());
+                d.checks.iDimStyleRange = d.checks.iDraftByRanges = 1;
+            }
+            if (!alphaNumeric(font))
+            {
+                std::strcpy(d.cFontRangeA, font.c_str());
+                d.checks.iFontRange = d.checks.iDraftByRanges = 1;
+            }
+            d.checks.iTextJust = pick(2);
+            d.required.iTextJustification = kJust[pick(int(std::size(kJust)))];
+            const char* keyin = kKeyins[pick(int(std::size(kKeyins)))];
+            std::strcpy(d.cKeyinA, keyin ? keyin : kind.keyin);
+        }
+        f.renumber();
+
+        const std::vector<std::string> files = rounds(t, types, 3);
+        for (size_t round = 1; round < files.size(); ++round)
+            EXPECT_EQ(files[0], files[round]) << "round " << round;
+        back.clear();
+    }
 }
 
 // The command: the chooser, the column list and the options; the hierarchy columns write

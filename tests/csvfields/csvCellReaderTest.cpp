@@ -248,6 +248,39 @@ TEST_F(CsvCellReader, SymbologyCellsAndTheirRanges)
              EXPECT_EQ(3u, s.required.iColour);
              EXPECT_EQ(1, s.checks.iColour);
          }},
+        // the exporter's "name [range]" is split, not read as one name that grows each round
+        {"font name with its range, level 3", 12, "Arial+Bold [Arial*]", 3, false, true,
+         [](S s) {
+             EXPECT_STREQ("Arial+Bold", s.required.cFontNameA);
+             EXPECT_STREQ("Arial*", s.cFontRangeA);
+             EXPECT_EQ(1, s.checks.iFontRange);
+         }},
+        {"dimension style with its range, level 0", 20, "My Dim [My Dim]", 0, false, true,
+         [](S s) {
+             EXPECT_STREQ("My Dim", s.required.cDimStyleA);
+             EXPECT_STREQ("My Dim", s.cDimStyleRangeA);
+             EXPECT_EQ(1, s.checks.iDimStyle);
+             EXPECT_EQ(1, s.checks.iDimStyleRange);
+         }},
+        {"text style with its range", 8, "Notes [Notes*]", 3, false, true,
+         [](S s) {
+             EXPECT_STREQ("Notes", s.required.cTextStyleA);
+             EXPECT_STREQ("Notes*", s.cTextStyleRangeA);
+         }},
+        {"justification by name", 13, "cc", 0, false, true,
+         [](S s) {
+             EXPECT_EQ(7, s.required.iTextJustification);
+             EXPECT_EQ(1, s.checks.iTextJust);
+             EXPECT_EQ(QXFEATURE_TYPE_Text, s.iType);
+         }},
+        {"justification LT", 13, "LT", 0, false, true, [](S s) { EXPECT_EQ(1, s.checks.iTextJust); }},
+        {"justification by number", 13, "12", 0, false, true,
+         [](S s) { EXPECT_EQ(12, s.required.iTextJustification); }},
+        // a lone quote: the text as written (the rebuild would add a ";" each round)
+        {"key-in with a lone double quote", 27, "x \"y;z;", 0, false, true,
+         [](S s) { EXPECT_STREQ("x \"y;z;", s.cKeyinA); }},
+        {"key-in with a lone apostrophe", 27, "'place line", 0, false, true,
+         [](S s) { EXPECT_EQ(0, std::strncmp("'place line", s.cKeyinA, 11)) << s.cKeyinA; }},
         {"name, apostrophes quoting", 2, "  'Main, Road'  ", 0, false, false,
          [](S s) { EXPECT_STREQ("Main, Road", s.cNameA); }},
         {"empty level cell", 4, "  ", 0, false, false,
@@ -318,6 +351,16 @@ TEST_F(CsvCellReader, TypeCells)
     EXPECT_EQ(1, list.s.checks.iElmTypes[3]);
     EXPECT_EQ(0, list.s.checks.iElmTypes[17]);
     EXPECT_FALSE(list.defaultMatchTypes);
+
+    // the default match types of a linear feature hold the B-spline curve (27)
+    CellRead linear = readCell(22, "4 [3-4,11-12,16,27]", 0, false, false);
+    EXPECT_EQ(QXFEATURE_TYPE_Linear, linear.s.iType);
+    for (int t : {3, 4, 11, 12, 16, 27})
+        EXPECT_EQ(1, linear.s.checks.iElmTypes[t]) << t;
+    EXPECT_EQ(0, linear.s.checks.iElmTypes[6]);
+    CellRead withText = readCell(18, "1 [4,17,27]", 0, false, false);
+    EXPECT_EQ(1, withText.s.checks.iElmTypes[27]);
+    EXPECT_EQ(0, withText.s.checks.iElmTypes[17]);   // not a linear feature's
 
     // a value-and-range element type: its own type joins the list
     CellRead vr = readCell(22, "4 [3]", 0, false, false);

@@ -395,6 +395,104 @@ TEST_F(CsvImport, IdsAndParentsFromTheFileMakeNoCycleOrDuplicate)
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end()));
 }
 
+// A quoted cell may hold line breaks; a row the reader cannot take (a quote that never
+// closes, a NUL character) is refused by its line number and the rest of the file read.
+TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
+{
+    auto utf16 = [](const std::u16string& text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text)
+        {
+            const char hi = char(c >> 8), lo = char(c & 0xFF);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    using C = CsvImport&;
+    const std::string base = "ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,";
+    struct Case
+    {
+        const char*                     label;
+        std::string                     text;
+        std::string                     shape;    // of ROADS
+        std::vector<std::string>        refused;  // the message's lines after the path
+        std::function<void(C)>          expect = nullptr;
+    };
+    const Case cases[] = {
+        {"a quoted line break stays in its cell", "\"Road\",\"two\r\nlines, \"\"quoted\"\"\"\r\nLane,x\r\n",
+         base + "Road,Lane)", {},
+         [](C t) {
+             if (const Feature* road = t.find("Road")) {
+                 EXPECT_STREQ("two\nlines, \"quoted\"", road->dialog.cDescrA);
+             }
+         }},
+        {"a quoted cell may start with a quote", "\"\"\"Main\"\" road\",\"\"\"\"\n", base + "\"Main\" road)", {},
+         [](C t) {
+             if (const Feature* f = t.find("\"Main\" road")) {
+                 EXPECT_STREQ("\"", f->dialog.cDescrA);
+             }
+         }},
+        {"an unclosed quote refuses its line only", "Road,a\n\"Kerb,b\nLane,c\nWay,d\n", base + "Road,Lane,Way)",
+         {"line 2: unclosed quote"}},
+        {"also on the last line", "Road,a\n\"Kerb,b\n", base + "Road)", {"line 2: unclosed quote"}},
+        {"and does not join up with a later quoted cell", "\"Kerb,b\nLane,c\n\"Way\",d\n", base + "Lane,Way)",
+         {"line 1: unclosed quote"}},
+        {"a NUL character refuses its line", std::string("Road,a\nKe\0rb,b\nLane,c\n", 20), base + "Road,Lane)",
+         {"line 2: NUL character"}},
+        {"the first five refusals are named", std::string("\0\n\0\n\0\nRoad,a\n\0\n\0\n\0\n\0\n", 21),
+         base + "Road)",
+         {"line 1: NUL character", "line 2: NUL character", "line 3: NUL character", "line 5: NUL character",
+          "line 6: NUL character", "... and 2 more (see the log)"}},
+        {"UTF-16, little-endian", utf16(u"Caf\u00e9,\u20ac\u4e00\r\n\"A\r\nB\",x\r\n", false),
+         base + "Caf\xe9,A\nB)", {},
+         [](C t) {
+             if (const Feature* f = t.find("Caf\xe9")) {
+                 EXPECT_STREQ("\x80?", f->dialog.cDescrA);
+             }
+         }},
+        {"UTF-16, big-endian", utf16(u"Caf\u00e9,x\n", true), base + "Caf\xe9)", {}},
+        {"a UTF-8 mark reads UTF-8 whatever the setting", "\xEF\xBB\xBF" "Caf\xc3\xa9,x\n", base + "Caf\xe9)", {}},
+    };
+    const int types[] = {2, 3};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Forest::freeList(forest.head);
+        forest.head = nullptr;
+        qxList_destroy(&gSettings.tableList);
+        loadTables();
+        featureTable_initialise();
+        ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
+        hostTesting::clearMessageBoxes();
+        const fs::path path = write("lines.csv", c.text);
+        EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(forest.head, path.wstring().c_str(), 2, "{Comma}", "\"", "",
+                                                        "", 0, types, nullptr, 0, 3, "Windows-1252"));
+        EXPECT_EQ(c.shape + ",BUILDINGS(Door,Label)", shape());
+        if (c.expect)
+            c.expect(*this);
+        if (c.refused.empty())
+        {
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+        if (hostTesting::messageBoxes().size() != 1)
+            continue;
+        const hostTesting::MessageBoxRecord& box = hostTesting::messageBoxes()[0];
+        EXPECT_EQ(-97, box.id);
+        EXPECT_EQ(3, box.icon);
+        const int count = c.refused.back().rfind("...", 0) == 0 ? 7 : int(c.refused.size());
+        std::wstring text = std::to_wstring(count) + L" row(s) of the CSV file were not imported:\n '" +
+                            path.wstring() + L"'\n";
+        for (const std::string& line : c.refused)
+            text += L"\n" + std::wstring(line.begin(), line.end());
+        EXPECT_EQ(text, box.text);
+    }
+    // every refused row is in the log
+    const std::string log = qmlog::readFile(general());
+    EXPECT_NE(std::string::npos, log.find("line 8 refused: NUL character")) << log;
+}
+
 TEST_F(CsvImport, AFileThatCannotBeOpenedReadsNothing)
 {
     const int types[] = {2, 4};

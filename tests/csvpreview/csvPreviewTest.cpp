@@ -75,6 +75,23 @@ TEST_F(CsvPreview, CellsAreCutBySeparatorQualifierCommentAndWidths)
     }
 }
 
+// The rows are the import's: a UTF-16 file decoded, a quoted cell over a line break one row
+// (its first line shown), whatever the encoding setting says.
+TEST_F(CsvPreview, RowsAreReadAsTheImportReadsThem)
+{
+    std::strcpy(settings().cCharEncodingA, "Windows-1252");
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"\"Road\",\"two\r\nlines\"\r\nCaf\u00e9,x\r\n"))
+        bytes += {char(c & 0xFF), char(c >> 8)};
+    MSDialog* db = openPreview(writeFile("utf16.csv", bytes));
+    ASSERT_NE(nullptr, db);
+    ASSERT_EQ(4, rowCount(db));
+    EXPECT_EQ(L"Road", cellText(db, 2, 0));
+    EXPECT_EQ(L"two", cellText(db, 2, 1));
+    EXPECT_EQ(L"Caf\u00e9", cellText(db, 3, 0));
+    EXPECT_EQ(L"x", cellText(db, 3, 1));
+}
+
 // A file of three columns with eight wanted: eight titled columns, the types of the
 // columns the file lacks are cleared; skipped and previewed lines follow the settings.
 TEST_F(CsvPreview, ColumnsFollowTheSettingNotTheFile)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include "comLog.h"
 #include "conformDialog.h"
 #include "conformEngine.h"
@@ -19,6 +20,7 @@
 #include "featureListBox.h"
 #include "featureRecord.h"
 #include "featureTables.h"
+#include "fileCSVLines.h"
 #include "fileCSVPreview.h"
 #include "fileImport.h"
 #include "fteDialogAccess.h"
@@ -252,37 +254,86 @@ CsvColumnNotes csvNoteColumns(const int* fieldTypes, int columns)
     return n;
 }
 
-/* Whole lines as 8-bit Windows-1252 text; a UTF-8 file is converted, a character outside
-   the code page becoming "?". The buffers are kept from line to line. */
-class CsvLines
+/* A cell that starts (after blanks and tabs) with the qualifier q, into cell: the quoted
+   text with each doubled qualifier standing for one, then whatever follows the closing
+   one up to the separator (skip characters dropped, trailing blanks trimmed). Returns the
+   characters used, the separator included; 0 when the cell is not quoted or its quote does
+   not close, which the general tokenizer then reads as ever. Read here because the
+   tokenizer takes a leading doubled qualifier (a text that starts with a quote, written
+   """...") for a literal one and so misses the opening quote. */
+size_t csvQuotedCell(const char* text, char q, const char* separator, const char* skipChars, std::string& cell)
+{
+    auto   in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
+    size_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t')
+        ++i;
+    if (!q || text[i] != q)
+        return 0;
+    cell.clear();
+    for (++i;; ++i)
+    {
+        if (!text[i])
+            return 0;
+        if (text[i] == q && text[i + 1] == q)
+            cell += text[i++];
+        else if (text[i] == q)
+            break;
+        else
+            cell += text[i];
+    }
+    const size_t quoted = cell.size();
+    for (++i; text[i] && !in(text[i], separator); ++i)
+        if (!in(text[i], skipChars))
+            cell += text[i];
+    while (cell.size() > quoted && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.pop_back();
+    return text[i] ? i + 1 : i;
+}
+
+/* refused rows named in the message; the log has them all */
+#define CSVIMPORT_REFUSED_SHOWN 5
+
+/* The rows an import refused: each goes to the log; the message names the first few. */
+class CsvRefusals
 {
 public:
-    explicit CsvLines(QXTextFile* file) : file_(file) {}
-    bool next(std::string& line)
+    explicit CsvRefusals(const MSWChar* path) : path_(path) {}
+    CsvRefusals(const CsvRefusals&) = delete;
+    CsvRefusals& operator=(const CsvRefusals&) = delete;
+    ~CsvRefusals()
     {
-        char* raw = nullptr;
-        if (qxTextFile_getAStringP(file_, &raw) != QX_SUCCESS)
-            return false;
-        const int n = int(std::strlen(raw));
-        if (!(file_->readFlags & QXTEXTFILE_UTF8) || n == 0)
-            line.assign(raw, size_t(n));
-        else
-        {
-            const int needed = MultiByteToWideChar(CP_UTF8, 0, raw, n, nullptr, 0);
-            wide_.assign(size_t(needed > 0 ? needed : 0) + 1, L'\0');
-            if (needed > 0)
-                MultiByteToWideChar(CP_UTF8, 0, raw, n, wide_.data(), needed);
-            line.assign(wide_.size() * 2, '\0');
-            line.resize(qxData_wideToCp1252Field(line.data(), line.size(), wide_.c_str()));
-            line.resize(std::strlen(line.c_str()));
-        }
-        qxTextFile_freeAString(&raw);
-        return true;
+        if (log_)
+            comLog_closeLogFile(&log_);
+    }
+    void add(int lineNumber, const char* why)
+    {
+        ++count_;
+        if (!log_)   /* once a file: a binary file refuses every line */
+            log_ = comLog_openLogFile(0, nullptr);
+        comLog_print(log_, TEXT("CSV import '%") QX_PRI_W TEXT("', line %d refused: %") QX_PRI_A TEXT("\n"), path_,
+                     lineNumber, why);
+        if (count_ <= CSVIMPORT_REFUSED_SHOWN)
+            shown_ += "\nline " + std::to_string(lineNumber) + ": " + why;
+    }
+    /* the message (box -97, a warning) when any row was refused */
+    void report() const
+    {
+        if (!count_)
+            return;
+        std::string more;
+        if (count_ > CSVIMPORT_REFUSED_SHOWN)
+            more = "\n... and " + std::to_string(count_ - CSVIMPORT_REFUSED_SHOWN) + " more (see the log)";
+        errorMsg_logMessageV(-97, 3, true,
+                             TEXT("%d row(s) of the CSV file were not imported:\n '%") QX_PRI_W TEXT("'\n%") QX_PRI_A
+                                 TEXT("%") QX_PRI_A,
+                             count_, path_, shown_.c_str(), more.c_str());
     }
 
 private:
-    QXTextFile*  file_;
-    std::wstring wide_;
+    const MSWChar* path_;
+    int            count_ = 0;
+    std::string    shown_;
+    FILE*          log_ = nullptr;
 };
 
 /* The features and groups of one file under a temporary root, placed by pointer; the paste
@@ -512,24 +563,21 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     const bool  fixedWidth = !separator[0] && widths;
     columns = std::clamp(columns, 0, IMPORT_COLUMNS_MAX);
 
-    QXTextFile file;
-    const bool utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
-    if (qxTextFile_openExt(&file, csvTPath(path).c_str(), QXTEXTFILE_READ, utf8) != QX_SUCCESS)
+    const bool               utf8 = encoding && std::strcmp(encoding, "UTF-8") == 0;
+    std::vector<FileCSVLine> fileLines;
+    if (!fileCSV_readLines(path, utf8, fileLines))
     {
         errorMsg_logMessageV(-97, 3, true, TEXT("Couldn't find CSV file:\n '%") QX_PRI_W TEXT("'"), path);
         return QX_ERROR;
     }
     CsvTree tree(path);
     if (!tree.root())
-    {
-        qxTextFile_close(&file);
         return QX_ERROR;
-    }
-    CsvLines    lines(&file);
-    std::string line, cell, piece, lastCell;
-    int         lineNumber = 0;
-    for (; lineNumber < skipLines && lines.next(line); ++lineNumber)
-        ;
+    const size_t   first = size_t(std::clamp(skipLines, 0, int(fileLines.size())));
+    FileCSVRecords records(fileLines, first, comment, qualifier[0], fixedWidth ? "" : separator, skipChars);
+    CsvRefusals    refusals(path);
+    std::string    line, cell, piece, lastCell, quoted;
+    int            lineNumber = 0;
 
     const CsvColumnNotes notes = csvNoteColumns(fieldTypes, columns);
     const bool           idMode = notes.id && notes.parent;
@@ -541,21 +589,20 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     char     cascadePath[FILECSV_CASCADE_MAX] = "";
     int      id = 0, parentId = 0;
 
-    while (lines.next(line))
+    const char* refused = nullptr;
+    while (records.next(line, lineNumber, refused))
     {
-        ++lineNumber;
+        if (refused)
+        {
+            refusals.add(lineNumber, refused);
+            continue;
+        }
         std::memset(settings.get(), 0, sizeof *settings);
         settings->iType = QXFEATURE_TYPE_Linear;
         UInt32 flags = initialFlags;
         bool   defaultMatchTypes = true;
         int    values = 0;
         lastCell.clear();
-        if (comment[0])
-        {
-            const size_t at = line.find(comment);
-            if (at != std::string::npos)
-                line.resize(at);
-        }
 
         /* each cell whole: a long key-in keeps what the cell reader allows it */
         cell.assign(line.size() + 1, '\0');
@@ -569,6 +616,11 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
                 qxStringToken_getCSVA(cell.data(), piece.c_str(), " \t", " \t", skipChars, nullptr, nullptr,
                                       qualifier, 0);
                 rest += count;
+            }
+            else if (const size_t used = csvQuotedCell(rest, qualifier[0], separator, skipChars, quoted))
+            {
+                std::memcpy(cell.data(), quoted.c_str(), quoted.size() + 1);
+                rest += used;
             }
             else
                 rest += qxStringToken_getCSVA(cell.data(), rest, " \t", " \t", skipChars, separator, nullptr,
@@ -603,9 +655,11 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
             asGroup = values == 0;
 
         Feature* node = nullptr;
+        bool     added = true;
         if (!asGroup)
         {
             node = tree.add(made, idMode ? tree.parentById(parentId) : currentGroup, flags);
+            added = node != nullptr;
             if (node && idMode)
                 tree.takeId(node, id, path, lineNumber);
         }
@@ -617,16 +671,22 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         else if (idMode)
         {
             node = tree.add(made, tree.parentById(parentId), flags | QXFEATURE_FLAG_Group);
+            added = node != nullptr;
             if (node)
                 tree.takeId(node, id, path, lineNumber);
         }
         else if (!cascadePath[0])   /* else the line's cascade cells made the last feature a group */
+        {
             node = tree.add(made, tree.root(), flags | QXFEATURE_FLAG_Group);
+            added = node != nullptr;
+        }
+        if (!added)
+            refusals.add(lineNumber, "not added (out of memory)");
         if (node && feature_isGroup(node))
             currentGroup = node;
     }
-    qxTextFile_close(&file);
     tree.pasteInto(forest, targetId);
+    refusals.report();
     return QX_SUCCESS;
 }
 

@@ -95,11 +95,17 @@ int fileCSV_guessFormat(const MSWChar* path, char* separator, char* qualifier, c
    forest receives nothing. Columns (at most 40; fieldTypes and widths hold that many):
    separatorText, qualifierText and commentText are settings texts ("{Comma}", "{none}",
    ...); an empty separator with widths reads fixed widths (width - 1 characters a
-   column); skipChars are dropped from cells. Lines are read whole, 8-bit text or, for the
-   encoding "UTF-8" exactly, UTF-8 converted to Windows-1252. With Feature ID and Parent ID
-   columns a parent must name a feature read earlier, else the root takes the feature, and
-   a repeated id is replaced by a fresh one (logged). initialFlags start every line's flags.
-   QX_SUCCESS; QX_ERROR for a null or empty path, or a file that cannot be opened (box -97). */
+   column); skipChars are dropped from cells. Lines are read whole: UTF-8 or UTF-16 by the
+   file's byte-order mark, else UTF-8 for the encoding "UTF-8" exactly and 8-bit text for
+   any other, converted to Windows-1252. With a character separator a quoted cell may run
+   over line breaks (kept as "\n"). A row whose quote does not close, or that holds a NUL
+   character, is refused: the reading goes on with the next line, every refused row is
+   logged and box -97 names how many there were and the first five by line number. With
+   Feature ID and Parent ID columns a parent must name a feature read earlier, else the
+   root takes the feature, and a repeated id is replaced by a fresh one (logged).
+   initialFlags start every line's flags. QX_SUCCESS, also with rows refused (the others
+   are imported); QX_ERROR for a null or empty path, or a file that cannot be opened (box
+   -97). */
 int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path, int columns,
                               const char* separatorText, const char* qualifierText, const char* skipCharsText,
                               const char* commentText, int skipLines, const int* fieldTypes, const int* widths,

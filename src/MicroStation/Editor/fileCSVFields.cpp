@@ -23,6 +23,7 @@
 #include "qxStringFixed.h"
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
+#include "qxText.h"
 
 /* ---- field types ---- */
 
@@ -535,8 +536,18 @@ template <size_t NameN>
 void csvReadStyleName(const CsvReadState& x, bool here, bool rangeWhenHere, char (&name)[NameN],
                       char (&range)[256], Int32 QXLIB_SYMBOLOGYCHECKS::*rangeSwitch)
 {
+    CsvValueRange vr;
     if (x.w0 || here)
     {
+        /* the exporter writes "name [range]" here: a name read whole would grow every round */
+        if (here && csvSplitValueRange(x.cell.text, &vr))
+        {
+            if (vr.value[0])
+                csvPut(name, vr.value);
+            csvPut(range, vr.range);
+            csvRangesOn(x.s, rangeSwitch);
+            return;
+        }
         csvPut(name, x.cell.text);
         if (here == rangeWhenHere && !csvAlphaNumeric(x.cell.text))
         {
@@ -545,7 +556,6 @@ void csvReadStyleName(const CsvReadState& x, bool here, bool rangeWhenHere, char
         }
         return;
     }
-    CsvValueRange vr;
     if (csvSplitValueRange(x.cell.text, &vr))
     {
         if (vr.value[0])
@@ -575,7 +585,16 @@ void csvReadFont(const CsvReadState& x, bool here)
 {
     QXLIB_SYMBOLOGYDIALOG& s = x.s;
     const char*            text = x.cell.text;
-    if (x.w0 || here)
+    CsvValueRange vr;
+    if (here && csvSplitValueRange(text, &vr))
+    {
+        /* the exporter's "name [range]": the name as written, as a plain cell gives it */
+        if (vr.value[0])
+            csvPut(s.required.cFontNameA, vr.value);
+        csvPut(s.cFontRangeA, vr.range);
+        csvRangesOn(s, &QXLIB_SYMBOLOGYCHECKS::iFontRange);
+    }
+    else if (x.w0 || here)
     {
         csvPut(s.required.cFontNameA, text);
         if (here && !csvAlphaNumeric(text))
@@ -586,8 +605,7 @@ void csvReadFont(const CsvReadState& x, bool here)
     }
     else
     {
-        CsvValueRange vr;
-        int           lo = 0, hi = 0;
+        int lo = 0, hi = 0;
         if (csvSplitValueRange(text, &vr))
         {
             if (vr.value[0])
@@ -816,9 +834,28 @@ void csvSetElementType(QXLIB_SYMBOLOGYDIALOG& s, int elementType)
     s.iType                 = feature_getFeatureType(elementType, true);
 }
 
+/* The match types of the list that the feature type allows. A type of the feature type's
+   default set is allowed whatever the switches of its open or closed form say (a B-spline
+   curve, 27, in a linear feature's), so that exported defaults read back as they were. */
 void csvMatchTypesFrom(QXLIB_SYMBOLOGYDIALOG& s, const char* list, bool* defaultMatchTypes)
 {
-    comSymb_buildMatchTypesFromString(csvWide(list, std::strlen(list)).c_str(), &s);
+    const std::wstring text  = csvWide(list, std::strlen(list));
+    Int32*             types = s.checks.iElmTypes;
+    const int          featureType = s.iType;
+    Int32              listed[QXFEATURE_ELMTYPES], defaults[QXFEATURE_ELMTYPES];
+
+    s.iType = QXFEATURE_TYPE_AnyElement;
+    comSymb_buildMatchTypesFromString(text.c_str(), &s);
+    std::copy(types, types + QXFEATURE_ELMTYPES, listed);
+    std::fill(types, types + QXFEATURE_ELMTYPES, 0);
+    featureDefaults_setElmTypeMask(&s, featureType, gSettings.config.bCheckShapesAsLinear != 0);
+    std::copy(types, types + QXFEATURE_ELMTYPES, defaults);
+
+    s.iType = featureType;
+    comSymb_buildMatchTypesFromString(text.c_str(), &s);
+    for (int t = 0; t < QXFEATURE_ELMTYPES; ++t)
+        if (listed[t] && defaults[t])
+            types[t] = 1;
     if (defaultMatchTypes)
         *defaultMatchTypes = false;
 }
@@ -988,14 +1025,64 @@ void csvReadColourRGB(QXLIB_SYMBOLOGYDIALOG& s, const char* text)
         s.required.iColour = UInt32(index);
 }
 
+/* whether the text's double quotes, two together standing for one, do not pair up */
+bool csvLoneDoubleQuote(const char* text)
+{
+    bool open = false;
+    for (const char* p = text; *p; ++p)
+        if (*p == '"')
+        {
+            if (p[1] == '"')
+                ++p;
+            else
+                open = !open;
+        }
+    return open;
+}
+
 void csvReadKeyin(const CsvReadState& x, bool* defaultMatchTypes)
 {
-    QXLIB_SYMBOLOGYDIALOG& s = x.s;
-    csvToken(s.cKeyinA, x.cell.text, FEATUREKEYIN_MAX);
+    QXLIB_SYMBOLOGYDIALOG& s    = x.s;
+    const char*            text = x.cell.text;
+    /* only a key-in enclosed in apostrophes is quoted; a lone one is part of the text */
+    if (x.cell.length >= 2 && text[0] == '\'' && text[x.cell.length - 1] == '\'')
+        csvToken(s.cKeyinA, text, FEATUREKEYIN_MAX);
+    else
+        csvPut(s.cKeyinA, text, FEATUREKEYIN_MAX);
     const std::wstring keyin = csvWide(s.cKeyinA, std::strlen(s.cKeyinA));
     featureKeyin_getDialogFromKeyin(&s, keyin.c_str(), gSettings.config.bCheckShapesAsLinear != 0,
                                     defaultMatchTypes ? *defaultMatchTypes : true, x.noTypeColumn, nullptr, nullptr);
-    featureKeyin_getKeyinFromDialog(&s, s.cKeyinA);
+    /* A lone double quote reads to the end of the text, while the rebuild splits the kept
+       statements at every ";" and ends them with one more: each export and import would
+       add a ";". Such a text stays as written; the rebuild's other results (the placement
+       statement) are kept all the same. */
+    if (!csvLoneDoubleQuote(s.cKeyinA))
+        featureKeyin_getKeyinFromDialog(&s, s.cKeyinA);
+    else
+    {
+        std::string rebuilt(s.cKeyinA, sizeof s.cKeyinA);
+        featureKeyin_getKeyinFromDialog(&s, rebuilt.data());
+    }
+}
+
+/* a justification's name ("LT" .. "RD", without case) or number */
+int csvJustification(const char* text)
+{
+    TChar name[8];
+    size_t n = 0;
+    for (; text[n] && n < 7; ++n)
+        name[n] = TChar(text[n] >= 'a' && text[n] <= 'z' ? text[n] - 'a' + 'A' : text[n]);
+    name[n] = 0;
+    if (!text[n])
+    {
+        TChar check[8];
+        const int value = qxText_getJustFromString(name);
+        /* 0 is also the answer for no name: "LT" must read back as 0 by its name */
+        if (qxText_setStringByJust(check, value) == QX_SUCCESS &&
+            std::char_traits<TChar>::compare(check, name, n + 1) == 0)
+            return value;
+    }
+    return csvInteger(text);
 }
 
 /* a tag text of up to maxChars characters; its switch on when a token was read */
@@ -1079,7 +1166,9 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
         csvReadFont(x, fontRangeHere);
         return true;
     case FILECSV_FIELD_TextJustification:
-        r.iTextJustification = csvInteger(c.text);
+        /* the export writes the name ("CC"); older files and other tools the number */
+        r.iTextJustification = csvJustification(c.text);
+        k.iTextJust          = 1;
         csvTyped(x, QXFEATURE_TYPE_Text);
         return true;
     case FILECSV_FIELD_LineSpacing:

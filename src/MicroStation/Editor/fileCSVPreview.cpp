@@ -10,6 +10,7 @@
 #include "dialogResources.h"
 #include "fileCSV.h"
 #include "fileCSVFields.h"
+#include "fileCSVLines.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlListModel.h"
@@ -20,7 +21,6 @@
 #include "qxFile.h"
 #include "qxFileTemp.h"
 #include "qxTChar.h"
-#include "qxTextFile.h"
 #include "toolsServices.h"
 #include "winBase.h"
 #include "winCrt.h"
@@ -338,51 +338,56 @@ std::vector<std::wstring> fp_splitLine(std::wstring line, const FpSplit& split, 
     return cells;
 }
 
-/* The line's bytes as text: UTF-8 when asked for or marked, else Windows-1252. */
-std::wstring fp_decode(const char* bytes, bool utf8)
+/* A record's Windows-1252 text as wide text, cut to the longest line shown. */
+std::wstring fp_decode(const std::string& bytes)
 {
-    const int size = int(std::strlen(bytes));
-    if (size == 0)
-        return std::wstring();
-    const UINT codePage = utf8 ? CP_UTF8 : 1252;
-    std::vector<wchar_t> wide(size_t(size) + 1);
-    const int n = MultiByteToWideChar(codePage, 0, bytes, size, wide.data(), size);
-    std::wstring text(wide.data(), size_t(std::max(n, 0)));
+    std::wstring text(bytes.size() + 1, L'\0');
+    text.resize(qxData_wideFromCp1252Field(text.data(), text.size(), bytes.c_str(), bytes.size() + 1));
     if (text.size() > kFpLineChars)
         text.resize(kFpLineChars);
     return text;
 }
 
-/* Rows of the file's lines appended to the model; the widest line's cell count, or -1
-   when the file does not open. */
+std::string fp_narrow(const std::wstring& text)
+{
+    std::string out(text.size() * 2 + 1, '\0');
+    out.resize(qxData_wideToCp1252Field(out.data(), out.size(), text.c_str()));
+    return out;
+}
+
+/* Rows of the file's records appended to the model, read as the import reads them (the
+   encoding, quoted cells over line breaks); the widest row's cell count, or -1 when the
+   file does not open. */
 int fp_readRows(ListModel* model, int columns, const MSWChar* path, const FpSplit& split, double skipLines,
                 const Int32* fieldTypes, const char* encoding)
 {
-    TChar name[MAXFILELENGTH];
-    qxTChar_fromwcs(name, path, MAXFILELENGTH - 1);
-    QXTextFile file{};
-    if (qxTextFile_openExt(&file, name, QXTEXTFILE_READ, encoding && std::strcmp(encoding, "UTF-8") == 0) !=
-        QX_SUCCESS)
+    std::vector<FileCSVLine> lines;
+    if (!fileCSV_readLines(path, encoding && std::strcmp(encoding, "UTF-8") == 0, lines))
         return -1;
-    const bool utf8 = (file.readFlags & QXTEXTFILE_UTF8) != 0;
-    char* bytes = nullptr;
     const int skip = std::isnan(skipLines) ? 0 : int(std::clamp(skipLines, 0.0, 1e9));
-    for (int skipped = 0; skipped < skip && qxTextFile_getAStringP(&file, &bytes) == QX_SUCCESS; ++skipped)
-        qxTextFile_freeAString(&bytes);
+    const std::string comment = fp_narrow(split.comment), skipChars = fp_narrow(split.skip);
+    const std::string separator = split.fixed ? std::string() : fp_narrow(split.separator);
+    const std::string qualifier = fp_narrow(split.qualifier);
+    FileCSVRecords    records(lines, std::min(size_t(skip), lines.size()), comment.c_str(), qualifier[0],
+                              separator.c_str(), skipChars.c_str());
+    FpSplit rowSplit = split;
+    rowSplit.comment.clear();   /* the records are cut at it already */
     const double previewLines = fp_settings().dPreviewLines;
     const int wanted = std::isnan(previewLines) ? 0 : int(std::clamp(previewLines, 0.0, 1e9));
     int widest = 0;
-    for (int read = 0; read < wanted && qxTextFile_getAStringP(&file, &bytes) == QX_SUCCESS; ++read)
+    std::string text;
+    int lineNumber = 0;
+    const char* refused = nullptr;
+    for (int read = 0; read < wanted && records.next(text, lineNumber, refused); ++read)
     {
-        const std::vector<std::wstring> cells = fp_splitLine(fp_decode(bytes, utf8), split, fieldTypes);
-        qxTextFile_freeAString(&bytes);
+        /* a refused record shows its first line as it stands: the import leaves it out */
+        const std::vector<std::wstring> cells = fp_splitLine(fp_decode(text), rowSplit, fieldTypes);
         widest = std::max(widest, int(cells.size()));
         ListRow* row = mdlListRow_create(model);
         for (int c = 0; c < columns && c < int(cells.size()); ++c)
             mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, c), cells[size_t(c)].c_str(), true);
         mdlListModel_addRow(model, row);
     }
-    qxTextFile_close(&file);
     return widest;
 }
 
