@@ -70,15 +70,18 @@ bool sameNoCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
-/* "\n" (two characters) back to a line break; the text cut to its stored size. */
+/* "\n" (two characters) back to a line break and "\\" to one backslash, as the export
+   writes them; any other backslash stays as it stands (files of older exports). The text
+   cut to its stored size. */
 void storeText(char* field, const std::wstring& text)
 {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'n')
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (text[i] == L'\\' && (next == L'n' || next == L'\\'))
         {
-            out += L'\n';
+            out += next == L'n' ? L'\n' : L'\\';
             ++i;
         }
         else
