@@ -234,14 +234,14 @@ struct Parser
        unquoted, the whole value as older releases wrote it. */
     const wchar_t* name(const wchar_t* v)
     {
-        const wchar_t* r = rawValue(v);
-        if (unquotedName(r, nameText))
+        const wchar_t* asWritten = rawValue(v);
+        if (unquotedName(asWritten, nameText))
             return nameText.c_str();
         /* a name whose quotes were written twice reads as one quoted name in legacy */
-        if (r != v && unquotedName(v, nameText))
+        if (asWritten != v && unquotedName(v, nameText))
             return nameText.c_str();
-        if (std::wcschr(r, L'"') && !std::wcsstr(r, L"\"\""))
-            return r;   /* the host's quotes inside the name */
+        if (std::wcschr(asWritten, L'"') && !std::wcsstr(asWritten, L"\"\""))
+            return asWritten;   /* the host's quotes inside the name */
         return v;
     }
 
