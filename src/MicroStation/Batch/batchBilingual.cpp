@@ -247,9 +247,6 @@ int placeRecord(const std::vector<std::wstring>& f, GroupIndex& index, ScanStati
     global.pointsSA1 = local->pointsSA1;
     global.pointsSA2 = local->pointsSA2;
     global.ulFilePos = Int32(pos);
-    int deleted = 0;
-    draftText_deleteAll(model, pos, &deleted, true, false);
-    countStat(statistics, SCAN_STAT_DELETED, deleted);
 
     auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
     featureDefaults_getByName(feature.get(), f[4].c_str(), true, true);
@@ -272,7 +269,10 @@ int placeRecord(const std::vector<std::wstring>& f, GroupIndex& index, ScanStati
         global.featureSettings1.required.iTextJustification = justification;
         global.featureSettings2.required.iTextJustification = justification;
     }
-    const int status = draftText_placeBilingualText(&global, 0, false);
+    /* the old text goes only once the new one is placed */
+    int       deleted = 0;
+    const int status = draftText_placeInstead(&global, 0, false, model, pos, true, &deleted);
+    countStat(statistics, SCAN_STAT_DELETED, deleted);
     if (status == QX_SUCCESS)
         countStat(statistics, SCAN_STAT_IMPORTED);
     return status;
