@@ -657,11 +657,13 @@ TEST_F(DraftTextReadBack, ReplacingDeletesTheOldTextOnlyOnceTheNewOneIsPlaced)
     ASSERT_EQ(SUCCESS, mdlElement_read(&el, model3d, first));
     mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
     ASSERT_NE(0u, group);
+    const UInt32 session = mdlParams_getActiveGraphicGroup();
     ActiveParams::SetValue(UInt32(group - 1), ACTIVEPARAM_GRAPHICGROUP);
     DRAFT_BILINGUAL_TEXT again{};
     std::strcpy(again.String2, "Bonjour");
     EXPECT_EQ(0, draftText_replaceWithBilingualText(&again, first, model3d, nullptr, false, 0));
     EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    ActiveParams::SetValue(std::max(session, mdlParams_getActiveGraphicGroup()), ACTIVEPARAM_GRAPHICGROUP);
 }
 
 TEST_F(DraftTextReadBack, TheSelectionKeyinsTellPlainFromBilingualTexts)
