@@ -22,6 +22,7 @@
 #include "host/testingDgn.h"
 #include "mainSettings.h"
 #include "mdlBasic.h"
+#include "mdlCallbacks.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlFile.h"
@@ -864,6 +865,71 @@ TEST_F(BatchBilingual, EditedTextsAreImportedInPlaceIntoEachFile)
     ASSERT_EQ(2u, inB.size());
     EXPECT_EQ(L"South", inB[0].substr(0, 5));
     EXPECT_EQ(L"Sud\nSud-Est", inB[1]);
+}
+
+/* Backslashes of a text survive the export and import, even before an "n"; a line of an
+   older export (lone backslashes) still reads its other backslashes as they stand. */
+TEST_F(BatchBilingual, BackslashesComeBackAsTheyWere)
+{
+    newFile("a.dgn");
+    placeBilingual("C:\\new\\plans", "a\\\\b\\", {10, 20, 0});
+    placeBilingual("x", "y", {10, 40, 0});
+    mdlSystem_saveDesignFile();
+    QXTextFile out{};
+    ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
+    open("a.dgn");
+    exportActive(&out, "a.dgn");
+    qxTextFile_close(&out);
+    std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"C:\\\\new\\\\plans\",\"a\\\\\\\\b\\\\\"")) << lines[0];
+
+    // the second record as an older export wrote it, both languages edited
+    std::string& old = lines[1];
+    old.replace(old.find("\"x\",\"y\""), 7, "\"D:\\data\\x\\nY\",\"Ligne\\nA\"");
+    reporttest::writeFile(output, lines[0] + "\n" + old + "\n");
+    newFile("start.dgn");
+    ScanStatisticsS stats{};
+    EXPECT_EQ(0, import(&stats, output));
+    EXPECT_EQ(2, stats.counts[SCAN_STAT_IMPORTED]);
+    open("a.dgn");
+    EXPECT_EQ((std::vector<std::wstring>{L"C:\\new\\plans", L"a\\\\b\\", L"D:\\data\\x\nY", L"Ligne\nA"}),
+              textStrings());
+}
+
+/* An import whose new text the file refuses keeps the old text: nothing is deleted. */
+int refuseAppends(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    return action == ELMDSCR_TO_FILE_APPEND ? ELMDSCR_TO_FILE_CANCEL : ELMDSCR_TO_FILE_PROCEED;
+}
+
+TEST_F(BatchBilingual, ATextTheFileRefusesLeavesTheOldTextInPlace)
+{
+    newFile("a.dgn");
+    placeBilingual("Road", "Route", {10, 20, 0});
+    mdlSystem_saveDesignFile();
+    QXTextFile out{};
+    ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
+    open("a.dgn");
+    exportActive(&out, "a.dgn");
+    qxTextFile_close(&out);
+    std::vector<std::string> lines = recordLines();
+    ASSERT_EQ(1u, lines.size());
+    lines[0].replace(lines[0].find("\"Route\""), 7, "\"Chemin\"");
+    reporttest::writeFile(output, lines[0] + "\n");
+
+    newFile("start.dgn");
+    const MdlDescP previous = mdlSystem_getCurrMdlDesc();
+    const MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
+    SystemCallback::SetElmDscrToFileFunction(refuseAppends);
+    ScanStatisticsS stats{};
+    EXPECT_NE(0, import(&stats, output));
+    hostTesting::unloadApplication(refuser, 0);
+    hostTesting::setCurrentApplication(previous);
+    EXPECT_EQ(0, stats.counts[SCAN_STAT_IMPORTED]);
+    EXPECT_EQ(0, stats.counts[SCAN_STAT_DELETED]);
+    open("a.dgn");
+    EXPECT_EQ((std::vector<std::wstring>{L"Road", L"Route"}), textStrings());
 }
 
 TEST_F(BatchBilingual, AnUnknownFeatureCountsOneErrorAndTheTextIsStillPlaced)

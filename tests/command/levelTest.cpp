@@ -5,6 +5,7 @@
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "mdlTcb.h"
+#include "qxLevel.h"
 
 namespace {
 
@@ -57,7 +58,19 @@ TEST_F(Command, LevelMapTakesTheLevelsShownInTheActiveView)
     }
     gSettings.dialog.pickers.cLevelMap[0] = 0;
     command_levelListFromView(L"");
-    EXPECT_STREQ(L"10-11", gSettings.dialog.pickers.cLevelMap);
+    // names, as the level dialog reads its text
+    EXPECT_STREQ(L"Walls,Doors", gSettings.dialog.pickers.cLevelMap);
+    EXPECT_EQ(2, gSettings.dialog.pickers.iLevelsSelected);
+    BitMask* ids = nullptr;
+    ASSERT_EQ(SUCCESS, mdlBitMask_create(&ids, false));
+    qxLevel_buildIDMaskFromNames(gSettings.dialog.pickers.cLevelMap, ids, model, QXSTRING_WILDCARD_Extended);
+    for (auto [name, shown] : {std::pair{L"Walls", true}, {L"Doors", true}, {L"Text", false}})
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_getIdFromName(&id, model, 0, name));
+        EXPECT_EQ(shown, mdlBitMask_testBit(ids, id - 1)) << name;
+    }
+    mdlBitMask_free(&ids);
     mdlSystem_closeDesignFile();
 }
 

@@ -23,6 +23,8 @@
 #include "mdlScan.h"
 #include <algorithm>
 #include "mdlDialog.h"
+#include "mdlCallbacks.h"
+#include "mdlSystem.h"
 
 namespace drafttexttest {
 
@@ -603,6 +605,67 @@ TEST_F(DraftTextReadBack, ReplacingNeedsALongWordWhenAskedFor)
     }
 }
 
+/* A host application that refuses every new element while it is attached. */
+int refuseAppends(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    return action == ELMDSCR_TO_FILE_APPEND ? ELMDSCR_TO_FILE_CANCEL : ELMDSCR_TO_FILE_PROCEED;
+}
+
+class Refuser
+{
+public:
+    Refuser() : previous_(mdlSystem_getCurrMdlDesc())
+    {
+        app_ = hostTesting::attachApplication(L"REFUSER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(refuseAppends);
+    }
+    ~Refuser()
+    {
+        hostTesting::unloadApplication(app_, 0);
+        hostTesting::setCurrentApplication(previous_);
+    }
+
+private:
+    MdlDescP previous_;
+    MdlDescP app_ = nullptr;
+};
+
+/* The text to replace stays when its bilingual text cannot be placed; it goes once the new
+   one is in the file, even when the new one takes the old text's graphic group number. */
+TEST_F(DraftTextReadBack, ReplacingDeletesTheOldTextOnlyOnceTheNewOneIsPlaced)
+{
+    const UInt32 pos = addPlainText(L"HELLO", {0, 0, 0});
+    ASSERT_NE(0u, pos);
+    const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+    MSElement el;
+    {
+        Refuser refuser;
+        DRAFT_BILINGUAL_TEXT converted{};
+        EXPECT_EQ(QX_ERROR, draftText_replaceWithBilingualText(&converted, pos, model3d, nullptr, false, 0));
+    }
+    EXPECT_EQ(SUCCESS, mdlElement_read(&el, model3d, pos));
+    EXPECT_EQ(before, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+
+    DRAFT_BILINGUAL_TEXT converted{};
+    const UInt32 first = mdlElement_getFilePos(FILEPOS_EOF, nullptr);   // where the new text goes
+    EXPECT_EQ(0, draftText_replaceWithBilingualText(&converted, pos, model3d, nullptr, false, 0));
+    EXPECT_NE(SUCCESS, mdlElement_read(&el, model3d, pos));
+    EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+
+    // a bilingual text whose group number is the next the session hands out
+    UInt32 group = 0;
+    ASSERT_EQ(SUCCESS, mdlElement_read(&el, model3d, first));
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    ASSERT_NE(0u, group);
+    const UInt32 session = mdlParams_getActiveGraphicGroup();
+    ActiveParams::SetValue(UInt32(group - 1), ACTIVEPARAM_GRAPHICGROUP);
+    DRAFT_BILINGUAL_TEXT again{};
+    std::strcpy(again.String2, "Bonjour");
+    EXPECT_EQ(0, draftText_replaceWithBilingualText(&again, first, model3d, nullptr, false, 0));
+    EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    ActiveParams::SetValue(std::max(session, mdlParams_getActiveGraphicGroup()), ACTIVEPARAM_GRAPHICGROUP);
+}
+
 TEST_F(DraftTextReadBack, TheSelectionKeyinsTellPlainFromBilingualTexts)
 {
     std::vector<UInt32> plain;
@@ -697,6 +760,60 @@ TEST_F(DraftTextPlacement, APredefinedTextIsPlainAndTakesNoGraphicGroup)
     ASSERT_EQ(SUCCESS, mdlTextNode_extractWide(&origin, nullptr, nullptr, nullptr, &el, model3d));
     EXPECT_DOUBLE_EQ(7, origin.x);
     EXPECT_DOUBLE_EQ(8, origin.y);
+}
+
+/* The Replace button keeps the picked text until its replacement is placed: a reset leaves
+   it, a placement the file refuses leaves it, a placed replacement takes its place. */
+TEST_F(DraftTextPlacement, TheReplacedTextStaysUntilItsReplacementIsPlaced)
+{
+    auto placeOld = [&] {
+        DRAFT_BILINGUAL_TEXT old{};
+        std::strcpy(old.String1, "Nord");
+        std::strcpy(old.String2, "North");
+        old.pointsSA1 = {100, 50, 0};
+        old.NumPoints = 1;
+        const UInt32 pos = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+        EXPECT_EQ(0, draftText_placeBilingualText(&old, 0, false));
+        return pos;
+    };
+    auto pick = [&](UInt32 pos, int placeOpt) {
+        ASSERT_EQ(0, draftText_readAllElms(&live, pos, model3d));
+        live.PlaceOpt = placeOpt;   // beside (1) needs a second point: the command waits for it
+    };
+    auto exists = [&](UInt32 pos) {
+        MSElement el;
+        return mdlElement_read(&el, model3d, pos) == SUCCESS;
+    };
+
+    // the user resets instead of giving the second point
+    const UInt32 first = placeOld();
+    const UInt32 before = count();
+    pick(first, 1);
+    cmd_bilingualtext_replace(L"");
+    EXPECT_TRUE(exists(first));
+    ASSERT_TRUE(hostTesting::reset());
+    EXPECT_TRUE(exists(first));
+    EXPECT_EQ(before, count());
+
+    // the replacement is placed: the old text goes
+    pick(first, 1);
+    cmd_bilingualtext_replace(L"");
+    ASSERT_TRUE(hostTesting::dataPoint({300, 50, 0}));
+    EXPECT_FALSE(exists(first));
+    EXPECT_EQ(before, count());
+    EXPECT_EQ(0, live.ulFilePos);
+
+    // the file refuses the new text, placed at once from the points read back
+    mdlState_startDefaultCommand();
+    const UInt32 second = placeOld();
+    const UInt32 withSecond = count();
+    pick(second, 0);
+    {
+        Refuser refuser;
+        cmd_bilingualtext_replace(L"");
+    }
+    EXPECT_TRUE(exists(second));
+    EXPECT_EQ(withSecond, count());
 }
 
 } // namespace drafttexttest

@@ -674,8 +674,7 @@ TEST_F(KeyinParse, RoundTripOfEveryType)
 }
 
 /* Level and font names with blanks, dots, ";" and quotes are written so that the parser
-   takes them whole; the old unquoted form still reads its first word, unless the model
-   knows the whole name. */
+   takes them whole; the old unquoted form, one name to a statement, reads whole too. */
 TEST_F(KeyinParse, NamesWithBlanksDotsAndSemicolonsReadBackWhole)
 {
     const char* const names[] = {"Road Edge", "Rd. Edge;2", "A \"B\" C", "\"\"\"\"", "Times New Roman", "x\"y;z"};
@@ -710,15 +709,17 @@ TEST_F(KeyinParse, NamesWithBlanksDotsAndSemicolonsReadBackWhole)
             EXPECT_EQ(text, parsed->dialog.cKeyinA);
         }
 
-    // rows written before names were quoted
+    // rows written before names were quoted, or with their quotes doubled
     struct Old
     {
         const wchar_t* text;
         const char*    level;
         const char*    font;
     } const old[] = {
-        {L"lv=Road Edge;ft=Times New Roman;", "Road", "Times"},
+        {L"lv=Road Edge;ft=Times New Roman;", "Road Edge", "Times New Roman"},
+        {L"lv=\"\"Road Edge\"\";ft=\"\"Times New Roman\"\";", "Road Edge", "Times New Roman"},
         {L"lv=WALLS;ft=Arial;", "WALLS", "Arial"},
+        {L"lv=10;", "WALLS", ""},   // a level code
     };
     for (const Old& o : old)
     {
@@ -733,6 +734,76 @@ TEST_F(KeyinParse, NamesWithBlanksDotsAndSemicolonsReadBackWhole)
     ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, L"lv=Road Edge;", false, false, false, nullptr,
                                                  nullptr));
     EXPECT_STREQ("Road Edge", parsed->dialog.required.cLevelNameA);
+}
+
+/* Names keep their host quotes through a read and a rebuild, whether or not the drawing
+   has them; the rebuilt text reads back to the same settings. */
+TEST_F(KeyinParse, QuotedNamesStayWholeWithTheirQuotes)
+{
+    struct Case
+    {
+        int            type;
+        const wchar_t* text;
+        std::function<std::string(const Dialog&)> field;
+        std::string    value;
+        std::string    statement;   // in the rebuilt text
+    };
+    const Case cases[] = {
+        {QXFEATURE_TYPE_Linear, L"lv=\"Road Edge\";place line;",
+         [](const Dialog& d) { return std::string(d.required.cLevelNameA); }, "Road Edge", "lv=\"Road Edge\";\n"},
+        {QXFEATURE_TYPE_Text, L"textstyle active \"My Style\";place text;",
+         [](const Dialog& d) { return std::string(d.required.cTextStyleA); }, "My Style",
+         "textstyle active \"My Style\";\n"},
+        {QXFEATURE_TYPE_Cell, L"ac=\"DOOR 1\";place cell icon;",
+         [](const Dialog& d) { return std::string(d.required.cCellNameA); }, "DOOR 1", "ac=\"DOOR 1\";\n"},
+        {QXFEATURE_TYPE_Dimension, L"dimstyle active \"Dim A\";dimension size;",
+         [](const Dialog& d) { return std::string(d.required.cDimStyleA); }, "Dim A",
+         "dimstyle active \"Dim A\";\n"},
+        {QXFEATURE_TYPE_Hatch, L"ap=\"Brick 2\";place hatch;",
+         [](const Dialog& d) { return std::string(d.required.cPatternCellA); }, "Brick 2", "ap=\"Brick 2\";\n"},
+        {QXFEATURE_TYPE_Dimension, L"dimension symbol arrow cell \"Arr 1\";dimension size;",
+         [](const Dialog& d) { return std::string(d.required.dimArrowSymbol.cCellNameA); }, "Arr 1",
+         "dimension symbol arrow cell \"Arr 1\";\n"},
+        {QXFEATURE_TYPE_Text, L"Quillmarsh draftcmd string match Say \"hi\" now;place text;",
+         [](const Dialog& d) { return std::string(d.required.cTextA); }, "Say \"hi\" now",
+         "Quillmarsh draftcmd string match Say \"hi\" now;\n"},
+        // the user's own statement keeps its quotes as the placement
+        {QXFEATURE_TYPE_Text, L"place text \"Hello world\";",
+         [](const Dialog& d) { return std::string(d.cPlaceCommandA); }, "place text \"Hello world\"",
+         "place text \"Hello world\";\n"},
+        {QXFEATURE_TYPE_Text, L"place text \"a;b\";",
+         [](const Dialog& d) { return std::string(d.cPlaceCommandA); }, "\"place text \"\"a;b\"\"\"",
+         "\"place text \"\"a;b\"\"\";\n"},
+    };
+    for (bool known : {false, true})
+    {
+        if (known)
+        {
+            LevelId id;
+            ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Road Edge", 11, &id));
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)) + (known ? " (level known)" : ""));
+            auto parsed = tableRow(c.type);
+            ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, c.text, false, false, false, nullptr,
+                                                         nullptr));
+            EXPECT_EQ(c.value, c.field(parsed->dialog));
+            // a save rebuilds the text, a load reads it again
+            std::string stored(c.text, c.text + std::wcslen(c.text));
+            std::strcpy(parsed->dialog.cKeyinA, stored.c_str());
+            ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&parsed->dialog, parsed->dialog.cKeyinA));
+            const std::string rebuilt = parsed->dialog.cKeyinA;
+            EXPECT_NE(std::string::npos, rebuilt.find(c.statement)) << rebuilt;
+            auto again = tableRow(c.type);
+            ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&again->dialog, wideOf(rebuilt.c_str()).c_str(), false,
+                                                         false, false, nullptr, nullptr));
+            EXPECT_EQ(c.value, c.field(again->dialog));
+            std::strcpy(again->dialog.cKeyinA, rebuilt.c_str());
+            ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&again->dialog, again->dialog.cKeyinA));
+            EXPECT_EQ(rebuilt, again->dialog.cKeyinA);
+        }
+    }
 }
 
 }  // namespace keyinparsetest

@@ -587,6 +587,58 @@ TEST_F(RowCodec, KeyinTextsReadBackAsWritten)
     }
 }
 
+// A stored key-in naming a level, style or cell the drawing lacks reads the names whole,
+// and the next save writes them with their quotes; rows of older releases (names unquoted)
+// read whole as well.
+TEST_F(RowCodec, QuotedNamesInStoredKeyinsSurviveLoadAndSave)
+{
+    struct Case
+    {
+        int         type;
+        int         elementType;
+        const char* keyin;
+        std::function<std::string(const Feature&)> name;
+        const char* value;
+        const char* statement;   // in the saved key-in
+    };
+    const Case cases[] = {
+        {QXFEATURE_TYPE_Linear, 3, "lv=\"Road Edge\";place line;",
+         [](const Feature& f) { return std::string(f.dialog.required.cLevelNameA); }, "Road Edge", "lv=\"Road Edge\";"},
+        {QXFEATURE_TYPE_Linear, 3, "lv=Road Edge;place line;",
+         [](const Feature& f) { return std::string(f.dialog.required.cLevelNameA); }, "Road Edge", "lv=\"Road Edge\";"},
+        {QXFEATURE_TYPE_Text, 17, "textstyle active \"My Style\";place text;",
+         [](const Feature& f) { return std::string(f.dialog.required.cTextStyleA); }, "My Style",
+         "textstyle active \"My Style\";"},
+        {QXFEATURE_TYPE_Cell, 2, "ac=\"DOOR 1\";place cell icon;",
+         [](const Feature& f) { return std::string(f.dialog.required.cCellNameA); }, "DOOR 1", "ac=\"DOOR 1\";"},
+        {QXFEATURE_TYPE_Text, 17, "place text \"Hello world\";",
+         [](const Feature& f) { return std::string(f.dialog.cPlaceCommandA); }, "place text \"Hello world\"",
+         "place text \"Hello world\";"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keyin);
+        Lines lines(FTMIO_COLUMNS);
+        lines[0] = "F";
+        lines[2] = "0";
+        lines[3] = std::to_string(c.elementType);
+        lines[4] = "7";
+        lines[5] = "3";
+        lines[10] = c.keyin;
+        auto once = read(Row::ofLines(lines));
+        EXPECT_EQ(c.value, c.name(*once));
+        const std::string saved = once->dialog.cKeyinA;
+        EXPECT_NE(std::string::npos, saved.find(c.statement)) << saved;
+
+        once->pParent = root_.get();
+        Lines again;
+        ftmIO_buildRowLines(once.get(), again);
+        auto twice = read(Row::ofLines(again));
+        EXPECT_EQ(c.value, c.name(*twice));
+        EXPECT_EQ(saved, twice->dialog.cKeyinA);
+    }
+}
+
 TEST_F(RowCodec, NamesWithLineBreaksQuotesAndAccentsStayOneLineEach)
 {
     auto f = feature(QXFEATURE_TYPE_Text);
@@ -883,42 +935,56 @@ TEST_F(RowCodec, ImportedRowsHangUnderTheirParentId)
 }
 
 // The statements of a key-in text as the parser reads them: ";" outside double quotes
-// ends one, a lone quote opens or closes a quoted part, two quotes stand for one.
+// ends one; a statement quoted whole (more than two quotes alone) loses those quotes, two
+// quotes inside standing for one; other quotes stay as written.
 std::vector<std::string> statementsOf(const std::string& text)
 {
     std::vector<std::string> out;
     std::string statement;
     bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i)
+    auto flush = [&] {
+        std::string inner;
+        bool whole = statement.size() >= 3 && statement.front() == '"' && statement.back() == '"';
+        for (size_t i = 1; whole && i + 1 < statement.size(); ++i)
+        {
+            if (statement[i] == '"')
+                whole = i + 2 < statement.size() && statement[++i] == '"';
+            inner += statement[i];
+        }
+        if (!statement.empty())
+            out.push_back(whole ? inner : statement);
+        statement.clear();
+    };
+    for (char ch : text)
     {
-        const char ch = text[i];
         if (ch == '\n')
             continue;
-        if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"')
-            statement += '"', ++i;
-        else if (ch == '"')
+        if (ch == '"')
             quoted = !quoted;
         else if (ch == ';' && !quoted)
         {
-            if (!statement.empty())
-                out.push_back(statement);
-            statement.clear();
+            flush();
+            continue;
         }
-        else
-            statement += ch;
+        statement += ch;
     }
-    if (!statement.empty())
-        out.push_back(statement);
+    flush();
     return out;
 }
 
-// A statement as a key-in text stores it: quotes doubled, in quotes when it holds ";".
+// A statement as a key-in text stores it: as it stands, or quoted whole with its quotes
+// doubled when it holds ";", begins with a quote or leaves one open.
 std::string storedStatement(const std::string& statement)
 {
+    const bool wrap = statement.find(';') != std::string::npos ||
+                      std::count(statement.begin(), statement.end(), '"') % 2 != 0 ||
+                      (!statement.empty() && statement.front() == '"');
+    if (!wrap)
+        return statement;
     std::string out;
     for (char ch : statement)
         out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return statement.find(';') == std::string::npos ? out : "\"" + out + "\"";
+    return "\"" + out + "\"";
 }
 
 // Random texts and values from the characters the codecs give a meaning to, saved as

@@ -160,4 +160,31 @@ TEST(DataFieldValues, Lookup)
     EXPECT_EQ(QX_ERROR, comSymbWrite_getDataFieldValue(out, nullptr, 1, 3));
 }
 
+/* A value is read whole up to the caller's size, whatever its length; only the caller's
+   size cuts it. */
+TEST(DataFieldValues, LongValuesComeBackWhole)
+{
+    const std::wstring value70(70, L'v'), value300 = std::wstring(150, L'a') + L"," + std::wstring(149, L'b');
+    const struct
+    {
+        std::wstring list;
+        int          n;
+        std::wstring value;
+    } cases[] = {
+        {L"1=" + value70, 1, value70},
+        {L"1=A,2=" + value70 + L",3=C", 3, L"C"},                         // a long item is passed over whole
+        {L"1=A,\"2=" + value300 + L"\"", 2, value300},                      // quoted, holding a comma
+        {L"\"1=" + value70 + L",2=" + value70 + L"\"", 2, value70},          // a quoted list of long items
+    };
+    for (const auto& c : cases)
+    {
+        wchar_t out[512] = L"";
+        EXPECT_EQ(0, comSymbWrite_getDataFieldValue(out, c.list.c_str(), c.n, 511)) << &c - cases;
+        EXPECT_EQ(c.value, out) << &c - cases;
+    }
+    wchar_t out[101] = L"";
+    EXPECT_EQ(0, comSymbWrite_getDataFieldValue(out, (L"1=" + value300).c_str(), 1, 100));
+    EXPECT_EQ(value300.substr(0, 100), out);
+}
+
 } // namespace

@@ -70,15 +70,18 @@ bool sameNoCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
-/* "\n" (two characters) back to a line break; the text cut to its stored size. */
+/* "\n" (two characters) back to a line break and "\\" to one backslash, as the export
+   writes them; any other backslash stays as it stands (files of older exports). The text
+   cut to its stored size. */
 void storeText(char* field, const std::wstring& text)
 {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'n')
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (text[i] == L'\\' && (next == L'n' || next == L'\\'))
         {
-            out += L'\n';
+            out += next == L'n' ? L'\n' : L'\\';
             ++i;
         }
         else
@@ -244,9 +247,6 @@ int placeRecord(const std::vector<std::wstring>& f, GroupIndex& index, ScanStati
     global.pointsSA1 = local->pointsSA1;
     global.pointsSA2 = local->pointsSA2;
     global.ulFilePos = Int32(pos);
-    int deleted = 0;
-    draftText_deleteAll(model, pos, &deleted, true, false);
-    countStat(statistics, SCAN_STAT_DELETED, deleted);
 
     auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
     featureDefaults_getByName(feature.get(), f[4].c_str(), true, true);
@@ -269,7 +269,10 @@ int placeRecord(const std::vector<std::wstring>& f, GroupIndex& index, ScanStati
         global.featureSettings1.required.iTextJustification = justification;
         global.featureSettings2.required.iTextJustification = justification;
     }
-    const int status = draftText_placeBilingualText(&global, 0, false);
+    /* the old text goes only once the new one is placed */
+    int       deleted = 0;
+    const int status = draftText_placeInstead(&global, 0, false, model, pos, true, &deleted);
+    countStat(statistics, SCAN_STAT_DELETED, deleted);
     if (status == QX_SUCCESS)
         countStat(statistics, SCAN_STAT_IMPORTED);
     return status;

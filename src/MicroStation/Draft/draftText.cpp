@@ -658,22 +658,58 @@ static bool draftText_addChain(MSElementDescr* chain)
     return added;
 }
 
-int draftText_placeBilingualText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+/* places the record's text; *added tells whether every element of it went into the file
+   (the status also reports a marker that did not fit) */
+static int draftText_placeText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation, bool* added)
 {
-    if (!record)
-        return QX_ERROR;
+    *added = false;
     const UInt32 nodeNumber = tcb->textNodeNumber;
     MSElementDescr* chain = nullptr;
     int status = draftText_buildTextElmDSP(&chain, record, view, useViewRotation);
     if (!chain)
         return QX_ERROR;
-    if (!draftText_addChain(chain))
+    *added = draftText_addChain(chain);
+    if (!*added)
         status = QX_ERROR;
     mdlElmdscr_freeAll(&chain);
     record->NumPoints = 0;
     tcb->textNodeNumber = nodeNumber + 1;
     mdlParams_advanceGraphicGroup();
     return status;
+}
+
+int draftText_placeBilingualText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
+{
+    if (!record)
+        return QX_ERROR;
+    bool added = false;
+    return draftText_placeText(record, view, useViewRotation, &added);
+}
+
+/* The new text of a replacement takes the next graphic group; when that is the old
+   text's own, the group moves on first, so that deleting the old one spares the new. */
+static void draftText_keepGroupApart(DgnModelRefP model, UInt32 oldPos)
+{
+    MSElement el;
+    UInt32 group = 0;
+    if (mdlElement_read(&el, model, oldPos) != SUCCESS)
+        return;
+    mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+    if (group != 0 && group == UInt32(mdlParams_getActiveGraphicGroup()) + 1)
+        mdlParams_advanceGraphicGroup();
+}
+
+int draftText_placeInstead(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation, DgnModelRefP model,
+                           UInt32 oldPos, bool bilingualOnly, int* deleted)
+{
+    if (!record)
+        return QX_ERROR;
+    draftText_keepGroupApart(model, oldPos);
+    bool added = false;
+    const int status = draftText_placeText(record, view, useViewRotation, &added);
+    if (added)
+        draftText_deleteAll(model, oldPos, deleted, bilingualOnly, false);
+    return added ? status : QX_ERROR;
 }
 
 int draftText_placePredefinedText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation)
@@ -875,7 +911,14 @@ void draftText_dataPoint(DPoint3d* point, int view)
     if (!complete || record->NumPoints < complete)
         return;
     draftText_readItems(record);
-    draftText_placeBilingualText(record, view, record->ulFilePos == 0);
+    if (record->ulFilePos == 0)
+        draftText_placeBilingualText(record, view, true);
+    else
+    {
+        /* the replacement picked: the old text goes once the new one is placed */
+        draftText_placeInstead(record, view, false, record->modelRef, UInt32(record->ulFilePos), false, nullptr);
+        record->ulFilePos = 0;
+    }
     mdlSystem_saveDesignFile();
     draftText_startPlacement();
 }
@@ -1298,7 +1341,6 @@ int draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 file
     draftText_readAllElms(record, filePos, model);
     if (onlyLongWords ? !draftText_hasLongWord(record, minLength) : !record->String1[0] && !record->String2[0])
         return QX_ERROR;
-    draftText_deleteAll(model, filePos, nullptr, false, false);
     if (featureSettings)
         featureSettings_setActive(featureSettings, gSettings.dialog.tools.drawingScale.UseScale,
                                   gSettings.dialog.tools.drawingScale.ActiveScale);
@@ -1314,7 +1356,7 @@ int draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 file
             block->iTagWildcardLevel = DRAFTTEXT_ELEMENT_DEFINED;
             block->required.iTextJustification = just;
         }
-    return draftText_placeBilingualText(record, tcb->lstvw, false);
+    return draftText_placeInstead(record, tcb->lstvw, false, model, filePos, false, nullptr);
 }
 
 void cmd_bilingualtext_replace(const MSWChar*)
@@ -1322,7 +1364,7 @@ void cmd_bilingualtext_replace(const MSWChar*)
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
     if (record->ulFilePos == 0)
         return;
-    draftText_deleteAll(record->modelRef, UInt32(record->ulFilePos), nullptr, false, false);
+    /* the picked text stays until its replacement is placed (draftText_dataPoint) */
     const int complete = draftText_pointsToPlace(record);
     if (complete && record->NumPoints == complete)
     {

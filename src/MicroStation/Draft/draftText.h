@@ -80,6 +80,12 @@ int  draftText_buildNormalTextElmDSP(MSElementDescr** chain, DRAFT_BILINGUAL_TEX
 int  draftText_placeBilingualText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation);
 /* The same for one plain text; the text-node counter advances. */
 int  draftText_placePredefinedText(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation);
+/* Places the record's text in place of the text at oldPos in model, which is deleted (as
+   draftText_deleteAll with bilingualOnly, counted into deleted when given) only once every
+   element of the new text is in the file; the placement's status, QX_ERROR when nothing
+   was placed and the old text stays. */
+int  draftText_placeInstead(DRAFT_BILINGUAL_TEXT* record, int view, bool useViewRotation, DgnModelRefP model,
+                            UInt32 oldPos, bool bilingualOnly, int* deleted);
 
 /* ---- dialog ---- */
 void draftText_clearDialog();

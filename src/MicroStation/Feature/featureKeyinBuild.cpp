@@ -1,4 +1,5 @@
 #include "featureKeyinBuild.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -70,7 +71,7 @@ void putQuoted(Text& out, const wchar_t* statement)
 }
 
 #define WIDE(field) SYMB_FIELD_WIDE(field)
-/* a level or font name as a statement's value */
+/* a name (level, font, style, cell) as a statement's value */
 #define NAME(field) featureKeyin_quoteName(WIDE(field)).c_str()
 
 /* "%s" numbers: the given decimals, trailing zeros trimmed down to one */
@@ -270,15 +271,28 @@ Text normalised(const wchar_t* text)
 
 /* ---- table G ---- */
 
+/* the style's quotes doubled, the statement in quotes when it holds ";" */
+Text storedLineStyle(const Text& statement)
+{
+    Text stored;
+    for (wchar_t ch : statement)
+    {
+        stored += ch;
+        if (ch == L'"')
+            stored += L'"';
+    }
+    return statement.find(L';') == Text::npos ? stored : L'"' + stored + L'"';
+}
+
 void lineStyleStatement(Text& out, const QXLIB_ELEMENTSYMBOLOGY& required)
 {
     StyleText style(required.cLineStyleA, sizeof required.cLineStyleA);
     Text statement = Text(L"lc=") + style.s;
-    Text stored = featureKeyin_quoteStatement(statement);
+    Text stored = storedLineStyle(statement);
     while (stored.size() > kStatementMax)
     {
         statement.pop_back();
-        stored = featureKeyin_quoteStatement(statement);
+        stored = storedLineStyle(statement);
     }
     out += stored;
     out += L";\n";
@@ -361,7 +375,7 @@ void cellSection(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     if (c.iCellName)
     {
         statement[0] = 0;
-        featureKeyin_getActiveCellKeyin(statement, kind, placement, WIDE(r.cCellNameA));
+        featureKeyin_getActiveCellKeyin(statement, kind, placement, NAME(r.cCellNameA));
         putQuoted(out, statement);
     }
     if (c.iCellXScale || c.iCellYScale || c.iCellZScale)
@@ -415,7 +429,7 @@ void hatchSection(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog)
             put(out, L"pa=%.5lf;\n", r.dHatchAngle);
     }
     if (c.biPatternCell)
-        put(out, L"ap=%ls;\n", WIDE(r.cPatternCellA));
+        put(out, L"ap=%ls;\n", NAME(r.cPatternCellA));
     if (c.biPatternScale)
         put(out, L"ps=%.5lf;\n", r.dPatternScale);
 }
@@ -429,7 +443,7 @@ void textStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
         if (!r.cTextStyleA[0] || comSymb_textStyleIsNoneA(r.cTextStyleA))
             out += L"textstyle nostyle;\n";
         else
-            put(out, L"textstyle active %ls;\n", WIDE(r.cTextStyleA));
+            put(out, L"textstyle active %ls;\n", NAME(r.cTextStyleA));
     }
     if (c.iTextFont && comSymb_allowTextFont(dialog) && r.cFontNameA[0])
         put(out, L"ft=%ls;\n", NAME(r.cFontNameA));
@@ -480,7 +494,7 @@ void dimSymbol(Text& out, const wchar_t* word, const QXLIB_TERMINATORSYMBOL& sym
         break;
     }
     case QXSYMB_TERM_CELL:
-        put(out, L"dimension symbol %ls cell %ls;\n", word, WIDE(symbol.cCellNameA));
+        put(out, L"dimension symbol %ls cell %ls;\n", word, NAME(symbol.cCellNameA));
         break;
     default:
         break;
@@ -499,7 +513,7 @@ void dimStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
         if (comSymb_dimStyleIsNone(style.s))
             out += L"dimstyle nostyle;\n";
         else
-            put(out, L"dimstyle active %ls;\n", style.s);
+            put(out, L"dimstyle active %ls;\n", featureKeyin_quoteName(style.s).c_str());
     }
     if (c.iDimAnnotationScale)
     {
@@ -599,7 +613,7 @@ void dimStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     if (c.iTextStyle)
     {
         bool none = !r.cTextStyleA[0] || comSymb_textStyleIsNoneA(r.cTextStyleA);
-        put(out, L"dimension text textstyle %ls;\n", none ? L"" QXSYMB_STYLE_NONE : WIDE(r.cTextStyleA));
+        put(out, L"dimension text textstyle %ls;\n", none ? L"" QXSYMB_STYLE_NONE : NAME(r.cTextStyleA));
     }
     bool sizeAllowed = isDimension || comSymb_allowTextSize(dialog);
     if (c.iDimTextWidth && sizeAllowed)
@@ -607,7 +621,7 @@ void dimStatements(Text& out, const QXLIB_SYMBOLOGYDIALOG* dialog, int d)
     if (c.iDimTextHeight && sizeAllowed)
         put(out, L"dimension text height %ls;\n", Number(r.dDimTextHeight, d).s);
     if (c.iDimTextFont && (isDimension || comSymb_allowTextFont(dialog)) && r.cDimTextFontA[0])
-        put(out, L"dimension text font %ls;\n", WIDE(r.cDimTextFontA));
+        put(out, L"dimension text font %ls;\n", NAME(r.cDimTextFontA));
     if (c.iDimTextColour)
         put(out, L"dimension text color %ls;\n", ColourText(r.iDimTextColour).s);
     if (c.iDimTextWeight)
@@ -830,19 +844,21 @@ void join(Text& out, const wchar_t* piece, size_t length)
 
 std::wstring featureKeyin_quoteStatement(const std::wstring& statement)
 {
-    std::wstring out;
-    bool wrap = statement.find(L';') != std::wstring::npos;
-    if (wrap)
-        out += L'"';
+    /* the host's own quotes stay as written unless the statement would not read back
+       alone: it holds ";", begins with a quote or leaves a quote open */
+    const size_t quotes = size_t(std::count(statement.begin(), statement.end(), L'"'));
+    const bool wrap = statement.find(L';') != std::wstring::npos || quotes % 2 != 0 ||
+                      (!statement.empty() && statement.front() == L'"');
+    if (!wrap)
+        return statement;
+    std::wstring out = L"\"";
     for (wchar_t ch : statement)
     {
         out += ch;
         if (ch == L'"')
             out += L'"';
     }
-    if (wrap)
-        out += L'"';
-    return out;
+    return out + L"\"";
 }
 
 std::wstring featureKeyin_quoteName(const wchar_t* name)

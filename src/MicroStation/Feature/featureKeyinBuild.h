@@ -43,11 +43,12 @@ int featureKeyin_getDimTextJustKeyinFromDialog(wchar_t* out, size_t size, int ju
    is null or the user statements are empty (text unchanged). */
 int featureKeyin_mergeCustomKeyin(wchar_t* text, const wchar_t* userStatements, int order);
 
-/* One statement as the key-in text stores it (without its ";\n"): every double quote
-   doubled, and the whole statement in double quotes when it holds ";". The parser reads
-   it back exactly. */
+/* One statement as the key-in text stores it (without its ";\n"): as it stands, the
+   host's own quotes included; in double quotes as a whole, its quotes doubled, when it
+   holds ";", begins with a double quote or leaves one open. The parser reads it back
+   exactly. */
 std::wstring featureKeyin_quoteStatement(const std::wstring& statement);
-/* A level or font name as a statement's value: in double quotes, inner quotes doubled,
-   when it holds a blank, a tab or a double quote, so that the value reader takes it
-   whole; otherwise the name itself. */
+/* A name (level, font, text or dimension style, cell) as a statement's value: in double
+   quotes, inner quotes doubled, when it holds a blank, a tab or a double quote, as the
+   host takes it and so that the value reader takes it whole; otherwise the name itself. */
 std::wstring featureKeyin_quoteName(const wchar_t* name);

@@ -86,46 +86,95 @@ const wchar_t* findNoCase(const wchar_t* s, const wchar_t* sought)
     return nullptr;
 }
 
-/* Calls take(statement) for every non-empty statement: ";" outside double quotes ends
-   one, line breaks go, a lone quote opens or closes a quoted part and goes, two quotes
-   stand for one; each statement cut to its first 511 characters. */
+/* Whether the statement is one double-quoted whole, "..." with quotes inside written
+   twice; its text without them into out. Two quotes alone are one quote, as ever. */
+bool wholeQuoted(const Text& statement, Text& out)
+{
+    if (statement.size() < 3 || statement.front() != L'"' || statement.back() != L'"')
+        return false;
+    out.clear();
+    for (size_t i = 1; i + 1 < statement.size(); ++i)
+    {
+        if (statement[i] == L'"')
+        {
+            if (i + 2 >= statement.size() || statement[i + 1] != L'"')
+                return false;
+            ++i;
+        }
+        out += statement[i];
+    }
+    return true;
+}
+
+/* Calls take(raw, legacy) for every non-empty statement: ";" outside double quotes ends
+   one, line breaks go. A statement quoted whole loses those quotes, two quotes inside
+   standing for one (raw and legacy are then the same). Other quotes are the host's own,
+   kept in raw as written; legacy is the reading older releases gave every statement (a
+   lone quote dropped, two quotes as one), which values other than names still take. Each
+   is cut to its first 511 characters. */
 template <class Take>
 void forEachStatement(const wchar_t* text, Take take)
 {
-    Text statement;
+    Text raw, legacy, whole;
     bool quoted = false;
     auto flush = [&] {
-        if (!statement.empty())
+        if (wholeQuoted(raw, whole))
+            raw = legacy = whole;
+        else
         {
-            if (statement.size() > kStatementMax)
-                statement.resize(kStatementMax);
-            take(statement.c_str());
+            legacy.clear();
+            for (size_t i = 0; i < raw.size(); ++i)
+                if (raw[i] != L'"')
+                    legacy += raw[i];
+                else if (i + 1 < raw.size() && raw[i + 1] == L'"')
+                    legacy += raw[i++];
         }
-        statement.clear();
+        if (raw.size() > kStatementMax)
+            raw.resize(kStatementMax);
+        if (legacy.size() > kStatementMax)
+            legacy.resize(kStatementMax);
+        if (!legacy.empty())
+            take(raw.c_str(), legacy.c_str());
+        raw.clear();
+        quoted = false;
     };
     for (const wchar_t* p = text; *p; ++p)
     {
         if (*p == L'\n' || *p == L'\r')
             continue;
         if (*p == L'"')
-        {
-            if (p[1] == L'"')
-            {
-                statement += L'"';
-                ++p;
-            }
-            else
-                quoted = !quoted;
-            continue;
-        }
-        if (*p == L';' && !quoted)
+            quoted = !quoted;
+        else if (*p == L';' && !quoted)
         {
             flush();
             continue;
         }
-        statement += *p;
+        raw += *p;
     }
     flush();
+}
+
+/* the text inside a value that is one double-quoted name (blanks after it allowed), two
+   quotes inside standing for one; false for any other value */
+bool unquotedName(const wchar_t* value, Text& name)
+{
+    const wchar_t* end = value + std::wcslen(value);
+    while (end > value && (end[-1] == L' ' || end[-1] == L'\t'))
+        --end;
+    if (end - value < 2 || value[0] != L'"' || end[-1] != L'"')
+        return false;
+    name.clear();
+    for (const wchar_t* p = value + 1; p < end - 1; ++p)
+    {
+        if (*p == L'"')
+        {
+            if (p + 1 >= end - 1 || p[1] != L'"')
+                return false;
+            ++p;
+        }
+        name += *p;
+    }
+    return true;
 }
 
 /* a wide text into an 8-bit field of N bytes, cut to fit */
@@ -146,6 +195,9 @@ struct Parser
     const wchar_t*          decimalFrom;
     const wchar_t*          decimalTo;
     Text                    user;
+    const wchar_t*          raw = nullptr;      /* the statement with the host's own quotes */
+    const wchar_t*          legacy = nullptr;   /* the statement the rows test */
+    Text                    nameText;
     bool                    placementTaken = false;
     bool                    hatchTaken = false;
     Text                    mapped;
@@ -162,12 +214,35 @@ struct Parser
     }
     bool is(int type) const { return d->iType == type; }
 
-    void keep(const wchar_t* s)
+    /* kept with the host's quotes, stored as the builder stores it, so the joined text
+       reads back the same */
+    void keep()
     {
         if (!user.empty())
             user += L';';
-        /* stored again as the builder stores it, so the joined text reads back the same */
-        user += featureKeyin_quoteStatement(s);
+        user += featureKeyin_quoteStatement(raw);
+    }
+
+    /* what follows v (a value in the legacy statement) in the raw statement, else v */
+    const wchar_t* rawValue(const wchar_t* v) const
+    {
+        size_t at = size_t(v - legacy);
+        return std::wcslen(raw) >= at && std::wcsncmp(raw, legacy, at) == 0 ? raw + at : v;
+    }
+
+    /* A name as a statement's value, kept whole: the text inside its double quotes, or,
+       unquoted, the whole value as older releases wrote it. */
+    const wchar_t* name(const wchar_t* v)
+    {
+        const wchar_t* asWritten = rawValue(v);
+        if (unquotedName(asWritten, nameText))
+            return nameText.c_str();
+        /* a name whose quotes were written twice reads as one quoted name in legacy */
+        if (asWritten != v && unquotedName(v, nameText))
+            return nameText.c_str();
+        if (std::wcschr(asWritten, L'"') && !std::wcsstr(asWritten, L"\"\""))
+            return asWritten;   /* the host's quotes inside the name */
+        return v;
     }
 
     /* the number at the start of text after the decimal mapping; end (may be null) gets
@@ -224,7 +299,12 @@ struct Parser
             std::memcpy(r.cLineStyleA, byLevel, sizeof byLevel);
     }
 
-    void levelName(const wchar_t* value) { qxSymb_getLevelAsString(r.cLevelNameA, value); }
+    /* the level's name for the value; a name with blanks is handed over quoted so that the
+       converter takes it whole when the model lacks it */
+    void levelName(const wchar_t* value)
+    {
+        qxSymb_getLevelAsString(r.cLevelNameA, featureKeyin_quoteName(name(value)).c_str());
+    }
 
     void cellPlacement(int bits)
     {
@@ -239,7 +319,7 @@ struct Parser
         if (!is(QXFEATURE_TYPE_Cell))
             return false;
         c.iCellName = 1;
-        toField(r.cCellNameA, value);
+        toField(r.cCellNameA, name(value));
         d->iCellKind = kind;
         cellPlacement(placement);
         return true;
@@ -279,10 +359,12 @@ struct Parser
     bool text(const wchar_t* s);
     bool cell(const wchar_t* s);
 
-    void statement(const wchar_t* s)
+    void statement(const wchar_t* rawStatement, const wchar_t* s)
     {
+        raw = rawStatement;
+        legacy = s;
         if (!recognised(s))
-            keep(s);
+            keep();
     }
     void customPlacement();
     void deriveFromText(const wchar_t* text);
@@ -334,11 +416,12 @@ bool Parser::general(const wchar_t* s)
     }
     else if ((v = after(s, {L"textstyle active "})))
     {
-        if (!*v)
+        const wchar_t* style = name(v);
+        if (!*style)
             return true;
         derive(QXFEATURE_TYPE_Text);
         c.iTextStyle = 1;
-        toField(r.cTextStyleA, v);
+        toField(r.cTextStyleA, style);
     }
     else if (startsWith(s, L"textstyle nostyle"))
     {
@@ -354,15 +437,16 @@ bool Parser::general(const wchar_t* s)
     }
     else if ((v = after(s, {L"dimstyle active "})))
     {
-        if (!*v)
+        const wchar_t* style = name(v);
+        if (!*style)
             return true;
         derive(QXFEATURE_TYPE_Dimension);
-        if (_wcsicmp(v, L"none") == 0)
+        if (_wcsicmp(style, L"none") == 0)
             toField(r.cDimStyleA, kStyleNone);
         else
         {
             c.iDimStyle = 1;
-            toField(r.cDimStyleA, v);
+            toField(r.cDimStyleA, style);
         }
     }
     else if (startsWith(s, L"dimstyle nostyle"))
@@ -425,8 +509,9 @@ void setStyleText(Parser& p, const wchar_t* v)
     toField(p.r.*F, v);
 }
 
-void dimFont(Parser& p, const wchar_t* v)
+void dimFont(Parser& p, const wchar_t* value)
 {
+    const wchar_t* v = p.name(value);
     p.c.iDimTextFont = 1;
     bool digits = *v != 0;
     for (const wchar_t* q = v; *q && digits; ++q)
@@ -494,8 +579,9 @@ void dimNotesFrame(Parser& p, const wchar_t* v)
     }
 }
 
-void dimTextStyle(Parser& p, const wchar_t* v)
+void dimTextStyle(Parser& p, const wchar_t* value)
 {
+    const wchar_t* v = p.name(value);
     p.c.iTextStyle = 1;
     toField(p.r.cTextStyleA, comSymb_textStyleIsNone(v) ? kStyleNone : v);
 }
@@ -533,8 +619,8 @@ const DimRow kDimRows[] = {
     {{L"dimension terminator color "}, setColour<&Checks::iDimTermColour, &Required::iDimTerminatorColour>},
     {{L"dimension terminator weight "}, setWeight<&Checks::iDimTermWeight, &Required::iDimTerminatorWeight>},
     {{L"dimension terminator style "}, setStyleText<&Checks::iDimTermStyle, &Required::cDimTerminatorStyleA>},
-    {{L"dimension symbol "}, [](Parser& p, const wchar_t* s) { featureKeyin_getDimSymbolDialogFromKeyin(p.d, s); },
-     true},
+    {{L"dimension symbol "},
+     [](Parser& p, const wchar_t* s) { featureKeyin_getDimSymbolDialogFromKeyin(p.d, p.rawValue(s)); }, true},
     {{L"dimension text orient "}, dimTextOrientation},
     {{L"dimension text location "}, setWhole<&Checks::iDimTextLocation, &Required::iDimTextLocation>},
     {{L"dimension text just ", L"dimension justification "}, dimJustification},
@@ -601,7 +687,8 @@ bool Parser::text(const wchar_t* s)
         derive(QXFEATURE_TYPE_Text);
         c.iTextFont = 1;
         char name[sizeof r.cFontNameA + 1] = "";
-        comSymb_getFontFromString(nullptr, name, v, mdlModelRef_getActive());
+        comSymb_getFontFromString(nullptr, name, featureKeyin_quoteName(this->name(v)).c_str(),
+                                  mdlModelRef_getActive());
         std::memset(r.cFontNameA, 0, sizeof r.cFontNameA);
         std::memcpy(r.cFontNameA, name, std::min(std::strlen(name), sizeof r.cFontNameA - 1));
     }
@@ -667,10 +754,7 @@ bool Parser::text(const wchar_t* s)
             c.iTextMatch = match ? 1 : 0;
             if (!match)
                 d->iTextWildcardLevel = 0;
-            Text value(v);
-            if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
-                value = value.substr(1, value.size() - 2);
-            toField(r.cTextA, value.c_str());
+            toField(r.cTextA, name(v));
         }
         derive(QXFEATURE_TYPE_Text);
     }
@@ -710,7 +794,7 @@ bool Parser::cell(const wchar_t* s)
     {
         bool taken = activeCell(v, QXFEATURE_CELLKIND_Active,
                                 startsWith(s, L"ar=") ? QXSYMB_CELL_RELATIVE : QXSYMB_CELL_ABSOLUTE);
-        toField(r.cCellNameA, v);
+        toField(r.cCellNameA, name(v));
         return taken;
     }
     if ((v = after(s, {L"ap=", L"active pattern cell "})))
@@ -721,7 +805,7 @@ bool Parser::cell(const wchar_t* s)
         if (!is(QXFEATURE_TYPE_Hatch))
             return false;
         c.biPatternCell = 1;
-        toField(r.cPatternCellA, v);
+        toField(r.cPatternCellA, name(v));
         return true;
     }
     if ((v = after(s, {L"pa=", L"active pattern angle "})))
@@ -885,14 +969,14 @@ bool Parser::cell(const wchar_t* s)
         d->biChooseCellMode = 2;
     else if (startsWith(s, L"Quillmarsh DraftCmd PostPlace"))
     {
-        if (featureKeyin_getPostPlaceDialogFromKeyin(s, &d->iPostPlaceMode, d->cPostPlaceA, sizeof d->cPostPlaceA,
-                                                     &c.iPostPlaceOrReset) == QX_SUCCESS)
+        if (featureKeyin_getPostPlaceDialogFromKeyin(rawValue(s), &d->iPostPlaceMode, d->cPostPlaceA,
+                                                     sizeof d->cPostPlaceA, &c.iPostPlaceOrReset) == QX_SUCCESS)
             c.iPostPlace = 1;
     }
     else if (startsWith(s, L"Quillmarsh DraftCmd OnReset"))
     {
-        if (featureKeyin_getOnResetDialogFromKeyin(s, &d->iOnResetMode, d->cOnResetA, sizeof d->cOnResetA) ==
-            QX_SUCCESS)
+        if (featureKeyin_getOnResetDialogFromKeyin(rawValue(s), &d->iOnResetMode, d->cOnResetA,
+                                                   sizeof d->cOnResetA) == QX_SUCCESS)
             c.iOnReset = 1;
     }
     else if (findNoCase(s, L"show library"))
@@ -1007,13 +1091,31 @@ void Parser::deriveFromText(const wchar_t* text)
         d->iType = QXFEATURE_TYPE_Command;
 }
 
-/* the next blank- or ";"-ended word of at most max characters */
+/* the next blank- or ";"-ended word of at most max characters; a word in double quotes
+   (two of them inside standing for one) may hold blanks */
 Text nextWord(const wchar_t*& p, size_t max)
 {
     while (*p == L' ')
         ++p;
+    Text word;
+    if (*p == L'"')
+    {
+        for (++p; *p; ++p)
+        {
+            if (*p == L'"' && p[1] != L'"')
+            {
+                ++p;
+                break;
+            }
+            if (*p == L'"')
+                ++p;
+            if (word.size() < max)
+                word += *p;
+        }
+        return word;
+    }
     size_t n = std::wcscspn(p, L" ;");
-    Text word(p, n < max ? n : max);
+    word.assign(p, n < max ? n : max);
     p += n;
     return word;
 }
@@ -1107,7 +1209,8 @@ int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t
         dialog->required.iDimTextFrame = 0;
         dialog->biChooseCellMode = 0;
 
-        forEachStatement(copy.c_str(), [&](const wchar_t* statement) { parser.statement(statement); });
+        forEachStatement(copy.c_str(),
+                         [&](const wchar_t* raw, const wchar_t* statement) { parser.statement(raw, statement); });
         if (deriveType)
             parser.deriveFromText(copy.c_str());
         parser.customPlacement();

@@ -1,5 +1,5 @@
-/* The record lines of the batch output file. Texts keep their line breaks as "\n" and
-   their quotes doubled, which the bilingual import reads back into the same texts. */
+/* The record lines of the batch output file. Texts keep their line breaks as "\n", their
+   backslashes and quotes doubled, which the bilingual import reads back into the same texts. */
 #include "outputFile.h"
 #include <cstring>
 #include <string>
@@ -43,14 +43,27 @@ std::wstring outputFile_quoteField(const std::wstring& text)
     return out;
 }
 
+std::wstring outputFile_quoteText(const std::wstring& text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size() + 8);
+    for (wchar_t c : text)
+    {
+        escaped += c;
+        if (c == L'\\')
+            escaped += c;
+    }
+    return outputFile_quoteField(escaped);
+}
+
 int outputFile_exportElmdscr(MSElementDescr* /*element*/, const TChar* featureName, const TChar* symbologyName,
                              int graphicGroup, const DPoint3d* origin, QXTextFile* file, const WChar* designFile,
                              UInt32 /*filePos*/, DgnModelRefP /*model*/, const DRAFT_BILINGUAL_TEXT* record)
 {
     if (!origin || !file || !designFile || !record)
         return QX_ERROR;
-    const std::wstring first = outputFile_quoteField(wideOfCp1252(record->String1, sizeof record->String1));
-    const std::wstring second = outputFile_quoteField(wideOfCp1252(record->String2, sizeof record->String2));
+    const std::wstring first = outputFile_quoteText(wideOfCp1252(record->String1, sizeof record->String1));
+    const std::wstring second = outputFile_quoteText(wideOfCp1252(record->String2, sizeof record->String2));
     const std::wstring feature = outputFile_quoteField(wideOfT(featureName));
     const std::wstring symbology = outputFile_quoteField(wideOfT(symbologyName));
     const std::wstring path = outputFile_quoteField(designFile);

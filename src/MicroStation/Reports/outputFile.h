@@ -7,7 +7,8 @@
 #include "draftText.h"
 
 /* Writes one line "\"file\",\"text 1\",\"text 2\",\"feature\",\"symbology\",group, x, y, z":
-   line feeds of the two texts become the two characters backslash and n, and a double
+   line feeds of the two texts become the two characters backslash and n (a backslash of
+   theirs is written twice, so only a lone backslash before n stands for a line break), and a double
    quote inside any quoted field is written twice, so a reader splitting at commas outside
    quotes gets every field back whole. featureName and symbologyName may be null (empty).
    0; QX_ERROR when the origin, file, design file or record is missing. element, filePos
@@ -19,3 +20,6 @@ int outputFile_exportElmdscr(MSElementDescr* element, const TChar* featureName, 
 /* A text as a quoted field of that line (without the quotes): line feeds as "\\n", quotes
    doubled. */
 std::wstring outputFile_quoteField(const std::wstring& text);
+/* One of the two texts as such a field: as outputFile_quoteField, with every backslash
+   written twice first. */
+std::wstring outputFile_quoteText(const std::wstring& text);

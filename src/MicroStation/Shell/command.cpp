@@ -39,7 +39,10 @@
 #include "mdlState.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
+#include "mdlTcb.h"
 #include "qxConfig.h"
+#include "qxLevel.h"
+#include "qxStringDynamic.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
@@ -378,13 +381,49 @@ static void command_levelListSelect(int mode)
     mdlDialog_listBoxNRowsChangedRedraw(listBox, true);
 }
 
+/* The names of the model's levels shown in the active view, as the level dialog keeps its
+   levels: its hook reads the text as names. */
 void command_levelListFromView(const MSWChar* /*unparsed*/)
 {
     DICTIONARY_SETTINGS_PICKERS& pickers = gSettings.dialog.pickers;
     DgnModelRefP model = mdlModelRef_getActive();
-    if (!model || dialog_levelStringSetByMode(model, pickers.cLevelMap, 0, nullptr, std::size(pickers.cLevelMap),
-                                              &pickers.iLevelsSelected, &pickers.iLevelsTotal) != QX_SUCCESS)
+    BitMask* ids = nullptr;
+    if (!model || mdlBitMask_create(&ids, false) != SUCCESS || !ids)
         return;
+    int shown = 0, total = 0;
+    LevelIterator* it = mdlLevelIterator_create(model);
+    for (LevelId id = it ? mdlLevelIterator_getFirst(it) : LEVEL_NULL_ID; id != LEVEL_NULL_ID;
+         id = mdlLevelIterator_getNext(it))
+    {
+        ++total;
+        if (id > 0 && qxLevel_isLevelDisplayed(model, tcb->lstvw, id))
+        {
+            mdlBitMask_ensureCapacity(ids, UInt32(id));
+            mdlBitMask_setBit(ids, UInt32(id) - 1, true);
+            ++shown;
+        }
+    }
+    mdlLevelIterator_free(&it);
+    wchar_t* names = nullptr;
+    const int st = qxLevel_buildNamesFromIDMask(&names, ids, model, pickers.levelListOptions[0] != 0);
+    mdlBitMask_free(&ids);
+    if (st != QX_SUCCESS)
+    {
+        qxStringDynamic_freeW(&names);
+        return;
+    }
+    /* a list longer than the field keeps the whole names that fit */
+    std::wstring list = names ? names : L"";
+    qxStringDynamic_freeW(&names);
+    const size_t room = std::size(pickers.cLevelMap) - 1;
+    if (list.size() > room)
+    {
+        const size_t cut = list.rfind(L',', room);
+        list.resize(cut == std::wstring::npos ? 0 : cut);
+    }
+    std::wcscpy(pickers.cLevelMap, list.c_str());
+    pickers.iLevelsSelected = shown;
+    pickers.iLevelsTotal = total;
     if (MSDialog* db = mdlDialog_find(DIALOGID_LevelMap, nullptr))
         mdlDialog_itemsSynch(db);
 }

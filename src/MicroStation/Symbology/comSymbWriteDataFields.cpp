@@ -152,18 +152,18 @@ int comSymbWrite_formatDataFields(QXLIB_LINKEDLISTNODE* list, wchar_t** out)
     return QX_ERROR;
 }
 
-/* Calls visit with each non-empty CSV item of the list (63 characters at most) until it
-   returns false. */
+/* Calls visit with each non-empty CSV item of the list, whole, until it returns false. */
 template <class Visit> static void forEachItem(const std::wstring& list, Visit visit)
 {
-    wchar_t item[64];
+    std::vector<wchar_t> item(list.size() + 1);
     for (size_t at = 0; at < list.size();)
     {
-        int used = qxStringToken_getCSV(item, list.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr, L"\"", 63);
+        int used = qxStringToken_getCSV(item.data(), list.c_str() + at, nullptr, nullptr, nullptr, L",", nullptr,
+                                        L"\"", int(list.size()));
         if (used <= 0)
             break;
         at += size_t(used);
-        if (item[0] && !visit(item))
+        if (item[0] && !visit(item.data()))
             return;
     }
 }
@@ -237,9 +237,14 @@ static bool meetsPattern(const std::wstring& value, const wchar_t* pattern, int 
 static bool requiredValue(std::wstring* value, const wchar_t* requiredValues, int n, int wildcardLevel,
                           DgnModelRefP model)
 {
-    wchar_t item[64];
-    bool    usable = false;
-    if (!requiredValues || comSymbWrite_getDataFieldValue(item, requiredValues, n, 63) != QX_SUCCESS ||
+    if (!requiredValues)
+        return true;
+    /* the item is never longer than the list it stands in */
+    const size_t         itemMax = std::wcslen(requiredValues);
+    std::vector<wchar_t> itemText(itemMax + 1);
+    wchar_t*             item = itemText.data();
+    bool                 usable = false;
+    if (comSymbWrite_getDataFieldValue(item, requiredValues, n, int(itemMax)) != QX_SUCCESS ||
         meetsPattern(*value, item, wildcardLevel, &usable) || !usable)
         return true;
     wchar_t title[64], entry[256];
