@@ -383,7 +383,7 @@ void repFileReadUserName(const std::string& value)
         return;
     /* a built-in user logs in without a password: only where the installation allows it */
     bool allowed = false;
-    if (qxConfig_getBoolean(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0 || !allowed)
+    if (qxConfig_getSwitch(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0 || !allowed)
     {
         repFileTell(MSGBOX_ICON_WARNING,
                     L"WARNING: Built-in batch user '%ls' ignored; set _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS to "
