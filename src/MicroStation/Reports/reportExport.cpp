@@ -486,8 +486,14 @@ int reportFile_writeTableFiles(const wchar_t* query, const wchar_t* textPath, co
         else
             _wremove(work.c_str());
     }
-    if (!xml.empty() && exportWriteXml(exportReportFile(tableName, nativeMode), xml) != QX_SUCCESS)
-        status = QX_ERROR;
+    if (!xml.empty())
+    {
+        /* In database mode the XML copy is made from the run's own XML document; a table
+           that has none (the information table) has no XML copy by design. */
+        const std::wstring source = exportReportFile(tableName, nativeMode);
+        if ((nativeMode || exportExists(source)) && exportWriteXml(source, xml) != QX_SUCCESS)
+            status = QX_ERROR;
+    }
     return status;
 }
 
