@@ -12,7 +12,7 @@
 #   TABLES      the tables to load, separated by commas (ROADS,BUILDINGS), spelt as their
 #               files are
 #   DRAWING     a design file, or a drawing in the text form (converted first)
-#   --bin DIR   where qmhost and the add-in are (default: build/MSConnect/bin)
+#   --bin DIR   where qmhost and the add-in are (default: $QM_BIN, else build/MSConnect/bin)
 #   --out DIR   where the installation, the design files, logs and traces go: a new or
 #               empty folder, or one an earlier check made (default: a new temporary
 #               folder, which stays; a successful check names it on stderr)
@@ -20,20 +20,21 @@
 #               reference), converted like a drawing
 #   -h, --help  this text
 #
-# What the add-in warns of while loading the tables (rows it read loosely, say) goes to
-# stderr. A drawing that cannot be opened is said and passed over; the others are checked.
-# A run that fails prints no result: its reason goes to stderr.
+# What the add-in warns of or reports as an error (a table that did not load, rows of a
+# table it read loosely) goes to stderr and fails that drawing's check, which then prints
+# no result. A drawing that cannot be opened is said and passed over; the others are
+# checked.
 #
-# Exit status 0 when every check ran to its end; 1 when the add-in reported an error (a
-# table that did not load, say) or a box no answer was scripted for; 2 for wrong
-# arguments, a table the discipline does not hold, or a drawing that was not checked.
+# Exit status 0 when every check ran to its end; 1 when the add-in reported an error or a
+# warning, or showed a box no answer was scripted for; 2 for wrong arguments, a table the
+# discipline does not hold, or a drawing that was not checked.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 me=check-drawing
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
 
-bin="$top/build/MSConnect/bin" out="" with=()
+bin="${QM_BIN:-$top/build/MSConnect/bin}" out="" with=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) [ $# -ge 2 ] || usage; bin=$2; shift 2 ;;
@@ -59,12 +60,10 @@ copy="$install/Disciplines/$login_discipline"
 
 # The auto-login of a non-graphical start-up runs the start-up's report job; the check has
 # none, so the add-in says so and prints the usage of batch mode (left out below). The
-# Conform dialog is opened by the script, which then starts the run. The warnings of the
-# table load are expected: they are said below, from the message log, and fail nothing.
+# Conform dialog is opened by the script, which then starts the run.
 script="$out/check.script"
 cat >"$script" <<EOF
 logged ERROR: No report job specified.
-logged WARNING
 keyin QUILLMARSH FTM LOAD $tables
 open 30
 keyin QUILLMARSH CONFORM START
@@ -112,13 +111,10 @@ for given in "$@"; do
     continue
   fi
   name=$(basename "$dgn")
-  from=$(($(message_log_lines) + 1))
   run=0
   "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \
     --answers "$script" >"$out/$name.out" 2>"$out/$name.err" || run=$?
-  # the run's warnings (the table load's), then what the runner said
-  message_log_from "$from" | grep '^WARNING' >"$out/$name.warnings" || true
-  show_paths "$out/$name.warnings" "$copy" "$discipline_dir" >&2
+  # what the runner said, the discipline named as the user's folder
   show_paths "$out/$name.err" "$copy" "$discipline_dir" >&2
   if [ "$run" -eq 0 ]; then
     print_result "$out/$name.out" "$given"
