@@ -348,4 +348,74 @@ TEST(MainJob, TheCheckScriptRefusesWhatItCannotDoSafelyAndChecksTheRest)
         << err;
 }
 
+// A report run that did not do all its work fails, its reason on stderr: a drawing of the
+// job that is missing (skipped), an output folder that cannot be written.
+TEST(MainJob, AReportOfOnesOwnDrawingsThatDidNotDoItsWorkFails)
+{
+    qmtest::TempFolder temp;
+    writeReadmeStandard(temp.path());
+    std::string job;
+    for (const ReadmeBlock& b : readmeBlocks(readFile(kRoot / "README.md")))
+        if (b.kind == "file" && b.argument == "walls.repjob")
+            job = b.text;
+    ASSERT_FALSE(job.empty());
+    std::ofstream(temp / "missing.repjob") << job << "DGN = @DRAWINGS@/walls.dgn, Default ? <ALL>\n"
+                                           << "DGN = @DRAWINGS@/nothere.dgn, Default ? <ALL>\n";
+    std::string unwritable = job;
+    unwritable.replace(unwritable.find("@OUTPUT@/text"), 13, "/proc/no-such-folder/text");
+    std::ofstream(temp / "unwritable.repjob") << unwritable;
+    const struct
+    {
+        const char* job;
+        std::string said;
+    } cases[] = {
+        {"missing", "the add-in logged: WARNING: Couldn't locate design file: '" + fs::canonical(temp.path()).string() +
+                        "/missing/drawings/nothere.dgn"},
+        {"unwritable", "the add-in logged: ERROR: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.job);
+        std::string err;
+        int         status = -1;
+        runAsShown(temp.path(),
+                   std::string("\"$QM\"/scripts/report-drawings.sh --out ") + c.job + " mystd/Mine " + c.job +
+                       ".repjob walls.dgn.txt\n",
+                   &err, &status);
+        EXPECT_EQ(1, status) << err;
+        EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+        EXPECT_NE(std::string::npos, err.find("report-drawings: the report run failed (exit status 1)")) << err;
+    }
+}
+
+// ./run.sh shows the package installer's log only when the installation failed, and says
+// that the first build takes a while before it starts. The installer and the build are
+// stand-ins here: every package reads as missing, and the build stops the script.
+TEST(MainJob, RunShowsTheInstallerLogOnlyWhenItFails)
+{
+    qmtest::TempFolder temp;
+    fs::create_directories(temp / "bin");
+    auto stub = [&](const char* name, const std::string& body) {
+        std::ofstream(temp / "bin" / name) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(temp / "bin" / name, fs::perms::owner_all);
+    };
+    stub("dpkg-query", "exit 1");
+    stub("sudo", "exec \"$@\"");
+    stub("cmake", "echo cmake \"$@\"; exit 3");
+    for (bool fails : {false, true})
+    {
+        SCOPED_TRACE(fails ? "installer fails" : "installer succeeds");
+        stub("apt-get", std::string("echo installer chatter; exit ") + (fails ? "100" : "0"));
+        int status = -1;
+        const std::string out = qmtest::commandOutput("PATH='" + (temp / "bin").string() + "':\"$PATH\" TMPDIR='" +
+                                                          temp.path().string() + "' bash '" + (kRoot / "run.sh").string() +
+                                                          "' 2>&1",
+                                                      &status);
+        EXPECT_NE(0, status) << out;
+        EXPECT_EQ(fails, out.find("installer chatter") != std::string::npos) << out;
+        EXPECT_EQ(fails, out.find("installing the packages failed") != std::string::npos) << out;
+        EXPECT_EQ(!fails, out.find("(the first build takes several minutes)\n") != std::string::npos) << out;
+    }
+}
+
 } // namespace
