@@ -15,8 +15,9 @@
    What went wrong is said on standard error: a design file that cannot be opened (the run
    does not start), an error or warning box, a host error, a key-in nobody knows, and each
    error or warning the add-in writes to its message log that the script does not expect
-   (its "logged" steps). A message-log line starting with "ERROR" or "FATAL" fails every
-   run: the add-in said something was not done. With --strict (the main job's mode) a box
+   (its "logged" steps). A message-log line starting with "ERROR" or "FATAL", and an error
+   box (icon 4, or a text starting so) no script step answered, fail every run: the add-in
+   said something was not done. With --strict (the main job's mode) a box
    no script step answered, an error or warning box, a host error, an unknown key-in and a
    message-log line starting with "WARNING" (a skipped drawing, say) fail the run too.
 
@@ -307,9 +308,15 @@ int main(int argc, char** argv)
     });
     hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord& box) {
         if (box.icon == MSGBOX_ICON_WARNING || box.icon == MSGBOX_ICON_CRITICAL)
+        {
+            const std::string text = hostTesting::toUtf8(box.text);
             gRun.fault("the add-in showed " + std::string(box.icon == MSGBOX_ICON_WARNING ? "a warning" : "an error") +
-                           " box " + std::to_string(box.id) + ": " + hostTesting::toUtf8(box.text),
+                           " box " + std::to_string(box.id) + ": " + text,
                        !box.scripted);
+            /* an error the add-in shows is one it reports, as one it logs */
+            if (!box.scripted && (box.icon == MSGBOX_ICON_CRITICAL || startsWith(text, "ERROR") || startsWith(text, "FATAL")))
+                ++gRun.errorsLogged;
+        }
     });
     hostTesting::setEventObserver([](const hostTesting::HostEvent& e) {
         using hostTesting::HostEvent;
@@ -339,7 +346,7 @@ int main(int argc, char** argv)
                          gRun.lastError.empty() ? "no reason given" : gRun.lastError.c_str());
         else if (gRun.errorsLogged)
         {
-            std::fprintf(stderr, "qmhost: the add-in ended the process after logging %zu error(s) above\n",
+            std::fprintf(stderr, "qmhost: the add-in ended the process after reporting %zu error(s) above\n",
                          gRun.errorsLogged);
             status = 1;
         }
@@ -394,7 +401,7 @@ int main(int argc, char** argv)
     if (gRun.strict && gRun.faults)
         std::fprintf(stderr, "qmhost: %zu fault(s) above (--strict)\n", gRun.faults);
     else if (gRun.errorsLogged)
-        std::fprintf(stderr, "qmhost: the add-in logged %zu error(s) above\n", gRun.errorsLogged);
+        std::fprintf(stderr, "qmhost: the add-in reported %zu error(s) above\n", gRun.errorsLogged);
     const bool failed = r.mainResult != 0 || !scriptOk || gRun.errorsLogged || (gRun.strict && (gRun.unanswered || gRun.faults));
     if (failed && !gRun.verbose)
         std::fprintf(stderr, "qmhost: the run's trace: %s\n", gRun.tracePath.c_str());
