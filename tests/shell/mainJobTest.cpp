@@ -361,17 +361,22 @@ TEST(MainJob, AReportOfOnesOwnDrawingsThatDidNotDoItsWorkFails)
     ASSERT_FALSE(job.empty());
     std::ofstream(temp / "missing.repjob") << job << "DGN = @DRAWINGS@/walls.dgn, Default ? <ALL>\n"
                                            << "DGN = @DRAWINGS@/nothere.dgn, Default ? <ALL>\n";
+    const std::string user = fs::canonical(temp.path()).string();
+    std::ofstream(temp / "notdgn.repjob") << job << "DGN = " << user << "/walls.dgn.txt, Default ? <ALL>\n";
     std::string unwritable = job;
     unwritable.replace(unwritable.find("@OUTPUT@/text"), 13, "/proc/no-such-folder/text");
     std::ofstream(temp / "unwritable.repjob") << unwritable;
     const struct
     {
         const char* job;
-        std::string said;
+        std::string said, notSaid;
     } cases[] = {
-        {"missing", "the add-in logged: WARNING: Couldn't locate design file: '" + fs::canonical(temp.path()).string() +
-                        "/missing/drawings/nothere.dgn"},
-        {"unwritable", "the add-in logged: ERROR: "},
+        {"missing", "the add-in logged: WARNING: Couldn't locate design file: '" + user + "/missing/drawings/nothere.dgn",
+         "cannot be reported on"},
+        // found, but no design file: said once, as such
+        {"notdgn", "WARNING: '" + user + "/walls.dgn.txt' defined in Report Job file cannot be reported on.",
+         "Couldn't locate design file"},
+        {"unwritable", "the add-in logged: ERROR: ", "Couldn't locate design file"},
     };
     for (const auto& c : cases)
     {
@@ -384,6 +389,7 @@ TEST(MainJob, AReportOfOnesOwnDrawingsThatDidNotDoItsWorkFails)
                    &err, &status);
         EXPECT_EQ(1, status) << err;
         EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+        EXPECT_EQ(std::string::npos, err.find(c.notSaid)) << err;
         EXPECT_NE(std::string::npos, err.find("report-drawings: the report run failed (exit status 1)")) << err;
     }
 }
