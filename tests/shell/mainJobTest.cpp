@@ -376,7 +376,10 @@ TEST(MainJob, AReportOfOnesOwnDrawingsThatDidNotDoItsWorkFails)
         // found, but no design file: said once, as such
         {"notdgn", "WARNING: '" + user + "/walls.dgn.txt' defined in Report Job file cannot be reported on.",
          "Couldn't locate design file"},
-        {"unwritable", "the add-in logged: ERROR: ", "Couldn't locate design file"},
+        {"unwritable",
+         "the add-in logged: ERROR: Couldn't write in the output folder '/proc/no-such-folder/text/': the text and CSV "
+         "export(s) of the table 'Report_",
+         "Couldn't overwrite temporary file"},
     };
     for (const auto& c : cases)
     {
