@@ -369,27 +369,29 @@ TEST(MainJob, AReportOfOnesOwnDrawingsThatDidNotDoItsWorkFails)
     const struct
     {
         const char* job;
-        std::string said, notSaid;
+        std::string said, notSaid, printed;
     } cases[] = {
         {"missing", "the add-in logged: WARNING: Couldn't locate design file: '" + user + "/missing/drawings/nothere.dgn",
-         "cannot be reported on"},
+         "cannot be reported on", "Number of files conformed = 0 of 1 Number of files not checked = 1 "},
         // found, but no design file: said once, as such
         {"notdgn", "WARNING: '" + user + "/walls.dgn.txt' defined in Report Job file cannot be reported on.",
-         "Couldn't locate design file"},
+         "Couldn't locate design file", "  (no files written)\n"},
         {"unwritable",
          "the add-in logged: ERROR: Couldn't write in the output folder '/proc/no-such-folder/text/': the text and CSV "
          "export(s) of the table 'Report_",
-         "Couldn't overwrite temporary file"},
+         "Couldn't overwrite temporary file", "Report database: unwritable/report.db\nOutput folder: unwritable/output\n"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.job);
         std::string err;
         int         status = -1;
-        runAsShown(temp.path(),
-                   std::string("\"$QM\"/scripts/report-drawings.sh --out ") + c.job + " mystd/Mine " + c.job +
-                       ".repjob walls.dgn.txt\n",
-                   &err, &status);
+        const std::string out =
+            runAsShown(temp.path(),
+                       std::string("\"$QM\"/scripts/report-drawings.sh --out ") + c.job + " mystd/Mine " + c.job +
+                           ".repjob walls.dgn.txt\n",
+                       &err, &status);
+        EXPECT_NE(std::string::npos, out.find(c.printed)) << out;
         EXPECT_EQ(1, status) << err;
         EXPECT_NE(std::string::npos, err.find(c.said)) << err;
         EXPECT_EQ(std::string::npos, err.find(c.notSaid)) << err;

@@ -634,6 +634,7 @@ void repFileAddRow(const RepFileRow& row, RepFileListState& s)
                                                 &s.designCount, s.ignored.empty() ? nullptr : s.ignored.c_str(),
                                                 &s.missing) != QX_SUCCESS)
         {
+            ++gSettings.reportJob.iDesignsSkipped;
             /* a file that is there but is no design file was reported as such when it was added */
             wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"";
             qxDgnFile_splitFileNameModelName(row.design.c_str(), file, model);
@@ -1016,6 +1017,7 @@ int repFile_readReportJobFile(const MSWChar* argument)
     }
 
     RepFileListState rows;
+    gSettings.reportJob.iDesignsSkipped = 0;
     rows.list = dialogList ? dialogList : reportFile_getList();
     if (!rows.list)
         rows.list = reportFile_createList();
