@@ -28,7 +28,9 @@ find_bin() {
 out_folder() {
   local out=$1 mark=".quillmarsh-run"
   if [ -z "$out" ]; then
-    mktemp -d "${TMPDIR:-/tmp}/$me.XXXXXX"
+    out=$(mktemp -d "${TMPDIR:-/tmp}/$me.XXXXXX") || exit 2
+    printf '%s\n' "$me" >"$out/$mark"
+    printf '%s\n' "$out"
     return
   fi
   if [ -e "$out" ] && [ ! -d "$out" ]; then

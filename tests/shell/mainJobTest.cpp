@@ -343,9 +343,13 @@ TEST(MainJob, TheCheckScriptRefusesWhatItCannotDoSafelyAndChecksTheRest)
     // a successful check says where its folder is
     out = run("mystd/Mine WALLS walls.dgn.txt", &err, &status);
     EXPECT_EQ(0, status) << err;
-    EXPECT_NE(std::string::npos, err.find("check-drawing: the run's folder (installation, logs, traces): " +
-                                          fs::canonical(temp / "tmp").string() + "/check-drawing."))
-        << err;
+    const std::string said = "check-drawing: the run's folder (installation, logs, traces): ";
+    const size_t      at = err.find(said + fs::canonical(temp / "tmp").string() + "/check-drawing.");
+    ASSERT_NE(std::string::npos, at) << err;
+    // that folder is the script's own: it may be named again
+    const std::string folder = err.substr(at + said.size(), err.find('\n', at) - at - said.size());
+    run("--out '" + folder + "' mystd/Mine WALLS walls.dgn.txt", &err, &status);
+    EXPECT_EQ(0, status) << err;
 }
 
 // A report run that did not do all its work fails, its reason on stderr: a drawing of the
