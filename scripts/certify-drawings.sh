@@ -36,7 +36,7 @@
 # OUT; 2 for wrong arguments or a drawing that cannot be opened.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-me=certify-drawings
+me="certify-drawings"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
 

@@ -30,7 +30,7 @@
 # discipline does not hold, or a drawing that was not checked.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-me=check-drawing
+me="check-drawing"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by check-drawing.sh, report-drawings.sh and certify-drawings.sh: the parts they
 # share (their usage text, the output folder, the drawings as design files, the throwaway
 # installation). Each script sets `me` (its name in messages) and `top` (the repository)

@@ -34,7 +34,7 @@
 # wrong arguments or a drawing that cannot be opened.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-me=report-drawings
+me="report-drawings"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
 
