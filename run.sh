@@ -5,10 +5,18 @@
 # the report job over the same drawings (scripts/report-examples.sh), printing the report
 # database, the output folder and each file written with its row count; last the certify
 # and verify runs of the certify example (scripts/certify-examples.sh), printing the
-# watermark status of each.
+# watermark status of each. The package installer's log is shown only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/setup-deps.sh
+log=$(mktemp "${TMPDIR:-/tmp}/run-setup.XXXXXX")
+trap 'rm -f "$log"' EXIT
+if ! bash scripts/setup-deps.sh >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: installing the packages failed (the installer's log above)" >&2
+  exit 1
+fi
+grep '^Installing: ' "$log" || true
+echo "Building the default flavour (the first build takes several minutes)"
 cmake --preset MSConnect >/dev/null
 cmake --build --preset MSConnect
 bash scripts/conform-examples.sh build/MSConnect/bin build/MSConnect/examples

@@ -9,95 +9,54 @@
 #
 #   DISCIPLINE  the discipline's folder: it holds the tables as <TABLE>.dict files; its
 #               parent is the disciplines folder and its name the discipline's
-#   TABLES      the tables to load, separated by commas (ROADS,BUILDINGS)
+#   TABLES      the tables to load, separated by commas (ROADS,BUILDINGS), spelt as their
+#               files are
 #   DRAWING     a design file, or a drawing in the text form (converted first)
-#   --bin DIR   where qmhost and the add-in are (default: build/MSConnect/bin)
-#   --out DIR   where the installation, the design files, logs and traces go (default: a
-#               new temporary folder)
+#   --bin DIR   where qmhost and the add-in are (default: $QM_BIN, else build/MSConnect/bin)
+#   --out DIR   where the installation, the design files, logs and traces go: a new or
+#               empty folder, or one an earlier check made (default: a new temporary
+#               folder, which stays; a successful check names it on stderr)
 #   --with FILE a further design file the drawings need beside them (a cell library, a
 #               reference), converted like a drawing
+#   -h, --help  this text
 #
-# Exit status 0 when every check ran to its end; 1 when the add-in reported an error (a
-# table that did not load, say) or a box no answer was scripted for, its reason on stderr;
-# 2 for wrong arguments or a drawing that cannot be opened.
+# What the add-in warns of or reports as an error (a table that did not load, rows of a
+# table it read loosely) goes to stderr and fails that drawing's check, which then prints
+# no result. A drawing that cannot be opened is said and passed over; the others are
+# checked.
+#
+# Exit status 0 when every check ran to its end; 1 when the add-in reported an error or a
+# warning, or showed a box no answer was scripted for; 2 for wrong arguments, a table the
+# discipline does not hold, or a drawing that was not checked.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-usage() {
-  sed -n '8,17p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-}
-bin="$top/build/MSConnect/bin" out="" with=()
+me="check-drawing"
+# shellcheck source=lib-install.sh
+. "$top/scripts/lib-install.sh"
+
+bin="${QM_BIN:-$top/build/MSConnect/bin}" out="" with=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) [ $# -ge 2 ] || usage; bin=$2; shift 2 ;;
     --out) [ $# -ge 2 ] || usage; out=$2; shift 2 ;;
     --with) [ $# -ge 2 ] || usage; with+=("$2"); shift 2 ;;
-    -h|--help) usage ;;
-    -*) echo "check-drawing: unknown option '$1'" >&2; usage ;;
+    -h|--help) print_usage; exit 0 ;;
+    --) shift; break ;;
+    -*) echo "$me: unknown option '$1'" >&2; usage ;;
     *) break ;;
   esac
 done
 [ $# -ge 3 ] || usage
-discipline_dir=$1 tables=$2
+discipline_dir=$(discipline_folder "$1") || exit 2
+tables=$2
 shift 2
-if [ ! -d "$discipline_dir" ]; then
-  echo "check-drawing: the discipline folder '$discipline_dir' does not exist" >&2
-  exit 2
-fi
-discipline_dir=$(cd "$discipline_dir" && pwd)
-discipline=$(basename "$discipline_dir")
-if [ ! -x "$bin/qmhost" ]; then
-  echo "check-drawing: no runner '$bin/qmhost' (build first: cmake --preset MSConnect && cmake --build --preset MSConnect)" >&2
-  exit 2
-fi
-bin=$(cd "$bin" && pwd)
-[ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/check-drawing.XXXXXX")
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+check_tables "$discipline_dir" "$tables"
+bin=$(find_bin "$bin") || exit 2
+out=$(out_folder "$out") || exit 2
 
-# A drawing goes into the output folder as a design file: the run may write to it.
-design_file() {
-  local given=$1 name
-  name=$(basename "$given")
-  name=${name%.txt}
-  [[ "$name" == *.* ]] || name="$name.dgn"
-  if [ -f "$given" ] && head -c 64 "$given" | grep -q '^# design file in text form'; then
-    "$bin/qmhost" convert "$given" "$out/$name" || exit 2
-  elif [ -f "$given" ]; then
-    cp "$given" "$out/$name"
-  else
-    echo "check-drawing: cannot open '$given': no such file" >&2
-    exit 2
-  fi
-  printf '%s\n' "$out/$name"
-}
-for f in ${with[@]+"${with[@]}"}; do design_file "$f" >/dev/null; done
-
-# the start-up makes folders below the server folder, so it gets a copy of the example's
-install="$out/install"
-rm -rf "$install"
-mkdir -p "$install/client" "$install/bin" "$install/Log Files" "$install/config" "$install/Disciplines"
-cp -r "$top/examples/server" "$install/server"
-# The example installation logs its group in automatically under the standard "Example"
-# (server/Config/Global Configuration.cfg); the login opens the discipline, which is a copy,
-# since a login writes its record of product versions into the discipline's folder. The
-# discipline lock of the configuration takes one word, so blanks in its name become "_".
-mkdir -p "$install/server/Standards/Example"
-login_discipline=${discipline// /_}
-cp -r "$discipline_dir" "$install/Disciplines/$login_discipline"
-# the discipline's configuration file lies beside its folder
-if [ -f "$(dirname "$discipline_dir")/$discipline.cfg" ]; then
-  cp "$(dirname "$discipline_dir")/$discipline.cfg" "$install/Disciplines/$login_discipline.cfg"
-fi
-export QUILLMARSH_SERVER_DIR="$install/server/"
-export QUILLMARSH_CLIENT_DIR="$install/client/"
-export QUILLMARSH_CLIENT_BIN_PATH="$install/bin/"
-export QUILLMARSH_LOG_FILE_DIR="$install/Log Files"
-export _QUILLMARSH_DISCIPLINES_DIR="$install/Disciplines"
-export QUILLMARSH_LOCK_DISCIPLINE_NAME="$login_discipline"
-# a configuration folder of its own: nothing cached by an earlier run (or by the user's own
-# runs) stands in for the tables
-export XDG_CONFIG_HOME="$install/config"
+for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$out" >/dev/null || exit 2; done
+make_install "$out" "$discipline_dir"
+copy="$install/Disciplines/$login_discipline"
 
 # The auto-login of a non-graphical start-up runs the start-up's report job; the check has
 # none, so the add-in says so and prints the usage of batch mode (left out below). The
@@ -119,18 +78,11 @@ EOF
 count_line() {
   printf '%s: %d element(s) checked, %d matched, %d unmatched, %d ignored\n' "$1" $(($2 + $3)) "$2" "$3" "$4"
 }
-status=0 drawings=0
-total_m=0 total_u=0 total_i=0
-for given in "$@"; do
-  echo "== $given"
-  dgn=$(design_file "$given") || exit 2
-  name=$(basename "$dgn")
-  run=0
-  "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \
-    --answers "$script" >"$out/$name.out" || run=$?
-  # "counts M U I": the run's matched, unmatched and ignored counters; the usage text of
-  # batch mode runs from its banner to its example and the blank line after it
-  usage=0
+# print_result OUTPUT GIVEN: the runner's output without the usage text of batch mode (from
+# its banner to its example and the blank line after it), "counts M U I" made a line of
+# the run's counts and added to the totals
+print_result() {
+  local usage=0 line m u i
   while IFS= read -r line; do
     if [ "$usage" -eq 0 ] && [[ "$line" == *"(English) batch mode." ]]; then
       usage=1
@@ -141,26 +93,46 @@ for given in "$@"; do
       [ -z "$line" ] || printf '%s\n' "$line"
     elif [[ "$line" =~ ^counts\ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]]; then
       m=${BASH_REMATCH[1]} u=${BASH_REMATCH[2]} i=${BASH_REMATCH[3]}
-      count_line "$given" "$m" "$u" "$i"
+      count_line "$2" "$m" "$u" "$i"
       total_m=$((total_m + m)) total_u=$((total_u + u)) total_i=$((total_i + i))
     else
       printf '%s\n' "$line"
     fi
-  done <"$out/$name.out"
-  drawings=$((drawings + 1))
-  if [ "$run" -ne 0 ]; then
+  done <"$1"
+}
+
+status=0 checked=0 skipped=0
+total_m=0 total_u=0 total_i=0
+for given in "$@"; do
+  echo "== $given"
+  if ! dgn=$(design_file "$given" "$out"); then
+    echo "$me: $given was not checked" >&2
+    skipped=$((skipped + 1)) status=2
+    continue
+  fi
+  name=$(basename "$dgn")
+  run=0
+  "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \
+    --answers "$script" >"$out/$name.out" 2>"$out/$name.err" || run=$?
+  # what the runner said, the discipline named as the user's folder
+  show_paths "$out/$name.err" "$copy" "$discipline_dir" >&2
+  if [ "$run" -eq 0 ]; then
+    print_result "$out/$name.out" "$given"
+    checked=$((checked + 1))
+  elif [ "$run" -eq 2 ]; then
     # the runner's 2: what it was given cannot be used (a drawing it cannot open), said above
-    if [ "$run" -eq 2 ]; then
-      echo "check-drawing: $given was not checked" >&2
-      status=2
-    else
-      echo "check-drawing: the check of $given failed (exit status $run); the runner's trace: $out/$name.trace" >&2
-      [ "$status" -ne 0 ] || status=1
-    fi
+    echo "$me: $given was not checked" >&2
+    skipped=$((skipped + 1)) status=2
+  else
+    # no listing: without its tables (or cut short) a run's stops are no result
+    echo "$me: the check of $given failed (exit status $run); its output: $out/$name.out, the runner's trace: $out/$name.trace" >&2
+    [ "$status" -ne 0 ] || status=1
   fi
 done
-if [ "$drawings" -gt 1 ]; then
+if [ "$#" -gt 1 ]; then
   echo "=="
   count_line "All drawings" "$total_m" "$total_u" "$total_i"
+  [ "$checked" -eq "$#" ] || echo "$me: $checked of $# drawing(s) checked" >&2
 fi
+[ "$status" -ne 0 ] || echo "$me: the run's folder (installation, logs, traces): $out" >&2
 exit "$status"

@@ -13,5 +13,7 @@ if [ $# -ne 2 ]; then
   exit 2
 fi
 cd "$(dirname "$0")/.."
+# OUT_DIR is made afresh: check-drawing.sh keeps out of a folder it did not make
+rm -rf "$2"
 exec bash scripts/check-drawing.sh --bin "$1" --out "$2" --with examples/doorlib.dgn.txt \
   examples/standard/Example ROADS,BUILDINGS examples/mainroad.dgn.txt examples/site.dgn.txt

@@ -15,13 +15,16 @@
    What went wrong is said on standard error: a design file that cannot be opened (the run
    does not start), an error or warning box, a host error, a key-in nobody knows, and each
    error or warning the add-in writes to its message log that the script does not expect
-   (its "logged" steps). With --strict (the main job's mode) a box no
-   script step answered, an error or warning box, a host error, an unknown key-in and a
-   message-log line starting with "ERROR" or "FATAL" fail the run.
+   (its "logged" steps). A message-log line starting with "ERROR" or "FATAL", and an error
+   box (icon 4, or a text starting so) no script step answered, fail every run: the add-in
+   said something was not done. With --strict (the main job's mode) a box
+   no script step answered, an error or warning box, a host error, an unknown key-in and a
+   message-log line starting with "WARNING" (a skipped drawing, say) fail the run too.
 
-   Exit status: 0 when the add-in reported no error; 1 when it did (a fatal start-up error),
-   a script step failed, or --strict found a fault above; 2 when the add-in could not be
-   loaded, the arguments are wrong, the script cannot be read or a design file cannot be
+   Exit status: 0 when the add-in reported no error; 1 when it did (a fatal start-up error
+   or an ERROR line in its message log), a script step failed, or --strict found a fault
+   above; 2 when the add-in could not be loaded, no arguments or wrong ones were given,
+   the script cannot be read or a design file cannot be
    opened. An add-in that ends the process gives its own status, with the reason on stderr
    when it is not 0. */
 #include <cerrno>
@@ -141,7 +144,7 @@ struct Run
     FILE*                    trace = nullptr;
     std::string              tracePath;
     std::string              lastError;   /* the reason of a fatal stop */
-    size_t                   unanswered = 0, faults = 0;
+    size_t                   unanswered = 0, faults = 0, errorsLogged = 0;
     std::vector<WatchedLog>  messageLogs;
 
     void traceLine(const std::string& line, bool shown = true)
@@ -163,8 +166,8 @@ struct Run
             ++faults;
     }
 
-    /* The message-log lines written so far, said on stderr; the ones that fail a strict run
-       counted. Each log is read once, at the end of the run. */
+    /* The message-log lines written so far, said on stderr: an error fails any run, a
+       warning a strict one. Each log is read once, at the end of the run. */
     void sayMessageLogs()
     {
         for (const WatchedLog& log : messageLogs)
@@ -174,7 +177,11 @@ struct Run
                    scripted answer is */
                 const bool error = startsWith(line, "ERROR") || startsWith(line, "FATAL");
                 if ((error || startsWith(line, "WARNING")) && !hostTesting::isExpectedLogLine(line))
-                    fault("the add-in logged: " + line, error);
+                {
+                    fault("the add-in logged: " + line, true);
+                    if (error)
+                        ++errorsLogged;
+                }
             }
         messageLogs.clear();
     }
@@ -194,6 +201,9 @@ int main(int argc, char** argv)
         std::setlocale(LC_CTYPE, "C.utf8");
     if (argc > 1 && std::strcmp(argv[1], "convert") == 0)
         return qmhostConvert(argc - 2, argv + 2);
+    /* a bare run would start the add-in with nothing to do and no installation in sight */
+    if (argc < 2)
+        return usage("nothing to run");
     std::string app = defaultAddin();
     bool initApps = false;
     std::vector<std::string> appArgs, keyins, designFiles;
@@ -298,9 +308,15 @@ int main(int argc, char** argv)
     });
     hostTesting::setMessageBoxObserver([](const hostTesting::MessageBoxRecord& box) {
         if (box.icon == MSGBOX_ICON_WARNING || box.icon == MSGBOX_ICON_CRITICAL)
+        {
+            const std::string text = hostTesting::toUtf8(box.text);
             gRun.fault("the add-in showed " + std::string(box.icon == MSGBOX_ICON_WARNING ? "a warning" : "an error") +
-                           " box " + std::to_string(box.id) + ": " + hostTesting::toUtf8(box.text),
+                           " box " + std::to_string(box.id) + ": " + text,
                        !box.scripted);
+            /* an error the add-in shows is one it reports, as one it logs */
+            if (!box.scripted && (box.icon == MSGBOX_ICON_CRITICAL || startsWith(text, "ERROR") || startsWith(text, "FATAL")))
+                ++gRun.errorsLogged;
+        }
     });
     hostTesting::setEventObserver([](const hostTesting::HostEvent& e) {
         using hostTesting::HostEvent;
@@ -328,6 +344,12 @@ int main(int argc, char** argv)
         if (status != 0)
             std::fprintf(stderr, "qmhost: the add-in ended the process with status %d: %s\n", status,
                          gRun.lastError.empty() ? "no reason given" : gRun.lastError.c_str());
+        else if (gRun.errorsLogged)
+        {
+            std::fprintf(stderr, "qmhost: the add-in ended the process after reporting %zu error(s) above\n",
+                         gRun.errorsLogged);
+            status = 1;
+        }
         std::_Exit(status);
     });
 
@@ -378,7 +400,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qmhost: %zu box(es) not answered by the script (--strict)\n", gRun.unanswered);
     if (gRun.strict && gRun.faults)
         std::fprintf(stderr, "qmhost: %zu fault(s) above (--strict)\n", gRun.faults);
-    const bool failed = r.mainResult != 0 || !scriptOk || (gRun.strict && (gRun.unanswered || gRun.faults));
+    else if (gRun.errorsLogged)
+        std::fprintf(stderr, "qmhost: the add-in reported %zu error(s) above\n", gRun.errorsLogged);
+    const bool failed = r.mainResult != 0 || !scriptOk || gRun.errorsLogged || (gRun.strict && (gRun.unanswered || gRun.faults));
     if (failed && !gRun.verbose)
         std::fprintf(stderr, "qmhost: the run's trace: %s\n", gRun.tracePath.c_str());
     std::fclose(gRun.trace);

@@ -497,6 +497,18 @@ TEST_F(CertifyRun, MissingCellsAreReported)
               L"defined by 'MS_CELLLIST'.\n\nPlease check that you have the correct cell library installed.",
               boxes[0]);
     EXPECT_FALSE(certify_isWatermarkBlocked());
+
+    // a library named for the run that is not there is named as the reason
+    const std::string lib = (dir / "nowhere.cel").string();
+    std::snprintf(user.cWatermarkCellLibA, sizeof user.cWatermarkCellLibA, "%s", lib.c_str());
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(0, run(true));
+    boxes = boxTexts();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"ERROR: Certification failure - the WaterMark cell library '" + hostTesting::fromUtf8(lib) +
+                  L"' does not exist, so the WaterMark cell 'WMCELL' could not be found.\n\nPlease check the cell "
+                  L"library named for the run (WaterMarkCellLibrary).",
+              boxes[0]);
 }
 
 TEST_F(CertifyRun, AFileThatCannotBeOpenedIsMissing)

@@ -244,7 +244,7 @@ protected:
         const fs::path folder = run() / name;
         fs::create_directories(folder);
         for (const char* file : {"plan.dgn", "survey.dgn"})
-            fs::copy_file(run() / "certified" / file, folder / file, fs::copy_options::overwrite_existing);
+            fs::copy_file(run() / "certify" / file, folder / file, fs::copy_options::overwrite_existing);
         return folder;
     }
 };
@@ -269,7 +269,7 @@ TEST_F(CertifyRun, CertifyingReplacesTheMarkerWithTheLockedWatermarkCell)
                   readFile(entry.path()).find("CERTIFIED") != std::string::npos;
     EXPECT_TRUE(stored);
 
-    const std::string text = textForm(run() / "certified" / "plan.dgn", run() / "certified.txt");
+    const std::string text = textForm(run() / "certify" / "plan.dgn", run() / "certified.txt");
     EXPECT_EQ("", cellBlock(text, "CERTMARK"));
     const std::string cell = cellBlock(text, "CERTIFIED");
     const std::string watermark = cell.substr(0, cell.find('\n'));
@@ -303,10 +303,10 @@ TEST_F(CertifyRun, AChangedDrawingFailsVerificationAndItsWatermarkIsCrossed)
     ASSERT_EQ(0, status) << printed;
     EXPECT_EQ("FAILED: MASTER FILE MODIFIED", exportedStatus("moved"));
     EXPECT_EQ(2, watermarkState(run() / "moved" / "plan.dgn"));
-    EXPECT_EQ(1, watermarkState(run() / "certified" / "plan.dgn"));   // valid
+    EXPECT_EQ(1, watermarkState(run() / "certify" / "plan.dgn"));   // valid
 
-    const std::string certified = textForm(run() / "certified" / "plan.dgn", run() / "c.txt");
-    const std::string survey = textForm(run() / "certified" / "survey.dgn", run() / "s.txt");
+    const std::string certified = textForm(run() / "certify" / "plan.dgn", run() / "c.txt");
+    const std::string survey = textForm(run() / "certify" / "survey.dgn", run() / "s.txt");
     const struct
     {
         const char* name;
@@ -336,8 +336,9 @@ TEST_F(CertifyRun, CertifyingIntoAReportDatabaseStoresTheSameStatus)
     ASSERT_EQ(0, status) << printed;
     const fs::path folder = run() / "database";
     fs::create_directories(folder / "dsn");
-    for (const char* file : {"plan.dgn", "survey.dgn"})
-        fs::copy_file(run() / "given" / file, folder / file);
+    for (const char* file : {"plan", "survey"})
+        toDesign(readFile(kRoot / "examples" / "certify" / (std::string(file) + ".dgn.txt")),
+                 folder / (std::string(file) + ".dgn.txt"), folder / (std::string(file) + ".dgn"));
     const fs::path database = folder / "report.db";
     std::ofstream(folder / "dsn" / "CertifyReport.dsn") << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << database.string()
                                                         << "\n";

@@ -87,6 +87,32 @@ TEST_F(Config, TypedValues)
     EXPECT_EQ(32768, qxConfig_getBoolean(nullptr, &b));
 }
 
+// The switch that lets password-less users in is on only when plainly said so.
+TEST_F(Config, ASwitchIsOnOnlyForTheWordsThatMeanOn)
+{
+    struct Case
+    {
+        const wchar_t* value;
+        bool           on;
+    } cases[] = {
+        {L"1", true},      {L"true", true},   {L"YES", true},     {L" On ", true},   {L"$(QMTEST_WORD)", true},
+        {L"0", false},     {L"false", false}, {L"no", false},     {L"off", false},   {L"", false},
+        {L"2", false},     {L"yes please", false}, {L"tru", false},
+    };
+    define(L"QMTEST_WORD", L"yes");
+    for (const Case& c : cases)
+    {
+        define(L"QMTEST_VALUE", c.value);
+        bool on = !c.on;
+        EXPECT_EQ(0, qxConfig_getSwitch(TEXT("QMTEST_VALUE"), &on)) << c.value;
+        EXPECT_EQ(c.on, on) << c.value;
+    }
+    bool on = true;
+    EXPECT_EQ(32768, qxConfig_getSwitch(TEXT("QMTEST_UNDEFINED"), &on));
+    EXPECT_TRUE(on);
+    EXPECT_EQ(32768, qxConfig_getSwitch(nullptr, &on));
+}
+
 TEST_F(Config, MacroDetection)
 {
     struct { const char* text; bool macro; } cases[] = {

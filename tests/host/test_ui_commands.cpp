@@ -372,4 +372,45 @@ TEST(Runner, BoxesNoScriptStepAnsweredAreMarkedAndFailAStrictRun)
     EXPECT_NE(std::string::npos, out.find("0 box(es) not answered by the script")) << out;
 }
 
+// What the add-in reports as an error (an error box, a message-log line starting "ERROR" or
+// "FATAL") fails every run: something was not done. A warning fails a strict run only, and
+// a box the script answered is part of the run.
+TEST(Runner, AnErrorTheAddinReportsFailsEveryRunAWarningAStrictOne)
+{
+    qmtest::TempFolder temp;
+    const std::string  logs = temp.path().string();
+    struct Case
+    {
+        std::string steps;
+        int         plain, strict;
+        const char* said;
+    } cases[] = {
+        {"keyin QUILLMARSH TELL 3 ERROR: nothing was written\n", 1, 1, "box -119: ERROR: nothing was written"},
+        {"keyin QUILLMARSH TELL 4 it did not work\n", 1, 1, "an error box -119: it did not work"},
+        {"keyin QUILLMARSH TELL 3 WARNING: a drawing was skipped\n", 0, 1, "a warning box -119: WARNING: a drawing"},
+        {"ok\nkeyin QUILLMARSH TELL 1 All done\n", 0, 0, nullptr},
+        {"ok\nkeyin QUILLMARSH TELL 3 ERROR: asked and answered\n", 0, 0, nullptr},
+        {"keyin QUILLMARSH LOG " + logs + "|ERROR: Couldn't open report job\n", 1, 1,
+         "the add-in logged: ERROR: Couldn't open report job"},
+        {"keyin QUILLMARSH LOG " + logs + "|FATAL: out of memory\n", 1, 1, "the add-in logged: FATAL: out of memory"},
+        {"keyin QUILLMARSH LOG " + logs + "|WARNING: Couldn't locate design file\n", 0, 1,
+         "the add-in logged: WARNING: Couldn't locate design file"},
+        {"logged ERROR: expected\nkeyin QUILLMARSH LOG " + logs + "|ERROR: expected here\n", 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        std::ofstream(temp / "steps") << c.steps;
+        for (bool strict : {false, true})
+        {
+            RunnerResult r = runRunner(temp, std::string(strict ? "--strict " : "") + "--answers " + (temp / "steps").string());
+            EXPECT_EQ(strict ? c.strict : c.plain, r.status) << r.err;
+            if (c.said)
+            {
+                EXPECT_NE(std::string::npos, r.err.find(c.said)) << r.err;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -10,7 +10,10 @@
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "mdlStringList.h"
+#include "mdlSystem.h"
+#include "qxConfig.h"
 #include "qxDB.h"
+#include "qxTChar.h"
 #include "common/qxDBWinHooks.h"
 #include "common/tempFolder.h"
 
@@ -295,8 +298,8 @@ TEST_F(AttachFailureTest, FailingAttachesShowTheAttachBox)
         const wchar_t* text;
         bool odbcError;   // the driver manager refused: a negative status, no server text
     } cases[] = {
-        {L"qm_nowhere", L"ERROR: Couldn't attach to database:\n' qm_nowhere'.", true},
-        {L"qm{x}", L"ERROR: Couldn't attach to database:\n' qm{x}'.", false},   // cannot be quoted
+        {L"qm_nowhere", L"ERROR: Couldn't attach to database:\n'qm_nowhere'.", true},
+        {L"qm{x}", L"ERROR: Couldn't attach to database:\n'qm{x}'.", false},   // cannot be quoted
         {nullptr, L"ERROR: Couldn't attach to database - no database name has been defined.", false},
     };
     for (const Case& c : cases)
@@ -336,6 +339,20 @@ TEST_F(AttachFailureTest, ASearchPathWithoutTheFileDSNWarnsAndStops)
     char name[256] = "Plans";
     EXPECT_EQ(32768, qxDB_attachDatabaseA(name, hostTesting::toUtf8(path).c_str()));
     EXPECT_EQ(32768, qxDB_attachDatabaseA(name, nullptr));
+
+    // a report run searches the report File DSN folder: the warning names its variable
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"_QUILLMARSH_REPORT_FILEDSN_DIR", (w(folder / "dsn") + L"/").c_str(), 6));
+    TChar* reportPath = qxConfig_getExpandedCfgVarFileList(TEXT("_QUILLMARSH_REPORT_FILEDSN_DIR"), true);
+    ASSERT_NE(nullptr, reportPath);
+    WChar wide[1024];
+    qxTChar_towcs(wide, reportPath, 1023);
+    qxConfig_free(reportPath);
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(32768, qxDB_attachDatabase(L"Plans", wide));
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"the variable '_QUILLMARSH_REPORT_FILEDSN_DIR' has been defined"))
+        << boxes()[0].text;
+    mdlSystem_deleteCfgVar(L"_QUILLMARSH_REPORT_FILEDSN_DIR");
 }
 
 TEST_F(AttachFailureTest, TheOlderAccessDriverWithoutTheNewerOneIsExplainedThenTried)

@@ -125,11 +125,17 @@ TEST(Runner, LoadsTheAddinAndPassesTheArgumentsAsTheHostDoes)
     InstalledClient client;
     int status = -1;
     std::string out = run("MS_INITAPPS -ij /tmp/a.repjob -il /tmp/a.log -icertify -k \"quillmarsh conform start\"", &status);
-    EXPECT_EQ(0, status) << out;
+    // the job does not exist: the add-in logs an error, so the run did not do its work
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("the add-in logged: ERROR: Couldn't open report job: '/tmp/a.repjob'")) << out;
     EXPECT_NE(std::string::npos, out.find("\"MS_INITAPPS\", \"-ij/tmp/a.repjob\", \"-il/tmp/a.log\", \"-icertify\") returned 0")) << out;
     EXPECT_NE(std::string::npos, out.find("(non-graphical run)")) << out;
     EXPECT_NE(std::string::npos, out.find("key-in queued: \"quillmarsh conform start\"")) << out;
 
+    // nothing to run: the usage, before any add-in starts
+    out = qmtest::commandOutput(std::string(QM_RUNNER_PATH) + " 2>&1", &status);
+    EXPECT_EQ(2, status) << out;
+    EXPECT_EQ(0u, out.find("qmhost: nothing to run\nusage: qmhost")) << out;
     out = run("--app /nonexistent.so", &status);
     EXPECT_EQ(2, status) << out;
     out = run("--answers", &status);

@@ -386,7 +386,7 @@ TEST_F(StartupSequence, FailuresStopTheStartupOnlyWhereTheyMust)
          },
          false, QX_ERROR, false, true, false,
          {"8) Update check complete, returned 32768", "9) Error checking for client install, unloading...."},
-         L"Error checking for client install, unloading...."},
+         L"Error checking for client install, unloading.... Not defined: QUILLMARSH_CLIENT_DIR."},
     };
     for (const Case& c : cases)
     {
@@ -717,7 +717,7 @@ RunResult runQmhost(const fs::path& work, const std::vector<std::string>& args, 
     return r;
 }
 
-TEST_F(StartupSequence, RunnerStartsTheAddinNonGraphicallyAndFailsOnlyOnAFatalStartup)
+TEST_F(StartupSequence, RunnerStartsTheAddinNonGraphicallyAndFailsOnWhatItCouldNotDo)
 {
     // "-il" names the log of what follows the start-up; the start-up's own section is already open
     const std::string log = (dir / "Log Files" / "run.log").string();
@@ -729,8 +729,10 @@ TEST_F(StartupSequence, RunnerStartsTheAddinNonGraphicallyAndFailsOnlyOnAFatalSt
     };
     const std::string drawing = hostTesting::toUtf8(drawingPath);
 
+    // the start-up completes; the batch run without its auto-login has nothing to run and says so
     RunResult ok = runQmhost(dir, {"MS_INITAPPS", "-il", log, drawing}, folders);
-    EXPECT_EQ(0, ok.status) << ok.out << ok.err;
+    EXPECT_EQ(1, ok.status) << ok.out << ok.err;
+    EXPECT_NE(std::string::npos, ok.err.find("the add-in logged: ERROR: Auto-Login must be activated")) << ok.err;
     std::vector<std::string> logged = lines();
     expectInOrder(logged, {"Resource open", "Default settings applied", "Update check complete, returned 0",
                            "Starting Quillmarsh in non-graphical mode", "No users defined yet",
@@ -740,7 +742,9 @@ TEST_F(StartupSequence, RunnerStartsTheAddinNonGraphicallyAndFailsOnlyOnAFatalSt
     RunResult declined = runQmhost(dir, {"MS_INITAPPS", "-il", log, drawing},
                                    std::vector<std::string>(folders.begin() + 1, folders.end()));
     EXPECT_NE(0, declined.status) << declined.out;
-    EXPECT_NE(std::string::npos, declined.err.find("Error checking for client install, unloading....")) << declined.err;
+    EXPECT_NE(std::string::npos,
+              declined.err.find("Error checking for client install, unloading.... Not defined: QUILLMARSH_CLIENT_DIR."))
+        << declined.err;
 }
 
 } // namespace

@@ -459,6 +459,10 @@ TEST_F(Login, BuiltInBatchUsersNeedTheirSwitchAndANonGraphicalRun)
     } cases[] = {
         {"switch undefined", false, nullptr, false, QX_ERROR, 0},
         {"switch off", false, L"0", false, QX_ERROR, 0},
+        // words that mean off are off, an empty value too: password-less users stay out
+        {"switch false", false, L"false", false, QX_ERROR, 0},
+        {"switch empty", false, L"", false, QX_ERROR, 0},
+        {"switch TRUE", false, L"TRUE", false, QX_SUCCESS, USERS_RIGHT_Report},
         {"switch on, graphical", true, L"1", false, QX_ERROR, 0},
         {"switch on, non-graphical", false, L"1", false, QX_SUCCESS, USERS_RIGHT_Report},
         {"with the certification cells", false, L"1", true, QX_SUCCESS,

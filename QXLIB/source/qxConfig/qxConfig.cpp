@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 #include "WString.h"
+#include "winCrt.h"
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "msConfiguration.h"
@@ -302,6 +303,21 @@ int qxConfig_getBoolean(const TChar* name, bool* value)
     if (!typedValue(name, value, v))
         return QX_ERROR;
     *value = v.empty() || v[0] != L'0';
+    return QX_SUCCESS;
+}
+
+int qxConfig_getSwitch(const TChar* name, bool* value)
+{
+    WString v;
+    if (!typedValue(name, value, v))
+        return QX_ERROR;
+    const size_t first = v.find_first_not_of(L" \t");
+    const size_t last = v.find_last_not_of(L" \t");
+    const WString word = first == WString::npos ? WString() : v.substr(first, last - first + 1);
+    *value = false;
+    for (const WChar* on : {L"1", L"true", L"yes", L"on"})
+        if (_wcsicmp(word.c_str(), on) == 0)
+            *value = true;
     return QX_SUCCESS;
 }
 

@@ -38,6 +38,10 @@ bool qxConfig_exists(const TChar* name);
 int qxConfig_getBoolean(const TChar* name, bool* value);
 int qxConfig_getInteger(const TChar* name, int* value);
 int qxConfig_getDoubleWithDefault(const TChar* name, double* value, double defaultValue);
+/* A switch that opens something (a security relaxation): on only for "1", "true", "yes" or
+   "on" in any case, surrounding blanks aside; off for any other value, the empty one
+   included. Statuses as qxConfig_getBoolean. */
+int qxConfig_getSwitch(const TChar* name, bool* value);
 
 /* The level of the definition in effect, stored only on success; the host's status. */
 int qxConfig_getCfgVarLevel(int* level, const TChar* name);

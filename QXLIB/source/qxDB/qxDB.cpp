@@ -9,12 +9,14 @@
 #include "mdlDialog.h"
 #include "mdlHeap.h"
 #include "ovWinAPI.h"
+#include "qxConfig.h"
 #include "qxDBWin.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxMSWChar.h"
 #include "qxString.h"
 #include "qxStringList.h"
+#include "qxTChar.h"
 #include "qxWChar.h"
 
 #define FILEDSN_VARIABLE L"_QUILLMARSH_FILEDSN_DIR"
@@ -109,6 +111,27 @@ static bool checkAccessFileDSN(WChar* dsnPath, const WChar* searchPath)
     return true;
 }
 
+/* Whether the variable's expanded folder list is the search path. */
+static bool searchPathOf(const TChar* variable, const WChar* searchPath)
+{
+    TChar* list = qxConfig_getExpandedCfgVarFileList(variable, true);
+    if (!list)
+        return false;
+    WChar wide[MAXFILELENGTH];
+    qxTChar_towcs(wide, list, MAXFILELENGTH - 1);
+    qxConfig_free(list);
+    return wcscmp(wide, searchPath) == 0;
+}
+
+/* The variable the caller searched: the report runs' own, else the one the rest read. */
+static const WChar* fileDsnVariableOf(const WChar* searchPath)
+{
+    if (searchPathOf(TEXT("_QUILLMARSH_REPORT_FILEDSN_DIR"), searchPath) &&
+        !searchPathOf(TEXT("_QUILLMARSH_FILEDSN_DIR"), searchPath))
+        return L"_QUILLMARSH_REPORT_FILEDSN_DIR";
+    return FILEDSN_VARIABLE;
+}
+
 int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
 {
     int status = QX_ERROR;
@@ -129,7 +152,7 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
                         L"WARNING: The requested File DSN: \n '%ls'\ncould not be located in the defined search "
                         L"path:\n\n '%ls'.\n\nCheck your Quillmarsh configuration to ensure the variable '%ls' has "
                         L"been defined to the correct location.",
-                        name, searchPath, FILEDSN_VARIABLE);
+                        name, searchPath, fileDsnVariableOf(searchPath));
             }
             else
             {
@@ -147,7 +170,7 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
 
     WChar message[512];
     if (name)
-        swprintf(message, 512, L"ERROR: Couldn't attach to database:\n' %ls'.", name);
+        swprintf(message, 512, L"ERROR: Couldn't attach to database:\n'%ls'.", name);
     else
         qxString_copyNW(message, L"ERROR: Couldn't attach to database - no database name has been defined.", 511);
     qxDB_getErrorText(message, message, 511, status);

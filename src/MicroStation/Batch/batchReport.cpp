@@ -345,6 +345,8 @@ std::wstring summaryText(const Totals& t, const ScanStatisticsS& statistics)
     text = formatted(L"Total number of %lselements checked = %d\nTotal number of errors = %d\nNumber of files "
                      L"conformed = %d of %d\n",
                      fence ? L"fence " : L"", checked, t.errors, t.conformed, t.conformed + t.failed);
+    if (gSettings.reportJob.iDesignsSkipped > 0)
+        text += formatted(L"Number of files not checked = %d\n", gSettings.reportJob.iDesignsSkipped);
     if (statistics.counts[STAT_REFERENCE_ERRORS] > 0)
         text += formatted(L"Errors found in Ref files = %d\n", statistics.counts[STAT_REFERENCE_ERRORS]);
     if (report.iCertify || report.iWaterMarks)

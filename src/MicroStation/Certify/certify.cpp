@@ -1351,11 +1351,19 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
         if (run->watermarkCell.empty() || (qxCell_findCell(run->watermarkCell.c_str(), nullptr, 0) != QX_SUCCESS &&
                                            qxCell_findCellInStdLibs(found, run->watermarkCell.c_str()) != QX_SUCCESS))
         {
-            showMessage(format(L"ERROR: Certification failure - the WaterMark cell '%ls' could not be found in any cell "
-                               L"libraries defined by 'MS_CELLLIST'.\n\nPlease check that you have the correct cell "
-                               L"library installed.",
-                               run->watermarkCell.c_str()),
-                        MSGBOX_ICON_CRITICAL);
+            /* the library named for the run is the one to blame when it is not there */
+            if (!lib.empty() && _waccess(lib.c_str(), 0) != 0)
+                showMessage(format(L"ERROR: Certification failure - the WaterMark cell library '%ls' does not exist, so "
+                                   L"the WaterMark cell '%ls' could not be found.\n\nPlease check the cell library "
+                                   L"named for the run (WaterMarkCellLibrary).",
+                                   lib.c_str(), run->watermarkCell.c_str()),
+                            MSGBOX_ICON_CRITICAL);
+            else
+                showMessage(format(L"ERROR: Certification failure - the WaterMark cell '%ls' could not be found in any cell "
+                                   L"libraries defined by 'MS_CELLLIST'.\n\nPlease check that you have the correct cell "
+                                   L"library installed.",
+                                   run->watermarkCell.c_str()),
+                            MSGBOX_ICON_CRITICAL);
             f.status(L"MISSING WATERMARK LIB CELL");
             cellMissing = true;
             place = false;

@@ -21,6 +21,7 @@
 #include "qxConfig.h"
 #include "qxDB.h"
 #include "qxData.h"
+#include "qxDgnFile.h"
 #include "qxDialog.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
@@ -383,7 +384,7 @@ void repFileReadUserName(const std::string& value)
         return;
     /* a built-in user logs in without a password: only where the installation allows it */
     bool allowed = false;
-    if (qxConfig_getBoolean(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0 || !allowed)
+    if (qxConfig_getSwitch(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0 || !allowed)
     {
         repFileTell(MSGBOX_ICON_WARNING,
                     L"WARNING: Built-in batch user '%ls' ignored; set _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS to "
@@ -633,10 +634,21 @@ void repFileAddRow(const RepFileRow& row, RepFileListState& s)
                                                 &s.designCount, s.ignored.empty() ? nullptr : s.ignored.c_str(),
                                                 &s.missing) != QX_SUCCESS)
         {
-            repFileTell(MSGBOX_ICON_WARNING,
-                        L"WARNING: Couldn't locate design file: '%ls' defined in Report Job file. This design file "
-                        L"will be skipped.",
-                        row.design.c_str());
+            ++gSettings.reportJob.iDesignsSkipped;
+            /* a file that is there but is no design file was reported as such when it was added */
+            wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE] = L"";
+            qxDgnFile_splitFileNameModelName(row.design.c_str(), file, model);
+            mdlFile_unquoteString(file);
+            if (_waccess(file, 0) == 0)
+                repFileTell(MSGBOX_ICON_WARNING,
+                            L"WARNING: '%ls' defined in Report Job file cannot be reported on. This design file will "
+                            L"be skipped.",
+                            file);
+            else
+                repFileTell(MSGBOX_ICON_WARNING,
+                            L"WARNING: Couldn't locate design file: '%ls' defined in Report Job file. This design "
+                            L"file will be skipped.",
+                            row.design.c_str());
             /* its references have no master in the list */
             s.masterRow = -1;
             return;
@@ -1005,6 +1017,7 @@ int repFile_readReportJobFile(const MSWChar* argument)
     }
 
     RepFileListState rows;
+    gSettings.reportJob.iDesignsSkipped = 0;
     rows.list = dialogList ? dialogList : reportFile_getList();
     if (!rows.list)
         rows.list = reportFile_createList();

@@ -397,7 +397,17 @@ int reportFile_writeTableFiles(const wchar_t* query, const wchar_t* textPath, co
         FILE* file = exportOpen(work, L"w");
         if (!file)
         {
-            errorMsg_logMessageV(-119, 3, true, TEXT("ERROR: Couldn't overwrite temporary file: '%ls'\n"), work.c_str());
+            /* every export of the table goes through this file: say which are lost */
+            std::wstring lost = !text.empty() ? L"text" : L"";
+            if (!csv.empty())
+                lost += lost.empty() ? L"CSV" : (xml.empty() ? L" and CSV" : L", CSV");
+            if (!xml.empty())
+                lost += L" and XML";
+            const std::wstring folder = work.substr(0, work.find_last_of(L"/\\") + 1);
+            errorMsg_logMessageV(-119, 3, true,
+                                 TEXT("ERROR: Couldn't write in the output folder '%ls': the %ls export(s) of the ")
+                                 TEXT("table '%ls' were not written.\n"),
+                                 folder.c_str(), lost.c_str(), tableName);
             return QX_ERROR;
         }
         std::vector<std::wstring> names;
@@ -486,8 +496,14 @@ int reportFile_writeTableFiles(const wchar_t* query, const wchar_t* textPath, co
         else
             _wremove(work.c_str());
     }
-    if (!xml.empty() && exportWriteXml(exportReportFile(tableName, nativeMode), xml) != QX_SUCCESS)
-        status = QX_ERROR;
+    if (!xml.empty())
+    {
+        /* In database mode the XML copy is made from the run's own XML document; a table
+           that has none (the information table) has no XML copy by design. */
+        const std::wstring source = exportReportFile(tableName, nativeMode);
+        if ((nativeMode || exportExists(source)) && exportWriteXml(source, xml) != QX_SUCCESS)
+            status = QX_ERROR;
+    }
     return status;
 }
 

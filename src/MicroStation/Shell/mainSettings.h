@@ -612,6 +612,8 @@ struct DICTIONARY_SETTINGS_REPORTJOB
     Int32 iUserKind;               /* the job's batch user: REPFILE_USER_* (repFile.h) */
     Int32 iApplyDefaultScale;      /* the job's apply-default-scale switch; the stored
                                       feature settings keep no such switch */
+    Int32 iDesignsSkipped;         /* the job's design files that were not added to the
+                                      run (missing, no design file): not checked */
 };
 
 /* ---- batch processing ---------------------------------------------------------------- */

@@ -1,6 +1,7 @@
 #include <cassert>
 #include <clocale>
 #include <cstring>
+#include <string>
 #include <cwchar>
 #include "comConfig.h"
 #include "comLog.h"
@@ -948,6 +949,24 @@ static void endStartup(Int32* step)
     comLog_endLog(STARTUP_LOG_SECTION, 0);
 }
 
+/* The batch run's reason for unloading, naming the installation variables it lacks. */
+static std::wstring clientInstallError()
+{
+    std::wstring text = L"Error checking for client install, unloading....";
+    std::wstring missing;
+    for (const wchar_t* name : {L"QUILLMARSH_SERVER_DIR", L"QUILLMARSH_CLIENT_DIR", L"QUILLMARSH_CLIENT_BIN_PATH",
+                                L"QUILLMARSH_LOG_FILE_DIR"})
+    {
+        TChar variable[64];
+        qxTChar_fromwcs(variable, name, 63);
+        if (!qxConfig_exists(variable))
+            missing += (missing.empty() ? L"" : L", ") + std::wstring(name);
+    }
+    if (!missing.empty())
+        text += L" Not defined: " + missing + L".";
+    return text;
+}
+
 extern "C" int MdlMain(int argc, const MSWChar* argv[])
 {
     const MSWChar* appPath = argv && argc > 0 ? argv[0] : nullptr;
@@ -983,7 +1002,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         /* a batch run cannot go on without its client: the host is told it failed */
         if (gSettings.graphicsMode)
             return 0;
-        mdlOutput_error(L"Error checking for client install, unloading....");
+        mdlOutput_error(clientInstallError().c_str());
         return QX_ERROR;
     }
     bool endedEarly = client == SERVERCONFIG_UNLOAD_SCHEDULED;

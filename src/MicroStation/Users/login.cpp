@@ -124,7 +124,7 @@ bool builtinUserHonoured(bool reportUser, bool certifyUser, bool signUser)
     if (!reportUser && !certifyUser && !signUser)
         return false;
     bool allowed = false;
-    if (gSettings.graphicsMode || qxConfig_getBoolean(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0)
+    if (gSettings.graphicsMode || qxConfig_getSwitch(TEXT("_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS"), &allowed) != 0)
         allowed = false;
     if (!allowed)
         comLog_message(true, 1, TEXT("*** Built-in batch users are not allowed here, searching the users list"));

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include "mdl.h"
+#include "winCrt.h"
 
 extern "C" const VersionNumber mdlAppVersion = {1, 2, 3, 4};
 
@@ -80,6 +82,28 @@ void cmdCount(const MSWChar*)
         mdlDialog_itemsSynch(db);
 }
 
+/* "ICON TEXT": an OK box with that icon and text */
+void cmdTell(const MSWChar* u)
+{
+    MSWChar* rest = nullptr;
+    const int icon = static_cast<int>(wcstol(u, &rest, 10));
+    mdlDialog_openMessageBox(-119, rest && *rest == L' ' ? rest + 1 : rest, icon);
+}
+
+/* "FOLDER|TEXT": TEXT appended as a line to FOLDER's message log, as the add-in writes it */
+void cmdLog(const MSWChar* u)
+{
+    const wchar_t* bar = wcschr(u, L'|');
+    if (!bar)
+        return;
+    std::wstring path = std::wstring(u, bar) + L"/Error Messages.log";
+    if (FILE* f = _wfopen(path.c_str(), L"a"))
+    {
+        fprintf(f, "Thu Jan  1 00:00:00 2026> %ls\n", bar + 1);
+        fclose(f);
+    }
+}
+
 void cmdExit(const MSWChar* u)
 {
     mdlSystem_exit(static_cast<int>(wcstol(u, nullptr, 10)), 1);
@@ -108,7 +132,8 @@ const MdlCommandNumber kCommands[] = {
     {cmdConform, 0x0301000000000000ULL}, {cmdStart, 0x0301010000000000ULL}, {cmdConfigure, 0x0302000000000000ULL},
     {cmdX, 0x0303000000000000ULL},       {cmdQueue, 0x0304000000000000ULL}, {cmdSync, 0x0305000000000000ULL},
     {cmdUnload, 0x0306000000000000ULL},  {cmdAsk, 0x0307000000000000ULL},   {cmdModal, 0x0308000000000000ULL},
-    {cmdExit, 0x0309000000000000ULL},    {cmdCount, 0x030A000000000000ULL}, {nullptr, 0}};
+    {cmdExit, 0x0309000000000000ULL},    {cmdCount, 0x030A000000000000ULL}, {cmdTell, 0x030B000000000000ULL},
+    {cmdLog, 0x030C000000000000ULL},     {nullptr, 0}};
 
 const CmdTableEntry kWords[] = {
     {0x0301000000000000ULL, L"QUILLMARSH CONFORM"}, {0x0301010000000000ULL, L"QUILLMARSH CONFORM START"},
@@ -116,7 +141,8 @@ const CmdTableEntry kWords[] = {
     {0x0303000000000000ULL, L"QUILLMARSH X"},       {0x0304000000000000ULL, L"QUILLMARSH QUEUE"},
     {0x0305000000000000ULL, L"QUILLMARSH SYNC"},    {0x0306000000000000ULL, L"QUILLMARSH UNLOAD"},
     {0x0307000000000000ULL, L"QUILLMARSH ASK"},     {0x0308000000000000ULL, L"QUILLMARSH MODAL"},
-    {0x0309000000000000ULL, L"QUILLMARSH EXIT"},    {0x030A000000000000ULL, L"QUILLMARSH COUNT"}};
+    {0x0309000000000000ULL, L"QUILLMARSH EXIT"},    {0x030A000000000000ULL, L"QUILLMARSH COUNT"},
+    {0x030B000000000000ULL, L"QUILLMARSH TELL"},    {0x030C000000000000ULL, L"QUILLMARSH LOG"}};
 const CmdTableRsc kTable = {L"QUILLMARSH", kWords, static_cast<int>(sizeof kWords / sizeof kWords[0])};
 
 const DialogItemRsc kItems[] = {

@@ -1,0 +1,236 @@
+# shellcheck shell=bash
+# Sourced by check-drawing.sh, report-drawings.sh and certify-drawings.sh: the parts they
+# share (their usage text, the output folder, the drawings as design files, the throwaway
+# installation). Each script sets `me` (its name in messages) and `top` (the repository)
+# first.
+
+# The usage: the script's leading comment from its "scripts/NAME" line up to the first
+# line that is no comment. --help prints it on stdout and ends well; wrong use on stderr, 2.
+print_usage() {
+  sed -n "/^#   scripts\/$me/,/^[^#]/p" "$0" | sed -n '/^#/p' | sed 's/^# \{0,1\}//; 1s/^  /usage: /'
+}
+usage() {
+  print_usage >&2
+  exit 2
+}
+
+# The runner's folder, checked: qmhost must be there.
+find_bin() {
+  if [ ! -x "$1/qmhost" ]; then
+    echo "$me: no runner '$1/qmhost' (build first: cmake --preset MSConnect && cmake --build --preset MSConnect)" >&2
+    exit 2
+  fi
+  (cd "$1" && pwd)
+}
+
+# The output folder: a new temporary folder, or the one --out names when it is new, empty
+# or one a run of these scripts made (its mark file); any other folder holds the user's
+# own files, which a run must neither delete nor overwrite. Prints its absolute path.
+out_folder() {
+  local out=$1 mark=".quillmarsh-run"
+  if [ -z "$out" ]; then
+    out=$(mktemp -d "${TMPDIR:-/tmp}/$me.XXXXXX") || exit 2
+    printf '%s\n' "$me" >"$out/$mark"
+    printf '%s\n' "$out"
+    return
+  fi
+  if [ -e "$out" ] && [ ! -d "$out" ]; then
+    echo "$me: --out '$out' is not a folder" >&2
+    exit 2
+  fi
+  if [ -d "$out" ] && [ ! -e "$out/$mark" ] && [ -n "$(ls -A "$out")" ]; then
+    echo "$me: --out '$out' holds files this script did not make; give a new or empty folder" >&2
+    exit 2
+  fi
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  # a folder of an earlier run: what it wrote goes
+  if [ -e "$out/$mark" ]; then
+    find "$out" -mindepth 1 -maxdepth 1 ! -name "$mark" -exec rm -rf {} +
+  fi
+  printf '%s\n' "$me" >"$out/$mark"
+  printf '%s\n' "$out"
+}
+
+# design_file GIVEN FOLDER: the drawing as a design file in FOLDER (a text form converted,
+# a design file copied: the run may write to it); prints its path. Says why and fails
+# when it cannot.
+design_file() {
+  local given=$1 folder=$2 name
+  name=$(basename "$given")
+  name=${name%.txt}
+  [[ "$name" == *.* ]] || name="$name.dgn"
+  if [ -d "$given" ]; then
+    echo "$me: cannot open '$given': it is a folder, not a drawing" >&2
+    return 2
+  elif [ ! -e "$given" ]; then
+    echo "$me: cannot open '$given': no such file" >&2
+    return 2
+  elif [ ! -r "$given" ]; then
+    echo "$me: cannot open '$given': it cannot be read" >&2
+    return 2
+  elif [ -e "$folder/$name" ]; then
+    echo "$me: '$given' would be copied over '$folder/$name', given already; name each drawing once" >&2
+    return 2
+  elif head -c 64 "$given" | grep -q '^# design file in text form'; then
+    "$bin/qmhost" convert "$given" "$folder/$name" >&2 || return 2
+  else
+    cp "$given" "$folder/$name" || return 2
+  fi
+  printf '%s\n' "$folder/$name"
+}
+
+# make_install OUT DISCIPLINE_DIR: the throwaway installation in OUT/install: a copy of the
+# example server (its users file and auto-login), a client, a log folder and a copy of the
+# discipline (a login writes its record of product versions into the discipline's folder),
+# with the variables that point at them exported. Sets `install` and `login_discipline`.
+make_install() {
+  local out=$1 discipline_dir=$2 discipline
+  discipline=$(basename "$discipline_dir")
+  install="$out/install"
+  mkdir -p "$install/client" "$install/bin" "$install/Log Files" "$install/config" "$install/Disciplines" \
+    "$install/Reports" "$install/server"
+  cp -r "$top/examples/server/." "$install/server/"
+  # The example installation logs its group in automatically under the standard "Example"
+  # (server/Config/Global Configuration.cfg). The discipline lock of the configuration takes
+  # one word, so blanks in the discipline's name become "_".
+  mkdir -p "$install/server/Standards/Example"
+  login_discipline=${discipline// /_}
+  cp -r "$discipline_dir" "$install/Disciplines/$login_discipline"
+  # the discipline's configuration file lies beside its folder
+  if [ -f "$(dirname "$discipline_dir")/$discipline.cfg" ]; then
+    cp "$(dirname "$discipline_dir")/$discipline.cfg" "$install/Disciplines/$login_discipline.cfg"
+  fi
+  export QUILLMARSH_SERVER_DIR="$install/server/"
+  export QUILLMARSH_CLIENT_DIR="$install/client/"
+  export QUILLMARSH_CLIENT_BIN_PATH="$install/bin/"
+  export QUILLMARSH_LOG_FILE_DIR="$install/Log Files"
+  export _QUILLMARSH_DISCIPLINES_DIR="$install/Disciplines"
+  export _QUILLMARSH_REPORT_DISCIPLINES_DIR="$install/Reports"
+  export QUILLMARSH_LOCK_DISCIPLINE_NAME="$login_discipline"
+  # a configuration folder of its own: nothing cached by an earlier run (or by the user's
+  # own runs) stands in for the tables; the client's table cache lies below the
+  # application data, which a caller may have set
+  export XDG_CONFIG_HOME="$install/config"
+  export APPDATA="$install/config"
+}
+
+# The discipline folder given, checked; prints its absolute path.
+discipline_folder() {
+  if [ ! -d "$1" ]; then
+    echo "$me: the discipline folder '$1' does not exist" >&2
+    exit 2
+  fi
+  (cd "$1" && pwd)
+}
+
+# check_tables DISCIPLINE_DIR TABLES: every table named (comma-separated) is a <TABLE>.dict
+# file of the discipline, spelt as the file is; else says which and lists the ones there.
+check_tables() {
+  local dir=$1 tables=$2 t bad=0 have
+  IFS=, read -r -a names <<<"$tables,"
+  [ "${#names[@]}" -gt 0 ] || bad=1
+  for t in ${names[@]+"${names[@]}"}; do
+    if [ -z "$t" ]; then
+      echo "$me: an empty table name in '$tables'" >&2
+      bad=1
+    elif [[ "$t" == *.[dD][iI][cC][tT] ]]; then
+      echo "$me: name the table without its extension ('${t%.*}', not '$t')" >&2
+      bad=1
+    elif [ ! -f "$dir/$t.dict" ]; then
+      echo "$me: the discipline '$dir' holds no table '$t' (no file '$t.dict')" >&2
+      bad=1
+    fi
+  done
+  if [ "$bad" -ne 0 ]; then
+    have=$(cd "$dir" && find . -maxdepth 1 -name '*.dict' -printf '%f\n' | sed 's/\.dict$//' | LC_ALL=C sort | paste -sd, -)
+    echo "$me: its tables: ${have:-(none)}" >&2
+    exit 2
+  fi
+}
+
+# show_paths FILE COPY GIVEN: FILE's text with the throwaway copy's folder COPY named as
+# the user's GIVEN folder (where the add-in joined a path with "\", "/").
+show_paths() {
+  local line parent=${2%/*} name=${2##*/}
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line//"$parent\\$name"/"$2"}
+    line=${line//"$2\\"/"$3/"}
+    line=${line//"$2"/"$3"}
+    printf '%s\n' "$line"
+  done <"$1"
+}
+
+# The message log's lines from line FROM on ("time> text" written as "text").
+message_log_from() {
+  local log="$install/Log Files/Error Messages.log"
+  [ -f "$log" ] || return 0
+  tail -n "+$1" "$log" | tr -d '\r' | sed 's/^[^>]*> //'
+}
+message_log_lines() {
+  local log="$install/Log Files/Error Messages.log"
+  if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi
+}
+
+# The run's summary from the message log's lines on stdin ("Total number of ..." to
+# "Average conformance to standard: ...", one line in a non-graphical run's log).
+summary_lines() {
+  awk '/^Total number of / { on = 1 } on && NF { print } /Average conformance to standard:/ { on = 0 }'
+}
+
+# A folder a job file names: Windows-1252 text whose DGN lines split at ',' (the model) and
+# '?' (the levels), so plain ASCII without those characters (nor quotes, which env.sh uses).
+check_job_folder() {
+  if [[ "$1" == *[,?\"\']* ]] || LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    echo "$me: the folder '$1' cannot be named in a job file (use a plain ASCII path without ',', '?', '\"' or \"'\")" >&2
+    exit 2
+  fi
+}
+
+# fill_job TEMPLATE JOB DRAWINGS OUTPUT CELLS DRAWING...: the job file with @DRAWINGS@,
+# @OUTPUT@ and @CELLS@ replaced by those folders; a job that names no design file ("DGN =")
+# gets one line for each drawing given, its default model and all its levels.
+fill_job() {
+  local template=$1 job=$2 drawings=$3 output=$4 cells=$5 line d
+  shift 5
+  if [ ! -f "$template" ]; then
+    echo "$me: cannot read the job '$template': no such file" >&2
+    exit 2
+  fi
+  shopt -u patsub_replacement 2>/dev/null || true
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line%$'\r'}
+    line=${line//@DRAWINGS@/$drawings}
+    line=${line//@OUTPUT@/$output}
+    line=${line//@CELLS@/$cells}
+    printf '%s\n' "$line"
+  done <"$template" >"$job"
+  if ! grep -q '^[[:space:]]*DGN[[:space:]]*=' "$job"; then
+    for d in "$@"; do printf 'DGN = %s, Default ? <ALL>\n' "$d"; done >>"$job"
+  fi
+}
+
+# The value of a job's setting ("  Name = value"), empty when the job has none.
+job_value() {
+  sed -n "s/^[[:space:]]*$2[[:space:]]*=[[:space:]]*//p" "$1" | tr -d '\r' | sed 's/[[:space:]]*$//' | tail -n 1
+}
+
+# Each file below the output folder with its row count: XML rows are Row elements; CSV
+# lines after the column names; text lines after the column names and their rule.
+list_output() {
+  local f n listed=0
+  if [ -d "$1" ]; then
+    while IFS= read -r f; do
+      case "$f" in
+        *.xml) n=$(grep -o '<Row[ />]' "$f" | wc -l) ;;
+        *.csv) n=$(( $(wc -l <"$f") - 1 )) ;;
+        *.txt) n=$(( $(wc -l <"$f") - 2 )) ;;
+        *) n=$(wc -l <"$f") ;;
+      esac
+      [ "$n" -ge 0 ] || n=0
+      printf '  %s: %d row(s)\n' "${f#"$1"/}" "$n"
+      listed=$((listed + 1))
+    done < <(find "$1" -type f | LC_ALL=C sort)
+  fi
+  [ "$listed" -gt 0 ] || echo "  (no files written)"
+}
