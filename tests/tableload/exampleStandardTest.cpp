@@ -106,4 +106,54 @@ TEST_F(ExampleStandardLoad, LoadersReadBothTables)
     EXPECT_TRUE(feature_isGroup(feature_getById(gSettings.featureForest, 1)));
 }
 
+// A table saved by a Windows editor has CR LF line ends, also where a LF byte stood in the
+// counts: it loads as the original does, to the byte when written again.
+TEST_F(ExampleStandardLoad, ACrLfCopyLoadsAsTheOriginal)
+{
+    // the examples, and a table of ten features, whose count is a LF byte
+    std::vector<fs::path> originals;
+    for (const char* name : kTables)
+        originals.push_back(kStandard / "Example" / (std::string(name) + ".dict"));
+    Forest ten;
+    Feature* root = ten.table("TEN");
+    for (int i = 0; i < 10; ++i)
+        Forest::add(root, ("F" + std::to_string(i)).c_str())->dialog.required.iElementType = 3;
+    ten.renumber();
+    writeTable(dir / "TEN.dict", "TEN", root, kModified);
+    originals.push_back(dir / "TEN.dict");
+
+    auto loadAndWrite = [&](const fs::path& from, const fs::path& to) {
+        Feature* target = featureTable_createList(L"T");
+        const int status = fDict_loadDictionary(target, 0, from.wstring().c_str(), nullptr, nullptr, nullptr);
+        if (status == 0)
+            writeTable(to, "T", target, kModified);
+        featureTable_destroyList(&target);
+        return status;
+    };
+    for (const fs::path& original : originals)
+    {
+        SCOPED_TRACE(original.filename().string());
+        std::string crLf;
+        for (char ch : slurp(original))
+            crLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        const fs::path copy = dir / ("crlf-" + original.filename().string());
+        std::ofstream(copy, std::ios::binary) << crLf;
+
+        hostTesting::clearMessageBoxes();
+        ASSERT_EQ(0, loadAndWrite(original, dir / "a.dict"));
+        ASSERT_EQ(0, loadAndWrite(copy, dir / "b.dict"));
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        EXPECT_EQ(slurp(dir / "a.dict"), slurp(dir / "b.dict"));
+
+        char descrA[256] = "", descrB[256] = "";
+        int countA = -1, countB = -2;
+        fDict_getFileInfo(original.wstring().c_str(), descrA, nullptr, nullptr, nullptr, nullptr, nullptr, &countA,
+                          nullptr, nullptr, nullptr, nullptr);
+        fDict_getFileInfo(copy.wstring().c_str(), descrB, nullptr, nullptr, nullptr, nullptr, nullptr, &countB,
+                          nullptr, nullptr, nullptr, nullptr);
+        EXPECT_STREQ(descrA, descrB);
+        EXPECT_EQ(countA, countB);
+    }
+}
+
 } // namespace tableloadtest
