@@ -109,7 +109,8 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
     // rows start at line 23, fourteen lines each
     row({"Walls", "", "8", "0", "1", "0"});                                             // 23
     row({"Outer", "", "0", "abc", "2", "1", "3", "16", "", "", "lv=Walls;co=green;wt=three"});   // 37
-    row({"Inner", "", "0", "3", "3", "1", "3;4", "16", "", "", "lvl=Walls;co=2;wt=1"});           // 51
+    row({"Inner", "", "0", "3", "3", "1", "3;4", "16", "UDS=0001;Colour=3;", "range:lv=WALLS;lvl=X;co=3;regex=0;;cko:3",
+         "lvl=Walls;co=2;wt=1"});                                                                 // 51
     row({"Stray", "", "0", "3", "4", "9", "3", "16", "", "", "lv=Walls"});              // 65
     row({"Beside", "", "0", "3", "5", "3", "3", "16", "", "", "lv=Walls"});             // 79
     row({"Beyond", "", "0", "3", "6", "1", "3", "16", "", "", "lv=Walls"});             // 93, past the count
@@ -126,6 +127,9 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
         "line 47, key-in \"co=green\": \"green\" is not a colour; taken as colour 0",
         "line 47, key-in \"wt=three\": \"three\" is not a weight; taken as weight 0",
         "line 61, key-in \"lvl=Walls\": \"lvl=\" is no feature attribute",
+        "line 59, ElmType_Info \"Colour=3\": \"Colour\" is not a known key; ignored",
+        "line 60, Extra_Info range item \"lvl=X\": not a range the reader knows; it and the range items after it "
+        "were ignored",
         "line 70, ParentId \"9\": no row before it has that Id; the feature was put at the table's top level",
         "line 84, ParentId \"3\": names a feature that is no group",
         "line 93: the feature count is 5, lower than the rows the file holds; the 14 lines from here on were not read",
@@ -135,6 +139,7 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
     // the rows read as written are not named
     EXPECT_EQ(std::string::npos, log.find("line 26")) << log;
     EXPECT_EQ(std::string::npos, log.find("co=2")) << log;
+    EXPECT_EQ(std::string::npos, log.find("UDS")) << log;
     EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
 }
 

@@ -237,11 +237,93 @@ void noteKeyin(const std::wstring& keyin, const std::wstring& where, std::vector
     }
 }
 
+/* the texts between separators outside double quotes, blanks trimmed */
+std::vector<std::wstring> splitOutsideQuotes(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> items(1);
+    bool inQuotes = false;
+    for (wchar_t ch : text)
+    {
+        if (ch == L'"')
+            inQuotes = !inQuotes;
+        if (ch == separator && !inQuotes)
+            items.emplace_back();
+        else
+            items.back() += ch;
+    }
+    for (std::wstring& item : items)
+        item = trimmed(item);
+    return items;
+}
+
+/* Notes on ElmType_Info: the keys the reader ignores and the items it skips. */
+void noteElmTypeInfo(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+{
+    static const wchar_t* const kKeys[] = {L"UDS", L"UDC", L"UDT", L"EDF", L"EDFRegex", L"styleoverrides",
+                                           L"Model", L"HatchFlags", L"HatchColour", L"HatchWeight", L"HatchStyle"};
+    for (const std::wstring& item : splitOutsideQuotes(text, L';'))
+    {
+        if (item.empty())
+            continue;
+        const size_t eq = item.find(L'=');
+        const std::wstring key = eq == std::wstring::npos ? L"" : trimmed(item.substr(0, eq));
+        const std::wstring value = eq == std::wstring::npos ? L"" : unquoted(trimmed(item.substr(eq + 1)));
+        bool known = false;
+        for (const wchar_t* k : kKeys)
+            known = known || _wcsicmp(key.c_str(), k) == 0;
+        if (key.empty())
+            notes.push_back(where + L" " + quoted(item) + L": not a key=value item; ignored");
+        else if (!known && !value.empty())   // an empty list is written so ("styleoverrides=")
+            notes.push_back(where + L" " + quoted(item) + L": " + quoted(key) + L" is not a known key; ignored");
+    }
+}
+
+/* Notes on the range section of Extra_Info: the first item the reader does not know ends
+   the section, and the items after it are lost with it. */
+void noteRanges(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+{
+    size_t at = std::wstring::npos;
+    bool inQuotes = false;
+    for (size_t i = 0; i < text.size() && at == std::wstring::npos; ++i)
+    {
+        if (text[i] == L'"')
+            inQuotes = !inQuotes;
+        if (!inQuotes && (i == 0 || text[i - 1] == L';') && text.compare(i, 6, L"range:") == 0)
+            at = i + 6;
+    }
+    if (at == std::wstring::npos)
+        return;
+    const std::vector<std::wstring> items = splitOutsideQuotes(text.substr(at), L';');
+    for (const std::wstring& raw : items)
+    {
+        if (raw.empty())
+            return;   // ";;" ends the section
+        for (const wchar_t* next : {L"cko:", L"props:", L"tags:"})
+            if (raw.compare(0, std::wcslen(next), next) == 0)
+                return;
+        const std::wstring item = unquoted(raw);
+        bool known = item.find(L'=') != std::wstring::npos &&
+                     (_wcsnicmp(item.c_str(), L"DraftByRanges=", 14) == 0 || _wcsnicmp(item.c_str(), L"reg", 3) == 0 ||
+                      _wcsnicmp(item.c_str(), L"sca", 3) == 0);
+        for (const FtmIORangeKey& k : ftmIO_rangeKeys)
+        {
+            wchar_t key[4] = {wchar_t(k.key[0]), wchar_t(k.key[1]), L'=', 0};
+            known = known || _wcsnicmp(item.c_str(), key, 3) == 0;
+        }
+        if (!known)
+        {
+            notes.push_back(where + L" range item " + quoted(raw) +
+                            L": not a range the reader knows; it and the range items after it were ignored");
+            return;
+        }
+    }
+}
+
 /* where the rows' checked columns stand in a row */
 struct LooseColumns
 {
     int numbers[5] = {-1, -1, -1, -1, -1};   /* Flags, Type, Id, ParentId, Special_Flags */
-    int matchTypes = -1, parentId = -1, keyin = -1;
+    int matchTypes = -1, parentId = -1, keyin = -1, elmTypeInfo = -1, extraInfo = -1;
     static constexpr const wchar_t* kNumbers[5] = {L"Flags", L"Type", L"Id", L"ParentId", L"Special_Flags"};
 
     explicit LooseColumns(const std::vector<std::wstring>& names)
@@ -256,6 +338,10 @@ struct LooseColumns
                 matchTypes = i;
             if (_wcsicmp(name, L"ParentId") == 0)
                 parentId = i;
+            if (_wcsicmp(name, L"ElmType_Info") == 0)
+                elmTypeInfo = i;
+            if (_wcsicmp(name, L"Extra_Info") == 0)
+                extraInfo = i;
             if (_wcsicmp(name, L"UserKeyin1") == 0 || (keyin < 0 && _wcsicmp(name, L"UserKeyin") == 0))
                 keyin = i;
         }
@@ -311,6 +397,10 @@ void noteRow(LoadContext& c, const LooseColumns& at, const std::vector<std::wstr
             c.loose.push_back(lineOf(at.parentId) + L", ParentId " + quoted(values[size_t(at.parentId)]) +
                               L": names a feature that is no group; the feature was put beside it");
     }
+    if (at.elmTypeInfo >= 0 && !feature_isGroup(&read))
+        noteElmTypeInfo(values[size_t(at.elmTypeInfo)], lineOf(at.elmTypeInfo) + L", ElmType_Info", c.loose);
+    if (at.extraInfo >= 0 && !feature_isGroup(&read))
+        noteRanges(values[size_t(at.extraInfo)], lineOf(at.extraInfo) + L", Extra_Info", c.loose);
     if (at.keyin >= 0 && !feature_isGroup(&read) && !keyin.empty())
         noteKeyin(keyin, lineOf(at.keyin) + L", key-in", c.loose);
 }
