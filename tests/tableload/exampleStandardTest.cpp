@@ -107,7 +107,7 @@ TEST_F(ExampleStandardLoad, LoadersReadBothTables)
 }
 
 // A table saved by a Windows editor has CR LF line ends, also where a LF byte stood in the
-// counts: it loads as the original does, to the byte when written again.
+// counts: it loads as the original does (and without a word), to the byte when written again.
 TEST_F(ExampleStandardLoad, ACrLfCopyLoadsAsTheOriginal)
 {
     // the examples, and a table of ten features, whose count is a LF byte
@@ -121,6 +121,24 @@ TEST_F(ExampleStandardLoad, ACrLfCopyLoadsAsTheOriginal)
     ten.renumber();
     writeTable(dir / "TEN.dict", "TEN", root, kModified);
     originals.push_back(dir / "TEN.dict");
+    // the README's table written by hand, as its recipe writes it
+    {
+        std::string recipe;
+        for (const char* line :
+             {"Quillmarsh V4 Quillmarsh : Version 4.00.16 MicroStation   (English);21", "Walls of the site plan",
+              "created by hand", "modified by hand", "My office", "Feature", "Description", "Flags", "Type", "Id",
+              "ParentId", "Match_Types", "Special_Flags", "ElmType_Info", "Extra_Info", "UserKeyin1", "UserKeyin2",
+              "UserKeyin3", "UserKeyin4", "1.0", "VORNEL=False;codepage=.1252;decimal=.", "0"})
+            recipe += std::string(line) + "\n";
+        recipe += std::string("\016\000\000\000\003\000\000\000", 8);
+        for (const char* line :
+             {"Walls", "", "24", "0", "1", "0", "", "", "", "", "", "", "", "", "Outer wall", "Red, weight 2", "0", "3",
+              "2", "1", "3,4", "16658", "", "", "lv=WALLS;co=1;wt=2;place line;", "", "", "", "Room", "Blue outline",
+              "0", "6", "3", "1", "6", "16658", "", "", "lv=WALLS;co=4;place shape;", "", "", ""})
+            recipe += std::string(line) + "\n";
+        std::ofstream(dir / "WALLS.dict", std::ios::binary) << recipe;
+        originals.push_back(dir / "WALLS.dict");
+    }
 
     auto loadAndWrite = [&](const fs::path& from, const fs::path& to) {
         Feature* target = featureTable_createList(L"T");
@@ -153,6 +171,11 @@ TEST_F(ExampleStandardLoad, ACrLfCopyLoadsAsTheOriginal)
                           nullptr, nullptr, nullptr, nullptr);
         EXPECT_STREQ(descrA, descrB);
         EXPECT_EQ(countA, countB);
+        // and every feature was read
+        int loaded = -3;
+        fDict_getFileInfo((dir / "b.dict").wstring().c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &loaded, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(countA, loaded);
     }
 }
 
