@@ -108,7 +108,7 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
     };
     // rows start at line 23, fourteen lines each
     row({"Walls", "", "8", "0", "1", "0"});                                             // 23
-    row({"Outer", "", "0", "abc", "2", "1", "3", "16", "", "", "lv=Walls;co=green;wt=three"});   // 37
+    row({"Outer", "", "0", "abc", "2", "1", "3", "16", "", "", "lv=Walls;co=grene;wt=three"});   // 37
     row({"Inner", "", "0", "3", "3", "1", "3;4", "16", "UDS=0001;Colour=3;", "range:lv=WALLS;lvl=X;co=3;regex=0;;cko:3",
          "lvl=Walls;co=2;wt=1"});                                                                 // 51
     row({"Stray", "", "0", "3", "4", "9", "3", "16", "", "", "lv=Walls"});              // 65
@@ -124,7 +124,7 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
     const char* const notes[] = {
         "line 40, Type \"abc\": not a number; taken as 0",
         "line 57, Match_Types \"3;4\": not a list of element types such as \"3,4\"; taken as \"\"",
-        "line 47, key-in \"co=green\": \"green\" is not a colour; taken as colour 0",
+        "line 47, key-in \"co=grene\": \"grene\" could not be read as a colour; taken as colour 0",
         "line 47, key-in \"wt=three\": \"three\" is not a weight; taken as weight 0",
         "line 61, key-in \"lvl=Walls\": \"lvl=\" is no feature attribute",
         "line 59, ElmType_Info \"Colour=3\": \"Colour\" is not a known key; ignored",

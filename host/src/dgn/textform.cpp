@@ -1078,7 +1078,7 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
             /* a misspelt field would otherwise leave its value at the default unnoticed */
             if (word != "template" && word != "template-group" && word != "template-param")
                 if (const std::string key = fl.unread(); !key.empty())
-                    throw ParseError("an unknown field \"" + key + "\" in a \"" + word + "\" line");
+                    throw ParseError("an unknown field \"" + key + "\" in the \"" + word + "\" line");
         }
         if (!sawMagic)
             throw ParseError("not a design file in text form (empty)");

@@ -3,6 +3,7 @@
 #include "fDict.h"
 #include "fDictFile.h"
 #include "fDictTree.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -224,7 +225,7 @@ void noteKeyin(const std::wstring& keyin, const std::wstring& where, std::vector
             unsigned colour = 0;
             if (qxSymb_getColourFromString(&colour, nullptr, value.c_str()) != QX_SUCCESS)
                 notes.push_back(where + L" " + quoted(statement) + L": " + quoted(value) +
-                                L" is not a colour; taken as colour " + std::to_wstring(colour));
+                                L" could not be read as a colour; taken as colour " + std::to_wstring(colour));
         }
         else if (_wcsicmp(name.c_str(), L"wt") == 0 && !isInteger(value) && !comSymb_isByLevel(value.c_str()) &&
                  !comSymb_isByCell(value.c_str()))
@@ -365,10 +366,26 @@ struct LoadContext
 
 enum class Rows { Read, CutShort, Refused };
 
+void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values,
+                const std::wstring& keyin, int rowLine, const Feature& read, int parentId,
+                const std::unordered_map<int, bool>& groupIds);
+
 /* Notes on one row as read: numbers that are none, a match-type list that is none, a
    parent that is no group, and the key-in's attributes. */
 void noteRow(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values, const std::wstring& keyin,
              int rowLine, const Feature& read, int parentId, const std::unordered_map<int, bool>& groupIds)
+{
+    const size_t first = c.loose.size();
+    noteFields(c, at, values, keyin, rowLine, read, parentId, groupIds);
+    /* a row's notes in the order of its lines */
+    std::stable_sort(c.loose.begin() + long(first), c.loose.end(), [](const std::wstring& a, const std::wstring& b) {
+        return std::wcstol(a.c_str() + 5, nullptr, 10) < std::wcstol(b.c_str() + 5, nullptr, 10);
+    });
+}
+
+void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values,
+                const std::wstring& keyin, int rowLine, const Feature& read, int parentId,
+                const std::unordered_map<int, bool>& groupIds)
 {
     auto lineOf = [&](int column) { return L"line " + std::to_wstring(rowLine + column); };
     for (int k = 0; k < 5; ++k)
