@@ -119,6 +119,9 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
     ASSERT_EQ(0, load("WALLS"));
     // what the Parts load is loaded as before: five features, the sixth row dropped
     EXPECT_EQ((std::vector<std::string>{"WALLS 0", "Walls 1", "Outer 2", "Inner 3", "Beside 4", "Stray 5"}), walk());
+    Feature* beside = feature_getById(gSettings.featureForest, 4);
+    ASSERT_NE(nullptr, beside);
+    EXPECT_STREQ("Walls", beside->pParent->dialog.cNameA);   // beside Inner, the feature it names
     const std::string log = messageLog();
     EXPECT_EQ(1u, count(log, "WARNING: Feature table 'WALLS' was loaded from")) << log;
     const char* const notes[] = {

@@ -455,8 +455,8 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             const bool got = fDictFile_readLine(c.file, line);
             if (!got || (c.mustCertify && line.back() != '\n'))
             {
-                c.why = L"it ends at line " + std::to_wstring(got ? c.nextLine : c.nextLine - 1) + L", in row " + std::to_wstring(n + 1) +
-                        L" of the " + std::to_wstring(c.header.featureCount) +
+                c.why = L"it ends at line " + std::to_wstring(got ? c.nextLine : c.nextLine - 1) + L", in row " +
+                        std::to_wstring(n + 1) + L" of the " + std::to_wstring(c.header.featureCount) +
                         L" its feature count gives (a row is fourteen lines)";
                 return Rows::CutShort;
             }
@@ -475,7 +475,8 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
         if (ftmIO_copyFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
         {
             dlmSystem_mdlFree(node);
-            c.loose.push_back(L"line " + std::to_wstring(rowLine) + L": a row of an old kind that cannot be read; left out");
+            c.loose.push_back(L"line " + std::to_wstring(rowLine) +
+                              L": a row of an old kind that cannot be read; left out");
         }
         else
         {
