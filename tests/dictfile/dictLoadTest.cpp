@@ -313,6 +313,15 @@ TEST_F(DictLoad, DamagedAndForeignFiles)
          },
          0, Graphical, QX_ERROR, 0, -119, 3,
          {"WARNING: File\n'" + path + "'\nappears to be corrupt. It contains less data than expected."}},
+        // the final line taken for the last row's last line would lose the certificate instead
+        {"a row one line short of a certified file",
+         [] {
+             DictText t = twoRows();
+             t.rows.pop_back();
+             return t.text();
+         },
+         0, Graphical, QX_ERROR, 0, -119, 3,
+         {"WARNING: File\n'" + path + "'\nappears to be corrupt. It contains less data than expected."}},
         {"foreign first line", [&] { return changed(twoRows().text(), "Quillmarsh V4", "Foo V4"); }, 0, Graphical,
          QX_ERROR, 0, -120, 3, {"ERROR: File:\n '" + path + "'\nis not a valid Quillmarsh dictionary file."}},
         {"column count 25945",

@@ -463,8 +463,11 @@ TEST_F(DgnTextFaults, FaultsAreNamedByLineAndNothingIsWritten)
                   "height=1 text=\"a\"\n", "origin needs three numbers"},
         {header + "element type=16 flags=0x1000 level=64 id=1 time=0 centre=0,0,0 axes=1,1 start=0 sweep=90\n",
          "needs the display header"},
+        {header + line + " colour=9\n", "an unknown field \"colour\" in the \"element\" line"},
+        {header.substr(0, header.rfind("model")) + "model id=0 name=\"Default\" three-d=1 scale=2\n" + line + "\n",
+         "an unknown field \"scale\""},
     };
-    int lineOf[] = {5, 5, 6, 1, 0, 6, 6, 5, 6, 5, 5, 5};
+    int lineOf[] = {5, 5, 6, 1, 0, 6, 6, 5, 6, 5, 5, 5, 5, 4};
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         std::filesystem::path in = dir / "bad.txt", out = dir / "bad.dgn";

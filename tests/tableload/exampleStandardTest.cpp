@@ -106,4 +106,77 @@ TEST_F(ExampleStandardLoad, LoadersReadBothTables)
     EXPECT_TRUE(feature_isGroup(feature_getById(gSettings.featureForest, 1)));
 }
 
+// A table saved by a Windows editor has CR LF line ends, also where a LF byte stood in the
+// counts: it loads as the original does (and without a word), to the byte when written again.
+TEST_F(ExampleStandardLoad, ACrLfCopyLoadsAsTheOriginal)
+{
+    // the examples, and a table of ten features, whose count is a LF byte
+    std::vector<fs::path> originals;
+    for (const char* name : kTables)
+        originals.push_back(kStandard / "Example" / (std::string(name) + ".dict"));
+    Forest ten;
+    Feature* root = ten.table("TEN");
+    for (int i = 0; i < 10; ++i)
+        Forest::add(root, ("F" + std::to_string(i)).c_str())->dialog.required.iElementType = 3;
+    ten.renumber();
+    writeTable(dir / "TEN.dict", "TEN", root, kModified);
+    originals.push_back(dir / "TEN.dict");
+    // the README's table written by hand, as its recipe writes it
+    {
+        std::string recipe;
+        for (const char* line :
+             {"Quillmarsh V4 Quillmarsh : Version 4.00.16 MicroStation   (English);21", "Walls of the site plan",
+              "created by hand", "modified by hand", "My office", "Feature", "Description", "Flags", "Type", "Id",
+              "ParentId", "Match_Types", "Special_Flags", "ElmType_Info", "Extra_Info", "UserKeyin1", "UserKeyin2",
+              "UserKeyin3", "UserKeyin4", "1.0", "VORNEL=False;codepage=.1252;decimal=.", "0"})
+            recipe += std::string(line) + "\n";
+        recipe += std::string("\016\000\000\000\003\000\000\000", 8);
+        for (const char* line :
+             {"Walls", "", "24", "0", "1", "0", "", "", "", "", "", "", "", "", "Outer wall", "Red, weight 2", "0", "3",
+              "2", "1", "3,4", "16658", "", "", "lv=WALLS;co=1;wt=2;place line;", "", "", "", "Room", "Blue outline",
+              "0", "6", "3", "1", "6", "16658", "", "", "lv=WALLS;co=4;place shape;", "", "", ""})
+            recipe += std::string(line) + "\n";
+        std::ofstream(dir / "WALLS.dict", std::ios::binary) << recipe;
+        originals.push_back(dir / "WALLS.dict");
+    }
+
+    auto loadAndWrite = [&](const fs::path& from, const fs::path& to) {
+        Feature* target = featureTable_createList(L"T");
+        const int status = fDict_loadDictionary(target, 0, from.wstring().c_str(), nullptr, nullptr, nullptr);
+        if (status == 0)
+            writeTable(to, "T", target, kModified);
+        featureTable_destroyList(&target);
+        return status;
+    };
+    for (const fs::path& original : originals)
+    {
+        SCOPED_TRACE(original.filename().string());
+        std::string crLf;
+        for (char ch : slurp(original))
+            crLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        const fs::path copy = dir / ("crlf-" + original.filename().string());
+        std::ofstream(copy, std::ios::binary) << crLf;
+
+        hostTesting::clearMessageBoxes();
+        ASSERT_EQ(0, loadAndWrite(original, dir / "a.dict"));
+        ASSERT_EQ(0, loadAndWrite(copy, dir / "b.dict"));
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        EXPECT_EQ(slurp(dir / "a.dict"), slurp(dir / "b.dict"));
+
+        char descrA[256] = "", descrB[256] = "";
+        int countA = -1, countB = -2;
+        fDict_getFileInfo(original.wstring().c_str(), descrA, nullptr, nullptr, nullptr, nullptr, nullptr, &countA,
+                          nullptr, nullptr, nullptr, nullptr);
+        fDict_getFileInfo(copy.wstring().c_str(), descrB, nullptr, nullptr, nullptr, nullptr, nullptr, &countB,
+                          nullptr, nullptr, nullptr, nullptr);
+        EXPECT_STREQ(descrA, descrB);
+        EXPECT_EQ(countA, countB);
+        // and every feature was read
+        int loaded = -3;
+        fDict_getFileInfo((dir / "b.dict").wstring().c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &loaded, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(countA, loaded);
+    }
+}
+
 } // namespace tableloadtest

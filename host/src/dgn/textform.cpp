@@ -1,6 +1,8 @@
 /* The text form of a design file: one line per item, named fields, records in hex where no
    readable form gives back the same bytes. */
 #include <algorithm>
+#include <map>
+#include <set>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -268,12 +270,27 @@ std::vector<std::string> readableBodies(const UInt8* rec, UInt32 bodyEnd, bool d
 struct Fields
 {
     std::map<std::string, std::string> values;
-    bool has(const std::string& k) const { return values.count(k) != 0; }
+    /* the keys the reader looked for: a key it never looked for is a field it does not know */
+    mutable std::set<std::string> asked;
+    bool has(const std::string& k) const
+    {
+        asked.insert(k);
+        return values.count(k) != 0;
+    }
     const std::string& get(const std::string& k) const
     {
         static const std::string empty;
+        asked.insert(k);
         auto it = values.find(k);
         return it == values.end() ? empty : it->second;
+    }
+    /* a field given but never read, else empty */
+    std::string unread() const
+    {
+        for (const auto& [key, value] : values)
+            if (!asked.count(key))
+                return key;
+        return {};
     }
 };
 
@@ -1058,6 +1075,10 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
             }
             else
                 throw ParseError("an unknown line \"" + word + "\"");
+            /* a misspelt field would otherwise leave its value at the default unnoticed */
+            if (word != "template" && word != "template-group" && word != "template-param")
+                if (const std::string key = fl.unread(); !key.empty())
+                    throw ParseError("an unknown field \"" + key + "\" in the \"" + word + "\" line");
         }
         if (!sawMagic)
             throw ParseError("not a design file in text form (empty)");

@@ -86,7 +86,7 @@ std::string fDictFile_withoutLineEnd(std::string text)
     return text;
 }
 
-bool fDictFile_readLine(FILE* file, std::string& line)
+bool fDictFile_readLine(FILE* file, std::string& line, bool* crLf)
 {
     line.clear();
     int c;
@@ -96,14 +96,34 @@ bool fDictFile_readLine(FILE* file, std::string& line)
         if (c == '\n')
             break;
     }
+    /* a copy saved by a Windows editor ends its lines in CR LF: read as the LF written */
+    const bool folded = line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r';
+    if (folded)
+        line.erase(line.size() - 2, 1);
+    if (crLf)
+        *crLf = folded;
     return !line.empty();
 }
 
-bool fDictFile_readInt32(FILE* file, Int32& value)
+bool fDictFile_readInt32(FILE* file, Int32& value, bool crLf)
 {
     unsigned char b[4];
-    if (std::fread(b, 1, 4, file) != 4)
-        return false;
+    for (unsigned char& byte : b)
+    {
+        int c = std::fgetc(file);
+        /* in a file whose line ends became CR LF, a LF byte of a count became CR LF too */
+        if (crLf && c == '\r')
+        {
+            const int next = std::fgetc(file);
+            if (next == '\n')
+                c = next;
+            else if (next != EOF)
+                std::ungetc(next, file);
+        }
+        if (c == EOF)
+            return false;
+        byte = UInt8(c);
+    }
     value = Int32(UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24);
     return true;
 }
@@ -134,10 +154,12 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
     for (int i = 0; i < lineCount; ++i)
     {
         std::string line;
-        if (!fDictFile_readLine(file, line))
+        bool crLf = false;
+        if (!fDictFile_readLine(file, line, &crLf))
             return QX_ERROR;
         if (i == lineCount - 1)
         {
+            header.crLf = crLf;
             header.checksum = UInt32(std::strtoul(line.c_str(), nullptr, 10));
             header.hasChecksum = true;
         }
@@ -147,8 +169,9 @@ int fDictFile_readHeader(FILE* file, FDictHeader& header)
     if (header.format < 2 || header.format > FDICT_FORMAT)
         return QX_SUCCESS;
 
-    if (!fDictFile_readInt32(file, header.columnCount) || header.columnCount >= FDICT_COLUMN_LIMIT ||
-        !fDictFile_readInt32(file, header.featureCount))
+    const bool foldCounts = header.crLf && header.format == FDICT_FORMAT;
+    if (!fDictFile_readInt32(file, header.columnCount, foldCounts) || header.columnCount >= FDICT_COLUMN_LIMIT ||
+        !fDictFile_readInt32(file, header.featureCount, foldCounts))
         return QX_ERROR;
     header.hasCounts = true;
 

@@ -1,6 +1,7 @@
 /* Cache copies of feature tables, the table pickers' name lists and the selected table's
    file information. */
 #include "fDict.h"
+#include "fDictFile.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -202,7 +203,8 @@ int fDict_loadCacheFile(QXLIB_SYMBOLOGYFEATURE* target, const wchar_t* databaseN
     wchar_t path[MAXFILELENGTH];
     if (!target || fileDict_tableCachePath(path, databaseName, nullptr, tableName, false) != QX_SUCCESS)
         return QX_ERROR;
-    /* copies written before 8.1.36 are rebuilt from the source */
+    /* copies written before 8.1.36 are rebuilt from the source; a copy that fails is
+       rebuilt too, so its failure is not the table's */
     static const int kMajor = 8, kMinor = 1, kBuild = 36;
-    return fDict_loadDictionary(target, 0, path, &kMajor, &kMinor, &kBuild);
+    return fDictFile_load(target, 0, path, &kMajor, &kMinor, &kBuild, false);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 #include "qxTypes.h"
 
+struct QXLIB_SYMBOLOGYFEATURE;
+
 /* the column-count field of a dictionary must stay below this */
 #define FDICT_COLUMN_LIMIT 25945
 
@@ -15,6 +17,7 @@ struct FDictHeader
     int                      format = 0;
     std::vector<std::string> lines;         /* the header lines after line 1 but the checksum, line feeds kept */
     bool                     hasChecksum = false;
+    bool                     crLf = false;          /* the checksum line ended in CR LF */
     UInt32                   checksum = 0;
     bool                     hasCounts = false;
     Int32                    columnCount = 0;
@@ -29,9 +32,11 @@ struct FDictHeader
    QX_ERROR for a file that is not a dictionary or whose line 1 claims fewer header lines
    than its format has; a format outside 2 to 4 stops after the header lines with 0. */
 int  fDictFile_readHeader(FILE* file, FDictHeader& header);
-/* One line with its line feed (the last line may lack it); false at the end of the file. */
-bool fDictFile_readLine(FILE* file, std::string& line);
-bool fDictFile_readInt32(FILE* file, Int32& value);
+/* One line with its line feed (the last line may lack it), a CR LF end read as LF (crLf,
+   when given, says whether it was); false at the end of the file. */
+bool fDictFile_readLine(FILE* file, std::string& line, bool* crLf = nullptr);
+/* crLf: the file's line ends are CR LF, so a CR LF pair in the bytes stands for a LF */
+bool fDictFile_readInt32(FILE* file, Int32& value, bool crLf = false);
 /* the text without its line feed (and carriage return) */
 std::string fDictFile_withoutLineEnd(std::string text);
 
@@ -43,3 +48,8 @@ UInt32 fDictFile_codePageOf(const std::string& name, bool logUnknown);
 std::wstring fDictFile_toWide(const std::string& bytes, UInt32 codePage);
 /* The same into a Windows-1252 record field of size bytes ('?' for what 1252 lacks). */
 void fDictFile_toRecordText(char* field, size_t size, const std::string& bytes, UInt32 codePage);
+
+/* The dictionary loader; with tell, a table that does not load is named in one ERROR with
+   the reason, and one that loads with rows read loosely in one WARNING listing them. */
+int fDictFile_load(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path, const int* minMajor,
+                   const int* minMinor, const int* minBuild, bool tell);

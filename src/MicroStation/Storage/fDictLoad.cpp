@@ -3,15 +3,19 @@
 #include "fDict.h"
 #include "fDictFile.h"
 #include "fDictTree.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <unordered_map>
 #include <vector>
 #include "errorMsg.h"
 #include "featureCreate.h"
 #include "featureEdit.h"
+#include "featureElmTypes.h"
+#include "featureSymbText.h"
 #include "featureForest.h"
 #include "featureKeyinBuild.h"
 #include "featureRecord.h"
@@ -121,6 +125,230 @@ struct RowReader
     ~RowReader() { fDict_freeSqlData(&row, false); }
 };
 
+/* ---- rows read loosely: what the reader took in place of a value it could not read ---- */
+
+std::wstring quoted(const std::wstring& text)
+{
+    return L"\"" + text + L"\"";
+}
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+/* a whole decimal integer, blanks around it allowed */
+bool isInteger(const std::wstring& text)
+{
+    const std::wstring t = trimmed(text);
+    size_t i = !t.empty() && (t[0] == L'-' || t[0] == L'+') ? 1 : 0;
+    if (i >= t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (!std::iswdigit(t[i]))
+            return false;
+    return true;
+}
+
+/* element-type numbers and ranges: "3,4", "1-7,12" */
+bool isTypeList(const std::wstring& text)
+{
+    for (wchar_t ch : text)
+        if (!std::iswdigit(ch) && ch != L',' && ch != L'-' && ch != L' ')
+            return false;
+    return true;
+}
+
+/* the key-in's statements: ";" outside double quotes ends one, blanks trimmed */
+std::vector<std::wstring> keyinStatements(const std::wstring& text)
+{
+    std::vector<std::wstring> statements;
+    std::wstring statement;
+    bool inQuotes = false;
+    for (wchar_t ch : text)
+    {
+        if (ch == L'"')
+            inQuotes = !inQuotes;
+        if (ch == L';' && !inQuotes)
+        {
+            statements.push_back(trimmed(statement));
+            statement.clear();
+        }
+        else
+            statement += ch;
+    }
+    statements.push_back(trimmed(statement));
+    return statements;
+}
+
+/* the attributes a key-in statement may set as name=value */
+bool isKeyinAttribute(const std::wstring& name)
+{
+    static const wchar_t* const kNames[] = {L"aa", L"aax", L"aay", L"ac", L"ap", L"ar", L"as", L"co", L"ft",
+                                            L"lc", L"ld", L"ls", L"lt", L"lv", L"pa", L"pd", L"ps", L"pt",
+                                            L"rc", L"slant", L"th", L"ts", L"tw", L"tx", L"wt", L"xs", L"ys",
+                                            L"zs"};
+    for (const wchar_t* known : kNames)
+        if (_wcsicmp(name.c_str(), known) == 0)
+            return true;
+    return false;
+}
+
+std::wstring unquoted(std::wstring value)
+{
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+/* Notes on a key-in text: attribute names it does not know, colours and weights that are
+   not one. */
+void noteKeyin(const std::wstring& keyin, const std::wstring& where, std::vector<std::wstring>& notes)
+{
+    for (const std::wstring& statement : keyinStatements(keyin))
+    {
+        size_t n = 0;
+        while (n < statement.size() && std::iswalpha(statement[n]))
+            ++n;
+        if (n == 0 || n >= statement.size() || statement[n] != L'=')
+            continue;
+        const std::wstring name = statement.substr(0, n);
+        const std::wstring value = unquoted(trimmed(statement.substr(n + 1)));
+        if (!isKeyinAttribute(name))
+            notes.push_back(where + L" " + quoted(statement) + L": " + quoted(name + L"=") +
+                            L" is no feature attribute; not checked, kept as a key-in of its own");
+        else if (_wcsicmp(name.c_str(), L"co") == 0)
+        {
+            unsigned colour = 0;
+            if (qxSymb_getColourFromString(&colour, nullptr, value.c_str()) != QX_SUCCESS)
+                notes.push_back(where + L" " + quoted(statement) + L": " + quoted(value) +
+                                L" could not be read as a colour; taken as colour " + std::to_wstring(colour));
+        }
+        else if (_wcsicmp(name.c_str(), L"wt") == 0 && !isInteger(value) && !comSymb_isByLevel(value.c_str()) &&
+                 !comSymb_isByCell(value.c_str()))
+        {
+            int weight = 0;
+            qxSymb_getWeightFromString(&weight, value.c_str());
+            notes.push_back(where + L" " + quoted(statement) + L": " + quoted(value) +
+                            L" is not a weight; taken as weight " + std::to_wstring(weight));
+        }
+    }
+}
+
+/* the texts between separators outside double quotes, blanks trimmed */
+std::vector<std::wstring> splitOutsideQuotes(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> items(1);
+    bool inQuotes = false;
+    for (wchar_t ch : text)
+    {
+        if (ch == L'"')
+            inQuotes = !inQuotes;
+        if (ch == separator && !inQuotes)
+            items.emplace_back();
+        else
+            items.back() += ch;
+    }
+    for (std::wstring& item : items)
+        item = trimmed(item);
+    return items;
+}
+
+/* Notes on ElmType_Info: the keys the reader ignores and the items it skips. */
+void noteElmTypeInfo(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+{
+    static const wchar_t* const kKeys[] = {L"UDS", L"UDC", L"UDT", L"EDF", L"EDFRegex", L"styleoverrides",
+                                           L"Model", L"HatchFlags", L"HatchColour", L"HatchWeight", L"HatchStyle"};
+    for (const std::wstring& item : splitOutsideQuotes(text, L';'))
+    {
+        if (item.empty())
+            continue;
+        const size_t eq = item.find(L'=');
+        const std::wstring key = eq == std::wstring::npos ? L"" : trimmed(item.substr(0, eq));
+        const std::wstring value = eq == std::wstring::npos ? L"" : unquoted(trimmed(item.substr(eq + 1)));
+        bool known = false;
+        for (const wchar_t* k : kKeys)
+            known = known || _wcsicmp(key.c_str(), k) == 0;
+        if (key.empty())
+            notes.push_back(where + L" " + quoted(item) + L": not a key=value item; ignored");
+        else if (!known && !value.empty())   // an empty list is written so ("styleoverrides=")
+            notes.push_back(where + L" " + quoted(item) + L": " + quoted(key) + L" is not a known key; ignored");
+    }
+}
+
+/* Notes on the range section of Extra_Info: the first item the reader does not know ends
+   the section, and the items after it are lost with it. */
+void noteRanges(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+{
+    size_t at = std::wstring::npos;
+    bool inQuotes = false;
+    for (size_t i = 0; i < text.size() && at == std::wstring::npos; ++i)
+    {
+        if (text[i] == L'"')
+            inQuotes = !inQuotes;
+        if (!inQuotes && (i == 0 || text[i - 1] == L';') && text.compare(i, 6, L"range:") == 0)
+            at = i + 6;
+    }
+    if (at == std::wstring::npos)
+        return;
+    const std::vector<std::wstring> items = splitOutsideQuotes(text.substr(at), L';');
+    for (const std::wstring& raw : items)
+    {
+        if (raw.empty())
+            return;   // ";;" ends the section
+        for (const wchar_t* next : {L"cko:", L"props:", L"tags:"})
+            if (raw.compare(0, std::wcslen(next), next) == 0)
+                return;
+        const std::wstring item = unquoted(raw);
+        bool known = item.find(L'=') != std::wstring::npos &&
+                     (_wcsnicmp(item.c_str(), L"DraftByRanges=", 14) == 0 || _wcsnicmp(item.c_str(), L"reg", 3) == 0 ||
+                      _wcsnicmp(item.c_str(), L"sca", 3) == 0);
+        for (const FtmIORangeKey& k : ftmIO_rangeKeys)
+        {
+            wchar_t key[4] = {wchar_t(k.key[0]), wchar_t(k.key[1]), L'=', 0};
+            known = known || _wcsnicmp(item.c_str(), key, 3) == 0;
+        }
+        if (!known)
+        {
+            notes.push_back(where + L" range item " + quoted(raw) +
+                            L": not a range the reader knows; it and the range items after it were ignored");
+            return;
+        }
+    }
+}
+
+/* where the rows' checked columns stand in a row */
+struct LooseColumns
+{
+    int numbers[5] = {-1, -1, -1, -1, -1};   /* Flags, Type, Id, ParentId, Special_Flags */
+    int matchTypes = -1, parentId = -1, keyin = -1, elmTypeInfo = -1, extraInfo = -1;
+    static constexpr const wchar_t* kNumbers[5] = {L"Flags", L"Type", L"Id", L"ParentId", L"Special_Flags"};
+
+    explicit LooseColumns(const std::vector<std::wstring>& names)
+    {
+        for (int i = 0; i < int(names.size()); ++i)
+        {
+            const wchar_t* name = names[size_t(i)].c_str();
+            for (int k = 0; k < 5; ++k)
+                if (_wcsicmp(name, kNumbers[k]) == 0)
+                    numbers[k] = i;
+            if (_wcsicmp(name, L"Match_Types") == 0)
+                matchTypes = i;
+            if (_wcsicmp(name, L"ParentId") == 0)
+                parentId = i;
+            if (_wcsicmp(name, L"ElmType_Info") == 0)
+                elmTypeInfo = i;
+            if (_wcsicmp(name, L"Extra_Info") == 0)
+                extraInfo = i;
+            if (_wcsicmp(name, L"UserKeyin1") == 0 || (keyin < 0 && _wcsicmp(name, L"UserKeyin") == 0))
+                keyin = i;
+        }
+    }
+};
+
 struct LoadContext
 {
     std::wstring path;
@@ -131,9 +359,68 @@ struct LoadContext
     bool mustCertify = false;
     std::string modified;
     UInt32 running = 0;
+    int nextLine = 0;                   /* the file's line number of the next row line */
+    std::vector<std::wstring> loose;    /* rows read loosely, one note each */
+    std::wstring why;                   /* why the table did not load */
 };
 
 enum class Rows { Read, CutShort, Refused };
+
+void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values,
+                const std::wstring& keyin, int rowLine, const Feature& read, int parentId,
+                const std::unordered_map<int, bool>& groupIds);
+
+/* Notes on one row as read: numbers that are none, a match-type list that is none, a
+   parent that is no group, and the key-in's attributes. */
+void noteRow(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values, const std::wstring& keyin,
+             int rowLine, const Feature& read, int parentId, const std::unordered_map<int, bool>& groupIds)
+{
+    const size_t first = c.loose.size();
+    noteFields(c, at, values, keyin, rowLine, read, parentId, groupIds);
+    /* a row's notes in the order of its lines */
+    std::stable_sort(c.loose.begin() + long(first), c.loose.end(), [](const std::wstring& a, const std::wstring& b) {
+        return std::wcstol(a.c_str() + 5, nullptr, 10) < std::wcstol(b.c_str() + 5, nullptr, 10);
+    });
+}
+
+void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::wstring>& values,
+                const std::wstring& keyin, int rowLine, const Feature& read, int parentId,
+                const std::unordered_map<int, bool>& groupIds)
+{
+    auto lineOf = [&](int column) { return L"line " + std::to_wstring(rowLine + column); };
+    for (int k = 0; k < 5; ++k)
+    {
+        const int column = at.numbers[k];
+        if (column < 0 || values[size_t(column)].empty() || isInteger(values[size_t(column)]))
+            continue;
+        const std::wstring& v = values[size_t(column)];
+        c.loose.push_back(lineOf(column) + L", " + LooseColumns::kNumbers[k] + L" " + quoted(v) +
+                          L": not a number; taken as " + std::to_wstring(std::wcstol(v.c_str(), nullptr, 10)));
+    }
+    if (at.matchTypes >= 0 && !isTypeList(values[size_t(at.matchTypes)]))
+    {
+        wchar_t taken[512] = L"";
+        comSymb_buildMatchTypesString(taken, &read.dialog);
+        c.loose.push_back(lineOf(at.matchTypes) + L", Match_Types " + quoted(values[size_t(at.matchTypes)]) +
+                          L": not a list of element types such as \"3,4\"; taken as " + quoted(taken));
+    }
+    if (at.parentId >= 0 && parentId != 0)
+    {
+        const auto found = groupIds.find(parentId);
+        if (found == groupIds.end())
+            c.loose.push_back(lineOf(at.parentId) + L", ParentId " + quoted(values[size_t(at.parentId)]) +
+                              L": no row before it has that Id; the feature was put at the table's top level");
+        else if (!found->second)
+            c.loose.push_back(lineOf(at.parentId) + L", ParentId " + quoted(values[size_t(at.parentId)]) +
+                              L": names a feature that is no group; the feature was put beside it");
+    }
+    if (at.elmTypeInfo >= 0 && !feature_isGroup(&read))
+        noteElmTypeInfo(values[size_t(at.elmTypeInfo)], lineOf(at.elmTypeInfo) + L", ElmType_Info", c.loose);
+    if (at.extraInfo >= 0 && !feature_isGroup(&read))
+        noteRanges(values[size_t(at.extraInfo)], lineOf(at.extraInfo) + L", Extra_Info", c.loose);
+    if (at.keyin >= 0 && !feature_isGroup(&read) && !keyin.empty())
+        noteKeyin(keyin, lineOf(at.keyin) + L", key-in", c.loose);
+}
 
 Rows readTextRows(LoadContext& c, LoadTree& tree)
 {
@@ -155,13 +442,25 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
     const wchar_t* decimalOfFile = c.decimalOfFile == c.decimalNow ? nullptr : c.decimalOfFile.c_str();
     const wchar_t* decimalNow = decimalOfFile ? c.decimalNow.c_str() : nullptr;
     LoadProgress progress(fileNameOf(c.path.c_str()), c.header.featureCount);
+    const LooseColumns checked(reader.names);
+    std::unordered_map<int, bool> groupIds;   /* the ids of the rows read so far: a group? */
     std::string line;
     for (int n = 0; n < c.header.featureCount; ++n)
     {
+        const int rowLine = c.nextLine;
         for (int i = 0; i < columns; ++i)
         {
-            if (!fDictFile_readLine(c.file, line))
+            /* the final line has no line feed: a row that runs into it is a row short of a
+               line in a file that carries one */
+            const bool got = fDictFile_readLine(c.file, line);
+            if (!got || (c.mustCertify && line.back() != '\n'))
+            {
+                c.why = L"it ends at line " + std::to_wstring(got ? c.nextLine : c.nextLine - 1) + L", in row " +
+                        std::to_wstring(n + 1) + L" of the " + std::to_wstring(c.header.featureCount) +
+                        L" its feature count gives (a row is fourteen lines)";
                 return Rows::CutShort;
+            }
+            ++c.nextLine;
             c.running = qxMath_calcCRC32(c.running, line.data(), line.size());
             if (line.back() == '\n')
                 line.pop_back();
@@ -174,9 +473,24 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             return Rows::Refused;
         int parentId = 0;
         if (ftmIO_copyFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
+        {
             dlmSystem_mdlFree(node);
-        else if (!tree.adopt(node, parentId))
-            return Rows::Refused;
+            c.loose.push_back(L"line " + std::to_wstring(rowLine) +
+                              L": a row of an old kind that cannot be read; left out");
+        }
+        else
+        {
+            /* the first row is a child of the table root, whose id it names (a table written
+               from a forest keeps the root's id there) */
+            if (n == 0)
+                groupIds[parentId] = true;
+            std::wstring keyin;
+            ftmIO_joinUserKeyinColumns(&reader.row, keyin);
+            noteRow(c, checked, reader.values, keyin, rowLine, *node, parentId, groupIds);
+            groupIds[node->iId] = feature_isGroup(node);
+            if (!tree.adopt(node, parentId))
+                return Rows::Refused;
+        }
         ftmIO_stepProgress();
     }
     return Rows::Read;
@@ -215,7 +529,27 @@ bool certified(LoadContext& c)
 {
     std::string line;
     UInt32 stored = 0;
-    const bool present = fDictFile_readLine(c.file, line) && finalChecksum(line, stored);
+    const bool read = fDictFile_readLine(c.file, line);
+    const bool present = read && finalChecksum(line, stored);
+    /* rows beyond the feature count: the count is too low, the rest is not read (a damaged
+       final line alone is no row) */
+    int lines = 0;
+    if (read && !present)
+    {
+        lines = 1;
+        while (fDictFile_readLine(c.file, line))
+            ++lines;
+        if (lines < c.header.columnCount)
+            lines = 0;
+    }
+    if (lines > 0)
+    {
+        c.why = L"its feature count " + std::to_wstring(c.header.featureCount) + L" is lower than its rows (" +
+                std::to_wstring(lines) + L" more lines from line " + std::to_wstring(c.nextLine) + L")";
+        c.loose.push_back(L"line " + std::to_wstring(c.nextLine) + L": the feature count is " +
+                          std::to_wstring(c.header.featureCount) + L", lower than the rows the file holds; the " +
+                          std::to_wstring(lines) + L" lines from here on were not read");
+    }
     if (!c.mustCertify)
         return true;
     const std::wstring modified = fDictFile_toWide(c.modified, c.codePage);
@@ -229,6 +563,9 @@ bool certified(LoadContext& c)
                L"\n\n" FDICT_QUESTION;
     else
         return true;
+    if (c.why.empty())
+        c.why = present ? L"its final checksum does not match its rows: it was changed after it was exported"
+                        : L"it lacks the final checksum it needs (it was changed after it was exported)";
     return showBox(-100, 4, text) != 4;
 }
 
@@ -237,6 +574,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
 {
     if (fDictFile_readHeader(c.file, c.header) != QX_SUCCESS)
     {
+        c.why = L"it is not a valid Quillmarsh dictionary file";
         showError(L"ERROR: File:\n '" + c.path + L"'\nis not a valid Quillmarsh dictionary file.");
         return QX_ERROR;
     }
@@ -265,6 +603,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
             text += line;
         if (h.checksum != 0 && h.checksum != qxMath_calcCRC32(0, text.data(), text.size()))
         {
+            c.why = L"its header checksum does not match: the header was changed after it was exported";
             showBox(-119, 4, L"ERROR: The dictionary file:\n\n'" + c.path +
                                  L"'\n\nhas been tampered with since it was last exported.\n\nThis file can not be loaded.");
             return QX_ERROR;
@@ -272,6 +611,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     }
     if (h.format < 2 || h.format > FDICT_FORMAT)
     {
+        c.why = L"it is of format " + std::to_wstring(h.format) + L", which this version does not read";
         showError(L"ERROR: File:\n '" + c.path + L"'\nwas created with Quillmarsh version " + std::to_wstring(h.format) +
                   L". This version of Quillmarsh only supports up to version " + std::to_wstring(FDICT_FORMAT) +
                   L" files.");
@@ -283,6 +623,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
                             L" when re-exported.");
     if (h.format == FDICT_FORMAT && h.columnCount < 1 && h.featureCount > 0)
     {
+        c.why = L"it is not a valid Quillmarsh dictionary file";
         showError(L"ERROR: File:\n '" + c.path + L"'\nis not a valid Quillmarsh dictionary file.");
         return QX_ERROR;
     }
@@ -291,6 +632,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
     if (!tree.root || !tree.rows)
         return QX_ERROR;
     c.running = h.checksum;
+    c.nextLine = int(h.lines.size()) + 3;   // line 1, the header lines, the checksum line
     Rows rows = Rows::Read;
     if (h.format == FDICT_FORMAT)
         rows = readTextRows(c, tree);
@@ -298,6 +640,7 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
         rows = readRawRows(c, tree);
     if (rows == Rows::CutShort && h.format != FDICT_FORMAT)
     {
+        c.why = L"it holds fewer records than its feature count of " + std::to_wstring(h.featureCount);
         const std::wstring text =
             L"WARNING: File\n'" + c.path + L"'\nappears to be corrupt. It contains less data than expected.";
         if (gSettings.graphicsMode && !gSettings.iNonGraphical)
@@ -312,7 +655,10 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
         return QX_ERROR;
     }
     if (rows == Rows::Refused)
+    {
+        c.why = L"a row could not be read";
         return QX_ERROR;
+    }
     if (h.format == FDICT_FORMAT && !certified(c))
         return QX_ERROR;
 
@@ -325,8 +671,8 @@ int loadOpenFile(LoadContext& c, Feature* target, int positionId, const int* min
 
 } // namespace
 
-int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path, const int* minMajor,
-                         const int* minMinor, const int* minBuild)
+int fDictFile_load(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path, const int* minMajor,
+                   const int* minMinor, const int* minBuild, bool tell)
 {
     if (!target || !path || !path[0])
         return QX_ERROR;
@@ -340,7 +686,32 @@ int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const w
     }
     const int status = loadOpenFile(c, target, positionId, minMajor, minMinor, minBuild);
     std::fclose(c.file);
+    if (!tell)
+        return status;
+    std::wstring table = fileNameOf(path);
+    const size_t dot = table.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0)
+        table.erase(dot);
+    /* a run without a person gets one ERROR a table to be judged by (the messages above
+       may be warnings); a person has seen the boxes and answered them */
+    const bool graphical = gSettings.graphicsMode && !gSettings.iNonGraphical;
+    if (status != QX_SUCCESS && !c.why.empty() && !graphical)
+        showBox(-97, 4, L"ERROR: Feature table '" + table + L"' was not loaded from\n '" + c.path + L"':\n " + c.why + L".");
+    if (status == QX_SUCCESS && !c.loose.empty())
+    {
+        std::wstring text = L"WARNING: Feature table '" + table + L"' was loaded from\n '" + c.path +
+                            L"'\nwith rows it could not read as written:";
+        for (const std::wstring& note : c.loose)
+            text += L"\n " + note;
+        showBox(-97, 3, text);
+    }
     return status;
+}
+
+int fDict_loadDictionary(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t* path, const int* minMajor,
+                         const int* minMinor, const int* minBuild)
+{
+    return fDictFile_load(target, positionId, path, minMajor, minMinor, minBuild, true);
 }
 
 int fDict_copyOldFeature(QXLIB_SYMBOLOGYFEATURE* feature, const void* raw, int size, int format)
