@@ -20,13 +20,14 @@
 #               reference), converted like a drawing
 #   -h, --help  this text
 #
-# What the add-in warns of or reports as an error (a table that did not load, rows of a
-# table it read loosely) goes to stderr and fails that drawing's check, which then prints
-# no result. A drawing that cannot be opened is said and passed over; the others are
-# checked.
+# What the add-in warns of or reports as an error (a table that did not load) goes to
+# stderr and fails that drawing's check, which then prints no result. A table that loaded
+# with rows it could not read as written is named on stderr with each such row and field
+# (line, text, what was taken instead), and the drawing is still checked against it. A
+# drawing that cannot be opened is said and passed over; the others are checked.
 #
 # Exit status 0 when every check ran to its end; 1 when the add-in reported an error or a
-# warning, or showed a box no answer was scripted for; 2 for wrong arguments, a table the
+# warning (other than the rows read loosely), or showed a box no answer was scripted for; 2 for wrong arguments, a table the
 # discipline does not hold, or a drawing that was not checked.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,12 +59,17 @@ for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$out" >/dev/null || exit 
 make_install "$out" "$discipline_dir"
 copy="$install/Disciplines/$login_discipline"
 
+# A table that loaded with rows it could not read as written is still checked against: its
+# warning is printed with the result rather than failing the run.
+loose_head="WARNING: Feature table '"
+
 # The auto-login of a non-graphical start-up runs the start-up's report job; the check has
 # none, so the add-in says so and prints the usage of batch mode (left out below). The
 # Conform dialog is opened by the script, which then starts the run.
 script="$out/check.script"
 cat >"$script" <<EOF
 logged ERROR: No report job specified.
+logged $loose_head
 keyin QUILLMARSH FTM LOAD $tables
 open 30
 keyin QUILLMARSH CONFORM START
@@ -112,10 +118,13 @@ for given in "$@"; do
   fi
   name=$(basename "$dgn")
   run=0
+  logged_before=$(message_log_lines)
   "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \
     --answers "$script" >"$out/$name.out" 2>"$out/$name.err" || run=$?
   # what the runner said, the discipline named as the user's folder
   show_paths "$out/$name.err" "$copy" "$discipline_dir" >&2
+  message_log_from $((logged_before + 1)) | grep -F "$loose_head" >"$out/$name.loose" || true
+  show_paths "$out/$name.loose" "$copy" "$discipline_dir" >&2
   if [ "$run" -eq 0 ]; then
     print_result "$out/$name.out" "$given"
     checked=$((checked + 1))

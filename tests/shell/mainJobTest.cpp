@@ -289,6 +289,27 @@ TEST(MainJob, ACheckWhoseTableDoesNotLoadFailsWithTheReason)
     }
 }
 
+// A table that loads with rows it could not read as written is still a table: the check
+// runs against it as the product loads it, prints its listing and exits 0, and names each
+// loosened row on standard error in the user's folder.
+TEST(MainJob, ACheckAgainstALooselyReadTableNamesItsRowsAndStillChecks)
+{
+    qmtest::TempFolder temp;
+    writeReadmeStandard(temp.path());
+    const std::string user = fs::canonical(temp.path()).string();
+    writeChangedTable(temp.path(), "loose", "lv=WALLS;co=4;place shape;", "lvl=WALLS;co=4;place shape;");
+    std::string err;
+    int         status = -1;
+    const std::string out = checkDrawing(temp.path(), "loose/Mine WALLS walls.dgn.txt", &err, &status);
+    EXPECT_EQ(0, status) << err;
+    EXPECT_NE(std::string::npos, err.find("WARNING: Feature table 'WALLS' was loaded from")) << err;
+    EXPECT_NE(std::string::npos, err.find(user + "/loose/Mine/WALLS.dict")) << err;
+    EXPECT_NE(std::string::npos, err.find("lvl")) << err;
+    EXPECT_EQ(std::string::npos, err.find("install/Disciplines")) << err;
+    EXPECT_NE(std::string::npos, out.find("Unmatched Linear Feature:")) << out;
+    EXPECT_NE(std::string::npos, out.find("Element ID: 3")) << out;
+}
+
 // The check's own wrong uses and a drawing that is not there: --help prints the whole usage;
 // an --out holding the user's files (the drawing itself, an install folder of theirs) is
 // refused before anything is written; a drawing missing among several is said, the others
