@@ -71,7 +71,7 @@ double conformStops(QXLIB_SYMBOLOGYFEATURE* forest, size_t* stops)
 }
 
 /* seconds per feature of adding n features one after another under one group */
-double flatImport(size_t n)
+double flatImportOnce(size_t n)
 {
     foresttest::Forest      forest;
     QXLIB_SYMBOLOGYFEATURE* root = forest.table("IMPORT");
@@ -84,6 +84,19 @@ double flatImport(size_t n)
     for (size_t i = 0; i < n; ++i)
         feature_addNewUnderFeature(root, dialog.get(), group, 0);
     return seconds(start) / double(n);
+}
+
+/* the best of three imports: the later ones reuse the pages the first one was given */
+double flatImport(size_t n)
+{
+    double best = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        const double t = flatImportOnce(n);
+        if (!round || t < best)
+            best = t;
+    }
+    return best;
 }
 
 /* seconds per member of appending n members, the best of five lists; kept: through the
