@@ -1,5 +1,7 @@
 // Resuming a run inside a named cell whose components are walked: every component stops
 // once, the cell's header neither stops nor counts again, and the run reaches its end.
+#include <set>
+#include "qxElm.h"
 #include "tests/common/conformRunFixture.h"
 
 namespace conformenginetest {
@@ -50,5 +52,63 @@ INSTANTIATE_TEST_SUITE_P(Switches, CellResume,
                              return info.index == 0 ? std::string("CheckCellComponents")
                                                     : std::string("AllowUnknownConformingCells");
                          });
+
+} // namespace conformenginetest
+
+namespace conformenginetest {
+
+// A long orphan cell holding a named cell: the run stops at its components one by one, and
+// each stop's offset is the component's place in the cell's walk, as a search of the cell
+// finds it.
+TEST_F(EngineRun, AnOrphanCellsStopsKeepTheirComponentsPlaceInTheWalk)
+{
+    MSElement hdr;
+    DPoint3d  origin{0, 0, 0};
+    mdlCell_create(&hdr, L"", &origin, false);
+    mdlElement_setProperties(&hdr, &foo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    for (int i = 0; i < 40; ++i)
+    {
+        if (i % 10 == 4)
+        {
+            MSElement inner;
+            mdlCell_create(&inner, L"GATE", &origin, false);
+            mdlElement_setProperties(&inner, &foo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            MSElementDescr* gate = nullptr;
+            ASSERT_EQ(SUCCESS, mdlElmdscr_new(&gate, nullptr, &inner));
+            MSElement part = lineElm(foo, 2, 2, 10 * i);
+            mdlElmdscr_appendElement(gate, &part);
+            part = lineElm(cl, 0, 0, 10 * i + 5);
+            mdlElmdscr_appendElement(gate, &part);
+            mdlElmdscr_appendDscr(cell, gate);
+            continue;
+        }
+        MSElement part = i % 3 ? lineElm(foo, 1, 1, 10 * i) : lineElm(kerb, 3, 2, 10 * i);   // kerbs match
+        mdlElmdscr_appendElement(cell, &part);
+    }
+    mdlElmdscr_validate(cell, nullptr);
+    const UInt32 at = mdlElmdscr_add(cell);
+    mdlElmdscr_freeAll(&cell);
+    ASSERT_NE(0u, mdlElmdscr_read(&cell, at, model, 0, nullptr));
+
+    std::vector<UInt64>  stops;
+    std::vector<UInt32>  offsets, searched;
+    conform_start(model);
+    while (position().unmatchedElementId && stops.size() < 100)
+    {
+        stops.push_back(position().unmatchedElementId);
+        offsets.push_back(position().componentOffset);
+        MSElementDescr* component = qxElm_findByIDInElmDescr(cell, position().unmatchedElementId);
+        searched.push_back(component ? UInt32(qxElmdscr_componentOffset(cell, component, model)) : 0);
+        next();
+    }
+    mdlElmdscr_freeAll(&cell);
+    EXPECT_EQ(searched, offsets);
+    // the lines on FOO (23) and the GATE cells (4); the kerbs pass
+    EXPECT_EQ(27u, stops.size());
+    EXPECT_EQ(std::set<UInt64>(stops.begin(), stops.end()).size(), stops.size());   // none twice
+    EXPECT_EQ(int(stops.size()), count(SCAN_STAT_UNMATCHED));
+}
 
 } // namespace conformenginetest

@@ -7,8 +7,11 @@
 #include "tests/common/unitsFixture.h"
 #include <memory>
 #include <string>
+#include <vector>
 #include "common/forestFixture.h"
 #include "featureCreate.h"
+#include "featureEdit.h"
+#include "featureForest.h"
 #include "featureTypes.h"
 #include "host/test_dgn_fixture.h"
 #include "host/testingScan.h"
@@ -98,6 +101,72 @@ TEST_F(FeatureCreate, AppendUnderGroupTakesIdAfterLastNodeOrAfterGroup)
     EXPECT_EQ(6, underEmpty->iId);
     EXPECT_EQ(empty, underEmpty->pParent);
     EXPECT_EQ(underEmpty, empty->pFirstChild);
+}
+
+// Appends one after another to a group take what the previous append worked out; the tree
+// must be the one each append gives when it walks the forest afresh.
+TEST_F(FeatureCreate, AppendsInARowGiveTheTreeOfAppendsMadeAfresh)
+{
+    struct Node
+    {
+        std::string name;
+        int         id, parentId;
+        std::string parent;
+        bool operator==(const Node&) const = default;
+    };
+    auto build = [](bool afresh) {
+        foresttest::Forest forest;
+        Feature* root = forest.table("T");
+        Feature* a = forest.group(root, "A");
+        foresttest::Forest::add(a, "a1");
+        Feature* b = forest.group(root, "B");
+        foresttest::Forest::add(b, "b1");
+        forest.renumber();
+        int serial = 0;
+        auto add = [&](Feature* group, UInt32 flags = 0) {
+            if (afresh)
+                feature_noteForestChanged();
+            Dialog named{};
+            std::snprintf(named.cNameA, sizeof named.cNameA, "n%d", ++serial);
+            Feature* f = feature_addNewUnderFeature(root, &named, group, flags);
+            EXPECT_NE(nullptr, f);
+            return f;
+        };
+        for (int i = 0; i < 3; ++i)
+            add(a);   // under a group in the middle of the list
+        for (int i = 0; i < 3; ++i)
+            add(b);   // under the group that ends the list
+        add(a);
+        Feature* inner = add(b, QXFEATURE_FLAG_Group | QXFEATURE_FLAG_FolderOpen);
+        add(b);       // the group's last child is an empty group
+        add(inner);
+        add(inner);
+        add(b);       // the list's last node was deeper than the group's last child
+        add(b);
+        Feature* gone = add(b);
+        EXPECT_EQ(0, featureTable_destroyChain(&forest.head, gone));
+        add(b);       // after the last child was deleted
+        add(root);
+        add(root);    // the table itself as the group
+        std::vector<Node> tree;
+        featureTable_modifyFeatureListV(
+            [](Feature* n, va_list args) {
+                auto* out = va_arg(args, std::vector<Node>*);
+                out->push_back({n->dialog.cNameA, n->iId, n->iParentId, n->pParent ? n->pParent->dialog.cNameA : ""});
+                return 0;
+            },
+            forest.head, &tree);
+        return tree;
+    };
+    const std::vector<Node> inRow = build(false);
+    const std::vector<Node> afresh = build(true);
+    ASSERT_EQ(afresh.size(), inRow.size());
+    for (size_t i = 0; i < afresh.size(); ++i)
+    {
+        SCOPED_TRACE(afresh[i].name);
+        EXPECT_EQ(afresh[i], inRow[i]);
+    }
+    EXPECT_EQ(21u, inRow.size());
 }
 
 TEST_F(FeatureCreate, OtherPasteModesInsertFirstAndRenumber)

@@ -357,6 +357,22 @@ TEST_F(DgnRecords, CellDescriptorsValidateToCountsFlagsAndRange)
     ASSERT_NE(0u, mdlElmdscr_read(&back, pos + 2, model3d, 0, &readPos));   // a component reads its cell
     EXPECT_EQ(pos, readPos);
     ASSERT_NE(nullptr, back->h.firstElem);
+    // the read cell and a copy of it link their components both ways, in file order
+    MSElementDescr* copy = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_duplicate(&copy, back));
+    for (MSElementDescr* d : {back, copy})
+    {
+        UInt32          at = pos;
+        MSElementDescr* previous = nullptr;
+        for (MSElementDescr* c = d->h.firstElem; c; previous = c, c = c->h.next)
+        {
+            EXPECT_EQ(d, c->h.myHeader);
+            EXPECT_EQ(previous, c->h.previous);
+            EXPECT_EQ(++at, elementRef_getFilePos(c->h.elementRef));
+        }
+        EXPECT_EQ(pos + 3, at);
+    }
+    mdlElmdscr_freeAll(&copy);
     MSElementDescr* single = nullptr;
     ASSERT_EQ(SUCCESS, mdlElmdscr_duplicateSingle(&single, back->h.firstElem->h.next));
     EXPECT_EQ(nullptr, single->h.firstElem);

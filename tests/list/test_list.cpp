@@ -262,3 +262,25 @@ TEST_F(List, ReleaseFunctionSeesEveryMember)
     EXPECT_EQ(nullptr, head);
     EXPECT_EQ(std::vector<int>({1, 2, 4, 3}), released);   // a child chain goes before its node
 }
+
+TEST_F(List, AppendThroughAKeptLastNode)
+{
+    make({1, 2});
+    QXLIB_LINKEDLISTNODE* last = nullptr;
+    int v = 3;
+    ASSERT_EQ(QX_SUCCESS, qxList_appendMember(head, &last, &v));   // found from the head
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(nullptr, last->next);
+    EXPECT_EQ(7, last->userValue);   // like its neighbours
+    v = 4;
+    ASSERT_EQ(QX_SUCCESS, qxList_appendMember(head, &last, &v));
+    // a node linked after the kept one by other means is passed over, not overwritten
+    v = 5;
+    ASSERT_EQ(QX_SUCCESS, qxList_insertAfterMemberIndex(head, -1, 1, &v));
+    v = 6;
+    ASSERT_EQ(QX_SUCCESS, qxList_appendMember(head, &last, &v));
+    EXPECT_EQ(std::vector<int>({1, 2, 3, 4, 5, 6}), members());
+    EXPECT_EQ(qxList_getNodeByIndex(head, 6), last);
+    EXPECT_EQ(QX_ERROR, qxList_appendMember(head, nullptr, &v));
+    EXPECT_EQ(QX_ERROR, qxList_appendMember(nullptr, &last, &v));
+}

@@ -1,6 +1,7 @@
 // Which elements take part in a watermark's checksums.
 #include <gtest/gtest.h>
 #include "mdlLevel.h"
+#include "mdlSystem.h"
 #include "watermarkRead.h"
 #include "wmreadFixture.h"
 
@@ -81,6 +82,11 @@ TEST_F(Certifiable, WatermarkAndMarkerCellsAndExcludedLevelsStayOut)
         {L"MARKER", false, false},
         {L"TREE", true, false},     // a cell carrying a watermark record
     };
+    // the configured names as written, and through configuration variables
+    ASSERT_EQ(SUCCESS, mdlSystem_defineCfgVar(L"QM_TEST_WMCELL", L"WMARK", CFGVAR_LEVEL_User));
+    ASSERT_EQ(SUCCESS, mdlSystem_defineCfgVar(L"QM_TEST_MARK", L"MARK", CFGVAR_LEVEL_User));
+    const TChar* configured[][2] = {{TEXT("WMARK"), TEXT("MARKER")},
+                                    {TEXT("$(QM_TEST_WMCELL)"), TEXT("${QM_TEST_MARK}ER")}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(hostTesting::toUtf8(c.name));
@@ -90,11 +96,14 @@ TEST_F(Certifiable, WatermarkAndMarkerCellsAndExcludedLevelsStayOut)
         UInt32 pos = addCell(linkages, c.name);
         MSElementDescr* dscr = nullptr;
         ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model3d, false, nullptr));
-        EXPECT_EQ(c.certifiable, watermarkRead_elmIsCertifiable(&dscr->el, pos, model3d, false, false, false, false,
-                                                                TEXT("WMARK"), TEXT("MARKER"), nullptr, nullptr,
-                                                                nullptr));
+        for (const auto& names : configured)
+            EXPECT_EQ(c.certifiable, watermarkRead_elmIsCertifiable(&dscr->el, pos, model3d, false, false, false,
+                                                                    false, names[0], names[1], nullptr, nullptr,
+                                                                    nullptr));
         mdlElmdscr_freeAll(&dscr);
     }
+    mdlSystem_deleteCfgVar(L"QM_TEST_WMCELL");
+    mdlSystem_deleteCfgVar(L"QM_TEST_MARK");
 }
 
 } // namespace wmcertifiabletest

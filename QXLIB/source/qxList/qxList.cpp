@@ -150,6 +150,19 @@ int qxList_insertAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index, int cou
     return QX_SUCCESS;
 }
 
+int qxList_appendMember(QXLIB_LINKEDLISTNODE* node, QXLIB_LINKEDLISTNODE** last, const void* record)
+{
+    if (!node || !last)
+        return QX_ERROR;
+    Node* anchor = *last ? qxList_getLastSiblingNode(*last) : qxList_getLastSiblingNode(node);
+    Node* n = newNodeLike(anchor, record != nullptr, record);
+    if (!n)
+        return QX_ERROR;
+    linkAfter(anchor, n);
+    *last = n;
+    return QX_SUCCESS;
+}
+
 void* qxList_insertUnfilledAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index)
 {
     if (!node)

@@ -38,6 +38,12 @@ int  qxList_setMemberByIndex(QXLIB_LINKEDLISTNODE* node, int index, const void* 
 /* Inserts count siblings after the node at the index, or after the last node of the
    top-level chain when there is none (-1 appends); each gets a copy of the record. */
 int  qxList_insertAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index, int count, const void* record);
+/* Appends a copy of the record to the top-level chain of node after *last, the chain's last
+   node as the caller kept it (null: looked for from node; nodes linked after it since are
+   passed over), and sets *last to the new node. A caller appending in a loop keeps *last and
+   pays the same per member whatever the length: -1 above walks the chain each time. The
+   list's nodes do not remember their end, since nodes are also linked by hand. */
+int  qxList_appendMember(QXLIB_LINKEDLISTNODE* node, QXLIB_LINKEDLISTNODE** last, const void* record);
 /* Inserts one sibling as qxList_insertAfterMemberIndex does, with a member block the caller
    fills whole (its bytes are not set); the block, null when memory ran out. */
 void* qxList_insertUnfilledAfterMemberIndex(QXLIB_LINKEDLISTNODE* node, int index);

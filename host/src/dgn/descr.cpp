@@ -60,6 +60,21 @@ void appendComponent(MSElementDescr* header, MSElementDescr* comp)
     }
 }
 
+/* appendComponent for one component when the caller knows the header's last one (null:
+   none yet): a reader linking component after component does not walk the chain each time */
+void appendComponentAfter(MSElementDescr* header, MSElementDescr* last, MSElementDescr* comp)
+{
+    if (!last)
+    {
+        appendComponent(header, comp);
+        return;
+    }
+    header->h.isHeader = 1;
+    comp->h.myHeader = header;
+    last->h.next = comp;
+    comp->h.previous = last;
+}
+
 MSElementDescr* copyTree(const MSElementDescr* in, bool withComponents)
 {
     MSElementDescr* d = newDescr(&in->el);
@@ -70,8 +85,15 @@ MSElementDescr* copyTree(const MSElementDescr* in, bool withComponents)
     d->h.dgnModelRef = in->h.dgnModelRef;
     d->h.elementRef = in->h.elementRef;
     if (withComponents)
+    {
+        MSElementDescr* last = nullptr;
         for (const MSElementDescr* c = in->h.firstElem; c; c = c->h.next)
-            appendComponent(d, copyTree(c, true));
+        {
+            MSElementDescr* copy = copyTree(c, true);
+            appendComponentAfter(d, last, copy);
+            last = copy;
+        }
+    }
     return d;
 }
 
@@ -171,12 +193,14 @@ MSElementDescr* readDescr(DgnModel* m, DgnModelRef* ref, UInt32 pos)
     d->h.isValid = 1;
     UInt32 n = runLength(m, pos);
     d->h.isHeader = (rd16(m->record(*s) + 2) & ELMHDR_COMPLEX_HEADER) != 0;
+    MSElementDescr* last = nullptr;
     for (UInt32 p = pos + 1; p < pos + n;)
     {
         MSElementDescr* c = readDescr(m, ref, p);
         if (!c)
             break;
-        appendComponent(d, c);
+        appendComponentAfter(d, last, c);
+        last = c;
         p += runLength(m, p);
     }
     return d;

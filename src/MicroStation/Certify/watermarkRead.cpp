@@ -138,7 +138,18 @@ static bool isNamed(const wchar_t* cellName, const TChar* configured)
     if (!configured || !configured[0])
         return false;
     TChar expanded[WATERMARK_NAME_CHARS], name[WATERMARK_NAME_CHARS];
-    qxConfig_expandN(expanded, configured, WATERMARK_NAME_CHARS);
+    /* a plain ASCII name without a macro is its own expansion: the configuration is not
+       looked up again for every cell of a run */
+    bool plain = !qxConfig_stringHasMacro(configured);
+    for (const TChar* c = configured; plain && *c; ++c)
+        plain = static_cast<unsigned>(*c) < 0x80;
+    if (plain)
+    {
+        qxTChar_strncpy(expanded, configured, WATERMARK_NAME_CHARS - 1);
+        expanded[WATERMARK_NAME_CHARS - 1] = 0;
+    }
+    else
+        qxConfig_expandN(expanded, configured, WATERMARK_NAME_CHARS);
     qxTChar_fromwcs(name, cellName, WATERMARK_NAME_CHARS - 1);
     name[WATERMARK_NAME_CHARS - 1] = 0;
     return qxStringMatch_cmpNoCase(name, expanded) == 0;

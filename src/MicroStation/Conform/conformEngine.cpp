@@ -79,6 +79,28 @@ bool              sAborted;
 int               sShownPercent = -1;
 UInt64            sProgressAt;   /* the first position whose percent passes the one shown */
 
+/* The walk's place inside the outermost element: the offset the next descriptor has (its
+   header is 0), and that of the one being checked. Kept as the walk goes, since searching
+   the header for each component made a large complex element cost its components squared. */
+int sNextOffset;
+int sCheckedOffset;
+
+/* the descriptor and its components at every depth */
+int treeSize(const MSElementDescr* d)
+{
+    int n = 1;
+    for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
+        n += treeSize(c);
+    return n;
+}
+
+/* moves the running offset past a component and all it holds, whichever way its turn ends */
+struct PassComponent
+{
+    int after;
+    ~PassComponent() { sNextOffset = after; }
+};
+
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
 
@@ -400,7 +422,14 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
         }
     }
     pos.unmatchedElementId = pos.lastStoppedElementId = id;
-    pos.componentOffset = UInt32(componentOffset(ctx, stopped, model));
+    /* the element being walked has its offset at hand; a component found inside it is
+       looked for */
+    if (stopped == dscr)
+        pos.componentOffset = dscr->h.myHeader && ctx->outerHeader && ctx->outerHeader != dscr
+                                  ? UInt32(sCheckedOffset)
+                                  : 0;
+    else
+        pos.componentOffset = UInt32(componentOffset(ctx, stopped, model));
     if (ctx->interactive)
     {
         QXLIB_LINKEDLISTNODE*& list = gSettings.conformRun.candidateList;
@@ -518,7 +547,13 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             if (topPos > pos.resumeFilePos || topPos > previousPos)
                 pos.componentOffset = 0;
         }
-        const int offset = component && pos.componentOffset ? componentOffset(ctx, dscr, model) : 0;
+        const int offset = component ? sNextOffset : 0;
+        std::optional<PassComponent> passed;
+        if (component)
+        {
+            passed.emplace(PassComponent{offset + treeSize(dscr)});
+            sNextOffset = offset + 1;   // its own components follow it
+        }
         if (topPos > gSettings.conformRun.endFilePos)
         {
             DgnModelRefP at = model;
@@ -554,6 +589,7 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             showProgress(ctx, topPos);
             if (type == SHARED_CELL_ELM && config.bCheckSharedCellDef && config.bAllowUnknownConformingCells)
                 marks.checked = false;
+            sCheckedOffset = offset;
             if (marks.checked)
                 if (int st = checkElement(ctx, dscr, type, filePos, model, marks))
                     return st;
@@ -561,7 +597,10 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
         if (!marks.descended || !dscr->h.isHeader || !dscr->h.firstElem)
             continue;
         if (!component)
+        {
             ctx->outerHeader = dscr;
+            sNextOffset = 1;
+        }
         if (int st = walkChain(ctx, dscr->h.firstElem, topPos, model))
         {
             if (!ctx->unmatchedElementId)

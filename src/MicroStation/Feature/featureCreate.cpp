@@ -491,9 +491,36 @@ static QXLIB_SYMBOLOGYFEATURE* lastInWalkOrder(QXLIB_SYMBOLOGYFEATURE* list)
     return node;
 }
 
+namespace {
+
+/* What the last append to a group worked out, kept while the forest stays as that append
+   left it (the generation says so): an import adding row after row to one group then finds
+   the group's last child and the list's last node without walking to them. */
+struct AppendHint
+{
+    unsigned                generation = 0;
+    QXLIB_SYMBOLOGYFEATURE* list = nullptr;
+    QXLIB_SYMBOLOGYFEATURE* group = nullptr;
+    QXLIB_SYMBOLOGYFEATURE* lastChild = nullptr;   // the group's last child
+    QXLIB_SYMBOLOGYFEATURE* lastInList = nullptr;  // the list's last node in walk order; null: not known
+};
+
+AppendHint sAppendHint;
+
+bool hintHolds(const QXLIB_SYMBOLOGYFEATURE* list, const QXLIB_SYMBOLOGYFEATURE* group)
+{
+    return sAppendHint.generation && sAppendHint.generation == feature_getForestGeneration() &&
+           sAppendHint.list == list && sAppendHint.group == group;
+}
+
+} // namespace
+
 QXLIB_SYMBOLOGYFEATURE* feature_addNewExt(QXLIB_SYMBOLOGYFEATURE* list, const QXLIB_SYMBOLOGYDIALOG* dialog,
                                           QXLIB_SYMBOLOGYFEATURE* neighbour, int pasteMode, UInt32 flags)
 {
+    /* taken before this add notes its change */
+    const bool hinted = hintHolds(list, neighbour ? neighbour : list);
+    sAppendHint.generation = 0;
     feature_noteForestChanged();
     auto* feature = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!feature)
@@ -510,6 +537,30 @@ QXLIB_SYMBOLOGYFEATURE* feature_addNewExt(QXLIB_SYMBOLOGYFEATURE* list, const QX
     else
         feature_setDefaultOptions(feature, false, true, true, true, true, true);
 
+    if (pasteMode == PASTE_MODE_APPEND && feature_isGroup(anchor) && anchor->pFirstChild && list)
+    {
+        QXLIB_SYMBOLOGYFEATURE* lastInList = hinted ? sAppendHint.lastInList : nullptr;
+        if (!lastInList || lastInList->pNext || lastInList->pFirstChild)
+            lastInList = lastInWalkOrder(list);
+        QXLIB_SYMBOLOGYFEATURE* lastChild = hinted ? sAppendHint.lastChild : nullptr;
+        if (!lastChild || lastChild->pParent != anchor || lastChild->pNext)
+            lastChild = feature_getLastSibling(anchor->pFirstChild);
+        feature->iId = lastInList->iId + 1;
+        /* beside the last child is as the group's last child when the child names the group
+           as its parent: the paste then does not walk the children again */
+        if (lastChild->pParent == anchor && lastChild->iParentId == anchor->iId)
+            feature_pasteChainByFeature(list, feature, lastChild, PASTE_MODE_APPEND | FEATURE_PASTE_BESIDE, false);
+        else
+            feature_pasteChainByFeature(list, feature, anchor, PASTE_MODE_APPEND, false);
+        feature_nameNewFeature(feature);
+        if (feature->pParent == anchor && !feature->pNext)
+        {
+            /* the new child ends the list's walk when the group's old last child did */
+            sAppendHint = {feature_getForestGeneration(), list, anchor, feature,
+                           lastInList == lastChild ? feature : nullptr};
+        }
+        return feature;
+    }
     if (pasteMode == PASTE_MODE_APPEND)
     {
         QXLIB_SYMBOLOGYFEATURE* last = feature_isGroup(anchor) && anchor->pFirstChild
