@@ -61,7 +61,9 @@ public:
     /* item: the FolderItems of an archive (VT_DISPATCH); options: FOF_* flags (VT_I4).
        S_OK when every entry was written; E_INVALIDARG for an item this folder cannot take
        or a folder that is an archive; E_FAIL, with nothing written, when an entry fails
-       its checks or the archive cannot be read; E_FAIL when a write fails. */
+       its checks, its data does not match its CRC-32 or the archive cannot be read;
+       E_FAIL when a write fails. Every entry is written whole beside its place before any
+       takes it. */
     virtual HRESULT CopyHere(VARIANT item, VARIANT options) = 0;
 };
 

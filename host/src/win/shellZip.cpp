@@ -1,7 +1,8 @@
 /* The Shell's zip folders over libzip. An archive is checked whole before anything is
    written: the library hands over "..", absolute and drive names unchanged, symbolic
    links as plain data and duplicate entries, so each entry's name and type are checked
-   here, and each entry is read only up to its declared size. */
+   here; each entry is read to its end, where its checksum is checked, and no entry takes
+   its place before every entry was written whole. */
 #include <zip.h>
 #include <sys/stat.h>
 #include <atomic>
@@ -203,52 +204,76 @@ bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entrie
     return true;
 }
 
-bool writeEntry(zip_t* zip, const Entry& entry, const fs::path& target)
+/* The scratch file an entry is written to before it takes its place; no checked entry
+   holds ':', so the scratch name is never an entry's. */
+fs::path scratchOf(const fs::path& path)
+{
+    fs::path scratch = path;
+    scratch += ":unzipping";
+    return scratch;
+}
+
+/* Writes a file entry to its scratch file, reading to the entry's end: libzip checks the
+   entry's CRC-32 only on the read that finds the end, so a damaged entry fails there. */
+bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
 {
     std::error_code ec;
-    const fs::path path = target / fs::path(joined(entry.parts, entry.parts.size()));
-    if (entry.directory)
-    {
-        fs::create_directories(path, ec);
-        return !ec;
-    }
     fs::create_directories(path.parent_path(), ec);
     if (ec)
         return false;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in)
         return false;
-    /* written beside and renamed over, so a failed write leaves an older file whole; no
-       checked entry holds ':', so the scratch name is never an entry's */
-    fs::path scratch = path;
-    scratch += ":unzipping";
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    std::ofstream out(scratchOf(path), std::ios::binary | std::ios::trunc);
     bool ok = bool(out);
     std::vector<char> buffer(65536);
-    zip_uint64_t left = entry.size;
-    while (ok && left > 0)
+    zip_uint64_t written = 0;
+    while (ok)
     {
-        const zip_uint64_t want = left < buffer.size() ? left : buffer.size();
-        const zip_int64_t got = zip_fread(in, buffer.data(), want);
-        if (got <= 0)
-            ok = false;   /* shorter than declared, or damaged */
+        const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        /* damaged, or longer than declared */
+        if (got < 0 || zip_uint64_t(got) > entry.size - written)
+            ok = false;
         else
         {
             out.write(buffer.data(), std::streamsize(got));
-            left -= zip_uint64_t(got);
+            written += zip_uint64_t(got);
             ok = bool(out);
         }
     }
     zip_fclose(in);
     out.close();
-    ok = ok && bool(out);
-    if (ok)
+    return ok && bool(out) && written == entry.size;
+}
+
+/* Every file entry is written whole beside its place before any takes it, so an archive
+   failing on a later entry replaces no earlier one; a failed write leaves no scratch file. */
+bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path& target)
+{
+    std::error_code ec;
+    std::vector<fs::path> files;
+    bool ok = true;
+    for (size_t i = 0; ok && i < entries.size(); ++i)
     {
-        fs::rename(scratch, path, ec);
+        const fs::path path = target / fs::path(joined(entries[i].parts, entries[i].parts.size()));
+        if (entries[i].directory)
+        {
+            fs::create_directories(path, ec);
+            ok = !ec;
+            continue;
+        }
+        files.push_back(path);
+        ok = writeScratch(zip, entries[i], path);
+    }
+    for (size_t i = 0; ok && i < files.size(); ++i)
+    {
+        fs::rename(scratchOf(files[i]), files[i], ec);
         ok = !ec;
     }
-    if (!ok)
-        fs::remove(scratch, ec);
+    for (const fs::path& path : files)
+        fs::remove(scratchOf(path), ec);
     return ok;
 }
 
@@ -259,9 +284,7 @@ HRESULT unpack(const std::string& archive, const fs::path& target)
     if (!zip)
         return E_FAIL;
     std::vector<Entry> entries;
-    bool ok = checkEntries(zip, target, entries);
-    for (size_t i = 0; ok && i < entries.size(); ++i)
-        ok = writeEntry(zip, entries[i], target);
+    const bool ok = checkEntries(zip, target, entries) && writeEntries(zip, entries, target);
     zip_discard(zip);
     return ok ? S_OK : E_FAIL;
 }

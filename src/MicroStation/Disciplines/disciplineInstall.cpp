@@ -100,6 +100,140 @@ std::wstring installArchiveName(const std::wstring& url)
     return cut == std::wstring::npos ? url : url.substr(cut + 1);
 }
 
+/* What FindFirstFileW reports for a path: its attributes, or 0 when nothing is there. */
+DWORD installAttributes(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    return data.dwFileAttributes ? data.dwFileAttributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+/* Paths below a folder, relative, each folder before what it holds; a link is listed as
+   a file and never followed. */
+struct InstallTree
+{
+    std::vector<std::wstring> folders, files;
+};
+
+void installListTree(const std::wstring& root, const std::wstring& relative, InstallTree& tree)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(((relative.empty() ? root : root + L"/" + relative) + L"/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = relative.empty() ? name : relative + L"/" + name;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        {
+            tree.folders.push_back(path);
+            installListTree(root, path, tree);
+        }
+        else
+            tree.files.push_back(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+/* A new folder named after base; a folder already there is never taken (nor removed):
+   it may be another's. */
+bool installClaimFolder(const std::wstring& base, std::wstring& claimed)
+{
+    for (int n = 0; n < 100; ++n)
+    {
+        claimed = base + (n ? L"." + std::to_wstring(n) : L"");
+        if (_wmkdir(claimed.c_str()) == 0)
+            return true;
+    }
+    claimed.clear();
+    return false;
+}
+
+/* Removes a folder this install claimed, with what it holds. */
+void installRemoveTree(const std::wstring& root)
+{
+    if (root.empty())
+        return;
+    InstallTree tree;
+    installListTree(root, L"", tree);
+    for (const std::wstring& file : tree.files)
+        _wremove((root + L"/" + file).c_str());
+    for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
+        _wrmdir((root + L"/" + *folder).c_str());
+    _wrmdir(root.c_str());
+}
+
+/* Moves the files unpacked in stage over the discipline's, keeping what the archive does
+   not hold. Every place is checked first (a file where a folder is, or a link, stops the
+   install); a replaced file goes to backup, so a failed move puts every file back. */
+bool installMoveIn(const std::wstring& stage, const std::wstring& target, const std::wstring& backup)
+{
+    InstallTree tree;
+    installListTree(stage, L"", tree);
+    for (const std::wstring& folder : tree.folders)
+    {
+        const DWORD there = installAttributes(target + L"/" + folder);
+        if (there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
+            return false;
+    }
+    for (const std::wstring& file : tree.files)
+        if (installAttributes(target + L"/" + file) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
+
+    std::vector<std::wstring> made;
+    std::vector<std::pair<std::wstring, bool>> moved;   /* file, whether an old one went to backup */
+    bool ok = true;
+    for (const std::wstring& folder : tree.folders)
+    {
+        const std::wstring place = target + L"/" + folder;
+        if (!installAttributes(place))
+        {
+            if (_wmkdir(place.c_str()) != 0)
+            {
+                ok = false;
+                break;
+            }
+            made.push_back(place);
+        }
+        _wmkdir((backup + L"/" + folder).c_str());
+    }
+    for (size_t i = 0; ok && i < tree.files.size(); ++i)
+    {
+        const std::wstring& file = tree.files[i];
+        const std::wstring place = target + L"/" + file, old = backup + L"/" + file;
+        const bool replacing = installAttributes(place) != 0;
+        if (replacing && _wrename(place.c_str(), old.c_str()) != 0)
+            ok = false;
+        else if (_wrename((stage + L"/" + file).c_str(), place.c_str()) != 0)
+        {
+            if (replacing)
+                _wrename(old.c_str(), place.c_str());
+            ok = false;
+        }
+        else
+            moved.push_back({file, replacing});
+    }
+    if (!ok)
+    {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+        {
+            const std::wstring place = target + L"/" + m->first;
+            _wrename(place.c_str(), (stage + L"/" + m->first).c_str());
+            if (m->second)
+                _wrename((backup + L"/" + m->first).c_str(), place.c_str());
+        }
+        for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+            _wrmdir(folder->c_str());
+    }
+    return ok;
+}
+
 void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
 {
     DisciplineInstallJob& job = s_installJob;
@@ -119,15 +253,29 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
         return;
     }
     const std::wstring target = job.folder + row.name;
-    if (!disciplines_isSafeName(row.name.c_str()) || (_wmkdir(target.c_str()) != 0 && !installIsFolder(target)))
+    bool created = false;
+    if (!disciplines_isSafeName(row.name.c_str()) ||
+        (!(created = _wmkdir(target.c_str()) == 0) && !installIsFolder(target)))
     {
         job.errors.push_back(prefix + L"Missing directory");
         return;
     }
-    if (disciplines_unzipArchive(archive.c_str(), target.c_str()))
+    /* unpacked beside the discipline and moved in only when every entry came out whole:
+       an archive failing half-way leaves the installed discipline as it was */
+    std::wstring stage, backup;
+    const bool ok = installClaimFolder(job.folder + L"~" + row.name + L".unpacking", stage) &&
+                    installClaimFolder(job.folder + L"~" + row.name + L".replaced", backup) &&
+                    disciplines_unzipArchive(archive.c_str(), stage.c_str()) && installMoveIn(stage, target, backup);
+    installRemoveTree(stage);
+    installRemoveTree(backup);
+    if (ok)
         job.successes.push_back(row.name + L" " + row.version);
     else
+    {
+        if (created)
+            _wrmdir(target.c_str());
         job.errors.push_back(prefix + L"error unzipping file : " + archive);
+    }
 }
 
 } // namespace
