@@ -122,6 +122,10 @@ TEST_F(Unzip, WritesOnlyArchivesWhoseEveryEntryStaysInside)
         {"a symbolic link", {{"ok.txt", "x"}, {"link", "/etc", true}}, false, {}},
         {"a file that is also a folder", {{"a", "x"}, {"a/b", "y"}}, false, {}},
         {"a folder that is also a file", {{"a/b", "y"}, {"a", "x"}}, false, {}},
+        {"one name in two cases", {{"Kerbs.xml", "x"}, {"KERBS.XML", "y"}}, false, {}},
+        {"a character Windows refuses", {{"a/b?.xml", "x"}}, false, {}},
+        {"a link inside a folder", {{"a/ok.txt", "x"}, {"a/link", "/etc", true}}, false, {}},
+        {"a name of dots", {{"a/./b.txt", "x"}}, false, {}},
     };
     for (const ArchiveCase& c : cases)
     {
@@ -131,7 +135,10 @@ TEST_F(Unzip, WritesOnlyArchivesWhoseEveryEntryStaysInside)
         fs::remove_all(disciplines);
         fs::create_directories(target);
         ASSERT_TRUE(writeZip(archive, c.entries));
+        const long copies = hostTesting::copyHereCalls();
         EXPECT_EQ(c.unpacked, disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+        // an unsafe name is refused by the product itself, before the platform's unzip
+        EXPECT_EQ(c.unpacked ? copies + 1 : copies, hostTesting::copyHereCalls());
         EXPECT_EQ(c.tree, treeOf(target));
         if (c.unpacked)
         {
@@ -156,8 +163,10 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
     std::ofstream(archive, std::ios::binary) << std::string("PK\x05\x06", 4) << std::string(18, '\0');
     EXPECT_FALSE(unzip());
 
+    long copies = hostTesting::copyHereCalls();
     ASSERT_TRUE(writeZipWithDuplicate(archive, "table.xml"));
     EXPECT_FALSE(unzip());
+    EXPECT_EQ(copies, hostTesting::copyHereCalls());
     EXPECT_TRUE(treeOf(target).empty());
 
     std::ofstream(archive) << "not an archive";

@@ -1,5 +1,6 @@
 #include "disciplineInstall.h"
 #include <cwchar>
+#include <cwctype>
 #include <set>
 #include "disciplineCatalogue.h"
 #include "disciplines.h"
@@ -491,6 +492,63 @@ void disciplines_installCancel()
     disciplines_installEnd();
 }
 
+namespace {
+
+/* Every entry of the archive, folder by folder through the Shell's items: a name that is
+   no plain file name (empty, ".", "..", a drive, a separator, a character Windows
+   refuses), a link, or one name twice in a folder (in any case) refuses the archive
+   before anything is copied, whatever the platform's unzip would do with it. */
+bool unzipItemsSafe(FolderItems* items, int depth)
+{
+    long count = 0;
+    if (!items || depth > DISCIPLINEINSTALL_MAX_DEPTH || FAILED(items->get_Count(&count)))
+        return false;
+    std::set<std::wstring> seen;
+    for (long i = 0; i < count; ++i)
+    {
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = i;
+        FolderItem* item = nullptr;
+        if (FAILED(items->Item(index, &item)) || !item)
+            return false;
+        BSTR         name = nullptr;
+        VARIANT_BOOL link = VARIANT_TRUE, isFolder = VARIANT_FALSE;
+        bool ok = SUCCEEDED(item->get_Name(&name)) && name && SUCCEEDED(item->get_IsLink(&link)) &&
+                  link == VARIANT_FALSE && SUCCEEDED(item->get_IsFolder(&isFolder)) && disciplines_isSafeName(name);
+        if (ok)
+        {
+            std::wstring folded = name;
+            for (wchar_t& c : folded)
+                c = wchar_t(std::towlower(c));
+            ok = seen.insert(folded).second;
+        }
+        if (ok && isFolder != VARIANT_FALSE)
+        {
+            IDispatch*   dispatch = nullptr;
+            Folder*      sub = nullptr;
+            FolderItems* subItems = nullptr;
+            ok = SUCCEEDED(item->get_GetFolder(&dispatch)) && dispatch &&
+                 SUCCEEDED(dispatch->QueryInterface(IID_Folder, reinterpret_cast<void**>(&sub))) && sub &&
+                 SUCCEEDED(sub->Items(&subItems)) && unzipItemsSafe(subItems, depth + 1);
+            if (subItems)
+                subItems->Release();
+            if (sub)
+                sub->Release();
+            if (dispatch)
+                dispatch->Release();
+        }
+        SysFreeString(name);
+        item->Release();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
 {
     if (!zipFile || !folder)
@@ -517,7 +575,7 @@ bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
         VariantClear(&path);
         long count = 0;
         if (archive && destination && SUCCEEDED(archive->Items(&items)) && items &&
-            SUCCEEDED(items->get_Count(&count)) && count >= 1)
+            SUCCEEDED(items->get_Count(&count)) && count >= 1 && unzipItemsSafe(items, 0))
         {
             VARIANT what, options;
             VariantInit(&what);
