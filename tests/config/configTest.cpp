@@ -225,14 +225,7 @@ TEST_F(Config, DefineLevelsAndNames)
 
     struct { int level; const char* name; } names[] = {
         {-2, "Predefined"}, {-1, "System Environment"}, {0, "System"}, {1, "Application"}, {2, "Organisation"},
-        {3, "WorkSpace"},
-#if QM_HOST_V8I
-        // the V8i hosts' user level is 4; they have no level 6
-        {4, "User"}, {5, "Role"}, {6, "Unknown"},
-#else
-        {4, "WorkSet"}, {5, "Role"}, {6, "User"},
-#endif
-        {7, "Unknown"}, {-3, "Unknown"},
+        {3, "WorkSpace"}, {4, "WorkSet"}, {5, "Role"}, {6, "User"}, {7, "Unknown"}, {-3, "Unknown"},
     };
     for (auto n : names)
         EXPECT_EQ(T(n.name), TString(qxConfig_getConfigLevelName(n.level)));

@@ -362,15 +362,9 @@ const TChar* qxConfig_getConfigLevelName(int level)
     case 1: text = TEXT("Application"); break;
     case 2: text = TEXT("Organisation"); break;
     case 3: text = TEXT("WorkSpace"); break;
-#if QM_HOST_V8I
-    /* the V8i hosts have no work sets: their user level is 4, and there is no level 6 */
-    case 4: text = TEXT("User"); break;
-    case 5: text = TEXT("Role"); break;
-#else
     case 4: text = TEXT("WorkSet"); break;
     case 5: text = TEXT("Role"); break;
     case 6: text = TEXT("User"); break;
-#endif
     default: text = TEXT("Unknown"); break;
     }
     qxTChar_copyN(name, text, 31);
