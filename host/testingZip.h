@@ -9,5 +9,7 @@ namespace hostTesting {
 void setZipUnpackLimit(uint64_t bytes);
 /* The option flags of the last CopyHere, -1 before any. */
 long lastCopyHereOptions();
+/* How many CopyHere calls of a whole archive reached the unpacking so far. */
+long copyHereCalls();
 
 } // namespace hostTesting

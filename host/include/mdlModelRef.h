@@ -80,7 +80,11 @@ StatusInt mdlColor_setRGB(DgnModelRefP model, UInt32 index, const UInt8 rgb[3]);
 typedef int (*DgnLibFunc)(const MSWChar* file, void* userData);
 int       mdlDgnLib_traverse(int flags, DgnLibFunc func, void* userData);
 
-/* ---- the active design file ---- */
+/* ---- the active design file ----
+   Element changes of the active file reach its file as they are made, as the host's
+   default has it: a file whose elements were written since it was opened or saved is
+   saved when it stops being active (another file opened, or closed). A read-only file
+   is not written. */
 StatusInt mdlSystem_newDesignFile(const MSWChar* path);
 /* SUCCESS when the file opens as a design file; its open status otherwise. Nothing stays open. */
 StatusInt mdlFile_checkDesignFile(const MSWChar* path);

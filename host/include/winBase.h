@@ -54,6 +54,7 @@ struct FILETIME
 #define FILE_ATTRIBUTE_READONLY  0x01
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL    0x80
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400   /* a link: its own entry, not what it points to */
 
 struct WIN32_FIND_DATAW
 {

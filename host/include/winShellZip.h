@@ -5,7 +5,8 @@
    entry passed its checks: a plain relative name without ".." and without a drive, no
    symbolic link, no duplicate or overlapping names, an archive that passes the zip
    consistency check, a bounded total size, and nothing that resolves outside the target
-   folder. Objects are counted and freed by Release, as in winStorage.h. */
+   folder. An archive's folder lists its entries as items, folder by folder, with the names
+   as stored. Objects are counted and freed by Release, as in winStorage.h. */
 #pragma once
 #include "winStorage.h"
 
@@ -48,10 +49,28 @@ HRESULT VariantClear(VARIANT* value);
 BSTR    SysAllocString(const wchar_t* text);
 void    SysFreeString(BSTR text);
 
+inline constexpr IID IID_Folder = {0xBBCBDE60, 0xC3FF, 0x11CE, {0x83, 0x50, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+class FolderItem;
+
 class FolderItems : public IDispatch
 {
 public:
     virtual HRESULT get_Count(long* count) = 0;
+    /* The item at a zero-based index (VT_I4); E_INVALIDARG past the end. */
+    virtual HRESULT Item(VARIANT index, FolderItem** item) = 0;
+};
+
+/* One entry of a folder: in an archive, one name of the entries' paths at that depth, as
+   stored (a folder item stands for every entry below it). */
+class FolderItem : public IDispatch
+{
+public:
+    virtual HRESULT get_Name(BSTR* name) = 0;   /* the caller frees it with SysFreeString */
+    virtual HRESULT get_IsLink(VARIANT_BOOL* link) = 0;
+    virtual HRESULT get_IsFolder(VARIANT_BOOL* folder) = 0;
+    /* The item's folder (a Folder through IID_Folder); S_FALSE and null for a file. */
+    virtual HRESULT get_GetFolder(IDispatch** folder) = 0;
 };
 
 class Folder : public IDispatch
@@ -61,7 +80,9 @@ public:
     /* item: the FolderItems of an archive (VT_DISPATCH); options: FOF_* flags (VT_I4).
        S_OK when every entry was written; E_INVALIDARG for an item this folder cannot take
        or a folder that is an archive; E_FAIL, with nothing written, when an entry fails
-       its checks or the archive cannot be read; E_FAIL when a write fails. */
+       its checks, its data does not match its CRC-32 or the archive cannot be read;
+       E_FAIL when a write fails. Every entry is written whole beside its place before any
+       takes it. */
     virtual HRESULT CopyHere(VARIANT item, VARIANT options) = 0;
 };
 

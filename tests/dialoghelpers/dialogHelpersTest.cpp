@@ -211,6 +211,9 @@ protected:
 
 TEST_F(LevelStrings, EachModeGivesItsTextAndCounts)
 {
+    LevelId far = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Far", 150, &far));
+    ASSERT_EQ(SUCCESS, mdlView_setLevelDisplay(model, tcb->lstvw, far, false));
     int existing = 0;
     {
         LevelIterator* it = mdlLevelIterator_create(model);
@@ -231,6 +234,8 @@ TEST_F(LevelStrings, EachModeGivesItsTextAndCounts)
         {"displayed in the active view", 0, nullptr, L"10-11", 2},
         {"all levels", 1, nullptr, nullptr, existing},
         {"the text as given", 2, L"5,Doors,99", L"5,Doors,99", 2},
+        // the check reads 100 items and stops: code 150 lies past them
+        {"a long range", 2, L"1-200", L"1-200", 3},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,7 @@
 // the discipline's folder before anything is written.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@ std::vector<std::string> treeOf(const fs::path& root)
         names.push_back(fs::relative(it->path(), root).generic_string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every path below root with its bytes ("/" for a folder).
+std::map<std::string, std::string> snapshotOf(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : treeOf(root))
+        files[name] = fs::is_directory(root / name) ? "/" : readFile(root / name);
+    return files;
 }
 
 class InstallBase : public ::testing::Test
@@ -112,6 +122,10 @@ TEST_F(Unzip, WritesOnlyArchivesWhoseEveryEntryStaysInside)
         {"a symbolic link", {{"ok.txt", "x"}, {"link", "/etc", true}}, false, {}},
         {"a file that is also a folder", {{"a", "x"}, {"a/b", "y"}}, false, {}},
         {"a folder that is also a file", {{"a/b", "y"}, {"a", "x"}}, false, {}},
+        {"one name in two cases", {{"Kerbs.xml", "x"}, {"KERBS.XML", "y"}}, false, {}},
+        {"a character Windows refuses", {{"a/b?.xml", "x"}}, false, {}},
+        {"a link inside a folder", {{"a/ok.txt", "x"}, {"a/link", "/etc", true}}, false, {}},
+        {"a name of dots", {{"a/./b.txt", "x"}}, false, {}},
     };
     for (const ArchiveCase& c : cases)
     {
@@ -121,7 +135,10 @@ TEST_F(Unzip, WritesOnlyArchivesWhoseEveryEntryStaysInside)
         fs::remove_all(disciplines);
         fs::create_directories(target);
         ASSERT_TRUE(writeZip(archive, c.entries));
+        const long copies = hostTesting::copyHereCalls();
         EXPECT_EQ(c.unpacked, disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+        // an unsafe name is refused by the product itself, before the platform's unzip
+        EXPECT_EQ(c.unpacked ? copies + 1 : copies, hostTesting::copyHereCalls());
         EXPECT_EQ(c.tree, treeOf(target));
         if (c.unpacked)
         {
@@ -146,12 +163,19 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
     std::ofstream(archive, std::ios::binary) << std::string("PK\x05\x06", 4) << std::string(18, '\0');
     EXPECT_FALSE(unzip());
 
+    long copies = hostTesting::copyHereCalls();
     ASSERT_TRUE(writeZipWithDuplicate(archive, "table.xml"));
     EXPECT_FALSE(unzip());
+    EXPECT_EQ(copies, hostTesting::copyHereCalls());
     EXPECT_TRUE(treeOf(target).empty());
 
     std::ofstream(archive) << "not an archive";
     EXPECT_FALSE(unzip());
+
+    // an entry whose data does not match its CRC-32, after a good one
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "good"}, {"b.txt", "damaged on the way", false, true}}));
+    EXPECT_FALSE(unzip());
+    EXPECT_TRUE(treeOf(target).empty());
 
     ASSERT_TRUE(writeZip(archive, {{"a.txt", "12345"}, {"b.txt", "678901"}}));
     hostTesting::setZipUnpackLimit(10);
@@ -464,12 +488,12 @@ TEST_F(Install, InstallsEachChosenRowAndReportsEveryFailure)
          {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
          {qmtest::httpResponse(200, zipBytes(scratch, {}))},
          failed + L"Roads 1.0 : error unzipping file : <temp>/roads.zip\r\n",
-         {"Roads"}},
+         {}},
         {"an archive reaching beside the folder",
          {{"Roads", "1.0", server.url("/pkg/roads.zip")}},
          {qmtest::httpResponse(200, zipBytes(scratch, {{"ok.txt", "x"}, {"../Roads.cfg", "_QUILLMARSH_X = 1"}}))},
          failed + L"Roads 1.0 : error unzipping file : <temp>/roads.zip\r\n",
-         {"Roads"}},
+         {}},
         {"a catalogue name that is no folder name",
          {{"..", "1.0", server.url("/pkg/up.zip")}},
          {qmtest::httpResponse(200, zipBytes(scratch, good))},
@@ -522,6 +546,65 @@ TEST_F(Install, InstallsEachChosenRowAndReportsEveryFailure)
     ASSERT_FALSE(hostTesting::trackBarRecords().empty());
     EXPECT_EQ(L"Updating Disciplines", hostTesting::trackBarRecords().front().text);
     EXPECT_EQ(hostTesting::TrackBarRecord::Stopped, hostTesting::trackBarRecords().back().kind);
+}
+
+// An archive is installed whole or not at all: one failing on a later entry leaves the
+// installed discipline byte for byte as it was, and nothing beside it; a good one replaces
+// the files it holds and keeps the others.
+TEST_F(Install, InstallsAnArchiveWholeOrNotAtAll)
+{
+    const fs::path scratch = temp / "scratch.zip";
+    const ZipEntry manifest = {"manifest.xml", "<ECSchema><Name>Roads</Name><Version>9.9</Version></ECSchema>"};
+    struct Case
+    {
+        const char*           what;
+        std::vector<ZipEntry> entries;
+        bool                  installed;
+    };
+    const std::vector<Case> cases = {
+        {"a file where a folder is", {manifest, {"Tables", "a file now"}}, false},
+        {"a damaged second entry", {manifest, {"Kerbs.xml", "new kerbs, damaged", false, true}}, false},
+        {"a good archive", {manifest, {"Tables/Kerbs.xml", "new kerbs"}, {"Tables/New/Walls.xml", "walls"}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines / "Roads" / "Tables");
+        std::ofstream(disciplines / "Roads" / "manifest.xml") << "<ECSchema><Version>1.0</Version></ECSchema>";
+        std::ofstream(disciplines / "Roads" / "Tables" / "Kerbs.xml") << "old kerbs";
+        std::ofstream(disciplines / "Roads" / "Tables" / "Signs.xml") << "old signs";
+        const auto before = snapshotOf(disciplines);
+        ASSERT_TRUE(writeZip(scratch, c.entries));
+        server.answer(qmtest::httpResponse(200, readFile(scratch)));
+        const std::wstring report = run({{"Roads", "9.9", server.url("/pkg/roads.zip")}});
+        if (!c.installed)
+        {
+            EXPECT_EQ(L"\r\nThe following errors have occurred: \nRoads 9.9 : error unzipping file : <temp>/roads.zip\r\n",
+                      report);
+            EXPECT_EQ(before, snapshotOf(disciplines));
+            continue;
+        }
+        EXPECT_EQ(L"The following disciplines were successfully installed:\nRoads 9.9\r\n", report);
+        auto after = before;
+        after["Roads/manifest.xml"] = manifest.data;
+        after["Roads/Tables/Kerbs.xml"] = "new kerbs";
+        after["Roads/Tables/New"] = "/";
+        after["Roads/Tables/New/Walls.xml"] = "walls";
+        EXPECT_EQ(after, snapshotOf(disciplines));
+    }
+
+    // a link in the installed discipline does not carry the archive's entries out of it
+    const fs::path outside = temp / "outside";
+    fs::create_directories(outside);
+    fs::remove_all(disciplines / "Roads" / "Tables");
+    fs::create_directory_symlink(outside, disciplines / "Roads" / "Tables");
+    const auto before = snapshotOf(disciplines);
+    ASSERT_TRUE(writeZip(scratch, {manifest, {"Tables/Kerbs.xml", "new kerbs"}}));
+    server.answer(qmtest::httpResponse(200, readFile(scratch)));
+    EXPECT_NE(std::wstring::npos, run({{"Roads", "9.9", server.url("/pkg/roads.zip")}}).find(L"error unzipping file"));
+    EXPECT_EQ(before, snapshotOf(disciplines));
+    EXPECT_TRUE(treeOf(outside).empty());
 }
 
 // The archive is saved under the URL's last part, whichever separator ends the path.

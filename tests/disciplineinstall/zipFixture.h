@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/stat.h>
 #include <zip.h>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,30 @@ struct ZipEntry
     std::string name;
     std::string data;
     bool        symlink = false;   // the data is the link's target
+    bool        damaged = false;   // stored uncompressed, its data changed after its CRC-32 was written
 };
+
+// Changes the first byte of a stored entry's data (unique in the archive's bytes).
+inline bool damageData(const std::filesystem::path& path, const std::string& data)
+{
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    const size_t at = bytes.find(data);
+    const bool found = !data.empty() && at != std::string::npos && bytes.find(data, at + 1) == std::string::npos;
+    if (found)
+    {
+        std::fseek(f, long(at), SEEK_SET);
+        std::fputc(data[0] ^ 0x20, f);
+    }
+    std::fclose(f);
+    return found;
+}
 
 // Writes the entries (in order, duplicates kept) to path; false when libzip refuses.
 inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries)
@@ -38,6 +62,8 @@ inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipEnt
             ok = false;
             break;
         }
+        if (e.damaged)
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
         if (e.symlink)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFLNK | 0777) << 16);
@@ -47,7 +73,12 @@ inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipEnt
         zip_discard(zip);
         return false;
     }
-    return zip_close(zip) == 0;
+    if (zip_close(zip) != 0)
+        return false;
+    for (const ZipEntry& e : entries)
+        if (e.damaged && !damageData(path, e.data))
+            return false;
+    return true;
 }
 
 // An archive with a file entry twice: libzip refuses to add a name twice, so the second

@@ -239,6 +239,9 @@ TEST_F(DisciplineUpdate, AnswersAsTheCallerIsToldOfThem)
         {"200 without a body", qmtest::httpResponse(200, ""), false, cannotSave, ""},
         {"302 is not followed", qmtest::httpResponse(302, "", "Location: /elsewhere\r\n"), false, status + L"'302'.", ""},
         {"404", qmtest::httpResponse(404, "missing"), false, status + L"'404'.", ""},
+        {"206 is a part, not the file", qmtest::httpResponse(206, "<x/>", "Content-Range: bytes 0-3/10\r\n"), false,
+         status + L"'206'.", ""},
+        {"204 has no content", qmtest::httpResponse(204, ""), false, status + L"'204'.", ""},
         {"50000 bytes", qmtest::httpResponse(200, big), true, L"", big},
     };
     for (const Case& c : cases)

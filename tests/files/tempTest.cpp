@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mdlSystem.h"
 #include "qxTChar.h"
 #include "qxFile.h"
+#include "qxFileTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -168,6 +170,58 @@ TEST_F(TempFiles, TemporaryNameSkipsTakenOnesAndIsClaimedPrivately)
     TChar out[MAXFILELENGTH] = {TChar('x'), 0};
     EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, tstr("Q:/missing/x.tmp").c_str(), nullptr));
     EXPECT_EQ(TString(), TString(out));
+}
+
+// A save's new content takes the old file's permissions; a new file those of a file the
+// process creates, or its owner's alone when asked.
+TEST_F(TempFiles, ReplacingKeepsTheFilesPermissions)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    struct Case
+    {
+        const char* what;
+        int         before;   // -1: no file
+        bool        privateWhenNew;
+        int         after;
+    } cases[] = {
+        {"a shared file", 0644, false, 0644},
+        {"a group's file", 0640, false, 0640},
+        {"a private file", 0600, false, 0600},
+        {"a shared file holding secrets", 0644, true, 0644},
+        {"a new file", -1, false, int(0666 & ~mask)},
+        {"a new file holding secrets", -1, true, 0600},
+    };
+    const fs::path path = dir / "tpl" / "table.dict";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        if (c.before >= 0)
+        {
+            make("tpl/table.dict", "old");
+            fs::permissions(path, fs::perms(c.before));
+        }
+        WChar temporary[MAXFILELENGTH];
+        ASSERT_EQ(0, qxFile_getTemporaryFilenameW(temporary, L"Q:/tpl/table.dict", L"tmp"));
+        std::ofstream(dir / "tpl" / hostTesting::toUtf8(std::wstring(temporary).substr(7))) << "new";
+        EXPECT_EQ(0, qxFile_replaceWithTemporaryW(L"Q:/tpl/table.dict", temporary, c.privateWhenNew));
+        EXPECT_EQ(fs::perms(c.after), mode(path));
+        std::ifstream in(path);
+        EXPECT_EQ("new", std::string(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_EQ(std::vector<std::string>{"table.dict"}, [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dir / "tpl"))
+                names.push_back(e.path().filename().string());
+            return names;
+        }());
+    }
+    // a temporary that is gone leaves an old file as it was and makes no new one
+    EXPECT_EQ(QX_ERROR, qxFile_replaceWithTemporaryW(L"Q:/tpl/table.dict", L"Q:/tpl/_QX_009.tmp", false));
+    EXPECT_TRUE(has("tpl/table.dict"));
+    EXPECT_EQ(QX_ERROR, qxFile_replaceWithTemporaryW(L"Q:/tpl/other.dict", L"Q:/tpl/_QX_009.tmp", false));
+    EXPECT_FALSE(has("tpl/other.dict"));
 }
 
 TEST_F(TempFiles, ProcessesAskingAtOnceGetDifferentNames)

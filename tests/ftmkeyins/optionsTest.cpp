@@ -4,6 +4,8 @@
 #include "ftmKeyinsFixture.h"
 #include "command.h"
 #include "fileDict.h"
+#include "host/testingDgn.h"
+#include "mdlModelRef.h"
 
 namespace ftmkeyinstest {
 
@@ -125,6 +127,19 @@ TEST_F(Options, BrandByNameOrRefusedForDisallowedSelections)
     };
     cmd_quillmarsh_ftm_brand(L"ROADS,BUILDINGS");
     EXPECT_EQ(L"BUILDINGS, ROADS", brandedTables());
+    EXPECT_TRUE(boxTexts(-119).empty());
+
+    // a brand the read-only file does not take is told, not passed over
+    dgnData_deleteAllDisciplineDataInDGN();
+    DgnFileP file = mdlModelRef_getDgnFile(mdlModelRef_getActive());
+    hostTesting::setFileReadOnly(file, true);
+    cmd_quillmarsh_ftm_brand(L"ROADS");
+    hostTesting::setFileReadOnly(file, false);
+    EXPECT_EQ(L"", brandedTables());
+    EXPECT_EQ((std::vector<std::wstring>{L"ERROR: The active design file could not be branded. Please ensure that it "
+                                         L"is not opened as read-only."}),
+              boxTexts(-119));
+    hostTesting::clearMessageBoxes();
 
     dgnData_deleteAllDisciplineDataInDGN();
     readConfig({{L"_QUILLMARSH_ALLOWED_TABLE_NAMES", L"ROADS RAIL"}});

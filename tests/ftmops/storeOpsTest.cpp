@@ -49,6 +49,7 @@ struct BrandCase
     int         status;
     const wchar_t* box;    /* the start of the one box shown, or null */
     bool        branded;
+    bool        readOnly = false;   /* the design file refuses writes */
 };
 
 TEST_F(FtmStoreOps, BrandNeedsTheRightAndASelectedTable)
@@ -59,6 +60,8 @@ TEST_F(FtmStoreOps, BrandNeedsTheRightAndASelectedTable)
          false},
         {"without the right", 0, true, QX_ERROR,
          L"WARNING: You do not currently have the required 'Brand New File' privilege.", false},
+        {"a read-only design file", USERS_RIGHT_Brand, true, QX_ERROR,
+         L"ERROR: The active design file could not be branded.", false, true},
     };
     for (const BrandCase& c : cases)
     {
@@ -71,7 +74,10 @@ TEST_F(FtmStoreOps, BrandNeedsTheRightAndASelectedTable)
         hostTesting::clearMessageBoxes();
         dgnData_deleteAllDisciplineDataInDGN();
 
+        DgnFileP file = mdlModelRef_getDgnFile(mdlModelRef_getActive());
+        hostTesting::setFileReadOnly(file, c.readOnly);
         EXPECT_EQ(c.status, ftm_brandSelected(gSettings.tableList, L"Civil", L"", L"Roads", true));
+        hostTesting::setFileReadOnly(file, false);
         const auto& boxes = hostTesting::messageBoxes();
         if (c.box)
         {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 #include <iterator>
+#include "host/testingDgn.h"
 #include "host/testingDgnFile.h"
 #include "test_dgn_fixture.h"
 
@@ -77,6 +78,41 @@ protected:
         ASSERT_EQ(SUCCESS, mdlModelRef_activateAndDisplay(model3d));
     }
 };
+
+// Element changes of the active file reach the file when another file is opened or the
+// file is closed, as the host writes them as they are made; an unchanged file and a
+// read-only one are not written.
+TEST_F(DgnFiles, TheActiveFilesChangesReachItsFileWhenItIsLeft)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    const std::wstring other = wide(dir / "other.dgn");
+    {
+        DgnFileP made = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&made, other.c_str(), true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(made));
+        mdlDgnFileObj_free(&made);
+    }
+    const UInt32 pos = addLine({0, 0, 0}, {3, 4, 0});
+    ASSERT_NE(0u, pos);
+    const std::vector<UInt8> line = recordAt(model3d, pos);
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(other.c_str()));
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str())) << hostTesting::dgnLastError();
+    EXPECT_EQ(line, recordAt(mdlModelRef_getActive(), pos));
+
+    // opened and left unchanged: not written again
+    fs::remove(dir / "drawing.dgn");
+    mdlSystem_closeDesignFile();
+    EXPECT_FALSE(fs::exists(dir / "drawing.dgn"));
+
+    // changed, then read-only: not written
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(other.c_str()));
+    ASSERT_NE(0u, addLine({0, 0, 0}, {1, 1, 0}, LEVEL_DEFAULT_LEVEL_ID, mdlModelRef_getActive()));
+    hostTesting::setFileReadOnly(mdlDgnFileObj_getMasterFile(), true);
+    fs::remove(dir / "other.dgn");
+    mdlSystem_closeDesignFile();
+    EXPECT_FALSE(fs::exists(dir / "other.dgn"));
+}
 
 TEST_F(DgnFiles, SavedRecordsReopenByteForByteAndAreFoundByIdAndPosition)
 {

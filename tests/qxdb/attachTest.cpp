@@ -153,6 +153,36 @@ TEST_P(AttachTest, AttachesADataSourceOfOdbcIniByName)
     EXPECT_EQ("DSN=" + narrow(dsn), std::string(name));
 }
 
+// An attach that fails leaves the session it replaced open, so a login that holds it is
+// still connected: an unknown name, a File DSN missing from its path, a name that cannot
+// be quoted.
+TEST_P(AttachTest, AFailedAttachKeepsTheOpenSession)
+{
+    const std::wstring dsn = dataSource(L"kept");
+    writeFile(folder / "odbc.ini", "[" + narrow(dsn) + "]\n" + keys(true));
+    ASSERT_EQ(0, attachByName(dsn.c_str()));
+    const std::wstring missingPath = w(folder / "dsn") + L"/*.dsn";
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* path;
+    } cases[] = {{L"qm_nowhere", nullptr}, {L"Plans", missingPath.c_str()}, {L"qm{x}", nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.name));
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan::ScopedDisabler driverAllocations;
+#endif
+            EXPECT_NE(0, qxDB_attachDatabase(c.name, c.path));
+        }
+        EXPECT_TRUE(qxDB_isConnected());
+        EXPECT_TRUE(qxDB_isDBActive((L"DSN=" + dsn).c_str()));
+        wchar_t error[512] = L"";
+        EXPECT_TRUE(qxDB_isReadable(error));
+    }
+}
+
 TEST_P(AttachTest, DescribesTheDatabaseAndATablesColumns)
 {
     const std::wstring dsn = dataSource(L"plans");

@@ -658,6 +658,10 @@ TEST_F(SettingsFile, OnlyItsOwnerReachesTheFileAndASaveReplacesItWhole)
         return found;
     };
     EXPECT_EQ(std::vector<std::string>{"Quillmarsh.xml"}, names());
+    // the permissions its owner gave the file stay
+    fs::permissions(settings, P::owner_read | P::owner_write | P::group_read);
+    ASSERT_EQ(0, main_saveSettingsFile());
+    EXPECT_EQ(P::owner_read | P::owner_write | P::group_read, fs::status(settings).permissions());
 
     // a save that cannot replace the file leaves the old one whole and nothing beside it
     const std::string before = fileText(settings);

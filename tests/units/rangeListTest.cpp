@@ -199,6 +199,19 @@ TEST(RangeLists, TestingCountingAndFinding)
     EXPECT_EQ(5, qxStringAsList_countAllMembersOfIntRangeList(TEXT("1-5,,7"), TEXT(","), nullptr, TEXT(" "), TEXT(" ")));
     EXPECT_EQ(1, qxStringAsList_countAllMembersOfIntRangeList(TEXT("2, 9-3, 7"), TEXT(","), nullptr, TEXT(" "), TEXT(" ")));
     EXPECT_EQ(0, qxStringAsList_countAllMembersOfIntRangeList(nullptr, TEXT(","), nullptr, nullptr, nullptr));
+    // counts past an int's reach stop at its largest value instead of wrapping
+    const struct
+    {
+        const TChar* list;
+        int          count;
+    } wide[] = {
+        {TEXT("0-2147483646"), INT_MAX},
+        {TEXT("0-2147483647"), INT_MAX},
+        {TEXT("0-1000000000, 0-1000000000, 0-1000000000"), INT_MAX},
+        {TEXT("1-1000000000, 1-1000000000"), 2000000000},
+    };
+    for (const auto& c : wide)
+        EXPECT_EQ(c.count, qxStringAsList_countAllMembersOfIntRangeList(c.list, TEXT(","), nullptr, TEXT(" "), TEXT(" ")));
 
     // the position where the second member's reading began
     EXPECT_EQ(4, qxStringAsList_findDouble(2.0, TEXT("1.5, 2.001, 3"), TEXT(","), 0.01));

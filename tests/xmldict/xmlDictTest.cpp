@@ -13,6 +13,7 @@
 #include <vector>
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
+#include "fDict.h"
 #include "fXmlDict.h"
 #include "fileDictNames.h"
 #include "featureForest.h"
@@ -128,6 +129,27 @@ protected:
     Feature* target = nullptr;
     Feature* savedForest = nullptr;
 };
+
+// A table saved over a shared file leaves it shared, in either dictionary form.
+TEST_F(XmlDict, SavesKeepTheFilesPermissions)
+{
+    using P = fs::perms;
+    const P shared = P::owner_read | P::owner_write | P::group_read | P::others_read;
+    const std::vector<std::pair<fs::path, std::function<bool(const fs::path&)>>> saves = {
+        {file("roads.xml"), [&](const fs::path& p) { return fXmlDict_saveTable(&info, p.wstring().c_str()); }},
+        {file("roads.dict"),
+         [&](const fs::path& p) { return fDict_saveDictionary(&info, p.wstring().c_str(), "Acme", FDICT_FORMAT) == 0; }},
+    };
+    for (const auto& [path, save] : saves)
+    {
+        SCOPED_TRACE(path.filename().string());
+        writeText(path, "old");
+        fs::permissions(path, shared);
+        ASSERT_TRUE(save(path));
+        EXPECT_EQ(shared, fs::status(path).permissions());
+        EXPECT_NE("old", readText(path));
+    }
+}
 
 TEST_F(XmlDict, ExportedTableImportsAgainWithItsTreeAndNewIds)
 {

@@ -1,11 +1,13 @@
 /* Database layer over OlvennaLib's connection: attach, thin wrappers, descriptions,
    connect-string parameters and error texts. */
 #include "qxDB.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include "mdlDialog.h"
 #include "mdlHeap.h"
 #include "ovWinAPI.h"
@@ -138,8 +140,22 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
     bool proceed = true;
     if (name)
     {
+        /* the open session is dropped first; an attach that fails takes it up again, so
+           whoever holds it (a login, a loaded table) is still connected as it believes */
+        wchar_t keptAttach[256] = L"", keptCompleted[1024] = L"";
         if (qxDBWin_isConnected())
+        {
+            qxDBWin_getActiveDatabaseW(keptAttach, keptCompleted);
             qxDBWin_disconnectDatabase();
+        }
+        auto restore = [&keptAttach, &keptCompleted]() {
+            /* an attach text cut to its 255 characters would name another source */
+            const bool whole = keptAttach[0] && std::wcslen(keptAttach) < 255;
+            if (whole || keptCompleted[0])
+                qxDBWin_attachDatabaseW(whole ? keptAttach : keptCompleted);
+            /* the completed text may hold a password */
+            std::fill(std::begin(keptCompleted), std::end(keptCompleted), L'\0');
+        };
         WChar connect[CONNECT_SIZE];
         bool quoted = buildConnect(connect, L"DSN=", name);
         if (quoted && searchPath && *searchPath)
@@ -164,6 +180,10 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
             proceed = true;   /* an unquotable name fails like an attach */
         else if (proceed)
             status = qxDBWin_attachDatabaseW(connect);
+        if (status != QX_SUCCESS)
+            restore();
+        else
+            std::fill(std::begin(keptCompleted), std::end(keptCompleted), L'\0');
         if (!proceed || status == QX_SUCCESS)
             return status;
     }

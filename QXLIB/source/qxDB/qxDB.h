@@ -17,7 +17,8 @@ extern "C" {
 
 /* Attach: name is a data-source name, or the base name of a File DSN when searchPath
    is given. The 8-bit form's name buffer holds 256 characters and receives the active
-   name when the attach changed it (a rewritten File DSN). */
+   name when the attach changed it (a rewritten File DSN). The open session is closed
+   first; when the attach fails, it is opened again. */
 int   qxDB_attachDatabase(const WChar* name, const WChar* searchPath);
 int   qxDB_attachDatabaseA(char* name, const char* searchPath);
 void  qxDB_disconnectDatabase(void);

@@ -258,6 +258,30 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
     return 0;
 }
 
+int qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew)
+{
+    if (!path || !temporary || !path[0] || !temporary[0])
+        return QX_ERROR;
+    bool made = false;
+    if (_waccess(path, 0) != 0)
+    {
+        if (privateWhenNew)
+            return MoveFileExW(temporary, path, 0) ? 0 : QX_ERROR;
+        /* a new file is made first as the process makes files, so the replace below gives
+           the content the permissions a new file has rather than the temporary's */
+        int fd = -1;
+        if (_wsopen_s(&fd, path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
+            return QX_ERROR;
+        _close(fd);
+        made = true;
+    }
+    if (ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr))
+        return 0;
+    if (made)
+        _wremove(path);
+    return QX_ERROR;
+}
+
 static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, 255); }
 static void toT(TChar* out, const char* text) { qxTChar_frommbs(out, text, 255); }
 static void fromT(WChar* out, const TChar* text) { qxTChar_towcs(out, text, 255); }

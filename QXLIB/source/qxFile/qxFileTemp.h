@@ -20,6 +20,12 @@ int   qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFo
 int   qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TChar* extension);
 int   qxFile_getTemporaryFilenameA(char* out, const char* pathTemplate, const char* extension);
 int   qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const WChar* extension);
+/* Puts a file written beside path (a name of qxFile_getTemporaryFilename, readable by its
+   owner only) in path's place as one step: an existing file's permissions (and owner,
+   where the process may set it) pass to the new content; a new file gets those of a file
+   the process creates there, or stays its owner's alone with privateWhenNew (a file that
+   holds secrets). 0, or QX_ERROR with path as it was; the temporary is left to the caller. */
+int   qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew);
 
 /* The stream; while the open fails the user is asked to retry; null on Cancel. */
 FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode);

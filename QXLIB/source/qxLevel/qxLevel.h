@@ -52,6 +52,8 @@ int qxLevel_setLevelIdsFromWildcardName(BitMask* idMask, const wchar_t* pattern,
 /* numbers that name no level are left out */
 int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRefP model,
                                   QXSTRING_WILDCARD_Level wildcardLevel, bool codesToIds);
+/* the items (numbers of a range one each) a level list check reads at most */
+#define QXLEVEL_CHECK_MAX_ITEMS 100
 int qxLevel_checkLevelListString(wchar_t* list, DgnModelRefP model, int* validCodes, int* validIds,
                                  int* existingNames, bool includeLibrary, bool searchReferences, size_t* itemsRead,
                                  size_t maxItems);

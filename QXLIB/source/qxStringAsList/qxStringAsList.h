@@ -67,7 +67,8 @@ bool qxStringAsList_isNumericRangeA(const char* text, bool* hasSeparators);
 /* every member a number or an ascending range; low and high (both or neither) the
    smallest start and largest end */
 bool qxStringAsList_isValidNumericRange(const TChar* list, int* low, int* high);
-/* how many numbers the members cover, up to the first empty or invalid member */
+/* how many numbers the members cover, up to the first empty or invalid member; INT_MAX
+   for INT_MAX or more */
 int  qxStringAsList_countAllMembersOfIntRangeList(const TChar* list, const TChar* separators, const TChar* quotes,
                                                   const TChar* skip, const TChar* trim);
 /* where the reading of the first member within the tolerance of the value began; -1 for none */

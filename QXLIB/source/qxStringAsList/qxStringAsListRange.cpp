@@ -100,7 +100,8 @@ int qxStringAsList_countAllMembersOfIntRangeList(const TChar* list, const TChar*
         return 0;
     TString member(qxTChar_strlen(list) + 1, 0);
     TChar* m = member.data();
-    int count = 0;
+    /* widths summed wide: one range may already cover more numbers than an int holds */
+    Int64 count = 0;
     for (size_t pos = 0;;)
     {
         int used = qxStringToken_getTTokenExt(m, list + pos, skip, trim, nullptr, separators, nullptr, quotes);
@@ -111,9 +112,11 @@ int qxStringAsList_countAllMembersOfIntRangeList(const TChar* list, const TChar*
         int lo, hi;
         if (!*m || !memberRange(m, &lo, &hi))
             break;
-        count += hi - lo + 1;
+        count += Int64(hi) - Int64(lo) + 1;
+        if (count >= INT_MAX)
+            return INT_MAX;
     }
-    return count;
+    return int(count);
 }
 
 int qxStringAsList_findDouble(double value, const TChar* list, const TChar* separators, double tolerance)

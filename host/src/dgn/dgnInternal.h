@@ -154,6 +154,7 @@ struct DgnFile
 {
     std::wstring path;
     bool         readOnly = false;
+    bool         changed = false;   /* an element written since the file was opened or saved */
     bool         threeDSeed = true;
     bool         v7Format = false;   /* saved as the old format: the mark a V7 library carries */
     std::wstring props[8];             /* DGNPROP_* */

@@ -261,6 +261,8 @@ StatusInt mdlDgnFileObj_save(DgnFileP f)
     StatusInt st = saveFile(f, hostUtil::nativePath(f->path), &error);
     if (st != SUCCESS)
         setLastError(hostUtil::toUtf8(f->path) + ": " + error);
+    else
+        f->changed = false;
     return st;
 }
 
@@ -279,6 +281,7 @@ StatusInt mdlDgnFileObj_saveAs(DgnFileP f, const MSWChar* path, int format)
     }
     f->path = hostUtil::normalizeSeparators(path);
     f->readOnly = false;
+    f->changed = false;
     return SUCCESS;
 }
 
@@ -550,6 +553,10 @@ void mdlSystem_closeDesignFile()
     DgnFile* f = s.active;
     if (f)
         hostCallbacks::designFile(f->path.c_str(), SYSTEM_NEWFILE_CLOSE);
+    /* the host writes element changes to the active file as they are made: what was
+       written since the last save reaches the file before it is let go */
+    if (f && f->changed && !f->readOnly)
+        mdlDgnFileObj_save(f);
     s.active = nullptr;
     s.activeRef = nullptr;
     tcb->ndices = 3;

@@ -64,6 +64,8 @@ Image capture(DgnModel* m, UInt32 slot)
 
 void apply(DgnModel* m, UInt32 slot, const Image& img)
 {
+    if (m->file)
+        m->file->changed = true;
     ElementRefBase& s = m->slots[slot];
     UInt8* rec = m->record(s);
     ElementId oldId = rd64(rec + 16);
@@ -114,6 +116,8 @@ void txnRecord(SlotImage&& before)
 void txnElementWritten(DgnModel* m, UInt32 pos, const UInt8* oldRec, const UInt8* newRec, int action)
 {
     m->lastPos = pos;
+    if (m->file)
+        m->file->changed = true;
     if (gWritten.list.empty() && gChange.list.empty())
         return;
     /* handlers get aligned copies: records in the arena lie on any even byte */

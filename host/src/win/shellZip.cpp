@@ -1,9 +1,11 @@
 /* The Shell's zip folders over libzip. An archive is checked whole before anything is
    written: the library hands over "..", absolute and drive names unchanged, symbolic
    links as plain data and duplicate entries, so each entry's name and type are checked
-   here, and each entry is read only up to its declared size. */
+   here; each entry is read to its end, where its checksum is checked, and no entry takes
+   its place before every entry was written whole. */
 #include <zip.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@ namespace hostShellZip {
 const uint64_t kDefaultUnpackLimit = uint64_t(512) << 20;
 std::atomic<uint64_t> g_unpackLimit{kDefaultUnpackLimit};
 std::atomic<long>     g_lastOptions{-1};
+std::atomic<long>     g_copyHereCalls{0};
 
 /* One counted object; every interface here has only the IUnknown part to share. */
 template <class Base>
@@ -53,21 +56,87 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
+/* One name of an archive's entry paths at one depth. */
+struct ZipChild
+{
+    std::string name;
+    bool        folder;
+    bool        link;
+};
+
+/* The paths' components as stored, empty ones kept ("/etc/x" starts with ""); a folder
+   entry's closing separator ends it. */
+std::vector<std::string> storedComponents(const std::string& name, bool& folderEntry)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name)
+        if (c == '/' || c == '\\')
+        {
+            parts.push_back(part);
+            part.clear();
+        }
+        else
+            part += c;
+    folderEntry = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    if (!folderEntry)
+        parts.push_back(part);
+    return parts;
+}
+
+bool isSymbolicLink(zip_t* zip, zip_uint64_t index);
+
+/* The items of the archive's folder at prefix: one per file entry there (a name stored
+   twice is two items), one per folder name. */
+std::vector<ZipChild> childrenOf(const std::string& archive, const std::vector<std::string>& prefix)
+{
+    std::vector<ZipChild> children;
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return children;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        const char* stored = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        bool folderEntry = false;
+        const std::vector<std::string> parts = storedComponents(stored ? stored : "", folderEntry);
+        if (parts.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), parts.begin()))
+            continue;
+        const bool last = parts.size() == prefix.size() + 1;
+        ZipChild child{parts[prefix.size()], folderEntry || !last, last && isSymbolicLink(zip, zip_uint64_t(i))};
+        auto same = std::find_if(children.begin(), children.end(),
+                                 [&child](const ZipChild& c) { return c.folder && child.folder && c.name == child.name; });
+        if (same != children.end())
+            same->link = same->link || child.link;
+        else
+            children.push_back(child);
+    }
+    zip_discard(zip);
+    return children;
+}
+
 class ZipItems : public Counted<FolderItems>
 {
 public:
-    ZipItems(std::string archive, long count) : archive_(std::move(archive)), count_(count) {}
+    ZipItems(std::string archive, std::vector<std::string> prefix)
+        : archive_(std::move(archive)), prefix_(std::move(prefix)), children_(childrenOf(archive_, prefix_))
+    {
+    }
     HRESULT get_Count(long* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = count_;
+        *count = long(children_.size());
         return S_OK;
     }
+    HRESULT Item(VARIANT index, FolderItem** item) override;
     const std::string& archive() const { return archive_; }
+    bool wholeArchive() const { return prefix_.empty(); }
 private:
-    std::string archive_;
-    long        count_;
+    std::string              archive_;
+    std::vector<std::string> prefix_;
+    std::vector<ZipChild>    children_;
 };
 
 /* Entries as names; a folder's items carry nothing copyable in the stand-in. */
@@ -82,6 +151,7 @@ public:
         *count = count_;
         return S_OK;
     }
+    HRESULT Item(VARIANT, FolderItem**) override { return E_INVALIDARG; }
 private:
     long count_;
 };
@@ -203,52 +273,76 @@ bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entrie
     return true;
 }
 
-bool writeEntry(zip_t* zip, const Entry& entry, const fs::path& target)
+/* The scratch file an entry is written to before it takes its place; no checked entry
+   holds ':', so the scratch name is never an entry's. */
+fs::path scratchOf(const fs::path& path)
+{
+    fs::path scratch = path;
+    scratch += ":unzipping";
+    return scratch;
+}
+
+/* Writes a file entry to its scratch file, reading to the entry's end: libzip checks the
+   entry's CRC-32 only on the read that finds the end, so a damaged entry fails there. */
+bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
 {
     std::error_code ec;
-    const fs::path path = target / fs::path(joined(entry.parts, entry.parts.size()));
-    if (entry.directory)
-    {
-        fs::create_directories(path, ec);
-        return !ec;
-    }
     fs::create_directories(path.parent_path(), ec);
     if (ec)
         return false;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in)
         return false;
-    /* written beside and renamed over, so a failed write leaves an older file whole; no
-       checked entry holds ':', so the scratch name is never an entry's */
-    fs::path scratch = path;
-    scratch += ":unzipping";
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    std::ofstream out(scratchOf(path), std::ios::binary | std::ios::trunc);
     bool ok = bool(out);
     std::vector<char> buffer(65536);
-    zip_uint64_t left = entry.size;
-    while (ok && left > 0)
+    zip_uint64_t written = 0;
+    while (ok)
     {
-        const zip_uint64_t want = left < buffer.size() ? left : buffer.size();
-        const zip_int64_t got = zip_fread(in, buffer.data(), want);
-        if (got <= 0)
-            ok = false;   /* shorter than declared, or damaged */
+        const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        /* damaged, or longer than declared */
+        if (got < 0 || zip_uint64_t(got) > entry.size - written)
+            ok = false;
         else
         {
             out.write(buffer.data(), std::streamsize(got));
-            left -= zip_uint64_t(got);
+            written += zip_uint64_t(got);
             ok = bool(out);
         }
     }
     zip_fclose(in);
     out.close();
-    ok = ok && bool(out);
-    if (ok)
+    return ok && bool(out) && written == entry.size;
+}
+
+/* Every file entry is written whole beside its place before any takes it, so an archive
+   failing on a later entry replaces no earlier one; a failed write leaves no scratch file. */
+bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path& target)
+{
+    std::error_code ec;
+    std::vector<fs::path> files;
+    bool ok = true;
+    for (size_t i = 0; ok && i < entries.size(); ++i)
     {
-        fs::rename(scratch, path, ec);
+        const fs::path path = target / fs::path(joined(entries[i].parts, entries[i].parts.size()));
+        if (entries[i].directory)
+        {
+            fs::create_directories(path, ec);
+            ok = !ec;
+            continue;
+        }
+        files.push_back(path);
+        ok = writeScratch(zip, entries[i], path);
+    }
+    for (size_t i = 0; ok && i < files.size(); ++i)
+    {
+        fs::rename(scratchOf(files[i]), files[i], ec);
         ok = !ec;
     }
-    if (!ok)
-        fs::remove(scratch, ec);
+    for (const fs::path& path : files)
+        fs::remove(scratchOf(path), ec);
     return ok;
 }
 
@@ -259,9 +353,7 @@ HRESULT unpack(const std::string& archive, const fs::path& target)
     if (!zip)
         return E_FAIL;
     std::vector<Entry> entries;
-    bool ok = checkEntries(zip, target, entries);
-    for (size_t i = 0; ok && i < entries.size(); ++i)
-        ok = writeEntry(zip, entries[i], target);
+    const bool ok = checkEntries(zip, target, entries) && writeEntries(zip, entries, target);
     zip_discard(zip);
     return ok ? S_OK : E_FAIL;
 }
@@ -287,10 +379,13 @@ public:
         if (item.vt != VT_DISPATCH || !item.pdispVal)
             return E_INVALIDARG;
         ZipItems* zipItems = dynamic_cast<ZipItems*>(item.pdispVal);
-        if (!zipItems)
+        if (!zipItems || !zipItems->wholeArchive())
             return E_INVALIDARG;
+        ++g_copyHereCalls;
         return unpack(zipItems->archive(), path_);
     }
+protected:
+    bool accepts(REFIID iid) override { return IsEqualGUID(iid, IID_Folder); }
 private:
     fs::path path_;
 };
@@ -298,19 +393,79 @@ private:
 class ArchiveFolder : public Counted<Folder>
 {
 public:
-    ArchiveFolder(std::string archive, long count) : archive_(std::move(archive)), count_(count) {}
+    ArchiveFolder(std::string archive, std::vector<std::string> prefix)
+        : archive_(std::move(archive)), prefix_(std::move(prefix))
+    {
+    }
     HRESULT Items(FolderItems** items) override
     {
         if (!items)
             return E_POINTER;
-        *items = new ZipItems(archive_, count_);
+        *items = new ZipItems(archive_, prefix_);
         return S_OK;
     }
     HRESULT CopyHere(VARIANT, VARIANT) override { return E_INVALIDARG; }
+protected:
+    bool accepts(REFIID iid) override { return IsEqualGUID(iid, IID_Folder); }
 private:
-    std::string archive_;
-    long        count_;
+    std::string              archive_;
+    std::vector<std::string> prefix_;
 };
+
+class ZipItem : public Counted<FolderItem>
+{
+public:
+    ZipItem(std::string archive, std::vector<std::string> path, const ZipChild& child)
+        : archive_(std::move(archive)), path_(std::move(path)), child_(child)
+    {
+    }
+    HRESULT get_Name(BSTR* name) override
+    {
+        if (!name)
+            return E_POINTER;
+        *name = SysAllocString(hostUtil::fromUtf8(child_.name.c_str()).c_str());
+        return S_OK;
+    }
+    HRESULT get_IsLink(VARIANT_BOOL* link) override
+    {
+        if (!link)
+            return E_POINTER;
+        *link = child_.link ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT get_IsFolder(VARIANT_BOOL* folder) override
+    {
+        if (!folder)
+            return E_POINTER;
+        *folder = child_.folder ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT get_GetFolder(IDispatch** folder) override
+    {
+        if (!folder)
+            return E_POINTER;
+        *folder = child_.folder ? new ArchiveFolder(archive_, path_) : nullptr;
+        return *folder ? S_OK : S_FALSE;
+    }
+private:
+    std::string              archive_;
+    std::vector<std::string> path_;
+    ZipChild                 child_;
+};
+
+HRESULT ZipItems::Item(VARIANT index, FolderItem** item)
+{
+    if (!item)
+        return E_POINTER;
+    *item = nullptr;
+    if (index.vt != VT_I4 || index.lVal < 0 || size_t(index.lVal) >= children_.size())
+        return E_INVALIDARG;
+    const ZipChild& child = children_[size_t(index.lVal)];
+    std::vector<std::string> path = prefix_;
+    path.push_back(child.name);
+    *item = new ZipItem(archive_, std::move(path), child);
+    return S_OK;
+}
 
 class ShellApplication : public Counted<IShellDispatch>
 {
@@ -335,9 +490,8 @@ public:
         zip_t* zip = zip_open(native.c_str(), ZIP_RDONLY, &error);
         if (!zip)
             return S_FALSE;
-        const zip_int64_t count = zip_get_num_entries(zip, 0);
         zip_discard(zip);
-        *folder = new ArchiveFolder(native, count < 0 ? 0 : long(count));
+        *folder = new ArchiveFolder(native, {});
         return S_OK;
     }
 protected:
@@ -411,5 +565,6 @@ void setZipUnpackLimit(uint64_t bytes)
     hostShellZip::g_unpackLimit = bytes ? bytes : hostShellZip::kDefaultUnpackLimit;
 }
 long lastCopyHereOptions() { return hostShellZip::g_lastOptions.load(); }
+long copyHereCalls() { return hostShellZip::g_copyHereCalls.load(); }
 
 } // namespace hostTesting

@@ -49,6 +49,10 @@ bool fill(const Found& f, WIN32_FIND_DATAW* data)
     data->dwFileAttributes = S_ISDIR(sx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (access(f.native.c_str(), W_OK) != 0 && !S_ISDIR(sx.stx_mode))
         data->dwFileAttributes = FILE_ATTRIBUTE_READONLY;
+    /* a symbolic link is a reparse point, as on the real system */
+    struct stat link;
+    if (::lstat(f.native.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     auto ts = [](const struct statx_timestamp& t) { return timespec{t.tv_sec, static_cast<long>(t.tv_nsec)}; };
     data->ftLastWriteTime = fileTime(ts(sx.stx_mtime));
     data->ftLastAccessTime = fileTime(ts(sx.stx_atime));

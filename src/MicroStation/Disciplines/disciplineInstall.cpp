@@ -1,5 +1,6 @@
 #include "disciplineInstall.h"
 #include <cwchar>
+#include <cwctype>
 #include <set>
 #include "disciplineCatalogue.h"
 #include "disciplines.h"
@@ -100,6 +101,140 @@ std::wstring installArchiveName(const std::wstring& url)
     return cut == std::wstring::npos ? url : url.substr(cut + 1);
 }
 
+/* What FindFirstFileW reports for a path: its attributes, or 0 when nothing is there. */
+DWORD installAttributes(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    return data.dwFileAttributes ? data.dwFileAttributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+/* Paths below a folder, relative, each folder before what it holds; a link is listed as
+   a file and never followed. */
+struct InstallTree
+{
+    std::vector<std::wstring> folders, files;
+};
+
+void installListTree(const std::wstring& root, const std::wstring& relative, InstallTree& tree)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(((relative.empty() ? root : root + L"/" + relative) + L"/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = relative.empty() ? name : relative + L"/" + name;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        {
+            tree.folders.push_back(path);
+            installListTree(root, path, tree);
+        }
+        else
+            tree.files.push_back(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+/* A new folder named after base; a folder already there is never taken (nor removed):
+   it may be another's. */
+bool installClaimFolder(const std::wstring& base, std::wstring& claimed)
+{
+    for (int n = 0; n < 100; ++n)
+    {
+        claimed = base + (n ? L"." + std::to_wstring(n) : L"");
+        if (_wmkdir(claimed.c_str()) == 0)
+            return true;
+    }
+    claimed.clear();
+    return false;
+}
+
+/* Removes a folder this install claimed, with what it holds. */
+void installRemoveTree(const std::wstring& root)
+{
+    if (root.empty())
+        return;
+    InstallTree tree;
+    installListTree(root, L"", tree);
+    for (const std::wstring& file : tree.files)
+        _wremove((root + L"/" + file).c_str());
+    for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
+        _wrmdir((root + L"/" + *folder).c_str());
+    _wrmdir(root.c_str());
+}
+
+/* Moves the files unpacked in stage over the discipline's, keeping what the archive does
+   not hold. Every place is checked first (a file where a folder is, or a link, stops the
+   install); a replaced file goes to backup, so a failed move puts every file back. */
+bool installMoveIn(const std::wstring& stage, const std::wstring& target, const std::wstring& backup)
+{
+    InstallTree tree;
+    installListTree(stage, L"", tree);
+    for (const std::wstring& folder : tree.folders)
+    {
+        const DWORD there = installAttributes(target + L"/" + folder);
+        if (there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
+            return false;
+    }
+    for (const std::wstring& file : tree.files)
+        if (installAttributes(target + L"/" + file) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
+
+    std::vector<std::wstring> made;
+    std::vector<std::pair<std::wstring, bool>> moved;   /* file, whether an old one went to backup */
+    bool ok = true;
+    for (const std::wstring& folder : tree.folders)
+    {
+        const std::wstring place = target + L"/" + folder;
+        if (!installAttributes(place))
+        {
+            if (_wmkdir(place.c_str()) != 0)
+            {
+                ok = false;
+                break;
+            }
+            made.push_back(place);
+        }
+        _wmkdir((backup + L"/" + folder).c_str());
+    }
+    for (size_t i = 0; ok && i < tree.files.size(); ++i)
+    {
+        const std::wstring& file = tree.files[i];
+        const std::wstring place = target + L"/" + file, old = backup + L"/" + file;
+        const bool replacing = installAttributes(place) != 0;
+        if (replacing && _wrename(place.c_str(), old.c_str()) != 0)
+            ok = false;
+        else if (_wrename((stage + L"/" + file).c_str(), place.c_str()) != 0)
+        {
+            if (replacing)
+                _wrename(old.c_str(), place.c_str());
+            ok = false;
+        }
+        else
+            moved.push_back({file, replacing});
+    }
+    if (!ok)
+    {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+        {
+            const std::wstring place = target + L"/" + m->first;
+            _wrename(place.c_str(), (stage + L"/" + m->first).c_str());
+            if (m->second)
+                _wrename((backup + L"/" + m->first).c_str(), place.c_str());
+        }
+        for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+            _wrmdir(folder->c_str());
+    }
+    return ok;
+}
+
 void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
 {
     DisciplineInstallJob& job = s_installJob;
@@ -119,15 +254,29 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
         return;
     }
     const std::wstring target = job.folder + row.name;
-    if (!disciplines_isSafeName(row.name.c_str()) || (_wmkdir(target.c_str()) != 0 && !installIsFolder(target)))
+    bool created = false;
+    if (!disciplines_isSafeName(row.name.c_str()) ||
+        (!(created = _wmkdir(target.c_str()) == 0) && !installIsFolder(target)))
     {
         job.errors.push_back(prefix + L"Missing directory");
         return;
     }
-    if (disciplines_unzipArchive(archive.c_str(), target.c_str()))
+    /* unpacked beside the discipline and moved in only when every entry came out whole:
+       an archive failing half-way leaves the installed discipline as it was */
+    std::wstring stage, backup;
+    const bool ok = installClaimFolder(job.folder + L"~" + row.name + L".unpacking", stage) &&
+                    installClaimFolder(job.folder + L"~" + row.name + L".replaced", backup) &&
+                    disciplines_unzipArchive(archive.c_str(), stage.c_str()) && installMoveIn(stage, target, backup);
+    installRemoveTree(stage);
+    installRemoveTree(backup);
+    if (ok)
         job.successes.push_back(row.name + L" " + row.version);
     else
+    {
+        if (created)
+            _wrmdir(target.c_str());
         job.errors.push_back(prefix + L"error unzipping file : " + archive);
+    }
 }
 
 } // namespace
@@ -343,6 +492,63 @@ void disciplines_installCancel()
     disciplines_installEnd();
 }
 
+namespace {
+
+/* Every entry of the archive, folder by folder through the Shell's items: a name that is
+   no plain file name (empty, ".", "..", a drive, a separator, a character Windows
+   refuses), a link, or one name twice in a folder (in any case) refuses the archive
+   before anything is copied, whatever the platform's unzip would do with it. */
+bool unzipItemsSafe(FolderItems* items, int depth)
+{
+    long count = 0;
+    if (!items || depth > DISCIPLINEINSTALL_MAX_DEPTH || FAILED(items->get_Count(&count)))
+        return false;
+    std::set<std::wstring> seen;
+    for (long i = 0; i < count; ++i)
+    {
+        VARIANT index;
+        VariantInit(&index);
+        index.vt = VT_I4;
+        index.lVal = i;
+        FolderItem* item = nullptr;
+        if (FAILED(items->Item(index, &item)) || !item)
+            return false;
+        BSTR         name = nullptr;
+        VARIANT_BOOL link = VARIANT_TRUE, isFolder = VARIANT_FALSE;
+        bool ok = SUCCEEDED(item->get_Name(&name)) && name && SUCCEEDED(item->get_IsLink(&link)) &&
+                  link == VARIANT_FALSE && SUCCEEDED(item->get_IsFolder(&isFolder)) && disciplines_isSafeName(name);
+        if (ok)
+        {
+            std::wstring folded = name;
+            for (wchar_t& c : folded)
+                c = wchar_t(std::towlower(c));
+            ok = seen.insert(folded).second;
+        }
+        if (ok && isFolder != VARIANT_FALSE)
+        {
+            IDispatch*   dispatch = nullptr;
+            Folder*      sub = nullptr;
+            FolderItems* subItems = nullptr;
+            ok = SUCCEEDED(item->get_GetFolder(&dispatch)) && dispatch &&
+                 SUCCEEDED(dispatch->QueryInterface(IID_Folder, reinterpret_cast<void**>(&sub))) && sub &&
+                 SUCCEEDED(sub->Items(&subItems)) && unzipItemsSafe(subItems, depth + 1);
+            if (subItems)
+                subItems->Release();
+            if (sub)
+                sub->Release();
+            if (dispatch)
+                dispatch->Release();
+        }
+        SysFreeString(name);
+        item->Release();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
 {
     if (!zipFile || !folder)
@@ -369,7 +575,7 @@ bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
         VariantClear(&path);
         long count = 0;
         if (archive && destination && SUCCEEDED(archive->Items(&items)) && items &&
-            SUCCEEDED(items->get_Count(&count)) && count >= 1)
+            SUCCEEDED(items->get_Count(&count)) && count >= 1 && unzipItemsSafe(items, 0))
         {
             VARIANT what, options;
             VariantInit(&what);

@@ -31,6 +31,8 @@ struct RawItemHdr;
 #define DISCIPLINEINSTALL_COLUMNS        6
 /* the option flags of the unpacking: silent, no confirmation, no error interface */
 #define DISCIPLINEINSTALL_COPY_OPTIONS   1556
+/* The deepest folder of an archive whose names are checked; a deeper archive is refused */
+#define DISCIPLINEINSTALL_MAX_DEPTH      64
 
 extern const MdlResourceEntry disciplineInstall_resources[];
 extern const int              disciplineInstall_resourceCount;
@@ -51,6 +53,8 @@ void disciplines_installEnd();
 void disciplines_installCancel();
 
 /* Unpacks the zip archive into the existing folder through the Shell's folder objects;
-   false for an archive without entries, one the checks refuse (nothing written then), a
-   path that names no folder or archive, or a failed write. */
+   false for an archive without entries, one whose entry names are not plain names, links
+   or names twice in a folder (refused here before the copy), one the platform's checks
+   refuse (nothing written then), a path that names no folder or archive, or a failed
+   write. */
 bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder);

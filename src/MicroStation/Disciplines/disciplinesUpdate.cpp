@@ -107,6 +107,8 @@ std::wstring fromT(const TChar* t)
     return out.data();
 }
 
+/* A whole download: 200, or another 2xx that carries the whole body. 204 and 205 carry
+   none, 206 only a part. */
 bool goodStatus(const std::wstring& status)
 {
     if (status == L"200")
@@ -114,7 +116,7 @@ bool goodStatus(const std::wstring& status)
     if (status.empty() || !std::iswdigit(status[0]))
         return false;
     long code = std::wcstol(status.c_str(), nullptr, 10);
-    return code >= 200 && code <= 299;
+    return code >= 200 && code <= 299 && code != 204 && code != 205 && code != 206;
 }
 
 } // namespace

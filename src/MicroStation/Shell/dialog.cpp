@@ -236,7 +236,7 @@ int dialog_levelStringSetByMode(DgnModelRefP model, MSWChar* out, int mode, cons
         list.push_back(0);
         int codes = 0, names = 0;
         *selected = qxLevel_checkLevelListString(list.data(), model, &codes, nullptr, &names, false, false, nullptr,
-                                                 0) == QX_SUCCESS ? codes + names : 0;
+                                                 QXLEVEL_CHECK_MAX_ITEMS) == QX_SUCCESS ? codes + names : 0;
     }
     if (total)
         *total = dialogLevel_count(model);

@@ -79,7 +79,8 @@ static void dialogPick_numbersToNames(MSWChar** levels, DgnModelRefP model)
     if (!*levels || !**levels)
         return;
     int codes = 0, ids = 0, names = 0;
-    if (qxLevel_checkLevelListString(*levels, model, &codes, &ids, &names, false, false, nullptr, 0) != QX_SUCCESS ||
+    if (qxLevel_checkLevelListString(*levels, model, &codes, &ids, &names, false, false, nullptr,
+                                     QXLEVEL_CHECK_MAX_ITEMS) != QX_SUCCESS ||
         names > 0 || (codes == 0 && ids == 0))
         return;
     const bool byCodes = codes > 0;

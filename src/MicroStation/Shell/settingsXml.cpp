@@ -834,7 +834,7 @@ int main_saveSettingsFile()
     WChar temporary[MAXFILELENGTH];
     if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
         return 0;
-    if (settingsXml_write(temporary) != 0 || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+    if (settingsXml_write(temporary) != 0 || qxFile_replaceWithTemporaryW(path, temporary, true) != 0)
         _wremove(temporary);
     return 0;
 }

@@ -270,7 +270,7 @@ int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, co
     gOutput = nullptr;
     const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
     if (std::fclose(file) != 0 || failed || status != QX_SUCCESS ||
-        !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+        qxFile_replaceWithTemporaryW(path, temporary, false) != 0)
     {
         _wremove(temporary);
         return status != QX_SUCCESS ? status : QX_ERROR;

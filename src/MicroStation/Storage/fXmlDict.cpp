@@ -287,7 +287,7 @@ SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
         {
             mdlXMLDomElement_addAttribute(checksum.node, FXMLDICT_ATTR_CRC, XMLDATATYPE_UINT32, &crc);
             mdlXMLDomElement_appendChild(schema.node, checksum.node);
-            if (!saveDictDocument(doc.dom, temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING))
+            if (!saveDictDocument(doc.dom, temporary) || qxFile_replaceWithTemporaryW(path, temporary, false) != 0)
                 result = SaveResult::NotWritten;
         }
     }

@@ -734,9 +734,11 @@ int ftm_brandSelected(QXLIB_LINKEDLISTNODE* list, const wchar_t* standardName, c
     int status = ftm_buildSelectedTablesString(list, &names, &versions, &modified, &checksums);
     if (names && names[0])
     {
-        dgnData_storeDisciplineInDGN(standardName, disciplineName, databaseName, ftmWide(names).c_str(),
-                                     ftmWide(versions).c_str(), ftmWide(modified).c_str(), ftmWide(checksums).c_str());
-        status = QX_SUCCESS;
+        status = dgnData_storeDisciplineInDGN(standardName, disciplineName, databaseName, ftmWide(names).c_str(),
+                                              ftmWide(versions).c_str(), ftmWide(modified).c_str(),
+                                              ftmWide(checksums).c_str());
+        if (status != QX_SUCCESS && showMessages)
+            errorMsg_logMessage(FTM_BRAND_FAILED, -119, 4, true);
     }
     else
     {

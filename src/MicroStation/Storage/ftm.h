@@ -13,6 +13,9 @@ struct QXLIB_LINKEDLISTNODE;
 /* icons of a table picker row */
 #define FTM_ICON_Locked  (-4901)   /* the host's lock */
 #define FTM_ICON_Branded 39948     /* ours: the table is branded in the active model */
+/* told when the brand record could not be stored in the active model (a read-only file) */
+#define FTM_BRAND_FAILED                                                                                        \
+    TEXT("ERROR: The active design file could not be branded. Please ensure that it is not opened as read-only.")
 /* info fields of a picker row: six, the icon in the third, the row kind in the fourth */
 #define FTM_ROW_INFOFIELDS 6
 #define FTM_ROW_Icon       2

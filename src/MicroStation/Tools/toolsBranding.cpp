@@ -1,6 +1,7 @@
 /* Branding the active design file with feature tables by name. */
 #include "toolsBranding.h"
 #include "dgnData.h"
+#include "errorMsg.h"
 #include "fileDictNames.h"
 #include "ftm.h"
 #include "mainSettings.h"
@@ -24,8 +25,13 @@ int toolsBranding_brandDesign(const WChar* standardName, const WChar* discipline
     int   status = ftm_buildSelectedTablesString(list, &names, &versions, &modified, &checksums);
     auto  wide = [](const char* text) { return fileDict_wideName(text ? text : ""); };
     if (status == QX_SUCCESS)
+    {
         status = dgnData_storeDisciplineInDGN(standardName, disciplineName, databaseName, wide(names).c_str(),
                                               wide(versions).c_str(), wide(modified).c_str(), wide(checksums).c_str());
+        /* the key-in and the batch command go on either way: the failure is told here */
+        if (status != QX_SUCCESS)
+            errorMsg_logMessage(FTM_BRAND_FAILED, -119, 4, true);
+    }
     qxStringDynamic_freeA(&names);
     qxStringDynamic_freeA(&versions);
     qxStringDynamic_freeA(&modified);
