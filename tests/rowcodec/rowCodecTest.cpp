@@ -760,6 +760,42 @@ TEST_F(RowCodec, UnknownKeys)
     }
 }
 
+// Rows of earlier writers left range and property values unquoted: a quote inside a value
+// and a "." inside a font name are characters of the value there, and the items and
+// sections after them are still found.
+TEST_F(RowCodec, UnquotedValuesOfEarlierRowsReadWhole)
+{
+    struct Case
+    {
+        const wchar_t* extraInfo;
+        const char*    levels;
+        const char*    styles;
+        const char*    font;
+        int            order;
+        const char*    tagSet;
+    } const cases[] = {
+        {L"range:lv=5\" pipe;co=3;regex=0;;cko:2. ", "5\" pipe", "", "", 2, ""},
+        {L"props:ft=Arial.Bold. ftgp=3. ", "", "", "Arial.Bold", -1, ""},
+        {L"range:st=My \"Style\";regex=0;;props:ft=Sans \"X\".v2. ;tags:set=Kerbs. regex=0. ", "", "My \"Style\"",
+         "Sans \"X\".v2", -1, "Kerbs"},
+        // the quoted forms of today's writer read as before
+        {L"range:\"st=a;\"\"b\"\".c\";regex=0;;cko:1. ;props:ft=\"Arial.Bold\". ", "", "a;\"b\".c", "Arial.Bold", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.extraInfo)));
+        auto f = feature(QXFEATURE_TYPE_Text);
+        f->dialog.iCustomKeyinOrder = -1;
+        EXPECT_EQ(0, ftmIO_parseExtraInfo(c.extraInfo, f.get()));
+        EXPECT_STREQ(c.levels, f->dialog.cLevelRangeA);
+        EXPECT_STREQ(c.styles, f->dialog.cTextStyleRangeA);
+        EXPECT_STREQ(c.font, f->dialog.required.cFontNameA);
+        EXPECT_EQ(c.font[0] ? 1 : 0, f->dialog.checks.iTextFont);
+        EXPECT_EQ(c.order, f->dialog.iCustomKeyinOrder);
+        EXPECT_STREQ(c.tagSet, f->dialog.required.cTagSetsA);
+    }
+}
+
 TEST_F(RowCodec, RowWithoutSpecialFlags)
 {
     Row row({{L"Feature", "Old"}, {L"Type", "2"}, {L"Id", "4"}, {L"ParentId", "1"}});

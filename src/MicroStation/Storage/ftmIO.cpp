@@ -1,6 +1,7 @@
 /* The feature row codec. */
 #include "ftmIO.h"
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <cctype>
 #include <cstdio>
@@ -189,19 +190,68 @@ std::string quoteIf(const std::string& item, const char* specials)
     return needed ? quoted(item) : item;
 }
 
-// splits at the separator outside double quotes
-std::vector<std::string> split(const std::string& text, char separator)
+// A double quote opens a quoted text only where the writer puts one: at the start of an
+// item or value (after ";", ":", "=", "." or at the start, blanks aside). Inside, a doubled
+// quote is one quote and a single one closes. So a quote in the middle of an unquoted value
+// (rows of earlier writers) is a character of the value, not the start of a quote that
+// would swallow the items after it.
+bool opensQuote(const std::string& text, size_t at)
 {
+    size_t i = at;
+    while (i > 0 && text[i - 1] == ' ')
+        --i;
+    return i == 0 || std::strchr(";:=.", text[i - 1]) != nullptr;
+}
+
+// the index just past the quoted text that opens at at (its closing quote), or the end
+size_t pastQuoted(const std::string& text, size_t at)
+{
+    for (size_t i = at + 1; i < text.size(); ++i)
+        if (text[i] == '"')
+        {
+            if (i + 1 < text.size() && text[i + 1] == '"')
+                ++i;
+            else
+                return i + 1;
+        }
+    return text.size();
+}
+
+// splits at the separator outside quoted texts; with keys, a separator ends an item only
+// when blanks and then the end or one of the keys (each with its "=") follow it, so that an
+// unquoted value holding the separator (a font "Arial.Bold" of an earlier writer) stays whole
+std::vector<std::string> split(const std::string& text, char separator,
+                               std::initializer_list<const char*> keys = {})
+{
+    auto endsItem = [&](size_t at) {
+        if (keys.size() == 0)
+            return true;
+        size_t next = at + 1;
+        while (next < text.size() && text[next] == ' ')
+            ++next;
+        if (next == text.size())
+            return true;
+        for (const char* key : keys)
+        {
+            const size_t n = std::strlen(key);
+            if (text.compare(next, n, key) == 0 && next + n < text.size() && text[next + n] == '=')
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> items(1);
-    bool quoted = false;
-    for (char ch : text)
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        if (ch == '"')
-            quoted = !quoted;
-        if (ch == separator && !quoted)
+        if (text[i] == '"' && opensQuote(text, i))
+        {
+            const size_t end = pastQuoted(text, i);
+            items.back() += text.substr(i, end - i);
+            i = end - 1;
+        }
+        else if (text[i] == separator && endsItem(i))
             items.emplace_back();
         else
-            items.back() += ch;
+            items.back() += text[i];
     }
     return items;
 }
@@ -284,7 +334,7 @@ void readRanges(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 
 void readProps(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 {
-    for (const std::string& raw : split(body, '.'))
+    for (const std::string& raw : split(body, '.', {"ft", "ftgp", "maxsize", "maxcomps"}))
     {
         const std::string item = trim(raw);
         if (item.empty())
@@ -1125,12 +1175,14 @@ int ftmIO_parseExtraInfo(const wchar_t* text, QXLIB_SYMBOLOGYFEATURE* feature)
     static const char* const names[] = {"range:", "cko:", "props:", "tags:"};
     // a section starts at the text's start or after a ";" outside quotes
     std::vector<std::pair<size_t, int>> starts;
-    bool quoted = false;
     for (size_t i = 0; i < all.size(); ++i)
     {
-        if (all[i] == '"')
-            quoted = !quoted;
-        if (quoted || (i > 0 && all[i - 1] != ';'))
+        if (all[i] == '"' && ftmio_::opensQuote(all, i))
+        {
+            i = ftmio_::pastQuoted(all, i) - 1;
+            continue;
+        }
+        if (i > 0 && all[i - 1] != ';')
             continue;
         for (int n = 0; n < 4; ++n)
             if (all.compare(i, std::strlen(names[n]), names[n]) == 0)
