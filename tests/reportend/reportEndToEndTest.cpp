@@ -247,6 +247,19 @@ TEST_P(ReportEndToEnd, TheDesignFileColumnsFollowTheNameOption)
     }
 }
 
+// A drawing whose path holds a comma is reported on: its row's "path, model" is split at
+// the comma that leaves the existing file, not at the first.
+TEST_P(ReportEndToEnd, ADrawingWhosePathHoldsACommaIsReportedOn)
+{
+    addLine(kerb, 3, 4);
+    const std::wstring comma = (dir / "a, b.dgn").wstring();
+    ASSERT_EQ(0, qxDgnFile_saveAs(comma.c_str(), model, DGNFILE_FORMAT_Current));
+    gSettings.dialog.report.iDesignFileNameOpt = 1;
+    runDrawing(report, comma, false);
+    EXPECT_EQ((Rows{{comma, L"Default"}}), rows(REPORT_TABLE_Design, L"Design_File, Model_Name"));
+    EXPECT_EQ(1u, rows(REPORT_TABLE_AllErrors, L"Design_File").size());
+}
+
 // A text's size in the summaries is its size in master units (the text is 2 by 3).
 TEST_P(ReportEndToEnd, TextSizesAreInMasterUnits)
 {

@@ -436,8 +436,8 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
     /* the parser writes a terminator after its longest file and model */
     wchar_t rowFile[QXDGNFILE_FILENAME_SIZE + 1] = L"", masterPath[QXDGNFILE_FILENAME_SIZE + 1] = L"";
     wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"";
-    qxDgnFile_parseDisplayName(designFile, rowFile, rowModel, nullptr);
-    qxDgnFile_parseDisplayName(masterFile, masterPath, masterModel, nullptr);
+    reportFile_splitDisplayName(designFile, rowFile, rowModel);
+    reportFile_splitDisplayName(masterFile, masterPath, masterModel);
     copyW(context->cFileName, std::size(context->cFileName), rowFile);
     copyW(context->cMasterFileName, std::size(context->cMasterFileName), masterPath);
     context->bCertify = certify;

@@ -1005,6 +1005,32 @@ int reportHooks_initModelStringList(MSDialog* dialog, RawItemHdr* listBox, DgnMo
 
 /* ---- names and folders ---- */
 
+namespace {
+
+/* qxDgnFile_parseDisplayName, unless the name's first comma is inside the path of an
+   existing file: then that file, the rest its model and no logical name */
+void parseRowName(const MSWChar* displayName, wchar_t* file, wchar_t* model, wchar_t* logical)
+{
+    qxDgnFile_parseDisplayName(displayName, file, model, logical);
+    if (!displayName || !std::wcschr(displayName, L',') || isFile(file))
+        return;
+    wchar_t found[QXDGNFILE_FILENAME_SIZE + 1] = L"", foundModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"";
+    splitFileAndModel(displayName, found, foundModel);
+    if (!isFile(found))
+        return;
+    copyOut(file, found, QXDGNFILE_FILENAME_SIZE + 1);
+    copyOut(model, foundModel, QXDGNFILE_MODELNAME_SIZE);
+    if (logical)
+        logical[0] = 0;
+}
+
+} // namespace
+
+void reportFile_splitDisplayName(const MSWChar* displayName, wchar_t* file, wchar_t* model)
+{
+    parseRowName(displayName, file, model, nullptr);
+}
+
 int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* outLogical, const MSWChar* displayName,
                                     int option)
 {
@@ -1015,7 +1041,7 @@ int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* ou
     /* the parser writes a terminator after its longest file and model */
     wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", model[QXDGNFILE_MODELNAME_SIZE + 1] = L"",
             logical[QXDGNFILE_LOGICAL_SIZE] = L"";
-    qxDgnFile_parseDisplayName(displayName, file, model, logical);
+    parseRowName(displayName, file, model, logical);
     const bool inside = option == 0 || option == 4;
     if (outModel)
         copyOut(outModel, inside ? L"" : model, QXDGNFILE_MODELNAME_SIZE);

@@ -146,6 +146,13 @@ int reportHooks_initModelStringList(MSDialog* dialog, RawItemHdr* listBox, DgnMo
 
 /* ---- names and folders ---- */
 
+/* The file and model of a list row's display name "file, model" (file: 257, model: 512
+   characters): a path that holds a comma is found by the existing file it names (as a job
+   file's rows are read); otherwise the parser's split at the first comma. A display name
+   that names no existing file that way (a reference row with its logical name) is split by
+   qxDgnFile_parseDisplayName. */
+void reportFile_splitDisplayName(const MSWChar* displayName, wchar_t* file, wchar_t* model);
+
 /* The row name of a display name by the design-file name option (0 to 9, see the report
    options); model and logical name (each may be null; 512 and 22 characters) are copied
    out. out holds MAXFILELENGTH characters. QX_ERROR for another option or a null argument. */
