@@ -413,6 +413,21 @@ TEST_P(BatchReportDatabase, ARerunDropsTheTablesOfTheEarlierRunItDoesNotFill)
               select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
 }
 
+// Tables an interrupted run left without its information table belong to no report: the
+// next run under that number replaces them rather than failing on them.
+TEST_P(BatchReportDatabase, TablesLeftWithoutTheirInformationTableAreReplaced)
+{
+    drawMainRoad();
+    batch_report_generate(true);
+    ASSERT_EQ(0, qxDB_processSQL((L"DROP TABLE \"" + table(REPORT_TABLE_Info) + L"\";").c_str()));
+    ASSERT_TRUE(qxDB_findTable((L"\"" + table(REPORT_TABLE_Design) + L"\"").c_str()));
+    batch_report_generate(true);
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
+              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}),
+              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
                          ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),
                          qmdb::driverLabel);

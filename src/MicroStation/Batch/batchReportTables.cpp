@@ -339,8 +339,9 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         const std::wstring table = quoted(name);
         WChar error[1024] = L"";
         /* a table of an earlier run that this run does not fill goes too, as its file
-           does in native storage; a table that is not there is fine */
-        if (t.kind != REPORT_TABLE_Design)
+           does in native storage, and so does one an interrupted run left without its
+           information table (it belongs to no report); a table that is not there is fine */
+        if (t.kind != REPORT_TABLE_Design || !exists)
             qxDB_dropTable(table.c_str(), error);
         if (!t.chosen)
             continue;
