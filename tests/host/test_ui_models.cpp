@@ -189,6 +189,13 @@ TEST(ListModels, RowsCellsSearchSortAndCopy)
     EXPECT_EQ(SUCCESS, mdlListModel_removeRowAtIndex(m, 0));
     EXPECT_EQ(MDLERR_INDEXOUTOFRANGE, mdlListModel_removeRowAtIndex(m, 5));
     EXPECT_EQ(MDLERR_BADARG, mdlListModel_insertRow(m, mdlListModel_getRowAtIndex(copy, 0), 0));   // another model's row
+    // a row listed already, in the model or its copy, is not listed twice; destroying it leaves it
+    ListRow* listed = mdlListModel_getRowAtIndex(m, 1);
+    EXPECT_EQ(MDLERR_BADARG, mdlListModel_insertRow(m, listed, 0));
+    EXPECT_EQ(MDLERR_BADARG, mdlListModel_insertRow(copy, mdlListModel_getRowAtIndex(copy, 0), -1));
+    mdlListRow_destroy(listed);
+    EXPECT_EQ(listed, mdlListModel_getRowAtIndex(m, 1));
+    EXPECT_EQ(2, mdlListModel_getRowCount(m));
     mdlListModel_destroy(m, true);
     mdlListModel_destroy(copy, true);
 

@@ -1,6 +1,7 @@
 /* The one transaction manager: every record write is kept in the open group so that the
    group can be undone and redone; the events fire from here. */
 #include <algorithm>
+#include <deque>
 #include "dgn/dgnEvents.h"
 #include "dgn/dgnInternal.h"
 
@@ -29,7 +30,8 @@ const size_t kMaxGroups = 256;
 
 struct Manager
 {
-    std::vector<Group> undo, redo;
+    /* the oldest group goes when the history is full: a deque drops it without moving the rest */
+    std::deque<Group> undo, redo;
     int  depth = 0;                    /* open mdlUndo_startGroup calls */
     bool replaying = false;
 };

@@ -42,6 +42,7 @@ struct ListRow
     int                   status = 0;
     void*                 appData = nullptr;   /* the application's, freed through appDataFree */
     ListRowDataFreeFunc   appDataFree = nullptr;
+    bool                  listed = false;   /* in its model's rows: a row is listed once */
     ~ListRow()
     {
         if (appDataFree)
@@ -108,12 +109,13 @@ int mdlListModel_getRowIndex(const ListModel* model, const ListRow* row)
 
 StatusInt mdlListModel_insertRow(ListModel* model, ListRow* row, int index)
 {
-    if (!model || !row || row->model != model || mdlListModel_getRowIndex(model, row) >= 0)
+    if (!model || !row || row->model != model || row->listed)
         return MDLERR_BADARG;
     if (index < 0 || index > static_cast<int>(model->rows.size()))
         model->rows.push_back(row);
     else
         model->rows.insert(model->rows.begin() + index, row);
+    row->listed = true;
     return SUCCESS;
 }
 
@@ -210,7 +212,10 @@ ListModel* mdlListModel_copy(const ListModel* model)
         return nullptr;
     auto* copy = new ListModel{model->numColumns, {}};
     for (const ListRow* r : model->rows)
+    {
         copy->rows.push_back(new ListRow{copy, r->cells, r->enabled, r->status});
+        copy->rows.back()->listed = true;
+    }
     return copy;
 }
 
@@ -223,7 +228,7 @@ ListRow* mdlListRow_create(ListModel* model)
 
 void mdlListRow_destroy(ListRow* row)
 {
-    if (row && mdlListModel_getRowIndex(row->model, row) < 0)
+    if (row && !row->listed)
         delete row;   /* a row in a model goes with the model */
 }
 
