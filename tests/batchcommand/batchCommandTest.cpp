@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "batchBilingual.h"
@@ -741,6 +742,20 @@ protected:
         searchActiveModel(out, path(name).c_str());
     }
 
+    /* each file opened and exported in turn into a new output file; its record lines */
+    std::vector<std::string> exportFiles(std::initializer_list<const char*> names)
+    {
+        QXTextFile out{};
+        EXPECT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
+        for (const char* name : names)
+        {
+            open(name);
+            exportActive(&out, name);
+        }
+        qxTextFile_close(&out);
+        return recordLines();
+    }
+
     void TearDown() override
     {
         ActiveParams::SetValue(0.0, ACTIVEPARAM_TEXTSLANT);
@@ -808,15 +823,7 @@ TEST_F(BatchBilingual, EditedTextsAreImportedInPlaceIntoEachFile)
     placeBilingual("South", "Sud", {30, 40, 0});
     mdlSystem_saveDesignFile();
 
-    QXTextFile out{};
-    ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
-    for (const char* name : {"a.dgn", "b.dgn"})
-    {
-        open(name);
-        exportActive(&out, name);
-    }
-    qxTextFile_close(&out);
-    std::vector<std::string> lines = recordLines();
+    std::vector<std::string> lines = exportFiles({"a.dgn", "b.dgn"});
     ASSERT_EQ(2u, lines.size());
 
     // the translator's edits: language 2 of both, the second record split over two lines
@@ -875,12 +882,7 @@ TEST_F(BatchBilingual, BackslashesComeBackAsTheyWere)
     placeBilingual("C:\\new\\plans", "a\\\\b\\", {10, 20, 0});
     placeBilingual("x", "y", {10, 40, 0});
     mdlSystem_saveDesignFile();
-    QXTextFile out{};
-    ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
-    open("a.dgn");
-    exportActive(&out, "a.dgn");
-    qxTextFile_close(&out);
-    std::vector<std::string> lines = recordLines();
+    std::vector<std::string> lines = exportFiles({"a.dgn"});
     ASSERT_EQ(2u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"C:\\\\new\\\\plans\",\"a\\\\\\\\b\\\\\"")) << lines[0];
 
@@ -908,12 +910,7 @@ TEST_F(BatchBilingual, ATextTheFileRefusesLeavesTheOldTextInPlace)
     newFile("a.dgn");
     placeBilingual("Road", "Route", {10, 20, 0});
     mdlSystem_saveDesignFile();
-    QXTextFile out{};
-    ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
-    open("a.dgn");
-    exportActive(&out, "a.dgn");
-    qxTextFile_close(&out);
-    std::vector<std::string> lines = recordLines();
+    std::vector<std::string> lines = exportFiles({"a.dgn"});
     ASSERT_EQ(1u, lines.size());
     lines[0].replace(lines[0].find("\"Route\""), 7, "\"Chemin\"");
     reporttest::writeFile(output, lines[0] + "\n");

@@ -101,6 +101,15 @@ protected:
         featureTable_initialise();
     }
     void loadTables() { editortables::load(forest); }
+    /* the example tables loaded afresh into the editor, for the next case of a table */
+    void reloadTables()
+    {
+        Forest::freeList(forest.head);
+        forest.head = nullptr;
+        qxList_destroy(&gSettings.tableList);
+        loadTables();
+        featureTable_initialise();
+    }
     void TearDown() override
     {
         editortables::freeEditorRows();
@@ -334,11 +343,7 @@ TEST_F(CsvImport, EachLineBecomesAFeatureAGroupOrNothing)
     for (const ReadCase& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Forest::freeList(forest.head);
-        forest.head = nullptr;
-        qxList_destroy(&gSettings.tableList);
-        loadTables();
-        featureTable_initialise();
+        reloadTables();
         if (c.selected)
             select(c.selected);
         else
@@ -457,11 +462,7 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Forest::freeList(forest.head);
-        forest.head = nullptr;
-        qxList_destroy(&gSettings.tableList);
-        loadTables();
-        featureTable_initialise();
+        reloadTables();
         ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
         hostTesting::clearMessageBoxes();
         const fs::path path = write("lines.csv", c.text);

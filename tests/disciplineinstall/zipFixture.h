@@ -17,17 +17,24 @@ struct ZipEntry
     bool        damaged = false;   // stored uncompressed, its data changed after its CRC-32 was written
 };
 
+// The rest of an open file's bytes.
+inline std::string readAll(FILE* f)
+{
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
 // Changes the first byte of a stored entry's data (unique in the archive's bytes).
 inline bool damageData(const std::filesystem::path& path, const std::string& data)
 {
     FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f)
         return false;
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, got);
+    std::string bytes = readAll(f);
     const size_t at = bytes.find(data);
     const bool found = !data.empty() && at != std::string::npos && bytes.find(data, at + 1) == std::string::npos;
     if (found)
@@ -92,11 +99,7 @@ inline bool writeZipWithDuplicate(const std::filesystem::path& path, const std::
     FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f)
         return false;
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, got);
+    std::string bytes = readAll(f);
     for (size_t at = bytes.find(other); at != std::string::npos; at = bytes.find(other, at + 1))
         bytes.replace(at, other.size(), name);
     std::rewind(f);

@@ -33,6 +33,7 @@
 #include "mdlText.h"
 #include "mdlTextStyle.h"
 #include "qxComboBox.h"
+#include "login.h"
 #include "loginDialog.h"
 #include "mainSettings.h"
 #include "mdlDataObject.h"
@@ -137,12 +138,6 @@ bool fteHooksLockTables()
 {
     if (!fteHooksLocking() || !tools_allowFeatureEdit())
         return true;
-    std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
-    qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
-    char computerA[256] = "";
-    qxSystem_getComputerName(computerA);
-    std::vector<TChar> computer(sizeof computerA * 4 + 1);
-    qxTChar_frommbs(computer.data(), computerA, computer.size() - 1);
     const bool interactive = !gSettings.iNonGraphical;
 
     for (int i = 1; i <= qxList_getSize(gSettings.tableList); ++i)
@@ -152,7 +147,7 @@ bool fteHooksLockTables()
             continue;
         FteTableLockPath p = fteHooksLockPath(*info);
         if (p.ok)
-            info->pLockFile = qxFile_createLockFile(p.path, user.data(), computer.data(), interactive);
+            info->pLockFile = login_createLockFile(p.path, interactive);
         if (info->pLockFile)
             continue;
         DICTIONARY_SETTINGS_FTE& fte = gSettings.dialog.fte;

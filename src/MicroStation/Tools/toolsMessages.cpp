@@ -8,6 +8,7 @@
 #include "disciplineFile.h"
 #include "disciplines.h"
 #include "errorMsg.h"
+#include "login.h"
 #include "mainSettings.h"
 #include "qxData.h"
 #include "qxDB.h"
@@ -229,13 +230,7 @@ public:
         m_needed = true;
         if (nativePath(m_path, name, m_shown) != QX_SUCCESS)
             return;
-        std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
-        qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
-        char computerA[256] = "";
-        qxSystem_getComputerName(computerA);
-        std::vector<TChar> computer(sizeof computerA * 4 + 1);
-        qxTChar_frommbs(computer.data(), computerA, computer.size() - 1);
-        m_stream = qxFile_createLockFile(m_path, user.data(), computer.data(), !gSettings.iNonGraphical);
+        m_stream = login_createLockFile(m_path, !gSettings.iNonGraphical);
         if (!m_stream)
             errorMsg_logMessageV(-97, 4, true,
                                  TEXT("ERROR: The mailbox:\n '%ls'\nis locked by another user, so it was not ")

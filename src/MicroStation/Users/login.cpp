@@ -27,6 +27,7 @@
 #include "qxDB.h"
 #include "qxDialog.h"
 #include "qxList.h"
+#include "qxFileLock.h"
 #include "qxStringAsList.h"
 #include "qxSystem.h"
 #include "qxTChar.h"
@@ -865,4 +866,15 @@ void users_loginTimerCallback(void*, int timerHandle)
     if (qxConfig_getStringW(L"_QUILLMARSH_DISCIPLINES_PROXY", proxy, 511) != 0)
         proxy[0] = 0;
     disciplines_updateHttpStart(url, proxy);
+}
+
+FILE* login_createLockFile(const TChar* path, bool interactive)
+{
+    std::vector<TChar> user(sizeof gSettings.login.User * 4 + 1);
+    qxTChar_frommbs(user.data(), gSettings.login.User, user.size() - 1);
+    char computerA[256] = "";
+    qxSystem_getComputerName(computerA);
+    std::vector<TChar> computer(sizeof computerA * 4 + 1);
+    qxTChar_frommbs(computer.data(), computerA, computer.size() - 1);
+    return qxFile_createLockFile(path, user.data(), computer.data(), interactive);
 }

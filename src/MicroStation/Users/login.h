@@ -4,6 +4,7 @@
    logout are declared in server.h. Login names and the login values are Windows-1252.
    Statuses: QX_SUCCESS or QX_ERROR. */
 #pragma once
+#include <cstdio>
 #include "mdlTypes.h"
 #include "qxTypes.h"
 
@@ -49,6 +50,10 @@ bool login_isReopenRequested();
    through the login loop in a graphical run. A non-graphical run asks nothing: it logs why
    no user is logged in, naming the login it lacks, and gives false. */
 bool login_requireLogin();
+
+/* The lock file at path (tables, mailboxes) taken for the current login on this computer;
+   null when another holds it (interactive: the user is asked as the lock file asks). */
+FILE* login_createLockFile(const TChar* path, bool interactive);
 
 /* The key-ins: the auto-login (text unused), the login loop and the logout. */
 void cmd_quillmarsh_database_autologin(const MSWChar* unparsed);
