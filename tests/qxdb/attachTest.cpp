@@ -9,6 +9,7 @@
 #include "../db/dbFixture.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
+#include "mainSettings.h"
 #include "mdlStringList.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -383,6 +384,53 @@ TEST_F(AttachFailureTest, ASearchPathWithoutTheFileDSNWarnsAndStops)
     EXPECT_NE(std::wstring::npos, boxes()[0].text.find(L"the variable '_QUILLMARSH_REPORT_FILEDSN_DIR' has been defined"))
         << boxes()[0].text;
     mdlSystem_deleteCfgVar(L"_QUILLMARSH_REPORT_FILEDSN_DIR");
+}
+
+TEST_F(AttachFailureTest, ANonGraphicalRunSaysAnUnreachableDatabaseOnce)
+{
+    const std::wstring path = search();
+    const std::wstring plans = uniqueName(L"Plans"), other = uniqueName(L"Other");
+    const Int32 graphical = gSettings.iNonGraphical;
+    auto attach = [](const std::wstring& name, const std::wstring& where) {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler driverAllocations;   // the SQLite driver keeps what it read
+#endif
+        return qxDB_attachDatabase(name.c_str(), where.c_str());
+    };
+    auto boxIds = [] {
+        std::vector<int> ids;
+        for (const auto& box : boxes())
+            ids.push_back(box.id);
+        hostTesting::clearMessageBoxes();
+        return ids;
+    };
+
+    gSettings.iNonGraphical = 1;
+    // every stage still tries and fails; only the first says so
+    EXPECT_EQ(32768, attach(plans, path));
+    EXPECT_EQ(32768, attach(plans, path));
+    EXPECT_EQ(std::vector<int>{-120}, boxIds());
+    EXPECT_EQ(32768, attach(other, path));          // another database is said once too
+    EXPECT_EQ(32768, attach(plans, path + L";"));   // as is another search
+    EXPECT_EQ((std::vector<int>{-120, -120}), boxIds());
+    EXPECT_LT(attach(plans, L""), 0);               // by name: the attach box, once
+    EXPECT_LT(attach(plans, L""), 0);
+    EXPECT_EQ(std::vector<int>{-119}, boxIds());
+
+    // a success forgets the failure: failing again later is said again
+    writeFile(folder / "dsn" / (hostTesting::toUtf8(plans) + ".dsn"), "[ODBC]\nDRIVER=SQLite3\nDatabase=" + (folder / "p.db").string() + "\n");
+    ASSERT_EQ(QX_SUCCESS, attach(plans, path));
+    qxDBWin_disconnectDatabase();
+    fs::remove(folder / "dsn" / (hostTesting::toUtf8(plans) + ".dsn"));
+    EXPECT_EQ(32768, attach(plans, path));
+    EXPECT_EQ(std::vector<int>{-120}, boxIds());
+
+    // a user at a screen is told every time
+    gSettings.iNonGraphical = 0;
+    EXPECT_EQ(32768, attach(other, path));
+    EXPECT_EQ(32768, attach(other, path));
+    EXPECT_EQ((std::vector<int>{-120, -120}), boxIds());
+    gSettings.iNonGraphical = graphical;
 }
 
 TEST_F(AttachFailureTest, TheOlderAccessDriverWithoutTheNewerOneIsExplainedThenTried)

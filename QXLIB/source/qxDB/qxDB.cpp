@@ -8,6 +8,10 @@
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlHeap.h"
 #include "ovWinAPI.h"
@@ -134,10 +138,35 @@ static const WChar* fileDsnVariableOf(const WChar* searchPath)
     return FILEDSN_VARIABLE;
 }
 
+/* A non-graphical run's stages each attach the database they need (the job's reading, the
+   report names, each drawing), so a database that cannot be reached would be reported once
+   a stage. Such a run says it once per name and search path; every attach is still tried and
+   its failure returned, and a success forgets the name. A user at a screen is told each time. */
+static std::set<std::pair<std::wstring, std::wstring>> gFailuresSaid;
+
+static bool failureSaid(const WChar* name, const WChar* searchPath)
+{
+    return gSettings.iNonGraphical && name &&
+           gFailuresSaid.count({name, searchPath ? searchPath : L""}) != 0;
+}
+
+static void rememberFailure(const WChar* name, const WChar* searchPath)
+{
+    if (gSettings.iNonGraphical && name)
+        gFailuresSaid.insert({name, searchPath ? searchPath : L""});
+}
+
+static void forgetFailures(const WChar* name)
+{
+    for (auto it = gFailuresSaid.begin(); it != gFailuresSaid.end();)
+        it = it->first == name ? gFailuresSaid.erase(it) : std::next(it);
+}
+
 int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
 {
     int status = QX_ERROR;
     bool proceed = true;
+    const bool said = failureSaid(name, searchPath);
     if (name)
     {
         /* the open session is dropped first; an attach that fails takes it up again, so
@@ -164,11 +193,12 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
             if (qxDB_findFileDSN(dsnPath, name, searchPath) != QX_SUCCESS)
             {
                 proceed = false;
-                showBox(-120, 3,
-                        L"WARNING: The requested File DSN: \n '%ls'\ncould not be located in the defined search "
-                        L"path:\n\n '%ls'.\n\nCheck your Quillmarsh configuration to ensure the variable '%ls' has "
-                        L"been defined to the correct location.",
-                        name, searchPath, fileDsnVariableOf(searchPath));
+                if (!said)
+                    showBox(-120, 3,
+                            L"WARNING: The requested File DSN: \n '%ls'\ncould not be located in the defined search "
+                            L"path:\n\n '%ls'.\n\nCheck your Quillmarsh configuration to ensure the variable '%ls' has "
+                            L"been defined to the correct location.",
+                            name, searchPath, fileDsnVariableOf(searchPath));
             }
             else
             {
@@ -184,8 +214,16 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
             restore();
         else
             std::fill(std::begin(keptCompleted), std::end(keptCompleted), L'\0');
-        if (!proceed || status == QX_SUCCESS)
+        if (status == QX_SUCCESS)
+        {
+            forgetFailures(name);
             return status;
+        }
+        if (!proceed)
+        {
+            rememberFailure(name, searchPath);
+            return status;
+        }
     }
 
     WChar message[512];
@@ -194,7 +232,9 @@ int qxDB_attachDatabase(const WChar* name, const WChar* searchPath)
     else
         qxString_copyNW(message, L"ERROR: Couldn't attach to database - no database name has been defined.", 511);
     qxDB_getErrorText(message, message, 511, status);
-    mdlDialog_openMessageBox(-119, message, 3);
+    if (!said)
+        mdlDialog_openMessageBox(-119, message, 3);
+    rememberFailure(name, searchPath);
     return status;
 }
 

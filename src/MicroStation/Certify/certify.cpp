@@ -343,7 +343,7 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
         if (run.changes)
         {
             REPORT_LIST_ELEMENT member{pos, s.model};
-            qxList_insertAfterMemberIndex(run.changes, -1, 1, &member);
+            qxList_appendMember(run.changes, &run.lastChange, &member);
         }
     }
     const bool orphan = el.ehdr.type == CELL_HEADER_ELM && qxElm_isOrphanCell(&el);
@@ -1336,6 +1336,7 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     run->excludedLevels = wideOfT(gSettings.config.cWatermarkLevelExclusionsP);
     run->storedExclusions = wideOfT(storedExclusions);
     run->changes = changes;
+    run->lastChange = nullptr;
     run->reportText = &f.text;
 
     /* the watermark cell must exist before anything is placed */

@@ -90,6 +90,7 @@ struct CERTIFY_RUN
     bool                  withA = true, withCD = false;
     UInt32                changedAfter = 0;        /* seconds since 1970; 0: no change list */
     QXLIB_LINKEDLISTNODE* changes = nullptr;
+    QXLIB_LINKEDLISTNODE* lastChange = nullptr;   /* appends in a row: no walk to the end per element */
     std::wstring*         reportText = nullptr;
     /* found */
     int                   slots = 0;

@@ -263,6 +263,7 @@ int fileDict_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const 
     if (!list)
         return QX_ERROR;
     qxList_deleteAllMembers(list);
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     for (const std::wstring& name : fileDict_findTables(fileDict_disciplineFolder(nullptr, nullptr)))
     {
         FEATURE_TABLE_INFO info{};
@@ -272,7 +273,7 @@ int fileDict_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const 
         fileDict_getSingleTableInfoA(&info, info.cShortNameA, disciplineName);
         if (lockedTables && *lockedTables && qxStringAsList_isMemberA(lockedTables, info.cShortNameA, ",", " \t", true))
             info.biLocked = 1;
-        if (qxList_insertAfterMemberIndex(list, -1, 1, &info) != QX_SUCCESS)
+        if (qxList_appendMember(list, &last, &info) != QX_SUCCESS)
             return QX_ERROR;
         if (count)
             ++*count;

@@ -735,6 +735,7 @@ int server_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const ch
     std::vector<std::wstring> names;
     if (!tableNames(names))
         return QX_SUCCESS;
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     for (const std::wstring& name : names)
     {
         if (!startsWithTablePrefix(name))
@@ -745,7 +746,7 @@ int server_readFeatureTableList(QXLIB_LINKEDLISTNODE* list, int* count, const ch
         FEATURE_TABLE_INFO info{};
         if (server_readTableInfo(&info, databaseName, shortName.c_str(), lockedTables) != QX_SUCCESS)
             continue;
-        if (qxList_insertAfterMemberIndex(list, -1, 1, &info) != QX_SUCCESS)
+        if (qxList_appendMember(list, &last, &info) != QX_SUCCESS)
             return QX_ERROR;
         if (count)
             ++*count;

@@ -31,6 +31,7 @@ struct Collect
 {
     Node* list;
     bool  failed;
+    Node* last = nullptr;   /* appends in a row: no walk to the end per text */
 };
 }
 
@@ -75,7 +76,7 @@ static int collectText(MSElement* el, void* arg, DgnModelRefP model, MSElementDe
     COMSYMB_DATAFIELD_RECORD rec;
     if (!textRecord(&rec, el, model))
         return 0;
-    if (qxList_insertAfterMemberIndex(c->list, -1, 1, &rec) != QX_SUCCESS)
+    if (qxList_appendMember(c->list, &c->last, &rec) != QX_SUCCESS)
     {
         dlmSystem_mdlFree(rec.text);
         c->failed = true;

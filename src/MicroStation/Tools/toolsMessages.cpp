@@ -302,6 +302,7 @@ int importNative(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_t*
     const std::string stream = fromTextMode(bytes);
     RecordReader reader{stream};
     int status = QX_SUCCESS, count = 0;
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     for (UInt32 stored; status == QX_SUCCESS && reader.readInt(&stored); ++count)
     {
         TOOLS_MESSAGE m{};
@@ -321,7 +322,7 @@ int importNative(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_t*
         m.sendDate = sendDate;
         m.readDate = readDate;
         m.displayType = static_cast<Int32>(displayType);
-        status = qxList_insertAfterMemberIndex(list, -1, 1, &m);
+        status = qxList_appendMember(list, &last, &m);
     }
     return count == 0 ? QX_ERROR : status;
 }
@@ -421,6 +422,7 @@ int importDatabase(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_
         return status;
     }
     MS_sqldaW row{};
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     while (status == QX_SUCCESS && qxDB_fetchRowByID(&row, id) == 0)
     {
         TOOLS_MESSAGE m{};
@@ -440,7 +442,7 @@ int importDatabase(QXLIB_LINKEDLISTNODE* list, const wchar_t* name, const wchar_
             qxData_wideToCp1252Field(narrow.data(), narrow.size(), wide.data());
             copyField(m.text, sizeof m.text, unescapeLineBreaks(narrow.data()));
         }
-        status = qxList_insertAfterMemberIndex(list, -1, 1, &m);
+        status = qxList_appendMember(list, &last, &m);
     }
     qxDB_freeSQLDADescriptor(&row);
     qxDB_closeCursorByID(id);
@@ -809,6 +811,7 @@ int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTN
     if (!merged)
         return QX_ERROR;
     int status = QX_SUCCESS;
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     for (const TOOLS_MESSAGE& m : current)
     {
         const StoredKey key = storedKey(m, mailbox);
@@ -823,12 +826,12 @@ int toolsMessages_mergeAllMessages(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTN
             editedUsed[at] = true;
         /* the dialog's copy carries its read mark; one the dialog never had stays as stored */
         if (status == QX_SUCCESS)
-            status = qxList_insertAfterMemberIndex(merged, -1, 1, at >= 0 ? &edited[at] : &m);
+            status = qxList_appendMember(merged, &last, at >= 0 ? &edited[at] : &m);
     }
     /* new in the dialog and not stored yet: drafts and sent copies */
     for (size_t i = 0; i < edited.size() && status == QX_SUCCESS; ++i)
         if (!editedUsed[i] && !editedWasLoaded[i])
-            status = qxList_insertAfterMemberIndex(merged, -1, 1, &edited[i]);
+            status = qxList_appendMember(merged, &last, &edited[i]);
     if (status == QX_SUCCESS)
         status = toolsMessages_exportAllMessages(merged, mailbox, user);
     qxList_destroy(&merged);

@@ -245,6 +245,7 @@ static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dro
     comLog_message(true, 2, TEXT("*** User file opened for reading"));
 
     char* line = nullptr;
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     for (int lineNo = 0; qxTextFile_getAStringP(&file, &line) == 0; ++lineNo)
     {
         std::string text(line);
@@ -274,7 +275,7 @@ static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dro
             continue;
         }
         applyRights(user);
-        qxList_insertAfterMemberIndex(list, -1, 1, &user);
+        qxList_appendMember(list, &last, &user);
     }
 
     qxList_sort(list, usersFunc_sortUsersList, nullptr);
@@ -875,6 +876,7 @@ int users_importCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list, const U
 
     const bool hashed = option == 1;
     char line[512];
+    QXLIB_LINKEDLISTNODE* last = nullptr;
     while (qxTextFile_getAString(line, sizeof line, &file, 0) == 0)
     {
         if (!line[0])
@@ -922,7 +924,7 @@ int users_importCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list, const U
             setCell(row, 2, users_getUserTypeName(&user));
             mdlListModel_addRow(model, row);
         }
-        qxList_insertAfterMemberIndex(list, -1, 1, &user);
+        qxList_appendMember(list, &last, &user);
     }
     qxTextFile_close(&file);
     return 0;
