@@ -5,11 +5,14 @@
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "clipBorder.h"
 #include "comConfig.h"
@@ -88,6 +91,158 @@ std::string cellText(const char* lead, const QXLIB_ELEMENTSYMBOLOGY* symbology)
     return lead + std::string(cell, strnlen(cell, sizeof symbology->cCellNameA)) + "'";
 }
 
+/* ---- lean entries ------------------------------------------------------------------------ */
+
+/* A record is mostly zeros: runs of zeros are kept as their length, the rest as it is:
+   segments of (zeros, literal length) as two 16-bit counts, then the literal bytes. */
+constexpr size_t PACK_MIN_ZEROS = 8;
+static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) < 65536, "segment counts are 16-bit");
+
+void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const size_t         size = sizeof record;
+    out.clear();
+    const auto put16 = [&out](size_t value) {
+        out.push_back(char(value & 0xFF));
+        out.push_back(char(value >> 8));
+    };
+    size_t at = 0;
+    while (at < size)
+    {
+        size_t zeros = 0;
+        while (at + zeros < size && bytes[at + zeros] == 0)
+            ++zeros;
+        const size_t from = at + zeros;
+        size_t       to = from;
+        /* a literal ends at the first long enough run of zeros */
+        for (size_t run = 0; to < size && run < PACK_MIN_ZEROS; ++to)
+            run = bytes[to] == 0 ? run + 1 : 0;
+        while (to > from && bytes[to - 1] == 0)
+            --to;
+        put16(zeros);
+        put16(to - from);
+        out.append(reinterpret_cast<const char*>(bytes + from), to - from);
+        at = to;
+    }
+}
+
+void unpackRecord(const std::string& packed, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    std::memset(bytes, 0, sizeof record);
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(packed.data());
+    const unsigned char* end = in + packed.size();
+    size_t               at = 0;
+    while (in + 4 <= end)
+    {
+        const size_t zeros = size_t(in[0]) | size_t(in[1]) << 8;
+        const size_t literal = size_t(in[2]) | size_t(in[3]) << 8;
+        in += 4;
+        at += zeros;
+        std::memcpy(bytes + at, in, literal);
+        in += literal;
+        at += literal;
+    }
+}
+
+} // namespace
+
+/* A packed symbology, shared by the entries that hold it. */
+struct REPORT_PackedSymbology
+{
+    std::string bytes;
+    size_t      holders = 0;
+};
+
+namespace {
+
+/* The packed symbologies held by entries, by their bytes: elements alike but for their
+   place share one. */
+std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& packedSymbologies()
+{
+    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>> held;
+    return held;
+}
+
+/* the record without its origin and range, which the entry keeps itself */
+const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_LIST_Entry& entry)
+{
+    entry.origin = record.origin;
+    entry.rangeLow = record.rangeLow;
+    entry.rangeHigh = record.rangeHigh;
+    record.origin = record.rangeLow = record.rangeHigh = DPoint3d{};
+    static std::string packed;
+    packRecord(record, packed);
+    auto& held = packedSymbologies();
+    auto  it = held.find(std::string_view(packed));
+    if (it == held.end())
+    {
+        auto shared = std::make_unique<REPORT_PackedSymbology>();
+        shared->bytes = packed;
+        const std::string_view key(shared->bytes);
+        it = held.emplace(key, std::move(shared)).first;
+    }
+    ++it->second->holders;
+    return it->second.get();
+}
+
+void releasePacked(const REPORT_PackedSymbology* packed)
+{
+    if (!packed)
+        return;
+    auto& held = packedSymbologies();
+    auto  it = held.find(std::string_view(packed->bytes));
+    if (it != held.end() && --it->second->holders == 0)
+        held.erase(it);
+}
+
+char* heldName(const char* name)
+{
+    const size_t length = name ? strnlen(name, REPORT_LIST_NAME_SIZE - 1) : 0;
+    if (!length)
+        return nullptr;
+    char* out = static_cast<char*>(std::malloc(length + 1));
+    if (out)
+    {
+        std::memcpy(out, name, length);
+        out[length] = 0;
+    }
+    return out;
+}
+
+WChar* heldText(const WChar* text)
+{
+    const size_t length = text ? wcsnlen(text, REPORT_LIST_TEXT_SIZE - 1) : 0;
+    if (!length)
+        return nullptr;
+    WChar* out = static_cast<WChar*>(std::malloc((length + 1) * sizeof(WChar)));
+    if (out)
+    {
+        std::memcpy(out, text, length * sizeof(WChar));
+        out[length] = 0;
+    }
+    return out;
+}
+
+void releaseEntry(void* member)
+{
+    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(member);
+    std::free(entry->feature);
+    releasePacked(entry->packed);
+    std::free(entry->cNameA);
+    std::free(entry->description);
+    std::free(entry->secondText);
+}
+
+/* the feature an entry is made from; an entry of a kind that always adds keeps only its
+   symbology, so one record serves them all */
+QXLIB_SYMBOLOGYFEATURE& scratchFeature()
+{
+    static std::unique_ptr<QXLIB_SYMBOLOGYFEATURE> feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    return *feature;
+}
+
 /* the feature's full path name (with its table) and its description */
 void describeFeature(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description)
 {
@@ -141,7 +296,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
             node = node->next;
             last = node;
             REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
-            if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
+            if (entry && entry->feature && comSymb_match(&entry->feature->dialog, symbology, effective, tolerance, 1.0,
                                        multiScales, nullptr, ranges, nullptr, true,
                                        nullptr, model))
             {
@@ -153,18 +308,28 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
     if (!last)
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
+    const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    QXLIB_SYMBOLOGYFEATURE* feature =
+        grouping ? static_cast<QXLIB_SYMBOLOGYFEATURE*>(std::malloc(sizeof(QXLIB_SYMBOLOGYFEATURE)))
+                 : &scratchFeature();
+    if (!feature)
+        return QX_ERROR;
     REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
     if (!entry)
+    {
+        if (grouping)
+            std::free(feature);
         return QX_ERROR;
+    }
     if (tail)
         *tail = last->next;
-    featureDefine_featureFromSymbology(&entry->feature, symbology);
+    featureDefine_featureFromSymbology(feature, symbology);
     const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
                         (featureKind && summary.feature.groupBy.iType == 1);
     if (reduce && symbology)
     {
         /* the entry then compares only what its summary row shows */
-        QXLIB_SYMBOLOGYCHECKS& c = entry->feature.dialog.checks;
+        QXLIB_SYMBOLOGYCHECKS& c = feature->dialog.checks;
         const auto& e = summary.error;
         const auto& f = summary.feature;
         const bool  describes = featureKind ? f.iSymbologyDescription || f.iFullDescription || f.iPartialDescription
@@ -210,15 +375,20 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
         }
     }
     if (useScale)
-        qxSymb_applyDrawingScale(&entry->feature.dialog.required, scale, false,
-                                 entry->feature.dialog.checks.iAnnotationCell != 0, false);
-    copyName(entry->cNameA, name);
+        qxSymb_applyDrawingScale(&feature->dialog.required, scale, false, feature->dialog.checks.iAnnotationCell != 0,
+                                 false);
+    *entry = REPORT_LIST_Entry{};
+    if (grouping)
+        entry->feature = feature;
+    else
+        entry->packed = holdPacked(feature->dialog.required, *entry);
+    entry->cNameA = heldName(name);
     entry->filePos = filePos;
     entry->elementId = elementId;
     entry->model = model;
     entry->count = count;
-    copyWide(entry->description, description);
-    copyWide(entry->secondText, secondText);
+    entry->description = heldText(description);
+    entry->secondText = heldText(secondText);
     return 0;
 }
 
@@ -709,6 +879,26 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                     description, secondText);
 }
 
+const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* entry, QXLIB_ELEMENTSYMBOLOGY* scratch)
+{
+    if (!entry)
+        return nullptr;
+    if (entry->feature)
+        return &entry->feature->dialog.required;
+    if (!entry->packed || !scratch)
+        return nullptr;
+    unpackRecord(entry->packed->bytes, *scratch);
+    scratch->origin = entry->origin;
+    scratch->rangeLow = entry->rangeLow;
+    scratch->rangeHigh = entry->rangeHigh;
+    return scratch;
+}
+
+void report_destroyList(QXLIB_LINKEDLISTNODE** list)
+{
+    qxList_destroyExt(list, releaseEntry);
+}
+
 int report_logFeatureFunc(void* member, void* userData)
 {
     const REPORT_LIST_Entry*     entry = static_cast<const REPORT_LIST_Entry*>(member);
@@ -733,13 +923,19 @@ int report_logFeatureFunc(void* member, void* userData)
         secondText[REPORT_LIST_TEXT_SIZE];
     qxTChar_fromwcs(report, context->report, 255);
     qxTChar_fromwcs(designFile, context->designFile, 255);
-    qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, sizeof entry->cNameA);
-    qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
-    qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+    name[0] = description[0] = secondText[0] = 0;
+    if (entry->cNameA)
+        qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, std::strlen(entry->cNameA) + 1);
+    if (entry->description)
+        qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
+    if (entry->secondText)
+        qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
     /* a search/replace row names the search it came from: the entry's own feature */
-    const void* search = context->kind == REPORT_TABLE_SearchReplace ? &entry->feature : nullptr;
+    const void* search = context->kind == REPORT_TABLE_SearchReplace ? entry->feature : nullptr;
+    static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> unpacked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     const int status = reportLog_unmatchedFeature(
-        report, designFile, &entry->feature.dialog.required, search, entry->filePos, entry->elementId, context->model,
+        report, designFile, report_entrySymbology(entry, unpacked.get()), search, entry->filePos, entry->elementId,
+        context->model,
         name[0] ? name : nullptr, nullptr, entry->count, description[0] ? description : nullptr,
         secondText[0] ? secondText : nullptr, context->kind);
 
@@ -786,9 +982,9 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     run.tally.fileErrors = fileErrors;
     run.tally.numErrors = numErrors;
     const auto destroyLists = [&run] {
-        qxList_destroy(&run.tally.features);
-        qxList_destroy(&run.tally.allErrors);
-        qxList_destroy(&run.tally.errorSummary);
+        report_destroyList(&run.tally.features);
+        report_destroyList(&run.tally.allErrors);
+        report_destroyList(&run.tally.errorSummary);
     };
 
     LevelFilter          filter(model, levels);
