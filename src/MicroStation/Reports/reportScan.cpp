@@ -17,11 +17,13 @@
 #include "clipBorder.h"
 #include "comConfig.h"
 #include "comSymbMatch.h"
+#include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "conformEngine.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
+#include "featureTypes.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlElement.h"
@@ -274,10 +276,62 @@ const WChar* multiScaleText(const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing)
     return text;
 }
 
-/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLIB_ELEMENTSYMBOLOGY* symbology,
-             const char* name, UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind,
-             bool useScale, double scale, const WChar* description, const WChar* secondText)
+/* A grouping list's entries by the element types they admit, each with its match digest.
+   An element is compared only with the entries that admit its type, in list order, and
+   those that differ in level, colour, weight or numbered style are passed over unread: the
+   first entry it matches is the one a walk over the whole list finds. The index sees every
+   entry of its list (the list is new and takes entries only through it). */
+struct EntryIndex
+{
+    struct Member
+    {
+        REPORT_LIST_Entry* entry;
+        ComSymbMatchDigest digest;
+    };
+    std::vector<Member>              members;
+    std::vector<std::vector<UInt32>> byType = std::vector<std::vector<UInt32>>(QXFEATURE_ELMTYPES);
+
+    void add(REPORT_LIST_Entry* entry)
+    {
+        const QXLIB_SYMBOLOGYDIALOG* dialog = &entry->feature->dialog;
+        const UInt32                 at = UInt32(members.size());
+        members.push_back({entry, {}});
+        comSymb_makeMatchDigest(&members.back().digest, dialog);
+        for (int type = 0; type < QXFEATURE_ELMTYPES; ++type)
+            if (comSymb_admitsElementType(dialog, type))
+                byType[size_t(type)].push_back(at);
+    }
+
+    /* the first entry the element matches (comSymb_match stopping at the first difference) */
+    REPORT_LIST_Entry* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* symbology, double scale, double tolerance,
+                                  const WChar* multiScales, bool ranges, DgnModelRefP model)
+    {
+        const int type = symbology->iElementType;
+        if (type < 0 || type >= QXFEATURE_ELMTYPES)
+            return nullptr;   /* no entry admits it */
+        ComSymbElementScope scope;
+        const bool          gfxCell = feature_isGfxCell(symbology);
+        for (UInt32 at : byType[size_t(type)])
+        {
+            Member&                      m = members[at];
+            const QXLIB_SYMBOLOGYDIALOG* dialog = &m.entry->feature->dialog;
+            const ComSymbDigestAnswer    answer = comSymb_digestAnswer(m.digest, symbology, ranges, gfxCell);
+            if (answer == ComSymbDigestAnswer::Differs || !comSymb_admitsLevel(dialog, symbology, ranges, model))
+                continue;
+            if (answer == ComSymbDigestAnswer::Matches ||
+                comSymb_matchAdmitted(dialog, symbology, scale, tolerance, 1.0, multiScales, ranges, model))
+                return m.entry;
+        }
+        return nullptr;
+    }
+};
+
+/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls, and
+   index (may be null) the list's entries. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index,
+             const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name, UInt32 filePos, UInt64 elementId,
+             DgnModelRefP model, int count, int kind, bool useScale, double scale, const WChar* description,
+             const WChar* secondText)
 {
     if (!list)
         return QX_ERROR;
@@ -291,19 +345,28 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
         const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
         const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
         const double effective = useScale && scale > 0 ? scale : 1.0;
-        for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+        if (index)
         {
-            node = node->next;
-            last = node;
-            REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
-            if (entry && entry->feature && comSymb_match(&entry->feature->dialog, symbology, effective, tolerance, 1.0,
-                                       multiScales, nullptr, ranges, nullptr, true,
-                                       nullptr, model))
+            if (REPORT_LIST_Entry* entry = index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model))
             {
                 ++entry->count;
                 return 0;
             }
         }
+        else
+            for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+            {
+                node = node->next;
+                last = node;
+                REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
+                if (entry && entry->feature &&
+                    comSymb_match(&entry->feature->dialog, symbology, effective, tolerance, 1.0, multiScales, nullptr,
+                                  ranges, nullptr, true, nullptr, model))
+                {
+                    ++entry->count;
+                    return 0;
+                }
+            }
     }
     if (!last)
         last = qxList_getLastSiblingNode(list);
@@ -389,6 +452,8 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
     entry->count = count;
     entry->description = heldText(description);
     entry->secondText = heldText(secondText);
+    if (index && grouping)
+        index->add(entry);
     return 0;
 }
 
@@ -400,6 +465,7 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
+    mutable EntryIndex            indexes[3];
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -422,9 +488,9 @@ struct Tally
         if (!list)
             return;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        QXLIB_LINKEDLISTNODE** tail = &tails[list == features ? 0 : list == allErrors ? 1 : 2];
-        addEntry(list, tail, record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description,
-                 nullptr);
+        const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
+        addEntry(list, &tails[slot], &indexes[slot], record, name, filePos, id, model, 1, kind, scale.UseScale,
+                 scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -875,7 +941,7 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
+    return addEntry(list, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
                     description, secondText);
 }
 
