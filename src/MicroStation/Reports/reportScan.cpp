@@ -167,13 +167,19 @@ std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& p
     return held;
 }
 
-/* the record without its origin and range, which the entry keeps itself */
+/* the record without its place, which the entry keeps itself */
 const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_LIST_Entry& entry)
 {
-    entry.origin = record.origin;
-    entry.rangeLow = record.rangeLow;
-    entry.rangeHigh = record.rangeHigh;
-    record.origin = record.rangeLow = record.rangeHigh = DPoint3d{};
+    REPORT_ElementPlace& place = entry.place;
+    place.origin = record.origin;
+    place.userOrigin = record.userOrigin;
+    place.rangeLow = record.rangeLow;
+    place.rangeHigh = record.rangeHigh;
+    std::memcpy(place.elmHeader, record.elmHeader, sizeof place.elmHeader);
+    place.dLastModified = record.dLastModified;
+    record.origin = record.userOrigin = record.rangeLow = record.rangeHigh = DPoint3d{};
+    std::memset(record.elmHeader, 0, sizeof record.elmHeader);
+    record.dLastModified = 0;
     static std::string packed;
     packRecord(record, packed);
     auto& held = packedSymbologies();
@@ -929,7 +935,17 @@ int writeList(QXLIB_LINKEDLISTNODE* list, int kind, const wchar_t* progress, con
         qxDialog_statusOpenCompletionBar(text);
     }
     sWriterAborted = false;
-    qxList_processMembers(list, report_logFeatureFunc, &context);
+    /* an entry is let go once its row is written: the rows take the memory the list held
+       (the walk stops where a row is refused, as the list's member walk does) */
+    for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
+    {
+        QXLIB_LINKEDLISTNODE* next = node->next;
+        const int             stop = report_logFeatureFunc(node->member, &context);
+        qxList_deleteNode(node, releaseEntry);
+        if (stop)
+            break;
+        node = next;
+    }
     if (bar)
         qxDialog_statusCloseCompletionBar();
     return sWriterAborted ? QX_ERROR : 0;
@@ -954,9 +970,13 @@ const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* ent
     if (!entry->packed || !scratch)
         return nullptr;
     unpackRecord(entry->packed->bytes, *scratch);
-    scratch->origin = entry->origin;
-    scratch->rangeLow = entry->rangeLow;
-    scratch->rangeHigh = entry->rangeHigh;
+    const REPORT_ElementPlace& place = entry->place;
+    scratch->origin = place.origin;
+    scratch->userOrigin = place.userOrigin;
+    scratch->rangeLow = place.rangeLow;
+    scratch->rangeHigh = place.rangeHigh;
+    std::memcpy(scratch->elmHeader, place.elmHeader, sizeof scratch->elmHeader);
+    scratch->dLastModified = place.dLastModified;
     return scratch;
 }
 

@@ -14,18 +14,27 @@ struct QXLIB_LINKEDLISTNODE;
 
 struct REPORT_PackedSymbology;
 
+/* What sets one element's symbology record apart from another's alike: its place, its
+   header (with its id) and its time. */
+struct REPORT_ElementPlace
+{
+    DPoint3d origin, userOrigin, rangeLow, rangeHigh;
+    UInt8    elmHeader[32];
+    double   dLastModified;
+};
+
 /* One entry of a report list (a utility-library list of these fixed-size members; destroy
    it with report_destroyList). An entry of a grouping kind keeps the feature made of the
    element's symbology, which later elements are compared with; an entry of a kind that
    always adds (individual errors, match list) keeps only the symbology its row shows,
-   packed and shared by the entries whose symbologies differ only in origin and range.
+   packed and shared by the entries whose symbologies differ only in their places.
    Texts are null when empty. count is 1 when added and grows with every element grouped
    into the entry. */
 struct REPORT_LIST_Entry
 {
     QXLIB_SYMBOLOGYFEATURE*       feature;   /* grouping kinds, else null */
     const REPORT_PackedSymbology* packed;    /* the kinds that always add, else null */
-    DPoint3d                      origin, rangeLow, rangeHigh;   /* of a packed symbology */
+    REPORT_ElementPlace           place;     /* of a packed symbology */
     char*                         cNameA;    /* 8-bit, at most REPORT_LIST_NAME_SIZE - 1 */
     WChar*                        description;
     WChar*                        secondText;
