@@ -167,10 +167,9 @@ std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& p
     return held;
 }
 
-/* the record without its place, which the entry keeps itself */
-const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_LIST_Entry& entry)
+/* Moves the record's place out (the record keeps zeros there). */
+void takePlace(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
 {
-    REPORT_ElementPlace& place = entry.place;
     place.origin = record.origin;
     place.userOrigin = record.userOrigin;
     place.rangeLow = record.rangeLow;
@@ -180,6 +179,18 @@ const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_
     record.origin = record.userOrigin = record.rangeLow = record.rangeHigh = DPoint3d{};
     std::memset(record.elmHeader, 0, sizeof record.elmHeader);
     record.dLastModified = 0;
+}
+
+const REPORT_PackedSymbology* holdPacked(const REPORT_PackedSymbology* packed)
+{
+    ++const_cast<REPORT_PackedSymbology*>(packed)->holders;
+    return packed;
+}
+
+/* the record without its place, which the entry keeps itself */
+const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_LIST_Entry& entry)
+{
+    takePlace(record, entry.place);
     static std::string packed;
     packRecord(record, packed);
     auto& held = packedSymbologies();
@@ -191,8 +202,7 @@ const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_
         const std::string_view key(shared->bytes);
         it = held.emplace(key, std::move(shared)).first;
     }
-    ++it->second->holders;
-    return it->second.get();
+    return holdPacked(it->second.get());
 }
 
 void releasePacked(const REPORT_PackedSymbology* packed)
@@ -204,6 +214,24 @@ void releasePacked(const REPORT_PackedSymbology* packed)
     if (it != held.end() && --it->second->holders == 0)
         held.erase(it);
 }
+
+/* The packed symbology an element's record made, by the record without its place: making
+   the entry's feature neither reads nor changes the place, so an element alike another but
+   for its place packs as that one did. Kept for one scan, whose settings hold. */
+struct PackMemo
+{
+    std::unordered_map<std::string, const REPORT_PackedSymbology*> made;
+    static constexpr size_t kMax = 4096;
+
+    PackMemo() = default;
+    PackMemo(const PackMemo&) = delete;
+    PackMemo& operator=(const PackMemo&) = delete;
+    ~PackMemo()
+    {
+        for (auto& kept : made)
+            releasePacked(kept.second);
+    }
+};
 
 char* heldName(const char* name)
 {
@@ -332,9 +360,10 @@ struct EntryIndex
     }
 };
 
-/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls, and
-   index (may be null) the list's entries. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index,
+/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
+   index (may be null) the list's entries and memo (may be null) the packed symbologies
+   made. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
              const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name, UInt32 filePos, UInt64 elementId,
              DgnModelRefP model, int count, int kind, bool useScale, double scale, const WChar* description,
              const WChar* secondText)
@@ -378,6 +407,36 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
     const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    static std::string  memoKey;
+    REPORT_ElementPlace place{};
+    if (memo && !grouping && symbology)
+    {
+        static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> plain = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        *plain = *symbology;
+        takePlace(*plain, place);
+        packRecord(*plain, memoKey);
+        auto made = memo->made.find(memoKey);
+        if (made != memo->made.end())
+        {
+            REPORT_LIST_Entry* entry =
+                static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+            if (!entry)
+                return QX_ERROR;
+            if (tail)
+                *tail = last->next;
+            *entry = REPORT_LIST_Entry{};
+            entry->packed = holdPacked(made->second);
+            entry->place = place;
+            entry->cNameA = heldName(name);
+            entry->filePos = filePos;
+            entry->elementId = elementId;
+            entry->model = model;
+            entry->count = count;
+            entry->description = heldText(description);
+            entry->secondText = heldText(secondText);
+            return 0;
+        }
+    }
     QXLIB_SYMBOLOGYFEATURE* feature =
         grouping ? static_cast<QXLIB_SYMBOLOGYFEATURE*>(std::malloc(sizeof(QXLIB_SYMBOLOGYFEATURE)))
                  : &scratchFeature();
@@ -450,7 +509,13 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     if (grouping)
         entry->feature = feature;
     else
+    {
         entry->packed = holdPacked(feature->dialog.required, *entry);
+        /* kept only where the feature left the place as it was read */
+        if (memo && symbology && memo->made.size() < PackMemo::kMax &&
+            std::memcmp(&entry->place, &place, sizeof place) == 0)
+            memo->made.emplace(memoKey, holdPacked(entry->packed));
+    }
     entry->cNameA = heldName(name);
     entry->filePos = filePos;
     entry->elementId = elementId;
@@ -472,6 +537,7 @@ struct Tally
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
     mutable EntryIndex            indexes[3];
+    mutable PackMemo              packs;
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -495,7 +561,7 @@ struct Tally
             return;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        addEntry(list, &tails[slot], &indexes[slot], record, name, filePos, id, model, 1, kind, scale.UseScale,
+        addEntry(list, &tails[slot], &indexes[slot], &packs, record, name, filePos, id, model, 1, kind, scale.UseScale,
                  scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
@@ -957,7 +1023,7 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
+    return addEntry(list, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
                     description, secondText);
 }
 
