@@ -2,10 +2,16 @@
 // (individual errors, error summary, feature summary: the engine then stops at every
 // element and the report finds each one's feature), written as native XML report rows,
 // against the conform run of the same model and forest to its end, in one run. Printed as
-// elements per second and the ratio report scan / conform run.
-// Arguments: elements (100,000), features (1,000), rounds (3; the best of each is kept).
+// elements per second and the ratio report scan / conform run; then the run's peak memory
+// against what the process holds with the drawing and forest alone (Linux: /proc).
+// Arguments: elements (100,000), features (1,000), rounds (3; the best of each is kept),
+// levels (40; under 40 the features cover the first `levels` of the drawing's 40 levels,
+// with a feature taking any element on each of them: 36 leaves a tenth of the elements
+// unmatched).
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
 #include "conformBench.h"
 #include "conformEngine.h"
 #include "reportScan.h"
@@ -58,6 +64,28 @@ void openDocuments(const wchar_t* report)
     }
 }
 
+/* a "VmRSS:"-like line of /proc/self/status in bytes, 0 without one */
+double statusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string   line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) * 1024.0;
+    return 0;
+}
+
+/* the high-water mark starts again from what the process holds now (false where the
+   kernel refuses) */
+bool resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,16 +93,35 @@ int main(int argc, char** argv)
     const size_t n = argc > 1 ? size_t(std::atol(argv[1])) : 100000;
     const int    features = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int    rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    if (n < 1 || features < 1)
+    const int    levels = argc > 4 ? std::atoi(argv[4]) : 40;
+    if (n < 1 || features < 1 || levels < 1 || levels > 40)
     {
-        std::fprintf(stderr, "usage: report_run [elements] [features] [rounds]\n");
+        std::fprintf(stderr, "usage: report_run [elements] [features] [rounds] [levels, 1 to 40]\n");
         return 2;
     }
     Workspace& space = workspace();
     configure();
     Drawing drawing(40);
     drawing.placeAll(n);
-    Forest forest(features, 1, 40);
+    Forest forest(features, 1, levels);
+    if (levels < 40)
+    {
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(forest.tree.table("ANY"), "Group");
+        auto                    any = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int l = 0; l < levels; ++l)
+        {
+            std::memset(any.get(), 0, sizeof *any);
+            any->iType = QXFEATURE_TYPE_AnyElement;
+            any->checks.iLevel = 1;
+            for (Int32& type : any->checks.iElmTypes)
+                type = 1;
+            std::snprintf(any->required.cLevelNameA, sizeof any->required.cLevelNameA, "LEVEL_%02d", l);
+            std::snprintf(any->cNameA, sizeof any->cNameA, "ANY%d", l);
+            foresttest::Forest::add(group, "", 0, QXFEATURE_TYPE_AnyElement)->dialog = *any;
+        }
+        forest.tree.renumber();
+        forest.head = forest.tree.head;
+    }
     gSettings.featureForest = forest.head;
 
     DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
@@ -89,6 +136,8 @@ int main(int argc, char** argv)
     r.summary.feature.iFullPath = r.summary.feature.iElementLevel = 1;
 
     DgnModelRefP model = mdlModelRef_getActive();
+    const double drawingAlone = statusBytes("VmRSS:");
+    const bool   peakKnown = resetPeak();
     double       scanBest = 1e300, conformBest = 1e300;
     int          errors = 0;
     UInt32       numErrors = 0, passed = 0;
@@ -111,5 +160,12 @@ int main(int argc, char** argv)
                 "elements a second; conform run %.1f ms; %.2f times the conform run\n",
                 n, features, passed, numErrors, scanBest * 1e3, double(n) / scanBest, conformBest * 1e3,
                 scanBest / conformBest);
+    const double peak = statusBytes("VmHWM:");
+    if (peakKnown && drawingAlone > 0)
+        std::printf("peak memory %.1f MB, %.2f times the %.1f MB the process holds with the drawing and forest "
+                    "alone\n",
+                    peak / 1e6, peak / drawingAlone, drawingAlone / 1e6);
+    else
+        std::printf("peak memory not measured (the high-water mark cannot be reset)\n");
     return 0;
 }

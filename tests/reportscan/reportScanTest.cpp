@@ -7,10 +7,12 @@
 #include "mdlSystem.h"
 #include "qxDialogMsgBox.h"
 #include "qxDialogMsgBoxHooks.h"
+#include "qxList.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "reports/reportFixture.h"
 #include "comSymbRead.h"
+#include "featureCreate.h"
 #include "reportLog.h"
 #include "reportScan.h"
 #include "tests/common/conformRunFixture.h"
@@ -224,6 +226,82 @@ TEST_F(Scan, RowsShowTheElementAsReadOutsideTheScan)
         mdlElmdscr_freeAll(&dscr);
     }
     EXPECT_EQ(rows(2), scanned);
+}
+
+// The scan groups a summary through an index of its entries and keeps an individual error's
+// symbology packed: the rows equal those written from whole feature records of the same
+// elements, and those of a summary grouped by walking every entry.
+TEST_F(Scan, IndexedAndPackedListsWriteTheRowsOfAPlainList)
+{
+    // unmatched lines and shapes, symbologies repeated out of order and in different places
+    std::vector<UInt32> placed;
+    for (int i = 0; i < 24; ++i)
+        placed.push_back(i % 5 == 4 ? addShape(foo)
+                                    : addLine(i % 2 ? foo : kerb, UInt32(3 + i % 3), UInt32(4 + i % 4), 100.0 * i));
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = 1;
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = r.detail.error;
+    e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iFullDescription = 1;
+    e.iXCoord = e.iYCoord = e.iFilePos = 1;
+    r.summary.error.iLineColour = 1;
+    r.summary.error.iLineWeight = 0;
+    for (Int32 groupBy : {0, 1})
+    {
+        SCOPED_TRACE("groupBy " + std::to_string(groupBy));
+        r.summary.error.groupBy.iType = groupBy;
+        report = L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        ASSERT_EQ(24u, numErrors);
+        const std::vector<Row> errors = rows(2), summary = rows(4);
+        ASSERT_EQ(24u, errors.size());
+        // pinned, in the order first found: by the whole symbology, the lines of one level,
+        // colour and weight share a row and so do the four shapes; by the columns shown
+        // (level and colour; the type is kept), lines of one level and colour
+        const std::vector<std::wstring> pinned =
+            groupBy ? std::vector<std::wstring>{L"4", L"3", L"3", L"3", L"4", L"4", L"3"}
+                    : std::vector<std::wstring>{L"2", L"2", L"1", L"2", L"4", L"2", L"2", L"1", L"2", L"2", L"2", L"1",
+                                                L"1"};
+        EXPECT_EQ(pinned, column(summary, L"Num_Errors"));
+
+        // the individual errors written from whole feature records, the summary grouped by
+        // walking every entry of a list
+        report = L"8";
+        openLists();
+        auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        auto whole = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+        QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0);
+        const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+        ASSERT_FALSE(scale.UseScale);
+        for (UInt32 pos : placed)
+        {
+            MSElementDescr* dscr = nullptr;
+            ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
+            comSymb_readWholeFromElement(dscr, &dscr->el, pos, model, record.get(), QXSYMB_READ_ALL);
+            const UInt64 id = mdlElement_getID(&dscr->el);
+            mdlElmdscr_freeAll(&dscr);
+            featureDefine_featureFromSymbology(whole.get(), record.get());
+            EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(),
+                                                    &whole->dialog.required, nullptr, pos, id, model, nullptr,
+                                                    nullptr, 1, nullptr, nullptr, 2));
+            ASSERT_EQ(0, report_addFeatureToList(list, record.get(), nullptr, pos, id, model, 1, 4, false, 1.0,
+                                                 nullptr, nullptr));
+            // what the entries hold is theirs: the record read next does not change them
+            std::memset(record.get(), 0x5A, sizeof *record);
+        }
+        REPORT_WRITER_Context context{};
+        std::wcscpy(context.report, report.c_str());
+        std::wcscpy(context.designFile, L"plan.dgn");
+        context.kind = 4;
+        context.model = model;
+        r.iNumEntries = qxList_getSize(list);
+        r.bResetCounter = true;
+        qxList_processMembers(list, report_logFeatureFunc, &context);
+        report_destroyList(&list);
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ(errors, rows(2));
+        EXPECT_EQ(summary, rows(4));
+    }
 }
 
 TEST_F(Scan, FeatureSummaryAloneListsEveryElement)

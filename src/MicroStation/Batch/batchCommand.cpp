@@ -203,9 +203,9 @@ struct ModelPass
 
     ~ModelPass()
     {
-        qxList_destroy(&searchReplace);
-        qxList_destroy(&matchSummary);
-        qxList_destroy(&matchList);
+        report_destroyList(&searchReplace);
+        report_destroyList(&matchSummary);
+        report_destroyList(&matchList);
     }
 };
 

@@ -5,20 +5,25 @@
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "clipBorder.h"
 #include "comConfig.h"
 #include "comSymbMatch.h"
+#include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "conformEngine.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
+#include "featureTypes.h"
 #include "mainSettings.h"
 #include "mainUtility.h"
 #include "mdlElement.h"
@@ -88,6 +93,192 @@ std::string cellText(const char* lead, const QXLIB_ELEMENTSYMBOLOGY* symbology)
     return lead + std::string(cell, strnlen(cell, sizeof symbology->cCellNameA)) + "'";
 }
 
+/* ---- lean entries ------------------------------------------------------------------------ */
+
+/* A record is mostly zeros: runs of zeros are kept as their length, the rest as it is:
+   segments of (zeros, literal length) as two 16-bit counts, then the literal bytes. */
+constexpr size_t PACK_MIN_ZEROS = 8;
+static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) < 65536, "segment counts are 16-bit");
+
+void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const size_t         size = sizeof record;
+    out.clear();
+    const auto put16 = [&out](size_t value) {
+        out.push_back(char(value & 0xFF));
+        out.push_back(char(value >> 8));
+    };
+    size_t at = 0;
+    while (at < size)
+    {
+        size_t zeros = 0;
+        while (at + zeros < size && bytes[at + zeros] == 0)
+            ++zeros;
+        const size_t from = at + zeros;
+        size_t       to = from;
+        /* a literal ends at the first long enough run of zeros */
+        for (size_t run = 0; to < size && run < PACK_MIN_ZEROS; ++to)
+            run = bytes[to] == 0 ? run + 1 : 0;
+        while (to > from && bytes[to - 1] == 0)
+            --to;
+        put16(zeros);
+        put16(to - from);
+        out.append(reinterpret_cast<const char*>(bytes + from), to - from);
+        at = to;
+    }
+}
+
+void unpackRecord(const std::string& packed, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    std::memset(bytes, 0, sizeof record);
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(packed.data());
+    const unsigned char* end = in + packed.size();
+    size_t               at = 0;
+    while (in + 4 <= end)
+    {
+        const size_t zeros = size_t(in[0]) | size_t(in[1]) << 8;
+        const size_t literal = size_t(in[2]) | size_t(in[3]) << 8;
+        in += 4;
+        at += zeros;
+        std::memcpy(bytes + at, in, literal);
+        in += literal;
+        at += literal;
+    }
+}
+
+} // namespace
+
+/* A packed symbology, shared by the entries that hold it. */
+struct REPORT_PackedSymbology
+{
+    std::string bytes;
+    size_t      holders = 0;
+};
+
+namespace {
+
+/* The packed symbologies held by entries, by their bytes: elements alike but for their
+   place share one. */
+std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& packedSymbologies()
+{
+    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>> held;
+    return held;
+}
+
+/* Moves the record's place out (the record keeps zeros there). */
+void takePlace(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
+{
+    place.origin = record.origin;
+    place.userOrigin = record.userOrigin;
+    place.rangeLow = record.rangeLow;
+    place.rangeHigh = record.rangeHigh;
+    std::memcpy(place.elmHeader, record.elmHeader, sizeof place.elmHeader);
+    place.dLastModified = record.dLastModified;
+    record.origin = record.userOrigin = record.rangeLow = record.rangeHigh = DPoint3d{};
+    std::memset(record.elmHeader, 0, sizeof record.elmHeader);
+    record.dLastModified = 0;
+}
+
+const REPORT_PackedSymbology* holdPacked(const REPORT_PackedSymbology* packed)
+{
+    ++const_cast<REPORT_PackedSymbology*>(packed)->holders;
+    return packed;
+}
+
+/* the record without its place, which the entry keeps itself */
+const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_LIST_Entry& entry)
+{
+    takePlace(record, entry.place);
+    static std::string packed;
+    packRecord(record, packed);
+    auto& held = packedSymbologies();
+    auto  it = held.find(std::string_view(packed));
+    if (it == held.end())
+    {
+        auto shared = std::make_unique<REPORT_PackedSymbology>();
+        shared->bytes = packed;
+        const std::string_view key(shared->bytes);
+        it = held.emplace(key, std::move(shared)).first;
+    }
+    return holdPacked(it->second.get());
+}
+
+void releasePacked(const REPORT_PackedSymbology* packed)
+{
+    if (!packed)
+        return;
+    auto& held = packedSymbologies();
+    auto  it = held.find(std::string_view(packed->bytes));
+    if (it != held.end() && --it->second->holders == 0)
+        held.erase(it);
+}
+
+/* The packed symbology an element's record made, by the record without its place: making
+   the entry's feature neither reads nor changes the place, so an element alike another but
+   for its place packs as that one did. Kept for one scan, whose settings hold. */
+struct PackMemo
+{
+    std::unordered_map<std::string, const REPORT_PackedSymbology*> made;
+    static constexpr size_t kMax = 4096;
+
+    PackMemo() = default;
+    PackMemo(const PackMemo&) = delete;
+    PackMemo& operator=(const PackMemo&) = delete;
+    ~PackMemo()
+    {
+        for (auto& kept : made)
+            releasePacked(kept.second);
+    }
+};
+
+char* heldName(const char* name)
+{
+    const size_t length = name ? strnlen(name, REPORT_LIST_NAME_SIZE - 1) : 0;
+    if (!length)
+        return nullptr;
+    char* out = static_cast<char*>(std::malloc(length + 1));
+    if (out)
+    {
+        std::memcpy(out, name, length);
+        out[length] = 0;
+    }
+    return out;
+}
+
+WChar* heldText(const WChar* text)
+{
+    const size_t length = text ? wcsnlen(text, REPORT_LIST_TEXT_SIZE - 1) : 0;
+    if (!length)
+        return nullptr;
+    WChar* out = static_cast<WChar*>(std::malloc((length + 1) * sizeof(WChar)));
+    if (out)
+    {
+        std::memcpy(out, text, length * sizeof(WChar));
+        out[length] = 0;
+    }
+    return out;
+}
+
+void releaseEntry(void* member)
+{
+    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(member);
+    std::free(entry->feature);
+    releasePacked(entry->packed);
+    std::free(entry->cNameA);
+    std::free(entry->description);
+    std::free(entry->secondText);
+}
+
+/* the feature an entry is made from; an entry of a kind that always adds keeps only its
+   symbology, so one record serves them all */
+QXLIB_SYMBOLOGYFEATURE& scratchFeature()
+{
+    static std::unique_ptr<QXLIB_SYMBOLOGYFEATURE> feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    return *feature;
+}
+
 /* the feature's full path name (with its table) and its description */
 void describeFeature(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description)
 {
@@ -119,10 +310,63 @@ const WChar* multiScaleText(const DICTIONARY_SETTINGS_DRAWINGSCALE& drawing)
     return text;
 }
 
-/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLIB_ELEMENTSYMBOLOGY* symbology,
-             const char* name, UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind,
-             bool useScale, double scale, const WChar* description, const WChar* secondText)
+/* A grouping list's entries by the element types they admit, each with its match digest.
+   An element is compared only with the entries that admit its type, in list order, and
+   those that differ in level, colour, weight or numbered style are passed over unread: the
+   first entry it matches is the one a walk over the whole list finds. The index sees every
+   entry of its list (the list is new and takes entries only through it). */
+struct EntryIndex
+{
+    struct Member
+    {
+        REPORT_LIST_Entry* entry;
+        ComSymbMatchDigest digest;
+    };
+    std::vector<Member>              members;
+    std::vector<std::vector<UInt32>> byType = std::vector<std::vector<UInt32>>(QXFEATURE_ELMTYPES);
+
+    void add(REPORT_LIST_Entry* entry)
+    {
+        const QXLIB_SYMBOLOGYDIALOG* dialog = &entry->feature->dialog;
+        const UInt32                 at = UInt32(members.size());
+        members.push_back({entry, {}});
+        comSymb_makeMatchDigest(&members.back().digest, dialog);
+        for (int type = 0; type < QXFEATURE_ELMTYPES; ++type)
+            if (comSymb_admitsElementType(dialog, type))
+                byType[size_t(type)].push_back(at);
+    }
+
+    /* the first entry the element matches (comSymb_match stopping at the first difference) */
+    REPORT_LIST_Entry* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* symbology, double scale, double tolerance,
+                                  const WChar* multiScales, bool ranges, DgnModelRefP model)
+    {
+        const int type = symbology->iElementType;
+        if (type < 0 || type >= QXFEATURE_ELMTYPES)
+            return nullptr;   /* no entry admits it */
+        ComSymbElementScope scope;
+        const bool          gfxCell = feature_isGfxCell(symbology);
+        for (UInt32 at : byType[size_t(type)])
+        {
+            Member&                      m = members[at];
+            const QXLIB_SYMBOLOGYDIALOG* dialog = &m.entry->feature->dialog;
+            const ComSymbDigestAnswer    answer = comSymb_digestAnswer(m.digest, symbology, ranges, gfxCell);
+            if (answer == ComSymbDigestAnswer::Differs || !comSymb_admitsLevel(dialog, symbology, ranges, model))
+                continue;
+            if (answer == ComSymbDigestAnswer::Matches ||
+                comSymb_matchAdmitted(dialog, symbology, scale, tolerance, 1.0, multiScales, ranges, model))
+                return m.entry;
+        }
+        return nullptr;
+    }
+};
+
+/* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
+   index (may be null) the list's entries and memo (may be null) the packed symbologies
+   made. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
+             const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name, UInt32 filePos, UInt64 elementId,
+             DgnModelRefP model, int count, int kind, bool useScale, double scale, const WChar* description,
+             const WChar* secondText)
 {
     if (!list)
         return QX_ERROR;
@@ -136,35 +380,84 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
         const double tolerance = featureKind ? summary.feature.groupBy.dErrorPerc : summary.error.groupBy.dErrorPerc;
         const bool   ranges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
         const double effective = useScale && scale > 0 ? scale : 1.0;
-        for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+        if (index)
         {
-            node = node->next;
-            last = node;
-            REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
-            if (entry && comSymb_match(&entry->feature.dialog, symbology, effective, tolerance, 1.0,
-                                       multiScales, nullptr, ranges, nullptr, true,
-                                       nullptr, model))
+            if (REPORT_LIST_Entry* entry = index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model))
             {
                 ++entry->count;
                 return 0;
             }
         }
+        else
+            for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
+            {
+                node = node->next;
+                last = node;
+                REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(node->member);
+                if (entry && entry->feature &&
+                    comSymb_match(&entry->feature->dialog, symbology, effective, tolerance, 1.0, multiScales, nullptr,
+                                  ranges, nullptr, true, nullptr, model))
+                {
+                    ++entry->count;
+                    return 0;
+                }
+            }
     }
     if (!last)
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
+    const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    static std::string  memoKey;
+    REPORT_ElementPlace place{};
+    if (memo && !grouping && symbology)
+    {
+        static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> plain = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        *plain = *symbology;
+        takePlace(*plain, place);
+        packRecord(*plain, memoKey);
+        auto made = memo->made.find(memoKey);
+        if (made != memo->made.end())
+        {
+            REPORT_LIST_Entry* entry =
+                static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+            if (!entry)
+                return QX_ERROR;
+            if (tail)
+                *tail = last->next;
+            *entry = REPORT_LIST_Entry{};
+            entry->packed = holdPacked(made->second);
+            entry->place = place;
+            entry->cNameA = heldName(name);
+            entry->filePos = filePos;
+            entry->elementId = elementId;
+            entry->model = model;
+            entry->count = count;
+            entry->description = heldText(description);
+            entry->secondText = heldText(secondText);
+            return 0;
+        }
+    }
+    QXLIB_SYMBOLOGYFEATURE* feature =
+        grouping ? static_cast<QXLIB_SYMBOLOGYFEATURE*>(std::malloc(sizeof(QXLIB_SYMBOLOGYFEATURE)))
+                 : &scratchFeature();
+    if (!feature)
+        return QX_ERROR;
     REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
     if (!entry)
+    {
+        if (grouping)
+            std::free(feature);
         return QX_ERROR;
+    }
     if (tail)
         *tail = last->next;
-    featureDefine_featureFromSymbology(&entry->feature, symbology);
+    featureDefine_featureFromSymbology(feature, symbology);
     const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
                         (featureKind && summary.feature.groupBy.iType == 1);
     if (reduce && symbology)
     {
         /* the entry then compares only what its summary row shows */
-        QXLIB_SYMBOLOGYCHECKS& c = entry->feature.dialog.checks;
+        QXLIB_SYMBOLOGYCHECKS& c = feature->dialog.checks;
         const auto& e = summary.error;
         const auto& f = summary.feature;
         const bool  describes = featureKind ? f.iSymbologyDescription || f.iFullDescription || f.iPartialDescription
@@ -210,15 +503,28 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, const QXLI
         }
     }
     if (useScale)
-        qxSymb_applyDrawingScale(&entry->feature.dialog.required, scale, false,
-                                 entry->feature.dialog.checks.iAnnotationCell != 0, false);
-    copyName(entry->cNameA, name);
+        qxSymb_applyDrawingScale(&feature->dialog.required, scale, false, feature->dialog.checks.iAnnotationCell != 0,
+                                 false);
+    *entry = REPORT_LIST_Entry{};
+    if (grouping)
+        entry->feature = feature;
+    else
+    {
+        entry->packed = holdPacked(feature->dialog.required, *entry);
+        /* kept only where the feature left the place as it was read */
+        if (memo && symbology && memo->made.size() < PackMemo::kMax &&
+            std::memcmp(&entry->place, &place, sizeof place) == 0)
+            memo->made.emplace(memoKey, holdPacked(entry->packed));
+    }
+    entry->cNameA = heldName(name);
     entry->filePos = filePos;
     entry->elementId = elementId;
     entry->model = model;
     entry->count = count;
-    copyWide(entry->description, description);
-    copyWide(entry->secondText, secondText);
+    entry->description = heldText(description);
+    entry->secondText = heldText(secondText);
+    if (index && grouping)
+        index->add(entry);
     return 0;
 }
 
@@ -230,6 +536,8 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
+    mutable EntryIndex            indexes[3];
+    mutable PackMemo              packs;
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -252,9 +560,9 @@ struct Tally
         if (!list)
             return;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        QXLIB_LINKEDLISTNODE** tail = &tails[list == features ? 0 : list == allErrors ? 1 : 2];
-        addEntry(list, tail, record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description,
-                 nullptr);
+        const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
+        addEntry(list, &tails[slot], &indexes[slot], &packs, record, name, filePos, id, model, 1, kind, scale.UseScale,
+                 scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -693,7 +1001,17 @@ int writeList(QXLIB_LINKEDLISTNODE* list, int kind, const wchar_t* progress, con
         qxDialog_statusOpenCompletionBar(text);
     }
     sWriterAborted = false;
-    qxList_processMembers(list, report_logFeatureFunc, &context);
+    /* an entry is let go once its row is written: the rows take the memory the list held
+       (the walk stops where a row is refused, as the list's member walk does) */
+    for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
+    {
+        QXLIB_LINKEDLISTNODE* next = node->next;
+        const int             stop = report_logFeatureFunc(node->member, &context);
+        qxList_deleteNode(node, releaseEntry);
+        if (stop)
+            break;
+        node = next;
+    }
     if (bar)
         qxDialog_statusCloseCompletionBar();
     return sWriterAborted ? QX_ERROR : 0;
@@ -705,8 +1023,32 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
+    return addEntry(list, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
                     description, secondText);
+}
+
+const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* entry, QXLIB_ELEMENTSYMBOLOGY* scratch)
+{
+    if (!entry)
+        return nullptr;
+    if (entry->feature)
+        return &entry->feature->dialog.required;
+    if (!entry->packed || !scratch)
+        return nullptr;
+    unpackRecord(entry->packed->bytes, *scratch);
+    const REPORT_ElementPlace& place = entry->place;
+    scratch->origin = place.origin;
+    scratch->userOrigin = place.userOrigin;
+    scratch->rangeLow = place.rangeLow;
+    scratch->rangeHigh = place.rangeHigh;
+    std::memcpy(scratch->elmHeader, place.elmHeader, sizeof scratch->elmHeader);
+    scratch->dLastModified = place.dLastModified;
+    return scratch;
+}
+
+void report_destroyList(QXLIB_LINKEDLISTNODE** list)
+{
+    qxList_destroyExt(list, releaseEntry);
 }
 
 int report_logFeatureFunc(void* member, void* userData)
@@ -733,13 +1075,19 @@ int report_logFeatureFunc(void* member, void* userData)
         secondText[REPORT_LIST_TEXT_SIZE];
     qxTChar_fromwcs(report, context->report, 255);
     qxTChar_fromwcs(designFile, context->designFile, 255);
-    qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, sizeof entry->cNameA);
-    qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
-    qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+    name[0] = description[0] = secondText[0] = 0;
+    if (entry->cNameA)
+        qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, std::strlen(entry->cNameA) + 1);
+    if (entry->description)
+        qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
+    if (entry->secondText)
+        qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
     /* a search/replace row names the search it came from: the entry's own feature */
-    const void* search = context->kind == REPORT_TABLE_SearchReplace ? &entry->feature : nullptr;
+    const void* search = context->kind == REPORT_TABLE_SearchReplace ? entry->feature : nullptr;
+    static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> unpacked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     const int status = reportLog_unmatchedFeature(
-        report, designFile, &entry->feature.dialog.required, search, entry->filePos, entry->elementId, context->model,
+        report, designFile, report_entrySymbology(entry, unpacked.get()), search, entry->filePos, entry->elementId,
+        context->model,
         name[0] ? name : nullptr, nullptr, entry->count, description[0] ? description : nullptr,
         secondText[0] ? secondText : nullptr, context->kind);
 
@@ -786,9 +1134,9 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     run.tally.fileErrors = fileErrors;
     run.tally.numErrors = numErrors;
     const auto destroyLists = [&run] {
-        qxList_destroy(&run.tally.features);
-        qxList_destroy(&run.tally.allErrors);
-        qxList_destroy(&run.tally.errorSummary);
+        report_destroyList(&run.tally.features);
+        report_destroyList(&run.tally.allErrors);
+        report_destroyList(&run.tally.errorSummary);
     };
 
     LevelFilter          filter(model, levels);

@@ -12,20 +12,44 @@ struct QXLIB_LINKEDLISTNODE;
 #define REPORT_LIST_NAME_SIZE 255
 #define REPORT_LIST_TEXT_SIZE 256
 
-/* One entry of a report list (a utility-library list of these fixed-size members): the
-   element's symbology made a feature, and what its row shows. count is 1 when added and
-   grows with every element grouped into the entry. */
+struct REPORT_PackedSymbology;
+
+/* What sets one element's symbology record apart from another's alike: its place, its
+   header (with its id) and its time. */
+struct REPORT_ElementPlace
+{
+    DPoint3d origin, userOrigin, rangeLow, rangeHigh;
+    UInt8    elmHeader[32];
+    double   dLastModified;
+};
+
+/* One entry of a report list (a utility-library list of these fixed-size members; destroy
+   it with report_destroyList). An entry of a grouping kind keeps the feature made of the
+   element's symbology, which later elements are compared with; an entry of a kind that
+   always adds (individual errors, match list) keeps only the symbology its row shows,
+   packed and shared by the entries whose symbologies differ only in their places.
+   Texts are null when empty. count is 1 when added and grows with every element grouped
+   into the entry. */
 struct REPORT_LIST_Entry
 {
-    QXLIB_SYMBOLOGYFEATURE feature;
-    char                   cNameA[REPORT_LIST_NAME_SIZE];
-    UInt32                 filePos;
-    UInt64                 elementId;
-    DgnModelRefP           model;
-    Int32                  count;
-    WChar                  description[REPORT_LIST_TEXT_SIZE];
-    WChar                  secondText[REPORT_LIST_TEXT_SIZE];
+    QXLIB_SYMBOLOGYFEATURE*       feature;   /* grouping kinds, else null */
+    const REPORT_PackedSymbology* packed;    /* the kinds that always add, else null */
+    REPORT_ElementPlace           place;     /* of a packed symbology */
+    char*                         cNameA;    /* 8-bit, at most REPORT_LIST_NAME_SIZE - 1 */
+    WChar*                        description;
+    WChar*                        secondText;
+    UInt32                        filePos;
+    UInt64                        elementId;
+    DgnModelRefP                  model;
+    Int32                         count;
 };
+
+/* The symbology an entry's row shows; the record it is unpacked into is the caller's and
+   must stay alive while the result is used. */
+const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* entry, QXLIB_ELEMENTSYMBOLOGY* scratch);
+
+/* Frees a list of REPORT_LIST_Entry members and what they hold; *list becomes null. */
+void report_destroyList(QXLIB_LINKEDLISTNODE** list);
 
 /* What report_logFeatureFunc writes every entry of one list with: the report's internal
    name, the design-file text, the table kind (REPORT_TABLE_*) and the model. */
