@@ -18,11 +18,13 @@ default_presets="MSConnect MSV8i_SS3 MSConnect-asan"
 PRESETS=(${QM_TEST_PRESETS:-$default_presets})
 for p in "${PRESETS[@]}"; do
   echo "=== $p: configure"
-  # benchmarks are run by hand, not built here; CI keeps line tables only, links with lld and
-  # runs each test program once (all its tests in one process): thousands of short tests
-  # otherwise cost more in process start-up than in testing
+  # benchmarks are run by hand, not built here; CI keeps line tables only, links with lld,
+  # links the test programs to the product as one shared library (a fifth of the linking)
+  # and runs each test program once (all its tests in one process): thousands of short
+  # tests otherwise cost more in process start-up than in testing
   extra=()
-  [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON -DQM_LINK_WITH_LLD=ON -DQM_TEST_PER_PROGRAM=ON)
+  [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON -DQM_LINK_WITH_LLD=ON -DQM_TEST_PER_PROGRAM=ON
+                                  -DQM_TEST_SHARED_PRODUCT=ON)
   cmake --preset "$p" -DQM_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
   echo "=== $p: build"
   cmake --build --preset "$p"

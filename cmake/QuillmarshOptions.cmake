@@ -18,6 +18,11 @@ option(QM_LINK_WITH_LLD "Link with lld when the compiler can use it" OFF)
 # program's start and leak check cost about half a second, which 1,500 processes make
 # the larger part of a sanitizer run; the plain flavours keep one process a test.
 option(QM_TEST_PER_PROGRAM "CTest runs each test program once instead of each test" ${QM_SANITIZE})
+# About two hundred test programs link the product. From the static libraries each link
+# takes the better part of them (a unity unit brings its fifteen neighbours) and writes a
+# program of some 90 MB under the sanitizers; from one shared library built of the same
+# objects a link is a fraction of a second.
+option(QM_TEST_SHARED_PRODUCT "Test programs link the product as one shared library" OFF)
 
 set(QM_FLAVOUR_DEFS "")
 if(QM_FLAVOUR STREQUAL "MSConnect")

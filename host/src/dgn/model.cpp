@@ -126,50 +126,54 @@ DgnFile* newFile(const std::wstring& path, bool threeD)
     return f;
 }
 
+/* one attachment of ref's model as ref's last child, with its own references */
+static void loadChild(DgnModelRef* ref, const RefAttachment& a, int depth)
+{
+    auto child = std::make_unique<DgnModelRef>();
+    child->kind = DgnModelRef::Reference;
+    child->parent = ref;
+    child->attachment = a;
+    DgnFile* pf = ref->model->file;
+    std::wstring found = resolveAgainst(a.fileName, pf->path);
+    DgnFile* f = openReferenced(pf, found);
+    if (!f && !sameNoCase(found, hostUtil::normalizeSeparators(pf->path)))
+    {
+        /* not beside the referencing file: the reference folders of MS_RFDIR */
+        std::wstring name = hostUtil::normalizeSeparators(a.fileName);
+        name = name.substr(name.find_last_of(L'/') == std::wstring::npos ? 0 : name.find_last_of(L'/') + 1);
+        WString inFolders;
+        if (!name.empty() && mdlFile_find(&inFolders, name.c_str(), L"MS_RFDIR", nullptr) == SUCCESS)
+        {
+            const std::wstring other = hostUtil::normalizeSeparators(inFolders);
+            if (DgnFile* g = openReferenced(pf, other))
+            {
+                f = g;
+                found = other;
+            }
+        }
+    }
+    DgnFile* target = f ? f : (sameNoCase(found, hostUtil::normalizeSeparators(pf->path)) ? pf : nullptr);
+    if (target)
+    {
+        ModelId id = target->defaultModel;
+        if (!a.modelName.empty())
+            mdlDgnFileObj_findModelIDByName(target, &id, a.modelName.c_str());
+        child->model = findModel(target, id);
+        child->attachment.foundFile = found;
+    }
+    child->ownedFile = f;
+    DgnModelRef* raw = child.get();
+    ref->children.push_back(std::move(child));
+    loadChildren(raw, depth + 1);
+}
+
 void loadChildren(DgnModelRef* ref, int depth)
 {
     if (!ref || !ref->model || ref->childrenLoaded || depth > 16)
         return;
     ref->childrenLoaded = true;
     for (const RefAttachment& a : ref->model->refs)
-    {
-        auto child = std::make_unique<DgnModelRef>();
-        child->kind = DgnModelRef::Reference;
-        child->parent = ref;
-        child->attachment = a;
-        DgnFile* pf = ref->model->file;
-        std::wstring found = resolveAgainst(a.fileName, pf->path);
-        DgnFile* f = openReferenced(pf, found);
-        if (!f && !sameNoCase(found, hostUtil::normalizeSeparators(pf->path)))
-        {
-            /* not beside the referencing file: the reference folders of MS_RFDIR */
-            std::wstring name = hostUtil::normalizeSeparators(a.fileName);
-            name = name.substr(name.find_last_of(L'/') == std::wstring::npos ? 0 : name.find_last_of(L'/') + 1);
-            WString inFolders;
-            if (!name.empty() && mdlFile_find(&inFolders, name.c_str(), L"MS_RFDIR", nullptr) == SUCCESS)
-            {
-                const std::wstring other = hostUtil::normalizeSeparators(inFolders);
-                if (DgnFile* g = openReferenced(pf, other))
-                {
-                    f = g;
-                    found = other;
-                }
-            }
-        }
-        DgnFile* target = f ? f : (sameNoCase(found, hostUtil::normalizeSeparators(pf->path)) ? pf : nullptr);
-        if (target)
-        {
-            ModelId id = target->defaultModel;
-            if (!a.modelName.empty())
-                mdlDgnFileObj_findModelIDByName(target, &id, a.modelName.c_str());
-            child->model = findModel(target, id);
-            child->attachment.foundFile = found;
-        }
-        child->ownedFile = f;
-        DgnModelRef* raw = child.get();
-        ref->children.push_back(std::move(child));
-        loadChildren(raw, depth + 1);
-    }
+        loadChild(ref, a, depth);
 }
 
 } // namespace dgn
@@ -799,14 +803,17 @@ StatusInt mdlRefFile_attach(DgnModelRefP* out, DgnModelRefP parent, const MSWCha
         a.key = std::max(a.key, r.key);
     ++a.key;
     m->refs.push_back(a);
-    /* every root or working reference of the model sees the new attachment */
-    freeRefTree(&m->root);
-    loadChildren(&m->root, 0);
+    /* the trees that show the model's references gain the new one; the attachments already
+       there stay loaded (reloading them all made n attachments open n*n/2 files) */
+    auto show = [&m](DgnModelRef* tree) {
+        if (tree->childrenLoaded)
+            loadChild(tree, m->refs.back(), 0);
+        else
+            loadChildren(tree, 0);
+    };
+    show(&m->root);
     if (parent != &m->root)
-    {
-        freeRefTree(parent);
-        loadChildren(parent, 0);
-    }
+        show(parent);
     DgnModelRefP attached = parent->children.empty() ? nullptr : parent->children.back().get();
     if (out)
         *out = attached;
