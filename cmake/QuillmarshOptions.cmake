@@ -67,7 +67,10 @@ if(QM_LINE_TABLES_ONLY)
   add_compile_options(-g1)   # after the configuration's -g, so it wins
 endif()
 
-if(QM_LINK_WITH_LLD)
+# lld cannot read gcc's link-time optimisation objects: a Release build links with the default
+if(QM_LINK_WITH_LLD AND QM_HAVE_IPO AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(STATUS "Release is optimised across files; linking with the default linker, not lld")
+elseif(QM_LINK_WITH_LLD)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
   if(QM_HAVE_LLD)
