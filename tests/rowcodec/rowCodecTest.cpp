@@ -1154,7 +1154,7 @@ TEST_F(RowCodec, RebuiltTextsShorterThanTheRowsLeaveNoRemainder)
         bool        shorter;   /* the rebuilt key-in is shorter than the row's */
     };
     const Case cases[] = {
-        {"blanks the builder drops", "lv=Kerb   ;   co=3   ;   wt=2   ;   place smartline        ", true},
+        {"blanks around the statements", "lv=Kerb   ;   co=3   ;   wt=2   ;   place smartline        ", false},
         {"statements the builder regenerates", "place smartline;lv=Kerb;lv=Kerb;co=3;co=3;wt=2;wt=2;wt=2", true},
         {"a level given by a long quoted name", "lv=\"A level named at great length\";co=3", false},
         {"a user statement kept", "echo \"a statement the builder keeps\";lv=1", false},

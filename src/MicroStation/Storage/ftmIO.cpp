@@ -1326,13 +1326,18 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
     return QX_SUCCESS;
 }
 
+namespace ftmio_ {
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
+            const wchar_t* decimalNow, bool zeroTail);
+}
+
 int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
                             const wchar_t* decimalOfFile, const wchar_t* decimalNow)
 {
     if (!feature || !row)
         return QX_ERROR;
     std::memset(feature, 0, sizeof *feature);
-    return ftmIO_fillFeatureFromDB(feature, row, parentId, decimalOfFile, decimalNow);
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, false);
 }
 
 int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
@@ -1340,7 +1345,17 @@ int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
 {
     if (!feature || !row)
         return QX_ERROR;
-    // the record is all zero: every writer below writes what the row sets and no padding
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, true);
+}
+
+namespace ftmio_ {
+
+/* The row into a zero record. A text written once goes into a zero field either way; the
+   texts written again (the key-in's) are padded to the field's end unless zeroTail, when
+   only the old text's remainder is cleared. */
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
+            const wchar_t* decimalNow, bool zeroTail)
+{
     QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
     d.required.iElementType = 3;
     d.iType = QXFEATURE_TYPE_Linear;
@@ -1383,12 +1398,22 @@ int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     {
         qxData_wideToZeroCp1252Field(d.cKeyinA, sizeof d.cKeyinA, keyin.c_str());
         const bool convert = decimalOfFile && decimalNow && std::wcscmp(decimalOfFile, decimalNow) != 0;
-        featureKeyin_fillDialogFromKeyin(&d, keyin.c_str(), gSettings.config.bCheckShapesAsLinear != 0,
-                                         convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
+        const bool shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+        if (zeroTail)
+            featureKeyin_fillDialogFromKeyin(&d, keyin.c_str(), shapesAsLinear, convert ? decimalOfFile : nullptr,
+                                             convert ? decimalNow : nullptr);
+        else
+            featureKeyin_getDialogFromKeyin(&d, keyin.c_str(), shapesAsLinear, false, false,
+                                            convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
     }
-    featureKeyin_getKeyinIntoZeroTail(&d, d.cKeyinA);
+    if (zeroTail)
+        featureKeyin_getKeyinIntoZeroTail(&d, d.cKeyinA);
+    else
+        featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
     return status;
 }
+
+} // namespace ftmio_
 
 int fDict_allocSqlData(MS_sqlda* row, int count)
 {
