@@ -7,10 +7,12 @@
 #include <malloc.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +88,35 @@ int visit(Feature*, void* count)
     return 0;
 }
 
+int collect(Feature* node, void* nodes)
+{
+    static_cast<std::vector<Feature*>*>(nodes)->push_back(node);
+    return 0;
+}
+
+/* bytes of the distinct pages under the records that hold a page of their own: what the
+   process's resident figure hides when a load reuses pages that were resident before it */
+double ownPageBytes(const std::vector<Feature*>& nodes)
+{
+    std::ifstream map("/proc/self/pagemap", std::ios::binary);
+    if (!map)
+        return 0;
+    const uintptr_t page = 4096;
+    std::set<uintptr_t> pages;
+    for (const Feature* node : nodes)
+        for (uintptr_t p = uintptr_t(node) & ~(page - 1); p < uintptr_t(node) + sizeof(Feature); p += page)
+            pages.insert(p);
+    long present = 0;
+    for (uintptr_t p : pages)
+    {
+        uint64_t entry = 0;
+        map.seekg(std::streamoff(p / page * 8));
+        map.read(reinterpret_cast<char*>(&entry), 8);
+        present += (entry >> 63 & 1) && (entry >> 56 & 1);   /* present, mapped here alone */
+    }
+    return double(present) * double(page);
+}
+
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -122,6 +153,7 @@ struct Figures
     double bare = 0;     /* allocating and clearing as many records */
     double zeroed = 0;   /* allocating as many zeroed records, untouched */
     double zeroedResident = 0;
+    double ownPages = 0; /* bytes of the pages the loaded records lie on that are in memory */
     bool peakKnown = false;
 };
 
@@ -157,9 +189,10 @@ void measureLoad(const std::filesystem::path& path, Figures& f)
     f.load = f.load == 0 ? load : std::min(f.load, load);
     f.peak = std::max(f.peak, statusBytes("VmHWM:") - before);
     f.resident = std::max(f.resident, statusBytes("VmRSS:") - before);
-    long nodes = 0;
-    featureTable_modifyFeatureList(target, visit, &nodes);
-    f.forest = double(nodes) * double(sizeof(Feature));
+    std::vector<Feature*> nodes;
+    featureTable_modifyFeatureList(target, collect, &nodes);
+    f.forest = double(nodes.size()) * double(sizeof(Feature));
+    f.ownPages = std::max(f.ownPages, ownPageBytes(nodes));
     featureTable_destroyList(&target);
 }
 
@@ -224,6 +257,9 @@ int main(int argc, char** argv)
                     f == &one ? n : 2 * n, f->resident / 1e6, f->resident / f->forest, f->forest / 1e6,
                     f->resident / std::max(f->zeroedResident, 1.0), f->zeroedResident / 1e6, f->load / f->zeroed,
                     f->zeroed * 1e3);
+    for (const Figures* f : {&one, &two})
+        std::printf("load of %d features: the records' own pages in memory %.1f MB, %.2f times the tree's %.1f MB\n",
+                    f == &one ? n : 2 * n, f->ownPages / 1e6, f->ownPages / f->forest, f->forest / 1e6);
     std::printf("twice the features: save %.2f times as long, load %.2f times as long\n", two.save / one.save,
                 two.load / one.load);
     return 0;

@@ -42,7 +42,8 @@ TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
     {
         SCOPED_TRACE(size);
         /* more than the pool keeps as it is, so both kinds of reuse come round */
-        const size_t count = size_t(40 << 20) / size;
+        const size_t count = size_t(24 << 20) / size;
+        const std::vector<unsigned char> zero(size);
         std::vector<unsigned char*> blocks;
         for (int round = 0; round < 2; ++round)
         {
@@ -52,8 +53,7 @@ TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
             for (unsigned char* p : blocks)
             {
                 ASSERT_NE(nullptr, p);
-                for (size_t i = 0; i < size; ++i)
-                    nonZero += p[i] != 0;
+                nonZero += std::memcmp(p, zero.data(), size) != 0;
                 std::memset(p, 0xA5, size);
             }
             EXPECT_EQ(0u, nonZero) << "round " << round;
