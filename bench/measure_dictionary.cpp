@@ -98,7 +98,7 @@ int collect(Feature* node, void* nodes)
    process's resident figure hides when a load reuses pages that were resident before it */
 double ownPageBytes(const std::vector<Feature*>& nodes)
 {
-    std::ifstream map("/proc/self/pagemap", std::ios::binary);
+    std::FILE* map = std::fopen("/proc/self/pagemap", "rb");
     if (!map)
         return 0;
     const uintptr_t page = 4096;
@@ -110,10 +110,10 @@ double ownPageBytes(const std::vector<Feature*>& nodes)
     for (uintptr_t p : pages)
     {
         uint64_t entry = 0;
-        map.seekg(std::streamoff(p / page * 8));
-        map.read(reinterpret_cast<char*>(&entry), 8);
-        present += (entry >> 63 & 1) && (entry >> 56 & 1);   /* present, mapped here alone */
+        if (std::fseek(map, long(p / page * 8), SEEK_SET) == 0 && std::fread(&entry, 8, 1, map) == 1)
+            present += (entry >> 63 & 1) && (entry >> 56 & 1);   /* present, mapped here alone */
     }
+    std::fclose(map);
     return double(present) * double(page);
 }
 
