@@ -1,15 +1,18 @@
 // Saving and loading a dictionary file of a generated table, in features per second, each
 // against the bare walk of the same tree timed in the same run; a table of twice the size
-// shows whether a load stays linear (each load the fastest of five). The load's peak memory
-// is set against what the loaded tree holds, and its time against allocating and clearing
-// as many records. Arguments: features (20,000).
+// shows whether a load stays linear (each load the fastest of five). The load's peak and
+// resident memory are set against what the loaded tree holds and against the host heap's
+// zeroed blocks for as many records, untouched; its time against allocating them, and
+// against allocating and clearing them. Arguments: features (20,000).
 #include <malloc.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,6 +88,35 @@ int visit(Feature*, void* count)
     return 0;
 }
 
+int collect(Feature* node, void* nodes)
+{
+    static_cast<std::vector<Feature*>*>(nodes)->push_back(node);
+    return 0;
+}
+
+/* bytes of the distinct pages under the records that hold a page of their own: what the
+   process's resident figure hides when a load reuses pages that were resident before it */
+double ownPageBytes(const std::vector<Feature*>& nodes)
+{
+    std::FILE* map = std::fopen("/proc/self/pagemap", "rb");
+    if (!map)
+        return 0;
+    const uintptr_t page = 4096;
+    std::set<uintptr_t> pages;
+    for (const Feature* node : nodes)
+        for (uintptr_t p = uintptr_t(node) & ~(page - 1); p < uintptr_t(node) + sizeof(Feature); p += page)
+            pages.insert(p);
+    long present = 0;
+    for (uintptr_t p : pages)
+    {
+        uint64_t entry = 0;
+        if (std::fseek(map, long(p / page * 8), SEEK_SET) == 0 && std::fread(&entry, 8, 1, map) == 1)
+            present += (entry >> 63 & 1) && (entry >> 56 & 1);   /* present, mapped here alone */
+    }
+    std::fclose(map);
+    return double(present) * double(page);
+}
+
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -116,8 +148,12 @@ struct Figures
 {
     double walk = 0, save = 0, load = 0;
     double peak = 0;     /* bytes the load added at its highest */
+    double resident = 0; /* bytes the load added, resident after it */
     double forest = 0;   /* bytes the loaded tree's nodes hold */
     double bare = 0;     /* allocating and clearing as many records */
+    double zeroed = 0;   /* allocating as many zeroed records, untouched */
+    double zeroedResident = 0;
+    double ownPages = 0; /* bytes of the pages the loaded records lie on that are in memory */
     bool peakKnown = false;
 };
 
@@ -152,21 +188,30 @@ void measureLoad(const std::filesystem::path& path, Figures& f)
     const double load = seconds(start);
     f.load = f.load == 0 ? load : std::min(f.load, load);
     f.peak = std::max(f.peak, statusBytes("VmHWM:") - before);
-    long nodes = 0;
-    featureTable_modifyFeatureList(target, visit, &nodes);
-    f.forest = double(nodes) * double(sizeof(Feature));
+    f.resident = std::max(f.resident, statusBytes("VmRSS:") - before);
+    std::vector<Feature*> nodes;
+    featureTable_modifyFeatureList(target, collect, &nodes);
+    f.forest = double(nodes.size()) * double(sizeof(Feature));
+    f.ownPages = std::max(f.ownPages, ownPageBytes(nodes));
     featureTable_destroyList(&target);
 }
 
-/* what no load can save: fresh memory for as many records, cleared once; the fastest kept */
+/* what no load can save: fresh zeroed memory for as many records from the host's heap,
+   untouched, then each cleared once; the fastest kept */
 void measureBare(Figures& f)
 {
     std::vector<void*> blocks(size_t(f.forest / double(sizeof(Feature))));
     resetPeak();
-    const auto start = Clock::now();
+    const double before = statusBytes("VmRSS:");
+    auto start = Clock::now();
     for (void*& block : blocks)
-        block = std::memset(dlmSystem_mdlMalloc(sizeof(Feature)), 0, sizeof(Feature));
+        block = dlmSystem_mdlCalloc(1, sizeof(Feature));
+    const double zeroed = seconds(start);
+    f.zeroedResident = std::max(f.zeroedResident, statusBytes("VmRSS:") - before);
+    for (void* block : blocks)
+        std::memset(block, 0, sizeof(Feature));
     const double bare = seconds(start);
+    f.zeroed = f.zeroed == 0 ? zeroed : std::min(f.zeroed, zeroed);
     f.bare = f.bare == 0 ? bare : std::min(f.bare, bare);
     for (void* block : blocks)
         dlmSystem_mdlFree(block);
@@ -206,6 +251,15 @@ int main(int argc, char** argv)
         else
             std::printf("load of %d features: peak memory not measured (the high-water mark cannot be reset)\n",
                         f == &one ? n : 2 * n);
+    for (const Figures* f : {&one, &two})
+        std::printf("load of %d features: resident after it %.1f MB, %.2f times the tree's %.1f MB, %.2f times the "
+                    "%.1f MB of as many zeroed records untouched; %.2f times as long as allocating them (%.1f ms)\n",
+                    f == &one ? n : 2 * n, f->resident / 1e6, f->resident / f->forest, f->forest / 1e6,
+                    f->resident / std::max(f->zeroedResident, 1.0), f->zeroedResident / 1e6, f->load / f->zeroed,
+                    f->zeroed * 1e3);
+    for (const Figures* f : {&one, &two})
+        std::printf("load of %d features: the records' own pages in memory %.1f MB, %.2f times the tree's %.1f MB\n",
+                    f == &one ? n : 2 * n, f->ownPages / 1e6, f->ownPages / f->forest, f->forest / 1e6);
     std::printf("twice the features: save %.2f times as long, load %.2f times as long\n", two.save / one.save,
                 two.load / one.load);
     return 0;

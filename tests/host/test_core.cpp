@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
@@ -29,6 +30,50 @@ TEST(Heap, CallocZeroFillsAndReallocKeepsTheBlockOnFailure)
     EXPECT_STREQ(L"level 7", copy);
     dlmSystem_mdlFree(copy);
     EXPECT_EQ(nullptr, dlmSystem_wcsdup(nullptr));
+}
+
+// Zeroed blocks of record size come from untouched pages and go back to a pool on free: a
+// block handed out again, kept as it was or with its pages given back, is zero again, and
+// a reallocated one keeps its bytes.
+TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
+{
+    const size_t sizes[] = {16 * 1024, 25944, 100 * 1024};
+    for (size_t size : sizes)
+    {
+        SCOPED_TRACE(size);
+        /* more than the pool keeps as it is, so both kinds of reuse come round */
+        const size_t count = size_t(24 << 20) / size;
+        const std::vector<unsigned char> zero(size);
+        std::vector<unsigned char*> blocks;
+        for (int round = 0; round < 2; ++round)
+        {
+            for (size_t i = 0; i < count; ++i)
+                blocks.push_back(static_cast<unsigned char*>(dlmSystem_mdlCalloc(1, size)));
+            size_t nonZero = 0;
+            for (unsigned char* p : blocks)
+            {
+                ASSERT_NE(nullptr, p);
+                nonZero += std::memcmp(p, zero.data(), size) != 0;
+                std::memset(p, 0xA5, size);
+            }
+            EXPECT_EQ(0u, nonZero) << "round " << round;
+            for (unsigned char* p : blocks)
+                dlmSystem_mdlFree(p);
+            blocks.clear();
+        }
+    }
+    auto* p = static_cast<unsigned char*>(dlmSystem_mdlCalloc(2, 10000));
+    ASSERT_NE(nullptr, p);
+    p[0] = 1;
+    p[19999] = 2;
+    auto* grown = static_cast<unsigned char*>(dlmSystem_mdlRealloc(p, 30000));
+    ASSERT_NE(nullptr, grown);
+    EXPECT_EQ(1, grown[0]);
+    EXPECT_EQ(2, grown[19999]);
+    auto* shrunk = static_cast<unsigned char*>(dlmSystem_mdlRealloc(grown, 10));
+    ASSERT_NE(nullptr, shrunk);
+    EXPECT_EQ(1, shrunk[0]);
+    dlmSystem_mdlFree(shrunk);
 }
 
 TEST(CodePage, ConversionsCountTheTerminatorAndNeverSplitACharacter)

@@ -17,6 +17,7 @@
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlLevel.h"
+#include "mdlHeap.h"
 #include "mdlModelRef.h"
 #include "qxData.h"
 #include "qxFeature.h"
@@ -81,10 +82,17 @@ protected:
         f->pParent = root_.get();
         return f;
     }
+    /* every row read twice: over a record of old bytes, and into a zero record as a load
+       reads it (only what the row sets written); the two records are the same bytes */
     static std::unique_ptr<Feature> read(const Row& row, int* parentId = nullptr)
     {
         auto back = std::make_unique<Feature>();
+        std::memset(static_cast<void*>(back.get()), 0xA5, sizeof(Feature));
         EXPECT_EQ(0, ftmIO_copyFeatureFromDB(back.get(), row.get(), parentId, nullptr, nullptr));
+        auto* filled = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
+        EXPECT_EQ(0, ftmIO_fillFeatureFromDB(filled, row.get(), nullptr, nullptr, nullptr));
+        EXPECT_EQ(0, std::memcmp(filled, back.get(), sizeof(Feature))) << "the record filled from zero differs";
+        dlmSystem_mdlFree(filled);
         return back;
     }
     std::unique_ptr<Feature> root_;
@@ -1131,6 +1139,33 @@ TEST_F(RowCodec, RandomTextsAndValuesSurviveSavingAndLoading)
                     kept.push_back(s);
             EXPECT_EQ(statements, kept);
         }
+    }
+}
+
+// A load fills a zero record and writes a text with its terminator alone: where the key-in
+// rebuilt from the row is shorter than the row's, or a level name is converted, the old
+// text's remainder must still be cleared for the record to equal one read the old way.
+TEST_F(RowCodec, RebuiltTextsShorterThanTheRowsLeaveNoRemainder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* keyin;
+        bool        shorter;   /* the rebuilt key-in is shorter than the row's */
+    };
+    const Case cases[] = {
+        {"blanks around the statements", "lv=Kerb   ;   co=3   ;   wt=2   ;   place smartline        ", false},
+        {"statements the builder regenerates", "place smartline;lv=Kerb;lv=Kerb;co=3;co=3;wt=2;wt=2;wt=2", true},
+        {"a level given by a long quoted name", "lv=\"A level named at great length\";co=3", false},
+        {"a user statement kept", "echo \"a statement the builder keeps\";lv=1", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Lines lines = {"Kerb", "", "0", "4", "7", "3", "4", "21", "", "", c.keyin, "", "", ""};
+        auto back = read(Row::ofLines(lines));
+        if (c.shorter)
+            EXPECT_LT(std::strlen(back->dialog.cKeyinA), std::strlen(c.keyin)) << back->dialog.cKeyinA;
     }
 }
 

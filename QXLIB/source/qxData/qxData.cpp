@@ -535,6 +535,17 @@ size_t qxData_wideToCp1252Field(char* field, size_t fieldBytes, const WChar* tex
     return n;
 }
 
+size_t qxData_wideToZeroCp1252Field(char* field, size_t fieldBytes, const WChar* text)
+{
+    if (!field || fieldBytes == 0)
+        return 0;
+    size_t n = 0;
+    for (; text && n < fieldBytes - 1 && text[n]; ++n)
+        field[n] = char(toCp1252(text[n]));
+    field[n] = 0;
+    return n;
+}
+
 size_t qxData_wideFromCp1252Field(WChar* out, size_t outChars, const char* field, size_t fieldBytes)
 {
     if (!out || outChars == 0)

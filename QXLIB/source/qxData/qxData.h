@@ -79,3 +79,6 @@ size_t qxData_textFromCp1252Field(TChar* out, size_t outChars, const char* field
 /* The same two with wide text, whatever the build's T (names, paths). */
 size_t qxData_wideToCp1252Field(char* field, size_t fieldBytes, const WChar* text);
 size_t qxData_wideFromCp1252Field(WChar* out, size_t outChars, const char* field, size_t fieldBytes);
+/* As qxData_wideToCp1252Field into a field that is already all zero: the text and its
+   terminator are written, the rest of the field is left as it is (its pages untouched). */
+size_t qxData_wideToZeroCp1252Field(char* field, size_t fieldBytes, const WChar* text);

@@ -1,12 +1,165 @@
+#include <sys/mman.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 #include "host/testingWin.h"
 #include "mdlHeap.h"
 
 namespace {
 size_t gFailAbove = 0;   /* test hook: requests above this many bytes fail; 0 none */
 bool refused(size_t bytes) { return gFailAbove && bytes > gFailAbove; }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_ZERO_HEAP 0   /* the sanitizer's own heap watches every block */
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_ZERO_HEAP 0
+#endif
+#endif
+#ifndef HOST_ZERO_HEAP
+#define HOST_ZERO_HEAP 1
+#endif
+
+/* Zero-filled blocks of record size come from pages nobody has written, so that the pages
+   a caller leaves alone stay unmapped (the C heap clears every such block, touching all of
+   it). Larger requests get fresh pages from the C heap itself. A freed block gives its
+   whole pages back and is kept for a request of its size; a few are kept as they are, for
+   the quick reuse of scratch records. */
+namespace zero {
+
+constexpr size_t kMin = 16 * 1024;
+constexpr size_t kMax = 128 * 1024;
+constexpr size_t kHeader = 64;                    /* the block's size; keeps blocks cache-line aligned */
+constexpr size_t kReserve = size_t(64) << 30;     /* address space only */
+constexpr size_t kGrow = size_t(64) << 20;        /* made writable at a time */
+constexpr size_t kKeepDirty = size_t(16) << 20;   /* freed bytes kept without giving pages back */
+
+std::atomic<char*> gBase{nullptr};
+
+struct Heap
+{
+    std::mutex lock;
+    bool tried = false;
+    char* base = nullptr;
+    size_t used = 0, writable = 0, dirtyBytes = 0;
+    std::unordered_map<size_t, std::vector<char*>> dirty, clean;   /* by block size */
+};
+
+Heap& heap()
+{
+    static Heap* h = new Heap;   /* never destroyed: blocks may be freed during exit */
+    return *h;
 }
+
+size_t pageSize()
+{
+    static const size_t size = size_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+bool owns(const void* block)
+{
+    const char* base = gBase.load(std::memory_order_acquire);
+    return base && static_cast<const char*>(block) >= base && static_cast<const char*>(block) < base + kReserve;
+}
+
+size_t blockSize(size_t bytes) { return (bytes + kHeader + 63) & ~size_t(63); }
+
+/* the whole pages inside a block and the parts of it beside them */
+void wholePages(char* block, size_t size, char*& first, char*& end)
+{
+    const size_t page = pageSize();
+    first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1));
+    end = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block + size)) & ~(page - 1));
+    if (end < first)
+        end = first;
+}
+
+void* take(size_t bytes)
+{
+    Heap& h = heap();
+    const size_t size = blockSize(bytes);
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (!h.tried)
+    {
+        h.tried = true;
+        void* reserved = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (reserved != MAP_FAILED)
+        {
+            h.base = static_cast<char*>(reserved);
+            gBase.store(h.base, std::memory_order_release);
+        }
+    }
+    if (!h.base)
+        return nullptr;
+    char* block = nullptr;
+    auto dirty = h.dirty.find(size);
+    auto clean = h.clean.find(size);
+    if (dirty != h.dirty.end() && !dirty->second.empty())
+    {
+        block = dirty->second.back();
+        dirty->second.pop_back();
+        h.dirtyBytes -= size;
+        std::memset(block + kHeader, 0, size - kHeader);
+    }
+    else if (clean != h.clean.end() && !clean->second.empty())
+    {
+        block = clean->second.back();
+        clean->second.pop_back();
+        char *first, *end;
+        wholePages(block, size, first, end);
+        std::memset(block + kHeader, 0, size_t(std::max(first, block + kHeader) - (block + kHeader)));
+        std::memset(end, 0, size_t(block + size - end));
+    }
+    else
+    {
+        if (h.used + size > kReserve)
+            return nullptr;
+        if (h.used + size > h.writable)
+        {
+            const size_t grow = std::max(kGrow, h.used + size - h.writable);
+            if (mprotect(h.base + h.writable, grow, PROT_READ | PROT_WRITE) != 0)
+                return nullptr;
+            h.writable += grow;
+        }
+        block = h.base + h.used;
+        h.used += size;
+    }
+    *reinterpret_cast<size_t*>(block) = size;
+    return block + kHeader;
+}
+
+size_t sizeOf(void* user)
+{
+    return *reinterpret_cast<size_t*>(static_cast<char*>(user) - kHeader) - kHeader;
+}
+
+void give(void* user)
+{
+    Heap& h = heap();
+    char* block = static_cast<char*>(user) - kHeader;
+    const size_t size = *reinterpret_cast<size_t*>(block);
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (h.dirtyBytes + size <= kKeepDirty)
+    {
+        h.dirty[size].push_back(block);
+        h.dirtyBytes += size;
+        return;
+    }
+    char *first, *end;
+    wholePages(block, size, first, end);
+    if (end > first)
+        madvise(first, size_t(end - first), MADV_DONTNEED);   /* reads back as zero */
+    h.clean[size].push_back(block);
+}
+
+} // namespace zero
+} // namespace
 
 namespace hostTesting {
 void failAllocationsAbove(size_t bytes) { gFailAbove = bytes; }
@@ -25,6 +178,13 @@ void* dlmSystem_mdlCalloc(size_t count, size_t size)
         return std::calloc(1, 1);
     if (gFailAbove && count > gFailAbove / size)
         return nullptr;
+    if (HOST_ZERO_HEAP && count <= zero::kMax / size)
+    {
+        const size_t bytes = count * size;
+        if (bytes >= zero::kMin)
+            if (void* block = zero::take(bytes))
+                return block;
+    }
     return std::calloc(count, size);
 }
 
@@ -33,12 +193,24 @@ void* dlmSystem_mdlRealloc(void* block, size_t size)
     /* realloc leaves the old block alone when it fails, as callers rely on */
     if (refused(size))
         return nullptr;
+    if (block && zero::owns(block))
+    {
+        void* moved = std::malloc(size ? size : 1);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, block, std::min(size, zero::sizeOf(block)));
+        zero::give(block);
+        return moved;
+    }
     return std::realloc(block, size ? size : 1);
 }
 
 void dlmSystem_mdlFree(void* block)
 {
-    std::free(block);
+    if (block && zero::owns(block))
+        zero::give(block);
+    else
+        std::free(block);
 }
 
 MSWChar* dlmSystem_wcsdup(const MSWChar* text)

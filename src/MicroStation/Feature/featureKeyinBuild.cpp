@@ -954,7 +954,9 @@ int featureKeyin_getTextKeyinFromDialog(wchar_t* text, const QXLIB_SYMBOLOGYDIAL
     return appendSection(text, dialog, [&](Text& out) { textStatements(out, dialog, d); });
 }
 
-int featureKeyin_getKeyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin)
+namespace {
+
+int keyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin, bool zeroTail)
 {
     if (!dialog || !keyin)
         return QX_ERROR;
@@ -983,11 +985,26 @@ int featureKeyin_getKeyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin)
 
         /* step 6 */
         limitLength(merged, dialog->cNameA);
-        symbText_toField(keyin, FEATUREKEYIN_MAX + 1, merged.c_str());
+        if (zeroTail)
+            symbText_toZeroTailField(keyin, FEATUREKEYIN_MAX + 1, merged.c_str());
+        else
+            symbText_toField(keyin, FEATUREKEYIN_MAX + 1, merged.c_str());
     }
     catch (const std::bad_alloc&)
     {
         return QX_ERROR;
     }
     return QX_SUCCESS;
+}
+
+} // namespace
+
+int featureKeyin_getKeyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin)
+{
+    return keyinFromDialog(dialog, keyin, false);
+}
+
+int featureKeyin_getKeyinIntoZeroTail(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin)
+{
+    return keyinFromDialog(dialog, keyin, true);
 }

@@ -23,6 +23,10 @@
    with a case rule, upper- or lower-cases cTextA. 0x8000 for a null argument or no memory
    (keyin unchanged). */
 int featureKeyin_getKeyinFromDialog(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin);
+/* The same into a key-in buffer that is zero after its text (a record filled from zero):
+   the new text and its terminator are written and the old text's remainder cleared, the
+   zero rest of the buffer is not touched. */
+int featureKeyin_getKeyinIntoZeroTail(QXLIB_SYMBOLOGYDIALOG* dialog, char* keyin);
 
 /* Appends the dimension statements to text (room for FEATUREKEYIN_SECTION_MAX more);
    d is the decimals of lengths. */

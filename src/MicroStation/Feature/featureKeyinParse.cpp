@@ -200,11 +200,21 @@ struct Parser
     Text                    nameText;
     bool                    placementTaken = false;
     bool                    hatchTaken = false;
+    bool                    zeroTail = false;   /* the fields are zero after their texts */
     Text                    mapped;
 
     Parser(QXLIB_SYMBOLOGYDIALOG* dialog, bool derive, const wchar_t* from, const wchar_t* to)
         : d(dialog), c(dialog->checks), r(dialog->required), deriving(derive), decimalFrom(from), decimalTo(to)
     {
+    }
+
+    template <size_t N>
+    void toField(char (&field)[N], const wchar_t* text) const
+    {
+        if (zeroTail)
+            symbText_toZeroTailField(field, N, text);
+        else
+            symbText_toField(field, N, text);
     }
 
     void derive(int type)
@@ -303,7 +313,18 @@ struct Parser
        converter takes it whole when the model lacks it */
     void levelName(const wchar_t* value)
     {
-        qxSymb_getLevelAsString(r.cLevelNameA, featureKeyin_quoteName(name(value)).c_str());
+        if (!zeroTail)
+        {
+            qxSymb_getLevelAsString(r.cLevelNameA, featureKeyin_quoteName(name(value)).c_str());
+            return;
+        }
+        /* the converter pads what it writes: it writes here, the text alone goes on */
+        char level[512];   /* as much as the converter writes */
+        qxSymb_getLevelAsString(level, featureKeyin_quoteName(name(value)).c_str());
+        const size_t length = strnlen(level, sizeof level);
+        const size_t reach = std::min(sizeof level, std::max(strnlen(r.cLevelNameA, sizeof level), length) + 1);
+        std::memcpy(r.cLevelNameA, level, length);
+        std::memset(r.cLevelNameA + length, 0, reach - length);
     }
 
     void cellPlacement(int bits)
@@ -506,7 +527,7 @@ template <Int32 Checks::*C, char (Required::*F)[64]>
 void setStyleText(Parser& p, const wchar_t* v)
 {
     p.c.*C = 1;
-    toField(p.r.*F, v);
+    p.toField(p.r.*F, v);
 }
 
 void dimFont(Parser& p, const wchar_t* value)
@@ -518,12 +539,12 @@ void dimFont(Parser& p, const wchar_t* value)
         digits = std::iswdigit(wint_t(*q)) != 0;
     if (!digits)
     {
-        toField(p.r.cDimTextFontA, v);
+        p.toField(p.r.cDimTextFontA, v);
         return;
     }
     wchar_t name[1024] = L"";
     qxText_getFontNameFromNum(name, wholeNumber(v), mdlModelRef_getActive());
-    toField(p.r.cDimTextFontA, name);
+    p.toField(p.r.cDimTextFontA, name);
 }
 
 void dimLevel(Parser& p, const wchar_t* v)
@@ -583,7 +604,7 @@ void dimTextStyle(Parser& p, const wchar_t* value)
 {
     const wchar_t* v = p.name(value);
     p.c.iTextStyle = 1;
-    toField(p.r.cTextStyleA, comSymb_textStyleIsNone(v) ? kStyleNone : v);
+    p.toField(p.r.cTextStyleA, comSymb_textStyleIsNone(v) ? kStyleNone : v);
 }
 
 struct DimRow
@@ -1044,7 +1065,10 @@ void Parser::customPlacement()
     }
     if (placement.size() > kStatementMax)
         placement.resize(kStatementMax);
-    symbText_toField(d->cPlaceCommandA, kStatementMax + 1, placement.c_str());
+    if (zeroTail)
+        symbText_toZeroTailField(d->cPlaceCommandA, kStatementMax + 1, placement.c_str());
+    else
+        symbText_toField(d->cPlaceCommandA, kStatementMax + 1, placement.c_str());
 }
 
 /* the type the whole text speaks for */
@@ -1194,9 +1218,10 @@ int featureKeyin_getDimSymbolDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, cons
     return QX_SUCCESS;
 }
 
-int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear,
-                                    bool setElementTypes, bool deriveType, const wchar_t* decimalFrom,
-                                    const wchar_t* decimalTo)
+namespace {
+
+int dialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear, bool setElementTypes,
+                    bool deriveType, const wchar_t* decimalFrom, const wchar_t* decimalTo, bool zeroTail)
 {
     if (!dialog || !text)
         return QX_ERROR;
@@ -1204,10 +1229,14 @@ int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t
     {
         Text copy(text, wcsnlen(text, FEATUREKEYIN_MAX));
         Parser parser(dialog, deriveType, decimalFrom, decimalTo);
+        parser.zeroTail = zeroTail;
         if (deriveType)
             dialog->iType = -1;
-        dialog->required.iDimTextFrame = 0;
-        dialog->biChooseCellMode = 0;
+        if (!zeroTail)   /* else zero already, and their pages best left alone */
+        {
+            dialog->required.iDimTextFrame = 0;
+            dialog->biChooseCellMode = 0;
+        }
 
         forEachStatement(copy.c_str(),
                          [&](const wchar_t* raw, const wchar_t* statement) { parser.statement(raw, statement); });
@@ -1225,6 +1254,21 @@ int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t
         return QX_SUCCESS;
     }
     return QX_SUCCESS;
+}
+
+} // namespace
+
+int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear,
+                                    bool setElementTypes, bool deriveType, const wchar_t* decimalFrom,
+                                    const wchar_t* decimalTo)
+{
+    return dialogFromKeyin(dialog, text, shapesAsLinear, setElementTypes, deriveType, decimalFrom, decimalTo, false);
+}
+
+int featureKeyin_fillDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear,
+                                     const wchar_t* decimalFrom, const wchar_t* decimalTo)
+{
+    return dialogFromKeyin(dialog, text, shapesAsLinear, false, false, decimalFrom, decimalTo, true);
 }
 
 int featureDefine_dialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* settings, const char* keyin, int featureType,

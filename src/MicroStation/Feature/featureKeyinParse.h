@@ -12,6 +12,11 @@
 int featureKeyin_getDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear,
                                     bool setElementTypes, bool deriveType, const wchar_t* decimalFrom,
                                     const wchar_t* decimalTo);
+/* The same, without setting the element types or deriving the type, into a dialog whose
+   text fields are zero after their texts (a record filled from zero): a text is written
+   with its terminator, the old text's remainder cleared, the rest of the field untouched. */
+int featureKeyin_fillDialogFromKeyin(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text, bool shapesAsLinear,
+                                     const wchar_t* decimalFrom, const wchar_t* decimalTo);
 /* 2 centre-left and other "center" words, 4 centre-right, 1 left, 3 anything else; 0 for null */
 int featureKeyin_getDimTextJustDialogFromKeyin(const wchar_t* word);
 /* one "dimension symbol " statement into the symbol records; 0, 32768 for null arguments */

@@ -24,6 +24,16 @@ static inline void symbText_toField(char* field, size_t fieldBytes, const wchar_
 #endif
 }
 
+/* The same into a field whose bytes after its text are zero (a record filled from zero):
+   the old text is overwritten and its remainder cleared, the zero rest of the field is not
+   touched. */
+static inline void symbText_toZeroTailField(char* field, size_t fieldBytes, const wchar_t* text)
+{
+    const size_t old = strnlen(field, fieldBytes);
+    const size_t length = text ? std::wcslen(text) : 0;
+    symbText_toField(field, std::min(fieldBytes, std::max(old, length) + 1), text);
+}
+
 /* a field's text (at most fieldBytes bytes) as wide text into out of outChars units */
 static inline void symbText_fromField(wchar_t* out, size_t outChars, const char* field, size_t fieldBytes)
 {

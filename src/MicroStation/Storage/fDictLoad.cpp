@@ -467,12 +467,13 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             reader.values[size_t(i)] = fDictFile_toWide(line, c.codePage);
             fDict_setSqlString(&reader.row, reader.names[size_t(i)].c_str(), reader.values[size_t(i)].c_str(), i);
         }
-        // the row is read into its node: a record is too large to copy again
-        auto* node = static_cast<Feature*>(dlmSystem_mdlMalloc(sizeof(Feature)));
+        // the row is read into its node, fresh and zero: a record is too large to copy or
+        // clear again, and the pages of the fields it leaves empty stay untouched
+        auto* node = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
         if (!node)
             return Rows::Refused;
         int parentId = 0;
-        if (ftmIO_copyFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
+        if (ftmIO_fillFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
         {
             dlmSystem_mdlFree(node);
             c.loose.push_back(L"line " + std::to_wstring(rowLine) +

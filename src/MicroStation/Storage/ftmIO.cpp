@@ -410,44 +410,50 @@ void readTags(QXLIB_SYMBOLOGYDIALOG& d, const std::string& body)
 
 void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
 {
+    // the record is zero: a switch that is off is not written, and its page not touched
     QXLIB_ELEMENTSYMBOLOGY& r = d.required;
     QXLIB_SYMBOLOGYCHECKS&  c = d.checks;
-    r.bOpen = (f & SF_Open) ? 1 : 0;
-    r.iGraphicCell = (f & SF_PointCell) ? 0 : 1;
+    auto on = [f](auto& field, UInt32 bit) {
+        if (f & bit)
+            field = 1;
+    };
+    on(r.bOpen, SF_Open);
+    if (!(f & SF_PointCell))
+        r.iGraphicCell = 1;
     if (f & SF_StyleNone)
     {
         c.iTextStyle = 1;
-        qxData_wideToCp1252Field(r.cTextStyleA, sizeof r.cTextStyleA, L"" QXSYMB_STYLE_NONE);
+        qxData_wideToZeroCp1252Field(r.cTextStyleA, sizeof r.cTextStyleA, L"" QXSYMB_STYLE_NONE);
     }
-    c.iCellType = (f & SF_CellType) ? 1 : 0;
-    r.iLineStyleScaleByDrawingScale = (f & SF_ScaleByDrawing) ? 1 : 0;
-    c.iCellLibraryChecksum = (f & SF_LibChecksum) ? 1 : 0;
-    c.iCellLevelChecksum = (f & SF_LevelChecksum) ? 1 : 0;
-    c.iCellLibrary = (f & SF_InLibrary) ? 1 : 0;
-    c.iCellTags = (f & SF_CellTags) ? 1 : 0;
-    d.biCellTagsRequired = (f & SF_TagsRequired) ? 1 : 0;
-    c.iDataFieldCount = (f & SF_DataFieldCount) ? 1 : 0;
-    c.iDataFields = (f & SF_DataFields) ? 1 : 0;
-    c.iAnnotationScale = (f & SF_AnnotCheck) ? 1 : 0;
-    r.iAnnotationScaleOn = (f & SF_AnnotScale) ? 1 : 0;
-    c.iAnnotationCell = (f & SF_AnnotCellCheck) ? 1 : 0;
-    c.iIgnoreItemTypes = (f & SF_IgnoreItems) ? 1 : 0;
-    auto kind = [&](UInt32 bit, Int32 flag) {
-        if (f & bit)
-            r.iCellFlags |= flag;
-        else
-            r.iCellFlags &= ~flag;
-    };
-    kind(SF_Kind40, 0x40);
-    kind(SF_Kind80, 0x80);
-    kind(SF_AnnotCell, QXSYMB_CELL_ANNOTATION);
+    on(c.iCellType, SF_CellType);
+    on(r.iLineStyleScaleByDrawingScale, SF_ScaleByDrawing);
+    on(c.iCellLibraryChecksum, SF_LibChecksum);
+    on(c.iCellLevelChecksum, SF_LevelChecksum);
+    on(c.iCellLibrary, SF_InLibrary);
+    on(c.iCellTags, SF_CellTags);
+    on(d.biCellTagsRequired, SF_TagsRequired);
+    on(c.iDataFieldCount, SF_DataFieldCount);
+    on(c.iDataFields, SF_DataFields);
+    on(c.iAnnotationScale, SF_AnnotCheck);
+    on(r.iAnnotationScaleOn, SF_AnnotScale);
+    on(c.iAnnotationCell, SF_AnnotCellCheck);
+    on(c.iIgnoreItemTypes, SF_IgnoreItems);
+    Int32 kinds = 0;
+    if (f & SF_Kind40)
+        kinds |= 0x40;
+    if (f & SF_Kind80)
+        kinds |= 0x80;
+    if (f & SF_AnnotCell)
+        kinds |= QXSYMB_CELL_ANNOTATION;
+    if (kinds)
+        r.iCellFlags = kinds;
     if (f & SF_ThreeState)
     {
         r.iCellScaleMode = (f & SF_SecondTwo) ? 2 : (f & SF_SecondZero) ? 0 : 1;
         r.iDraftScaleMode = (f & SF_FirstTwo) ? 2 : (f & SF_FirstZero) ? 0 : 1;
     }
-    else
-        r.iCellScaleMode = r.iDraftScaleMode = (f & SF_SecondZero) ? 0 : 1;
+    else if (!(f & SF_SecondZero))
+        r.iCellScaleMode = r.iDraftScaleMode = 1;
 }
 
 // rows written before Match_Types existed: one column per match switch
@@ -493,7 +499,7 @@ template <class T> void readNumber(T& field, const MS_sqlda* row, const wchar_t*
 template <size_t N> void readText(char (&field)[N], const MS_sqlda* row, const wchar_t* name, size_t maxChars)
 {
     if (const wchar_t* v = column(row, name))
-        qxData_wideToCp1252Field(field, std::min(N, maxChars + 1), v);
+        qxData_wideToZeroCp1252Field(field, std::min(N, maxChars + 1), v);
 }
 
 // QX_ERROR for a feature type these columns never described
@@ -545,7 +551,7 @@ int readLegacyColumns(QXLIB_SYMBOLOGYDIALOG& d, const MS_sqlda* row)
             wchar_t name[512];
             const bool digits = std::wcsspn(v, L"0123456789") == std::wcslen(v);
             if (digits && qxText_getFontNameFromNum(name, int(std::wcstol(v, nullptr, 10)), model) == QX_SUCCESS)
-                qxData_wideToCp1252Field(r.cFontNameA, sizeof r.cFontNameA, name);
+                qxData_wideToZeroCp1252Field(r.cFontNameA, sizeof r.cFontNameA, name);
             else
                 readText(r.cFontNameA, row, L"Text_FontName", 255);
         }
@@ -1320,20 +1326,44 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
     return QX_SUCCESS;
 }
 
+namespace ftmio_ {
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
+            const wchar_t* decimalNow, bool zeroTail);
+}
+
 int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
                             const wchar_t* decimalOfFile, const wchar_t* decimalNow)
 {
     if (!feature || !row)
         return QX_ERROR;
     std::memset(feature, 0, sizeof *feature);
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, false);
+}
+
+int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow)
+{
+    if (!feature || !row)
+        return QX_ERROR;
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, true);
+}
+
+namespace ftmio_ {
+
+/* The row into a zero record. A text written once goes into a zero field either way; the
+   texts written again (the key-in's) are padded to the field's end unless zeroTail, when
+   only the old text's remainder is cleared. */
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
+            const wchar_t* decimalNow, bool zeroTail)
+{
     QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
     d.required.iElementType = 3;
     d.iType = QXFEATURE_TYPE_Linear;
     d.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
     if (const wchar_t* v = ftmio_::column(row, L"Feature"))
-        qxData_wideToCp1252Field(d.cNameA, sizeof d.cNameA, v);
+        qxData_wideToZeroCp1252Field(d.cNameA, sizeof d.cNameA, v);
     if (const wchar_t* v = ftmio_::column(row, L"Description"))
-        qxData_wideToCp1252Field(d.cDescrA, sizeof d.cDescrA, v);
+        qxData_wideToZeroCp1252Field(d.cDescrA, sizeof d.cDescrA, v);
     ftmio_::applySpecialFlags(d, UInt32(ftmio_::number(row, L"Special_Flags", long(ftmio_::kDefaultSpecialFlags))));
     feature->iFlags = UInt32(ftmio_::number(row, L"Flags", 0));
     if (ftmio_::column(row, L"Type"))
@@ -1357,9 +1387,8 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
 
     if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
         ftmIO_parseElmTypeInfo(v, feature);
-    // cell checksums are cached from the cell library at run time, never taken from a row
-    d.required.iCellGeometryChecksum = 0;
-    d.required.iCellLevelChecksum = 0;
+    // cell checksums are cached from the cell library at run time, never taken from a row:
+    // nothing above sets them, and the record came zero
     if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
         ftmIO_parseExtraInfo(v, feature);
 
@@ -1367,14 +1396,24 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     ftmIO_joinUserKeyinColumns(row, keyin);
     if (!keyin.empty())
     {
-        qxData_wideToCp1252Field(d.cKeyinA, sizeof d.cKeyinA, keyin.c_str());
+        qxData_wideToZeroCp1252Field(d.cKeyinA, sizeof d.cKeyinA, keyin.c_str());
         const bool convert = decimalOfFile && decimalNow && std::wcscmp(decimalOfFile, decimalNow) != 0;
-        featureKeyin_getDialogFromKeyin(&d, keyin.c_str(), gSettings.config.bCheckShapesAsLinear != 0, false, false,
-                                        convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
+        const bool shapesAsLinear = gSettings.config.bCheckShapesAsLinear != 0;
+        if (zeroTail)
+            featureKeyin_fillDialogFromKeyin(&d, keyin.c_str(), shapesAsLinear, convert ? decimalOfFile : nullptr,
+                                             convert ? decimalNow : nullptr);
+        else
+            featureKeyin_getDialogFromKeyin(&d, keyin.c_str(), shapesAsLinear, false, false,
+                                            convert ? decimalOfFile : nullptr, convert ? decimalNow : nullptr);
     }
-    featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
+    if (zeroTail)
+        featureKeyin_getKeyinIntoZeroTail(&d, d.cKeyinA);
+    else
+        featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
     return status;
 }
+
+} // namespace ftmio_
 
 int fDict_allocSqlData(MS_sqlda* row, int count)
 {

@@ -133,6 +133,11 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text);
    QX_ERROR for missing arguments. */
 int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
                             const wchar_t* decimalOfFile, const wchar_t* decimalNow);
+/* The same into a record that is all zero (from dlmSystem_mdlCalloc): only what the row
+   sets is written, a text with its terminator alone, so the record's pages that no field
+   reaches stay untouched. */
+int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow);
 
 /* Row descriptors built by file readers: every column of type 1. */
 int  fDict_allocSqlData(MS_sqlda* row, int count);
