@@ -3,6 +3,7 @@
 #include "flatList.h"
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include "comSymbCellCache.h"
 #include "comSymbMatch.h"
 #include "featureElmTypes.h"
@@ -33,10 +34,47 @@ QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmF
     return list;
 }
 
+void flatListFunc_releaseMember(void* member)
+{
+    if (!member)
+        return;
+    auto* m = static_cast<QXLIB_FLATFEATURE*>(member);
+    delete m->ownCopy;
+    m->ownCopy = nullptr;
+}
+
+int flatList_keepList(QXLIB_LINKEDLISTNODE** list)
+{
+    if (!list || !*list)
+        return 0;
+    for (QXLIB_LINKEDLISTNODE* n = (*list)->next; n; n = n->next)
+    {
+        auto* member = static_cast<QXLIB_FLATFEATURE*>(n->member);
+        if (!member || member->ownCopy)
+            continue;
+        member->ownCopy = new (std::nothrow) QXLIB_SYMBOLOGYDIALOG(*member->dialog);
+        if (!member->ownCopy)
+        {
+            /* a list partly borrowing must not outlive the call */
+            flatList_destroyList(list);
+            return QX_ERROR;
+        }
+        member->dialog = member->ownCopy;
+    }
+    return 0;
+}
+
+QXLIB_LINKEDLISTNODE* flatList_createKeptList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType)
+{
+    QXLIB_LINKEDLISTNODE* list = flatList_createList(root, elmFeatureType);
+    flatList_keepList(&list);
+    return list;
+}
+
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list)
 {
     if (list)
-        qxList_destroy(list);
+        qxList_destroyExt(list, flatListFunc_releaseMember);
 }
 
 /* qxList walks hand the head's empty member over too */
@@ -64,17 +102,18 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
     if (insert->elmFeatureType != -1 && !feature_typesAreCompatible(insert->elmFeatureType, type, shapesAsLinear()))
         return 0;
 
-    /* right after the head: the list ends up in the reverse of the walk order. The copy is
-       made in place: the settings are large. */
+    /* right after the head: the list ends up in the reverse of the walk order. The settings
+       are borrowed, not copied: they are large, and most lists end with their call. */
     auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
     if (!member)
         return QX_ERROR;
-    std::memcpy(&member->dialog, &feature->dialog, sizeof member->dialog);
+    member->dialog = &feature->dialog;
     member->iFlags = feature->iFlags;
     member->score = QXLIB_MATCHSCORE{};
     member->iId = feature->iId;
     member->pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
     member->iLookupRound = insert->lookupRound;
+    member->ownCopy = nullptr;
     return 0;
 }
 
@@ -91,7 +130,7 @@ int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* 
 {
     if (!member || !context || !context->counter)
         return 0;
-    if (!feature_typesAreCompatible(member->dialog.iType, context->elmFeatureType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(member->dialog->iType, context->elmFeatureType, shapesAsLinear()))
         return 0;
     if (context->flagMask && !(member->iFlags & context->flagMask))
         return 0;
@@ -107,14 +146,14 @@ int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_EL
     if (!member || !element || (member->iFlags & QXFEATURE_FLAG_Group))
         return 0;
     member->score = QXLIB_MATCHSCORE{};
-    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog.iType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog->iType, shapesAsLinear()))
         return 0;
     const wchar_t* multiScales = nullptr;
     comSymb_getActiveScale(nullptr, &multiScales);
     ComSymbLookupRound round(member->iLookupRound);   /* the cell libraries searched once a list */
     /* the record given, which in a conform run is the examined element's record of the
        settings; comparing another record than the one typed above would mix two elements */
-    comSymb_match(&member->dialog, element, toolsDrawingScale_getEffective(),
+    comSymb_match(member->dialog, element, toolsDrawingScale_getEffective(),
                   tolerance, errorScale, multiScales, nullptr, gSettings.dialog.conform.scanType.iAllowRanges != 0,
                   nullptr, false, &member->score, model);
     return 0;
