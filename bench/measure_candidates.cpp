@@ -5,11 +5,12 @@
 // builds, scores and reads it within one call (its members borrow the forest's settings).
 // Each per element, and as a ratio to the bare walk's cost per element in the same run. The
 // copies a stop takes when it keeps its list are timed alone, per stop, against a baseline
-// of allocating and copying as many settings records in a plain loop. Measured twice: over
+// of copying as many settings records in a plain loop into records already held. Measured twice: over
 // the shared forest (its unmatched elements of every kind), and over a forest of cell
 // features each checked against its definition in one of four libraries (its unmatched
 // cells). Arguments: features (1,000) and elements (200).
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
@@ -86,10 +87,10 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
         flatList_destroyList(&list);
     }
     f.building = unmatched.empty() ? 0.0 : seconds(start) / double(unmatched.size());
-    /* a stop's keeping of its list alone, and the baseline: as many records allocated and
-       copied from the same features in a plain loop, then freed as the list frees them */
+    /* a stop's keeping of its list alone, and the baseline: as many records copied from the
+       same features in a plain loop into records held for it */
     std::vector<const QXLIB_SYMBOLOGYDIALOG*> sources;
-    std::vector<QXLIB_SYMBOLOGYDIALOG*>       copies;
+    std::vector<std::unique_ptr<QXLIB_SYMBOLOGYDIALOG>> copies;   // held: the copying alone
     bool                                      keepFirst = true;   // each goes first in turn: neither reads warmer
     for (QXLIB_ELEMENTSYMBOLOGY& e : unmatched)
     {
@@ -104,14 +105,13 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
             f.keeping += seconds(start);
             flatList_destroyList(&list);
         };
+        while (copies.size() < sources.size())
+            copies.push_back(std::make_unique<QXLIB_SYMBOLOGYDIALOG>());
         auto copy = [&] {
             auto start = std::chrono::steady_clock::now();
-            copies.clear();
-            for (const QXLIB_SYMBOLOGYDIALOG* d : sources)
-                copies.push_back(new QXLIB_SYMBOLOGYDIALOG(*d));
+            for (size_t i = 0; i < sources.size(); ++i)
+                std::memcpy(copies[i].get(), sources[i], sizeof *sources[i]);
             f.copying += seconds(start);
-            for (QXLIB_SYMBOLOGYDIALOG* d : copies)
-                delete d;
         };
         keepFirst ? (keep(), copy()) : (copy(), keep());
         keepFirst = !keepFirst;
@@ -135,7 +135,7 @@ void print(const char* what, int features, const Figures& f, double walk)
                 f.engineSimple * 1e3, f.engineSimple / walk, f.outside * 1e3, f.outside / walk, f.building * 1e3,
                 f.scoring * 1e3);
     std::printf("%s: keeping a stop's list: %.3f ms per stop for %.0f copies of %zu bytes, %.2f times the baseline "
-                "of copying as many records in a plain loop (%.3f ms)\n",
+                "of copying as many records into held ones (%.3f ms)\n",
                 what, f.keeping * 1e3, perStop, sizeof(QXLIB_SYMBOLOGYDIALOG), f.copying > 0 ? f.keeping / f.copying : 0.0,
                 f.copying * 1e3);
 }

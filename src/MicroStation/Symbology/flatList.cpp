@@ -3,7 +3,9 @@
 #include "flatList.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 #include "comSymbCellCache.h"
 #include "comSymbMatch.h"
 #include "featureElmTypes.h"
@@ -34,13 +36,32 @@ QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmF
     return list;
 }
 
+/* Copies a kept list gave back, for the next list kept: a run frees its stop's list and
+   keeps the next one's, and the heap hands large freed blocks back to the system, so that
+   fresh copies would fault in new pages every stop (they cost far more than the copying). At
+   most as many as a large list holds are held. */
+constexpr size_t kMaxSpareCopies = 2048;
+static std::vector<std::unique_ptr<QXLIB_SYMBOLOGYDIALOG>> gSpareCopies;
+
+static QXLIB_SYMBOLOGYDIALOG* newCopy(const QXLIB_SYMBOLOGYDIALOG& settings)
+{
+    if (gSpareCopies.empty())
+        return new (std::nothrow) QXLIB_SYMBOLOGYDIALOG(settings);
+    QXLIB_SYMBOLOGYDIALOG* copy = gSpareCopies.back().release();
+    gSpareCopies.pop_back();
+    std::memcpy(copy, &settings, sizeof settings);
+    return copy;
+}
+
 void flatListFunc_releaseMember(void* member)
 {
     if (!member)
         return;
     auto* m = static_cast<QXLIB_FLATFEATURE*>(member);
-    delete m->ownCopy;
+    std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> copy(m->ownCopy);
     m->ownCopy = nullptr;
+    if (copy && gSpareCopies.size() < kMaxSpareCopies)
+        gSpareCopies.push_back(std::move(copy));
 }
 
 int flatList_keepList(QXLIB_LINKEDLISTNODE** list)
@@ -52,7 +73,7 @@ int flatList_keepList(QXLIB_LINKEDLISTNODE** list)
         auto* member = static_cast<QXLIB_FLATFEATURE*>(n->member);
         if (!member || member->ownCopy)
             continue;
-        member->ownCopy = new (std::nothrow) QXLIB_SYMBOLOGYDIALOG(*member->dialog);
+        member->ownCopy = newCopy(*member->dialog);
         if (!member->ownCopy)
         {
             /* a list partly borrowing must not outlive the call */
