@@ -28,13 +28,13 @@ std::vector<std::string> members(QXLIB_LINKEDLISTNODE* list)
 {
     std::vector<std::string> out;
     for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
-        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog.cNameA);
+        out.push_back(static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog->cNameA);
     return out;
 }
 
 using Names = std::vector<std::string>;
 
-TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
+TEST(CandidateList, BorrowsItsFeaturesInReverseWalkOrder)
 {
     Forest f;
     Feature* roads = f.table("ROADS");
@@ -52,17 +52,16 @@ TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
     QXLIB_FLATFEATURE* first = flatList_getMemberById(l.list, a->iId);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(qxList_getLastSiblingNode(l.list)->member, first);
-    EXPECT_STREQ("A", first->dialog.cNameA);
+    EXPECT_EQ(&a->dialog, first->dialog);   // no copy while the list is the call's own
+    EXPECT_EQ(nullptr, first->ownCopy);
     EXPECT_EQ(&kerbs->dialog, first->pParentDialog);   // the group-name filter reads this
     EXPECT_EQ(&roads->dialog, flatList_getMemberById(l.list, c->iId)->pParentDialog);
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, 99));
     EXPECT_EQ(nullptr, flatList_getMemberById(l.list, kerbs->iId));   // groups never enter
     EXPECT_EQ(nullptr, flatList_getMemberById(nullptr, a->iId));
 
-    // members are copies: editing the forest leaves them as they were
-    std::strcpy(a->dialog.cNameA, "renamed");
+    // the flags are taken when the list is built
     a->iFlags |= QXFEATURE_FLAG_Selected;
-    EXPECT_STREQ("A", first->dialog.cNameA);
     EXPECT_EQ(0u, first->iFlags);
 
     flatList_sortLinear();
@@ -70,6 +69,55 @@ TEST(CandidateList, HoldsCopiesInReverseWalkOrder)
     flatList_destroyList(&l.list);
     EXPECT_EQ(nullptr, l.list);
     flatList_destroyList(nullptr);
+}
+
+// A kept list copies each member's settings once, and then owes the forest nothing: its
+// features renamed and the whole forest freed, it reads as it was built (the sanitizer
+// build catches a member still borrowing).
+TEST(CandidateList, AKeptListHoldsItsOwnCopiesTakenOnce)
+{
+    using Make = QXLIB_LINKEDLISTNODE* (*)(Feature*);
+    const struct
+    {
+        const char* name;
+        Make        make;
+    } cases[] = {
+        {"built, then kept",
+         [](Feature* head) {
+             QXLIB_LINKEDLISTNODE* list = flatList_createList(head, QXFEATURE_TYPE_Linear);
+             EXPECT_EQ(0, flatList_keepList(&list));
+             return list;
+         }},
+        {"built kept", [](Feature* head) { return flatList_createKeptList(head, QXFEATURE_TYPE_Linear); }},
+    };
+    for (const auto& c : cases)
+    {
+        auto     f = std::make_unique<Forest>();
+        Feature* kerbs = Forest::group(f->table("ROADS"), "Kerbs");
+        Feature* a = Forest::add(kerbs, "A");
+        Forest::add(kerbs, "B");
+        f->renumber();
+        const Int32 id = a->iId;
+
+        ListOwner l(c.make(f->head));
+        ASSERT_NE(nullptr, l.list) << c.name;
+        QXLIB_FLATFEATURE* member = flatList_getMemberById(l.list, id);
+        ASSERT_NE(nullptr, member) << c.name;
+        EXPECT_NE(&a->dialog, member->dialog) << c.name;
+        EXPECT_EQ(member->ownCopy, member->dialog) << c.name;
+        const QXLIB_SYMBOLOGYDIALOG* copy = member->dialog;
+        EXPECT_EQ(0, flatList_keepList(&l.list)) << c.name;   // kept again: no new copies
+        EXPECT_EQ(copy, member->dialog) << c.name;
+
+        std::strcpy(a->dialog.cNameA, "renamed");
+        a->dialog.iType = QXFEATURE_TYPE_Text;
+        f.reset();
+        EXPECT_EQ((Names{"B", "A"}), members(l.list)) << c.name;
+        EXPECT_EQ(QXFEATURE_TYPE_Linear, member->dialog->iType) << c.name;
+    }
+    QXLIB_LINKEDLISTNODE* none = nullptr;
+    EXPECT_EQ(0, flatList_keepList(&none));
+    EXPECT_EQ(0, flatList_keepList(nullptr));
 }
 
 // One forest of every kind of node, the candidates it gives per element feature type.
@@ -254,7 +302,7 @@ protected:
     }
     QXLIB_MATCHSCORE score(UInt32 flags = 0)
     {
-        member->dialog = *feature;
+        member->dialog = feature.get();
         member->iFlags = flags;
         member->score = {7, 7, 7};
         gSettings.dialog.conform.elementSymbology = elm;
@@ -311,7 +359,7 @@ TEST_F(AdvancedScore, GroupsAreLeftAloneAndOtherTypesScoreZero)
 
 TEST_F(AdvancedScore, TheRecordGivenIsComparedNotAnotherOneHeldInTheSettings)
 {
-    member->dialog = *feature;
+    member->dialog = feature.get();
     member->iFlags = 0;
     QXLIB_ELEMENTSYMBOLOGY& held = gSettings.dialog.conform.elementSymbology;
     held = elm;

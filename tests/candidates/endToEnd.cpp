@@ -182,7 +182,7 @@ TEST_F(EndToEnd, AnUnmatchedLineRanksItsLinearCandidates)
 
     std::vector<Ranked> got;
     for (QXLIB_LINKEDLISTNODE* n = list->next; n; n = n->next)
-        got.push_back({static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog.cNameA, {}, 0, 0, 0});
+        got.push_back({static_cast<QXLIB_FLATFEATURE*>(n->member)->dialog->cNameA, {}, 0, 0, 0});
     auto show = [&](int method) {
         size_t i = 0;
         for (QXLIB_LINKEDLISTNODE* n = list->next; n; n = n->next, ++i)

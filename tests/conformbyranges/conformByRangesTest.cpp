@@ -190,7 +190,7 @@ TEST_F(ByRanges, WithTheConformDialogOpenTheSelectedCandidateIsServed)
     forest.renumber();
     gSettings.dialog.conform.elementSymbology.iElementType = TEXT_ELM;
     gSettings.conformRun.position.unmatchedFilePos = 1;
-    gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+    gSettings.conformRun.candidateList = flatList_createKeptList(forest.head, -1);
     ASSERT_NE(nullptr, mdlDialog_open(0, CONFORMDIALOG_ID));
     conform_showMatches();
     ListModel* list = nullptr;

@@ -106,8 +106,8 @@ public:
     static QXLIB_SYMBOLOGYDIALOG& candidateNamed(const char* name)
     {
         QXLIB_FLATFEATURE* member = flatList_getMemberById(gSettings.conformRun.candidateList, featureId(name));
-        assert(member);
-        return member->dialog;
+        assert(member && member->ownCopy);   // a stopped run keeps its candidates
+        return *member->ownCopy;
     }
 
     UInt32 weightAt(UInt32 pos)

@@ -388,6 +388,14 @@ TEST_F(RunControl, AddFilesASuggestionMadeFromTheElement)
     EXPECT_EQ(0u, stoppedAt()) << "the stop is done with";
     EXPECT_EQ(resume, position().resumeFilePos);
 
+    // the candidates rebuilt with it are kept while the run waits: the forest is not theirs
+    const QXLIB_FLATFEATURE* candidate = flatList_getMemberById(gSettings.conformRun.candidateList, filed->iId);
+    ASSERT_NE(nullptr, candidate);
+    QXLIB_SYMBOLOGYFEATURE* renamed = feature_getById(gSettings.featureForest, filed->iId);
+    std::strcpy(renamed->dialog.cNameA, "Renamed");
+    EXPECT_STREQ("Heavy kerb", candidate->dialog->cNameA);
+    std::strcpy(renamed->dialog.cNameA, "Heavy kerb");
+
     // the new feature now matches heavy2: the run goes past it
     cmd_quillmarsh_conform_next(L"");
     EXPECT_EQ(idAt(shape), stoppedAt());

@@ -144,7 +144,7 @@ public:
 
         gSettings.conformRun.position = ConformPositionS{};
         std::memset(gSettings.conformRun.checkFlags, 0, sizeof gSettings.conformRun.checkFlags);
-        gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+        gSettings.conformRun.candidateList = flatList_createKeptList(forest.head, -1);
         gSettings.dialog.conform.elementSymbology = QXLIB_ELEMENTSYMBOLOGY{};
         gSettings.dialog.conform.elementSymbology.iElementType = LINE_ELM;
         gSettings.dialog.conform.filter = DICTIONARY_SETTINGS_CONFORM_FILTER{};
@@ -197,7 +197,7 @@ public:
         {
             auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_getMemberByIndex(list, i));
             if (member && std::none_of(keep.begin(), keep.end(), [&](auto* f) { return f->iId == member->iId; }))
-                qxList_deleteMemberByIndex(list, 1, i);
+                qxList_deleteMemberByIndexExt(list, 1, i, flatListFunc_releaseMember);
         }
     }
 
@@ -399,7 +399,7 @@ TEST_F(ConformDialogTest, MessageRowWhenNoCandidateIsListed)
     {
         SCOPED_TRACE(c.name);
         flatList_destroyList(&gSettings.conformRun.candidateList);
-        gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+        gSettings.conformRun.candidateList = flatList_createKeptList(forest.head, -1);
         if (c.keep == 0)
             keepCandidates({});
         else if (c.keep == 1)
@@ -657,7 +657,7 @@ TEST_F(ConformDialogTest, RefreshDescribesTheSelectedCandidate)
                 "Road edges and kerbs of the northern district drawn before the survey of 2019");
     forest.renumber();
     flatList_destroyList(&gSettings.conformRun.candidateList);
-    gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+    gSettings.conformRun.candidateList = flatList_createKeptList(forest.head, -1);
     keepCandidates({edge});
     gSettings.conformRun.position.unmatchedFilePos = linePos;
     gSettings.conformRun.position.unmatchedModel = model;
@@ -701,7 +701,7 @@ TEST_F(ConformDialogTest, DescriptionShowsTheSizesAtTheDrawingScaleInUse)
     notes->dialog.required.iLineStyleScaleByDrawingScale = 1;
     forest.renumber();
     flatList_destroyList(&gSettings.conformRun.candidateList);
-    gSettings.conformRun.candidateList = flatList_createList(forest.head, -1);
+    gSettings.conformRun.candidateList = flatList_createKeptList(forest.head, -1);
     keepCandidates({notes});
     gSettings.conformRun.position.unmatchedFilePos = linePos;
     gSettings.conformRun.position.unmatchedModel = model;

@@ -33,7 +33,7 @@ std::vector<std::pair<std::string, std::string>> candidates()
     for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
     {
         const auto* m = static_cast<const QXLIB_FLATFEATURE*>(n->member);
-        out.emplace_back(m->dialog.cNameA, shownScore(m));
+        out.emplace_back(m->dialog->cNameA, shownScore(m));
     }
     return out;
 }

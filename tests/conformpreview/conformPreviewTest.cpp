@@ -141,6 +141,7 @@ public:
             if (!keep)
                 qxList_deleteMemberByIndex(gSettings.conformRun.candidateList, 1, i);
         }
+        ASSERT_EQ(0, flatList_keepList(&gSettings.conformRun.candidateList));   // as a stop keeps it
         ConformPositionS& position = gSettings.conformRun.position;
         position.unmatchedFilePos = pos;
         position.resumeFilePos = pos;

@@ -87,7 +87,7 @@ public:
     }
     QXLIB_MATCHSCORE count()
     {
-        member->dialog = *feature;
+        member->dialog = feature.get();
         member->score = {7, 7, 7};   // stale values must not survive
         EXPECT_EQ(0, flatListFunc_getMatchScore(member.get(), element.get()));
         return member->score;

@@ -132,7 +132,7 @@ int servedFeature(QXLIB_SYMBOLOGYDIALOG* out, bool* found)
     QXLIB_FLATFEATURE* candidate = flatList_getMemberById(gSettings.conformRun.candidateList, id);
     if (!candidate)
         return QX_ERROR;
-    *out = candidate->dialog;
+    *out = *candidate->dialog;
     *found = true;
     return 0;
 }

@@ -221,7 +221,7 @@ const QXLIB_SYMBOLOGYDIALOG* candidateOf(const SelectedRow& row)
 {
     const QXLIB_FLATFEATURE* member =
         row.found ? flatList_getMemberById(gSettings.conformRun.candidateList, row.id) : nullptr;
-    return member ? &member->dialog : nullptr;
+    return member ? member->dialog : nullptr;
 }
 
 /* the end of a fix or an action: the message, the count of a fix, and the wait for next */

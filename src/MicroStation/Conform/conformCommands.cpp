@@ -87,7 +87,7 @@ DgnModelRefP cmdActiveModel()
 void cmdRebuildCandidates()
 {
     flatList_destroyList(&gSettings.conformRun.candidateList);
-    gSettings.conformRun.candidateList = flatList_createList(gSettings.featureForest, -1);
+    gSettings.conformRun.candidateList = flatList_createKeptList(gSettings.featureForest, -1);
 }
 
 /* Resumes the run from its kept position, interactively, and refreshes the dialog. */

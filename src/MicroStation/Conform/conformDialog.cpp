@@ -351,11 +351,11 @@ void describeCandidate(MSDialog* db, const QXLIB_FLATFEATURE& candidate, const Q
 
     QXLIB_SYMBOLOGYFEATURE elementFeature{};
     featureDefine_featureFromSymbology(&elementFeature, &element);
-    conformDialog_setTogglesByFeature(&elementFeature.dialog, &candidate.dialog);
+    conformDialog_setTogglesByFeature(&elementFeature.dialog, candidate.dialog);
     if (gSettings.conformRun.bCandidateChanged)
     {
         gSettings.conformRun.bCandidateChanged = false;
-        rebuildWorkingCopy(candidate.dialog, elementFeature.dialog);
+        rebuildWorkingCopy(*candidate.dialog, elementFeature.dialog);
     }
     if (mdlDialog_itemGetByTypeAndId(db, RTYPE_TabPageList, CONFORMDIALOG_ITEM_PageList, 0))
     {

@@ -445,6 +445,8 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
             else
                 flatListFunc_getMatchScore(member, ctx->symbology);
         }
+        /* the rows outlive the stop, and the forest may change while the run waits */
+        flatList_keepList(&list);
     }
     if (!ctx->unmatchedElementId)
         ctx->unmatchedElementId = id;

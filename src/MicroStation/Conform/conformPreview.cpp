@@ -75,7 +75,7 @@ std::wstring candidateBalloon(int mode, const QXLIB_FLATFEATURE& candidate, cons
     std::wstring text;
     if (mode != 2)
         append(text, L"Full Path: " + fullPath(&feature));
-    const std::wstring description = SYMB_FIELD_WIDE(candidate.dialog.cDescrA);
+    const std::wstring description = SYMB_FIELD_WIDE(candidate.dialog->cDescrA);
     if (!description.empty() && description != shownAs)
         append(text, L"Description: " + description);
     if (mode > 1)
@@ -121,7 +121,7 @@ std::wstring balloonText(const DialogItemMessage& message)
         if (!feature)
             return L"";
         return candidateBalloon(balloon.sListRowMode, *candidate, *feature, rowText(message.u.balloon.row),
-                                candidate->dialog, balloon.sListRowMode >= 3 ? 2 : 0);
+                                *candidate->dialog, balloon.sListRowMode >= 3 ? 2 : 0);
     }
     case CONFORMDIALOG_ITEM_PreviewElement:
     {
@@ -140,7 +140,7 @@ std::wstring balloonText(const DialogItemMessage& message)
         QXLIB_SYMBOLOGYFEATURE* feature = featureOf(candidate);
         if (!feature)
             return L"";
-        return candidateBalloon(balloon.sPreviewMode, *candidate, *feature, SYMB_FIELD_WIDE(candidate->dialog.cNameA),
+        return candidateBalloon(balloon.sPreviewMode, *candidate, *feature, SYMB_FIELD_WIDE(candidate->dialog->cNameA),
                                 gSettings.conformRun.feature, 2);
     }
     default:
@@ -302,7 +302,7 @@ bool checksBoth(const QXLIB_SYMBOLOGYDIALOG& candidate)
    when the cell cannot be found. */
 bool resolvePreviewCell(QXLIB_SYMBOLOGYDIALOG& copy, Lines& placeholder)
 {
-    const QXLIB_SYMBOLOGYDIALOG& candidate = selectedCandidate()->dialog;
+    const QXLIB_SYMBOLOGYDIALOG& candidate = *selectedCandidate()->dialog;
     const DICTIONARY_SETTINGS_CHOOSECELL& chosen = gSettings.dialog.conform.chooseCell;
     const QXLIB_ELEMENTSYMBOLOGY& element = gSettings.dialog.conform.elementSymbology;
     QXLIB_ELEMENTSYMBOLOGY& r = copy.required;
@@ -420,9 +420,9 @@ void draw(MSDialog* db, const DialogItem& item)
 void chooseCell(MSDialog* db, int itemIndex)
 {
     QXLIB_FLATFEATURE* candidate = selectedCandidate();
-    if (!candidate || candidate->dialog.iType != QXFEATURE_TYPE_Cell || checksBoth(candidate->dialog))
+    if (!candidate || candidate->dialog->iType != QXFEATURE_TYPE_Cell || checksBoth(*candidate->dialog))
         return;
-    const QXLIB_SYMBOLOGYDIALOG& c = candidate->dialog;
+    const QXLIB_SYMBOLOGYDIALOG& c = *candidate->dialog;
     WChar name[512] = L"", library[256] = L"";
     qxData_wideFromCp1252Field(name, 512, gSettings.dialog.conform.elementSymbology.cCellNameA,
                                sizeof gSettings.dialog.conform.elementSymbology.cCellNameA);

@@ -149,7 +149,7 @@ int conformFunc_copyMatchesToListModel(QXLIB_FLATFEATURE* candidate, ListModel* 
 {
     if (!candidate || !listModel)
         return 0;
-    const QXLIB_SYMBOLOGYDIALOG& d = candidate->dialog;
+    const QXLIB_SYMBOLOGYDIALOG& d = *candidate->dialog;
     const int elementType = feature_getFeatureTypeBySym(&gSettings.dialog.conform.elementSymbology);
     if (!feature_typesAreCompatible(d.iType, elementType, gSettings.config.bCheckShapesAsLinear != 0))
         return 0;

@@ -3,6 +3,9 @@
 #include "flatList.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 #include "comSymbCellCache.h"
 #include "comSymbMatch.h"
 #include "featureElmTypes.h"
@@ -33,10 +36,66 @@ QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmF
     return list;
 }
 
+/* Copies a kept list gave back, for the next list kept: a run frees its stop's list and
+   keeps the next one's, and the heap hands large freed blocks back to the system, so that
+   fresh copies would fault in new pages every stop (they cost far more than the copying). At
+   most as many as a large list holds are held. */
+constexpr size_t kMaxSpareCopies = 2048;
+static std::vector<std::unique_ptr<QXLIB_SYMBOLOGYDIALOG>> gSpareCopies;
+
+static QXLIB_SYMBOLOGYDIALOG* newCopy(const QXLIB_SYMBOLOGYDIALOG& settings)
+{
+    if (gSpareCopies.empty())
+        return new (std::nothrow) QXLIB_SYMBOLOGYDIALOG(settings);
+    QXLIB_SYMBOLOGYDIALOG* copy = gSpareCopies.back().release();
+    gSpareCopies.pop_back();
+    std::memcpy(copy, &settings, sizeof settings);
+    return copy;
+}
+
+void flatListFunc_releaseMember(void* member)
+{
+    if (!member)
+        return;
+    auto* m = static_cast<QXLIB_FLATFEATURE*>(member);
+    std::unique_ptr<QXLIB_SYMBOLOGYDIALOG> copy(m->ownCopy);
+    m->ownCopy = nullptr;
+    if (copy && gSpareCopies.size() < kMaxSpareCopies)
+        gSpareCopies.push_back(std::move(copy));
+}
+
+int flatList_keepList(QXLIB_LINKEDLISTNODE** list)
+{
+    if (!list || !*list)
+        return 0;
+    for (QXLIB_LINKEDLISTNODE* n = (*list)->next; n; n = n->next)
+    {
+        auto* member = static_cast<QXLIB_FLATFEATURE*>(n->member);
+        if (!member || member->ownCopy)
+            continue;
+        member->ownCopy = newCopy(*member->dialog);
+        if (!member->ownCopy)
+        {
+            /* a list partly borrowing must not outlive the call */
+            flatList_destroyList(list);
+            return QX_ERROR;
+        }
+        member->dialog = member->ownCopy;
+    }
+    return 0;
+}
+
+QXLIB_LINKEDLISTNODE* flatList_createKeptList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType)
+{
+    QXLIB_LINKEDLISTNODE* list = flatList_createList(root, elmFeatureType);
+    flatList_keepList(&list);
+    return list;
+}
+
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list)
 {
     if (list)
-        qxList_destroy(list);
+        qxList_destroyExt(list, flatListFunc_releaseMember);
 }
 
 /* qxList walks hand the head's empty member over too */
@@ -64,17 +123,18 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
     if (insert->elmFeatureType != -1 && !feature_typesAreCompatible(insert->elmFeatureType, type, shapesAsLinear()))
         return 0;
 
-    /* right after the head: the list ends up in the reverse of the walk order. The copy is
-       made in place: the settings are large. */
+    /* right after the head: the list ends up in the reverse of the walk order. The settings
+       are borrowed, not copied: they are large, and most lists end with their call. */
     auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
     if (!member)
         return QX_ERROR;
-    std::memcpy(&member->dialog, &feature->dialog, sizeof member->dialog);
+    member->dialog = &feature->dialog;
     member->iFlags = feature->iFlags;
     member->score = QXLIB_MATCHSCORE{};
     member->iId = feature->iId;
     member->pParentDialog = feature->pParent ? &feature->pParent->dialog : nullptr;
     member->iLookupRound = insert->lookupRound;
+    member->ownCopy = nullptr;
     return 0;
 }
 
@@ -91,7 +151,7 @@ int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* 
 {
     if (!member || !context || !context->counter)
         return 0;
-    if (!feature_typesAreCompatible(member->dialog.iType, context->elmFeatureType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(member->dialog->iType, context->elmFeatureType, shapesAsLinear()))
         return 0;
     if (context->flagMask && !(member->iFlags & context->flagMask))
         return 0;
@@ -107,14 +167,14 @@ int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_EL
     if (!member || !element || (member->iFlags & QXFEATURE_FLAG_Group))
         return 0;
     member->score = QXLIB_MATCHSCORE{};
-    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog.iType, shapesAsLinear()))
+    if (!feature_typesAreCompatible(feature_getFeatureTypeBySym(element), member->dialog->iType, shapesAsLinear()))
         return 0;
     const wchar_t* multiScales = nullptr;
     comSymb_getActiveScale(nullptr, &multiScales);
     ComSymbLookupRound round(member->iLookupRound);   /* the cell libraries searched once a list */
     /* the record given, which in a conform run is the examined element's record of the
        settings; comparing another record than the one typed above would mix two elements */
-    comSymb_match(&member->dialog, element, toolsDrawingScale_getEffective(),
+    comSymb_match(member->dialog, element, toolsDrawingScale_getEffective(),
                   tolerance, errorScale, multiScales, nullptr, gSettings.dialog.conform.scanType.iAllowRanges != 0,
                   nullptr, false, &member->score, model);
     return 0;

@@ -6,18 +6,21 @@
 #include "qxList.h"
 #include "qxTypes.h"
 
-/* One candidate: a copy of the feature's settings and flags, its score for the current
-   element, its id and its parent group's settings in the forest (null without a parent;
-   unlike the copy, valid only while that group stays loaded), and its list's round of
-   cell-library lookups (comSymbMatch_beginLookupRound; 0: none). */
+/* One candidate: the feature's settings and flags, its score for the current element, its
+   id and its parent group's settings in the forest (null without a parent; valid only while
+   that group stays loaded), and its list's round of cell-library lookups
+   (comSymbMatch_beginLookupRound; 0: none). The settings are the forest's own while the list
+   borrows them (dialog points into the feature, ownCopy null), and the list's copy once it is
+   kept (flatList_keepList: dialog is ownCopy). */
 struct QXLIB_FLATFEATURE
 {
-    QXLIB_SYMBOLOGYDIALOG  dialog;
-    UInt32                 iFlags;
-    QXLIB_MATCHSCORE       score;
-    Int32                  iId;
-    QXLIB_SYMBOLOGYDIALOG* pParentDialog;
-    unsigned               iLookupRound;
+    const QXLIB_SYMBOLOGYDIALOG* dialog;
+    UInt32                       iFlags;
+    QXLIB_MATCHSCORE             score;
+    Int32                        iId;
+    QXLIB_SYMBOLOGYDIALOG*       pParentDialog;
+    unsigned                     iLookupRound;
+    QXLIB_SYMBOLOGYDIALOG*       ownCopy;
 };
 
 /* Score methods 0 and 1: one match or one mismatch per checked attribute of the member's
@@ -44,13 +47,20 @@ struct FLATLIST_COUNTCONTEXT
     int*   counter;
 };
 
-/* A copy of every candidate of the forest from root (the first table) for the element's
-   feature type (-1: every type), newest first: the reverse of the walk order. Editing or
-   unloading a feature later changes nothing in the list. Begins a round of cell-library
-   lookups for the list's scores, which search each library once for the list. Null when
-   the list cannot be created. */
+/* Every candidate of the forest from root (the first table) for the element's feature type
+   (-1: every type), newest first: the reverse of the walk order. The members borrow their
+   features' settings: the list is for the call that builds it, which must not change the
+   forest while it reads the list; one that outlives the call is kept first (flatList_keepList
+   or flatList_createKeptList). Begins a round of cell-library lookups for the list's scores,
+   which search each library once for the list. Null when the list cannot be created. */
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
-/* Destroys the list and its copies and clears the pointer. */
+/* Gives every borrowing member of *list its own copy of the settings, once: editing,
+   renaming, deleting or unloading a feature later changes nothing in the list. On a failed
+   copy the list is destroyed (null) and QX_ERROR returned; else 0 (also for a null list). */
+int flatList_keepList(QXLIB_LINKEDLISTNODE** list);
+/* flatList_createList, then flatList_keepList: a list to hold beyond the call. */
+QXLIB_LINKEDLISTNODE* flatList_createKeptList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
+/* Destroys the list and its members' copies and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
 /* null for a null list or an id no member has */
 QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);
@@ -59,6 +69,8 @@ QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);
 int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context);
 /* The list keeps its build order; nothing to do. */
 void flatList_sortLinear();
+/* Member release callback of qxList's ...Ext deletions: frees a kept member's copy. */
+void flatListFunc_releaseMember(void* member);
 /* member lookup callback */
 bool flatListFunc_matchId(QXLIB_FLATFEATURE* member, const int* id);
 /* Counts a member that suits the element type (its own type tested first) and shares a

@@ -527,9 +527,9 @@ static void dimensionCounts(Count& n, const Context& x)
 
 int flatListFunc_getMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element)
 {
-    if (!member || !element)
+    if (!member || !member->dialog || !element)
         return 0;
-    const Feature& f = member->dialog;
+    const Feature& f = *member->dialog;
     const int      elementType = feature_getFeatureTypeBySym(element);
     member->score = QXLIB_MATCHSCORE{};
     if ((member->iFlags & QXFEATURE_FLAG_Group) ||
