@@ -228,6 +228,29 @@ TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)
               message());
 }
 
+// A component outside the period, in a cell the run stops in twice (its header, then its
+// last component): the walks that resume there pass over it without counting it again.
+TEST_F(EngineRun, AComponentOutsideTheScanPeriodIsCountedOnceAcrossResumes)
+{
+    gSettings.config.bCheckCellComponents = 1;
+    DICTIONARY_SETTINGS_PERIOD& p = gSettings.dialog.conform.period;
+    p.bAllow = p.bActiveDate1 = true;
+    p.iMode1 = 0;
+    p.iSegment1 = 1;   // after the day
+    p.date1 = {0, 0, 0, 10, 3, 2020};
+    const double inside = 1.7e12, before = 1.0e12;   // 2023 and 2001, in ms
+    // WINDOW matches no feature, its first component would match Kerb, its last nothing
+    const UInt32 window = addCell(L"WINDOW", foo, {lineElm(kerb, 3, 2), lineElm(foo, 1, 1, 50)});
+    for (UInt32 at : {window, window + 1, window + 2})
+        std::memcpy(hostTesting::recordBytes(model, at) + 24, &inside, sizeof inside);
+    std::memcpy(hostTesting::recordBytes(model, window + 1) + 24, &before, sizeof before);
+
+    EXPECT_EQ((std::vector<UInt64>{idAt(window), componentId(window, 2)}), runToEnd());
+    EXPECT_EQ(1, count(SCAN_STAT_OUTSIDEPERIOD));
+    EXPECT_EQ(L"End of scan period.\n\n2 unmatched feature(s)\n0 changed\n0 ignored\n1 outside scan period\n",
+              message());
+}
+
 TEST_F(EngineRun, AConfirmedAbortEndsTheRunWithTheSummary)
 {
     addLine(kerb, 3, 2);

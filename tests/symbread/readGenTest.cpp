@@ -14,6 +14,7 @@
 #include "mdlCell.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
+#include "mdlModelRef.h"
 #include "mdlLineStyle.h"
 #include "mdlTag.h"
 #include "mdlView.h"
@@ -554,6 +555,41 @@ TEST(RotationAngles, RoundTripAndRefusals)
     for (const RotMatrix* m : {&mirror, &sheared, &stretched, &zero})
         EXPECT_FALSE(mdlRMatrix_isXRotationYRotationZRotationScale(m, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(mdlRMatrix_isXRotationYRotationZRotationScale(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+// A scan scope keeps each style number's line-style field for the model: the fields read in
+// one scope into one record equal those read alone, standard, custom, unknown and ByLevel
+// styles each met again after others.
+TEST_F(ReadGen, LineStyleFieldsReadInAScanScopeEqualThoseReadAlone)
+{
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(model3d), DGNTABLE_LineStyle, 12,
+                                                   L"DASHY", nullptr, 0));
+    const Int32 styles[] = {3, 12, 0, 99, STYLE_BYLEVEL, 12, 3, 7, 99, 0};
+    std::vector<UInt32>      at;
+    std::vector<std::string> alone;
+    for (Int32 style : styles)
+    {
+        auto el = line();
+        mdlElement_setSymbology(el.get(), nullptr, nullptr, &style);
+        at.push_back(mdlElement_addByModelRef(el.get(), model3d));
+        Record r = readAt(at.back());
+        alone.emplace_back(r->cLineStyleA, sizeof r->cLineStyleA);
+    }
+    EXPECT_EQ("DASHY", text(alone[1].c_str()));
+    EXPECT_EQ("99", text(alone[3].c_str()));
+
+    Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
+    ComSymbScanScope scan;
+    ASSERT_TRUE(comSymb_keepsScanValues());
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        MSElementDescr* d = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
+        qxSymb_readFromElementExt(d, &d->el, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
+        mdlElmdscr_freeAll(&d);
+        EXPECT_EQ(alone[i], std::string(reused->cLineStyleA, sizeof reused->cLineStyleA)) << "style " << styles[i];
+    }
 }
 
 } // namespace

@@ -89,10 +89,14 @@ bool qxElm_isOrphanCell(const MSElement* el)
 {
     if (!el || mdlElement_getType(el) != CELL_HEADER_ELM)
         return false;
-    MSWChar name[512];
-    name[0] = 0;
-    mdlCell_extract(nullptr, nullptr, nullptr, nullptr, name, 512, el);
-    return name[0] == 0;
+    /* the name's first character alone, without the placement and transform a whole
+       extraction works out; a record too short for its placement has no name either */
+    if (mdlElement_size(el) < 144 + (mdlElement_is3D(el) ? 24u : 16u))
+        return true;
+    MSWChar first[2];
+    first[0] = 0;
+    mdlCell_extractName(first, 2, el);
+    return first[0] == 0;
 }
 
 /* The handler's region query. The cross-cast costs more than the rest of a cell's tests,

@@ -561,6 +561,11 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             DgnModelRefP at = model;
             gSettings.conformRun.endFilePos = mdlElement_getFilePos(FILEPOS_EOF, &at);
         }
+        /* resuming inside the element that holds the stop: its outermost header is offset 0
+           of the walk and is passed over with the components up to the stop, so that it
+           neither stops nor counts again */
+        const bool resumed = (pos.componentOffset && (!component || UInt32(offset) <= pos.componentOffset)) ||
+                             (pos.lastStoppedElementId && id == pos.lastStoppedElementId);
         Marks marks;
         if (conform.period.bActiveDate1 &&
             !qxDgnFile_isWithinScanPeriod(qxElmdscr_getLastModifiedTime(dscr), ctx->period1Start, ctx->period1End,
@@ -569,18 +574,14 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
                                           conform.period.iOrSelector))
         {
             marks.checked = marks.descended = false;
-            ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_OUTSIDEPERIOD];
+            if (!resumed)
+                ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_OUTSIDEPERIOD];
         }
         pos.headerFilePos = component ? topPos : dscr->h.isHeader ? filePos : 0;
         if (!applyKindRules(&dscr->el, type, marks))
             continue;
         if (isInvisibleGraphic(&dscr->el))
             marks.checked = marks.descended = false;
-        /* resuming inside the element that holds the stop: its outermost header is offset 0
-           of the walk and is passed over with the components up to the stop, so that it
-           neither stops nor counts again */
-        const bool resumed = (pos.componentOffset && (!component || UInt32(offset) <= pos.componentOffset)) ||
-                             (pos.lastStoppedElementId && id == pos.lastStoppedElementId);
         if (!resumed)
         {
             mdlSystem_pumpMessages();

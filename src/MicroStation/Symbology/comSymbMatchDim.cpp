@@ -31,9 +31,10 @@ namespace {
 template <size_t N>
 struct FieldW
 {
-    wchar_t text[N] = {0};
+    /* written terminated by set(): zeroing all of it first cost more than the comparison */
+    wchar_t text[N];
 
-    FieldW() = default;
+    FieldW() { text[0] = 0; }
     explicit FieldW(const char (&field)[N]) { set(field); }
     void set(const char (&field)[N])
     {

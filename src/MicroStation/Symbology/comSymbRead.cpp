@@ -370,6 +370,15 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name)
 
 namespace {
 void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model);
+
+/* a line-style field as written for a style number */
+struct KeptStyle
+{
+    unsigned serial = 0;   /* the scope's valuesSerial when written */
+    size_t   bytes = 0;    /* as many as the writer wrote: all, or the number's text */
+    char     field[64];
+};
+KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known);
 }
 
 int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
@@ -408,6 +417,17 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     }
     else if (lineStyle || wantParams)
     {
+        /* the name alone, of the element's own style (a cell's symbology may be a face's):
+           read once per scope and style */
+        bool       known = false;
+        KeptStyle* kept = lineStyle && !wantParams && mdlElement_getType(&descriptor->el) != CELL_HEADER_ELM
+                              ? keptLineStyle(style, model, &known)
+                              : nullptr;
+        if (kept && known)
+        {
+            std::memcpy(lineStyle, kept->field, kept->bytes);
+            return QX_SUCCESS;
+        }
         MSWChar name[MAX_LINESTYLE_NAME_LENGTH + 1];
         name[0] = 0;
         StatusInt st = mdlElement_getLineStyle(name, wantParams ? &params : nullptr, &descriptor->el, model);
@@ -422,10 +442,16 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
         }
         if (lineStyle)
         {
+            size_t written = 64;
             if (st == SUCCESS && name[0])
                 symbText_toField(lineStyle, 64, name);
             else
-                std::snprintf(lineStyle, 64, "%d", int(style));
+                written = size_t(std::snprintf(lineStyle, 64, "%d", int(style))) + 1;
+            if (kept)
+            {
+                kept->bytes = written;
+                std::memcpy(kept->field, lineStyle, written);
+            }
         }
     }
     if (lineStyleParams && !haveParams)
@@ -544,6 +570,9 @@ struct ScanScope
         std::string name;
     };
     std::unordered_map<int, KeptFont> fonts;
+    /* the line-style fields read: the standard styles by number, the others as codeIds */
+    KeptStyle                              styles[8];
+    std::unordered_map<Int32, KeptStyle>   customStyles;
 
     /* what a scope keeps for itself alone; the level names kept stay, checked on use */
     void dropScopeValues()
@@ -556,6 +585,10 @@ struct ScanScope
                 c.serial = 0;
             for (auto& [font, f] : fonts)
                 f.serial = 0;
+            for (KeptStyle& k : styles)
+                k.serial = 0;
+            for (auto& [style, k] : customStyles)
+                k.serial = 0;
             valuesSerial = 1;
         }
     }
@@ -647,6 +680,21 @@ inline const ModelValues& keptModelValues(DgnModelRefP model)
     if (scope.kept != scope.serial || scope.model != model) [[unlikely]]
         keepModelValues(model);
     return scope.values;
+}
+
+/* The kept field of a style number for the model, in a scope that keeps the model's values
+   (null elsewhere); known: it holds the name, else the caller writes it there. */
+KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known)
+{
+    if (!keepsScanValues())
+        return nullptr;
+    keptModelValues(model);   /* the styles kept are the model's */
+    ScanScope& scope = scanScope();
+    KeptStyle& kept = style >= 0 && style < Int32(std::size(scope.styles)) ? scope.styles[style]
+                                                                           : scope.customStyles[style];
+    *known = kept.serial == scope.valuesSerial;
+    kept.serial = scope.valuesSerial;
+    return &kept;
 }
 
 const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
