@@ -22,7 +22,11 @@
 #include "featureForest.h"
 #include "featureRecord.h"
 #include "mdlHeap.h"
+#include "procMemory.h"
 #include "qxFeatureTable.h"
+
+using qmbench::resetPeak;
+using qmbench::statusBytes;
 
 namespace {
 
@@ -120,28 +124,6 @@ double ownPageBytes(const std::vector<Feature*>& nodes)
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-/* a "VmRSS:"-like line of /proc/self/status in bytes, 0 without one */
-double statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::atof(line.c_str() + std::strlen(key)) * 1024.0;
-    return 0;
-}
-
-/* the peak the next load reaches starts from what the process holds now: the freed trees'
-   memory goes back and the high-water mark is reset (false where the kernel refuses) */
-bool resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
 }
 
 struct Figures

@@ -13,12 +13,15 @@
 #include <fstream>
 #include <malloc.h>
 #include "conformBench.h"
+#include "procMemory.h"
 #include "conformEngine.h"
 #include "reportScan.h"
 #include "reportTables.h"
 #include "reportXml.h"
 
 using namespace conformbench;
+using qmbench::resetPeak;
+using qmbench::statusBytes;
 
 namespace {
 
@@ -62,28 +65,6 @@ void openDocuments(const wchar_t* report)
         else
             report_createFeatureSummaryTable(nullptr, name);
     }
-}
-
-/* a "VmRSS:"-like line of /proc/self/status in bytes, 0 without one */
-double statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string   line;
-    while (std::getline(status, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::atof(line.c_str() + std::strlen(key)) * 1024.0;
-    return 0;
-}
-
-/* the high-water mark starts again from what the process holds now (false where the
-   kernel refuses) */
-bool resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
 }
 
 } // namespace

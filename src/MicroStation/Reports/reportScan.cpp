@@ -407,6 +407,16 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
     const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    /* what every new entry keeps of its row besides the symbology */
+    auto fillRowFields = [&](REPORT_LIST_Entry* entry) {
+        entry->cNameA = heldName(name);
+        entry->filePos = filePos;
+        entry->elementId = elementId;
+        entry->model = model;
+        entry->count = count;
+        entry->description = heldText(description);
+        entry->secondText = heldText(secondText);
+    };
     static std::string  memoKey;
     REPORT_ElementPlace place{};
     if (memo && !grouping && symbology)
@@ -427,13 +437,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
             *entry = REPORT_LIST_Entry{};
             entry->packed = holdPacked(made->second);
             entry->place = place;
-            entry->cNameA = heldName(name);
-            entry->filePos = filePos;
-            entry->elementId = elementId;
-            entry->model = model;
-            entry->count = count;
-            entry->description = heldText(description);
-            entry->secondText = heldText(secondText);
+            fillRowFields(entry);
             return 0;
         }
     }
@@ -516,13 +520,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
             std::memcmp(&entry->place, &place, sizeof place) == 0)
             memo->made.emplace(memoKey, holdPacked(entry->packed));
     }
-    entry->cNameA = heldName(name);
-    entry->filePos = filePos;
-    entry->elementId = elementId;
-    entry->model = model;
-    entry->count = count;
-    entry->description = heldText(description);
-    entry->secondText = heldText(secondText);
+    fillRowFields(entry);
     if (index && grouping)
         index->add(entry);
     return 0;
