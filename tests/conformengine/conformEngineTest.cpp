@@ -209,13 +209,19 @@ TEST_F(EngineRun, AStopInsideAnOrphanCellNamesTheComponentAndItsCell)
     EXPECT_TRUE(cellLit);
 }
 
-TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)
+/* the run's scan period: elements changed after 10 March 2020 */
+static void checkOnlyAfterMarch2020()
 {
     DICTIONARY_SETTINGS_PERIOD& p = gSettings.dialog.conform.period;
     p.bAllow = p.bActiveDate1 = true;
     p.iMode1 = 0;
     p.iSegment1 = 1;   // after the day
     p.date1 = {0, 0, 0, 10, 3, 2020};
+}
+
+TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)
+{
+    checkOnlyAfterMarch2020();
     const double inside = 1.7e12, before = 1.0e12;   // 2023 and 2001, in ms
     std::vector<UInt32> all = {addLine(kerb, 3, 2), addLine(foo, 1, 1), addLine(foo, 2, 2, 10), addLine(cl, 0, 0)};
     for (UInt32 at : all)
@@ -233,11 +239,7 @@ TEST_F(EngineRun, ElementsOutsideTheScanPeriodAreCountedNotChecked)
 TEST_F(EngineRun, AComponentOutsideTheScanPeriodIsCountedOnceAcrossResumes)
 {
     gSettings.config.bCheckCellComponents = 1;
-    DICTIONARY_SETTINGS_PERIOD& p = gSettings.dialog.conform.period;
-    p.bAllow = p.bActiveDate1 = true;
-    p.iMode1 = 0;
-    p.iSegment1 = 1;   // after the day
-    p.date1 = {0, 0, 0, 10, 3, 2020};
+    checkOnlyAfterMarch2020();
     const double inside = 1.7e12, before = 1.0e12;   // 2023 and 2001, in ms
     // WINDOW matches no feature, its first component would match Kerb, its last nothing
     const UInt32 window = addCell(L"WINDOW", foo, {lineElm(kerb, 3, 2), lineElm(foo, 1, 1, 50)});
