@@ -33,17 +33,18 @@ TEST(Heap, CallocZeroFillsAndReallocKeepsTheBlockOnFailure)
 }
 
 // Zeroed blocks of record size come from untouched pages and go back to a pool on free: a
-// block handed out again, kept as it was or with its pages given back, is zero again, and
-// a reallocated one keeps its bytes.
+// block handed out again, kept as it was, waiting or with its pages given back, is zero
+// again; a block still in use keeps its bytes while its freed neighbours' pages are given
+// back; a reallocated one keeps its bytes.
 TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
 {
     const size_t sizes[] = {16 * 1024, 25944, 100 * 1024};
     for (size_t size : sizes)
     {
         SCOPED_TRACE(size);
-        /* more than the pool keeps as it is, so both kinds of reuse come round */
-        const size_t count = size_t(24 << 20) / size;
-        const std::vector<unsigned char> zero(size);
+        /* more than the pool keeps as it is or lets wait, so every kind of reuse comes round */
+        const size_t count = size_t(40 << 20) / size;
+        const std::vector<unsigned char> zero(size), used(size, 0xA5);
         std::vector<unsigned char*> blocks;
         for (int round = 0; round < 2; ++round)
         {
@@ -57,8 +58,14 @@ TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
                 std::memset(p, 0xA5, size);
             }
             EXPECT_EQ(0u, nonZero) << "round " << round;
-            for (unsigned char* p : blocks)
-                dlmSystem_mdlFree(p);
+            for (size_t i = 1; i < count; i += 2)
+                dlmSystem_mdlFree(blocks[i]);
+            size_t changed = 0;
+            for (size_t i = 0; i < count; i += 2)
+                changed += std::memcmp(blocks[i], used.data(), size) != 0;
+            EXPECT_EQ(0u, changed) << "round " << round;
+            for (size_t i = 0; i < count; i += 2)
+                dlmSystem_mdlFree(blocks[i]);
             blocks.clear();
         }
     }

@@ -29,7 +29,8 @@ bool refused(size_t bytes) { return gFailAbove && bytes > gFailAbove; }
    a caller leaves alone stay unmapped (the C heap clears every such block, touching all of
    it). Larger requests get fresh pages from the C heap itself. A freed block gives its
    whole pages back and is kept for a request of its size; a few are kept as they are, for
-   the quick reuse of scratch records. */
+   the quick reuse of scratch records. Pages are given back in batches: each call costs every
+   core a TLB flush, and a freed tree's blocks lie side by side, so a batch is a few calls. */
 namespace zero {
 
 constexpr size_t kMin = 16 * 1024;
@@ -38,6 +39,7 @@ constexpr size_t kHeader = 64;                    /* the block's size; keeps blo
 constexpr size_t kReserve = size_t(64) << 30;     /* address space only */
 constexpr size_t kGrow = size_t(64) << 20;        /* made writable at a time */
 constexpr size_t kKeepDirty = size_t(16) << 20;   /* freed bytes kept without giving pages back */
+constexpr size_t kBatch = size_t(16) << 20;       /* freed bytes whose pages are given back at once */
 
 std::atomic<char*> gBase{nullptr};
 
@@ -46,8 +48,9 @@ struct Heap
     std::mutex lock;
     bool tried = false;
     char* base = nullptr;
-    size_t used = 0, writable = 0, dirtyBytes = 0;
-    std::unordered_map<size_t, std::vector<char*>> dirty, clean;   /* by block size */
+    size_t used = 0, writable = 0, dirtyBytes = 0, pendingBytes = 0;
+    /* by block size; pending blocks wait for their pages to be given back */
+    std::unordered_map<size_t, std::vector<char*>> dirty, pending, clean;
 };
 
 Heap& heap()
@@ -99,12 +102,20 @@ void* take(size_t bytes)
         return nullptr;
     char* block = nullptr;
     auto dirty = h.dirty.find(size);
+    auto pending = h.pending.find(size);
     auto clean = h.clean.find(size);
     if (dirty != h.dirty.end() && !dirty->second.empty())
     {
         block = dirty->second.back();
         dirty->second.pop_back();
         h.dirtyBytes -= size;
+        std::memset(block + kHeader, 0, size - kHeader);
+    }
+    else if (pending != h.pending.end() && !pending->second.empty())
+    {
+        block = pending->second.back();
+        pending->second.pop_back();
+        h.pendingBytes -= size;
         std::memset(block + kHeader, 0, size - kHeader);
     }
     else if (clean != h.clean.end() && !clean->second.empty())
@@ -139,6 +150,32 @@ size_t sizeOf(void* user)
     return *reinterpret_cast<size_t*>(static_cast<char*>(user) - kHeader) - kHeader;
 }
 
+/* Gives back the whole pages of every run of adjacent pending blocks: a page shared with a
+   block in use lies outside its run's whole pages and is kept. The caller holds the lock. */
+void giveBackPending(Heap& h)
+{
+    std::vector<char*> blocks;
+    for (auto& [size, list] : h.pending)
+    {
+        blocks.insert(blocks.end(), list.begin(), list.end());
+        h.clean[size].insert(h.clean[size].end(), list.begin(), list.end());
+        list.clear();
+    }
+    h.pendingBytes = 0;
+    std::sort(blocks.begin(), blocks.end());
+    for (size_t i = 0; i < blocks.size();)
+    {
+        char* const start = blocks[i];
+        char* stop = start + *reinterpret_cast<size_t*>(start);
+        for (++i; i < blocks.size() && blocks[i] == stop; ++i)
+            stop += *reinterpret_cast<size_t*>(blocks[i]);
+        char *first, *end;
+        wholePages(start, size_t(stop - start), first, end);
+        if (end > first)
+            madvise(first, size_t(end - first), MADV_DONTNEED);   /* reads back as zero */
+    }
+}
+
 void give(void* user)
 {
     Heap& h = heap();
@@ -151,11 +188,10 @@ void give(void* user)
         h.dirtyBytes += size;
         return;
     }
-    char *first, *end;
-    wholePages(block, size, first, end);
-    if (end > first)
-        madvise(first, size_t(end - first), MADV_DONTNEED);   /* reads back as zero */
-    h.clean[size].push_back(block);
+    h.pending[size].push_back(block);
+    h.pendingBytes += size;
+    if (h.pendingBytes >= kBatch)
+        giveBackPending(h);
 }
 
 } // namespace zero

@@ -907,12 +907,13 @@ QXLIB_SYMBOLOGYFEATURE* ftmIO_importRow(FTMIO_IMPORT* import, const MS_sqlda* ro
 {
     if (!import || !row)
         return nullptr;
-    // read straight into the node: the record is too large for the stack and for a second copy
-    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlMalloc(sizeof(QXLIB_SYMBOLOGYFEATURE)));
+    // read straight into a zeroed node: the record is too large for the stack and for a
+    // second copy, and clearing it again would touch every page of it
+    auto* read = static_cast<QXLIB_SYMBOLOGYFEATURE*>(dlmSystem_mdlCalloc(1, sizeof(QXLIB_SYMBOLOGYFEATURE)));
     if (!read)
         return nullptr;
     int parentId = 0;
-    if (ftmIO_copyFeatureFromDB(read, row, &parentId, nullptr, nullptr) != QX_SUCCESS)
+    if (ftmIO_fillFeatureFromDB(read, row, &parentId, nullptr, nullptr) != QX_SUCCESS)
     {
         dlmSystem_mdlFree(read);
         return nullptr;
