@@ -9,6 +9,9 @@
 #include <vector>
 #include "comSymbRead.h"
 #include "comSymbReadCell.h"
+#include "elm/elmFixture.h"
+#include "featureElmTypes.h"
+#include "featureTypes.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
@@ -19,6 +22,7 @@
 #include "mdlTag.h"
 #include "mdlView.h"
 #include "msapiCell.h"
+#include "qxElm.h"
 
 namespace {
 
@@ -466,6 +470,76 @@ TEST_F(ReadGen, UnnamedCellWithNoteDataReadsItsLeader)
     EXPECT_EQ(4u, r->iColour);     // the leader's symbology
     EXPECT_EQ(3u, r->iWeight);
     EXPECT_EQ(1, r->iTextColourDiffers);
+}
+
+// ---- a walk's reading from the facts it read first ----
+
+/* What a walk reads once of a cell and passes on (name, placement, orphan, solid and sheet
+   tests) gives the tests and the record the cell itself gives: stored in the model (read
+   in place) and alone, without a position. */
+TEST_F(ReadGen, CellsReadFromTheirFactsAsFromThemselves)
+{
+    auto part = line();
+    auto solid = elmtest::recordOf(19), sheet = elmtest::recordOf(18);
+    struct Case
+    {
+        const char*          what;
+        const wchar_t*       name;
+        UInt16               linkage;   /* a user linkage on the header, 0 for none */
+        const MSElement*     component;
+        UInt32               bytes;     /* the header in hand cut to this size, 0 as made */
+    };
+    const Case cases[] = {
+        {"named cell", L"door_1", 0, part.get(), 0},
+        {"orphan cell", L"", 0, part.get(), 0},
+        {"note cell", L"", 22062, part.get(), 0},
+        {"cell holding a solid", L"BLOCK", 0, solid.get(), 0},
+        {"cell holding a sheet", L"SHEET", 0, sheet.get(), 0},
+        {"smart solid by name", L"Smart Solid", 0, part.get(), 0},
+        {"named, too short for its placement", L"door_2", 0, part.get(), 152},
+        {"too short for its name", L"door_3", 0, part.get(), 136},
+    };
+    gSettings.config.bCheckPatterns = 0;
+    for (const Case& c : cases)
+        for (bool stored : {true, false})
+        {
+            if (stored && c.bytes)
+                continue;   /* the model takes no cut record */
+            SCOPED_TRACE(std::string(c.what) + (stored ? ", stored" : ", alone"));
+            MSElement header;
+            ASSERT_EQ(SUCCESS, mdlCell_create(&header, c.name, nullptr, false));
+            if (c.linkage)
+                append(&header, dgntest::userLinkage(c.linkage, 2, 0));
+            MSElementDescr* d = nullptr;
+            UInt32          pos = 0;
+            if (stored)
+                ASSERT_NE(0u, mdlElmdscr_read(&d, pos = addCell(header, {c.component}), model3d, 0, nullptr));
+            else
+            {
+                ASSERT_EQ(SUCCESS, mdlElmdscr_new(&d, nullptr, &header));
+                mdlElmdscr_appendElement(d, c.component);
+                d->h.isHeader = 1;
+            }
+            if (c.bytes)   /* cut in hand: the host makes no descriptor of such a record */
+            {
+                const UInt32 words = c.bytes / 2;
+                std::memcpy(d->el.bytes + 4, &words, 4);
+            }
+            ComSymbElementFacts facts;
+            feature_readElementFacts(&facts, d, model3d);
+            facts.stored = stored;
+            EXPECT_EQ(qxElm_isOrphanCell(&d->el), facts.orphan);
+            EXPECT_EQ(qxSymb_elmIsSupported(&d->el, true, pos, model3d, false),
+                      comSymb_elmIsSupportedFacts(facts, true, pos, model3d, false));
+            Record alone = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+            Record fromFacts = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+            const int st = qxSymb_readFromElementExt(d, &d->el, pos, model3d, alone.get(), QXSYMB_READ_ALL);
+            EXPECT_EQ(st, comSymb_readFromElementFacts(facts, pos, model3d, fromFacts.get(), QXSYMB_READ_ALL));
+            EXPECT_EQ(text(alone->cCellNameA), text(fromFacts->cCellNameA));
+            EXPECT_EQ(alone->iCellFlags, fromFacts->iCellFlags);
+            EXPECT_EQ(0, std::memcmp(alone.get(), fromFacts.get(), sizeof *alone));
+            mdlElmdscr_freeAll(&d);
+        }
 }
 
 // ---- the linkage walk never leaves the element ----

@@ -72,6 +72,11 @@ TEST_F(Watermarks, WhichCellsAreWatermarksOrMarkers)
         UInt32 pos = addCell(c.linkages);
         ASSERT_NE(0u, pos);
         EXPECT_EQ(c.expected, watermarkRead_isMarkerOrWatermark(pos, mdlModelRef_getActive())) << c.what;
+        /* the stored cell in hand, read in place */
+        MSElement stored;
+        ASSERT_EQ(SUCCESS, mdlElement_read(&stored, mdlModelRef_getActive(), pos));
+        EXPECT_EQ(c.expected, watermarkRead_isMarkerOrWatermarkElement(&stored, pos, mdlModelRef_getActive()))
+            << c.what;
     }
     EXPECT_FALSE(watermarkRead_isMarkerOrWatermark(0, mdlModelRef_getActive()));
 

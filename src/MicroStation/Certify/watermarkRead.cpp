@@ -29,6 +29,14 @@ bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model
     return infoStatus == QX_SUCCESS || markerStatus == QX_SUCCESS;
 }
 
+bool watermarkRead_isMarkerOrWatermarkElement(const MSElement* element, unsigned filePosition, DgnModelRefP model)
+{
+    int markerStatus = QX_ERROR, hashStatus = QX_SUCCESS;
+    int infoStatus = watermarkUserData_readElementLinkages(element, filePosition, nullptr, nullptr, &markerStatus,
+                                                           model, &hashStatus);
+    return infoStatus == QX_SUCCESS || markerStatus == QX_SUCCESS;
+}
+
 /* Calls visit with the file position of each cell of the model, in file order, until it
    returns false. */
 template <class Visit> static void forEachCell(DgnModelRefP model, Visit visit)

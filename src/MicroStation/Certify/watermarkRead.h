@@ -6,6 +6,8 @@
 /* True when the element at filePos of the model carries a watermark info or marker record
    (a legacy watermark linkage counts). */
 bool watermarkRead_isMarkerOrWatermark(unsigned filePosition, DgnModelRefP model);
+/* The same of the element stored at filePos, in hand: read in place, not again. */
+bool watermarkRead_isMarkerOrWatermarkElement(const MSElement* element, unsigned filePosition, DgnModelRefP model);
 
 #include "watermarkUserData.h"
 

@@ -262,13 +262,13 @@ struct Marks
 };
 
 /* The kind rules; false when the element is skipped whole. */
-bool applyKindRules(const MSElement* el, int type, Marks& marks)
+bool applyKindRules(const ComSymbElementFacts& facts, Marks& marks)
 {
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-    switch (type)
+    switch (facts.type)
     {
     case CELL_HEADER_ELM:
-        if (qxElm_isOrphanCell(el))
+        if (facts.orphan)
         {
             marks.orphan = true;
             return true;
@@ -455,12 +455,13 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
 
 /* Checks one element; ENGINE_STOP at an unmatched one. marks.descended tells the walk
    whether to go into its components. */
-int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt32 filePos, DgnModelRefP model,
+int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UInt32 filePos, DgnModelRefP model,
                  Marks& marks)
 {
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
-    if (!comSymb_elmIsSupportedOrphan(&dscr->el, marks.orphan, true, filePos, model, false) ||
-        !qxSymb_elmIsScannedFor(dscr, filePos, model))
+    MSElementDescr*                   dscr = facts.descriptor;
+    const int                         type = facts.type;
+    if (!comSymb_elmIsSupportedFacts(facts, true, filePos, model, false) || !comSymb_elmIsScannedForFacts(facts, model))
     {
         if (!marks.orphan)
             marks.descended = false;
@@ -471,8 +472,8 @@ int checkElement(ConformGetNextErrorS* ctx, MSElementDescr* dscr, int type, UInt
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    qxSymb_readFromElementExt(dscr, &dscr->el, filePos, model, symbology,
-                              sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
+    comSymb_readFromElementFacts(facts, filePos, model, symbology,
+                                 sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
     if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
     {
         comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
@@ -533,7 +534,11 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
     for (MSElementDescr* dscr = chain; dscr; dscr = dscr->h.next)
     {
         ++ctx->visited;
-        const int    type = mdlElement_getType(&dscr->el);
+        /* what the rules, the tests and the reading ask of the element, read once */
+        ComSymbElementFacts facts;
+        feature_readElementFacts(&facts, dscr, model);
+        facts.stored = dscr->h.elementRef != nullptr;
+        const int    type = facts.type;
         const UInt64 id = mdlElement_getID(&dscr->el);
         const bool   component = dscr->h.myHeader != nullptr;
         const UInt32 filePos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : topPos;
@@ -578,7 +583,7 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
                 ++gSettings.dialog.tools.scanStats.counts[SCAN_STAT_OUTSIDEPERIOD];
         }
         pos.headerFilePos = component ? topPos : dscr->h.isHeader ? filePos : 0;
-        if (!applyKindRules(&dscr->el, type, marks))
+        if (!applyKindRules(facts, marks))
             continue;
         if (isInvisibleGraphic(&dscr->el))
             marks.checked = marks.descended = false;
@@ -594,7 +599,7 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
                 marks.checked = false;
             sCheckedOffset = offset;
             if (marks.checked)
-                if (int st = checkElement(ctx, dscr, type, filePos, model, marks))
+                if (int st = checkElement(ctx, facts, filePos, model, marks))
                     return st;
         }
         if (!marks.descended || !dscr->h.isHeader || !dscr->h.firstElem)

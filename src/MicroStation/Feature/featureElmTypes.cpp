@@ -53,14 +53,11 @@ typedef std::basic_string<TChar> TString;
 /*----------------------------------------------------------------------------------
   Element tests
 ----------------------------------------------------------------------------------*/
-bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnModelRefP model)
+/* whether the scan's kinds cover the feature type (tags are asked first) */
+static bool scannedFor(int featureType)
 {
-    if (!element)
-        return false;
     const DICTIONARY_SETTINGS_SCANTYPE& scan = gSettings.dialog.conform.scanType;
-    if (scan.iTags && mdlElement_getType(&element->el) == TAG_ELM)
-        return true;
-    switch (feature_getFeatureTypeByElm(element, filePosition, model))
+    switch (featureType)
     {
     case QXFEATURE_TYPE_Cell:      return scan.iCells != 0;
     case QXFEATURE_TYPE_Linear:    return scan.iLinear != 0;
@@ -74,6 +71,24 @@ bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnM
     }
 }
 
+bool qxSymb_elmIsScannedFor(MSElementDescr* element, unsigned filePosition, DgnModelRefP model)
+{
+    if (!element)
+        return false;
+    if (gSettings.dialog.conform.scanType.iTags && mdlElement_getType(&element->el) == TAG_ELM)
+        return true;
+    return scannedFor(feature_getFeatureTypeByElm(element, filePosition, model));
+}
+
+bool comSymb_elmIsScannedForFacts(const ComSymbElementFacts& facts, DgnModelRefP model)
+{
+    if (!facts.descriptor)
+        return false;
+    if (gSettings.dialog.conform.scanType.iTags && facts.type == TAG_ELM)
+        return true;
+    return scannedFor(feature_getFeatureTypeByFacts(facts, model));
+}
+
 bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned filePosition, DgnModelRefP model,
                            bool refuseOrphanCells)
 {
@@ -81,19 +96,17 @@ bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned fi
                                                    filePosition, model, refuseOrphanCells);
 }
 
-bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
-                                  DgnModelRefP model, bool refuseOrphanCells)
+/* the tests of comSymb_elmIsSupportedOrphan on an element of the type; isWatermark(): the
+   cell carries a watermark or marker record */
+template <class IsWatermark>
+static bool isSupported(const MSElement* element, int type, bool orphan, bool checkWatermarks, unsigned filePosition,
+                        DgnModelRefP model, bool refuseOrphanCells, IsWatermark isWatermark)
 {
-    if (!element)
-        return false;
-    int type = mdlElement_getType(element);
-    assert(orphan == qxElm_isOrphanCell(element));
     if (type == CELL_HEADER_ELM)
     {
         if (orphan)
             return !refuseOrphanCells;
-        if (!gSettings.config.bWatermarksConform && checkWatermarks && filePosition &&
-            watermarkRead_isMarkerOrWatermark(filePosition, model))
+        if (!gSettings.config.bWatermarksConform && checkWatermarks && filePosition && isWatermark())
             return false;
         if (!gSettings.config.bCheckPatterns && qxElm_isAssociativeRegion(element, model))
             return false;
@@ -116,6 +129,30 @@ bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWat
             return false;
     }
     return true;
+}
+
+bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
+                                  DgnModelRefP model, bool refuseOrphanCells)
+{
+    if (!element)
+        return false;
+    assert(orphan == qxElm_isOrphanCell(element));
+    return isSupported(element, mdlElement_getType(element), orphan, checkWatermarks, filePosition, model,
+                       refuseOrphanCells,
+                       [&] { return watermarkRead_isMarkerOrWatermark(filePosition, model); });
+}
+
+bool comSymb_elmIsSupportedFacts(const ComSymbElementFacts& facts, bool checkWatermarks, unsigned filePosition,
+                                 DgnModelRefP model, bool refuseOrphanCells)
+{
+    if (!facts.descriptor)
+        return false;
+    const MSElement* element = &facts.descriptor->el;
+    return isSupported(element, facts.type, facts.orphan, checkWatermarks, filePosition, model, refuseOrphanCells,
+                       [&] {
+                           return facts.stored ? watermarkRead_isMarkerOrWatermarkElement(element, filePosition, model)
+                                               : watermarkRead_isMarkerOrWatermark(filePosition, model);
+                       });
 }
 
 bool comSymb_elmIsSelectable(MSElement* element)

@@ -3,6 +3,7 @@
    matching tolerance. Statuses: 0 success, 0x8000 failure or a missing argument. */
 #pragma once
 #include "DgnPlatform.h"
+#include "featureTypes.h"
 #include "qxFeature.h"
 
 /* ---- element tests ---- */
@@ -18,6 +19,11 @@ bool qxSymb_elmIsSupported(MSElement* element, bool checkWatermarks, unsigned fi
    (qxElm_isOrphanCell): a scan asks both of every cell. */
 bool comSymb_elmIsSupportedOrphan(MSElement* element, bool orphan, bool checkWatermarks, unsigned filePosition,
                                   DgnModelRefP model, bool refuseOrphanCells);
+/* qxSymb_elmIsScannedFor and comSymb_elmIsSupportedOrphan from the element's facts
+   (featureTypes.h); a stored element's watermark linkages are read in place. */
+bool comSymb_elmIsScannedForFacts(const ComSymbElementFacts& facts, DgnModelRefP model);
+bool comSymb_elmIsSupportedFacts(const ComSymbElementFacts& facts, bool checkWatermarks, unsigned filePosition,
+                                 DgnModelRefP model, bool refuseOrphanCells);
 /* False for null and for a shared cell definition. */
 bool comSymb_elmIsSelectable(MSElement* element);
 

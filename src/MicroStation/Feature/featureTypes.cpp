@@ -2,6 +2,7 @@
 #include "featureTypes.h"
 #include "featureForest.h"
 #include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <cstring>
 #include <cwchar>
@@ -14,6 +15,7 @@
 #include "mainSettings.h"
 #include "mdlElement.h"
 #include "mdlPattern.h"
+#include "mdlSolid.h"
 #include "qxCell.h"
 #include "qxElm.h"
 
@@ -57,15 +59,15 @@ static bool hasPattern(const MSElement* el, DgnModelRefP model)
 }
 
 /* a named cell: 3D object, hatch or the type it has */
-static int namedCellType(MSElementDescr* element, const WChar* name, DgnModelRefP model, int type)
+static int namedCellType(const ComSymbElementFacts& f, DgnModelRefP model, int type)
 {
-    const MSElement* el = &element->el;
-    if (qxElm_isSolidElement(element, model) || qxElm_isSmartSheetElement(element, model) ||
-        !std::wcscmp(name, L"Smart Solid") || !std::wcscmp(name, L"Smart Surface"))
+    const MSElement* el = &f.descriptor->el;
+    if ((model && (f.solid || f.smartSheet)) || !std::wcscmp(f.name, L"Smart Solid") ||
+        !std::wcscmp(f.name, L"Smart Surface"))
         return QXFEATURE_TYPE_3DObject;
     if (!gSettings.config.bCheckPatterns)
         return type;
-    if (!std::wcscmp(name, L"DWG Hatch"))
+    if (!std::wcscmp(f.name, L"DWG Hatch"))
         return qxElm_hasAttributeId(el, ATTRIBUTE_HATCH_CELL) ? QXFEATURE_TYPE_Hatch : type;
     return hasPattern(el, model) ? QXFEATURE_TYPE_Hatch : type;
 }
@@ -75,26 +77,50 @@ static bool isClosedShape(int elementType, bool open)
     return elementType == 6 || elementType == 14 || elementType == 15 || (elementType == 27 && !open);
 }
 
+void feature_readElementFacts(ComSymbElementFacts* f, MSElementDescr* element, DgnModelRefP model)
+{
+    f->descriptor = element;
+    f->type = element ? mdlElement_getType(&element->el) : 0;
+    f->open = !element || qxElm_isOpen(&element->el);
+    f->stored = f->placed = f->orphan = f->solid = f->smartSheet = false;
+    f->name[0] = 0;
+    if (f->type != CELL_HEADER_ELM)
+        return;
+    const MSElement* el = &element->el;
+    if (mdlCell_extractName(f->name, int(std::size(f->name)), el) != SUCCESS)
+        f->name[0] = 0;
+    /* as qxElm_isOrphanCell and the placement's extraction tell them */
+    f->placed = mdlElement_size(el) >= 144 + (mdlElement_is3D(el) ? 24u : 16u);
+    f->orphan = !f->placed || !f->name[0];
+    f->solid = qxElm_isSolidElement(element, model);
+    f->smartSheet = mdlSolid_isSmartSheetElement(element, model);
+}
+
+int feature_getFeatureTypeByFacts(const ComSymbElementFacts& f, DgnModelRefP model)
+{
+    if (!f.descriptor)
+        return QXFEATURE_TYPE_Command;
+    const MSElement* el = &f.descriptor->el;
+    const int        type = feature_getFeatureType(f.type, f.open);
+    if (f.type == CELL_HEADER_ELM)
+    {
+        if (!f.name[0])
+            return qxElm_hasAttributeId(el, ATTRIBUTE_NOTE_CELL) ? QXFEATURE_TYPE_Note : type;
+        return namedCellType(f, model, type);
+    }
+    if (isClosedShape(f.type, f.open) && gSettings.config.bCheckPatterns && hasPattern(el, model))
+        return QXFEATURE_TYPE_Hatch;
+    return type;
+}
+
 int feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, DgnModelRefP model)
 {
     (void)filePosition;   /* the descriptor holds all that is read */
     if (!element)
         return QXFEATURE_TYPE_Command;
-    const MSElement* el = &element->el;
-    int elementType = mdlElement_getType(el);
-    bool open = qxElm_isOpen(el);
-    int type = feature_getFeatureType(elementType, open);
-
-    if (elementType == CELL_HEADER_ELM)
-    {
-        WChar name[512];
-        if (qxCell_extractName(name, el) != QX_SUCCESS || !name[0])
-            return qxElm_hasAttributeId(el, ATTRIBUTE_NOTE_CELL) ? QXFEATURE_TYPE_Note : type;
-        return namedCellType(element, name, model, type);
-    }
-    if (isClosedShape(elementType, open) && gSettings.config.bCheckPatterns && hasPattern(el, model))
-        return QXFEATURE_TYPE_Hatch;
-    return type;
+    ComSymbElementFacts facts;
+    feature_readElementFacts(&facts, element, model);
+    return feature_getFeatureTypeByFacts(facts, model);
 }
 
 static bool oneOf(int type, int a, int b, int c, int d)

@@ -11,6 +11,27 @@ int  feature_getFeatureType(int elementType, bool open);
 /* The feature type of an element: that of its host type, refined for cells (note, 3D
    object, hatch) and patterned closed shapes (hatch). Command (4) for null. */
 int  feature_getFeatureTypeByElm(MSElementDescr* element, UInt32 filePosition, DgnModelRefP model);
+/* What the element tests and the record reader each ask of one element, read once for the
+   element in hand and passed on with it; never kept past it. */
+struct ComSymbElementFacts
+{
+    MSElementDescr* descriptor;
+    int             type;
+    bool            open;
+    /* the element is the one stored at its own file position (as a scan hands it over):
+       what is asked of the stored record is read from it in place */
+    bool            stored;
+    /* cell headers alone */
+    bool            placed;       /* the record is long enough for the placement */
+    bool            orphan;       /* qxElm_isOrphanCell */
+    bool            solid;        /* qxElm_isSolidElement */
+    bool            smartSheet;   /* the host's sheet test, whatever the model */
+    WChar           name[512];    /* the host's name; "" when it cannot be extracted */
+};
+/* The facts of the descriptor's element (stored false); a null descriptor has type 0. */
+void feature_readElementFacts(ComSymbElementFacts* facts, MSElementDescr* element, DgnModelRefP model);
+/* feature_getFeatureTypeByElm from the facts. */
+int  feature_getFeatureTypeByFacts(const ComSymbElementFacts& facts, DgnModelRefP model);
 /* The same rules on an element-symbology record (cell flags, name, linkage ids, fill and
    hatch as read), which is only read. Command (4) for null. */
 int  feature_getFeatureTypeBySym(const QXLIB_ELEMENTSYMBOLOGY* element);

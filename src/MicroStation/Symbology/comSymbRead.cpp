@@ -20,6 +20,7 @@
 #include "featureCreate.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
+#include "featureTypes.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "mainSettings.h"
@@ -1171,8 +1172,10 @@ void comSymb_endScanScope()
     }
 }
 
-int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
-                              DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+namespace {
+/* facts: the descriptor's, read by the caller, or null */
+int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition, DgnModelRefP model,
+               QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options, const ComSymbElementFacts* facts)
 {
     if (!element || !out)
         return QX_ERROR;
@@ -1188,8 +1191,8 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     if (!(reads & READ_DATAFIELDS))
         options |= QXSYMB_READ_NODATAFIELDS;
 
-    out->iElementType = mdlElement_getType(element);
-    out->bOpen = qxElm_isOpen(element) ? 1 : 0;
+    out->iElementType = facts ? facts->type : mdlElement_getType(element);
+    out->bOpen = (facts ? facts->open : qxElm_isOpen(element)) ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell, whose origin
        falls back on its middle */
     const int type = out->iElementType;
@@ -1288,10 +1291,12 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     switch (out->iElementType)
     {
     case 1:
-    case 2:
     case 34:
     case 35:
         return comSymb_readCellFromElmExt(out, descriptor, element, filePosition, model, options);
+    case 2:
+        return facts ? comSymb_readCellFromElmFacts(out, *facts, filePosition, model, options)
+                     : comSymb_readCellFromElmExt(out, descriptor, element, filePosition, model, options);
     case 7:
     case 17:
     case 37:
@@ -1314,6 +1319,21 @@ int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UI
     default:
         return QX_SUCCESS;
     }
+}
+
+} // namespace
+
+int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
+                              DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+{
+    return readRecord(descriptor, element, filePosition, model, out, options, nullptr);
+}
+
+int comSymb_readFromElementFacts(const ComSymbElementFacts& facts, UInt32 filePosition, DgnModelRefP model,
+                                 QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
+{
+    MSElementDescr* d = facts.descriptor;
+    return d ? readRecord(d, &d->el, filePosition, model, out, options, &facts) : QX_ERROR;
 }
 
 int comSymb_readWholeFromElement(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,

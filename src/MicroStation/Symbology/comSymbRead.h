@@ -101,6 +101,11 @@ int qxSymb_readFromElement(MSElementDescr* descriptor, MSElement* element, UInt3
 /* The same with QXSYMB_READ_* options; QXSYMB_READ_ALL is qxSymb_readFromElement. */
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
+/* qxSymb_readFromElementExt of the facts' element (featureTypes.h) for the walk that read
+   them: what they hold is not read again. */
+struct ComSymbElementFacts;
+int comSymb_readFromElementFacts(const ComSymbElementFacts& facts, UInt32 filePosition, DgnModelRefP model,
+                                 QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options);
 /* qxSymb_readFromElementExt reading the whole record, as outside a scan scope, inside a
    scope over a forest too: the model's values, level names and fonts the scope keeps
    serve it. */
@@ -133,6 +138,10 @@ int comSymb_readCellFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descrip
    QXSYMB_READ_NOANGLES the angles, QXSYMB_READ_NODATAFIELDS the enter-data fields). */
 int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,
                                UInt32 filePosition, DgnModelRefP model, UInt32 options);
+/* The same with the descriptor's facts read already (facts->descriptor is descriptor, and
+   element its own). */
+int comSymb_readCellFromElmFacts(QXLIB_ELEMENTSYMBOLOGY* out, const ComSymbElementFacts& facts,
+                                 UInt32 filePosition, DgnModelRefP model, UInt32 options);
 /* Types 7, 17, 37; units = storage units per master unit. 0 or the host's extraction
    status; 32768 for a null record or another type. */
 int comSymb_readTextFromElm(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element,

@@ -11,6 +11,7 @@
 #include "comLog.h"
 #include "comSymbRead.h"
 #include "featureSymbField.h"
+#include "featureTypes.h"
 #include "featureSymbText.h"
 #include "comSymbWriteDataFields.h"
 #include "mainSettings.h"
@@ -238,9 +239,10 @@ void readDataFields(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, Dgn
 }
 
 
-/* type 2: a named, orphan, marker, watermark, solid or note cell */
+/* type 2: a named, orphan, marker, watermark, solid or note cell; facts: the descriptor's,
+   or null */
 int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
-             DgnModelRefP model, UInt32 options)
+             DgnModelRefP model, UInt32 options, const ComSymbElementFacts* facts)
 {
     const UInt8* b = element->bytes;
     const UInt32 size = mdlElement_size(element);
@@ -250,12 +252,22 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         if (b[110] & 0x1)
             out->iCellFlags |= QXSYMB_CELL_ANNOTATION;
     }
-    WChar name[512];
-    name[0] = 0;   /* the extraction writes a terminated name: no need to zero the rest */
-    int status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, name, 512, element);
+    WChar        own[512];
+    const WChar* name = own;
+    own[0] = 0;   /* the extraction writes a terminated name: no need to zero the rest */
+    int status;
+    if (facts)
+    {
+        /* the name comes with the placement, which the facts tell apart */
+        status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, nullptr, 0, element);
+        if (facts->placed)
+            name = facts->name;
+    }
+    else
+        status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, own, 512, element);
     symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
     /* the name just extracted tells an orphan; only a failed extraction asks again */
-    const bool unnamed = status == SUCCESS ? !name[0] : qxElm_isOrphanCell(element);
+    const bool unnamed = status == SUCCESS ? !name[0] : facts ? facts->orphan : qxElm_isOrphanCell(element);
     if (unnamed)
         out->iCellFlags = (out->iCellFlags & ~QXSYMB_CELL_SHARED) | QXSYMB_CELL_UNNAMED;
 
@@ -287,12 +299,12 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         }
         if (descriptor)
         {
-            if (qxElm_isSolidElement(descriptor, model))
+            if (facts ? facts->solid : qxElm_isSolidElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Object");
             }
-            else if (mdlSolid_isSmartSheetElement(descriptor, model))
+            else if (facts ? facts->smartSheet : mdlSolid_isSmartSheetElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Surface");
@@ -365,7 +377,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
             readDataFields(out, descriptor, model);
     }
     else if (type == CELL_HEADER_ELM)
-        status = extracted = readCell(out, descriptor, element, filePosition, model, options);
+        status = extracted = readCell(out, descriptor, element, filePosition, model, options, nullptr);
     else
     {
         WChar name[512];
@@ -382,6 +394,24 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
     }
     if (extracted == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
+        comSymb_readAnglesFromRotation(out);
+    if (!qxElm_is3D(element, model))
+        out->scale.z = 0;
+    return status;
+}
+
+int comSymb_readCellFromElmFacts(QXLIB_ELEMENTSYMBOLOGY* out, const ComSymbElementFacts& facts,
+                                 UInt32 filePosition, DgnModelRefP model, UInt32 options)
+{
+    MSElementDescr* descriptor = facts.descriptor;
+    if (!out || !descriptor || facts.type != CELL_HEADER_ELM)
+        return QX_ERROR;
+    MSElement* element = &descriptor->el;
+    const bool point = mdlCell_isPointCell(element);
+    out->iGraphicCell = point ? 0 : 1;
+    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
+    const int status = readCell(out, descriptor, element, filePosition, model, options, &facts);
+    if (status == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
         comSymb_readAnglesFromRotation(out);
     if (!qxElm_is3D(element, model))
         out->scale.z = 0;
