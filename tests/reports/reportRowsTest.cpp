@@ -1,6 +1,7 @@
 // Report rows: element and result rows written to the report file and the database table
 // at once, the values both stores keep, and a rejected row inside a model's transaction.
 #include <cmath>
+#include <functional>
 #include "db/dbFixture.h"
 #include "disciplineFile.h"
 #include "mdlModelRef.h"
@@ -10,6 +11,9 @@
 #include "qxTChar.h"
 #include "reportFixture.h"
 #include "reportLog.h"
+#include "reportScan.h"
+#include "featureCreate.h"
+#include "qxList.h"
 #include "batchArgs.h"
 #include "dgnData.h"
 #include "mdlParse.h"
@@ -549,6 +553,122 @@ TEST_F(ReportRowsNative, DesignFileRowsAndCustomChecks)
     EXPECT_EQ(L"FAILED DESIGN FILE TEST: 'Flag'", symbologies.at(1));
     EXPECT_EQ(8u, symbologies.size());
     EXPECT_EQ(8u, fileRows(sum.c_str(), 4).size());
+}
+
+// The texts of a symbology are kept while a model's rows are written, by the record but for
+// the element's place (position, user origin, range, header with its id, time): elements
+// that differ in a field a text reads get their own texts, those that differ in their place
+// alone show the same. The rows equal rows written with nothing kept, both from records
+// and from a scan's list, whose entries share a packed symbology but for their place.
+TEST_F(ReportRowsNative, KeptTextsFollowEveryFieldATextReads)
+{
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    e = DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR{};
+    e.iFeatureType = e.iSymbologyDescription = e.iFullDescription = e.iPartialDescription = 1;
+    DgnModelRefP model = fixture.model;
+
+    QXLIB_ELEMENTSYMBOLOGY text = line(0);
+    text.iElementType = 17;
+    std::strcpy(text.cElementTypeNameA, "Text");
+    std::strcpy(text.cFontNameA, "Romans");
+    text.dTextWidth = text.dTextHeight = 2.5;
+    QXLIB_ELEMENTSYMBOLOGY cell = line(0);
+    cell.iElementType = 2;
+    cell.iGraphicCell = 1;
+    std::strcpy(cell.cElementTypeNameA, "Cell");
+    std::strcpy(cell.cCellNameA, "DOOR");
+    struct Case
+    {
+        const char*                                  what;
+        const QXLIB_ELEMENTSYMBOLOGY*                base;
+        std::function<void(QXLIB_ELEMENTSYMBOLOGY&)> change;
+        bool                                         textsDiffer;
+    };
+    const QXLIB_ELEMENTSYMBOLOGY kerb = line(0);
+    const Case cases[] = {
+        {"level", &kerb, [](auto& r) { std::strcpy(r.cLevelNameA, "Walls"); }, true},
+        {"colour", &kerb, [](auto& r) { r.iColour = 3; }, true},
+        {"weight", &kerb, [](auto& r) { r.iWeight = 4; }, true},
+        {"line style", &kerb, [](auto& r) { std::strcpy(r.cLineStyleA, "2"); }, true},
+        {"closed", &kerb, [](auto& r) { r.iElementType = 6; r.bOpen = 0; r.iFilled = 1; }, true},
+        {"font", &text, [](auto& r) { std::strcpy(r.cFontNameA, "Arial"); }, true},
+        {"text height", &text, [](auto& r) { r.dTextHeight = 5; }, true},
+        {"cell name", &cell, [](auto& r) { std::strcpy(r.cCellNameA, "WINDOW"); }, true},
+        {"place alone", &kerb, [](auto&) {}, false},
+    };
+    /* every element after its base is elsewhere, with another id and time */
+    auto moved = [](const QXLIB_ELEMENTSYMBOLOGY& base, int i) {
+        QXLIB_ELEMENTSYMBOLOGY r = base;
+        r.origin = r.userOrigin = DPoint3d{100.0 * i, 7, 0};
+        r.rangeLow = DPoint3d{100.0 * i - 1, 6, 0};
+        r.rangeHigh = DPoint3d{100.0 * i + 1, 8, 0};
+        r.elmHeader[8 + i % 8] = UInt8(i + 1);
+        r.dLastModified = 1000.0 + i;
+        return r;
+    };
+    std::vector<QXLIB_ELEMENTSYMBOLOGY> elements;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        elements.push_back(*cases[i].base);
+        elements.push_back(moved(*cases[i].base, int(i) + 1));
+        cases[i].change(elements.back());
+    }
+
+    const wchar_t* names[] = {L"Report_All_1", L"Report_All_2", L"Report_All_3", L"Report_All_4"};
+    auto open = [&](int n) {
+        reportXMl_destroyDomRefAndRootNode(2);
+        std::wstring table = names[n - 1];
+        ASSERT_EQ(0, reportXml_initDomRefAndRootNode(2, table.data(), true));
+        ASSERT_EQ(0, report_createDetailedErrorTable(nullptr, table.c_str()));
+    };
+    auto write = [&](const std::wstring& report, const QXLIB_ELEMENTSYMBOLOGY& r) {
+        EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"a.dgn").c_str(), &r, nullptr, 1, 1, model,
+                                                nullptr, nullptr, 1, nullptr, nullptr, 2));
+    };
+    // from records: with nothing kept, then kept
+    open(1);
+    for (const auto& r : elements)
+        write(L"1", r);
+    const auto plain = fileRows(names[0], 2);
+    open(2);
+    ASSERT_TRUE(reportLog_beginSymbologyTexts());
+    EXPECT_FALSE(reportLog_beginSymbologyTexts());   // kept already: not this caller's to end
+    for (const auto& r : elements)
+        write(L"2", r);
+    reportLog_endSymbologyTexts();
+    ASSERT_EQ(elements.size(), plain.size());
+    EXPECT_EQ(plain, fileRows(names[1], 2));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].textsDiffer, plain[2 * i] != plain[2 * i + 1]) << cases[i].what;
+
+    // from a list of individual errors, whose entries keep their symbologies packed: its
+    // rows show the feature each element makes, as written on their own
+    open(3);
+    auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0);
+    for (const auto& r : elements)
+    {
+        featureDefine_featureFromSymbology(feature.get(), &r);
+        write(L"3", feature->dialog.required);
+        ASSERT_EQ(0, report_addFeatureToList(list, &r, nullptr, 1, 1, model, 1, 2, false, 1.0, nullptr, nullptr));
+    }
+    const auto fromFeatures = fileRows(names[2], 2);
+    open(4);
+    REPORT_WRITER_Context context{};
+    std::wcscpy(context.report, L"4");
+    std::wcscpy(context.designFile, L"a.dgn");
+    context.kind = 2;
+    context.model = model;
+    gSettings.dialog.report.iNumEntries = qxList_getSize(list);
+    gSettings.dialog.report.bResetCounter = true;
+    ASSERT_TRUE(reportLog_beginSymbologyTexts());
+    qxList_processMembers(list, report_logFeatureFunc, &context);
+    reportLog_endSymbologyTexts();
+    report_destroyList(&list);
+    EXPECT_EQ(fromFeatures, fileRows(names[3], 2));
+    ASSERT_EQ(elements.size(), fromFeatures.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].textsDiffer, fromFeatures[2 * i] != fromFeatures[2 * i + 1]) << cases[i].what;
 }
 
 TEST_F(ReportRowsNative, TheBrandNamesTheDisciplineUnlessItsAutoloadIsOff)

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <cwchar>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -543,9 +542,11 @@ struct SymbologyTexts
 };
 
 /* Symbologies met in the open model's rows and their texts, so elements that share a
-   symbology build its texts once. The key is the whole record but for the element's
-   position and range, which no text reads; the texts also follow the settings and the
-   model, which do not change inside one model's rows, and the memo ends with them. */
+   symbology build its texts once. The key is the whole record but for the element's place:
+   its position, user origin and range, its header (with its id) and its time, which no text
+   reads (the feature, its key-in, default name and descriptions are made from the other
+   fields); the texts also follow the settings and the model, which do not change inside one
+   model's rows, and the memo ends with them. */
 struct TextsMemo
 {
     struct Entry
@@ -557,15 +558,27 @@ struct TextsMemo
     std::unordered_map<UInt64, Entry>    entries;
     static constexpr size_t              kMax = 512;
 
-    /* the byte ranges of the record that make the key */
-    static void forKeyRanges(const std::function<void(size_t, size_t)>& each)
+    /* the byte ranges of the record that make the key, in order, each of whole words */
+    template <class Each> static void forKeyRanges(Each&& each)
     {
-        const size_t origin = offsetof(QXLIB_ELEMENTSYMBOLOGY, origin);
-        const size_t rangeLow = offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow);
-        const size_t rangeEnd = offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh) + sizeof(DPoint3d);
-        each(0, origin);
-        each(origin + sizeof(DPoint3d), rangeLow);
-        each(rangeEnd, sizeof(QXLIB_ELEMENTSYMBOLOGY));
+        using R = QXLIB_ELEMENTSYMBOLOGY;
+        const size_t modified = offsetof(R, dLastModified), header = offsetof(R, elmHeader);
+        const size_t origin = offsetof(R, origin), userOrigin = offsetof(R, userOrigin);
+        static_assert(offsetof(R, dLastModified) < offsetof(R, elmHeader) &&
+                          offsetof(R, elmHeader) < offsetof(R, origin) &&
+                          offsetof(R, origin) < offsetof(R, userOrigin) &&
+                          offsetof(R, userOrigin) + sizeof(DPoint3d) == offsetof(R, rangeLow) &&
+                          offsetof(R, rangeLow) + sizeof(DPoint3d) == offsetof(R, rangeHigh),
+                      "the place fields lie in this order");
+        static_assert(offsetof(R, dLastModified) % 8 == 0 && offsetof(R, elmHeader) % 8 == 0 &&
+                          offsetof(R, origin) % 8 == 0 && offsetof(R, userOrigin) % 8 == 0 &&
+                          sizeof(R::elmHeader) % 8 == 0 && sizeof(R) % 8 == 0,
+                      "the key is whole words");
+        each(0, modified);
+        each(modified + sizeof(double), header);
+        each(header + sizeof(R::elmHeader), origin);
+        each(origin + sizeof(DPoint3d), userOrigin);
+        each(offsetof(R, rangeHigh) + sizeof(DPoint3d), sizeof(R));
     }
     static UInt64 hash(const QXLIB_ELEMENTSYMBOLOGY& e)
     {
@@ -582,8 +595,12 @@ struct TextsMemo
                     std::memcpy(&word, bytes + i + 8 * j, 8);
                     lane[j] = (lane[j] ^ word) * k;
                 }
-            for (; i < to; ++i)
-                lane[0] = (lane[0] ^ bytes[i]) * k;
+            for (; i < to; i += 8)
+            {
+                UInt64 word;
+                std::memcpy(&word, bytes + i, 8);
+                lane[0] = (lane[0] ^ word) * k;
+            }
         });
         UInt64 h = lane[0];
         for (int j = 1; j < 4; ++j)
@@ -611,18 +628,36 @@ struct TextsMemo
         auto it = entries.find(h);
         if (it != entries.end())
             return sameKey(*it->second.key, e) ? &it->second.texts : nullptr;
+        /* full: the rows go on with the symbologies met from here */
         if (entries.size() >= kMax)
-            return nullptr;
+            entries.clear();
         Entry& entry = entries[h];
         entry.key.reset(new QXLIB_ELEMENTSYMBOLOGY(e));
         *fresh = true;
         return &entry.texts;
     }
+    /* The texts of the symbology the caller names by a key of its own. */
+    SymbologyTexts* findNamed(UInt64 key, bool* fresh)
+    {
+        *fresh = false;
+        if (!open)
+            return nullptr;
+        auto it = named.find(key);
+        if (it != named.end())
+            return &it->second;
+        if (named.size() >= kMax)
+            named.clear();
+        *fresh = true;
+        return &named[key];
+    }
     void close()
     {
         open = false;
         entries.clear();
+        named.clear();
     }
+
+    std::unordered_map<UInt64, SymbologyTexts> named;
 };
 TextsMemo gTextsMemo;
 
@@ -634,10 +669,11 @@ public:
     const QXLIB_ELEMENTSYMBOLOGY& element;
     DgnModelRefP                  model;
 
-    Symbology(const QXLIB_ELEMENTSYMBOLOGY& e, DgnModelRefP m) : element(e), model(m)
+    /* key: the caller's name for the symbology but for its place, or 0 */
+    Symbology(const QXLIB_ELEMENTSYMBOLOGY& e, DgnModelRefP m, UInt64 key) : element(e), model(m)
     {
         bool fresh = false;
-        texts = gTextsMemo.find(element, &fresh);
+        texts = key ? gTextsMemo.findNamed(key, &fresh) : gTextsMemo.find(element, &fresh);
         if (!texts)
             texts = &own;
         if (fresh || texts == &own)
@@ -813,6 +849,16 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
                                const TChar* name, const TChar* newSymbology, int count, const TChar* description,
                                const TChar* secondText, int kind)
 {
+    return reportLog_unmatchedFeatureNamed(report, designFile, symbology, 0, searchMarker, filePos, elementId, model,
+                                           name, newSymbology, count, description, secondText, kind);
+}
+
+int reportLog_unmatchedFeatureNamed(const TChar* report, const TChar* designFile,
+                                    const QXLIB_ELEMENTSYMBOLOGY* symbology, UInt64 symbologyKey,
+                                    const void* searchMarker, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
+                                    const TChar* name, const TChar* newSymbology, int count,
+                                    const TChar* description, const TChar* secondText, int kind)
+{
     if (!report)
         return QX_ERROR;
     switch (kind)
@@ -863,7 +909,7 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
         return databaseMode() ? status : QX_SUCCESS;
     }
 
-    Symbology s(*symbology, model);
+    Symbology s(*symbology, model, symbologyKey);
     switch (kind)
     {
     case REPORT_TABLE_AllErrors:
@@ -1322,6 +1368,19 @@ int reportLog_beginModelRows(void)
         gPrepareRows = gModelRows == 1 && qxDB_getDBMSName(dbms, 64) == QX_SUCCESS && _wcsicmp(dbms, L"SQLite") == 0;
     }
     return status;
+}
+
+bool reportLog_beginSymbologyTexts(void)
+{
+    if (gTextsMemo.open)
+        return false;
+    gTextsMemo.open = true;
+    return true;
+}
+
+void reportLog_endSymbologyTexts(void)
+{
+    gTextsMemo.close();
 }
 
 int reportLog_endModelRows(void)

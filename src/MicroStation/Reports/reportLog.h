@@ -24,6 +24,16 @@ int reportLog_unmatchedFeature(const TChar* report, const TChar* designFile, con
                                const TChar* name, const TChar* newSymbology, int count, const TChar* description,
                                const TChar* secondText, int kind);
 
+/* reportLog_unmatchedFeature for a symbology the caller names by a key (0: none): while a
+   symbology's texts are kept (a model's rows, reportLog_beginSymbologyTexts), the rows given
+   one key must show symbologies that differ at most in their place (position, user origin,
+   range, header with its id, time), and its texts are built for the first of them alone. */
+int reportLog_unmatchedFeatureNamed(const TChar* report, const TChar* designFile,
+                                    const QXLIB_ELEMENTSYMBOLOGY* symbology, UInt64 symbologyKey,
+                                    const void* searchMarker, UInt32 filePos, UInt64 elementId, DgnModelRefP model,
+                                    const TChar* name, const TChar* newSymbology, int count,
+                                    const TChar* description, const TChar* secondText, int kind);
+
 /* Writes the design-file row (Report_Dgn) of a model checked for the args' design file:
    the design-file columns the settings ask for, then each enabled custom check (its
    key-in is run and its result or message read from _QUILLMARSH_REPORT_CUSTOM_RESULT or
@@ -59,6 +69,13 @@ int report_logCertification(const wchar_t* report, const wchar_t* designFile, co
    built once. Both give the driver's status (0 in native mode). */
 int reportLog_beginModelRows(void);
 int reportLog_endModelRows(void);
+
+/* Outside a model's rows, the texts of a symbology met before are built once from begin to
+   end as well: for a writer of many rows of one model under unchanged settings. begin is
+   false, and changes nothing, while they are kept already (the end is then not the
+   caller's). */
+bool reportLog_beginSymbologyTexts(void);
+void reportLog_endSymbologyTexts(void);
 
 /* Before a list of gSettings.dialog.report.iNumEntries entries is written to the report:
    in a graphical run, unless the prompt is switched off, at _QUILLMARSH_REPORT_MAXLOGGABLE

@@ -95,51 +95,127 @@ std::string cellText(const char* lead, const QXLIB_ELEMENTSYMBOLOGY* symbology)
 
 /* ---- lean entries ------------------------------------------------------------------------ */
 
-/* A record is mostly zeros: runs of zeros are kept as their length, the rest as it is:
-   segments of (zeros, literal length) as two 16-bit counts, then the literal bytes. */
-constexpr size_t PACK_MIN_ZEROS = 8;
-static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) < 65536, "segment counts are 16-bit");
+/* A record is mostly zeros and its fields lie on 8-byte words: runs of zero words are kept
+   as their length, the words between them as they are: segments of (zero words, literal
+   words) as two 16-bit counts, then the literal words. */
+constexpr size_t RECORD_WORDS = sizeof(QXLIB_ELEMENTSYMBOLOGY) / 8;
+static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) % 8 == 0, "the record is whole words");
+static_assert(RECORD_WORDS < 65536, "segment counts are 16-bit");
 
-void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+/* The words of an element's place (origin, user origin, range, header with its id, time),
+   which an entry keeps beside its packed symbology. */
+struct PlaceWords
+{
+    bool word[RECORD_WORDS] = {};
+    constexpr PlaceWords()
+    {
+        const auto mark = [this](size_t offset, size_t bytes) {
+            for (size_t w = offset / 8; w < (offset + bytes) / 8; ++w)
+                word[w] = true;
+        };
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin), sizeof(DPoint3d));
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, userOrigin), sizeof(DPoint3d));
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), sizeof(DPoint3d));
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh), sizeof(DPoint3d));
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, elmHeader), sizeof(QXLIB_ELEMENTSYMBOLOGY::elmHeader));
+        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, dLastModified), sizeof(double));
+    }
+};
+static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) % 8 == 0 && offsetof(QXLIB_ELEMENTSYMBOLOGY, userOrigin) % 8 == 0 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow) % 8 == 0 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh) % 8 == 0 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, elmHeader) % 8 == 0 &&
+                  sizeof(QXLIB_ELEMENTSYMBOLOGY::elmHeader) % 8 == 0 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, dLastModified) % 8 == 0,
+              "the place lies on whole words");
+constexpr PlaceWords kPlaceWords;
+
+/* Packs the record; withoutPlace packs it as if its place were zeros. */
+void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out, bool withoutPlace = false)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    const size_t         size = sizeof record;
-    out.clear();
-    const auto put16 = [&out](size_t value) {
-        out.push_back(char(value & 0xFF));
-        out.push_back(char(value >> 8));
+    const auto word = [bytes, withoutPlace](size_t w) {
+        UInt64 value;
+        std::memcpy(&value, bytes + 8 * w, 8);
+        return withoutPlace && kPlaceWords.word[w] ? UInt64(0) : value;
+    };
+    /* at most a segment per two words, and every word */
+    char         buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
+    size_t       length = 0;
+    const auto   put16 = [&](size_t value) {
+        buffer[length++] = char(value & 0xFF);
+        buffer[length++] = char(value >> 8);
     };
     size_t at = 0;
-    while (at < size)
+    while (at < RECORD_WORDS)
     {
-        size_t zeros = 0;
-        while (at + zeros < size && bytes[at + zeros] == 0)
-            ++zeros;
-        const size_t from = at + zeros;
-        size_t       to = from;
-        /* a literal ends at the first long enough run of zeros */
-        for (size_t run = 0; to < size && run < PACK_MIN_ZEROS; ++to)
-            run = bytes[to] == 0 ? run + 1 : 0;
-        while (to > from && bytes[to - 1] == 0)
-            --to;
-        put16(zeros);
+        size_t from = at;
+        while (from < RECORD_WORDS && word(from) == 0)
+            ++from;
+        size_t to = from;
+        while (to < RECORD_WORDS && word(to) != 0)
+            ++to;
+        put16(from - at);
         put16(to - from);
-        out.append(reinterpret_cast<const char*>(bytes + from), to - from);
+        for (size_t w = from; w < to; ++w, length += 8)
+        {
+            const UInt64 value = word(w);
+            std::memcpy(buffer + length, &value, 8);
+        }
         at = to;
     }
+    out.assign(buffer, length);
 }
 
 void unpackRecord(const std::string& packed, QXLIB_ELEMENTSYMBOLOGY& record)
 {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    std::memset(bytes, 0, sizeof record);
+    unsigned char*       bytes = reinterpret_cast<unsigned char*>(&record);
     const unsigned char* in = reinterpret_cast<const unsigned char*>(packed.data());
     const unsigned char* end = in + packed.size();
     size_t               at = 0;
+    std::memset(bytes, 0, sizeof record);
     while (in + 4 <= end)
     {
-        const size_t zeros = size_t(in[0]) | size_t(in[1]) << 8;
-        const size_t literal = size_t(in[2]) | size_t(in[3]) << 8;
+        const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
+        const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
+        in += 4;
+        at += zeros;
+        std::memcpy(bytes + at, in, literal);
+        in += literal;
+        at += literal;
+    }
+}
+
+/* Unpacks over a record that holds previous unpacked (its place aside), clearing only the
+   words previous set; without previousKnown the record is cleared whole. */
+void unpackOver(const std::string& packed, const std::string& previous, bool previousKnown,
+                QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    if (!previousKnown)
+    {
+        unpackRecord(packed, record);
+        return;
+    }
+    unsigned char*       bytes = reinterpret_cast<unsigned char*>(&record);
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(previous.data());
+    const unsigned char* end = in + previous.size();
+    size_t               at = 0;
+    while (in + 4 <= end)
+    {
+        const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
+        const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
+        in += 4 + literal;
+        at += zeros;
+        std::memset(bytes + at, 0, literal);
+        at += literal;
+    }
+    in = reinterpret_cast<const unsigned char*>(packed.data());
+    end = in + packed.size();
+    at = 0;
+    while (in + 4 <= end)
+    {
+        const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
+        const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
         in += 4;
         at += zeros;
         std::memcpy(bytes + at, in, literal);
@@ -155,6 +231,7 @@ struct REPORT_PackedSymbology
 {
     std::string bytes;
     size_t      holders = 0;
+    UInt64      serial = 0;   /* never the same for two packed symbologies of one process */
 };
 
 namespace {
@@ -167,8 +244,7 @@ std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& p
     return held;
 }
 
-/* Moves the record's place out (the record keeps zeros there). */
-void takePlace(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
+void readPlace(const QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
 {
     place.origin = record.origin;
     place.userOrigin = record.userOrigin;
@@ -176,6 +252,22 @@ void takePlace(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
     place.rangeHigh = record.rangeHigh;
     std::memcpy(place.elmHeader, record.elmHeader, sizeof place.elmHeader);
     place.dLastModified = record.dLastModified;
+}
+
+void placeInto(const REPORT_ElementPlace& place, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    record.origin = place.origin;
+    record.userOrigin = place.userOrigin;
+    record.rangeLow = place.rangeLow;
+    record.rangeHigh = place.rangeHigh;
+    std::memcpy(record.elmHeader, place.elmHeader, sizeof record.elmHeader);
+    record.dLastModified = place.dLastModified;
+}
+
+/* Moves the record's place out (the record keeps zeros there). */
+void takePlace(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_ElementPlace& place)
+{
+    readPlace(record, place);
     record.origin = record.userOrigin = record.rangeLow = record.rangeHigh = DPoint3d{};
     std::memset(record.elmHeader, 0, sizeof record.elmHeader);
     record.dLastModified = 0;
@@ -197,8 +289,10 @@ const REPORT_PackedSymbology* holdPacked(QXLIB_ELEMENTSYMBOLOGY& record, REPORT_
     auto  it = held.find(std::string_view(packed));
     if (it == held.end())
     {
-        auto shared = std::make_unique<REPORT_PackedSymbology>();
+        static UInt64 made = 0;
+        auto          shared = std::make_unique<REPORT_PackedSymbology>();
         shared->bytes = packed;
+        shared->serial = ++made;
         const std::string_view key(shared->bytes);
         it = held.emplace(key, std::move(shared)).first;
     }
@@ -421,10 +515,8 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     REPORT_ElementPlace place{};
     if (memo && !grouping && symbology)
     {
-        static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> plain = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-        *plain = *symbology;
-        takePlace(*plain, place);
-        packRecord(*plain, memoKey);
+        readPlace(*symbology, place);
+        packRecord(*symbology, memoKey, true);
         auto made = memo->made.find(memoKey);
         if (made != memo->made.end())
         {
@@ -552,6 +644,19 @@ struct Tally
         if (passed)
             ++*passed;
     }
+    /* describeFeature once per feature of the scan: the forest does not change during it */
+    void describe(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description) const
+    {
+        auto it = described.find(feature);
+        if (it == described.end())
+        {
+            describeFeature(feature, name, description);
+            it = described.emplace(feature, std::make_pair(std::string(name), std::wstring(description))).first;
+        }
+        std::memcpy(name, it->second.first.c_str(), it->second.first.size() + 1);
+        std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
+    }
+    mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
     void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
              UInt32 filePos, UInt64 id, DgnModelRefP model, const WChar* description) const
     {
@@ -601,7 +706,7 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
                 comSymb_getGlobalErrorUors(), errorScale, model, drawingScale))
         {
             tally->countPassed();
-            describeFeature(hit, name, description);
+            tally->describe(hit, name, description);
         }
         else
         {
@@ -817,7 +922,7 @@ struct ScanRun
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(symbology, model, errorScale))
         {
             tally.countPassed();
-            describeFeature(hit, name, description);
+            tally.describe(hit, name, description);
             const bool note = (symbology->iCellFlags & QXSYMB_CELL_NOTE) != 0;
             if (orphan && !note)
                 components = whole = true;
@@ -1034,13 +1139,7 @@ const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* ent
     if (!entry->packed || !scratch)
         return nullptr;
     unpackRecord(entry->packed->bytes, *scratch);
-    const REPORT_ElementPlace& place = entry->place;
-    scratch->origin = place.origin;
-    scratch->userOrigin = place.userOrigin;
-    scratch->rangeLow = place.rangeLow;
-    scratch->rangeHigh = place.rangeHigh;
-    std::memcpy(scratch->elmHeader, place.elmHeader, sizeof scratch->elmHeader);
-    scratch->dLastModified = place.dLastModified;
+    placeInto(entry->place, *scratch);
     return scratch;
 }
 
@@ -1082,25 +1181,42 @@ int report_logFeatureFunc(void* member, void* userData)
         qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
     /* a search/replace row names the search it came from: the entry's own feature */
     const void* search = context->kind == REPORT_TABLE_SearchReplace ? entry->feature : nullptr;
+    /* a row's record is the previous row's changed where they differ: the record and what
+       it holds unpacked (its place aside) are the writer's alone */
     static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> unpacked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-    const int status = reportLog_unmatchedFeature(
-        report, designFile, report_entrySymbology(entry, unpacked.get()), search, entry->filePos, entry->elementId,
-        context->model,
+    static std::string                             held;
+    static bool                                    holds = false;
+    const QXLIB_ELEMENTSYMBOLOGY*                  symbology = nullptr;
+    if (entry->feature)
+        symbology = &entry->feature->dialog.required;
+    else if (entry->packed)
+    {
+        if (!holds || held != entry->packed->bytes)
+        {
+            unpackOver(entry->packed->bytes, held, holds, *unpacked);
+            held = entry->packed->bytes;
+            holds = true;
+        }
+        placeInto(entry->place, *unpacked);
+        symbology = unpacked.get();
+    }
+    /* the entries sharing a packed symbology differ only in their places */
+    const int status = reportLog_unmatchedFeatureNamed(
+        report, designFile, symbology, entry->packed ? entry->packed->serial : 0,
+        search, entry->filePos, entry->elementId, context->model,
         name[0] ? name : nullptr, nullptr, entry->count, description[0] ? description : nullptr,
         secondText[0] ? secondText : nullptr, context->kind);
 
-    const TChar* label = TEXT("Individual Error");
+    const TChar* question = TEXT("Abort writing the Individual Error report ?");
     switch (context->kind)
     {
-    case REPORT_TABLE_ErrorSummary: label = TEXT("Error Summary"); break;
-    case REPORT_TABLE_FeatureSummary: label = TEXT("Feature Summary"); break;
-    case REPORT_TABLE_SearchReplace: label = TEXT("Search-Replace"); break;
-    case REPORT_TABLE_MatchList: label = TEXT("Match List"); break;
-    case REPORT_TABLE_MatchSummary: label = TEXT("Match Summary"); break;
+    case REPORT_TABLE_ErrorSummary: question = TEXT("Abort writing the Error Summary report ?"); break;
+    case REPORT_TABLE_FeatureSummary: question = TEXT("Abort writing the Feature Summary report ?"); break;
+    case REPORT_TABLE_SearchReplace: question = TEXT("Abort writing the Search-Replace report ?"); break;
+    case REPORT_TABLE_MatchList: question = TEXT("Abort writing the Match List report ?"); break;
+    case REPORT_TABLE_MatchSummary: question = TEXT("Abort writing the Match Summary report ?"); break;
     default: break;
     }
-    TChar question[96];
-    qxTChar_snprintf(question, 96, TEXT("Abort writing the %s report ?"), label);
     if (mainUtility_handleUserAbort(question, graphicalRun()))
     {
         sWriterAborted = true;
@@ -1245,6 +1361,8 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
         {run.tally.allErrors, REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
         {run.tally.errorSummary, REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
     };
+    /* the model's rows are written together under settings that hold */
+    const bool textsKept = reportLog_beginSymbologyTexts();
     for (const auto& l : lists)
         if (writeList(l.list, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
         {
@@ -1253,6 +1371,8 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
             status = QX_ERROR;
             break;
         }
+    if (textsKept)
+        reportLog_endSymbologyTexts();
 
     qxScan_destroyScanItem(&scan);
     ctx.fenceClip = nullptr;
