@@ -67,6 +67,11 @@ ElementRefP  dgnModel_findElemByFilePos(DgnModelP model, UInt32 filePos, bool ex
 /* element counts of a model by kind; only the graphic count is kept, other kinds read 0 */
 #define DGNMODEL_COUNT_GRAPHIC 4   /* undeleted top-level graphic elements */
 UInt32       dgnModel_getElementCount(DgnModelP model, int kind);
+/* A number that changes whenever an element record of the model is written, deleted, undone
+   or redone, or the model's elements are loaded; no two states of any models of the session
+   share one, so an unchanged number says the model's elements are as they were.
+   MDLERR_BADARG for a null model or count. */
+StatusInt    dgnModel_getChangeCount(DgnModelP model, UInt64* count);
 
 /* ---- modify: the callback gets (element copy, params, model, descriptor, new descriptor out) ---- */
 #define MODIFY_STATUS_NOCHANGE    0

@@ -1,6 +1,7 @@
 // What a model tells about itself: the header of a component, the graphic count, whether it
 // is a sheet or the default model, a reference's transform; and the session's work mode.
 #include <functional>
+#include <set>
 #include "host/testing.h"
 #include "host/testingLevel.h"
 #include "mdlTMatrix.h"
@@ -202,6 +203,97 @@ TEST_F(DgnPositions, GraphicCountFollowsEveryWriteUndoAndLoad)
     hostTesting::recordBytes(model3d, line)[3] |= ELMHDR_DELETED >> 8;
     EXPECT_EQ(counts.back(), count()) << "deleted through the bytes";
     EXPECT_EQ(walkedGraphicCount(model3d), count());
+}
+
+/* Every write, undo, redo and load gives the model a number it never had, no other model has
+   or had; reads, scans and refused writes leave it. */
+TEST_F(DgnPositions, ChangeCountIsNewAfterEveryWriteUndoAndLoadOnly)
+{
+    const auto countOf = [](DgnModelRefP model) {
+        UInt64 n = 0;
+        EXPECT_EQ(SUCCESS, dgnModel_getChangeCount(mdlModelRef_getDgnModel(model), &n));
+        return n;
+    };
+    std::set<UInt64> seen{countOf(model3d), countOf(model2d)};
+    EXPECT_EQ(2u, seen.size()) << "two models share a number";
+    const auto isNew = [&](const char* what) {
+        EXPECT_TRUE(seen.insert(countOf(model3d)).second) << what;
+    };
+    const auto isSame = [&](const char* what) { EXPECT_EQ(1u, seen.count(countOf(model3d))) << what; };
+
+    MSElement el = lineElement();
+    struct Step
+    {
+        const char*           what;
+        bool                  changes;
+        std::function<void()> run;
+    } steps[] = {
+        {"a line added", true, [&] { el = lineElement(); line = mdlElement_add(&el); }},
+        {"a component rewritten in place", true, [&] {
+             MSElementDescr* d = nullptr;
+             ASSERT_NE(0u, mdlElmdscr_read(&d, cell, model3d, 0, nullptr));
+             MSElementDescr* copy = nullptr;
+             ASSERT_EQ(SUCCESS, mdlElmdscr_duplicate(&copy, d));
+             UInt32 colour = 4;
+             mdlElement_setSymbology(&copy->h.firstElem->el, &colour, nullptr, nullptr);
+             ASSERT_EQ(cell, mdlElmdscr_rewrite(copy, d, cell));
+             mdlElmdscr_freeAll(&copy);
+             mdlElmdscr_freeAll(&d);
+         }},
+        {"a line rewritten as a longer line string", true, [&] {
+             DPoint3d pts[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {3, 2, 0}};
+             mdlLineString_create(&el, nullptr, pts, 6);
+             line = mdlElement_rewrite(&el, nullptr, line);
+             ASSERT_NE(0u, line);
+         }},
+        {"a cell deleted by its component", true,
+         [&] { ASSERT_EQ(SUCCESS, mdlElement_undoableDelete(nullptr, inner + 1, false)); }},
+        {"undone", true, [&] { ASSERT_EQ(SUCCESS, mdlUndo_undo()); }},
+        {"redone", true, [&] { ASSERT_EQ(SUCCESS, mdlUndo_redo()); }},
+        {"an element and a descriptor read, a scan, the graphic count", false, [&] {
+             MSElementDescr* d = nullptr;
+             ASSERT_EQ(SUCCESS, mdlElement_read(&el, model3d, sharedDef));
+             ASSERT_NE(0u, mdlElmdscr_read(&d, sharedDef + 1, model3d, 0, nullptr));
+             mdlElmdscr_freeAll(&d);
+             UInt32 found[8];
+             int    n = 8;
+             ScanCriteriaP c = mdlScanCriteria_create();
+             mdlScanCriteria_setModel(c, model3d);
+             mdlScanCriteria_scan(c, found, &n, nullptr);
+             mdlScanCriteria_free(c);
+             dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+         }},
+        {"an add the read-only file refuses", false, [&] {
+             hostTesting::setFileReadOnly(file, true);
+             el = lineElement();
+             EXPECT_EQ(0u, mdlElement_add(&el));
+             hostTesting::setFileReadOnly(file, false);
+         }},
+        {"a line added to the other model", false, [&] {
+             el = lineElement();
+             ASSERT_NE(0u, mdlElement_addByModelRef(&el, model2d));
+             EXPECT_TRUE(seen.insert(countOf(model2d)).second) << "the other model's number";
+         }},
+        {"bytes handed to a test", true, [&] { hostTesting::recordBytes(model3d, line); }},
+    };
+    for (const Step& s : steps)
+    {
+        s.run();
+        if (s.changes)
+            isNew(s.what);
+        else
+            isSame(s.what);
+    }
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    mdlSystem_closeDesignFile();
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(path.c_str()));
+    model3d = mdlModelRef_getActive();
+    isNew("opened again");
+
+    UInt64 n = 7;
+    EXPECT_EQ(MDLERR_BADARG, dgnModel_getChangeCount(nullptr, &n));
+    EXPECT_EQ(7u, n);
+    EXPECT_EQ(MDLERR_BADARG, dgnModel_getChangeCount(mdlModelRef_getDgnModel(model3d), nullptr));
 }
 
 TEST_F(DgnFixture, SheetAndDefaultTestsFollowTheModelAndTheFile)

@@ -18,14 +18,16 @@
 static bool given(const wchar_t* text) { return text && *text; }
 
 /* The position the host gives for the element read at position (a component reads as its
-   outermost element); false when nothing can be read there. */
+   outermost element); false when nothing can be read there. Asked of the element's refs, not
+   read: a run resumed inside a large complex element comes here at every resume. */
 static bool elementPosition(DgnModelRefP model, unsigned position, unsigned* readPos)
 {
-    MSElementDescr* dscr = nullptr;
-    UInt32 at = 0;
-    if (!mdlElmdscr_read(&dscr, position, model, 0, &at))
+    if (!model)
+        model = mdlModelRef_getActive();
+    const UInt32 header = mdlElement_getHeaderFilePos(position, model);
+    const UInt32 at = header ? header : position;
+    if (!dgnModel_findElemByFilePos(mdlModelRef_getDgnModel(model), at, true))
         return false;
-    mdlElmdscr_freeAll(&dscr);
     *readPos = at;
     return true;
 }

@@ -672,6 +672,14 @@ ElementRefP dgnModel_findElemByID(DgnModelP m, ElementId id)
     return elementRef_isDeleted(s) ? nullptr : s;
 }
 
+StatusInt dgnModel_getChangeCount(DgnModelP m, UInt64* count)
+{
+    if (!m || !count)
+        return MDLERR_BADARG;
+    *count = m->changeCount;
+    return SUCCESS;
+}
+
 ElementRefP dgnModel_findElemByFilePos(DgnModelP m, UInt32 filePos, bool exactMatch)
 {
     if (!m)

@@ -73,6 +73,11 @@ struct DgnModelRef
 
 #include "modelIndexItem.h"   /* the model index entry: public for its accessors */
 
+namespace dgn {
+/* the next value of the session's one change sequence (store.cpp) */
+UInt64 nextChangeCount();
+} // namespace dgn
+
 struct DgnModel
 {
     ModelIndexItem item{this};
@@ -104,6 +109,9 @@ struct DgnModel
        counted afresh when stale (records handed out writable to tests) */
     UInt32 graphicCount = 0;
     bool   graphicCountStale = false;
+    /* dgnModel_getChangeCount: new at every record write, undo, redo and load; drawn from one
+       sequence, so that no two states of any models share a value */
+    UInt64 changeCount = dgn::nextChangeCount();
 
     const UInt8* record(const ElementRefBase& s) const { return arena.data() + s.offset; }
     UInt8*       record(const ElementRefBase& s) { return arena.data() + s.offset; }

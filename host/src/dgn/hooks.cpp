@@ -34,6 +34,7 @@ UInt8* recordBytes(DgnModelRefP model, UInt32 filePos)
     if (!s)
         return nullptr;
     m->graphicCountStale = true;   /* the caller may change the header's flags */
+    m->changeCount = dgn::nextChangeCount();   /* or anything else of the record */
     return m->record(*s);
 }
 

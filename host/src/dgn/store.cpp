@@ -159,6 +159,12 @@ SlotImage imageOf(DgnModel* m, UInt32 slot)
 
 namespace dgn {
 
+UInt64 nextChangeCount()
+{
+    static UInt64 last;
+    return ++last;
+}
+
 void indexRecord(DgnModel* m, UInt32 slot)
 {
     const UInt8* rec = m->record(m->slots[slot]);
@@ -206,6 +212,7 @@ bool buildSlots(DgnModel* m, std::string* error)
     }
     m->graphicCount = 0;
     m->graphicCountStale = false;
+    m->changeCount = nextChangeCount();
     if (!assignParents(m, 0, m->slots.size(), error))
         return false;
     for (const ElementRefBase& s : m->slots)

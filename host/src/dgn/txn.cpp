@@ -68,6 +68,7 @@ void apply(DgnModel* m, UInt32 slot, const Image& img)
 {
     if (m->file)
         m->file->changed = true;
+    m->changeCount = nextChangeCount();
     ElementRefBase& s = m->slots[slot];
     UInt8* rec = m->record(s);
     ElementId oldId = rd64(rec + 16);
@@ -118,6 +119,7 @@ void txnRecord(SlotImage&& before)
 void txnElementWritten(DgnModel* m, UInt32 pos, const UInt8* oldRec, const UInt8* newRec, int action)
 {
     m->lastPos = pos;
+    m->changeCount = nextChangeCount();
     if (m->file)
         m->file->changed = true;
     if (gWritten.list.empty() && gChange.list.empty())

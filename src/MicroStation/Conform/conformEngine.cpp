@@ -1,5 +1,6 @@
 /* The conform engine: one scan per command, from where the last stop left the run to the
    next element that matches no loaded feature. */
+#include <algorithm>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include "comConfig.h"
 #include "comLog.h"
 #include "comSymbWrite.h"
@@ -94,12 +96,85 @@ int treeSize(const MSElementDescr* d)
     return n;
 }
 
-/* moves the running offset past a component and all it holds, whichever way its turn ends */
+/* Moves the running offset past a component and all it holds when its turn ends, unless the
+   walk of its components already did (or the walk stopped, after which no offset is read):
+   counting what a large component holds at every resume cost it its size. */
 struct PassComponent
 {
-    int after;
-    ~PassComponent() { sNextOffset = after; }
+    const MSElementDescr* component;
+    int                   offset;
+    bool                  settled = false;
+    ~PassComponent()
+    {
+        if (!settled)
+            sNextOffset = offset + treeSize(component);
+    }
 };
+
+/* ---- the element a stop lies inside, kept for the resume --------------------------------- */
+
+/* An element on the way from the outermost header (offset 0) down to a stop, with its offset
+   in the walk. */
+struct PathStep
+{
+    MSElementDescr* dscr;
+    int             offset;
+};
+
+/* The conform run's scan context while it runs (its stops keep their element), else null. */
+ConformGetNextErrorS* sKeepingContext;
+
+/* The path of the last stop, innermost first, gathered as the stop unwinds the walk. */
+std::vector<PathStep> sStopPath;
+
+/* The outermost element of the last stop inside a complex element, copied whole, with the
+   path to the stop: the next resume walks on from the stop in it instead of having the scan
+   read the element again and pass over every component before the stop, which made an
+   element whose every component stops cost its size squared. It serves only while the
+   model's change count says no element of the model was written, deleted, undone or loaded
+   since, the resume is at the same stop, and the scan still hands out the element. */
+struct KeptElement
+{
+    MSElementDescr*       dscr = nullptr;
+    DgnModelRefP          model = nullptr;
+    UInt64                changeCount = 0;
+    UInt32                topPos = 0;
+    std::vector<PathStep> path;   // outermost first, the stop last
+    bool                  uniqueIds = false;
+};
+KeptElement sKept;
+
+/* While the kept element is walked: the step of the path whose components the walk enters
+   next (the walk starts them at the next step); 0 otherwise. */
+size_t sResumeStep;
+
+void dropKept()
+{
+    mdlElmdscr_freeAll(&sKept.dscr);
+    sKept.path.clear();
+}
+
+void collectIds(const MSElementDescr* d, std::vector<UInt64>& ids)
+{
+    for (; d; d = d->h.next)
+    {
+        ids.push_back(mdlElement_getID(&d->el));
+        collectIds(d->h.firstElem, ids);
+    }
+}
+
+/* Adds the steps from the target up to d (innermost first) when the target lies in d's tree;
+   next is d's offset and moves past every element looked at. */
+bool branchTo(MSElementDescr* d, const MSElementDescr* target, int& next)
+{
+    const int at = next++;
+    bool      found = d == target;
+    for (MSElementDescr* c = d->h.firstElem; c && !found; c = c->h.next)
+        found = branchTo(c, target, next);
+    if (found)
+        sStopPath.push_back({d, at});
+    return found;
+}
 
 /* the symbology of a cell's components while conform_matchCellComponents walks them */
 QXLIB_ELEMENTSYMBOLOGY sComponentSymbology;
@@ -422,6 +497,12 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
         }
     }
     pos.unmatchedElementId = pos.lastStoppedElementId = id;
+    if (sKeepingContext == ctx)
+    {
+        sStopPath.clear();
+        int next = sCheckedOffset;
+        branchTo(dscr, stopped, next);
+    }
     /* the element being walked has its offset at hand; a component found inside it is
        looked for */
     if (stopped == dscr)
@@ -558,7 +639,7 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
         std::optional<PassComponent> passed;
         if (component)
         {
-            passed.emplace(PassComponent{offset + treeSize(dscr)});
+            passed.emplace(PassComponent{dscr, offset});
             sNextOffset = offset + 1;   // its own components follow it
         }
         if (topPos > gSettings.conformRun.endFilePos)
@@ -600,7 +681,11 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             sCheckedOffset = offset;
             if (marks.checked)
                 if (int st = checkElement(ctx, facts, filePos, model, marks))
+                {
+                    if (passed)
+                        passed->settled = true;
                     return st;
+                }
         }
         if (!marks.descended || !dscr->h.isHeader || !dscr->h.firstElem)
             continue;
@@ -609,8 +694,22 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             ctx->outerHeader = dscr;
             sNextOffset = 1;
         }
-        if (int st = walkChain(ctx, dscr->h.firstElem, topPos, model))
+        MSElementDescr* first = dscr->h.firstElem;
+        if (sResumeStep && sResumeStep < sKept.path.size() && sKept.path[sResumeStep - 1].dscr == dscr)
         {
+            /* walking on from a stop in the kept element: what comes before the stop's branch
+               was passed over at the stop, and would be again */
+            first = sKept.path[sResumeStep].dscr;
+            sNextOffset = sKept.path[sResumeStep].offset;
+            ++sResumeStep;
+        }
+        const int st = walkChain(ctx, first, topPos, model);
+        if (passed)
+            passed->settled = true;
+        if (st)
+        {
+            if (st == ENGINE_STOP && sKeepingContext == ctx)
+                sStopPath.push_back({dscr, offset});
             if (!ctx->unmatchedElementId)
                 ctx->unmatchedElementId = id;
             return st;
@@ -734,14 +833,115 @@ void readStoppedElement(const ConformPositionS& pos, DgnModelRefP model, QXLIB_E
 {
     MSElementDescr* dscr = nullptr;
     const UInt32    at = pos.headerFilePos ? pos.headerFilePos : pos.unmatchedFilePos;
-    if (!mdlElmdscr_read(&dscr, at, model, 0, nullptr) || !dscr)
+    /* a stop inside a complex element has just kept it, as a read would give it */
+    const bool kept = sKept.dscr && sKept.topPos == at && sKept.model == model;
+    if (kept)
+        dscr = sKept.dscr;
+    else if (!mdlElmdscr_read(&dscr, at, model, 0, nullptr) || !dscr)
         return;
-    if (MSElementDescr* element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId))
+    MSElementDescr* element = nullptr;
+    if (kept && sKept.uniqueIds && mdlElement_getID(&sKept.path.back().dscr->el) == pos.unmatchedElementId)
+        element = sKept.path.back().dscr;
+    else
+        element = qxElm_findByIDInElmDescr(dscr, pos.unmatchedElementId);
+    if (element)
     {
         const UInt32 filePos = element->h.elementRef ? elementRef_getFilePos(element->h.elementRef) : at;
         comSymb_readWholeFromElement(element, &element->el, filePos, model, symbology, sReadOptions);
     }
-    mdlElmdscr_freeAll(&dscr);
+    if (!kept)
+        mdlElmdscr_freeAll(&dscr);
+}
+
+/* After a stop of the conform run: the stop's element kept when the stop lies inside it (the
+   path is then the walk's, outermost first), else whatever was kept dropped. */
+void keepStop(MSElementDescr* top, UInt32 topPos, DgnModelRefP model)
+{
+    std::vector<PathStep>& path = sStopPath;
+    std::reverse(path.begin(), path.end());
+    const ConformPositionS& pos = *sPosition;
+    UInt64                  changes = 0;
+    if (path.size() < 2 || path.front().dscr != top || path.front().offset != 0 || pos.componentOffset == 0 ||
+        UInt32(path.back().offset) != pos.componentOffset ||
+        dgnModel_getChangeCount(mdlModelRef_getDgnModel(model), &changes) != SUCCESS)
+    {
+        dropKept();
+        return;
+    }
+    if (top != sKept.dscr)
+    {
+        dropKept();
+        MSElementDescr* copy = nullptr;
+        if (mdlElmdscr_duplicate(&copy, top) != SUCCESS || !copy)
+            return;
+        /* the path's elements in the copy: the same places among their siblings */
+        MSElementDescr* original = top;
+        MSElementDescr* inCopy = copy;
+        path.front().dscr = copy;
+        for (size_t i = 1; i < path.size(); ++i)
+        {
+            MSElementDescr* o = original->h.firstElem;
+            MSElementDescr* c = inCopy->h.firstElem;
+            while (o && c && o != path[i].dscr)
+                o = o->h.next, c = c->h.next;
+            if (!o || !c)
+            {
+                mdlElmdscr_freeAll(&copy);
+                return;
+            }
+            original = o;
+            inCopy = path[i].dscr = c;
+        }
+        std::vector<UInt64> ids;
+        collectIds(copy, ids);
+        std::sort(ids.begin(), ids.end());
+        sKept.uniqueIds = std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+        sKept.dscr = copy;
+    }
+    sKept.path.swap(path);
+    sKept.model = model;
+    sKept.changeCount = changes;
+    sKept.topPos = topPos;
+}
+
+/* Whether the resume walks on in the kept element: the same model, unchanged, the resume at
+   the kept stop, the walk about to take the stop's offset as its own (it does not when an
+   element before the stop was walked since), and the scan handing out the element next as
+   it would read it (a level or type left out since passes it over). Past the element the
+   scan then stands where reading it would have left it. Else the kept element is dropped. */
+bool keptServes(ScanCriteria* criteria, const ConformPositionS& pos, DgnModelRefP model)
+{
+    if (!sKeepingContext || !sKept.dscr)
+        return false;
+    UInt64 changes = 0;
+    if (sKept.model != model || pos.resumeFilePos != sKept.topPos || !pos.componentOffset ||
+        pos.componentOffset != UInt32(sKept.path.back().offset) || sLastSeenPos < sKept.topPos ||
+        dgnModel_getChangeCount(mdlModelRef_getDgnModel(model), &changes) != SUCCESS ||
+        changes != sKept.changeCount)
+    {
+        dropKept();
+        return false;
+    }
+    const UInt32 start = mdlScanCriteria_getFilePos(criteria);
+    UInt32       found = 0, reached = 0;
+    int          count = 1;
+    mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_RETURN_FILEPOS, 1, false);
+    const int st = mdlScanCriteria_scan(criteria, &found, &count, &reached);
+    mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_ITERATE_ELMDSCR, 0, false);
+    if (st == BUFF_FULL && count == 1 && found == sKept.topPos)
+        return true;
+    mdlScanCriteria_setStartFilePos(criteria, start);
+    dropKept();
+    return false;
+}
+
+/* The kept element walked on from its stop, as the scan's callback would walk it. */
+int walkKept(ScanCriteria* criteria)
+{
+    sResumeStep = 1;
+    const int st = conformCallback_elmDscr(sKept.dscr, sKeepingContext, criteria);
+    sResumeStep = 0;
+    return st;
 }
 
 } // namespace
@@ -754,7 +954,10 @@ int conformCallback_elmDscr(MSElementDescr* dscr, void* userData, ScanCriteria*)
     if (!ctx || !dscr)
         return 0;
     const UInt32 topPos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
-    return walkChain(ctx, dscr, topPos, dscr->h.dgnModelRef);
+    const int    st = walkChain(ctx, dscr, topPos, dscr->h.dgnModelRef);
+    if (st == ENGINE_STOP && ctx == sKeepingContext)
+        keepStop(dscr, topPos, dscr->h.dgnModelRef);
+    return st;
 }
 
 int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position, DgnModelRefP model,
@@ -794,6 +997,7 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
         UInt32 at = pos.resumeFilePos;
         if (at && qxScan_initialiseAtFilePos(criteria, model, &at) != QX_SUCCESS)
             code = END_OF_DGN;
+        bool inKept = code != END_OF_DGN && keptServes(criteria, pos, model);
         while (code != END_OF_DGN)
         {
             if (abortConfirmed())
@@ -803,7 +1007,20 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
                 break;
             }
             UInt32 reached = pos.resumeFilePos;
-            int    st = qxScan_scanByScanItem(criteria, nullptr, 0, nullptr, &reached);
+            int    st = 0;
+            if (inKept)
+            {
+                inKept = false;
+                st = walkKept(criteria);
+                if (!st)
+                {
+                    /* the element is done: the scan goes on after it */
+                    mdlScanCriteria_setStartFilePos(criteria, sKept.topPos + 1);
+                    dropKept();
+                }
+            }
+            if (!st)
+                st = qxScan_scanByScanItem(criteria, nullptr, 0, nullptr, &reached);
             pos.resumeFilePos = reached;
             if (st == ENGINE_STOP || st == END_OF_DGN)
             {
@@ -832,6 +1049,8 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     sPosition = &sNoPosition;
     if (code != END_OF_DGN)
         return 0;
+    if (sKeepingContext)
+        dropKept();
     pos.resumeFilePos = 0;
     if (interactive)
     {
@@ -914,10 +1133,12 @@ int conform_findNextError(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, 
     ctx.errorScale = tools_getErrorScale(model);
     sScopeForest = features;
     sStoppedRecord = ctx.symbology;
+    sKeepingContext = &ctx;
 
     conform_getNextUnmatched(scan, pos, model, &ctx.clipArray, interactive);
     sScopeForest = nullptr;
     sStoppedRecord = nullptr;
+    sKeepingContext = nullptr;
     sReadOptions = QXSYMB_READ_ALL;
 
     if (ctx.unmatchedElementId > 0 && interactive)
