@@ -1029,6 +1029,90 @@ TEST_F(MatchCaching, ALibraryAddedOrRemovedCountsInTheNextCandidateList)
     EXPECT_EQ(scores(), missing);
 }
 
+/* What the scores kept of a library's cells goes with the lookups they came from: a library
+   rewritten without a cell, or with it again, counts in the next list, and in the newest
+   list scored again once a scan has looked its libraries up afresh; each time as lookups
+   made with nothing kept. */
+TEST_F(MatchCaching, ALibraryEditedCountsInTheNextScoresOfItsCells)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("CELLS"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (int i = 0; i < 6; ++i)
+    {
+        cachingFeature(*dialog, 4);   // a cell checked against doors.cel
+        std::snprintf(dialog->required.cCellNameA, sizeof dialog->required.cCellNameA, "DOOR_%d", i % 3);
+        dialog->checks.iCellName = i < 4;   // else the element's own name is looked up
+        dialog->checks.iCellLevelChecksum = i % 2;
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    own.renumber();
+    const QXLIB_ELEMENTSYMBOLOGY* door = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == CELL_HEADER_ELM && std::strcmp(r->cCellNameA, "DOOR_1") == 0)
+            door = r.get();
+    ASSERT_NE(door, nullptr);
+
+    auto scored = [&](QXLIB_LINKEDLISTNODE* list) {
+        std::vector<Int32> out;
+        gSettings.dialog.conform.elementSymbology = *door;
+        qxList_processMembers(list, cachingWeighted, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(door));
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        return out;
+    };
+    auto afresh = [&] {
+        comSymb_setMatchCaching(false);
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+        std::vector<Int32>    out = scored(list);
+        flatList_destroyList(&list);
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    auto lookedUpInAScan = [] {
+        ComSymbScanScope scan;
+        int              libraryFound = 0, cellFound = 0;
+        comSymbMatch_findCellInLibraryCached(L"doors.cel", L"DOOR_1", nullptr, &libraryFound, &cellFound, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, false, false, true, false);
+    };
+    /* each a library of another size: a rewrite within the second of the last one is seen */
+    const std::vector<celltest::ModelSpec> libraries[] = {
+        {{L"DOOR_0", true}, {L"DOOR_2", true}},
+        {{L"DOOR_0", true}, {L"DOOR_1", true}, {L"DOOR_2", true}, {L"DOOR_3", true}, {L"DOOR_4", true}},
+        {{L"DOOR_2", true}},
+    };
+    QXLIB_LINKEDLISTNODE* newest = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+    std::vector<Int32>    previous = scored(newest);
+    EXPECT_EQ(afresh(), previous);
+    for (bool again : {false, true})
+        for (const auto& cellsOfLibrary : libraries)
+        {
+            const char* how = again ? "the newest list after a scan" : "the next list";
+            const auto  newList = [&] {
+                flatList_destroyList(&newest);
+                newest = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+            };
+            if (again)
+            {
+                newList();   // scored before the edit, then again
+                scored(newest);
+            }
+            writeLibrary(cells / "doors.cel", cellsOfLibrary);
+            if (again)
+                lookedUpInAScan();
+            else
+                newList();
+            const std::vector<Int32> now = scored(newest);
+            EXPECT_EQ(afresh(), now) << how << " of a library of " << cellsOfLibrary.size() << " cells";
+            EXPECT_NE(previous, now) << how << " of a library of " << cellsOfLibrary.size() << " cells";
+            previous = now;
+        }
+    flatList_destroyList(&newest);
+}
+
 /* A candidate list's scores keep what they read of levels for that list only: a level
    weight changed before the next list is scored counts in it, as it does with nothing
    kept. */

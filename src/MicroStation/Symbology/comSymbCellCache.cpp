@@ -1087,6 +1087,7 @@ struct LookupAnswer
 struct ScanLookups
 {
     unsigned long long                serial = 0;
+    unsigned long long                generation = 0;   /* one more each time the answers are dropped */
     std::map<LookupKey, LookupAnswer, LookupLess> answers;
 };
 
@@ -1125,25 +1126,12 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
 {
     if (!cellName)
         return QX_ERROR;
-    /* outside a round, or with a log to write, every lookup is made */
-    const bool         caching = comSymb_isMatchCaching();
-    const unsigned     scan = caching ? comSymb_getScanScopeSerial() : 0;
-    const ListRounds&  lists = listRounds();
-    unsigned long long serial = 0;
-    if (scan)
-        serial = 1ull << 32 | scan;
-    else if (caching && lists.inUse && lists.inUse == lists.serial)
-        serial = 2ull << 32 | lists.serial;
-    if (!serial || gSettings.log.iDebugLevel >= 1)
+    if (!comSymbMatch_getLookupKey())
         return findCellInLibraries(libraries, cellName, cachePath, libraryFound, cellFound, geometryChecksum,
                                    levelChecksum, lastModified, dataFieldCount, componentCount, edf, stripWM, create,
                                    fallback);
     ScanLookups& lookups = scanLookups();
-    if (lookups.serial != serial)
-    {
-        lookups.answers.clear();
-        lookups.serial = serial;
-    }
+    const unsigned long long serial = lookups.serial;
     const unsigned options = unsigned(edf) | unsigned(stripWM) << 1 | unsigned(create) << 2 | unsigned(fallback) << 3 |
                              unsigned(dataFieldCount != nullptr) << 4;
     const LookupView asked{libraries ? libraries : L"", cellName, options};
@@ -1172,6 +1160,29 @@ int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t
     give(dataFieldCount, a.dataFieldCount);
     give(componentCount, a.componentCount);
     return a.status;
+}
+
+unsigned long long comSymbMatch_getLookupKey()
+{
+    /* outside a round, or with a log to write, every lookup is made */
+    if (!comSymb_isMatchCaching() || gSettings.log.iDebugLevel >= 1)
+        return 0;
+    unsigned long long serial = 0;
+    const ListRounds&  lists = listRounds();
+    if (const unsigned scan = comSymb_getScanScopeSerial())
+        serial = 1ull << 32 | scan;
+    else if (lists.inUse && lists.inUse == lists.serial)
+        serial = 2ull << 32 | lists.serial;
+    else
+        return 0;
+    ScanLookups& lookups = scanLookups();
+    if (lookups.serial != serial)
+    {
+        lookups.answers.clear();
+        lookups.serial = serial;
+        lookups.generation = lookups.generation + 1 ? lookups.generation + 1 : 1;
+    }
+    return lookups.generation;
 }
 
 unsigned comSymbMatch_beginLookupRound()

@@ -58,6 +58,11 @@ unsigned comSymbMatch_beginLookupRound();
 /* The round of the candidate being scored (0: none); only the newest list's round keeps
    lookups. Gives the round in use before. */
 unsigned comSymbMatch_useLookupRound(unsigned round);
+/* The answers comSymbMatch_findCellInLibraryCached keeps now (for the scan scope, else
+   for the newest candidate list while it is scored): a number that changes whenever they
+   are dropped, so that answers a caller keeps under it go with them; 0 when every lookup
+   is made. */
+unsigned long long comSymbMatch_getLookupKey();
 /* What the comparisons may keep answers for (a level's symbology, a pair of names' score):
    the element scope open, else the newest candidate list while it is scored; 0 when
    nothing is kept (caching off). Differs for each scope and each list. */

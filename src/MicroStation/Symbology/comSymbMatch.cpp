@@ -7,11 +7,11 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include "comSymbCellCache.h"
 #include "comSymbDiff.h"
+#include "comSymbKept.h"
 #include "comSymbMatchCell.h"
 #include "comSymbMatchDim.h"
 #include "comSymbMatchScore.h"
@@ -54,16 +54,27 @@ using Outcome = SymbOutcome;
 
 namespace {
 
-/* The symbology of the two levels; only partial scores use it. */
+/* A level's colour, weight and line-style name; 0 and empty when not found. */
+struct LevelSymbology
+{
+    UInt32  colour, weight;
+    wchar_t style[QXLINESTYLE_NAME_MAX + 1];
+};
+
+/* The symbology of the two levels; only partial scores use it. Each is a kept answer, or
+   read into the comparison's own (not cleared for every comparison: the array is large). */
 struct Levels
 {
-    UInt32  requiredColour = 0, elementColour = 0;
-    UInt32  requiredWeight = 0, elementWeight = 0;
-    wchar_t requiredStyle[QXLINESTYLE_NAME_MAX + 1];
-    wchar_t elementStyle[QXLINESTYLE_NAME_MAX + 1];
-    /* empty names, without clearing the arrays for every comparison */
-    Levels() { requiredStyle[0] = elementStyle[0] = 0; }
+    const LevelSymbology* required = &none;
+    const LevelSymbology* element = &none;
+    LevelSymbology        own[2];
+    /* while answers are kept: the two level names, read once for every answer asked */
+    bool                  keeping = false;
+    ComSymbKeptText       requiredName, elementName;
+    static const LevelSymbology none;
 };
+
+const LevelSymbology Levels::none{};
 
 /* The settings of one comparison that the type checks share. */
 struct Context
@@ -141,58 +152,34 @@ static void lookUpLevel(UInt32* colour, UInt32* weight, wchar_t* style, const ch
     qxLineStyle_getNameFromNumber(style, UInt32(s), holder);
 }
 
-/* Keys of the answers kept below, found by views of the fields: no text is copied for an
-   answer already kept. */
-struct FieldKeyLess
+/* The same, kept while an element scope is open or a candidate list is being scored:
+   every comparison with a score reads the levels of the element and of the feature. The
+   answer is kept (by the name's text, given while answers are kept), or read into own. */
+static ComSymbKeptAnswers<LevelSymbology>& keptLevels()
 {
-    using is_transparent = void;
-    static std::string_view part(const std::string& s) { return s; }
-    static std::string_view part(std::string_view s) { return s; }
-    static DgnModelRefP     part(DgnModelRefP model) { return model; }
-    template <class A, class B> bool operator()(const A& a, const B& b) const
-    {
-        return std::pair(part(a.first), part(a.second)) < std::pair(part(b.first), part(b.second));
-    }
-};
-
-template <size_t N> static std::string_view fieldView(const char (&field)[N])
-{
-    return std::string_view(field, strnlen(field, N));
+    static ComSymbKeptAnswers<LevelSymbology> kept;
+    return kept;
 }
 
-/* The same, kept while an element scope is open or a candidate list is being scored:
-   every comparison with a score reads the levels of the element and of the feature. */
-static void readLevel(UInt32* colour, UInt32* weight, wchar_t* style, const char (&levelName)[1024], DgnModelRefP model)
+static const LevelSymbology* readLevel(const ComSymbKeptText* name, LevelSymbology& own, const char (&levelName)[1024],
+                                       DgnModelRefP model)
 {
-    struct Kept
-    {
-        UInt32  colour = 0, weight = 0;
-        wchar_t style[QXLINESTYLE_NAME_MAX + 1] = {0};
+    const auto read = [&](LevelSymbology& into) {
+        into.colour = into.weight = 0;
+        into.style[0] = 0;
+        lookUpLevel(&into.colour, &into.weight, into.style, levelName, model);
     };
-    static std::map<std::pair<DgnModelRefP, std::string>, Kept, FieldKeyLess> kept;
-    static unsigned long long keptFor = 0;
-    const unsigned long long key = comSymbMatch_getKeepingKey();
-    if (!key)
+    if (!name)
     {
-        lookUpLevel(colour, weight, style, levelName, model);
-        return;
+        read(own);
+        return &own;
     }
-    if (key != keptFor)
-    {
-        kept.clear();
-        keptFor = key;
-    }
-    const std::pair<DgnModelRefP, std::string_view> asked{model, fieldView(levelName)};
-    auto it = kept.find(asked);
-    if (it == kept.end())
-    {
-        it = kept.emplace(std::pair(model, std::string(asked.second)), Kept{}).first;
-        lookUpLevel(&it->second.colour, &it->second.weight, it->second.style, levelName, model);
-    }
-    const Kept& k = it->second;
-    *colour = k.colour;
-    *weight = k.weight;
-    std::wcscpy(style, k.style);
+    const ComSymbKeptView asked{reinterpret_cast<std::uintptr_t>(model), *name, {}};
+    if (const LevelSymbology* kept = keptLevels().find(asked))
+        return kept;
+    LevelSymbology& added = keptLevels().add(asked, LevelSymbology{});
+    read(added);
+    return &added;
 }
 
 /* ---- general attributes ---- */
@@ -217,7 +204,7 @@ bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
 
 /* The partial score of two level names; a list's candidates share few required levels
    and one element level, so the scores are kept as the level symbology is. */
-static int levelNameScore(const char (&required)[1024], const char (&own)[1024])
+static int levelNameScore(const char (&required)[1024], const char (&own)[1024], const Levels& levels)
 {
     auto score = [&] {
         wchar_t r[1024], e[1024];
@@ -225,21 +212,14 @@ static int levelNameScore(const char (&required)[1024], const char (&own)[1024])
         wide(e, own);
         return comSymbMatch_getStringScore(r, e, false);
     };
-    static std::map<std::pair<std::string, std::string>, int, FieldKeyLess> kept;
-    static unsigned long long keptFor = 0;
-    const unsigned long long key = comSymbMatch_getKeepingKey();
-    if (!key)
+    static ComSymbKeptAnswers<int> kept;
+    if (!kept.keepFor(comSymbMatch_getKeepingKey()))
         return score();
-    if (key != keptFor)
-    {
-        kept.clear();
-        keptFor = key;
-    }
-    const std::pair<std::string_view, std::string_view> asked{fieldView(required), fieldView(own)};
-    auto it = kept.find(asked);
-    if (it == kept.end())
-        it = kept.emplace(std::pair(std::string(asked.first), std::string(asked.second)), score()).first;
-    return it->second;
+    const ComSymbKeptView asked{0, levels.keeping ? levels.requiredName : comSymbKept_field(required),
+                                levels.keeping ? levels.elementName : comSymbKept_field(own)};
+    if (const int* known = kept.find(asked))
+        return *known;
+    return kept.add(asked, score());
 }
 
 static bool levelCheck(Outcome& o, const Context& x)
@@ -259,7 +239,7 @@ static bool levelCheck(Outcome& o, const Context& x)
             wide(name, r.cLevelNameA);
             appendDifferenceF(o.differences, L"Level (%ls)", name);
         },
-        [&] { return levelNameScore(r.cLevelNameA, e.cLevelNameA); });
+        [&] { return levelNameScore(r.cLevelNameA, e.cLevelNameA, x.levels); });
 }
 
 static bool colourInRange(const Context& x, UInt32 colour)
@@ -312,7 +292,7 @@ static bool colourCheck(Outcome& o, const Context& x)
             appendDifferenceF(o.differences, L"Colour (%ls)", value);
         },
         [&] {
-            return comSymbMatch_getColourScore(R, x.element.iColour, x.levels.requiredColour, x.levels.elementColour,
+            return comSymbMatch_getColourScore(R, x.element.iColour, x.levels.required->colour, x.levels.element->colour,
                                                true);
         });
 }
@@ -333,7 +313,7 @@ static bool textColourCheck(Outcome& o, const Context& x)
             qxSymb_getColourAsString(value, int(R));
             appendDifferenceF(o.differences, L"Text colour (%ls)", value);
         },
-        [&] { return comSymbMatch_getColourScore(R, E, x.levels.requiredColour, x.levels.elementColour, true); });
+        [&] { return comSymbMatch_getColourScore(R, E, x.levels.required->colour, x.levels.element->colour, true); });
 }
 
 static bool weightCheck(Outcome& o, const Context& x, bool noteText)
@@ -361,7 +341,7 @@ static bool weightCheck(Outcome& o, const Context& x, bool noteText)
             qxSymb_getWeightAsString(value, int(R));
             appendDifferenceF(o.differences, noteText ? L"Text weight (%ls)" : L"Weight (%ls)", value);
         },
-        [&] { return comSymbMatch_getWeightScore(R, E, x.levels.requiredWeight, x.levels.elementWeight); });
+        [&] { return comSymbMatch_getWeightScore(R, E, x.levels.required->weight, x.levels.element->weight); });
 }
 
 /* The line style, then its scale. */
@@ -389,8 +369,8 @@ static bool styleCheck(Outcome& o, const Context& x)
         else if (differs(
                      o, &Checks::iStyle, w, [&] { appendDifferenceF(o.differences, L"Style (%ls)", required); },
                      [&] {
-                         return comSymbMatch_getLineStyleScore(required, own, x.levels.requiredStyle,
-                                                               x.levels.elementStyle);
+                         return comSymbMatch_getLineStyleScore(required, own, x.levels.required->style,
+                                                               x.levels.element->style);
                      }))
             return true;
     }
@@ -807,8 +787,14 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
     if (score)
     {
         *score = QXLIB_MATCHSCORE{};
-        readLevel(&levels.requiredColour, &levels.requiredWeight, levels.requiredStyle, r.cLevelNameA, model);
-        readLevel(&levels.elementColour, &levels.elementWeight, levels.elementStyle, e.cLevelNameA, model);
+        levels.keeping = keptLevels().keepFor(comSymbMatch_getKeepingKey());
+        if (levels.keeping)
+        {
+            levels.requiredName = comSymbKept_field(r.cLevelNameA);
+            levels.elementName = comSymbKept_field(e.cLevelNameA);
+        }
+        levels.required = readLevel(levels.keeping ? &levels.requiredName : nullptr, levels.own[0], r.cLevelNameA, model);
+        levels.element = readLevel(levels.keeping ? &levels.elementName : nullptr, levels.own[1], e.cLevelNameA, model);
     }
     const Context x{*feature, e, scale, tolerance, errorScale, multiScales, useRanges,
                     gSettings.config.bCheckRgbColourMatch != 0, model, levels};
@@ -877,8 +863,8 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
         return o.match;
     case QXFEATURE_TYPE_Hatch:
         if (!comSymbMatch_hatch(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
-                                flags, stopAtFirst, score, model, levels.requiredColour, levels.elementColour,
-                                levels.requiredWeight, levels.elementWeight, levels.requiredStyle, levels.elementStyle))
+                                flags, stopAtFirst, score, model, levels.required->colour, levels.element->colour,
+                                levels.required->weight, levels.element->weight, levels.required->style, levels.element->style))
         {
             o.match = false;
             if (stopAtFirst)
@@ -898,7 +884,7 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
     case QXFEATURE_TYPE_Note:
         if ((type == QXFEATURE_TYPE_Text || t == CELL_HEADER_ELM || t == TEXT_NODE_ELM || t == TEXT_ELM) &&
             !comSymbMatch_text(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
-                               flags, stopAtFirst, score, model, levels.requiredColour, levels.elementColour))
+                               flags, stopAtFirst, score, model, levels.required->colour, levels.element->colour))
         {
             o.match = false;
             if (stopAtFirst)
@@ -911,8 +897,8 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
 
     if ((type == QXFEATURE_TYPE_Dimension || (type == QXFEATURE_TYPE_Note && (t == DIMENSION_ELM || t == CELL_HEADER_ELM))) &&
         !comSymbMatch_dim(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
-                          stopAtFirst, score, model, levels.requiredColour, levels.elementColour, levels.requiredStyle,
-                          levels.elementStyle))
+                          stopAtFirst, score, model, levels.required->colour, levels.element->colour, levels.required->style,
+                          levels.element->style))
         o.match = false;
     return o.match;
 }

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include "comSymbCellCache.h"
 #include "comSymbDiff.h"
+#include "comSymbKept.h"
 #include "comSymbMatchScore.h"
 #include "comSymbReadCell.h"
 #include "featureSymbField.h"
@@ -80,39 +79,19 @@ struct CellNameAnswer
     int partial = -1;
 };
 
-/* found by views of the names: no text copied for a pair already kept */
-struct CellNameLess
-{
-    using is_transparent = void;
-    using View = std::tuple<std::string_view, std::string_view, int>;
-    template <class T> static View view(const T& k) { return View(std::get<0>(k), std::get<1>(k), std::get<2>(k)); }
-    template <class A, class B> bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
-};
-
 /* A list's candidates share few cell names against one element's: while answers may be
    kept (comSymbMatch_getKeepingKey), each pair is worked out once; null when nothing is
    kept. */
 static CellNameAnswer* keptCellNameAnswer(const Record& r, const Record& e, int wildcards)
 {
-    static std::map<std::tuple<std::string, std::string, int>, CellNameAnswer, CellNameLess> kept;
-    static unsigned long long keptFor = 0;
-    const unsigned long long key = comSymbMatch_getKeepingKey();
-    if (!key)
+    static ComSymbKeptAnswers<CellNameAnswer> kept;
+    if (!kept.keepFor(comSymbMatch_getKeepingKey()))
         return nullptr;
-    if (key != keptFor)
-    {
-        kept.clear();
-        keptFor = key;
-    }
-    const CellNameLess::View asked{
-        std::string_view(r.cCellNameA, strnlen(r.cCellNameA, sizeof r.cCellNameA)),
-        std::string_view(e.cCellNameA, strnlen(e.cCellNameA, sizeof e.cCellNameA)), wildcards};
-    auto it = kept.find(asked);
-    if (it == kept.end())
-        it = kept.emplace(std::tuple(std::string(std::get<0>(asked)), std::string(std::get<1>(asked)), wildcards),
-                          CellNameAnswer{})
-                 .first;
-    return &it->second;
+    const ComSymbKeptView asked{std::uintptr_t(unsigned(wildcards)), comSymbKept_field(r.cCellNameA),
+                                comSymbKept_field(e.cCellNameA)};
+    if (CellNameAnswer* known = kept.find(asked))
+        return known;
+    return &kept.add(asked, CellNameAnswer{});
 }
 
 static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
@@ -285,9 +264,9 @@ static bool anyLibraryValue(const Checks& c)
     return c.iCellLibraryChecksum || c.iCellLevelChecksum || c.iCellLibraryDate || c.iDataFieldCount;
 }
 
-/* The library's values of the cell: through the cache when caching is on and it answers,
-   else from the library itself. */
-static void readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, const wchar_t* library,
+/* The library's values of the cell: through the cache when caching is on and it answers
+   (true), else from the library itself. */
+static bool readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, const wchar_t* library,
                             bool stopAtFirst)
 {
     const Checks& c = f.checks;
@@ -303,7 +282,7 @@ static void readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, c
                                                  &v.levelChecksum, &v.lastModified,
                                                  c.iDataFieldCount ? &v.dataFieldCount : nullptr, &v.componentCount,
                                                  false, false, true, !stopAtFirst) == 0)
-            return;
+            return true;
         v = LibraryCell{};
     }
     if (library)
@@ -314,7 +293,7 @@ static void readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, c
     /* read even when only the library is checked: its component count is compared then,
        as it is when the cache answers */
     if (library && !v.cellFound)
-        return;
+        return false;
     int status = comSymb_readCellInfoFromLib(&v.geometryChecksum, &v.levelChecksum, &v.lastModified,
                                              &v.dataFieldCount, &v.componentCount, elementName, &e.origin, &e.scale,
                                              &e.rotMatrix, mdlModelRef_getActive(), e.iGraphicGroup, false, true,
@@ -322,6 +301,24 @@ static void readLibraryCell(LibraryCell& v, const Feature& f, const Record& e, c
     /* without a library the search of the attached libraries tells whether the cell exists */
     if (!library)
         v.cellFound = status == 0;
+    return false;
+}
+
+/* What the cache answered for the cells a score asked for, kept while its lookups are
+   (comSymbMatch_getLookupKey) by the 8-bit fields asked: a list's candidates ask again for
+   a few libraries and names, which are then converted and looked up once. */
+namespace {
+struct KeptLibraryCell
+{
+    LibraryCell cell;
+    bool        named;   /* the library field named one */
+};
+}
+
+static ComSymbKeptAnswers<KeptLibraryCell>& keptLibraryCells()
+{
+    static ComSymbKeptAnswers<KeptLibraryCell> kept;
+    return kept;
 }
 
 /* The element's modification time: its date, or its time of day when the library's
@@ -439,28 +436,52 @@ static bool libraryCheck(Outcome& o, const Feature& f, const Record& e)
     const Checks& c = f.checks;
     if (!c.iCellLibrary && !anyLibraryValue(c))
         return false;
-    wchar_t library[sizeof f.required.cCellLibraryA] = {0};
-    symbText_fromField(library, sizeof library / sizeof library[0], f.required.cCellLibraryA,
-                       sizeof f.required.cCellLibraryA);
+    /* converted only when it is shown or looked up */
+    wchar_t    library[sizeof f.required.cCellLibraryA];
+    bool       converted = false;
+    const auto wide = [&]() -> const wchar_t* {
+        if (!converted)
+            symbText_fromField(library, sizeof library / sizeof library[0], f.required.cCellLibraryA,
+                               sizeof f.required.cCellLibraryA);
+        converted = true;
+        return library;
+    };
     if (unnamedCell(e))
     {
         wchar_t shown[LIBRARY_SHOWN + 1] = {0};
         if (o.differences)
-            mdlFile_abbreviateName(shown, library, LIBRARY_SHOWN);
+            mdlFile_abbreviateName(shown, wide(), LIBRARY_SHOWN);
         if (o.flags)
             o.flags->iCellLibrary = 1;
         return librarySwitchesDiffer(o, c, kValueSwitches, 4, 1, L"Not in library '%ls'", shown);
     }
-    const wchar_t* wanted = c.iCellLibrary && library[0] ? library : nullptr;
-    LibraryCell    v;
-    readLibraryCell(v, f, e, wanted, o.stopAtFirst);
+    const bool         keeping = o.score && gSettings.config.bCellCaching &&
+                                 keptLibraryCells().keepFor(comSymbMatch_getLookupKey());
+    const unsigned     asks = unsigned(c.iCellLibrary != 0) | unsigned(c.iDataFieldCount != 0) << 1 |
+                          unsigned(!o.stopAtFirst) << 2;
+    const ComSymbKeptView asked{asks, c.iCellLibrary ? comSymbKept_field(f.required.cCellLibraryA) : ComSymbKeptText{},
+                                comSymbKept_field(c.iCellName ? f.required.cCellNameA : e.cCellNameA)};
+    const KeptLibraryCell* known = keeping ? keptLibraryCells().find(asked) : nullptr;
+    LibraryCell            v;
+    bool                   named;   /* a library to look in, else the standard ones */
+    if (known)
+    {
+        v = known->cell;
+        named = known->named;
+    }
+    else
+    {
+        named = c.iCellLibrary && wide()[0];
+        if (readLibraryCell(v, f, e, named ? library : nullptr, o.stopAtFirst) && keeping)
+            keptLibraryCells().add(asked, KeptLibraryCell{v, named});
+    }
     wchar_t libraryName[MAXFILELENGTH];   /* named below when needed; not cleared whole (4 KB a candidate) */
     libraryName[0] = 0;
-    if (wanted && (o.differences || !v.cellFound || !v.libraryFound))
-        libraryFileName(libraryName, wanted);
+    if (named && (o.differences || !v.cellFound || !v.libraryFound))
+        libraryFileName(libraryName, wide());
     if (!v.cellFound)
     {
-        if (!wanted)
+        if (!named)
             return librarySwitchesDiffer(o, c, kLibrarySwitches, 4, 0, L"Not in standard cell libraries");
         return librarySwitchesDiffer(o, c, kLibrarySwitches, 4, 0,
                                      v.libraryFound ? L"Not in library '%ls'" : L"Library not found: '%ls'",
