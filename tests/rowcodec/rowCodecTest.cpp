@@ -557,6 +557,18 @@ TEST_F(RowCodec, KeyinColumnsJoined)
         std::wstring text;
         ASSERT_EQ(0, ftmIO_joinUserKeyinColumns(row.get(), text));
         EXPECT_EQ(c.expected, text);
+        // a load takes the text the fill joined; a group's row has none
+        for (const char* flags : {"0", "8"})
+        {
+            auto columns = c.columns;
+            columns.emplace_back(L"Flags", flags);
+            Row flagged(columns);
+            auto* filled = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
+            std::wstring joined = L"left from the row before";
+            EXPECT_EQ(0, ftmIO_fillFeatureFromDB(filled, flagged.get(), nullptr, nullptr, nullptr, &joined));
+            EXPECT_EQ(flags[0] == '8' ? std::wstring() : c.expected, joined) << "flags " << flags;
+            dlmSystem_mdlFree(filled);
+        }
     }
 }
 

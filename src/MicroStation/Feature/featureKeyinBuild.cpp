@@ -12,6 +12,7 @@
 #include "comLog.h"
 #include "featureElmTypes.h"
 #include "featureKeyinPlace.h"
+#include "featureNoCase.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "qxData.h"
@@ -194,7 +195,7 @@ template <size_t N>
 bool beginsWithAny(const wchar_t* s, const wchar_t* const (&prefixes)[N])
 {
     for (const wchar_t* p : prefixes)
-        if (_wcsnicmp(s, p, std::wcslen(p)) == 0)
+        if (noCase_startsWith(s, p))
             return true;
     return false;
 }
@@ -203,7 +204,7 @@ template <size_t N>
 bool equalsAny(const wchar_t* s, const wchar_t* const (&words)[N])
 {
     for (const wchar_t* w : words)
-        if (_wcsicmp(s, w) == 0)
+        if (noCase_equal(s, w))
             return true;
     return false;
 }

@@ -13,6 +13,7 @@
 #include <wchar.h>
 #include "featureKeyinBuild.h"
 #include "featureKeyinPlace.h"
+#include "featureNoCase.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
 #include "featureTypes.h"
@@ -56,7 +57,7 @@ int wholeNumber(const wchar_t* text) { return int(std::wcstol(text, nullptr, 10)
 
 bool startsWith(const wchar_t* s, const wchar_t* prefix)
 {
-    return _wcsnicmp(s, prefix, std::wcslen(prefix)) == 0;
+    return noCase_startsWith(s, prefix);
 }
 
 /* the value after the first of the prefixes that begins s, else null */
@@ -71,7 +72,7 @@ const wchar_t* after(const wchar_t* s, std::initializer_list<const wchar_t*> pre
 bool isAny(const wchar_t* s, std::initializer_list<const wchar_t*> words)
 {
     for (const wchar_t* w : words)
-        if (_wcsicmp(s, w) == 0)
+        if (noCase_equal(s, w))
             return true;
     return false;
 }
@@ -81,7 +82,7 @@ const wchar_t* findNoCase(const wchar_t* s, const wchar_t* sought)
 {
     size_t n = std::wcslen(sought);
     for (; *s; ++s)
-        if (_wcsnicmp(s, sought, n) == 0)
+        if (noCase_equalN(s, sought, n))
             return s;
     return nullptr;
 }

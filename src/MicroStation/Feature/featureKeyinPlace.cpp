@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include "featureNoCase.h"
 #include "featureSymbField.h"
 #include "mainSettings.h"
 #include "qxTypes.h"
@@ -17,11 +18,11 @@ struct Named
     int            value;
 };
 
-bool sameText(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b) == 0; }
+bool sameText(const wchar_t* a, const wchar_t* b) { return noCase_equal(a, b); }
 
 bool beginsWith(const wchar_t* text, const wchar_t* prefix)
 {
-    return _wcsnicmp(text, prefix, wcslen(prefix)) == 0;
+    return noCase_startsWith(text, prefix);
 }
 
 /* the value of the row whose text is the whole statement, or -1 */

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include "errorMsg.h"
@@ -18,6 +19,7 @@
 #include "featureSymbText.h"
 #include "featureForest.h"
 #include "featureKeyinBuild.h"
+#include "featureNoCase.h"
 #include "featureRecord.h"
 #include "ftmIO.h"
 #include "mainSettings.h"
@@ -141,17 +143,28 @@ std::wstring trimmed(const std::wstring& text)
 }
 
 /* a whole decimal integer, blanks around it allowed */
-bool isInteger(const std::wstring& text)
+bool isInteger(std::wstring_view text)
 {
-    const std::wstring t = trimmed(text);
-    size_t i = !t.empty() && (t[0] == L'-' || t[0] == L'+') ? 1 : 0;
-    if (i >= t.size())
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring_view::npos)
         return false;
-    for (; i < t.size(); ++i)
-        if (!std::iswdigit(t[i]))
+    text = text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+    size_t i = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (!std::iswdigit(text[i]))
             return false;
     return true;
 }
+
+/* where a note points: "line n, column" made only for a note */
+struct Where
+{
+    int            line;
+    const wchar_t* label;
+    std::wstring   text() const { return L"line " + std::to_wstring(line) + L", " + label; }
+};
 
 /* element-type numbers and ranges: "3,4", "1-7,12" */
 bool isTypeList(const std::wstring& text)
@@ -162,37 +175,15 @@ bool isTypeList(const std::wstring& text)
     return true;
 }
 
-/* the key-in's statements: ";" outside double quotes ends one, blanks trimmed */
-std::vector<std::wstring> keyinStatements(const std::wstring& text)
-{
-    std::vector<std::wstring> statements;
-    std::wstring statement;
-    bool inQuotes = false;
-    for (wchar_t ch : text)
-    {
-        if (ch == L'"')
-            inQuotes = !inQuotes;
-        if (ch == L';' && !inQuotes)
-        {
-            statements.push_back(trimmed(statement));
-            statement.clear();
-        }
-        else
-            statement += ch;
-    }
-    statements.push_back(trimmed(statement));
-    return statements;
-}
-
 /* the attributes a key-in statement may set as name=value */
-bool isKeyinAttribute(const std::wstring& name)
+bool isKeyinAttribute(std::wstring_view name)
 {
     static const wchar_t* const kNames[] = {L"aa", L"aax", L"aay", L"ac", L"ap", L"ar", L"as", L"co", L"ft",
                                             L"lc", L"ld", L"ls", L"lt", L"lv", L"pa", L"pd", L"ps", L"pt",
                                             L"rc", L"slant", L"th", L"ts", L"tw", L"tx", L"wt", L"xs", L"ys",
                                             L"zs"};
     for (const wchar_t* known : kNames)
-        if (_wcsicmp(name.c_str(), known) == 0)
+        if (std::wcslen(known) == name.size() && noCase_equalN(name.data(), known, name.size()))
             return true;
     return false;
 }
@@ -206,34 +197,55 @@ std::wstring unquoted(std::wstring value)
 
 /* Notes on a key-in text: attribute names it does not know, colours and weights that are
    not one. */
-void noteKeyin(const std::wstring& keyin, const std::wstring& where, std::vector<std::wstring>& notes)
+void noteKeyin(const std::wstring& keyin, const Where& at, std::vector<std::wstring>& notes)
 {
-    for (const std::wstring& statement : keyinStatements(keyin))
+    /* the statements (";" outside double quotes ends one, blanks trimmed) looked at in
+       place: most are attributes that cannot be wrong, and make nothing */
+    bool inQuotes = false;
+    size_t begin = 0;
+    for (size_t end = 0; end <= keyin.size(); ++end)
     {
-        size_t n = 0;
-        while (n < statement.size() && std::iswalpha(statement[n]))
-            ++n;
-        if (n == 0 || n >= statement.size() || statement[n] != L'=')
+        if (end < keyin.size())
+        {
+            if (keyin[end] == L'"')
+                inQuotes = !inQuotes;
+            if (keyin[end] != L';' || inQuotes)
+                continue;
+        }
+        std::wstring_view piece(keyin.data() + begin, end - begin);
+        begin = end + 1;
+        const size_t first = piece.find_first_not_of(L" \t");
+        if (first == std::wstring_view::npos)
             continue;
-        const std::wstring name = statement.substr(0, n);
-        const std::wstring value = unquoted(trimmed(statement.substr(n + 1)));
-        if (!isKeyinAttribute(name))
-            notes.push_back(where + L" " + quoted(statement) + L": " + quoted(name + L"=") +
+        piece = piece.substr(first, piece.find_last_not_of(L" \t") - first + 1);
+        size_t n = 0;
+        while (n < piece.size() && std::iswalpha(piece[n]))
+            ++n;
+        if (n == 0 || n >= piece.size() || piece[n] != L'=')
+            continue;
+        const std::wstring_view name = piece.substr(0, n);
+        const bool isColour = n == 2 && noCase_equalN(name.data(), L"co", 2);
+        const bool isWeight = n == 2 && noCase_equalN(name.data(), L"wt", 2);
+        const bool attribute = isColour || isWeight || isKeyinAttribute(name);
+        if (attribute && !isColour && !isWeight)
+            continue;
+        auto lead = [&] { return at.text() + L" " + quoted(std::wstring(piece)) + L": "; };
+        const std::wstring value = unquoted(trimmed(std::wstring(piece.substr(n + 1))));
+        if (!attribute)
+            notes.push_back(lead() + quoted(std::wstring(name) + L"=") +
                             L" is no feature attribute; not checked, kept as a key-in of its own");
-        else if (_wcsicmp(name.c_str(), L"co") == 0)
+        else if (isColour)
         {
             unsigned colour = 0;
             if (qxSymb_getColourFromString(&colour, nullptr, value.c_str()) != QX_SUCCESS)
-                notes.push_back(where + L" " + quoted(statement) + L": " + quoted(value) +
-                                L" could not be read as a colour; taken as colour " + std::to_wstring(colour));
+                notes.push_back(lead() + quoted(value) + L" could not be read as a colour; taken as colour " +
+                                std::to_wstring(colour));
         }
-        else if (_wcsicmp(name.c_str(), L"wt") == 0 && !isInteger(value) && !comSymb_isByLevel(value.c_str()) &&
-                 !comSymb_isByCell(value.c_str()))
+        else if (!isInteger(value) && !comSymb_isByLevel(value.c_str()) && !comSymb_isByCell(value.c_str()))
         {
             int weight = 0;
             qxSymb_getWeightFromString(&weight, value.c_str());
-            notes.push_back(where + L" " + quoted(statement) + L": " + quoted(value) +
-                            L" is not a weight; taken as weight " + std::to_wstring(weight));
+            notes.push_back(lead() + quoted(value) + L" is not a weight; taken as weight " + std::to_wstring(weight));
         }
     }
 }
@@ -258,8 +270,11 @@ std::vector<std::wstring> splitOutsideQuotes(const std::wstring& text, wchar_t s
 }
 
 /* Notes on ElmType_Info: the keys the reader ignores and the items it skips. */
-void noteElmTypeInfo(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+void noteElmTypeInfo(const std::wstring& text, const Where& at, std::vector<std::wstring>& notes)
 {
+    if (text.find_first_not_of(L" \t;") == std::wstring::npos)
+        return;
+    const std::wstring where = at.text();
     static const wchar_t* const kKeys[] = {L"UDS", L"UDC", L"UDT", L"EDF", L"EDFRegex", L"styleoverrides",
                                            L"Model", L"HatchFlags", L"HatchColour", L"HatchWeight", L"HatchStyle"};
     for (const std::wstring& item : splitOutsideQuotes(text, L';'))
@@ -281,7 +296,7 @@ void noteElmTypeInfo(const std::wstring& text, const std::wstring& where, std::v
 
 /* Notes on the range section of Extra_Info: the first item the reader does not know ends
    the section, and the items after it are lost with it. */
-void noteRanges(const std::wstring& text, const std::wstring& where, std::vector<std::wstring>& notes)
+void noteRanges(const std::wstring& text, const Where& place, std::vector<std::wstring>& notes)
 {
     size_t at = std::wstring::npos;
     bool inQuotes = false;
@@ -294,6 +309,7 @@ void noteRanges(const std::wstring& text, const std::wstring& where, std::vector
     }
     if (at == std::wstring::npos)
         return;
+    const std::wstring where = place.text();
     const std::vector<std::wstring> items = splitOutsideQuotes(text.substr(at), L';');
     for (const std::wstring& raw : items)
     {
@@ -415,11 +431,11 @@ void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::w
                               L": names a feature that is no group; the feature was put beside it");
     }
     if (at.elmTypeInfo >= 0 && !feature_isGroup(&read))
-        noteElmTypeInfo(values[size_t(at.elmTypeInfo)], lineOf(at.elmTypeInfo) + L", ElmType_Info", c.loose);
+        noteElmTypeInfo(values[size_t(at.elmTypeInfo)], Where{rowLine + at.elmTypeInfo, L"ElmType_Info"}, c.loose);
     if (at.extraInfo >= 0 && !feature_isGroup(&read))
-        noteRanges(values[size_t(at.extraInfo)], lineOf(at.extraInfo) + L", Extra_Info", c.loose);
+        noteRanges(values[size_t(at.extraInfo)], Where{rowLine + at.extraInfo, L"Extra_Info"}, c.loose);
     if (at.keyin >= 0 && !feature_isGroup(&read) && !keyin.empty())
-        noteKeyin(keyin, lineOf(at.keyin) + L", key-in", c.loose);
+        noteKeyin(keyin, Where{rowLine + at.keyin, L"key-in"}, c.loose);
 }
 
 Rows readTextRows(LoadContext& c, LoadTree& tree)
@@ -445,6 +461,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
     const LooseColumns checked(reader.names);
     std::unordered_map<int, bool> groupIds;   /* the ids of the rows read so far: a group? */
     std::string line;
+    std::wstring keyin;   /* the row's joined key-in, as the fill joined it */
     for (int n = 0; n < c.header.featureCount; ++n)
     {
         const int rowLine = c.nextLine;
@@ -473,7 +490,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
         if (!node)
             return Rows::Refused;
         int parentId = 0;
-        if (ftmIO_fillFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow) != QX_SUCCESS)
+        if (ftmIO_fillFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow, &keyin) != QX_SUCCESS)
         {
             dlmSystem_mdlFree(node);
             c.loose.push_back(L"line " + std::to_wstring(rowLine) +
@@ -485,8 +502,6 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
                from a forest keeps the root's id there) */
             if (n == 0)
                 groupIds[parentId] = true;
-            std::wstring keyin;
-            ftmIO_joinUserKeyinColumns(&reader.row, keyin);
             noteRow(c, checked, reader.values, keyin, rowLine, *node, parentId, groupIds);
             groupIds[node->iId] = feature_isGroup(node);
             if (!tree.adopt(node, parentId))

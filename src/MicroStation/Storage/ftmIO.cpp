@@ -25,6 +25,7 @@
 #include "featureForest.h"
 #include "featureKeyinBuild.h"
 #include "featureKeyinParse.h"
+#include "featureNoCase.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "featureTypes.h"
@@ -96,12 +97,9 @@ std::string field(const char* text, size_t maxChars)
 // the value of a column, or null when it is absent or empty
 const wchar_t* column(const MS_sqlda* row, const wchar_t* name, bool* present = nullptr)
 {
-    // a row is looked up a score of times: the first letters turn most columns away, and
-    // names are mostly written as asked
-    const wint_t first = std::towlower(wint_t(name[0]));
+    // a row is looked up a score of times: the first letters turn most columns away
     for (int i = 0; i < row->numColumns; ++i)
-        if (row->name[i] && std::towlower(wint_t(row->name[i][0])) == first &&
-            (std::wcscmp(row->name[i], name) == 0 || _wcsicmp(row->name[i], name) == 0))
+        if (row->name[i] && noCase_equal(row->name[i], name))
         {
             if (present)
                 *present = true;
@@ -447,10 +445,15 @@ void applySpecialFlags(QXLIB_SYMBOLOGYDIALOG& d, UInt32 f)
         kinds |= QXSYMB_CELL_ANNOTATION;
     if (kinds)
         r.iCellFlags = kinds;
+    // a mode of 0 is left as it is, the page it lies on often holds nothing else
+    auto mode = [](Int32& field, Int32 value) {
+        if (value)
+            field = value;
+    };
     if (f & SF_ThreeState)
     {
-        r.iCellScaleMode = (f & SF_SecondTwo) ? 2 : (f & SF_SecondZero) ? 0 : 1;
-        r.iDraftScaleMode = (f & SF_FirstTwo) ? 2 : (f & SF_FirstZero) ? 0 : 1;
+        mode(r.iCellScaleMode, (f & SF_SecondTwo) ? 2 : (f & SF_SecondZero) ? 0 : 1);
+        mode(r.iDraftScaleMode, (f & SF_FirstTwo) ? 2 : (f & SF_FirstZero) ? 0 : 1);
     }
     else if (!(f & SF_SecondZero))
         r.iCellScaleMode = r.iDraftScaleMode = 1;
@@ -1329,7 +1332,7 @@ int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
 
 namespace ftmio_ {
 int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
-            const wchar_t* decimalNow, bool zeroTail);
+            const wchar_t* decimalNow, bool zeroTail, std::wstring* joined);
 }
 
 int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
@@ -1338,15 +1341,17 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     if (!feature || !row)
         return QX_ERROR;
     std::memset(feature, 0, sizeof *feature);
-    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, false);
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, false, nullptr);
 }
 
 int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
-                            const wchar_t* decimalOfFile, const wchar_t* decimalNow)
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin)
 {
+    if (keyin)
+        keyin->clear();
     if (!feature || !row)
         return QX_ERROR;
-    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, true);
+    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, true, keyin);
 }
 
 namespace ftmio_ {
@@ -1355,7 +1360,7 @@ namespace ftmio_ {
    texts written again (the key-in's) are padded to the field's end unless zeroTail, when
    only the old text's remainder is cleared. */
 int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
-            const wchar_t* decimalNow, bool zeroTail)
+            const wchar_t* decimalNow, bool zeroTail, std::wstring* joined)
 {
     QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
     d.required.iElementType = 3;
@@ -1393,7 +1398,8 @@ int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
     if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
         ftmIO_parseExtraInfo(v, feature);
 
-    std::wstring keyin;
+    std::wstring own;
+    std::wstring& keyin = joined ? *joined : own;
     ftmIO_joinUserKeyinColumns(row, keyin);
     if (!keyin.empty())
     {

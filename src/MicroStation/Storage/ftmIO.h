@@ -135,9 +135,10 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
                             const wchar_t* decimalOfFile, const wchar_t* decimalNow);
 /* The same into a record that is all zero (from dlmSystem_mdlCalloc): only what the row
    sets is written, a text with its terminator alone, so the record's pages that no field
-   reaches stay untouched. */
+   reaches stay untouched. keyin (may be null) gets the row's joined key-in text, empty for
+   a group, so that a caller looking at it does not join it again. */
 int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
-                            const wchar_t* decimalOfFile, const wchar_t* decimalNow);
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin = nullptr);
 
 /* Row descriptors built by file readers: every column of type 1. */
 int  fDict_allocSqlData(MS_sqlda* row, int count);
