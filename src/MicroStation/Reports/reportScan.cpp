@@ -167,23 +167,30 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out, bool wit
     out.assign(buffer, length);
 }
 
-void unpackRecord(const std::string& packed, QXLIB_ELEMENTSYMBOLOGY& record)
+/* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
+template <class Run>
+void forEachLiteral(const std::string& packed, Run&& run)
 {
-    unsigned char*       bytes = reinterpret_cast<unsigned char*>(&record);
     const unsigned char* in = reinterpret_cast<const unsigned char*>(packed.data());
     const unsigned char* end = in + packed.size();
     size_t               at = 0;
-    std::memset(bytes, 0, sizeof record);
     while (in + 4 <= end)
     {
         const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
         const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
         in += 4;
         at += zeros;
-        std::memcpy(bytes + at, in, literal);
+        run(at, in, literal);
         in += literal;
         at += literal;
     }
+}
+
+void unpackRecord(const std::string& packed, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    std::memset(bytes, 0, sizeof record);
+    forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
 }
 
 /* Unpacks over a record that holds previous unpacked (its place aside), clearing only the
@@ -196,32 +203,9 @@ void unpackOver(const std::string& packed, const std::string& previous, bool pre
         unpackRecord(packed, record);
         return;
     }
-    unsigned char*       bytes = reinterpret_cast<unsigned char*>(&record);
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(previous.data());
-    const unsigned char* end = in + previous.size();
-    size_t               at = 0;
-    while (in + 4 <= end)
-    {
-        const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
-        const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
-        in += 4 + literal;
-        at += zeros;
-        std::memset(bytes + at, 0, literal);
-        at += literal;
-    }
-    in = reinterpret_cast<const unsigned char*>(packed.data());
-    end = in + packed.size();
-    at = 0;
-    while (in + 4 <= end)
-    {
-        const size_t zeros = 8 * (size_t(in[0]) | size_t(in[1]) << 8);
-        const size_t literal = 8 * (size_t(in[2]) | size_t(in[3]) << 8);
-        in += 4;
-        at += zeros;
-        std::memcpy(bytes + at, in, literal);
-        in += literal;
-        at += literal;
-    }
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    forEachLiteral(previous, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
+    forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
 }
 
 } // namespace
