@@ -62,7 +62,7 @@ static bool hasPattern(const MSElement* el, DgnModelRefP model)
 static int namedCellType(const ComSymbElementFacts& f, DgnModelRefP model, int type)
 {
     const MSElement* el = &f.descriptor->el;
-    if ((model && (f.solid || f.smartSheet)) || !std::wcscmp(f.name, L"Smart Solid") ||
+    if ((model && (f.solid() || f.smartSheet())) || !std::wcscmp(f.name, L"Smart Solid") ||
         !std::wcscmp(f.name, L"Smart Surface"))
         return QXFEATURE_TYPE_3DObject;
     if (!gSettings.config.bCheckPatterns)
@@ -82,7 +82,9 @@ void feature_readElementFacts(ComSymbElementFacts* f, MSElementDescr* element, D
     f->descriptor = element;
     f->type = element ? mdlElement_getType(&element->el) : 0;
     f->open = !element || qxElm_isOpen(&element->el);
-    f->stored = f->placed = f->orphan = f->solid = f->smartSheet = false;
+    f->stored = f->placed = f->orphan = false;
+    f->model = model;
+    f->solidRead = f->smartSheetRead = -1;
     f->name[0] = 0;
     if (f->type != CELL_HEADER_ELM)
         return;
@@ -92,8 +94,20 @@ void feature_readElementFacts(ComSymbElementFacts* f, MSElementDescr* element, D
     /* as qxElm_isOrphanCell and the placement's extraction tell them */
     f->placed = mdlElement_size(el) >= 144 + (mdlElement_is3D(el) ? 24u : 16u);
     f->orphan = !f->placed || !f->name[0];
-    f->solid = qxElm_isSolidElement(element, model);
-    f->smartSheet = mdlSolid_isSmartSheetElement(element, model);
+}
+
+bool ComSymbElementFacts::solid() const
+{
+    if (solidRead < 0)
+        solidRead = type == CELL_HEADER_ELM && qxElm_isSolidElement(descriptor, model);
+    return solidRead != 0;
+}
+
+bool ComSymbElementFacts::smartSheet() const
+{
+    if (smartSheetRead < 0)
+        smartSheetRead = type == CELL_HEADER_ELM && mdlSolid_isSmartSheetElement(descriptor, model);
+    return smartSheetRead != 0;
 }
 
 int feature_getFeatureTypeByFacts(const ComSymbElementFacts& f, DgnModelRefP model)

@@ -24,9 +24,13 @@ struct ComSymbElementFacts
     /* cell headers alone */
     bool            placed;       /* the record is long enough for the placement */
     bool            orphan;       /* qxElm_isOrphanCell */
-    bool            solid;        /* qxElm_isSolidElement */
-    bool            smartSheet;   /* the host's sheet test, whatever the model */
     WChar           name[512];    /* the host's name; "" when it cannot be extracted */
+    DgnModelRefP    model;
+    /* qxElm_isSolidElement and the host's sheet test (whatever the model), read when first
+       asked: both walk the cell's components, and a cell passed over on a resume asks neither */
+    bool            solid() const;
+    bool            smartSheet() const;
+    mutable signed char solidRead, smartSheetRead;   /* -1 not read yet */
 };
 /* The facts of the descriptor's element (stored false); a null descriptor has type 0. */
 void feature_readElementFacts(ComSymbElementFacts* facts, MSElementDescr* element, DgnModelRefP model);

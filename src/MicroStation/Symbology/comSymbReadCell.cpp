@@ -299,12 +299,12 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         }
         if (descriptor)
         {
-            if (facts ? facts->solid : qxElm_isSolidElement(descriptor, model))
+            if (facts ? facts->solid() : qxElm_isSolidElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Object");
             }
-            else if (facts ? facts->smartSheet : mdlSolid_isSmartSheetElement(descriptor, model))
+            else if (facts ? facts->smartSheet() : mdlSolid_isSmartSheetElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Surface");
