@@ -50,7 +50,14 @@ struct Heap
     char* base = nullptr;
     size_t used = 0, writable = 0, dirtyBytes = 0, pendingBytes = 0;
     /* by block size; pending blocks wait for their pages to be given back */
-    std::unordered_map<size_t, std::vector<char*>> dirty, pending, clean;
+    std::unordered_map<size_t, std::vector<char*>> dirty, pending;
+    /* blocks whose whole pages were given back, and which of their part pages were too */
+    struct Clean
+    {
+        char* block;
+        bool  headZero, tailZero;
+    };
+    std::unordered_map<size_t, std::vector<Clean>> clean;
 };
 
 Heap& heap()
@@ -120,12 +127,16 @@ void* take(size_t bytes)
     }
     else if (clean != h.clean.end() && !clean->second.empty())
     {
-        block = clean->second.back();
+        const Heap::Clean taken = clean->second.back();
         clean->second.pop_back();
+        block = taken.block;
+        /* a part page shared with a neighbour in use still holds the block's old bytes */
         char *first, *end;
         wholePages(block, size, first, end);
-        std::memset(block + kHeader, 0, size_t(std::max(first, block + kHeader) - (block + kHeader)));
-        std::memset(end, 0, size_t(block + size - end));
+        if (!taken.headZero)
+            std::memset(block + kHeader, 0, size_t(std::max(first, block + kHeader) - (block + kHeader)));
+        if (!taken.tailZero)
+            std::memset(end, 0, size_t(block + size - end));
     }
     else
     {
@@ -158,19 +169,30 @@ void giveBackPending(Heap& h)
     for (auto& [size, list] : h.pending)
     {
         blocks.insert(blocks.end(), list.begin(), list.end());
-        h.clean[size].insert(h.clean[size].end(), list.begin(), list.end());
         list.clear();
     }
     h.pendingBytes = 0;
     std::sort(blocks.begin(), blocks.end());
+    const size_t page = pageSize();
     for (size_t i = 0; i < blocks.size();)
     {
-        char* const start = blocks[i];
-        char* stop = start + *reinterpret_cast<size_t*>(start);
+        const size_t runStart = i;
+        char* stop = blocks[i] + *reinterpret_cast<size_t*>(blocks[i]);
         for (++i; i < blocks.size() && blocks[i] == stop; ++i)
             stop += *reinterpret_cast<size_t*>(blocks[i]);
         char *first, *end;
-        wholePages(start, size_t(stop - start), first, end);
+        wholePages(blocks[runStart], size_t(stop - blocks[runStart]), first, end);
+        for (size_t b = runStart; b < i; ++b)
+        {
+            char* const block = blocks[b];
+            const size_t size = *reinterpret_cast<size_t*>(block);
+            char *own, *ownEnd;
+            wholePages(block, size, own, ownEnd);
+            /* the part page before the block's whole pages, and the one after them */
+            char* const head = own - page;
+            h.clean[size].push_back({block, head >= first && head + page <= end,
+                                     ownEnd >= first && ownEnd + page <= end});
+        }
         if (end > first)
             madvise(first, size_t(end - first), MADV_DONTNEED);   /* reads back as zero */
     }
