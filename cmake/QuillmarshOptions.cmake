@@ -83,6 +83,11 @@ endif()
 if(QM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # the host's hook and callback tables hold untyped function pointers, as the platform's
+    # do; clang alone checks each call's type against the function's own
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 find_program(QM_CCACHE ccache)

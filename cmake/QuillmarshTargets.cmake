@@ -47,7 +47,9 @@ function(qm_test_area area)
   if(QM_UNITY_TESTS)
     set_target_properties(${area}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     # fixtures in a file's anonymous namespace are included into the unit, which is fine
-    target_compile_options(${area}_tests PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${area}_tests PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${area}_tests PRIVATE

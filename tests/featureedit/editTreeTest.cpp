@@ -31,10 +31,11 @@ Feature* named(Feature* list, const char* name)
     return nullptr;
 }
 
-int move(Feature* record, int direction, ...)
+// the direction travels in the variadic part, where the product reads it
+int move(Feature* record, ...)
 {
     va_list args;
-    va_start(args, direction);
+    va_start(args, record);
     int status = featureFunc_moveFeature(record, args);
     va_end(args);
     return status;

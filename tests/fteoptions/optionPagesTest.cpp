@@ -343,7 +343,7 @@ TEST_F(OptionPages, UserDataRowsTagSummaryAndDataFieldLabel)
     gSettings.dialog.fte.props.iUserDataEntryType = 2;
     for (const auto& [bytes, maximum] : {std::pair{16, L"0"}, {17, L"1"}, {0, L"0"}, {255, L"15"}})
     {
-        update([&](Settings& d) { d.required.iUserDataLength = bytes; });
+        update([length = bytes](Settings& d) { d.required.iUserDataLength = length; });
         EXPECT_EQ(maximum, hostTesting::textMaximum(item(db, 38662)->rawItemP)) << bytes;
         EXPECT_EQ(bytes > 16, enabled(db, 38662)) << bytes;
     }

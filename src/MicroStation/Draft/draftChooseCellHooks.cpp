@@ -129,7 +129,7 @@ DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& ccRecord() { return gSettings.dialog.draft
 template <size_t N>
 std::wstring ccWide(const char (&field)[N])
 {
-    WChar out[N + 1] = L"";
+    WChar out[N + 1] = {};
     qxData_wideFromCp1252Field(out, N + 1, field, N);
     return out;
 }
