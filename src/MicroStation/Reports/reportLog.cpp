@@ -724,7 +724,7 @@ private:
        element type name, so it comes before any description). */
     void build()
     {
-        featureDefine_featureFromSymbology(&gRowFeature, &element);
+        featureDefine_comparedFeatureFromSymbology(&gRowFeature, &element);
         texts->type = gRowFeature.dialog.iType;
         wchar_t name[256];
         name[0] = 0;
