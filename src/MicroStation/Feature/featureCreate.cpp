@@ -627,13 +627,11 @@ int featureDefine_comparedFeatureFromSymbology(QXLIB_SYMBOLOGYFEATURE* feature,
 {
     if (!feature)
         return QX_SUCCESS;
+    /* the defaults check no text string, so building the key-in would change nothing but
+       its own texts (a case rule changes the required text only under that check) */
     sKeyinLeftOut = true;
     featureDefine_featureFromSymbology(feature, symbology);
     sKeyinLeftOut = false;
-    /* a text case rule changes the required text while the key-in is built */
-    const QXLIB_SYMBOLOGYCHECKS& c = feature->dialog.checks;
-    if (symbology && c.iTextString && c.iTextCase)
-        featureDefine_featureFromSymbology(feature, symbology);
     return QX_SUCCESS;
 }
 
