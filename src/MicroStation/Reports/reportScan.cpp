@@ -277,8 +277,14 @@ void releasePacked(const REPORT_PackedSymbology* packed)
 {
     if (!packed)
         return;
+    /* looked up by its bytes only when its last holder lets go */
     auto& held = packedSymbologies();
-    auto  it = held.find(std::string_view(packed->bytes));
+    if (packed->holders > 1)
+    {
+        --const_cast<REPORT_PackedSymbology*>(packed)->holders;
+        return;
+    }
+    auto it = held.find(std::string_view(packed->bytes));
     if (it != held.end() && --it->second->holders == 0)
         held.erase(it);
 }
