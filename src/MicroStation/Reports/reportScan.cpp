@@ -198,6 +198,43 @@ void unpackOver(const std::string& packed, const std::string& previous, bool pre
     forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
 }
 
+/* The hash of a packed record, by its 8-byte words in four lanes: a scan looks every
+   element's packed record up in its lists' memos. */
+struct PackedHash
+{
+    size_t operator()(std::string_view packed) const
+    {
+        const UInt64 k = 0x9E3779B97F4A7C15ull;
+        UInt64       lane[4] = {packed.size(), 2, 3, 4};
+        const char*  at = packed.data();
+        size_t       left = packed.size();
+        for (; left >= 32; left -= 32, at += 32)
+            for (int j = 0; j < 4; ++j)
+            {
+                UInt64 word;
+                std::memcpy(&word, at + 8 * j, 8);
+                lane[j] = (lane[j] ^ word) * k;
+            }
+        for (; left >= 8; left -= 8, at += 8)
+        {
+            UInt64 word;
+            std::memcpy(&word, at, 8);
+            lane[0] = (lane[0] ^ word) * k;
+        }
+        if (left)
+        {
+            UInt64 word = 0;
+            std::memcpy(&word, at, left);
+            lane[1] = (lane[1] ^ word) * k;
+        }
+        UInt64 h = lane[0];
+        for (int j = 1; j < 4; ++j)
+            h = (h ^ (lane[j] >> 31) ^ lane[j]) * k;
+        return size_t(h ^ (h >> 29));
+    }
+    size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
+};
+
 } // namespace
 
 /* A packed symbology, shared by the entries that hold it. */
@@ -212,9 +249,9 @@ namespace {
 
 /* The packed symbologies held by entries, by their bytes: elements alike but for their
    place share one. */
-std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& packedSymbologies()
+std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>, PackedHash>& packedSymbologies()
 {
-    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>> held;
+    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>, PackedHash> held;
     return held;
 }
 
@@ -294,7 +331,7 @@ void releasePacked(const REPORT_PackedSymbology* packed)
    for its place packs as that one did. Kept for one scan, whose settings hold. */
 struct PackMemo
 {
-    std::unordered_map<std::string, const REPORT_PackedSymbology*> made;
+    std::unordered_map<std::string, const REPORT_PackedSymbology*, PackedHash> made;
     static constexpr size_t kMax = 4096;
 
     PackMemo() = default;
@@ -409,7 +446,7 @@ struct EntryIndex
         REPORT_LIST_Entry* match = nullptr;
         UInt32             passed = 0;
     };
-    std::unordered_map<std::string, Seen> seen;
+    std::unordered_map<std::string, Seen, PackedHash> seen;
     bool                                  seenHolds = true;
     DgnModelRefP                          seenModel = nullptr;
     static constexpr size_t               kSeenMax = 4096;
