@@ -273,6 +273,71 @@ TEST_F(FeatureCreate, FeatureFromSymbologyIsAutoNamedWithItsElementTypes)
     EXPECT_EQ(0u, f->iFlags);
 }
 
+// A feature made only to be compared and described leaves its key-in text out and is, but
+// for that text and its placement statement, the feature made with it, for every kind of
+// element; the key-in is built again for the next feature made whole.
+TEST_F(FeatureCreate, ComparedFeatureIsTheFeatureWithoutItsKeyin)
+{
+    auto record = [](int type, const char* level) {
+        QXLIB_ELEMENTSYMBOLOGY r{};
+        r.iElementType = type;
+        std::strcpy(r.cLevelNameA, level);
+        r.iColour = 3;
+        r.iWeight = 2;
+        std::strcpy(r.cLineStyleA, "1");
+        return r;
+    };
+    struct Case
+    {
+        const char*                                  what;
+        QXLIB_ELEMENTSYMBOLOGY                       r;
+        std::function<void(QXLIB_ELEMENTSYMBOLOGY&)> more;
+        bool                                         drawingScale;
+    } cases[] = {
+        {"line", record(3, "Walls"), [](auto& r) { r.bOpen = 1; }, false},
+        {"line at a drawing scale", record(4, "Walls"), [](auto& r) { r.bOpen = 1; }, true},
+        {"shape", record(6, "Rooms"), [](auto& r) { r.iFilled = 1; r.iFillColour = 5; }, false},
+        {"text", record(17, "Notes"),
+         [](auto& r) {
+             std::strcpy(r.cFontNameA, "Romans");
+             std::strcpy(r.cTextA, "Main St");
+             r.dTextWidth = r.dTextHeight = 2.5;
+             r.dSlant = 0.2;
+         },
+         false},
+        {"cell", record(2, "Doors"),
+         [](auto& r) {
+             std::strcpy(r.cCellNameA, "DOOR");
+             r.scale = DPoint3d{2, 2, 1};
+         },
+         false},
+        {"dimension", record(33, "Dims"),
+         [](auto& r) {
+             std::strcpy(r.cDimStyleA, "BENCH");
+             r.dDimTextWidth = r.dDimTextHeight = 1.5;
+         },
+         false},
+    };
+    auto whole = std::make_unique<Feature>(), compared = std::make_unique<Feature>();
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.more(c.r);
+        gSettings.dialog.tools.drawingScale.UseScale = c.drawingScale;
+        gSettings.dialog.tools.drawingScale.ActiveScale = c.drawingScale ? 50.0 : 1.0;
+        ASSERT_EQ(0, featureDefine_comparedFeatureFromSymbology(compared.get(), &c.r));
+        ASSERT_EQ(0, featureDefine_featureFromSymbology(whole.get(), &c.r));
+        EXPECT_STRNE("", whole->dialog.cKeyinA);
+        EXPECT_STREQ("", compared->dialog.cKeyinA);
+        EXPECT_STREQ("", compared->dialog.cPlaceCommandA);
+        std::memset(whole->dialog.cKeyinA, 0, sizeof whole->dialog.cKeyinA);
+        std::memset(whole->dialog.cPlaceCommandA, 0, sizeof whole->dialog.cPlaceCommandA);
+        EXPECT_EQ(0, std::memcmp(whole.get(), compared.get(), sizeof(Feature)));
+        EXPECT_STREQ(whole->dialog.cNameA, compared->dialog.cNameA);
+    }
+    EXPECT_EQ(0, featureDefine_comparedFeatureFromSymbology(nullptr, &cases[0].r));
+}
+
 /*---------------------------------------------------------------------------
   Defaults of a type
 ---------------------------------------------------------------------------*/

@@ -447,6 +447,61 @@ TEST_F(ReportRowsNative, WritersAndTheirStatuses)
     EXPECT_EQ(L"Certified", marks[0][6]);
 }
 
+// Whole numbers in a row's columns read as the printf forms of their types did: an id past
+// the signed range as the negative number "%lld" made of it, a file position past it as "%d"
+// did, colours and weights as "%u".
+TEST_F(ReportRowsNative, WholeNumbersReadAsTheirPrintfForms)
+{
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    e = DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR{};
+    e.iElementID = e.iFilePos = e.iLineColour = e.iLineWeight = 1;
+    std::wstring all = L"Report_All_7";
+    ASSERT_EQ(0, reportXml_initDomRefAndRootNode(2, all.data(), true));
+    ASSERT_EQ(0, report_createDetailedErrorTable(nullptr, all.c_str()));
+    const struct
+    {
+        UInt64 id;
+        UInt32 filePos, colour;
+    } cases[] = {{0, 0, 0},
+                 {9, 10, 254},
+                 {1234567890123ull, 2147483647u, 255},
+                 {9223372036854775807ull, 2147483648u, 4294967295u},
+                 {9223372036854775813ull, 4294967295u, 1000000},
+                 {18446744073709551615ull, 99, 7}};
+    QXLIB_ELEMENTSYMBOLOGY element = line(0);
+    for (const auto& c : cases)
+    {
+        element.iColour = c.colour;
+        element.iWeight = c.colour / 3;
+        EXPECT_EQ(0, reportLog_unmatchedFeature(T(L"7").c_str(), T(L"a.dgn").c_str(), &element, nullptr, c.filePos,
+                                                c.id, fixture.model, T(L"X").c_str(), nullptr, 1, nullptr, nullptr, 2));
+    }
+    const auto rows = fileRows(all.c_str(), 2);
+    ASSERT_EQ(std::size(cases), rows.size());
+    const std::vector<Column> columns = templateColumns(temp.path() / "Rep" / (all + L".xml"));
+    auto at = [&](const wchar_t* name) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == name)
+                return i;
+        ADD_FAILURE() << "no column";
+        return size_t(0);
+    };
+    auto printed = [](const char* form, auto value) {
+        char text[64];
+        std::snprintf(text, sizeof text, form, value);
+        return std::wstring(text, text + std::strlen(text));
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(printed("%lld", static_cast<long long>(c.id)), rows[i].at(at(L"Element_ID")));
+        EXPECT_EQ(printed("%d", static_cast<int>(c.filePos)), rows[i].at(at(L"FilePos")));
+        EXPECT_EQ(printed("%u", c.colour), rows[i].at(at(L"Line_Colour")));
+        EXPECT_EQ(printed("%u", c.colour / 3), rows[i].at(at(L"Line_Weight")));
+    }
+}
+
 /* The custom checks' key-in: defines the variable it is given from what the test set. */
 std::wstring gCheckResult, gCheckMessage;
 void checkHandler(const MSWChar* unparsed)

@@ -80,6 +80,11 @@ TEST_F(ReportTables, NamesOfTheNineKinds)
         }
     }
     wchar_t name[REPORT_TABLE_NAME_SIZE];
+    // a longer internal name is cut to the size, the text ended within it
+    const std::wstring longName(REPORT_TABLE_NAME_SIZE, L'x');
+    std::wmemset(name, L'?', REPORT_TABLE_NAME_SIZE);
+    EXPECT_EQ(0, report_getReportName(name, longName.c_str(), 2));
+    EXPECT_EQ(L"Report_All_" + longName.substr(0, REPORT_TABLE_NAME_SIZE - 12), std::wstring(name));
     EXPECT_EQ(32768, report_getReportName(nullptr, L"7", 1));
     EXPECT_EQ(32768, report_getReportName(name, nullptr, 1));
 }

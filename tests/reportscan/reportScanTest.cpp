@@ -304,6 +304,95 @@ TEST_F(Scan, IndexedAndPackedListsWriteTheRowsOfAPlainList)
     }
 }
 
+// Both summaries remember, for elements alike but for their place, the first entry they
+// matched and the entries they matched none of: the rows equal those of plain lists, which
+// compare every element with every entry, whether the rows group by the whole symbology or
+// by the columns shown and at a drawing scale or not. Alike elements come back after entries
+// made since (the one their first made among them) and between elements that differ from
+// them in one field.
+TEST_F(Scan, SummariesRememberingAlikeElementsGroupAsPlainListsDo)
+{
+    // none conforms: the feature summary names them all unknown
+    std::vector<UInt32> placed;
+    for (int i = 0; i < 30; ++i)
+    {
+        const double x = 100.0 * i;
+        switch (i % 6)
+        {
+        case 0: placed.push_back(addLine(foo, 3, 4, x)); break;
+        case 1: placed.push_back(addLine(kerb, UInt32(4 + i % 4), 4, x)); break;
+        case 2: placed.push_back(addShape(foo)); break;
+        case 3: placed.push_back(addText(i % 4 == 1 ? L"Main St" : L"Elm Rd", foo)); break;
+        case 4: placed.push_back(addLine(foo, 3, UInt32(5 + i % 3), x)); break;
+        default: placed.push_back(addLine(kerb, 5, 4, x)); break;
+        }
+    }
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iErrorSummary = r.iFeatureSummary = 1;
+    r.summary.error.iLineColour = 1;
+    r.summary.error.iLineWeight = 0;
+    r.summary.feature.iElementLevel = 1;
+    r.summary.feature.iTextSize = 1;
+    DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
+    struct Restore
+    {
+        DICTIONARY_SETTINGS_DRAWINGSCALE& scale;
+        DICTIONARY_SETTINGS_DRAWINGSCALE  saved;
+        ~Restore() { scale = saved; }
+    } restore{scale, scale};
+    const struct
+    {
+        Int32 groupBy;
+        bool  drawingScale;
+    } cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("groupBy " + std::to_string(c.groupBy) + (c.drawingScale ? ", at a drawing scale" : ""));
+        r.summary.error.groupBy.iType = r.summary.feature.groupBy.iType = c.groupBy;
+        scale.UseScale = c.drawingScale;
+        scale.ActiveScale = c.drawingScale ? 20.0 : 1.0;
+        report = L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        ASSERT_EQ(UInt32(placed.size()), numErrors);
+        const std::vector<Row> errorSummary = rows(4), featureSummary = rows(8);
+        EXPECT_LT(errorSummary.size(), placed.size());
+        EXPECT_LT(featureSummary.size(), placed.size());
+
+        report = L"8";
+        openLists();
+        auto                  record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        QXLIB_LINKEDLISTNODE* lists[] = {qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0),
+                                         qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0)};
+        for (UInt32 pos : placed)
+        {
+            MSElementDescr* dscr = nullptr;
+            ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
+            comSymb_readWholeFromElement(dscr, &dscr->el, pos, model, record.get(), QXSYMB_READ_ALL);
+            const UInt64 id = mdlElement_getID(&dscr->el);
+            mdlElmdscr_freeAll(&dscr);
+            ASSERT_EQ(0, report_addFeatureToList(lists[0], record.get(), nullptr, pos, id, model, 1, 4,
+                                                 scale.UseScale, scale.ActiveScale, nullptr, nullptr));
+            ASSERT_EQ(0, report_addFeatureToList(lists[1], record.get(), "***UNKNOWN***", pos, id, model, 1, 8,
+                                                 scale.UseScale, scale.ActiveScale, nullptr, nullptr));
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            REPORT_WRITER_Context context{};
+            std::wcscpy(context.report, report.c_str());
+            std::wcscpy(context.designFile, L"plan.dgn");
+            context.kind = k ? 8 : 4;
+            context.model = model;
+            r.iNumEntries = qxList_getSize(lists[k]);
+            r.bResetCounter = true;
+            qxList_processMembers(lists[k], report_logFeatureFunc, &context);
+            report_destroyList(&lists[k]);
+        }
+        EXPECT_EQ(errorSummary, rows(4));
+        EXPECT_EQ(featureSummary, rows(8));
+    }
+}
+
 TEST_F(Scan, FeatureSummaryAloneListsEveryElement)
 {
     drawing();

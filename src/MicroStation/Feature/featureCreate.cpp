@@ -108,9 +108,14 @@ bool dimStyleIsNone(const QXLIB_ELEMENTSYMBOLOGY& r)
     return comSymb_dimStyleIsNone(name);
 }
 
+/* set while a feature is made to be compared and described alone: its key-in text, the
+   dearest part of the defaults, is left out */
+bool sKeyinLeftOut = false;
+
 void rebuild(QXLIB_SYMBOLOGYDIALOG& d)
 {
-    featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
+    if (!sKeyinLeftOut)
+        featureKeyin_getKeyinFromDialog(&d, d.cKeyinA);
 }
 
 /* steps shared by all feature types */
@@ -614,6 +619,19 @@ int featureDefine_featureFromSymbology(QXLIB_SYMBOLOGYFEATURE* feature, const QX
     feature->dialog.required = *symbology;
     feature_setDefaultOptions(feature, true, false, true, true, false, true);
     featureDefaults_getNameA(feature, feature->dialog.cNameA, true);
+    return QX_SUCCESS;
+}
+
+int featureDefine_comparedFeatureFromSymbology(QXLIB_SYMBOLOGYFEATURE* feature,
+                                               const QXLIB_ELEMENTSYMBOLOGY* symbology)
+{
+    if (!feature)
+        return QX_SUCCESS;
+    /* the defaults check no text string, so building the key-in would change nothing but
+       its own texts (a case rule changes the required text only under that check) */
+    sKeyinLeftOut = true;
+    featureDefine_featureFromSymbology(feature, symbology);
+    sKeyinLeftOut = false;
     return QX_SUCCESS;
 }
 

@@ -20,6 +20,10 @@ void feature_nameNewFeature(QXLIB_SYMBOLOGYFEATURE* feature);
 /* An auto-named feature of the element's type from its symbology record; a null record
    leaves the feature zeroed. Returns 0. */
 int featureDefine_featureFromSymbology(QXLIB_SYMBOLOGYFEATURE* feature, const QXLIB_ELEMENTSYMBOLOGY* symbology);
+/* The same feature without its key-in text (cKeyinA and cPlaceCommandA stay empty), for a
+   feature only compared with elements and described: nothing else of it differs. */
+int featureDefine_comparedFeatureFromSymbology(QXLIB_SYMBOLOGYFEATURE* feature,
+                                               const QXLIB_ELEMENTSYMBOLOGY* symbology);
 int featureDefine_dialogFromSymbology(QXLIB_SYMBOLOGYDIALOG* dialog, const QXLIB_ELEMENTSYMBOLOGY* symbology);
 
 /* Gives the feature the defaults of its type; returns 0 (also for null). */

@@ -104,6 +104,31 @@ struct Number
     char    narrow[400];
     wchar_t text[400];
     size_t  length;
+    /* a whole number in decimal, as "%lld" writes it, without a formatter: rows carry many */
+    static Number whole(long long value)
+    {
+        Number n;
+        char   digits[24];
+        size_t count = 0;
+        unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        do
+        {
+            digits[count++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        n.length = 0;
+        if (value < 0)
+            n.narrow[n.length++] = '-';
+        while (count)
+            n.narrow[n.length++] = digits[--count];
+        for (size_t i = 0; i < n.length; ++i)
+            n.text[i] = static_cast<unsigned char>(n.narrow[i]);
+        n.narrow[n.length] = 0;
+        n.text[n.length] = 0;
+        return n;
+    }
+    Number() : length(0) { narrow[0] = 0; text[0] = 0; }
     Number(const char* form, ...)
     {
         va_list args;
@@ -249,7 +274,7 @@ public:
         if (databaseMode())
             add(name, QXDBWIN_VALUE_Integer).integer = value;
         if (row)
-            addElement(row, doc, name, Number("%d", value).text);
+            addElement(row, doc, name, Number::whole(value).text);
     }
     void integer64(const wchar_t* name, UInt64 value)
     {
@@ -262,7 +287,7 @@ public:
             bindable = bindable && value <= static_cast<UInt64>(INT64_MAX);
         }
         if (row)
-            addElement(row, doc, name, Number("%lld", static_cast<long long>(value)).text);
+            addElement(row, doc, name, Number::whole(static_cast<long long>(value)).text);
     }
     /* form: the statement's printf form of the value ("%.3lf" and the like), quoted as a
        text literal when asked. */
@@ -724,7 +749,7 @@ private:
        element type name, so it comes before any description). */
     void build()
     {
-        featureDefine_featureFromSymbology(&gRowFeature, &element);
+        featureDefine_comparedFeatureFromSymbology(&gRowFeature, &element);
         texts->type = gRowFeature.dialog.iType;
         wchar_t name[256];
         name[0] = 0;
@@ -753,11 +778,11 @@ void addAttributes(Row& row, const Options& o, const Symbology& s, const std::ws
     if (o.level)
         row.text(L"MSLevel", FIELD_TEXT(e.cLevelNameA));
     if (o.colour)
-        row.text(L"Line_Colour", Number("%u", e.iColour));
+        row.text(L"Line_Colour", Number::whole(e.iColour));
     if (o.style)
         row.text(L"Line_Style", FIELD_TEXT(e.cLineStyleA));
     if (o.weight)
-        row.text(L"Line_Weight", Number("%u", e.iWeight));
+        row.text(L"Line_Weight", Number::whole(e.iWeight));
     if (o.cellName)
     {
         if (s.type() == QXFEATURE_TYPE_Cell)
@@ -977,7 +1002,7 @@ int reportLog_unmatchedFeatureNamed(const TChar* report, const TChar* designFile
         row.real(L"XCoord", symbology->origin.x / perMaster, "%.3lf", true);
         row.real(L"YCoord", symbology->origin.y / perMaster, "%.3lf", true);
         row.text(L"Search_For", wide(description));
-        row.text(L"FilePos", Number("%u", filePos));
+        row.text(L"FilePos", Number::whole(filePos));
         break;
     }
     default: /* match summary */

@@ -102,25 +102,8 @@ constexpr size_t RECORD_WORDS = sizeof(QXLIB_ELEMENTSYMBOLOGY) / 8;
 static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY) % 8 == 0, "the record is whole words");
 static_assert(RECORD_WORDS < 65536, "segment counts are 16-bit");
 
-/* The words of an element's place (origin, user origin, range, header with its id, time),
-   which an entry keeps beside its packed symbology. */
-struct PlaceWords
-{
-    bool word[RECORD_WORDS] = {};
-    constexpr PlaceWords()
-    {
-        const auto mark = [this](size_t offset, size_t bytes) {
-            for (size_t w = offset / 8; w < (offset + bytes) / 8; ++w)
-                word[w] = true;
-        };
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin), sizeof(DPoint3d));
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, userOrigin), sizeof(DPoint3d));
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), sizeof(DPoint3d));
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh), sizeof(DPoint3d));
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, elmHeader), sizeof(QXLIB_ELEMENTSYMBOLOGY::elmHeader));
-        mark(offsetof(QXLIB_ELEMENTSYMBOLOGY, dLastModified), sizeof(double));
-    }
-};
+/* An element's place (origin, user origin, range, header with its id, time), which an entry
+   keeps beside its packed symbology, lies on whole words. */
 static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) % 8 == 0 && offsetof(QXLIB_ELEMENTSYMBOLOGY, userOrigin) % 8 == 0 &&
                   offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow) % 8 == 0 &&
                   offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeHigh) % 8 == 0 &&
@@ -128,21 +111,21 @@ static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) % 8 == 0 && offsetof(QXLI
                   sizeof(QXLIB_ELEMENTSYMBOLOGY::elmHeader) % 8 == 0 &&
                   offsetof(QXLIB_ELEMENTSYMBOLOGY, dLastModified) % 8 == 0,
               "the place lies on whole words");
-constexpr PlaceWords kPlaceWords;
 
-/* Packs the record; withoutPlace packs it as if its place were zeros. */
-void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out, bool withoutPlace = false)
+/* Packs the record, most of it zero runs passed over many words at a time: every element
+   of a scan is packed. */
+void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    const auto word = [bytes, withoutPlace](size_t w) {
+    const auto           word = [bytes](size_t w) {
         UInt64 value;
         std::memcpy(&value, bytes + 8 * w, 8);
-        return withoutPlace && kPlaceWords.word[w] ? UInt64(0) : value;
+        return value;
     };
     /* at most a segment per two words, and every word */
-    char         buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
-    size_t       length = 0;
-    const auto   put16 = [&](size_t value) {
+    static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
+    size_t      length = 0;
+    const auto  put16 = [&](size_t value) {
         buffer[length++] = char(value & 0xFF);
         buffer[length++] = char(value >> 8);
     };
@@ -150,6 +133,16 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out, bool wit
     while (at < RECORD_WORDS)
     {
         size_t from = at;
+        const auto zeros = [&word](size_t w, size_t n) {
+            UInt64 any = 0;
+            for (size_t k = 0; k < n; ++k)
+                any |= word(w + k);
+            return any == 0;
+        };
+        while (from + 16 <= RECORD_WORDS && zeros(from, 16))
+            from += 16;
+        while (from + 4 <= RECORD_WORDS && zeros(from, 4))
+            from += 4;
         while (from < RECORD_WORDS && word(from) == 0)
             ++from;
         size_t to = from;
@@ -157,11 +150,8 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out, bool wit
             ++to;
         put16(from - at);
         put16(to - from);
-        for (size_t w = from; w < to; ++w, length += 8)
-        {
-            const UInt64 value = word(w);
-            std::memcpy(buffer + length, &value, 8);
-        }
+        std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
+        length += 8 * (to - from);
         at = to;
     }
     out.assign(buffer, length);
@@ -208,6 +198,43 @@ void unpackOver(const std::string& packed, const std::string& previous, bool pre
     forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
 }
 
+/* The hash of a packed record, by its 8-byte words in four lanes: a scan looks every
+   element's packed record up in its lists' memos. */
+struct PackedHash
+{
+    size_t operator()(std::string_view packed) const
+    {
+        const UInt64 k = 0x9E3779B97F4A7C15ull;
+        UInt64       lane[4] = {packed.size(), 2, 3, 4};
+        const char*  at = packed.data();
+        size_t       left = packed.size();
+        for (; left >= 32; left -= 32, at += 32)
+            for (int j = 0; j < 4; ++j)
+            {
+                UInt64 word;
+                std::memcpy(&word, at + 8 * j, 8);
+                lane[j] = (lane[j] ^ word) * k;
+            }
+        for (; left >= 8; left -= 8, at += 8)
+        {
+            UInt64 word;
+            std::memcpy(&word, at, 8);
+            lane[0] = (lane[0] ^ word) * k;
+        }
+        if (left)
+        {
+            UInt64 word = 0;
+            std::memcpy(&word, at, left);
+            lane[1] = (lane[1] ^ word) * k;
+        }
+        UInt64 h = lane[0];
+        for (int j = 1; j < 4; ++j)
+            h = (h ^ (lane[j] >> 31) ^ lane[j]) * k;
+        return size_t(h ^ (h >> 29));
+    }
+    size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
+};
+
 } // namespace
 
 /* A packed symbology, shared by the entries that hold it. */
@@ -222,9 +249,9 @@ namespace {
 
 /* The packed symbologies held by entries, by their bytes: elements alike but for their
    place share one. */
-std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>>& packedSymbologies()
+std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>, PackedHash>& packedSymbologies()
 {
-    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>> held;
+    static std::unordered_map<std::string_view, std::unique_ptr<REPORT_PackedSymbology>, PackedHash> held;
     return held;
 }
 
@@ -287,8 +314,14 @@ void releasePacked(const REPORT_PackedSymbology* packed)
 {
     if (!packed)
         return;
+    /* looked up by its bytes only when its last holder lets go */
     auto& held = packedSymbologies();
-    auto  it = held.find(std::string_view(packed->bytes));
+    if (packed->holders > 1)
+    {
+        --const_cast<REPORT_PackedSymbology*>(packed)->holders;
+        return;
+    }
+    auto it = held.find(std::string_view(packed->bytes));
     if (it != held.end() && --it->second->holders == 0)
         held.erase(it);
 }
@@ -298,7 +331,7 @@ void releasePacked(const REPORT_PackedSymbology* packed)
    for its place packs as that one did. Kept for one scan, whose settings hold. */
 struct PackMemo
 {
-    std::unordered_map<std::string, const REPORT_PackedSymbology*> made;
+    std::unordered_map<std::string, const REPORT_PackedSymbology*, PackedHash> made;
     static constexpr size_t kMax = 4096;
 
     PackMemo() = default;
@@ -403,6 +436,40 @@ struct EntryIndex
     std::vector<Member>              members;
     std::vector<std::vector<UInt32>> byType = std::vector<std::vector<UInt32>>(QXFEATURE_ELMTYPES);
 
+    /* What the elements of one symbology but for its place met, by the record packed without
+       its place: the entry they matched, else how many entries (from the first) they match
+       none of. Entries only ever join the list's end, so the first match stays the first.
+       Held while no entry compares what sets elements alike apart (their place: a cell's
+       library values read its origin and time, the tag checks its header), for one model. */
+    struct Seen
+    {
+        REPORT_LIST_Entry* match = nullptr;
+        UInt32             passed = 0;
+    };
+    std::unordered_map<std::string, Seen, PackedHash> seen;
+    bool                                  seenHolds = true;
+    DgnModelRefP                          seenModel = nullptr;
+    static constexpr size_t               kSeenMax = 4096;
+
+    static bool comparesPlace(const QXLIB_SYMBOLOGYCHECKS& c)
+    {
+        return c.iCellLibrary || c.iCellLibraryChecksum || c.iCellLevelChecksum || c.iCellLibraryDate ||
+               c.iDataFieldCount || c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues;
+    }
+
+    /* what elements of the key met, a new record of it, or null while none is kept */
+    Seen* seenFor(const std::string& key, DgnModelRefP model)
+    {
+        if (!seenHolds)
+            return nullptr;
+        if (model != seenModel || seen.size() >= kSeenMax)
+        {
+            seen.clear();
+            seenModel = model;
+        }
+        return &seen[key];
+    }
+
     void add(REPORT_LIST_Entry* entry)
     {
         const QXLIB_SYMBOLOGYDIALOG* dialog = &entry->feature->dialog;
@@ -412,19 +479,30 @@ struct EntryIndex
         for (int type = 0; type < QXFEATURE_ELMTYPES; ++type)
             if (comSymb_admitsElementType(dialog, type))
                 byType[size_t(type)].push_back(at);
+        if (comparesPlace(dialog->checks))
+        {
+            seenHolds = false;
+            seen.clear();
+        }
     }
 
-    /* the first entry the element matches (comSymb_match stopping at the first difference) */
+    /* the first entry the element matches (comSymb_match stopping at the first difference),
+       from the entry at `from` of the list on */
     REPORT_LIST_Entry* firstMatch(const QXLIB_ELEMENTSYMBOLOGY* symbology, double scale, double tolerance,
-                                  const WChar* multiScales, bool ranges, DgnModelRefP model)
+                                  const WChar* multiScales, bool ranges, DgnModelRefP model, UInt32 from = 0)
     {
         const int type = symbology->iElementType;
         if (type < 0 || type >= QXFEATURE_ELMTYPES)
             return nullptr;   /* no entry admits it */
+        const std::vector<UInt32>& admitting = byType[size_t(type)];
+        auto                       first = std::lower_bound(admitting.begin(), admitting.end(), from);
+        if (first == admitting.end())
+            return nullptr;
         ComSymbElementScope scope;
         const bool          gfxCell = feature_isGfxCell(symbology);
-        for (UInt32 at : byType[size_t(type)])
+        for (auto it = first; it != admitting.end(); ++it)
         {
+            const UInt32 at = *it;
             Member&                      m = members[at];
             const QXLIB_SYMBOLOGYDIALOG* dialog = &m.entry->feature->dialog;
             const ComSymbDigestAnswer    answer = comSymb_digestAnswer(m.digest, symbology, ranges, gfxCell);
@@ -442,9 +520,9 @@ struct EntryIndex
    index (may be null) the list's entries and memo (may be null) the packed symbologies
    made. */
 int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
-             const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name, UInt32 filePos, UInt64 elementId,
-             DgnModelRefP model, int count, int kind, bool useScale, double scale, const WChar* description,
-             const WChar* secondText)
+             const QXLIB_ELEMENTSYMBOLOGY* symbology, const std::string* key, const char* name, UInt32 filePos,
+             UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
+             const WChar* description, const WChar* secondText)
 {
     if (!list)
         return QX_ERROR;
@@ -460,11 +538,21 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         const double effective = useScale && scale > 0 ? scale : 1.0;
         if (index)
         {
-            if (REPORT_LIST_Entry* entry = index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model))
+            EntryIndex::Seen* seen = key ? index->seenFor(*key, model) : nullptr;
+            REPORT_LIST_Entry* entry =
+                seen && seen->match ? seen->match
+                                    : index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model,
+                                                        seen ? seen->passed : 0);
+            if (entry)
             {
+                if (seen)
+                    seen->match = entry;
                 ++entry->count;
                 return 0;
             }
+            /* the new entry joins after those it matched none of */
+            if (seen)
+                seen->passed = UInt32(index->members.size());
         }
         else
             for (QXLIB_LINKEDLISTNODE* node = list; node->next;)
@@ -495,13 +583,11 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         entry->description = heldText(description);
         entry->secondText = heldText(secondText);
     };
-    static std::string  memoKey;
     REPORT_ElementPlace place{};
-    if (memo && !grouping && symbology)
+    if (memo && key && !grouping && symbology)
     {
         readPlace(*symbology, place);
-        packRecord(*symbology, memoKey, true);
-        auto made = memo->made.find(memoKey);
+        auto made = memo->made.find(*key);
         if (made != memo->made.end())
         {
             REPORT_LIST_Entry* entry =
@@ -531,7 +617,8 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     }
     if (tail)
         *tail = last->next;
-    featureDefine_featureFromSymbology(feature, symbology);
+    /* the entry's feature is only compared and its record shown: no key-in text */
+    featureDefine_comparedFeatureFromSymbology(feature, symbology);
     const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
                         (featureKind && summary.feature.groupBy.iType == 1);
     if (reduce && symbology)
@@ -592,9 +679,9 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     {
         entry->packed = holdPacked(feature->dialog.required, *entry);
         /* kept only where the feature left the place as it was read */
-        if (memo && symbology && memo->made.size() < PackMemo::kMax &&
+        if (memo && key && symbology && memo->made.size() < PackMemo::kMax &&
             std::memcmp(&entry->place, &place, sizeof place) == 0)
-            memo->made.emplace(memoKey, holdPacked(entry->packed));
+            memo->made.emplace(*key, holdPacked(entry->packed));
     }
     fillRowFields(entry);
     if (index && grouping)
@@ -641,15 +728,32 @@ struct Tally
         std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
     }
     mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
+    /* The record of the element the next entries are made of, packed without its place
+       (taken out and put back): the lists' memos know it by that, and it is packed once for
+       all of them. */
+    void keyFor(QXLIB_ELEMENTSYMBOLOGY* record) const
+    {
+        keyed = record;
+        if (!record)
+            return;
+        REPORT_ElementPlace place;
+        takePlace(*record, place);
+        packRecord(*record, key);
+        placeInto(place, *record);
+    }
+    mutable std::string                   key;
+    mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
+
     void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
              UInt32 filePos, UInt64 id, DgnModelRefP model, const WChar* description) const
     {
         if (!list)
             return;
+        assert(record == keyed);
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        addEntry(list, &tails[slot], &indexes[slot], &packs, record, name, filePos, id, model, 1, kind, scale.UseScale,
-                 scale.ActiveScale, description, nullptr);
+        addEntry(list, &tails[slot], &indexes[slot], &packs, record, record ? &key : nullptr, name, filePos, id,
+                 model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -683,6 +787,7 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
     const UInt64 id = mdlElement_getID(&dscr->el);
     char         name[REPORT_LIST_NAME_SIZE] = "";
     WChar        description[REPORT_LIST_TEXT_SIZE] = L"";
+    tally->keyFor(&record);
     if (find)
     {
         if (QXLIB_SYMBOLOGYFEATURE* hit = comSymb_findMatchingFeatureAtScale(
@@ -870,6 +975,7 @@ struct ScanRun
         }
         read(row, rowPos);
         tally.countError();
+        tally.keyFor(record.get());
         tally.addError(record.get(), rowPos, mdlElement_getID(&row->el), model);
     }
 
@@ -903,6 +1009,7 @@ struct ScanRun
         char  name[REPORT_LIST_NAME_SIZE] = "";
         WChar description[REPORT_LIST_TEXT_SIZE] = L"";
         bool  components = false;
+        tally.keyFor(record.get());
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(symbology, model, errorScale))
         {
             tally.countPassed();
@@ -1110,8 +1217,8 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind, useScale, scale,
-                    description, secondText);
+    return addEntry(list, nullptr, nullptr, nullptr, symbology, nullptr, name, filePos, elementId, model, count, kind,
+                    useScale, scale, description, secondText);
 }
 
 const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* entry, QXLIB_ELEMENTSYMBOLOGY* scratch)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 #include <cstdarg>
 #include <cstdlib>
@@ -211,7 +212,14 @@ int report_getReportName(wchar_t* out, const wchar_t* internalName, int kind)
     }
     if (!out || !internalName)
         return QX_ERROR;
-    std::swprintf(out, REPORT_TABLE_NAME_SIZE, L"%ls%ls", prefix, internalName);
+    /* every row asks: the two texts are joined, cut to the size, without a formatter */
+    const size_t head = std::min(std::wcslen(prefix), size_t(REPORT_TABLE_NAME_SIZE - 1));
+    size_t       tail = 0;
+    while (head + tail < REPORT_TABLE_NAME_SIZE - 1 && internalName[tail])
+        ++tail;
+    std::wmemcpy(out, prefix, head);
+    std::wmemcpy(out + head, internalName, tail);
+    out[head + tail] = 0;
     return QX_SUCCESS;
 }
 
