@@ -467,6 +467,15 @@ void styleInRange(Dialog& f, Record& e, const char* own)
     put(f.cStyleRangeA, "1,13");
 }
 
+/* a feature of the type taking elements of elementType, and such an element of its colour */
+void typed(Dialog& f, Record& e, int type, int elementType)
+{
+    f.iType = type;
+    f.checks.iElmTypes[elementType] = 1;
+    f.required.iElementType = e.iElementType = elementType;
+    paint(f, e, 3, 3, red, red);
+}
+
 /* a cell of another colour and weight than the feature of the type requires */
 void cell(Dialog& f, Record& e, int type, int graphic)
 {
@@ -484,8 +493,8 @@ void cell(Dialog& f, Record& e, int type, int graphic)
 
 /* What a first-match search keeps of a feature passes over it only when the whole
    comparison fails too, by the colour, the weight or a numbered style, and takes it as
-   matched only when the comparison of a linear or shape feature checks nothing else and
-   passes too; it leaves everything else to the comparison. */
+   matched only when the comparison of a linear, shape, text or dimension feature checks
+   nothing else and passes too; it leaves everything else to the comparison. */
 TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
 {
     using namespace digest;
@@ -599,13 +608,49 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
              e.iFilled = 1;
          },
          false, false, Compare},
-        {"text feature",
+        /* the text and dimension comparisons read only what their own checks switch on */
+        {"text feature", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM); }, false, false,
+         Matches},
+        {"text feature of another colour",
          [](Dialog& f, Record& e) {
-             f.iType = QXFEATURE_TYPE_Text;
-             f.checks.iElmTypes[TEXT_ELM] = 1;
-             e.iElementType = TEXT_ELM;
-             paint(f, e, 3, 3, red, red);
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             paint(f, e, 3, 4, red, black);
          },
+         false, false, Differs},
+        {"text feature checking the font too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             f.checks.iTextFont = 1;
+             put(f.required.cFontNameA, "ROMAN");
+             put(e.cFontNameA, "ITALIC");
+         },
+         false, false, Compare},
+        {"text feature checking the angle too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             f.checks.iAngle = 1;
+             e.dAngleZ = 45;
+         },
+         false, false, Compare},
+        {"dimension feature", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM); },
+         false, false, Matches},
+        {"dimension feature checking the dimension style too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM);
+             f.checks.iDimStyle = 1;
+             put(f.required.cDimStyleA, "ROADS");
+             put(e.cDimStyleA, "RIVERS");
+         },
+         false, false, Compare},
+        {"dimension feature checking the text height too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM);
+             f.checks.iDimTextHeight = 1;
+             f.required.dDimTextHeight = 2;
+             e.dDimTextHeight = 5;
+         },
+         false, false, Compare},
+        {"note feature of the same colour", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Note, TEXT_ELM); },
          false, false, Compare},
     };
     for (const Row& row : rows)

@@ -924,14 +924,24 @@ static bool isStyleNumber(const char* text, size_t bytes)
     return true;
 }
 
-/* Whether the comparison of a linear or shape feature admitted by type and level reads
-   nothing but what its digest holds: no check on besides colour, weight and style with their
-   ranges (the type and level ones were answered by admitting it); placing and drafting
-   switches and the difference-only flag are read by no comparison. */
+/* Whether the comparison of a linear, shape, text or dimension feature admitted by type and
+   level reads nothing but what its digest holds: no check on besides colour, weight and style
+   with their ranges (the type and level ones were answered by admitting it); placing and
+   drafting switches and the difference-only flag are read by no comparison. The text and
+   dimension comparisons read only what their own checks switch on, and a text or dimension
+   feature is neither exempt for graphic cells nor weighed by a note's text weight. */
 static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
 {
-    if (feature->iType != QXFEATURE_TYPE_Linear && feature->iType != QXFEATURE_TYPE_Shape)
+    switch (feature->iType)
+    {
+    case QXFEATURE_TYPE_Linear:
+    case QXFEATURE_TYPE_Shape:
+    case QXFEATURE_TYPE_Text:
+    case QXFEATURE_TYPE_Dimension:
+        break;
+    default:
         return false;
+    }
     Checks c = feature->checks;
     c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
     c.iLevel = c.iLevelRange = 0;

@@ -22,8 +22,8 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
 
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
-   the feature; kept while the feature does not change. A linear or shape feature that
-   checks nothing else is answered by it alone. One cache line with the search's pointer:
+   the feature; kept while the feature does not change. A linear, shape, text or dimension
+   feature that checks nothing else is answered by it alone. One cache line with the search's pointer:
    the range answers asked for small values are kept in it as bits (asked, taken). */
 struct ComSymbMatchDigest
 {
