@@ -11,6 +11,8 @@
 #include "comSymbMatch.h"
 #include "tests/common/matchFixture.h"
 #include "comSymbMatchScore.h"
+#include "common/forestFixture.h"
+#include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "fteTagValues.h"
 #include "mainSettings.h"
@@ -660,8 +662,14 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
         const bool                gfxCell = feature_isGfxCell(element.get());
+        const UInt32              colourIndex = comSymb_digestColourIndex(digest);
         const ComSymbDigestAnswer answer = comSymb_digestAnswer(digest, element.get(), row.useRanges, gfxCell);
         EXPECT_EQ(int(row.answer), int(answer));
+        /* the colour kept beside the digest passes over only what the digest turns down */
+        if (!row.rgbSwitch && colourIndex != COMSYMB_DIGEST_ANYCOLOUR && element->iColour != colourIndex)
+        {
+            EXPECT_EQ(int(Differs), int(answer));
+        }
         EXPECT_EQ(answer != Differs, comSymb_digestMayMatch(digest, element.get(), row.useRanges, gfxCell));
         const bool matched =
             comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, row.useRanges, model);
@@ -669,6 +677,76 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         {
             EXPECT_EQ(answer == Matches, matched);
         }
+    }
+}
+
+/* The first match of the index's search, which passes over the features of another colour
+   index by the colour kept beside each, is the first feature the whole comparison takes, in
+   walk order: with the RGB switch two indexes of one RGB, and true colours, are alike. */
+TEST_F(FullMatch, SearchPassesOverOtherColoursOnlyWhereTheComparisonWould)
+{
+    using namespace digest;
+    foresttest::Forest      forest;
+    QXLIB_SYMBOLOGYFEATURE* table = forest.table("LINES");
+    const struct
+    {
+        UInt32      colour;
+        const UInt8* rgb;
+        bool         range;
+    } features[] = {{3, red, false}, {5, black, true}, {0x1000000 | 0xFF0000, red, false}, {7, black, false}};
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> nodes;
+    for (const auto& f : features)
+    {
+        QXLIB_SYMBOLOGYFEATURE* node = foresttest::Forest::add(table, "F");
+        node->dialog.required.iElementType = LINE_ELM;
+        node->dialog.checks.iElmTypes[LINE_ELM] = 1;
+        node->dialog.checks.iColour = 1;
+        node->dialog.required.iColour = f.colour;
+        std::memcpy(node->dialog.required.rgbColour, f.rgb, 3);
+        if (f.range)
+        {
+            node->dialog.checks.iColourRange = 1;
+            put(node->dialog.cColourRangeA, "20-30");
+        }
+        nodes.push_back(node);
+    }
+    forest.renumber();
+    const struct
+    {
+        const char*  what;
+        UInt32       colour;
+        const UInt8* rgb;
+        bool         rgbSwitch, useRanges;
+        int          found;   /* the feature, -1 for none */
+    } rows[] = {
+        {"the first one's index", 3, red, false, false, 0},
+        {"the last one's index", 7, black, false, false, 3},
+        {"another index of the first one's RGB", 10, red, false, false, -1},
+        {"another index of the first one's RGB, switch", 10, red, true, false, 0},
+        {"a true colour of the first one's RGB, switch", 0x1000000 | 0xFF0000, red, true, false, 0},
+        {"the third one's true colour", 0x1000000 | 0xFF0000, red, false, false, 2},
+        {"an index in the second one's range", 25, black, false, true, 1},
+        {"an index in the second one's range, ranges not used", 25, black, false, false, -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        *element = Record{};
+        element->iElementType = LINE_ELM;
+        put(element->cLevelNameA, "Default");
+        element->iColour = row.colour;
+        std::memcpy(element->rgbColour, row.rgb, 3);
+        gSettings.config.bCheckRgbColourMatch = row.rgbSwitch;
+        QXLIB_SYMBOLOGYFEATURE* walked = nullptr;
+        for (QXLIB_SYMBOLOGYFEATURE* node : nodes)
+            if (!walked && comSymb_match(&node->dialog, element.get(), 1.0, 0, 0, nullptr, nullptr, row.useRanges,
+                                         nullptr, true, nullptr, model))
+                walked = node;
+        EXPECT_EQ(row.found < 0 ? nullptr : nodes[size_t(row.found)], walked);
+        ComSymbForestScope forestScope;
+        for (int again = 0; again < 2; ++again)   /* the list made, then found again */
+            EXPECT_EQ(walked, qxSymb_findMatchingFeatureExt(forest.head, element.get(), row.useRanges, false, 1.0, 0,
+                                                            0, false, nullptr, model));
     }
 }
 

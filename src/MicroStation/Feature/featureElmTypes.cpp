@@ -501,7 +501,10 @@ struct LevelFilter
 struct LevelList
 {
     FeatureList features;
-    bool        asksTable = false;
+    /* each feature's comSymb_digestColourIndex: the search reads these four bytes a feature,
+       not its digest's cache line, to pass over those of other colours */
+    std::vector<UInt32> colours;
+    bool                asksTable = false;
 };
 
 /* The features, in walk order, that check an element type, and of them those whose level
@@ -517,14 +520,13 @@ struct TypeFeatures
     size_t                                                  tableLists = 0;   /* lists asking it */
 };
 
-/* A list of the index as last found for a start, type and level, with where its entries
-   are: one cache line, and no map node to visit on the way to them. */
+/* A list of the index as last found for a start, type and level: one cache line, and no
+   map lookup on the way to it. */
 struct alignas(64) RecentList
 {
     const QXLIB_SYMBOLOGYFEATURE* first = nullptr;
     DgnModelRefP                  model = nullptr;
-    Indexed*                      entries = nullptr;
-    UInt32                        count = 0;
+    LevelList*                    list = nullptr;
     int                           key = -1;   /* the type twice, plus 1 with ranges; -1 for none */
     std::string                   level;
 };
@@ -710,10 +712,10 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
             out.push_back(t.all[k]);
 }
 
-/* the features from first that can match the element by its type and level; false outside
-   a scope */
-bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
-                     bool useRanges, DgnModelRefP model)
+/* the features from first that can match the element by its type and level, and their
+   colour indexes when colours is given; false outside a scope */
+bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMBOLOGYFEATURE* first,
+                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges, DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
@@ -727,7 +729,9 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     if (recent.key == key && recent.first == first && recent.model == model && recent.level.size() == n &&
         std::memcmp(recent.level.data(), name, n) == 0)
     {
-        out = std::span<Indexed>(recent.entries, recent.count);
+        out = std::span<Indexed>(recent.list->features);
+        if (colours)
+            *colours = recent.list->colours.data();
         return true;
     }
     auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
@@ -739,19 +743,23 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     }
     LevelKey levelKey{model, useRanges, std::string(name, n)};
     auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
+    LevelList& list = levelIt->second;   /* not changed again until dropped */
     if (newLevel)
     {
-        admittedFeatures(levelIt->second, t, element, useRanges, model);
-        t.tableLists += levelIt->second.asksTable ? 1 : 0;
+        admittedFeatures(list, t, element, useRanges, model);
+        t.tableLists += list.asksTable ? 1 : 0;
+        list.colours.reserve(list.features.size());
+        for (const Indexed& f : list.features)
+            list.colours.push_back(comSymb_digestColourIndex(f.digest));
     }
-    FeatureList& list = levelIt->second.features;   /* not changed again until dropped */
     recent.first = first;
     recent.key = key;
     recent.model = model;
     recent.level.assign(name, n);
-    recent.entries = list.data();
-    recent.count = UInt32(list.size());
-    out = std::span<Indexed>(list);
+    recent.list = &list;
+    out = std::span<Indexed>(list.features);
+    if (colours)
+        *colours = list.colours.data();
     return true;
 }
 }
@@ -832,7 +840,7 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
         return false;
     ComSymbElementScope scope;   /* as the search itself makes the list */
     std::span<Indexed>  features;
-    if (!indexedFeatures(features, first, element, useRanges, model))
+    if (!indexedFeatures(features, nullptr, first, element, useRanges, model))
         return true;
     return std::any_of(features.begin(), features.end(), [](const Indexed& f) { return f.digest.checksCellSums; });
 }
@@ -846,7 +854,8 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    if (std::span<Indexed> features; indexedFeatures(features, first, element, useRanges, model))
+    const UInt32* colours = nullptr;
+    if (std::span<Indexed> features; indexedFeatures(features, &colours, first, element, useRanges, model))
     {
         /* the list holds only features that can be matched and admit the element's type
            and level: feature_matchBySymbology without asking those again */
@@ -854,8 +863,15 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         const bool              gfxCell = feature_isGfxCell(element);
         QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        for (Indexed& f : features)   /* the digests keep the range answers asked */
+        /* without the RGB switch a feature of another index whose digest decides by it is
+           one the digest would turn down (an element's colour past 255 too) */
+        const UInt32 colour = element->iColour;
+        const bool   byIndex = !gSettings.config.bCheckRgbColourMatch;
+        for (size_t k = 0; k < features.size(); ++k)   /* the digests keep the range answers asked */
         {
+            if (byIndex && colours[k] != colour && colours[k] != COMSYMB_DIGEST_ANYCOLOUR)
+                continue;
+            Indexed& f = features[k];
             comSymb_setIndexedFeature(&f.feature->dialog);
             const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
             if (answer == ComSymbDigestAnswer::Matches ||
