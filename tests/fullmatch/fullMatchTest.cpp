@@ -662,7 +662,7 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
         const bool                gfxCell = feature_isGfxCell(element.get());
-        const UInt32              colourIndex = comSymb_digestColourIndex(digest);
+        const UInt32              colourIndex = comSymb_digestColourIndex(digest, row.useRanges);
         const ComSymbDigestAnswer answer = comSymb_digestAnswer(digest, element.get(), row.useRanges, gfxCell);
         EXPECT_EQ(int(row.answer), int(answer));
         /* the colour kept beside the digest passes over only what the digest turns down */

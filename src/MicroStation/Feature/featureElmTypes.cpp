@@ -502,7 +502,8 @@ struct LevelList
 {
     FeatureList features;
     /* each feature's comSymb_digestColourIndex: the search reads these four bytes a feature,
-       not its digest's cache line, to pass over those of other colours */
+       not its digest's cache line, to pass over those of other colours; empty when no digest
+       of the list decides by the colour alone */
     std::vector<UInt32> colours;
     bool                asksTable = false;
 };
@@ -602,10 +603,13 @@ size_t recentSlot(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges,
     return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kRecentBits));
 }
 
-ForestIndex& forestIndex()
+/* at namespace scope, not in the function: asked for every element, and a local static
+   kept the call out of line behind its guard */
+ForestIndex gForestIndex;
+
+inline ForestIndex& forestIndex()
 {
-    static ForestIndex index;
-    return index;
+    return gForestIndex;
 }
 
 struct TypeCollector
@@ -712,28 +716,15 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
             out.push_back(t.all[k]);
 }
 
-/* the features from first that can match the element by its type and level, and their
-   colour indexes when colours is given; false outside a scope */
-bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMBOLOGYFEATURE* first,
-                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges, DgnModelRefP model)
+/* The list of the type and level made or found in the maps, and kept as the slot's recent
+   one: out of line, so that finding the recent list saves and restores little. */
+[[gnu::noinline]] LevelList& listOf(RecentList& recent, QXLIB_SYMBOLOGYFEATURE* first,
+                                    const QXLIB_ELEMENTSYMBOLOGY* element, size_t n, bool useRanges,
+                                    DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
-    if (index.depth == 0 || !comSymb_isMatchCaching())
-        return false;
     const char*  name = element->cLevelNameA;
-    const size_t n = strnlen(name, sizeof element->cLevelNameA);
     const int    type = element->iElementType;
-    const int    key = type * 2 + (useRanges ? 1 : 0);
-    RecentList&  recent =
-        index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
-    if (recent.key == key && recent.first == first && recent.model == model && recent.level.size() == n &&
-        std::memcmp(recent.level.data(), name, n) == 0)
-    {
-        out = std::span<Indexed>(recent.list->features);
-        if (colours)
-            *colours = recent.list->colours.data();
-        return true;
-    }
     auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
     TypeFeatures& t = typeIt->second;
     if (newType)
@@ -748,18 +739,41 @@ bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMB
     {
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
-        list.colours.reserve(list.features.size());
         for (const Indexed& f : list.features)
-            list.colours.push_back(comSymb_digestColourIndex(f.digest));
+            list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
+        if (std::all_of(list.colours.begin(), list.colours.end(),
+                        [](UInt32 c) { return c == COMSYMB_DIGEST_ANYCOLOUR; }))
+            list.colours = std::vector<UInt32>();
     }
     recent.first = first;
-    recent.key = key;
+    recent.key = type * 2 + (useRanges ? 1 : 0);
     recent.model = model;
     recent.level.assign(name, n);
     recent.list = &list;
+    return list;
+}
+
+/* the features from first that can match the element by its type and level, and their
+   colour indexes (null when none decides by the colour) when colours is given; false
+   outside a scope */
+bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMBOLOGYFEATURE* first,
+                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges, DgnModelRefP model)
+{
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 || !comSymb_isMatchCaching())
+        return false;
+    const char*  name = element->cLevelNameA;
+    const size_t n = strnlen(name, sizeof element->cLevelNameA);
+    const int    type = element->iElementType;
+    const int    key = type * 2 + (useRanges ? 1 : 0);
+    RecentList&  recent =
+        index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
+    const bool found = recent.key == key && recent.first == first && recent.model == model &&
+                       recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0;
+    LevelList& list = found ? *recent.list : listOf(recent, first, element, n, useRanges, model);
     out = std::span<Indexed>(list.features);
     if (colours)
-        *colours = list.colours.data();
+        *colours = list.colours.empty() ? nullptr : list.colours.data();
     return true;
 }
 }
@@ -865,11 +879,11 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         QXLIB_SYMBOLOGYFEATURE* found = nullptr;
         /* without the RGB switch a feature of another index whose digest decides by it is
            one the digest would turn down (an element's colour past 255 too) */
-        const UInt32 colour = element->iColour;
-        const bool   byIndex = !gSettings.config.bCheckRgbColourMatch;
-        for (size_t k = 0; k < features.size(); ++k)   /* the digests keep the range answers asked */
+        const UInt32  colour = element->iColour;
+        const UInt32* byIndex = gSettings.config.bCheckRgbColourMatch ? nullptr : colours;
+        for (size_t k = 0, n = features.size(); k < n; ++k)   /* the digests keep the range answers asked */
         {
-            if (byIndex && colours[k] != colour && colours[k] != COMSYMB_DIGEST_ANYCOLOUR)
+            if (byIndex && byIndex[k] != colour && byIndex[k] != COMSYMB_DIGEST_ANYCOLOUR)
                 continue;
             Indexed& f = features[k];
             comSymb_setIndexedFeature(&f.feature->dialog);

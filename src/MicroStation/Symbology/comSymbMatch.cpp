@@ -1064,11 +1064,11 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
     return keptRangeAnswer(d.styleAsked, d.styleTaken, number, ask) ? passed : Answer::Differs;
 }
 
-UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& d)
+UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& d, bool useRanges)
 {
     /* colourPoints of a required index up to 255 without the RGB switch: the same colour,
-       or the range, which is not checked here; nor is a graphic cell exempt */
-    if (!d.checksColour || d.colourRange || d.gfxExempt || d.colour > 255)
+       or the range, which is not asked here; nor is a graphic cell exempt */
+    if (!d.checksColour || (useRanges && d.colourRange) || d.gfxExempt || d.colour > 255)
         return COMSYMB_DIGEST_ANYCOLOUR;
     return d.colour;
 }

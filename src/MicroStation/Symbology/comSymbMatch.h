@@ -57,11 +57,12 @@ enum class ComSymbDigestAnswer
    gfxCell is feature_isGfxCell of the element. */
 ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
                                          bool useRanges, bool gfxCell);
-/* The colour an element's must equal, with the RGB switch off, for comSymb_digestAnswer not
-   to be Differs; COMSYMB_DIGEST_ANYCOLOUR when the digest does not decide by it alone. Kept beside a list of digests, it passes over the features of
+/* The colour an element's must equal, with the RGB switch off, for comSymb_digestAnswer with
+   useRanges not to be Differs; COMSYMB_DIGEST_ANYCOLOUR when the digest does not decide by
+   it alone. Kept beside a list of digests, it passes over the features of
    other colours without reading their digests. */
 #define COMSYMB_DIGEST_ANYCOLOUR 0xFFFFFFFFu
-UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& digest);
+UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& digest, bool useRanges);
 /* False only when comSymb_matchAdmitted of the feature would be false. */
 bool comSymb_digestMayMatch(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);
