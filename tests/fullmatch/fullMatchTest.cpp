@@ -11,6 +11,8 @@
 #include "comSymbMatch.h"
 #include "tests/common/matchFixture.h"
 #include "comSymbMatchScore.h"
+#include "common/forestFixture.h"
+#include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "fteTagValues.h"
 #include "mainSettings.h"
@@ -467,6 +469,15 @@ void styleInRange(Dialog& f, Record& e, const char* own)
     put(f.cStyleRangeA, "1,13");
 }
 
+/* a feature of the type taking elements of elementType, and such an element of its colour */
+void typed(Dialog& f, Record& e, int type, int elementType)
+{
+    f.iType = type;
+    f.checks.iElmTypes[elementType] = 1;
+    f.required.iElementType = e.iElementType = elementType;
+    paint(f, e, 3, 3, red, red);
+}
+
 /* a cell of another colour and weight than the feature of the type requires */
 void cell(Dialog& f, Record& e, int type, int graphic)
 {
@@ -484,8 +495,8 @@ void cell(Dialog& f, Record& e, int type, int graphic)
 
 /* What a first-match search keeps of a feature passes over it only when the whole
    comparison fails too, by the colour, the weight or a numbered style, and takes it as
-   matched only when the comparison of a linear or shape feature checks nothing else and
-   passes too; it leaves everything else to the comparison. */
+   matched only when the comparison of a linear, shape, text or dimension feature checks
+   nothing else and passes too; it leaves everything else to the comparison. */
 TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
 {
     using namespace digest;
@@ -599,13 +610,49 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
              e.iFilled = 1;
          },
          false, false, Compare},
-        {"text feature",
+        /* the text and dimension comparisons read only what their own checks switch on */
+        {"text feature", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM); }, false, false,
+         Matches},
+        {"text feature of another colour",
          [](Dialog& f, Record& e) {
-             f.iType = QXFEATURE_TYPE_Text;
-             f.checks.iElmTypes[TEXT_ELM] = 1;
-             e.iElementType = TEXT_ELM;
-             paint(f, e, 3, 3, red, red);
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             paint(f, e, 3, 4, red, black);
          },
+         false, false, Differs},
+        {"text feature checking the font too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             f.checks.iTextFont = 1;
+             put(f.required.cFontNameA, "ROMAN");
+             put(e.cFontNameA, "ITALIC");
+         },
+         false, false, Compare},
+        {"text feature checking the angle too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Text, TEXT_ELM);
+             f.checks.iAngle = 1;
+             e.dAngleZ = 45;
+         },
+         false, false, Compare},
+        {"dimension feature", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM); },
+         false, false, Matches},
+        {"dimension feature checking the dimension style too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM);
+             f.checks.iDimStyle = 1;
+             put(f.required.cDimStyleA, "ROADS");
+             put(e.cDimStyleA, "RIVERS");
+         },
+         false, false, Compare},
+        {"dimension feature checking the text height too",
+         [](Dialog& f, Record& e) {
+             typed(f, e, QXFEATURE_TYPE_Dimension, DIMENSION_ELM);
+             f.checks.iDimTextHeight = 1;
+             f.required.dDimTextHeight = 2;
+             e.dDimTextHeight = 5;
+         },
+         false, false, Compare},
+        {"note feature of the same colour", [](Dialog& f, Record& e) { typed(f, e, QXFEATURE_TYPE_Note, TEXT_ELM); },
          false, false, Compare},
     };
     for (const Row& row : rows)
@@ -615,8 +662,14 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         ComSymbMatchDigest digest;
         comSymb_makeMatchDigest(&digest, feature.get());
         const bool                gfxCell = feature_isGfxCell(element.get());
+        const UInt32              colourIndex = comSymb_digestColourIndex(digest, row.useRanges);
         const ComSymbDigestAnswer answer = comSymb_digestAnswer(digest, element.get(), row.useRanges, gfxCell);
         EXPECT_EQ(int(row.answer), int(answer));
+        /* the colour kept beside the digest passes over only what the digest turns down */
+        if (!row.rgbSwitch && colourIndex != COMSYMB_DIGEST_ANYCOLOUR && element->iColour != colourIndex)
+        {
+            EXPECT_EQ(int(Differs), int(answer));
+        }
         EXPECT_EQ(answer != Differs, comSymb_digestMayMatch(digest, element.get(), row.useRanges, gfxCell));
         const bool matched =
             comSymb_matchAdmitted(feature.get(), element.get(), 1.0, 0, 0, nullptr, row.useRanges, model);
@@ -624,6 +677,76 @@ TEST_F(FullMatch, DigestPassesOverOnlyWhatTheComparisonRejects)
         {
             EXPECT_EQ(answer == Matches, matched);
         }
+    }
+}
+
+/* The first match of the index's search, which passes over the features of another colour
+   index by the colour kept beside each, is the first feature the whole comparison takes, in
+   walk order: with the RGB switch two indexes of one RGB, and true colours, are alike. */
+TEST_F(FullMatch, SearchPassesOverOtherColoursOnlyWhereTheComparisonWould)
+{
+    using namespace digest;
+    foresttest::Forest      forest;
+    QXLIB_SYMBOLOGYFEATURE* table = forest.table("LINES");
+    const struct
+    {
+        UInt32      colour;
+        const UInt8* rgb;
+        bool         range;
+    } features[] = {{3, red, false}, {5, black, true}, {0x1000000 | 0xFF0000, red, false}, {7, black, false}};
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> nodes;
+    for (const auto& f : features)
+    {
+        QXLIB_SYMBOLOGYFEATURE* node = foresttest::Forest::add(table, "F");
+        node->dialog.required.iElementType = LINE_ELM;
+        node->dialog.checks.iElmTypes[LINE_ELM] = 1;
+        node->dialog.checks.iColour = 1;
+        node->dialog.required.iColour = f.colour;
+        std::memcpy(node->dialog.required.rgbColour, f.rgb, 3);
+        if (f.range)
+        {
+            node->dialog.checks.iColourRange = 1;
+            put(node->dialog.cColourRangeA, "20-30");
+        }
+        nodes.push_back(node);
+    }
+    forest.renumber();
+    const struct
+    {
+        const char*  what;
+        UInt32       colour;
+        const UInt8* rgb;
+        bool         rgbSwitch, useRanges;
+        int          found;   /* the feature, -1 for none */
+    } rows[] = {
+        {"the first one's index", 3, red, false, false, 0},
+        {"the last one's index", 7, black, false, false, 3},
+        {"another index of the first one's RGB", 10, red, false, false, -1},
+        {"another index of the first one's RGB, switch", 10, red, true, false, 0},
+        {"a true colour of the first one's RGB, switch", 0x1000000 | 0xFF0000, red, true, false, 0},
+        {"the third one's true colour", 0x1000000 | 0xFF0000, red, false, false, 2},
+        {"an index in the second one's range", 25, black, false, true, 1},
+        {"an index in the second one's range, ranges not used", 25, black, false, false, -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        *element = Record{};
+        element->iElementType = LINE_ELM;
+        put(element->cLevelNameA, "Default");
+        element->iColour = row.colour;
+        std::memcpy(element->rgbColour, row.rgb, 3);
+        gSettings.config.bCheckRgbColourMatch = row.rgbSwitch;
+        QXLIB_SYMBOLOGYFEATURE* walked = nullptr;
+        for (QXLIB_SYMBOLOGYFEATURE* node : nodes)
+            if (!walked && comSymb_match(&node->dialog, element.get(), 1.0, 0, 0, nullptr, nullptr, row.useRanges,
+                                         nullptr, true, nullptr, model))
+                walked = node;
+        EXPECT_EQ(row.found < 0 ? nullptr : nodes[size_t(row.found)], walked);
+        ComSymbForestScope forestScope;
+        for (int again = 0; again < 2; ++again)   /* the list made, then found again */
+            EXPECT_EQ(walked, qxSymb_findMatchingFeatureExt(forest.head, element.get(), row.useRanges, false, 1.0, 0,
+                                                            0, false, nullptr, model));
     }
 }
 

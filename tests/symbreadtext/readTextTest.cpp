@@ -19,6 +19,7 @@
 #include "mdlTag.h"
 #include "mdlTextStyle.h"
 #include "qxDgnFile.h"
+#include "common/forestFixture.h"
 
 namespace {
 
@@ -237,6 +238,63 @@ TEST_F(SymbReadText, TextOfAnyLengthFillsTheField)
         symbText_toField(want, sizeof want, text.c_str());
         EXPECT_STREQ(want, r.cTextA) << length;
     }
+}
+
+/* The texts a read writes, whatever the record held before (another element's longer
+   ones): outside a scan over a forest each field as a read into a zeroed record writes it,
+   zero after its text; in a scan over a forest the same texts, which end there. */
+TEST_F(SymbReadText, TextFieldsEndAtTheirTextWhateverTheRecordHeld)
+{
+    TextParamWide styleParams{};
+    const UInt32  styleId = addTextStyle(L"A STYLE OF A RATHER LONG NAME", 4, styleParams, uors, uors);
+    TextSizeParam size{uors, uors, 0, {}};
+    DPoint3d      origin{0, 0, 0};
+    const auto    text = [&](const wchar_t* string, bool styled) {
+        TextParamWide params{};
+        if (styled)
+        {
+            params.textStyleId = styleId;
+            params.flags2 |= STYLE_SWITCH;
+        }
+        MSElement el;
+        EXPECT_EQ(SUCCESS, mdlText_create(&el, nullptr, string, &origin, nullptr, &size, &params, nullptr, model3d));
+        return el;
+    };
+    const MSElement texts[] = {text(L"a text of many words on a long street", true), text(L"x", false),
+                               text(L"another text of many words", true), text(L"yz", false)};
+    std::vector<QXLIB_ELEMENTSYMBOLOGY> zeroed(std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+    {
+        std::memset(&zeroed[i], 0, sizeof zeroed[i]);
+        ASSERT_EQ(0, comSymb_readTextFromElm(&zeroed[i], nullptr, const_cast<MSElement*>(&texts[i]), model3d, uors));
+    }
+    ASSERT_STREQ("A STYLE OF A RATHER LONG NAME", zeroed[0].cTextStyleA);
+    ASSERT_STREQ(QXSYMB_STYLE_NONE, zeroed[1].cTextStyleA);
+    for (size_t i = 0; i < std::size(texts); ++i)
+    {
+        QXLIB_ELEMENTSYMBOLOGY& r = fresh();
+        for (char* field : {r.cTextA, r.cTextStyleA, r.cElementTypeNameA})
+            std::memset(field, 'x', std::strlen(zeroed[0].cTextStyleA) + 8);
+        ASSERT_EQ(0, comSymb_readTextFromElm(&r, nullptr, const_cast<MSElement*>(&texts[i]), model3d, uors)) << i;
+        EXPECT_EQ(0, std::memcmp(zeroed[i].cTextA, r.cTextA, sizeof r.cTextA)) << i;
+        EXPECT_EQ(0, std::memcmp(zeroed[i].cTextStyleA, r.cTextStyleA, sizeof r.cTextStyleA)) << i;
+        EXPECT_EQ(0, std::memcmp(zeroed[i].cElementTypeNameA, r.cElementTypeNameA, sizeof r.cElementTypeNameA)) << i;
+    }
+    foresttest::Forest      forest;
+    QXLIB_SYMBOLOGYFEATURE* feature =
+        foresttest::Forest::add(forest.table("TEXTS"), "Any", 0, QXFEATURE_TYPE_Text);
+    feature->dialog.checks.iElmTypes[TEXT_ELM] = 1;
+    ComSymbScanScope        scan(forest.head);
+    QXLIB_ELEMENTSYMBOLOGY& r = fresh();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(texts); ++i)
+        {
+            ASSERT_EQ(0, qxSymb_readFromElement(nullptr, const_cast<MSElement*>(&texts[i]), 0, model3d, &r)) << i;
+            EXPECT_STREQ(zeroed[i].cTextA, r.cTextA) << i;
+            EXPECT_STREQ(zeroed[i].cTextStyleA, r.cTextStyleA) << i;
+            EXPECT_STREQ(zeroed[i].cFontNameA, r.cFontNameA) << i;
+            EXPECT_STREQ("Text", r.cElementTypeNameA) << i;
+        }
 }
 
 /* a scan keeps each font's type and name: the same field, zero after the name, as a read

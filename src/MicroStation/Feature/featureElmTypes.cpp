@@ -501,7 +501,11 @@ struct LevelFilter
 struct LevelList
 {
     FeatureList features;
-    bool        asksTable = false;
+    /* each feature's comSymb_digestColourIndex: the search reads these four bytes a feature,
+       not its digest's cache line, to pass over those of other colours; empty when no digest
+       of the list decides by the colour alone */
+    std::vector<UInt32> colours;
+    bool                asksTable = false;
 };
 
 /* The features, in walk order, that check an element type, and of them those whose level
@@ -517,14 +521,13 @@ struct TypeFeatures
     size_t                                                  tableLists = 0;   /* lists asking it */
 };
 
-/* A list of the index as last found for a start, type and level, with where its entries
-   are: one cache line, and no map node to visit on the way to them. */
+/* A list of the index as last found for a start, type and level: one cache line, and no
+   map lookup on the way to it. */
 struct alignas(64) RecentList
 {
     const QXLIB_SYMBOLOGYFEATURE* first = nullptr;
     DgnModelRefP                  model = nullptr;
-    Indexed*                      entries = nullptr;
-    UInt32                        count = 0;
+    LevelList*                    list = nullptr;
     int                           key = -1;   /* the type twice, plus 1 with ranges; -1 for none */
     std::string                   level;
 };
@@ -600,10 +603,13 @@ size_t recentSlot(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges,
     return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kRecentBits));
 }
 
-ForestIndex& forestIndex()
+/* at namespace scope, not in the function: asked for every element, and a local static
+   kept the call out of line behind its guard */
+ForestIndex gForestIndex;
+
+inline ForestIndex& forestIndex()
 {
-    static ForestIndex index;
-    return index;
+    return gForestIndex;
 }
 
 struct TypeCollector
@@ -710,10 +716,48 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
             out.push_back(t.all[k]);
 }
 
-/* the features from first that can match the element by its type and level; false outside
-   a scope */
-bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element,
-                     bool useRanges, DgnModelRefP model)
+/* The list of the type and level made or found in the maps, and kept as the slot's recent
+   one: out of line, so that finding the recent list saves and restores little. */
+[[gnu::noinline]] LevelList& listOf(RecentList& recent, QXLIB_SYMBOLOGYFEATURE* first,
+                                    const QXLIB_ELEMENTSYMBOLOGY* element, size_t n, bool useRanges,
+                                    DgnModelRefP model)
+{
+    ForestIndex& index = forestIndex();
+    const char*  name = element->cLevelNameA;
+    const int    type = element->iElementType;
+    auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
+    TypeFeatures& t = typeIt->second;
+    if (newType)
+    {
+        TypeCollector c{element->iElementType, &t, {}};
+        featureTable_modifyFeatureList(first, collectByType, &c);
+    }
+    LevelKey levelKey{model, useRanges, std::string(name, n)};
+    auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
+    LevelList& list = levelIt->second;   /* not changed again until dropped */
+    if (newLevel)
+    {
+        admittedFeatures(list, t, element, useRanges, model);
+        t.tableLists += list.asksTable ? 1 : 0;
+        for (const Indexed& f : list.features)
+            list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
+        if (std::all_of(list.colours.begin(), list.colours.end(),
+                        [](UInt32 c) { return c == COMSYMB_DIGEST_ANYCOLOUR; }))
+            list.colours = std::vector<UInt32>();
+    }
+    recent.first = first;
+    recent.key = type * 2 + (useRanges ? 1 : 0);
+    recent.model = model;
+    recent.level.assign(name, n);
+    recent.list = &list;
+    return list;
+}
+
+/* the features from first that can match the element by its type and level, and their
+   colour indexes (null when none decides by the colour) when colours is given; false
+   outside a scope */
+bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMBOLOGYFEATURE* first,
+                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges, DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
@@ -724,34 +768,12 @@ bool indexedFeatures(std::span<Indexed>& out, QXLIB_SYMBOLOGYFEATURE* first, con
     const int    key = type * 2 + (useRanges ? 1 : 0);
     RecentList&  recent =
         index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
-    if (recent.key == key && recent.first == first && recent.model == model && recent.level.size() == n &&
-        std::memcmp(recent.level.data(), name, n) == 0)
-    {
-        out = std::span<Indexed>(recent.entries, recent.count);
-        return true;
-    }
-    auto [typeIt, newType] = index.byFirst[first].try_emplace(type);
-    TypeFeatures& t = typeIt->second;
-    if (newType)
-    {
-        TypeCollector c{element->iElementType, &t, {}};
-        featureTable_modifyFeatureList(first, collectByType, &c);
-    }
-    LevelKey levelKey{model, useRanges, std::string(name, n)};
-    auto [levelIt, newLevel] = t.byLevel.try_emplace(std::move(levelKey));
-    if (newLevel)
-    {
-        admittedFeatures(levelIt->second, t, element, useRanges, model);
-        t.tableLists += levelIt->second.asksTable ? 1 : 0;
-    }
-    FeatureList& list = levelIt->second.features;   /* not changed again until dropped */
-    recent.first = first;
-    recent.key = key;
-    recent.model = model;
-    recent.level.assign(name, n);
-    recent.entries = list.data();
-    recent.count = UInt32(list.size());
-    out = std::span<Indexed>(list);
+    const bool found = recent.key == key && recent.first == first && recent.model == model &&
+                       recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0;
+    LevelList& list = found ? *recent.list : listOf(recent, first, element, n, useRanges, model);
+    out = std::span<Indexed>(list.features);
+    if (colours)
+        *colours = list.colours.empty() ? nullptr : list.colours.data();
     return true;
 }
 }
@@ -832,7 +854,7 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
         return false;
     ComSymbElementScope scope;   /* as the search itself makes the list */
     std::span<Indexed>  features;
-    if (!indexedFeatures(features, first, element, useRanges, model))
+    if (!indexedFeatures(features, nullptr, first, element, useRanges, model))
         return true;
     return std::any_of(features.begin(), features.end(), [](const Indexed& f) { return f.digest.checksCellSums; });
 }
@@ -846,7 +868,8 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     if (!first || !element)
         return nullptr;
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    if (std::span<Indexed> features; indexedFeatures(features, first, element, useRanges, model))
+    const UInt32* colours = nullptr;
+    if (std::span<Indexed> features; indexedFeatures(features, &colours, first, element, useRanges, model))
     {
         /* the list holds only features that can be matched and admit the element's type
            and level: feature_matchBySymbology without asking those again */
@@ -854,8 +877,15 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
         const bool              gfxCell = feature_isGfxCell(element);
         QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        for (Indexed& f : features)   /* the digests keep the range answers asked */
+        /* without the RGB switch a feature of another index whose digest decides by it is
+           one the digest would turn down (an element's colour past 255 too) */
+        const UInt32  colour = element->iColour;
+        const UInt32* byIndex = gSettings.config.bCheckRgbColourMatch ? nullptr : colours;
+        for (size_t k = 0, n = features.size(); k < n; ++k)   /* the digests keep the range answers asked */
         {
+            if (byIndex && byIndex[k] != colour && byIndex[k] != COMSYMB_DIGEST_ANYCOLOUR)
+                continue;
+            Indexed& f = features[k];
             comSymb_setIndexedFeature(&f.feature->dialog);
             const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
             if (answer == ComSymbDigestAnswer::Matches ||

@@ -255,15 +255,16 @@ template <class InRange>
 static int colourPoints(UInt32 E, const UInt8* elementRgb, UInt32 R, const UInt8* requiredRgb, bool rgb,
                         InRange inRange)
 {
-    const bool sameRgb = std::memcmp(elementRgb, requiredRgb, 3) == 0;
+    /* asked for every candidate: the RGB compared only where it counts */
+    const auto sameRgb = [&] { return std::memcmp(elementRgb, requiredRgb, 3) == 0; };
     if (E == R)
         return 100;
     if (E > 255 || R > 255)
     {
         bool special = E == COLOR_BYLEVEL || E == COLOR_BYCELL || R == COLOR_BYLEVEL || R == COLOR_BYCELL;
-        return !special && sameRgb && ((E > 255 && R > 255) || rgb) ? 100 : 0;
+        return !special && ((E > 255 && R > 255) || rgb) && sameRgb() ? 100 : 0;
     }
-    if (rgb && sameRgb)
+    if (rgb && sameRgb())
         return 99;
     return inRange(E) ? 99 : 0;
 }
@@ -924,14 +925,24 @@ static bool isStyleNumber(const char* text, size_t bytes)
     return true;
 }
 
-/* Whether the comparison of a linear or shape feature admitted by type and level reads
-   nothing but what its digest holds: no check on besides colour, weight and style with their
-   ranges (the type and level ones were answered by admitting it); placing and drafting
-   switches and the difference-only flag are read by no comparison. */
+/* Whether the comparison of a linear, shape, text or dimension feature admitted by type and
+   level reads nothing but what its digest holds: no check on besides colour, weight and style
+   with their ranges (the type and level ones were answered by admitting it); placing and
+   drafting switches and the difference-only flag are read by no comparison. The text and
+   dimension comparisons read only what their own checks switch on, and a text or dimension
+   feature is neither exempt for graphic cells nor weighed by a note's text weight. */
 static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
 {
-    if (feature->iType != QXFEATURE_TYPE_Linear && feature->iType != QXFEATURE_TYPE_Shape)
+    switch (feature->iType)
+    {
+    case QXFEATURE_TYPE_Linear:
+    case QXFEATURE_TYPE_Shape:
+    case QXFEATURE_TYPE_Text:
+    case QXFEATURE_TYPE_Dimension:
+        break;
+    default:
         return false;
+    }
     Checks c = feature->checks;
     c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
     c.iLevel = c.iLevelRange = 0;
@@ -1051,6 +1062,15 @@ ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& d, const QXLIB_ELEM
                           : !own[2] ? size_t(own[0] - '0') * 10 + size_t(own[1] - '0')
                                     : SIZE_MAX;
     return keptRangeAnswer(d.styleAsked, d.styleTaken, number, ask) ? passed : Answer::Differs;
+}
+
+UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& d, bool useRanges)
+{
+    /* colourPoints of a required index up to 255 without the RGB switch: the same colour,
+       or the range, which is not asked here; nor is a graphic cell exempt */
+    if (!d.checksColour || (useRanges && d.colourRange) || d.gfxExempt || d.colour > 255)
+        return COMSYMB_DIGEST_ANYCOLOUR;
+    return d.colour;
 }
 
 bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,

@@ -22,8 +22,8 @@ bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELE
 
 /* What a first-match search keeps of a feature (its colour, weight and numbered style
    checks) to pass over one whose colour, weight or numbered style differs without reading
-   the feature; kept while the feature does not change. A linear or shape feature that
-   checks nothing else is answered by it alone. One cache line with the search's pointer:
+   the feature; kept while the feature does not change. A linear, shape, text or dimension
+   feature that checks nothing else is answered by it alone. One cache line with the search's pointer:
    the range answers asked for small values are kept in it as bits (asked, taken). */
 struct ComSymbMatchDigest
 {
@@ -57,6 +57,12 @@ enum class ComSymbDigestAnswer
    gfxCell is feature_isGfxCell of the element. */
 ComSymbDigestAnswer comSymb_digestAnswer(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element,
                                          bool useRanges, bool gfxCell);
+/* The colour an element's must equal, with the RGB switch off, for comSymb_digestAnswer with
+   useRanges not to be Differs; COMSYMB_DIGEST_ANYCOLOUR when the digest does not decide by
+   it alone. Kept beside a list of digests, it passes over the features of
+   other colours without reading their digests. */
+#define COMSYMB_DIGEST_ANYCOLOUR 0xFFFFFFFFu
+UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& digest, bool useRanges);
 /* False only when comSymb_matchAdmitted of the feature would be false. */
 bool comSymb_digestMayMatch(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);

@@ -1079,7 +1079,10 @@ UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRe
     }
     if (kept.name.size() >= bytes)   /* a field of another size than the record's */
         return read(field, bytes);
-    std::memset(field, 0, bytes);
+    if (scanScope().lean)
+        field[kept.name.size()] = 0;   /* the comparisons read up to the terminator */
+    else
+        std::memset(field, 0, bytes);
     std::memcpy(field, kept.name.data(), kept.name.size());
     return kept.type;
 }
@@ -1138,6 +1141,33 @@ void comSymb_beginScanScopeOver(QXLIB_SYMBOLOGYFEATURE* forest)
 bool comSymb_keepsScanValues()
 {
     return keepsScanValues();
+}
+
+void comSymb_putTextField(char* field, size_t bytes, const char* text)
+{
+    if (!bytes)
+        return;
+    if (!scanScope().lean)
+    {
+        std::strncpy(field, text, bytes - 1);
+        field[bytes - 1] = 0;
+        return;
+    }
+    const size_t n = strnlen(text, bytes - 1);
+    std::memcpy(field, text, n);
+    field[n] = 0;
+}
+
+void comSymb_putWideTextField(char* field, size_t bytes, const wchar_t* text)
+{
+#if QX_WIDE_TEXT
+    if (scanScope().lean)
+    {
+        qxData_wideToZeroCp1252Field(field, bytes, text);
+        return;
+    }
+#endif
+    symbText_toField(field, bytes, text);
 }
 
 unsigned comSymb_getScanScopeSerial()

@@ -58,6 +58,12 @@ void comSymb_endScanScope();
    a comparison). In such a scope an element read with its file position is the element
    stored there, not a modified copy. */
 bool comSymb_keepsScanValues();
+/* A text into a text field of the record being read, cut to fit: with zeros after it to the
+   field's end (as std::strncpy, or symbText_toField for wide text), but in a scan scope over
+   a forest, whose texts matter only up to their terminator, the text and its terminator
+   alone. */
+void comSymb_putTextField(char* field, size_t bytes, const char* text);
+void comSymb_putWideTextField(char* field, size_t bytes, const wchar_t* text);
 /* 0 outside a scan scope, else a number that differs for each outermost scope */
 unsigned comSymb_getScanScopeSerial();
 /* heard: the caller hears the host's level and reference events and calls

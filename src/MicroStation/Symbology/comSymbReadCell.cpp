@@ -265,7 +265,7 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
     }
     else
         status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, own, 512, element);
-    symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+    comSymb_putWideTextField(out->cCellNameA, sizeof out->cCellNameA, name);
     /* the name just extracted tells an orphan; only a failed extraction asks again */
     const bool unnamed = status == SUCCESS ? !name[0] : facts ? facts->orphan : qxElm_isOrphanCell(element);
     if (unnamed)
@@ -369,7 +369,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         WChar name[512];
         name[0] = 0;
         mdlCell_extractName(name, 512, element);
-        symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+        comSymb_putWideTextField(out->cCellNameA, sizeof out->cCellNameA, name);
         out->iCellFlags &= ~(QXSYMB_CELL_SHARED | QXSYMB_CELL_UNNAMED);
         readLowestLevel(out, descriptor, model);
         out->rotMatrix = RotMatrix{};
@@ -385,7 +385,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         extracted = qxSharedCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, nullptr, name, 512,
                                          element, model);
         status = extracted;
-        symbText_toField(out->cCellNameA, sizeof out->cCellNameA, name);
+        comSymb_putWideTextField(out->cCellNameA, sizeof out->cCellNameA, name);
         out->iCellFlags |= QXSYMB_CELL_SHARED;
         if (name[0])
             out->iCellFlags &= ~QXSYMB_CELL_UNNAMED;

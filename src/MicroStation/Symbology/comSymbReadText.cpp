@@ -12,6 +12,7 @@
 #include "mdlHeap.h"
 #include "mdlPattern.h"
 #include "mdlTag.h"
+#include "mdlText.h"
 #include "mdlTextStyle.h"
 #include "mdlView.h"
 #include "qxLineStyle.h"
@@ -34,28 +35,22 @@ double perUnit(double value, double units) { return units > 0 ? value / units : 
 
 void setName(char* field, size_t bytes, const char* name)
 {
-    std::strncpy(field, name, bytes - 1);
-    field[bytes - 1] = 0;
+    comSymb_putTextField(field, bytes, name);
 }
 
 int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 {
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
-    int chars = qxText_getStringMinBufLenFromElm(element);
-    /* most texts fit the field; only longer ones take a block from the heap */
-    MSWChar  local[sizeof out->cTextA];
-    MSWChar* text = chars <= int(std::size(local))
-                        ? local
-                        : static_cast<MSWChar*>(dlmSystem_mdlMalloc(size_t(chars) * sizeof(MSWChar)));
-    if (!text)
-        return 0;
-    text[0] = 0;
-    int status = qxText_extractWide(text, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
-                                    &out->textParams, nullptr, element);
+    /* read straight into the field: kept from call to call, its room is reused */
+    static thread_local WString text;
+    const int status = mdlText_extract(&text, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
+                                       &out->textParams, nullptr, element);
     out->textSize.mode = 1;
-    symbText_toField(out->cTextA, sizeof out->cTextA, text);
-    if (text != local)
-        dlmSystem_mdlFree(text);
+    if (status != SUCCESS)
+        text.clear();
+    else if (text.size() >= sizeof out->cTextA)   /* the characters the field holds */
+        text.resize(sizeof out->cTextA - 1);
+    comSymb_putWideTextField(out->cTextA, sizeof out->cTextA, text.c_str());
     return status;
 }
 
@@ -91,7 +86,7 @@ int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP 
     if (value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR)
     {
         value.stringValue[TAG_STRING_MAX] = 0;
-        symbText_toField(out->cTextA, sizeof out->cTextA, value.stringValue);
+        comSymb_putWideTextField(out->cTextA, sizeof out->cTextA, value.stringValue);
     }
     return status;
 }
@@ -107,7 +102,7 @@ void readTextStyle(QXLIB_ELEMENTSYMBOLOGY* out, DgnModelRefP model)
         setName(out->cTextStyleA, sizeof out->cTextStyleA, QXSYMB_STYLE_NONE);
         return;
     }
-    symbText_toField(out->cTextStyleA, sizeof out->cTextStyleA, mdlTextStyle_getName(style));
+    comSymb_putWideTextField(out->cTextStyleA, sizeof out->cTextStyleA, mdlTextStyle_getName(style));
     mdlTextStyle_free(style);
     TextParamWide styleParams;
     double width = 0, height = 0;
