@@ -84,6 +84,8 @@ const std::vector<Utf8Case> kUtf8Cases = {
     {"surrogate pair", {L'a', 0xD83D, 0xDE00, L'b'}, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
     {"lone surrogates", {0xD800, 0xDBFF, 0xDC00, 0xDFFF}, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"past the range", {0x110000, wchar_t(-1), L'z'}, "\xEF\xBF\xBD\xEF\xBF\xBDz"},
+    {"negative among ascii", {L'a', L'b', wchar_t(-1), L'c', L'd', L'e', L'f', L'g', L'h', L'i'}, "ab\xEF\xBF\xBD" "cdefghi"},
+    {"past the range among ascii", {L'a', L'b', L'c', L'd', L'e', 0x110000, L'f', L'g', L'h'}, "abcde\xEF\xBF\xBD" "fgh"},
     {"mixed", L"Gr\u00f6\u00dfe \u20ac 5", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 5"},
 };
 
@@ -113,8 +115,9 @@ TEST_F(XmlDomTest, WideTextIsWrittenAsUtf8ByteForByte)
 TEST_F(XmlDomTest, LongTextsOfEveryWidthAreWrittenWhole)
 {
     // lengths around any buffer a conversion might use, each ending in its widest character
-    const std::vector<size_t> lengths = {1, 15, 16, 63, 64, 65, 127, 128, 129, 255, 256, 257, 511, 512, 513,
-                                         1023, 1024, 1025, 4096, 70000};
+    std::vector<size_t> lengths = {63, 64, 65, 127, 128, 129, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025, 4096, 70000};
+    for (size_t n = 1; n <= 17; ++n)
+        lengths.push_back(n);
     const struct
     {
         wchar_t     c;
