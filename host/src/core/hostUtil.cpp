@@ -3,50 +3,90 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hostUtil {
 
-static void appendUtf8(std::string& out, char32_t c)
+size_t toUtf8(char* out, const wchar_t* text, size_t length)
 {
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
+    char* p = out;
+    size_t i = 0;
+    while (i < length)
     {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+#if defined(__SSE2__)
+        /* most texts are ASCII: eight characters a step while they are */
+        static_assert(sizeof(wchar_t) == 4, "UTF-32 wide text");
+        while (i + 8 <= length)
+        {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 4));
+            /* any bit above the low seven (a negative wchar_t too) ends the run */
+            const __m128i high = _mm_and_si128(_mm_or_si128(lo, hi), _mm_set1_epi32(~0x7F));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p),
+                             _mm_packus_epi16(_mm_packs_epi32(lo, hi), _mm_setzero_si128()));
+            p += 8;
+            i += 8;
+        }
+#endif
+        if (i == length)
+            break;
+        char32_t c = static_cast<char32_t>(text[i++]);
+        if (c < 0x80)
+        {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x800)
+        {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    else if (c < 0x10000)
+    return static_cast<size_t>(p - out);
+}
+
+/* Sized first, so the text is allocated once at its length. */
+static std::string utf8Of(const wchar_t* text, size_t length)
+{
+    size_t bytes = length;
+    for (size_t i = 0; i < length; ++i)
     {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        char32_t c = static_cast<char32_t>(text[i]);
+        if (c >= 0x80)
+            bytes += c < 0x800 ? 1 : c < 0x10000 || c > 0x10FFFF ? 2 : 3;   /* U+FFFD has 3 bytes */
     }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::string out(bytes, '\0');
+    toUtf8(out.data(), text, length);
+    return out;
 }
 
 std::string toUtf8(const std::wstring& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t w : text)
-    {
-        char32_t c = static_cast<char32_t>(w);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        appendUtf8(out, c);
-    }
-    return out;
+    return utf8Of(text.data(), text.size());
 }
 
 std::string toUtf8(const MSWChar* text)
 {
-    return text ? toUtf8(std::wstring(text)) : std::string();
+    return text ? utf8Of(text, std::wcslen(text)) : std::string();
 }
 
 /* Windows-1252 characters 0x80 to 0x9F; the rest of the page is Latin-1. */

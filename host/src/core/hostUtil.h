@@ -5,8 +5,12 @@
 
 namespace hostUtil {
 
+/* A surrogate or a value past U+10FFFF is written as U+FFFD. */
 std::string  toUtf8(const MSWChar* text);
 std::string  toUtf8(const std::wstring& text);
+/* UTF-8 of length characters into out, which has room for all of it (4 * length bytes
+   always is); not terminated. The bytes written. */
+size_t       toUtf8(char* out, const wchar_t* text, size_t length);
 std::wstring fromUtf8(const char* text);
 wchar_t      fromCp1252(unsigned char byte);
 /* The Windows-1252 byte of a character; '?' for one outside the code page. */

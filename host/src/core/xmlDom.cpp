@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -45,6 +46,37 @@ void makeHolder(CXmlDom* dom)
     dom->detached = dom->doc.append_child(pugi::node_element);
     dom->detached.set_name(kDetached);
 }
+
+/* The UTF-8 of a wide text, terminated, on the stack unless it is long: names and values
+   are converted once per call without a heap block. */
+class Utf8
+{
+public:
+    explicit Utf8(const MSWChar* text)
+    {
+        const size_t length = std::wcslen(text);
+        char* out = local;
+        if (length > (sizeof local - 1) / 4)
+        {
+            heap.reset(new (std::nothrow) char[4 * length + 1]);
+            out = heap.get();
+            if (!out)
+                return;
+        }
+        size = hostUtil::toUtf8(out, text, length);
+        out[size] = 0;
+        bytes = out;
+    }
+    explicit operator bool() const { return bytes != nullptr; }
+    const char* c_str() const { return bytes; }
+    size_t      length() const { return size; }
+
+private:
+    char                    local[1024];
+    std::unique_ptr<char[]> heap;
+    const char*             bytes = nullptr;
+    size_t                  size = 0;
+};
 
 XmlNodeRef handle(CXmlDom* dom, pugi::xml_node node)
 {
@@ -256,7 +288,10 @@ StatusInt mdlXMLDom_createElement(XmlNodeRef* element, XmlDomRef dom, const MSWC
 {
     if (!element || !dom || !name || !*name)
         return MDLERR_BADARG;
-    pugi::xml_node node = dom->detached.append_child(hostUtil::toUtf8(name).c_str());
+    Utf8 utf8(name);
+    if (!utf8)
+        return MDLERR_INSFMEMORY;
+    pugi::xml_node node = dom->detached.append_child(utf8.c_str());
     *element = node ? handle(dom, node) : nullptr;
     return *element ? SUCCESS : MDLERR_INSFMEMORY;
 }
@@ -308,7 +343,10 @@ StatusInt mdlXMLDomNode_setValue(XmlNodeRef node, const MSWChar* value)
 {
     if (!node || !value)
         return MDLERR_BADARG;
-    return node->node.text().set(hostUtil::toUtf8(value).c_str()) ? SUCCESS : MDLERR_BADARG;
+    Utf8 utf8(value);
+    if (!utf8)
+        return MDLERR_INSFMEMORY;
+    return node->node.text().set(utf8.c_str(), utf8.length()) ? SUCCESS : MDLERR_BADARG;
 }
 
 bool mdlXMLDomNode_hasChildNodes(XmlNodeRef node)
@@ -333,6 +371,9 @@ StatusInt mdlXMLDomElement_appendChild(XmlNodeRef parent, XmlNodeRef child)
 {
     if (!parent || !child || parent->dom != child->dom || parent->node.type() != pugi::node_element)
         return MDLERR_BADARG;
+    /* already where it goes (a list appended again after each row it gets): nothing moves */
+    if (child->node && parent->node.last_child() == child->node)
+        return SUCCESS;
     pugi::xml_node moved = parent->node.append_move(child->node);
     if (!moved)
         return MDLERR_BADARG;   /* an element into itself or its own tree */
