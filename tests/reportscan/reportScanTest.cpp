@@ -46,6 +46,18 @@ std::vector<std::wstring> column(const std::vector<Row>& rows, const std::wstrin
 class Scan : public ExampleStandardRun
 {
 public:
+    // the element at pos read whole, as the report scan reads it
+    bool readWhole(UInt32 pos, QXLIB_ELEMENTSYMBOLOGY* record, UInt64* id)
+    {
+        MSElementDescr* dscr = nullptr;
+        if (!mdlElmdscr_read(&dscr, pos, model, 0, nullptr))
+            return false;
+        comSymb_readWholeFromElement(dscr, &dscr->el, pos, model, record, QXSYMB_READ_ALL);
+        *id = mdlElement_getID(&dscr->el);
+        mdlElmdscr_freeAll(&dscr);
+        return true;
+    }
+
     static void SetUpTestSuite()
     {
         if (!app)
@@ -275,11 +287,8 @@ TEST_F(Scan, IndexedAndPackedListsWriteTheRowsOfAPlainList)
         ASSERT_FALSE(scale.UseScale);
         for (UInt32 pos : placed)
         {
-            MSElementDescr* dscr = nullptr;
-            ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
-            comSymb_readWholeFromElement(dscr, &dscr->el, pos, model, record.get(), QXSYMB_READ_ALL);
-            const UInt64 id = mdlElement_getID(&dscr->el);
-            mdlElmdscr_freeAll(&dscr);
+            UInt64 id = 0;
+            ASSERT_TRUE(readWhole(pos, record.get(), &id));
             featureDefine_featureFromSymbology(whole.get(), record.get());
             EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(),
                                                     &whole->dialog.required, nullptr, pos, id, model, nullptr,
@@ -366,11 +375,8 @@ TEST_F(Scan, SummariesRememberingAlikeElementsGroupAsPlainListsDo)
                                          qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0)};
         for (UInt32 pos : placed)
         {
-            MSElementDescr* dscr = nullptr;
-            ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model, 0, nullptr));
-            comSymb_readWholeFromElement(dscr, &dscr->el, pos, model, record.get(), QXSYMB_READ_ALL);
-            const UInt64 id = mdlElement_getID(&dscr->el);
-            mdlElmdscr_freeAll(&dscr);
+            UInt64 id = 0;
+            ASSERT_TRUE(readWhole(pos, record.get(), &id));
             ASSERT_EQ(0, report_addFeatureToList(lists[0], record.get(), nullptr, pos, id, model, 1, 4,
                                                  scale.UseScale, scale.ActiveScale, nullptr, nullptr));
             ASSERT_EQ(0, report_addFeatureToList(lists[1], record.get(), "***UNKNOWN***", pos, id, model, 1, 8,
