@@ -155,6 +155,34 @@ TEST_F(CellMatching, NameKindAnnotationTagsAndProportion)
     }
 }
 
+// The first-match comparison (no score, no texts) of cell names, plain and with wildcards.
+TEST_F(CellMatching, NamesInAFirstMatch)
+{
+    const struct
+    {
+        int         level;
+        const char *required, *name;
+        bool        match;
+    } cases[] = {
+        {1, "DOOR_3", "DOOR_3", true},   {1, "DOOR_3", "door_3", true},   {1, "DOOR_3", "DOOR_31", false},
+        {1, "DOOR_31", "DOOR_3", false}, {1, "DOOR_3*", "door_31", true}, {1, "DOOR_3*", "DOOR_4", false},
+        {1, "D*_3", "DOOR_3", true},     {1, "D?OR_3", "DOOR_3", true},   {1, "D*_3", "DOOR_4", false},
+        {0, "DOOR*", "DOOR_1", false},   {0, "DOOR*", "door*", true},     {2, "[D]OOR", "DOOR", true},
+        {1, "[D]OOR", "DOOR", false},    {3, "DOOR|", "DOORS", true},     {2, "DOOR|", "DOORS", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.required + " / " + c.name);
+        reset();
+        gSettings.config.iWildcardType = c.level;
+        checks.iCellName = 1;
+        setName(required.cCellNameA, c.required);
+        setName(elm.cCellNameA, c.name);
+        EXPECT_EQ(c.match, comSymbMatch_cell(feature.get(), element.get(), 1.0, 0, 0, nullptr, nullptr, false,
+                                             nullptr, true, nullptr, mdlModelRef_getActive()));
+    }
+}
+
 TEST_F(CellMatching, DifferencesRaiseTheirFlags)
 {
     setName(required.cCellNameA, "DOOR");
