@@ -83,6 +83,10 @@ endif()
 if(QM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The ODBC manager loads its installer library and the drivers, and the runner the add-in
+  # that brings the manager, only while they are used; once unmapped, what they keep in their
+  # own tables reads to the leak check as lost. A sanitized program holds both for its life.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--push-state,--no-as-needed,-lodbc,-lodbcinst,--pop-state>")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # the host's hook and callback tables hold untyped function pointers, as the platform's
     # do; clang alone checks each call's type against the function's own
@@ -92,12 +96,16 @@ endif()
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  # the precompiled test header is cached only with these two allowances; without the
+  # the precompiled test header is cached only with these allowances; without the
   # build folder in the key, a source that compiles alike in two flavours (most of the
   # stand-in host) is compiled once for both
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_NOHASHDIR=true "${QM_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_NOHASHDIR=true "${QM_CCACHE}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")   # else clang's header is never cached
+  endif()
 endif()
 
 # Shared libraries find each other in the build tree.

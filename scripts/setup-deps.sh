@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache lld
+  cmake ninja-build g++ pkg-config ccache lld clang libclang-rt-dev
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   libpcre3-dev libpcre2-dev libpugixml-dev libgsf-1-dev libcurl4-openssl-dev libssl-dev
   libzip-dev libpng-dev libxlsxwriter-dev zlib1g-dev

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -33,12 +32,9 @@ inline void writeFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Every time text ("Wed Jan 02 02:03:55 1980") as "T".
-inline std::string untimed(const std::string& text)
-{
-    static const std::regex time("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-    return std::regex_replace(text, time, "T");
-}
+// Every time text ("Wed Jan 02 02:03:55 1980") as "T" (compiled once, in the common test
+// library: a regular expression costs each test folder's compilation seconds).
+std::string untimed(const std::string& text);
 
 inline std::wstring wide(const std::string& s) { return hostTesting::fromUtf8(s); }
 
