@@ -27,6 +27,7 @@
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "mdlTcb.h"
+#include "qxDB.h"
 #include "qxMSWChar.h"
 #include "settingsXml.h"
 #include "watermark.h"
@@ -328,6 +329,20 @@ TEST_F(Startup, UnloadUndoesTheLoadInOrderAndSavesTheSettings)
     for (const hostTesting::HostEvent& e : hostTesting::events())
         hostSide.push_back(hostTesting::describe(e));
     EXPECT_EQ((std::vector<std::string>{"host key-in \"choose element\"", "application area organised"}), hostSide);
+}
+
+TEST_F(Startup, UnloadClosesADatabaseAJobAttachedWithoutALogin)
+{
+    // a report job attaches its database on the one connection without logging in to it
+    std::ofstream(dir / "Jobs.dsn") << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (dir / "jobs.db").string() << "\n";
+    const std::wstring search = L"\"" + dir.wstring() + L"/*.dsn\"";
+    ASSERT_EQ(0, qxDB_attachDatabase(L"Jobs", search.c_str()));
+    ASSERT_TRUE(qxDB_isConnected());
+    gSettings.login.bDatabaseConnected = false;
+
+    EXPECT_FALSE(mainHooks_unload(0));
+    // closed with the add-in, not by the library's teardown at process exit
+    EXPECT_FALSE(qxDB_isConnected());
 }
 
 DWORD waitForRelease(void* release)

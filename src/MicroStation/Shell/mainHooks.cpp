@@ -54,6 +54,7 @@
 #include "reportOpts.h"
 #include "reportDialog.h"
 #include "viewRep.h"
+#include "qxDB.h"
 #include "server.h"
 #include "settingsXml.h"
 #include "toolsFeature.h"
@@ -293,6 +294,10 @@ bool mainHooks_unload(int /*reason*/)
     freeRecordMembers();
     main_saveSettingsFile();
     server_disconnectDatabase();
+    /* a report database a job attached stays open until here; it closes with the add-in,
+       while the ODBC libraries its driver returns into are still loaded */
+    if (qxDB_isConnected())
+        qxDB_disconnectDatabase();
     /* the logout reads the users file again for a next login that an unload never has */
     if (gSettings.usersList)
         qxList_destroy(&gSettings.usersList);
