@@ -25,6 +25,8 @@ struct ConformGetNextErrorS
     bool                    selectionInvert;      /* only unselected elements */
     bool                    allowRanges;          /* find scans: match range strings */
     bool                    includeLastFound;     /* find scans: the last found element may be found again */
+    bool                    ownerReadsStops;      /* the owner reads each stopped element itself: without a
+                                                     feature list the walk reads no record it does not decide by */
     double                  period1Start, period1End, period2Start, period2End;   /* host time values */
     UInt8                   periodFlag;           /* handed to the period test */
     UInt32                  firstGraphicPos, lastGraphicPos;

@@ -420,6 +420,40 @@ TEST_F(Scan, FeatureSummaryAloneListsEveryElement)
     EXPECT_EQ(nullptr, reporttest::document(2));
 }
 
+// With the feature summary on, the engine matches nothing and the report reads every stop
+// whole itself; without it the engine matches and the report reads only the unmatched. The
+// error rows agree: each shows its own element, never the one read before it.
+TEST_F(Scan, ErrorRowsAgreeWhetherTheReportOrTheEngineFindsTheFeatures)
+{
+    drawing();
+    const UInt32 text2 = addText(L"Side St", foo);   // unmatched, after the heavy line: its own sizes and font
+    addDoor();                  // a conforming cell between two unmatched lines
+    addLine(kerb, 3, 4, 9000);
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = gSettings.dialog.report.detail.error;
+    e.iFeatureType = e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iLineStyle = 1;
+    e.iTextSize = e.iCellName = e.iTextStyle = e.iTextHeight = e.iTextFont = e.iComponentCount = 1;
+    e.iFullDescription = e.iFilePos = e.iElementID = 1;
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = 1;
+    std::vector<Row> byList[2];
+    for (Int32 summary : {0, 1})
+    {
+        SCOPED_TRACE("feature summary " + std::to_string(summary));
+        r.iFeatureSummary = summary;
+        report = summary ? L"9" : L"8";
+        openLists();
+        ASSERT_EQ(0, scan());
+        byList[summary] = rows(2);
+        EXPECT_EQ(5u, numErrors);
+        EXPECT_EQ(5u, numPassed);
+    }
+    EXPECT_EQ(byList[0], byList[1]);
+    ASSERT_EQ(5u, byList[1].size());
+    // the text's row is its own, not that of the line read before it
+    EXPECT_NE(byList[1][2].at(L"Full_Description"), byList[1][3].at(L"Full_Description"));
+    EXPECT_EQ(idText(text2), byList[1][3].at(L"Element_ID"));
+}
+
 TEST_F(Scan, SummaryRowsGroupByTheColumnsTheyShow)
 {
     addLine(kerb, 3, 4);

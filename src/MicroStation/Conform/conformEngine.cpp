@@ -550,19 +550,25 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     }
     QXLIB_ELEMENTSYMBOLOGY* symbology = ctx->symbology;
     const bool              allowRanges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
+    /* Nothing to match and an owner that reads each stop itself: the record would only be
+       read again, but for a cell's flags when unknown cells may conform (its pattern test). */
+    const bool unread = ctx->ownerReadsStops && !ctx->featureList && !ctx->interactive &&
+                        !(type == CELL_HEADER_ELM && config.bAllowUnknownConformingCells);
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
-    bool sumsLeft = type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    comSymb_readFromElementFacts(facts, filePos, model, symbology,
-                                 sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
+    bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
+    if (!unread)
+        comSymb_readFromElementFacts(facts, filePos, model, symbology,
+                                     sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
     if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
     {
         comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
         sumsLeft = false;
     }
-    QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(ctx->featureList, symbology, allowRanges,
-                                             &gSettings.dialog.tools.drawingScale, ctx->errorTolerance,
-                                             ctx->errorScale, model);
+    QXLIB_SYMBOLOGYFEATURE* hit = unread ? nullptr
+                                         : firstMatch(ctx->featureList, symbology, allowRanges,
+                                                      &gSettings.dialog.tools.drawingScale, ctx->errorTolerance,
+                                                      ctx->errorScale, model);
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
     if (hit)
     {

@@ -1391,6 +1391,7 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     ctx.completionBar = true;   /* never the Conform dialog's message */
     fillPeriod(ctx, model);
     ctx.featureList = run.summary ? nullptr : gSettings.featureForest;
+    ctx.ownerReadsStops = true;   /* every stop's element is read whole below */
 
     int status = 0;
     {
