@@ -22,9 +22,11 @@ for p in "${PRESETS[@]}"; do
   # links the test programs to the product as one shared library (a fifth of the linking)
   # and runs each test program once (all its tests in one process): thousands of short
   # tests otherwise cost more in process start-up than in testing
+  # CI also compiles with clang, in about 0.6 of gcc's time; built by hand, the plain
+  # flavours keep the system's default compiler (the one ./run.sh builds with)
   extra=()
   [ "${CI:-}" = true ] && extra+=(-DQM_LINE_TABLES_ONLY=ON -DQM_LINK_WITH_LLD=ON -DQM_TEST_PER_PROGRAM=ON
-                                  -DQM_TEST_SHARED_PRODUCT=ON)
+                                  -DQM_TEST_SHARED_PRODUCT=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   cmake --preset "$p" -DQM_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
   echo "=== $p: build"
   cmake --build --preset "$p"
