@@ -11,7 +11,10 @@
 #include "featureCreate.h"
 #include "featureEdit.h"
 #include "featureRecord.h"
+#include "featureKeyinBuild.h"
+#include "featureKeyinParse.h"
 #include "ftmIO.h"
+#include "qxData.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "winCrt.h"
@@ -141,6 +144,76 @@ TEST_F(DictLoad, WrittenTableReadsBackWhole)
     ASSERT_EQ(0, load(file("b.dict")));
     save(target, file("c.dict"));
     EXPECT_EQ(readBytes(file("b.dict")), readBytes(file("c.dict")));
+}
+
+// Every loaded record holds, byte for byte, what the row codec's general read makes of its
+// row over a record of old bytes, named as the import names it: nothing the row sets is lost on the way into the node,
+// and nothing is left behind of the row read before it.
+TEST_F(DictLoad, LoadedRecordsAreTheirRowsReadAlone)
+{
+    Forest forest;
+    Feature* root = everyType(forest);
+    // settings spread over the record: level, symbology, text, cell and dimension fields
+    const char* const keyins[] = {"lv=Kerb Edge;co=3;wt=2;lc=1", "tx=2.5;th=1.5;ft=Arial;co=5", "ac=Tree;as=2",
+                                  "place dimension;co=7;wt=1"};
+    int n = 0;
+    for (Feature* f = root->pFirstChild->pFirstChild->pFirstChild; f; f = f->pNext, ++n)
+    {
+        const char* typed = keyins[n % 4];
+        wchar_t wide[128];
+        qxData_wideFromCp1252Field(wide, 128, typed, std::strlen(typed) + 1);
+        featureKeyin_getDialogFromKeyin(&f->dialog, wide, false, false, false, nullptr, nullptr);
+        featureKeyin_getKeyinFromDialog(&f->dialog, f->dialog.cKeyinA);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::function<void(const Feature*)> collect = [&](const Feature* chain) {
+        for (; chain; chain = chain->pNext)
+        {
+            rows.emplace_back();
+            ftmIO_buildRowLines(chain, rows.back());
+            collect(chain->pFirstChild);
+        }
+    };
+    collect(root->pFirstChild);
+    DictText text;
+    for (const auto& row : rows)
+        text.addRow(row);
+    writeBytes(file(), text.text());
+    ASSERT_EQ(0, load(file()));
+
+    static const wchar_t* const names[] = {L"Feature",     L"Description", L"Flags",        L"Type",
+                                           L"Id",          L"ParentId",    L"Match_Types",  L"Special_Flags",
+                                           L"ElmType_Info", L"Extra_Info", L"UserKeyin1",   L"UserKeyin2",
+                                           L"UserKeyin3",  L"UserKeyin4"};
+    auto alone = std::make_unique<Feature>();
+    size_t at = 0;
+    std::function<void(const Feature*)> compare = [&](const Feature* chain) {
+        for (; chain; chain = chain->pNext)
+        {
+            ASSERT_LT(at, rows.size());
+            SCOPED_TRACE(chain->dialog.cNameA);
+            MS_sqlda row{};
+            ASSERT_EQ(0, fDict_allocSqlData(&row, 14));
+            for (int i = 0; i < 14; ++i)
+            {
+                const std::string& line = rows[at][size_t(i)];
+                std::wstring value(line.size() + 1, L'\0');
+                value.resize(qxData_wideFromCp1252Field(value.data(), value.size(), line.c_str(), line.size()));
+                ASSERT_EQ(0, fDict_allocSqlString(&row, names[i], value.c_str(), i));
+            }
+            std::memset(static_cast<void*>(alone.get()), 0xA5, sizeof(Feature));
+            EXPECT_EQ(0, ftmIO_copyFeatureFromDB(alone.get(), &row, nullptr, nullptr, nullptr));
+            fDict_freeSqlData(&row, true);
+            feature_nameNewFeature(alone.get());   // as the import names an unnamed row
+            ++at;
+            EXPECT_EQ(0, std::memcmp(&alone->dialog, &chain->dialog, sizeof chain->dialog));
+            EXPECT_EQ(alone->iFlags, chain->iFlags);
+            EXPECT_EQ(0, std::memcmp(alone->reserved25940, chain->reserved25940, sizeof chain->reserved25940));
+            compare(chain->pFirstChild);
+        }
+    };
+    compare(target->pFirstChild);
+    EXPECT_EQ(rows.size(), at);
 }
 
 TEST_F(DictLoad, FullKeyinPiecesAreOneLineEach)

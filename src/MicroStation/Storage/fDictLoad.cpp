@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -438,6 +439,41 @@ void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::w
         noteKeyin(keyin, Where{rowLine + at.keyin, L"key-in"}, c.loose);
 }
 
+/* a cache line's bytes, or the record's last few, moved to a zero node if one is not zero */
+template <size_t Bytes>
+void moveIfWritten(unsigned char* from, unsigned char* to)
+{
+    UInt64 any = 0;
+    for (size_t at = 0; at < Bytes; at += sizeof(UInt64))
+    {
+        UInt64 word;
+        std::memcpy(&word, from + at, sizeof word);
+        any |= word;
+    }
+    if (!any)
+        return;
+    if (to)
+        std::memcpy(to, from, Bytes);
+    std::memset(from, 0, Bytes);
+}
+
+/* Moves the lines of a record read from zero that hold a byte into node, zero too, and
+   clears them (node null: clears them only). A row sets a few fields spread over the whole
+   record: a node touched only where it holds something keeps its other pages unmapped, and
+   each page a fresh node reads or writes is a page fault. */
+void moveWrittenLines(Feature& read, Feature* node)
+{
+    constexpr size_t kLine = 64;
+    constexpr size_t kTail = sizeof(Feature) % kLine;
+    static_assert(kTail % sizeof(UInt64) == 0, "the record is whole words");
+    auto* from = reinterpret_cast<unsigned char*>(&read);
+    auto* to = reinterpret_cast<unsigned char*>(node);
+    size_t at = 0;
+    for (; at + kLine <= sizeof(Feature); at += kLine)
+        moveIfWritten<kLine>(from + at, to ? to + at : nullptr);
+    moveIfWritten<kTail>(from + at, to ? to + at : nullptr);
+}
+
 Rows readTextRows(LoadContext& c, LoadTree& tree)
 {
     const int columns = c.header.columnCount;
@@ -462,6 +498,8 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
     std::unordered_map<int, bool> groupIds;   /* the ids of the rows read so far: a group? */
     std::string line;
     std::wstring keyin;   /* the row's joined key-in, as the fill joined it */
+    /* each row is read into this record, zero again after each row */
+    const std::unique_ptr<Feature> scratch = std::make_unique<Feature>();
     for (int n = 0; n < c.header.featureCount; ++n)
     {
         const int rowLine = c.nextLine;
@@ -484,20 +522,20 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             reader.values[size_t(i)] = fDictFile_toWide(line, c.codePage);
             fDict_setSqlString(&reader.row, reader.names[size_t(i)].c_str(), reader.values[size_t(i)].c_str(), i);
         }
-        // the row is read into its node, fresh and zero: a record is too large to copy or
-        // clear again, and the pages of the fields it leaves empty stay untouched
-        auto* node = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
-        if (!node)
-            return Rows::Refused;
         int parentId = 0;
-        if (ftmIO_fillFeatureFromDB(node, &reader.row, &parentId, decimalOfFile, decimalNow, &keyin) != QX_SUCCESS)
+        if (ftmIO_fillFeatureFromDB(scratch.get(), &reader.row, &parentId, decimalOfFile, decimalNow, &keyin) !=
+            QX_SUCCESS)
         {
-            dlmSystem_mdlFree(node);
+            moveWrittenLines(*scratch, nullptr);
             c.loose.push_back(L"line " + std::to_wstring(rowLine) +
                               L": a row of an old kind that cannot be read; left out");
         }
         else
         {
+            auto* node = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
+            if (!node)
+                return Rows::Refused;
+            moveWrittenLines(*scratch, node);
             /* the first row is a child of the table root, whose id it names (a table written
                from a forest keeps the root's id there) */
             if (n == 0)
