@@ -113,7 +113,7 @@ pugi::xml_node& made(XmlNodeRef element)
     return element->node;
 }
 
-/* An embedded value moved into a text child, where a child element cannot hide it. */
+/* An embedded value moved into a text child, the tree a value set later has. */
 void unembed(pugi::xml_node node)
 {
     if (node.type() != pugi::node_element || !*node.value())
