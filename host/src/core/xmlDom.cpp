@@ -466,8 +466,7 @@ StatusInt mdlXMLDomElement_appendChild(XmlNodeRef parent, XmlNodeRef child)
 {
     if (!parent || !child || parent->dom != child->dom || made(parent).type() != pugi::node_element)
         return MDLERR_BADARG;
-    made(child);
-    unembed(parent->node);
+    made(child);   /* a parent's embedded value is written before its children, as a text child is */
     /* already where it goes (a list appended again after each row it gets): nothing moves */
     if (child->node && parent->node.last_child() == child->node)
         return SUCCESS;
