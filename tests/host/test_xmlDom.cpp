@@ -1,5 +1,6 @@
 // XML documents: wide text written as UTF-8 byte for byte (names, values, attributes, texts
-// of any length, values set again), and elements appended where they already are.
+// of any length, values set again), elements appended where they already are, and a new
+// element's first value (held in the element itself) read and written as a text child.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,6 +215,125 @@ TEST_F(XmlDomTest, AppendingMovesUnlessTheChildIsAlreadyLast)
     ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(b, L"t"));
     ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(c, L"u"));
     EXPECT_EQ(L"<r><E/><B><C>u</C>t</B><A/></r>", xmlText(root));
+}
+
+/* What an element given its value first holds is what one given it later holds: each step
+   runs on a fresh element "v" (and "w" where named) given "one" at once, against the same
+   steps on an element given it after an attribute (the long way). */
+TEST_F(XmlDomTest, AValueGivenFirstReadsAndWritesAsAnyOther)
+{
+    const struct
+    {
+        const char*  what;
+        void (*step)(XmlDomTest&, XmlNodeRef);
+        std::string  file;
+    } cases[] = {
+        {"as set", [](XmlDomTest&, XmlNodeRef) {}, "<r><v a=\"1\">one</v></r>"},
+        {"set again, longer", [](XmlDomTest&, XmlNodeRef v) { mdlXMLDomNode_setValue(v, L"one two three"); },
+         "<r><v a=\"1\">one two three</v></r>"},
+        {"emptied: an empty text, not an empty element",
+         [](XmlDomTest&, XmlNodeRef v) { mdlXMLDomNode_setValue(v, L""); }, "<r><v a=\"1\"></v></r>"},
+        {"emptied and set again",
+         [](XmlDomTest&, XmlNodeRef v) {
+             mdlXMLDomNode_setValue(v, L"");
+             mdlXMLDomNode_setValue(v, L"z");
+         },
+         "<r><v a=\"1\">z</v></r>"},
+        {"a child element after the text",
+         [](XmlDomTest& t, XmlNodeRef v) { mdlXMLDomElement_appendChild(v, t.element(L"c")); },
+         "<r><v a=\"1\">one<c/></v></r>"},
+        {"a child element, then the text set again",
+         [](XmlDomTest& t, XmlNodeRef v) {
+             mdlXMLDomElement_appendChild(v, t.element(L"c"));
+             mdlXMLDomNode_setValue(v, L"two");
+         },
+         "<r><v a=\"1\">two<c/></v></r>"},
+        {"moved into another element",
+         [](XmlDomTest& t, XmlNodeRef v) {
+             XmlNodeRef w = t.element(L"w");
+             mdlXMLDomElement_appendChild(t.root, w);
+             mdlXMLDomElement_appendChild(w, v);
+         },
+         "<r><w><v a=\"1\">one</v></w></r>"},
+        {"removed", [](XmlDomTest& t, XmlNodeRef v) { mdlXMLDomNode_removeChild(t.root, v); }, "<r/>"},
+    };
+    for (const auto& c : cases)
+        for (bool first : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (first ? ", value first" : ", attribute first"));
+            XmlNodeRef fresh = element(L"r");
+            ASSERT_EQ(SUCCESS, mdlXMLDom_setRootElement(dom, fresh));
+            root = fresh;
+            XmlNodeRef v = element(L"v");
+            const Int32 one = 1;
+            if (!first)
+            {
+                ASSERT_EQ(SUCCESS, mdlXMLDomElement_addAttribute(v, L"a", XMLDATATYPE_INT32, &one));
+            }
+            ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(v, L"one"));
+            if (first)
+            {
+                ASSERT_EQ(SUCCESS, mdlXMLDomElement_addAttribute(v, L"a", XMLDATATYPE_INT32, &one));
+            }
+            ASSERT_EQ(SUCCESS, mdlXMLDomElement_appendChild(root, v));
+            c.step(*this, v);
+            EXPECT_EQ(c.file, saved());
+        }
+}
+
+/* A new element made from its name's pattern: never given a value it is empty, whatever
+   the elements of its name before it held; names no tag pattern can hold still work; a
+   loaded document starts its own patterns. */
+TEST_F(XmlDomTest, NewElementsHoldNothingOfOneAnother)
+{
+    XmlNodeRef a = element(L"v"), b = element(L"v"), c = element(L"v"), empty = element(L"v");
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(a, L"x"));   // the text a pattern might hold
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(empty, L""));
+    for (XmlNodeRef node : {a, b, c, empty})
+        ASSERT_EQ(SUCCESS, mdlXMLDomElement_appendChild(root, node));
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(c, L"y"));
+    EXPECT_EQ("<r><v>x</v><v/><v>y</v><v></v></r>", saved());
+    wchar_t text[16];
+    int n = 15;
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getValue(text, &n, b));
+    EXPECT_EQ(0, n);
+    n = 15;
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getValue(text, &n, c));
+    EXPECT_EQ(L"y", std::wstring(text, size_t(n)));
+    n = 15;
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_getName(text, &n, b));
+    EXPECT_EQ(L"v", std::wstring(text, size_t(n)));
+
+    // names a pattern cannot be parsed from are made as given
+    for (const wchar_t* odd : {L"a b", L"a>b", L"a\"b", L"a=b"})
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(odd)));
+        XmlNodeRef fresh = element(L"r"), e = element(odd);
+        ASSERT_EQ(SUCCESS, mdlXMLDom_setRootElement(dom, fresh));
+        ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(e, L"t"));
+        ASSERT_EQ(SUCCESS, mdlXMLDomElement_appendChild(fresh, e));
+        n = 15;
+        ASSERT_EQ(SUCCESS, mdlXMLDomNode_getName(text, &n, e));
+        EXPECT_EQ(std::wstring(odd), std::wstring(text, size_t(n)));
+        n = 15;
+        ASSERT_EQ(SUCCESS, mdlXMLDomNode_getValue(text, &n, e));
+        EXPECT_EQ(L"t", std::wstring(text, size_t(n)));
+    }
+
+    // a loaded document: its new elements come from patterns of its own
+    {
+        std::ofstream out(temp.path() / "in.xml", std::ios::binary);
+        out << "<r><v>z</v></r>";
+    }
+    ASSERT_EQ(SUCCESS, mdlXMLDom_load(dom, L"Q:/in.xml"));
+    XmlNodeRef loaded = nullptr;
+    ASSERT_EQ(SUCCESS, mdlXMLDom_getRootElement(&loaded, dom));
+    handles.push_back(loaded);
+    XmlNodeRef d = element(L"v"), e = element(L"v");
+    ASSERT_EQ(SUCCESS, mdlXMLDomNode_setValue(d, L"w"));
+    ASSERT_EQ(SUCCESS, mdlXMLDomElement_appendChild(loaded, d));
+    ASSERT_EQ(SUCCESS, mdlXMLDomElement_appendChild(loaded, e));
+    EXPECT_EQ("<r><v>z</v><v>w</v><v/></r>", saved());
 }
 
 } // namespace

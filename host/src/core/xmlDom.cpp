@@ -1,6 +1,11 @@
 /* The XML document interface over pugixml. A document keeps a hidden holder element for
    elements not yet appended (pugixml moves nodes only within one document) and saves the
-   root element's tree alone. */
+   root element's tree alone.
+   Report rows make millions of small elements, so a new element is made from a parsed
+   pattern of its name: the copy shares the pattern's name, and an element whose first
+   value is set before anything else is done with it holds the value itself instead of a
+   text child (pugixml's embedded text, written out the same). Until then a new element is
+   only its pattern. */
 #include "mdlXMLDom.h"
 #include <algorithm>
 #include <cerrno>
@@ -12,22 +17,41 @@
 #include <new>
 #include <string>
 #include <strings.h>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 #include <pugixml.hpp>
 #include "core/hostUtil.h"
+
+/* The patterns of one element name: without a value, and with an embedded one. */
+struct CXmlPattern
+{
+    pugi::xml_node empty;
+    pugi::xml_node valued;
+};
+
+struct CXmlNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
 
 struct CXmlDom
 {
     pugi::xml_document doc;
     pugi::xml_node     root;
     pugi::xml_node     detached;   /* holds created elements until they are appended */
+    pugi::xml_node     patterns;   /* holds the patterns */
+    /* by UTF-8 name; null patterns for a name no tag can hold */
+    std::unordered_map<std::string, CXmlPattern, CXmlNameHash, std::equal_to<>> byName;
 };
 
 struct CXmlNode
 {
     pugi::xml_node node;
     CXmlDom*       dom;
+    const CXmlPattern* pending = nullptr;   /* a new element not made yet */
 };
 
 struct CXmlNodeList
@@ -41,10 +65,62 @@ namespace {
 
 const char kDetached[] = "qmhost:detached";
 
+const char kPatterns[] = "qmhost:patterns";
+
 void makeHolder(CXmlDom* dom)
 {
     dom->detached = dom->doc.append_child(pugi::node_element);
     dom->detached.set_name(kDetached);
+    dom->patterns = dom->doc.append_child(pugi::node_element);
+    dom->patterns.set_name(kPatterns);
+}
+
+/* The patterns of a name, parsed once per document. */
+const CXmlPattern& patternOf(CXmlDom* dom, std::string_view name)
+{
+    auto found = dom->byName.find(name);
+    if (found != dom->byName.end())
+        return found->second;
+    CXmlPattern pattern;
+    std::string text;
+    text.append("<").append(name).append("/><").append(name).append(">x</").append(name).append(">");
+    pugi::xml_node last = dom->patterns.last_child();
+    if (name.find_first_of("<>/&\"' \t\r\n=") == std::string_view::npos &&
+        dom->patterns.append_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_embed_pcdata,
+                                    pugi::encoding_utf8))
+    {
+        pugi::xml_node empty = last ? last.next_sibling() : dom->patterns.first_child();
+        pugi::xml_node valued = empty.next_sibling();
+        if (empty && valued && !valued.next_sibling() && name == empty.name() && name == valued.name() &&
+            !empty.first_child() && !*empty.value() && !valued.first_child() && !std::strcmp(valued.value(), "x") &&
+            !empty.first_attribute() && !valued.first_attribute())
+            pattern = {empty, valued};
+    }
+    if (!pattern.empty)   /* whatever the parse left is no pattern */
+        while (dom->patterns.last_child() != last)
+            dom->patterns.remove_child(dom->patterns.last_child());
+    return dom->byName.emplace(std::string(name), pattern).first->second;
+}
+
+/* The element's node, made from its pattern when it is still new. */
+pugi::xml_node& made(XmlNodeRef element)
+{
+    if (element->pending)
+    {
+        element->node = element->dom->detached.append_copy(element->pending->empty);
+        element->pending = nullptr;
+    }
+    return element->node;
+}
+
+/* An embedded value moved into a text child, the tree a value set later has. */
+void unembed(pugi::xml_node node)
+{
+    if (node.type() != pugi::node_element || !*node.value())
+        return;
+    std::string value = node.value();
+    node.text().set("");
+    node.prepend_child(pugi::node_pcdata).set_value(value.c_str(), value.size());
 }
 
 /* The UTF-8 of a wide text, terminated, on the stack unless it is long: names and values
@@ -143,7 +219,7 @@ StatusInt readAttribute(void* buffer, int* size, XmlNodeRef element, const MSWCh
 {
     if (!buffer || !size || !element || !name)
         return MDLERR_BADARG;
-    pugi::xml_attribute a = element->node.attribute(hostUtil::toUtf8(name).c_str());
+    pugi::xml_attribute a = made(element).attribute(hostUtil::toUtf8(name).c_str());
     if (!a)
         return MDLERR_NOTFOUND;
     const char* text = a.value();
@@ -242,6 +318,7 @@ StatusInt mdlXMLDom_load(XmlDomRef dom, const MSWChar* path)
     pugi::xml_document loaded;
     if (!loaded.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
         return MDLERR_XMLPARSEERROR;
+    dom->byName.clear();
     dom->doc.reset(loaded);
     dom->root = dom->doc.document_element();
     makeHolder(dom);
@@ -291,6 +368,12 @@ StatusInt mdlXMLDom_createElement(XmlNodeRef* element, XmlDomRef dom, const MSWC
     Utf8 utf8(name);
     if (!utf8)
         return MDLERR_INSFMEMORY;
+    const CXmlPattern& pattern = patternOf(dom, std::string_view(utf8.c_str(), utf8.length()));
+    if (pattern.empty)
+    {
+        *element = new (std::nothrow) CXmlNode{pugi::xml_node(), dom, &pattern};
+        return *element ? SUCCESS : MDLERR_INSFMEMORY;
+    }
     pugi::xml_node node = dom->detached.append_child(utf8.c_str());
     *element = node ? handle(dom, node) : nullptr;
     return *element ? SUCCESS : MDLERR_INSFMEMORY;
@@ -300,6 +383,7 @@ StatusInt mdlXMLDom_setRootElement(XmlDomRef dom, XmlNodeRef element)
 {
     if (!dom || !element || element->dom != dom)
         return MDLERR_BADARG;
+    made(element);
     if (dom->root == element->node)
         return SUCCESS;
     pugi::xml_node moved = dom->doc.insert_move_before(element->node, dom->detached);
@@ -329,14 +413,14 @@ StatusInt mdlXMLDomNode_getName(MSWChar* name, int* numChars, XmlNodeRef node)
 {
     if (!node)
         return MDLERR_BADARG;
-    return textOut(name, numChars, hostUtil::fromUtf8(node->node.name()));
+    return textOut(name, numChars, hostUtil::fromUtf8(made(node).name()));
 }
 
 StatusInt mdlXMLDomNode_getValue(MSWChar* value, int* numChars, XmlNodeRef node)
 {
     if (!node)
         return MDLERR_BADARG;
-    return textOut(value, numChars, hostUtil::fromUtf8(node->node.text().get()));
+    return textOut(value, numChars, hostUtil::fromUtf8(made(node).text().get()));
 }
 
 StatusInt mdlXMLDomNode_setValue(XmlNodeRef node, const MSWChar* value)
@@ -346,12 +430,23 @@ StatusInt mdlXMLDomNode_setValue(XmlNodeRef node, const MSWChar* value)
     Utf8 utf8(value);
     if (!utf8)
         return MDLERR_INSFMEMORY;
-    return node->node.text().set(utf8.c_str(), utf8.length()) ? SUCCESS : MDLERR_BADARG;
+    if (node->pending && utf8.length())
+    {
+        /* the first thing done to a new element: it holds the value itself */
+        pugi::xml_node valued = node->dom->detached.append_copy(node->pending->valued);
+        if (!valued)
+            return MDLERR_INSFMEMORY;
+        node->node = valued;
+        node->pending = nullptr;
+    }
+    else if (!utf8.length())
+        unembed(made(node));   /* an emptied value keeps its text child, as "<a></a>" */
+    return made(node).text().set(utf8.c_str(), utf8.length()) ? SUCCESS : MDLERR_BADARG;
 }
 
 bool mdlXMLDomNode_hasChildNodes(XmlNodeRef node)
 {
-    return node && node->node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+    return node && made(node).find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
 }
 
 StatusInt mdlXMLDomNode_getChildNodes(XmlNodeListRef* list, XmlNodeRef node)
@@ -361,7 +456,7 @@ StatusInt mdlXMLDomNode_getChildNodes(XmlNodeListRef* list, XmlNodeRef node)
     *list = new (std::nothrow) CXmlNodeList{{}, 0, node->dom};
     if (!*list)
         return MDLERR_INSFMEMORY;
-    for (pugi::xml_node child : node->node.children())
+    for (pugi::xml_node child : made(node).children())
         if (child.type() == pugi::node_element)
             (*list)->nodes.push_back(child);
     return SUCCESS;
@@ -369,8 +464,9 @@ StatusInt mdlXMLDomNode_getChildNodes(XmlNodeListRef* list, XmlNodeRef node)
 
 StatusInt mdlXMLDomElement_appendChild(XmlNodeRef parent, XmlNodeRef child)
 {
-    if (!parent || !child || parent->dom != child->dom || parent->node.type() != pugi::node_element)
+    if (!parent || !child || parent->dom != child->dom || made(parent).type() != pugi::node_element)
         return MDLERR_BADARG;
+    made(child);   /* a parent's embedded value is written before its children, as a text child is */
     /* already where it goes (a list appended again after each row it gets): nothing moves */
     if (child->node && parent->node.last_child() == child->node)
         return SUCCESS;
@@ -385,7 +481,7 @@ StatusInt mdlXMLDomNode_removeChild(XmlNodeRef parent, XmlNodeRef child)
 {
     if (!parent || !child)
         return MDLERR_BADARG;
-    if (!child->node || child->node.parent() != parent->node)
+    if (!made(child) || child->node.parent() != made(parent))
         return MDLERR_NOTFOUND;
     if (!parent->node.remove_child(child->node))
         return MDLERR_NOTFOUND;
@@ -395,7 +491,7 @@ StatusInt mdlXMLDomNode_removeChild(XmlNodeRef parent, XmlNodeRef child)
 
 StatusInt mdlXMLDomNode_getXmlText(MSWChar* text, int* numChars, XmlNodeRef node)
 {
-    if (!node || !node->node)
+    if (!node || !made(node))
         return MDLERR_BADARG;
     StringWriter writer;
     node->node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
@@ -425,7 +521,7 @@ StatusInt mdlXMLDomElement_addAttribute(XmlNodeRef element, const MSWChar* name,
     if (!element || !name || !*name || !value || type < XMLDATATYPE_STRING || type > XMLDATATYPE_INT64)
         return MDLERR_BADARG;
     std::string key = hostUtil::toUtf8(name);
-    pugi::xml_attribute a = element->node.attribute(key.c_str());
+    pugi::xml_attribute a = made(element).attribute(key.c_str());
     if (!a)
         a = element->node.append_attribute(key.c_str());
     return a && a.set_value(valueText(type, value).c_str()) ? SUCCESS : MDLERR_INSFMEMORY;
@@ -446,7 +542,7 @@ int mdlXMLDomElement_getNumAttributes(XmlNodeRef element)
     if (!element)
         return 0;
     int n = 0;
-    for (pugi::xml_attribute a = element->node.first_attribute(); a; a = a.next_attribute())
+    for (pugi::xml_attribute a = made(element).first_attribute(); a; a = a.next_attribute())
         n++;
     return n;
 }
@@ -455,7 +551,7 @@ StatusInt mdlXMLDomElement_getAttributeName(MSWChar* name, int* numChars, XmlNod
 {
     if (!element || index < 0)
         return MDLERR_BADARG;
-    pugi::xml_attribute a = element->node.first_attribute();
+    pugi::xml_attribute a = made(element).first_attribute();
     for (int i = 0; a && i < index; i++)
         a = a.next_attribute();
     if (!a)
