@@ -96,7 +96,8 @@ TEST(Heap, FreedMemoryIsKeptForTheNextJob)
     GTEST_SKIP() << "the sanitizer's heap keeps its own blocks";
 #endif
 #endif
-    constexpr size_t kBlock = 1000, kCount = 100000;   /* 25,000 pages */
+    /* larger than the thread cache keeps, so that freed blocks join the heap's top */
+    constexpr size_t kBlock = 2000, kCount = 50000;   /* 25,000 pages */
     std::vector<void*> blocks(kCount);
     const auto job = [&] {
         for (void*& b : blocks)
