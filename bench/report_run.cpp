@@ -117,8 +117,9 @@ int main(int argc, char** argv)
     r.summary.feature.iFullPath = r.summary.feature.iElementLevel = 1;
 
     DgnModelRefP model = mdlModelRef_getActive();
-    const double drawingAlone = statusBytes("VmRSS:");
+    /* freed memory the heap keeps for reuse is given back first: it is not the drawing's */
     const bool   peakKnown = resetPeak();
+    const double drawingAlone = statusBytes("VmRSS:");
     double       scanBest = 1e300, conformBest = 1e300;
     int          errors = 0;
     UInt32       numErrors = 0, passed = 0;

@@ -1,10 +1,12 @@
 // Heap, code pages, ticks, abort, versions, key-ins and message boxes.
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
@@ -81,6 +83,40 @@ TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
     ASSERT_NE(nullptr, shrunk);
     EXPECT_EQ(1, shrunk[0]);
     dlmSystem_mdlFree(shrunk);
+}
+
+// A job that builds and frees a hundred megabytes of small blocks leaves them to the next
+// one: taken again, they are not fresh pages (each would cost a page fault).
+TEST(Heap, FreedMemoryIsKeptForTheNextJob)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap keeps its own blocks";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's heap keeps its own blocks";
+#endif
+#endif
+    /* larger than the thread cache keeps, so that freed blocks join the heap's top */
+    constexpr size_t kBlock = 2000, kCount = 50000;   /* 25,000 pages */
+    std::vector<void*> blocks(kCount);
+    const auto job = [&] {
+        for (void*& b : blocks)
+        {
+            b = std::malloc(kBlock);
+            std::memset(b, 0x5A, kBlock);
+        }
+        for (size_t i = kCount; i-- > 0;)
+            std::free(blocks[i]);
+    };
+    const auto faults = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    job();
+    const long before = faults();
+    job();
+    EXPECT_LT(faults() - before, 2500);
 }
 
 TEST(CodePage, ConversionsCountTheTerminatorAndNeverSplitACharacter)

@@ -1,5 +1,9 @@
 // Element records: the stored layout, fixed sizes, linkages, descriptors and bit masks.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cstddef>
+#include <vector>
 #include <string>
 #include "mdlCell.h"
 #include "mdlText.h"
@@ -380,6 +384,77 @@ TEST_F(DgnRecords, CellDescriptorsValidateToCountsFlagsAndRange)
     mdlElmdscr_freeAll(&single);
     mdlElmdscr_freeAll(&back);
     mdlElmdscr_freeAll(&cell);
+}
+
+/* Descriptors are not taken zero-filled from the heap: one made where freed blocks of its
+   size were left full of other bytes holds only its links and record. */
+TEST_F(DgnRecords, DescriptorsMadeOverDirtyFreedBlocksHoldOnlyTheirLinksAndRecord)
+{
+    MSElement hdr, comp;
+    DPoint3d  o{0, 0, 0};
+    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"BOX", &o, false));
+    MSElementDescr* cell = nullptr;
+    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+    for (int i = 0; i < 3; ++i)
+    {
+        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i) + 1, 5, 0}};
+        mdlLine_create(&comp, nullptr, pts);
+        ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &comp));
+    }
+    ASSERT_EQ(SUCCESS, mdlElmdscr_validate(cell, nullptr));
+    const UInt32 pos = mdlElmdscr_add(cell);
+    ASSERT_NE(0u, pos);
+    mdlElmdscr_freeAll(&cell);
+
+    /* blocks of every size the descriptors take, written over and freed */
+    const auto dirtyTheHeap = [&] {
+        for (size_t record : {size_t(mdlElement_size(&hdr)), size_t(mdlElement_size(&comp))})
+        {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 64; ++i)
+            {
+                blocks.push_back(std::malloc(offsetof(MSElementDescr, el) + record));
+                std::memset(blocks.back(), 0xA5, offsetof(MSElementDescr, el) + record);
+            }
+            for (void* b : blocks)
+                std::free(b);
+        }
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        dirtyTheHeap();
+        MSElementDescr* back = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&back, pos, model3d, 0, nullptr));
+        EXPECT_EQ(nullptr, back->h.next);
+        EXPECT_EQ(nullptr, back->h.previous);
+        EXPECT_EQ(nullptr, back->h.myHeader);
+        EXPECT_TRUE(back->h.isHeader);
+        int             n = 0;
+        MSElementDescr* previous = nullptr;
+        for (MSElementDescr* c = back->h.firstElem; c; previous = c, c = c->h.next, ++n)
+        {
+            ASSERT_LT(n, 3);
+            EXPECT_EQ(back, c->h.myHeader);
+            EXPECT_EQ(previous, c->h.previous);
+            EXPECT_EQ(nullptr, c->h.firstElem);
+            EXPECT_FALSE(c->h.isHeader);
+            EXPECT_EQ(pos + 1 + UInt32(n), elementRef_getFilePos(c->h.elementRef));
+        }
+        EXPECT_EQ(3, n);
+        mdlElmdscr_freeAll(&back);
+
+        dirtyTheHeap();
+        MSElementDescr* single = nullptr;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_new(&single, nullptr, &comp));
+        EXPECT_EQ(nullptr, single->h.next);
+        EXPECT_EQ(nullptr, single->h.previous);
+        EXPECT_EQ(nullptr, single->h.myHeader);
+        EXPECT_EQ(nullptr, single->h.firstElem);
+        EXPECT_EQ(nullptr, single->h.elementRef);
+        EXPECT_FALSE(single->h.isHeader);
+        EXPECT_EQ(0, std::memcmp(&single->el, &comp, mdlElement_size(&comp)));
+        mdlElmdscr_freeAll(&single);
+    }
 }
 
 TEST(DgnBitMask, BitsGrowTestAndCombine)

@@ -165,9 +165,18 @@ MSElementDescr* newDescrRaw(const UInt8* rec)
     UInt32 bytes = rec ? recordBytes(rec) : 0;
     if (bytes > MAX_ELEMENT_SIZE)
         return nullptr;
-    auto* d = static_cast<MSElementDescr*>(std::calloc(1, descrBytes(bytes)));
-    if (d && rec)
+    /* malloc, not calloc: glibc's calloc passes over the thread cache, so a descriptor freed
+       a moment ago is not taken again and every scan of complex elements would walk onto
+       fresh pages while other allocations take the freed ones; only what the record does
+       not fill is cleared */
+    const size_t size = descrBytes(bytes);
+    auto*        d = static_cast<MSElementDescr*>(std::malloc(size));
+    if (!d)
+        return nullptr;
+    std::memset(&d->h, 0, sizeof d->h);
+    if (rec)
         std::memcpy(d->el.bytes, rec, bytes);
+    std::memset(d->el.bytes + bytes, 0, size - offsetof(MSElementDescr, el) - bytes);
     return d;
 }
 
