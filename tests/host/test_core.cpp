@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
@@ -117,6 +119,66 @@ TEST(Heap, FreedMemoryIsKeptForTheNextJob)
     const long before = faults();
     job();
     EXPECT_LT(faults() - before, 2500);
+}
+
+// The write hint makes present the pages under the given ranges of a fresh zeroed block and
+// none beside them, and leaves the bytes of a block of either heap as they were.
+TEST(Heap, WillWriteMakesPresentOnlyTheHintedPagesAndKeepsTheBytes)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = 99999;   /* asked for by no other test: from pages nobody wrote */
+    auto* fresh = static_cast<unsigned char*>(dlmSystem_mdlCalloc(1, size));
+    ASSERT_NE(nullptr, fresh);
+    const uintptr_t firstPage = (uintptr_t(fresh) + page - 1) & ~(page - 1);   /* whole pages only */
+    const uintptr_t lastPage = (uintptr_t(fresh) + size) & ~(page - 1);
+    const size_t base = firstPage - uintptr_t(fresh);
+    const DlmHeapRange hinted[] = {
+        {base + 10, 100},                 /* inside the first whole page */
+        {base + 3 * page - 8, 16},        /* across the third and fourth */
+        {base + 3 * page + 100, 8},       /* the fourth again */
+        {base + 6 * page, 0},             /* empty: nothing */
+        {base + 9 * page + 5, page},      /* across the tenth and eleventh */
+        {size - 1, 50},                   /* past the end: as far as the block goes */
+        {size + page, 8},                 /* beyond the block: nothing */
+    };
+    dlmSystem_mdlWillWrite(fresh, hinted, sizeof hinted / sizeof hinted[0]);
+#if !defined(__SANITIZE_ADDRESS__)   /* the sanitizer's heap has no zeroed blocks of its own */
+    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, probe);
+    const bool kernelCan = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, page);
+    if (kernelCan)
+    {
+        std::vector<unsigned char> present((lastPage - firstPage) / page);
+        ASSERT_EQ(0, mincore(reinterpret_cast<void*>(firstPage), lastPage - firstPage, present.data()));
+        std::string expected(present.size(), '.'), seen;
+        for (size_t at : {0, 2, 3, 9, 10})
+            expected[at] = 'p';
+        for (unsigned char state : present)
+            seen += state & 1 ? 'p' : '.';
+        EXPECT_EQ(expected, seen);
+    }
+#endif
+    const std::vector<unsigned char> zero(size);
+    EXPECT_EQ(0, std::memcmp(fresh, zero.data(), size));
+    dlmSystem_mdlFree(fresh);
+
+    /* blocks holding bytes: a zeroed block, a small one and one above the zeroed sizes */
+    for (size_t bytes : {size_t(25944), size_t(200), size_t(300000)})
+    {
+        SCOPED_TRACE(bytes);
+        auto* block = static_cast<unsigned char*>(dlmSystem_mdlCalloc(1, bytes));
+        ASSERT_NE(nullptr, block);
+        std::vector<unsigned char> pattern(bytes);
+        for (size_t i = 0; i < bytes; ++i)
+            pattern[i] = static_cast<unsigned char>(i * 7 + 1);
+        std::memcpy(block, pattern.data(), bytes);
+        const DlmHeapRange all[] = {{0, bytes / 3}, {bytes / 2, bytes}};
+        dlmSystem_mdlWillWrite(block, all, 2);
+        EXPECT_EQ(0, std::memcmp(block, pattern.data(), bytes));
+        dlmSystem_mdlFree(block);
+    }
+    dlmSystem_mdlWillWrite(nullptr, nullptr, 0);
 }
 
 TEST(CodePage, ConversionsCountTheTerminatorAndNeverSplitACharacter)

@@ -1,5 +1,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -216,6 +217,52 @@ void give(void* user)
         giveBackPending(h);
 }
 
+/* Makes the pages under the ranges present and writable, one call a run of adjacent pages.
+   The kernel may not know the advice (before 5.14): then no call is made again. A page the
+   thread's last call ended on is left out: blocks handed out one after another share it. */
+std::atomic<bool> gPopulateRefused{false};
+thread_local char* tLastPage = nullptr;
+
+void populate(char* user, const DlmHeapRange* ranges, size_t count)
+{
+#ifdef MADV_POPULATE_WRITE
+    const size_t page = pageSize();
+    const size_t size = sizeOf(user);
+    auto down = [page](char* at) { return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~(page - 1)); };
+    char *runStart = nullptr, *runEnd = nullptr;
+    auto flush = [&] {
+        if (runStart == tLastPage)
+            runStart += page;
+        if (runEnd <= runStart || gPopulateRefused.load(std::memory_order_relaxed))
+            return;
+        if (madvise(runStart, size_t(runEnd - runStart), MADV_POPULATE_WRITE) == 0)
+            tLastPage = runEnd - page;
+        else if (errno == EINVAL || errno == ENOSYS)
+            gPopulateRefused.store(true, std::memory_order_relaxed);
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (ranges[i].bytes == 0 || ranges[i].offset >= size)
+            continue;
+        char* const first = down(user + ranges[i].offset);
+        const size_t stop = ranges[i].offset + std::min(ranges[i].bytes, size - ranges[i].offset);
+        char* const end = down(user + stop - 1) + page;
+        if (runEnd && first <= runEnd)
+            runEnd = std::max(runEnd, end);
+        else
+        {
+            flush();
+            runStart = first;
+            runEnd = end;
+        }
+    }
+    if (runEnd)
+        flush();
+#else
+    (void)user, (void)ranges, (void)count;
+#endif
+}
+
 } // namespace zero
 } // namespace
 
@@ -269,6 +316,13 @@ void dlmSystem_mdlFree(void* block)
         zero::give(block);
     else
         std::free(block);
+}
+
+void dlmSystem_mdlWillWrite(void* block, const DlmHeapRange* ranges, size_t count)
+{
+    /* only the zeroed heap's blocks: the C heap's may share pages with anything */
+    if (HOST_ZERO_HEAP && block && ranges && zero::owns(block) && !zero::gPopulateRefused.load(std::memory_order_relaxed))
+        zero::populate(static_cast<char*>(block), ranges, count);
 }
 
 MSWChar* dlmSystem_wcsdup(const MSWChar* text)

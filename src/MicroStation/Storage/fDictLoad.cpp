@@ -439,39 +439,57 @@ void noteFields(LoadContext& c, const LooseColumns& at, const std::vector<std::w
         noteKeyin(keyin, Where{rowLine + at.keyin, L"key-in"}, c.loose);
 }
 
-/* a cache line's bytes, or the record's last few, moved to a zero node if one is not zero */
-template <size_t Bytes>
-void moveIfWritten(unsigned char* from, unsigned char* to)
+/* The runs of adjacent 64-byte lines (the last one short) of a record read from zero that hold
+   a byte. A row sets a few fields spread over the whole record: a node written only there
+   keeps its other pages unmapped, and each page a fresh node reads or writes is a page fault. */
+struct WrittenLines
 {
-    UInt64 any = 0;
-    for (size_t at = 0; at < Bytes; at += sizeof(UInt64))
-    {
-        UInt64 word;
-        std::memcpy(&word, from + at, sizeof word);
-        any |= word;
-    }
-    if (!any)
-        return;
-    if (to)
-        std::memcpy(to, from, Bytes);
-    std::memset(from, 0, Bytes);
-}
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kMost = (sizeof(Feature) + kLine - 1) / kLine / 2 + 1;
+    DlmHeapRange runs[kMost];
+    size_t count = 0;
 
-/* Moves the lines of a record read from zero that hold a byte into node, zero too, and
-   clears them (node null: clears them only). A row sets a few fields spread over the whole
-   record: a node touched only where it holds something keeps its other pages unmapped, and
-   each page a fresh node reads or writes is a page fault. */
+    explicit WrittenLines(const Feature& read)
+    {
+        static_assert(sizeof(Feature) % sizeof(UInt64) == 0, "the record is whole words");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&read);
+        for (size_t at = 0; at < sizeof(Feature); at += kLine)
+        {
+            const size_t line = std::min(kLine, sizeof(Feature) - at);
+            UInt64 any = 0;
+            for (size_t word = 0; word < line; word += sizeof(UInt64))
+            {
+                UInt64 value;
+                std::memcpy(&value, bytes + at + word, sizeof value);
+                any |= value;
+            }
+            if (!any)
+                continue;
+            if (count && runs[count - 1].offset + runs[count - 1].bytes == at)
+                runs[count - 1].bytes += line;
+            else
+                runs[count++] = {at, line};
+        }
+    }
+};
+
+/* Moves the written lines of a record read from zero into node, zero too, and clears them
+   (node null: clears them only). The node's pages under them are made present first, in a
+   call a run of pages rather than a fault a page. */
 void moveWrittenLines(Feature& read, Feature* node)
 {
-    constexpr size_t kLine = 64;
-    constexpr size_t kTail = sizeof(Feature) % kLine;
-    static_assert(kTail % sizeof(UInt64) == 0, "the record is whole words");
+    const WrittenLines written(read);
     auto* from = reinterpret_cast<unsigned char*>(&read);
     auto* to = reinterpret_cast<unsigned char*>(node);
-    size_t at = 0;
-    for (; at + kLine <= sizeof(Feature); at += kLine)
-        moveIfWritten<kLine>(from + at, to ? to + at : nullptr);
-    moveIfWritten<kTail>(from + at, to ? to + at : nullptr);
+    if (to)
+        dlmSystem_mdlWillWrite(to, written.runs, written.count);
+    for (size_t i = 0; i < written.count; ++i)
+    {
+        const DlmHeapRange& run = written.runs[i];
+        if (to)
+            std::memcpy(to + run.offset, from + run.offset, run.bytes);
+        std::memset(from + run.offset, 0, run.bytes);
+    }
 }
 
 Rows readTextRows(LoadContext& c, LoadTree& tree)
