@@ -18,6 +18,27 @@ UInt32 u32(const MSElement& el, int at) { return UInt32(u16(el, at)) | UInt32(u1
 
 class DgnRecords : public DgnFixture {};
 
+/* a cell "BOX" of three lines, validated by the caller */
+MSElementDescr* threeLineCell()
+{
+    MSElement hdr, comp;
+    DPoint3d o{0, 0, 0};
+    MSElementDescr* cell = nullptr;
+    if (mdlCell_create(&hdr, L"BOX", &o, false) != SUCCESS || mdlElmdscr_new(&cell, nullptr, &hdr) != SUCCESS)
+        return nullptr;
+    for (int i = 0; i < 3; ++i)
+    {
+        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i) + 1, 5, 0}};
+        mdlLine_create(&comp, nullptr, pts);
+        if (mdlElmdscr_appendElement(cell, &comp) != SUCCESS)
+        {
+            mdlElmdscr_freeAll(&cell);
+            return nullptr;
+        }
+    }
+    return cell;
+}
+
 TEST_F(DgnRecords, RecordsHaveTheFixedSizesOfTheirTypeAndDimension)
 {
     MSElement el;
@@ -316,17 +337,8 @@ TEST_F(DgnRecords, LinkagesAreAppendedAndDeletedThroughADescriptor)
 
 TEST_F(DgnRecords, CellDescriptorsValidateToCountsFlagsAndRange)
 {
-    MSElement hdr, comp;
-    DPoint3d o{0, 0, 0};
-    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"BOX", &o, false));
-    MSElementDescr* cell = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
-    for (int i = 0; i < 3; ++i)
-    {
-        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i) + 1, 5, 0}};
-        mdlLine_create(&comp, nullptr, pts);
-        ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &comp));
-    }
+    MSElementDescr* cell = threeLineCell();
+    ASSERT_NE(nullptr, cell);
     ASSERT_EQ(SUCCESS, mdlElmdscr_validate(cell, nullptr));
     EXPECT_EQ(3u, u32(cell->el, 104));
     EXPECT_TRUE(cell->h.isHeader);
@@ -390,18 +402,12 @@ TEST_F(DgnRecords, CellDescriptorsValidateToCountsFlagsAndRange)
    size were left full of other bytes holds only its links and record. */
 TEST_F(DgnRecords, DescriptorsMadeOverDirtyFreedBlocksHoldOnlyTheirLinksAndRecord)
 {
-    MSElement hdr, comp;
-    DPoint3d  o{0, 0, 0};
-    ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, L"BOX", &o, false));
-    MSElementDescr* cell = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
-    for (int i = 0; i < 3; ++i)
-    {
-        DPoint3d pts[2] = {{double(i), 0, 0}, {double(i) + 1, 5, 0}};
-        mdlLine_create(&comp, nullptr, pts);
-        ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(cell, &comp));
-    }
+    MSElementDescr* cell = threeLineCell();
+    ASSERT_NE(nullptr, cell);
     ASSERT_EQ(SUCCESS, mdlElmdscr_validate(cell, nullptr));
+    MSElement hdr{}, comp{};
+    std::memcpy(&hdr, &cell->el, mdlElement_size(&cell->el));
+    std::memcpy(&comp, &cell->h.firstElem->el, mdlElement_size(&cell->h.firstElem->el));
     const UInt32 pos = mdlElmdscr_add(cell);
     ASSERT_NE(0u, pos);
     mdlElmdscr_freeAll(&cell);
