@@ -16,6 +16,18 @@
 #include "winThread.h"
 #include "common/tempFolder.h"
 
+/* gcc and clang say differently that the address sanitizer is on */
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_TEST_ASAN 1
+#endif
+#endif
+#ifndef QM_TEST_ASAN
+#define QM_TEST_ASAN 0
+#endif
+
 namespace {
 
 TEST(Heap, CallocZeroFillsAndReallocKeepsTheBlockOnFailure)
@@ -91,12 +103,8 @@ TEST(Heap, ZeroedBlocksAreZeroAgainWhenReused)
 // one: taken again, they are not fresh pages (each would cost a page fault).
 TEST(Heap, FreedMemoryIsKeptForTheNextJob)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if QM_TEST_ASAN
     GTEST_SKIP() << "the sanitizer's heap keeps its own blocks";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's heap keeps its own blocks";
-#endif
 #endif
     /* larger than the thread cache keeps, so that freed blocks join the heap's top */
     constexpr size_t kBlock = 2000, kCount = 50000;   /* 25,000 pages */
@@ -142,7 +150,7 @@ TEST(Heap, WillWriteMakesPresentOnlyTheHintedPagesAndKeepsTheBytes)
         {size + page, 8},                 /* beyond the block: nothing */
     };
     dlmSystem_mdlWillWrite(fresh, hinted, sizeof hinted / sizeof hinted[0]);
-#if !defined(__SANITIZE_ADDRESS__)   /* the sanitizer's heap has no zeroed blocks of its own */
+#if !QM_TEST_ASAN   /* the sanitizer's heap has no zeroed blocks of its own */
     void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, probe);
     const bool kernelCan = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
