@@ -583,7 +583,7 @@ struct ForestIndex
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
     /* in front of those, by the whole start key; an entry holds while its context's number
        is in use: the numbers are not given again until every entry is cleared */
-    static constexpr int    kStartBits = 12;   /* sets of two: the newer first */
+    static constexpr int    kStartBits = 13;   /* sets of two: the newer first */
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
     std::vector<SearchContext> contexts;
     SearchContext              lastContext;
@@ -850,23 +850,27 @@ LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLO
    holds more than that, so it is read a word at a time. */
 bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
 {
+    static_assert(KnownStart::kNameBytes == 16, "two words a name");
     constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    bool ended = false;
-    for (UInt64& word : out)
+    UInt64           low, high;
+    std::memcpy(&low, field, 8);
+    std::memcpy(&high, field + 8, 8);
+    /* little-endian: the lowest zero byte ends the text; the bytes past it are cleared */
+    const auto through = [](UInt64 zeros) { return ((zeros & -zeros) - 1) >> 7; };
+    if (const UInt64 zeros = (low - ones) & ~low & highs)
     {
-        std::memcpy(&word, field, 8);
-        field += 8;
-        if (ended)
-            word = 0;
-        else if (const UInt64 zeros = (word - ones) & ~word & highs)
-        {
-            /* little-endian: the lowest zero byte ends the text; the bytes past it are cleared */
-            const int end = __builtin_ctzll(zeros) / 8;
-            word &= end ? ~UInt64(0) >> (64 - 8 * end) : 0;
-            ended = true;
-        }
+        out[0] = low & through(zeros);
+        out[1] = 0;
+        return true;
     }
-    return ended || !*field;
+    out[0] = low;
+    if (const UInt64 zeros = (high - ones) & ~high & highs)
+    {
+        out[1] = high & through(zeros);
+        return true;
+    }
+    out[1] = high;
+    return !field[16];
 }
 
 /* The element's start key in the context; false when it has none (a name too long, a long
@@ -883,28 +887,30 @@ bool makeStartKey(KnownStart& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY*
            comSymb_makeDigestKey(&key.digest, element, gfxCell);
 }
 
+UInt64 keyWord(const KnownStart& key, size_t i)
+{
+    UInt64 w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&key) + 8 * i, 8);
+    return i ? w : w & KnownStart::kKeyOfFirstWord;
+}
+
+/* each word by its own odd multiplier, so that the products do not wait on one another */
 size_t startSlot(const KnownStart& key)
 {
-    UInt64 words[kStartKeyWords];
-    std::memcpy(words, &key, sizeof words);
-    words[0] &= KnownStart::kKeyOfFirstWord;
+    static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                                    0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
     UInt64 h = 0;
-    for (UInt64 w : words)
-    {
-        h = (h ^ w) * 0x9E3779B97F4A7C15u;
-        h ^= h >> 29;
-    }
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        h ^= keyWord(key, i) * kOdd[i];
+    h ^= h >> 31;
     return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kStartBits));
 }
 
 bool sameKey(const KnownStart& a, const KnownStart& b)
 {
-    UInt64 x[kStartKeyWords], y[kStartKeyWords];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    UInt64 differ = (x[0] ^ y[0]) & KnownStart::kKeyOfFirstWord;
-    for (size_t i = 1; i < kStartKeyWords; ++i)
-        differ |= x[i] ^ y[i];
+    UInt64 differ = 0;
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        differ |= keyWord(a, i) ^ keyWord(b, i);
     return differ == 0;
 }
 
@@ -1014,6 +1020,79 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
     return !list || list->checksCellSums;
 }
 
+namespace {
+/* The search past a known start: its list made and its start kept when not known (known
+   null; key valid when keyed), the start compared, then the features after it. */
+[[gnu::noinline]] QXLIB_SYMBOLOGYFEATURE* searchOnward(ForestIndex& index, QXLIB_SYMBOLOGYFEATURE* first,
+                                                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                     bool gfxCell, double atScale, double toleranceUors,
+                                                     double errorScale, const wchar_t* scales, DgnModelRefP model,
+                                                     KnownStart& key, bool keyed, const KnownStart* known)
+{
+    ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
+    const auto          compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
+        comSymb_setIndexedFeature(&f->dialog);
+        return comSymb_matchAdmitted(&f->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                     model);
+    };
+    LevelList* list = nullptr;
+    size_t     from = 0;
+    if (keyed)
+    {
+        if (!known)
+        {
+            list = indexedList(first, element, useRanges, model);
+            ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
+            const size_t        k = nextCandidate(*list, 0, element, useRanges, gfxCell, true, &answer);
+            comSymb_setIndexedFeature(nullptr);
+            const bool none = k == list->features.size();
+            key.feature = none ? nullptr : list->features[k].feature;
+            key.position = UInt16(none ? 0 : k);
+            key.matches = !none && answer == ComSymbDigestAnswer::Matches;
+            if (!none && k > 0xFFFF)   /* past what a start keeps: asked from there */
+                from = k;
+            else
+            {
+                KnownStart* const set = &index.starts[2 * startSlot(key)];
+                set[1] = set[0];
+                set[0] = key;
+                known = &set[0];
+            }
+        }
+        if (known)
+        {
+            if (!known->feature || known->matches)
+                return known->feature;
+            QXLIB_SYMBOLOGYFEATURE* const start = known->feature;
+            from = size_t(known->position) + 1;
+            if (compare(start))
+            {
+                comSymb_setIndexedFeature(nullptr);
+                return start;
+            }
+        }
+    }
+    if (!list)
+        list = indexedList(first, element, useRanges, model);
+    QXLIB_SYMBOLOGYFEATURE* found = nullptr;
+    for (size_t n = list->features.size(); from < n; ++from)
+    {
+        ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
+        from = nextCandidate(*list, from, element, useRanges, gfxCell, false, &answer);
+        if (from == n)
+            break;
+        QXLIB_SYMBOLOGYFEATURE* f = list->features[from].feature;
+        if (answer == ComSymbDigestAnswer::Matches || compare(f))
+        {
+            found = f;
+            break;
+        }
+    }
+    comSymb_setIndexedFeature(nullptr);
+    return found;
+}
+}
+
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
                                                       const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                       bool applyScale, double scale, double toleranceUors,
@@ -1022,79 +1101,30 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
 {
     if (!first || !element)
         return nullptr;
-    ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    ForestIndex&        index = forestIndex();
+    ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
+    {
+        ComSymbElementScope scope;
         return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
                                                int(applyScale), scale, toleranceUors, errorScale,
                                                int(useModelNameTemplate), modelNameTemplate,
                                                static_cast<QXLIB_SYMBOLOGYCHECKS*>(nullptr), model);
+    }
     /* the lists hold only features that can be matched and admit the element's type and
-       level: feature_matchBySymbology without asking those again */
-    const double         atScale = applyScale ? scale : 1.0;
-    const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
-    const bool           gfxCell = feature_isGfxCell(element);
-    const auto           compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
-        comSymb_setIndexedFeature(&f->dialog);
-        return comSymb_matchAdmitted(&f->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
-                                     model);
-    };
-    QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-    LevelList*              list = nullptr;
-    size_t                  from = 0;
-    KnownStart              key;
-    if (makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element,
-                     gfxCell))
+       level: feature_matchBySymbology without asking those again. An element whose start is
+       known and needs no comparison is answered from its cache line alone. */
+    const bool        gfxCell = feature_isGfxCell(element);
+    KnownStart        key;
+    const KnownStart* known = nullptr;
+    const bool        keyed =
+        makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
+    if (keyed)
     {
-        KnownStart* const set = &index.starts[2 * startSlot(key)];
-        const bool        newer = sameKey(set[0], key);
-        size_t            position = 0;
-        if (newer || sameKey(set[1], key))
-        {
-            key = set[newer ? 0 : 1];
-            position = key.position;
-        }
-        else
-        {
-            list = indexedList(first, element, useRanges, model);
-            ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
-            const size_t        k = nextCandidate(*list, 0, element, useRanges, gfxCell, true, &answer);
-            comSymb_setIndexedFeature(nullptr);
-            const bool none = k == list->features.size();
-            key.feature = none ? nullptr : list->features[k].feature;
-            position = none ? 0 : k;
-            key.position = UInt16(position);
-            key.matches = !none && answer == ComSymbDigestAnswer::Matches;
-            if (none || k <= 0xFFFF)   /* else past what a start keeps */
-            {
-                set[1] = set[0];
-                set[0] = key;
-            }
-        }
-        if (!key.feature || key.matches)
-            return key.feature;
-        if (compare(key.feature))
-            found = key.feature;
-        from = position + 1;
+        const KnownStart* const set = &index.starts[2 * startSlot(key)];
+        known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
+        if (known && (!known->feature || known->matches))
+            return known->feature;
     }
-    if (!found)
-    {
-        if (!list)
-            list = indexedList(first, element, useRanges, model);
-        for (size_t n = list->features.size(); from < n; ++from)
-        {
-            ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
-            from = nextCandidate(*list, from, element, useRanges, gfxCell, false, &answer);
-            if (from == n)
-                break;
-            QXLIB_SYMBOLOGYFEATURE* f = list->features[from].feature;
-            if (answer == ComSymbDigestAnswer::Matches || compare(f))
-            {
-                found = f;
-                break;
-            }
-        }
-    }
-    comSymb_setIndexedFeature(nullptr);
-    return found;
+    return searchOnward(index, first, element, useRanges, gfxCell, applyScale ? scale : 1.0, toleranceUors,
+                        errorScale, useModelNameTemplate ? modelNameTemplate : nullptr, model, key, keyed, known);
 }
