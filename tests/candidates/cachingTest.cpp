@@ -877,6 +877,7 @@ TEST_F(MatchCaching, ElementsOfOneKeyPartApartGetThePlainLoopsFirstMatch)
         {SHAPE_ELM, "Walls", "", "0", 1, 0, 0, true, false, 0},
         {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 0, 0, 0, false, false, 0},
         {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 0, 0, 0, false, true, 0},   /* exempt from the colour */
+        {CELL_HEADER_ELM, "Walls", "DOOR_OF_LONG_NAME", "0", 0, 0, 0, false, true, 0},
         {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 3, 0, 0, false, false, 0},
         {CELL_HEADER_ELM, "Walls", "DOOR_12", "0", 3, 0, 0, false, false, 0},
         {CELL_HEADER_ELM, "Walls", "CELL_SIXTEEN_BYT", "0", 0, 0, 0, false, true, 0},
@@ -908,15 +909,16 @@ TEST_F(MatchCaching, ElementsOfOneKeyPartApartGetThePlainLoopsFirstMatch)
         int rgb, wildcards;
     } turns[] = {{0, 1}, {1, 1}, {0, 0}, {1, 4}, {0, 1}};
     DgnModelRefP model = mdlModelRef_getActive();
+    auto         scanned = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();   /* one record for all, as a scan reads */
     const auto   pass = [&](bool useRanges, size_t turn) {
         gSettings.config.bCheckRgbColourMatch = turns[turn].rgb;
         gSettings.config.iWildcardType = turns[turn].wildcards;
         std::vector<std::string> out;
         for (size_t i = 0; i < records.size(); ++i)
         {
-            const QXLIB_ELEMENTSYMBOLOGY* e = records[(i + turn * 7) % records.size()].get();
-            QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, e, useRanges, false, 1.0, 0.0, 1.0,
-                                                                        false, nullptr, model);
+            *scanned = *records[(i + turn * 7) % records.size()];
+            QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, scanned.get(), useRanges, false,
+                                                                        1.0, 0.0, 1.0, false, nullptr, model);
             out.push_back(hit ? hit->dialog.cNameA : "");
         }
         return out;
@@ -945,8 +947,8 @@ TEST_F(MatchCaching, ElementsOfOneKeyPartApartGetThePlainLoopsFirstMatch)
         EXPECT_EQ(plain[i], indexed[i]) << "element " << (i % records.size() + turn * 7) % records.size()
                                         << " in turn " << turn << (i < plain.size() / 2 ? "" : ", ranges");
     }
-    /* every feature is some element's first match */
-    EXPECT_EQ(sizeof features / sizeof *features, distinct.size() - distinct.count(""));
+    for (const FeatureRow& row : features)
+        EXPECT_TRUE(distinct.count(row.name)) << row.name << " is no element's first match";
 }
 
 namespace {

@@ -555,13 +555,15 @@ struct alignas(64) KnownStart
     static constexpr UInt64 kKeyOfFirstWord = 0xFFFFFFFFFFu;   /* the context and the type */
     UInt32                  context = 0;                       /* 0: none */
     UInt8                   type = 0;
-    bool                    matches = false;   /* its digest answered Matches */
-    UInt16                  position = 0;      /* in the list */
+    UInt8                   matches : 1 = 0;    /* its digest answered Matches */
+    UInt8                   cellName : 2 = 0;   /* its cell-name outcome plus one, 0 when none */
+    UInt16                  position = 0;          /* in the list */
     ComSymbDigestKey        digest;
     UInt64                  level[kNameBytes / 8] = {0, 0}, cell[kNameBytes / 8] = {0, 0};
     QXLIB_SYMBOLOGYFEATURE* feature = nullptr;   /* null: no feature of the list can match */
 };
-static_assert(sizeof(KnownStart) == 64, "a known start fills one cache line");
+static_assert(sizeof(KnownStart) == 64 && offsetof(KnownStart, digest) == 8,
+              "a known start fills one cache line, its key in the first six words");
 constexpr size_t kStartKeyWords = offsetof(KnownStart, feature) / 8;
 
 /* The forest indexed from where a search starts, by element type. */
@@ -917,7 +919,7 @@ bool sameKey(const KnownStart& a, const KnownStart& b)
 /* The first feature of the list from position `from` whose digest does not turn the element
    down (and, with names, whose cell name does not): its position, or the list's size. */
 size_t nextCandidate(LevelList& list, size_t from, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
-                     bool gfxCell, bool names, ComSymbDigestAnswer* answer)
+                     bool gfxCell, bool names, ComSymbDigestAnswer* answer, int* cellName = nullptr)
 {
     /* without the RGB switch a feature of another index whose digest decides by it is one
        the digest would turn down (an element's colour past 255 too) */
@@ -932,9 +934,16 @@ size_t nextCandidate(LevelList& list, size_t from, const QXLIB_ELEMENTSYMBOLOGY*
         Indexed& f = list.features[k];
         comSymb_setIndexedFeature(&f.feature->dialog);
         *answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
-        if (*answer == ComSymbDigestAnswer::Differs ||
-            (names && *answer == ComSymbDigestAnswer::Compare && comSymb_cellNameRejects(&f.feature->dialog, element)))
+        if (*answer == ComSymbDigestAnswer::Differs)
             continue;
+        if (names && *answer == ComSymbDigestAnswer::Compare)
+        {
+            const int outcome = comSymb_cellNameOutcome(&f.feature->dialog, element);
+            if (outcome == 0)
+                continue;
+            if (cellName)
+                *cellName = outcome;
+        }
         return k;
     }
     return n;
@@ -1043,12 +1052,14 @@ namespace {
         {
             list = indexedList(first, element, useRanges, model);
             ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
-            const size_t        k = nextCandidate(*list, 0, element, useRanges, gfxCell, true, &answer);
+            int                 cellName = -1;
+            const size_t        k = nextCandidate(*list, 0, element, useRanges, gfxCell, true, &answer, &cellName);
             comSymb_setIndexedFeature(nullptr);
             const bool none = k == list->features.size();
             key.feature = none ? nullptr : list->features[k].feature;
             key.position = UInt16(none ? 0 : k);
-            key.matches = !none && answer == ComSymbDigestAnswer::Matches;
+            key.matches = !none && answer == ComSymbDigestAnswer::Matches ? 1 : 0;
+            key.cellName = UInt8(none ? 0 : cellName + 1);
             if (!none && k > 0xFFFF)   /* past what a start keeps: asked from there */
                 from = k;
             else
@@ -1065,7 +1076,12 @@ namespace {
                 return known->feature;
             QXLIB_SYMBOLOGYFEATURE* const start = known->feature;
             from = size_t(known->position) + 1;
-            if (compare(start))
+            comSymb_setIndexedFeature(&start->dialog);
+            if (known->cellName)   /* the start's name was tested against this name */
+                comSymb_setIndexedTextAnswer(start->dialog.required.cCellNameA, gSettings.config.iWildcardType,
+                                             element->cCellNameA, known->cellName - 1);
+            if (comSymb_matchAdmitted(&start->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                      model))
             {
                 comSymb_setIndexedFeature(nullptr);
                 return start;

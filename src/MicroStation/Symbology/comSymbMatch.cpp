@@ -1103,10 +1103,10 @@ bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* 
     return false;
 }
 
-bool comSymb_cellNameRejects(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element)
+int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element)
 {
     if (feature->iType != QXFEATURE_TYPE_Cell || !feature->checks.iCellName)
-        return false;
+        return -1;
     /* as the cell comparison asks it, and keeps it for that comparison */
     const char* pattern = feature->required.cCellNameA;
     const int   wildcards = gSettings.config.iWildcardType;
@@ -1119,7 +1119,7 @@ bool comSymb_cellNameRejects(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_E
                                                                                                          : 0;
         comSymb_keepIndexedTextAnswer(pattern, wildcards, element->cCellNameA, sizeof element->cCellNameA, outcome);
     }
-    return outcome == 0;
+    return outcome;
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

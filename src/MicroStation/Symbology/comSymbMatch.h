@@ -81,10 +81,12 @@ static_assert(sizeof(ComSymbDigestKey) == 16, "a digest key is two words");
    than a digest holds, asked every time). */
 bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell);
 
-/* Whether comSymb_matchAdmitted of a cell feature would be false by the cell name alone
-   (at the settings' wildcard level), while the feature is the indexed one
-   (comSymb_setIndexedFeature): the answer is kept for the comparison that may follow. */
-bool comSymb_cellNameRejects(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element);
+/* What the cell comparison of a cell feature that checks the name gives for the element's
+   name (at the settings' wildcard level): 0 a difference, by which comSymb_matchAdmitted is
+   false; 1 the name matches; 2 the pattern cannot run (neither); -1 for a feature that does
+   not check it. Asked while the feature is the indexed one (comSymb_setIndexedFeature): the
+   answer is kept for the comparison that may follow. */
+int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element);
 
 /* Whether the feature compares elements of the type at all: a type it does not check is a
    mismatch before any attribute is compared. */
