@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 #include "comSymbCellCache.h"
@@ -743,6 +744,211 @@ TEST_F(MatchCaching, CellNamesAreAnsweredByNameInAScope)
             ASSERT_NE(nullptr, hit) << c.name;
             EXPECT_STREQ(c.first, hit->dialog.cNameA) << c.name << " in turn " << turn;
         }
+}
+
+/* The index keeps an element's first candidate by all that picks it: its type, level and
+   cell names, colour and RGB, weight, style, closure and graphic-cell flag, with the RGB
+   switch and the wildcard level. Elements that differ from one another in one of those,
+   met in turns in one scope with the switches changed between turns, each get the first
+   match of the plain loop: names of 16 bytes and of more bytes sharing those (the features
+   of the longer ones first), a numbered style of four digits, and features compared in full
+   that turn down an element whose key a matching one shares. */
+TEST_F(MatchCaching, ElementsOfOneKeyPartApartGetThePlainLoopsFirstMatch)
+{
+    using Dialog = QXLIB_SYMBOLOGYDIALOG;
+    struct FeatureRow
+    {
+        const char* name;
+        int         type, elementType;
+        void (*set)(Dialog&);
+    };
+    static const FeatureRow features[] = {
+        {"Level16", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iLevel = 1;
+             std::strcpy(f.required.cLevelNameA, "LEVEL_SIXTEEN_16");
+         }},
+        {"Level17", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iLevel = 1;
+             std::strcpy(f.required.cLevelNameA, "LEVEL_SIXTEEN_167");
+         }},
+        {"Blue12", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iWeight = f.checks.iStyle = 1;
+             f.required.iColour = 1, f.required.iWeight = 2;
+             std::strcpy(f.required.cLineStyleA, "12");
+         }},
+        {"Rgb", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iColour = 1;
+             f.required.iColour = 300;
+             f.required.rgbColour[0] = 10, f.required.rgbColour[1] = 20, f.required.rgbColour[2] = 30;
+         }},
+        {"WeightRange", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iWeight = f.checks.iWeightRange = 1;
+             f.required.iColour = 2, f.required.iWeight = 5;
+             std::strcpy(f.cWeightRangeA, "6,7");
+         }},
+        {"Dashed", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iStyle = 1;
+             std::strcpy(f.required.cLineStyleA, "DASHED");
+         }},
+        {"Style1234", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iStyle = 1;
+             std::strcpy(f.required.cLineStyleA, "1234");
+         }},
+        {"Class1", QXFEATURE_TYPE_Linear, LINE_ELM,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iClass = 1;
+             f.required.iColour = 4, f.required.iClass = 1;
+         }},
+        {"AnyLine", QXFEATURE_TYPE_Linear, LINE_ELM, [](Dialog&) {}},
+        {"ClosedShape", QXFEATURE_TYPE_Shape, SHAPE_ELM,
+         [](Dialog& f) {
+             f.checks.iColour = 1;
+             f.required.iColour = 1;
+         }},
+        {"AnyShape", QXFEATURE_TYPE_Linear, SHAPE_ELM, [](Dialog&) {}},
+        {"Door", QXFEATURE_TYPE_Cell, CELL_HEADER_ELM,
+         [](Dialog& f) {
+             f.checks.iCellName = f.checks.iColour = 1;
+             f.required.iColour = 3;
+             std::strcpy(f.required.cCellNameA, "DOOR_?");
+         }},
+        {"Cell17", QXFEATURE_TYPE_Cell, CELL_HEADER_ELM,
+         [](Dialog& f) {
+             f.checks.iCellName = 1;
+             std::strcpy(f.required.cCellNameA, "CELL_SIXTEEN_BYTE");
+         }},
+        {"Cell16", QXFEATURE_TYPE_Cell, CELL_HEADER_ELM,
+         [](Dialog& f) {
+             f.checks.iCellName = 1;
+             std::strcpy(f.required.cCellNameA, "CELL_SIXTEEN_BYT");
+         }},
+        {"Class2Cell", QXFEATURE_TYPE_Cell, CELL_HEADER_ELM,
+         [](Dialog& f) {
+             f.checks.iCellName = f.checks.iClass = 1;
+             f.required.iClass = 2;
+             std::strcpy(f.required.cCellNameA, "*");
+         }},
+        {"AnyCell", QXFEATURE_TYPE_Cell, CELL_HEADER_ELM, [](Dialog&) {}},
+    };
+    foresttest::Forest      local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("KEYS"), "Group");
+    for (const FeatureRow& row : features)
+    {
+        QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, row.name, 0, row.type);
+        f->dialog.required.iElementType = row.elementType;
+        f->dialog.checks.iElmTypes[row.elementType] = 1;
+        row.set(f->dialog);
+    }
+    local.renumber();
+
+    struct ElementRow
+    {
+        int         type;
+        const char *level, *cell, *style;
+        UInt32      colour, weight;
+        UInt8       red;   /* of RGB (red, 20, 30) */
+        bool        open, graphic;
+        Int32       classNumber;
+    };
+    static const ElementRow elements[] = {
+        {LINE_ELM, "Walls", "", "12", 1, 2, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "1", 1, 2, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "12", 1, 3, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "0", 301, 0, 10, false, false, 0},   /* another true colour of its RGB */
+        {LINE_ELM, "Walls", "", "0", 301, 0, 11, false, false, 0},
+        {LINE_ELM, "Walls", "", "0", 7, 0, 10, false, false, 0},   /* the RGB switch decides */
+        {LINE_ELM, "Walls", "", "0", 2, 6, 0, false, false, 0},    /* ranges decide */
+        {LINE_ELM, "Walls", "", "dashed", 0, 0, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "Dotted", 0, 0, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "1234", 0, 0, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "1235", 0, 0, 0, false, false, 0},
+        {LINE_ELM, "Walls", "", "0", 4, 0, 0, false, false, 1},
+        {LINE_ELM, "Walls", "", "0", 4, 0, 0, false, false, 0},
+        {LINE_ELM, "LEVEL_SIXTEEN_16", "", "0", 0, 0, 0, false, false, 0},
+        {LINE_ELM, "LEVEL_SIXTEEN_167", "", "0", 0, 0, 0, false, false, 0},
+        {SHAPE_ELM, "Walls", "", "0", 1, 0, 0, false, false, 0},
+        {SHAPE_ELM, "Walls", "", "0", 1, 0, 0, true, false, 0},
+        {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 0, 0, 0, false, false, 0},
+        {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 0, 0, 0, false, true, 0},   /* exempt from the colour */
+        {CELL_HEADER_ELM, "Walls", "DOOR_OF_LONG_NAME", "0", 0, 0, 0, false, true, 0},
+        {CELL_HEADER_ELM, "Walls", "DOOR_1", "0", 3, 0, 0, false, false, 0},
+        {CELL_HEADER_ELM, "Walls", "DOOR_12", "0", 3, 0, 0, false, false, 0},
+        {CELL_HEADER_ELM, "Walls", "CELL_SIXTEEN_BYT", "0", 0, 0, 0, false, true, 0},
+        {CELL_HEADER_ELM, "Walls", "CELL_SIXTEEN_BYTE", "0", 0, 0, 0, false, true, 0},
+        {CELL_HEADER_ELM, "LEVEL_SIXTEEN_16", "CELL_SIXTEEN_BYT", "0", 0, 0, 0, false, true, 0},
+        {CELL_HEADER_ELM, "Walls", "WINDOW", "0", 0, 0, 0, false, true, 2},
+        {CELL_HEADER_ELM, "Walls", "WINDOW", "0", 0, 0, 0, false, true, 0},
+    };
+    std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>> records;
+    for (const ElementRow& row : elements)
+    {
+        auto e = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        std::memset(e.get(), 0, sizeof *e);
+        e->iElementType = row.type;
+        std::strcpy(e->cLevelNameA, row.level);
+        std::strcpy(e->cCellNameA, row.cell);
+        std::strcpy(e->cLineStyleA, row.style);
+        e->iColour = row.colour;
+        e->iWeight = row.weight;
+        e->rgbColour[0] = row.red, e->rgbColour[1] = 20, e->rgbColour[2] = 30;
+        e->bOpen = row.open;
+        e->iGraphicCell = row.graphic ? 1 : 0;
+        e->iClass = row.classNumber;
+        records.push_back(std::move(e));
+    }
+    /* the switches of each turn: the RGB switch, the wildcard level */
+    const struct
+    {
+        int rgb, wildcards;
+    } turns[] = {{0, 1}, {1, 1}, {0, 0}, {1, 4}, {0, 1}};
+    DgnModelRefP model = mdlModelRef_getActive();
+    auto         scanned = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();   /* one record for all, as a scan reads */
+    const auto   pass = [&](bool useRanges, size_t turn) {
+        gSettings.config.bCheckRgbColourMatch = turns[turn].rgb;
+        gSettings.config.iWildcardType = turns[turn].wildcards;
+        std::vector<std::string> out;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            *scanned = *records[(i + turn * 7) % records.size()];
+            QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, scanned.get(), useRanges, false,
+                                                                        1.0, 0.0, 1.0, false, nullptr, model);
+            out.push_back(hit ? hit->dialog.cNameA : "");
+        }
+        return out;
+    };
+    const size_t kTurns = sizeof turns / sizeof *turns;
+    std::vector<std::string> plain, indexed;
+    comSymb_setMatchCaching(false);
+    for (bool useRanges : {false, true})
+        for (size_t turn = 0; turn < kTurns; ++turn)
+            for (std::string& name : pass(useRanges, turn))
+                plain.push_back(std::move(name));
+    comSymb_setMatchCaching(true);
+    {
+        ComSymbForestScope scope;
+        for (bool useRanges : {false, true})
+            for (size_t turn = 0; turn < kTurns; ++turn)
+                for (std::string& name : pass(useRanges, turn))
+                    indexed.push_back(std::move(name));
+    }
+    ASSERT_EQ(plain.size(), indexed.size());
+    std::set<std::string> distinct;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        distinct.insert(plain[i]);
+        const size_t turn = i / records.size() % kTurns;
+        EXPECT_EQ(plain[i], indexed[i]) << "element " << (i % records.size() + turn * 7) % records.size()
+                                        << " in turn " << turn << (i < plain.size() / 2 ? "" : ", ranges");
+    }
+    for (const FeatureRow& row : features)
+        EXPECT_TRUE(distinct.count(row.name)) << row.name << " is no element's first match";
 }
 
 namespace {

@@ -3,10 +3,10 @@
 #include "featureElmTypes.h"
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -506,6 +506,7 @@ struct LevelList
        of the list decides by the colour alone */
     std::vector<UInt32> colours;
     bool                asksTable = false;
+    bool                checksCellSums = false;   /* a feature of it checks a cell's checksums */
 };
 
 /* The features, in walk order, that check an element type, and of them those whose level
@@ -533,6 +534,38 @@ struct alignas(64) RecentList
 };
 static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 
+/* What a search is asked under: the start, model, ranges and the wildcard level of cell
+   names, numbered while the lists last. */
+struct SearchContext
+{
+    const QXLIB_SYMBOLOGYFEATURE* first = nullptr;
+    DgnModelRefP                  model = nullptr;
+    bool                          useRanges = false;
+    Int32                         wildcards = 0;
+    UInt32                        id = 0;
+};
+
+/* An element's first candidate in its list: the first feature that neither its digest nor
+   its cell name turns down, kept by all that picks it (the context, the element type, what
+   the digests read, the level and cell names of up to kNameBytes each), so that a search for
+   an element like one met before reads one cache line and compares only what it must. */
+struct alignas(64) KnownStart
+{
+    static constexpr size_t kNameBytes = 16;
+    static constexpr UInt64 kKeyOfFirstWord = 0xFFFFFFFFFFu;   /* the context and the type */
+    UInt32                  context = 0;                       /* 0: none */
+    UInt8                   type = 0;
+    UInt8                   matches : 1 = 0;    /* its digest answered Matches */
+    UInt8                   cellName : 2 = 0;   /* its cell-name outcome plus one, 0 when none */
+    UInt16                  position = 0;          /* in the list */
+    ComSymbDigestKey        digest;
+    UInt64                  level[kNameBytes / 8] = {0, 0}, cell[kNameBytes / 8] = {0, 0};
+    QXLIB_SYMBOLOGYFEATURE* feature = nullptr;   /* null: no feature of the list can match */
+};
+static_assert(sizeof(KnownStart) == 64 && offsetof(KnownStart, digest) == 8,
+              "a known start fills one cache line, its key in the first six words");
+constexpr size_t kStartKeyWords = offsetof(KnownStart, feature) / 8;
+
 /* The forest indexed from where a search starts, by element type. */
 struct ForestIndex
 {
@@ -550,12 +583,50 @@ struct ForestIndex
        Room for a drawing's thousand levels and more without most of them colliding. */
     static constexpr int kRecentBits = 12;
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
+    /* in front of those, by the whole start key; an entry holds while its context's number
+       is in use: the numbers are not given again until every entry is cleared */
+    static constexpr int    kStartBits = 13;   /* sets of two: the newer first */
+    std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
+    std::vector<SearchContext> contexts;
+    SearchContext              lastContext;
+    UInt32                     lastContextId = 0;
+
+    /* the lists' starts known so far no longer hold */
+    void forgetStarts()
+    {
+        contexts.clear();
+        lastContext = SearchContext{};
+    }
+    UInt32 contextOf(const QXLIB_SYMBOLOGYFEATURE* first, DgnModelRefP model, bool useRanges, Int32 wildcards)
+    {
+        const auto same = [&](const SearchContext& c) {
+            return c.first == first && c.model == model && c.useRanges == useRanges && c.wildcards == wildcards;
+        };
+        if (lastContext.id && same(lastContext))
+            return lastContext.id;
+        auto it = std::find_if(contexts.begin(), contexts.end(), same);
+        if (it == contexts.end())
+        {
+            if (++lastContextId == 0)
+            {
+                for (KnownStart& k : starts)
+                    k.context = 0;
+                contexts.clear();
+                lastContextId = 1;
+            }
+            contexts.push_back(SearchContext{first, model, useRanges, wildcards, lastContextId});
+            it = contexts.end() - 1;
+        }
+        lastContext = *it;
+        return it->id;
+    }
 
     void clear()
     {
         byFirst.clear();
         for (RecentList& r : recent)
             r.key = -1;
+        forgetStarts();
         kept = false;
     }
     /* the lists made with ranges that asked the level table, which may have changed since */
@@ -573,8 +644,11 @@ struct ForestIndex
                     t.tableLists = 0;
                 }
         if (dropped)
+        {
             for (RecentList& r : recent)
                 r.key = -1;
+            forgetStarts();
+        }
     }
 };
 
@@ -744,6 +818,8 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
         if (std::all_of(list.colours.begin(), list.colours.end(),
                         [](UInt32 c) { return c == COMSYMB_DIGEST_ANYCOLOUR; }))
             list.colours = std::vector<UInt32>();
+        list.checksCellSums = std::any_of(list.features.begin(), list.features.end(),
+                                          [](const Indexed& f) { return f.digest.checksCellSums; });
     }
     recent.first = first;
     recent.key = type * 2 + (useRanges ? 1 : 0);
@@ -753,15 +829,14 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     return list;
 }
 
-/* the features from first that can match the element by its type and level, and their
-   colour indexes (null when none decides by the colour) when colours is given; false
-   outside a scope */
-bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMBOLOGYFEATURE* first,
-                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges, DgnModelRefP model)
+/* the list of the features from first that can match the element by its type and level;
+   null outside a scope */
+LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                       DgnModelRefP model)
 {
     ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
-        return false;
+        return nullptr;
     const char*  name = element->cLevelNameA;
     const size_t n = strnlen(name, sizeof element->cLevelNameA);
     const int    type = element->iElementType;
@@ -770,11 +845,108 @@ bool indexedFeatures(std::span<Indexed>& out, const UInt32** colours, QXLIB_SYMB
         index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
     const bool found = recent.key == key && recent.first == first && recent.model == model &&
                        recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0;
-    LevelList& list = found ? *recent.list : listOf(recent, first, element, n, useRanges, model);
-    out = std::span<Indexed>(list.features);
-    if (colours)
-        *colours = list.colours.empty() ? nullptr : list.colours.data();
-    return true;
+    return found ? recent.list : &listOf(recent, first, element, n, useRanges, model);
+}
+
+/* A name field's text, zero-padded, into kNameBytes; false when it is longer. The field
+   holds more than that, so it is read a word at a time. */
+bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
+{
+    static_assert(KnownStart::kNameBytes == 16, "two words a name");
+    constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    UInt64           low, high;
+    std::memcpy(&low, field, 8);
+    std::memcpy(&high, field + 8, 8);
+    /* little-endian: the lowest zero byte ends the text; the bytes past it are cleared */
+    const auto through = [](UInt64 zeros) { return ((zeros & -zeros) - 1) >> 7; };
+    if (const UInt64 zeros = (low - ones) & ~low & highs)
+    {
+        out[0] = low & through(zeros);
+        out[1] = 0;
+        return true;
+    }
+    out[0] = low;
+    if (const UInt64 zeros = (high - ones) & ~high & highs)
+    {
+        out[1] = high & through(zeros);
+        return true;
+    }
+    out[1] = high;
+    return !field[16];
+}
+
+/* The element's start key in the context; false when it has none (a name too long, a long
+   numbered style, a type past the key's). */
+bool makeStartKey(KnownStart& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+{
+    static_assert(sizeof element->cLevelNameA > KnownStart::kNameBytes &&
+                  sizeof element->cCellNameA > KnownStart::kNameBytes);
+    if (element->iElementType < 0 || element->iElementType > 0xFF)
+        return false;
+    key.context = context;
+    key.type = UInt8(element->iElementType);
+    return nameWords(key.level, element->cLevelNameA) && nameWords(key.cell, element->cCellNameA) &&
+           comSymb_makeDigestKey(&key.digest, element, gfxCell);
+}
+
+UInt64 keyWord(const KnownStart& key, size_t i)
+{
+    UInt64 w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&key) + 8 * i, 8);
+    return i ? w : w & KnownStart::kKeyOfFirstWord;
+}
+
+/* each word by its own odd multiplier, so that the products do not wait on one another */
+size_t startSlot(const KnownStart& key)
+{
+    static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                                    0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
+    UInt64 h = 0;
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        h ^= keyWord(key, i) * kOdd[i];
+    h ^= h >> 31;
+    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kStartBits));
+}
+
+bool sameKey(const KnownStart& a, const KnownStart& b)
+{
+    UInt64 differ = 0;
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        differ |= keyWord(a, i) ^ keyWord(b, i);
+    return differ == 0;
+}
+
+/* The first feature of the list from position `from` whose digest does not turn the element
+   down (and, with names, whose cell name does not): its position, or the list's size. */
+size_t nextCandidate(LevelList& list, size_t from, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                     bool gfxCell, bool names, ComSymbDigestAnswer* answer, int* cellName = nullptr)
+{
+    /* without the RGB switch a feature of another index whose digest decides by it is one
+       the digest would turn down (an element's colour past 255 too) */
+    const UInt32  colour = element->iColour;
+    const UInt32* byIndex = gSettings.config.bCheckRgbColourMatch || list.colours.empty() ? nullptr
+                                                                                          : list.colours.data();
+    const size_t n = list.features.size();
+    for (size_t k = from; k < n; ++k)   /* the digests keep the range answers asked */
+    {
+        if (byIndex && byIndex[k] != colour && byIndex[k] != COMSYMB_DIGEST_ANYCOLOUR)
+            continue;
+        Indexed& f = list.features[k];
+        comSymb_setIndexedFeature(&f.feature->dialog);
+        *answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
+        if (*answer == ComSymbDigestAnswer::Differs)
+            continue;
+        if (names && *answer == ComSymbDigestAnswer::Compare)
+        {
+            const int outcome = comSymb_cellNameOutcome(&f.feature->dialog, element);
+            if (outcome == 0)
+                continue;
+            if (cellName)
+                *cellName = outcome;
+        }
+        return k;
+    }
+    return n;
 }
 }
 
@@ -853,10 +1025,88 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
     if (!first || !element)
         return false;
     ComSymbElementScope scope;   /* as the search itself makes the list */
-    std::span<Indexed>  features;
-    if (!indexedFeatures(features, nullptr, first, element, useRanges, model))
-        return true;
-    return std::any_of(features.begin(), features.end(), [](const Indexed& f) { return f.digest.checksCellSums; });
+    const LevelList*    list = indexedList(first, element, useRanges, model);
+    return !list || list->checksCellSums;
+}
+
+namespace {
+/* The search past a known start: its list made and its start kept when not known (known
+   null; key valid when keyed), the start compared, then the features after it. */
+[[gnu::noinline]] QXLIB_SYMBOLOGYFEATURE* searchOnward(ForestIndex& index, QXLIB_SYMBOLOGYFEATURE* first,
+                                                     const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
+                                                     bool gfxCell, double atScale, double toleranceUors,
+                                                     double errorScale, const wchar_t* scales, DgnModelRefP model,
+                                                     KnownStart& key, bool keyed, const KnownStart* known)
+{
+    ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
+    const auto          compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
+        comSymb_setIndexedFeature(&f->dialog);
+        return comSymb_matchAdmitted(&f->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                     model);
+    };
+    LevelList* list = nullptr;
+    size_t     from = 0;
+    if (keyed)
+    {
+        if (!known)
+        {
+            list = indexedList(first, element, useRanges, model);
+            ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
+            int                 cellName = -1;
+            const size_t        k = nextCandidate(*list, 0, element, useRanges, gfxCell, true, &answer, &cellName);
+            comSymb_setIndexedFeature(nullptr);
+            const bool none = k == list->features.size();
+            key.feature = none ? nullptr : list->features[k].feature;
+            key.position = UInt16(none ? 0 : k);
+            key.matches = !none && answer == ComSymbDigestAnswer::Matches ? 1 : 0;
+            key.cellName = UInt8(none ? 0 : cellName + 1);
+            if (!none && k > 0xFFFF)   /* past what a start keeps: asked from there */
+                from = k;
+            else
+            {
+                KnownStart* const set = &index.starts[2 * startSlot(key)];
+                set[1] = set[0];
+                set[0] = key;
+                known = &set[0];
+            }
+        }
+        if (known)
+        {
+            if (!known->feature || known->matches)
+                return known->feature;
+            QXLIB_SYMBOLOGYFEATURE* const start = known->feature;
+            from = size_t(known->position) + 1;
+            comSymb_setIndexedFeature(&start->dialog);
+            if (known->cellName)   /* the start's name was tested against this name */
+                comSymb_setIndexedTextAnswer(start->dialog.required.cCellNameA, gSettings.config.iWildcardType,
+                                             element->cCellNameA, known->cellName - 1);
+            if (comSymb_matchAdmitted(&start->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
+                                      model))
+            {
+                comSymb_setIndexedFeature(nullptr);
+                return start;
+            }
+        }
+    }
+    if (!list)
+        list = indexedList(first, element, useRanges, model);
+    QXLIB_SYMBOLOGYFEATURE* found = nullptr;
+    for (size_t n = list->features.size(); from < n; ++from)
+    {
+        ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
+        from = nextCandidate(*list, from, element, useRanges, gfxCell, false, &answer);
+        if (from == n)
+            break;
+        QXLIB_SYMBOLOGYFEATURE* f = list->features[from].feature;
+        if (answer == ComSymbDigestAnswer::Matches || compare(f))
+        {
+            found = f;
+            break;
+        }
+    }
+    comSymb_setIndexedFeature(nullptr);
+    return found;
+}
 }
 
 QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* first,
@@ -867,41 +1117,30 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
 {
     if (!first || !element)
         return nullptr;
-    ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
-    const UInt32* colours = nullptr;
-    if (std::span<Indexed> features; indexedFeatures(features, &colours, first, element, useRanges, model))
+    ForestIndex& index = forestIndex();
+    if (index.depth == 0 || !comSymb_isMatchCaching())
     {
-        /* the list holds only features that can be matched and admit the element's type
-           and level: feature_matchBySymbology without asking those again */
-        const double         atScale = applyScale ? scale : 1.0;
-        const wchar_t* const scales = useModelNameTemplate ? modelNameTemplate : nullptr;
-        const bool              gfxCell = feature_isGfxCell(element);
-        QXLIB_SYMBOLOGYFEATURE* found = nullptr;
-        /* without the RGB switch a feature of another index whose digest decides by it is
-           one the digest would turn down (an element's colour past 255 too) */
-        const UInt32  colour = element->iColour;
-        const UInt32* byIndex = gSettings.config.bCheckRgbColourMatch ? nullptr : colours;
-        for (size_t k = 0, n = features.size(); k < n; ++k)   /* the digests keep the range answers asked */
-        {
-            if (byIndex && byIndex[k] != colour && byIndex[k] != COMSYMB_DIGEST_ANYCOLOUR)
-                continue;
-            Indexed& f = features[k];
-            comSymb_setIndexedFeature(&f.feature->dialog);
-            const ComSymbDigestAnswer answer = comSymb_digestAnswer(f.digest, element, useRanges, gfxCell);
-            if (answer == ComSymbDigestAnswer::Matches ||
-                (answer == ComSymbDigestAnswer::Compare &&
-                 comSymb_matchAdmitted(&f.feature->dialog, element, atScale, toleranceUors, errorScale, scales,
-                                       useRanges, model)))
-            {
-                found = f.feature;
-                break;
-            }
-        }
-        comSymb_setIndexedFeature(nullptr);
-        return found;
+        ComSymbElementScope scope;
+        return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
+                                               int(applyScale), scale, toleranceUors, errorScale,
+                                               int(useModelNameTemplate), modelNameTemplate,
+                                               static_cast<QXLIB_SYMBOLOGYCHECKS*>(nullptr), model);
     }
-    return featureTable_modifyFeatureListV(feature_matchBySymbologyVAList, first, element, int(useRanges),
-                                           int(applyScale), scale, toleranceUors, errorScale,
-                                           int(useModelNameTemplate), modelNameTemplate,
-                                           static_cast<QXLIB_SYMBOLOGYCHECKS*>(nullptr), model);
+    /* the lists hold only features that can be matched and admit the element's type and
+       level: feature_matchBySymbology without asking those again. An element whose start is
+       known and needs no comparison is answered from its cache line alone. */
+    const bool        gfxCell = feature_isGfxCell(element);
+    KnownStart        key;
+    const KnownStart* known = nullptr;
+    const bool        keyed =
+        makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
+    if (keyed)
+    {
+        const KnownStart* const set = &index.starts[2 * startSlot(key)];
+        known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
+        if (known && (!known->feature || known->matches))
+            return known->feature;
+    }
+    return searchOnward(index, first, element, useRanges, gfxCell, applyScale ? scale : 1.0, toleranceUors,
+                        errorScale, useModelNameTemplate ? modelNameTemplate : nullptr, model, key, keyed, known);
 }

@@ -100,8 +100,10 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
    whose level check its level passes, and passes over those whose colour, weight or
    numbered style differs from the element's without reading them, and takes a linear or
    shape feature that checks nothing more as matched on the same answers
-   (comSymb_digestAnswer); the range and cell-name answers of the features it compares are kept by field. The lists
-   are made on first use and dropped, with the answers, at the outermost scope's end. Open
+   (comSymb_digestAnswer); the range and cell-name answers of the features it compares are kept by field. An
+   element whose type, level and cell names and digest key (comSymb_makeDigestKey) are those of one met before
+   starts at that one's first candidate: the first feature that neither its digest nor its cell name turned
+   down. The lists are made on first use and dropped, with the answers, at the outermost scope's end. Open
    one around a scan in which neither the forest nor the levels (names, codes) change. */
 void comSymb_beginForestScope();
 void comSymb_endForestScope();

@@ -34,6 +34,7 @@
 #include "qxMath.h"
 #include "qxStringAsList.h"
 #include "qxStringMatch.h"
+#include "qxStringMatchWildcards.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
 
@@ -1077,6 +1078,48 @@ bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY*
                             bool gfxCell)
 {
     return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;
+}
+
+bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+{
+    *out = ComSymbDigestKey{};
+    out->colour = element->iColour;
+    out->weight = element->iWeight;
+    std::memcpy(out->rgb, element->rgbColour, sizeof out->rgb);
+    out->flags = UInt8((element->bOpen ? 1 : 0) | (gfxCell ? 2 : 0) | (gSettings.config.bCheckRgbColourMatch ? 4 : 0));
+    /* a digest reads a style text only as a number of up to three digits, or as another text */
+    const char* own = element->cLineStyleA;
+    if (!isStyleNumber(own, sizeof element->cLineStyleA))
+    {
+        out->style[0] = '\x7F';
+        return true;
+    }
+    for (size_t i = 0; i < sizeof out->style; ++i)
+    {
+        if (!own[i])
+            return true;
+        out->style[i] = own[i];
+    }
+    return false;
+}
+
+int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    if (feature->iType != QXFEATURE_TYPE_Cell || !feature->checks.iCellName)
+        return -1;
+    /* as the cell comparison asks it, and keeps it for that comparison */
+    const char* pattern = feature->required.cCellNameA;
+    const int   wildcards = gSettings.config.iWildcardType;
+    int outcome = comSymb_findIndexedTextAnswer(pattern, wildcards, element->cCellNameA, sizeof element->cCellNameA);
+    if (outcome < 0)
+    {
+        bool matched = false;
+        outcome = qxStringMatch_withWildcardsA(&matched, pattern, element->cCellNameA, wildcards, false) ? 2
+                  : matched                                                                              ? 1
+                                                                                                         : 0;
+        comSymb_keepIndexedTextAnswer(pattern, wildcards, element->cCellNameA, sizeof element->cCellNameA, outcome);
+    }
+    return outcome;
 }
 
 bool comSymb_matchAdmitted(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,

@@ -67,6 +67,27 @@ UInt32 comSymb_digestColourIndex(const ComSymbMatchDigest& digest, bool useRange
 bool comSymb_digestMayMatch(ComSymbMatchDigest& digest, const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                             bool gfxCell);
 
+/* All that comSymb_digestAnswer reads of an element and the settings: elements of equal keys
+   get equal answers from every digest, so a search may keep an answer by key. */
+struct ComSymbDigestKey
+{
+    UInt32 colour = 0, weight = 0;
+    UInt8  rgb[3] = {0, 0, 0};
+    UInt8  flags = 0;          /* open, graphic cell, RGB switch */
+    char   style[4] = {0};     /* a numbered style, or a mark for any other text */
+};
+static_assert(sizeof(ComSymbDigestKey) == 16, "a digest key is two words");
+/* False when the element's answers cannot be kept by key (a numbered style of more digits
+   than a digest holds, asked every time). */
+bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell);
+
+/* What the cell comparison of a cell feature that checks the name gives for the element's
+   name (at the settings' wildcard level): 0 a difference, by which comSymb_matchAdmitted is
+   false; 1 the name matches; 2 the pattern cannot run (neither); -1 for a feature that does
+   not check it. Asked while the feature is the indexed one (comSymb_setIndexedFeature): the
+   answer is kept for the comparison that may follow. */
+int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element);
+
 /* Whether the feature compares elements of the type at all: a type it does not check is a
    mismatch before any attribute is compared. */
 bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int elementType);

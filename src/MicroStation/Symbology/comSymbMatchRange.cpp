@@ -353,6 +353,11 @@ class ForestAnswers
 {
 public:
     const void* feature = nullptr;   /* the indexed feature's dialog, while it is compared */
+    /* an answer its search already knows for one field and the element's text (by address:
+       the element does not change while its feature is compared) */
+    const char* knownField = nullptr;
+    const char* knownText = nullptr;
+    int         knownVariant = 0, knownAnswer = -1;
 
     bool holds(const char* field) const
     {
@@ -444,7 +449,20 @@ inline ForestAnswers& forestAnswers()
 
 void comSymb_setIndexedFeature(const QXLIB_SYMBOLOGYDIALOG* feature)
 {
-    forestAnswers().feature = feature;
+    ForestAnswers& indexed = forestAnswers();
+    indexed.feature = feature;
+    indexed.knownField = nullptr;
+}
+
+void comSymb_setIndexedTextAnswer(const char* field, int variant, const char* text, int answer)
+{
+    ForestAnswers& indexed = forestAnswers();
+    if (!indexed.holds(field))
+        return;
+    indexed.knownField = field;
+    indexed.knownText = text;
+    indexed.knownVariant = variant;
+    indexed.knownAnswer = answer;
 }
 
 int comSymb_findIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes)
@@ -452,6 +470,8 @@ int comSymb_findIndexedTextAnswer(const char* field, int variant, const char* te
     ForestAnswers& indexed = forestAnswers();
     if (!indexed.holds(field))
         return -1;
+    if (field == indexed.knownField && text == indexed.knownText && variant == indexed.knownVariant)
+        return indexed.knownAnswer;
     const size_t n = strnlen(text, bytes);
     return n <= ForestAnswers::kTextBytes ? indexed.findText(field, variant, text, n) : -1;
 }

@@ -68,6 +68,9 @@ void comSymb_dropIndexedAnswers();
    and keeping one (texts longer than 40 bytes are not kept). */
 int  comSymb_findIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes);
 void comSymb_keepIndexedTextAnswer(const char* field, int variant, const char* text, size_t bytes, int answer);
+/* The answer for the field and the element's text (the record's field, by its address) that
+   the search knows already, found first until another feature is set. */
+void comSymb_setIndexedTextAnswer(const char* field, int variant, const char* text, int answer);
 /* Whether range answers and level texts are kept (the default); turned off only to compare
    results with and without. */
 void comSymb_setMatchCaching(bool on);
