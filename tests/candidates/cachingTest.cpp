@@ -379,10 +379,10 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
 }
 
 /* A scan over the forest reads only the parts of the record its features compare (no
-   dimension values, tags, hatches, angles or enter-data fields for the first forest); the
-   first match, the candidate order and every score are those of the whole record, also
-   once features compare angles and data fields, tags, dimension values and model names,
-   and the lean reading must read them. */
+   dimension values, tags, hatches, angles, enter-data fields or texts' own values for the
+   first forest); the first match, the candidate order and every score are those of the
+   whole record, also once features compare angles and data fields, tags, dimension values
+   and model names, and the lean reading must read them. */
 TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
 {
     /* one tag on every other line string */
@@ -560,6 +560,67 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
         {
             EXPECT_NE(previous, expected) << c.forest;
         }
+        previous = expected;
+    }
+}
+
+/* A text's own values (characters, font, sizes, text style) are left out over a forest that
+   compares none of them; once text features compare the characters, or the font and height,
+   the lean reading reads them: the first match, the candidate order and every score are
+   those of the whole record, and differ from those of the forest before. */
+TEST_F(MatchCaching, AScanOverAForestThatComparesTextsReadsThem)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const auto   answersOf = [&](Records& read) {
+        records.swap(read);
+        std::vector<Answers> out = allAnswers();
+        records.swap(read);
+        return out;
+    };
+    Records before;
+    readDrawing(model, before);
+    std::vector<Answers> previous = answersOf(before);
+    struct Case
+    {
+        const char* forest;
+        int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+    };
+    const Case cases[] = {
+        {"text strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Text)
+             {
+                 f.checks.iTextString = f.checks.iTextMatch = 1;
+                 std::strcpy(f.required.cTextA, node->iId % 4 < 2 ? "Main*" : "Elsewhere");
+             }
+             return 0;
+         }},
+        {"fonts and text heights, not strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Text)
+             {
+                 f.checks.iTextString = f.checks.iTextMatch = 0;
+                 f.checks.iTextFont = f.checks.iTextHeight = 1;
+                 std::strcpy(f.required.cFontNameA, node->iId % 4 < 2 ? "0" : "1");
+                 f.required.dTextHeight = node->iId % 3 ? 0 : 1000;
+             }
+             return 0;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+        Records whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
+        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        EXPECT_NE(previous, expected) << c.forest;
         previous = expected;
     }
 }
@@ -770,7 +831,8 @@ UInt32 firstCellPosition()
 
 /* a scan over a forest reads a cell checksum only when one of its features checks it; a
    scan without a forest, and a read outside any scan, always read both (no forest compares
-   angles, which a scan over it leaves at 0) */
+   angles, the type's name or the lock, new, modified, view and hole flags, which a scan over
+   it leaves out: 0 in a zeroed record) */
 TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
 {
     const UInt32 pos = firstCellPosition();
@@ -834,7 +896,12 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
         if (!c.levels)
             expected->iCellLevelChecksum = 0;
         if (c.over)
+        {
             expected->dAngleX = expected->dAngleY = expected->dAngleZ = 0;
+            std::memset(expected->cElementTypeNameA, 0, sizeof expected->cElementTypeNameA);
+            expected->bLocked = expected->bNewElement = expected->bModified = expected->bViewIndependent = 0;
+            expected->iSolidHole = 0;
+        }
         EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
     }
     /* the scope has ended: checksums again */

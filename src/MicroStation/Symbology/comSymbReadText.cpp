@@ -38,9 +38,22 @@ void setName(char* field, size_t bytes, const char* name)
     comSymb_putTextField(field, bytes, name);
 }
 
-int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
+void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name, UInt32 options)
 {
-    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
+    if (!(options & QXSYMB_READ_NOTYPENAME))
+        setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, name);
+}
+
+int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, UInt32 options)
+{
+    setTypeName(out, "Text", options);
+    if (options & QXSYMB_READ_NOTEXTVALUES)
+    {
+        const int status = mdlText_extract(nullptr, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
+                                           &out->textParams, nullptr, element);
+        out->textSize.mode = 1;
+        return status;
+    }
     /* read straight into the field: kept from call to call, its room is reused */
     static thread_local WString text;
     const int status = mdlText_extract(&text, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
@@ -55,10 +68,10 @@ int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 }
 
 int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const MSElement* element,
-                 DgnModelRefP model, double units)
+                 DgnModelRefP model, double units, UInt32 options)
 {
     out->bTextNode = 1;
-    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text Node");
+    setTypeName(out, "Text Node", options);
     int status = mdlTextNode_extractWide(&out->origin, &out->rotMatrix, &out->textSize, &out->textParams, element, model);
     out->userOrigin = out->origin;
     out->iLineSpacingType = int((out->textParams.flags >> TEXTFLAG_SPACINGSHIFT) & 0x3);
@@ -67,14 +80,14 @@ int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const 
         out->dLineSpacing = perUnit(out->dLineSpacing, units);
     if (out->dLineSpacing == 0)
         out->dLineSpacing = 1.0;
-    if (descriptor)
+    if (descriptor && !(options & QXSYMB_READ_NOTEXTVALUES))
         qxText_extractStringsFromDscrA(out->cTextA, QXSYMB_TEXTNODE_MAXCHARS, descriptor);
     return status;
 }
 
-int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model)
+int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model, UInt32 options)
 {
-    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Tag");
+    setTypeName(out, "Tag", options);
     DgnTagValue value;
     bool displayed = true;
     int status = mdlTag_extract(nullptr, nullptr, &displayed, &value, &out->origin, &out->rotMatrix, &out->textSize,
@@ -82,8 +95,8 @@ int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP 
     if (status != SUCCESS)
         return status;
     if (!displayed)
-        setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Hidden Tag");
-    if (value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR)
+        setTypeName(out, "Hidden Tag", options);
+    if ((value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR) && !(options & QXSYMB_READ_NOTEXTVALUES))
     {
         value.stringValue[TAG_STRING_MAX] = 0;
         comSymb_putWideTextField(out->cTextA, sizeof out->cTextA, value.stringValue);
@@ -129,26 +142,28 @@ int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
     int type = mdlElement_getType(element);
     int status = QX_ERROR;
     if (type == TYPE_TEXT)
-        status = readText(out, element);
+        status = readText(out, element, options);
     else if (type == TYPE_TEXTNODE)
-        status = readTextNode(out, descriptor, element, model, units);
+        status = readTextNode(out, descriptor, element, model, units, options);
     else if (type == TYPE_TAG)
-        status = readTag(out, element, model);
+        status = readTag(out, element, model, options);
     else
         return QX_ERROR;
 
+    const bool values = !(options & QXSYMB_READ_NOTEXTVALUES);
     if (status == SUCCESS)
     {
         const TextParamWide& params = out->textParams;
         int font = int(params.font);
-        out->biFontType = comSymb_readFontFromNumber(out->cFontNameA, sizeof out->cFontNameA, font, model);
+        if (values)
+            out->biFontType = comSymb_readFontFromNumber(out->cFontNameA, sizeof out->cFontNameA, font, model);
         if (!(options & QXSYMB_READ_NOANGLES))
             comSymb_readAnglesFromRotation(out);
         out->iTextJustification = params.just;
         double master = 0;
-        if (mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
+        if (values && mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
             out->dTextWidth = master;
-        if (mdlCnv_UORToMaster(&master, out->textSize.height, model) == SUCCESS)
+        if (values && mdlCnv_UORToMaster(&master, out->textSize.height, model) == SUCCESS)
             out->dTextHeight = master;
         out->dSlant = degrees(params.slant);
         out->iTextColourDiffers = 0;
@@ -156,7 +171,8 @@ int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         if (params.flags & TEXTFLAG_COLOUR)
             out->iColour = params.color;
     }
-    readTextStyle(out, model);
+    if (values)
+        readTextStyle(out, model);
     return status;
 }
 
