@@ -378,7 +378,7 @@ struct KeptStyle
 {
     unsigned serial = 0;   /* the scope's valuesSerial when written */
     size_t   bytes = 0;    /* as many as the writer wrote: all, or the number's text */
-    char     field[64];
+    char     field[64];    /* zero after them */
 };
 KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known, bool keeping);
 
@@ -456,6 +456,7 @@ int readSymbology(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle, L
             {
                 kept->bytes = written;
                 std::memcpy(kept->field, lineStyle, written);
+                std::memset(kept->field + written, 0, sizeof kept->field - written);
             }
         }
     }
@@ -707,6 +708,31 @@ KeptStyle* keptLineStyle(Int32 style, DgnModelRefP, bool* known, bool keeping)
     *known = kept.serial == scope.valuesSerial;
     kept.serial = scope.valuesSerial;
     return &kept;
+}
+
+/* readSymbology of an element that is not a cell header, into a cleared record, without
+   line-style parameters, when its colour's RGB and its style's field are kept; false when
+   one is not (readSymbology reads and keeps it). Inline, as most elements find both. */
+inline bool readKeptSymbology(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
+{
+    UInt32 c = 0, w = 0;
+    Int32  style = 0;
+    mdlElement_getSymbology(&c, &w, &style, element);
+    const ScanScope& scope = scanScope();
+    if (c >= scope.rgbKnown.size() || !scope.rgbKnown[c] || style < 0 || style >= Int32(std::size(scope.styles)))
+        return false;
+    const KeptStyle& kept = scope.styles[style];
+    if (kept.serial != scope.valuesSerial)
+        return false;
+    out->iColour = c;
+    out->rgbColour[0] = scope.rgb[c].red;
+    out->rgbColour[1] = scope.rgb[c].green;
+    out->rgbColour[2] = scope.rgb[c].blue;
+    out->iWeight = w;
+    /* the whole field: zeros after what was written, as the cleared record holds */
+    static_assert(sizeof kept.field == sizeof out->cLineStyleA);
+    std::memcpy(out->cLineStyleA, kept.field, sizeof kept.field);
+    return true;
 }
 
 /* The RGB of the element's colour; colour-map entries once per scan scope. */
@@ -1297,11 +1323,14 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     if (!lineStyle)
         out->dLineStyleScale = 1.0;
     /* the symbology is the descriptor's, whose type is the element's but for a caller's copy */
-    if (!descriptor ||
-        readSymbology(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
-                      lineStyle ? &out->lineStyleParams : nullptr, lineStyle ? &out->dLineStyleScale : nullptr,
-                      descriptor, element == &descriptor->el ? type : mdlElement_getType(&descriptor->el),
-                      filePosition, model, keeping) != QX_SUCCESS)
+    const bool symbologyKept = keeping && !lineStyle && descriptor && element == &descriptor->el &&
+                               type != CELL_HEADER_ELM && readKeptSymbology(out, element);
+    if (!symbologyKept &&
+        (!descriptor ||
+         readSymbology(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
+                       lineStyle ? &out->lineStyleParams : nullptr, lineStyle ? &out->dLineStyleScale : nullptr,
+                       descriptor, element == &descriptor->el ? type : mdlElement_getType(&descriptor->el),
+                       filePosition, model, keeping) != QX_SUCCESS))
         out->dLineStyleScale = 1.0;
 
     std::memcpy(out->elmHeader, element->bytes, sizeof out->elmHeader);

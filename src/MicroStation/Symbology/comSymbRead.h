@@ -26,8 +26,8 @@ struct QXLIB_SYMBOLOGYFEATURE;
 #define QXSYMB_READ_NOCELLGEOMETRYCHECKSUM 0x0010
 /* A text's, text node's or tag's own values left empty: its characters, font, sizes and text
    style (cTextA, cFontNameA, biFontType, dTextWidth, dTextHeight, cTextStyleA,
-   iTextStyleDifferences); its colour, placement, rotation, parameters, spacing, slant and
-   justification are read. */
+   iTextStyleDifferences), and with QXSYMB_READ_NOANGLES a text's rotation (rotMatrix); its
+   colour, placement, parameters, spacing, slant and justification are read. */
 #define QXSYMB_READ_NOTEXTVALUES           0x0020
 /* The element type's name (cElementTypeNameA) left empty. */
 #define QXSYMB_READ_NOTYPENAME             0x0040

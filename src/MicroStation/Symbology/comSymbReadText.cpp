@@ -49,8 +49,10 @@ int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, UInt32 optio
     setTypeName(out, "Text", options);
     if (options & QXSYMB_READ_NOTEXTVALUES)
     {
-        const int status = mdlText_extract(nullptr, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
-                                           &out->textParams, nullptr, element);
+        /* the rotation gives the angles alone */
+        RotMatrix* rotation = options & QXSYMB_READ_NOANGLES ? nullptr : &out->rotMatrix;
+        const int  status = mdlText_extract(nullptr, &out->origin, &out->userOrigin, rotation, &out->textSize,
+                                            &out->textParams, nullptr, element);
         out->textSize.mode = 1;
         return status;
     }
