@@ -1024,8 +1024,9 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
 }
 
 namespace {
-/* comSymb_readLevelNameFromId; keeping as readSymbology's */
-void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model, bool keeping)
+/* readLevelName of a level not among the recent names, or outside keeping */
+[[gnu::noinline]] void readLevelNameAfresh(char* field, size_t bytes, LevelId level, DgnModelRefP model,
+                                           bool keeping)
 {
     if (!keeping)
     {
@@ -1034,16 +1035,6 @@ void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model,
     }
     ScanScope&             scope = scanScope();
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
-    {
-        /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
-           of the name's length a string instruction slow to start */
-        if (bytes >= sizeof recent.text)
-            std::memcpy(field, recent.text, sizeof recent.text);
-        else
-            std::memcpy(field, recent.text, recent.length + 1);
-        return;
-    }
     auto [it, added] = scope.levelNames.try_emplace(level);
     ScanScope::KeptLevelName& kept = it->second;
     if (kept.checked != scope.namesEpoch)
@@ -1072,6 +1063,28 @@ void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model,
         std::memcpy(field, name.c_str(), name.size() + 1);
     else
         field[0] = 0;
+}
+
+/* comSymb_readLevelNameFromId; keeping as readSymbology's. Inline: most elements find
+   their level among the recent names. */
+inline void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model, bool keeping)
+{
+    if (keeping)
+    {
+        const ScanScope&             scope = scanScope();
+        const ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+        if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
+        {
+            /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
+               of the name's length a string instruction slow to start */
+            if (bytes >= sizeof recent.text)
+                std::memcpy(field, recent.text, sizeof recent.text);
+            else
+                std::memcpy(field, recent.text, recent.length + 1);
+            return;
+        }
+    }
+    readLevelNameAfresh(field, bytes, level, model, keeping);
 }
 }
 
@@ -1299,7 +1312,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
 
     const int type = facts ? facts->type : mdlElement_getType(element);
     out->iElementType = type;
-    out->bOpen = (facts ? facts->open : qxElm_isOpen(element)) ? 1 : 0;
+    out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell, whose origin
        falls back on its middle */
     if (!lean || type == 1 || type == CELL_HEADER_ELM || type == 34 || type == 35)
@@ -1336,7 +1349,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     std::memcpy(out->elmHeader, element->bytes, sizeof out->elmHeader);
 
     LevelId level = 0;
-    const bool visible = qxElm_isVisible(element);
+    const bool visible = qxElm_isVisibleOfType(element, type);
     if (visible && lean)
     {
         /* no comparison reads the lock, new, modified, view and hole flags */
