@@ -379,10 +379,10 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
 }
 
 /* A scan over the forest reads only the parts of the record its features compare (no
-   dimension values, tags, hatches, angles, enter-data fields or texts' own values for the
-   first forest); the first match, the candidate order and every score are those of the
-   whole record, also once features compare angles and data fields, tags, dimension values
-   and model names, and the lean reading must read them. */
+   dimension values, tags, hatches, angles or enter-data fields for the first forest); the
+   first match, the candidate order and every score are those of the whole record, also
+   once features compare angles and data fields, tags, dimension values and model names,
+   and the lean reading must read them. */
 TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
 {
     /* one tag on every other line string */
@@ -831,8 +831,7 @@ UInt32 firstCellPosition()
 
 /* a scan over a forest reads a cell checksum only when one of its features checks it; a
    scan without a forest, and a read outside any scan, always read both (no forest compares
-   angles, the type's name or the lock, new, modified, view and hole flags, which a scan over
-   it leaves out: 0 in a zeroed record) */
+   angles, which a scan over it leaves at 0) */
 TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
 {
     const UInt32 pos = firstCellPosition();
@@ -896,12 +895,7 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
         if (!c.levels)
             expected->iCellLevelChecksum = 0;
         if (c.over)
-        {
             expected->dAngleX = expected->dAngleY = expected->dAngleZ = 0;
-            std::memset(expected->cElementTypeNameA, 0, sizeof expected->cElementTypeNameA);
-            expected->bLocked = expected->bNewElement = expected->bModified = expected->bViewIndependent = 0;
-            expected->iSolidHole = 0;
-        }
         EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
     }
     /* the scope has ended: checksums again */

@@ -243,7 +243,7 @@ TEST_F(SymbReadText, TextOfAnyLengthFillsTheField)
 /* The texts a read writes, whatever the record held before (another element's longer
    ones): outside a scan over a forest each field as a read into a zeroed record writes it,
    zero after its text; in a scan over a forest that compares them the same texts, which end
-   there (the type's name, which no comparison reads, is left out there). */
+   there. */
 TEST_F(SymbReadText, TextFieldsEndAtTheirTextWhateverTheRecordHeld)
 {
     TextParamWide styleParams{};
@@ -295,6 +295,7 @@ TEST_F(SymbReadText, TextFieldsEndAtTheirTextWhateverTheRecordHeld)
             EXPECT_STREQ(zeroed[i].cTextA, r.cTextA) << i;
             EXPECT_STREQ(zeroed[i].cTextStyleA, r.cTextStyleA) << i;
             EXPECT_STREQ(zeroed[i].cFontNameA, r.cFontNameA) << i;
+            EXPECT_STREQ("Text", r.cElementTypeNameA) << i;
         }
 }
 

@@ -873,8 +873,8 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
    or in a lean scope what follows a text's first byte, the user data (read only up to its
-   length, which the linkages' reader sets), the range, the type's name, the header (which
-   every read writes whole) and spare bytes. Every stretch left out is cache lines the
+   length, which the linkages' reader sets), the range, the header (which every read writes
+   whole) and spare bytes. Every stretch left out is cache lines the
    element's own values need not touch. */
 struct Kept
 {
@@ -889,8 +889,6 @@ struct Kept
    every writer ends with a terminator (or leaves alone) and every comparison reads up to it */
 constexpr Kept kKept[] = {
     TEXT_TAIL_(cLevelNameA),
-    /* the type's name, which a lean read leaves out */
-    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cElementTypeNameA), offsetof(QXLIB_ELEMENTSYMBOLOGY, bOpen)},
     TEXT_TAIL_(cCellNameA),
     TEXT_TAIL_(cCellLibraryA),
     TEXT_TAIL_(cCellDataFieldsA),
@@ -984,12 +982,11 @@ constexpr std::array<ClearFunc, (READ_EVERYTHING + 1) * 2> kClearChoices =
     clearChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
 
 /* The QXSYMB_READ_* options that leave out what a scope does not read. */
-constexpr UInt32 readOptionsOf(unsigned reads, bool lean)
+constexpr UInt32 readOptionsOf(unsigned reads, bool)
 {
     return (reads & READ_ANGLES ? 0u : UInt32(QXSYMB_READ_NOANGLES)) |
            (reads & READ_DATAFIELDS ? 0u : UInt32(QXSYMB_READ_NODATAFIELDS)) |
-           (reads & READ_TEXT ? 0u : UInt32(QXSYMB_READ_NOTEXTVALUES)) |
-           (lean ? UInt32(QXSYMB_READ_NOTYPENAME) : 0u);   /* no comparison reads the type's name */
+           (reads & READ_TEXT ? 0u : UInt32(QXSYMB_READ_NOTEXTVALUES));
 }
 
 template <size_t... Choice>
@@ -1426,7 +1423,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
         out->iFillColour = QXSYMB_FILL_NONE;
     }
 
-    if (!(options & QXSYMB_READ_NOTYPENAME))
+    if (!lean)   /* no comparison reads the type's name */
         comSymb_readElmTypeName(out->cElementTypeNameA, out->iElementType);
 
     switch (out->iElementType)
@@ -1449,8 +1446,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     case 27:
         if (out->bOpen)
             return QX_SUCCESS;
-        if (!(options & QXSYMB_READ_NOTYPENAME))
-            copyField(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Bspline Shape");
+        copyField(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Bspline Shape");
         [[fallthrough]];
     case 6:
     case 14:

@@ -29,8 +29,6 @@ struct QXLIB_SYMBOLOGYFEATURE;
    iTextStyleDifferences), and with QXSYMB_READ_NOANGLES a text's rotation (rotMatrix); its
    colour, placement, parameters, spacing, slant and justification are read. */
 #define QXSYMB_READ_NOTEXTVALUES           0x0020
-/* The element type's name (cElementTypeNameA) left empty. */
-#define QXSYMB_READ_NOTYPENAME             0x0040
 
 /* While a scan scope is open, the reader works out the values of a model that every element
    shares (its units, display name, level names by id, level ids by code and codes by id,
@@ -53,8 +51,8 @@ struct QXLIB_SYMBOLOGYFEATURE;
    parameters (dLineStyleScale then 1) and a text's own values (QXSYMB_READ_NOTEXTVALUES)
    when no feature of the forest compares them (the hatch is read while patterns are
    checked, as candidate lists type a hatched shape by it), and the element type's name
-   (QXSYMB_READ_NOTYPENAME), the range of all but cells and the lock, new, modified,
-   view-independent and solid-hole flags, which no comparison reads;
+   (but a cell's, text's and B-spline shape's), the range of all but cells and the lock,
+   new, modified, view-independent and solid-hole flags, which no comparison reads;
    what is left out holds no meaning, and its status is success. The record's texts are
    not cleared past their first byte, nor the user data past its length: after them they
    hold another element's bytes. So a record read in such a scope serves first matches,

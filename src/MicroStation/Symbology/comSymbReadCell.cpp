@@ -206,10 +206,9 @@ namespace {
 
 constexpr int NOTE_SIGNATURE = 22062;
 
-void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name, UInt32 options)
+void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
 {
-    if (!(options & QXSYMB_READ_NOTYPENAME))
-        qxString_copyNA(out->cElementTypeNameA, name, sizeof out->cElementTypeNameA - 1);
+    qxString_copyNA(out->cElementTypeNameA, name, sizeof out->cElementTypeNameA - 1);
 }
 
 /* the level of the descriptor's lowest level code (id 0 for none) names cLevelNameA */
@@ -291,31 +290,31 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         if (markerStatus == QX_SUCCESS)
         {
             out->iCellFlags |= QXSYMB_CELL_MARKER;
-            setTypeName(out, "Marker Cell", options);
+            setTypeName(out, "Marker Cell");
         }
         else if (infoStatus == QX_SUCCESS)
         {
             out->iCellFlags |= QXSYMB_CELL_WATERMARK;
-            setTypeName(out, "Watermark", options);
+            setTypeName(out, "Watermark");
         }
         if (descriptor)
         {
             if (facts ? facts->solid() : qxElm_isSolidElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
-                setTypeName(out, "3D Object", options);
+                setTypeName(out, "3D Object");
             }
             else if (facts ? facts->smartSheet() : mdlSolid_isSmartSheetElement(descriptor, model))
             {
                 out->iCellFlags |= QXSYMB_CELL_3D;
-                setTypeName(out, "3D Surface", options);
+                setTypeName(out, "3D Surface");
             }
             else if (comSymb_readHatchFromElm(out, descriptor, element, model, comSymb_readModelUnits(model)) ==
                      QX_SUCCESS)
             {
                 out->iCellFlags |= QXSYMB_CELL_ASSOCREGION;
                 out->bHatched = 1;
-                setTypeName(out, "Associative Region", options);
+                setTypeName(out, "Associative Region");
             }
         }
     }
@@ -324,16 +323,16 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         if (comSymb_findUserDataBySignature(out, NOTE_SIGNATURE) >= 0)
         {
             out->iCellFlags |= QXSYMB_CELL_NOTE;
-            setTypeName(out, "note annotation", options);
+            setTypeName(out, "note annotation");
             status = comSymb_readLeaderFromCell(out, descriptor, element, filePosition, model);
         }
         else
-            setTypeName(out, "Orphan Cell", options);
+            setTypeName(out, "Orphan Cell");
     }
     else if (std::strcmp(out->cCellNameA, "Smart Solid") == 0)
     {
         out->iCellFlags |= QXSYMB_CELL_3D;
-        setTypeName(out, "Smart Solid", options);
+        setTypeName(out, "Smart Solid");
     }
     if (descriptor)
     {
@@ -362,7 +361,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         return QX_ERROR;
     const bool point = mdlCell_isPointCell(element);
     out->iGraphicCell = point ? 0 : 1;
-    setTypeName(out, point ? "Point Cell" : "Graphic Cell", options);
+    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
 
     int status = QX_SUCCESS, extracted = QX_SUCCESS;
     if (type == 1)
@@ -392,7 +391,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
             out->iCellFlags &= ~QXSYMB_CELL_UNNAMED;
         else
             out->iCellFlags |= QXSYMB_CELL_UNNAMED;
-        setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition", options);
+        setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
     }
     if (extracted == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
         comSymb_readAnglesFromRotation(out);
@@ -410,7 +409,7 @@ int comSymb_readCellFromElmFacts(QXLIB_ELEMENTSYMBOLOGY* out, const ComSymbEleme
     MSElement* element = &descriptor->el;
     const bool point = mdlCell_isPointCell(element);
     out->iGraphicCell = point ? 0 : 1;
-    setTypeName(out, point ? "Point Cell" : "Graphic Cell", options);
+    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
     const int status = readCell(out, descriptor, element, filePosition, model, options, &facts);
     if (status == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
         comSymb_readAnglesFromRotation(out);

@@ -38,15 +38,9 @@ void setName(char* field, size_t bytes, const char* name)
     comSymb_putTextField(field, bytes, name);
 }
 
-void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name, UInt32 options)
-{
-    if (!(options & QXSYMB_READ_NOTYPENAME))
-        setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, name);
-}
-
 int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, UInt32 options)
 {
-    setTypeName(out, "Text", options);
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
     if (options & QXSYMB_READ_NOTEXTVALUES)
     {
         /* the rotation gives the angles alone */
@@ -73,7 +67,7 @@ int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const 
                  DgnModelRefP model, double units, UInt32 options)
 {
     out->bTextNode = 1;
-    setTypeName(out, "Text Node", options);
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text Node");
     int status = mdlTextNode_extractWide(&out->origin, &out->rotMatrix, &out->textSize, &out->textParams, element, model);
     out->userOrigin = out->origin;
     out->iLineSpacingType = int((out->textParams.flags >> TEXTFLAG_SPACINGSHIFT) & 0x3);
@@ -89,7 +83,7 @@ int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const 
 
 int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model, UInt32 options)
 {
-    setTypeName(out, "Tag", options);
+    setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Tag");
     DgnTagValue value;
     bool displayed = true;
     int status = mdlTag_extract(nullptr, nullptr, &displayed, &value, &out->origin, &out->rotMatrix, &out->textSize,
@@ -97,7 +91,7 @@ int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP 
     if (status != SUCCESS)
         return status;
     if (!displayed)
-        setTypeName(out, "Hidden Tag", options);
+        setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Hidden Tag");
     if ((value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR) && !(options & QXSYMB_READ_NOTEXTVALUES))
     {
         value.stringValue[TAG_STRING_MAX] = 0;
