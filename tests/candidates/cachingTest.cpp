@@ -565,6 +565,67 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
     }
 }
 
+/* A text's own values (characters, font, sizes, text style) are left out over a forest that
+   compares none of them; once text features compare the characters, or the font and height,
+   the lean reading reads them: the first match, the candidate order and every score are
+   those of the whole record, and differ from those of the forest before. */
+TEST_F(MatchCaching, AScanOverAForestThatComparesTextsReadsThem)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const auto   answersOf = [&](Records& read) {
+        records.swap(read);
+        std::vector<Answers> out = allAnswers();
+        records.swap(read);
+        return out;
+    };
+    Records before;
+    readDrawing(model, before);
+    std::vector<Answers> previous = answersOf(before);
+    struct Case
+    {
+        const char* forest;
+        int (*edit)(QXLIB_SYMBOLOGYFEATURE*, void*);
+    };
+    const Case cases[] = {
+        {"text strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Text)
+             {
+                 f.checks.iTextString = f.checks.iTextMatch = 1;
+                 std::strcpy(f.required.cTextA, node->iId % 4 < 2 ? "Main*" : "Elsewhere");
+             }
+             return 0;
+         }},
+        {"fonts and text heights, not strings",
+         [](QXLIB_SYMBOLOGYFEATURE* node, void*) {
+             QXLIB_SYMBOLOGYDIALOG& f = node->dialog;
+             if (f.iType == QXFEATURE_TYPE_Text)
+             {
+                 f.checks.iTextString = f.checks.iTextMatch = 0;
+                 f.checks.iTextFont = f.checks.iTextHeight = 1;
+                 std::strcpy(f.required.cFontNameA, node->iId % 4 < 2 ? "0" : "1");
+                 f.required.dTextHeight = node->iId % 3 ? 0 : 1000;
+             }
+             return 0;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
+        Records whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
+        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        EXPECT_NE(previous, expected) << c.forest;
+        previous = expected;
+    }
+}
+
 /* what a scope kept of a level is gone with it: a level's new code counts in the next one */
 TEST_F(MatchCaching, ALevelsNewCodeCountsInTheNextScope)
 {

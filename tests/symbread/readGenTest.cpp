@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "comSymbRead.h"
@@ -15,6 +16,8 @@
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlCell.h"
+#include "mdlColor.h"
+#include "mdlColorTable.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
@@ -23,6 +26,7 @@
 #include "mdlView.h"
 #include "msapiCell.h"
 #include "qxElm.h"
+#include "tests/common/forestFixture.h"
 
 namespace {
 
@@ -631,38 +635,63 @@ TEST(RotationAngles, RoundTripAndRefusals)
     EXPECT_FALSE(mdlRMatrix_isXRotationYRotationZRotationScale(nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
-// A scan scope keeps each style number's line-style field for the model: the fields read in
-// one scope into one record equal those read alone, standard, custom, unknown and ByLevel
-// styles each met again after others.
+// A scan scope keeps each style number's line-style field and each colour's RGB for the
+// model: the symbology read in one scope into one record equals that read alone, standard,
+// custom, unknown and ByLevel styles and colours each met again after others; also over a
+// forest, where an element whose colour and style are kept takes them without the host.
 TEST_F(ReadGen, LineStyleFieldsReadInAScanScopeEqualThoseReadAlone)
 {
     ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(model3d), DGNTABLE_LineStyle, 12,
                                                    L"DASHY", nullptr, 0));
-    const Int32 styles[] = {3, 12, 0, 99, STYLE_BYLEVEL, 12, 3, 7, 99, 0};
+    const Int32  styles[] = {3, 12, 0, 99, STYLE_BYLEVEL, 12, 3, 7, 99, 0};
+    const UInt32 colours[] = {1, 2, 1, 300, 2, 5, 1, 300, 5, 2};
+    RgbColorDef  table[256];
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model3d));
+    for (UInt8 c : {1, 2, 5})   /* each component its own */
+        table[c] = RgbColorDef{UInt8(10 * c), UInt8(10 * c + 1), UInt8(10 * c + 2)};
+    ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"distinct"));
     std::vector<UInt32>      at;
     std::vector<std::string> alone;
-    for (Int32 style : styles)
+    std::vector<Record>      aloneRecords;
+    for (size_t i = 0; i < std::size(styles); ++i)
     {
-        auto el = line();
-        mdlElement_setSymbology(el.get(), nullptr, nullptr, &style);
+        auto  el = line();
+        Int32 style = styles[i];
+        UInt32 colour = colours[i], weight = UInt32(i % 4);
+        mdlElement_setSymbology(el.get(), &colour, &weight, &style);
         at.push_back(mdlElement_addByModelRef(el.get(), model3d));
-        Record r = readAt(at.back());
-        alone.emplace_back(r->cLineStyleA, sizeof r->cLineStyleA);
+        aloneRecords.push_back(readAt(at.back()));
+        alone.emplace_back(aloneRecords.back()->cLineStyleA, sizeof aloneRecords.back()->cLineStyleA);
     }
     EXPECT_EQ("DASHY", text(alone[1].c_str()));
     EXPECT_EQ("99", text(alone[3].c_str()));
 
-    Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-    std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
-    ComSymbScanScope scan;
-    ASSERT_TRUE(comSymb_keepsScanValues());
-    for (size_t i = 0; i < at.size(); ++i)
+    foresttest::Forest forest;
+    foresttest::Forest::add(forest.table("LINES"), "Any", 0, QXFEATURE_TYPE_Linear)->dialog.checks.iColour = 1;
+    for (QXLIB_SYMBOLOGYFEATURE* over : {static_cast<QXLIB_SYMBOLOGYFEATURE*>(nullptr), forest.head})
     {
-        MSElementDescr* d = nullptr;
-        ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
-        qxSymb_readFromElementExt(d, &d->el, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
-        mdlElmdscr_freeAll(&d);
-        EXPECT_EQ(alone[i], std::string(reused->cLineStyleA, sizeof reused->cLineStyleA)) << "style " << styles[i];
+        Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
+        std::optional<ComSymbScanScope> scan;
+        if (over)
+            scan.emplace(over);
+        else
+            scan.emplace();
+        ASSERT_TRUE(comSymb_keepsScanValues());
+        for (size_t n = 0; n < 2 * at.size(); ++n)   /* twice: all kept the second time */
+        {
+            const size_t    i = n % at.size();
+            MSElementDescr* d = nullptr;
+            ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
+            qxSymb_readFromElementExt(d, &d->el, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
+            mdlElmdscr_freeAll(&d);
+            const QXLIB_ELEMENTSYMBOLOGY& a = *aloneRecords[i];
+            EXPECT_EQ(alone[i], std::string(reused->cLineStyleA, sizeof reused->cLineStyleA))
+                << "style " << styles[i] << (over ? " over a forest" : "");
+            EXPECT_EQ(a.iColour, reused->iColour) << n;
+            EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << n;
+            EXPECT_EQ(a.iWeight, reused->iWeight) << n;
+        }
     }
 }
 

@@ -242,7 +242,8 @@ TEST_F(SymbReadText, TextOfAnyLengthFillsTheField)
 
 /* The texts a read writes, whatever the record held before (another element's longer
    ones): outside a scan over a forest each field as a read into a zeroed record writes it,
-   zero after its text; in a scan over a forest the same texts, which end there. */
+   zero after its text; in a scan over a forest that compares them the same texts, which end
+   there. */
 TEST_F(SymbReadText, TextFieldsEndAtTheirTextWhateverTheRecordHeld)
 {
     TextParamWide styleParams{};
@@ -284,6 +285,7 @@ TEST_F(SymbReadText, TextFieldsEndAtTheirTextWhateverTheRecordHeld)
     QXLIB_SYMBOLOGYFEATURE* feature =
         foresttest::Forest::add(forest.table("TEXTS"), "Any", 0, QXFEATURE_TYPE_Text);
     feature->dialog.checks.iElmTypes[TEXT_ELM] = 1;
+    feature->dialog.checks.iTextString = feature->dialog.checks.iTextFont = feature->dialog.checks.iTextStyle = 1;
     ComSymbScanScope        scan(forest.head);
     QXLIB_ELEMENTSYMBOLOGY& r = fresh();
     for (int round = 0; round < 2; ++round)

@@ -54,14 +54,24 @@ bool qxElm_isVisibleType(int type)
 
 bool qxElm_isVisible(const MSElement* el)
 {
-    return !el || (qxElm_isVisibleType(mdlElement_getType(el)) && (flagsOf(el) & ELMHDR_GRAPHIC));
+    return !el || qxElm_isVisibleOfType(el, mdlElement_getType(el));
+}
+
+bool qxElm_isVisibleOfType(const MSElement* el, int type)
+{
+    return !el || (qxElm_isVisibleType(type) && (flagsOf(el) & ELMHDR_GRAPHIC));
 }
 
 bool qxElm_isOpen(const MSElement* el)
 {
+    return !el || qxElm_isOpenOfType(el, mdlElement_getType(el));
+}
+
+bool qxElm_isOpenOfType(const MSElement* el, int type)
+{
     if (!el)
         return true;
-    switch (mdlElement_getType(el))
+    switch (type)
     {
     case SHAPE_ELM: case CMPLX_SHAPE_ELM: case ELLIPSE_ELM: return false;
     case BSPLINE_CURVE_ELM:

@@ -66,8 +66,11 @@ bool   qxElm_is3D(const MSElement* el, DgnModelRefP model);
 bool   qxElm_isVisibleType(int type);
 /* a visible type with the graphic bit set; true for null */
 bool   qxElm_isVisible(const MSElement* el);
+/* the same of an element whose type (mdlElement_getType) the caller has at hand */
+bool   qxElm_isVisibleOfType(const MSElement* el, int type);
 /* true for null; shapes, complex shapes, ellipses and closed B-spline curves are closed */
 bool   qxElm_isOpen(const MSElement* el);
+bool   qxElm_isOpenOfType(const MSElement* el, int type);
 bool   qxElm_isDroppable(const MSElementDescr* dscr, bool dimensions, bool text);
 /* a cell without a name */
 bool   qxElm_isOrphanCell(const MSElement* el);

@@ -370,34 +370,38 @@ int comSymb_readElmTypeFromName(int* elementType, const char* name)
 }
 
 namespace {
-void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model);
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model, bool keeping);
+bool keepsScanValues();
 
 /* a line-style field as written for a style number */
 struct KeptStyle
 {
     unsigned serial = 0;   /* the scope's valuesSerial when written */
     size_t   bytes = 0;    /* as many as the writer wrote: all, or the number's text */
-    char     field[64];
+    char     field[64];    /* zero after them */
 };
-KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known);
-}
+KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known, bool keeping);
 
-int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
-                                 LineStyleParams* lineStyleParams, double* lineStyleScale,
-                                 MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
+/* comSymb_readSymbologyFromElm of a descriptor whose type is known; keeping: the scope
+   keeps the model's values, and they are the model's (keptModelValues was asked) */
+int readSymbology(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle, LineStyleParams* lineStyleParams,
+                  double* lineStyleScale, MSElementDescr* descriptor, int type, UInt32 filePosition,
+                  DgnModelRefP model, bool keeping)
 {
-    if (!descriptor)
-        return QX_ERROR;
     UInt32 c = 0, w = 0;
     Int32 style = 0;
-    qxElmdscr_getSymbology(&c, &w, &style, descriptor, model, 0);
+    /* only a cell header can take its symbology from a face */
+    if (type == CELL_HEADER_ELM)
+        qxElmdscr_getSymbology(&c, &w, &style, descriptor, model, 0);
+    else
+        mdlElement_getSymbology(&c, &w, &style, &descriptor->el);
     if (colour)
     {
         *colour = c;
         if (rgb)
         {
             RgbColorDef def{};
-            readRgb(def, c, descriptor, model);
+            readRgb(def, c, descriptor, model, keeping);
             rgb[0] = def.red;
             rgb[1] = def.green;
             rgb[2] = def.blue;
@@ -421,8 +425,8 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
         /* the name alone, of the element's own style (a cell's symbology may be a face's):
            read once per scope and style */
         bool       known = false;
-        KeptStyle* kept = lineStyle && !wantParams && mdlElement_getType(&descriptor->el) != CELL_HEADER_ELM
-                              ? keptLineStyle(style, model, &known)
+        KeptStyle* kept = lineStyle && !wantParams && type != CELL_HEADER_ELM
+                              ? keptLineStyle(style, model, &known, keeping)
                               : nullptr;
         if (kept && known)
         {
@@ -452,6 +456,7 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
             {
                 kept->bytes = written;
                 std::memcpy(kept->field, lineStyle, written);
+                std::memset(kept->field + written, 0, sizeof kept->field - written);
             }
         }
     }
@@ -460,6 +465,7 @@ int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, cha
     if (lineStyleScale)
         *lineStyleScale = haveParams && (params.modifiers & 0x1) && params.scale != 0.0 ? params.scale : 1.0;
     return QX_SUCCESS;
+}
 }
 
 namespace {
@@ -477,7 +483,10 @@ struct ModelValues
 {
     double      units = 0;
     std::string name;   /* the model-name field as written, empty when the model has none */
+    /* a short name's first bytes, zeros after it: copied whole, a few moves */
+    char        head[64] = {};
 };
+static_assert(sizeof ModelValues::head <= sizeof QXLIB_ELEMENTSYMBOLOGY::cModelNameA);
 
 /* The file and model names a model's display name was made from, and whether they were
    read: the display name is made from them alone, so it is made again only when they
@@ -497,7 +506,9 @@ enum : unsigned
     READ_ANGLES = 0x8,       /* rotation angles of cells and texts */
     READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
     READ_LINESTYLE = 0x20,   /* line-style parameters and the scale taken from them */
-    READ_EVERYTHING = READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS | READ_LINESTYLE,
+    READ_TEXT = 0x40,        /* a text's own values: characters, font, sizes and text style */
+    READ_EVERYTHING =
+        READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS | READ_LINESTYLE | READ_TEXT,
 };
 
 struct ScanScope
@@ -623,6 +634,7 @@ void readModelValues(ModelValues& v, DgnModelRefP model)
 {
     v.units = qxDgnFile_getUnitsByModel(model);
     v.name.clear();
+    std::memset(v.head, 0, sizeof v.head);
     wchar_t name[QXDGNFILE_DISPLAYNAME_SIZE];
     name[0] = 0;
     if (qxDgnFile_getDisplayName(name, model, false, false) != QX_SUCCESS)
@@ -630,6 +642,7 @@ void readModelValues(ModelValues& v, DgnModelRefP model)
     char field[sizeof QXLIB_ELEMENTSYMBOLOGY::cModelNameA] = {};
     symbText_toField(field, sizeof field, name);
     v.name = writtenBytes(field, sizeof field);
+    std::memcpy(v.head, field, sizeof v.head);
 }
 
 bool keepsScanValues()
@@ -685,11 +698,10 @@ inline const ModelValues& keptModelValues(DgnModelRefP model)
 
 /* The kept field of a style number for the model, in a scope that keeps the model's values
    (null elsewhere); known: it holds the name, else the caller writes it there. */
-KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known)
+KeptStyle* keptLineStyle(Int32 style, DgnModelRefP, bool* known, bool keeping)
 {
-    if (!keepsScanValues())
+    if (!keeping)
         return nullptr;
-    keptModelValues(model);   /* the styles kept are the model's */
     ScanScope& scope = scanScope();
     KeptStyle& kept = style >= 0 && style < Int32(std::size(scope.styles)) ? scope.styles[style]
                                                                            : scope.customStyles[style];
@@ -698,16 +710,33 @@ KeptStyle* keptLineStyle(Int32 style, DgnModelRefP model, bool* known)
     return &kept;
 }
 
-const ModelValues& modelValues(DgnModelRefP model, ModelValues& local)
+/* readSymbology of an element that is not a cell header, into a cleared record, without
+   line-style parameters, when its colour's RGB and its style's field are kept; false when
+   one is not (readSymbology reads and keeps it). Inline, as most elements find both. */
+inline bool readKeptSymbology(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 {
-    if (keepsScanValues())
-        return keptModelValues(model);
-    readModelValues(local, model);
-    return local;
+    UInt32 c = 0, w = 0;
+    Int32  style = 0;
+    mdlElement_getSymbology(&c, &w, &style, element);
+    const ScanScope& scope = scanScope();
+    if (c >= scope.rgbKnown.size() || !scope.rgbKnown[c] || style < 0 || style >= Int32(std::size(scope.styles)))
+        return false;
+    const KeptStyle& kept = scope.styles[style];
+    if (kept.serial != scope.valuesSerial)
+        return false;
+    out->iColour = c;
+    out->rgbColour[0] = scope.rgb[c].red;
+    out->rgbColour[1] = scope.rgb[c].green;
+    out->rgbColour[2] = scope.rgb[c].blue;
+    out->iWeight = w;
+    /* the whole field: zeros after what was written, as the cleared record holds */
+    static_assert(sizeof kept.field == sizeof out->cLineStyleA);
+    std::memcpy(out->cLineStyleA, kept.field, sizeof kept.field);
+    return true;
 }
 
 /* The RGB of the element's colour; colour-map entries once per scan scope. */
-void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model)
+void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnModelRefP model, bool keeping)
 {
     const auto read = [&] {
         LevelId level = 0;
@@ -715,12 +744,11 @@ void readRgb(RgbColorDef& def, UInt32 colour, MSElementDescr* descriptor, DgnMod
                                  &descriptor->el);
         comSymb_getRGBFromColour(&def, colour, model, level);
     };
-    if (!keepsScanValues() || colour > 255)
+    if (!keeping || colour > 255)
     {
         read();
         return;
     }
-    keptModelValues(model);   /* the entries kept are the model's */
     ScanScope& scope = scanScope();
     if (!scope.rgbKnown[colour])
     {
@@ -845,8 +873,9 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
    or in a lean scope what follows a text's first byte, the user data (read only up to its
-   length, which the linkages' reader sets), the range and spare bytes. Every stretch left
-   out is cache lines the element's own values need not touch. */
+   length, which the linkages' reader sets), the range, the header (which every read writes
+   whole) and spare bytes. Every stretch left out is cache lines the
+   element's own values need not touch. */
 struct Kept
 {
     unsigned read;   /* READ_*: kept when not read; 0: kept when lean */
@@ -856,13 +885,15 @@ struct Kept
 #define TEXT_TAIL_(field) \
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + 1, \
      offsetof(QXLIB_ELEMENTSYMBOLOGY, field) + sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
-/* in record order; the texts are those every writer ends with a terminator (or leaves
-   alone) and every comparison reads up to it */
+/* in record order of their starts, a stretch may lie inside another; the texts are those
+   every writer ends with a terminator (or leaves alone) and every comparison reads up to it */
 constexpr Kept kKept[] = {
     TEXT_TAIL_(cLevelNameA),
     TEXT_TAIL_(cCellNameA),
     TEXT_TAIL_(cCellLibraryA),
     TEXT_TAIL_(cCellDataFieldsA),
+    /* a text's own values and parameters: only text checks compare them */
+    {READ_TEXT, offsetof(QXLIB_ELEMENTSYMBOLOGY, cFontNameA), offsetof(QXLIB_ELEMENTSYMBOLOGY, cDimStyleA)},
     TEXT_TAIL_(cFontNameA),
     TEXT_TAIL_(cTextStyleA),
     TEXT_TAIL_(cTextA),
@@ -874,7 +905,10 @@ constexpr Kept kKept[] = {
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048), offsetof(QXLIB_ELEMENTSYMBOLOGY, iGraphicGroup)},
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cUserData), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8556)},
     TEXT_TAIL_(cModelNameA),
+    /* the header, which every read copies */
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, elmHeader), offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator)},
     {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
+    {READ_TEXT, offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams)},
     {READ_LINESTYLE, offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix)},
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), offsetof(QXLIB_ELEMENTSYMBOLOGY, bDimStringEdited)},
 };
@@ -883,7 +917,7 @@ constexpr Kept kKept[] = {
 constexpr bool inRecordOrder()
 {
     for (size_t i = 1; i < std::size(kKept); ++i)
-        if (kKept[i - 1].to > kKept[i].from)
+        if (kKept[i - 1].from > kKept[i].from)
             return false;
     return true;
 }
@@ -903,12 +937,12 @@ constexpr Clearing clearingOf(unsigned reads, bool lean)
     for (const Kept& k : kKept)
         if (k.read ? !(reads & k.read) : lean)
         {
-            if (k.from > at)   /* stretches kept side by side make one */
+            if (k.from > at)   /* stretches kept side by side, or one inside another, make one */
             {
                 c.from[c.count] = at;
                 c.to[c.count++] = k.from;
             }
-            at = k.to;
+            at = std::max(at, k.to);
         }
     c.from[c.count] = at;
     c.to[c.count++] = sizeof(QXLIB_ELEMENTSYMBOLOGY);
@@ -947,6 +981,24 @@ constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_seque
 constexpr std::array<ClearFunc, (READ_EVERYTHING + 1) * 2> kClearChoices =
     clearChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
 
+/* The QXSYMB_READ_* options that leave out what a scope does not read. */
+constexpr UInt32 readOptionsOf(unsigned reads, bool)
+{
+    return (reads & READ_ANGLES ? 0u : UInt32(QXSYMB_READ_NOANGLES)) |
+           (reads & READ_DATAFIELDS ? 0u : UInt32(QXSYMB_READ_NODATAFIELDS)) |
+           (reads & READ_TEXT ? 0u : UInt32(QXSYMB_READ_NOTEXTVALUES));
+}
+
+template <size_t... Choice>
+constexpr std::array<UInt32, sizeof...(Choice)> readOptionsChoices(std::index_sequence<Choice...>)
+{
+    return {readOptionsOf(unsigned(Choice / 2), Choice % 2 != 0)...};
+}
+
+/* by choice as kClearChoices: one load per element */
+constexpr std::array<UInt32, (READ_EVERYTHING + 1) * 2> kReadOptions =
+    readOptionsChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
+
 /* Zeroes the record but for what the scope does not read: nothing reads it then. */
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
@@ -955,26 +1007,31 @@ void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 
 } // namespace
 
-void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model)
+int comSymb_readSymbologyFromElm(UInt32* colour, UInt8* rgb, UInt32* weight, char* lineStyle,
+                                 LineStyleParams* lineStyleParams, double* lineStyleScale,
+                                 MSElementDescr* descriptor, UInt32 filePosition, DgnModelRefP model)
 {
-    if (!keepsScanValues())
+    if (!descriptor)
+        return QX_ERROR;
+    const bool keeping = keepsScanValues();
+    if (keeping)
+        keptModelValues(model);
+    return readSymbology(colour, rgb, weight, lineStyle, lineStyleParams, lineStyleScale, descriptor,
+                         mdlElement_getType(&descriptor->el), filePosition, model, keeping);
+}
+
+namespace {
+/* readLevelName of a level not among the recent names, or outside keeping */
+[[gnu::noinline]] void readLevelNameAfresh(char* field, size_t bytes, LevelId level, DgnModelRefP model,
+                                           bool keeping)
+{
+    if (!keeping)
     {
         qxLevel_getNameFromIdA(field, level, model, true, true);
         return;
     }
-    keptModelValues(model);   /* the names kept are the model's */
     ScanScope&             scope = scanScope();
     ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
-    if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
-    {
-        /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
-           of the name's length a string instruction slow to start */
-        if (bytes >= sizeof recent.text)
-            std::memcpy(field, recent.text, sizeof recent.text);
-        else
-            std::memcpy(field, recent.text, recent.length + 1);
-        return;
-    }
     auto [it, added] = scope.levelNames.try_emplace(level);
     ScanScope::KeptLevelName& kept = it->second;
     if (kept.checked != scope.namesEpoch)
@@ -1003,6 +1060,37 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
         std::memcpy(field, name.c_str(), name.size() + 1);
     else
         field[0] = 0;
+}
+
+/* comSymb_readLevelNameFromId; keeping as readSymbology's. Inline: most elements find
+   their level among the recent names. */
+inline void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP model, bool keeping)
+{
+    if (keeping)
+    {
+        const ScanScope&             scope = scanScope();
+        const ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+        if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
+        {
+            /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one
+               of the name's length a string instruction slow to start */
+            if (bytes >= sizeof recent.text)
+                std::memcpy(field, recent.text, sizeof recent.text);
+            else
+                std::memcpy(field, recent.text, recent.length + 1);
+            return;
+        }
+    }
+    readLevelNameAfresh(field, bytes, level, model, keeping);
+}
+}
+
+void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnModelRefP model)
+{
+    const bool keeping = keepsScanValues();
+    if (keeping)
+        keptModelValues(model);   /* the names kept are the model's */
+    readLevelName(field, bytes, level, model, keeping);
 }
 
 bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model)
@@ -1212,20 +1300,18 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     const unsigned reads = scanScope().reads;
     const bool     lean = scanScope().lean;
     clearRecord(out, reads, lean);
+    /* asked once for the element: the model's values, RGB, styles and level names kept */
+    const bool         keeping = keepsScanValues();
     ModelValues        local;
-    const ModelValues& shared = modelValues(model, local);
+    const ModelValues& shared = keeping ? keptModelValues(model) : (readModelValues(local, model), local);
     const double       units = shared.units;
-    options |= scanScope().checksumOptions;
-    if (!(reads & READ_ANGLES))
-        options |= QXSYMB_READ_NOANGLES;
-    if (!(reads & READ_DATAFIELDS))
-        options |= QXSYMB_READ_NODATAFIELDS;
+    options |= scanScope().checksumOptions | kReadOptions[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
 
-    out->iElementType = facts ? facts->type : mdlElement_getType(element);
-    out->bOpen = (facts ? facts->open : qxElm_isOpen(element)) ? 1 : 0;
+    const int type = facts ? facts->type : mdlElement_getType(element);
+    out->iElementType = type;
+    out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell, whose origin
        falls back on its middle */
-    const int type = out->iElementType;
     if (!lean || type == 1 || type == CELL_HEADER_ELM || type == 34 || type == 35)
     {
         DRange3d range;
@@ -1246,16 +1332,30 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     const bool lineStyle = (reads & READ_LINESTYLE) != 0;
     if (!lineStyle)
         out->dLineStyleScale = 1.0;
-    if (comSymb_readSymbologyFromElm(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
-                                     lineStyle ? &out->lineStyleParams : nullptr,
-                                     lineStyle ? &out->dLineStyleScale : nullptr, descriptor, filePosition,
-                                     model) != QX_SUCCESS)
+    /* the symbology is the descriptor's, whose type is the element's but for a caller's copy */
+    const bool symbologyKept = keeping && !lineStyle && descriptor && element == &descriptor->el &&
+                               type != CELL_HEADER_ELM && readKeptSymbology(out, element);
+    if (!symbologyKept &&
+        (!descriptor ||
+         readSymbology(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,
+                       lineStyle ? &out->lineStyleParams : nullptr, lineStyle ? &out->dLineStyleScale : nullptr,
+                       descriptor, element == &descriptor->el ? type : mdlElement_getType(&descriptor->el),
+                       filePosition, model, keeping) != QX_SUCCESS))
         out->dLineStyleScale = 1.0;
 
     std::memcpy(out->elmHeader, element->bytes, sizeof out->elmHeader);
 
     LevelId level = 0;
-    if (qxElm_isVisible(element))
+    const bool visible = qxElm_isVisibleOfType(element, type);
+    if (visible && lean)
+    {
+        /* no comparison reads the lock, new, modified, view and hole flags */
+        int elemClass = 0;
+        mdlElement_getProperties(&level, &out->iGraphicGroup, &elemClass, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 element);
+        out->iClass = elemClass;
+    }
+    else if (visible)
     {
         int elemClass = 0, locked = 0, isNew = 0, modified = 0, viewIndependent = 0, solidHole = 0;
         mdlElement_getProperties(&level, &out->iGraphicGroup, &elemClass, &locked, &isNew, &modified,
@@ -1270,18 +1370,26 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     else
         mdlElement_getProperties(&level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
     /* a cell header's level name is its lowest component level's, which the cell reader writes */
-    if (out->iElementType != CELL_HEADER_ELM && out->iElementType != 1)
-        comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, level, model);
-    std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
-    if (shared.name.size() < sizeof out->cModelNameA)
-        out->cModelNameA[shared.name.size()] = 0;
+    if (type != CELL_HEADER_ELM && type != 1)
+        readLevelName(out->cLevelNameA, sizeof out->cLevelNameA, level, model, keeping);
+    /* after its terminator the field is zero, or unread in a lean scope */
+    if (shared.name.size() < sizeof shared.head)
+        std::memcpy(out->cModelNameA, shared.head, sizeof shared.head);
+    else
+    {
+        std::memcpy(out->cModelNameA, shared.name.data(), shared.name.size());
+        if (shared.name.size() < sizeof out->cModelNameA)
+            out->cModelNameA[shared.name.size()] = 0;
+    }
 
     /* only an annotation handler's element can carry a scale: the others skip the lookup */
     if ((reads & READ_DETAILS) && filePosition && dynamic_cast<IAnnotationHandler*>(&mdlElement_getHandler(element)))
         if (ElementRefP ref = qxDgnModel_findElemByFilePos(qxModelRef_getModelP(model), filePosition, true))
             out->iAnnotationScaleOn = msapiCell_getAnnotationScale(&out->dAnnotationScale, ref, model) == 0 ? 1 : 0;
 
-    if (qxElm_hasAttributes(element))
+    /* an element without linkages has no fill either */
+    const bool attributes = qxElm_hasAttributes(element);
+    if (attributes)
         readLinkages(out, element);
 
     if (reads & READ_TAGS)
@@ -1304,7 +1412,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     std::memcpy(&out->dLastModified, element->bytes + 24, sizeof out->dLastModified);
 
     UInt32 fill = 0;
-    if (mdlElement_isFilled(element) && mdlElement_getFillColor(&fill, element) == SUCCESS)
+    if (attributes && mdlElement_isFilled(element) && mdlElement_getFillColor(&fill, element) == SUCCESS)
     {
         out->iFilled = 1;
         out->iFillColour = Int32(fill);

@@ -24,6 +24,11 @@ struct QXLIB_SYMBOLOGYFEATURE;
 /* Only one of a named cell's checksums left 0: the level checksum, or the geometry one. */
 #define QXSYMB_READ_NOCELLLEVELCHECKSUM    0x0008
 #define QXSYMB_READ_NOCELLGEOMETRYCHECKSUM 0x0010
+/* A text's, text node's or tag's own values left empty: its characters, font, sizes and text
+   style (cTextA, cFontNameA, biFontType, dTextWidth, dTextHeight, cTextStyleA,
+   iTextStyleDifferences), and with QXSYMB_READ_NOANGLES a text's rotation (rotMatrix); its
+   colour, placement, parameters, spacing, slant and justification are read. */
+#define QXSYMB_READ_NOTEXTVALUES           0x0020
 
 /* While a scan scope is open, the reader works out the values of a model that every element
    shares (its units, display name, level names by id, level ids by code and codes by id,
@@ -42,10 +47,12 @@ struct QXLIB_SYMBOLOGYFEATURE;
    lookups are kept for the scope as well (comSymbMatch_findCellInLibraryCached): libraries
    are not edited during a scan.
    Over a forest the reader also leaves out the tags, the dimension and annotation-scale
-   values, the hatch, the rotation angles, the cells' enter-data fields and the line-style
-   parameters (dLineStyleScale then 1) when no feature of the forest compares them (the
-   hatch is read while patterns are checked, as candidate lists type a hatched shape by it),
-   and the element type's name and the range of all but cells, which no comparison reads;
+   values, the hatch, the rotation angles, the cells' enter-data fields, the line-style
+   parameters (dLineStyleScale then 1) and a text's own values (QXSYMB_READ_NOTEXTVALUES)
+   when no feature of the forest compares them (the hatch is read while patterns are
+   checked, as candidate lists type a hatched shape by it), and the element type's name
+   (but a cell's, text's and B-spline shape's), the range of all but cells and the lock,
+   new, modified, view-independent and solid-hole flags, which no comparison reads;
    what is left out holds no meaning, and its status is success. The record's texts are
    not cleared past their first byte, nor the user data past its length: after them they
    hold another element's bytes. So a record read in such a scope serves first matches,

@@ -38,9 +38,18 @@ void setName(char* field, size_t bytes, const char* name)
     comSymb_putTextField(field, bytes, name);
 }
 
-int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
+int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, UInt32 options)
 {
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text");
+    if (options & QXSYMB_READ_NOTEXTVALUES)
+    {
+        /* the rotation gives the angles alone */
+        RotMatrix* rotation = options & QXSYMB_READ_NOANGLES ? nullptr : &out->rotMatrix;
+        const int  status = mdlText_extract(nullptr, &out->origin, &out->userOrigin, rotation, &out->textSize,
+                                            &out->textParams, nullptr, element);
+        out->textSize.mode = 1;
+        return status;
+    }
     /* read straight into the field: kept from call to call, its room is reused */
     static thread_local WString text;
     const int status = mdlText_extract(&text, &out->origin, &out->userOrigin, &out->rotMatrix, &out->textSize,
@@ -55,7 +64,7 @@ int readText(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element)
 }
 
 int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const MSElement* element,
-                 DgnModelRefP model, double units)
+                 DgnModelRefP model, double units, UInt32 options)
 {
     out->bTextNode = 1;
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Text Node");
@@ -67,12 +76,12 @@ int readTextNode(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, const 
         out->dLineSpacing = perUnit(out->dLineSpacing, units);
     if (out->dLineSpacing == 0)
         out->dLineSpacing = 1.0;
-    if (descriptor)
+    if (descriptor && !(options & QXSYMB_READ_NOTEXTVALUES))
         qxText_extractStringsFromDscrA(out->cTextA, QXSYMB_TEXTNODE_MAXCHARS, descriptor);
     return status;
 }
 
-int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model)
+int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP model, UInt32 options)
 {
     setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Tag");
     DgnTagValue value;
@@ -83,7 +92,7 @@ int readTag(QXLIB_ELEMENTSYMBOLOGY* out, const MSElement* element, DgnModelRefP 
         return status;
     if (!displayed)
         setName(out->cElementTypeNameA, sizeof out->cElementTypeNameA, "Hidden Tag");
-    if (value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR)
+    if ((value.type == MS_TAGTYPE_CHAR || value.type == MS_TAGTYPE_WCHAR) && !(options & QXSYMB_READ_NOTEXTVALUES))
     {
         value.stringValue[TAG_STRING_MAX] = 0;
         comSymb_putWideTextField(out->cTextA, sizeof out->cTextA, value.stringValue);
@@ -129,26 +138,28 @@ int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
     int type = mdlElement_getType(element);
     int status = QX_ERROR;
     if (type == TYPE_TEXT)
-        status = readText(out, element);
+        status = readText(out, element, options);
     else if (type == TYPE_TEXTNODE)
-        status = readTextNode(out, descriptor, element, model, units);
+        status = readTextNode(out, descriptor, element, model, units, options);
     else if (type == TYPE_TAG)
-        status = readTag(out, element, model);
+        status = readTag(out, element, model, options);
     else
         return QX_ERROR;
 
+    const bool values = !(options & QXSYMB_READ_NOTEXTVALUES);
     if (status == SUCCESS)
     {
         const TextParamWide& params = out->textParams;
         int font = int(params.font);
-        out->biFontType = comSymb_readFontFromNumber(out->cFontNameA, sizeof out->cFontNameA, font, model);
+        if (values)
+            out->biFontType = comSymb_readFontFromNumber(out->cFontNameA, sizeof out->cFontNameA, font, model);
         if (!(options & QXSYMB_READ_NOANGLES))
             comSymb_readAnglesFromRotation(out);
         out->iTextJustification = params.just;
         double master = 0;
-        if (mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
+        if (values && mdlCnv_UORToMaster(&master, out->textSize.width, model) == SUCCESS)
             out->dTextWidth = master;
-        if (mdlCnv_UORToMaster(&master, out->textSize.height, model) == SUCCESS)
+        if (values && mdlCnv_UORToMaster(&master, out->textSize.height, model) == SUCCESS)
             out->dTextHeight = master;
         out->dSlant = degrees(params.slant);
         out->iTextColourDiffers = 0;
@@ -156,7 +167,8 @@ int comSymb_readTextFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
         if (params.flags & TEXTFLAG_COLOUR)
             out->iColour = params.color;
     }
-    readTextStyle(out, model);
+    if (values)
+        readTextStyle(out, model);
     return status;
 }
 
