@@ -325,6 +325,35 @@ TEST_F(CertifyRun, AnUnchangedDrawingVerifiesAndReportsItsCounts)
     EXPECT_FALSE(certify_isWatermarkBlocked());
 }
 
+/* Each cell is counted against the exclusion lists by its own name, in any case, however
+   often a name comes again and in whatever order. */
+TEST_F(CertifyRun, ExclusionListsCountEachCellByItsOwnName)
+{
+    const wchar_t* names[] = {L"DOOR_1", L"WINDOW", L"door_1", L"DOOR 2", L"SINK", L"WINDOW", L"DOOR_1", L"Door 2"};
+    std::vector<UInt32> positions;
+    for (size_t i = 0; i < std::size(names); ++i)
+        positions.push_back(addCell(names[i], {double(10 * i), 0, 0}));
+    auto walk = std::make_unique<CERTIFY_RUN>();
+    walk->root = mdlModelRef_getActive();
+    walk->certifiedFile = path;
+    walk->watermarkCell = L"WMCELL";
+    walk->markerCell = L"MARKER";
+    walk->options = options;
+    walk->checksum = checksum;
+    walk->storedExclusions = L"DOOR_1,\"DOOR 2\"";
+    walk->currentExclusions = L"window";
+    qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+    ASSERT_GE(walk->slots, 1);
+    EXPECT_EQ(5, walk->slot[0].excludedStored);
+    EXPECT_EQ(2, walk->slot[0].matchingCurrent);
+    EXPECT_EQ(7, walk->slot[0].matchingAny);
+    EXPECT_EQ((std::vector<UInt32>{positions[0], positions[2], positions[3], positions[6], positions[7]}),
+              std::vector<UInt32>(walk->excludedPos, walk->excludedPos + walk->excludedPosCount));
+    EXPECT_EQ((std::vector<UInt32>{positions[1], positions[5]}),
+              std::vector<UInt32>(walk->matchingPos, walk->matchingPos + walk->matchingPosCount));
+    certify_freeRun(walk.get());
+}
+
 TEST_F(CertifyRun, FontNameCheckingVerifiesWithTheOptionsItWasCertifiedWith)
 {
     checksum.flags |= biMatchFontName;

@@ -59,14 +59,21 @@ static void put32(UInt8* p, UInt32 v) { put16(p, UInt16(v)); put16(p + 2, UInt16
 static void clearBytes(UInt8* p, size_t offset, size_t count) { std::memset(p + offset, 0, count); }
 static void clear16Bits(UInt8* p, size_t offset, UInt16 bits) { put16(p + offset, UInt16(get16(p + offset) & ~bits)); }
 
-static void hashLog(FILE* log, const TChar* format, ...)
+static void hashLogLine(FILE* log, const TChar* format, ...)
 {
-    if (!log)
-        return;
     va_list args;
     va_start(args, format);
     qxFile_vfprintfn(log, format, HASHLOG_LINE, args);
     va_end(args);
+}
+
+/* Asked before the call: a variadic call saves its registers even when there is no log,
+   and most runs have none. */
+template <typename... Args>
+static inline void hashLog(FILE* log, const TChar* format, Args... args)
+{
+    if (log)
+        hashLogLine(log, format, args...);
 }
 
 static bool isCustomLineStyle(Int32 style)
@@ -144,6 +151,8 @@ static void digestOfExtraText(UInt32 digest[5], const WChar* text)
 
 static void logFlags(FILE* log, UInt32 f)
 {
+    if (!log)
+        return;
     auto bit = [f](UInt32 b) { return (f & b) ? 1 : 0; };
     hashLog(log, TEXT("Checksum flags: biMatchLevel = %d, biMatchUnique = %d, biMatchModifyDate = %d, biMatchDependencies = %d, biDontChecksumArchive = %d\n"),
             bit(biMatchLevel), bit(biMatchUnique), bit(biMatchModifyDate), bit(biMatchDependencies), bit(biDontChecksumArchive));
@@ -160,6 +169,8 @@ static void logFlags(FILE* log, UInt32 f)
 /* "elmSP type" with the nine header values */
 static void logHeader(FILE* log, const UInt8* p)
 {
+    if (!log)
+        return;
     UInt16 h = get16(p + OFS_FLAGS);
     hashLog(log, TEXT("elmSP type %d, ehdr: %d %d %d %d %d %d %d %d %d\n"), get16(p), h & 0x3F, (h >> 6) & 3, (h >> 9) & 1,
             (h >> 10) & 1, (h >> 11) & 1, (h >> 12) & 1, (h >> 13) & 1,

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include "winCrt.h"
 #include "batchArgs.h"
 #include "comLog.h"
@@ -186,6 +189,18 @@ struct ModelScan
     std::wstring          displayName;
     std::unique_ptr<WATERMARK_INFO> info;   /* one record buffer for the model's cells */
     TChar                 cellName[kNameChars];
+    /* a cell name's answers from the three exclusion lists, which stay as they are for the
+       scan: parsing the lists again for every cell cost more than the cell's checksum */
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::basic_string_view<TChar> v) const { return std::hash<std::basic_string_view<TChar>>{}(v); }
+    };
+    struct Listed
+    {
+        bool stored, current;
+    };
+    std::unordered_map<std::basic_string<TChar>, Listed, NameHash, std::equal_to<>> listed;
 };
 
 /* The element into the asked checksums: its simple elements in file order, complex
@@ -237,7 +252,8 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     const TChar* markerName = s.markerCell.data();
     if (el.ehdr.type == CELL_HEADER_ELM)
     {
-        wchar_t name[kNameChars] = L"";
+        wchar_t name[kNameChars];
+        name[0] = 0;
         mdlCell_extractName(name, kNameChars, &el);
         WATERMARK_INFO* info = s.info.get();
         WATERMARK_MARKER_INFO record{};
@@ -308,8 +324,16 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
             takeMarker();
         else
         {
-            matchStored = inList(s.cellName, s.stored);
-            matchCurrent = inList(s.cellName, s.current) || inList(s.cellName, s.combined);
+            const std::basic_string_view<TChar> key(s.cellName);
+            auto known = s.listed.find(key);
+            if (known == s.listed.end())
+                known = s.listed
+                            .emplace(key, ModelScan::Listed{inList(s.cellName, s.stored),
+                                                            inList(s.cellName, s.current) ||
+                                                                inList(s.cellName, s.combined)})
+                            .first;
+            matchStored = known->second.stored;
+            matchCurrent = known->second.current;
         }
         watermarkUserData_free(info);
     }

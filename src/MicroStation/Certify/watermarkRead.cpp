@@ -153,8 +153,11 @@ static bool isNamed(const wchar_t* cellName, const TChar* configured)
         plain = static_cast<unsigned>(*c) < 0x80;
     if (plain)
     {
-        qxTChar_strncpy(expanded, configured, WATERMARK_NAME_CHARS - 1);
-        expanded[WATERMARK_NAME_CHARS - 1] = 0;
+        /* copied to its end only: a padded copy wrote the whole buffer for every cell */
+        size_t n = 0;
+        for (; n < WATERMARK_NAME_CHARS - 1 && configured[n]; ++n)
+            expanded[n] = configured[n];
+        expanded[n] = 0;
     }
     else
         qxConfig_expandN(expanded, configured, WATERMARK_NAME_CHARS);
@@ -218,17 +221,23 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
                 return false;
         }
     }
-    wchar_t levelName[WATERMARK_NAME_CHARS] = L"";
-    mdlLevel_getName(levelName, WATERMARK_NAME_CHARS, model, nameLevel);
-    if (onLevelIn(excludedLevels, levelName, model) || onLevelIn(ignoredLevels, levelName, model))
-        return false;
+    /* the level's name only where a level list asks for it */
+    if ((excludedLevels && excludedLevels[0]) || (ignoredLevels && ignoredLevels[0]))
+    {
+        wchar_t levelName[WATERMARK_NAME_CHARS];
+        levelName[0] = 0;
+        mdlLevel_getName(levelName, WATERMARK_NAME_CHARS, model, nameLevel);
+        if (onLevelIn(excludedLevels, levelName, model) || onLevelIn(ignoredLevels, levelName, model))
+            return false;
+    }
 
     int type = element->ehdr.type;
     switch (type)
     {
     case CELL_HEADER_ELM:
     {
-        wchar_t name[WATERMARK_NAME_CHARS] = L"";
+        wchar_t name[WATERMARK_NAME_CHARS];
+        name[0] = 0;
         mdlCell_extractName(name, WATERMARK_NAME_CHARS, element);
         if (isNamed(name, watermarkCell) || isNamed(name, markerCell))
             return false;
