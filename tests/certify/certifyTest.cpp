@@ -241,9 +241,8 @@ protected:
     /* Certifies the drawing as a placing run counts it and places the watermark cell by
        hand (placing proper is the watermark cells' work): the walk's slots, the record,
        the cell with its self-hash. tamper changes the record after its digest. */
-    UInt32 certifyByHand(const wchar_t* cellName = L"WMCELL",
-                         std::function<void(WATERMARK_INFO*)> tamper = nullptr,
-                         std::function<void(WATERMARK_INFO*)> beforeDigest = nullptr)
+    /* the certification walk of this drawing with the fixture's settings, not yet run */
+    std::unique_ptr<CERTIFY_RUN> newWalk()
     {
         auto walk = std::make_unique<CERTIFY_RUN>();
         walk->root = mdlModelRef_getActive();
@@ -252,6 +251,14 @@ protected:
         walk->markerCell = L"MARKER";
         walk->options = options;
         walk->checksum = checksum;
+        return walk;
+    }
+
+    UInt32 certifyByHand(const wchar_t* cellName = L"WMCELL",
+                         std::function<void(WATERMARK_INFO*)> tamper = nullptr,
+                         std::function<void(WATERMARK_INFO*)> beforeDigest = nullptr)
+    {
+        auto walk = newWalk();
         walk->place = true;
         walk->currentExclusions = handExclusions;
         qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
@@ -333,13 +340,7 @@ TEST_F(CertifyRun, ExclusionListsCountEachCellByItsOwnName)
     std::vector<UInt32> positions;
     for (size_t i = 0; i < std::size(names); ++i)
         positions.push_back(addCell(names[i], {double(10 * i), 0, 0}));
-    auto walk = std::make_unique<CERTIFY_RUN>();
-    walk->root = mdlModelRef_getActive();
-    walk->certifiedFile = path;
-    walk->watermarkCell = L"WMCELL";
-    walk->markerCell = L"MARKER";
-    walk->options = options;
-    walk->checksum = checksum;
+    auto walk = newWalk();
     walk->storedExclusions = L"DOOR_1,\"DOOR 2\"";
     walk->currentExclusions = L"window";
     qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
