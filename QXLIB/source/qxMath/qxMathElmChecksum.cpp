@@ -492,22 +492,22 @@ static void addElement(const MSElement* el, UInt32* const* sums, int count, bool
         if (length < 32)
             length = 32;
 
-        for (int i = 0; i < count; ++i)
+        if (kind == QXMATH_CHECKSUM_CRC32)
         {
-            UInt32* sum = sums[i];
-            if (kind == QXMATH_CHECKSUM_CRC32)
+            hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, checksum[0]);
+            qxMath_calcCRC32s(sums, count, p, UInt64(length));
+            if (extra && extra[0])
             {
-                hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, sum[0]);
-                sum[0] = qxMath_calcCRC32(sum[0], p, UInt64(length));
-                if (extra && extra[0])
-                {
-                    sum[0] = crcOfExtraText(sum[0], extra);
-                    hashLog(log, TEXT("Extra checksum '%ls'"), extra);
-                }
-                hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), sum[0], int(length));
+                for (int i = 0; i < count; ++i)
+                    *sums[i] = crcOfExtraText(*sums[i], extra);
+                hashLog(log, TEXT("Extra checksum '%ls'"), extra);
             }
-            else if (kind == QXMATH_CHECKSUM_SHA1)
+            hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), checksum[0], int(length));
+        }
+        else if (kind == QXMATH_CHECKSUM_SHA1)
+            for (int i = 0; i < count; ++i)
             {
+                UInt32* sum = sums[i];
                 hashLog(log, TEXT("Initial checksum %04x %04x %04x %04x %04x. "), sum[0], sum[1], sum[2], sum[3],
                         sum[4]);
                 qxMath_calcSHA1(sum, p, UInt64(length), false);
@@ -519,7 +519,6 @@ static void addElement(const MSElement* el, UInt32* const* sums, int count, bool
                 hashLog(log, TEXT("Final checksum %04x %04x %04x %04x %04x, Mem dump: (%d)\n"), sum[0], sum[1],
                         sum[2], sum[3], sum[4], int(length));
             }
-        }
         if (log)
         {
             long words = length / 2;
@@ -623,24 +622,22 @@ static void addElement(const MSElement* el, UInt32* const* sums, int count, bool
     if (log)
         logHeader(log, p);
     hashLog(log, TEXT("Type %d, ID: %ls\n"), type, idText);
-    for (int i = 0; i < count; ++i)
+    if (kind == QXMATH_CHECKSUM_CRC32)
     {
-        UInt32* sum = sums[i];
-        if (kind == QXMATH_CHECKSUM_CRC32)
+        hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, checksum[0]);
+        qxMath_calcCRC32s(sums, count, p, UInt64(length));
+        hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), checksum[0], int(length));
+    }
+    else if (kind == QXMATH_CHECKSUM_SHA1)
+        for (int i = 0; i < count; ++i)
         {
-            hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, sum[0]);
-            sum[0] = qxMath_calcCRC32(sum[0], p, UInt64(length));
-            hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), sum[0], int(length));
-        }
-        else if (kind == QXMATH_CHECKSUM_SHA1)
-        {
+            UInt32* sum = sums[i];
             hashLog(log, TEXT("Initial checksum %05ul %05ul %05ul %05ul %05ul. "), sum[0], sum[1], sum[2], sum[3],
                     sum[4]);
             qxMath_calcSHA1(sum, p, UInt64(length), false);
             hashLog(log, TEXT("Final checksum %05ul %05ul %05ul %05ul %05ul, Mem dump: (%d)\n"), sum[0], sum[1],
                     sum[2], sum[3], sum[4], int(length));
         }
-    }
     if (log)
     {
         logWords(log, p, 0, length / 2, true);
