@@ -230,6 +230,23 @@ protected:
         EXPECT_NE(0u, pos);
         return pos;
     }
+    /* the cell DOOR of a line and a text */
+    UInt32 addDoor()
+    {
+        MSElement header, line, label;
+        mdlCell_create(&header, L"DOOR", nullptr, false);
+        MSElementDescr* door = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
+        DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+        EXPECT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
+        mdlElmdscr_validate(door, nullptr);
+        const UInt32 pos = mdlElmdscr_add(door);
+        mdlElmdscr_freeAll(&door);
+        return pos;
+    }
     UInt32 addMarker(DPoint3d at = {50, 50, 0})
     {
         WATERMARK_MARKER_INFO marker{};
@@ -702,19 +719,9 @@ TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatT
     const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
     runSettings = &exclusions;
 
-    MSElement header, line, label;
-    mdlCell_create(&header, L"DOOR", nullptr, false);
-    MSElementDescr* door = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
-    DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
-    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
-    ASSERT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
-    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
-    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
-    mdlElmdscr_validate(door, nullptr);
-    const UInt32 doorPos = mdlElmdscr_add(door);
-    mdlElmdscr_freeAll(&door);
+    const UInt32 doorPos = addDoor();
     ASSERT_NE(0u, doorPos);
+    MSElementDescr* door = nullptr;
     addCell(L"TITLE", {40, 0, 0});
     addLine({0, 9, 0}, {5, 9, 0}, hidden);
     addMarker();
@@ -1179,20 +1186,7 @@ TEST_F(CertifyReferences, ChecksumsTakenTogetherAreThoseTakenOneByOne)
                                               pts, 2));
              addElement(el);
          }},
-        {"cell of a line and a text, out of A", [&] {
-             MSElement header, line, label;
-             mdlCell_create(&header, L"DOOR", nullptr, false);
-             MSElementDescr* door = nullptr;
-             ASSERT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
-             DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
-             ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
-             ASSERT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
-             ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
-             ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
-             mdlElmdscr_validate(door, nullptr);
-             EXPECT_NE(0u, mdlElmdscr_add(door));
-             mdlElmdscr_freeAll(&door);
-         }},
+        {"cell of a line and a text, out of A", [&] { EXPECT_NE(0u, addDoor()); }},
         {"cell, out of B", [&] { addCell(L"TITLE", {40, 0, 0}); }},
         {"cell", [&] { addCell(L"WINDOW", {50, 0, 0}); }},
     };
