@@ -2,9 +2,6 @@
    records each stop in its lists (individual errors, error summary, feature summary) and
    writes the lists as rows at the end of the model. */
 #include <algorithm>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -115,88 +112,16 @@ static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) % 8 == 0 && offsetof(QXLI
                   offsetof(QXLIB_ELEMENTSYMBOLOGY, dLastModified) % 8 == 0,
               "the place lies on whole words");
 
-/* The first word of the record at or after `from` that is zero (Zero) or not, or the
-   record's end. A record is mostly zeros and every element of a scan is packed, so zero
-   words are passed over many at a time: 16 words, or 32 with the processor's wide compare. */
-template <bool Zero> size_t nextWordPlain(const unsigned char* bytes, size_t from)
-{
-    UInt64 value;
-    if (!Zero)
-        for (; from + 16 <= RECORD_WORDS; from += 16)
-        {
-            UInt64 any = 0;
-            for (size_t k = 0; k < 16; ++k)
-                any |= (std::memcpy(&value, bytes + 8 * (from + k), 8), value);
-            if (any)
-                break;
-        }
-    for (; from < RECORD_WORDS; ++from)
-        if (std::memcpy(&value, bytes + 8 * from, 8), (value == 0) == Zero)
-            break;
-    return from;
-}
-
-#if defined(__x86_64__)
-/* bit k set when word k of the 16 at p is zero */
-__attribute__((target("avx2"))) inline UInt32 zeroWords16(const unsigned char* p)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    UInt32        mask = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
-        mask |= UInt32(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(four, zero)))) << (4 * i);
-    }
-    return mask;
-}
-
-__attribute__((target("avx2"))) size_t nextNonZeroAvx2(const unsigned char* bytes, size_t from)
-{
-    /* whole zero blocks of 32 words, then the first of 16 that is not */
-    for (; from + 32 <= RECORD_WORDS; from += 32)
-    {
-        const __m256i* four = reinterpret_cast<const __m256i*>(bytes + 8 * from);   /* four words each */
-        __m256i        any = _mm256_loadu_si256(four);
-        for (int i = 1; i < 8; ++i)
-            any = _mm256_or_si256(any, _mm256_loadu_si256(four + i));
-        if (!_mm256_testz_si256(any, any))
-            break;
-    }
-    for (; from + 16 <= RECORD_WORDS; from += 16)
-        if (const UInt32 words = ~zeroWords16(bytes + 8 * from) & 0xFFFF)
-            return from + size_t(__builtin_ctz(words));
-    return nextWordPlain<false>(bytes, from);
-}
-
-__attribute__((target("avx2"))) size_t nextZeroAvx2(const unsigned char* bytes, size_t from)
-{
-    for (; from + 16 <= RECORD_WORDS; from += 16)
-        if (const UInt32 zeros = zeroWords16(bytes + 8 * from))
-            return from + size_t(__builtin_ctz(zeros));
-    return nextWordPlain<true>(bytes, from);
-}
-#endif
-
-struct WordFinders
-{
-    size_t (*nonZero)(const unsigned char*, size_t);
-    size_t (*zero)(const unsigned char*, size_t);
-};
-
-WordFinders wordFinders()
-{
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2"))
-        return WordFinders{&nextNonZeroAvx2, &nextZeroAvx2};
-#endif
-    return WordFinders{&nextWordPlain<false>, &nextWordPlain<true>};
-}
-
-/* Packs the record as runs of zero words and the words between them. */
+/* Packs the record, most of it zero runs passed over many words at a time: every element
+   of a scan is packed. */
 void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 {
-    static const WordFinders findWord = wordFinders();
-    const unsigned char*     bytes = reinterpret_cast<const unsigned char*>(&record);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const auto           word = [bytes](size_t w) {
+        UInt64 value;
+        std::memcpy(&value, bytes + 8 * w, 8);
+        return value;
+    };
     /* at most a segment per two words, and every word */
     static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
     size_t      length = 0;
@@ -207,8 +132,22 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
     size_t at = 0;
     while (at < RECORD_WORDS)
     {
-        const size_t from = findWord.nonZero(bytes, at);
-        const size_t to = from < RECORD_WORDS ? findWord.zero(bytes, from) : from;
+        size_t from = at;
+        const auto zeros = [&word](size_t w, size_t n) {
+            UInt64 any = 0;
+            for (size_t k = 0; k < n; ++k)
+                any |= word(w + k);
+            return any == 0;
+        };
+        while (from + 16 <= RECORD_WORDS && zeros(from, 16))
+            from += 16;
+        while (from + 4 <= RECORD_WORDS && zeros(from, 4))
+            from += 4;
+        while (from < RECORD_WORDS && word(from) == 0)
+            ++from;
+        size_t to = from;
+        while (to < RECORD_WORDS && word(to) != 0)
+            ++to;
         put16(from - at);
         put16(to - from);
         std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
