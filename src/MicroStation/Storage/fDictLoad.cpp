@@ -453,9 +453,17 @@ struct WrittenLines
     {
         static_assert(sizeof(Feature) % sizeof(UInt64) == 0, "the record is whole words");
         const auto* bytes = reinterpret_cast<const unsigned char*>(&read);
-        /* whole lines of a fixed width, which the compiler reads a vector at a time */
+        /* most of a record is zero: four lines are looked at together, and only where they
+           hold a byte one by one; the widths are fixed, so the words are read unrolled */
+        constexpr size_t kGroup = 4 * kLine;
+        constexpr size_t kGrouped = sizeof(Feature) / kGroup * kGroup;
         constexpr size_t kWhole = sizeof(Feature) / kLine * kLine;
-        for (size_t at = 0; at < kWhole; at += kLine)
+        for (size_t group = 0; group < kGrouped; group += kGroup)
+            if (holdsByte<kGroup>(bytes + group))
+                for (size_t at = group; at < group + kGroup; at += kLine)
+                    if (holdsByte<kLine>(bytes + at))
+                        add(at, kLine);
+        for (size_t at = kGrouped; at < kWhole; at += kLine)
             if (holdsByte<kLine>(bytes + at))
                 add(at, kLine);
         if (holdsByte<sizeof(Feature) - kWhole>(bytes + kWhole))
@@ -466,11 +474,13 @@ private:
     template <size_t kBytes>
     static bool holdsByte(const unsigned char* bytes)
     {
-        UInt64 words[kBytes / sizeof(UInt64)];
-        std::memcpy(words, bytes, sizeof words);
         UInt64 any = 0;
-        for (UInt64 word : words)
+        for (size_t at = 0; at < kBytes; at += sizeof(UInt64))
+        {
+            UInt64 word;
+            std::memcpy(&word, bytes + at, sizeof word);
             any |= word;
+        }
         return any != 0;
     }
     void add(size_t at, size_t line)
