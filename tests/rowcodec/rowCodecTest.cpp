@@ -860,8 +860,9 @@ TEST_F(RowCodec, ColumnsFoundOnceReadAsTheStoredOrder)
         Columns     columns;
         Lines       expected;
     };
-    std::vector<Case> cases = {{"stored order", stored(full), full}};
-    Columns reversed(stored(full).rbegin(), stored(full).rend());
+    const Columns inOrder = stored(full);
+    std::vector<Case> cases = {{"stored order", inOrder, full}};
+    Columns reversed(inOrder.rbegin(), inOrder.rend());
     for (auto& [name, value] : reversed)
         for (wchar_t& ch : name)
             ch = wchar_t(std::towupper(ch));
@@ -871,12 +872,12 @@ TEST_F(RowCodec, ColumnsFoundOnceReadAsTheStoredOrder)
         Lines emptied = full;
         emptied[k].clear();
         cases.push_back({"empty " + std::to_string(k), stored(emptied), emptied});
-        Columns twiceAfter = stored(full);
+        Columns twiceAfter = inOrder;
         twiceAfter.emplace_back(kNames[k], "9");
         cases.push_back({"named twice, after " + std::to_string(k), twiceAfter, full});
         Lines first = full;
         first[k] = "2";
-        Columns twiceBefore = stored(full);
+        Columns twiceBefore = inOrder;
         twiceBefore.insert(twiceBefore.begin(), {kNames[k], "2"});
         cases.push_back({"named twice, before " + std::to_string(k), twiceBefore, first});
     }
