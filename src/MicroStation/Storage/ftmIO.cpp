@@ -120,7 +120,8 @@ long number(const MS_sqlda* row, const wchar_t* name, long missing)
 const wchar_t* column(const MS_sqlda* row, const FtmIOColumns& columns, FtmIOColumn known)
 {
     const int i = columns.at[known];
-    return i >= 0 && row->value[i] && row->value[i][0] ? row->value[i] : nullptr;
+    /* columns found in another descriptor may point past this one's */
+    return i >= 0 && i < row->numColumns && row->value[i] && row->value[i][0] ? row->value[i] : nullptr;
 }
 
 long number(const MS_sqlda* row, const FtmIOColumns& columns, FtmIOColumn known, long missing)
