@@ -35,6 +35,7 @@
 #include "mdlTag.h"
 #include "mdlText.h"
 #include "mdlView.h"
+#include "qxCell.h"
 #include "qxMath.h"
 #include "tests/cell/cellFixture.h"
 #include "tests/common/forestFixture.h"
@@ -626,6 +627,96 @@ TEST_F(MatchCaching, AScanOverAForestThatComparesTextsReadsThem)
     }
 }
 
+/* A cell's placement (origin, scale, rotation) and its size (memory, components) are left
+   out over a forest that compares none of them; once cell features compare the angles (with
+   no library check, which reads the placement as well), the scales or the component count,
+   the lean reading reads them. Library cells placed turned and scaled, some with more parts,
+   give the comparisons something to tell apart. */
+TEST_F(MatchCaching, AScanOverAForestThatComparesCellPlacementsOrSizesReadsThem)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::wstring name = L"DOOR_" + std::to_wstring(i % kCachingCells);
+        const double       factor = i % 3 ? 1.0 : 2.5;
+        DPoint3d           origin{20.0 * i, 100, 0}, scale{factor, i % 2 ? factor : 1.0, 1};
+        RotMatrix          turn;
+        mdlRMatrix_rotate(&turn, nullptr, 0, 0, (i % 4) * 30 * std::numbers::pi / 180);
+        DgnFileP library = nullptr;
+        ASSERT_EQ(SUCCESS, qxCell_findCell(name.c_str(), &library, CELL_SEARCH_LISTS));
+        MSElementDescr* cell = nullptr;
+        ASSERT_EQ(SUCCESS, mdlCell_getElmDscr(&cell, nullptr, &origin, &scale, false, &turn, nullptr, 0, 0,
+                                              name.c_str(), library));
+        for (int extra = 0; extra < i % 3; ++extra)
+        {
+            DPoint3d  pts[2] = {{20.0 * i, 100, 0}, {20.0 * i + 5, 105, 0}};
+            MSElement part;
+            ASSERT_EQ(SUCCESS, mdlLine_create(&part, nullptr, pts));
+            mdlElmdscr_appendElement(cell, &part);
+        }
+        mdlElmdscr_validate(cell, nullptr);
+        ASSERT_NE(0u, mdlElmdscr_add(cell));
+        mdlElmdscr_freeAll(&cell);
+    }
+    const auto answersOf = [&](Records& read) {
+        records.swap(read);
+        std::vector<Answers> out = allAnswers();
+        records.swap(read);
+        return out;
+    };
+    Records before;
+    readDrawing(model, before);
+    std::vector<Answers> previous = answersOf(before);
+    using Edit = void (*)(QXLIB_SYMBOLOGYDIALOG&, int);
+    struct Case
+    {
+        const char* forest;
+        Edit        edit;
+    };
+    const Case cases[] = {
+        {"z angles, no library",
+         [](QXLIB_SYMBOLOGYDIALOG& f, int id) {
+             f.checks.iCellLibrary = f.checks.iCellLibraryChecksum = 0;
+             f.checks.iAngle = 1;
+             f.required.dAngleZ = (id % 3) * 30;
+         }},
+        {"x scales, not angles",
+         [](QXLIB_SYMBOLOGYDIALOG& f, int id) {
+             f.checks.iAngle = 0;
+             f.checks.iCellXScale = 1;
+             f.required.scale.x = id % 2 ? 2.5 : 1;
+         }},
+        {"component counts, not scales",
+         [](QXLIB_SYMBOLOGYDIALOG& f, int id) {
+             f.checks.iCellXScale = 0;
+             f.checks.iMaxSize = 1;
+             f.checks.biMaxSizeByMemory = 0;
+             f.required.dComponentCount = id % 2 ? 2 : 3;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        featureTable_modifyFeatureList(
+            forest.head,
+            [](QXLIB_SYMBOLOGYFEATURE* node, void* edit) {
+                if (node->dialog.iType == QXFEATURE_TYPE_Cell)
+                    static_cast<const Case*>(edit)->edit(node->dialog, node->iId);
+                return 0;
+            },
+            const_cast<Case*>(&c));
+        Records whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
+        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        EXPECT_NE(previous, expected) << c.forest;
+        previous = expected;
+    }
+}
+
 /* what a scope kept of a level is gone with it: a level's new code counts in the next one */
 TEST_F(MatchCaching, ALevelsNewCodeCountsInTheNextScope)
 {
@@ -1037,7 +1128,7 @@ UInt32 firstCellPosition()
 
 /* a scan over a forest reads a cell checksum only when one of its features checks it; a
    scan without a forest, and a read outside any scan, always read both (no forest compares
-   angles, which a scan over it leaves at 0) */
+   angles or sizes, which a scan over it leaves at 0) */
 TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
 {
     const UInt32 pos = firstCellPosition();
@@ -1101,7 +1192,10 @@ TEST_F(MatchCaching, CellChecksumsAreReadWhenTheForestChecksThem)
         if (!c.levels)
             expected->iCellLevelChecksum = 0;
         if (c.over)
+        {
             expected->dAngleX = expected->dAngleY = expected->dAngleZ = 0;
+            expected->dMemorySizeKB = expected->dComponentCount = 0;
+        }
         EXPECT_EQ(0, std::memcmp(expected.get(), read.get(), sizeof *read)) << c.scan;
     }
     /* the scope has ended: checksums again */

@@ -507,8 +507,12 @@ enum : unsigned
     READ_DATAFIELDS = 0x10,  /* a cell's enter-data fields */
     READ_LINESTYLE = 0x20,   /* line-style parameters and the scale taken from them */
     READ_TEXT = 0x40,        /* a text's own values: characters, font, sizes and text style */
-    READ_EVERYTHING =
+    /* the parts above are those the clearing of the record tells apart */
+    READ_CLEARED =
         READ_TAGS | READ_DETAILS | READ_HATCH | READ_ANGLES | READ_DATAFIELDS | READ_LINESTYLE | READ_TEXT,
+    READ_PLACEMENT = 0x80,   /* a cell's origin, scale and rotation */
+    READ_SIZE = 0x100,       /* a cell's memory size and component count */
+    READ_EVERYTHING = READ_CLEARED | READ_PLACEMENT | READ_SIZE,
 };
 
 struct ScanScope
@@ -557,15 +561,16 @@ struct ScanScope
     };
     RecentName recentNames[256];
 
-    /* the level ids of the codes asked, for the model kept; the entries of earlier scopes
-       stay allocated and are asked again */
+    /* the level ids of the codes asked, for the model kept, by the code's low bits: a
+       cell's level is asked by code, and the map's lookup cost more than the look itself */
     struct CodeId
     {
         unsigned serial = 0;   /* valuesSerial when asked */
         bool     found = false;
+        unsigned code = 0;
         LevelId  id = 0;
     };
-    std::unordered_map<unsigned, CodeId> codeIds;
+    CodeId codeIds[256];
     /* the codes of the level ids asked, by the id's low bits */
     struct IdCode
     {
@@ -574,7 +579,8 @@ struct ScanScope
         unsigned id = 0, code = 0;
     };
     IdCode idCodes[256];
-    /* the fonts asked: type, and the name's field as written (zero after it); as codeIds */
+    /* the fonts asked: type, and the name's field as written (zero after it), for the model
+       kept; the entries of earlier scopes stay allocated and are asked again */
     struct KeptFont
     {
         unsigned    serial = 0;   /* valuesSerial when read */
@@ -582,7 +588,7 @@ struct ScanScope
         std::string name;
     };
     std::unordered_map<int, KeptFont> fonts;
-    /* the line-style fields read: the standard styles by number, the others as codeIds */
+    /* the line-style fields read: the standard styles by number, the others as the fonts */
     KeptStyle                              styles[8];
     std::unordered_map<Int32, KeptStyle>   customStyles;
 
@@ -593,7 +599,7 @@ struct ScanScope
         {
             for (IdCode& c : idCodes)
                 c.serial = 0;
-            for (auto& [code, c] : codeIds)
+            for (CodeId& c : codeIds)
                 c.serial = 0;
             for (auto& [font, f] : fonts)
                 f.serial = 0;
@@ -847,6 +853,14 @@ unsigned readsOfFeature(const QXLIB_SYMBOLOGYDIALOG& f)
     c.iXAngle = c.iYAngle = c.iAngle = c.iFlipText = 0;
     if (c.iDataFields || c.iDataFieldCount)
         reads |= READ_DATAFIELDS;
+    /* the library's cell is looked at the element's placement, and angles come from its
+       rotation */
+    const QXLIB_SYMBOLOGYCHECKS& own = f.checks;   /* the general checks are cleared in c */
+    if (own.iCellLibrary || own.iCellLibraryChecksum || own.iCellLevelChecksum || own.iDataFieldCount ||
+        (reads & READ_ANGLES))
+        reads |= READ_PLACEMENT;
+    if (own.iMaxSize)
+        reads |= READ_SIZE;
     c.iDataFields = c.iDataFieldCount = 0;
     static const QXLIB_SYMBOLOGYCHECKS none{};
     if (std::memcmp(&c, &none, sizeof c) != 0)
@@ -978,8 +992,8 @@ constexpr std::array<ClearFunc, sizeof...(Choice)> clearChoices(std::index_seque
     return {clearChoice<unsigned(Choice)>...};
 }
 
-constexpr std::array<ClearFunc, (READ_EVERYTHING + 1) * 2> kClearChoices =
-    clearChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
+constexpr std::array<ClearFunc, (READ_CLEARED + 1) * 2> kClearChoices =
+    clearChoices(std::make_index_sequence<(READ_CLEARED + 1) * 2>{});
 
 /* The QXSYMB_READ_* options that leave out what a scope does not read. */
 constexpr UInt32 readOptionsOf(unsigned reads, bool)
@@ -996,13 +1010,13 @@ constexpr std::array<UInt32, sizeof...(Choice)> readOptionsChoices(std::index_se
 }
 
 /* by choice as kClearChoices: one load per element */
-constexpr std::array<UInt32, (READ_EVERYTHING + 1) * 2> kReadOptions =
-    readOptionsChoices(std::make_index_sequence<(READ_EVERYTHING + 1) * 2>{});
+constexpr std::array<UInt32, (READ_CLEARED + 1) * 2> kReadOptions =
+    readOptionsChoices(std::make_index_sequence<(READ_CLEARED + 1) * 2>{});
 
 /* Zeroes the record but for what the scope does not read: nothing reads it then. */
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
-    kClearChoices[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
+    kClearChoices[(reads & READ_CLEARED) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
 }
 
 } // namespace
@@ -1093,7 +1107,9 @@ void comSymb_readLevelNameFromId(char* field, size_t bytes, LevelId level, DgnMo
     readLevelName(field, bytes, level, model, keeping);
 }
 
-bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model)
+namespace {
+/* comSymb_readLevelIdFromCode; keeping as readSymbology's */
+bool readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model, bool keeping)
 {
     const auto find = [&](ScanScope::CodeId& c) {
         unsigned id = 0;
@@ -1103,19 +1119,31 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
     };
     ScanScope::CodeId local;
     const ScanScope::CodeId* c = &local;
-    if (!keepsScanValues())
+    if (!keeping)
         find(local);
     else
     {
-        keptModelValues(model);   /* the ids kept are the model's */
-        ScanScope::CodeId& kept = scanScope().codeIds[code];
-        if (kept.serial != scanScope().valuesSerial)
+        ScanScope&         scope = scanScope();
+        ScanScope::CodeId& kept = scope.codeIds[code % std::size(scope.codeIds)];
+        if (kept.serial != scope.valuesSerial || kept.code != code)
+        {
             find(kept);
+            kept.code = code;
+        }
         c = &kept;
     }
     if (c->found)
         *level = c->id;
     return c->found;
+}
+}
+
+bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP model)
+{
+    const bool keeping = keepsScanValues();
+    if (keeping)
+        keptModelValues(model);   /* the ids kept are the model's */
+    return readLevelIdFromCode(level, code, model, keeping);
 }
 
 namespace {
@@ -1143,6 +1171,23 @@ int comSymb_readLowestLevelCode(MSElementDescr* descriptor, DgnModelRefP model)
         return qxElm_getLowestLevelCode(descriptor, model);
     keptModelValues(model);   /* the codes kept are the model's */
     return qxElm_getLowestLevelCodeBy(descriptor, keptCodeOfLevel, model);
+}
+
+void comSymb_readLowestLevelName(char* field, size_t bytes, MSElementDescr* descriptor, DgnModelRefP model)
+{
+    /* asked once for the three lookups, each of which keeps the model's values */
+    const bool keeping = keepsScanValues();
+    if (keeping)
+        keptModelValues(model);
+    int code = -1;
+    if (descriptor)
+        code = keeping ? qxElm_getLowestLevelCodeBy(descriptor, keptCodeOfLevel, model)
+                       : qxElm_getLowestLevelCode(descriptor, model);
+    LevelId id = 0;
+    if (code != -1 && !readLevelIdFromCode(&id, unsigned(code), model, keeping))
+        id = 0;
+    field[0] = 0;
+    readLevelName(field, bytes, id, model, keeping);
 }
 
 UInt8 comSymb_readFontFromNumber(char* field, size_t bytes, int font, DgnModelRefP model)
@@ -1305,14 +1350,16 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     ModelValues        local;
     const ModelValues& shared = keeping ? keptModelValues(model) : (readModelValues(local, model), local);
     const double       units = shared.units;
-    options |= scanScope().checksumOptions | kReadOptions[(reads & READ_EVERYTHING) * 2 + (lean ? 1 : 0)];
+    options |= scanScope().checksumOptions | kReadOptions[(reads & READ_CLEARED) * 2 + (lean ? 1 : 0)] |
+               (reads & READ_PLACEMENT ? 0u : UInt32(QXSYMB_READ_NOCELLPLACEMENT));
 
     const int type = facts ? facts->type : mdlElement_getType(element);
     out->iElementType = type;
     out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
-    /* no comparison reads the range: a lean read takes it only for a cell, whose origin
-       falls back on its middle */
-    if (!lean || type == 1 || type == CELL_HEADER_ELM || type == 34 || type == 35)
+    /* no comparison reads the range: a lean read takes it only for a cell whose placement
+       is read, as its origin falls back on its middle */
+    if (!lean || type == 1 || (type == CELL_HEADER_ELM && !(options & QXSYMB_READ_NOCELLPLACEMENT)) || type == 34 ||
+        type == 35)
     {
         DRange3d range;
         if (mdlElement_extractRange(&range, element) == SUCCESS)
@@ -1323,7 +1370,7 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
         qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
     }
 
-    if (out->iElementType == CELL_HEADER_ELM && descriptor)
+    if (out->iElementType == CELL_HEADER_ELM && descriptor && (reads & READ_SIZE))
     {
         out->dMemorySizeKB = double(qxElm_getDynamicMemorySize(descriptor) / 1024);
         out->dComponentCount = qxElm_getComponentCount(descriptor, model, 0, false);
@@ -1332,9 +1379,11 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     const bool lineStyle = (reads & READ_LINESTYLE) != 0;
     if (!lineStyle)
         out->dLineStyleScale = 1.0;
-    /* the symbology is the descriptor's, whose type is the element's but for a caller's copy */
+    /* the symbology is the descriptor's, whose type is the element's but for a caller's copy;
+       a cell header's is its own unless it is a solid, which the facts may know */
     const bool symbologyKept = keeping && !lineStyle && descriptor && element == &descriptor->el &&
-                               type != CELL_HEADER_ELM && readKeptSymbology(out, element);
+                               (type != CELL_HEADER_ELM || (facts && !facts->solid())) &&
+                               readKeptSymbology(out, element);
     if (!symbologyKept &&
         (!descriptor ||
          readSymbology(&out->iColour, out->rgbColour, &out->iWeight, out->cLineStyleA,

@@ -29,6 +29,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
    iTextStyleDifferences), and with QXSYMB_READ_NOANGLES a text's rotation (rotMatrix); its
    colour, placement, parameters, spacing, slant and justification are read. */
 #define QXSYMB_READ_NOTEXTVALUES           0x0020
+/* A cell header's origin, scale and rotation (rotMatrix) left 0, and so its angles; its name
+   and the status of its extraction are read. */
+#define QXSYMB_READ_NOCELLPLACEMENT        0x0040
 
 /* While a scan scope is open, the reader works out the values of a model that every element
    shares (its units, display name, level names by id, level ids by code and codes by id,
@@ -47,11 +50,13 @@ struct QXLIB_SYMBOLOGYFEATURE;
    lookups are kept for the scope as well (comSymbMatch_findCellInLibraryCached): libraries
    are not edited during a scan.
    Over a forest the reader also leaves out the tags, the dimension and annotation-scale
-   values, the hatch, the rotation angles, the cells' enter-data fields, the line-style
+   values, the hatch, the rotation angles, the cells' enter-data fields, a cell header's
+   placement (QXSYMB_READ_NOCELLPLACEMENT), memory size and component count, the line-style
    parameters (dLineStyleScale then 1) and a text's own values (QXSYMB_READ_NOTEXTVALUES)
    when no feature of the forest compares them (the hatch is read while patterns are
    checked, as candidate lists type a hatched shape by it), and the element type's name
-   (but a cell's, text's and B-spline shape's), the range of all but cells and the lock,
+   (but a cell's, text's and B-spline shape's), the range of all but cells whose placement
+   is read and the lock,
    new, modified, view-independent and solid-hole flags, which no comparison reads;
    what is left out holds no meaning, and its status is success. The record's texts are
    not cleared past their first byte, nor the user data past its length: after them they
@@ -89,6 +94,9 @@ bool comSymb_readLevelIdFromCode(LevelId* level, unsigned code, DgnModelRefP mod
 /* The lowest level code of the descriptor's elements as qxElm_getLowestLevelCode finds it
    (-1 for none); in a scan scope each level's code once. */
 int comSymb_readLowestLevelCode(MSElementDescr* descriptor, DgnModelRefP model);
+/* The name of the level of the descriptor's lowest level code (of id 0 for none, or a null
+   descriptor), as the three readers above give it. */
+void comSymb_readLowestLevelName(char* field, size_t bytes, MSElementDescr* descriptor, DgnModelRefP model);
 /* The font's type as qxText_getFontTypeFromNum gives it, and its name as
    qxText_getFontNameFromNumAndModel gives it for that type into a field of bytes bytes;
    in a scan scope once per font. */

@@ -206,20 +206,26 @@ namespace {
 
 constexpr int NOTE_SIGNATURE = 22062;
 
-void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char* name)
+/* a name of known length is a few moves with its terminator, as a copy up to it writes */
+template <size_t N> void setTypeName(QXLIB_ELEMENTSYMBOLOGY* out, const char (&name)[N])
 {
-    qxString_copyNA(out->cElementTypeNameA, name, sizeof out->cElementTypeNameA - 1);
+    static_assert(N <= sizeof out->cElementTypeNameA);
+    std::memcpy(out->cElementTypeNameA, name, N);
+}
+
+void setGraphicOrPoint(QXLIB_ELEMENTSYMBOLOGY* out, bool point)
+{
+    out->iGraphicCell = point ? 0 : 1;
+    if (point)
+        setTypeName(out, "Point Cell");
+    else
+        setTypeName(out, "Graphic Cell");
 }
 
 /* the level of the descriptor's lowest level code (id 0 for none) names cLevelNameA */
 void readLowestLevel(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, DgnModelRefP model)
 {
-    LevelId id = 0;
-    int code = descriptor ? comSymb_readLowestLevelCode(descriptor, model) : -1;
-    if (code != -1 && !comSymb_readLevelIdFromCode(&id, unsigned(code), model))
-        id = 0;
-    out->cLevelNameA[0] = 0;
-    comSymb_readLevelNameFromId(out->cLevelNameA, sizeof out->cLevelNameA, LevelId(id), model);
+    comSymb_readLowestLevelName(out->cLevelNameA, sizeof out->cLevelNameA, descriptor, model);
 }
 
 /* the enter-data fields: how many texts hold them, and their value list */
@@ -255,16 +261,21 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
     WChar        own[512];
     const WChar* name = own;
     own[0] = 0;   /* the extraction writes a terminated name: no need to zero the rest */
+    /* without the placement the extraction still tells a malformed header */
+    const bool placement = !(options & QXSYMB_READ_NOCELLPLACEMENT);
+    DPoint3d*  origin = placement ? &out->origin : nullptr;
+    RotMatrix* rotation = placement ? &out->rotMatrix : nullptr;
+    DPoint3d*  scale = placement ? &out->scale : nullptr;
     int status;
     if (facts)
     {
         /* the name comes with the placement, which the facts tell apart */
-        status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, nullptr, 0, element);
+        status = qxCell_extract(origin, nullptr, rotation, scale, nullptr, 0, element);
         if (facts->placed)
             name = facts->name;
     }
     else
-        status = qxCell_extract(&out->origin, nullptr, &out->rotMatrix, &out->scale, own, 512, element);
+        status = qxCell_extract(origin, nullptr, rotation, scale, own, 512, element);
     comSymb_putWideTextField(out->cCellNameA, sizeof out->cCellNameA, name);
     /* the name just extracted tells an orphan; only a failed extraction asks again */
     const bool unnamed = status == SUCCESS ? !name[0] : facts ? facts->orphan : qxElm_isOrphanCell(element);
@@ -360,8 +371,7 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
     if (type != 1 && type != CELL_HEADER_ELM && type != 34 && type != 35)
         return QX_ERROR;
     const bool point = mdlCell_isPointCell(element);
-    out->iGraphicCell = point ? 0 : 1;
-    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
+    setGraphicOrPoint(out, point);
 
     int status = QX_SUCCESS, extracted = QX_SUCCESS;
     if (type == 1)
@@ -391,9 +401,13 @@ int comSymb_readCellFromElmExt(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* desc
             out->iCellFlags &= ~QXSYMB_CELL_UNNAMED;
         else
             out->iCellFlags |= QXSYMB_CELL_UNNAMED;
-        setTypeName(out, type == 35 ? "Shared Cell Instance" : "Shared Cell Definition");
+        if (type == 35)
+            setTypeName(out, "Shared Cell Instance");
+        else
+            setTypeName(out, "Shared Cell Definition");
     }
-    if (extracted == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
+    const UInt32 noAngles = QXSYMB_READ_NOANGLES | (type == CELL_HEADER_ELM ? QXSYMB_READ_NOCELLPLACEMENT : 0);
+    if (extracted == QX_SUCCESS && !(options & noAngles))
         comSymb_readAnglesFromRotation(out);
     if (!qxElm_is3D(element, model))
         out->scale.z = 0;
@@ -408,10 +422,9 @@ int comSymb_readCellFromElmFacts(QXLIB_ELEMENTSYMBOLOGY* out, const ComSymbEleme
         return QX_ERROR;
     MSElement* element = &descriptor->el;
     const bool point = mdlCell_isPointCell(element);
-    out->iGraphicCell = point ? 0 : 1;
-    setTypeName(out, point ? "Point Cell" : "Graphic Cell");
+    setGraphicOrPoint(out, point);
     const int status = readCell(out, descriptor, element, filePosition, model, options, &facts);
-    if (status == QX_SUCCESS && !(options & QXSYMB_READ_NOANGLES))
+    if (status == QX_SUCCESS && !(options & (QXSYMB_READ_NOANGLES | QXSYMB_READ_NOCELLPLACEMENT)))
         comSymb_readAnglesFromRotation(out);
     if (!qxElm_is3D(element, model))
         out->scale.z = 0;
