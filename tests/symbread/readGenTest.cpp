@@ -546,6 +546,76 @@ TEST_F(ReadGen, CellsReadFromTheirFactsAsFromThemselves)
         }
 }
 
+/* Over a forest, a walk's reading of a cell from its facts takes the cell's colour, weight
+   and style as it takes another element's, from what the scope keeps; but a cell holding a
+   solid draws with its face's, as the cell read alone does. Each cell's header and part
+   differ in all three; a line drawn as the headers are, read first, has the scope keep the
+   headers' values; all read twice, the second time from what was kept. */
+TEST_F(ReadGen, ACellsSymbologyReadFromItsFactsOverAForestIsTheCellsOwn)
+{
+    gSettings.config.bCheckPatterns = 0;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(mdlModelRef_getDgnFile(model3d), DGNTABLE_LineStyle, 12,
+                                                   L"DASHY", nullptr, 0));
+    auto plain = line(), solid = elmtest::recordOf(19), sheet = elmtest::recordOf(18);
+    struct Case
+    {
+        const char*      what;
+        const MSElement* component;
+    };
+    const Case cases[] = {{"line", nullptr},
+                          {"cell of a line", plain.get()},
+                          {"cell holding a solid", solid.get()},
+                          {"cell holding a sheet", sheet.get()}};
+    std::vector<UInt32> at;
+    std::vector<Record> alone;
+    for (const Case& c : cases)
+    {
+        MSElement header;
+        if (c.component)
+            ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"door_1", nullptr, false));
+        else
+            header = *line();
+        UInt32 colour = 1, weight = 1;
+        Int32  style = 3;
+        mdlElement_setSymbology(&header, &colour, &weight, &style);
+        if (c.component)
+        {
+            MSElement part = *c.component;
+            colour = 5, weight = 4, style = 12;
+            mdlElement_setSymbology(&part, &colour, &weight, &style);
+            at.push_back(addCell(header, {&part}));
+        }
+        else
+            at.push_back(mdlElement_addByModelRef(&header, model3d));
+        alone.push_back(readAt(at.back()));
+    }
+    EXPECT_EQ(1u, alone[1]->iColour);
+    EXPECT_EQ(5u, alone[2]->iColour);   /* the solid's face */
+
+    foresttest::Forest forest;
+    foresttest::Forest::add(forest.table("CELLS"), "Any", 0, QXFEATURE_TYPE_Cell)->dialog.checks.iColour = 1;
+    Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
+    ComSymbScanScope scan(forest.head);
+    for (size_t n = 0; n < 2 * at.size(); ++n)
+    {
+        const size_t    i = n % at.size();
+        MSElementDescr* d = nullptr;
+        ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
+        ComSymbElementFacts facts;
+        feature_readElementFacts(&facts, d, model3d);
+        facts.stored = true;
+        comSymb_readFromElementFacts(facts, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
+        mdlElmdscr_freeAll(&d);
+        const QXLIB_ELEMENTSYMBOLOGY& a = *alone[i];
+        const std::string             what = std::string(cases[i].what) + (n < at.size() ? "" : ", again");
+        EXPECT_EQ(a.iColour, reused->iColour) << what;
+        EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << what;
+        EXPECT_EQ(a.iWeight, reused->iWeight) << what;
+        EXPECT_EQ(0, std::memcmp(a.cLineStyleA, reused->cLineStyleA, sizeof a.cLineStyleA)) << what;
+    }
+}
+
 // ---- the linkage walk never leaves the element ----
 
 TEST_F(ReadGen, LinkageWalkStaysInsideTheElement)
