@@ -534,6 +534,116 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
     return ENGINE_STOP;
 }
 
+/* The first matches of the run's plain elements by their raw symbology words, so that an
+   element like one met before is neither read nor searched. Only a match answered by a
+   known start alone is kept: it rests on the element's type, level name, colour and RGB,
+   weight, style text, closure and (empty) cell name. Within one scan scope (the model's
+   level, colour and style tables held) the key below gives each of them: the closure of
+   the types taken follows from the type, and elements with linkages, which may change what
+   the read gives, are left out. An unmatched element is always read, so a stop's record is
+   its own. */
+class MatchMemo
+{
+public:
+    struct Key
+    {
+        UInt32 type, level, colour, weight;
+        Int32  style;
+        bool   operator==(const Key&) const = default;
+    };
+
+    /* the element's key; false for an element the memo does not take */
+    static bool keyOf(const ComSymbElementFacts& facts, Key& key)
+    {
+        switch (facts.type)
+        {
+        /* a dimension's own reading writes none of those fields */
+        case LINE_ELM: case LINE_STRING_ELM: case SHAPE_ELM: case ELLIPSE_ELM: case ARC_ELM: case DIMENSION_ELM:
+            break;
+        default: return false;
+        }
+        const MSElement& el = facts.descriptor->el;
+        if (qxElm_hasAttributes(&el))
+            return false;
+        key.type = el.ehdr.type;
+        key.level = el.ehdr.level;
+        key.colour = el.hdr.dhdr.color;
+        key.weight = el.hdr.dhdr.weight;
+        key.style = el.hdr.dhdr.style;
+        return true;
+    }
+
+    /* what every answer kept rests on besides the key: once per element, a change drops
+       them all */
+    void holdFor(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, bool allowRanges)
+    {
+        const Stamp now{features,
+                        model,
+                        comSymb_getScanScopeSerial(),
+                        comSymb_getKeptNamesEpoch(),
+                        comSymb_getStartsEpoch(),
+                        gSettings.config.iWildcardType,
+                        allowRanges,
+                        gSettings.config.bCheckRgbColourMatch != 0};
+        if (now == stamp_)
+            return;
+        stamp_ = now;
+        if (++generation_ == 0)
+        {
+            for (Entry& e : entries_)
+                e.generation = 0;
+            generation_ = 1;
+        }
+    }
+    bool usable() const { return stamp_.scan && stamp_.names && stamp_.starts; }
+
+    QXLIB_SYMBOLOGYFEATURE* find(const Key& key) const
+    {
+        const Entry& e = entries_[slot(key)];
+        return e.generation == generation_ && e.key == key ? e.feature : nullptr;
+    }
+    void keep(const Key& key, QXLIB_SYMBOLOGYFEATURE* feature)
+    {
+        Entry& e = entries_[slot(key)];
+        e.key = key;
+        e.feature = feature;
+        e.generation = generation_;
+    }
+
+private:
+    struct Stamp
+    {
+        const QXLIB_SYMBOLOGYFEATURE* features = nullptr;
+        DgnModelRefP                  model = nullptr;
+        unsigned                      scan = 0, names = 0;
+        UInt32                        starts = 0;
+        int                           wildcards = 0;
+        bool                          ranges = false, rgb = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    /* half a cache line: a run with stops every few hundred elements mostly writes them */
+    struct Entry
+    {
+        Key                     key{};
+        unsigned                generation = 0;
+        QXLIB_SYMBOLOGYFEATURE* feature = nullptr;
+    };
+    static_assert(sizeof(Entry) == 32);
+    static constexpr int kBits = 12;
+    static size_t slot(const Key& key)
+    {
+        const UInt64 h = (UInt64(key.type) | UInt64(key.level) << 32) * 0x9E3779B97F4A7C15u ^
+                         (UInt64(key.colour) | UInt64(key.weight) << 32) * 0xC2B2AE3D27D4EB4Fu ^
+                         UInt64(UInt32(key.style)) * 0x165667B19E3779F9u;
+        return size_t((h ^ h >> 29) * 0x9E3779B97F4A7C15u >> (64 - kBits));
+    }
+    Stamp              stamp_;
+    unsigned           generation_ = 1;
+    std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
+};
+
+MatchMemo sMatchMemo;
+
 /* Checks one element; ENGINE_STOP at an unmatched one. marks.descended tells the walk
    whether to go into its components. */
 int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UInt32 filePos, DgnModelRefP model,
@@ -557,18 +667,32 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    if (!unread)
+    MatchMemo::Key memoKey;
+    bool           memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    if (memo)
+    {
+        sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
+        memo = sMatchMemo.usable();
+    }
+    QXLIB_SYMBOLOGYFEATURE* hit = memo ? sMatchMemo.find(memoKey) : nullptr;
+    if (!hit && !unread)
+    {
         comSymb_readFromElementFacts(facts, filePos, model, symbology,
                                      sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
-    if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
-    {
-        comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
-        sumsLeft = false;
+        if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
+        {
+            comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
+            sumsLeft = false;
+        }
+        hit = firstMatch(ctx->featureList, symbology, allowRanges, &gSettings.dialog.tools.drawingScale,
+                         ctx->errorTolerance, ctx->errorScale, model);
+        /* the read may have opened the scope's values (new level names): kept as they are now */
+        if (memo && hit && comSymb_lastAnswerByStartKey() == comSymb_getStartsEpoch())
+        {
+            sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
+            sMatchMemo.keep(memoKey, hit);
+        }
     }
-    QXLIB_SYMBOLOGYFEATURE* hit = unread ? nullptr
-                                         : firstMatch(ctx->featureList, symbology, allowRanges,
-                                                      &gSettings.dialog.tools.drawingScale, ctx->errorTolerance,
-                                                      ctx->errorScale, model);
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
     if (hit)
     {

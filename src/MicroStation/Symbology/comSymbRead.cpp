@@ -1263,6 +1263,11 @@ unsigned comSymb_getScanScopeSerial()
     return scanScope().serial;
 }
 
+unsigned comSymb_getKeptNamesEpoch()
+{
+    return keepsScanValues() ? scanScope().namesEpoch : 0;
+}
+
 void comSymb_setLevelEventsHeard(bool heard)
 {
     gLevelEventsHeard = heard;

@@ -1,0 +1,131 @@
+// A run answers a plain element like one it matched before (the same type and raw level,
+// colour, weight and style) without reading it again, when the digests alone gave that match:
+// an element one raw field away from a matched one is still read and searched, and stops
+// where a plain loop over the forest finds no match. Each variant follows its matched element
+// in the same resumed piece of the run.
+#include "comSymbRead.h"
+#include "featureElmTypes.h"
+#include "tests/common/conformRunFixture.h"
+#include "tests/common/forestFixture.h"
+#include "toolsServices.h"
+
+namespace conformenginetest {
+
+class RawSymbology : public EngineRun
+{
+protected:
+    std::unique_ptr<foresttest::Forest> forest;
+
+    /* lines on KERB of colour 3, weight 2 and style 1, nothing else compared; line strings
+       on CL of class 0, which only the whole comparison tells */
+    void loadTables() override
+    {
+        forest = std::make_unique<foresttest::Forest>();
+        QXLIB_SYMBOLOGYDIALOG c{};
+        std::strcpy(c.cNameA, "CL CLASS 0");
+        c.iType = QXFEATURE_TYPE_Linear;
+        c.required.iElementType = LINE_STRING_ELM;
+        c.checks.iElmTypes[LINE_STRING_ELM] = 1;
+        c.checks.iLevel = c.checks.iClass = 1;
+        std::strcpy(c.required.cLevelNameA, "CL");
+        foresttest::Forest::add(forest->table("ROADS"), "")->dialog = c;
+        QXLIB_SYMBOLOGYDIALOG d{};
+        std::strcpy(d.cNameA, "KERB LINE");
+        d.iType = QXFEATURE_TYPE_Linear;
+        d.required.iElementType = LINE_ELM;
+        d.checks.iElmTypes[LINE_ELM] = 1;
+        d.checks.iLevel = d.checks.iColour = d.checks.iWeight = d.checks.iStyle = 1;
+        std::strcpy(d.required.cLevelNameA, "KERB");
+        d.required.iColour = 3;
+        d.required.iWeight = 2;
+        std::strcpy(d.required.cLineStyleA, "1");
+        foresttest::Forest::add(forest->table("ROADS"), "")->dialog = d;
+        forest->renumber();
+        gSettings.featureForest = forest->head;
+    }
+    void dropTables() override
+    {
+        comSymb_dropKeptForestIndex();
+        gSettings.featureForest = nullptr;
+        forest.reset();
+    }
+
+    struct Raw
+    {
+        int     type;
+        LevelId level;
+        UInt32  colour, weight;
+        Int32   style;
+        int     elementClass = 0;
+    };
+    UInt32 add(const Raw& r, double x)
+    {
+        DPoint3d  pts[3] = {{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}};
+        MSElement el;
+        if (r.type == LINE_ELM)
+            mdlLine_create(&el, nullptr, pts);
+        else
+            mdlLineString_create(&el, nullptr, pts, 3);
+        LevelId level = r.level;
+        UInt32  colour = r.colour, weight = r.weight;
+        Int32   style = r.style;
+        int     elementClass = r.elementClass;
+        mdlElement_setProperties(&el, &level, nullptr, &elementClass, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&el, &colour, &weight, &style);
+        return mdlElement_addByModelRef(&el, model);
+    }
+
+    /* the element read outside any scan, against every feature in turn, caching off */
+    bool plainMatch(UInt32 pos)
+    {
+        MSElementDescr* d = nullptr;
+        EXPECT_NE(0u, mdlElmdscr_read(&d, pos, model, 0, nullptr));
+        auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        qxSymb_readFromElementExt(d, &d->el, pos, model, record.get(), QXSYMB_READ_ALL);
+        mdlElmdscr_freeAll(&d);
+        comSymb_setMatchCaching(false);
+        const bool hit = featureTable_modifyFeatureList(
+                             gSettings.featureForest,
+                             [](QXLIB_SYMBOLOGYFEATURE* node, void* e) {
+                                 return feature_matchBySymbology(node, static_cast<QXLIB_ELEMENTSYMBOLOGY*>(e), false,
+                                                                 false, 1.0, comSymb_getGlobalErrorUors(), 1.0, false,
+                                                                 nullptr, nullptr, nullptr, mdlModelRef_getActive())
+                                            ? 1
+                                            : 0;
+                             },
+                             record.get()) != nullptr;
+        comSymb_setMatchCaching(true);
+        return hit;
+    }
+};
+
+TEST_F(RawSymbology, AnElementOneRawFieldFromAMatchedOneStopsWhereThePlainLoopDoes)
+{
+    const Raw kerbLine{LINE_ELM, kerb, 3, 2, 1}, clString{LINE_STRING_ELM, cl, 0, 0, 0};
+    const struct
+    {
+        const char* field;
+        Raw         matched, raw;
+    } variants[] = {
+        {"type", kerbLine, {LINE_STRING_ELM, kerb, 3, 2, 1}},
+        {"level", kerbLine, {LINE_ELM, cl, 3, 2, 1}},
+        {"colour", kerbLine, {LINE_ELM, kerb, 4, 2, 1}},
+        {"weight", kerbLine, {LINE_ELM, kerb, 3, 1, 1}},
+        {"style", kerbLine, {LINE_ELM, kerb, 3, 2, 2}},
+        {"class", clString, {LINE_STRING_ELM, cl, 0, 0, 0, 1}},
+    };
+    std::vector<UInt64> expected;
+    double              x = 0;
+    for (const auto& v : variants)
+    {
+        ASSERT_TRUE(plainMatch(add(v.matched, x += 20))) << v.field;
+        const UInt32 pos = add(v.raw, x += 20);
+        ASSERT_FALSE(plainMatch(pos)) << v.field;
+        expected.push_back(idAt(pos));
+    }
+    ASSERT_TRUE(plainMatch(add(kerbLine, x += 20)));
+    EXPECT_EQ(expected, runToEnd());
+    EXPECT_EQ(Int32(std::size(variants)) + 1, count(SCAN_STAT_MATCHED));
+}
+
+} // namespace conformenginetest
