@@ -4,7 +4,12 @@
 // where a plain loop over the forest finds no match. Each variant follows its matched element
 // in the same resumed piece of the run.
 #include "comSymbRead.h"
+#include "featureCreate.h"
+#include "mdlColor.h"
+#include "mdlColorTable.h"
 #include "featureElmTypes.h"
+#include "mainHooks.h"
+#include "mdlCallbacks.h"
 #include "tests/common/conformRunFixture.h"
 #include "tests/common/forestFixture.h"
 #include "toolsServices.h"
@@ -15,6 +20,7 @@ class RawSymbology : public EngineRun
 {
 protected:
     std::unique_ptr<foresttest::Forest> forest;
+    QXLIB_SYMBOLOGYFEATURE*             kerbLine = nullptr;
 
     /* lines on KERB of colour 3, weight 2 and style 1, nothing else compared; line strings
        on CL of class 0, which only the whole comparison tells */
@@ -39,7 +45,8 @@ protected:
         d.required.iColour = 3;
         d.required.iWeight = 2;
         std::strcpy(d.required.cLineStyleA, "1");
-        foresttest::Forest::add(forest->table("ROADS"), "")->dialog = d;
+        kerbLine = foresttest::Forest::add(forest->table("ROADS"), "");
+        kerbLine->dialog = d;
         forest->renumber();
         gSettings.featureForest = forest->head;
     }
@@ -126,6 +133,62 @@ TEST_F(RawSymbology, AnElementOneRawFieldFromAMatchedOneStopsWhereThePlainLoopDo
     ASSERT_TRUE(plainMatch(add(kerbLine, x += 20)));
     EXPECT_EQ(expected, runToEnd());
     EXPECT_EQ(Int32(std::size(variants)) + 1, count(SCAN_STAT_MATCHED));
+}
+
+/* With the RGB switch on, what a line's colour index gives is read afresh in each piece of
+   the run: a colour table attached at a stop turns the lines after it down, though a line
+   like them was matched before it. */
+TEST_F(RawSymbology, AColourTableAttachedAtAStopCountsForTheLinesAfterIt)
+{
+    RgbColorDef table[256];
+    ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model));
+    gSettings.config.bCheckRgbColourMatch = 1;
+    kerbLine->dialog.required.iColour = 9;   // by its RGB alone
+    kerbLine->dialog.required.rgbColour[0] = table[3].red;
+    kerbLine->dialog.required.rgbColour[1] = table[3].green;
+    kerbLine->dialog.required.rgbColour[2] = table[3].blue;
+    feature_noteForestChanged();
+    const Raw line{LINE_ELM, kerb, 3, 2, 1}, other{LINE_ELM, foo, 3, 2, 1};
+    const UInt32 first = add(line, 0), stop = add(other, 20), second = add(line, 40);
+    ASSERT_TRUE(plainMatch(first));
+    ASSERT_FALSE(plainMatch(stop));
+
+    conform_start(model);
+    ASSERT_EQ(idAt(stop), position().unmatchedElementId);
+    table[3] = RgbColorDef{1, 2, 3};
+    ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"marked"));
+    ASSERT_FALSE(plainMatch(second));
+    next();
+    EXPECT_EQ(idAt(second), position().unmatchedElementId);
+}
+
+/* A level renamed at a stop: the lines on it after the stop are read by its new name,
+   though a line like them was matched before it; with the add-in's level hook hearing the
+   rename and with nobody hearing it. */
+TEST_F(RawSymbology, ALevelRenamedAtAStopCountsForTheLinesAfterIt)
+{
+    const Raw line{LINE_ELM, kerb, 3, 2, 1}, other{LINE_ELM, foo, 3, 2, 1};
+    for (bool heard : {false, true})
+    {
+        SCOPED_TRACE(heard ? "heard" : "not heard");
+        SystemCallback::SetLevelChangeFunction(heard ? mainHooks_levelChange : nullptr);
+        comSymb_setLevelEventsHeard(heard);
+        ASSERT_EQ(SUCCESS, mdlLevel_setName(model, kerb, L"KERB"));
+        const double x = heard ? 100 : 0;
+        const UInt32 first = add(line, x), stop = add(other, x + 20), second = add(line, x + 40);
+        ASSERT_TRUE(plainMatch(first));
+
+        conform_start(model);
+        while (position().unmatchedElementId && position().unmatchedElementId != idAt(stop))
+            next();
+        ASSERT_EQ(idAt(stop), position().unmatchedElementId);
+        ASSERT_EQ(SUCCESS, mdlLevel_setName(model, kerb, L"KERB 2"));
+        EXPECT_FALSE(plainMatch(second));
+        next();
+        EXPECT_EQ(idAt(second), position().unmatchedElementId);
+    }
+    SystemCallback::SetLevelChangeFunction(nullptr);
+    comSymb_setLevelEventsHeard(false);
 }
 
 } // namespace conformenginetest

@@ -537,19 +537,30 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
 /* The first matches of the run's plain elements by their raw symbology words, so that an
    element like one met before is neither read nor searched. Only a match answered by a
    known start alone is kept: it rests on the element's type, level name, colour and RGB,
-   weight, style text, closure and (empty) cell name. Within one scan scope (the model's
-   level, colour and style tables held) the key below gives each of them: the closure of
-   the types taken follows from the type, and elements with linkages, which may change what
-   the read gives, are left out. An unmatched element is always read, so a stop's record is
-   its own. */
+   weight, style text, closure and (empty) cell name. The key gives the type (and with it the
+   closure of the types taken), colour, weight and level; the level's name holds while the
+   reader's names epoch does. The RGB and style text rest on the model's colour and style
+   tables, which each scan scope reads afresh: they are kept with the answer and compared
+   once per entry and scope, so that a run resumed at its stops goes on with what it kept.
+   Elements with linkages, which may change what the read gives, are left out. An unmatched
+   element is always read, so a stop's record is its own. */
 class MatchMemo
 {
 public:
+    static constexpr size_t kStyleBytes = 9;
+    static constexpr UInt32 kColours = 256, kStyles = 8;
     struct Key
     {
         UInt32 type, level, colour, weight;
         Int32  style;
         bool   operator==(const Key&) const = default;
+    };
+    /* what the element's colour and style give in the scope */
+    struct Symbology
+    {
+        UInt8 rgb[3];
+        char  style[kStyleBytes];   /* the text, zeros after it */
+        bool  operator==(const Symbology&) const = default;
     };
 
     /* the element's key; false for an element the memo does not take */
@@ -563,7 +574,8 @@ public:
         default: return false;
         }
         const MSElement& el = facts.descriptor->el;
-        if (qxElm_hasAttributes(&el))
+        /* an index colour and a standard style: their values are checked once per scope */
+        if (qxElm_hasAttributes(&el) || el.hdr.dhdr.color >= kColours || UInt32(el.hdr.dhdr.style) >= kStyles)
             return false;
         key.type = el.ehdr.type;
         key.level = el.ehdr.level;
@@ -572,15 +584,26 @@ public:
         key.style = el.hdr.dhdr.style;
         return true;
     }
+    /* false for a style text too long to keep */
+    static bool symbologyOf(const UInt8* rgb, const char* style, size_t bytes, Symbology& out)
+    {
+        const size_t n = strnlen(style, std::min(bytes, sizeof out.style));
+        if (n == sizeof out.style)
+            return false;
+        std::memcpy(out.rgb, rgb, sizeof out.rgb);
+        std::memset(out.style, 0, sizeof out.style);
+        std::memcpy(out.style, style, n);
+        return true;
+    }
 
-    /* what every answer kept rests on besides the key: once per element, a change drops
-       them all */
+    /* what every answer kept rests on besides its key and symbology; a change drops them
+       all. Asked per element: the epochs may move inside a scope. */
     void holdFor(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, bool allowRanges)
     {
         const Stamp now{features,
                         model,
-                        comSymb_getScanScopeSerial(),
-                        comSymb_getKeptNamesEpoch(),
+                        comSymb_getForestScopeSerial(),
+                        comSymb_getKeptNamesEpoch(model),
                         comSymb_getStartsEpoch(),
                         gSettings.config.iWildcardType,
                         allowRanges,
@@ -588,6 +611,11 @@ public:
         if (now == stamp_)
             return;
         stamp_ = now;
+        /* what a scope gave is the model's: checked again */
+        for (ScopeColour& c : colours_)
+            c.scope = 0;
+        for (ScopeStyle& st : styles_)
+            st.scope = 0;
         if (++generation_ == 0)
         {
             for (Entry& e : entries_)
@@ -595,40 +623,82 @@ public:
             generation_ = 1;
         }
     }
-    bool usable() const { return stamp_.scan && stamp_.names && stamp_.starts; }
+    bool usable() const { return stamp_.forest && stamp_.names && stamp_.starts; }
 
-    QXLIB_SYMBOLOGYFEATURE* find(const Key& key) const
-    {
-        const Entry& e = entries_[slot(key)];
-        return e.generation == generation_ && e.key == key ? e.feature : nullptr;
-    }
-    void keep(const Key& key, QXLIB_SYMBOLOGYFEATURE* feature)
+    /* the answer kept for the key; in a scope it was not checked in yet, only when the
+       scope's RGB of its colour and text of its style are those it was kept with (read by
+       symbology(out) from the element when the scope has not given them yet) */
+    template <class Read> QXLIB_SYMBOLOGYFEATURE* find(const Key& key, unsigned scope, Read symbology)
     {
         Entry& e = entries_[slot(key)];
+        if (e.generation != generation_ || !(e.key == key))
+            return nullptr;
+        if (e.scope != scope)
+        {
+            ScopeColour& colour = colours_[key.colour];
+            ScopeStyle&  style = styles_[key.style];
+            if (colour.scope != scope || style.scope != scope)
+            {
+                Symbology now;
+                if (!symbology(now))
+                    return nullptr;
+                noteScope(key, now, scope);
+            }
+            if (std::memcmp(colour.rgb, e.symbology.rgb, sizeof colour.rgb) != 0 ||
+                std::memcmp(style.text, e.symbology.style, sizeof style.text) != 0)
+                return nullptr;
+            e.scope = scope;
+        }
+        return e.feature;
+    }
+    void keep(const Key& key, const Symbology& symbology, unsigned scope, QXLIB_SYMBOLOGYFEATURE* feature)
+    {
+        noteScope(key, symbology, scope);
+        Entry& e = entries_[slot(key)];
         e.key = key;
+        e.symbology = symbology;
+        e.scope = scope;
         e.feature = feature;
         e.generation = generation_;
     }
 
 private:
+    struct ScopeColour
+    {
+        unsigned scope = 0;
+        UInt8    rgb[3] = {};
+    };
+    struct ScopeStyle
+    {
+        unsigned scope = 0;
+        char     text[kStyleBytes] = {};
+    };
+    void noteScope(const Key& key, const Symbology& now, unsigned scope)
+    {
+        ScopeColour& colour = colours_[key.colour];
+        ScopeStyle&  style = styles_[key.style];
+        colour.scope = style.scope = scope;
+        std::memcpy(colour.rgb, now.rgb, sizeof colour.rgb);
+        std::memcpy(style.text, now.style, sizeof style.text);
+    }
     struct Stamp
     {
         const QXLIB_SYMBOLOGYFEATURE* features = nullptr;
         DgnModelRefP                  model = nullptr;
-        unsigned                      scan = 0, names = 0;
+        unsigned                      forest = 0, names = 0;
         UInt32                        starts = 0;
         int                           wildcards = 0;
         bool                          ranges = false, rgb = false;
         bool operator==(const Stamp&) const = default;
     };
-    /* half a cache line: a run with stops every few hundred elements mostly writes them */
     struct Entry
     {
         Key                     key{};
-        unsigned                generation = 0;
+        unsigned                generation = 0, scope = 0;
+        Symbology               symbology{};
         QXLIB_SYMBOLOGYFEATURE* feature = nullptr;
     };
-    static_assert(sizeof(Entry) == 32);
+    static_assert(sizeof(Entry) == 48);
     static constexpr int kBits = 12;
     static size_t slot(const Key& key)
     {
@@ -639,6 +709,8 @@ private:
     }
     Stamp              stamp_;
     unsigned           generation_ = 1;
+    ScopeColour        colours_[kColours];
+    ScopeStyle         styles_[kStyles];
     std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
 };
 
@@ -674,7 +746,15 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
         sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
         memo = sMatchMemo.usable();
     }
-    QXLIB_SYMBOLOGYFEATURE* hit = memo ? sMatchMemo.find(memoKey) : nullptr;
+    const unsigned          scope = comSymb_getScanScopeSerial();
+    QXLIB_SYMBOLOGYFEATURE* hit = !memo ? nullptr : sMatchMemo.find(memoKey, scope, [&](MatchMemo::Symbology& now) {
+        UInt32 colour = 0, weight = 0;
+        UInt8  rgb[3] = {};
+        char   style[sizeof symbology->cLineStyleA];
+        return comSymb_readSymbologyFromElm(&colour, rgb, &weight, style, nullptr, nullptr, dscr, filePos, model) ==
+                   QX_SUCCESS &&
+               MatchMemo::symbologyOf(rgb, style, sizeof style, now);
+    });
     if (!hit && !unread)
     {
         comSymb_readFromElementFacts(facts, filePos, model, symbology,
@@ -687,10 +767,12 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
         hit = firstMatch(ctx->featureList, symbology, allowRanges, &gSettings.dialog.tools.drawingScale,
                          ctx->errorTolerance, ctx->errorScale, model);
         /* the read may have opened the scope's values (new level names): kept as they are now */
-        if (memo && hit && comSymb_lastAnswerByStartKey() == comSymb_getStartsEpoch())
+        MatchMemo::Symbology kept;
+        if (memo && hit && comSymb_lastAnswerByStartKey() == comSymb_getStartsEpoch() &&
+            MatchMemo::symbologyOf(symbology->rgbColour, symbology->cLineStyleA, sizeof symbology->cLineStyleA, kept))
         {
             sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
-            sMatchMemo.keep(memoKey, hit);
+            sMatchMemo.keep(memoKey, kept, scope, hit);
         }
     }
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;

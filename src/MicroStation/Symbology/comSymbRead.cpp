@@ -1263,9 +1263,12 @@ unsigned comSymb_getScanScopeSerial()
     return scanScope().serial;
 }
 
-unsigned comSymb_getKeptNamesEpoch()
+unsigned comSymb_getKeptNamesEpoch(DgnModelRefP model)
 {
-    return keepsScanValues() ? scanScope().namesEpoch : 0;
+    if (!keepsScanValues())
+        return 0;
+    keptModelValues(model);   /* a scope's first look opens its names */
+    return scanScope().namesEpoch;
 }
 
 void comSymb_setLevelEventsHeard(bool heard)
