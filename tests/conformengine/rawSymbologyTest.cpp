@@ -22,31 +22,28 @@ protected:
     std::unique_ptr<foresttest::Forest> forest;
     QXLIB_SYMBOLOGYFEATURE*             kerbLine = nullptr;
 
-    /* lines on KERB of colour 3, weight 2 and style 1, nothing else compared; line strings
-       on CL of class 0, which only the whole comparison tells */
+    /* a feature of the element type that checks the level's name */
+    QXLIB_SYMBOLOGYFEATURE* addLinear(const char* name, int elementType, const char* level)
+    {
+        QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(forest->table("ROADS"), name);
+        f->dialog.required.iElementType = elementType;
+        f->dialog.checks.iElmTypes[elementType] = 1;
+        f->dialog.checks.iLevel = 1;
+        std::strcpy(f->dialog.required.cLevelNameA, level);
+        return f;
+    }
+    /* line strings on CL of class 0, which only the whole comparison tells; lines on KERB
+       of colour 3, weight 2 and style 1, nothing else compared */
     void loadTables() override
     {
         forest = std::make_unique<foresttest::Forest>();
-        QXLIB_SYMBOLOGYDIALOG c{};
-        std::strcpy(c.cNameA, "CL CLASS 0");
-        c.iType = QXFEATURE_TYPE_Linear;
-        c.required.iElementType = LINE_STRING_ELM;
-        c.checks.iElmTypes[LINE_STRING_ELM] = 1;
-        c.checks.iLevel = c.checks.iClass = 1;
-        std::strcpy(c.required.cLevelNameA, "CL");
-        foresttest::Forest::add(forest->table("ROADS"), "")->dialog = c;
-        QXLIB_SYMBOLOGYDIALOG d{};
-        std::strcpy(d.cNameA, "KERB LINE");
-        d.iType = QXFEATURE_TYPE_Linear;
-        d.required.iElementType = LINE_ELM;
-        d.checks.iElmTypes[LINE_ELM] = 1;
-        d.checks.iLevel = d.checks.iColour = d.checks.iWeight = d.checks.iStyle = 1;
-        std::strcpy(d.required.cLevelNameA, "KERB");
+        addLinear("CL CLASS 0", LINE_STRING_ELM, "CL")->dialog.checks.iClass = 1;
+        kerbLine = addLinear("KERB LINE", LINE_ELM, "KERB");
+        QXLIB_SYMBOLOGYDIALOG& d = kerbLine->dialog;
+        d.checks.iColour = d.checks.iWeight = d.checks.iStyle = 1;
         d.required.iColour = 3;
         d.required.iWeight = 2;
         std::strcpy(d.required.cLineStyleA, "1");
-        kerbLine = foresttest::Forest::add(forest->table("ROADS"), "");
-        kerbLine->dialog = d;
         forest->renumber();
         gSettings.featureForest = forest->head;
     }
