@@ -1,8 +1,10 @@
 // Certification and verification over a generated drawing against the bare descriptor walk
 // of the same models, in one run: a master model of lines, shapes, texts, cells and
 // dimensions and four attached references of lines. Printed: elements a second of each and
-// its ratio to the bare walk (best of three each). Arguments: master elements (1,000,000),
-// elements per reference (100,000).
+// its ratio to the bare walk (best of three each); then each one's ratio to the whole conform
+// run of the master model with every element matching (as conform_scan's first run; it
+// walks no references, so the ratio is of the time an element). Arguments: master elements
+// (1,000,000), elements per reference (100,000), features (1,000).
 #include <cstdlib>
 #include "certify.h"
 #include "conformBench.h"
@@ -91,13 +93,34 @@ double certifyWalk(bool place, const QXLIB_CHECKSUMOPTIONS& options, size_t* cou
     return best;
 }
 
+/* the conform run of the master model from the start to the end, every element matching;
+   the best of three */
+double conformRun(int features, size_t* matched)
+{
+    Forest forest(features, 1, 40);
+    addCatchAll(forest.tree.table("EXTRA"));
+    forest.tree.renumber();
+    double best = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        size_t     stops = 0;
+        const double t = conformRunToEnd(forest.head, &stops);
+        if (!round || t < best)
+            best = t;
+        *matched = size_t(gSettings.dialog.tools.scanStats.counts[SCAN_STAT_MATCHED]);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const size_t n = argc > 1 ? size_t(std::atol(argv[1])) : 1000000;
     const size_t perRef = argc > 2 ? size_t(std::atol(argv[2])) : 100000;
+    const int    features = argc > 3 ? std::atoi(argv[3]) : 1000;
     workspace();
+    configureConformRun();
     for (int r = 0; r < kReferences; ++r)
         dgnbench::writeLines((workspace().dir / ("ref" + std::to_string(r) + ".dgn")).wstring(), perRef);
     workspace().newDrawing();
@@ -115,13 +138,28 @@ int main(int argc, char** argv)
 
     size_t       walked = 0, counted = 0;
     const double bare = bareWalkOfModels(&walked);
+    double certified[2] = {0, 0};
     for (bool place : {true, false})
     {
         const double t = certifyWalk(place, options, &counted);
+        certified[place ? 0 : 1] = t;
         std::printf("%s, %zu elements in %d models (%zu counted): %.1f ms, %.0f elements a second; bare walk "
                     "%.1f ms, %.0f elements a second; %.2f times the walk\n",
                     place ? "certify (checksums A and B)" : "verify (checksum B)", walked, 1 + kReferences, counted,
                     t * 1e3, double(walked) / t, bare * 1e3, double(walked) / bare, t / bare);
+    }
+
+    size_t       matched = 0;
+    const double conform = conformRun(features, &matched);
+    const double conformPerElement = conform / double(n);
+    for (bool place : {true, false})
+    {
+        const double t = certified[place ? 0 : 1];
+        std::printf("%s: %.2f times the conform run, by the time an element (the conform run covers the master "
+                    "model only: %zu elements x %d features, all matching (%zu matched), %.1f ms, %.0f elements a "
+                    "second)\n",
+                    place ? "certify (checksums A and B)" : "verify (checksum B)",
+                    t / double(walked) / conformPerElement, n, features, matched, conform * 1e3, double(n) / conform);
     }
     return 0;
 }

@@ -12,10 +12,13 @@
 #include <vector>
 #include "comSymbMatch.h"
 #include "comSymbRead.h"
+#include "conformEngine.h"
 #include "featureElmTypes.h"
 #include "featureTypes.h"
 #include "flatList.h"
+#include "mainHooks.h"
 #include "mainSettings.h"
+#include "mdlCallbacks.h"
 #include "mdlCell.h"
 #include "mdlDimStyle.h"
 #include "mdlElement.h"
@@ -410,6 +413,56 @@ inline int simpleScore(void* member, void* element)
     return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),
                                                static_cast<const QXLIB_ELEMENTSYMBOLOGY*>(element))
                   : 0;
+}
+
+/* After the forest's own features, in walk order: one that takes every element of a kind. */
+inline void addCatchAll(foresttest::Feature* table)
+{
+    const struct
+    {
+        int type, elementType;
+    } kinds[] = {{QXFEATURE_TYPE_Linear, LINE_ELM},  {QXFEATURE_TYPE_Shape, SHAPE_ELM},
+                 {QXFEATURE_TYPE_Text, TEXT_ELM},    {QXFEATURE_TYPE_Cell, CELL_HEADER_ELM},
+                 {QXFEATURE_TYPE_Dimension, DIMENSION_ELM}};
+    for (const auto& k : kinds)
+    {
+        foresttest::Feature* f = foresttest::Forest::add(table, "Any", 0, k.type);
+        f->dialog.required.iElementType = k.elementType;
+        f->dialog.checks.iElmTypes[k.elementType] = 1;
+    }
+}
+
+/* the settings of a conform run over every kind, as the add-in has them once started */
+inline void configureConformRun()
+{
+    std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
+                sizeof gSettings.supportedElementTypes);
+    gSettings.config.bCheckCells = 1;
+    DICTIONARY_SETTINGS_SCANTYPE& on = gSettings.dialog.conform.scanType;
+    on.iLinear = on.iShape = on.iText = on.iCells = on.iDim = 1;
+    gSettings.dialog.conform.display.iScoreMethod = 2;
+    /* the level events heard as the add-in hears them once started */
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
+}
+
+/* the run from the start to the end, resumed at each stop; the stops in *stops */
+inline double conformRunToEnd(QXLIB_SYMBOLOGYFEATURE* forest, size_t* stops)
+{
+    DgnModelRefP     model = mdlModelRef_getActive();
+    ConformPositionS pos{};
+    size_t           n = 0;
+    auto             start = std::chrono::steady_clock::now();
+    conform_dropBorderAreas();
+    scan_clearStats(&gSettings.dialog.tools.scanStats);
+    do
+    {
+        conform_findNextError(forest, model, &pos, nullptr, false);
+        n += pos.unmatchedElementId ? 1 : 0;
+    } while (pos.resumeFilePos);
+    const double t = seconds(start);
+    *stops = n;
+    return t;
 }
 
 } // namespace conformbench

@@ -9,66 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include "conformBench.h"
-#include "comSymbRead.h"
-#include "conformEngine.h"
-#include "mainHooks.h"
-#include "mdlCallbacks.h"
 #include "mdlElement.h"
 
 using namespace conformbench;
-
-namespace {
-
-/* After the forest's own features, in walk order: one that takes every element of a kind. */
-void addCatchAll(foresttest::Feature* table)
-{
-    const struct
-    {
-        int type, elementType;
-    } kinds[] = {{QXFEATURE_TYPE_Linear, LINE_ELM},  {QXFEATURE_TYPE_Shape, SHAPE_ELM},
-                 {QXFEATURE_TYPE_Text, TEXT_ELM},    {QXFEATURE_TYPE_Cell, CELL_HEADER_ELM},
-                 {QXFEATURE_TYPE_Dimension, DIMENSION_ELM}};
-    for (const auto& k : kinds)
-    {
-        foresttest::Feature* f = foresttest::Forest::add(table, "Any", 0, k.type);
-        f->dialog.required.iElementType = k.elementType;
-        f->dialog.checks.iElmTypes[k.elementType] = 1;
-    }
-}
-
-void configure()
-{
-    std::memcpy(gSettings.supportedElementTypes, gDefaultSupportedElementTypes,
-                sizeof gSettings.supportedElementTypes);
-    gSettings.config.bCheckCells = 1;
-    DICTIONARY_SETTINGS_SCANTYPE& on = gSettings.dialog.conform.scanType;
-    on.iLinear = on.iShape = on.iText = on.iCells = on.iDim = 1;
-    gSettings.dialog.conform.display.iScoreMethod = 2;
-    /* the level events heard as the add-in hears them once started */
-    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
-    comSymb_setLevelEventsHeard(true);
-}
-
-/* the run from the start to the end, resumed at each stop; the stops in *stops */
-double conformToEnd(QXLIB_SYMBOLOGYFEATURE* forest, size_t* stops)
-{
-    DgnModelRefP     model = mdlModelRef_getActive();
-    ConformPositionS pos{};
-    size_t           n = 0;
-    auto             start = std::chrono::steady_clock::now();
-    conform_dropBorderAreas();
-    scan_clearStats(&gSettings.dialog.tools.scanStats);
-    do
-    {
-        conform_findNextError(forest, model, &pos, nullptr, false);
-        n += pos.unmatchedElementId ? 1 : 0;
-    } while (pos.resumeFilePos);
-    const double t = seconds(start);
-    *stops = n;
-    return t;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -77,7 +20,7 @@ int main(int argc, char** argv)
     const size_t stopCount = argc > 3 ? size_t(std::atol(argv[3])) : 1000;
     const int    rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     workspace();
-    configure();
+    configureConformRun();
     Drawing drawing(40);
     drawing.placeAll(n);
     Forest forest(features, 1, 40);
@@ -87,7 +30,7 @@ int main(int argc, char** argv)
 
     size_t       walked = 0, stops = 0;
     const double bare = bareWalk(&walked);
-    const double all = conformToEnd(forest.head, &stops);
+    const double all = conformRunToEnd(forest.head, &stops);
     const Int32* counts = gSettings.dialog.tools.scanStats.counts;
     std::printf("conform, %zu elements x %d features, all matching (%d matched, %zu stops): %.1f ms, %.0f elements a "
                 "second; bare walk %.1f ms; %.2f times the walk\n",
@@ -129,7 +72,7 @@ int main(int argc, char** argv)
     gSettings.config.dBorderSheetsErrorScale = 1;
     const int    collected = conform_borderCollections();
     const double bare2 = bareWalk(&walked);
-    const double withBorders = conformToEnd(forest.head, &stops);
+    const double withBorders = conformRunToEnd(forest.head, &stops);
     std::printf("conform with scan borders, %zu elements, %zu unmatched, resumed to the end: %.1f ms; bare walk "
                 "%.1f ms; %.2f times the walk; borders collected %d time(s)\n",
                 walked, stops, withBorders * 1e3, bare2 * 1e3, withBorders / bare2,
@@ -163,9 +106,9 @@ int main(int argc, char** argv)
     {
         /* edited by hand between runs from the top, which take up nothing kept before */
         strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 1;
-        const double without = conformToEnd(forest.head, &none);
+        const double without = conformRunToEnd(forest.head, &none);
         strings->dialog.checks.iElmTypes[LINE_STRING_ELM] = 0;
-        const double with = conformToEnd(forest.head, &stops);
+        const double with = conformRunToEnd(forest.head, &stops);
         unstopped = round ? std::min(unstopped, without) : without;
         stopped = round ? std::min(stopped, with) : with;
     }

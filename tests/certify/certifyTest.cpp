@@ -2,6 +2,7 @@
 // certify and verify runs over a small drawing, their report rows and what they leave in
 // the drawing.
 #include <gtest/gtest.h>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "certify.h"
 #include "marker.h"
 #include "mdlCell.h"
+#include "mdlDimStyle.h"
 #include "mdlElement.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
@@ -228,6 +230,23 @@ protected:
         EXPECT_NE(0u, pos);
         return pos;
     }
+    /* the cell DOOR of a line and a text */
+    UInt32 addDoor()
+    {
+        MSElement header, line, label;
+        mdlCell_create(&header, L"DOOR", nullptr, false);
+        MSElementDescr* door = nullptr;
+        EXPECT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
+        DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
+        EXPECT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
+        EXPECT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
+        EXPECT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
+        mdlElmdscr_validate(door, nullptr);
+        const UInt32 pos = mdlElmdscr_add(door);
+        mdlElmdscr_freeAll(&door);
+        return pos;
+    }
     UInt32 addMarker(DPoint3d at = {50, 50, 0})
     {
         WATERMARK_MARKER_INFO marker{};
@@ -436,11 +455,31 @@ TEST_F(CertifyRun, ElementsChangedSinceCertificationGoToTheChangeList)
     qxList_destroy(&changes);
 }
 
+/* Hash logs go to the folder given while this lives. */
+class HashLogsIn
+{
+    bool        had = false;
+    std::string saved;
+
+public:
+    explicit HashLogsIn(const std::filesystem::path& dir)
+    {
+        if (const char* t = std::getenv("TMPDIR"))
+            had = true, saved = t;
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~HashLogsIn()
+    {
+        if (had)
+            setenv("TMPDIR", saved.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+};
+
 TEST_F(CertifyRun, HashLogsAreWrittenAtDiagnosticLevelTwoOnly)
 {
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string savedTmp = oldTmp ? oldTmp : "";
-    setenv("TMPDIR", dir.c_str(), 1);
+    HashLogsIn logsHere(dir);
     certifyByHand();
     auto hashLogs = [&] {
         std::vector<std::string> out;
@@ -458,10 +497,6 @@ TEST_F(CertifyRun, HashLogsAreWrittenAtDiagnosticLevelTwoOnly)
     ASSERT_EQ(1u, logs.size());
     EXPECT_NE(std::string::npos, logs[0].find("Processing DGN/model: '")) << logs[0];
     EXPECT_NE(std::string::npos, logs[0].find("Checksum at filepos "));
-    if (oldTmp)
-        setenv("TMPDIR", savedTmp.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST_F(CertifyRun, AnAbortedCheckInvalidatesNothing)
@@ -684,19 +719,9 @@ TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatT
     const CERTIFY_RUN_SETTINGS exclusions{title, nullptr, nullptr};
     runSettings = &exclusions;
 
-    MSElement header, line, label;
-    mdlCell_create(&header, L"DOOR", nullptr, false);
-    MSElementDescr* door = nullptr;
-    ASSERT_EQ(SUCCESS, mdlElmdscr_new(&door, nullptr, &header));
-    DPoint3d points[2] = {{30, 0, 0}, {31, 2, 0}}, at{30, 3, 0};
-    ASSERT_EQ(SUCCESS, mdlLine_create(&line, nullptr, points));
-    ASSERT_EQ(SUCCESS, mdlText_create(&label, nullptr, L"Door", &at, nullptr, 0.25, 0.35, 0, 0));
-    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &line));
-    ASSERT_EQ(SUCCESS, mdlElmdscr_appendElement(door, &label));
-    mdlElmdscr_validate(door, nullptr);
-    const UInt32 doorPos = mdlElmdscr_add(door);
-    mdlElmdscr_freeAll(&door);
+    const UInt32 doorPos = addDoor();
     ASSERT_NE(0u, doorPos);
+    MSElementDescr* door = nullptr;
     addCell(L"TITLE", {40, 0, 0});
     addLine({0, 9, 0}, {5, 9, 0}, hidden);
     addMarker();
@@ -1122,6 +1147,88 @@ TEST_F(CertifyReferences, TheVerificationReportNamesWhatWasCountedAndWhatChanged
         EXPECT_NE(std::wstring::npos, text.find(c.line)) << std::string(text.begin(), text.end());
     }
     runSettings = nullptr;
+}
+
+// A placing run prepares each element once for checksums A to D: each sum is what a walk
+// feeding it alone gives (a hash log makes the walk feed B on its own, and A goes alone
+// without C and D), over every kind of element, in the master model and a reference, with
+// cells that the lists keep out of A only or out of B only.
+TEST_F(CertifyReferences, ChecksumsTakenTogetherAreThoseTakenOneByOne)
+{
+    DgnModelRefP active = mdlModelRef_getActive();
+    DimensionStylePtr style = DimensionStyle::Create(L"Dims", mdlModelRef_getDgnFile(active));
+    ASSERT_EQ(SUCCESS, style->Add());
+    auto addElement = [](MSElement& el) { EXPECT_NE(0u, mdlElement_add(&el)); };
+    const struct
+    {
+        const char*           what;
+        std::function<void()> place;
+    } elements[] = {
+        {"shape",
+         [&] {
+             MSElement el;
+             DPoint3d pts[5] = {{0, 5, 0}, {4, 5, 0}, {4, 9, 0}, {0, 9, 0}, {0, 5, 0}};
+             mdlShape_create(&el, nullptr, pts, 5, 0);
+             addElement(el);
+         }},
+        {"text",
+         [&] {
+             MSElement el;
+             DPoint3d at{6, 6, 0};
+             ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, L"Main St", &at, nullptr, 0.25, 0.35, 0, 0));
+             addElement(el);
+         }},
+        {"dimension",
+         [&] {
+             MSElement el;
+             DPoint3d pts[2] = {{0, 12, 0}, {10, 12, 0}};
+             ASSERT_EQ(SUCCESS, mdlDim_create(&el, nullptr, int(DimensionType::SizeArrow), UInt16(style->GetID()), 0,
+                                              pts, 2));
+             addElement(el);
+         }},
+        {"cell of a line and a text, out of A", [&] { EXPECT_NE(0u, addDoor()); }},
+        {"cell, out of B", [&] { addCell(L"TITLE", {40, 0, 0}); }},
+        {"cell", [&] { addCell(L"WINDOW", {50, 0, 0}); }},
+    };
+    for (const auto& e : elements)
+    {
+        SCOPED_TRACE(e.what);
+        e.place();
+    }
+
+    auto sums = [&](bool withCD) {
+        auto walk = newWalk();
+        walk->place = true;
+        walk->withCD = withCD;
+        walk->options.references = true;
+        walk->currentExclusions = L"DOOR";
+        walk->storedExclusions = L"TITLE";
+        qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+        std::vector<std::array<UInt32, 4>> out;
+        for (int i = 0; i < walk->slots; ++i)
+            out.push_back({walk->slot[i].checksumA, walk->slot[i].checksumB, walk->slot[i].checksumC,
+                           walk->slot[i].checksumD});
+        certify_freeRun(walk.get());
+        return out;
+    };
+    gSettings.log.iDebugLevel = 0;
+    const std::vector<std::array<UInt32, 4>> together = sums(true);
+    HashLogsIn logsHere(dir);
+    gSettings.log.iDebugLevel = 2;
+    const std::vector<std::array<UInt32, 4>> alone = sums(false);
+    gSettings.log.iDebugLevel = 0;
+
+    ASSERT_EQ(2u, together.size());
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t slot = 0; slot < together.size(); ++slot)
+    {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(alone[slot][0], together[slot][0]);
+        EXPECT_EQ(alone[slot][1], together[slot][1]);
+        EXPECT_EQ(alone[slot][0], together[slot][2]);
+        EXPECT_EQ(alone[slot][1], together[slot][3]);
+    }
+    EXPECT_NE(together[0][0], together[0][1]) << "the lists keep different cells out of A and B";
 }
 
 TEST_F(CertifyReferences, NestedReferencesFollowTheNestingDepth)

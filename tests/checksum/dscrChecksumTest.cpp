@@ -313,6 +313,36 @@ TEST_F(DscrChecksum, PointCellComponentsLoseSymbologyOnlyUnderTheReducedRule)
     EXPECT_NE(componentSum(point, false, kKeepAll, 9), sumOf(point, false, kKeepAll, 9));
 }
 
+/* ---- several sums at once ---- */
+
+// The walk feeds several sums as it feeds one: a cell with components, a point cell and a
+// region, which count in their own ways under the reduced rule, under both rules.
+TEST_F(DscrChecksum, SeveralSumsAtOnceAreEachWhatAWalkOfItsOwnGives)
+{
+    PatternParams pat = pattern(L"ANSI31", 0, 2, 0, 0, 1, 0, 0, 0);
+    const struct
+    {
+        const char*     what;
+        MSElementDescr* dscr;
+    } cases[] = {
+        {"cell", keep(cellOf(L"DOOR", false, {lineDscr({0, 0, 0}, {1, 0, 0}), squareDscr(5, 5)}))},
+        {"point cell", keep(cellOf(L"PT", true, {lineDscr({0, 0, 0}, {1, 0, 0}, 5, 3, 2)}))},
+        {"region", keep(regionOf(&pat))},
+    };
+    for (const auto& c : cases)
+        for (bool whole : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (whole ? ", whole element" : ", reduced"));
+            const QXLIB_CHECKSUMOPTIONS o = optionsOf(kKeepAll);
+            std::vector<UInt32> alone = {0, 1, 0xFFFFFFFF}, together = alone;
+            for (UInt32& a : alone)
+                qxMath_addCheckSumForElmDescr(c.dscr, model3d, whole, &a, &o, QXMATH_CHECKSUM_CRC32, nullptr);
+            UInt32* sums[] = {&together[0], &together[1], &together[2]};
+            qxMath_addCheckSumsForElmDescr(c.dscr, model3d, whole, sums, 3, &o, QXMATH_CHECKSUM_CRC32);
+            EXPECT_EQ(alone, together);
+        }
+}
+
 /* ---- level names of a cell ---- */
 
 TEST_F(DscrChecksum, CellLevelNamesChainAsUtf16InWalkOrder)

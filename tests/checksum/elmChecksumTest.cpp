@@ -1,5 +1,6 @@
 // Element checksums: the bytes that count under both rules, the extra text, the hash log,
 // and golden values over a small drawing that guard the stored format.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -398,6 +399,51 @@ TEST_F(ElmChecksum, WritingAHashLogChangesNoChecksum)
     EXPECT_NE(std::string::npos, text.find("Text Node: componentCount = "));
     EXPECT_NE(std::string::npos, text.find("Elm ID = 4, checksum = 00000000\n"));
     EXPECT_NE(std::string::npos, text.find("Final checksum C5E1CB84, Mem dump (108): \n"));
+}
+
+// Several sums at once are each what a call of its own gives: every element of the drawing
+// and a record past half a kilobyte, both rules with and without extra texts, both kinds;
+// five sums, more than are hashed together in one go.
+TEST_F(ElmChecksum, SeveralSumsAtOnceAreEachWhatACallOfItsOwnGives)
+{
+    std::vector<MSElement> elements;
+    for (UInt32 pos = 1; pos < mdlElement_getFilePos(FILEPOS_EOF, &model); ++pos)
+        elements.push_back(element(pos));
+    std::vector<DPoint3d> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({double(i), double(i % 3), 0});
+    const RgbColorDef rgb{0xAB, 0x12, 0xCD};
+    elements.push_back(lineString(many, UInt32(mdlColor_elementColorFromRGB(&rgb, model))));
+    const struct
+    {
+        bool   whole;
+        UInt32 flags;
+    } rules[] = {{false, biMatchFontName | biClearHighColour | biMatchRGBColour},
+                 {false, biMatchEDFCount | biClearCustomLineStyle},
+                 {true, 0},
+                 {true, biMatchUnique | biFullTextLength | biMatchFontNum}};
+    constexpr int kSums = 5;
+    for (int kind : {QXMATH_CHECKSUM_CRC32, QXMATH_CHECKSUM_SHA1})
+        for (const auto& rule : rules)
+            for (const MSElement& el : elements)
+            {
+                QXLIB_CHECKSUMOPTIONS options = {};
+                options.flags = rule.flags;
+                std::array<std::array<UInt32, 5>, kSums> alone, together;
+                for (int i = 0; i < kSums; ++i)
+                    for (int w = 0; w < 5; ++w)
+                        alone[i][w] = together[i][w] = 0x9E3779B9u * UInt32(i) + UInt32(w);
+                UInt32* sums[kSums];
+                for (int i = 0; i < kSums; ++i)
+                {
+                    qxMath_addCheckSumForElement(&el, alone[i].data(), rule.whole, &options, kind, model, nullptr);
+                    sums[i] = together[i].data();
+                }
+                qxMath_addCheckSumsForElement(&el, sums, kSums, rule.whole, &options, kind, model);
+                EXPECT_EQ(alone, together) << "kind " << kind << ", type " << mdlElement_getType(&el) << ", id "
+                                           << mdlElement_getID(&el) << ", whole " << rule.whole << ", flags "
+                                           << rule.flags;
+            }
 }
 
 class HashLog : public ElmChecksum

@@ -313,6 +313,64 @@ TEST_F(Scan, IndexedAndPackedListsWriteTheRowsOfAPlainList)
     }
 }
 
+// An entry keeps its record packed as runs of zero words and the words between them, found
+// many words at a time: every record comes back byte for byte, whatever words are set, at the
+// record's ends and on either side of the blocks the packing tests at once.
+TEST(PackedEntries, EveryRecordComesBackByteForByte)
+{
+    constexpr size_t words = sizeof(QXLIB_ELEMENTSYMBOLOGY) / 8;
+    std::vector<std::vector<size_t>> patterns = {
+        {},
+        {0},
+        {words - 1},
+        {0, words - 1},
+        {15, 16},
+        {31, 32, 33},
+        {63, 64, 95, 96, 127, 128},
+        {words - 14, words - 13, words - 12},   // the tail past the last whole block
+        {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
+    };
+    std::vector<size_t> every(words), someRuns;
+    for (size_t w = 0; w < words; ++w)
+        every[w] = w;
+    patterns.push_back(every);
+    for (size_t w = 3; w < words; w += 37)
+        for (size_t k = 0; k < w % 7; ++k)
+            if (w + k < words)
+                someRuns.push_back(w + k);
+    patterns.push_back(someRuns);
+
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0);
+    std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>> records;
+    for (const std::vector<size_t>& set : patterns)
+    {
+        records.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>());
+        auto* bytes = reinterpret_cast<unsigned char*>(records.back().get());
+        std::memset(bytes, 0, sizeof(QXLIB_ELEMENTSYMBOLOGY));
+        for (size_t w : set)
+            for (size_t b = 0; b < 8; ++b)
+                // a word with a single byte set, in each byte's place in turn
+                bytes[8 * w + b] = b == (w + records.size()) % 8 ? UInt8(1 + w % 251) : 0;
+        ASSERT_EQ(0, report_addFeatureToList(list, records.back().get(), nullptr, 0, 0, nullptr, 1, 2, false, 1.0,
+                                             nullptr, nullptr));
+    }
+    ASSERT_EQ(int(patterns.size()), qxList_getSize(list));
+    auto scratch = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    auto feature = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    for (int i = 0; i < qxList_getSize(list); ++i)
+    {
+        SCOPED_TRACE("pattern " + std::to_string(i));
+        const auto* entry = static_cast<const REPORT_LIST_Entry*>(qxList_getMemberByIndex(list, i + 1));
+        std::memset(scratch.get(), 0x5A, sizeof *scratch);
+        const QXLIB_ELEMENTSYMBOLOGY* back = report_entrySymbology(entry, scratch.get());
+        ASSERT_NE(nullptr, back);
+        // the entry holds the record as its feature takes it
+        featureDefine_comparedFeatureFromSymbology(feature.get(), records[size_t(i)].get());
+        EXPECT_EQ(0, std::memcmp(back, &feature->dialog.required, sizeof *back));
+    }
+    report_destroyList(&list);
+}
+
 // Both summaries remember, for elements alike but for their place, the first entry they
 // matched and the entries they matched none of: the rows equal those of plain lists, which
 // compare every element with every entry, whether the rows group by the whole symbology or

@@ -1,6 +1,7 @@
 // The feature row codec: a feature written as its fourteen lines and read back from them,
 // and the rows older writers left (no Special_Flags, legacy key-in columns).
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -834,6 +835,64 @@ TEST_F(RowCodec, ColumnNamesIgnoreCase)
     EXPECT_STREQ("Upper", back->dialog.cNameA);
     EXPECT_EQ(QXFEATURE_TYPE_Note, back->dialog.iType);
     EXPECT_EQ(9, back->iId);
+}
+
+/* A reader finds the columns once and reads every row by them: in any order and case, a
+   column empty or named twice (the first counts), the record is the one the row in the
+   stored order makes. */
+TEST_F(RowCodec, ColumnsFoundOnceReadAsTheStoredOrder)
+{
+    static const wchar_t* const kNames[FTMIO_COLUMNS] = {
+        L"Feature", L"Description", L"Flags", L"Type", L"Id", L"ParentId", L"Match_Types", L"Special_Flags",
+        L"ElmType_Info", L"Extra_Info", L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"};
+    const Lines full = {"Kerb", "Road kerb", "64", "1", "7", "3", "3,4", "1", "HatchColour=5;Model=Sheet;",
+                        "cko:0", "lv=Kerb;co=3;", "wt=2;", "lc=1;", "place smartline;"};
+    using Columns = std::vector<std::pair<std::wstring, std::string>>;
+    auto stored = [](const Lines& lines) {
+        Columns columns;
+        for (size_t i = 0; i < lines.size(); ++i)
+            columns.emplace_back(kNames[i], lines[i]);
+        return columns;
+    };
+    struct Case
+    {
+        std::string name;
+        Columns     columns;
+        Lines       expected;
+    };
+    const Columns inOrder = stored(full);
+    std::vector<Case> cases = {{"stored order", inOrder, full}};
+    Columns reversed(inOrder.rbegin(), inOrder.rend());
+    for (auto& [name, value] : reversed)
+        for (wchar_t& ch : name)
+            ch = wchar_t(std::towupper(ch));
+    cases.push_back({"reversed, in capitals", reversed, full});
+    for (size_t k = 0; k < full.size(); ++k)
+    {
+        Lines emptied = full;
+        emptied[k].clear();
+        cases.push_back({"empty " + std::to_string(k), stored(emptied), emptied});
+        Columns twiceAfter = inOrder;
+        twiceAfter.emplace_back(kNames[k], "9");
+        cases.push_back({"named twice, after " + std::to_string(k), twiceAfter, full});
+        Lines first = full;
+        first[k] = "2";
+        Columns twiceBefore = inOrder;
+        twiceBefore.insert(twiceBefore.begin(), {kNames[k], "2"});
+        cases.push_back({"named twice, before " + std::to_string(k), twiceBefore, first});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Row row(c.columns);
+        auto expected = read(Row(stored(c.expected)));
+        FtmIOColumns columns;
+        ftmIO_findColumns(row.get(), columns);
+        auto* filled = static_cast<Feature*>(dlmSystem_mdlCalloc(1, sizeof(Feature)));
+        EXPECT_EQ(0, ftmIO_fillFeatureFromDB(filled, row.get(), nullptr, nullptr, nullptr, nullptr, &columns));
+        EXPECT_EQ(0, std::memcmp(filled, expected.get(), sizeof(Feature))) << "the record read by the columns differs";
+        dlmSystem_mdlFree(filled);
+    }
 }
 
 TEST_F(RowCodec, LegacyMatchColumns)

@@ -58,6 +58,41 @@ UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length)
     return ~c;
 }
 
+/* Two registers over the same bytes; of each eight-byte step, the four lookups of the
+   second word depend on the data alone and are worked out once for both. */
+static void crcPair(UInt32* a, UInt32* b, const UInt8* p, UInt64 length)
+{
+    const auto& t = crcTables;
+    UInt32      ca = ~*a, cb = ~*b;
+    for (; length >= 8; length -= 8, p += 8)
+    {
+        const UInt32 lo = loadLE32(p), hi = loadLE32(p + 4);
+        const UInt32 h = t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        const UInt32 xa = lo ^ ca, xb = lo ^ cb;
+        ca = t[7][xa & 0xFF] ^ t[6][(xa >> 8) & 0xFF] ^ t[5][(xa >> 16) & 0xFF] ^ t[4][xa >> 24] ^ h;
+        cb = t[7][xb & 0xFF] ^ t[6][(xb >> 8) & 0xFF] ^ t[5][(xb >> 16) & 0xFF] ^ t[4][xb >> 24] ^ h;
+    }
+    for (; length; --length, ++p)
+    {
+        ca = t[0][(ca ^ *p) & 0xFF] ^ (ca >> 8);
+        cb = t[0][(cb ^ *p) & 0xFF] ^ (cb >> 8);
+    }
+    *a = ~ca;
+    *b = ~cb;
+}
+
+void qxMath_calcCRC32s(UInt32* const* crcs, int count, const void* data, UInt64 length)
+{
+    if (!crcs || count <= 0)
+        return;
+    int done = 0;
+    if (data && length < kZlibFrom)
+        for (; count - done >= 2; done += 2)
+            crcPair(crcs[done], crcs[done + 1], static_cast<const UInt8*>(data), length);
+    for (; done < count; ++done)
+        *crcs[done] = qxMath_calcCRC32(*crcs[done], data, length);
+}
+
 UInt32 qxMath_calcCRCFromFile(UInt32 seed, const WChar* path)
 {
     FILE* f = qxFile_wfopen(path, L"rb");

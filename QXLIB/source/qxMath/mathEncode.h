@@ -18,6 +18,9 @@ inline constexpr UInt32 QXMATH_ENCODE_MULTIPLIERS[15] = {
 /* The standard reflected CRC-32; calls chain by passing the previous result as the seed.
    Null data gives 0, no bytes give the seed. */
 UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length);
+/* Each of count CRCs (distinct words) chained over the same bytes, as qxMath_calcCRC32 on
+   each would; the steps that depend on the data alone are worked out once. */
+void qxMath_calcCRC32s(UInt32* const* crcs, int count, const void* data, UInt64 length);
 /* The CRC of a whole file chained onto the seed; the seed when the file cannot be opened. */
 UInt32 qxMath_calcCRCFromFile(UInt32 seed, const WChar* path);
 /* The CRC of a text file's lines (as their bytes are in the file, CR LF read as LF) after

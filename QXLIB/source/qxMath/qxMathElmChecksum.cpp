@@ -1,4 +1,5 @@
 /* Element checksums and the hash log. */
+#include <cassert>
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
@@ -339,12 +340,17 @@ static long reducedTextLength(UInt8* p, const MSElement* el, long prepared, bool
     return length;
 }
 
-void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wholeElement,
-                                  const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model,
-                                  FILE* log)
+/* The element prepared once and hashed into each of count checksums; a log shows one. */
+static void addElement(const MSElement* el, UInt32* const* sums, int count, bool wholeElement,
+                       const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model, FILE* log)
 {
-    if (!el || !options || !checksum)
+    if (!el || !options || !sums || count <= 0)
         return;
+    for (int i = 0; i < count; ++i)
+        if (!sums[i])
+            return;
+    assert(!log || count == 1);
+    UInt32* checksum = sums[0];   /* the logged one */
     const UInt32 flags = options->flags;
     const bool reduced = !wholeElement || (flags & biClearCoords);
     long size = long(mdlElement_size(el));
@@ -489,27 +495,30 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
         if (kind == QXMATH_CHECKSUM_CRC32)
         {
             hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, checksum[0]);
-            checksum[0] = qxMath_calcCRC32(checksum[0], p, UInt64(length));
+            qxMath_calcCRC32s(sums, count, p, UInt64(length));
             if (extra && extra[0])
             {
-                checksum[0] = crcOfExtraText(checksum[0], extra);
+                for (int i = 0; i < count; ++i)
+                    *sums[i] = crcOfExtraText(*sums[i], extra);
                 hashLog(log, TEXT("Extra checksum '%ls'"), extra);
             }
             hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), checksum[0], int(length));
         }
         else if (kind == QXMATH_CHECKSUM_SHA1)
-        {
-            hashLog(log, TEXT("Initial checksum %04x %04x %04x %04x %04x. "), checksum[0], checksum[1], checksum[2],
-                    checksum[3], checksum[4]);
-            qxMath_calcSHA1(checksum, p, UInt64(length), false);
-            if (extra && extra[0])
+            for (int i = 0; i < count; ++i)
             {
-                digestOfExtraText(checksum, extra);
-                hashLog(log, TEXT("Extra checksum '%ls'"), extra);
+                UInt32* sum = sums[i];
+                hashLog(log, TEXT("Initial checksum %04x %04x %04x %04x %04x. "), sum[0], sum[1], sum[2], sum[3],
+                        sum[4]);
+                qxMath_calcSHA1(sum, p, UInt64(length), false);
+                if (extra && extra[0])
+                {
+                    digestOfExtraText(sum, extra);
+                    hashLog(log, TEXT("Extra checksum '%ls'"), extra);
+                }
+                hashLog(log, TEXT("Final checksum %04x %04x %04x %04x %04x, Mem dump: (%d)\n"), sum[0], sum[1],
+                        sum[2], sum[3], sum[4], int(length));
             }
-            hashLog(log, TEXT("Final checksum %04x %04x %04x %04x %04x, Mem dump: (%d)\n"), checksum[0], checksum[1],
-                    checksum[2], checksum[3], checksum[4], int(length));
-        }
         if (log)
         {
             long words = length / 2;
@@ -616,22 +625,37 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
     if (kind == QXMATH_CHECKSUM_CRC32)
     {
         hashLog(log, TEXT("Element ID: %ls, Initial checksum %08X. "), idText, checksum[0]);
-        checksum[0] = qxMath_calcCRC32(checksum[0], p, UInt64(length));
+        qxMath_calcCRC32s(sums, count, p, UInt64(length));
         hashLog(log, TEXT("Final checksum %08X, Mem dump (%d): \n"), checksum[0], int(length));
     }
     else if (kind == QXMATH_CHECKSUM_SHA1)
-    {
-        hashLog(log, TEXT("Initial checksum %05ul %05ul %05ul %05ul %05ul. "), checksum[0], checksum[1], checksum[2],
-                checksum[3], checksum[4]);
-        qxMath_calcSHA1(checksum, p, UInt64(length), false);
-        hashLog(log, TEXT("Final checksum %05ul %05ul %05ul %05ul %05ul, Mem dump: (%d)\n"), checksum[0], checksum[1],
-                checksum[2], checksum[3], checksum[4], int(length));
-    }
+        for (int i = 0; i < count; ++i)
+        {
+            UInt32* sum = sums[i];
+            hashLog(log, TEXT("Initial checksum %05ul %05ul %05ul %05ul %05ul. "), sum[0], sum[1], sum[2], sum[3],
+                    sum[4]);
+            qxMath_calcSHA1(sum, p, UInt64(length), false);
+            hashLog(log, TEXT("Final checksum %05ul %05ul %05ul %05ul %05ul, Mem dump: (%d)\n"), sum[0], sum[1],
+                    sum[2], sum[3], sum[4], int(length));
+        }
     if (log)
     {
         logWords(log, p, 0, length / 2, true);
         hashLog(log, TEXT("\n\n"));
     }
+}
+
+void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wholeElement,
+                                  const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model,
+                                  FILE* log)
+{
+    addElement(el, &checksum, 1, wholeElement, options, kind, model, log);
+}
+
+void qxMath_addCheckSumsForElement(const MSElement* el, UInt32* const* checksums, int count, bool wholeElement,
+                                   const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model)
+{
+    addElement(el, checksums, count, wholeElement, options, kind, model, nullptr);
 }
 
 bool qxMath_openHashLog(const TChar* name, FILE** slot)

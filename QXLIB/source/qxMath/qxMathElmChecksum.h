@@ -55,6 +55,12 @@ void qxMath_addCheckSumForElement(const MSElement* el, UInt32* checksum, bool wh
                                   const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model,
                                   FILE* hashLog);
 
+/* The same as one qxMath_addCheckSumForElement call for each of count checksums (distinct
+   buffers), without a hash log, but the element is prepared once: a run that keeps several
+   sums of one element pays for its clearing steps once. */
+void qxMath_addCheckSumsForElement(const MSElement* el, UInt32* const* checksums, int count, bool wholeElement,
+                                   const QXLIB_CHECKSUMOPTIONS* options, int kind, DgnModelRefP model);
+
 /* Opens "C:\temp\<name>_<host product>.log" for appending into an empty slot, never
    through a symbolic link, made readable by its owner only. */
 bool qxMath_openHashLog(const TChar* name, FILE** slot);

@@ -21,12 +21,16 @@
 
 struct DscrWalk
 {
-    UInt32*                      checksum;
+    UInt32* const*               sums;   /* a log goes with one only */
+    int                          count;
     bool                         wholeElement;
     const QXLIB_CHECKSUMOPTIONS* options;
     int                          kind;
     FILE*                        log;
 };
+
+static int walkDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement, UInt32* const* sums, int count,
+                     const QXLIB_CHECKSUMOPTIONS* options, int kind, FILE* hashLog);
 
 struct LevelWalk
 {
@@ -70,7 +74,10 @@ static int dscrCallback(MSElement* el, void* userData, DgnModelRefP model, MSEle
     auto* w = static_cast<DscrWalk*>(userData);
     if (!(el->ehdr.flags & HDR_COMPLEX_HEADER))
     {
-        qxMath_addCheckSumForElement(el, w->checksum, w->wholeElement, w->options, w->kind, model, w->log);
+        if (w->log)
+            qxMath_addCheckSumForElement(el, w->sums[0], w->wholeElement, w->options, w->kind, model, w->log);
+        else
+            qxMath_addCheckSumsForElement(el, w->sums, w->count, w->wholeElement, w->options, w->kind, model);
         return 0;
     }
     /* other complex headers count through their components only */
@@ -87,8 +94,9 @@ static int dscrCallback(MSElement* el, void* userData, DgnModelRefP model, MSEle
     if (qxElm_isAssociativeRegion(el, model))
     {
         /* the boundaries may move without changing the region's checksum */
-        qxMath_addChecksumForAssociativeRegion(el, w->checksum, false, w->options ? &w->options->flags : nullptr,
-                                               w->kind);
+        for (int i = 0; i < w->count; ++i)
+            qxMath_addChecksumForAssociativeRegion(el, w->sums[i], false, w->options ? &w->options->flags : nullptr,
+                                                   w->kind);
         return 1;
     }
     if (mdlCell_isPointCell(el))
@@ -102,7 +110,7 @@ static int dscrCallback(MSElement* el, void* userData, DgnModelRefP model, MSEle
             pointOptions.flags |= biClearSymbology;
             options = &pointOptions;
         }
-        qxMath_addCheckSumForElmDescr(dscr->h.firstElem, model, w->wholeElement, w->checksum, options, w->kind, w->log);
+        walkDescr(dscr->h.firstElem, model, w->wholeElement, w->sums, w->count, options, w->kind, w->log);
         return 1;
     }
     return 0;
@@ -114,11 +122,15 @@ static void logDscrTime(FILE* log, const MSElementDescr* dscr, const UInt32* che
                     static_cast<const void*>(dscr), checksum[0]);
 }
 
-int qxMath_addCheckSumForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement, UInt32* checksum,
-                                  const QXLIB_CHECKSUMOPTIONS* options, int kind, FILE* hashLog)
+static int walkDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement, UInt32* const* sums, int count,
+                     const QXLIB_CHECKSUMOPTIONS* options, int kind, FILE* hashLog)
 {
-    if (!dscr || !checksum)
+    if (!dscr || !sums || count <= 0)
         return QX_ERROR;
+    for (int i = 0; i < count; ++i)
+        if (!sums[i])
+            return QX_ERROR;
+    const UInt32* checksum = sums[0];   /* the logged one */
     const int type = mdlElement_getType(&dscr->el);
     const int filePos = int(elementRef_getFilePos(dscr->h.elementRef));
     if (hashLog)
@@ -131,7 +143,7 @@ int qxMath_addCheckSumForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool
                         TEXT("Elm_hdr size = %d bytes. Disp_hdr size = %d. Total Header size = %d bytes\n"),
                         int(sizeof(Elm_hdr)), int(sizeof(Disp_hdr)), int(sizeof(Elm_hdr) + sizeof(Disp_hdr)));
     }
-    DscrWalk walk{checksum, wholeElement, options, kind, hashLog};
+    DscrWalk walk{sums, count, wholeElement, options, kind, hashLog};
     int result = qxElm_modifyElementDescr(&dscr, model, 0, dscrCallback, &walk);
     if (hashLog)
     {
@@ -141,6 +153,18 @@ int qxMath_addCheckSumForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool
                         type, filePos);
     }
     return result;
+}
+
+int qxMath_addCheckSumForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement, UInt32* checksum,
+                                  const QXLIB_CHECKSUMOPTIONS* options, int kind, FILE* hashLog)
+{
+    return walkDescr(dscr, model, wholeElement, &checksum, 1, options, kind, hashLog);
+}
+
+int qxMath_addCheckSumsForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement,
+                                   UInt32* const* checksums, int count, const QXLIB_CHECKSUMOPTIONS* options, int kind)
+{
+    return walkDescr(dscr, model, wholeElement, checksums, count, options, kind, nullptr);
 }
 
 int qxMath_addChecksumForAssociativeRegion(const MSElement* el, UInt32* checksum, bool wholeElement,

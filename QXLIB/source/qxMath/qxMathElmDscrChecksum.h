@@ -14,6 +14,11 @@
 int qxMath_addCheckSumForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement, UInt32* checksum,
                                   const QXLIB_CHECKSUMOPTIONS* options, int kind, FILE* hashLog);
 
+/* The same as one qxMath_addCheckSumForElmDescr call for each of count checksums (distinct
+   buffers), without a hash log, walking the descriptor and preparing each element once. */
+int qxMath_addCheckSumsForElmDescr(MSElementDescr* dscr, DgnModelRefP model, bool wholeElement,
+                                   UInt32* const* checksums, int count, const QXLIB_CHECKSUMOPTIONS* options, int kind);
+
 /* Adds the region's pattern parameters, as one text, to checksum. flags must be given
    (the caller's QXLIB_CHECKSUMFLAGS) and wholeElement false, else nothing happens; nothing
    either when the element has no pattern. Always 0. */

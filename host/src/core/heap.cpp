@@ -219,7 +219,8 @@ void give(void* user)
 
 /* Makes the pages under the ranges present and writable, one call a run of adjacent pages.
    The kernel may not know the advice (before 5.14): then no call is made again. A page the
-   thread's last call ended on is left out: blocks handed out one after another share it. */
+   thread's last call ended on is left out: blocks handed out one after another share it; so
+   is the page of the block's own header, present since the header was written. */
 std::atomic<bool> gPopulateRefused{false};
 thread_local char* tLastPage = nullptr;
 
@@ -229,9 +230,10 @@ void populate(char* user, const DlmHeapRange* ranges, size_t count)
     const size_t page = pageSize();
     const size_t size = sizeOf(user);
     auto down = [page](char* at) { return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~(page - 1)); };
+    char* const headerPage = down(user - kHeader);
     char *runStart = nullptr, *runEnd = nullptr;
     auto flush = [&] {
-        if (runStart == tLastPage)
+        if (runStart == tLastPage || runStart == headerPage)
             runStart += page;
         if (runEnd <= runStart || gPopulateRefused.load(std::memory_order_relaxed))
             return;

@@ -207,19 +207,25 @@ struct ModelScan
    components included; a complex header (a cell's too) adds nothing itself. */
 void addChecksums(ModelScan& s, MSElementDescr* d, bool intoA, bool intoB)
 {
-    auto add = [&](UInt32* checksum, FILE* log) {
-        qxMath_addCheckSumForElmDescr(d, s.model, true, checksum, &s.options, QXMATH_CHECKSUM_CRC32, log);
-    };
+    /* the sums take the same bytes, so each element is prepared once for all of them;
+       the hash log shows B alone */
+    UInt32* sums[4];
+    int n = 0;
     if (intoA && s.run->withA)
-        add(&s.slot->checksumA, nullptr);
-    if (intoB)
-        add(&s.slot->checksumB, s.hashLog);
+        sums[n++] = &s.slot->checksumA;
+    if (intoB && !s.hashLog)
+        sums[n++] = &s.slot->checksumB;
     /* the stand-in reads references without an attachment transform: in master
        coordinates they are the same bytes */
     if (s.run->withCD && intoA)
-        add(&s.slot->checksumC, nullptr);
+        sums[n++] = &s.slot->checksumC;
     if (s.run->withCD && intoB)
-        add(&s.slot->checksumD, nullptr);
+        sums[n++] = &s.slot->checksumD;
+    if (n)
+        qxMath_addCheckSumsForElmDescr(d, s.model, true, sums, n, &s.options, QXMATH_CHECKSUM_CRC32);
+    if (intoB && s.hashLog)
+        qxMath_addCheckSumForElmDescr(d, s.model, true, &s.slot->checksumB, &s.options, QXMATH_CHECKSUM_CRC32,
+                                      s.hashLog);
 }
 
 int componentCount(const MSElementDescr* dscr)

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <string_view>
 #include "comLog.h"
 #include "featureElmTypes.h"
 #include "featureKeyinPlace.h"
@@ -30,6 +31,29 @@ constexpr size_t kLevelChars = 1024;
 
 /* ---- small writers ---- */
 
+/* the statement appended as featureKeyin_quoteStatement gives it */
+void appendQuoted(Text& out, std::wstring_view statement)
+{
+    /* the host's own quotes stay as written unless the statement would not read back
+       alone: it holds ";", begins with a quote or leaves a quote open */
+    const size_t quotes = size_t(std::count(statement.begin(), statement.end(), L'"'));
+    const bool wrap = statement.find(L';') != std::wstring_view::npos || quotes % 2 != 0 ||
+                      (!statement.empty() && statement.front() == L'"');
+    if (!wrap)
+    {
+        out += statement;
+        return;
+    }
+    out += L'"';
+    for (wchar_t ch : statement)
+    {
+        out += ch;
+        if (ch == L'"')
+            out += L'"';
+    }
+    out += L'"';
+}
+
 /* one statement formatted and ended by ";\n", stored by the quoting rule */
 void put(Text& out, const wchar_t* format, ...)
 {
@@ -40,11 +64,10 @@ void put(Text& out, const wchar_t* format, ...)
     va_end(args);
     if (n <= 0)
         return;
-    Text statement(line, size_t(n));
-    if (statement.size() >= 2 && statement.compare(statement.size() - 2, 2, L";\n") == 0)
+    const std::wstring_view statement(line, size_t(n));
+    if (statement.size() >= 2 && statement.substr(statement.size() - 2) == L";\n")
     {
-        statement.resize(statement.size() - 2);
-        out += featureKeyin_quoteStatement(statement);
+        appendQuoted(out, statement.substr(0, statement.size() - 2));
         out += L";\n";
     }
     else
@@ -66,7 +89,7 @@ void putQuoted(Text& out, const wchar_t* statement)
 {
     if (statement && statement[0])
     {
-        out += featureKeyin_quoteStatement(statement);
+        appendQuoted(out, statement);
         out += L";\n";
     }
 }
@@ -845,21 +868,9 @@ void join(Text& out, const wchar_t* piece, size_t length)
 
 std::wstring featureKeyin_quoteStatement(const std::wstring& statement)
 {
-    /* the host's own quotes stay as written unless the statement would not read back
-       alone: it holds ";", begins with a quote or leaves a quote open */
-    const size_t quotes = size_t(std::count(statement.begin(), statement.end(), L'"'));
-    const bool wrap = statement.find(L';') != std::wstring::npos || quotes % 2 != 0 ||
-                      (!statement.empty() && statement.front() == L'"');
-    if (!wrap)
-        return statement;
-    std::wstring out = L"\"";
-    for (wchar_t ch : statement)
-    {
-        out += ch;
-        if (ch == L'"')
-            out += L'"';
-    }
-    return out + L"\"";
+    std::wstring out;
+    appendQuoted(out, statement);
+    return out;
 }
 
 std::wstring featureKeyin_quoteName(const wchar_t* name)

@@ -1,6 +1,7 @@
 /* The 8-bit texts of a dictionary file in the code page its header names. The loader reads
    them through the host's conversion and never switches the process locale. */
 #include "fDictFile.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -71,20 +72,30 @@ UInt32 fDictFile_codePageOf(const std::string& name, bool logUnknown)
     return FDICT_CODEPAGE_DEFAULT;
 }
 
-std::wstring fDictFile_toWide(const std::string& bytes, UInt32 codePage)
+void fDictFile_toWideInto(const std::string& bytes, UInt32 codePage, std::wstring& wide)
 {
+    wide.clear();
     if (bytes.empty())
-        return std::wstring();
+        return;
     if (codePage != FDICT_CODEPAGE_DEFAULT)
     {
         const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        std::wstring wide(size_t(needed > 0 ? needed : 0), L'\0');
+        wide.resize(size_t(needed > 0 ? needed : 0));
         if (needed > 0 && MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), wide.data(), needed) == needed)
-            return wide.substr(0, wide.find(L'\0'));
+        {
+            wide.resize(std::min(wide.size(), wide.find(L'\0')));
+            return;
+        }
     }
     // the record's own code page, read without the host
-    std::wstring wide(bytes.size() + 1, L'\0');
+    wide.resize(bytes.size() + 1);
     wide.resize(qxData_wideFromCp1252Field(wide.data(), wide.size(), bytes.data(), bytes.size()));
+}
+
+std::wstring fDictFile_toWide(const std::string& bytes, UInt32 codePage)
+{
+    std::wstring wide;
+    fDictFile_toWideInto(bytes, codePage, wide);
     return wide;
 }
 

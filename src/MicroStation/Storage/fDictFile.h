@@ -46,6 +46,8 @@ std::string fDictFile_withoutLineEnd(std::string text);
 UInt32 fDictFile_codePageOf(const std::string& name, bool logUnknown);
 /* The file's 8-bit text in that code page as wide text. */
 std::wstring fDictFile_toWide(const std::string& bytes, UInt32 codePage);
+/* The same into wide, whose buffer a reader of many lines keeps. */
+void fDictFile_toWideInto(const std::string& bytes, UInt32 codePage, std::wstring& wide);
 /* The same into a Windows-1252 record field of size bytes ('?' for what 1252 lacks). */
 void fDictFile_toRecordText(char* field, size_t size, const std::string& bytes, UInt32 codePage);
 

@@ -453,23 +453,42 @@ struct WrittenLines
     {
         static_assert(sizeof(Feature) % sizeof(UInt64) == 0, "the record is whole words");
         const auto* bytes = reinterpret_cast<const unsigned char*>(&read);
-        for (size_t at = 0; at < sizeof(Feature); at += kLine)
+        /* most of a record is zero: four lines are looked at together, and only where they
+           hold a byte one by one; the widths are fixed, so the words are read unrolled */
+        constexpr size_t kGroup = 4 * kLine;
+        constexpr size_t kGrouped = sizeof(Feature) / kGroup * kGroup;
+        constexpr size_t kWhole = sizeof(Feature) / kLine * kLine;
+        for (size_t group = 0; group < kGrouped; group += kGroup)
+            if (holdsByte<kGroup>(bytes + group))
+                for (size_t at = group; at < group + kGroup; at += kLine)
+                    if (holdsByte<kLine>(bytes + at))
+                        add(at, kLine);
+        for (size_t at = kGrouped; at < kWhole; at += kLine)
+            if (holdsByte<kLine>(bytes + at))
+                add(at, kLine);
+        if (holdsByte<sizeof(Feature) - kWhole>(bytes + kWhole))
+            add(kWhole, sizeof(Feature) - kWhole);
+    }
+
+private:
+    template <size_t kBytes>
+    static bool holdsByte(const unsigned char* bytes)
+    {
+        UInt64 any = 0;
+        for (size_t at = 0; at < kBytes; at += sizeof(UInt64))
         {
-            const size_t line = std::min(kLine, sizeof(Feature) - at);
-            UInt64 any = 0;
-            for (size_t word = 0; word < line; word += sizeof(UInt64))
-            {
-                UInt64 value;
-                std::memcpy(&value, bytes + at + word, sizeof value);
-                any |= value;
-            }
-            if (!any)
-                continue;
-            if (count && runs[count - 1].offset + runs[count - 1].bytes == at)
-                runs[count - 1].bytes += line;
-            else
-                runs[count++] = {at, line};
+            UInt64 word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            any |= word;
         }
+        return any != 0;
+    }
+    void add(size_t at, size_t line)
+    {
+        if (count && runs[count - 1].offset + runs[count - 1].bytes == at)
+            runs[count - 1].bytes += line;
+        else
+            runs[count++] = {at, line};
     }
 };
 
@@ -516,6 +535,7 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
     std::unordered_map<int, bool> groupIds;   /* the ids of the rows read so far: a group? */
     std::string line;
     std::wstring keyin;   /* the row's joined key-in, as the fill joined it */
+    FtmIOColumns known;   /* where the fill's columns stand */
     /* each row is read into this record, zero again after each row */
     const std::unique_ptr<Feature> scratch = std::make_unique<Feature>();
     for (int n = 0; n < c.header.featureCount; ++n)
@@ -537,12 +557,15 @@ Rows readTextRows(LoadContext& c, LoadTree& tree)
             c.running = qxMath_calcCRC32(c.running, line.data(), line.size());
             if (line.back() == '\n')
                 line.pop_back();
-            reader.values[size_t(i)] = fDictFile_toWide(line, c.codePage);
+            fDictFile_toWideInto(line, c.codePage, reader.values[size_t(i)]);
             fDict_setSqlString(&reader.row, reader.names[size_t(i)].c_str(), reader.values[size_t(i)].c_str(), i);
         }
+        /* every row has the header's column names */
+        if (n == 0)
+            ftmIO_findColumns(&reader.row, known);
         int parentId = 0;
-        if (ftmIO_fillFeatureFromDB(scratch.get(), &reader.row, &parentId, decimalOfFile, decimalNow, &keyin) !=
-            QX_SUCCESS)
+        if (ftmIO_fillFeatureFromDB(scratch.get(), &reader.row, &parentId, decimalOfFile, decimalNow, &keyin,
+                                    &known) != QX_SUCCESS)
         {
             moveWrittenLines(*scratch, nullptr);
             c.loose.push_back(L"line " + std::to_wstring(rowLine) +

@@ -116,6 +116,20 @@ long number(const MS_sqlda* row, const wchar_t* name, long missing)
     return v ? std::wcstol(v, nullptr, 10) : missing;
 }
 
+/* the same for a column found already */
+const wchar_t* column(const MS_sqlda* row, const FtmIOColumns& columns, FtmIOColumn known)
+{
+    const int i = columns.at[known];
+    /* columns found in another descriptor may point past this one's */
+    return i >= 0 && i < row->numColumns && row->value[i] && row->value[i][0] ? row->value[i] : nullptr;
+}
+
+long number(const MS_sqlda* row, const FtmIOColumns& columns, FtmIOColumn known, long missing)
+{
+    const wchar_t* v = column(row, columns, known);
+    return v ? std::wcstol(v, nullptr, 10) : missing;
+}
+
 wchar_t* copyText(const wchar_t* text)
 {
     if (!text)
@@ -1299,40 +1313,72 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
         line = ftmIO_asOneLine(line);
 }
 
+void ftmIO_findColumns(const MS_sqlda* row, FtmIOColumns& columns)
+{
+    static const wchar_t* const kNames[FTMIO_COL_Count] = {
+        L"Feature",  L"Description", L"Flags",      L"Type",       L"Id",         L"ParentId",   L"Match_Types",
+        L"Special_Flags", L"ElmType_Info", L"Extra_Info", L"UserKeyin", L"UserKeyin1", L"UserKeyin2", L"UserKeyin3",
+        L"UserKeyin4"};
+    std::fill(std::begin(columns.at), std::end(columns.at), -1);
+    if (!row)
+        return;
+    for (int i = row->numColumns - 1; i >= 0; --i)
+        if (row->name[i])
+            for (int k = 0; k < FTMIO_COL_Count; ++k)
+                if (noCase_equal(row->name[i], kNames[k]))
+                    columns.at[k] = i;
+}
+
+namespace ftmio_ {
+
+void joinUserKeyin(const MS_sqlda* row, const FtmIOColumns& columns, std::wstring& text)
+{
+    text.clear();
+    /* the pieces up to the first missing or empty one */
+    const wchar_t* pieces[4] = {};
+    size_t count = 0;
+    if (const wchar_t* whole = column(row, columns, FTMIO_COL_UserKeyin))
+        pieces[count++] = whole;
+    else
+        for (int k = FTMIO_COL_UserKeyin1; k < FTMIO_COL_Count; ++k)
+        {
+            const wchar_t* piece = column(row, columns, FtmIOColumn(k));
+            if (!piece)
+                break;
+            pieces[count++] = piece;
+        }
+    size_t previousLength = 0;
+    for (size_t n = 0; n < count; ++n)
+    {
+        const wchar_t* piece = pieces[n];
+        // older writers cut a piece at 253 characters and lost the space at the cut
+        if (previousLength == 253 && text.back() != L' ')
+            text += L' ';
+        const size_t length = wcsnlen(piece, FTMIO_KEYIN_PIECE);
+        previousLength = length;
+        // each \" becomes ", one pass left to right
+        for (size_t at = 0; at < length; ++at)
+            if (!(piece[at] == L'\\' && at + 1 < length && piece[at + 1] == L'"'))
+                text += piece[at];
+    }
+}
+
+} // namespace ftmio_
+
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text)
 {
     text.clear();
     if (!row)
         return QX_ERROR;
-    std::vector<const wchar_t*> pieces;
-    if (const wchar_t* whole = ftmio_::column(row, L"UserKeyin"))
-        pieces.push_back(whole);
-    else
-        for (const wchar_t* name : {L"UserKeyin1", L"UserKeyin2", L"UserKeyin3", L"UserKeyin4"})
-        {
-            const wchar_t* piece = ftmio_::column(row, name);
-            if (!piece)
-                break;
-            pieces.push_back(piece);
-        }
-    size_t previousLength = 0;
-    for (const wchar_t* piece : pieces)
-    {
-        // older writers cut a piece at 253 characters and lost the space at the cut
-        if (previousLength == 253 && text.back() != L' ')
-            text += L' ';
-        std::wstring part(piece, wcsnlen(piece, FTMIO_KEYIN_PIECE));
-        previousLength = part.size();
-        for (size_t at = 0; (at = part.find(L"\\\"", at)) != std::wstring::npos; ++at)
-            part.erase(at, 1);
-        text += part;
-    }
+    FtmIOColumns columns;
+    ftmIO_findColumns(row, columns);
+    ftmio_::joinUserKeyin(row, columns, text);
     return QX_SUCCESS;
 }
 
 namespace ftmio_ {
-int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
-            const wchar_t* decimalNow, bool zeroTail, std::wstring* joined);
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, const FtmIOColumns& columns, int* parentId,
+            const wchar_t* decimalOfFile, const wchar_t* decimalNow, bool zeroTail, std::wstring* joined);
 }
 
 int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
@@ -1341,17 +1387,23 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
     if (!feature || !row)
         return QX_ERROR;
     std::memset(feature, 0, sizeof *feature);
-    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, false, nullptr);
+    FtmIOColumns columns;
+    ftmIO_findColumns(row, columns);
+    return ftmio_::readRow(feature, row, columns, parentId, decimalOfFile, decimalNow, false, nullptr);
 }
 
 int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
-                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin)
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin,
+                            const FtmIOColumns* columns)
 {
     if (keyin)
         keyin->clear();
     if (!feature || !row)
         return QX_ERROR;
-    return ftmio_::readRow(feature, row, parentId, decimalOfFile, decimalNow, true, keyin);
+    FtmIOColumns found;
+    if (!columns)
+        ftmIO_findColumns(row, found);
+    return ftmio_::readRow(feature, row, columns ? *columns : found, parentId, decimalOfFile, decimalNow, true, keyin);
 }
 
 namespace ftmio_ {
@@ -1359,48 +1411,47 @@ namespace ftmio_ {
 /* The row into a zero record. A text written once goes into a zero field either way; the
    texts written again (the key-in's) are padded to the field's end unless zeroTail, when
    only the old text's remainder is cleared. */
-int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId, const wchar_t* decimalOfFile,
-            const wchar_t* decimalNow, bool zeroTail, std::wstring* joined)
+int readRow(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, const FtmIOColumns& columns, int* parentId,
+            const wchar_t* decimalOfFile, const wchar_t* decimalNow, bool zeroTail, std::wstring* joined)
 {
     QXLIB_SYMBOLOGYDIALOG& d = feature->dialog;
     d.required.iElementType = 3;
     d.iType = QXFEATURE_TYPE_Linear;
     d.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
-    if (const wchar_t* v = ftmio_::column(row, L"Feature"))
+    if (const wchar_t* v = column(row, columns, FTMIO_COL_Feature))
         qxData_wideToZeroCp1252Field(d.cNameA, sizeof d.cNameA, v);
-    if (const wchar_t* v = ftmio_::column(row, L"Description"))
+    if (const wchar_t* v = column(row, columns, FTMIO_COL_Description))
         qxData_wideToZeroCp1252Field(d.cDescrA, sizeof d.cDescrA, v);
-    ftmio_::applySpecialFlags(d, UInt32(ftmio_::number(row, L"Special_Flags", long(ftmio_::kDefaultSpecialFlags))));
-    feature->iFlags = UInt32(ftmio_::number(row, L"Flags", 0));
-    if (ftmio_::column(row, L"Type"))
-        ftmio_::setType(d, ftmio_::number(row, L"Type", 0));
+    ftmio_::applySpecialFlags(d, UInt32(number(row, columns, FTMIO_COL_SpecialFlags, long(kDefaultSpecialFlags))));
+    feature->iFlags = UInt32(number(row, columns, FTMIO_COL_Flags, 0));
+    if (const wchar_t* type = column(row, columns, FTMIO_COL_Type))
+        setType(d, std::wcstol(type, nullptr, 10));
     else
         d.required.iElementType = 3;
     feature_setDefaultOptions(feature, false, true, false, false, false, false);
-    feature->iId = Int32(ftmio_::number(row, L"Id", 0));
+    feature->iId = Int32(number(row, columns, FTMIO_COL_Id, 0));
     if (parentId)
-        *parentId = int(ftmio_::number(row, L"ParentId", 0));
+        *parentId = int(number(row, columns, FTMIO_COL_ParentId, 0));
     if (feature_isGroup(feature))
         return QX_SUCCESS;
 
     // a legacy row of a type it could not describe is refused, though read whole
     int status = QX_SUCCESS;
-    bool hasMatchTypes = false;
-    if (const wchar_t* matchTypes = ftmio_::column(row, L"Match_Types", &hasMatchTypes))
+    if (const wchar_t* matchTypes = column(row, columns, FTMIO_COL_MatchTypes))
         comSymb_buildMatchTypesFromString(matchTypes, &d);
-    if (!hasMatchTypes)
+    if (columns.at[FTMIO_COL_MatchTypes] < 0)
         status = ftmio_::readLegacyColumns(d, row);
 
-    if (const wchar_t* v = ftmio_::column(row, L"ElmType_Info"))
+    if (const wchar_t* v = column(row, columns, FTMIO_COL_ElmTypeInfo))
         ftmIO_parseElmTypeInfo(v, feature);
     // cell checksums are cached from the cell library at run time, never taken from a row:
     // nothing above sets them, and the record came zero
-    if (const wchar_t* v = ftmio_::column(row, L"Extra_Info"))
+    if (const wchar_t* v = column(row, columns, FTMIO_COL_ExtraInfo))
         ftmIO_parseExtraInfo(v, feature);
 
     std::wstring own;
     std::wstring& keyin = joined ? *joined : own;
-    ftmIO_joinUserKeyinColumns(row, keyin);
+    joinUserKeyin(row, columns, keyin);
     if (!keyin.empty())
     {
         qxData_wideToZeroCp1252Field(d.cKeyinA, sizeof d.cKeyinA, keyin.c_str());

@@ -128,6 +128,21 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
    followed by one space. */
 int ftmIO_joinUserKeyinColumns(const MS_sqlda* row, std::wstring& text);
 
+/* Where the columns a row is read from stand in a row descriptor (-1: absent; the first of
+   a name that stands twice), found once for the rows of a reader whose names do not
+   change. */
+enum FtmIOColumn
+{
+    FTMIO_COL_Feature, FTMIO_COL_Description, FTMIO_COL_Flags, FTMIO_COL_Type, FTMIO_COL_Id,
+    FTMIO_COL_ParentId, FTMIO_COL_MatchTypes, FTMIO_COL_SpecialFlags, FTMIO_COL_ElmTypeInfo,
+    FTMIO_COL_ExtraInfo, FTMIO_COL_UserKeyin, FTMIO_COL_UserKeyin1, FTMIO_COL_Count = FTMIO_COL_UserKeyin1 + 4
+};
+struct FtmIOColumns
+{
+    int at[FTMIO_COL_Count];
+};
+void ftmIO_findColumns(const MS_sqlda* row, FtmIOColumns& columns);
+
 /* Rebuilds the feature from one row; the row's ParentId goes to *parentId (may be null).
    The two decimal texts, when both are given and differ, convert the key-in's decimals.
    QX_ERROR for missing arguments. */
@@ -137,8 +152,10 @@ int ftmIO_copyFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row
    sets is written, a text with its terminator alone, so the record's pages that no field
    reaches stay untouched. keyin (may be null) gets the row's joined key-in text, empty for
    a group, so that a caller looking at it does not join it again. */
+/* columns (may be null): the row's, found by ftmIO_findColumns. */
 int ftmIO_fillFeatureFromDB(QXLIB_SYMBOLOGYFEATURE* feature, const MS_sqlda* row, int* parentId,
-                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin = nullptr);
+                            const wchar_t* decimalOfFile, const wchar_t* decimalNow, std::wstring* keyin = nullptr,
+                            const FtmIOColumns* columns = nullptr);
 
 /* Row descriptors built by file readers: every column of type 1. */
 int  fDict_allocSqlData(MS_sqlda* row, int count);
