@@ -79,6 +79,15 @@ protected:
         return mdlElement_addByModelRef(&el, model);
     }
 
+    /* Matched line strings, enough for the run to answer from what it kept in the piece
+       they are in: it does so only in a piece that has gone on a while without a stop. */
+    static constexpr int kLongPiece = 100;
+    void addLongMatchedPiece(double& x)
+    {
+        for (int i = 0; i < kLongPiece; ++i)
+            add(Raw{LINE_STRING_ELM, cl, 0, 0, 0}, x += 20);
+    }
+
     /* the element read outside any scan, against every feature in turn, caching off */
     bool plainMatch(UInt32 pos)
     {
@@ -122,6 +131,7 @@ TEST_F(RawSymbology, AnElementOneRawFieldFromAMatchedOneStopsWhereThePlainLoopDo
     double              x = 0;
     for (const auto& v : variants)
     {
+        addLongMatchedPiece(x);
         ASSERT_TRUE(plainMatch(add(v.matched, x += 20))) << v.field;
         const UInt32 pos = add(v.raw, x += 20);
         ASSERT_FALSE(plainMatch(pos)) << v.field;
@@ -129,7 +139,7 @@ TEST_F(RawSymbology, AnElementOneRawFieldFromAMatchedOneStopsWhereThePlainLoopDo
     }
     ASSERT_TRUE(plainMatch(add(kerbLine, x += 20)));
     EXPECT_EQ(expected, runToEnd());
-    EXPECT_EQ(Int32(std::size(variants)) + 1, count(SCAN_STAT_MATCHED));
+    EXPECT_EQ(Int32(std::size(variants)) * (1 + kLongPiece) + 1, count(SCAN_STAT_MATCHED));
 }
 
 /* With the RGB switch on, what a line's colour index gives is read afresh in each piece of
@@ -137,6 +147,9 @@ TEST_F(RawSymbology, AnElementOneRawFieldFromAMatchedOneStopsWhereThePlainLoopDo
    like them was matched before it. */
 TEST_F(RawSymbology, AColourTableAttachedAtAStopCountsForTheLinesAfterIt)
 {
+    /* level events heard, as in the add-in: the level names then hold from one piece to the next */
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
     RgbColorDef table[256];
     ASSERT_EQ(SUCCESS, mdlColor_getColorTable(table, model));
     gSettings.config.bCheckRgbColourMatch = 1;
@@ -146,7 +159,11 @@ TEST_F(RawSymbology, AColourTableAttachedAtAStopCountsForTheLinesAfterIt)
     kerbLine->dialog.required.rgbColour[2] = table[3].blue;
     feature_noteForestChanged();
     const Raw line{LINE_ELM, kerb, 3, 2, 1}, other{LINE_ELM, foo, 3, 2, 1};
-    const UInt32 first = add(line, 0), stop = add(other, 20), second = add(line, 40);
+    double    x = 0;
+    addLongMatchedPiece(x);
+    const UInt32 first = add(line, x += 20), stop = add(other, x += 20);
+    addLongMatchedPiece(x);
+    const UInt32 second = add(line, x += 20);
     ASSERT_TRUE(plainMatch(first));
     ASSERT_FALSE(plainMatch(stop));
 
@@ -154,9 +171,12 @@ TEST_F(RawSymbology, AColourTableAttachedAtAStopCountsForTheLinesAfterIt)
     ASSERT_EQ(idAt(stop), position().unmatchedElementId);
     table[3] = RgbColorDef{1, 2, 3};
     ASSERT_EQ(SUCCESS, mdlColor_attachColorTable(table, L"marked"));
-    ASSERT_FALSE(plainMatch(second));
     next();
     EXPECT_EQ(idAt(second), position().unmatchedElementId);
+    /* after the run: the plain loop's own search drops what the run kept */
+    EXPECT_FALSE(plainMatch(second));
+    SystemCallback::SetLevelChangeFunction(nullptr);
+    comSymb_setLevelEventsHeard(false);
 }
 
 /* A level renamed at a stop: the lines on it after the stop are read by its new name,
@@ -171,8 +191,11 @@ TEST_F(RawSymbology, ALevelRenamedAtAStopCountsForTheLinesAfterIt)
         SystemCallback::SetLevelChangeFunction(heard ? mainHooks_levelChange : nullptr);
         comSymb_setLevelEventsHeard(heard);
         ASSERT_EQ(SUCCESS, mdlLevel_setName(model, kerb, L"KERB"));
-        const double x = heard ? 100 : 0;
-        const UInt32 first = add(line, x), stop = add(other, x + 20), second = add(line, x + 40);
+        double x = heard ? 10000 : 0;
+        addLongMatchedPiece(x);
+        const UInt32 first = add(line, x += 20), stop = add(other, x += 20);
+        addLongMatchedPiece(x);
+        const UInt32 second = add(line, x += 20);
         ASSERT_TRUE(plainMatch(first));
 
         conform_start(model);
@@ -180,9 +203,9 @@ TEST_F(RawSymbology, ALevelRenamedAtAStopCountsForTheLinesAfterIt)
             next();
         ASSERT_EQ(idAt(stop), position().unmatchedElementId);
         ASSERT_EQ(SUCCESS, mdlLevel_setName(model, kerb, L"KERB 2"));
-        EXPECT_FALSE(plainMatch(second));
         next();
         EXPECT_EQ(idAt(second), position().unmatchedElementId);
+        EXPECT_FALSE(plainMatch(second));
     }
     SystemCallback::SetLevelChangeFunction(nullptr);
     comSymb_setLevelEventsHeard(false);

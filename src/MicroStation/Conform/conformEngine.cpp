@@ -78,6 +78,11 @@ UInt32                  sReadOptions = QXSYMB_READ_ALL;
 QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
 QXLIB_ELEMENTSYMBOLOGY* sStoppedRecord;  /* where a stop's element is read whole */
 bool              sAborted;
+/* The host's messages and abort key are looked at from the first element of each scan on,
+   then once every kHostPace elements: each look costs as much as a plain element's other
+   checks, and 64 elements take well under a millisecond. */
+constexpr unsigned kHostPace = 64;
+unsigned          sHostPaceLeft;
 int               sShownPercent = -1;
 UInt64            sProgressAt;   /* the first position whose percent passes the one shown */
 
@@ -716,6 +721,12 @@ private:
 
 MatchMemo sMatchMemo;
 
+/* The memo pays its checks in each scan scope before it answers: a scan that stops every few
+   elements (as the report's does) would pay them for nothing. It is asked from the element
+   after this many checked without a stop. */
+constexpr unsigned kMemoAfterChecked = 32;
+unsigned           sCheckedInScan;
+
 /* Checks one element; ENGINE_STOP at an unmatched one. marks.descended tells the walk
    whether to go into its components. */
 int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UInt32 filePos, DgnModelRefP model,
@@ -740,21 +751,30 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
     MatchMemo::Key memoKey;
-    bool           memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    bool           memo = false;
+    if (sCheckedInScan < kMemoAfterChecked)
+        ++sCheckedInScan;
+    else
+        memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    unsigned                scope = 0;
+    QXLIB_SYMBOLOGYFEATURE* hit = nullptr;
     if (memo)
     {
         sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
         memo = sMatchMemo.usable();
     }
-    const unsigned          scope = comSymb_getScanScopeSerial();
-    QXLIB_SYMBOLOGYFEATURE* hit = !memo ? nullptr : sMatchMemo.find(memoKey, scope, [&](MatchMemo::Symbology& now) {
-        UInt32 colour = 0, weight = 0;
-        UInt8  rgb[3] = {};
-        char   style[sizeof symbology->cLineStyleA];
-        return comSymb_readSymbologyFromElm(&colour, rgb, &weight, style, nullptr, nullptr, dscr, filePos, model) ==
-                   QX_SUCCESS &&
-               MatchMemo::symbologyOf(rgb, style, sizeof style, now);
-    });
+    if (memo)
+    {
+        scope = comSymb_getScanScopeSerial();
+        hit = sMatchMemo.find(memoKey, scope, [&](MatchMemo::Symbology& now) {
+            UInt32 colour = 0, weight = 0;
+            UInt8  rgb[3] = {};
+            char   style[sizeof symbology->cLineStyleA];
+            return comSymb_readSymbologyFromElm(&colour, rgb, &weight, style, nullptr, nullptr, dscr, filePos,
+                                                model) == QX_SUCCESS &&
+                   MatchMemo::symbologyOf(rgb, style, sizeof style, now);
+        });
+    }
     if (!hit && !unread)
     {
         comSymb_readFromElementFacts(facts, filePos, model, symbology,
@@ -834,9 +854,18 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
         const int    type = facts.type;
         const UInt64 id = mdlElement_getID(&dscr->el);
         const bool   component = dscr->h.myHeader != nullptr;
-        const UInt32 filePos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : topPos;
-        if (abortConfirmed())
-            return ENGINE_ABORTED;
+        /* the callback's element is at the position it gave */
+        const UInt32 filePos = !component && dscr == chain ? topPos
+                               : dscr->h.elementRef   ? elementRef_getFilePos(dscr->h.elementRef)
+                                                      : topPos;
+        if (sHostPaceLeft == 0)
+        {
+            if (abortConfirmed())
+                return ENGINE_ABORTED;
+            mdlSystem_pumpMessages();
+            sHostPaceLeft = kHostPace;
+        }
+        --sHostPaceLeft;
         const UInt32 previousPos = sLastSeenPos;
         sLastSeenId = id;
         sLastSeenPos = topPos;
@@ -882,7 +911,6 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             marks.checked = marks.descended = false;
         if (!resumed)
         {
-            mdlSystem_pumpMessages();
             if (marks.checked && !insideAreas(ctx, dscr, type, topPos, pos.headerFilePos, model))
                 marks.checked = marks.descended = false;
             if (topPos < ctx->firstGraphicPos && !keptBeforeGraphics(dscr, type, filePos, model))
@@ -1184,6 +1212,8 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     sAborted = false;
     sShownPercent = -1;
     sProgressAt = 0;
+    sHostPaceLeft = 0;
+    sCheckedInScan = 0;
     int code = BUFF_FULL;
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;
