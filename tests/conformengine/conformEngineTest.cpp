@@ -265,6 +265,46 @@ TEST_F(EngineRun, AConfirmedAbortEndsTheRunWithTheSummary)
     EXPECT_EQ(L"End of design file.\n\n0 unmatched feature(s)\n0 changed\n0 ignored\n", message());
 }
 
+/* The abort key pressed while a long stretch of matching elements is walked is still asked
+   about before the stretch ends: a yes ends the run short of the unmatched line after it, a no
+   lets the run go on to it. */
+TEST_F(EngineRun, AnAbortPressedInALongMatchingStretchIsAskedBeforeItEnds)
+{
+    for (int i = 0; i < 300; ++i)
+        addLine(kerb, 3, 2, 20.0 * i);
+    const UInt32 unmatched = addLine(foo, 1, 1);
+    const struct
+    {
+        int    answer;
+        bool   aborted;
+        UInt64 stop;
+    } cases[] = {
+        {ACTIONBUTTON_YES, true, 0},
+        {ACTIONBUTTON_NO, false, idAt(unmatched)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        gSettings.dialog.report.biAbortReport = false;
+        gSettings.conformRun.position = ConformPositionS{};
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushAnswer(c.answer);
+        bool pressed = false;
+        hostTesting::setPumpObserver([&](UInt32) {
+            if (!pressed)
+                hostTesting::raiseAbort(true);
+            pressed = true;
+        });
+        conform_start(model);
+        hostTesting::setPumpObserver(nullptr);
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(L"Abort Scanning Design file ?", hostTesting::messageBoxes()[0].text);
+        EXPECT_EQ(c.aborted, gSettings.dialog.report.biAbortReport);
+        EXPECT_EQ(c.stop, position().unmatchedElementId);
+        hostTesting::clearAnswers();
+    }
+}
+
 TEST_F(EngineRun, WithoutAScanTypeTheRunAsksForTheScanArea)
 {
     addLine(foo, 1, 1);

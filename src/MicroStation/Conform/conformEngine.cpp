@@ -78,6 +78,11 @@ UInt32                  sReadOptions = QXSYMB_READ_ALL;
 QXLIB_SYMBOLOGYFEATURE* sScopeForest;   /* the forest the reads of a scan serve */
 QXLIB_ELEMENTSYMBOLOGY* sStoppedRecord;  /* where a stop's element is read whole */
 bool              sAborted;
+/* The host's messages and abort key are looked at from the first element of each scan on,
+   then once every kHostPace elements: each look costs as much as a plain element's other
+   checks, and 64 elements take well under a millisecond. */
+constexpr unsigned kHostPace = 64;
+unsigned          sHostPaceLeft;
 int               sShownPercent = -1;
 UInt64            sProgressAt;   /* the first position whose percent passes the one shown */
 
@@ -534,6 +539,194 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
     return ENGINE_STOP;
 }
 
+/* The first matches of the run's plain elements by their raw symbology words, so that an
+   element like one met before is neither read nor searched. Only a match answered by a
+   known start alone is kept: it rests on the element's type, level name, colour and RGB,
+   weight, style text, closure and (empty) cell name. The key gives the type (and with it the
+   closure of the types taken), colour, weight and level; the level's name holds while the
+   reader's names epoch does. The RGB and style text rest on the model's colour and style
+   tables, which each scan scope reads afresh: they are kept with the answer and compared
+   once per entry and scope, so that a run resumed at its stops goes on with what it kept.
+   Elements with linkages, which may change what the read gives, are left out. An unmatched
+   element is always read, so a stop's record is its own. */
+class MatchMemo
+{
+public:
+    static constexpr size_t kStyleBytes = 9;
+    static constexpr UInt32 kColours = 256, kStyles = 8;
+    struct Key
+    {
+        UInt32 type, level, colour, weight;
+        Int32  style;
+        bool   operator==(const Key&) const = default;
+    };
+    /* what the element's colour and style give in the scope */
+    struct Symbology
+    {
+        UInt8 rgb[3];
+        char  style[kStyleBytes];   /* the text, zeros after it */
+        bool  operator==(const Symbology&) const = default;
+    };
+
+    /* the element's key; false for an element the memo does not take */
+    static bool keyOf(const ComSymbElementFacts& facts, Key& key)
+    {
+        switch (facts.type)
+        {
+        /* a dimension's own reading writes none of those fields */
+        case LINE_ELM: case LINE_STRING_ELM: case SHAPE_ELM: case ELLIPSE_ELM: case ARC_ELM: case DIMENSION_ELM:
+            break;
+        default: return false;
+        }
+        const MSElement& el = facts.descriptor->el;
+        /* an index colour and a standard style: their values are checked once per scope */
+        if (qxElm_hasAttributes(&el) || el.hdr.dhdr.color >= kColours || UInt32(el.hdr.dhdr.style) >= kStyles)
+            return false;
+        key.type = el.ehdr.type;
+        key.level = el.ehdr.level;
+        key.colour = el.hdr.dhdr.color;
+        key.weight = el.hdr.dhdr.weight;
+        key.style = el.hdr.dhdr.style;
+        return true;
+    }
+    /* false for a style text too long to keep */
+    static bool symbologyOf(const UInt8* rgb, const char* style, size_t bytes, Symbology& out)
+    {
+        const size_t n = strnlen(style, std::min(bytes, sizeof out.style));
+        if (n == sizeof out.style)
+            return false;
+        std::memcpy(out.rgb, rgb, sizeof out.rgb);
+        std::memset(out.style, 0, sizeof out.style);
+        std::memcpy(out.style, style, n);
+        return true;
+    }
+
+    /* what every answer kept rests on besides its key and symbology; a change drops them
+       all. Asked per element: the epochs may move inside a scope. */
+    void holdFor(QXLIB_SYMBOLOGYFEATURE* features, DgnModelRefP model, bool allowRanges)
+    {
+        const Stamp now{features,
+                        model,
+                        comSymb_getForestScopeSerial(),
+                        comSymb_getKeptNamesEpoch(model),
+                        comSymb_getStartsEpoch(),
+                        gSettings.config.iWildcardType,
+                        allowRanges,
+                        gSettings.config.bCheckRgbColourMatch != 0};
+        if (now == stamp_)
+            return;
+        stamp_ = now;
+        /* what a scope gave is the model's: checked again */
+        for (ScopeColour& c : colours_)
+            c.scope = 0;
+        for (ScopeStyle& st : styles_)
+            st.scope = 0;
+        if (++generation_ == 0)
+        {
+            for (Entry& e : entries_)
+                e.generation = 0;
+            generation_ = 1;
+        }
+    }
+    bool usable() const { return stamp_.forest && stamp_.names && stamp_.starts; }
+
+    /* the answer kept for the key; in a scope it was not checked in yet, only when the
+       scope's RGB of its colour and text of its style are those it was kept with (read by
+       symbology(out) from the element when the scope has not given them yet) */
+    template <class Read> QXLIB_SYMBOLOGYFEATURE* find(const Key& key, unsigned scope, Read symbology)
+    {
+        Entry& e = entries_[slot(key)];
+        if (e.generation != generation_ || !(e.key == key))
+            return nullptr;
+        if (e.scope != scope)
+        {
+            ScopeColour& colour = colours_[key.colour];
+            ScopeStyle&  style = styles_[key.style];
+            if (colour.scope != scope || style.scope != scope)
+            {
+                Symbology now;
+                if (!symbology(now))
+                    return nullptr;
+                noteScope(key, now, scope);
+            }
+            if (std::memcmp(colour.rgb, e.symbology.rgb, sizeof colour.rgb) != 0 ||
+                std::memcmp(style.text, e.symbology.style, sizeof style.text) != 0)
+                return nullptr;
+            e.scope = scope;
+        }
+        return e.feature;
+    }
+    void keep(const Key& key, const Symbology& symbology, unsigned scope, QXLIB_SYMBOLOGYFEATURE* feature)
+    {
+        noteScope(key, symbology, scope);
+        Entry& e = entries_[slot(key)];
+        e.key = key;
+        e.symbology = symbology;
+        e.scope = scope;
+        e.feature = feature;
+        e.generation = generation_;
+    }
+
+private:
+    struct ScopeColour
+    {
+        unsigned scope = 0;
+        UInt8    rgb[3] = {};
+    };
+    struct ScopeStyle
+    {
+        unsigned scope = 0;
+        char     text[kStyleBytes] = {};
+    };
+    void noteScope(const Key& key, const Symbology& now, unsigned scope)
+    {
+        ScopeColour& colour = colours_[key.colour];
+        ScopeStyle&  style = styles_[key.style];
+        colour.scope = style.scope = scope;
+        std::memcpy(colour.rgb, now.rgb, sizeof colour.rgb);
+        std::memcpy(style.text, now.style, sizeof style.text);
+    }
+    struct Stamp
+    {
+        const QXLIB_SYMBOLOGYFEATURE* features = nullptr;
+        DgnModelRefP                  model = nullptr;
+        unsigned                      forest = 0, names = 0;
+        UInt32                        starts = 0;
+        int                           wildcards = 0;
+        bool                          ranges = false, rgb = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry
+    {
+        Key                     key{};
+        unsigned                generation = 0, scope = 0;
+        Symbology               symbology{};
+        QXLIB_SYMBOLOGYFEATURE* feature = nullptr;
+    };
+    static_assert(sizeof(Entry) == 48);
+    static constexpr int kBits = 12;
+    static size_t slot(const Key& key)
+    {
+        const UInt64 h = (UInt64(key.type) | UInt64(key.level) << 32) * 0x9E3779B97F4A7C15u ^
+                         (UInt64(key.colour) | UInt64(key.weight) << 32) * 0xC2B2AE3D27D4EB4Fu ^
+                         UInt64(UInt32(key.style)) * 0x165667B19E3779F9u;
+        return size_t((h ^ h >> 29) * 0x9E3779B97F4A7C15u >> (64 - kBits));
+    }
+    Stamp              stamp_;
+    unsigned           generation_ = 1;
+    ScopeColour        colours_[kColours];
+    ScopeStyle         styles_[kStyles];
+    std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
+};
+
+MatchMemo sMatchMemo;
+
+/* The memo pays its checks in each scan scope before it answers: a scan that stops every few
+   elements (as the report's does) would pay them for nothing. It is asked from the element
+   after this many checked without a stop. */
+constexpr unsigned kMemoAfterChecked = 32;
+unsigned           sCheckedInScan;
+
 /* Checks one element; ENGINE_STOP at an unmatched one. marks.descended tells the walk
    whether to go into its components. */
 int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UInt32 filePos, DgnModelRefP model,
@@ -557,18 +750,51 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    if (!unread)
+    MatchMemo::Key memoKey;
+    bool           memo = false;
+    if (sCheckedInScan < kMemoAfterChecked)
+        ++sCheckedInScan;
+    else
+        memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    unsigned                scope = 0;
+    QXLIB_SYMBOLOGYFEATURE* hit = nullptr;
+    if (memo)
+    {
+        sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
+        memo = sMatchMemo.usable();
+    }
+    if (memo)
+    {
+        scope = comSymb_getScanScopeSerial();
+        hit = sMatchMemo.find(memoKey, scope, [&](MatchMemo::Symbology& now) {
+            UInt32 colour = 0, weight = 0;
+            UInt8  rgb[3] = {};
+            char   style[sizeof symbology->cLineStyleA];
+            return comSymb_readSymbologyFromElm(&colour, rgb, &weight, style, nullptr, nullptr, dscr, filePos,
+                                                model) == QX_SUCCESS &&
+                   MatchMemo::symbologyOf(rgb, style, sizeof style, now);
+        });
+    }
+    if (!hit && !unread)
+    {
         comSymb_readFromElementFacts(facts, filePos, model, symbology,
                                      sumsLeft ? sReadOptions | QXSYMB_READ_NOCELLCHECKSUMS : sReadOptions);
-    if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
-    {
-        comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
-        sumsLeft = false;
+        if (sumsLeft && comSymb_firstMatchMayCompareCellChecksums(ctx->featureList, symbology, allowRanges, model))
+        {
+            comSymb_readCellChecksums(dscr, model, symbology, sReadOptions);
+            sumsLeft = false;
+        }
+        hit = firstMatch(ctx->featureList, symbology, allowRanges, &gSettings.dialog.tools.drawingScale,
+                         ctx->errorTolerance, ctx->errorScale, model);
+        /* the read may have opened the scope's values (new level names): kept as they are now */
+        MatchMemo::Symbology kept;
+        if (memo && hit && comSymb_lastAnswerByStartKey() == comSymb_getStartsEpoch() &&
+            MatchMemo::symbologyOf(symbology->rgbColour, symbology->cLineStyleA, sizeof symbology->cLineStyleA, kept))
+        {
+            sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
+            sMatchMemo.keep(memoKey, kept, scope, hit);
+        }
     }
-    QXLIB_SYMBOLOGYFEATURE* hit = unread ? nullptr
-                                         : firstMatch(ctx->featureList, symbology, allowRanges,
-                                                      &gSettings.dialog.tools.drawingScale, ctx->errorTolerance,
-                                                      ctx->errorScale, model);
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;
     if (hit)
     {
@@ -628,9 +854,18 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
         const int    type = facts.type;
         const UInt64 id = mdlElement_getID(&dscr->el);
         const bool   component = dscr->h.myHeader != nullptr;
-        const UInt32 filePos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : topPos;
-        if (abortConfirmed())
-            return ENGINE_ABORTED;
+        /* the callback's element is at the position it gave */
+        const UInt32 filePos = !component && dscr == chain ? topPos
+                               : dscr->h.elementRef   ? elementRef_getFilePos(dscr->h.elementRef)
+                                                      : topPos;
+        if (sHostPaceLeft == 0)
+        {
+            if (abortConfirmed())
+                return ENGINE_ABORTED;
+            mdlSystem_pumpMessages();
+            sHostPaceLeft = kHostPace;
+        }
+        --sHostPaceLeft;
         const UInt32 previousPos = sLastSeenPos;
         sLastSeenId = id;
         sLastSeenPos = topPos;
@@ -676,7 +911,6 @@ int walkChain(ConformGetNextErrorS* ctx, MSElementDescr* chain, UInt32 topPos, D
             marks.checked = marks.descended = false;
         if (!resumed)
         {
-            mdlSystem_pumpMessages();
             if (marks.checked && !insideAreas(ctx, dscr, type, topPos, pos.headerFilePos, model))
                 marks.checked = marks.descended = false;
             if (topPos < ctx->firstGraphicPos && !keptBeforeGraphics(dscr, type, filePos, model))
@@ -978,6 +1212,8 @@ int conform_getNextUnmatched(ScanCriteria* criteria, ConformPositionS* position,
     sAborted = false;
     sShownPercent = -1;
     sProgressAt = 0;
+    sHostPaceLeft = 0;
+    sCheckedInScan = 0;
     int code = BUFF_FULL;
     {
         /* the model's shared values and the forest's match lists hold for the whole scan;

@@ -590,12 +590,22 @@ struct ForestIndex
     std::vector<SearchContext> contexts;
     SearchContext              lastContext;
     UInt32                     lastContextId = 0;
+    /* changes whenever the starts known so far stop holding; the last search's when its
+       answer was a known start's alone (no comparison), else 0 */
+    UInt32                     startsEpoch = 1;
+    UInt32                     answeredInEpoch = 0;
 
     /* the lists' starts known so far no longer hold */
     void forgetStarts()
     {
         contexts.clear();
         lastContext = SearchContext{};
+        newStartsEpoch();
+    }
+    void newStartsEpoch()
+    {
+        if (++startsEpoch == 0)
+            startsEpoch = 1;
     }
     UInt32 contextOf(const QXLIB_SYMBOLOGYFEATURE* first, DgnModelRefP model, bool useRanges, Int32 wildcards)
     {
@@ -613,6 +623,7 @@ struct ForestIndex
                     k.context = 0;
                 contexts.clear();
                 lastContextId = 1;
+                newStartsEpoch();
             }
             contexts.push_back(SearchContext{first, model, useRanges, wildcards, lastContextId});
             it = contexts.end() - 1;
@@ -989,6 +1000,18 @@ void comSymb_dropKeptForestIndex()
     }
 }
 
+UInt32 comSymb_lastAnswerByStartKey()
+{
+    const ForestIndex& index = forestIndex();
+    return index.depth > 0 && index.answeredInEpoch == index.startsEpoch ? index.answeredInEpoch : 0;
+}
+
+UInt32 comSymb_getStartsEpoch()
+{
+    const ForestIndex& index = forestIndex();
+    return index.depth > 0 ? index.startsEpoch : 0;
+}
+
 unsigned comSymb_getForestScopeSerial()
 {
     const ForestIndex& index = forestIndex();
@@ -1073,7 +1096,10 @@ namespace {
         if (known)
         {
             if (!known->feature || known->matches)
+            {
+                index.answeredInEpoch = index.startsEpoch;
                 return known->feature;
+            }
             QXLIB_SYMBOLOGYFEATURE* const start = known->feature;
             from = size_t(known->position) + 1;
             comSymb_setIndexedFeature(&start->dialog);
@@ -1115,9 +1141,10 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
                                                       double errorScale, bool useModelNameTemplate,
                                                       const wchar_t* modelNameTemplate, DgnModelRefP model)
 {
+    ForestIndex& index = forestIndex();
+    index.answeredInEpoch = 0;
     if (!first || !element)
         return nullptr;
-    ForestIndex& index = forestIndex();
     if (index.depth == 0 || !comSymb_isMatchCaching())
     {
         ComSymbElementScope scope;
@@ -1139,7 +1166,10 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         const KnownStart* const set = &index.starts[2 * startSlot(key)];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
+        {
+            index.answeredInEpoch = index.startsEpoch;
             return known->feature;
+        }
     }
     return searchOnward(index, first, element, useRanges, gfxCell, applyScale ? scale : 1.0, toleranceUors,
                         errorScale, useModelNameTemplate ? modelNameTemplate : nullptr, model, key, keyed, known);

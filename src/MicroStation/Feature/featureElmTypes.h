@@ -123,6 +123,13 @@ void comSymb_dropKeptForestIndex();
    one that took up what the last one kept, which has that one's number: what was worked
    out of the forest under a number holds while it stays. */
 unsigned comSymb_getForestScopeSerial();
+/* In a forest scope: a number that holds while the starts known so far hold (see above), 0
+   outside one. The search's answer then rests only on what the start key reads of the
+   record (type, level and cell names, digest key) besides the search's own arguments. */
+UInt32 comSymb_getStartsEpoch();
+/* That number when the last search in the scope was answered by a known start alone (no
+   comparison of the record), else 0. */
+UInt32 comSymb_lastAnswerByStartKey();
 class ComSymbForestScope
 {
 public:

@@ -1308,6 +1308,14 @@ unsigned comSymb_getScanScopeSerial()
     return scanScope().serial;
 }
 
+unsigned comSymb_getKeptNamesEpoch(DgnModelRefP model)
+{
+    if (!keepsScanValues())
+        return 0;
+    keptModelValues(model);   /* a scope's first look opens its names */
+    return scanScope().namesEpoch;
+}
+
 void comSymb_setLevelEventsHeard(bool heard)
 {
     gLevelEventsHeard = heard;

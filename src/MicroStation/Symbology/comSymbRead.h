@@ -78,6 +78,9 @@ void comSymb_putTextField(char* field, size_t bytes, const char* text);
 void comSymb_putWideTextField(char* field, size_t bytes, const wchar_t* text);
 /* 0 outside a scan scope, else a number that differs for each outermost scope */
 unsigned comSymb_getScanScopeSerial();
+/* 0 unless a scan scope keeps the values above; else, with the model's values opened for
+   the scope, a number that changes whenever the level names kept stop holding */
+unsigned comSymb_getKeptNamesEpoch(DgnModelRefP model);
 /* heard: the caller hears the host's level and reference events and calls
    comSymb_dropKeptLevelNames at each (the add-in, once its callbacks are set). Not heard
    (the start), the level names kept are checked in each scope, so code that renames levels
