@@ -346,6 +346,32 @@ protected:
             out.push_back(answersFor(*r));
         return out;
     }
+
+    std::vector<Answers> answersOf(Records& read)
+    {
+        records.swap(read);
+        std::vector<Answers> out = allAnswers();
+        records.swap(read);
+        return out;
+    }
+
+    /* the drawing read whole and read over the forest gives the same first matches,
+       candidate orders and scores, which differ from the previous ones (then these): what
+       the forest now compares is read */
+    void expectLeanAnswersAsWhole(const char* forestName, std::vector<Answers>& previous)
+    {
+        DgnModelRefP model = mdlModelRef_getActive();
+        Records      whole, lean;
+        readDrawing(model, whole);
+        readDrawing(model, lean, forest.head);
+        ASSERT_EQ(whole.size(), lean.size()) << forestName;
+        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(expected[i] == got[i]) << forestName << ": element " << i << " first " << expected[i].first
+                                               << " / " << got[i].first;
+        EXPECT_NE(previous, expected) << forestName;
+        previous = expected;
+    }
 };
 
 TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
@@ -572,15 +598,8 @@ TEST_F(MatchCaching, AScanOverTheForestReadsWhatItsFeaturesCompare)
    those of the whole record, and differ from those of the forest before. */
 TEST_F(MatchCaching, AScanOverAForestThatComparesTextsReadsThem)
 {
-    DgnModelRefP model = mdlModelRef_getActive();
-    const auto   answersOf = [&](Records& read) {
-        records.swap(read);
-        std::vector<Answers> out = allAnswers();
-        records.swap(read);
-        return out;
-    };
     Records before;
-    readDrawing(model, before);
+    readDrawing(mdlModelRef_getActive(), before);
     std::vector<Answers> previous = answersOf(before);
     struct Case
     {
@@ -614,16 +633,7 @@ TEST_F(MatchCaching, AScanOverAForestThatComparesTextsReadsThem)
     for (const Case& c : cases)
     {
         featureTable_modifyFeatureList(forest.head, c.edit, nullptr);
-        Records whole, lean;
-        readDrawing(model, whole);
-        readDrawing(model, lean, forest.head);
-        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
-        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
-        for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
-                                               << " / " << got[i].first;
-        EXPECT_NE(previous, expected) << c.forest;
-        previous = expected;
+        expectLeanAnswersAsWhole(c.forest, previous);
     }
 }
 
@@ -658,12 +668,6 @@ TEST_F(MatchCaching, AScanOverAForestThatComparesCellPlacementsOrSizesReadsThem)
         ASSERT_NE(0u, mdlElmdscr_add(cell));
         mdlElmdscr_freeAll(&cell);
     }
-    const auto answersOf = [&](Records& read) {
-        records.swap(read);
-        std::vector<Answers> out = allAnswers();
-        records.swap(read);
-        return out;
-    };
     Records before;
     readDrawing(model, before);
     std::vector<Answers> previous = answersOf(before);
@@ -704,16 +708,7 @@ TEST_F(MatchCaching, AScanOverAForestThatComparesCellPlacementsOrSizesReadsThem)
                 return 0;
             },
             const_cast<Case*>(&c));
-        Records whole, lean;
-        readDrawing(model, whole);
-        readDrawing(model, lean, forest.head);
-        ASSERT_EQ(whole.size(), lean.size()) << c.forest;
-        const std::vector<Answers> expected = answersOf(whole), got = answersOf(lean);
-        for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_TRUE(expected[i] == got[i]) << c.forest << ": element " << i << " first " << expected[i].first
-                                               << " / " << got[i].first;
-        EXPECT_NE(previous, expected) << c.forest;
-        previous = expected;
+        expectLeanAnswersAsWhole(c.forest, previous);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
 #include "mdlModelRef.h"
+#include "mdlPattern.h"
 #include "mdlLineStyle.h"
 #include "mdlTag.h"
 #include "mdlView.h"
@@ -613,6 +614,69 @@ TEST_F(ReadGen, ACellsSymbologyReadFromItsFactsOverAForestIsTheCellsOwn)
         EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << what;
         EXPECT_EQ(a.iWeight, reused->iWeight) << what;
         EXPECT_EQ(0, std::memcmp(a.cLineStyleA, reused->cLineStyleA, sizeof a.cLineStyleA)) << what;
+    }
+}
+
+/* A cell's hatch, watermark and marker are linkages: a cell with a pattern is a region, one
+   with none of them is a graphic cell, read alone and, from its facts, over a forest. */
+TEST_F(ReadGen, ACellIsARegionByItsPatternLinkageAlone)
+{
+    gSettings.config.bCheckPatterns = 1;
+    PatternParams pattern{};
+    pattern.SetModifiers(QXSYMB_PATMOD_SPACE1);
+    pattern.SetPrimarySpacing(500);
+    struct Case
+    {
+        const char* what;
+        UInt16      linkage;   /* a user linkage on the header, 0 for none */
+        bool        patterned;
+    };
+    const Case cases[] = {
+        {"cell without linkages", 0, false},
+        {"cell with a user linkage", 12345, false},
+        {"cell with a pattern", 0, true},
+        {"cell with a user linkage and a pattern", 12345, true},
+    };
+    foresttest::Forest forest;
+    foresttest::Forest::add(forest.table("CELLS"), "Any", 0, QXFEATURE_TYPE_Cell)->dialog.checks.iColour = 1;
+    auto part = line();
+    for (const Case& c : cases)
+    {
+        MSElement header;
+        ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"door_1", nullptr, false));
+        if (c.linkage)
+            append(&header, dgntest::userLinkage(c.linkage, 2, 0));
+        MSElementDescr* made = nullptr;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_new(&made, nullptr, &header));
+        mdlElmdscr_appendElement(made, part.get());
+        made->h.isHeader = 1;
+        if (c.patterned)
+            ASSERT_EQ(SUCCESS, mdlPattern_addAssociative(&made, &pattern, PATTERN_HATCHTYPE_HATCH));
+        const UInt32 pos = mdlElmdscr_addByModelRef(made, model3d);
+        mdlElmdscr_freeAll(&made);
+        ASSERT_NE(0u, pos);
+        const Record alone = readAt(pos);
+        Record       lean = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        {
+            ComSymbScanScope scan(forest.head);
+            MSElementDescr*  d = nullptr;
+            ASSERT_NE(0u, mdlElmdscr_read(&d, pos, model3d, 0, nullptr));
+            ComSymbElementFacts facts;
+            feature_readElementFacts(&facts, d, model3d);
+            facts.stored = true;
+            comSymb_readFromElementFacts(facts, pos, model3d, lean.get(), QXSYMB_READ_ALL);
+            mdlElmdscr_freeAll(&d);
+        }
+        for (const QXLIB_ELEMENTSYMBOLOGY* r : {alone.get(), lean.get()})
+        {
+            const char* how = r == alone.get() ? ", alone" : ", over a forest";
+            EXPECT_EQ(c.patterned ? QXSYMB_CELL_ASSOCREGION : 0,
+                      r->iCellFlags & (QXSYMB_CELL_ASSOCREGION | QXSYMB_CELL_WATERMARK | QXSYMB_CELL_MARKER))
+                << c.what << how;
+            EXPECT_EQ(c.patterned ? 1 : 0, r->bHatched) << c.what << how;
+            EXPECT_EQ(c.patterned ? "Associative Region" : "Graphic Cell", text(r->cElementTypeNameA))
+                << c.what << how;
+        }
     }
 }
 

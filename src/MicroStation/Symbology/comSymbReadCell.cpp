@@ -284,20 +284,25 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
 
     if (filePosition)
     {
-        /* outputs of the reading, which sets the digest first and zeroes each record
-           before filling it; only the statuses are used, so they are not zeroed here */
-        WATERMARK_INFO        info;
-        WATERMARK_MARKER_INFO marker;
-        int markerStatus = QX_ERROR, selfHash = 0;
         /* in a scan scope the element in hand is the one stored there; elsewhere a caller
            may pass a modified copy, so the stored one is read */
         MSElement       stored;
         const MSElement* cell = element;
         if (!comSymb_keepsScanValues())
             cell = mdlElement_read(&stored, model, filePosition) == SUCCESS ? &stored : nullptr;
-        int infoStatus =
-            watermarkUserData_readElementLinkages(cell, filePosition, &info, &marker, &markerStatus, model, &selfHash);
-        watermarkUserData_free(&info);
+        /* watermarks, markers and hatches are linkages: a cell without any has none */
+        int markerStatus = QX_ERROR, infoStatus = QX_ERROR;
+        if (cell && qxElm_hasAttributes(cell))
+        {
+            /* outputs of the reading, which sets the digest first and zeroes each record
+               before filling it; only the statuses are used, so they are not zeroed here */
+            WATERMARK_INFO        info;
+            WATERMARK_MARKER_INFO marker;
+            int                   selfHash = 0;
+            infoStatus = watermarkUserData_readElementLinkages(cell, filePosition, &info, &marker, &markerStatus,
+                                                               model, &selfHash);
+            watermarkUserData_free(&info);
+        }
         if (markerStatus == QX_SUCCESS)
         {
             out->iCellFlags |= QXSYMB_CELL_MARKER;
@@ -320,8 +325,9 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Surface");
             }
-            else if (comSymb_readHatchFromElm(out, descriptor, element, model, comSymb_readModelUnits(model)) ==
-                     QX_SUCCESS)
+            else if (qxElm_hasAttributes(element) &&
+                     comSymb_readHatchFromElm(out, descriptor, element, model, comSymb_readModelUnits(model)) ==
+                         QX_SUCCESS)
             {
                 out->iCellFlags |= QXSYMB_CELL_ASSOCREGION;
                 out->bHatched = 1;
