@@ -1521,6 +1521,8 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     {
         f.rows.clear();
         f.status(L"ERROR SAVING DGN");
+        errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its watermarks were not kept."),
+                          designFile);
         result = QX_ERROR;
     }
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <climits>
 #include <cstdlib>
@@ -72,7 +73,11 @@ int saveDocument(XmlDomRef dom, const wchar_t* path)
     }
     if (qxFile_rename(freshT.data(), pathT.data()) != 0)
     {
+        const int why = errno;
         _wremove(fresh.c_str());
+        const char*  text = std::strerror(why);
+        std::wstring reason(text, text + std::strlen(text));   /* the C locale's messages are ASCII */
+        errorMsg_logInfoV(TEXT("ERROR: The report file '%ls' could not be replaced: %ls."), path, reason.c_str());
         return QX_ERROR;
     }
     return QX_SUCCESS;
@@ -526,11 +531,9 @@ int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite
     status = mdlXMLDom_create(&sDom[slot]);
     if (status != SUCCESS)
         return status;
-    if (qxFile_existsW(path))
+    if (!overwrite && qxFile_existsW(path))
     {
-        if (overwrite)
-            _wremove(path);
-        else if (mdlXMLDom_load(sDom[slot], path) == SUCCESS &&
+        if (mdlXMLDom_load(sDom[slot], path) == SUCCESS &&
                  mdlXMLDom_getRootElement(&sRoot[slot], sDom[slot]) == SUCCESS)
         {
             sAllRows[slot] = childByName(sRoot[slot], L"AllRows");

@@ -11,7 +11,8 @@
 #include "mdlXMLDom.h"
 
 /* Opens the cache slot of a table kind for a run: a new document; over an existing file
-   of the table, with overwrite the file is deleted and the document starts empty,
+   of the table, with overwrite the document starts empty and the file stays until the
+   document is saved over it (an earlier run's report is whole until then),
    without it the file's root and first AllRows are kept (an AllRows is made when there is
    none, attached by the first row). An empty document gets the ECSchema root and a new
    AllRows. QX_ERROR for a null name or an unknown kind; the path builder's or the host's
