@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "tests/common/conformRunFixture.h"
+#include "tests/common/faultSweep.h"
 #include "batch.h"
 #include "db/dbFixture.h"
 #include "marker.h"
@@ -595,6 +596,31 @@ TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
     }
     gSettings.jobUserCertify = false;
     EXPECT_EQ(QX_ERROR, batch_runUnattended(nullptr));
+}
+
+// The run swept over the stand-in's injected faults: a first run into an empty report
+// folder and a rerun over an earlier run's files either write the whole report or say
+// they failed and leave the folder as they found it; ended at any call, the next run finds
+// the old report or the new one and leaves nothing beside it.
+TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
+{
+    drawMainRoad();
+    gSettings.dialog.report.iErrorSummary = 1;
+    const std::vector<fs::path> watched = {dir / "reports"};
+    clearReports();
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    const auto job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, [&] { clearReports(); }, job},
+        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(swept);
+    }
 }
 
 } // namespace

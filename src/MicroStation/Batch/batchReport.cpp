@@ -124,6 +124,7 @@ struct RunState
     int     status = QX_SUCCESS;   /* the report's tables could not be made: nothing is written */
     bool    rowsFailed = false;    /* a drawing's work failed (said as it happened) */
     bool    documentsFailed = false;
+    bool    staging = false;       /* native: the run's files go in place together at its end */
     bool    hadLibrary = false;
     WChar   library[QXCELL_PATH_SIZE] = L"";
     wchar_t report[256] = L"";
@@ -388,6 +389,12 @@ std::wstring summaryText(const Totals& t, const ScanStatisticsS& statistics)
 void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
 {
     DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
+    /* the earlier run's report stays whole until this one's is */
+    if (report.iType == 1)
+    {
+        reportXml_beginStaging(state.report);
+        state.staging = true;
+    }
     openDocuments(state);
     wchar_t      date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring userReport = fromField(report.cUserReportNameA);
@@ -417,7 +424,12 @@ void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
         errorMsg_logMessage(tcharOf(summaryText(totals, statistics)).data(), BOX_WARNING, MSGBOX_ICON_INFORMATION,
                             true);
     std::wstring user = report_currentUserName();
-    report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed);
+    if (report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed) !=
+        QX_SUCCESS)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The information of report '%ls' could not be written."), state.report);
+        state.documentsFailed = true;
+    }
 
     if (report.iCertify && gSettings.config.bWatermarksInstantInvalidate)
     {
@@ -444,6 +456,13 @@ int finish(RunState& state)
 {
     batch_cleanup();
     writeDocuments(state);
+    if (state.staging)
+    {
+        if (state.status == QX_SUCCESS && !state.documentsFailed)
+            state.documentsFailed = reportXml_commitStaging() != QX_SUCCESS;
+        else
+            reportXml_abandonStaging();
+    }
     for (int kind : REPORT_KINDS)
         reportXMl_destroyDomRefAndRootNode(kind);
     if (state.status == QX_SUCCESS)
