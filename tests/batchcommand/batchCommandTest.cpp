@@ -1059,7 +1059,7 @@ TEST_F(BatchCommand, TheExportOpensInACopyOfTheTemplate)
 TEST_F(BatchBilingual, EveryDrawingABatchChangesSurvivesAFailureAndAnInterruption)
 {
     fs::create_directories(dir / "drawings");
-    const auto drawing = [this](const char* name) { return "drawings/" + std::string(name); };
+    const auto drawing = [](const char* name) { return "drawings/" + std::string(name); };
     for (const char* name : {"a.dgn", "b.dgn"})
     {
         newFile(drawing(name).c_str());
