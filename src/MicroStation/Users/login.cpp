@@ -200,13 +200,25 @@ int users_getUserProfile(QXLIB_LINKEDLISTNODE* list, UserProfile* out, const wch
     if (builtinUserHonoured(reportUser, certifyUser, signUser))
     {
         comLog_message(true, 1, TEXT("*** Auto-login user is defined"));
-        out->iRights |= USERS_RIGHT_Report;
-        if (out->cWatermarkCellLibA[0] && out->cCertifyMarkerCellA[0])
+        /* a profile of its own: nothing of whoever was logged in before, only the job's cells */
+        UserProfile builtin{};
+        const char* name = signUser ? "API Signing" : certifyUser ? "API Certify" : "API Report";
+        copyField(builtin.cLoginA, name);
+        copyField(builtin.cFullNameA, name);
+        copyField(builtin.cCertifyMarkerCellA, out->cCertifyMarkerCellA);
+        copyField(builtin.cWatermarkCellA, out->cWatermarkCellA);
+        copyField(builtin.cWatermarkCellLibA, out->cWatermarkCellLibA);
+        copyField(builtin.cSignatureMarkerCellA, out->cSignatureMarkerCellA);
+        copyField(builtin.cSignatureCellA, out->cSignatureCellA);
+        copyField(builtin.cSignatureCellLibA, out->cSignatureCellLibA);
+        builtin.iRights = USERS_RIGHT_Report;
+        if (builtin.cWatermarkCellLibA[0] && builtin.cCertifyMarkerCellA[0])
         {
-            out->iRights |= USERS_RIGHT_PlaceCertifyMarkers;
-            if (out->cWatermarkCellA[0])
-                out->iRights |= USERS_RIGHT_Certify;
+            builtin.iRights |= USERS_RIGHT_PlaceCertifyMarkers;
+            if (builtin.cWatermarkCellA[0])
+                builtin.iRights |= USERS_RIGHT_Certify;
         }
+        *out = builtin;
     }
     else
     {
@@ -608,12 +620,9 @@ int server_openConnectDialog()
         }
         status = users_login(l.User, hash, l.cDatabaseNameA, l.Discipline, fileDsnPath().c_str(), false, false, false,
                              groupArgument);
+        /* a login never makes a verifier: a password the stored hash lets through would
+           become the user's, and the real one be refused */
         s_typedPassword = nullptr;
-        /* a password proved here gets its verifier when the user has none yet */
-        if (status == QX_SUCCESS && hash != 0 && s_typedVerdict == USERS_VERIFIER_None &&
-            users_keepVerifier(&gSettings.currentUser, typed) != QX_SUCCESS)
-            comLog_message(true, 1, TEXT("*** Password verifier for user '%ls' could not be written"),
-                           Wide(gSettings.currentUser.cLoginA).text);
         std::memset(typed, 0, sizeof typed);
         if (status == QX_SUCCESS)
         {
