@@ -481,7 +481,9 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
         qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_DATABASE", Wide(database).text, CFGVAR_LEVEL_User);
     }
 
-    qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_USER", wideLogin.text, CFGVAR_LEVEL_User);
+    /* a built-in batch user is logged in by its own name, whatever login was typed before */
+    qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_USER", builtin ? Wide(gSettings.currentUser.cLoginA).text : wideLogin.text,
+                           CFGVAR_LEVEL_User);
     if (std::strcmp(gSettings.login.cStandardA, PICKER_NEW) != 0 && std::strcmp(gSettings.login.cStandardA, PICKER_EDIT) != 0)
         qxConfig_defineCfgVarW(L"QUILLMARSH_STANDARD_NAME", Wide(gSettings.login.cStandardA).text,
                                CFGVAR_LEVEL_Application);

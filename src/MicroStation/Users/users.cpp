@@ -453,7 +453,7 @@ std::wstring users_describeInvalidCharacter(char c)
     if (c == ';')
         return L"';'";
     wchar_t text[32];
-    std::swprintf(text, 32, L"control character 0x%02X", unsigned(static_cast<unsigned char>(c)));
+    std::swprintf(text, 32, L"0x%02X", unsigned(static_cast<unsigned char>(c)));
     return text;
 }
 

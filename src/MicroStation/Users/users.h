@@ -108,7 +108,7 @@ int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
    hold (';' or a control character: "login", "full name", "disciplines", ...), with that
    character in *found (null: not wanted); null when there is none. */
 const char* users_fieldWithInvalidCharacter(const UserProfile* profile, char* found);
-/* How a message shows such a character: "';'" or "control character 0x0A". */
+/* How a message shows such a character: "';'", or a control character's code ("0x0A"). */
 std::wstring users_describeInvalidCharacter(char c);
 /* Writes the users list to the users file (the file the reader reads), with the lines its
    last read dropped written back as they were, then the password
