@@ -331,23 +331,25 @@ TEST_F(UsersWrite, ADroppedLineIsKeptWithItsNulBytesAndLoneCRs)
     {
         const char* what;
         std::string line;
+        std::string end = "\n";
     } cases[] = {
         {"a NUL byte in a damaged line", "zed;1;Zed\0Extra;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
         // the standards, the last field, have no check value of their own
         {"a NUL byte in a line that checks up to it", annLine + std::string(1, '\0') + ",Other"},
         {"a lone CR in a damaged line", "zed;1;Zed\rLee;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
         {"a lone CR and a NUL byte", "zed;1;\r\0;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
+        {"a lone CR ending a line of a CR LF file", "zed;1;Zed;2;0;0;9;;;;;;;0;;;;0;;0;0;\r", "\r\n"},
     };
     hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        write("users.pwl", good + c.line + "\n");
+        write("users.pwl", good + c.line + c.end);
         ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
         EXPECT_EQ(5, qxList_getSize(gSettings.usersList));   // the line grants nothing
         ASSERT_EQ(0, users_profile_applyChanges());
         const std::string saved = bytes("users.pwl");
-        EXPECT_TRUE(saved.ends_with("\n" + c.line + "\n")) << saved;
+        EXPECT_TRUE(saved.ends_with("\n" + c.line + c.end)) << saved;
     }
     ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
     ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));

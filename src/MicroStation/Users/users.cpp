@@ -523,8 +523,9 @@ static int writeUsersFile(const WChar* path, QXLIB_LINKEDLISTNODE* list, const s
         /* the file holds the profile's own bytes, so the check values hash what is read back */
         text += lineOf(*user) + "\n";
     }
+    /* a line that ends in a lone CR is ended by CR LF, which the reader takes as one end */
     for (const std::string& line : kept)
-        text += line + "\n";
+        text += line + (line.ends_with('\r') ? "\r\n" : "\n");
     while (!replaceUsersFile(path, text))
     {
         int answer = errorMsg_logMessageV(-112, 2, false,
