@@ -96,6 +96,8 @@ for given in "$@"; do
 done
 job="$out/$name.repjob"
 fill_job "$template" "$job" "$drawings" "$output" "$cells" "${listed[@]}"
+check_job "$discipline_dir" "$job"
+check_watermark_cell "$job"
 
 if [ -f "$out/env.sh" ]; then
   # shellcheck source=/dev/null

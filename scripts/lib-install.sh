@@ -253,6 +253,41 @@ check_tables() {
   fi
 }
 
+# check_job DISCIPLINE_DIR JOB: the discipline the job names (FeatureDiscipline) is the one
+# given, and it holds the tables the job names (FeatureTables); else says which and exits 2.
+check_job() {
+  local dir=$1 job=$2 named given tables
+  named=$(job_value "$job" FeatureDiscipline)
+  given=$(basename "$dir")
+  local lower=${given,,}
+  if [ -n "$named" ] && [ "${named,,}" != "$lower" ] && [ "${named,,}" != "${lower// /_}" ]; then
+    echo "$me: the job names the discipline '$named' (FeatureDiscipline), but the discipline given is '$given' ('$dir')" >&2
+    exit 2
+  fi
+  tables=$(job_value "$job" FeatureTables | sed 's/[[:space:]]*,[[:space:]]*/,/g')
+  [ -z "$tables" ] || check_tables "$dir" "$tables"
+}
+
+# check_watermark_cell JOB: the watermark cell a certify job names is a cell of the library
+# it names (when that library is a file the run has); else says so and exits 2.
+check_watermark_cell() {
+  local job=$1 cell lib text found=0
+  cell=$(job_value "$job" WaterMarkCell)
+  lib=$(job_value "$job" WaterMarkCellLibrary)
+  if [ -z "$cell" ] || [ -z "$lib" ] || [ ! -f "$lib" ]; then return 0; fi
+  text=$(mktemp "${TMPDIR:-/tmp}/$me-cells.XXXXXX")
+  if "$bin/qmhost" convert "$lib" "$text" >/dev/null 2>&1; then
+    if grep '^model ' "$text" | grep ' cell=1 ' | grep -qiF " name=\"$cell\" "; then found=1; fi
+  else
+    found=1   # not a library the stand-in reads: the run says why
+  fi
+  rm -f "$text"
+  if [ "$found" -eq 0 ]; then
+    echo "$me: the job's WaterMarkCell '$cell' is not a cell of its WaterMarkCellLibrary '${lib/#"$out"/$out_shown}'" >&2
+    exit 2
+  fi
+}
+
 # show_paths FILE COPY GIVEN: FILE's text with the throwaway copy's folder COPY named as
 # the user's GIVEN folder (where the add-in joined a path with "\", "/").
 show_paths() {
@@ -310,7 +345,25 @@ fill_job() {
     printf '%s\n' "$line"
   done <"$template" >"$job"
   if ! grep -q '^[[:space:]]*DGN[[:space:]]*=' "$job"; then
-    for d in "$@"; do printf 'DGN = %s, Default ? <ALL>\n' "$d"; done >>"$job"
+    for d in "$@"; do
+      if [[ "$(basename "$d")" == *[,?]* ]]; then
+        echo "$me: the drawing '$(basename "$d")' cannot be named in a job file (',' and '?' end its name there)" >&2
+        exit 2
+      fi
+      printf 'DGN = %s, Default ? <ALL>\n' "$d"
+    done >>"$job"
+  fi
+  # a job file is Windows-1252: one written here in UTF-8 (non-ASCII names) is converted
+  local converted
+  if LC_ALL=C grep -q '[^ -~[:space:]]' "$job" && iconv -f UTF-8 -t UTF-8 "$job" >/dev/null 2>&1; then
+    converted=$(mktemp "${TMPDIR:-/tmp}/$me-job.XXXXXX")
+    if ! iconv -f UTF-8 -t WINDOWS-1252 "$job" >"$converted" 2>/dev/null; then
+      rm -f "$converted"
+      echo "$me: the job '$template' with the drawings' names holds characters a job file cannot hold (it is Windows-1252)" >&2
+      exit 2
+    fi
+    cat "$converted" >"$job"
+    rm -f "$converted"
   fi
 }
 

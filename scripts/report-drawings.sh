@@ -87,6 +87,7 @@ job="$out/$(basename "${template%.in}")"
 [[ "$job" == *.repjob ]] || job="$job.repjob"
 out_own "$(basename "$job")"
 fill_job "$template" "$job" "$drawings" "$output" "$drawings" "${listed[@]}"
+check_job "$discipline_dir" "$job"
 make_install "$out" "$discipline_dir"
 export _QUILLMARSH_REPORT_FILEDSN_DIR="$dsn_dir/"
 export _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS=1

@@ -104,6 +104,8 @@ std::string designFileProblem(const std::string& path)
     {
         if (mdlFile_checkDesignFile(hostTesting::fromUtf8(path).c_str()) == SUCCESS)
             return {};
+        if (hostTesting::dgnLastError().find("damaged or cut short") != std::string::npos)
+            return "the file is damaged or cut short: its compound file's blocks cannot be read";
         return "a compound file that is not a design file of the stand-in (" + hostTesting::dgnLastError() +
                "); a V8 design file of the CAD host is such a file: the stand-in opens only its own design files";
     }
