@@ -544,4 +544,22 @@ TEST(MainJob, RunShowsTheInstallerLogOnlyWhenItFails)
     }
 }
 
+// A clone moved after it was built: CMake would refuse the build folder in its own words;
+// ./run.sh says what to do before building.
+TEST(MainJob, RunSaysToDeleteTheBuildFolderOfAMovedClone)
+{
+    qmtest::TempFolder temp;
+    fs::create_directories(temp / "clone" / "scripts");
+    fs::create_directories(temp / "clone" / "build" / "MSConnect");
+    fs::copy_file(kRoot / "run.sh", temp / "clone" / "run.sh");
+    std::ofstream(temp / "clone" / "scripts" / "setup-deps.sh") << "exit 0\n";
+    std::ofstream(temp / "clone" / "build" / "MSConnect" / "CMakeCache.txt")
+        << "CMAKE_HOME_DIRECTORY:INTERNAL=" << (temp / "elsewhere").string() << "\n";
+    int status = -1;
+    const std::string out = qmtest::commandOutput("bash '" + (temp / "clone" / "run.sh").string() + "' 2>&1", &status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("delete its build/ folder (rm -rf build)")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Building the default flavour")) << out;
+}
+
 } // namespace
