@@ -666,6 +666,9 @@ bool login_requireLogin()
                       Wide(l.User).text);
     else if (!users_getProfileFromLoginName(gSettings.usersList, Wide(l.User).text))
         std::swprintf(text, 2048, L"the users file '%ls' holds no user '%ls'", path, Wide(l.User).text);
+    else if (l.Discipline[0] && !l.cDatabaseNameA[0] && !disciplineFile_dirExists(Wide(l.Discipline).text))
+        std::swprintf(text, 2048, L"the discipline '%ls' of user '%ls' could not be located in '%ls'",
+                      Wide(l.Discipline).text, Wide(l.User).text, gSettings.config.cDisciplinesDirW);
     else
         std::swprintf(text, 2048, L"the login of user '%ls' failed (see the messages before)", Wide(l.User).text);
     if (why.empty())

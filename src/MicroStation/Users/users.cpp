@@ -321,6 +321,9 @@ static void usersFilePath(TChar (&path)[MAXFILELENGTH])
     {
         TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
         qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+        /* the server folder is usually given with its last separator */
+        for (size_t n = qxTChar_strlen(server); n > 1 && (server[n - 1] == TEXT('/') || server[n - 1] == TEXT('\\')); --n)
+            server[n - 1] = 0;
         qxFile_appendPaths(folder, server, TEXT("Users"), true, MAXFILELENGTH);
         qxFile_buildName(path, nullptr, folder, TEXT("Quillmarsh"), TEXT("pwl"));
         comLog_message(true, 2, TEXT("*** User file not found, looking in default location: '%") QX_PRI_T TEXT("'"),
