@@ -347,13 +347,14 @@ void confirmEdit()
         tell(-119, 4, wideText(reason));
         return;
     }
+    /* the name is stored converted ("RAIL-1" as "RAIL#1"): that is the name that must be free */
+    qxDBUtils_convertTableNameA(s_working.cShortNameA);
     if (ftm_findTableByName(managerList(), fileDict_wideName(s_working.cShortNameA).c_str()))
     {
         errorMsg_logMessageV(-119, 4, false, TEXT("WARNING: Feature table '%ls' already exists."),
                              fileDict_wideName(s_working.cShortNameA).c_str());
         return;
     }
-    qxDBUtils_convertTableNameA(s_working.cShortNameA);
     RawItemHdr* listBox = ftmDialog_getListBox();
     StringListP rows = listBox ? mdlDialog_listBoxGetStrListP(listBox) : nullptr;
     if (!rows)
