@@ -1,6 +1,7 @@
 // The Update Disciplines dialog (its list, icons and selection buttons, the one-version
 // rule) and the unpacking of a discipline's archive, whose entries must all stay inside
 // the discipline's folder before anything is written.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -194,6 +195,74 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
 
     EXPECT_FALSE(disciplines_unzipArchive((temp / "missing.zip").wstring().c_str(), target.wstring().c_str()));
     EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), (temp / "no-folder").wstring().c_str()));
+}
+
+// Names as the platform's unzip takes them: folders whose names differ only by case are one
+// folder (spelled as first met), a file meeting a file or a folder of its name in another
+// case is a name twice, names Windows takes as another name or a device are refused before
+// the copy, and names without the UTF-8 flag are code page 437.
+TEST_F(Unzip, TakesNamesAsThePlatformDoes)
+{
+    const std::vector<ArchiveCase> cases = {
+        {"one folder in three cases",
+         {{"Tables/t.xml", "t"}, {"tables/new.xml", "new"}, {"TABLES/other.xml", "other"}},
+         true,
+         {"Tables", "Tables/new.xml", "Tables/other.xml", "Tables/t.xml"}},
+        {"a folder entry, then its files in another case",
+         {{"Tables/", ""}, {"TABLES/Sub/a.xml", "a"}, {"tables/sub/b.xml", "b"}},
+         true,
+         {"Tables", "Tables/Sub", "Tables/Sub/a.xml", "Tables/Sub/b.xml"}},
+        {"one file in two folders' cases", {{"Tables/t.xml", "t"}, {"tables/T.XML", "T"}}, false, {}},
+        {"a file and a folder of one name in two cases", {{"tables", "x"}, {"Tables/a.xml", "a"}}, false, {}},
+        {"a folder and a file of one name in two cases", {{"Tables/a.xml", "a"}, {"TABLES", "x"}}, false, {}},
+        {"a closing dot", {{"roadlines.xml", "x"}, {"roadlines.xml.", "y"}}, false, {}},
+        {"a closing blank", {{"roadlines.xml", "x"}, {"roadlines.xml ", "y"}}, false, {}},
+        {"a device", {{"NUL", "x"}}, false, {}},
+        {"a device with an extension", {{"CON.txt", "x"}}, false, {}},
+        {"a device in a folder", {{"tables/COM1.xml", "x"}}, false, {}},
+        {"code page 437 names", {{"Stra\xe1" "e.xml", "s"}, {"caf\x82.txt", "c"}}, true,
+         {"Stra\xc3\x9f" "e.xml", "caf\xc3\xa9.txt"}},
+        {"names flagged UTF-8", {{"Stra\xc3\x9f" "e.xml", "s", false, false, true}}, true, {"Stra\xc3\x9f" "e.xml"}},
+    };
+    for (const ArchiveCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = temp / "roads.zip";
+        const fs::path target = disciplines / "Roads";
+        fs::remove_all(disciplines);
+        fs::create_directories(target);
+        ASSERT_TRUE(writeZip(archive, c.entries));
+        const long copies = hostTesting::copyHereCalls();
+        EXPECT_EQ(c.unpacked, disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+        EXPECT_EQ(c.unpacked ? copies + 1 : copies, hostTesting::copyHereCalls());
+        EXPECT_EQ(c.tree, treeOf(target));
+    }
+}
+
+// The archive's entry list is read once, not once a folder: the names of an archive of
+// 4,000 one-file folders are checked in about eight times the time of 500 (reading the
+// list a folder took about sixty-four times), and well under a second. The archive's last
+// name is refused, so every name is checked and nothing is written.
+TEST_F(Unzip, CheckingManyFoldersCostsTheirNumber)
+{
+    const fs::path target = disciplines / "Roads";
+    fs::create_directories(target);
+    auto checkSeconds = [&](int folders) {
+        std::vector<ZipEntry> entries;
+        for (int i = 0; i < folders; ++i)
+            entries.push_back({"f" + std::to_string(i) + "/t.xml", "x"});
+        entries.push_back({"what?.xml", "x"});
+        const fs::path archive = temp / ("many" + std::to_string(folders) + ".zip");
+        EXPECT_TRUE(writeZip(archive, entries));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    checkSeconds(50);   // warm up
+    const double small = checkSeconds(500), large = checkSeconds(4000);
+    EXPECT_LT(large / small, 25.0) << small << " s, then " << large << " s";
+    EXPECT_LT(large, 1.0);
+    EXPECT_TRUE(treeOf(target).empty());
 }
 
 // An update over an installed discipline replaces its files; a file that cannot take its
