@@ -3,6 +3,7 @@
 // the discipline's folder before anything is written.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -22,6 +23,9 @@
 #include "mdlListModel.h"
 #include "mdlSystem.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "disciplines.h"
+#include "disciplinesUpdate.h"
 #include "zipFixture.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -674,6 +678,245 @@ TEST_F(Install, InstallsAnArchiveWholeOrNotAtAll)
     EXPECT_NE(std::wstring::npos, run({{"Roads", "9.9", server.url("/pkg/roads.zip")}}).find(L"error unzipping file"));
     EXPECT_EQ(before, snapshotOf(disciplines));
     EXPECT_TRUE(treeOf(outside).empty());
+}
+
+// What an install keeps beside the discipline Roads while it works: its stage, the installed
+// folder set aside, and the path of its lock file ("~<h>.lock"), h a hash of the name
+// without regard to case. A later install must find these names.
+fs::path roadsScratch(const fs::path& disciplines, const char* kind)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : std::string("roads"))
+    {
+        hash ^= uint32_t(c);
+        hash *= 16777619u;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "~%08x%s", unsigned(hash), kind);
+    return disciplines / name;
+}
+
+// Roads 1.0 installed, and the archive of Roads 9.9 that the tests install over it.
+class InstallOver : public Install
+{
+protected:
+    const std::vector<ZipEntry> archive = {
+        {"manifest.xml", manifestOf("9.9")}, {"Tables/Kerbs.xml", "new kerbs"}, {"Tables/New/Walls.xml", "walls"}};
+
+    static std::string manifestOf(const char* version)
+    {
+        return std::string("<ECSchema><Name>Roads</Name><Version>") + version +
+               "</Version><FeatureTables></FeatureTables></ECSchema>";
+    }
+    // the installed files under root
+    static void writeOld(const fs::path& root)
+    {
+        fs::create_directories(root / "Tables");
+        std::ofstream(root / "manifest.xml") << manifestOf("1.0");
+        std::ofstream(root / "Tables" / "Kerbs.xml") << "old kerbs";
+        std::ofstream(root / "Tables" / "Signs.xml") << "old signs";
+    }
+    // the archive over 1.0: its files, and the installed ones it does not hold; a cut
+    // install was of 9.8, alike but for its version
+    static void writeNew(const fs::path& root, const char* version = "9.9")
+    {
+        writeOld(root);
+        std::ofstream(root / "manifest.xml") << manifestOf(version);
+        std::ofstream(root / "Tables" / "Kerbs.xml") << "new kerbs";
+        fs::create_directories(root / "Tables" / "New");
+        std::ofstream(root / "Tables" / "New" / "Walls.xml") << "walls";
+    }
+    std::map<std::string, std::string> expectedNew() const
+    {
+        const fs::path scratch = temp / "expected";
+        fs::remove_all(scratch);
+        writeNew(scratch / "Roads");
+        auto files = snapshotOf(scratch);
+        fs::remove_all(scratch);
+        return files;
+    }
+    std::wstring install()
+    {
+        EXPECT_TRUE(writeZip(temp / "scratch.zip", archive));
+        server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+        return run({{"Roads", "9.9", server.url("/pkg/roads.zip")}});
+    }
+    // the versions the catalogue reads as installed, and the discipline list's names
+    std::vector<std::wstring> installedVersions()
+    {
+        std::vector<std::wstring> versions;
+        for (const DisciplinePackage& p : DisciplineUpdateManager::instance()->readInstalled())
+            versions.push_back(p.name + L" " + p.version);
+        DisciplineUpdateManager::destroyInstance();
+        return versions;
+    }
+    std::vector<std::wstring> listed()
+    {
+        const auto enabled = gSettings.config.bDisciplinesEnabled;
+        gSettings.config.bDisciplinesEnabled = 1;
+        ListModel* model = nullptr;
+        char active[256] = "";
+        const std::string folder = disciplines.string() + "/";
+        disciplines_buildListModel(&model, folder.c_str(), "", active, nullptr, nullptr, nullptr);
+        std::vector<std::wstring> names;
+        for (int r = 0; model && r < mdlListModel_getRowCount(model); ++r)
+            names.push_back(
+                mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 0)));
+        if (model)
+            mdlListModel_destroy(model, true);
+        gSettings.config.bDisciplinesEnabled = enabled;
+        return names;
+    }
+};
+
+const std::wstring kInstalled99 = L"The following disciplines were successfully installed:\nRoads 9.9\r\n";
+
+// An install cut short at any point leaves the old discipline, the new one, or the old one
+// set aside; meanwhile nothing beside a discipline is listed or read as one, and the next
+// install finishes or takes back what the cut one left and installs whole, leaving
+// nothing beside it. Earlier installs' scratch folders (a hundred of them) never block it.
+TEST_F(InstallOver, FinishesWhatAnInterruptedInstallLeft)
+{
+    const fs::path roads = disciplines / "Roads", stage = roadsScratch(disciplines, ".new"),
+                   aside = roadsScratch(disciplines, ".old");
+    struct Case
+    {
+        const char*                what;
+        std::function<void()>      cut;         // the folders as the cut install left them
+        std::vector<std::wstring>  catalogue;   // what the catalogue reads as installed meanwhile
+    };
+    const std::vector<Case> cases = {
+        {"cut while unpacking",
+         [&] {
+             writeOld(roads);
+             fs::create_directories(stage / "Tables");
+             std::ofstream(stage / "manifest.xml") << manifestOf("9.9");
+         },
+         {L"Roads 1.0"}},
+        {"cut while completing the stage",
+         [&] {
+             writeOld(roads);
+             writeNew(stage, "9.8");
+             fs::remove(stage / "Tables" / "Signs.xml");
+         },
+         {L"Roads 1.0"}},
+        {"cut between the renames, its lock file left",
+         [&] {
+             writeOld(aside);
+             writeNew(stage, "9.8");
+             std::ofstream(roadsScratch(disciplines, ".lock")) << "USER=bob\nCOMPUTER=PC1\nDATE=now\n";
+         },
+         {}},
+        {"cut after the renames",
+         [&] {
+             writeNew(roads, "9.8");
+             writeOld(aside);
+         },
+         {L"Roads 9.8"}},
+        {"cut while removing the old one",
+         [&] {
+             writeNew(roads, "9.8");
+             fs::create_directories(aside / "Tables");
+             std::ofstream(aside / "Tables" / "Signs.xml") << "old signs";
+         },
+         {L"Roads 9.8"}},
+        {"a hundred scratch folders of earlier installs",
+         [&] {
+             writeOld(roads);
+             for (int n = 0; n < 100; ++n)
+                 for (const char* kind : {".unpacking", ".replaced"})
+                 {
+                     const fs::path left = disciplines / ("~Roads" + std::string(kind) + (n ? "." + std::to_string(n) : ""));
+                     fs::create_directories(left);
+                     std::ofstream(left / "manifest.xml") << manifestOf("9.8");
+                 }
+         },
+         {L"Roads 1.0"}},
+    };
+    const auto expected = expectedNew();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines);
+        c.cut();
+        EXPECT_EQ(c.catalogue, installedVersions());
+        EXPECT_EQ(c.catalogue.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Roads"}, listed());
+        EXPECT_EQ(kInstalled99, install());
+        EXPECT_EQ(expected, snapshotOf(disciplines));
+        EXPECT_EQ(std::vector<std::wstring>{L"Roads 9.9"}, installedVersions());
+    }
+}
+
+// Two installs of one discipline do not mix: while another holds the discipline's lock
+// file an install is refused with a message and changes nothing; then it installs.
+TEST_F(InstallOver, OneInstallOfADisciplineAtATime)
+{
+    writeOld(disciplines / "Roads");
+    const auto before = snapshotOf(disciplines);
+    const std::string lockPath = roadsScratch(disciplines, ".install").string();
+    std::vector<TChar> path(lockPath.begin(), lockPath.end());
+    path.push_back(0);
+    FILE* held = qxFile_createLockFile(path.data(), TEXT("alice"), TEXT("PC2"), false);
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(L"\r\nThe following errors have occurred: \nRoads 9.9 : ERROR: Another installation of this discipline "
+              L"is under way. Please try again later.\r\n",
+              install());
+    qxFile_deleteLockFile(&held, path.data());
+    EXPECT_EQ(before, snapshotOf(disciplines));
+    EXPECT_EQ(kInstalled99, install());
+    EXPECT_EQ(expectedNew(), snapshotOf(disciplines));
+}
+
+// A name the archive spells in another case than the installed discipline is the installed
+// file (the platform's names ignore case): its content is replaced under the installed
+// spelling, and the catalogue reads the new version.
+TEST_F(InstallOver, ReplacesFilesUnderTheirInstalledSpelling)
+{
+    writeOld(disciplines / "Roads");
+    auto expected = snapshotOf(disciplines);
+    expected["Roads/manifest.xml"] = manifestOf("9.9");
+    expected["Roads/Tables/Kerbs.xml"] = "new kerbs";
+    expected["Roads/Tables/new.xml"] = "new";
+    EXPECT_TRUE(writeZip(temp / "scratch.zip", {{"MANIFEST.XML", manifestOf("9.9")},
+                                                {"TABLES/KERBS.XML", "new kerbs"},
+                                                {"tables/new.xml", "new"}}));
+    server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+    EXPECT_EQ(kInstalled99, run({{"Roads", "9.9", server.url("/pkg/roads.zip")}}));
+    EXPECT_EQ(expected, snapshotOf(disciplines));
+    EXPECT_EQ(std::vector<std::wstring>{L"Roads 9.9"}, installedVersions());
+}
+
+// Fresh installs of names at the platform's edges install whole and leave nothing beside.
+TEST_F(Install, InstallsNamesAtThePlatformsEdges)
+{
+    struct Case
+    {
+        const char*              what;
+        std::string              name;
+        std::vector<ZipEntry>    entries;
+        std::vector<std::string> tree;
+    };
+    const std::string longName(255, 'R');
+    const std::vector<Case> cases = {
+        {"a discipline's name as long as a folder's may be", longName, {{"a.xml", "a"}}, {longName, longName + "/a.xml"}},
+        {"code page 437 names",
+         "Roads",
+         {{"Stra\xe1" "e.xml", "s"}, {"Tables/caf\x82.txt", "c"}},
+         {"Roads", "Roads/Stra\xc3\x9f" "e.xml", "Roads/Tables", "Roads/Tables/caf\xc3\xa9.txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines);
+        ASSERT_TRUE(writeZip(temp / "scratch.zip", c.entries));
+        server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+        EXPECT_EQ(L"The following disciplines were successfully installed:\n" + hostTesting::fromUtf8(c.name) +
+                      L" 1.0\r\n",
+                  run({{c.name, "1.0", server.url("/pkg/roads.zip")}}));
+        EXPECT_EQ(c.tree, treeOf(disciplines));
+    }
 }
 
 // The archive is saved under the URL's last part, whichever separator ends the path.

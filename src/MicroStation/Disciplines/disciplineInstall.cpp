@@ -351,10 +351,8 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
         return;
     }
     const std::wstring target = job.folder + row.name;
-    const DWORD there = disciplines_isSafeName(row.name.c_str()) ? installAttributes(target) : 0;
     if (!disciplines_isSafeName(row.name.c_str()) || job.folder.size() < 2 ||
-        !installIsFolder(job.folder.substr(0, job.folder.size() - 1)) ||
-        (there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT))))
+        !installIsFolder(job.folder.substr(0, job.folder.size() - 1)))
     {
         job.errors.push_back(prefix + L"Missing directory");
         return;
@@ -373,7 +371,15 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
        discipline as it was */
     const std::wstring stage = installScratch(job.folder, row.name, L".new"),
                        aside = installScratch(job.folder, row.name, L".old");
-    const bool ok = installRecover(job.folder, row.name) && _wmkdir(stage.c_str()) == 0 &&
+    const bool recovered = installRecover(job.folder, row.name);
+    const DWORD there = installAttributes(target);
+    if (recovered && there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
+    {
+        qxFile_deleteLockFile(&lock, lockPath.data());
+        job.errors.push_back(prefix + L"Missing directory");
+        return;
+    }
+    const bool ok = recovered && _wmkdir(stage.c_str()) == 0 &&
                     disciplines_unzipArchive(archive.c_str(), stage.c_str()) &&
                     (!there || installFillStage(target, stage)) && installSwap(stage, target, aside);
     if (installAttributes(stage))
