@@ -505,7 +505,7 @@ protected:
     {
         std::string name, version, url;
     };
-    // The report shown at the end (box -1301), or "(none)".
+    // The report shown at the end (box -1301), or "(none)" when nothing was offered.
     std::wstring run(const std::vector<Offer>& offers, int cancelBefore = -1)
     {
         std::ofstream out(available);
@@ -530,7 +530,9 @@ protected:
         if (cancelBefore >= 0)
             hostTesting::pushAnswer(ACTIONBUTTON_OK);
         EXPECT_FALSE(disciplines_showUpdateDialog(available.wstring()));
-        EXPECT_EQ(-1301, icon);
+        if (report != L"(none)")   // nothing to offer: no dialog, no report
+            EXPECT_EQ(-1301, icon);
+        hostTesting::clearScript();
         return replaced(report, tempDir, L"<temp>/");
     }
 };
@@ -848,11 +850,80 @@ TEST_F(InstallOver, FinishesWhatAnInterruptedInstallLeft)
     }
 }
 
+// Every writing call of an install, fresh and over an installed discipline. Failing it
+// leaves the disciplines folder byte for byte as it was and the install reports it (or,
+// where the call is retried, installs whole). Ending the process there leaves nothing
+// listed or read as installed but the old discipline or the new one, and the next install
+// installs whole and leaves nothing beside it.
+TEST_F(InstallOver, SurvivesAFailureOrAnEndAtEveryWrite)
+{
+    EXPECT_TRUE(writeZip(temp / "scratch.zip", archive));
+    const std::string bytes = readFile(temp / "scratch.zip"), url = server.url("/pkg/roads.zip");
+    auto installOnce = [&] {
+        server.answer(qmtest::httpResponse(200, bytes));
+        return run({{"Roads", "9.9", url}});
+    };
+    for (const bool over : {false, true})
+    {
+        SCOPED_TRACE(over ? "over Roads 1.0" : "fresh");
+        auto reset = [&] {
+            fs::remove_all(disciplines);
+            fs::create_directories(disciplines);
+            if (over)
+                writeOld(disciplines / "Roads");
+        };
+        reset();
+        const auto before = snapshotOf(disciplines);
+        hostTesting::armFaults(0, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+        EXPECT_EQ(kInstalled99, installOnce());
+        const unsigned long calls = hostTesting::faultCalls();
+        hostTesting::disarmFaults();
+        const auto after = snapshotOf(disciplines);
+        EXPECT_GT(calls, 10u);
+        const std::vector<std::wstring> versions[] = {{}, {L"Roads 1.0"}, {L"Roads 9.9"}};
+        for (unsigned long n = 1; n <= calls; ++n)
+        {
+            SCOPED_TRACE("call " + std::to_string(n));
+            reset();
+            hostTesting::armFaults(n, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+            const std::wstring report = installOnce();
+            const std::string failed = hostTesting::faultedCall();
+            hostTesting::disarmFaults();
+            SCOPED_TRACE(failed);
+            if (report != kInstalled99)
+            {
+                EXPECT_EQ(0u, report.find(L"\r\nThe following errors have occurred: \nRoads 9.9 : "))
+                    << hostTesting::toUtf8(report);
+            }
+            EXPECT_EQ(report == kInstalled99 ? after : before, snapshotOf(disciplines));
+
+            reset();
+            server.answer(qmtest::httpResponse(200, bytes));
+            EXPECT_EQ(hostTesting::kFaultExitStatus,
+                      hostTesting::runUntilFault([&] { return run({{"Roads", "9.9", url}}) == kInstalled99 ? 0 : 1; },
+                                                 n, hostTesting::FaultFiles));
+            for (const std::wstring& name : listed())
+                EXPECT_EQ(L"Roads", name);
+            const std::vector<std::wstring> installed = installedVersions();
+            EXPECT_TRUE(installed == versions[0] || installed == versions[over ? 1 : 2] || installed == versions[2])
+                << (installed.empty() ? "" : hostTesting::toUtf8(installed[0]));
+            // the next start finishes what was left: installs, or finds 9.9 installed and offers nothing
+            const std::wstring next = installOnce();
+            EXPECT_EQ(installed == versions[2] ? L"(none)" : kInstalled99, next);
+            EXPECT_EQ(after, snapshotOf(disciplines));
+        }
+    }
+}
+
 // Two installs of one discipline do not mix: while another holds the discipline's lock
-// file an install is refused with a message and changes nothing; then it installs.
+// file an install is refused with a message and changes nothing, the other's stage
+// included; then it installs.
 TEST_F(InstallOver, OneInstallOfADisciplineAtATime)
 {
     writeOld(disciplines / "Roads");
+    // the other install's stage is its own while it holds the lock
+    fs::create_directories(roadsScratch(disciplines, ".new"));
+    std::ofstream(roadsScratch(disciplines, ".new") / "manifest.xml") << manifestOf("9.8");
     const auto before = snapshotOf(disciplines);
     const std::string lockPath = roadsScratch(disciplines, ".install").string();
     std::vector<TChar> path(lockPath.begin(), lockPath.end());

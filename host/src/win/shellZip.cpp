@@ -2,7 +2,8 @@
    written: the library hands over "..", absolute and drive names unchanged, symbolic
    links as plain data and duplicate entries, so each entry's name and type are checked
    here; each entry is read to its end, where its checksum is checked, and no entry takes
-   its place before every entry was written whole. */
+   its place before every entry was written whole. Its folders, scratch files, writes and
+   renames are counted calls of the fault switch. */
 #include <zip.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 #include "host/testingZip.h"
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "winShellExec.h"
 #include "winShellZip.h"
@@ -341,13 +343,25 @@ fs::path scratchOf(const fs::path& path)
     return scratch;
 }
 
+/* Makes a folder and those above it, each a counted folder call of the fault switch. */
+bool makeFolder(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return true;
+    if (path.has_parent_path() && path.parent_path() != path && !makeFolder(path.parent_path()))
+        return false;
+    if (hostFault::check(hostFault::Folder, path.string()))
+        return false;
+    fs::create_directory(path, ec);
+    return !ec;
+}
+
 /* Writes a file entry to its scratch file, reading to the entry's end: libzip checks the
    entry's CRC-32 only on the read that finds the end, so a damaged entry fails there. */
 bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec)
+    if (!makeFolder(path.parent_path()) || hostFault::check(hostFault::Create, scratchOf(path).string()))
         return false;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in)
@@ -373,7 +387,7 @@ bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
     }
     zip_fclose(in);
     out.close();
-    return ok && bool(out) && written == entry.size;
+    return ok && bool(out) && written == entry.size && !hostFault::check(hostFault::Write, scratchOf(path).string());
 }
 
 /* Every file entry is written whole beside its place before any takes it, so an archive
@@ -388,8 +402,7 @@ bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path&
         const fs::path path = target / fs::path(joined(entries[i].parts, entries[i].parts.size()));
         if (entries[i].directory)
         {
-            fs::create_directories(path, ec);
-            ok = !ec;
+            ok = makeFolder(path);
             continue;
         }
         files.push_back(path);
@@ -397,8 +410,10 @@ bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path&
     }
     for (size_t i = 0; ok && i < files.size(); ++i)
     {
-        fs::rename(scratchOf(files[i]), files[i], ec);
-        ok = !ec;
+        ok = !hostFault::check(hostFault::Rename, files[i].string());
+        if (ok)
+            fs::rename(scratchOf(files[i]), files[i], ec);
+        ok = ok && !ec;
     }
     for (const fs::path& path : files)
         fs::remove(scratchOf(path), ec);

@@ -165,6 +165,16 @@ std::vector<std::wstring> catalogueSubFolders(const std::wstring& folder)
 
 } // namespace
 
+std::wstring disciplineCatalogue_manifestName(const std::wstring& disciplineFolder)
+{
+    CatalogueDom doc;
+    CatalogueNode schema, nameNode;
+    if (!doc.load(catalogueWithSeparator(disciplineFolder) + DISCIPLINECATALOGUE_MANIFEST) ||
+        !catalogueSchema(schema, doc) || !catalogueChild(nameNode, schema.node, L"Name"))
+        return std::wstring();
+    return catalogueNodeText(nameNode.node);
+}
+
 long long disciplineCatalogue_readNumber(const std::wstring& text)
 {
     return std::wcstoll(text.c_str(), nullptr, 10);

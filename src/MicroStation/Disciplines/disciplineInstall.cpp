@@ -27,6 +27,7 @@
 #define INSTALL_CHOICE_ERROR  L"WARNING: Only one version of each discipline can be chosen."
 #define INSTALL_SAVE_ERROR    L"ERROR: Cannot save content to file. Please check that the destination path is correct:\n '"
 #define INSTALL_LOCKED_ERROR  L"ERROR: Another installation of this discipline is under way. Please try again later."
+#define INSTALL_LOCK_ERROR    L"ERROR: Cannot create the lock file '"
 #define INSTALL_ICON_Choice   (-1304)
 #define INSTALL_ICON_Report   (-1301)
 #define INSTALL_BAR_MASK      15
@@ -149,16 +150,20 @@ void installListTree(const std::wstring& root, const std::wstring& relative, Ins
     FindClose(find);
 }
 
-/* Removes a folder of this install's, with what it holds; true when it is gone. */
+/* Removes a folder of this install's, with what it holds; true when it is gone. A second
+   pass takes what a file briefly held by another program (a scanner, an indexer) kept. */
 bool installRemoveTree(const std::wstring& root)
 {
-    InstallTree tree;
-    installListTree(root, L"", tree);
-    for (const std::wstring& file : tree.files)
-        _wremove((root + L"/" + file).c_str());
-    for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
-        _wrmdir((root + L"/" + *folder).c_str());
-    _wrmdir(root.c_str());
+    for (int pass = 0; pass < 2 && installAttributes(root); ++pass)
+    {
+        InstallTree tree;
+        installListTree(root, L"", tree);
+        for (const std::wstring& file : tree.files)
+            _wremove((root + L"/" + file).c_str());
+        for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
+            _wrmdir((root + L"/" + *folder).c_str());
+        _wrmdir(root.c_str());
+    }
     return !installAttributes(root);
 }
 
@@ -169,11 +174,26 @@ std::wstring installFolded(std::wstring text)
     return text;
 }
 
-/* The names an install of the named discipline keeps beside it: kind ".new" the stage
-   the archive is unpacked into, ".old" the installed folder set aside while the stage
-   takes its place, ".install" the path whose lock file the install holds. Short whatever the name's length, and the same for the same name in any
-   case, so the next install finds what an interrupted one left. */
-std::wstring installScratch(const std::wstring& folder, const std::wstring& name, const wchar_t* kind)
+/* The discipline of an earlier install's scratch folder
+   ("~<name>.unpacking", "~<name>.replaced", numbered or not), else empty. */
+std::wstring installEarlierOf(const std::wstring& found)
+{
+    if (!disciplines_isInstallScratch(found.c_str()))
+        return std::wstring();
+    std::wstring name = found.substr(1);
+    const size_t dot = name.find_last_of(L'.');
+    if (name.find_first_not_of(L"0123456789", dot + 1) == std::wstring::npos)
+        name.erase(dot);
+    for (const std::wstring end : {L".unpacking", L".replaced"})
+        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+            return name.substr(0, name.size() - end.size());
+    return std::wstring();
+}
+
+/* The stem of the names an install of the named discipline keeps beside it: "~" and a
+   hash of the name without regard to case, short whatever the name's length, the same for
+   the same name in any case, so the next install finds what an interrupted one left. */
+std::wstring installStem(const std::wstring& name)
 {
     uint32_t hash = 2166136261u;
     for (wchar_t c : installFolded(name))
@@ -182,14 +202,22 @@ std::wstring installScratch(const std::wstring& folder, const std::wstring& name
         hash *= 16777619u;
     }
     wchar_t text[16] = L"";
-    std::swprintf(text, 16, L"%08x", unsigned(hash));
-    return folder + L"~" + text + kind;
+    std::swprintf(text, 16, L"~%08x", unsigned(hash));
+    return text;
 }
 
-/* Finishes what an interrupted install of the discipline left: set aside with no
-   discipline in its place, the old folder goes back; every scratch folder of it (and an
-   earlier install's "~<name>.unpacking" and "~<name>.replaced") is removed. False when
-   something could not be put back or removed. */
+/* The names beside the discipline: kind ".new" the stage the archive is unpacked into,
+   ".old" the installed folder set aside while the stage takes its place, ".install" the
+   path whose lock file (".lock") the install holds. */
+std::wstring installScratch(const std::wstring& folder, const std::wstring& name, const wchar_t* kind)
+{
+    return folder + installStem(name) + kind;
+}
+
+/* Finishes what an interrupted install of the discipline left, its lock held: set aside
+   with no discipline in its place, the old folder goes back; the stage and the folder set
+   aside (and an earlier install's "~<name>.unpacking" and "~<name>.replaced") are removed.
+   False when something could not be put back or removed. */
 bool installRecover(const std::wstring& folder, const std::wstring& name)
 {
     const std::wstring target = folder + name, stage = installScratch(folder, name, L".new"),
@@ -203,18 +231,11 @@ bool installRecover(const std::wstring& folder, const std::wstring& name)
     HANDLE find = FindFirstFileW((folder + L"~*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE)
     {
-        const std::wstring unpacking = installFolded(L"~" + name + L".unpacking"),
-                           replaced = installFolded(L"~" + name + L".replaced");
         do
         {
-            std::wstring found = data.cFileName;
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !disciplines_isInstallScratch(found.c_str()))
-                continue;
-            const size_t dot = found.find_last_of(L'.');
-            std::wstring base = installFolded(found);
-            if (base != unpacking && base != replaced)
-                base.erase(dot);
-            if (base == unpacking || base == replaced)
+            const std::wstring found = data.cFileName;
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                installFolded(installEarlierOf(found)) == installFolded(name))
                 earlier.push_back(folder + found);
         } while (FindNextFileW(find, &data));
         FindClose(find);
@@ -332,6 +353,78 @@ std::vector<TChar> installTText(const std::wstring& text)
     return out;
 }
 
+/* Takes the lock file of the discipline whose stem is given, without asking: null when
+   another install holds it (held true) or it cannot be made. */
+FILE* installLock(const std::wstring& folder, const std::wstring& stem, bool& held)
+{
+    const std::vector<TChar> path = installTText(folder + stem + L".install");
+    FILE* lock = login_createLockFile(path.data(), false);
+    held = !lock && qxFile_checkLockFile(path.data(), nullptr, nullptr, nullptr) == QXFILE_LOCKFILE_Locked;
+    return lock;
+}
+
+/* Releases it as qxFile_deleteLockFile does (removed while still held, then closed)
+   without asking: the install runs under the track bar, and a lock file left behind is
+   taken over by the next install. */
+void installUnlock(FILE*& lock, const std::wstring& folder, const std::wstring& stem)
+{
+    const std::wstring file = folder + stem + L".lock";
+    if (_wremove(file.c_str()) != 0)
+        _wremove(file.c_str());
+    std::fclose(lock);
+    lock = nullptr;
+}
+
+/* Finishes what interrupted installs left in the disciplines folder, whichever discipline
+   they were of, each under that discipline's lock: the discipline of a stem is the folder
+   of that hash, else the name in the manifest of its folder set aside. Scratch of a
+   discipline that cannot be told, or one being installed now, is left to its next install. */
+void installRecoverAll(const std::wstring& folder)
+{
+    std::map<std::wstring, std::wstring> names;   /* stem: discipline */
+    std::set<std::wstring>               stems;   /* stems with something left */
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> earlier;
+    do
+    {
+        const std::wstring found = data.cFileName;
+        if (found == L"." || found == L"..")
+            continue;
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder && !disciplines_isInstallScratch(found.c_str()))
+            names[installStem(found)] = found;
+        else if (isFolder && !installEarlierOf(found).empty())
+            earlier.push_back(installEarlierOf(found));
+        else if (found.size() == 14 && found[0] == L'~' && (isFolder || found.compare(9, 5, L".lock") == 0))
+            stems.insert(found.substr(0, 9));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& name : earlier)
+    {
+        stems.insert(installStem(name));
+        names.emplace(installStem(name), name);
+    }
+    for (const std::wstring& stem : stems)
+    {
+        auto known = names.find(stem);
+        std::wstring name = known != names.end() ? known->second : disciplineCatalogue_manifestName(folder + stem + L".old");
+        if (!disciplines_isSafeName(name.c_str()) || installStem(name) != stem)
+            name.clear();
+        bool  held = false;
+        FILE* lock = installLock(folder, stem, held);
+        if (!lock)
+            continue;
+        if (!name.empty())
+            installRecover(folder, name);
+        else if (installAttributes(folder + stem + L".new"))
+            installRemoveTree(folder + stem + L".new");
+        installUnlock(lock, folder, stem);
+    }
+}
+
 void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
 {
     DisciplineInstallJob& job = s_installJob;
@@ -359,11 +452,13 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
     }
     /* one install of a discipline at a time: another (here or on another computer) holds
        the discipline's lock file */
-    const std::vector<TChar> lockPath = installTText(installScratch(job.folder, row.name, L".install"));
-    FILE* lock = login_createLockFile(lockPath.data(), false);
+    const std::wstring stem = installStem(row.name);
+    bool               held = false;
+    FILE*              lock = installLock(job.folder, stem, held);
     if (!lock)
     {
-        job.errors.push_back(prefix + INSTALL_LOCKED_ERROR);
+        job.errors.push_back(prefix + (held ? std::wstring(INSTALL_LOCKED_ERROR)
+                                            : INSTALL_LOCK_ERROR + job.folder + stem + L".lock'"));
         return;
     }
     /* unpacked beside the discipline and made whole there, then put in its place in one
@@ -375,7 +470,7 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
     const DWORD there = installAttributes(target);
     if (recovered && there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
     {
-        qxFile_deleteLockFile(&lock, lockPath.data());
+        installUnlock(lock, job.folder, stem);
         job.errors.push_back(prefix + L"Missing directory");
         return;
     }
@@ -384,7 +479,7 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
                     (!there || installFillStage(target, stage)) && installSwap(stage, target, aside);
     if (installAttributes(stage))
         installRemoveTree(stage);
-    qxFile_deleteLockFile(&lock, lockPath.data());
+    installUnlock(lock, job.folder, stem);
     if (ok)
         job.successes.push_back(row.name + L" " + row.version);
     else
@@ -535,6 +630,12 @@ void disciplineUpdateHooks_items(DialogItemMessage* message)
 bool disciplines_showUpdateDialog(const std::wstring& availableFile)
 {
     DisciplineUpdateManager* manager = DisciplineUpdateManager::instance();
+    /* what interrupted installs left is finished before the installed versions are read */
+    std::wstring folder = gSettings.config.cDisciplinesDirW;
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
+        installRecoverAll(folder + L'/');
+    else if (!folder.empty())
+        installRecoverAll(folder);
     if (!manager->readAvailable(availableFile))
         return false;
     int action = ACTIONBUTTON_CANCEL;
