@@ -398,7 +398,8 @@ void installRecoverAll(const std::wstring& folder)
             names[installStem(found)] = found;
         else if (isFolder && !installEarlierOf(found).empty())
             earlier.push_back(installEarlierOf(found));
-        else if (found.size() == 14 && found[0] == L'~' && (isFolder || found.compare(9, 5, L".lock") == 0))
+        else if (found.size() == 14 && found[0] == L'~' && found.find_first_not_of(L"0123456789abcdef", 1) == 9 &&
+                 (isFolder || found.compare(9, 5, L".lock") == 0))
             stems.insert(found.substr(0, 9));
     } while (FindNextFileW(find, &data));
     FindClose(find);
