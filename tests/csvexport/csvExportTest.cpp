@@ -251,6 +251,42 @@ TEST_F(CsvExport, CellsOfARow)
     }
 }
 
+// Cells the import would read otherwise are quoted, key-ins are whole, a cell feature's
+// type is one the import reads as Cell.
+TEST_F(CsvExport, CellsAreWrittenAsTheImportReadsThemBack)
+{
+    struct Case
+    {
+        const char*                                 what;
+        std::vector<int>                            types;
+        std::function<void(QXLIB_SYMBOLOGYDIALOG&)> set;
+        std::string                                 expected;
+    };
+    auto level = [](const char* name) {
+        return [=](QXLIB_SYMBOLOGYDIALOG& d) { std::strcpy(d.required.cLevelNameA, name); };
+    };
+    const std::string longKeyin = "mytool " + std::string(600, 'k');
+    const Case cases[] = {
+        {"the bytes of a UTF-16 mark first", {4}, level("\xFF\xFEx"), "\"\xFF\xFEx\""},
+        {"a level name of digits", {4}, level("10"), "\"10\""},
+        {"the comment symbol", {4}, level("TRANS#1"), "\"TRANS#1\""},
+        {"blanks at an end", {4}, level(" A"), "\" A\""},
+        {"an apostrophe", {4}, level("O'BRIEN"), "\"O'BRIEN\""},
+        {"a plain name as it is", {4}, level("TRANS"), "TRANS"},
+        {"a key-in over 511 characters whole", {27},
+         [&](QXLIB_SYMBOLOGYDIALOG& d) { std::strcpy(d.cKeyinA, longKeyin.c_str()); }, "\"" + longKeyin + "\""},
+        {"a cell feature's type", {18}, [](QXLIB_SYMBOLOGYDIALOG& d) { d.iType = QXFEATURE_TYPE_Cell; }, "Cell"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Forest f;
+        Feature* n = linear(f.table("T"), "F", "L", 3);
+        c.set(n->dialog);
+        EXPECT_EQ(c.expected, row(n, c.types, Options{}, ",", nullptr));
+    }
+}
+
 TEST_F(CsvExport, KeyinOnOneLineAndTagCount)
 {
     std::strcpy(road->dialog.cKeyinA, "lv=TRANSPORT\r\nco=3");
