@@ -789,6 +789,8 @@ TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
                 std::strcpy(r.cTagValuesA, words("Tv;1", 8).c_str());
                 k.biTagSymbology = pick(2);
                 std::strcpy(r.cTagSymbologyA, words("Tf \"#", 8).c_str());
+                if (pick(4) == 0)
+                    k = QXLIB_SYMBOLOGYCHECKS{};   // a feature of no value cell: its row is its name
                 continue;
             }
             d.checks.iTextStyle = pick(2);
@@ -813,10 +815,12 @@ TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
             d.required.iTextJustification = kJust[pick(int(std::size(kJust)))];
             const char* keyin = kKeyins[pick(int(std::size(kKeyins)))];
             std::strcpy(d.cKeyinA, keyin ? keyin : kind.keyin);
-            // the user's statement after the generated ones, as the editor keeps it
+            // the user's statement ("fit view") after the generated ones, as the editor
+            // keeps it
             if (keyin && std::strcmp(keyin, "lv=A") == 0)
-                std::strcpy(d.cKeyinA, kind.type == QXFEATURE_TYPE_Text ? kind.keyin
-                                                                         : (std::string("lv=A;") + kind.keyin).c_str());
+                std::strcpy(d.cKeyinA, kind.type == QXFEATURE_TYPE_Cell
+                                           ? (std::string("lv=A;") + kind.keyin + "fit view;").c_str()
+                                           : kind.keyin);
         }
         f.renumber();
 
