@@ -1287,9 +1287,11 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
         return;
     }
     wchar_t matchTypes[1024] = L"";
-    comSymb_buildMatchTypesString(matchTypes, &d);
-    char matchTypesA[1024];
-    qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
+    char    matchTypesA[1024] = "0";
+    /* an empty column reads as the type's defaults: a feature matching no type (a legacy
+       row with every match switch off) is written as a list naming none */
+    if (comSymb_buildMatchTypesString(matchTypes, &d) == QX_SUCCESS)
+        qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
     std::string pieces[4], elmTypeInfo, extraInfo;
     ftmIO_buildUserKeyinColumns(d.cKeyinA, pieces);
     ftmIO_buildElmTypeInfo(elmTypeInfo, feature);
