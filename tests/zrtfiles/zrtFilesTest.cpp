@@ -313,26 +313,35 @@ TEST_F(ZrtFiles, ReportBothFormsOverADrawing)
     EXPECT_NE(std::string::npos, padded.find("\n0          0  0 C-CABLE         240  3 4/0                     0        3    ;CABLE\n"));
 }
 
-TEST_F(ZrtFiles, CsvQuotesADescriptionThatWouldSplitItsRow)
+// Each text field of a CSV row keeps its row whole: the quoted ones double their quotes,
+// the description is quoted when it must be.
+TEST_F(ZrtFiles, CsvFieldsKeepTheirRowWhole)
 {
     const fs::path cuid = write("cuid.txt", "500,,0,0,F,,0,0,,,,,0,0,0,0,0,0,0,Plain\n");
     ZRT_URD_CUID_File file{};
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_readCUIDFile(cuid.wstring().c_str(), &file));
     struct Case
     {
-        const wchar_t* description;
+        const wchar_t *urcab, *cuidText, *pole, *cond, *description;
         const char*    written;
     };
     const Case cases[] = {
-        {L"Plain", "Plain"},
-        {L"POLE, STEEL", "\"POLE, STEEL\""},
-        {L"12\" ARM", "\"12\"\" ARM\""},
-        {L"TWO\nLINES", "\"TWO\nLINES\""},
+        {L"", L"F", L"", L"", L"Plain", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,Plain"},
+        {L"", L"F", L"", L"", L"POLE, STEEL", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"POLE, STEEL\""},
+        {L"", L"F", L"", L"", L"12\" ARM", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"12\"\" ARM\""},
+        {L"", L"F", L"", L"", L"TWO\nLINES", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"TWO\nLINES\""},
+        {L"UR\"2", L"A\"B", L"30\" POLE", L"1/0 \"AL\"", L"Plain",
+         "\"UR\"\"2\",0,0,\"A\"\"B\",\"30\"\" POLE\",0,0,\"1/0 \"\"AL\"\"\",0,1,Plain"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.written);
-        std::wcscpy(file.pUnits[0].cDescriptionW, c.description);
+        ZRT_URD_CUID& unit = file.pUnits[0];
+        std::wcscpy(unit.cURCABW, c.urcab);
+        std::wcscpy(unit.cCUIDW, c.cuidText);
+        std::wcscpy(unit.cPoleW, c.pole);
+        std::wcscpy(unit.cCondW, c.cond);
+        std::wcscpy(unit.cDescriptionW, c.description);
         ZRT_URD_CUID_Report      report{};
         ZTR_REPORT_CUID_AllPairs pairs{};
         zrtDraft_addReportEntry(&report, 500, 0, 1);
@@ -342,7 +351,7 @@ TEST_F(ZrtFiles, CsvQuotesADescriptionThatWouldSplitItsRow)
         ASSERT_NE(nullptr, stream);
         fileZRTControl_exportReportPairs(stream, &pairs, true);
         std::fclose(stream);
-        EXPECT_EQ(std::string("\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,") + c.written + "\n", read(out));
+        EXPECT_EQ(std::string(c.written) + "\n", read(out));
         fileZRTControl_freeReportPairs(&pairs);
         fileZRTControl_freeReport(&report);
     }

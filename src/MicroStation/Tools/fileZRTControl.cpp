@@ -830,6 +830,19 @@ static std::string zrtFile_csvDescription(const std::string& text)
     return out + "\"";
 }
 
+/* a field the row always encloses in quotes: every quote inside doubled */
+static std::string zrtFile_csvQuoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 int fileZRTControl_exportReportPairs(FILE* out, const ZTR_REPORT_CUID_AllPairs* pairs, bool csv)
 {
     if (!out || !pairs)
@@ -846,8 +859,9 @@ int fileZRTControl_exportReportPairs(FILE* out, const ZTR_REPORT_CUID_AllPairs* 
         const std::string cond = zrtFile_toCp1252(u.cCondW), description = zrtFile_toCp1252(u.cDescriptionW);
         const int quantity = zrtFile_lineQuantity(line);
         if (csv)
-            std::fprintf(out, "\"%s\",%d,%d,\"%s\",\"%s\",%d,%d,\"%s\",%d,%d,%s\n", urcab.c_str(), u.iKVA, u.iBush,
-                         cuidText.c_str(), pole.c_str(), u.iVolts, u.iPhase, cond.c_str(), u.iLamp, quantity,
+            std::fprintf(out, "%s,%d,%d,%s,%s,%d,%d,%s,%d,%d,%s\n", zrtFile_csvQuoted(urcab).c_str(), u.iKVA,
+                         u.iBush, zrtFile_csvQuoted(cuidText).c_str(), zrtFile_csvQuoted(pole).c_str(), u.iVolts,
+                         u.iPhase, zrtFile_csvQuoted(cond).c_str(), u.iLamp, quantity,
                          zrtFile_csvDescription(description).c_str());
         else if (zrtFile_listedInPadded(line))
             std::fprintf(out, "%-*s%*d%*d %-*s%-*s%*d%*d %-*s%*d%*d    ;%s\n", w[0], urcab.c_str(), w[1], u.iKVA,
