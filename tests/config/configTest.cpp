@@ -187,6 +187,27 @@ TEST_F(Config, StringsRawAndExpanded)
     EXPECT_FALSE(qxConfig_exists(TEXT("QMTEST_NONE")));
 }
 
+// 8-bit texts are Windows-1252 fields both ways, as every other 8-bit reader writes them.
+TEST_F(Config, NarrowExpansionIsWindows1252BothWays)
+{
+    struct Case
+    {
+        const wchar_t* value;
+        const char*    expression;
+        const char*    expanded;
+    } cases[] = {
+        {L"C:/Gr\u00f6\u00dfe/", "$(QMTEST_SERVER)x", "C:/Gr\xf6\xdf" "e/x"},
+        {L"/srv/R\u00e9seau", "$(QMTEST_SERVER)/Gr\xf6\xdf" "e", "/srv/R\xe9seau/Gr\xf6\xdf" "e"},
+    };
+    for (const Case& c : cases)
+    {
+        define(L"QMTEST_SERVER", c.value);
+        char narrow[64] = "";
+        EXPECT_EQ(0, qxConfig_expandNA(narrow, c.expression, 63));
+        EXPECT_STREQ(c.expanded, narrow);
+    }
+}
+
 TEST_F(Config, StringExtTrimsBlanksAndQuotes)
 {
     define(L"QMTEST_QUOTED", L" \t\"C:/Program Files/x\"  ");

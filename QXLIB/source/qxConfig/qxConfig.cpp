@@ -48,7 +48,7 @@ void copyOut(WChar* buffer, size_t size, const std::wstring& value)
     buffer[n] = 0;
 }
 
-void copyOut(char* buffer, size_t size, const std::wstring& value)
+[[maybe_unused]] void copyOut(char* buffer, size_t size, const std::wstring& value)
 {
     int max = size >= INT_MAX ? INT_MAX : static_cast<int>(size + 1);
     if (mdlCnv_convertUnicodeToMultibyte(value.c_str(), -1, buffer, max) <= 0)
@@ -422,7 +422,27 @@ static int expandInto(Ch* buffer, const Ch* expression, size_t size)
 }
 
 int qxConfig_expandN(TChar* buffer, const TChar* expression, size_t size) { return expandInto(buffer, expression, size); }
-int qxConfig_expandNA(char* buffer, const char* expression, size_t size) { return expandInto(buffer, expression, size); }
+/* Windows-1252 both ways, as qxConfig_getStringA */
+int qxConfig_expandNA(char* buffer, const char* expression, size_t size)
+{
+    if (!buffer || !expression)
+        return QX_ERROR;
+    const size_t bytes = std::strlen(expression);
+    std::wstring wide(bytes + 1, L'\0');
+    wide.resize(qxData_wideFromCp1252Field(wide.data(), wide.size(), expression, bytes));
+    WString value;
+    StatusInt st = hostExpand(wide.c_str(), value);
+    if (st != SUCCESS)
+    {
+        buffer[0] = 0;
+        return st;
+    }
+    /* only the text and its terminator are written into the caller's buffer */
+    std::string field(size + 1, '\0');
+    const size_t n = qxData_wideToCp1252Field(field.data(), field.size(), value.c_str());
+    std::memcpy(buffer, field.data(), n + 1);
+    return QX_SUCCESS;
+}
 
 TChar* qxConfig_extExpandCfgVarNoFmt(const TChar* text, bool expandParentheses)
 {

@@ -50,6 +50,7 @@
 #include "qxLevel.h"
 #include "qxScan.h"
 #include "qxSelect.h"
+#include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "qxView.h"
@@ -1003,8 +1004,15 @@ BitMask* runLevelMask(DgnModelRefP model, const wchar_t* levels, const std::wstr
     }
     else if (isNumericRange(levels))
     {
+        // the dialog and the key-ins store level codes; the scan's mask is over level ids
+        wchar_t* ids = nullptr;
+        qxLevel_convertCodeToIDString(&ids, levels, model, QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType),
+                                      true);
         mask = qxLevel_createLevelIDMask(model, false, false, false);
-        if (!mask || qxLevel_buildMaskFromRangeString(levels, mask, 1) != QX_SUCCESS)
+        // codes that name no level select nothing
+        const int built = mask ? qxLevel_buildMaskFromRangeString(ids ? ids : L"<NONE>", mask, 1) : QX_ERROR;
+        qxStringDynamic_freeW(&ids);
+        if (built != QX_SUCCESS)
         {
             qxLevel_destroyLevelMask(&mask);
             return nullptr;

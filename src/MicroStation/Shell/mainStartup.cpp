@@ -679,9 +679,10 @@ static void readServerConfiguration(Int32* step)
     qxConfig_expandNA(templateFile, defaultFile, SERVERSETUP_MAX_PATH);
 
     WChar config[MAXFILELENGTH], version[MAXFILELENGTH], templ[MAXFILELENGTH];
-    mdlCnv_convertMultibyteToUnicode(configFile, -1, config, MAXFILELENGTH);
-    mdlCnv_convertMultibyteToUnicode(versionFile, -1, version, MAXFILELENGTH);
-    mdlCnv_convertMultibyteToUnicode(templateFile, -1, templ, MAXFILELENGTH);
+    // 8-bit fields, as the readers above write them
+    qxData_wideFromCp1252Field(config, MAXFILELENGTH, configFile, sizeof configFile);
+    qxData_wideFromCp1252Field(version, MAXFILELENGTH, versionFile, sizeof versionFile);
+    qxData_wideFromCp1252Field(templ, MAXFILELENGTH, templateFile, sizeof templateFile);
     if (serverConfig_readAdminConfig(config, version, templ, step) == 0)
         logStep(step, TEXT("%d) Config file read successfully"));
     logStep(step, TEXT("%d) Checking for server updates"));
@@ -927,6 +928,8 @@ static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
     _wsetlocale(LC_ALL, L"");
+    // numbers in settings, reports and key-ins are written and read with a point
+    _wsetlocale(LC_NUMERIC, L"C");
     comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
                    VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);
 
