@@ -482,6 +482,9 @@ static void command_selectElement(const MSWChar* unparsed, bool byId, bool whole
     std::wstring wide = wideOf(argument);
     UInt64 key = byId ? static_cast<UInt64>(static_cast<UInt32>(std::wcstol(wide.c_str(), nullptr, 10)))
                       : std::wcstoull(wide.c_str(), nullptr, 10);
+    // a file position is 32 bits: a larger number (or a negative one) names no element
+    if (!byId && (key > 0xFFFFFFFFULL || wide.find(L'-') != std::wstring::npos))
+        return;
     MSElement el;
     UInt32 filePos = 0;
     DgnModelRefP model = command_findElement(&el, &filePos, key, byId);
