@@ -788,7 +788,7 @@ static void readStartupJob(Int32* step)
         return;
     }
     TChar project[256], user[256];
-    if (qxConfig_getCurrentMSWorkspace(user, project, nullptr, false) == 0)
+    if (qxConfig_getCurrentMSWorkspace(user, project, nullptr, 256, false) == 0)
     {
         errorMsg_logInfoV(TEXT("Active Workspace Project: '%s'. User Configuration: '%s'"), project, user);
         logStep(step, TEXT("%d) Active Workspace Project : '%s'. User Configuration : '%s'"), project, user);
