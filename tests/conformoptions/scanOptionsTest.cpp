@@ -346,7 +346,9 @@ namespace scanoptionstest {
 // More levels than the field holds: the stored list ends at a whole code, never inside one.
 TEST_F(ScanOptions, DefaultLevelsTooLongForTheFieldEndAtAWholeCode)
 {
-    std::string full;
+    LevelId twelve = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"L12", 12, &twelve));
+    std::string full = ",12";
     for (UInt32 code = 1001; code < 1400; code += 2)   // every other code: no ranges
     {
         LevelId id = 0;

@@ -202,7 +202,8 @@ TEST_F(Templates, FileDsnBesideTheGivenPath)
     EXPECT_TRUE(fs::exists(dir / "test.dsn"));
 
     // a write that fails part-way leaves the File DSN as it was and reports it
-    write("big.txt", "[ODBC]\nDRIVER=" + std::string(4000, 'd'));
+    // (the template itself is read through a copy, so it stays below the limit)
+    const std::wstring longDatabase = L"C:\\" + std::wstring(4000, L'd') + L".mdb";
     const std::string before = [&] {
         std::ifstream was(dir / "dsn" / "test.dsn", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(was)), std::istreambuf_iterator<char>());
@@ -213,7 +214,7 @@ TEST_F(Templates, FileDsnBesideTheGivenPath)
     limit.rlim_cur = 1024;
     auto handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-    const int status = qxDBWin_createJetFileDSN(out, L"Q:\\big.txt", L"Q:\\dsn\\anything.mdb", L"C:\\db.mdb");
+    const int status = qxDBWin_createJetFileDSN(out, L"Q:\\dsn.txt", L"Q:\\dsn\\anything.mdb", longDatabase.c_str());
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(1, status);
