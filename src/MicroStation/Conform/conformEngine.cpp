@@ -985,9 +985,10 @@ bool isNumericRange(const wchar_t* text)
     return true;
 }
 
-/* The scan's levels from the run's level text: names go to the scan as they are; every level
-   (no text, "<ALL>") and a numeric range also hold the levels the level table lacks, so that
-   an element on such a level is checked and stops as unmatched rather than passing unseen.
+/* The scan's levels from the run's level text: names go to the scan as they are; a numeric
+   range is of level codes (as the dialog and the key-ins store it) and becomes a mask of
+   their ids; every level (no text, "<ALL>") also holds the levels the level table lacks, so
+   that an element on such a level is checked and stops as unmatched rather than passing unseen.
    The ignored levels are then taken out of the mask here: the scan's own exclusion keeps only
    the table's levels. */
 BitMask* runLevelMask(DgnModelRefP model, const wchar_t* levels, const std::wstring& ignored,
