@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 #include "tests/common/conformRunFixture.h"
+#include "tests/common/faultSweep.h"
 #include "batch.h"
+#include "certifyCmd.h"
 #include "db/dbFixture.h"
 #include "marker.h"
 #include "mdlStringList.h"
@@ -595,6 +597,77 @@ TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
     }
     gSettings.jobUserCertify = false;
     EXPECT_EQ(QX_ERROR, batch_runUnattended(nullptr));
+}
+
+// A drawing gone before its turn is not checked, as one missing when the job was read.
+TEST_F(BatchReport, TheSummaryCountsADrawingTheRunCouldNotOpenAsNotChecked)
+{
+    graphicalRun();
+    drawMainRoad();
+    StringListP list = drawingList();
+    long row = 0;
+    mdlStringList_insertMember(&row, list, -1, 2);
+    mdlStringList_setMember(list, row, (dir / "gone.dgn").wstring().c_str(), nullptr);
+    mdlStringList_setMember(list, row + 1, L"<ALL>", nullptr);
+    mdlStringList_setInfoFieldInt64(list, row, 4, -1);
+    reportFile_destroyList();
+    reportFile_setList(list);
+    gSettings.reportJob.iDesignsSkipped = 1;   // one more was missing when the job was read
+    hostTesting::clearMessageBoxes();
+    batch_report_generate(false);
+    gSettings.reportJob.iDesignsSkipped = 0;
+    std::wstring summary;
+    for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+        if (b.text.find(L"Average conformance") != std::wstring::npos)
+            summary = b.text;
+    EXPECT_NE(std::wstring::npos, summary.find(L"Number of files conformed = 0 of 1\nNumber of files not checked = 2\n"))
+        << hostTesting::toUtf8(summary);
+}
+
+// A certify run turns every element kind on and the selection set and watermark report
+// off for its run only: the user's own switches are back after it.
+TEST_F(BatchReport, ACertifyRunGivesBackTheScanSwitchesItOverrode)
+{
+    drawMainRoad();
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    conform.scanType = DICTIONARY_SETTINGS_SCANTYPE{};
+    conform.scanType.iLinear = conform.scanType.iText = 1;
+    conform.iSelectionSet = 1;
+    gSettings.dialog.report.iWaterMarks = 0;
+    const DICTIONARY_SETTINGS_SCANTYPE before = conform.scanType;
+    gSettings.currentUser.iRights = USERS_RIGHT_Report | USERS_RIGHT_Certify | USERS_RIGHT_PlaceCertifyMarkers;
+    ASSERT_EQ(QX_SUCCESS, certify_cmd(true));
+    batch_report_generate(true);   // the report start it queued
+    EXPECT_EQ(0, std::memcmp(&before, &conform.scanType, sizeof before)) << "the element kinds";
+    EXPECT_EQ(1, conform.iSelectionSet);
+    EXPECT_EQ(0, gSettings.dialog.report.iWaterMarks);
+    EXPECT_EQ(0, gSettings.dialog.report.iCertify);
+    conform.iSelectionSet = 0;
+}
+
+// The run swept over the stand-in's injected faults: a first run into an empty report
+// folder and a rerun over an earlier run's files either write the whole report or say
+// they failed and leave the folder as they found it; ended at any call, the next run finds
+// the old report or the new one and leaves nothing beside it.
+TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
+{
+    drawMainRoad();
+    gSettings.dialog.report.iErrorSummary = 1;
+    const std::vector<fs::path> watched = {dir / "reports"};
+    clearReports();
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    const auto job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, [&] { clearReports(); }, job},
+        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(swept);
+    }
 }
 
 } // namespace

@@ -776,7 +776,8 @@ TEST_F(CertifyPlacing, TheStoredExclusionListGainsTheCellsOfValidWatermarks)
 }
 
 // The watermark placed or crossed is lost with a drawing that cannot be saved: the run
-// fails and its row says so alone.
+// fails, its row says so alone, and an ERROR names the drawing (a run without a person
+// then ends with a failure).
 TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
 {
     const struct
@@ -802,8 +803,12 @@ TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
         // a folder where the drawing's file was: the new file cannot be renamed over it
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
+        reporttest::MessageLog log(dir / "messages.log");
         EXPECT_EQ(32768, run(c.place, !c.place)) << text;
         EXPECT_EQ(std::vector<std::wstring>{L"ERROR SAVING DGN"}, statuses());
+        EXPECT_NE(std::string::npos, log.text().find("ERROR: The design file '" + hostTesting::toUtf8(path) +
+                                                     "' could not be saved: its watermarks were not kept."))
+            << log.text();
         EXPECT_FALSE(certify_isWatermarkBlocked());
         std::filesystem::remove(path);
     }

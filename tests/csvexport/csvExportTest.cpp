@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "featureTables.h"
 #include "featureTypes.h"
@@ -413,6 +414,31 @@ TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
     for (const auto& entry : fs::directory_iterator(dir))
         files += entry.path().extension() == ".tmp" ? 1 : 0;
     EXPECT_EQ(0, files);
+}
+
+// The export swept over the stand-in's injected faults, over an old file and as a new
+// one: the whole new file, or the old one with nothing beside it. Not yet ended at each
+// call: an interrupted export leaves its temporary file beside, and no later one removes it.
+TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
+{
+    fs::create_directories(dir / "out");
+    const fs::path file = dir / "out" / "export.csv";
+    const std::vector<fs::path> watched = {dir / "out"};
+    const std::vector<int> types = {2};
+    const auto exportFile = [&] {
+        Options options{};
+        return fileCSV_exportFile(file.string().c_str(), buildings, false, ",", "\"", types.data(), nullptr, 1, false,
+                                  &options) == QX_SUCCESS;
+    };
+    qmtest::SweepJob jobs[] = {
+        {"over an old file", watched, [&] { qmtest::restore(watched, {{file.string(), "old\n"}}); }, exportFile},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, exportFile},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;   // an interrupted export leaves its _QX_nnn.tmp beside, as the dictionary save does
+        qmtest::sweep(job);
+    }
 }
 
 TEST_F(CsvExport, OpenedAfterwardsWhenAsked)

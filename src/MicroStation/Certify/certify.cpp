@@ -1489,6 +1489,7 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             int matching = 0;
             for (const auto& m : run->markers)
                 matching += matchesPattern(wideOfT(m.cellName), run->markerCell);
+            const bool noMarker = (!run->markers.empty() && !matching) || (run->markers.empty() && run->watermarks.empty());
             if (!run->markers.empty() && !matching)
                 f.status(format(L"MISSING MARKER CELL '%ls'", run->markerCell.c_str()));
             if (run->markers.empty() && run->watermarks.empty())
@@ -1500,6 +1501,14 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             f.text += L"Watermark details...\n";
             if (place)
                 result = placeAll(f, replaceWatermarks, user, featureTables, expiryTime, period);
+            /* a drawing asked to be certified that has no marker to certify at is not certified:
+               the run did not do its work for it */
+            if (place && noMarker && result == QX_SUCCESS)
+            {
+                errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' was not certified: it holds no marker cell '%ls'."),
+                                  designFile, run->markerCell.c_str());
+                result = QX_ERROR;
+            }
             else if (!cellMissing && run->failedRun)
             {
                 int failed = 0;
@@ -1521,6 +1530,8 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     {
         f.rows.clear();
         f.status(L"ERROR SAVING DGN");
+        errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its watermarks were not kept."),
+                          designFile);
         result = QX_ERROR;
     }
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)

@@ -482,17 +482,19 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
 
     /* the report index; the report dialog's names list has no entry while it is closed */
     long number = 0;
+    int  indexed;
     if (reportsTable_getReportNumber(&number, reportName) == QX_SUCCESS)
-        reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
+        indexed = reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
     else
     {
         wchar_t* end = nullptr;
         number = std::wcstol(internalName, &end, 10);
         if (!*internalName || *end || number < 1)
             number = reportsTable_getNextReportNumber(false);
-        reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
+        indexed = reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
     }
-    return status;
+    /* a native run's index is one of its files */
+    return status != QX_SUCCESS || mode != 1 ? status : indexed;
 }
 
 /* Report cache -------------------------------------------------------------------------- */

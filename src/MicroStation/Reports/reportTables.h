@@ -66,8 +66,8 @@ void report_setInfoRowNumber(const wchar_t* internalName, long number);
    else the next free one). The row is the one of the run's report number when batch
    table creation recorded one for this internal name, else the one of the date and user.
    Returns the write's status: the file update's in native mode, the database update's in
-   database mode (its failure logged after the older column names were tried too);
-   QX_ERROR for a null argument. */
+   database mode (its failure logged after the older column names were tried too), then in
+   native mode the index file's; QX_ERROR for a null argument. */
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed);
 
