@@ -1,5 +1,6 @@
 // The maker library's tokenizer, lists, growing strings and fixed-buffer lists.
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +104,39 @@ TEST(OvStringList, FindDoubleAndConversions)
     int n = ovString_copyWToA(buf, L"abc");
     buf[n] = 0;
     EXPECT_STREQ("abc", buf);
+}
+
+// Appending the string, or a tail of it, to itself: the block may move under the text.
+TEST(OvStringDynamic, AppendsItselfWhileGrowing)
+{
+    char*       s = nullptr;
+    std::string expected = "0123456789abcdefghijklmnopqrstuvwxyz";
+    ASSERT_EQ(0, ovStringDynamic_addA(&s, expected.c_str()));
+    std::vector<void*> blockers;   // keep the heap busy so that growing moves the block
+    for (int round = 0; round < 6; ++round)
+    {
+        blockers.push_back(std::malloc(64));
+        const size_t tail = std::strlen(s) / 3;
+        expected += expected.substr(tail);
+        ASSERT_EQ(0, ovStringDynamic_addA(&s, s + tail));
+        expected += expected;
+        ASSERT_EQ(0, ovStringDynamic_addA(&s, s));
+        ASSERT_EQ(expected, std::string(s)) << round;
+    }
+    ovStringDynamic_freeA(&s);
+    wchar_t* w = nullptr;
+    std::wstring wide = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    ASSERT_EQ(0, ovStringDynamic_addW(&w, wide.c_str()));
+    for (int round = 0; round < 6; ++round)
+    {
+        blockers.push_back(std::malloc(64));
+        wide += wide;
+        ASSERT_EQ(0, ovStringDynamic_addW(&w, w));
+        ASSERT_EQ(wide, std::wstring(w)) << round;
+    }
+    ovStringDynamic_freeW(&w);
+    for (void* b : blockers)
+        std::free(b);
 }
 
 TEST(OvStringDynamic, AppendFormatAndFree)

@@ -127,6 +127,17 @@ TEST_F(ZrtFiles, LinkageBytesAndRecognition)
     EXPECT_EQ(0, std::memcmp(expected, linkage, sizeof expected));
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_buildLinkage(linkage, 1234, 5));
     EXPECT_EQ(1, linkage[12]);
+    // the ID's word holds 16 bits: a larger or negative ID is refused, not stored as another
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_buildLinkage(linkage, 65535, 0));
+    EXPECT_EQ(0xFF, linkage[8]);
+    EXPECT_EQ(0xFF, linkage[9]);
+    for (int id : {65536, 65536 + 1234, -1})
+    {
+        UInt8 data[ZRT_LINKAGE_DATA_BYTES] = {0xAA};
+        EXPECT_EQ(QX_ERROR, fileZRTControl_setAttributeData(data, id, 0)) << id;
+        EXPECT_EQ(0xAA, data[0]) << id;
+        EXPECT_EQ(QX_ERROR, fileZRTControl_buildLinkage(linkage, id, 0)) << id;
+    }
 
     struct Case
     {
@@ -176,7 +187,8 @@ TEST_F(ZrtFiles, StreetLightDefinitionsAndValidation)
                                "POLE A,2,Pole A,PA,PA,,12,501,0\n"
                                "BR1,1,Bracket 1,B1,B1,P2,12,600,0\n"
                                "L1,1,Lum 1,L1,L1,,12,700,0\n"
-                               "L2,1,Lum 2,L2,L2,,12,701,0\n");
+                               "L2,1,Lum 2,L2,L2,,12,701,0\n"
+                               "L3,1,Lum 3,L3,L3,,12,66237,0\n");   // no 16-bit ID: refused
     const fs::path valid = write("urd-sl-dec-valid.ctl",
                                  "LUMINAIRE = L1\n"   // before any pole: nothing
                                  "TEXT_STANDARD: TXSIZE=2.5, TXLV=12, TXFONT=3, txco=4, TXANGLE=90\n"
@@ -188,7 +200,12 @@ TEST_F(ZrtFiles, StreetLightDefinitionsAndValidation)
                                  "LUMINARE = L2\n"
                                  "LUMINAIRE = NOSUCH\n");
     ZRT_DECSL_Defs defs{};
+    hostTesting::clearMessageBoxes();
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_readURDSLDecFile(&defs, def.wstring().c_str(), valid.wstring().c_str()));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"ERROR: The ZRT ID 66237 on line 12 of '" + def.wstring() +
+                  L"' does not fit a ZRT ID (0 to 65535). The line is ignored.",
+              hostTesting::messageBoxes()[0].text);
     ASSERT_EQ(2, defs.iNumColours);
     EXPECT_STREQ(L"Green", defs.pColours[1].cNameW);
     ASSERT_EQ(5, defs.iNumComponents);

@@ -193,9 +193,10 @@ static T* zrtFile_grow(T** array, Int32* count)
 
 int fileZRTControl_setAttributeData(UInt8 data[ZRT_LINKAGE_DATA_BYTES], int zrtId, int measureFlag)
 {
-    if (!data)
+    // the linkage holds 16 bits: a larger ID would be stored as another unit's
+    if (!data || zrtId < 0 || zrtId > 0xFFFF)
         return QX_ERROR;
-    const UInt16 words[6] = {8, 0, UInt16(zrtId & 0xFFFF), 0, UInt16(measureFlag ? 1 : 0), 0};
+    const UInt16 words[6] = {8, 0, UInt16(zrtId), 0, UInt16(measureFlag ? 1 : 0), 0};
     for (int i = 0; i < 6; ++i)
     {
         data[2 * i] = UInt8(words[i] & 0xFF);
@@ -402,8 +403,10 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
     if (!zrtFile_readLines(path, lines))
         return false;
     enum { None, Colours, Components } section = None;
+    int lineNumber = 0;
     for (const std::wstring& raw : lines)
     {
+        ++lineNumber;
         const std::wstring cut = zrtFile_cutLine(raw);
         if (!zrtFile_isDataLine(cut))
             continue;
@@ -431,6 +434,15 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
         else if (section == Components)
         {
             f.resize(9);
+            const int zrtId = zrtFile_toInt(f[7]);
+            if (zrtId < 0 || (zrtId > 0xFFFF && zrtId < ZRT_NO_BRACKET_ID))
+            {
+                errorMsg_logMessageV(-97, MSGBOX_ICON_CRITICAL, false,
+                                     TEXT("ERROR: The ZRT ID %d on line %d of '%ls' does not fit a ZRT ID (0 to ")
+                                         TEXT("65535). The line is ignored."),
+                                     zrtId, lineNumber, path);
+                continue;
+            }
             ZRT_DECSL_Component* component = zrtFile_grow(&defs->pComponents, &defs->iNumComponents);
             if (!component)
                 return false;
@@ -441,7 +453,7 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
             zrtFile_copy(component->cCellNamePartW, f[4]);
             zrtFile_copy(component->cTypeCodeW, f[5]);
             component->level = zrtFile_levelFromCode(zrtFile_toInt(f[6]));
-            component->iZrtId = zrtFile_toInt(f[7]);
+            component->iZrtId = zrtId;
             component->iUnused = zrtFile_toInt(f[8]);
         }
     }
