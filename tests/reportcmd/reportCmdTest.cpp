@@ -466,6 +466,28 @@ TEST_P(ReportCmdDelete, TheOwnerDropsTheNineTablesAndTheIndexEntry)
     EXPECT_STREQ("Untitled", gSettings.dialog.report.cUserReportNameA);
 }
 
+// A user without a full name owns his reports by his login, as the run stored them.
+TEST_P(ReportCmdDelete, AUserWithoutAFullNameOwnsHisReportsByHisLogin)
+{
+    exec(L"UPDATE " + quoted(1) + L" SET User_Name = 'ann';");
+    const DICTIONARY_SETTINGS_LOGIN savedLogin = gSettings.login;
+    gSettings.graphicsMode = false;
+    gSettings.iNonGraphical = 1;
+    struct Case { const char* login; int status; int left; } const cases[] = {
+        {"bob", QX_ERROR, 9},   // another login without a full name
+        {"ann", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.login);
+        user("", USERS_RIGHT_Report);
+        std::snprintf(gSettings.login.User, sizeof gSettings.login.User, "%s", c.login);
+        EXPECT_EQ(c.status, reportCmd_deleteReport());
+        EXPECT_EQ(c.left, tablesLeft());
+    }
+    gSettings.login = savedLogin;
+}
+
 TEST_P(ReportCmdDelete, DeclinedMissingRightOrNoNameDropsNothing)
 {
     struct Case { UInt32 rights; const char* reportName; int answer; const wchar_t* firstBox; } cases[] = {
