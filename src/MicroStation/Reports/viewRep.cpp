@@ -912,7 +912,31 @@ int viewrep_saveReport(wchar_t* path)
             status = qxListBox_exportListModelToTextFile(&file, listBox, nullptr, widths.data());
     }
     else
-        status = qxListBox_exportListModelToTextFile(&file, listBox, TEXT(","), nullptr);
+    {
+        /* one record a row: a cell holding the separator, a quote, a line break or the
+           comment mark is quoted, its quotes doubled */
+        const int columns = mdlListModel_getColumnCount(model);
+        for (int r = 0; status == QX_SUCCESS && columns > 0 && r < mdlListModel_getRowCount(model); ++r)
+        {
+            std::wstring line;
+            for (int c = 0; c < columns; ++c)
+            {
+                const ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), c);
+                const MSWChar*  text = cell ? mdlListCell_getDisplayText(cell) : nullptr;
+                if (!text && cell)
+                    text = mdlListCell_getStringValue(cell);
+                std::wstring value = text ? text : L" ";
+                if (value.find_first_of(L",\"\r\n#") != std::wstring::npos)
+                {
+                    for (size_t at = value.find(L'"'); at != std::wstring::npos; at = value.find(L'"', at + 2))
+                        value.insert(at, 1, L'"');
+                    value = L"\"" + value + L"\"";
+                }
+                line += (c ? L"," : L"") + value;
+            }
+            status = qxTextFile_putString(&file, vrTOf(line + L"\r\n").c_str(), 1);
+        }
+    }
     if (qxTextFile_close(&file) != QX_SUCCESS && status == QX_SUCCESS)
         status = QX_ERROR;
     if (status == QX_SUCCESS && qxFile_rename(vrTOf(work).c_str(), vrTOf(path).c_str()) != 0)
