@@ -1,6 +1,9 @@
 // Selected report rows read into search targets, and size settings widened into ranges.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include "common/tempFolder.h"
 #include "conformFind.h"
 #include "featureTypes.h"
 #include "viewRepFixture.h"
@@ -245,6 +248,24 @@ TEST_F(RowReading, FindBySelectionShowsTheRowsElement)
         EXPECT_EQ(c.fromReport, fromRow);
         EXPECT_EQ(0, row);
     }
+}
+
+// A row whose drawing cannot be opened ends the find with the failure, instead of
+// showing the active file's element at the row's position.
+TEST_F(RowReading, FindByARowWhoseDrawingCannotBeOpenedFails)
+{
+    qmtest::TempFolder temp;
+    const std::filesystem::path broken = temp.path() / "broken.dgn";
+    std::ofstream(broken) << "not a drawing";
+    fill({L"FilePos", L"Design_File", L"MSLevel", L"Line_Weight"},
+         {{std::to_wstring(heavy2), broken.wstring(), L"KERB", L"4"}});
+    select({0});
+    const UInt32 before = position().unmatchedFilePos;
+    bool fromRow = false;
+    int  row = -1;
+    EXPECT_NE(0, conformFind_bySelection(0, 0, nullptr, nullptr, false, false, false, false, false, false, false, false,
+                                         true, false, &fromRow, false, &row, nullptr, 0, 0, false, true));
+    EXPECT_EQ(before, position().unmatchedFilePos);
 }
 
 } // namespace
