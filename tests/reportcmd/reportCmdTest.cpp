@@ -380,7 +380,7 @@ protected:
         for (int kind : {1, 2, 4, 8, 16, 32, 64, 128, 256})
             tables.push_back(quoted(kind));
         for (const std::wstring& t : tables)
-            qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+            qmdb::dropEitherSpelling(t);
         exec(L"CREATE TABLE \"Reports_Table\" (Report_Number INTEGER, Report_Name VARCHAR(255), "
              L"User_Name VARCHAR(255), Action_Date VARCHAR(255));");
         exec(L"INSERT INTO \"Reports_Table\" VALUES (" + number + L", 'Roads', 'Ann Owner', 'd1');");

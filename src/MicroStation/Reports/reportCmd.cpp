@@ -235,8 +235,7 @@ std::wstring quotedTable(const std::wstring& internalName, int kind)
     wchar_t name[REPORT_TABLE_NAME_SIZE];
     if (report_getReportName(name, internalName.c_str(), kind) != QX_SUCCESS)
         return L"";
-    std::vector<WChar> quoted(2 * std::wcslen(name) + 3);
-    return qxDB_quoteIdentifier(quoted.data(), name) == QX_SUCCESS ? std::wstring(quoted.data()) : std::wstring();
+    return report_sqlTableName(name);
 }
 
 /* The owner of the report: the information table's first row's user. QX_ERROR (logged) when

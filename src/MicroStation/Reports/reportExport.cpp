@@ -535,12 +535,12 @@ int reportFile_exportTable(const wchar_t* tableName, const wchar_t* baseName, co
         return reportFile_writeTableFiles(nullptr, text.c_str(), csv.c_str(), xml.c_str(), tableName, withColumnNames);
     if (mode != 0)
         return QX_ERROR;
-    std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3, 0);
-    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+    const std::wstring quoted = report_sqlTableName(tableName);
+    if (quoted.empty())
         return QX_ERROR;     /* no reporting database, or a name no driver can quote */
-    if (!qxDB_findTable(quoted.data()))
+    if (!qxDB_findTable(quoted.c_str()))
         return QX_SUCCESS;   /* the run made no such table */
-    std::wstring sql = exportReplaceTable(query, quoted.data());
+    std::wstring sql = exportReplaceTable(query, quoted);
     if (sql.size() > static_cast<size_t>(std::max(0, maxQuery)) || !exportIsOneSelect(sql))
     {
         exportQueryFailed(sql);
@@ -619,8 +619,8 @@ int reportFile_copyTableToSheet(const wchar_t* workbook, const wchar_t* sourceCo
     if (!sourceConnect || !targetConnect || !sheetName || report_getReportName(table, reportName, kind) != QX_SUCCESS)
         return QX_ERROR;
     /* the source is the reporting database, whose driver quotes the name */
-    std::vector<WChar> quoted(2 * std::wcslen(table) + 3, 0);
-    const wchar_t* source = qxDB_quoteIdentifier(quoted.data(), table) == QX_SUCCESS ? quoted.data() : table;
+    const std::wstring quoted = report_sqlTableName(table);
+    const wchar_t* source = quoted.empty() ? table : quoted.c_str();
     std::vector<WChar> longText(sizeof gSettings.config.cSqlLongStringA + 1, 0);
     qxData_wideFromCp1252Field(longText.data(), longText.size(), gSettings.config.cSqlLongStringA,
                                sizeof gSettings.config.cSqlLongStringA);

@@ -754,11 +754,11 @@ int viewRep_getSqlQuery(char* query, int size, wchar_t* tableName, int kind)
     case REPORT_TABLE_MatchSummary: templ = q.cMatchSummaryA; break;
     default: return QX_ERROR;
     }
-    std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3, 0);
-    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+    const std::wstring quoted = report_sqlTableName(tableName);
+    if (quoted.empty())
         return QX_ERROR;
     std::wstring text = vrWideField(templ, sizeof q.cInfoA);
-    const std::wstring marker = L"<TABLE>", name = quoted.data();
+    const std::wstring marker = L"<TABLE>", name = quoted;
     for (size_t at = text.find(marker); at != std::wstring::npos; at = text.find(marker, at + name.size()))
         text.replace(at, marker.size(), name);
     qxData_wideToCp1252Field(query, size_t(size), text.c_str());
@@ -1147,8 +1147,8 @@ void viewRepCmd_selectReport(const wchar_t*)
     }
     else if (attached && !table.empty())
     {
-        std::vector<WChar> quoted(2 * table.size() + 3, 0);
-        found = qxDB_quoteIdentifier(quoted.data(), table.c_str()) == QX_SUCCESS && qxDB_findTable(quoted.data());
+        const std::wstring quoted = report_sqlTableName(table.c_str());
+        found = !quoted.empty() && qxDB_findTable(quoted.c_str());
     }
     if (found)
     {
