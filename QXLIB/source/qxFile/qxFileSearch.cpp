@@ -511,8 +511,8 @@ static bool matchesAcross(const TChar* pattern, const TChar* text)
     return !*pattern;
 }
 
-/* The first file below folder (ending in a separator), at any depth, whose path after
-   root matches rest: a folder's files before its subfolders. */
+/* The first file below folder (ending in root's separator), at any depth, whose path
+   after root matches rest: a folder's files before its subfolders. */
 static bool findBelow(TString* found, const TString& root, const TString& folder, const TString& rest, int depth)
 {
     const int kDeepest = 64;   /* a folder linked into itself ends here */
@@ -536,7 +536,7 @@ static bool findBelow(TString* found, const TString& root, const TString& folder
         count = 0;
     for (int i = 0; i < count && found->empty(); i++)
         if (!isDotEntry(block[i].name) && (block[i].attributes & FILEATTR_DIRECTORY))
-            findBelow(found, root, folder + textOf(block[i].name) + TEXT("/"), rest, depth + 1);
+            findBelow(found, root, folder + textOf(block[i].name) + root.back(), rest, depth + 1);
     dlmSystem_mdlFree(block);
     return !found->empty();
 }
