@@ -17,12 +17,19 @@ namespace {
 const UInt32 kVersion = 1;
 const char*  kStorage = "Dgn-Md";
 
+/* libgsf reports a damaged file on stderr as well as by its result: the reason is said
+   once, by the caller, so its own messages stay off the terminal */
+void quietGsfLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void initGsf()
 {
     static bool done = false;
     if (!done)
     {
         gsf_init();
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                              quietGsfLog, nullptr);
         done = true;
     }
 }
@@ -446,6 +453,15 @@ GsfInfile* openCompoundFile(const std::string& path, CompoundOpenFailure* failur
     {
         *failure = CompoundOpenFailure::NotCompound;
         *error = "not a compound file";
+        /* the compound file's signature with blocks it cannot read: damaged or cut short */
+        static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        unsigned char head[8] = {};
+        if (FILE* f = std::fopen(path.c_str(), "rb"))
+        {
+            if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, signature, sizeof head) == 0)
+                *error = "a compound file that is damaged or cut short";
+            std::fclose(f);
+        }
         if (err) g_error_free(err);
     }
     return root;
