@@ -14,6 +14,7 @@
 #include "certifyCmd.h"
 #include "db/dbFixture.h"
 #include "marker.h"
+#include "reportTables.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
 #include "qxDB.h"
@@ -273,12 +274,15 @@ public:
         if (qxDB_isConnected())
         {
             for (int kind : reporttest::kAllKinds)
-                qxDB_processSQL((L"DROP TABLE \"" + table(kind) + L"\";").c_str());
+                qmdb::dropEitherSpelling(L"\"" + table(kind) + L"\"");
             qxDB_disconnectDatabase();
         }
         gSettings.config.cReportFileDsnDirP = savedDirs;
         BatchReport::TearDown();
     }
+
+    /* the shared index as the run names it: its spelling is whichever another test left */
+    static std::wstring sharedIndex() { return report_sqlTableName(L"Reports_Table"); }
 
     std::wstring table(int kind) const
     {
@@ -312,10 +316,10 @@ TEST_P(BatchReportDatabase, TheTablesHoldTheRowsAndTheInformationRowTheTotals)
     batch_report_generate(false);
     ASSERT_TRUE(qxDB_isConnected());
     using Rows = std::vector<std::vector<std::wstring>>;
-    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
-    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Design) + L"\";"));
+    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
+    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
     EXPECT_EQ((Rows{{L"2", L"4"}}),
-              select(L"SELECT Num_Errors, Num_Passed FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+              select(L"SELECT Num_Errors, Num_Passed FROM " + table(REPORT_TABLE_Info) + L";"));
     EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
 }
 
@@ -339,13 +343,12 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
         hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", allowed, 6);
     };
     using Rows = std::vector<std::vector<std::wstring>>;
-    const std::wstring info = L"SELECT User_Name, Action FROM \"" + table(REPORT_TABLE_Info) + L"\" ORDER BY Report_Number;";
-    const std::wstring index = L"SELECT User_Name, Action_Date FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';";
-
+    const std::wstring info = L"SELECT User_Name, Action FROM " + table(REPORT_TABLE_Info) + L" ORDER BY Report_Number;";
     drawMainRoad();
     runAs("API Report", USERS_RIGHT_Report, true, L"1");
     batch_report_generate(true);
     ASSERT_EQ((Rows{{L"API Report", L"Created"}}), select(info));
+    const std::wstring index = L"SELECT User_Name, Action_Date FROM " + sharedIndex() + L" WHERE Report_Name = '" + report + L"';";
     const Rows created = select(index);
     ASSERT_EQ(1u, created.size());
     EXPECT_EQ(L"API Report", created[0][0]);
@@ -379,7 +382,7 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
             expected.push_back({hostTesting::fromUtf8(c.user), L"Rewritten"});
             EXPECT_NE(std::string::npos, log.find("Average conformance")) << log;
             EXPECT_EQ((Rows{{hostTesting::fromUtf8(c.user)}}),
-                      select(L"SELECT User_Name FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';"));
+                      select(L"SELECT User_Name FROM " + sharedIndex() + L" WHERE Report_Name = '" + report + L"';"));
         }
         else
         {
@@ -392,7 +395,7 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
             EXPECT_EQ(indexBefore, select(index));
         }
         EXPECT_EQ(expected, select(info));
-        EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+        EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
     }
     hostTesting::resetCfgVars();
     gSettings.jobUserReport = false;
@@ -406,13 +409,13 @@ TEST_P(BatchReportDatabase, ARerunDropsTheTablesOfTheEarlierRunItDoesNotFill)
     drawMainRoad();
     gSettings.dialog.report.iFeatureSummary = 1;
     batch_report_generate(true);
-    const std::wstring features = L"\"" + table(REPORT_TABLE_FeatureSummary) + L"\"";
+    const std::wstring features = table(REPORT_TABLE_FeatureSummary);
     ASSERT_TRUE(qxDB_findTable(features.c_str()));
     gSettings.dialog.report.iFeatureSummary = 0;
     batch_report_generate(true);
     EXPECT_FALSE(qxDB_findTable(features.c_str()));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
 }
 
 // Tables an interrupted run left without its information table belong to no report: the
@@ -421,13 +424,13 @@ TEST_P(BatchReportDatabase, TablesLeftWithoutTheirInformationTableAreReplaced)
 {
     drawMainRoad();
     batch_report_generate(true);
-    ASSERT_EQ(0, qxDB_processSQL((L"DROP TABLE \"" + table(REPORT_TABLE_Info) + L"\";").c_str()));
+    ASSERT_EQ(0, qxDB_processSQL((L"DROP TABLE " + table(REPORT_TABLE_Info) + L";").c_str()));
     ASSERT_TRUE(qxDB_findTable((L"\"" + table(REPORT_TABLE_Design) + L"\"").c_str()));
     batch_report_generate(true);
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Info) + L";"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,

@@ -88,3 +88,12 @@ std::wstring report_format(const wchar_t* format, ...);
 /* The user a report run stores and checks ownership by: the current user's name (a
    report job's built-in user sets it), else the login's. */
 std::wstring report_currentUserName();
+
+/* A report table's name as the statements on the attached database write it. On a
+   server that folds unquoted names (PostgreSQL) the tables are those plain SQL finds:
+   a table that exists in any case is named as the server keeps it (quoted only when
+   the server kept a name plain SQL cannot write), a new one as an unquoted statement
+   makes it (quoted only when it is not a plain identifier). Elsewhere the name quoted
+   as before. Looks the table up on each call on such a server. Empty for an empty name
+   or one the driver cannot quote. */
+std::wstring report_sqlTableName(const wchar_t* name);

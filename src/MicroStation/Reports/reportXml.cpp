@@ -270,8 +270,8 @@ bool infoTableExists(long number)
         wchar_t path[MAXFILELENGTH];
         return disciplineFile_buildReportFileName(path, table, L"xml", false) == QX_SUCCESS && qxFile_existsW(path);
     }
-    std::vector<WChar> quoted(2 * std::wcslen(table) + 3);
-    return qxDB_quoteIdentifier(quoted.data(), table) == QX_SUCCESS && qxDB_findTable(quoted.data());
+    const std::wstring sqlName = report_sqlTableName(table);
+    return !sqlName.empty() && qxDB_findTable(sqlName.c_str());
 }
 
 /* The first number above highest whose information table is missing. */
@@ -395,8 +395,7 @@ int nativeAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, lon
 
 std::wstring quotedIndex()
 {
-    WChar quoted[2 * 13 + 3];
-    return qxDB_quoteIdentifier(quoted, kIndexName) == QX_SUCCESS ? std::wstring(quoted) : std::wstring();
+    return report_sqlTableName(kIndexName);
 }
 
 /* Cut to its limit first, then quote-doubled, so a cut never splits a doubled quote. */
