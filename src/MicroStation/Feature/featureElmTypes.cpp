@@ -584,8 +584,14 @@ struct ForestIndex
     static constexpr int kRecentBits = 12;
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
     /* in front of those, by the whole start key; an entry holds while its context's number
-       is in use: the numbers are not given again until every entry is cleared */
-    static constexpr int    kStartBits = 13;   /* sets of two: the newer first */
+       is in use: the numbers are not given again until every entry is cleared. Sets of two,
+       the newer first; more sets as more lists are made (a drawing using a thousand levels
+       meets far more keys than one using forty, and would otherwise push out each key
+       before it comes round again), up to kMostStartBits. */
+    static constexpr int    kStartBits = 13, kMostStartBits = 16;
+    static constexpr size_t kSetsPerList = 4;
+    int                     startBits = kStartBits;
+    size_t                  listsMade = 0;
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
     std::vector<SearchContext> contexts;
     SearchContext              lastContext;
@@ -639,7 +645,15 @@ struct ForestIndex
             r.key = -1;
         forgetStarts();
         kept = false;
+        listsMade = 0;
+        if (startBits != kStartBits)   /* no entry holds past forgetStarts */
+        {
+            startBits = kStartBits;
+            starts = std::vector<KnownStart>(size_t(2) << kStartBits);
+        }
     }
+    /* a list made: the known starts given more sets when the lists outgrow them */
+    void noteListMade();
     /* the lists made with ranges that asked the level table, which may have changed since */
     void dropTableLists()
     {
@@ -822,6 +836,7 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     LevelList& list = levelIt->second;   /* not changed again until dropped */
     if (newLevel)
     {
+        index.noteListMade();
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
         for (const Indexed& f : list.features)
@@ -908,7 +923,7 @@ UInt64 keyWord(const KnownStart& key, size_t i)
 }
 
 /* each word by its own odd multiplier, so that the products do not wait on one another */
-size_t startSlot(const KnownStart& key)
+size_t startSlot(const KnownStart& key, int bits)
 {
     static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                                     0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
@@ -916,7 +931,24 @@ size_t startSlot(const KnownStart& key)
     for (size_t i = 0; i < kStartKeyWords; ++i)
         h ^= keyWord(key, i) * kOdd[i];
     h ^= h >> 31;
-    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kStartBits));
+    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - bits));
+}
+
+void ForestIndex::noteListMade()
+{
+    ++listsMade;
+    if (startBits >= kMostStartBits || listsMade * kSetsPerList <= (size_t(1) << startBits))
+        return;
+    /* the entries moved to their sets in the larger table, the newer of a set kept first */
+    std::vector<KnownStart> larger(size_t(2) << ++startBits);
+    for (size_t i = starts.size(); i-- > 0;)
+        if (starts[i].context)
+        {
+            KnownStart* const set = &larger[2 * startSlot(starts[i], startBits)];
+            set[1] = set[0];
+            set[0] = starts[i];
+        }
+    starts.swap(larger);
 }
 
 bool sameKey(const KnownStart& a, const KnownStart& b)
@@ -1087,7 +1119,7 @@ namespace {
                 from = k;
             else
             {
-                KnownStart* const set = &index.starts[2 * startSlot(key)];
+                KnownStart* const set = &index.starts[2 * startSlot(key, index.startBits)];
                 set[1] = set[0];
                 set[0] = key;
                 known = &set[0];
@@ -1163,7 +1195,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
-        const KnownStart* const set = &index.starts[2 * startSlot(key)];
+        const KnownStart* const set = &index.starts[2 * startSlot(key, index.startBits)];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
         {
