@@ -1646,9 +1646,10 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
     EXPECT_LT(matched, plain.size());
 }
 
-/* A drawing using 1,040 levels with three element types: more lists than the known starts
-   first have sets for, so their table grows while the scan goes on. Every element's first
-   match, met once and again after the growth, is that of a plain loop with nothing kept. */
+/* A drawing using 1,040 levels with three element types, each element also read in eight
+   colours: more keys than the known starts first have room for, so their table grows while
+   the scan goes on. Every first match, met once and again after the growth, is that of a
+   plain loop with nothing kept. */
 TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
 {
     DgnModelRefP model = mdlModelRef_getActive();
@@ -1699,8 +1700,14 @@ TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
         mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
         ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
     }
-    Records read;
-    readDrawing(model, read);
+    Records drawn, read;
+    readDrawing(model, drawn);
+    for (const auto& r : drawn)
+        for (UInt32 colour = 0; colour < 8; ++colour)
+        {
+            read.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*r));
+            read.back()->iColour = colour;
+        }
     const auto firstMatches = [&](bool indexed) {
         comSymb_setMatchCaching(indexed);
         std::optional<ComSymbForestScope> forestScope;
@@ -1711,27 +1718,26 @@ TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
             scanScope.emplace(local.head);
         }
         std::vector<std::string> out;
-        for (int pass = 0; pass < 2; ++pass)
-            for (bool useRanges : {false, true})
-                for (const auto& r : read)
-                {
-                    ComSymbElementScope scope;
-                    QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(
-                        local.head, r.get(), useRanges, false, 1.0, 0.0, 1.0, false, nullptr, model);
-                    out.push_back(hit ? hit->dialog.cNameA : "");
-                }
+        for (int pass = 0; pass < (indexed ? 2 : 1); ++pass)
+            for (const auto& r : read)
+            {
+                ComSymbElementScope scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), true, false, 1.0,
+                                                                            0.0, 1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
         comSymb_setMatchCaching(true);
         return out;
     };
     const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
-    ASSERT_EQ(plain.size(), indexed.size());
+    ASSERT_EQ(2 * plain.size(), indexed.size());
     size_t matched = 0;
-    for (size_t i = 0; i < plain.size(); ++i)
+    for (size_t i = 0; i < indexed.size(); ++i)
     {
-        matched += !plain[i].empty();
-        EXPECT_EQ(plain[i], indexed[i]) << "element " << i % read.size() << " on "
-                                        << read[i % read.size()]->cLevelNameA;
+        matched += !indexed[i].empty();
+        EXPECT_EQ(plain[i % plain.size()], indexed[i])
+            << "element " << i % read.size() << " on " << read[i % read.size()]->cLevelNameA << " pass " << i / read.size();
     }
-    EXPECT_GT(matched, plain.size() / 20);
-    EXPECT_LT(matched, plain.size());
+    EXPECT_GT(matched, indexed.size() / 20);
+    EXPECT_LT(matched, indexed.size());
 }

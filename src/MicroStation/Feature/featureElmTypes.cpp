@@ -585,13 +585,15 @@ struct ForestIndex
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
     /* in front of those, by the whole start key; an entry holds while its context's number
        is in use: the numbers are not given again until every entry is cleared. Sets of two,
-       the newer first; more sets as more lists are made (a drawing using a thousand levels
-       meets far more keys than one using forty, and would otherwise push out each key
-       before it comes round again), up to kMostStartBits. */
+       the newer first. A drawing using a thousand levels meets far more keys than one using
+       forty and would push out each key before it comes round again: when as many entries
+       in use were pushed out as there are sets, the sets are doubled, up to kMostStartBits
+       and kSetsPerList for each list made (the levels and types in use). */
     static constexpr int    kStartBits = 13, kMostStartBits = 16;
-    static constexpr size_t kSetsPerList = 4;
+    static constexpr size_t kSetsPerList = 64;
     int                     startBits = kStartBits;
-    size_t                  listsMade = 0;
+    size_t                  listsMade = 0, pushedOut = 0;
+    UInt32                  firstLiveContext = 1;   /* entries of older contexts hold nothing */
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
     std::vector<SearchContext> contexts;
     SearchContext              lastContext;
@@ -604,6 +606,7 @@ struct ForestIndex
     /* the lists' starts known so far no longer hold */
     void forgetStarts()
     {
+        firstLiveContext = lastContextId + 1;
         contexts.clear();
         lastContext = SearchContext{};
         newStartsEpoch();
@@ -628,7 +631,7 @@ struct ForestIndex
                 for (KnownStart& k : starts)
                     k.context = 0;
                 contexts.clear();
-                lastContextId = 1;
+                lastContextId = firstLiveContext = 1;
                 newStartsEpoch();
             }
             contexts.push_back(SearchContext{first, model, useRanges, wildcards, lastContextId});
@@ -645,15 +648,15 @@ struct ForestIndex
             r.key = -1;
         forgetStarts();
         kept = false;
-        listsMade = 0;
+        listsMade = pushedOut = 0;
         if (startBits != kStartBits)   /* no entry holds past forgetStarts */
         {
             startBits = kStartBits;
             starts = std::vector<KnownStart>(size_t(2) << kStartBits);
         }
     }
-    /* a list made: the known starts given more sets when the lists outgrow them */
-    void noteListMade();
+    /* the start kept in front of its set; the sets doubled when too many in use go */
+    KnownStart* keepStart(const KnownStart& key);
     /* the lists made with ranges that asked the level table, which may have changed since */
     void dropTableLists()
     {
@@ -836,7 +839,7 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     LevelList& list = levelIt->second;   /* not changed again until dropped */
     if (newLevel)
     {
-        index.noteListMade();
+        ++index.listsMade;
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
         for (const Indexed& f : list.features)
@@ -934,21 +937,29 @@ size_t startSlot(const KnownStart& key, int bits)
     return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-void ForestIndex::noteListMade()
+KnownStart* ForestIndex::keepStart(const KnownStart& key)
 {
-    ++listsMade;
-    if (startBits >= kMostStartBits || listsMade * kSetsPerList <= (size_t(1) << startBits))
-        return;
-    /* the entries moved to their sets in the larger table, the newer of a set kept first */
-    std::vector<KnownStart> larger(size_t(2) << ++startBits);
-    for (size_t i = starts.size(); i-- > 0;)
-        if (starts[i].context)
-        {
-            KnownStart* const set = &larger[2 * startSlot(starts[i], startBits)];
-            set[1] = set[0];
-            set[0] = starts[i];
-        }
-    starts.swap(larger);
+    KnownStart* set = &starts[2 * startSlot(key, startBits)];
+    const size_t sets = size_t(1) << startBits;
+    if (set[1].context >= firstLiveContext && ++pushedOut > sets / 4 && startBits < kMostStartBits &&
+        2 * sets <= listsMade * kSetsPerList)
+    {
+        /* the entries moved to their sets in the larger table, the newer of a set first */
+        std::vector<KnownStart> larger(size_t(2) << ++startBits);
+        for (size_t i = starts.size(); i-- > 0;)
+            if (starts[i].context >= firstLiveContext)
+            {
+                KnownStart* const to = &larger[2 * startSlot(starts[i], startBits)];
+                to[1] = to[0];
+                to[0] = starts[i];
+            }
+        starts.swap(larger);
+        pushedOut = 0;
+        set = &starts[2 * startSlot(key, startBits)];
+    }
+    set[1] = set[0];
+    set[0] = key;
+    return set;
 }
 
 bool sameKey(const KnownStart& a, const KnownStart& b)
@@ -1119,10 +1130,7 @@ namespace {
                 from = k;
             else
             {
-                KnownStart* const set = &index.starts[2 * startSlot(key, index.startBits)];
-                set[1] = set[0];
-                set[0] = key;
-                known = &set[0];
+                known = index.keepStart(key);
             }
         }
         if (known)
