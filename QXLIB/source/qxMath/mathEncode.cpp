@@ -159,6 +159,36 @@ static bool endOfIncludedLines(FILE* f, Int32 size, int skipEnd, Int32* end, UIn
     return true;
 }
 
+/* Copies n bytes from src down to dst (dst below src, the ranges may overlap): a line at a
+   time, inline, without the call and size dispatch of memmove. Each load comes before any
+   store that could reach its bytes: the last 16 first, the rest upwards. */
+static inline void moveDown(UInt8* dst, const UInt8* src, size_t n)
+{
+    if (n >= 16)
+    {
+        UInt64 tail[2];
+        std::memcpy(tail, src + n - 16, 16);
+        for (size_t k = 0; k + 16 < n; k += 16)
+        {
+            UInt64 chunk[2];
+            std::memcpy(chunk, src + k, 16);
+            std::memcpy(dst + k, chunk, 16);
+        }
+        std::memcpy(dst + n - 16, tail, 16);
+    }
+    else if (n >= 8)
+    {
+        UInt64 head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + n - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + n - 8, &tail, 8);
+    }
+    else
+        for (size_t k = 0; k < n; ++k)
+            dst[k] = src[k];
+}
+
 /* Closes up piece[r, n) over each CR that a line feed follows in it; returns the end of what
    is left. A CR ending the piece stays out when *pendingCr comes back true: the next piece
    decides it. last: the piece ends the range, so such a CR is kept. Done in place, so that
@@ -172,7 +202,7 @@ static size_t dropCrBeforeLf(UInt8* piece, size_t r, size_t n, bool last, bool* 
         const void*  cr = std::memchr(piece + r, '\r', n - r);
         const size_t at = cr ? size_t(static_cast<const UInt8*>(cr) - piece) : n;
         if (w != r)
-            std::memmove(piece + w, piece + r, at - r);
+            moveDown(piece + w, piece + r, at - r);
         w += at - r;
         if (at == n)
             break;
