@@ -2,6 +2,7 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -587,12 +588,15 @@ struct ForestIndex
        is in use: the numbers are not given again until every entry is cleared. Sets of two,
        the newer first. A drawing using a thousand levels meets far more keys than one using
        forty and would push out each key before it comes round again: when as many entries
-       in use were pushed out as there are sets, the sets are doubled, up to kMostStartBits
-       and kSetsPerList for each list made (the levels and types in use). */
+       in use were pushed out and asked for again as a quarter of the sets (a drawing
+       whose keys never come round again gains nothing from more), the sets are doubled, up
+       to kMostStartBits and kSetsPerList for each list made (the levels and types in use).
+       The keys pushed out are remembered by a bit of their hash each. */
     static constexpr int    kStartBits = 13, kMostStartBits = 16;
-    static constexpr size_t kSetsPerList = 64;
+    static constexpr size_t kSetsPerList = 64, kPushedOutBits = size_t(1) << 16;
     int                     startBits = kStartBits;
-    size_t                  listsMade = 0, pushedOut = 0;
+    size_t                  listsMade = 0, cameBack = 0;
+    std::array<UInt64, kPushedOutBits / 64> pushedOutKeys{};
     UInt32                  firstLiveContext = 1;   /* entries of older contexts hold nothing */
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
     std::vector<SearchContext> contexts;
@@ -648,7 +652,8 @@ struct ForestIndex
             r.key = -1;
         forgetStarts();
         kept = false;
-        listsMade = pushedOut = 0;
+        listsMade = cameBack = 0;
+        pushedOutKeys.fill(0);
         if (startBits != kStartBits)   /* no entry holds past forgetStarts */
         {
             startBits = kStartBits;
@@ -926,7 +931,7 @@ UInt64 keyWord(const KnownStart& key, size_t i)
 }
 
 /* each word by its own odd multiplier, so that the products do not wait on one another */
-size_t startSlot(const KnownStart& key, int bits)
+UInt64 startHash(const KnownStart& key)
 {
     static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                                     0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
@@ -934,15 +939,34 @@ size_t startSlot(const KnownStart& key, int bits)
     for (size_t i = 0; i < kStartKeyWords; ++i)
         h ^= keyWord(key, i) * kOdd[i];
     h ^= h >> 31;
-    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    return h * 0x9E3779B97F4A7C15u;
+}
+
+/* the set by the hash's top bits */
+size_t startSlot(const KnownStart& key, int bits)
+{
+    return size_t(startHash(key) >> (64 - bits));
+}
+
+/* the bit of the pushed-out filter, by bits of the hash the slot does not use */
+size_t pushedOutBit(UInt64 hash)
+{
+    return size_t(hash >> 20) & (ForestIndex::kPushedOutBits - 1);
 }
 
 KnownStart* ForestIndex::keepStart(const KnownStart& key)
 {
-    KnownStart* set = &starts[2 * startSlot(key, startBits)];
+    const UInt64 hash = startHash(key);
+    KnownStart*  set = &starts[2 * size_t(hash >> (64 - startBits))];
     const size_t sets = size_t(1) << startBits;
-    if (set[1].context >= firstLiveContext && ++pushedOut > sets / 4 && startBits < kMostStartBits &&
-        2 * sets <= listsMade * kSetsPerList)
+    if (set[1].context >= firstLiveContext)
+    {
+        const size_t out = pushedOutBit(startHash(set[1]));
+        pushedOutKeys[out / 64] |= UInt64(1) << (out % 64);
+    }
+    const size_t bit = pushedOutBit(hash);
+    const bool   back = (pushedOutKeys[bit / 64] >> (bit % 64)) & 1;   /* probably met, and pushed out */
+    if (back && ++cameBack > sets / 4 && startBits < kMostStartBits && 2 * sets <= listsMade * kSetsPerList)
     {
         /* the entries moved to their sets in the larger table, the newer of a set first */
         std::vector<KnownStart> larger(size_t(2) << ++startBits);
@@ -954,8 +978,9 @@ KnownStart* ForestIndex::keepStart(const KnownStart& key)
                 to[0] = starts[i];
             }
         starts.swap(larger);
-        pushedOut = 0;
-        set = &starts[2 * startSlot(key, startBits)];
+        cameBack = 0;
+        pushedOutKeys.fill(0);
+        set = &starts[2 * size_t(hash >> (64 - startBits))];
     }
     set[1] = set[0];
     set[0] = key;
