@@ -709,6 +709,42 @@ TEST_F(BorderChecks, NoAllowedBorderSheetAttached)
               rowTexts());
 }
 
+// the scan-border check fails only when an allowed sheet is attached and no scan area was
+// found in it; without a sheet the border-sheet check speaks
+TEST_F(BorderChecks, ScanBorderFailsOnlyForAnAttachedSheetWithoutAScanArea)
+{
+    DgnFileP sheetFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&sheetFile, (dir / "a3sheet.dgn").wstring().c_str(), false));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(sheetFile));
+    mdlDgnFileObj_free(&sheetFile);
+    DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    c.bBorderSheetsPlotShapeExists = 1;
+    c.cBorderSheetsP = const_cast<TChar*>(TEXT("a3sheet.dgn"));
+    c.bBorderSheetsDisallowOutside = 0;
+    c.cBorderSheetsPlotShapeP = const_cast<TChar*>(TEXT("Std.NoSuchShape"));   // no area anywhere
+    struct Case { const char* what; bool attached; bool passes; } cases[] = {
+        {"no sheet attached", false, true},
+        {"a sheet without a scan area", true, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        DgnModelRefP sheet = nullptr;
+        if (k.attached)
+            ASSERT_EQ(SUCCESS, mdlRefFile_attach(&sheet, model, (dir / "a3sheet.dgn").wstring().c_str(), nullptr,
+                                                 L"Sheet", nullptr, 1.0, 0));
+        conform_dropBorderAreas();
+        startChecks();
+        gSettings.conformRun.checkFlags[CONFORMCHECK_BorderSheet] = 1;
+        EXPECT_EQ(k.passes ? 0 : QX_ERROR, conform_checkGlobalSettings(&gSettings));
+        EXPECT_EQ(k.passes, done(CONFORMCHECK_ScanBorder));
+        if (!k.passes)
+            EXPECT_EQ(0u, message().find(L"No scan border shapes were detected in the standard border sheet."));
+        if (sheet)
+            mdlRefFile_detach(sheet);
+    }
+}
+
 TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
 {
     DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
@@ -728,9 +764,6 @@ TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
         {CONFORMCHECK_SignatureCell, L"No valid Signature cell"},
         {CONFORMCHECK_TitleBlock, L"No valid Title Block cell"},
         {CONFORMCHECK_BorderSheet, L"No allowed border sheets"},
-        {CONFORMCHECK_ScanBorder, L"No scan border shapes were detected in the standard border sheet.\n\nMake sure "
-                                  L"the correct border sheet is attached and that the administrator has defined the "
-                                  L"scan shape feature correctly."},
     };
     for (const auto& f : failing)
     {

@@ -430,8 +430,8 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
         return false;
     case CONFORMCHECK_ScanBorder:
         if (!c.bBorderSheetsPlotShapeExists || !isSet(c.cBorderSheetsPlotShapeP) || !isSet(c.cBorderSheetsP) ||
-            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) > 0)
-            return true;
+            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) == 0)
+            return true;   /* fails only for an attached sheet in which no scan area was found */
         message = L"No scan border shapes were detected in the standard border sheet.\n\nMake sure the correct border "
                   L"sheet is attached and that the administrator has defined the scan shape feature correctly.";
         return false;

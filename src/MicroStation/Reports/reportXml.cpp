@@ -58,24 +58,12 @@ std::vector<TChar> tcharPath(const wchar_t* path)
     return out;
 }
 
-/* Saves beside the file and renames over it, so a failed save leaves the old file. */
+/* qxXMLDom_save writes beside the file and renames over it: a failed save leaves the old file. */
 int saveDocument(XmlDomRef dom, const wchar_t* path)
 {
-    std::wstring fresh = std::wstring(path) + L".new";
-    std::vector<TChar> freshT = tcharPath(fresh.c_str()), pathT = tcharPath(path);
-    int status = qxXMLDom_save(dom, XMLDOM_SAVE_FILE, freshT.data(), nullptr, nullptr, L"UTF-8", false, true, false,
-                               TEXT("Reporting"));
-    if (status != SUCCESS)
-    {
-        _wremove(fresh.c_str());
-        return status;
-    }
-    if (qxFile_rename(freshT.data(), pathT.data()) != 0)
-    {
-        _wremove(fresh.c_str());
-        return QX_ERROR;
-    }
-    return QX_SUCCESS;
+    std::vector<TChar> pathT = tcharPath(path);
+    return qxXMLDom_save(dom, XMLDOM_SAVE_FILE, pathT.data(), nullptr, nullptr, L"UTF-8", false, true, false,
+                         TEXT("Reporting"));
 }
 
 XmlNodeRef newElement(XmlDomRef dom, const wchar_t* name)
