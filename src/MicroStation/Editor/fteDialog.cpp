@@ -934,22 +934,32 @@ int fteDialog_resize(MSDialog* dialog, int width, int height)
 }
 
 /* The selected feature the working copy was loaded from; null when none is. With several
-   rows selected the copy is the last one's, never the first's. */
+   rows selected the copy is the last one's, never the first's. A copy loaded without the
+   editor's update (s_workingCopyFrom not among the rows) belongs to the one selected
+   feature of its name only. */
 static Feature* fteDlgLoadedFeature(RawItemHdr* listBox)
 {
     Feature* forest = gSettings.featureForest;
-    if (!listBox || !forest || !s_workingCopyFrom)
+    if (!listBox || !forest)
         return nullptr;
+    Feature* named = nullptr;
+    int      selected = 0;
     for (int row = -1;;)
     {
         const int before = row;
         const int id = featureListBox_getNextSelectedId(listBox, nullptr, nullptr, &row);
         if (row == before)
-            return nullptr;
+            break;
         Feature* feature = id >= 0 ? feature_getById(forest, id) : nullptr;
-        if (feature && feature == s_workingCopyFrom)
+        if (!feature)
+            continue;
+        if (feature == s_workingCopyFrom)
             return feature;
+        ++selected;
+        if (std::strncmp(feature->dialog.cNameA, symbologyDialog.cNameA, sizeof symbologyDialog.cNameA) == 0)
+            named = feature;
     }
+    return selected == 1 ? named : nullptr;
 }
 
 int fteDialog_saveChanges()
