@@ -467,6 +467,21 @@ static bool fitsCp1252(wchar_t c)
     return false;
 }
 
+unsigned char ovString_toCp1252(wchar_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+wchar_t ovString_fromCp1252(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<wchar_t>(b);
+}
+
 void FilterNonANSIWChar(wchar_t* text)
 {
     if (!text)

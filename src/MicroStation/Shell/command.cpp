@@ -42,6 +42,7 @@
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxLevel.h"
 #include "qxStringDynamic.h"
 #include "qxFile.h"
@@ -734,9 +735,10 @@ void command_runLocalCopy(const MSWChar* unparsed)
         return;
     }
     wchar_t cache[MAXFILELENGTH], user[256], database[256], discipline[256];
-    std::mbstowcs(user, gSettings.login.User, 255);
-    std::mbstowcs(database, gSettings.login.cDatabaseNameA, 255);
-    std::mbstowcs(discipline, gSettings.login.Discipline, 255);
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    qxData_wideFromCp1252Field(user, 256, login.User, sizeof login.User);
+    qxData_wideFromCp1252Field(database, 256, login.cDatabaseNameA, sizeof login.cDatabaseNameA);
+    qxData_wideFromCp1252Field(discipline, 256, login.Discipline, sizeof login.Discipline);
     fDict_getCachePath(cache, user, database, discipline, gSettings.login.Type, nullptr, nullptr, true);
     TChar folder[MAXFILELENGTH], name[256], extension[64], local[MAXFILELENGTH];
     qxTChar_fromwcs(folder, (std::wstring(cache) + L"Launch/").c_str(), MAXFILELENGTH - 1);

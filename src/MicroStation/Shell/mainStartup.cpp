@@ -928,7 +928,11 @@ static void queueDeferredWork(Int32* step)
 static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
-    _wsetlocale(LC_ALL, L"");
+    /* the user's locale for text (sorting, dates, money) only: numbers in settings, reports
+       and key-ins keep a point, and 8-bit text is Windows-1252, never the locale's */
+    _wsetlocale(LC_COLLATE, L"");
+    _wsetlocale(LC_TIME, L"");
+    _wsetlocale(LC_MONETARY, L"");
     comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
                    VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);
 
