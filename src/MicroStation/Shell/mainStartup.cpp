@@ -933,6 +933,7 @@ static void beginStartup(const MSWChar* appPath)
     _wsetlocale(LC_COLLATE, L"");
     _wsetlocale(LC_TIME, L"");
     _wsetlocale(LC_MONETARY, L"");
+    _wsetlocale(LC_NUMERIC, L"C");
     comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
                    VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);
 
