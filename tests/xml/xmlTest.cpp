@@ -290,7 +290,7 @@ struct FileSizeLimit
 TEST_F(Xml, ASaveThatFailsPartWayLeavesTheOldFile)
 {
     write("out/kept.xml", "<Settings>old</Settings>");
-    qxXMLDomElement_addElementMSWCharP("Long", std::wstring(20000, L'x').c_str(), root, dom);
+    mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Long", std::wstring(20000, L'x').c_str(), root, dom));
     {
         FileSizeLimit limit(4096);
         hostTesting::pushAnswer(4);   // no retry
