@@ -16,6 +16,15 @@ if ! bash scripts/setup-deps.sh >"$log" 2>&1; then
   exit 1
 fi
 grep '^Installing: ' "$log" || true
+# a build folder of a clone that was moved: CMake refuses it, so say what to do
+cache=build/MSConnect/CMakeCache.txt
+if [ -f "$cache" ]; then
+  made_in=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  if [ -n "$made_in" ] && [ "$(cd "$made_in" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+    echo "run.sh: build/ was made for the clone in '$made_in'; after moving a clone, delete its build/ folder (rm -rf build) and run again" >&2
+    exit 1
+  fi
+fi
 echo "Building the default flavour (the first build takes several minutes)"
 cmake --preset MSConnect >/dev/null
 cmake --build --preset MSConnect

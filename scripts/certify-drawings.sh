@@ -35,7 +35,7 @@
 # the job skipped, a box no answer was scripted for), the reason on stderr and the trace in
 # OUT; 2 for wrong arguments or a drawing that cannot be opened.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 me="certify-drawings"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
@@ -73,29 +73,31 @@ bin=$(find_bin "$bin") || exit 2
 
 # The output folder: an earlier run's keeps its installation and other runs; this run's
 # files are made afresh.
-mark=".quillmarsh-run"
-if [ -n "$out" ] && [ -f "$out/$mark" ] && [ "$(cat "$out/$mark")" = "$me" ]; then
-  out=$(cd "$out" && pwd)
-  rm -rf "${out:?}/$name" "$out/$name-output" "$out/$name".*
-else
-  out=$(out_folder "$out") || exit 2
-fi
+take_out_folder "$out"
+refuse_inside "discipline folder" "$discipline_dir"
+refuse_inside job "$template" "$out/$name" "$out/$name-output"
+for f in ${with[@]+"${with[@]}"} "$@"; do refuse_inside drawing "$f" "$out/$name" "$out/$name-output"; done
+for f in ${cell_files[@]+"${cell_files[@]}"}; do refuse_inside "cell library" "$f" "$out/cells"; done
+out_clear "$name" "$name-output" "$name.repjob" "$name.trace" "$name.log" "$name.out" "$name.err"
+out_own "$name" "$name-output" "$name.repjob" "$name.trace" "$name.log" "$name.out" "$name.err" cells env.sh
 check_job_folder "$out"
 
 drawings="$out/$name" output="$out/$name-output" cells="$out/cells"
 mkdir -p "$drawings" "$cells"
 for f in ${cell_files[@]+"${cell_files[@]}"}; do
   rm -f "$cells/$(basename "${f%.txt}")"
-  design_file "$f" "$cells" >/dev/null || exit 2
+  design_file "$f" "$cells" || exit 2
 done
-for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$drawings" >/dev/null || exit 2; done
+for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$drawings" || exit 2; done
 listed=()
 for given in "$@"; do
-  dgn=$(design_file "$given" "$drawings") || exit 2
+  design_file "$given" "$drawings" || exit 2
   listed+=("$dgn")
 done
 job="$out/$name.repjob"
 fill_job "$template" "$job" "$drawings" "$output" "$cells" "${listed[@]}"
+check_job "$discipline_dir" "$job"
+check_watermark_cell "$job"
 
 if [ -f "$out/env.sh" ]; then
   # shellcheck source=/dev/null

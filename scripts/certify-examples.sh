@@ -53,15 +53,18 @@ certify --verify --with "$out/certify/survey.dgn" "$discipline" examples/certify
 
 # The certified plan with its label text 1 m further east.
 echo "== moved"
-mkdir -p "$out/edited"
-"$bin/qmhost" convert "$out/certify/plan.dgn" "$out/moved.dgn.txt" || exit 2
+# (edited outside OUT_DIR: certify-drawings.sh keeps to a folder holding only its own runs)
+edit=$(mktemp -d "${TMPDIR:-/tmp}/certify-examples.XXXXXX")
+trap 'rm -rf "$edit"' EXIT
+mkdir -p "$edit/edited"
+"$bin/qmhost" convert "$out/certify/plan.dgn" "$edit/moved.dgn.txt" || exit 2
 awk '$1 == "element" && / type=17 / && / text="Main St"/ {
        sub(/ origin=5,5,0 /, " origin=10005,5,0 "); sub(/ range=5,5,0,140005,30005,0 /, " range=10005,5,0,150005,30005,0 ")
-     } { print }' "$out/moved.dgn.txt" >"$out/edited/plan.dgn.txt"
-if cmp -s "$out/moved.dgn.txt" "$out/edited/plan.dgn.txt"; then
+     } { print }' "$edit/moved.dgn.txt" >"$edit/edited/plan.dgn.txt"
+if cmp -s "$edit/moved.dgn.txt" "$edit/edited/plan.dgn.txt"; then
   echo "certify-examples: the label text of the certified plan was not found" >&2
   exit 1
 fi
 certify --verify --name moved --with "$out/certify/survey.dgn" "$discipline" examples/certify/verify.repjob.in \
-  "$out/edited/plan.dgn.txt" || failed=1
+  "$edit/edited/plan.dgn.txt" || failed=1
 exit "$failed"

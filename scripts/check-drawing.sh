@@ -30,7 +30,7 @@
 # warning (other than the rows read loosely), or showed a box no answer was scripted for; 2 for wrong arguments, a table the
 # discipline does not hold, or a drawing that was not checked.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 me="check-drawing"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
@@ -53,9 +53,14 @@ tables=$2
 shift 2
 check_tables "$discipline_dir" "$tables"
 bin=$(find_bin "$bin") || exit 2
-out=$(out_folder "$out") || exit 2
+take_out_folder "$out"
+refuse_inside "discipline folder" "$discipline_dir"
+for f in ${with[@]+"${with[@]}"} "$@"; do refuse_inside drawing "$f"; done
+# what an earlier check wrote there goes
+out_clear
 
-for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$out" >/dev/null || exit 2; done
+for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$out" || exit 2; done
+out_own check.script
 make_install "$out" "$discipline_dir"
 copy="$install/Disciplines/$login_discipline"
 
@@ -111,12 +116,13 @@ status=0 checked=0 skipped=0
 total_m=0 total_u=0 total_i=0
 for given in "$@"; do
   echo "== $given"
-  if ! dgn=$(design_file "$given" "$out"); then
+  if ! design_file "$given" "$out"; then
     echo "$me: $given was not checked" >&2
     skipped=$((skipped + 1)) status=2
     continue
   fi
   name=$(basename "$dgn")
+  out_own "$name.out" "$name.err" "$name.trace" "$name.log" "$name.loose"
   run=0
   logged_before=$(message_log_lines)
   "$bin/qmhost" --strict --log "$out/$name.trace" MS_INITAPPS -il "$out/$name.log" "$dgn" \

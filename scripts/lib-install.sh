@@ -23,38 +23,130 @@ find_bin() {
   (cd "$1" && pwd)
 }
 
-# The output folder: a new temporary folder, or the one --out names when it is new, empty
-# or one a run of these scripts made (its mark file); any other folder holds the user's
-# own files, which a run must neither delete nor overwrite. Prints its absolute path.
-out_folder() {
-  local out=$1 mark=".quillmarsh-run"
-  if [ -z "$out" ]; then
-    out=$(mktemp -d "${TMPDIR:-/tmp}/$me.XXXXXX") || exit 2
-    printf '%s\n' "$me" >"$out/$mark"
-    printf '%s\n' "$out"
-    return
+# The output folder. A run writes only into a new temporary folder or the --out folder,
+# and only into one that is new, empty or one an earlier run of the same script made. Its
+# mark file (first line: the script's name; then the names the runs wrote there, one a line)
+# lets a later run delete what those runs wrote and nothing else: a folder that holds
+# anything else holds the user's files and is refused. The run holds a lock on the mark
+# while it works, so that a second run into the same folder is refused rather than let
+# empty it. Sets `out` (absolute) and `out_lock` (the lock's descriptor); says why and
+# exits 2 when it cannot.
+mark=".quillmarsh-run"
+take_out_folder() {
+  local given=$1 err owner entry
+  if [ -z "$given" ]; then
+    out=$(mktemp -d "${TMPDIR:-/tmp}/$me.XXXXXX" 2>/dev/null) || out=""
+    if [ -z "$out" ]; then
+      echo "$me: cannot make a temporary folder in '${TMPDIR:-/tmp}'" >&2
+      exit 2
+    fi
+    given=$out
+  else
+    if [ -e "$given" ] && [ ! -d "$given" ]; then
+      echo "$me: --out '$given' is not a folder" >&2
+      exit 2
+    fi
+    if [ ! -d "$given" ] && ! err=$(mkdir -p -- "$given" 2>&1); then
+      echo "$me: cannot make --out '$given': ${err##*: }" >&2
+      exit 2
+    fi
+    out=$(cd -- "$given" 2>/dev/null && pwd) || out=""
+    if [ -z "$out" ]; then
+      echo "$me: cannot write in --out '$given'" >&2
+      exit 2
+    fi
   fi
-  if [ -e "$out" ] && [ ! -d "$out" ]; then
-    echo "$me: --out '$out' is not a folder" >&2
-    exit 2
-  fi
-  if [ -d "$out" ] && [ ! -e "$out/$mark" ] && [ -n "$(ls -A "$out")" ]; then
-    echo "$me: --out '$out' holds files this script did not make; give a new or empty folder" >&2
-    exit 2
-  fi
-  mkdir -p "$out"
-  out=$(cd "$out" && pwd)
-  # a folder of an earlier run: what it wrote goes
   if [ -e "$out/$mark" ]; then
-    find "$out" -mindepth 1 -maxdepth 1 ! -name "$mark" -exec rm -rf {} +
+    owner=$(head -n 1 "$out/$mark" 2>/dev/null) || owner=""
+    if [ "$owner" != "$me" ]; then
+      echo "$me: --out '$given' holds the files of ${owner:-another script}; give a new or empty folder" >&2
+      exit 2
+    fi
+  elif [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
+    echo "$me: --out '$given' holds files this script did not make; give a new or empty folder" >&2
+    exit 2
   fi
-  printf '%s\n' "$me" >"$out/$mark"
-  printf '%s\n' "$out"
+  if ! { exec {out_lock}>>"$out/$mark"; } 2>/dev/null; then
+    echo "$me: cannot write in --out '$given'" >&2
+    exit 2
+  fi
+  if ! flock -n "$out_lock"; then
+    echo "$me: --out '$given' is in use by another run" >&2
+    exit 2
+  fi
+  [ -s "$out/$mark" ] || printf '%s\n' "$me" >"$out/$mark"
+  # under the lock: everything there is the mark or a name a run of this script wrote
+  while IFS= read -r entry; do
+    if [ "$entry" != "$mark" ] && ! out_listed "$entry"; then
+      echo "$me: --out '$given' holds files this script did not make ('$entry'); give a new or empty folder" >&2
+      exit 2
+    fi
+  done < <(find "$out" -mindepth 1 -maxdepth 1 -printf '%f\n')
+  out_shown=$given
+  trap out_claim_rest EXIT
 }
 
+# out_listed NAME: NAME is one of the names the mark lists.
+out_listed() {
+  tail -n +2 "$out/$mark" | grep -qxF -- "$1"
+}
+
+# out_own NAME...: the run is about to write these names in the output folder.
+out_own() {
+  local n
+  for n in "$@"; do
+    if ! out_listed "$n"; then printf '%s\n' "$n" >>"$out/$mark"; fi
+  done
+}
+
+# out_clear [NAME...]: deletes what an earlier run wrote: the names given, or every name the
+# mark lists, and takes them off the mark.
+out_clear() {
+  local n text keep=() names=("$@")
+  if [ ${#names[@]} -eq 0 ]; then
+    mapfile -t names < <(tail -n +2 "$out/$mark")
+  fi
+  for n in ${names[@]+"${names[@]}"}; do
+    if [ -n "$n" ] && [ "$n" != "$mark" ] && [[ "$n" != */* ]]; then rm -rf -- "${out:?}/$n"; fi
+  done
+  mapfile -t keep < <(tail -n +2 "$out/$mark")
+  text="$me"$'\n'
+  for n in ${keep[@]+"${keep[@]}"}; do
+    if [ -e "$out/$n" ]; then text+="$n"$'\n'; fi
+  done
+  printf '%s' "$text" >"$out/$mark"
+}
+
+# At the end of the run: whatever else the run left in the folder is its own.
+out_claim_rest() {
+  local entry
+  if [ -z "${out:-}" ] || [ ! -f "$out/$mark" ]; then return 0; fi
+  while IFS= read -r entry; do
+    if [ "$entry" != "$mark" ]; then out_own "$entry"; fi
+  done < <(find "$out" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null)
+}
+
+# refuse_inside KIND GIVEN [FOLDER...]: GIVEN (a drawing, a table folder, a job) must not lie
+# inside the output folder, or inside the FOLDERs given, which the run deletes or writes.
+refuse_inside() {
+  local kind=$1 given=$2 real f
+  shift 2
+  real=$(realpath -m -- "$given")
+  [ $# -gt 0 ] || set -- "$out"
+  for f in "$@"; do
+    f=$(realpath -m -- "$f")
+    if [ "$real" = "$f" ] || [[ "$real" == "$f"/* ]]; then
+      echo "$me: the $kind '$given' lies inside --out '$out_shown', which the run writes; give it from elsewhere" >&2
+      exit 2
+    fi
+  done
+}
+
+# the drawings given so far: where each one's copy came from
+declare -A given_as=() given_shown=()
 # design_file GIVEN FOLDER: the drawing as a design file in FOLDER (a text form converted,
-# a design file copied: the run may write to it); prints its path. Says why and fails
-# when it cannot.
+# a design file copied: the run may write to it); sets `dgn` to its path. Says why and
+# fails when it cannot. (Not run in a subshell: it remembers the drawings given.)
 design_file() {
   local given=$1 folder=$2 name
   name=$(basename "$given")
@@ -70,14 +162,22 @@ design_file() {
     echo "$me: cannot open '$given': it cannot be read" >&2
     return 2
   elif [ -e "$folder/$name" ]; then
-    echo "$me: '$given' would be copied over '$folder/$name', given already; name each drawing once" >&2
+    if [ "$(realpath -m -- "$given")" = "${given_as[$folder/$name]:-}" ]; then
+      echo "$me: '$given' is given twice; name each drawing once" >&2
+    else
+      echo "$me: '$given' and '${given_shown[$folder/$name]:-$folder/$name}' are both called '$name' here; give drawings of one run distinct file names" >&2
+    fi
     return 2
-  elif head -c 64 "$given" | grep -q '^# design file in text form'; then
+  fi
+  given_as[$folder/$name]=$(realpath -m -- "$given")
+  given_shown[$folder/$name]=$given
+  [ "$folder" != "$out" ] || out_own "$name"
+  if head -c 64 "$given" | grep -q '^# design file in text form'; then
     "$bin/qmhost" convert "$given" "$folder/$name" >&2 || return 2
   else
     cp "$given" "$folder/$name" || return 2
   fi
-  printf '%s\n' "$folder/$name"
+  dgn="$folder/$name"
 }
 
 # make_install OUT DISCIPLINE_DIR: the throwaway installation in OUT/install: a copy of the
@@ -88,6 +188,7 @@ make_install() {
   local out=$1 discipline_dir=$2 discipline
   discipline=$(basename "$discipline_dir")
   install="$out/install"
+  out_own install
   mkdir -p "$install/client" "$install/bin" "$install/Log Files" "$install/config" "$install/Disciplines" \
     "$install/Reports" "$install/server"
   cp -r "$top/examples/server/." "$install/server/"
@@ -117,7 +218,10 @@ make_install() {
 
 # The discipline folder given, checked; prints its absolute path.
 discipline_folder() {
-  if [ ! -d "$1" ]; then
+  if [ -e "$1" ] && [ ! -d "$1" ]; then
+    echo "$me: the discipline folder '$1' is a file, not a folder" >&2
+    exit 2
+  elif [ ! -d "$1" ]; then
     echo "$me: the discipline folder '$1' does not exist" >&2
     exit 2
   fi
@@ -145,6 +249,41 @@ check_tables() {
   if [ "$bad" -ne 0 ]; then
     have=$(cd "$dir" && find . -maxdepth 1 -name '*.dict' -printf '%f\n' | sed 's/\.dict$//' | LC_ALL=C sort | paste -sd, -)
     echo "$me: its tables: ${have:-(none)}" >&2
+    exit 2
+  fi
+}
+
+# check_job DISCIPLINE_DIR JOB: the discipline the job names (FeatureDiscipline) is the one
+# given, and it holds the tables the job names (FeatureTables); else says which and exits 2.
+check_job() {
+  local dir=$1 job=$2 named given tables
+  named=$(job_value "$job" FeatureDiscipline)
+  given=$(basename "$dir")
+  local lower=${given,,}
+  if [ -n "$named" ] && [ "${named,,}" != "$lower" ] && [ "${named,,}" != "${lower// /_}" ]; then
+    echo "$me: the job names the discipline '$named' (FeatureDiscipline), but the discipline given is '$given' ('$dir')" >&2
+    exit 2
+  fi
+  tables=$(job_value "$job" FeatureTables | sed 's/[[:space:]]*,[[:space:]]*/,/g')
+  [ -z "$tables" ] || check_tables "$dir" "$tables"
+}
+
+# check_watermark_cell JOB: the watermark cell a certify job names is a cell of the library
+# it names (when that library is a file the run has); else says so and exits 2.
+check_watermark_cell() {
+  local job=$1 cell lib text found=0
+  cell=$(job_value "$job" WaterMarkCell)
+  lib=$(job_value "$job" WaterMarkCellLibrary)
+  if [ -z "$cell" ] || [ -z "$lib" ] || [ ! -f "$lib" ]; then return 0; fi
+  text=$(mktemp "${TMPDIR:-/tmp}/$me-cells.XXXXXX")
+  if "$bin/qmhost" convert "$lib" "$text" >/dev/null 2>&1; then
+    if grep '^model ' "$text" | grep ' cell=1 ' | grep -qiF " name=\"$cell\" "; then found=1; fi
+  else
+    found=1   # not a library the stand-in reads: the run says why
+  fi
+  rm -f "$text"
+  if [ "$found" -eq 0 ]; then
+    echo "$me: the job's WaterMarkCell '$cell' is not a cell of its WaterMarkCellLibrary '${lib/#"$out"/$out_shown}'" >&2
     exit 2
   fi
 }
@@ -206,7 +345,25 @@ fill_job() {
     printf '%s\n' "$line"
   done <"$template" >"$job"
   if ! grep -q '^[[:space:]]*DGN[[:space:]]*=' "$job"; then
-    for d in "$@"; do printf 'DGN = %s, Default ? <ALL>\n' "$d"; done >>"$job"
+    for d in "$@"; do
+      if [[ "$(basename "$d")" == *[,?]* ]]; then
+        echo "$me: the drawing '$(basename "$d")' cannot be named in a job file (',' and '?' end its name there)" >&2
+        exit 2
+      fi
+      printf 'DGN = %s, Default ? <ALL>\n' "$d"
+    done >>"$job"
+  fi
+  # a job file is Windows-1252: one written here in UTF-8 (non-ASCII names) is converted
+  local converted
+  if LC_ALL=C grep -q '[^ -~[:space:]]' "$job" && iconv -f UTF-8 -t UTF-8 "$job" >/dev/null 2>&1; then
+    converted=$(mktemp "${TMPDIR:-/tmp}/$me-job.XXXXXX")
+    if ! iconv -f UTF-8 -t WINDOWS-1252 "$job" >"$converted" 2>/dev/null; then
+      rm -f "$converted"
+      echo "$me: the job '$template' with the drawings' names holds characters a job file cannot hold (it is Windows-1252)" >&2
+      exit 2
+    fi
+    cat "$converted" >"$job"
+    rm -f "$converted"
   fi
 }
 

@@ -33,7 +33,7 @@
 # answer was scripted for), the reason on stderr and the trace in OUT/report.trace; 2 for
 # wrong arguments or a drawing that cannot be opened.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 me="report-drawings"
 # shellcheck source=lib-install.sh
 . "$top/scripts/lib-install.sh"
@@ -64,22 +64,30 @@ fi
 bin=$(find_bin "$bin") || exit 2
 # the folders are shown as --out was given
 shown=${out%/}
-out=$(out_folder "$out") || exit 2
+take_out_folder "$out"
 [ -n "$shown" ] || shown=$out
 check_job_folder "$out"
+refuse_inside "discipline folder" "$discipline_dir"
+refuse_inside job "$template"
+for f in ${with[@]+"${with[@]}"} "$@"; do refuse_inside drawing "$f"; done
+# what an earlier report wrote there goes
+out_clear
 
 drawings="$out/drawings" output="$out/output" dsn_dir="$out/dsn"
+out_own drawings dsn output report.db report.trace report.log report.out report.err
 mkdir -p "$drawings" "$dsn_dir"
-for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$drawings" >/dev/null || exit 2; done
+for f in ${with[@]+"${with[@]}"}; do design_file "$f" "$drawings" || exit 2; done
 listed=()
 for given in "$@"; do
-  dgn=$(design_file "$given" "$drawings") || exit 2
+  design_file "$given" "$drawings" || exit 2
   listed+=("$dgn")
 done
 
 job="$out/$(basename "${template%.in}")"
 [[ "$job" == *.repjob ]] || job="$job.repjob"
+out_own "$(basename "$job")"
 fill_job "$template" "$job" "$drawings" "$output" "$drawings" "${listed[@]}"
+check_job "$discipline_dir" "$job"
 make_install "$out" "$discipline_dir"
 export _QUILLMARSH_REPORT_FILEDSN_DIR="$dsn_dir/"
 export _QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS=1

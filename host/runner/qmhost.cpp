@@ -104,6 +104,8 @@ std::string designFileProblem(const std::string& path)
     {
         if (mdlFile_checkDesignFile(hostTesting::fromUtf8(path).c_str()) == SUCCESS)
             return {};
+        if (hostTesting::dgnLastError().find("damaged or cut short") != std::string::npos)
+            return "the file is damaged or cut short: its compound file's blocks cannot be read";
         return "a compound file that is not a design file of the stand-in (" + hostTesting::dgnLastError() +
                "); a V8 design file of the CAD host is such a file: the stand-in opens only its own design files";
     }
@@ -145,6 +147,7 @@ struct Run
     std::string              tracePath;
     std::string              lastError;   /* the reason of a fatal stop */
     size_t                   unanswered = 0, faults = 0, errorsLogged = 0;
+    std::vector<std::string> unansweredBoxes;   /* what each box nobody answered said */
     std::vector<WatchedLog>  messageLogs;
 
     void traceLine(const std::string& line, bool shown = true)
@@ -322,7 +325,10 @@ int main(int argc, char** argv)
         using hostTesting::HostEvent;
         if ((e.kind == HostEvent::MessageBox && !e.detail.empty()) || (e.kind == HostEvent::DialogClosed && !e.detail.empty()) ||
             (e.kind == HostEvent::FileChooser && e.value))
+        {
             ++gRun.unanswered;
+            gRun.unansweredBoxes.push_back(hostTesting::describe(e));
+        }
         if (e.kind == HostEvent::ItemText)
         {
             std::printf("%s\n", hostTesting::toUtf8(e.text).c_str());
@@ -397,7 +403,11 @@ int main(int argc, char** argv)
     hostTesting::observeFileWrites(nullptr);
     std::fflush(stdout);
     if (gRun.strict && gRun.unanswered)
+    {
+        for (const std::string& box : gRun.unansweredBoxes)
+            std::fprintf(stderr, "qmhost: not answered: %s\n", box.c_str());
         std::fprintf(stderr, "qmhost: %zu box(es) not answered by the script (--strict)\n", gRun.unanswered);
+    }
     if (gRun.strict && gRun.faults)
         std::fprintf(stderr, "qmhost: %zu fault(s) above (--strict)\n", gRun.faults);
     else if (gRun.errorsLogged)

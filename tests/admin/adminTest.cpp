@@ -28,6 +28,7 @@
 #include "qxTChar.h"
 #include "settingsXml.h"
 #include "toolsMessages.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -390,6 +391,27 @@ TEST_F(Password, AMatchRewritesTheUsersFileWithTheNewHash)
     EXPECT_EQ(8u, ann->ulPasswordLength);
     EXPECT_EQ(0u, bob->iPasswordHash);
     qxList_destroy(&read);
+}
+
+// The new password gets its verifier with the file, so a password the stored hash also
+// takes ("decret" for "secret") is refused at a typed login.
+TEST_F(Password, ANewPasswordKeepsItsVerifier)
+{
+    ASSERT_EQ(qxMath_encodeAString("secret"), qxMath_encodeAString("decret"));
+    users_setVerifierIterations(1000);
+    for (const char* password : {"secret", "n3w pass"})
+    {
+        SCOPED_TRACE(password);
+        const std::wstring typed = hostTesting::fromUtf8(password);   // read when the dialog opens
+        type(typed.c_str(), typed.c_str());
+        cmd_quillmarsh_dialog_changepassword(L"");
+        ASSERT_TRUE(boxTexts().empty());
+        const auto* ann = static_cast<const UserProfile*>(qxList_getMemberByIndex(gSettings.usersList, 1));
+        ASSERT_NE(nullptr, ann);
+        EXPECT_EQ(USERS_VERIFIER_Match, users_checkVerifier(ann, password));
+        EXPECT_EQ(USERS_VERIFIER_Mismatch, users_checkVerifier(ann, "decret"));
+    }
+    users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
 }
 
 // ---- clearing the settings ----

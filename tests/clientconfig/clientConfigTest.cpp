@@ -334,6 +334,69 @@ TEST_F(ClientConfig, AClientFolderThatCannotBeMadeFailsWithoutWaiting)
     EXPECT_EQ((std::vector<int>{-112, -112}), boxIds());
 }
 
+// The configuration file takes '#' as a comment, "$(" as a variable and a line break as an
+// entry's end: a server or client folder holding one is refused before anything is
+// written, rather than written and read back as another folder.
+TEST_F(ClientConfig, AFolderTheConfigurationCannotHoldIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string server, client;   // empty: the test's server, the default client folder
+        const char* label;
+    } cases[] = {
+        {"'#' in the server folder", "Server #1", "", "Quillmarsh Server Path"},
+        {"'$(' in the server folder", "Server $(X)", "", "Quillmarsh Server Path"},
+        {"a line break in the server folder", "Server\nTwo", "", "Quillmarsh Server Path"},
+        {"'#' in the client folder", "", "Client #2", "Quillmarsh Client Path"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        resetState();
+        fs::path folder = server;
+        if (!c.server.empty())
+        {
+            folder = temp.path() / c.server;
+            fs::remove_all(folder);
+            fs::copy(server, folder, fs::copy_options::recursive);
+        }
+        define(L"QUILLMARSH_SERVER_DIR", folder.wstring() + L"/");
+        if (!c.client.empty())
+            define(L"QUILLMARSH_CLIENT_DIR", (temp.path() / c.client).wstring() + L"/");
+        gSettings.graphicsMode = false;
+        gSettings.iNonGraphical = 1;
+        EXPECT_EQ(QX_ERROR, serverConfig_configure(true));
+        EXPECT_FALSE(fs::exists(clientConfigFile(defaultClient())));
+        EXPECT_FALSE(fs::exists(clientConfigFile(temp.path() / "Client #2")));
+        EXPECT_NE(std::string::npos, messageLog().find(std::string("The '") + c.label +
+                                                       "' cannot be written to the client configuration file"))
+            << messageLog();
+    }
+
+    // graphical: the dialog comes again, to choose another folder
+    resetState();
+    const fs::path hashed = temp.path() / "Server #1";
+    define(L"QUILLMARSH_SERVER_DIR", hashed.wstring() + L"/");
+    int dialogs = 0;
+    hostTesting::pushModalStep(ADMIN_DIALOGID_ClientSettings, [&dialogs](MSDialog*) {
+        ++dialogs;
+        hostTesting::closeDialog(ADMIN_DIALOGID_ClientSettings, ACTIONBUTTON_OK);
+    });
+    hostTesting::pushModalStep(ADMIN_DIALOGID_ClientSettings, [&dialogs](MSDialog*) {
+        ++dialogs;
+        hostTesting::closeDialog(ADMIN_DIALOGID_ClientSettings, ACTIONBUTTON_CANCEL);
+    });
+    EXPECT_EQ(QX_ERROR, serverConfig_configure(false));
+    EXPECT_EQ(2, dialogs);
+    ASSERT_EQ(std::vector<int>{-120}, boxIds());
+    EXPECT_EQ(L"The 'Quillmarsh Server Path' cannot be written to the client configuration file:\n\n '" +
+                  hashed.wstring() + L"/'\n\nholds '#', which the configuration file would not read back as "
+                  L"written. Please choose a folder without it.",
+              box(-120)->text);
+    EXPECT_FALSE(fs::exists(clientConfigFile(defaultClient())));
+}
+
 // ---- the client configuration file ----
 
 std::string expectedClientFile(const std::string& clientLine, const std::string& serverFolder)

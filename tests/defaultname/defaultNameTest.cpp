@@ -289,6 +289,20 @@ TEST_F(DefaultName, FeatureNamesAreCutAt254WithoutSplittingQuotes)
     EXPECT_STREQ("Linear:", outA);
 }
 
+// A name with an apostrophe is written doubled inside its quotes, so a cut to fit stops at
+// an item boundary and never inside the quoted name.
+TEST_F(DefaultName, ACutNeverFallsInsideAQuotedNameWithAnApostrophe)
+{
+    auto d = std::make_unique<Dialog>();
+    d->iType = QXFEATURE_TYPE_Linear;
+    d->checks.iLevel = d->checks.iColour = 1;
+    d->required.iColour = 3;
+    std::strcpy(d->required.cLevelNameA, "Kerb's Edge");
+    EXPECT_EQ("Linear: lv='Kerb''s Edge' co=3", name(*d, false));
+    EXPECT_EQ("Linear: lv='Kerb''s Edge'", name(*d, false, 27));
+    EXPECT_EQ("Linear:", name(*d, false, 20));
+}
+
 TEST_F(DefaultName, NameA8BitText)
 {
     auto node = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();

@@ -628,6 +628,49 @@ TEST_F(FeatureCreate, DefaultNameTextsReadBack)
     }
 }
 
+// A default name gives back the names it was built from: an apostrophe inside a quoted
+// value is written doubled and read as one, so the value ends where it should and the items
+// after it are read as items.
+TEST_F(FeatureCreate, ADefaultNameGivesBackItsQuotedNames)
+{
+    const struct
+    {
+        int         type;
+        const char* level;
+        const char* cell;
+    } cases[] = {
+        {QXFEATURE_TYPE_Linear, "O'BRIEN", ""},
+        {QXFEATURE_TYPE_Linear, "Kerb's Edge", ""},
+        {QXFEATURE_TYPE_Linear, "''", ""},
+        {QXFEATURE_TYPE_Cell, "Doors", "DOOR'S"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        auto f = scratch(c.type);
+        Dialog& d = f->dialog;
+        d.checks.iLevel = d.checks.iColour = d.checks.iWeight = 1;
+        std::strcpy(d.required.cLevelNameA, c.level);
+        d.required.iColour = 3;
+        d.required.iWeight = 2;
+        if (c.cell[0])
+        {
+            d.checks.iCellName = 1;
+            std::strcpy(d.required.cCellNameA, c.cell);
+        }
+        wchar_t name[255];
+        ASSERT_EQ(0, featureDefaults_getName(f.get(), name, true));
+        auto back = scratch(QXFEATURE_TYPE_Linear);
+        ASSERT_EQ(0, featureDefaults_getByName(back.get(), name, true, true));
+        EXPECT_EQ(c.type, back->dialog.iType);
+        EXPECT_STREQ(c.level, back->dialog.required.cLevelNameA);
+        EXPECT_EQ(3u, back->dialog.required.iColour);
+        EXPECT_EQ(2u, back->dialog.required.iWeight);
+        EXPECT_EQ(1, back->dialog.checks.iWeight);
+        EXPECT_STREQ(c.cell, back->dialog.required.cCellNameA);
+    }
+}
+
 TEST_F(FeatureCreate, DefaultNameWithoutTypePartSetsOnlyTheName)
 {
     auto f = scratch(QXFEATURE_TYPE_Linear);

@@ -163,6 +163,50 @@ TEST_F(FeatureMerge, NamesDifferOnlyBeyondCaseAndNoStyle)
     }
 }
 
+// A range with no room for the other feature's value stops being checked rather than
+// keep a cut list that no longer holds the merged values: a level range of 250 characters
+// and a colour range of single colours that tidy to no shorter.
+TEST_F(FeatureMerge, ARangeWithoutRoomForTheOthersValueStopsTheCheck)
+{
+    std::string levels;
+    for (int i = 0; levels.size() + 10 <= 250; ++i)
+        levels += (levels.empty() ? "" : ",") + std::string("LEVEL") + std::to_string(1000 + i);
+    std::string colours;
+    for (int c = 0;; c += 2)
+    {
+        const std::string longer = colours + (colours.empty() ? "" : ",") + std::to_string(c);
+        if (longer.size() > 254)
+            break;
+        colours = longer;
+    }
+    const struct
+    {
+        Int32 Checks::*check;
+        Int32 Checks::*rangeOn;
+        char (Dialog::*range)[256];
+        std::string     full;
+    } cases[] = {
+        {&Checks::iLevel, &Checks::iLevelRange, &Dialog::cLevelRangeA, levels},
+        {&Checks::iColour, &Checks::iColourRange, &Dialog::cColourRangeA, colours},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.full.substr(0, 20));
+        *target = Dialog{};
+        target->iType = QXFEATURE_TYPE_Linear;
+        both(c.check);
+        target->checks.*c.rangeOn = 1;
+        std::strcpy(target.get()->*c.range, c.full.c_str());
+        std::strcpy(target->required.cLevelNameA, "Walls");
+        std::strcpy(other->required.cLevelNameA, "A_LEVEL_OUTSIDE_THE_RANGE");
+        target->required.iColour = 0;
+        other->required.iColour = 251;
+        ASSERT_EQ(0, merge());
+        EXPECT_EQ(0, target->checks.*c.check);
+        EXPECT_EQ(c.full, std::string(target.get()->*c.range));
+    }
+}
+
 TEST_F(FeatureMerge, ByLevelWeightIsShownWithTheTargetLevelsWeight)
 {
     LevelId walls = 0;

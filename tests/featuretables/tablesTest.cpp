@@ -445,6 +445,35 @@ TEST_F(TablesBackup, PastTheMaximumTheOldestIsOverwritten)
     EXPECT_FALSE(std::filesystem::exists(dir / "Standards/Roads/T.dict"));   // original removed
 }
 
+// Another table's backups share the pattern "T_*": T_OLD_1 is table T_OLD's first backup,
+// never counted, numbered after or overwritten as one of T's.
+TEST_F(TablesBackup, AnotherTablesBackupsAreNotThisTables)
+{
+    const struct
+    {
+        const char*              name;
+        std::vector<std::string> others;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"only another table's", {"T_OLD_1.dict"}, {"T_1.dict", "T_OLD_1.dict"}},
+        {"more of another table's than the maximum",
+         {"T_OLD_1.dict", "T_OLD_2.dict", "T_X_7.dict", "T_OLD_3.dict", "T_OLD_4.dict"},
+         {"T_1.dict", "T_OLD_1.dict", "T_OLD_2.dict", "T_OLD_3.dict", "T_OLD_4.dict", "T_X_7.dict"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(backup);
+        std::filesystem::create_directories(backup);
+        for (const std::string& other : c.others)
+            write(("Standards/Roads/Backup/" + other).c_str(), "other " + other);
+        EXPECT_EQ(0, featureTable_backup("T", false));
+        EXPECT_EQ(c.expected, files());
+        for (const std::string& other : c.others)
+            EXPECT_EQ("other " + other, bytes(("Standards/Roads/Backup/" + other).c_str()));
+    }
+}
+
 TEST_F(TablesBackup, WithoutAMaximumTheTablesOwnName)
 {
     gSettings.config.iTableBackupMax = 0;

@@ -76,6 +76,32 @@ TEST_F(CreateNative, AConfirmedNameIsCheckedThenCreated)
     });
 }
 
+// A name is stored made fit for a table ("RAIL-2" as "RAIL#2"): a second name that becomes
+// the same is refused as existing, not saved over the first table.
+TEST_F(CreateNative, ANameThatBecomesAnExistingTablesIsRefused)
+{
+    inManager([&] {
+        ftmEditMode = FTM_EDIT_Create;
+        typeName("RAIL-2");
+        cmd_quillmarsh_ftm_create(nullptr);
+        ASSERT_EQ(FTM_EDIT_None, ftmEditMode);
+        ASSERT_TRUE(fs::exists(dict("RAIL#2")));
+        std::ofstream(dict("RAIL#2"), std::ios::app) << "";   // its bytes are compared below
+        const auto before = fs::file_size(dict("RAIL#2"));
+        for (const char* again : {"RAIL.2", "RAIL-2"})
+        {
+            SCOPED_TRACE(again);
+            hostTesting::clearMessageBoxes();
+            ftmEditMode = FTM_EDIT_Create;
+            typeName(again);
+            cmd_quillmarsh_ftm_create(nullptr);
+            EXPECT_EQ(std::vector<std::wstring>{L"WARNING: Feature table 'RAIL#2' already exists."}, boxTexts());
+            EXPECT_EQ(FTM_EDIT_Create, ftmEditMode);
+            EXPECT_EQ(before, fs::file_size(dict("RAIL#2")));
+        }
+    });
+}
+
 TEST_F(CreateNative, ARenameMustChangeTheNameAndDropsBothCaches)
 {
     const fs::path caches = dir / "cache";

@@ -77,6 +77,26 @@ TEST_F(Files, AnImportedNameTakenInTheDisciplineIsNumbered)
     EXPECT_EQ(L"*.dict", chooser.defaultFilter);
 }
 
+// A file name longer than a table name is cut before a free name is looked for: a second
+// import of it makes a second table, never one over the first.
+TEST_F(Files, ALongNameIsCutBeforeItIsFoundFree)
+{
+    const std::string longName(70, 'L');
+    const fs::path    file = outside / (longName + ".dict");
+    fs::copy_file(dictionary("Roads"), file);
+    const std::string cut(63, 'L');
+    const std::string numbered = std::string(62, 'L') + "1";
+    import({file});
+    ASSERT_TRUE(fs::exists(folder / (cut + ".dict")));
+    const auto first = fs::last_write_time(folder / (cut + ".dict"));
+    const auto size = fs::file_size(folder / (cut + ".dict"));
+    import({file});
+    EXPECT_TRUE(fs::exists(folder / (numbered + ".dict")));
+    EXPECT_EQ(first, fs::last_write_time(folder / (cut + ".dict")));
+    EXPECT_EQ(size, fs::file_size(folder / (cut + ".dict")));
+    EXPECT_EQ(L"Successfully imported 1 Dictionary Files.", boxTexts(-97).back());
+}
+
 TEST_F(Files, OnlyCreatedTablesAreCountedAndNoneShowsNothing)
 {
     std::ofstream(outside / "bad.dict") << "not a dictionary";

@@ -311,6 +311,41 @@ TEST(MessageBoxes, ScriptedAnswersThenDefaultsAllRecorded)
     hostTesting::clearMessageBoxes();
 }
 
+// A retry question nobody answers is a loop that would never end on its default ("retry"):
+// asked again at once, it is cancelled. Other repeated questions keep their default, and a
+// scripted answer or another box in between starts afresh.
+TEST(MessageBoxes, AnUnansweredRetryAskedAgainIsCancelled)
+{
+    hostTesting::clearMessageBoxes();
+    hostTesting::clearAnswers();
+    const struct
+    {
+        int            id;
+        const wchar_t* text;
+        int            first, again;
+    } cases[] = {
+        {MSGBOX_OKCANCEL_112, L"The file is in use.\n\nRetry?", ACTIONBUTTON_OK, ACTIONBUTTON_CANCEL},
+        {MSGBOX_YESNOCANCEL_113, L"Press 'Yes' to retry", ACTIONBUTTON_YES, ACTIONBUTTON_CANCEL},
+        {MSGBOX_OKCANCEL_100, L"Replace the file?", ACTIONBUTTON_OK, ACTIONBUTTON_OK},
+        {MSGBOX_OK_97, L"Retry later", ACTIONBUTTON_OK, ACTIONBUTTON_OK},   // no Cancel to give
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.first, mdlDialog_openMessageBox(c.id, c.text, MSGBOX_ICON_QUESTION)) << c.id;
+        EXPECT_EQ(c.again, mdlDialog_openMessageBox(c.id, c.text, MSGBOX_ICON_QUESTION)) << c.id;
+        EXPECT_EQ(c.again, mdlDialog_openMessageBox(c.id, c.text, MSGBOX_ICON_QUESTION)) << c.id;
+    }
+    const wchar_t* retry = L"Retry?";
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, retry, MSGBOX_ICON_QUESTION));
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, retry, MSGBOX_ICON_QUESTION));
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, retry, MSGBOX_ICON_QUESTION));
+    EXPECT_EQ(ACTIONBUTTON_CANCEL, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, retry, MSGBOX_ICON_QUESTION));
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(ACTIONBUTTON_OK, mdlDialog_openMessageBox(MSGBOX_OKCANCEL_112, retry, MSGBOX_ICON_QUESTION));
+    hostTesting::clearMessageBoxes();
+}
+
 TEST(MessageBoxes, AnswersFile)
 {
     qmtest::TempFolder temp;

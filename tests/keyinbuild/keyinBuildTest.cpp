@@ -198,6 +198,12 @@ const Case kCases[] = {
          d.required.iTextStyleDifferences = 0x2;
          d.required.dDimTextHeight = 2;
      }, "", "dimension text textstyle Notes;\ndimension text height 2.0;\n"},
+    {"a post-place command holding ';' stays one statement", [](Dialog& d) {
+         d.iType = QXFEATURE_TYPE_Shape;
+         d.checks.iPostPlace = 1;
+         d.iPostPlaceMode = 1;
+         std::strcpy(d.cPostPlaceA, "fit view;update all");
+     }, "", "\"Quillmarsh DraftCmd PostPlaceCmd fit view;update all\";\n"},
     {"8-bit user statement kept", [](Dialog& d) { d.iType = QXFEATURE_TYPE_Shape; },
      "say caf\xe9 \xa3;\n", "say caf\xe9 \xa3;\n"},
     {"user statements past the old working limits kept whole", [](Dialog& d) { d.iType = QXFEATURE_TYPE_Shape; },

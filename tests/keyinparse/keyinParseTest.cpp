@@ -736,6 +736,36 @@ TEST_F(KeyinParse, NamesWithBlanksDotsAndSemicolonsReadBackWhole)
     EXPECT_STREQ("Road Edge", parsed->dialog.required.cLevelNameA);
 }
 
+/* A post-place or on-reset command holding ";" is one statement of the stored text and
+   reads back whole. */
+TEST_F(KeyinParse, ChainedCommandsHoldingSemicolonsReadBackWhole)
+{
+    for (bool post : {true, false})
+    {
+        SCOPED_TRACE(post ? "post-place" : "on reset");
+        auto original = tableRow(QXFEATURE_TYPE_Linear);
+        if (post)
+        {
+            original->dialog.checks.iPostPlace = 1;
+            original->dialog.iPostPlaceMode = 1;
+            std::strcpy(original->dialog.cPostPlaceA, "fit view;update all");
+        }
+        else
+        {
+            original->dialog.checks.iOnReset = 1;
+            original->dialog.iOnResetMode = 1;
+            std::strcpy(original->dialog.cOnResetA, "fit view;update all");
+        }
+        ASSERT_EQ(0, featureKeyin_getKeyinFromDialog(&original->dialog, original->dialog.cKeyinA));
+        const std::string text = original->dialog.cKeyinA;
+        auto parsed = tableRow(QXFEATURE_TYPE_Linear);
+        ASSERT_EQ(0, featureKeyin_getDialogFromKeyin(&parsed->dialog, wideOf(text.c_str()).c_str(), false, false,
+                                                     false, nullptr, nullptr));
+        EXPECT_STREQ("fit view;update all", post ? parsed->dialog.cPostPlaceA : parsed->dialog.cOnResetA) << text;
+        EXPECT_EQ(1, post ? parsed->dialog.checks.iPostPlace : parsed->dialog.checks.iOnReset) << text;
+    }
+}
+
 /* Names keep their host quotes through a read and a rebuild, whether or not the drawing
    has them; the rebuilt text reads back to the same settings. */
 TEST_F(KeyinParse, QuotedNamesStayWholeWithTheirQuotes)

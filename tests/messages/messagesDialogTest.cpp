@@ -2,6 +2,7 @@
 // deleting and discarding, and writing the changed mailboxes back when it closes without
 // losing what others delivered meanwhile.
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -208,6 +209,42 @@ TEST_F(MailboxDialog, TheRecipientChooserGivesTheChosenLogins)
         EXPECT_EQ(c.status, toolsMessages_browseForUsers(to, 255));
         EXPECT_STREQ(c.to, to);
     }
+}
+
+// The To list is cut only between logins, so no cut login names somebody nobody chose;
+// the sender is told who did not fit.
+TEST_F(MailboxDialog, TheRecipientChooserCutsOnlyBetweenLoginsAndSaysWhoDidNotFit)
+{
+    for (int i = 1; i <= 25; ++i)
+    {
+        UserProfile user{};
+        std::snprintf(user.cLoginA, sizeof user.cLoginA, "longlogin_%02d", i);
+        qxList_insertAfterMemberIndex(gSettings.usersList, -1, 1, &user);
+    }
+    hostTesting::pushModalStep(QXLIB_DIALOGID_MsgBoxListSelect, [](MSDialog* box) {
+        DialogItem* list = mdlDialog_itemGetByTypeAndId(box, RTYPE_ListBox, QXLIB_ITEMID_MsgBoxListBox, 0);
+        ASSERT_NE(nullptr, list);
+        mdlDialog_listBoxSelectCells(list->rawItemP, 0, 27, 0, 2, true, false);
+        ASSERT_TRUE(hostTesting::pressButton(QXLIB_DIALOGID_MsgBoxListSelect, QXLIB_ITEMID_MsgBoxOK));
+    });
+    char to[256] = "";
+    EXPECT_EQ(0, toolsMessages_browseForUsers(to, 255));
+    std::string fitted = "alice,bob,carol";
+    std::wstring left;
+    for (int i = 1; i <= 25; ++i)
+    {
+        char login[16];
+        std::snprintf(login, sizeof login, "longlogin_%02d", i);
+        if (i <= 18)
+            fitted += std::string(",") + login;
+        else
+            left += L"\n " + hostTesting::fromUtf8(login);
+    }
+    EXPECT_EQ(fitted, to);
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"WARNING: The To list holds 254 characters at most. These recipients did not fit and were left out:" +
+                  left + L"\n\nPlease send them a message of their own.",
+              hostTesting::messageBoxes()[0].text);
 }
 
 TEST_F(MailboxDialog, RowsShowStatusUserTextAndDate)

@@ -1,5 +1,6 @@
 // Mailboxes of a native discipline: their names, the .message file as stored, reading and
 // rewriting whole mailboxes and counting an Inbox's new messages.
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -346,6 +347,31 @@ TEST_F(NativeMailbox, UnreadableMailboxes)
     }
 }
 
+// The recipients of a Sent or Drafts message come back whole: a list of 255 characters,
+// and one whose apostrophes, doubled in the file, make its line longer than that.
+TEST_F(NativeMailbox, ARecipientListComesBackWhole)
+{
+    std::string longest;
+    for (int i = 0; longest.size() < 255; ++i)
+        longest += (longest.empty() ? "" : ",") + std::string("crew") + char('a' + i % 26);
+    longest.resize(255);
+    std::string apostrophes;
+    for (int i = 0; i < 40; ++i)
+        apostrophes += (apostrophes.empty() ? "" : ",") + std::string("o'") + char('a' + i % 26) + "'x";
+    ASSERT_GT(apostrophes.size() + std::count(apostrophes.begin(), apostrophes.end(), '\''), 254u);
+    for (int mailbox : {TOOLS_MAILBOX_Sent, TOOLS_MAILBOX_Drafts})
+        for (const std::string& to : {longest, apostrophes})
+        {
+            SCOPED_TRACE(std::to_string(mailbox) + " " + to);
+            Mailbox out({message("bob", to.c_str(), "hello", TOOLS_MESSAGE_STATUS_Sent, 5)});
+            ASSERT_EQ(0, toolsMessages_exportAllMessages(out.list, mailbox, L"bob"));
+            Mailbox in;
+            ASSERT_EQ(0, toolsMessages_importAllMessages(in.list, L"bob", mailbox));
+            ASSERT_EQ(1u, in.messages().size());
+            EXPECT_EQ(to, in.messages()[0].to);
+        }
+}
+
 TEST_F(NativeMailbox, ALongLineIsCutWithoutLosingTheRecordsAfterIt)
 {
     const std::string sender(300, 's'), text(1100, 't');
@@ -355,7 +381,7 @@ TEST_F(NativeMailbox, ALongLineIsCutWithoutLosingTheRecordsAfterIt)
     ASSERT_EQ(0, toolsMessages_importAllMessages(inbox.list, L"bob", TOOLS_MAILBOX_Inbox));
     std::vector<TOOLS_MESSAGE> got = inbox.messages();
     ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(std::string(254, 's'), got[0].from);
+    EXPECT_EQ(std::string(255, 's'), got[0].from);   // all its field holds
     EXPECT_EQ(std::string(1022, 't'), got[0].text);
     EXPECT_EQ(7, got[0].displayType);
     expectSame(message("x", "bob", "y", 1, 8, 9, 0), got[1]);

@@ -303,7 +303,7 @@ TEST(MainJob, ACheckAgainstALooselyReadTableNamesItsRowsAndStillChecks)
     const std::string out = checkDrawing(temp.path(), "loose/Mine WALLS walls.dgn.txt", &err, &status);
     EXPECT_EQ(0, status) << err;
     EXPECT_NE(std::string::npos, err.find("WARNING: Feature table 'WALLS' was loaded from")) << err;
-    EXPECT_NE(std::string::npos, err.find(user + "/loose/Mine/WALLS.dict")) << err;
+    EXPECT_NE(std::string::npos, err.find("was loaded from '" + user + "/loose/Mine/WALLS.dict'")) << err;
     EXPECT_NE(std::string::npos, err.find("lvl")) << err;
     EXPECT_EQ(std::string::npos, err.find("install/Disciplines")) << err;
     EXPECT_NE(std::string::npos, out.find("Unmatched Linear Feature:")) << out;
@@ -371,6 +371,96 @@ TEST(MainJob, TheCheckScriptRefusesWhatItCannotDoSafelyAndChecksTheRest)
     const std::string folder = err.substr(at + said.size(), err.find('\n', at) - at - said.size());
     run("--out '" + folder + "' mystd/Mine WALLS walls.dgn.txt", &err, &status);
     EXPECT_EQ(0, status) << err;
+}
+
+// What the scripts must not do and what they must say: a run writes only into its own
+// output folder (one that cannot be made is refused, never replaced by "/"), deletes only
+// what earlier runs of the same script wrote there, takes nothing from inside it and
+// holds it alone; a script found through a link runs; a reason names what is wrong.
+TEST(MainJob, TheScriptsKeepToTheirFolderAndSayWhy)
+{
+    qmtest::TempFolder temp;
+    writeReadmeStandard(temp.path());
+    for (const ReadmeBlock& b : readmeBlocks(readFile(kRoot / "README.md")))
+        if (b.kind == "file" && b.argument == "walls.repjob")
+            std::ofstream(temp / b.argument) << b.text;
+    const std::string check = "\"$QM\"/scripts/check-drawing.sh ";
+    const std::string report = "\"$QM\"/scripts/report-drawings.sh ";
+    const std::string certify = "E=\"$QM\"/examples/certify; \"$QM\"/scripts/certify-drawings.sh --out nosuch --with \"$E\"/survey.dgn.txt "
+                                "--cells \"$E\"/stamps.cel.txt \"$QM\"/examples/standard/Example ";
+    const struct
+    {
+        const char* name;
+        std::string setup, command;
+        int         status;
+        std::string said, after;   // after: a shell test that holds once the command ran
+    } cases[] = {
+        {"an --out that cannot be made", "touch afile", check + "--out afile/out mystd/Mine WALLS walls.dgn.txt", 2,
+         "cannot make --out 'afile/out': Not a directory", "test ! -e install && test ! -e walls.dgn && test -f afile"},
+        {"a user's file in an earlier run's folder", check + "--out used mystd/Mine WALLS walls.dgn.txt && echo mine >used/notes.txt",
+         check + "--out used mystd/Mine WALLS walls.dgn.txt", 2,
+         "--out 'used' holds files this script did not make ('notes.txt')",
+         "grep -qx mine used/notes.txt && test -d used/install"},
+        {"a drawing inside --out", check + "--out inside mystd/Mine WALLS walls.dgn.txt",
+         check + "--out inside mystd/Mine WALLS inside/walls.dgn", 2, "the drawing 'inside/walls.dgn' lies inside --out 'inside'",
+         "test -s inside/walls.dgn"},
+        {"another script's folder", report + "--out myreport mystd/Mine walls.repjob walls.dgn.txt",
+         check + "--out myreport mystd/Mine WALLS walls.dgn.txt", 2, "--out 'myreport' holds the files of report-drawings",
+         "test -s myreport/report.db && test -s myreport/output/csv/Report_All_Walls.csv"},
+        {"a folder in use", check + "--out busy mystd/Mine WALLS walls.dgn.txt",
+         "flock busy/.quillmarsh-run " + check + "--out busy mystd/Mine WALLS walls.dgn.txt", 2,
+         "--out 'busy' is in use by another run", "test -s busy/walls.dgn"},
+        {"an earlier run's own folder is used again", check + "--out again mystd/Mine WALLS walls.dgn.txt",
+         check + "--out again mystd/Mine WALLS walls.dgn.txt", 0, "", "test -s again/walls.dgn"},
+        {"a script found through a link", "ln -s \"$QM\"/scripts/check-drawing.sh qm-check",
+         "./qm-check --out linked mystd/Mine WALLS walls.dgn.txt", 0, "", "test -s linked/walls.dgn"},
+        {"a discipline folder named outside ASCII", "mkdir -p std/R\u00e9seau && cp mystd/Mine/WALLS.dict std/R\u00e9seau/",
+         check + "--out accented std/R\u00e9seau WALLS walls.dgn.txt", 0, "", "true"},
+        {"a file given as the discipline folder", "", check + "walls.dgn.txt WALLS walls.dgn.txt", 2,
+         "the discipline folder 'walls.dgn.txt' is a file, not a folder", "true"},
+        {"two drawings of one name", "mkdir -p a b && cp walls.dgn.txt a/plan.dgn.txt && cp walls.dgn.txt b/plan.dgn.txt",
+         check + "--out twice mystd/Mine WALLS a/plan.dgn.txt b/plan.dgn.txt", 2,
+         "'b/plan.dgn.txt' and 'a/plan.dgn.txt' are both called 'plan.dgn' here", "true"},
+        {"a drawing cut short", "\"$QM_BIN\"/qmhost convert walls.dgn.txt whole.dgn && head -c 3000 whole.dgn >cut.dgn",
+         check + "--out cut mystd/Mine WALLS cut.dgn", 2, "cut.dgn': the file is damaged or cut short", "true"},
+        {"an element on a level the drawing lacks", "sed 's/ level=65 id=3 / level=99 id=3 /' walls.dgn.txt >nolevel.dgn.txt",
+         check + "--out nolevel mystd/Mine WALLS nolevel.dgn.txt", 2,
+         "nolevel.dgn.txt:10: an element on level 99, which the level table does not hold", "true"},
+        {"a job naming another discipline", "sed 's/= Mine/= Other/' walls.repjob >other.repjob",
+         report + "--out other mystd/Mine other.repjob walls.dgn.txt", 2,
+         "the job names the discipline 'Other' (FeatureDiscipline), but the discipline given is 'Mine'", "test ! -e other/report.db"},
+        {"a job naming a table the discipline lacks", "sed 's/= WALLS/= WALS/' walls.repjob >wals.repjob",
+         report + "--out wals mystd/Mine wals.repjob walls.dgn.txt", 2, "holds no table 'WALS' (no file 'WALS.dict')",
+         "test ! -e wals/report.db"},
+        {"a drawing named outside ASCII in a job", "cp walls.dgn.txt 'plan \u00e9 1.dgn.txt'",
+         report + "--out accentedjob mystd/Mine walls.repjob 'plan \u00e9 1.dgn.txt'", 0, "",
+         "test -s accentedjob/output/csv/Report_Dgn_Walls.csv"},
+        {"a watermark cell not in the job's library",
+         "sed 's/WaterMarkCell = CERTIFIED/WaterMarkCell = NOSUCH/' \"$QM\"/examples/certify/certify.repjob.in >nosuch.repjob.in",
+         certify + "nosuch.repjob.in \"$E\"/plan.dgn.txt", 2,
+         "the job's WaterMarkCell 'NOSUCH' is not a cell of its WaterMarkCellLibrary", "true"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        int         status = -1;
+        if (!c.setup.empty())
+        {
+            runAsShown(temp.path(), "{ " + c.setup + "\n} >/dev/null\n", &err, &status);
+            ASSERT_EQ(0, status) << err;
+        }
+        runAsShown(temp.path(), c.command + "\n", &err, &status);
+        EXPECT_EQ(c.status, status) << err;
+        if (!c.said.empty())
+            EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+        EXPECT_EQ(std::string::npos, err.find("libgsf")) << err;
+        EXPECT_EQ(std::string::npos, err.find("mkdir:")) << err;
+        std::string afterErr;
+        runAsShown(temp.path(), c.after + "\n", &afterErr, &status);
+        EXPECT_EQ(0, status) << c.after;
+    }
+    EXPECT_FALSE(fs::exists("/.quillmarsh-run") && fs::last_write_time("/.quillmarsh-run") >= fs::last_write_time(temp / "afile"));
 }
 
 // A report run that did not do all its work fails, its reason on stderr: a drawing of the
@@ -452,6 +542,24 @@ TEST(MainJob, RunShowsTheInstallerLogOnlyWhenItFails)
         EXPECT_EQ(fails, out.find("installing the packages failed") != std::string::npos) << out;
         EXPECT_EQ(!fails, out.find("(the first build takes several minutes)\n") != std::string::npos) << out;
     }
+}
+
+// A clone moved after it was built: CMake would refuse the build folder in its own words;
+// ./run.sh says what to do before building.
+TEST(MainJob, RunSaysToDeleteTheBuildFolderOfAMovedClone)
+{
+    qmtest::TempFolder temp;
+    fs::create_directories(temp / "clone" / "scripts");
+    fs::create_directories(temp / "clone" / "build" / "MSConnect");
+    fs::copy_file(kRoot / "run.sh", temp / "clone" / "run.sh");
+    std::ofstream(temp / "clone" / "scripts" / "setup-deps.sh") << "exit 0\n";
+    std::ofstream(temp / "clone" / "build" / "MSConnect" / "CMakeCache.txt")
+        << "CMAKE_HOME_DIRECTORY:INTERNAL=" << (temp / "elsewhere").string() << "\n";
+    int status = -1;
+    const std::string out = qmtest::commandOutput("bash '" + (temp / "clone" / "run.sh").string() + "' 2>&1", &status);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_NE(std::string::npos, out.find("delete its build/ folder (rm -rf build)")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Building the default flavour")) << out;
 }
 
 } // namespace

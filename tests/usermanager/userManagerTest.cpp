@@ -233,6 +233,11 @@ TEST_F(UserManagerTest, ValidationReportsTheFirstProblemAndSelectsItsRow)
         {"semicolon in the signature cell library",
          {ok, with(profile("bob"), [](UserProfile& p) { std::strcpy(p.cSignatureCellLibA, "c:/x;y.cel"); })},
          L"WARNING: The signature cell library of user 'bob' contains an invalid character: ';'.", 1},
+        // nor a line feed or another control character, which would break the line
+        {"line feed in the full name", {ok, profile("bob", "Bob\nHale")},
+         L"WARNING: The full name of user 'bob' contains an invalid character: 0x0A.", 1},
+        {"tab in the watermark cell", {with(profile("bob"), [](UserProfile& p) { std::strcpy(p.cWatermarkCellA, "W\tM"); }), ok},
+         L"WARNING: The watermark cell of user 'bob' contains an invalid character: 0x09.", 0},
         {"apostrophe", {ok, profile("O'Hara")},
          L"WARNING: User name:\n O'Hara\ncontains an apostrophe character. Please remove it before continuing", 1},
         {"no password", {ok, profile("admin", "Ad Min", kUserRights, "")},
@@ -247,7 +252,29 @@ TEST_F(UserManagerTest, ValidationReportsTheFirstProblemAndSelectsItsRow)
          1},
         {"two bob", {profile("bob"), ok, profile("bob")},
          L"WARNING: There are 2 instances of User login 'bob'. The login field must be unique.", 0},
-        {"bob and Bob", {profile("bob"), profile("Bob")}, nullptr, -1},
+        // a mailbox is named after the login made a table name, cut, and found without regard
+        // to case: two logins that give one name would read each other's messages
+        {"bob and Bob", {profile("bob"), profile("Bob")},
+         L"WARNING: The mailbox of user 'bob' would be 'Msg_Inbox_bob', which user 'Bob' already has.\n\n"
+         L"Please choose another login.",
+         0},
+        {"site a and site_a", {ok, profile("site a"), profile("site_a")},
+         L"WARNING: The mailbox of user 'site a' would be 'Msg_Inbox_site_a', which user 'site_a' already has.\n\n"
+         L"Please choose another login.",
+         1},
+        {"site.a and site-a", {profile("site.a"), ok, profile("site-a")},
+         L"WARNING: The mailbox of user 'site.a' would be 'Msg_Inbox_site#a', which user 'site-a' already has.\n\n"
+         L"Please choose another login.",
+         0},
+        {"the first 21 characters the same", {ok, profile("abcdefghijklmnopqrstu1"), profile("abcdefghijklmnopqrstu2")},
+         L"WARNING: The mailbox of user 'abcdefghijklmnopqrstu1' would be 'Msg_Inbox_abcdefghijklmnopqrstu', which "
+         L"user 'abcdefghijklmnopqrstu2' already has.\n\nPlease choose another login.",
+         1},
+        {"the first 20 characters the same: the Drafts", {ok, profile("abcdefghijklmnopqrst1"), profile("abcdefghijklmnopqrst2")},
+         L"WARNING: The mailbox of user 'abcdefghijklmnopqrst1' would be 'Msg_Drafts_abcdefghijklmnopqrst', which "
+         L"user 'abcdefghijklmnopqrst2' already has.\n\nPlease choose another login.",
+         1},
+        {"logins that differ where the names keep them", {profile("site_a"), profile("site_b"), ok}, nullptr, -1},
         {"a group needs no password", {ok, profile("crew", "", USERS_RIGHT_Group | USERS_RIGHT_Conform, "")}, nullptr,
          -1},
     };
@@ -334,6 +361,29 @@ TEST_F(UserManagerTest, SavingTheOwnPasswordClearsTheTypedOneAndLogsInAgain)
     EXPECT_EQ(qxMath_encodeAString("n3w"), ann->iPasswordHash);
     EXPECT_EQ(3u, ann->ulPasswordLength);
     qxList_destroy(&read);
+}
+
+// Renaming one's own login is a change of one's own profile: Save logs out and in again
+// rather than leave the session on a login the file no longer holds.
+TEST_F(UserManagerTest, RenamingTheOwnLoginIsAChangeOfTheOwnProfile)
+{
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(0));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Login, L"anna"));
+    EXPECT_EQ(1, gSettings.dialog.users.bOwnProfileModified);
+    cmd_quillmarsh_profile_save(L"");
+    EXPECT_EQ(nullptr, dialog());
+    EXPECT_EQ((std::vector<UInt64>{0x0314020000000000ULL, 0x0314010000000000ULL}), queued());
+
+    // another user's rename is not
+    hostTesting::clearEvents();
+    gSettings.dialog.users = DICTIONARY_SETTINGS_USERMANAGER{};
+    open({profile("ann"), profile("bob")});
+    ASSERT_TRUE(select(1));
+    ASSERT_TRUE(set(USERSDIALOG_ITEM_Login, L"bobby"));
+    EXPECT_EQ(0, gSettings.dialog.users.bOwnProfileModified);
+    cmd_quillmarsh_profile_save(L"");
+    EXPECT_TRUE(queued().empty());
 }
 
 // A password set here gets its salted verifier beside the users file when Save writes the

@@ -445,29 +445,40 @@ TEST_F(Login, NoUsersGrantAdministrationOnlyWithoutAUsersFileInAGraphicalRun)
 }
 
 // A report job's built-in user skips the list only where the installation allows it and
-// no person is there to type a password.
+// no person is there to type a password. It logs in with a profile of its own: its name,
+// the job's cells and only its own rights, nothing of whoever was logged in before.
 TEST_F(Login, BuiltInBatchUsersNeedTheirSwitchAndANonGraphicalRun)
 {
+    constexpr UInt32 kCertifyRights = USERS_RIGHT_Report | USERS_RIGHT_PlaceCertifyMarkers | USERS_RIGHT_Certify;
     struct Case
     {
-        const char* what;
-        bool        graphical;
+        const char*    what;
+        bool           graphical;
         const wchar_t* allow;
-        bool        cells;
-        int         status;
-        UInt32      rights;
+        bool           certify, cells;
+        int            status;
+        const char*    name;   // null: the profile before stays
+        UInt32         rights;
     } cases[] = {
-        {"switch undefined", false, nullptr, false, QX_ERROR, 0},
-        {"switch off", false, L"0", false, QX_ERROR, 0},
+        {"switch undefined", false, nullptr, false, false, QX_ERROR, nullptr, 0},
+        {"switch off", false, L"0", false, false, QX_ERROR, nullptr, 0},
         // words that mean off are off, an empty value too: password-less users stay out
-        {"switch false", false, L"false", false, QX_ERROR, 0},
-        {"switch empty", false, L"", false, QX_ERROR, 0},
-        {"switch TRUE", false, L"TRUE", false, QX_SUCCESS, USERS_RIGHT_Report},
-        {"switch on, graphical", true, L"1", false, QX_ERROR, 0},
-        {"switch on, non-graphical", false, L"1", false, QX_SUCCESS, USERS_RIGHT_Report},
-        {"with the certification cells", false, L"1", true, QX_SUCCESS,
-         USERS_RIGHT_Report | USERS_RIGHT_PlaceCertifyMarkers | USERS_RIGHT_Certify},
+        {"switch false", false, L"false", false, false, QX_ERROR, nullptr, 0},
+        {"switch empty", false, L"", false, false, QX_ERROR, nullptr, 0},
+        {"switch TRUE", false, L"TRUE", false, false, QX_SUCCESS, "API Report", USERS_RIGHT_Report},
+        {"switch on, graphical", true, L"1", false, false, QX_ERROR, nullptr, 0},
+        {"switch on, non-graphical", false, L"1", false, false, QX_SUCCESS, "API Report", USERS_RIGHT_Report},
+        {"with the certification cells", false, L"1", false, true, QX_SUCCESS, "API Report", kCertifyRights},
+        {"certifying, with the cells", false, L"1", true, true, QX_SUCCESS, "API Certify", kCertifyRights},
+        {"certifying, without the cells", false, L"1", true, false, QX_SUCCESS, "API Certify", USERS_RIGHT_Report},
     };
+    // an administrator was logged in before
+    UserProfile admin{};
+    std::strcpy(admin.cLoginA, "ann");
+    std::strcpy(admin.cFullNameA, "Ann Admin");
+    admin.iRights = USERS_RIGHT_Administrator | USERS_RIGHTS_AdministratorImplied | USERS_RIGHT_Conform |
+                    USERS_RIGHT_LockStandard;
+    std::strcpy(admin.cStandardsA, "Main");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -475,17 +486,37 @@ TEST_F(Login, BuiltInBatchUsersNeedTheirSwitchAndANonGraphicalRun)
         if (c.allow)
             hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", c.allow, 6);
         setGraphical(c.graphical);
-        UserProfile out{};
+        UserProfile out = admin;
         if (c.cells)
         {
+            // the job's cells
             std::strcpy(out.cWatermarkCellLibA, "marks.cel");
             std::strcpy(out.cCertifyMarkerCellA, "CERT");
             std::strcpy(out.cWatermarkCellA, "WMARK");
         }
-        EXPECT_EQ(c.status, users_getUserProfile(gSettings.usersList, &out, L"API Report", 0, true, c.cells, false,
-                                                 false));
-        EXPECT_EQ(c.rights, out.iRights);
+        EXPECT_EQ(c.status, users_getUserProfile(gSettings.usersList, &out, L"API Report", 0, !c.certify, c.certify,
+                                                 false, false));
+        EXPECT_STREQ(c.name ? c.name : "ann", out.cLoginA);
+        EXPECT_STREQ(c.name ? c.name : "Ann Admin", out.cFullNameA);
+        EXPECT_EQ(c.name ? c.rights : admin.iRights, out.iRights);
+        EXPECT_STREQ(c.name ? "" : "Main", out.cStandardsA);
+        EXPECT_STREQ(c.cells ? "WMARK" : "", out.cWatermarkCellA);
     }
+
+    // the whole login: the message centre and the configuration name the built-in user
+    hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", L"1", 6);
+    setGraphical(false);
+    useFileDsnPath();
+    prepare("ReportsDB", 0);
+    gSettings.currentUser = admin;
+    gSettings.currentUser.iRights &= ~USERS_RIGHT_LockStandard;
+    hostTesting::clearEvents();
+    ASSERT_EQ(QX_SUCCESS, users_login("ann", 0, "ReportsDB", "ReportsDB", dsnPath.c_str(), true, false, false, false));
+    const std::vector<std::wstring> centre = messageCentre();
+    EXPECT_EQ(L"API Report connected to database: 'ReportsDB'", centre.empty() ? L"" : centre.back());
+    EXPECT_EQ(UInt32(USERS_RIGHT_Report), gSettings.currentUser.iRights);
+    EXPECT_EQ(L"API Report", loginCfgVar(L"QUILLMARSH_CURRENT_USER"));
+    server_disconnectDatabase();
 }
 
 TEST_F(Login, AutoLoginOfABatchRunReportsWhatIsMissingOrWhatToRun)
@@ -712,8 +743,9 @@ TEST_F(Login, TheDialogLoopLogsInRetriesAndDisconnects)
 }
 
 // The users file's hash takes other passwords for "secret"; a typed login checks the salted
-// verifier kept beside the file, made by the first typed login that proved the password.
-// A user without a verifier, and the stored-hash auto-login, log in as the hash allows.
+// verifier kept beside the file where a password was set. A login never makes or replaces
+// one: a user without a verifier, or with a damaged one, logs in as the hash allows, and
+// the stored-hash auto-login is the hash's alone.
 TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
 {
     ASSERT_GE(USERS_VERIFIER_DefaultIterations, 100000);
@@ -726,7 +758,7 @@ TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
     useFileDsnPath();
     std::strcpy(gSettings.config.cLockStandardNameA, "Main");
     const fs::path verifiers = server / "Users" / "Quillmarsh.pwv";
-    auto typedLogin = [this](const wchar_t* name, const wchar_t* password) {
+    auto typedLogin = [](const wchar_t* name, const wchar_t* password) {
         hostTesting::pushModalStep(LOGINDIALOG_ID, [=](MSDialog*) {
             hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_User, name);
             hostTesting::setItemValue(LOGINDIALOG_ID, RTYPE_Text, LOGINDIALOG_ITEM_Password, password);
@@ -742,27 +774,48 @@ TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
     };
     auto fileText = [&verifiers] {
         std::stringstream text;
-        text << std::ifstream(verifiers).rdbuf();
+        text << std::ifstream(verifiers, std::ios::binary).rdbuf();
         return text.str();
     };
 
+    // no verifier yet: a colliding password logs in and does not become the user's
+    EXPECT_TRUE(typedLogin(L"bob", L"decret"));
     EXPECT_FALSE(fs::exists(verifiers));
     EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    EXPECT_FALSE(fs::exists(verifiers));
+
+    // a damaged entry is not replaced by a login either
+    { std::ofstream(verifiers, std::ios::binary) << "bob;" << loginHash("secret") << ";1000;zz;zz\n"; }
+    const std::string damaged = fileText();
+    EXPECT_TRUE(typedLogin(L"bob", L"decret"));
+    EXPECT_TRUE(typedLogin(L"bob", L"secret"));
+    EXPECT_EQ(damaged, fileText());
+    fs::remove(verifiers);
+
+    // where the password was set: only it logs in, and logging in changes nothing
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    const UserProfile* bob = users_getProfileFromLoginName(gSettings.usersList, L"bob");
+    ASSERT_NE(nullptr, bob);
+    ASSERT_EQ(QX_SUCCESS, users_keepVerifier(bob, "secret"));
     const std::string kept = fileText();
     EXPECT_EQ(0u, kept.find("bob;" + std::to_string(loginHash("secret")) + ";1000;")) << kept;
     EXPECT_EQ(std::string("bob;1;1000;").size() + std::to_string(loginHash("secret")).size() - 1 + 32 + 1 + 64 + 1,
               kept.size())
         << kept;
+    // a first verifier file is its owner's alone: it holds what a password guess is checked against
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::perms::none, fs::status(verifiers).permissions() & others);
     for (const wchar_t* other : {L"decret", L"7GTTVV", L"FVErtG"})
     {
         SCOPED_TRACE(loginNarrow(other));
         EXPECT_FALSE(typedLogin(L"bob", other));
     }
     EXPECT_TRUE(typedLogin(L"bob", L"secret"));
-    EXPECT_EQ(kept, fileText());   // a proved password keeps the verifier it has
+    EXPECT_EQ(kept, fileText());
 
     // a user without a verifier: as the stored hash allows
     EXPECT_TRUE(typedLogin(L"kim", L"decret"));
+    EXPECT_EQ(kept, fileText());
     // the stored-hash auto-login is the hash's alone
     setGraphical(true);
     gSettings.login.AutoLogin = 1;
@@ -772,12 +825,13 @@ TEST_F(Login, ATypedPasswordMustMatchTheUsersVerifier)
     EXPECT_TRUE(gSettings.login.bDatabaseConnected);
     server_disconnectDatabase();
 
-    // a password changed where no verifier is kept (another client): the old one no longer holds
+    // a password changed where no verifier is kept (another client): the old one no longer
+    // holds, and the new one gets none from a login
     Row changed = kLoginBob;
     changed.passwordHash = loginHash("another");
     writeUsers({changed, kim});
     EXPECT_TRUE(typedLogin(L"bob", L"another"));
-    EXPECT_NE(kept, fileText());
+    EXPECT_EQ(kept, fileText());
     EXPECT_FALSE(typedLogin(L"bob", L"secret"));
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "log/logFixture.h"
 #include "streams/streamFixture.h"
 #include "users/usersFileLines.h"
 #include "host/testing.h"
@@ -120,6 +121,57 @@ TEST_F(UsersFile, FilesGiveTheirUsersSortedAndSkipWhatFailsItsChecks)
             EXPECT_EQ(4, box.icon);
         }
         EXPECT_EQ(c.boxes, boxes);
+    }
+}
+
+// The tamper line of the log is written for a failed second or third piece alone: a line
+// that fails its first piece, one cut inside it too, shows its box without it.
+struct UsersFileLog : UsersFile, qmlog::LogFolder
+{
+    void SetUp() override
+    {
+        UsersFile::SetUp();
+        openLogFolder();
+    }
+    void TearDown() override
+    {
+        closeLogFolder();
+        UsersFile::TearDown();
+    }
+};
+
+TEST_F(UsersFileLog, OnlyTheLaterPiecesLogTheTamperLine)
+{
+    const Row signer{"bob", "", 0, 0, 0, "", "", "", "", "", "", "m", "sig", "lib"};
+    struct Case
+    {
+        const char* what;
+        std::string line;
+        int         logged;
+    } cases[] = {
+        {"a full name edited by hand", replaced(lineOf(kBob), "Bob Hale", "Rob Hale"), 0},
+        {"a line cut inside its first piece", "bob;" + hashText("bob") + ";Bob Hale;" + hashText("Bob Hale") + ";0;0;9;;;;",
+         0},
+        {"a signature cell edited by hand", replaced(lineOf(signer), ";sig;", ";sgn;"), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qxList_deleteAllMembers(list);
+        hostTesting::clearMessageBoxes();
+        std::filesystem::remove(general());
+        writeLines({lineOf(kAnn), c.line});
+        ASSERT_EQ(0, comLog_beginLog(TEXT("Users"), 0));
+        EXPECT_EQ(0, users_readPasswordFile(list, L"Q:/users.pwl"));
+        ASSERT_EQ(0, comLog_endLog(TEXT("Users"), 0));
+        EXPECT_EQ(std::vector<std::string>{"ann"}, logins(list));
+        EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+        const std::string log = qmlog::readFile(general());
+        int logged = 0;
+        for (size_t at = log.find("has been tampered, skipping user"); at != std::string::npos;
+             at = log.find("has been tampered, skipping user", at + 1))
+            ++logged;
+        EXPECT_EQ(c.logged, logged) << log;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "qxDialogMsgBox.h"
 #include "qxList.h"
 #include "qxStringDynamic.h"
+#include "passwordVerifier.h"
 #include "users.h"
 
 namespace usershelperstest {
@@ -293,6 +294,68 @@ TEST_F(UsersCsv, ImportSetsPasswordsByLayoutAndOption)
         EXPECT_EQ(c.hash, at(1).iConfirmHash);
         EXPECT_EQ(c.length, at(1).ulPasswordLength);
     }
+}
+
+// A login or full name holding a comma, a quote or end blanks comes back from the export
+// as it was: quoted, with inner quotes doubled. Unquoted files read as before.
+TEST_F(UsersCsv, TheImportReadsBackWhatTheExportWrote)
+{
+    const char* const fullNames[] = {"Survey, Team 2", "Say \"hi\"", " Blank Lead", "Plain Name", "\"Quoted\""};
+    for (const char* fullName : fullNames)
+    {
+        UserProfile u = person("crew", fullName);
+        u.iPasswordHash = 0x80000001;
+        u.ulPasswordLength = 5;
+        qxList_insertAfterMemberIndex(list, -1, 1, &u);
+    }
+    UserProfile comma = person("a,b", "A B");
+    qxList_insertAfterMemberIndex(list, -1, 1, &comma);
+    std::vector<std::wstring> titles;
+    answer(titles, USERS_CSV_LoginFullNamePassword);
+    ASSERT_EQ(0, users_exportCSVFile(L"Q:/users.csv", list));
+    EXPECT_EQ(0u, bytes("users.csv").find("crew, \"Survey, Team 2\", -2147483647, 5\ncrew, \"Say \"\"hi\"\"\", "))
+        << bytes("users.csv");
+    EXPECT_NE(std::string::npos, bytes("users.csv").find("\ncrew, Plain Name, -2147483647, 5\n"));
+
+    QXLIB_LINKEDLISTNODE* read = qxList_create(sizeof(UserProfile), 0, 0, 0);
+    answer(titles, USERS_CSV_LoginFullNamePassword, 0);
+    answer(titles, 1);   // hashed
+    ASSERT_EQ(0, users_importCSVFile(L"Q:/users.csv", read, nullptr, nullptr));
+    ASSERT_EQ(qxList_getSize(list), qxList_getSize(read));
+    for (int i = 1; i <= qxList_getSize(list); ++i)
+    {
+        const auto& wrote = at(i);
+        const auto& got = *static_cast<UserProfile*>(qxList_getMemberByIndex(read, i));
+        SCOPED_TRACE(wrote.cFullNameA);
+        EXPECT_STREQ(wrote.cLoginA, got.cLoginA);
+        EXPECT_STREQ(wrote.cFullNameA, got.cFullNameA);
+        EXPECT_EQ(wrote.iPasswordHash, got.iPasswordHash);
+        EXPECT_EQ(wrote.ulPasswordLength, got.ulPasswordLength);
+    }
+    qxList_destroy(&read);
+}
+
+// A password imported in plain text gets its verifier when the list is saved, as one typed
+// in the User Manager; a hashed one has none.
+TEST_F(UsersCsv, APlainPasswordImportedGetsItsVerifier)
+{
+    users_setVerifierIterations(1000);
+    hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
+    write("users.csv", "bob, Secret\n");
+    std::vector<std::wstring> titles;
+    answer(titles, USERS_CSV_LoginPassword, 0);
+    answer(titles, 0);   // plain
+    ASSERT_EQ(0, users_importCSVFile(L"Q:/users.csv", list, nullptr, nullptr));
+    write("users.csv", "ann, -2147483647, 5\n");
+    answer(titles, USERS_CSV_LoginPassword, 0);
+    answer(titles, 1);   // hashed
+    ASSERT_EQ(0, users_importCSVFile(L"Q:/users.csv", list, nullptr, nullptr));
+    ASSERT_EQ(0, users_writeVerifiers(list));
+    EXPECT_EQ(USERS_VERIFIER_Match, users_checkVerifier(&at(1), "Secret"));
+    EXPECT_EQ(USERS_VERIFIER_Mismatch, users_checkVerifier(&at(1), "secret"));
+    EXPECT_EQ(USERS_VERIFIER_None, users_checkVerifier(&at(2), "x"));
+    users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
+    hostTesting::resetCfgVars();
 }
 
 TEST_F(UsersCsv, ImportCopiesTheSelectedUsersOtherSettings)

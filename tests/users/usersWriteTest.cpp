@@ -232,9 +232,10 @@ TEST_F(UsersWrite, OneChangedByteDropsThatUserAndKeepsTheOthers)
     }
 }
 
-// A ';' in a field would split it on reading and drop the user as tampered: such a profile
-// is not written, and the file stays as it was.
-TEST_F(UsersWrite, AFieldHoldingASemicolonIsNotWritten)
+// A ';' in a field would split it on reading, a line feed or another control character
+// the line, and the user would be dropped as tampered: such a profile is not written, and
+// the file stays as it was.
+TEST_F(UsersWrite, AFieldHoldingASemicolonOrAControlCharacterIsNotWritten)
 {
     ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
     const std::string before = bytes("users.pwl");
@@ -258,26 +259,32 @@ TEST_F(UsersWrite, AFieldHoldingASemicolonIsNotWritten)
         {"signature cell library", u.cSignatureCellLibA},
         {"standards", u.cStandardsA},
     };
+    const struct
+    {
+        const char*    added;
+        const wchar_t* shown;
+    } characters[] = {{";x", L"';'"}, {"\nx", L"0x0A"}, {"\rx", L"0x0D"}, {"\tx", L"0x09"}, {"\x7Fx", L"0x7F"}};
     const UserProfile clean = u;
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        u = clean;
-        std::strcat(c.field, ";x");
-        QXLIB_LINKEDLISTNODE* one = qxList_create(sizeof(UserProfile), 0, 0, 0);
-        qxList_insertAfterMemberIndex(one, -1, 1, &at(list, 1));
-        qxList_insertAfterMemberIndex(one, -1, 1, &u);
-        hostTesting::clearMessageBoxes();
-        EXPECT_EQ(32768, users_writePasswordFile(L"Q:/users.pwl", one));
-        qxList_destroy(&one);
-        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
-        EXPECT_EQ(L"ERROR: The " + hostTesting::fromUtf8(c.name) + L" of user '" +
-                      hostTesting::fromUtf8(std::strcmp(c.name, "login") == 0 ? "ann;x" : "ann") +
-                      L"' contains the character ';', which the user profile file cannot hold.\n\nThe file "
-                      L"'Q:/users.pwl' was not written.",
-                  hostTesting::messageBoxes()[0].text);
-        EXPECT_EQ(before, bytes("users.pwl"));
-    }
+        for (const auto& character : characters)
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + hostTesting::toUtf8(character.shown));
+            u = clean;
+            std::strcat(c.field, character.added);
+            QXLIB_LINKEDLISTNODE* one = qxList_create(sizeof(UserProfile), 0, 0, 0);
+            qxList_insertAfterMemberIndex(one, -1, 1, &at(list, 1));
+            qxList_insertAfterMemberIndex(one, -1, 1, &u);
+            hostTesting::clearMessageBoxes();
+            EXPECT_EQ(32768, users_writePasswordFile(L"Q:/users.pwl", one));
+            qxList_destroy(&one);
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            EXPECT_EQ(L"ERROR: The " + hostTesting::fromUtf8(c.name) + L" of user '" +
+                          hostTesting::fromUtf8(std::strcmp(c.name, "login") == 0 ? u.cLoginA : "ann") +
+                          L"' contains the character " + character.shown +
+                          L", which the user profile file cannot hold.\n\nThe file 'Q:/users.pwl' was not written.",
+                      hostTesting::messageBoxes()[0].text);
+            EXPECT_EQ(before, bytes("users.pwl"));
+        }
 }
 
 // A line the reader drops as tampered still grants nothing, but the next save of the users
@@ -306,6 +313,44 @@ TEST_F(UsersWrite, ASaveKeepsTheLinesTheReaderDropped)
     const std::string again = bytes("users.pwl");
     EXPECT_EQ(saved, again);
     // a clean read leaves nothing remembered
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+    qxList_destroy(&gSettings.usersList);
+    hostTesting::resetCfgVars();
+}
+
+// A dropped line holding a NUL byte or a lone CR comes back byte for byte too; a NUL
+// byte drops its line, since the check values cannot see past it.
+TEST_F(UsersWrite, ADroppedLineIsKeptWithItsNulBytesAndLoneCRs)
+{
+    using namespace std::string_literals;
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    const std::string good = bytes("users.pwl");
+    const std::string annLine = good.substr(good.find("ann;"), good.find('\n', good.find("ann;")) - good.find("ann;"));
+    struct Case
+    {
+        const char* what;
+        std::string line;
+        std::string end = "\n";
+    } cases[] = {
+        {"a NUL byte in a damaged line", "zed;1;Zed\0Extra;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
+        // the standards, the last field, have no check value of their own
+        {"a NUL byte in a line that checks up to it", annLine + std::string(1, '\0') + ",Other"},
+        {"a lone CR in a damaged line", "zed;1;Zed\rLee;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
+        {"a lone CR and a NUL byte", "zed;1;\r\0;2;0;0;9;;;;;;;0;;;;0;;0;0;"s},
+        {"a lone CR ending a line of a CR LF file", "zed;1;Zed;2;0;0;9;;;;;;;0;;;;0;;0;0;\r", "\r\n"},
+    };
+    hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        write("users.pwl", good + c.line + c.end);
+        ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
+        EXPECT_EQ(5, qxList_getSize(gSettings.usersList));   // the line grants nothing
+        ASSERT_EQ(0, users_profile_applyChanges());
+        const std::string saved = bytes("users.pwl");
+        EXPECT_TRUE(saved.ends_with("\n" + c.line + c.end)) << saved;
+    }
     ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
     ASSERT_EQ(0, users_readConfigDefinedPasswordFile(&gSettings));
     qxList_destroy(&gSettings.usersList);

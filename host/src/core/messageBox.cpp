@@ -17,7 +17,36 @@ struct Boxes
     std::deque<bool>                                         toggles;
     std::vector<hostTesting::MessageBoxRecord>               shown;
     std::function<void(const hostTesting::MessageBoxRecord&)> observer;
+    int                                                      lastDefaultId = 0;   /* the last box nobody answered */
+    std::wstring                                             lastDefaultText;
 };
+
+/* Whether the box's text asks to try again. */
+bool asksRetry(const std::wstring& text)
+{
+    std::wstring lower(text);
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return lower.find(L"retry") != std::wstring::npos;
+}
+
+/* Whether the box has a Cancel button. */
+bool hasCancel(int id)
+{
+    switch (id)
+    {
+    case MSGBOX_OKCANCEL_100:
+    case MSGBOX_OKCANCEL_112:
+    case MSGBOX_OKCANCEL_13:
+    case MSGBOX_YESNOCANCEL_113:
+    case MSGBOX_OKCANCEL_TOGGLE_1301:
+    case MSGBOX_OKCANCEL_TOGGLE_1304:
+    case MSGBOX_RADIO_TOGGLE_1302:
+        return true;
+    default:
+        return false;
+    }
+}
 
 Boxes& boxes()
 {
@@ -38,7 +67,16 @@ static int answerBox(hostTesting::MessageBoxRecord& rec)
         b.answers.pop_front();
     }
     else
-        rec.answer = hostTesting::defaultAnswer(rec.id);
+    {
+        /* the same retry question again with nobody to answer it is a retry loop: its
+           default ("retry") would keep it going for ever, so the second asking is cancelled */
+        const bool again = rec.id == b.lastDefaultId && rec.text == b.lastDefaultText && asksRetry(rec.text);
+        rec.answer = again && hasCancel(rec.id) ? ACTIONBUTTON_CANCEL : hostTesting::defaultAnswer(rec.id);
+        b.lastDefaultId = rec.id;
+        b.lastDefaultText = rec.text;
+    }
+    if (rec.scripted)
+        b.lastDefaultId = 0;
     b.shown.push_back(rec);
     hostUi::record(hostTesting::HostEvent::MessageBox, rec.text, rec.scripted ? L"" : L"default",
                    static_cast<UInt64>(static_cast<Int64>(rec.id)), rec.answer);
@@ -97,13 +135,18 @@ void pushChoiceAnswer(int choice) { boxes().choices.push_back(choice); }
 void pushToggleAnswer(bool on) { boxes().toggles.push_back(on); }
 void clearAnswers()
 {
+    boxes().lastDefaultId = 0;
     boxes().answers.clear();
     boxes().choices.clear();
     boxes().toggles.clear();
 }
 size_t pendingAnswers() { return boxes().answers.size(); }
 const std::vector<MessageBoxRecord>& messageBoxes() { return boxes().shown; }
-void clearMessageBoxes() { boxes().shown.clear(); }
+void clearMessageBoxes()
+{
+    boxes().shown.clear();
+    boxes().lastDefaultId = 0;
+}
 void setMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer) { boxes().observer = std::move(observer); }
 
 int loadAnswersFile(const char* path, std::string* error)

@@ -5,6 +5,7 @@
 #include <gsf/gsf.h>
 #include <stdexcept>
 #include <unistd.h>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
 #include "dgn/elementTemplates.h"
@@ -17,12 +18,19 @@ namespace {
 const UInt32 kVersion = 1;
 const char*  kStorage = "Dgn-Md";
 
+/* libgsf reports a damaged file on stderr as well as by its result: the reason is said
+   once, by the caller, so its own messages stay off the terminal */
+void quietGsfLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void initGsf()
 {
     static bool done = false;
     if (!done)
     {
         gsf_init();
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                              quietGsfLog, nullptr);
         done = true;
     }
 }
@@ -270,6 +278,11 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     initGsf();
     /* written beside the target and renamed over it, so a failed save leaves the old file */
     std::string tmp = path + ".saving~";
+    if (hostFault::check(hostFault::Create, tmp))
+    {
+        *error = "the file cannot be written";
+        return MDLERR_ACCESSVIOLATION;
+    }
     GError* err = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
     if (!sink)
@@ -412,6 +425,9 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     g_object_unref(dirOut);
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
+    /* the compound file reaches the disk as one write */
+    ok = ok && !hostFault::check(hostFault::Write, tmp);
+    ok = ok && !(hostFault::gArmed && hostFault::hit(hostFault::Rename, tmp + " -> " + path));
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
         unlink(tmp.c_str());
@@ -446,6 +462,15 @@ GsfInfile* openCompoundFile(const std::string& path, CompoundOpenFailure* failur
     {
         *failure = CompoundOpenFailure::NotCompound;
         *error = "not a compound file";
+        /* the compound file's signature with blocks it cannot read: damaged or cut short */
+        static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        unsigned char head[8] = {};
+        if (FILE* f = std::fopen(path.c_str(), "rb"))
+        {
+            if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, signature, sizeof head) == 0)
+                *error = "a compound file that is damaged or cut short";
+            std::fclose(f);
+        }
         if (err) g_error_free(err);
     }
     return root;
@@ -512,6 +537,12 @@ bool rewriteCompoundFile(const std::string& path, StreamReplacements streams)
     if (!old && failure != CompoundOpenFailure::Missing)
         return false;
     std::string tmp = path + ".rewrite~";
+    if (hostFault::check(hostFault::Create, tmp))
+    {
+        if (old)
+            g_object_unref(old);
+        return false;
+    }
     GError* err = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
     if (!sink)
@@ -530,6 +561,8 @@ bool rewriteCompoundFile(const std::string& path, StreamReplacements streams)
             ok = writeStream(root, name.c_str(), data->data(), data->size());
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
+    ok = ok && !hostFault::check(hostFault::Write, tmp);
+    ok = ok && !(hostFault::gArmed && hostFault::hit(hostFault::Rename, tmp + " -> " + path));
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
         unlink(tmp.c_str());

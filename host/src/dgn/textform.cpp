@@ -1052,6 +1052,10 @@ StatusInt readDgnText(DgnFileP* out, const std::string& textPath, const std::wst
                     throw ParseError("a block opened by an element that is no cell written with its fields");
                 UInt16 implied = UInt16((cells.empty() ? 0 : ELMHDR_COMPLEX) | (opens ? ELMHDR_COMPLEX_HEADER : 0));
                 std::vector<UInt8> rec = parseElement(fl, implied, 0);
+                /* an element on a level the file does not hold cannot be drawn, nor checked */
+                const bool graphic = (rd16(rec.data() + 2) & ELMHDR_GRAPHIC) != 0;
+                if (const UInt32 level = rd32(rec.data() + 12); graphic && level != 0 && !findLevel(f, level))
+                    throw ParseError("an element on level " + std::to_string(level) + ", which the level table does not hold");
                 for (OpenCell& c : cells)
                     ++c.components;
                 if (opens)

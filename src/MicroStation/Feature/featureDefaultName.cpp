@@ -44,6 +44,25 @@ struct Wide
 };
 #define WIDE(field) Wide(field, sizeof(field)).text
 
+/* a value written between apostrophes, an apostrophe of its own doubled so the reader
+   finds where it ends ("O'BRIEN" as 'O''BRIEN') */
+struct Quoted
+{
+    wchar_t text[2 * VALUE_CHARS];
+    explicit Quoted(const wchar_t* value)
+    {
+        size_t n = 0;
+        for (; *value && n + 2 < 2 * VALUE_CHARS; ++value)
+        {
+            if (*value == L'\'')
+                text[n++] = L'\'';
+            text[n++] = *value;
+        }
+        text[n] = 0;
+    }
+};
+#define QUOTED(field) Quoted(WIDE(field)).text
+
 struct Value
 {
     wchar_t text[VALUE_CHARS];
@@ -84,7 +103,7 @@ void setTypeName(QXLIB_ELEMENTSYMBOLOGY& required, const wchar_t* name)
 void addLevel(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d)
 {
     if (d.checks.iLevel)
-        name.add(L" lv='%ls'", WIDE(d.required.cLevelNameA));
+        name.add(L" lv='%ls'", QUOTED(d.required.cLevelNameA));
 }
 
 void addColour(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d)
@@ -101,7 +120,7 @@ void addStyle(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d)
     Value v;
     v.text[0] = 0;
     qxSymb_getStyleAsString(v.text, WIDE(d.required.cLineStyleA));
-    name.add(L" lc='%ls'", v.text);
+    name.add(L" lc='%ls'", Quoted(v.text).text);
 }
 
 void addWeight(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d)
@@ -123,7 +142,7 @@ void addCell(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d, const wchar_t* type
 {
     const QXLIB_ELEMENTSYMBOLOGY& r = d.required;
     if (d.checks.iCellName && r.cCellNameA[0])
-        name.add(L"%ls: '%ls'", type, WIDE(r.cCellNameA));
+        name.add(L"%ls: '%ls'", type, QUOTED(r.cCellNameA));
     else if (r.iCellFlags & QXSYMB_CELL_UNNAMED)
         name.add(L"%ls", type);
     else
@@ -132,7 +151,7 @@ void addCell(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d, const wchar_t* type
     {
         char library[sizeof r.cCellLibraryA] = "";
         qxFile_parseNameA(r.cCellLibraryA, nullptr, nullptr, library, nullptr);
-        name.add(L" in lib='%ls'", WIDE(library));
+        name.add(L" in lib='%ls'", QUOTED(library));
     }
     if (full)
         addSymbology(name, d);
@@ -168,7 +187,7 @@ void addText(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d, const wchar_t* type
         if (comSymb_textStyleIsNoneA(r.cTextStyleA))
             name.add(L" style=none");
         else
-            name.add(L" style='%ls'", WIDE(r.cTextStyleA));
+            name.add(L" style='%ls'", QUOTED(r.cTextStyleA));
     }
     if (d.checks.iTextFont && comSymb_allowTextFont(&d))
         name.add(L" ft=%ls", WIDE(r.cFontNameA));
@@ -195,7 +214,7 @@ void addDimension(NameText& name, const QXLIB_SYMBOLOGYDIALOG& d, const wchar_t*
     if (c.iDimStyle)
     {
         if (comSymb_isDimStyleDefined(&d))
-            name.add(L" dimstyle='%ls'", WIDE(r.cDimStyleA));
+            name.add(L" dimstyle='%ls'", QUOTED(r.cDimStyleA));
         else
             name.add(L" dimstyle=none");
     }
@@ -270,7 +289,7 @@ void addHatch(NameText& name, QXLIB_SYMBOLOGYDIALOG& d)
         break;
     }
     if (c.biPatternCell)
-        name.add(L" ap='%ls'", WIDE(r.cPatternCellA));
+        name.add(L" ap='%ls'", QUOTED(r.cPatternCellA));
 }
 
 /* Linear, Shape, Note, 3D Object and Any Element */

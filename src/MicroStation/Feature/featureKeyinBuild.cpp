@@ -330,8 +330,13 @@ void chainStatement(Text& out, bool post, QXLIB_SYMBOLOGYDIALOG* dialog)
                                                               dialog->checks.iPostPlaceOrReset != 0)
                   : featureKeyin_getOnResetKeyinFromDialog(statement, std::size(statement), dialog->iOnResetMode,
                                                            dialog->cOnResetA);
-    if (st == QX_SUCCESS)
-        out += statement;
+    if (st != QX_SUCCESS)
+        return;
+    /* the user's command may hold ";": stored by the quoting rule, as one statement */
+    size_t n = std::wcslen(statement);
+    if (n >= 2 && statement[n - 2] == L';' && statement[n - 1] == L'\n')
+        statement[n - 2] = 0;
+    putQuoted(out, statement);
 }
 
 void tableG(Text& out, QXLIB_SYMBOLOGYDIALOG* dialog)

@@ -185,6 +185,30 @@ void toField(char (&field)[N], const wchar_t* text)
     symbText_toField(field, N, text);
 }
 
+/* A chained command stored quoted (it holds ";") is one statement: the chain's reader stops
+   its command at the first ";", so the whole command after "Cmd " (and "Quillmarsh Draft "
+   for a feature) is taken here. Mode as the reader gave it. */
+template <size_t N>
+void keepWholeChainedCommand(char (&field)[N], const wchar_t* statement, int mode)
+{
+    if ((mode != 1 && mode != 2) || !std::wcschr(statement, L';'))
+        return;
+    /* past "Quillmarsh DraftCmd ", whose own "Cmd" is not the command's */
+    const size_t lead = std::wcslen(L"Quillmarsh DraftCmd ");
+    const wchar_t* rest = std::wcslen(statement) > lead ? findNoCase(statement + lead, L"cmd ") : nullptr;
+    if (!rest)
+        return;
+    rest += 4;
+    while (iswspace(*rest))
+        ++rest;
+    if (mode == 2 && noCase_equalN(rest, L"quillmarsh draft ", 17))
+        rest += 17;
+    std::wstring command(rest);
+    while (!command.empty() && (iswspace(command.back()) || command.back() == L';'))
+        command.pop_back();
+    toField(field, command.c_str());
+}
+
 /* ---- the parser ---- */
 
 struct Parser
@@ -993,13 +1017,19 @@ bool Parser::cell(const wchar_t* s)
     {
         if (featureKeyin_getPostPlaceDialogFromKeyin(rawValue(s), &d->iPostPlaceMode, d->cPostPlaceA,
                                                      sizeof d->cPostPlaceA, &c.iPostPlaceOrReset) == QX_SUCCESS)
+        {
             c.iPostPlace = 1;
+            keepWholeChainedCommand(d->cPostPlaceA, rawValue(s), d->iPostPlaceMode);
+        }
     }
     else if (startsWith(s, L"Quillmarsh DraftCmd OnReset"))
     {
         if (featureKeyin_getOnResetDialogFromKeyin(rawValue(s), &d->iOnResetMode, d->cOnResetA,
                                                    sizeof d->cOnResetA) == QX_SUCCESS)
+        {
             c.iOnReset = 1;
+            keepWholeChainedCommand(d->cOnResetA, rawValue(s), d->iOnResetMode);
+        }
     }
     else if (findNoCase(s, L"show library"))
         d->biChooseCellMode = 3;

@@ -98,8 +98,9 @@ static void appendMember(std::string& list, const char* item)
 }
 
 /* Appends the other's value (and its own range when it has one switched on) to the range,
-   then tidies the range. */
-static void widenRange(char (&range)[256], const char* value, const char* otherRange, RangeForm form, int high)
+   then tidies the range. False, with the range left as it was, when the widened range does
+   not fit: a range cut short would no longer hold the merged values. */
+static bool widenRange(char (&range)[256], const char* value, const char* otherRange, RangeForm form, int high)
 {
     std::string list(range, strnlen(range, sizeof range));
     appendMember(list, value);
@@ -107,15 +108,19 @@ static void widenRange(char (&range)[256], const char* value, const char* otherR
         appendMember(list, otherRange);
     /* room for the list before it is tidied */
     char work[1024] = {0};
-    std::memcpy(work, list.data(), std::min(list.size(), sizeof work - 1));
+    if (list.size() >= sizeof work)
+        return false;
+    std::memcpy(work, list.data(), list.size());
     if (form == RANGE_INTEGERS)
         qxStringFixed_listFormatAlphaNumericRangeA(work, 0, high, true, false, int(sizeof work));
     else if (form == RANGE_DECIMALS)
         qxStringFixed_listFormatDoubleRangeA(work, false, sizeof work);
     list.assign(work);
-    cutList(list, MERGE_RANGE_CHARS);
+    if (list.size() > MERGE_RANGE_CHARS)
+        return false;
     std::memset(range, 0, sizeof range);
     std::memcpy(range, list.data(), list.size());
+    return true;
 }
 
 namespace {
@@ -137,9 +142,14 @@ struct Ranged
             target.checks.*check = 0;
             return;
         }
-        target.checks.*rangeOn = 1;
         const char* otherRange = other.checks.*rangeOn == 1 ? other.*range : nullptr;
-        widenRange(target.*range, value, otherRange, form, high);
+        if (!widenRange(target.*range, value, otherRange, form, high))
+        {
+            /* no range holds both: the attribute is no longer checked */
+            target.checks.*check = 0;
+            return;
+        }
+        target.checks.*rangeOn = 1;
     }
 };
 

@@ -1,5 +1,6 @@
 /* The loaded feature tables. */
 #include "featureTables.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -205,11 +206,22 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
         findfileinfo* records = nullptr;
         int count = 0;
         qxFile_findFiles(&records, &count, pattern, QXFILE_FIND_FILES);
-        if (count > maximum)
-            name = baseName(*qxFile_findOldestFileInfo(records, count));   /* the oldest by date, then time */
-        else if (count > 0)
-            name = nextNumbered(baseName(*qxFile_findHighestNumberFileInfo(records, pattern, count)));
+        /* only "<table>_<digits>" are this table's backups: "T_OLD_1" is table T_OLD's */
+        std::vector<findfileinfo> own;
+        const size_t prefix = std::wcslen(table) + 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::wstring base = baseName(records[i]);
+            if (base.size() > prefix &&
+                std::all_of(base.begin() + prefix, base.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+                own.push_back(records[i]);
+        }
         dlmSystem_mdlFree(records);
+        const int owned = static_cast<int>(own.size());
+        if (owned > maximum)
+            name = baseName(*qxFile_findOldestFileInfo(own.data(), owned));   /* the oldest by date, then time */
+        else if (owned > 0)
+            name = nextNumbered(baseName(*qxFile_findHighestNumberFileInfo(own.data(), pattern, owned)));
     }
     if (name.empty())
         name = maximum > 0 ? std::wstring(table) + L"_1" : std::wstring(table);

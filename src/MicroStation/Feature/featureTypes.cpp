@@ -455,7 +455,9 @@ const wchar_t* nextNameToken(const wchar_t* text, NameToken& token)
         return nullptr;
     const wchar_t* end = text;
     for (bool quoted = false; *end && (quoted || *end != L' '); ++end)
-        if (*end == L'\'')
+        if (*end == L'\'' && quoted && end[1] == L'\'')
+            ++end;   /* '' inside a quoted value is one apostrophe of it */
+        else if (*end == L'\'')
             quoted = !quoted;
     const wchar_t* equals = text;
     while (equals < end && *equals != L'=' && *equals != L'\'')
@@ -467,13 +469,19 @@ const wchar_t* nextNameToken(const wchar_t* text, NameToken& token)
     std::wmemcpy(token.key, text, keyChars);
     token.key[keyChars] = 0;
     const wchar_t* valueEnd = end;
-    if (valueEnd - valueStart >= 2 && *valueStart == L'\'' && valueEnd[-1] == L'\'')
+    const bool quotedValue = valueEnd - valueStart >= 2 && *valueStart == L'\'' && valueEnd[-1] == L'\'';
+    if (quotedValue)
     {
         ++valueStart;
         --valueEnd;
     }
-    size_t valueChars = std::min(size_t(valueEnd - valueStart), size_t(NAME_TOKEN_CHARS - 1));
-    std::wmemcpy(token.value, valueStart, valueChars);
+    size_t valueChars = 0;
+    for (const wchar_t* c = valueStart; c < valueEnd && valueChars < size_t(NAME_TOKEN_CHARS - 1); ++c)
+    {
+        token.value[valueChars++] = *c;
+        if (quotedValue && *c == L'\'' && c + 1 < valueEnd && c[1] == L'\'')
+            ++c;
+    }
     token.value[valueChars] = 0;
     return end;
 }

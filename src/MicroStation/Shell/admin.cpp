@@ -34,6 +34,7 @@
 #include "serverSetup.h"
 #include "settingsXml.h"
 #include "toolsMessages.h"
+#include "passwordVerifier.h"
 #include "users.h"
 #include "winBase.h"
 #include "winCrt.h"
@@ -250,6 +251,8 @@ void cmd_quillmarsh_dialog_changepassword(const MSWChar*)
                 continue;
             user->iPasswordHash = user->iConfirmHash = qxMath_encodeAString(typed);
             user->ulPasswordLength = std::strlen(typed);
+            /* the new password's verifier is written with the file */
+            users_notePasswordTyped(user, typed);
             users_profile_applyChanges();
             break;
         }

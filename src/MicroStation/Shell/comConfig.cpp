@@ -5,6 +5,7 @@
 #include "comLog.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "scan.h"
@@ -77,11 +78,13 @@ static bool expandedValue(const TChar* name, TString* value)
     return true;
 }
 
+/* The product's 8-bit fields are Windows-1252, whatever the process locale: a name read
+   here is compared with the same name read elsewhere. */
 static void toField(char* field, size_t size, const TString& text)
 {
     field[0] = 0;
     TString cut = text.substr(0, size - 1);
-    qxTChar_tombs(field, cut.c_str(), size - 1);
+    qxData_textToCp1252Field(field, size, cut.c_str());
     field[size - 1] = 0;
 }
 

@@ -560,7 +560,12 @@ struct LogText
 {
     TChar text[MAXFILELENGTH];
     explicit LogText(const WChar* wide) { qxTChar_fromwcs(text, wide ? wide : L"", MAXFILELENGTH - 1); }
-    explicit LogText(const char* narrow) { qxTChar_frommbs(text, narrow ? narrow : "", MAXFILELENGTH - 1); }
+    explicit LogText(const char* narrow)
+    {
+        /* the settings' 8-bit fields are Windows-1252 */
+        narrow = narrow ? narrow : "";
+        qxData_textFromCp1252Field(text, MAXFILELENGTH, narrow, std::strlen(narrow) + 1);
+    }
 };
 
 static void queueUnload(const MSWChar* task)

@@ -347,13 +347,14 @@ void confirmEdit()
         tell(-119, 4, wideText(reason));
         return;
     }
+    /* the name is stored converted ("RAIL-1" as "RAIL#1"): that is the name that must be free */
+    qxDBUtils_convertTableNameA(s_working.cShortNameA);
     if (ftm_findTableByName(managerList(), fileDict_wideName(s_working.cShortNameA).c_str()))
     {
         errorMsg_logMessageV(-119, 4, false, TEXT("WARNING: Feature table '%ls' already exists."),
                              fileDict_wideName(s_working.cShortNameA).c_str());
         return;
     }
-    qxDBUtils_convertTableNameA(s_working.cShortNameA);
     RawItemHdr* listBox = ftmDialog_getListBox();
     StringListP rows = listBox ? mdlDialog_listBoxGetStrListP(listBox) : nullptr;
     if (!rows)
@@ -679,9 +680,23 @@ std::wstring nextNumbered(const std::wstring& name)
     return name.substr(0, digits) + std::to_wstring(std::stoll(name.substr(digits)) + 1);
 }
 
-/* In the discipline folder: a name no dictionary file has, starting from base. */
-std::wstring freeDictionaryName(const std::wstring& base)
+/* In the discipline folder: a name no dictionary file has, starting from base, of at
+   most maxChars characters (the table name's field): cut before it is tested, so that a
+   long name is not found free and then cut onto an existing table's. */
+std::wstring freeDictionaryName(std::wstring base, size_t maxChars)
 {
+    if (base.size() > maxChars)
+        base.resize(maxChars);
+    /* a numbered name too long keeps its number and loses characters before it */
+    auto fit = [maxChars](const std::wstring& name) {
+        if (name.size() <= maxChars)
+            return name;
+        size_t digits = name.size();
+        while (digits > 0 && std::iswdigit(static_cast<wint_t>(name[digits - 1])))
+            --digits;
+        const std::wstring number = name.substr(digits);
+        return name.substr(0, maxChars - std::min(number.size(), maxChars)) + number;
+    };
     const std::wstring folder = fileDict_disciplineFolder(nullptr, nullptr) + L"/";
     auto taken = [&](const std::wstring& name) { return qxFile_existsW((folder + name + L".dict").c_str()); };
     if (!taken(base))
@@ -694,15 +709,14 @@ std::wstring freeDictionaryName(const std::wstring& base)
     if (findfileinfo* highest = qxFile_findHighestNumberFileInfo(records, pattern.c_str(), count))
     {
         name = highest->name;
-        name = nextNumbered(name.substr(0, name.rfind(L'.')));
+        name = fit(nextNumbered(name.substr(0, name.rfind(L'.'))));
     }
     if (records)
         dlmSystem_mdlFree(records);
-    if (!name.empty())
-        return name;
-    name = nextNumbered(base);
+    if (name.empty())
+        name = fit(nextNumbered(base));
     while (taken(name))
-        name = nextNumbered(name);
+        name = fit(nextNumbered(name));
     return name;
 }
 
@@ -725,7 +739,7 @@ bool importDictionary(const std::wstring& path, StringListP rows)
     const bool   database = gSettings.login.Type != STORAGE_MODE_DICTIONARY;
     FEATURE_TABLE_INFO info{};
     putText(info.cShortNameA, sizeof info.cShortNameA,
-            narrow(database ? freeDatabaseName(base) : freeDictionaryName(base)).c_str());
+            narrow(database ? freeDatabaseName(base) : freeDictionaryName(base, sizeof info.cShortNameA - 1)).c_str());
     if (ftm_readDictionaryIntoRecord(&info, path.c_str(), -97) != QX_SUCCESS)
         return false;
     if (!rows)

@@ -791,10 +791,10 @@ int fDictFile_load(QXLIB_SYMBOLOGYFEATURE* target, int positionId, const wchar_t
        may be warnings); a person has seen the boxes and answered them */
     const bool graphical = gSettings.graphicsMode && !gSettings.iNonGraphical;
     if (status != QX_SUCCESS && !c.why.empty() && !graphical)
-        showBox(-97, 4, L"ERROR: Feature table '" + table + L"' was not loaded from\n '" + c.path + L"':\n " + c.why + L".");
+        showBox(-97, 4, L"ERROR: Feature table '" + table + L"' was not loaded from '" + c.path + L"':\n" + c.why + L".");
     if (status == QX_SUCCESS && !c.loose.empty())
     {
-        std::wstring text = L"WARNING: Feature table '" + table + L"' was loaded from\n '" + c.path +
+        std::wstring text = L"WARNING: Feature table '" + table + L"' was loaded from '" + c.path +
                             L"'\nwith rows it could not read as written:";
         for (const std::wstring& note : c.loose)
             text += L"\n " + note;

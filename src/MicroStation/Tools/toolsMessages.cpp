@@ -28,8 +28,10 @@ namespace {
 
 const wchar_t* const kExtension = L"message";
 
-/* a native line keeps what the original reader's line buffers held */
-constexpr size_t kUserLineChars = 254;
+/* a native text line keeps what the original reader's line buffer held; a user line all
+   that its field holds once the doubled apostrophes are undone, so a recipient list of 255
+   characters comes back whole */
+constexpr size_t kUserLineChars = 2 * (sizeof TOOLS_MESSAGE::from - 1);
 constexpr size_t kTextLineChars = 1022;
 /* the database's Message column */
 constexpr size_t kColumnChars = 255;
@@ -677,10 +679,10 @@ std::vector<std::wstring> csvFields(const std::wstring& text)
 }
 
 /* The box names a row the user picked by all its cells and a preselected one by its login:
-   the logins, ','-separated, of the users named. */
-std::wstring chosenLogins(const std::vector<std::wstring>& fields, const std::vector<UserRowCells>& users)
+   the logins of the users named. */
+std::vector<std::wstring> chosenLogins(const std::vector<std::wstring>& fields, const std::vector<UserRowCells>& users)
 {
-    std::wstring logins;
+    std::vector<std::wstring> logins;
     for (size_t i = 0; i < fields.size();)
     {
         size_t used = 1;
@@ -689,12 +691,33 @@ std::wstring chosenLogins(const std::vector<std::wstring>& fields, const std::ve
             {
                 if (i + 2 < fields.size() && fields[i + 1] == user[1] && fields[i + 2] == user[2])
                     used = 3;
-                logins += (logins.empty() ? L"" : L",") + user[0];
+                logins.push_back(user[0]);
                 break;
             }
         i += used;
     }
     return logins;
+}
+
+/* The logins, ','-separated, into to (size bytes with the terminator), cut only between
+   logins: a cut login could name somebody nobody chose. The logins that did not fit, in
+   the order chosen. */
+std::vector<std::wstring> putLogins(char* to, size_t size, const std::vector<std::wstring>& logins)
+{
+    std::string text;
+    std::vector<std::wstring> left;
+    for (const std::wstring& login : logins)
+    {
+        std::vector<char> narrow(login.size() + 1);
+        qxData_wideToCp1252Field(narrow.data(), narrow.size(), login.c_str());
+        const std::string one = (text.empty() ? "" : ",") + std::string(narrow.data());
+        if (!left.empty() || text.size() + one.size() + 1 > size)
+            left.push_back(login);
+        else
+            text += one;
+    }
+    copyField(to, size, text);
+    return left;
 }
 
 } // namespace
@@ -928,8 +951,17 @@ int toolsMessages_browseForUsers(char* to, size_t size)
         std::vector<WChar> chosen(length + 1);
         if (selection)
             qxTChar_towcs(chosen.data(), selection, length);
-        const std::wstring logins = chosenLogins(csvFields(chosen.data()), users);
-        qxData_wideToCp1252Field(to, size, logins.c_str());
+        const std::vector<std::wstring> left = putLogins(to, size, chosenLogins(csvFields(chosen.data()), users));
+        if (!left.empty())
+        {
+            std::wstring names;
+            for (const std::wstring& login : left)
+                names += L"\n " + login;
+            errorMsg_logMessageV(-97, 3, true,
+                                 TEXT("WARNING: The To list holds %d characters at most. These recipients did not ")
+                                 TEXT("fit and were left out:%ls\n\nPlease send them a message of their own."),
+                                 int(size - 1), names.c_str());
+        }
         status = QX_SUCCESS;
     }
     qxStringDynamic_free(&selection);

@@ -43,7 +43,8 @@ int toolsMessages_getDBTableName(wchar_t* out, int mailbox, const wchar_t* user)
 /* Appends the user's mailbox to a list of TOOLS_MESSAGE members, in stored order; the user
    text of each record goes into from (Inbox) or to (the others), the owner into the other.
    QX_ERROR when the file or table is missing or the file is empty; else 0 or the failing
-   status. A native line keeps at most 254 characters (user) or 1022 (text). */
+   status. A native text line keeps at most 1022 characters; a user text is read whole
+   (its 255 characters). */
 int toolsMessages_importAllMessages(QXLIB_LINKEDLISTNODE* list, const wchar_t* user, int mailbox);
 
 /* Replaces the user's stored mailbox with the list's messages, each with its own status,

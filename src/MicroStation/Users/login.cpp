@@ -200,13 +200,25 @@ int users_getUserProfile(QXLIB_LINKEDLISTNODE* list, UserProfile* out, const wch
     if (builtinUserHonoured(reportUser, certifyUser, signUser))
     {
         comLog_message(true, 1, TEXT("*** Auto-login user is defined"));
-        out->iRights |= USERS_RIGHT_Report;
-        if (out->cWatermarkCellLibA[0] && out->cCertifyMarkerCellA[0])
+        /* a profile of its own: nothing of whoever was logged in before, only the job's cells */
+        UserProfile builtin{};
+        const char* name = signUser ? "API Signing" : certifyUser ? "API Certify" : "API Report";
+        copyField(builtin.cLoginA, name);
+        copyField(builtin.cFullNameA, name);
+        copyField(builtin.cCertifyMarkerCellA, out->cCertifyMarkerCellA);
+        copyField(builtin.cWatermarkCellA, out->cWatermarkCellA);
+        copyField(builtin.cWatermarkCellLibA, out->cWatermarkCellLibA);
+        copyField(builtin.cSignatureMarkerCellA, out->cSignatureMarkerCellA);
+        copyField(builtin.cSignatureCellA, out->cSignatureCellA);
+        copyField(builtin.cSignatureCellLibA, out->cSignatureCellLibA);
+        builtin.iRights = USERS_RIGHT_Report;
+        if (builtin.cWatermarkCellLibA[0] && builtin.cCertifyMarkerCellA[0])
         {
-            out->iRights |= USERS_RIGHT_PlaceCertifyMarkers;
-            if (out->cWatermarkCellA[0])
-                out->iRights |= USERS_RIGHT_Certify;
+            builtin.iRights |= USERS_RIGHT_PlaceCertifyMarkers;
+            if (builtin.cWatermarkCellA[0])
+                builtin.iRights |= USERS_RIGHT_Certify;
         }
+        *out = builtin;
     }
     else
     {
@@ -469,7 +481,9 @@ int users_login(const char* login, UInt32 passwordHash, const char* databaseName
         qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_DATABASE", Wide(database).text, CFGVAR_LEVEL_User);
     }
 
-    qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_USER", wideLogin.text, CFGVAR_LEVEL_User);
+    /* a built-in batch user is logged in by its own name, whatever login was typed before */
+    qxConfig_defineCfgVarW(L"QUILLMARSH_CURRENT_USER", builtin ? Wide(gSettings.currentUser.cLoginA).text : wideLogin.text,
+                           CFGVAR_LEVEL_User);
     if (std::strcmp(gSettings.login.cStandardA, PICKER_NEW) != 0 && std::strcmp(gSettings.login.cStandardA, PICKER_EDIT) != 0)
         qxConfig_defineCfgVarW(L"QUILLMARSH_STANDARD_NAME", Wide(gSettings.login.cStandardA).text,
                                CFGVAR_LEVEL_Application);
@@ -608,12 +622,9 @@ int server_openConnectDialog()
         }
         status = users_login(l.User, hash, l.cDatabaseNameA, l.Discipline, fileDsnPath().c_str(), false, false, false,
                              groupArgument);
+        /* a login never makes a verifier: a password the stored hash lets through would
+           become the user's, and the real one be refused */
         s_typedPassword = nullptr;
-        /* a password proved here gets its verifier when the user has none yet */
-        if (status == QX_SUCCESS && hash != 0 && s_typedVerdict == USERS_VERIFIER_None &&
-            users_keepVerifier(&gSettings.currentUser, typed) != QX_SUCCESS)
-            comLog_message(true, 1, TEXT("*** Password verifier for user '%ls' could not be written"),
-                           Wide(gSettings.currentUser.cLoginA).text);
         std::memset(typed, 0, sizeof typed);
         if (status == QX_SUCCESS)
         {
@@ -655,6 +666,9 @@ bool login_requireLogin()
                       Wide(l.User).text);
     else if (!users_getProfileFromLoginName(gSettings.usersList, Wide(l.User).text))
         std::swprintf(text, 2048, L"the users file '%ls' holds no user '%ls'", path, Wide(l.User).text);
+    else if (l.Discipline[0] && !l.cDatabaseNameA[0] && !disciplineFile_dirExists(Wide(l.Discipline).text))
+        std::swprintf(text, 2048, L"the discipline '%ls' of user '%ls' could not be located in '%ls'",
+                      Wide(l.Discipline).text, Wide(l.User).text, gSettings.config.cDisciplinesDirW);
     else
         std::swprintf(text, 2048, L"the login of user '%ls' failed (see the messages before)", Wide(l.User).text);
     if (why.empty())

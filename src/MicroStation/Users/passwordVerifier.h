@@ -1,6 +1,7 @@
 /* Password verifiers kept beside the users file. The users file's own hash (kept for the
-   clients that read the same file) lets many passwords through; where the typed password
-   is at hand, a salted PBKDF2-HMAC-SHA256 digest of it is kept too, one line a login:
+   clients that read the same file) lets many passwords through; where a password is set
+   (never at a login, where a password the hash lets through would become the user's), a
+   salted PBKDF2-HMAC-SHA256 digest of it is kept too, one line a login:
    "login;stored hash;iterations;salt;digest" (the stored hash as "%u", salt and digest in
    lower-case hex). A verifier holds only while the profile's stored hash is the one it was
    made with, so a password changed elsewhere falls back to the stored hash alone. */

@@ -312,6 +312,25 @@ std::string installClientConfigText(const DICTIONARY_SETTINGS_INSTALL& install)
     return text;
 }
 
+/* The configuration file's syntax takes '#' as a comment, "$(" as a variable and a line
+   break as the entry's end: a folder holding one would read back as another folder. False,
+   after saying so, for such a folder. */
+bool installFolderWritable(const char* label, const char* folder)
+{
+    const char* part = std::strchr(folder, '#') ? "'#'"
+                       : std::strstr(folder, "$(") ? "'$('"
+                       : std::strpbrk(folder, "\r\n") ? "a line break"
+                                                       : nullptr;
+    if (!part)
+        return true;
+    errorMsg_logMessageV(-120, MSGBOX_ICON_CRITICAL, false,
+                         TEXT("The '%hs' cannot be written to the client configuration file:\n\n '%hs'\n\nholds ")
+                         TEXT("%hs, which the configuration file would not read back as written. Please choose a ")
+                         TEXT("folder without it."),
+                         label, folder, part);
+    return false;
+}
+
 enum class InstallStep { Written, Retry, Failed };
 
 /* The configuration is written beside the file and renamed over it, so a failed write
@@ -443,6 +462,12 @@ int serverConfig_configure(bool silent)
         }
         qxFile_ensureLastDirSeparatorA(install.cClientDirA);
         qxFile_ensureLastDirSeparatorA(install.cServerDirA);
+        if (!installFolderWritable("Quillmarsh Client Path", install.cClientDirA) ||
+            !installFolderWritable("Quillmarsh Server Path", install.cServerDirA))
+        {
+            silent = false;
+            continue;
+        }
         wchar_t serverBin[SERVERSETUP_MAX_VALUE + 1];
         serverSetup_getDefaultServerBinPath(serverBin, InstallWide(install.cServerDirA).text);
         std::wstring appFile = std::wstring(serverBin) + L"Quillmarsh.ma";

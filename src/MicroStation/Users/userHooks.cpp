@@ -157,12 +157,23 @@ std::wstring uhWide(const char* text)
     return wide;
 }
 
-void uhMarkChanged()
+/* The row being edited is the logged-in user's own: as stored, since the working copy's
+   login may be the one just typed over it. */
+bool uhEditingOwnProfile(MSDialog* db)
+{
+    if (!gSettings.login.User[0])
+        return false;
+    const std::wstring login = uhWide(gSettings.login.User);
+    const UserProfile* stored = usersDialog_getStoredProfile(db);
+    return (stored && usersFunc_matchLoginName(const_cast<UserProfile*>(stored), login.c_str()) == 1) ||
+           usersFunc_matchLoginName(&gSettings.login.editUser, login.c_str()) == 1;
+}
+
+void uhMarkChanged(MSDialog* db)
 {
     DICTIONARY_SETTINGS_USERMANAGER& state = gSettings.dialog.users;
     state.bListModified = 1;
-    if (gSettings.login.User[0] &&
-        usersFunc_matchLoginName(&gSettings.login.editUser, uhWide(gSettings.login.User).c_str()) == 1)
+    if (uhEditingOwnProfile(db))
         state.bOwnProfileModified = 1;
 }
 
@@ -340,7 +351,7 @@ void usersHooks_items(void* message)
                     rights = on ? rights | usersDialog_rightToggles[i].right
                                 : rights & ~usersDialog_rightToggles[i].right;
                 }
-        uhMarkChanged();
+        uhMarkChanged(m->db);
         uhStoreAndUpdate(m->db);
         break;
     default:
@@ -406,7 +417,7 @@ void usersHooks_text(void* message)
         std::memset(field, '*', std::min(length, fieldSize - 1));
         field[std::min(length, fieldSize - 1)] = 0;
         state.bListModified = 1;
-        if (gSettings.login.User[0] && usersFunc_matchLoginName(&work, uhWide(gSettings.login.User).c_str()) == 1)
+        if (uhEditingOwnProfile(m->db))
             state.bOwnProfileModified = state.bOwnPasswordChanged = 1;
         uhStoreAndUpdate(m->db);
         break;
@@ -478,7 +489,7 @@ void userHooks_comboBox(void* message)
     case DITEM_MESSAGE_STATECHANGED:
         if (!m->u.stateChanged.reallyChanged)
             break;
-        uhMarkChanged();
+        uhMarkChanged(m->db);
         if (item->id == USERSDIALOG_ITEM_Standard)
         {
             if (!work.cStandardsA[0])

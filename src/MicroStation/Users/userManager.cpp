@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
+#include <unordered_map>
+#include <vector>
 #include "admin.h"
 #include "dialog.h"
 #include "disciplines.h"
@@ -20,6 +23,7 @@
 #include "qxList.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
+#include "toolsMessages.h"
 #include "userManager.h"
 #include "passwordVerifier.h"
 #include "users.h"
@@ -362,6 +366,12 @@ int usersDialog_saveCurrentSettings(MSDialog* db)
     return 0;
 }
 
+const UserProfile* usersDialog_getStoredProfile(MSDialog* db)
+{
+    const int row = umSelectedRow(umListBox(db));
+    return row < 0 ? nullptr : static_cast<const UserProfile*>(qxList_getMemberByIndex(gSettings.usersList, row + 1));
+}
+
 int usersDialog_buildListModelFromUsers(ListModel* model, QXLIB_LINKEDLISTNODE* list, int columns)
 {
     if (!model || !list)
@@ -588,6 +598,59 @@ static const wchar_t* umMailboxUnsafePart(const char* login)
     return nullptr;
 }
 
+/* The mailbox names of every login of the list (the three mailboxes, as named), and who
+   holds each name folded to one case, as the stores compare them; indexes are 1-based. */
+struct UmMailboxes
+{
+    std::vector<std::vector<std::wstring>>             names;
+    std::unordered_map<std::wstring, std::vector<int>> holders;
+};
+
+static std::wstring umFolded(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(c));
+    return text;
+}
+
+static UmMailboxes umMailboxNames(QXLIB_LINKEDLISTNODE* list, int size)
+{
+    UmMailboxes out;
+    out.names.resize(size_t(size) + 1);
+    for (int i = 1; i <= size; ++i)
+    {
+        const auto* p = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
+        if (!p || !p->cLoginA[0])
+            continue;
+        const std::wstring login = umWide(p->cLoginA);
+        for (int mailbox : {TOOLS_MAILBOX_Inbox, TOOLS_MAILBOX_Sent, TOOLS_MAILBOX_Drafts})
+        {
+            wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+            if (toolsMessages_getDBTableName(name, mailbox, login.c_str()) != QX_SUCCESS)
+                continue;
+            out.names[i].push_back(name);
+            std::vector<int>& at = out.holders[umFolded(name)];
+            if (at.empty() || at.back() != i)
+                at.push_back(i);
+        }
+    }
+    return out;
+}
+
+/* The first other profile holding a mailbox name of the i-th profile, with that name; 0. */
+static int umMailboxSharedWith(const UmMailboxes& mailboxes, int i, std::wstring& shared)
+{
+    for (const std::wstring& name : mailboxes.names[size_t(i)])
+        if (const auto found = mailboxes.holders.find(umFolded(name)); found != mailboxes.holders.end())
+            for (int other : found->second)
+                if (other != i)
+                {
+                    shared = name;
+                    return other;
+                }
+    return 0;
+}
+
 bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
 {
     if (!list)
@@ -600,6 +663,7 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                             0);
         return false;
     }
+    const UmMailboxes mailboxes = umMailboxNames(list, size);
     for (int i = 1; i <= size; ++i)
     {
         auto* p = static_cast<UserProfile*>(qxList_getMemberByIndex(list, i));
@@ -632,11 +696,12 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
             umBox(text, -119, 3);
             return umFail(db, i);
         }
-        /* the users file cannot hold a ';' in any field: the line would be dropped as tampered */
-        if (const char* field = users_fieldWithSemicolon(p))
+        /* nor a ';' or a control character in any field: the line would be dropped as tampered */
+        char found = 0;
+        if (const char* field = users_fieldWithInvalidCharacter(p, &found))
         {
-            std::swprintf(text, 2048, L"WARNING: The %s of user '%ls' contains an invalid character: '%ls'.", field,
-                          name, L";");
+            std::swprintf(text, 2048, L"WARNING: The %s of user '%ls' contains an invalid character: %ls.", field,
+                          name, users_describeInvalidCharacter(found).c_str());
             umBox(text, -119, 3);
             return umFail(db, i);
         }
@@ -727,6 +792,19 @@ bool users_verifyAllUserSettings(MSDialog* db, QXLIB_LINKEDLISTNODE* list)
                           L"WARNING: There are %d instances of User login '%ls'. The login field must be unique.",
                           int(count.count), name);
             umBox(text, -97, 3);
+            return umFail(db, i);
+        }
+        /* a mailbox is a table or file named after the login, made a table name and cut:
+           two logins that give one name would read each other's messages */
+        std::wstring shared;
+        if (const int other = umMailboxSharedWith(mailboxes, i, shared))
+        {
+            const auto* q = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, other));
+            std::swprintf(text, 2048,
+                          L"WARNING: The mailbox of user '%ls' would be '%ls', which user '%ls' already has.\n\n"
+                          L"Please choose another login.",
+                          name, shared.c_str(), umWide(q->cLoginA).c_str());
+            umBox(text, -119, 3);
             return umFail(db, i);
         }
     }

@@ -80,6 +80,9 @@ int usersDialog_updateDialog(MSDialog* dialog, bool showPasswords);
 /* Stores the working profile at the selected row and refreshes the row's cells; nothing
    when no row is selected. Returns 0. */
 int usersDialog_saveCurrentSettings(MSDialog* dialog);
+/* The profile of the selected row as last stored there (before the working profile's
+   edits are stored), or null without a selection. */
+const UserProfile* usersDialog_getStoredProfile(MSDialog* dialog);
 /* A new 3-column model of all profiles for the list box, row 0 selected and at the top.
    A null list box or list: "WARNING: No user data" and QX_ERROR. */
 int usersDialog_buildListBoxFromUsers(RawItemHdr* listBox, QXLIB_LINKEDLISTNODE* list);

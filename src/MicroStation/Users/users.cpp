@@ -114,6 +114,9 @@ bool parseLine(UserProfile& user, std::string_view line, bool& tampered)
     UInt32 fullNameHash = numberOf(f.next());
     copyField(user.cLoginA, login);
     copyField(user.cFullNameA, fullName);
+    /* the check values hash texts up to a NUL: what follows one would go unchecked */
+    if (line.find('\0') != std::string_view::npos)
+        return false;
     user.iPasswordHash = user.iConfirmHash = numberOf(f.next());
     user.ulPasswordLength = numberOf(f.next());
     user.iRights = numberOf(f.next());
@@ -125,12 +128,10 @@ bool parseLine(UserProfile& user, std::string_view line, bool& tampered)
     std::string_view library = f.next();
     copyField(user.cLockedTablesA, tables);
     copyField(user.cWatermarkCellLibA, library);
-    /* a line cut inside the first piece could shed a lock and keep its check values */
+    /* a line cut inside the first piece could shed a lock and keep its check values; it
+       fails the first piece, which is not logged as tampered */
     if (f.present < 13)
-    {
-        tampered = true;
         return false;
-    }
     /* the first piece's text ends where field 13 ends */
     std::string_view firstPiece = f.ended ? line : line.substr(0, size_t(f.position() - line.data()) - 1);
     UInt32 check1 = numberOf(f.next());
@@ -244,12 +245,35 @@ static int readUsersFile(QXLIB_LINKEDLISTNODE* list, const WChar* path, int* dro
     }
     comLog_message(true, 2, TEXT("*** User file opened for reading"));
 
-    char* line = nullptr;
-    QXLIB_LINKEDLISTNODE* last = nullptr;
-    for (int lineNo = 0; qxTextFile_getAStringP(&file, &line) == 0; ++lineNo)
+    /* the lines whole, NUL bytes and lone CRs too: a line dropped here is written back as
+       it was read */
+    std::vector<std::string> lines;
+    if (file.stream)
     {
-        std::string text(line);
-        qxTextFile_freeAString(&line);
+        std::string bytes;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.stream)) > 0;)
+            bytes.append(buffer, n);
+        for (size_t start = 0; start < bytes.size();)
+        {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string::npos)
+                end = bytes.size();
+            lines.push_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    else
+        for (char* line = nullptr; qxTextFile_getAStringP(&file, &line) == 0;)
+        {
+            lines.emplace_back(line);
+            qxTextFile_freeAString(&line);
+        }
+
+    QXLIB_LINKEDLISTNODE* last = nullptr;
+    for (int lineNo = 0; lineNo < int(lines.size()); ++lineNo)
+    {
+        const std::string& text = lines[size_t(lineNo)];
         /* a blank line holds no user, though its empty texts would pass every check */
         if (text.empty())
             continue;
@@ -297,6 +321,9 @@ static void usersFilePath(TChar (&path)[MAXFILELENGTH])
     {
         TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
         qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+        /* the server folder is usually given with its last separator */
+        for (size_t n = qxTChar_strlen(server); n > 1 && (server[n - 1] == TEXT('/') || server[n - 1] == TEXT('\\')); --n)
+            server[n - 1] = 0;
         qxFile_appendPaths(folder, server, TEXT("Users"), true, MAXFILELENGTH);
         qxFile_buildName(path, nullptr, folder, TEXT("Quillmarsh"), TEXT("pwl"));
         comLog_message(true, 2, TEXT("*** User file not found, looking in default location: '%") QX_PRI_T TEXT("'"),
@@ -388,8 +415,10 @@ std::string lineOf(const UserProfile& u)
 
 } // namespace
 
-const char* users_fieldWithSemicolon(const UserProfile* u)
+const char* users_fieldWithInvalidCharacter(const UserProfile* u, char* found)
 {
+    if (found)
+        *found = 0;
     if (!u)
         return nullptr;
     const struct
@@ -410,15 +439,31 @@ const char* users_fieldWithSemicolon(const UserProfile* u)
         {u->cSignatureCellLibA, "signature cell library"},
         {u->cStandardsA, "standards"},
     };
+    /* a ';' splits its field on reading, a line break or another control character the line */
     for (const auto& f : fields)
-        if (std::strchr(f.field, ';'))
-            return f.name;
+        for (const char* c = f.field; *c; ++c)
+            if (*c == ';' || static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+            {
+                if (found)
+                    *found = *c;
+                return f.name;
+            }
     return nullptr;
 }
 
+std::wstring users_describeInvalidCharacter(char c)
+{
+    if (c == ';')
+        return L"';'";
+    wchar_t text[32];
+    std::swprintf(text, 32, L"0x%02X", unsigned(static_cast<unsigned char>(c)));
+    return text;
+}
+
 /* The whole text into a new file beside the old one, then renamed over it; false, with
-   the old file as it was and no new file left, when any step fails. */
-static bool replaceUsersFile(const WChar* path, const std::string& text)
+   the old file as it was and no new file left, when any step fails. A first file is
+   readable by everyone, or only by its owner when ownerOnly is set. */
+static bool replaceUsersFile(const WChar* path, const std::string& text, bool ownerOnly = false)
 {
     WChar temporary[MAXFILELENGTH];
     if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
@@ -433,8 +478,8 @@ static bool replaceUsersFile(const WChar* path, const std::string& text)
            the claimed name is made again, exclusively, with those permissions */
         _wremove(temporary);
         int fd = -1;
-        if (_wsopen_s(&fd, temporary, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE) ==
-            0)
+        if (_wsopen_s(&fd, temporary, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, ownerOnly ? _SH_DENYNO : _SH_DENYWR,
+                      _S_IREAD | _S_IWRITE) == 0)
         {
             stream = _wfdopen(fd, L"wb");
             if (!stream)
@@ -466,21 +511,24 @@ static int writeUsersFile(const WChar* path, QXLIB_LINKEDLISTNODE* list, const s
         const auto* user = static_cast<const UserProfile*>(qxList_getMemberByIndex(list, i));
         if (!user)
             continue;
-        /* a ';' would split its field on reading, and the line would be dropped as tampered */
-        if (const char* field = users_fieldWithSemicolon(user))
+        /* such a line would be dropped as tampered on reading */
+        char found = 0;
+        if (const char* field = users_fieldWithInvalidCharacter(user, &found))
         {
             errorMsg_logMessageV(-97, 4, true,
                                  TEXT("ERROR: The %") QX_PRI_A TEXT(" of user '%") QX_PRI_A
-                                 TEXT("' contains the character ';', which the user profile file cannot hold.\n\n")
+                                 TEXT("' contains the character %") QX_PRI_W
+                                 TEXT(", which the user profile file cannot hold.\n\n")
                                  TEXT("The file '%") QX_PRI_W TEXT("' was not written."),
-                                 field, user->cLoginA, path);
+                                 field, user->cLoginA, users_describeInvalidCharacter(found).c_str(), path);
             return QX_ERROR;
         }
         /* the file holds the profile's own bytes, so the check values hash what is read back */
         text += lineOf(*user) + "\n";
     }
+    /* a line that ends in a lone CR is ended by CR LF, which the reader takes as one end */
     for (const std::string& line : kept)
-        text += line + "\n";
+        text += line + (line.ends_with('\r') ? "\r\n" : "\n");
     while (!replaceUsersFile(path, text))
     {
         int answer = errorMsg_logMessageV(-112, 2, false,
@@ -496,7 +544,7 @@ static int writeUsersFile(const WChar* path, QXLIB_LINKEDLISTNODE* list, const s
 
 bool users_replaceFileWhole(const WChar* path, const char* bytes, size_t size)
 {
-    return path && replaceUsersFile(path, std::string(bytes ? bytes : "", bytes ? size : 0));
+    return path && replaceUsersFile(path, std::string(bytes ? bytes : "", bytes ? size : 0), true);
 }
 
 void users_getConfiguredFilePath(WChar* out, size_t size)
@@ -741,19 +789,40 @@ const wchar_t* const kCsvLayouts[] = {
     L"Login Name, Full Name, Password Hash, Num Hash Char's",
 };
 
-/* fields of a CSV line: blanks and tabs around each removed, at most 255 bytes each */
+/* Fields of a CSV line: blanks and tabs around each removed, at most 255 bytes each. A
+   field that begins with '"' runs to its closing quote, "" standing for one quote, so it
+   may hold ',' and end blanks; other fields are read as the files written before quoting. */
 std::vector<std::string> csvFields(std::string_view line, size_t most)
 {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
     std::vector<std::string> fields;
     while (fields.size() < most)
     {
-        size_t comma = line.find(',');
-        std::string_view field = line.substr(0, comma);
-        while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-            field.remove_prefix(1);
-        while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-            field.remove_suffix(1);
-        fields.emplace_back(field.substr(0, 255));
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+        std::string field;
+        size_t comma;
+        if (!line.empty() && line.front() == '"')
+        {
+            size_t i = 1;
+            for (; i < line.size(); ++i)
+                if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                    field += '"', ++i;
+                else if (line[i] == '"')
+                    break;
+                else
+                    field += line[i];
+            comma = line.find(',', std::min(i, line.size()));
+        }
+        else
+        {
+            comma = line.find(',');
+            std::string_view plain = line.substr(0, comma);
+            while (!plain.empty() && blank(plain.back()))
+                plain.remove_suffix(1);
+            field = plain;
+        }
+        fields.push_back(field.substr(0, 255));
         if (comma == std::string_view::npos)
             break;
         line.remove_prefix(comma + 1);
@@ -762,10 +831,27 @@ std::vector<std::string> csvFields(std::string_view line, size_t most)
     return fields;
 }
 
+/* A text field as the import reads it back: quoted when it holds ',' or '"', or begins or
+   ends with a blank; otherwise as it is, as files were written before. */
+std::string csvText(const char* text)
+{
+    const std::string_view t(text);
+    const bool needed = t.find_first_of(",\"") != std::string_view::npos ||
+                        (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.back() == ' ' || t.back() == '\t'));
+    if (!needed)
+        return std::string(t);
+    std::string out = "\"";
+    for (char c : t)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
+/* a password known in plain gets its verifier when the list is saved */
 void setPassword(UserProfile& user, const std::string& password)
 {
     user.iPasswordHash = user.iConfirmHash = hashOf(password);
     user.ulPasswordLength = password.size();
+    users_notePasswordTyped(&user, password.c_str());
 }
 
 void setHashedPassword(UserProfile& user, const std::string& hash, const std::string& length)
@@ -787,13 +873,14 @@ int usersFunc_writeCSVLine(UserProfile* profile, CsvWriteCtx* ctx)
     if (!profile || !ctx || !ctx->file || !ctx->file->stream)
         return QX_ERROR;
     const Int32 hash = Int32(profile->iPasswordHash), length = Int32(UInt32(profile->ulPasswordLength));
+    const std::string login = csvText(profile->cLoginA), fullName = csvText(profile->cFullNameA);
     std::string line;
     switch (ctx->layout)
     {
-    case USERS_CSV_LoginPassword: line = formatted("%s, %d, %d", profile->cLoginA, hash, length); break;
-    case USERS_CSV_LoginFullName: line = formatted("%s, %s", profile->cLoginA, profile->cFullNameA); break;
+    case USERS_CSV_LoginPassword: line = formatted("%s, %d, %d", login.c_str(), hash, length); break;
+    case USERS_CSV_LoginFullName: line = formatted("%s, %s", login.c_str(), fullName.c_str()); break;
     default:
-        line = formatted("%s, %s, %d, %d", profile->cLoginA, profile->cFullNameA, hash, length);
+        line = formatted("%s, %s, %d, %d", login.c_str(), fullName.c_str(), hash, length);
         break;
     }
     /* the profile's own Windows-1252 bytes */

@@ -2,6 +2,7 @@
    subsystems consult. */
 #pragma once
 #include <cstddef>
+#include <string>
 #include "qxTypes.h"
 
 struct QXLIB_LINKEDLISTNODE;
@@ -100,19 +101,23 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path);
 /* Writes every profile of the list to the file, one line each: a new file in the same
    folder, renamed over the old one, whose permissions it keeps, so a failed write leaves
    the old file whole. A file that cannot be written or replaced asks to retry. 0, or
-   QX_ERROR for a null argument, when not retried, or for a profile with a ';' in a field
-   (shown, naming the field; nothing written). */
+   QX_ERROR for a null argument, when not retried, or for a profile with a ';' or a control
+   character in a field (shown, naming the field; nothing written). */
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list);
-/* The name of the first field of the profile holding a ';' (which the users file cannot
-   hold: "login", "full name", "disciplines", ...), or null. */
-const char* users_fieldWithSemicolon(const UserProfile* profile);
+/* The name of the first field of the profile holding a character the users file cannot
+   hold (';' or a control character: "login", "full name", "disciplines", ...), with that
+   character in *found (null: not wanted); null when there is none. */
+const char* users_fieldWithInvalidCharacter(const UserProfile* profile, char* found);
+/* How a message shows such a character: "';'", or a control character's code ("0x0A"). */
+std::wstring users_describeInvalidCharacter(char c);
 /* Writes the users list to the users file (the file the reader reads), with the lines its
    last read dropped written back as they were, then the password
    verifiers beside it (a failure there is shown, not returned); the users file's status. */
 int users_profile_applyChanges();
 /* The users file the reader reads (size characters at most, terminated). */
 void users_getConfiguredFilePath(WChar* out, size_t size);
-/* The bytes into a new file beside path, renamed over it as the users file is written;
+/* The bytes into a new file beside path, renamed over it as the users file is written
+   (a file replaced keeps its permissions; a first one only its owner may read and write);
    false, with the old file whole and nothing left beside it, when any step fails. */
 bool users_replaceFileWhole(const WChar* path, const char* bytes, size_t size);
 /* The first profile whose login equals login ignoring case (Windows-1252), else null (also
@@ -171,12 +176,14 @@ int usersFunc_getInitials(wchar_t* out, const wchar_t* fullName);
    written (box -97). */
 int users_exportCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list);
 /* List-walk callback of the export: the profile's line in ctx's layout ("%s, %d, %d",
-   "%s, %s" or "%s, %s, %d, %d"). Returns 0 (QX_ERROR for a null argument). */
+   "%s, %s" or "%s, %s, %d, %d"), a login or full name holding ',' or '"' or an end blank
+   in double quotes (inner quotes doubled). Returns 0 (QX_ERROR for a null argument). */
 int usersFunc_writeCSVLine(UserProfile* profile, CsvWriteCtx* ctx);
 /* Asks for the layout ("Import Users CSV File", with the toggle that copies the selected
    user's other settings) and the password option, then appends one profile a non-empty
    line of the CSV file to the list and a row (login, full name, type) to the model (null:
-   none). QX_ERROR for a null path or list, a box not left with OK, the toggle on without
+   none); a field in double quotes is read up to its closing quote. A password read in
+   plain text is remembered as typed (see users_notePasswordTyped). QX_ERROR for a null path or list, a box not left with OK, the toggle on without
    a selected profile (box -97), or a file that cannot be opened. */
 int users_importCSVFile(const wchar_t* path, QXLIB_LINKEDLISTNODE* list, const UserProfile* selected,
                         ListModel* model);
