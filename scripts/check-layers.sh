@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a layer it may not reach, or calls the platform
-# (POSIX/glibc) outside the stand-in. Layers, lowest first: host (the stand-in), maker
+# (POSIX/glibc) outside the stand-in, or converts text or numbers through the C library's
+# locale outside it. Layers, lowest first: host (the stand-in), maker
 # (olvennalib), feature DB (quillmarshlib), utility (QXLIB), product (src). Usage:
 #   check-layers.sh [ROOT]      (ROOT defaults to the repository)
 set -uo pipefail
@@ -67,5 +68,25 @@ if [ ${#dirs[@]} -gt 0 ]; then
     status=1
   done < <(grep -rnE "\b($calls)\s*\(|#\s*include\s*<($headers)\.h>" "${dirs[@]}" --include='*.cpp' --include='*.h' \
              | grep -vE '^[^:]+:[0-9]+:\s*(//|/\*|\*)')
+fi
+
+# One code page for 8-bit text (Windows-1252) and numbers with a point: above the stand-in
+# nothing converts through the C library's locale, and nothing changes the locale's
+# character or numeric part. A query (null name) is fine, and so is the locale for text:
+# LC_COLLATE, LC_TIME, LC_MONETARY, LC_MESSAGES; numbers may be set to "C".
+conversions='mbstowcs|wcstombs|mbtowc|wctomb|mbrtowc|wcrtomb|mbsrtowcs|wcsrtombs|mblen|mbrlen|_mbstowcs_l|_wcstombs_l'
+setlocale_call='(^|[^A-Za-z0-9_])_?[wt]?setlocale[[:space:]]*\('
+setlocale_fine='_?[wt]?setlocale[[:space:]]*\(([[:space:]]*(LC_COLLATE|LC_TIME|LC_MONETARY|LC_MESSAGES)[[:space:]]*,|[^,()]*,[[:space:]]*(nullptr|NULL|0)[[:space:]]*\)|[[:space:]]*LC_NUMERIC[[:space:]]*,[[:space:]]*L?"C"[[:space:]]*\))'
+if [ ${#dirs[@]} -gt 0 ]; then
+  while IFS= read -r hit; do
+    echo "locale: $hit"
+    status=1
+  done < <(grep -rnE "\b($conversions)[[:space:]]*\(" "${dirs[@]}" --include='*.cpp' --include='*.h' \
+             | grep -vE '^[^:]+:[0-9]+:\s*(//|/\*|\*)')
+  while IFS= read -r hit; do
+    echo "locale: $hit"
+    status=1
+  done < <(grep -rnE "$setlocale_call" "${dirs[@]}" --include='*.cpp' --include='*.h' \
+             | grep -vE '^[^:]+:[0-9]+:\s*(//|/\*|\*)' | grep -vE "$setlocale_fine")
 fi
 exit $status

@@ -1,6 +1,9 @@
+#include <climits>
 #include <cstdlib>
+#include <cwchar>
 #include <cstring>
 #include <pcre.h>
+#include "mdlCnv.h"
 #include "ovRegex.h"
 
 OVREGEX_Handle ovRegex_create(const char* pattern, int caseless, int extraOptions, char* errorText)
@@ -33,12 +36,13 @@ int ovRegex_matchStringW(OVREGEX_Handle handle, const wchar_t* subject)
 {
     if (!handle || !subject)
         return 0;
-    size_t size = 4 * wcslen(subject) + 4;
+    /* patterns are compiled as UTF-8: the subject in UTF-8 too, whatever the C runtime's locale */
+    const size_t size = 4 * wcslen(subject) + 4;
     char* buffer = static_cast<char*>(std::malloc(size));
     if (!buffer)
         return 0;
     int result = 0;
-    if (std::wcstombs(buffer, subject, size) != static_cast<size_t>(-1))
+    if (mdlCnv_convertUnicodeToMultibyte(subject, -1, buffer, size > INT_MAX ? INT_MAX : static_cast<int>(size)) > 0)
         result = ovRegex_matchString(handle, buffer);
     std::free(buffer);
     return result;

@@ -10,7 +10,8 @@ extern "C" {
 OVREGEX_Handle ovRegex_create(const char* pattern, int caseless, int extraOptions, char* errorText);
 /* 1 when the pattern matches anywhere in the UTF-8 subject, else 0. */
 int            ovRegex_matchString(OVREGEX_Handle handle, const char* subject);
-/* The same for a wide subject, converted with the C runtime under its locale. */
+/* The same for a wide subject, converted to UTF-8 (the host's conversion, never the C
+   runtime's locale). */
 int            ovRegex_matchStringW(OVREGEX_Handle handle, const wchar_t* subject);
 void           ovRegex_destroy(OVREGEX_Handle handle);
 }

@@ -302,18 +302,23 @@ int ovString_isPrintable(const char* text, bool all)
 
 /* ---- changing texts ---- */
 
-/* One replacement step from source (which may be output itself) into output. */
+/* One replacement step from source (which may be output itself) into output, looking for
+   the sought text from *from on; *from then moves past the replacement, so text already
+   replaced is never searched again (a replacement holding the sought text in another case
+   would otherwise be replaced without end). */
 static int replaceStep(char* output, const char* source, const char* sought, const char* replacement, int outputSize,
-                       bool caseSensitive)
+                       bool caseSensitive, size_t* from)
 {
     size_t ls = strlen(source), lsought = strlen(sought), lr = strlen(replacement);
-    const char* hit = caseSensitive ? strstr(source, sought) : ovString_strNoCaseA(source, sought);
+    const char* start = source + (*from < ls ? *from : ls);
+    const char* hit = caseSensitive ? strstr(start, sought) : ovString_strNoCaseA(start, sought);
     if (hit && ls - lsought + lr < static_cast<size_t>(outputSize))
     {
         size_t before = static_cast<size_t>(hit - source);
         memmove(output + before + lr, hit + lsought, ls - before - lsought + 1);
         memmove(output, source, before);
         memcpy(output + before, replacement, lr);
+        *from = before + lr;
         return 0;
     }
     if (output != source)
@@ -328,13 +333,14 @@ int ovString_replace(char* output, const char* input, const char* sought, const 
 {
     if (!output || !input || !sought || !replacement)
         return OV_ERROR;
-    /* a replacement that brings the sought text back would never end */
+    /* a replacement that brings the sought text back is refused as before */
     bool same = caseSensitive ? strcmp(replacement, sought) == 0 : ovString_cmpNoCaseA(replacement, sought) == 0;
     if (same || strstr(replacement, sought))
         return OV_ERROR;
-    if (replaceStep(output, input, sought, replacement, outputSize, caseSensitive) != 0)
+    size_t from = 0;
+    if (replaceStep(output, input, sought, replacement, outputSize, caseSensitive, &from) != 0)
         return OV_ERROR;
-    while (replaceStep(output, output, sought, replacement, outputSize, caseSensitive) == 0)
+    while (replaceStep(output, output, sought, replacement, outputSize, caseSensitive, &from) == 0)
         ;
     return 0;
 }
@@ -459,6 +465,21 @@ static bool fitsCp1252(wchar_t c)
         if (h == c)
             return true;
     return false;
+}
+
+unsigned char ovString_toCp1252(wchar_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+wchar_t ovString_fromCp1252(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<wchar_t>(b);
 }
 
 void FilterNonANSIWChar(wchar_t* text)

@@ -48,4 +48,8 @@ void ovString_TrimTrailingWhiteSpace(char* text);
 int  ovString_symbolsToAlpha(char* output, const char* input, int mode);
 int  ovString_truncate(char* output, const char* input, const char* suffix, int maxLength);
 void FilterNonANSIWChar(wchar_t* text);
+/* 8-bit text is Windows-1252, never the C runtime's locale: a character's byte ('?' for a
+   character the code page lacks) and a byte's character. */
+unsigned char ovString_toCp1252(wchar_t c);
+wchar_t       ovString_fromCp1252(unsigned char b);
 wchar_t ovWChar_towlower(wint_t c);

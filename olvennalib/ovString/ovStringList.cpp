@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include "ovString.h"
 #include "ovStringList.h"
 #include "winCrt.h"
 
@@ -250,24 +251,13 @@ char* ovString_dupWToA(const wchar_t* text)
 {
     if (!text)
         return nullptr;
-    /* sized to the converted text, so characters of more than one byte are not cut */
-    std::string out;
-    std::mbstate_t state{};
-    char mb[MB_LEN_MAX];
-    for (const wchar_t* p = text; *p; ++p)
-    {
-        size_t n = std::wcrtomb(mb, *p, &state);
-        if (n == static_cast<size_t>(-1))
-        {
-            out += '?';
-            state = std::mbstate_t{};
-        }
-        else
-            out.append(mb, n);
-    }
-    char* copy = static_cast<char*>(std::malloc(out.size() + 1));
-    if (copy)
-        std::memcpy(copy, out.c_str(), out.size() + 1);
+    const size_t n = wcslen(text);
+    char* copy = static_cast<char*>(std::malloc(n + 1));
+    if (!copy)
+        return nullptr;
+    for (size_t i = 0; i < n; ++i)
+        copy[i] = static_cast<char>(ovString_toCp1252(text[i]));
+    copy[n] = 0;
     return copy;
 }
 
@@ -280,6 +270,8 @@ int ovString_copyWToA(char* buffer, const wchar_t* text)
 {
     if (!buffer || !text)
         return 0;
-    size_t n = std::wcstombs(buffer, text, wcslen(text));
-    return n == static_cast<size_t>(-1) ? 0 : static_cast<int>(n);
+    const size_t n = wcslen(text);
+    for (size_t i = 0; i < n; ++i)
+        buffer[i] = static_cast<char>(ovString_toCp1252(text[i]));
+    return static_cast<int>(n);
 }

@@ -38,11 +38,11 @@ int ovString_listsAreSame(const char* first, const char* second, const char* sep
 int ovString_countCharsA(const char* text, const char* separators);
 int ovString_countCharsW(const wchar_t* text, const wchar_t* separators);
 
-/* A heap copy from the C runtime (release with ovString_freeDupA), converted under the
-   current locale; null for null. */
+/* A heap copy from the C runtime (release with ovString_freeDupA) in Windows-1252, one
+   byte a character ('?' for one the code page lacks); null for null. */
 char* ovString_dupWToA(const wchar_t* text);
 void  ovString_freeDupA(char* text);
-/* Converts the wide text into at most wcslen(text) bytes of buffer; the caller terminates. */
+/* The wide text as Windows-1252 into wcslen(text) bytes of buffer; the caller terminates. */
 int   ovString_copyWToA(char* buffer, const wchar_t* text);
 
 }

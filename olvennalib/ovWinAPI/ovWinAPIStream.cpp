@@ -6,6 +6,7 @@
 #include <vector>
 #include "mdlCnv.h"
 #include "winCrt.h"
+#include "ovString.h"
 #include "ovWinAPIStream.h"
 
 #include "ovWinAPI.h"
@@ -122,25 +123,11 @@ static long getChar(OVWINAPI_STREAM* s, char*)
     return c == EOF ? -1 : c;
 }
 
+/* a wide read of an 8-bit text file: Windows-1252, whatever the C runtime's locale */
 static long getChar(OVWINAPI_STREAM* s, wchar_t*)
 {
-    for (;;)
-    {
-        int c = nextByte(s);
-        if (c == EOF)
-            return -1;
-        char byte = static_cast<char>(c);
-        wchar_t w;
-        size_t n = std::mbrtowc(&w, &byte, 1, &s->readState);
-        if (n == static_cast<size_t>(-2))
-            continue;   /* more bytes of this character */
-        if (n == static_cast<size_t>(-1))
-        {
-            s->readState = mbstate_t{};
-            return c;   /* not in the code page: the byte as it is */
-        }
-        return w;
-    }
+    int c = nextByte(s);
+    return c == EOF ? -1 : static_cast<long>(ovString_fromCp1252(static_cast<unsigned char>(c)));
 }
 
 template <class Ch>
@@ -155,24 +142,12 @@ static long nextChar(OVWINAPI_STREAM* s)
     return getChar(s, static_cast<Ch*>(nullptr));
 }
 
-/* Wide text as bytes of the C runtime's current code page. */
+/* Wide text as Windows-1252 bytes, '?' for a character the code page lacks. */
 static std::string narrow(const wchar_t* text, size_t n)
 {
-    std::string out;
-    out.reserve(n);
-    mbstate_t state{};
-    char bytes[MB_LEN_MAX];
+    std::string out(n, '\0');
     for (size_t i = 0; i < n; ++i)
-    {
-        size_t k = std::wcrtomb(bytes, text[i], &state);
-        if (k == static_cast<size_t>(-1))
-        {
-            out += '?';
-            state = mbstate_t{};
-        }
-        else
-            out.append(bytes, k);
-    }
+        out[i] = static_cast<char>(ovString_toCp1252(text[i]));
     return out;
 }
 

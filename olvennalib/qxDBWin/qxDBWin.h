@@ -121,7 +121,8 @@ int   qxDBWin_freeEntireTable(MS_sqldaW* rows, int count);
    digits, '_', '#', '$' in dot-separated parts, or one name quoted whole); else 0, with
    the reason recorded under 32768. */
 int   qxDBWin_checkIdentifierW(const wchar_t* name);
-/* out must hold twice the text's length plus one */
+/* every single quote doubled, the rest (line breaks too) as it is; out must hold twice the
+   text's length plus one */
 int   qxDBWin_escapeStringA(char* out, const char* text);
 int   qxDBWin_escapeStringW(wchar_t* out, const wchar_t* text);
 

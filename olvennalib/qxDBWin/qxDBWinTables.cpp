@@ -632,13 +632,12 @@ static bool isNumber(const wchar_t* s)
     return *s == 0;
 }
 
+/* A text literal; line breaks are part of the value and stay in it. */
 static void appendQuoted(std::wstring& out, const wchar_t* text)
 {
     out += L'\'';
     for (; *text; ++text)
     {
-        if (*text == L'\n')
-            continue;
         if (*text == L'\'')
             out += L'\'';
         out += *text;
@@ -713,8 +712,6 @@ static int escapeString(Text* out, const Text* text)
         return QXDBWIN_ERROR;
     for (; *text; ++text)
     {
-        if (*text == '\n')
-            continue;
         if (*text == '\'')
             *out++ = '\'';
         *out++ = *text;

@@ -642,6 +642,76 @@ TEST_F(BatchCommand, SubstitutionsChangeEveryMatchOnceAndReportEach)
     }
 }
 
+// each row as the dialog keeps it: its switch, its own wildcard level and case
+TEST_F(BatchCommand, SubstitutionRowsApplyWhenEnabledWithTheirOwnCaseAndWildcards)
+{
+    struct Row
+    {
+        const wchar_t* enabled;
+        const wchar_t* search;
+        const wchar_t* replace;
+        const wchar_t* wildcards;
+        const wchar_t* caseSensitive;
+    };
+    struct Case
+    {
+        const char*               what;
+        std::vector<Row>          rows;
+        std::vector<std::wstring> after;
+        int                       changed;
+    };
+    const std::vector<std::wstring> untouched = {L"MAIN ROAD", L"MAIN ROAD", L"SIDE LANE", L"main road"};
+    const Case cases[] = {
+        {"a row switched off", {{L"0", L"*ROAD", L"*STREET", L"1", L"1"}}, untouched, 0},
+        {"the next enabled row", {{L"0", L"*ROAD", L"*STREET", L"1", L"1"}, {L"1", L"*ROAD", L"*AVENUE", L"1", L"1"}},
+         {L"MAIN AVENUE", L"MAIN AVENUE", L"SIDE LANE", L"main road"}, 2},
+        {"ignoring case", {{L"1", L"*road", L"*STREET", L"1", L"0"}},
+         {L"MAIN STREET", L"MAIN STREET", L"SIDE LANE", L"main STREET"}, 3},
+        {"no wildcards on the row", {{L"1", L"*ROAD", L"*STREET", L"0", L"1"}}, untouched, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        newFile("a.dgn");
+        for (int i = 0; i < 2; ++i)
+            ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 10.0 * i, 0}));
+        ASSERT_NE(0u, addText(L"SIDE LANE", {0, 40, 0}));
+        ASSERT_NE(0u, addText(L"main road", {0, 50, 0}));
+        ListModel* list = substDialog_getListModel(true);
+        ASSERT_NE(nullptr, list);
+        mdlListModel_empty(list, true);
+        for (const Row& r : c.rows)
+        {
+            ListRow* row = mdlListRow_create(list);
+            // the switches are values behind icons, the texts shown
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), r.enabled, false);
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 1), r.search, true);
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 2), r.replace, true);
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 3), r.wildcards, true);
+            mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 4), r.caseSensitive, false);
+            mdlListModel_addRow(list, row);
+        }
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = 1;
+        commands.substitutions.iWildcards = 0;   // the page's level: none, the rows' own apply
+        commands.iReplaceWithAction = 0;
+        gSettings.dialog.batchProcess.biPreview = false;
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+
+        const ScanStatisticsS stats = searchActiveModel();
+        std::vector<std::wstring> after = textStrings();
+        std::sort(after.begin(), after.end());
+        std::vector<std::wstring> expected = c.after;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, after);
+        EXPECT_EQ(c.changed, stats.counts[SCAN_STAT_CHANGED]);
+        EXPECT_EQ(c.changed, reportRows(REPORT_TABLE_SearchReplace));
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchCommand, PlainTextsBecomeBilingualTextsOnce)
 {
     newFile("a.dgn");

@@ -1,5 +1,6 @@
 // The auto-start and auto-login toggles.
 #include "commandFixture.h"
+#include "host/testingWin.h"
 
 namespace {
 
@@ -62,6 +63,60 @@ TEST_F(AutoStart, AskedOnAndOffThroughTheMarkerFileAndTheStartList)
     EXPECT_EQ(L"OTHER;QUILLMARSH", value(L"_USTN_FIRSTDGNFILE"));
     EXPECT_EQ(std::vector<std::wstring>{L"Quillmarsh will now start automatically in every workspace."},
               boxes(MSGBOX_OK_97));
+}
+
+// the marker decides the next start: when it cannot be changed nothing else is, and the
+// user is told whether asked or quiet
+TEST_F(AutoStart, AMarkerThatCannotBeChangedChangesNothing)
+{
+    struct Case
+    {
+        const char*  what;
+        const wchar_t* list;
+        bool         markerThere;
+        const wchar_t* argument;
+        std::wstring box;
+    } cases[] = {
+        {"turning off", L"OTHER;QUILLMARSH", false, L"Q",
+         L"Auto-Start could not be turned off: the file '" + marker.wstring() + L"' could not be written."},
+        {"turning on", L"OTHER", true, L"",
+         L"Auto-Start could not be turned on: the file '" + marker.wstring() + L"' could not be deleted."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearMessageBoxes();
+        fs::remove_all(marker);
+        define(L"_USTN_FIRSTDGNFILE", c.list);
+        if (c.markerThere)
+            std::ofstream(marker) << kMarkerLine << "\n";
+        else
+            fs::create_directories(marker);   // a folder where the marker should be written
+        hostTesting::setFileHeld(marker.wstring(), c.markerThere);
+        if (c.markerThere)   // turning on always asks
+            hostTesting::pushAnswer(ACTIONBUTTON_YES);
+        command_toggleAutoStart(c.argument);
+        hostTesting::setFileHeld(marker.wstring(), false);
+        EXPECT_EQ(std::vector<std::wstring>{c.box}, boxes(MSGBOX_OK_97));
+        EXPECT_EQ(c.list, value(L"_USTN_FIRSTDGNFILE"));
+        EXPECT_EQ(c.markerThere, fs::is_regular_file(marker));
+        fs::remove_all(marker);
+    }
+}
+
+// the host's start-up list is extended whole
+TEST_F(AutoStart, TurningOnKeepsALongStartupList)
+{
+    std::wstring others;
+    for (int i = 0; i < 40; ++i)
+        others += (i ? L";" : L"") + std::wstring(L"SurveyApplication") + std::to_wstring(i);
+    ASSERT_GT(others.size(), 600u);
+    define(L"_USTN_FIRSTDGNFILE", others);
+    std::ofstream(marker) << kMarkerLine << "\n";
+    hostTesting::pushAnswer(ACTIONBUTTON_YES);
+    command_toggleAutoStart(L"");
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(others + L";QUILLMARSH", value(L"_USTN_FIRSTDGNFILE"));
 }
 
 TEST_F(AutoStart, TheWorkspaceDecidesWhenItLocksOrSetsTheList)

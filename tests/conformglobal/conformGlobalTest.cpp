@@ -641,6 +641,59 @@ TEST_F(BorderChecks, SelectAndDeleteActOnlyOutside)
     EXPECT_EQ(SUCCESS, mdlElement_read(&el, model, inside));
 }
 
+// A cell that overhangs the border (a title block, a north arrow) is inside: the check
+// does not count it and the fix does not delete it; a cell wholly outside is one element,
+// counted and deleted once.
+TEST_F(BorderChecks, ACellPartlyInsideIsNeitherCountedNorDeleted)
+{
+    auto line = [](double x0, double y0, double x1, double y1) {
+        MSElement el;
+        DPoint3d pts[2] = {{x0, y0, 0}, {x1, y1, 0}};
+        mdlLine_create(&el, nullptr, pts);
+        return el;
+    };
+    auto addCell = [&](const wchar_t* name, std::vector<MSElement> parts) {
+        MSElement header;
+        mdlCell_create(&header, name, nullptr, false);
+        MSElementDescr* d = nullptr;
+        mdlElmdscr_new(&d, nullptr, &header);
+        for (const MSElement& p : parts)
+            mdlElmdscr_appendElement(d, &p);
+        d->h.isHeader = 1;
+        const UInt32 pos = mdlElmdscr_addByModelRef(d, model);
+        mdlElmdscr_freeAll(&d);
+        return pos;
+    };
+    const UInt32 mix = addCell(L"MIX", {line(10, 10, 20, 20), line(200, 0, 250, 50)});
+    const UInt32 away = addCell(L"AWAY", {line(300, 0, 350, 50), line(300, 60, 350, 80)});
+    const UInt32 lone = addLine(model, 400, 0, 450, 50);
+    ASSERT_NE(0u, mix);
+    ASSERT_NE(0u, away);
+
+    conform_dropBorderAreas();
+    startChecks();
+    EXPECT_EQ(QX_ERROR, conform_checkGlobalSettings(&gSettings));
+    EXPECT_EQ(0u, message().find(L"Found 2 elements outside the scan boundary."));
+
+    QXP_Clip_Array_Struct* areas = conform_getBorderAreas(model);
+    ASSERT_NE(nullptr, areas);
+    unsigned first = 0, last = 0;
+    qxDgnFile_getGraphicElmPos(model, &first, &last);
+    int selected = 0;
+    scan_processAllElements(conform_selectOutsideElements, nullptr, first, last, true, nullptr, model, 0, 0, nullptr,
+                            nullptr, areas, nullptr, false, nullptr, &selected);
+    EXPECT_EQ(2, selected);
+    EXPECT_FALSE(mdlSelect_isElementSelected(mix, model));
+    int deleted = 0;
+    scan_processAllElements(conform_deleteOutsideElements, nullptr, first, last, true, nullptr, model, 0, 0, nullptr,
+                            nullptr, areas, nullptr, false, nullptr, &deleted);
+    EXPECT_EQ(2, deleted);
+    MSElement el;
+    EXPECT_EQ(SUCCESS, mdlElement_read(&el, model, mix));
+    EXPECT_NE(SUCCESS, mdlElement_read(&el, model, away));
+    EXPECT_NE(SUCCESS, mdlElement_read(&el, model, lone));
+}
+
 // In a 3-D model texts and text nodes inside the border are neither counted nor deleted as
 // outside it; the text outside is.
 TEST_F(BorderChecks, ThreeDimensionalTextsInsideTheBorderAreNotOutside)
@@ -709,6 +762,42 @@ TEST_F(BorderChecks, NoAllowedBorderSheetAttached)
               rowTexts());
 }
 
+// the scan-border check fails only when an allowed sheet is attached and no scan area was
+// found in it; without a sheet the border-sheet check speaks
+TEST_F(BorderChecks, ScanBorderFailsOnlyForAnAttachedSheetWithoutAScanArea)
+{
+    DgnFileP sheetFile = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&sheetFile, (dir / "a3sheet.dgn").wstring().c_str(), false));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(sheetFile));
+    mdlDgnFileObj_free(&sheetFile);
+    DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    c.bBorderSheetsPlotShapeExists = 1;
+    c.cBorderSheetsP = const_cast<TChar*>(TEXT("a3sheet.dgn"));
+    c.bBorderSheetsDisallowOutside = 0;
+    c.cBorderSheetsPlotShapeP = const_cast<TChar*>(TEXT("Std.NoSuchShape"));   // no area anywhere
+    struct Case { const char* what; bool attached; bool passes; } cases[] = {
+        {"no sheet attached", false, true},
+        {"a sheet without a scan area", true, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        DgnModelRefP sheet = nullptr;
+        if (k.attached)
+            ASSERT_EQ(SUCCESS, mdlRefFile_attach(&sheet, model, (dir / "a3sheet.dgn").wstring().c_str(), nullptr,
+                                                 L"Sheet", nullptr, 1.0, 0));
+        conform_dropBorderAreas();
+        startChecks();
+        gSettings.conformRun.checkFlags[CONFORMCHECK_BorderSheet] = 1;
+        EXPECT_EQ(k.passes ? 0 : QX_ERROR, conform_checkGlobalSettings(&gSettings));
+        EXPECT_EQ(k.passes, done(CONFORMCHECK_ScanBorder));
+        if (!k.passes)
+            EXPECT_EQ(0u, message().find(L"No scan border shapes were detected in the standard border sheet."));
+        if (sheet)
+            mdlRefFile_detach(sheet);
+    }
+}
+
 TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
 {
     DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
@@ -728,9 +817,6 @@ TEST_F(BorderChecks, DefaultModelSwitchesPassOtherModels)
         {CONFORMCHECK_SignatureCell, L"No valid Signature cell"},
         {CONFORMCHECK_TitleBlock, L"No valid Title Block cell"},
         {CONFORMCHECK_BorderSheet, L"No allowed border sheets"},
-        {CONFORMCHECK_ScanBorder, L"No scan border shapes were detected in the standard border sheet.\n\nMake sure "
-                                  L"the correct border sheet is attached and that the administrator has defined the "
-                                  L"scan shape feature correctly."},
     };
     for (const auto& f : failing)
     {

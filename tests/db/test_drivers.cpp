@@ -113,11 +113,11 @@ TEST_F(DriverName, ColumnTypesFollowTheDriver)
     EXPECT_EQ(L"SQL Create syntax: CREATE TABLE t (c INTEGER);\n", createdAs(L"", 4, 10, 1, nullptr, true));
 }
 
-TEST(Escape, QuotesDoubledLineFeedsDropped)
+TEST(Escape, QuotesDoubledLineFeedsKept)
 {
     wchar_t w[32];
-    EXPECT_EQ(0, qxDBWin_escapeStringW(w, L"it's\nok"));
-    EXPECT_STREQ(L"it''sok", w);
+    EXPECT_EQ(0, qxDBWin_escapeStringW(w, L"it's\nok\r\n"));
+    EXPECT_STREQ(L"it''s\nok\r\n", w);
     char a[32];
     EXPECT_EQ(0, qxDBWin_escapeStringA(a, "''"));
     EXPECT_STREQ("''''", a);

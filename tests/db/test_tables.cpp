@@ -108,7 +108,7 @@ TEST_P(Tables, ReadingAnEmptyTableGivesItsColumns)
     EXPECT_EQ(nullptr, rows);
 }
 
-TEST_P(Tables, WritingRowsQuotesTextJoinsLinesAndSkipsEmptyRows)
+TEST_P(Tables, WritingRowsQuotesTextKeepsLinesAndSkipsEmptyRows)
 {
     std::wstring t = table(L"write", L"id INTEGER, txt VARCHAR(40), stamp TIMESTAMP");
     MS_sqldaW* rows = nullptr;
@@ -134,7 +134,7 @@ TEST_P(Tables, WritingRowsQuotesTextJoinsLinesAndSkipsEmptyRows)
     ASSERT_EQ(0, qxDBWin_writeEntireTable(t.c_str(), out, 3, nullptr, error)) << hostTesting::toUtf8(error);
     auto got = this->rows(L"SELECT id, txt FROM " + t + L" ORDER BY id;");
     ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(L"it's", got[0][1]);
+    EXPECT_EQ(L"it's\n", got[0][1]);
     EXPECT_EQ(L"x", got[1][1]);
 
     // a value that is not a number goes in quoted: the driver refuses it, nothing else runs
@@ -236,7 +236,7 @@ TEST_P(BetweenDatabases, CopyKeepsRowsAndTimestamps)
     std::wstring lite = sqliteConnect(file);
     ASSERT_EQ(0, qxDBWin_attachDatabaseW(lite.c_str()));
     exec(L"CREATE TABLE src (id INTEGER NOT NULL, name VARCHAR(30), stamp TIMESTAMP);");
-    exec(L"INSERT INTO src (id, name, stamp) VALUES (1, 'a''b', '2024-01-02 03:04:05');");
+    exec(L"INSERT INTO src (id, name, stamp) VALUES (1, 'a''b\nc\r\nd', '2024-01-02 03:04:05');");
     exec(L"INSERT INTO src (id, name, stamp) VALUES (2, NULL, '2023-12-31 23:59:58');");
     exec(L"CREATE TABLE empty_src (id INTEGER, stamp TIMESTAMP);");
 
@@ -248,7 +248,7 @@ TEST_P(BetweenDatabases, CopyKeepsRowsAndTimestamps)
         << hostTesting::toUtf8(error);
     auto got = rows(L"SELECT id, name, stamp FROM " + there + L" ORDER BY id;");
     ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(L"a'b", got[0][1]);
+    EXPECT_EQ(L"a'b\nc\r\nd", got[0][1]);   // lines and quotes kept
     EXPECT_EQ(L"2024-01-02 03:04:05", got[0][2]);
     EXPECT_EQ(L"", got[1][1]);   // NULL reads as empty and empty values are not written
     MS_sqldaW d{};
@@ -266,7 +266,7 @@ TEST_P(BetweenDatabases, CopyKeepsRowsAndTimestamps)
     got = rows(L"SELECT id, name, stamp FROM back ORDER BY id;");
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(L"2023-12-31 23:59:58", got[1][2]);
-    EXPECT_EQ(L"a'b", got[0][1]);
+    EXPECT_EQ(L"a'b\nc\r\nd", got[0][1]);
 }
 
 TEST_P(Tables, FailedAttachTextsHidePasswords)

@@ -3,6 +3,7 @@
 // the settings file's attributes.
 #include <cstring>
 #include <map>
+#include <set>
 #include "../cellcache/cellCacheFixture.h"
 #include "draftChooseCell.h"
 #include "mdlImage.h"
@@ -164,6 +165,22 @@ TEST_F(ChooseCellCache, CellNameCannotLeaveThePreviewFolder)
     EXPECT_EQ(0, g_renders);
     ASSERT_EQ(QX_SUCCESS, draftChooseCell_getPreviewPaths(nullptr, png, nullptr, library.wstring().c_str(), L"DOOR"));
     EXPECT_EQ((previews() / "DOOR.png").wstring(), png);
+}
+
+// names a sanitised file name would make one: each cell keeps a preview of its own
+TEST_F(ChooseCellCache, EveryCellNameHasAPreviewFileOfItsOwn)
+{
+    const wchar_t* names[] = {L"A B", L"A.B", L"A_B", L"A_20B", L"A:B", L"A?B", L"A\\B", L"A/B", L"A_2FB", L"ÄB"};
+    std::set<std::wstring> files;
+    for (const wchar_t* name : names)
+    {
+        WChar png[MAXFILELENGTH] = L"";
+        ASSERT_EQ(QX_SUCCESS, draftChooseCell_getPreviewPaths(nullptr, png, nullptr, library.wstring().c_str(), name))
+            << hostTesting::toUtf8(name);
+        const std::wstring file = png;
+        EXPECT_EQ(previews().wstring(), file.substr(0, file.rfind(L'/'))) << hostTesting::toUtf8(name);
+        EXPECT_TRUE(files.insert(png).second) << hostTesting::toUtf8(name) << " shares " << hostTesting::toUtf8(png);
+    }
 }
 
 TEST_F(ChooseCellCache, ImageIsScaledToTheCellSizeAndNeverEnlarged)

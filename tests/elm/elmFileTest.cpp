@@ -4,6 +4,8 @@
 #include <vector>
 #include "elmFixture.h"
 #include "host/testingElm.h"
+#include "mdlCallbacks.h"
+#include "mdlSystem.h"
 #include "msapiCell.h"
 
 using namespace elmtest;
@@ -108,6 +110,38 @@ TEST_F(ElmFile, DropComplexAddsEveryComponentAndDeletesTheWholeUndoably)
     ASSERT_EQ(SUCCESS, mdlUndo_undo());
     EXPECT_EQ(SUCCESS, mdlElement_read(el.get(), model3d, cellPos));
     EXPECT_EQ(QX_ERROR, qxElm_dropComplex(nullptr, cellPos));
+}
+
+// An application that lets a number of new elements through, then refuses the rest.
+int appendsAllowed = 0;
+int refuseLaterAppends(int action, DgnModelRefP, UInt32, MSElementDescr*, MSElementDescr*, MSElementDescr**)
+{
+    if (action != ELMDSCR_TO_FILE_APPEND)
+        return ELMDSCR_TO_FILE_PROCEED;
+    return appendsAllowed-- > 0 ? ELMDSCR_TO_FILE_PROCEED : ELMDSCR_TO_FILE_CANCEL;
+}
+
+TEST_F(ElmFile, ADropWhoseComponentIsRefusedKeepsTheComplexElement)
+{
+    const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+    for (int allowed : {0, 1, 2})   // the first, second or last component refused
+    {
+        SCOPED_TRACE(allowed);
+        MdlDescP previous = mdlSystem_getCurrMdlDesc();
+        MdlDescP refuser = hostTesting::attachApplication(L"REFUSER", nullptr);
+        SystemCallback::SetElmDscrToFileFunction(refuseLaterAppends);
+        appendsAllowed = allowed;
+        Chain cell(read(cellPos));
+        EXPECT_EQ(QX_ERROR, qxElm_dropComplex(cell.d, cellPos));
+        hostTesting::unloadApplication(refuser, 0);
+        hostTesting::setCurrentApplication(previous);
+
+        // the cell is whole and nothing else was left in the drawing
+        Chain still(read(cellPos));
+        ASSERT_NE(nullptr, still.d);
+        EXPECT_EQ(4, qxElm_getComponentCount(still.d, model3d, 0, false));
+        EXPECT_EQ(before, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    }
 }
 
 TEST_F(ElmFile, DroppedHeadersKeepNoComponents)

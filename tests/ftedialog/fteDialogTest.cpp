@@ -1,6 +1,7 @@
 // The editor's item states for the selection and the working copy, its menus, its layout,
 // the option dialog of each feature type, committing the working copy, and the read-only
 // state an opening decided.
+#include <algorithm>
 #include <functional>
 #include "comSymbMatchText.h"
 #include "ftecommands/fteCommandsFixture.h"
@@ -402,6 +403,37 @@ TEST_F(FteDialog, SavingCommitsOnlyWithPermission)
     // nothing selected: nothing happens
     select({});
     EXPECT_EQ(QX_SUCCESS, fteDialog_saveChanges());
+}
+
+// the working copy goes back only into the feature it was loaded from
+TEST_F(FteDialog, SavingCommitsIntoTheLoadedFeatureOnly)
+{
+    struct Case
+    {
+        const char*              what;
+        std::vector<std::string> loadFrom, saveWith;
+    } cases[] = {
+        {"two rows: the copy is the last one's", {"Door", "Label"}, {"Door", "Label"}},
+        {"the loaded row no longer selected", {"Label"}, {"Door"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        selectAndUpdate(c.loadFrom);
+        const std::string loaded = symbologyDialog.cNameA;
+        std::strcpy(symbologyDialog.cDescrA, "edited");
+        select(c.saveWith);
+        ASSERT_EQ(QX_SUCCESS, fteDialog_saveChanges());
+        for (const std::string& name : {std::string("Door"), std::string("Label")})
+        {
+            ASSERT_NE(nullptr, find(name.c_str())) << name;   // no feature renamed onto another
+            const bool intoThis = name == loaded &&
+                                  std::find(c.saveWith.begin(), c.saveWith.end(), name) != c.saveWith.end();
+            EXPECT_STREQ(intoThis ? "edited" : "", find(name.c_str())->dialog.cDescrA) << name;
+        }
+    }
 }
 
 TEST_F(FteDialog, MenuEntriesFollowSelectionPermissionAndState)

@@ -773,8 +773,8 @@ TEST_F(StyleCombos, ATextStyleSuppliesTheTextValues)
             EXPECT_EQ(1, r.iTextColourDiffers) << c.style;
             continue;
         }
-        EXPECT_DOUBLE_EQ(2000 * uors, r.dTextWidth) << c.style;
-        EXPECT_DOUBLE_EQ(3000 * uors, r.dTextHeight) << c.style;
+        EXPECT_DOUBLE_EQ(2000 / uors, r.dTextWidth) << c.style;
+        EXPECT_DOUBLE_EQ(3000 / uors, r.dTextHeight) << c.style;
         EXPECT_DOUBLE_EQ(500 / uors, r.dLineSpacing) << c.style;
         EXPECT_EQ(0, r.dSlant) << c.style;
         // a style without a colour of its own: the override is the required colour

@@ -146,6 +146,33 @@ TEST_F(List, MovesAndSwaps)
     EXPECT_EQ(QX_ERROR, qxList_swapMembersByIndex(head, 1, 9));
 }
 
+// a node moved after one of its own descendants would hang below itself: refused
+TEST_F(List, MovesWithinATree)
+{
+    struct Case
+    {
+        const char* what;
+        int from, after, status;
+        std::vector<int> result;
+    } cases[] = {   // 1, 2 (21 (211), 22), 3
+        {"a parent after its last child", 2, 5, QX_ERROR, {1, 2, 21, 211, 22, 3}},
+        {"a parent after its first child", 2, 3, QX_ERROR, {1, 2, 21, 211, 22, 3}},
+        {"a grandparent after a grandchild", 2, 4, QX_ERROR, {1, 2, 21, 211, 22, 3}},
+        {"a child with its own child after a node outside", 3, 6, 0, {1, 2, 22, 3, 21, 211}},
+        {"a parent after its sibling", 2, 6, 0, {1, 3, 2, 21, 211, 22}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qxList_destroy(&head);
+        make({1, 2, 3});
+        addChildren(qxList_getNodeByIndex(head, 2), {21, 22});
+        addChildren(qxList_getNodeByIndex(head, 3), {211});
+        ASSERT_EQ(c.status, qxList_moveMemberByIndex(head, c.from, c.after));
+        EXPECT_EQ(c.result, members());
+    }
+}
+
 TEST_F(List, TreeOrderAndParentDeletion)
 {
     make({1, 2, 3});

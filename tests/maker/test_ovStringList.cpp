@@ -94,11 +94,22 @@ TEST(OvStringList, FindDoubleAndConversions)
     EXPECT_EQ(4, ovStringAsList_findDoubleW(1.0, L"1.0;2", L";", 1e-9));
     EXPECT_EQ(-1, ovStringAsList_findDoubleW(1.0, nullptr, L";", 1));
 
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    char* a = ovString_dupWToA(L"T\u00e9l\u00e9com");
-    ASSERT_NE(nullptr, a);
-    EXPECT_STREQ("T\xC3\xA9l\xC3\xA9" "com", a);   // nothing cut for two-byte characters
-    ovString_freeDupA(a);
+    // Windows-1252 whatever the C runtime's locale (UTF-8 here): one byte a character
+    const struct { const wchar_t* wide; const char* bytes; } conversions[] = {
+        {L"T\u00e9l\u00e9com", "T\xE9l\xE9" "com"},
+        {L"\u20ac 5, \u0152uvre", "\x80 5, \x8Cuvre"},
+        {L"\u03a9 \u4e2d", "? ?"},   // not in the code page
+    };
+    for (const auto& c : conversions)
+    {
+        char* a = ovString_dupWToA(c.wide);
+        ASSERT_NE(nullptr, a);
+        EXPECT_STREQ(c.bytes, a);
+        ovString_freeDupA(a);
+        char fixed[32] = {};
+        EXPECT_EQ(int(std::strlen(c.bytes)), ovString_copyWToA(fixed, c.wide));
+        EXPECT_STREQ(c.bytes, fixed);
+    }
     EXPECT_EQ(nullptr, ovString_dupWToA(nullptr));
     char buf[16];
     int n = ovString_copyWToA(buf, L"abc");

@@ -136,6 +136,22 @@ TEST_F(MenuVariables, StartupListsLoseOnlyTheProduct)
     }
 }
 
+// a list longer than any buffer keeps every other application
+TEST_F(MenuVariables, ALongStartupListKeepsEveryOtherApplication)
+{
+    std::wstring before, after;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::wstring app = L"SurveyApplication" + std::to_wstring(i);
+        before += app + (i == 20 ? L";Quillmarsh;" : L";");
+        after += app + L";";
+    }
+    ASSERT_GT(before.size(), 700u);
+    define({{L"_USTN_FIRSTDGNFILE", before.c_str()}}, CFGVAR_LEVEL_Application);
+    menu_removeStartupVars();
+    EXPECT_EQ(after, value(L"_USTN_FIRSTDGNFILE"));
+}
+
 // the second list gets the same treatment in the same call
 TEST_F(MenuVariables, BothStartupListsInOneCall)
 {

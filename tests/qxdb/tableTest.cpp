@@ -105,6 +105,22 @@ TEST_P(TableStatements, RenameFallsBackToCopyAndDrop)
     EXPECT_EQ(2u, countOf(renamed));
 }
 
+TEST_P(TableStatements, ARenameOntoAnExistingTableChangesNeither)
+{
+    std::wstring from = table(L"From", L"id INTEGER, name VARCHAR(20)");
+    exec(L"INSERT INTO " + from + L" VALUES (1, 'a');");
+    exec(L"INSERT INTO " + from + L" VALUES (2, 'b');");
+    std::wstring onto = table(L"Onto", L"id INTEGER, name VARCHAR(20)");
+    exec(L"INSERT INTO " + onto + L" VALUES (9, 'z');");
+    wchar_t error[512] = L"";
+    EXPECT_EQ(QX_ERROR, qxDB_renameTable(onto.c_str(), from.c_str(), nullptr, error));
+    std::wstring expected = L"Error:  Couldn't rename table '" + from + L"' to '" + onto + L"'";
+    EXPECT_EQ(expected, head(error, expected));
+    ASSERT_TRUE(qxDB_findTable(from.c_str()));
+    EXPECT_EQ(2u, countOf(from));
+    EXPECT_EQ(1u, countOf(onto));
+}
+
 TEST_P(TableStatements, ARenameWhoseCopyCannotCountKeepsTheOldTable)
 {
     std::wstring old = table(L"Keep", L"id INTEGER");

@@ -268,6 +268,25 @@ TEST_F(StartupSequence, NonGraphicalRunLogsEveryStepInOrderAndQueuesTheWatermark
     }
 }
 
+// The host's icon list holds other applications' files: a long one is kept whole, and a
+// second start-up adds nothing.
+TEST_F(StartupSequence, TheIconListIsExtendedWhole)
+{
+    std::wstring others;
+    for (int i = 0; i < 60; ++i)
+        others += (i ? L";" : L"") + std::wstring(L"$(APP_PATH)Application") + std::to_wstring(i) + L"Icons.rsc";
+    ASSERT_GT(others.size(), 1100u);
+    freshRun();
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"MS_ICONRSCLIST", others.c_str(), CFGVAR_LEVEL_System));
+    ASSERT_EQ(0, start(false));
+    WString value;
+    ASSERT_EQ(SUCCESS, mdlSystem_getCfgVar(&value, L"MS_ICONRSCLIST"));
+    const std::wstring ours = L";$(QUILLMARSH_CLIENT_BIN_PATH)QuillmarshIcons.rsc";
+    EXPECT_EQ(others + ours, std::wstring(value.c_str()));
+    hostTesting::unloadApplications();
+    attachSelf();
+}
+
 // The drawing of a non-graphical run opens before the host knows the product's open-file
 // callback: its colour table still reaches the scores.
 TEST_F(StartupSequence, TheNonGraphicalRunScoresColoursAgainstItsDrawingsTable)

@@ -218,22 +218,24 @@ TEST_F(OvStreams, WritingTextAndFormats)
     EXPECT_EQ(0, ovWinAPI_fprintfn(nullptr, 1, "%d", 1));
 }
 
+// 8-bit text files are Windows-1252 whatever the C runtime's locale (UTF-8 in the tests)
 TEST_F(OvStreams, WideStreamsConvertThroughTheCodePage)
 {
     OVWINAPI_HANDLE h = nullptr;
     ASSERT_EQ(0, ovWinAPI_wfopen(&h, L"Q:\\wide.txt", L"w"));
-    EXPECT_EQ(9, ovWinAPI_writeWString(L"Straße", h, 1));   // ß is two bytes, then CR LF
+    EXPECT_EQ(8, ovWinAPI_writeWString(L"Straße", h, 1));   // ß is one byte, then CR LF
     EXPECT_EQ(5, ovWinAPI_writeWString(L"end\r\n", h, 1));
     EXPECT_EQ(0, wprintfn(h, L"%ls%d", L"\u00e9", 7));
+    EXPECT_EQ(4, ovWinAPI_writeWString(L"\u20ac\u03a9", h, 1));   // € is 0x80, Ω is not in the code page
     ovWinAPI_wfclose(&h);
-    EXPECT_EQ("Stra\xc3\x9f" "e\r\nend\r\n\xc3\xa9" "7", bytes("wide.txt"));
+    EXPECT_EQ("Stra\xdf" "e\r\nend\r\n\xe9" "7\x80?\r\n", bytes("wide.txt"));
 
     ASSERT_EQ(0, ovWinAPI_wfopen(&h, L"Q:\\wide.txt", L"r"));
     EXPECT_EQ(L'S', ovWinAPI_fgetwc(h));
     wchar_t line[16];
     EXPECT_STREQ(L"traße\n", ovWinAPI_readWString(line, 16, h, 1));
     EXPECT_STREQ(L"end", ovWinAPI_readWString(line, 16, h, 0));
-    EXPECT_STREQ(L"\u00e97", ovWinAPI_readWString(line, 16, h, 0));
+    EXPECT_STREQ(L"\u00e97\u20ac?", ovWinAPI_readWString(line, 16, h, 0));
     EXPECT_EQ(nullptr, ovWinAPI_readWString(line, 16, h, 0));
     EXPECT_EQ(0, ovWinAPI_fgetwc(h));
     EXPECT_EQ(1, ovWinAPI_feof(h));

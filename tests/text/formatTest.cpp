@@ -164,7 +164,7 @@ TEST(Format, SprintfToAConvertsAndIsBoundedByAnArray)
     EXPECT_STREQ(out, "n=3");
 #if QX_WIDE_TEXT
     EXPECT_EQ(qxTChar_sprintfToA(out, TEXT("%s"), L"\u00E9t\u00E9"), 3);
-    EXPECT_STREQ(out, "\xC3\xA9t\xC3\xA9");
+    EXPECT_STREQ(out, "\xE9t\xE9");   // 8-bit text is Windows-1252
 #endif
     EXPECT_EQ(qxTChar_sprintfToA(out, TEXT("%s"), TEXT("")), 0);
     EXPECT_STREQ(out, "");

@@ -131,6 +131,9 @@ TEST(MakerStrings, ReplaceInOutputOfSize)
         {"X", "YY", 6, 32768, "aXbXc"},    // not even the first fits
         {"Z", "YY", 64, 32768, "aXbXc"},
         {"x", "Y", 64, 0, "aYbYc"},        // case ignored
+        {"x", "Xy", 64, 0, "aXybXyc"},     // the sought text in another case: replaced text is not searched again
+        {"x", "Xy", 7, 0, "aXybXc"},       // ... and the size still stops it
+        {"x", "bX", 64, 0, "abXbbXc"},
     };
     for (const Case& c : cases)
     {

@@ -1,4 +1,5 @@
 // The text-character wrappers' null rules and the in-place string helpers.
+#include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
 #include "mdlHeap.h"
@@ -22,6 +23,39 @@ TEST(Strings, NullArgumentsFollowTheirRules)
     EXPECT_EQ(TString(dest), TEXT("keep"));
     EXPECT_EQ(qxTChar_strdup(nullptr), nullptr);
     EXPECT_EQ(qxTChar_frommbs(nullptr, "abc", 4), 0u);
+}
+
+// 8-bit fields are Windows-1252 in every build, whatever the C runtime's locale (UTF-8 in
+// the tests): the wide build converts them so, the 8-bit build keeps their bytes
+TEST(Strings, EightBitTextIsWindows1252)
+{
+    const struct { const char* bytes; const wchar_t* wide; } cases[] = {
+        {"Gr\xF6\xDF" "e", L"Gr\u00f6\u00dfe"},
+        {"R\xE9seau", L"R\u00e9seau"},
+        {"\x80 \x8C\x9F", L"\u20ac \u0152\u0178"},
+    };
+    for (const auto& c : cases)
+    {
+        TChar t[32] = {};
+        EXPECT_EQ(std::strlen(c.bytes), qxTChar_frommbs(t, c.bytes, 31));
+        char back[32] = {};
+        EXPECT_EQ(std::strlen(c.bytes), qxTChar_tombs(back, t, 31));
+        EXPECT_STREQ(c.bytes, back);
+#if QX_WIDE_TEXT
+        EXPECT_STREQ(c.wide, t);
+#endif
+    }
+#if QX_WIDE_TEXT
+    char unknown[8] = {};
+    EXPECT_EQ(2u, qxTChar_tombs(unknown, L"\u03a9x", 7));
+    EXPECT_STREQ("?x", unknown);
+#endif
+    // the locale is the product's for text only
+    EXPECT_EQ(nullptr, qxTChar_setlocale(LC_NUMERIC, TEXT("de_DE.UTF-8")));
+    EXPECT_EQ(nullptr, qxTChar_setlocale(LC_CTYPE, TEXT("")));
+    EXPECT_EQ(nullptr, qxTChar_setlocale(LC_ALL, TEXT("")));
+    ASSERT_NE(nullptr, qxTChar_setlocale(LC_NUMERIC, nullptr));
+    EXPECT_EQ(TString(TEXT("C")), TString(qxTChar_setlocale(LC_NUMERIC, nullptr)));
 }
 
 TEST(Strings, CopiesAndConversionsTable)

@@ -296,6 +296,31 @@ TEST_F(TimeTest, PeriodFromSettings)
     EXPECT_EQ(7, start);
 }
 
+// a day in summer time starts at local midnight, as a winter day does: an element changed
+// at 00:30 falls inside it
+TEST_F(TimeTest, PeriodOfADayInSummerTime)
+{
+    setZone(kSummerZone);
+    struct Case { const char* what; int month, day; time_t midnight; } cases[] = {
+        {"summer", 7, 15, utc(2024, 7, 15, 4)},     // UTC-4
+        {"winter", 1, 15, utc(2024, 1, 15, 5)},     // UTC-5
+        {"the day summer time starts", 3, 10, utc(2024, 3, 10, 5)},
+        {"the day summer time ends", 11, 3, utc(2024, 11, 3, 4)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        double start = 0, end = 0;
+        ASSERT_EQ(0, qxTime_getPeriodFromSettings(&start, &end, 1, 2024, c.month, c.day, 0, 0, 0));
+        EXPECT_EQ(c.midnight * 1000.0, start);
+        const double halfPastMidnight = (c.midnight + 1800) * 1000.0;
+        EXPECT_TRUE(start <= halfPastMidnight && halfPastMidnight <= end);
+        // the moment of modes 5 to 7 is read the same way: 00:30 local
+        ASSERT_EQ(0, qxTime_getPeriodFromSettings(&start, &end, 7, 2024, c.month, c.day, 0, 30, 0));
+        EXPECT_EQ(halfPastMidnight, end);
+    }
+}
+
 TEST_F(TimeTest, SettingsFromPeriodCarryIntoThePreviousMonth)
 {
     struct Case { int mode; int year, month, day; int readYear, readMonth, readDay; };

@@ -1,8 +1,10 @@
 // XML helpers over the host's document interface: elements and typed attributes, report
 // rows as MS_sqlda rows, the save retry prompt and the key/value file.
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 #include "streams/streamFixture.h"
 #include "host/testing.h"
 #include "mdlHeap.h"
@@ -257,10 +259,91 @@ TEST_F(Xml, SaveAsksToRetryAndStopsOnCancel)
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Settings/>", bytes("new/deep/out.xml"));
     fs::create_directories(dir / "out/taken.xml");
     hostTesting::pushAnswer(4);
-    EXPECT_EQ(MDLERR_ACCESSVIOLATION, qxXMLDom_save(dom, XMLDOM_SAVE_FILE, TEXT("Q:/out/taken.xml"), nullptr, nullptr,
-                                                    L"UTF-8", false, true, false, TEXT("Report")));
+    // written beside it, the new file cannot take the folder's place
+    EXPECT_EQ(QX_ERROR, qxXMLDom_save(dom, XMLDOM_SAVE_FILE, TEXT("Q:/out/taken.xml"), nullptr, nullptr, L"UTF-8",
+                                      false, true, false, TEXT("Report")));
+    EXPECT_FALSE(fs::exists(dir / "out/taken.xml.new"));
     ASSERT_EQ(1u, hostTesting::messageBoxes().size());
     EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"WARNING: Couldn't write to XML output file:\n 'Q:/out/taken.xml'"));
+}
+
+// A write that fails once the file has grown past a size: the save fails part-way.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+};
+
+TEST_F(Xml, ASaveThatFailsPartWayLeavesTheOldFile)
+{
+    write("out/kept.xml", "<Settings>old</Settings>");
+    mdlXMLDomNode_free(qxXMLDomElement_addElementMSWCharP("Long", std::wstring(20000, L'x').c_str(), root, dom));
+    {
+        FileSizeLimit limit(4096);
+        hostTesting::pushAnswer(4);   // no retry
+        EXPECT_NE(0, qxXMLDom_save(dom, XMLDOM_SAVE_FILE, TEXT("Q:/out/kept.xml"), nullptr, nullptr, L"UTF-8", false,
+                                   true, false, TEXT("Settings")));
+    }
+    EXPECT_EQ("<Settings>old</Settings>", bytes("out/kept.xml"));
+    EXPECT_FALSE(fs::exists(dir / "out/kept.xml.new"));
+    // the same save with room replaces it whole
+    ASSERT_EQ(0, qxXMLDom_save(dom, XMLDOM_SAVE_FILE, TEXT("Q:/out/kept.xml"), nullptr, nullptr, L"UTF-8", false,
+                               true, false, TEXT("Settings")));
+    EXPECT_NE(std::string::npos, bytes("out/kept.xml").find(std::string(20000, 'x') + "</Long>"));
+    EXPECT_FALSE(fs::exists(dir / "out/kept.xml.new"));
+}
+
+// keys the file could not give back are refused, and the file already there is kept
+TEST_F(Xml, KeyValuesExportRefusesKeysThatDoNotReadBack)
+{
+    const std::string longest(256, 'k'), tooLong(257, 'k');
+    struct Case { const char* what; std::vector<const char*> keys; int status; } cases[] = {
+        {"a blank", {"Name", "Two words"}, QX_ERROR},
+        {"a leading digit", {"1st"}, QX_ERROR},
+        {"a colon", {"qm:Name"}, QX_ERROR},
+        {"a markup character", {"a<b"}, QX_ERROR},
+        {"empty", {""}, QX_ERROR},
+        {"repeated", {"Name", "Count", "Name"}, QX_ERROR},
+        {"longer than a name is read", {tooLong.c_str()}, QX_ERROR},
+        {"names", {"Name", "_x-1.2", "a.b", longest.c_str()}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        write("out/pairs.xml", "kept");
+        QXLIB_XMLKeyValues list;
+        qxXMLTools_initKeyValues(&list);
+        for (const char* key : c.keys)
+            ASSERT_EQ(0, qxXMLTools_addKeyValueWcsString(&list, key, L"v"));
+        EXPECT_EQ(c.status, qxXMLTools_exportKeyValueList(&list, TEXT("Q:/out/pairs.xml")));
+        if (c.status != 0)
+            EXPECT_EQ("kept", bytes("out/pairs.xml"));
+        else
+        {
+            QXLIB_XMLKeyValues back;
+            qxXMLTools_initKeyValues(&back);
+            ASSERT_EQ(0, qxXMLTools_importKeyValueList(&back, TEXT("Q:/out/pairs.xml")));
+            ASSERT_EQ(list.count, back.count);
+            for (UInt64 i = 0; i < back.count; i++)
+                EXPECT_STREQ(list.keys[i], back.keys[i]);
+            qxXMLTools_destroyKeyValues(&back);
+        }
+        EXPECT_FALSE(fs::exists(dir / "out/pairs.xml.new"));
+        qxXMLTools_destroyKeyValues(&list);
+    }
 }
 
 TEST_F(Xml, KeyValuesExportThenImportGiveThePairsBack)

@@ -478,6 +478,55 @@ TEST_F(ZrtDraft, TheTypeLetterSitsAtTheCellsCorner)
     mdlElmdscr_freeAll(&cell);
 }
 
+// the seed never replaces a drawing without a Yes, and never the one being worked on
+TEST_F(ZrtDraft, ANewProjectNeverReplacesADrawingUnasked)
+{
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path active = dir / "urd.dgn", other = dir / "other.dgn", seed = dir / "seed.dgn";
+    fs::copy_file(active, seed);
+    hostTesting::defineCfgVar(L"MS_DESIGNSEED", seed.wstring().c_str(), CFGVAR_LEVEL_User);
+    write("other.dgn", "another drawing");
+    struct Case
+    {
+        const char* what;
+        fs::path    target;
+        bool        graphical;
+        int         answer;   // 0: none queued
+        bool        replaced;
+    } cases[] = {
+        {"asked, No", other, true, ACTIONBUTTON_NO, false},
+        {"nobody to ask", other, false, 0, false},
+        {"the active design file, even with Yes", active, true, ACTIONBUTTON_YES, false},
+        {"asked, Yes", other, true, ACTIONBUTTON_YES, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearAnswers();
+        const std::string activeBytes = bytes(active);
+        cmd_zrtce_project_new(nullptr);
+        ASSERT_TRUE(hostTesting::setItemValue(ZRTDRAFT_DIALOGID_NewProject, RTYPE_Text, ZRTDRAFT_ITEM_ProjectFile,
+                                              c.target.wstring()));
+        gSettings.graphicsMode = c.graphical;
+        if (c.answer)
+            hostTesting::pushAnswer(c.answer);
+        ASSERT_TRUE(hostTesting::pressButton(ZRTDRAFT_DIALOGID_NewProject, ZRTDRAFT_ITEM_CreateProject));
+        gSettings.graphicsMode = true;
+        MSWChar open[MAXFILELENGTH] = L"";
+        mdlModelRef_getFileName(mdlModelRef_getActive(), open, MAXFILELENGTH);
+        EXPECT_EQ(c.replaced ? bytes(seed) : "another drawing", bytes(other));
+        EXPECT_EQ(c.replaced ? other : active, fs::path(open));
+        if (!c.replaced)
+            EXPECT_EQ(activeBytes, bytes(active));
+        EXPECT_EQ(c.graphical ? 1u : 0u, hostTesting::messageBoxes().size());
+    }
+    model = mdlModelRef_getActive();
+}
+
 TEST_F(ZrtDraft, ProjectAndReportDialogs)
 {
     // a missing seed file

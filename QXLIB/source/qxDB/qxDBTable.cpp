@@ -207,11 +207,17 @@ int qxDB_renameTable(const WChar* newName, const WChar* oldName, const WChar* lo
     if (namesAllowed(oldName, newName))
     {
         status = runStatement(L"RENAME TABLE %s to %s;", oldName, newName);
-        if (status != QX_SUCCESS)
+        /* the copy would add the rows to a table already under the new name and the
+           drop then lose the old one: a rename never merges */
+        if (status != QX_SUCCESS && qxDB_findTable(newName))
+            status = QX_ERROR;
+        else if (status != QX_SUCCESS)
         {
             /* a copy that could not be completed leaves the old table alone */
             WChar copyError[QXDB_ERROR_CHARS] = L"";
             status = qxDB_copyTable(newName, oldName, longTextType, copyError);
+            if (status == QX_SUCCESS && !qxDB_findTable(newName))
+                status = QX_ERROR;
             if (status == QX_SUCCESS)
                 status = qxDB_dropTable(oldName, nullptr);
         }

@@ -14,7 +14,8 @@ int qxDB_createTableFromSqlData(const WChar* table, const MS_sqldaW* columns, WC
 int qxDB_deleteTable(const WChar* table, const WChar* condition, WChar* error);
 int qxDB_dropColumnFromTable(const WChar* table, const WChar* column, WChar* error);
 int qxDB_dropTable(const WChar* table, WChar* error);
-/* RENAME TABLE, else a copy under the new name and, when that worked, the old one dropped */
+/* RENAME TABLE, else a copy under the new name and, when that made the new table, the old
+   one dropped; 32768 and nothing changed when a table of the new name exists already */
 int qxDB_renameTable(const WChar* newName, const WChar* oldName, const WChar* longTextType, WChar* error);
 int qxDB_copyTable(const WChar* toTable, const WChar* fromTable, const WChar* longTextType, WChar* error);
 int qxDB_insertRowBySqlData(const MS_sqldaW* row, const WChar* table, WChar* error);

@@ -33,27 +33,19 @@ public:
         previousMode_ = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
         if (previousMode_ == -1)
             return;
-        if (previousMode_ == _ENABLE_PER_THREAD_LOCALE)
-        {
-            /* the thread had a locale of its own already: put its numeric part back after */
-            const wchar_t* name = _wsetlocale(LC_NUMERIC, nullptr);
-            saved_ = name ? name : L"";
-        }
+        /* numbers are "C" in the product: a thread that had a locale of its own keeps "C" */
         _wsetlocale(LC_NUMERIC, L"C");
     }
     ~CNumericScope()
     {
         if (previousMode_ == _DISABLE_PER_THREAD_LOCALE)
             _configthreadlocale(_DISABLE_PER_THREAD_LOCALE);
-        else if (previousMode_ == _ENABLE_PER_THREAD_LOCALE && !saved_.empty())
-            _wsetlocale(LC_NUMERIC, saved_.c_str());
     }
     CNumericScope(const CNumericScope&) = delete;
     CNumericScope& operator=(const CNumericScope&) = delete;
 
 private:
     int previousMode_ = -1;
-    std::wstring saved_;
 };
 } // namespace
 

@@ -131,7 +131,9 @@ UInt32 qxElm_getDynamicMemorySize(MSElementDescr* dscr);
 int    qxElm_getComponentCount(MSElementDescr* chain, DgnModelRefP model, int unused, bool withFollowing);
 /* Adds every component of the chain, at any depth, as a simple element (its component bit
    cleared; the headers, left empty, are not added), then deletes the complex element at
-   filePos undoably; the walk's status. */
+   filePos undoably; the walk's status. When a component cannot be added (32768) or the
+   complex element cannot be deleted (the host's status), the components already added are
+   deleted again and the complex element stays. */
 int    qxElm_dropComplex(MSElementDescr* chain, UInt32 filePos);
 int    qxElmdscr_componentOffset(MSElementDescr* header, MSElementDescr* component, DgnModelRefP model);
 /* *map from the host's heap: the ids of the header and its components in walk order */

@@ -1,5 +1,6 @@
 /* Complex elements: counting and dropping them, component offsets and the map of
    component ids. */
+#include <vector>
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
 #include "mdlHeap.h"
@@ -23,22 +24,54 @@ int qxElm_getComponentCount(MSElementDescr* chain, DgnModelRefP, int, bool withF
     return n;
 }
 
-static int addAsSimple(MSElement* el, void*, DgnModelRefP, MSElementDescr* dscr)
+/* positions of the components written so far, to take back when one fails */
+struct Added
+{
+    std::vector<UInt32> positions;
+    bool                failed = false;
+};
+
+static int addAsSimple(MSElement* el, void* added, DgnModelRefP, MSElementDescr* dscr)
 {
     /* a header holds nothing once its components stand alone: it is not written again */
     if (dscr->h.isHeader)
         return 0;
     qxElm_clearComplexFlag(el);
-    mdlElement_add(el);
+    auto* a = static_cast<Added*>(added);
+    const UInt32 pos = mdlElement_add(el);
+    if (!pos)
+    {
+        a->failed = true;
+        return QX_ERROR;   /* stops the walk */
+    }
+    a->positions.push_back(pos);
     return 0;
+}
+
+static void takeBack(const Added& added)
+{
+    for (auto p = added.positions.rbegin(); p != added.positions.rend(); ++p)
+        mdlElement_undoableDelete(nullptr, *p, true);
 }
 
 int qxElm_dropComplex(MSElementDescr* chain, UInt32 filePos)
 {
     if (!chain)
         return QX_ERROR;
-    int st = qxElm_modifyElementDescr(&chain, mdlModelRef_getActive(), 0, addAsSimple, nullptr);
-    mdlElmdscr_undoableDelete(chain, filePos, true);
+    Added added;
+    const int st = qxElm_modifyElementDescr(&chain, mdlModelRef_getActive(), 0, addAsSimple, &added);
+    /* a component that could not be written: the complex element stays as it was */
+    if (added.failed)
+    {
+        takeBack(added);
+        return QX_ERROR;
+    }
+    const StatusInt deleted = mdlElmdscr_undoableDelete(chain, filePos, true);
+    if (deleted != SUCCESS)
+    {
+        takeBack(added);
+        return deleted;
+    }
     return st;
 }
 

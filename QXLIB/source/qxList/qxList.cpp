@@ -344,6 +344,15 @@ int qxList_swapMembersByIndex(QXLIB_LINKEDLISTNODE* node, int first, int second)
     return qxList_swapMembersByNode(qxList_getNodeByIndex(node, first), qxList_getNodeByIndex(node, second));
 }
 
+/* The parent of a node: only the first of a child chain is sure to record it. */
+static Node* parentOf(const Node* node)
+{
+    for (const Node* n = node; n; n = n->previous)
+        if (n->parent)
+            return n->parent;
+    return nullptr;
+}
+
 int qxList_moveMemberByIndex(QXLIB_LINKEDLISTNODE* node, int from, int after)
 {
     Node* moving = qxList_getNodeByIndex(node, from);
@@ -352,6 +361,10 @@ int qxList_moveMemberByIndex(QXLIB_LINKEDLISTNODE* node, int from, int after)
         return QX_ERROR;
     if (isHead(moving) || isHead(anchor) || moving == anchor || anchor->next == moving)
         return QX_SUCCESS;
+    /* linked after its own descendant the node would hang below itself, cut off */
+    for (const Node* a = parentOf(anchor); a; a = parentOf(a))
+        if (a == moving)
+            return QX_ERROR;
     unlink(moving);
     moving->parent = anchor->parent;
     moving->previous = anchor;

@@ -69,7 +69,8 @@ QXLIB_LINKEDLISTNODE* qxList_getNodeByUserDataP(QXLIB_LINKEDLISTNODE* node, cons
 void* qxList_getMemberByUserDataP(QXLIB_LINKEDLISTNODE* node, const void* member);
 int  qxList_swapMembersByNode(QXLIB_LINKEDLISTNODE* first, QXLIB_LINKEDLISTNODE* second);
 int  qxList_swapMembersByIndex(QXLIB_LINKEDLISTNODE* node, int first, int second);
-/* Both indexes are taken before the move; 0 and nothing moved when either is a head. */
+/* Both indexes are taken before the move; 0 and nothing moved when either is a head;
+   32768 and nothing moved when either is missing or the anchor lies below the moving node. */
 int  qxList_moveMemberByIndex(QXLIB_LINKEDLISTNODE* node, int from, int after);
 /* An exchange sort of member blocks; mode 4 sorts child chains too (qxList_sort). */
 int  qxList_sort(QXLIB_LINKEDLISTNODE* node, QXLIST_CompareFunc compare, void* userData);

@@ -12,6 +12,7 @@
 #include "qxMisc.h"
 #include "qxStringMatch.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 namespace {
 
@@ -284,26 +285,27 @@ bool qxMisc_handleUserAbort(const TChar* question, bool ask)
     return false;
 }
 
+/* The product writes and reads numbers with a point: the numeric locale stays "C" and is
+   never set to another (a name other than "C" changes nothing), so there is nothing to
+   restore either. */
 void qxMisc_setNumericLocale(const char* localeName, char* savedName)
 {
     if (savedName)
     {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        const wchar_t* current = _wsetlocale(LC_NUMERIC, nullptr);
         savedName[0] = 0;
-        if (current)
+        for (size_t i = 0; current && current[i] && i < 31; ++i)
         {
-            std::strncpy(savedName, current, 31);
-            savedName[31] = 0;
+            savedName[i] = char(current[i]);   /* locale names are ASCII */
+            savedName[i + 1] = 0;
         }
     }
-    if (localeName)
-        std::setlocale(LC_NUMERIC, localeName);
+    if (localeName && std::strcmp(localeName, "C") == 0)
+        _wsetlocale(LC_NUMERIC, L"C");
 }
 
-void qxMisc_restoreNumericLocale(const char* savedName)
+void qxMisc_restoreNumericLocale(const char*)
 {
-    if (savedName && *savedName)
-        std::setlocale(LC_NUMERIC, savedName);
 }
 
 int qxMisc_waitForEOQ()

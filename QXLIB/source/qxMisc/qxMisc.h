@@ -45,7 +45,8 @@ void  qxMisc_getVersionNumbers(VersionNumber* version);
 /* True when the user asked to abort and (asked with a Yes/No box) confirms; otherwise
    the abort request is armed again. */
 bool  qxMisc_handleUserAbort(const TChar* question, bool ask);
-/* savedName holds 32 characters. */
+/* savedName (32 characters) receives the numeric locale's name. Numbers stay "C" in the
+   product: only "C" is set, any other name changes nothing, and restoring does nothing. */
 void  qxMisc_setNumericLocale(const char* localeName, char* savedName);
 void  qxMisc_restoreNumericLocale(const char* savedName);
 int   qxMisc_waitForEOQ();

@@ -7,9 +7,11 @@
 #include <cwctype>
 #include <cctype>
 #include <string>
+#include <type_traits>
 #include "mdlCnv.h"
 #include "mdlHeap.h"
 #include "WString.h"
+#include "ovString.h"
 #include "qxString.h"
 #include "qxTChar.h"
 #include "winCrt.h"
@@ -574,10 +576,14 @@ TChar* qxTChar_ctime(const Int64* time)
     time_t t = static_cast<time_t>(*time);
     char* text = ctime(&t);
 #if QX_WIDE_TEXT
+    /* the C runtime's fixed form is ASCII */
     static thread_local WChar wide[64];
-    if (!text || mbstowcs(wide, text, 64) == static_cast<size_t>(-1))
+    if (!text)
         return nullptr;
-    wide[63] = 0;
+    size_t n = 0;
+    for (; text[n] && n < 63; ++n)
+        wide[n] = WChar(static_cast<unsigned char>(text[n]));
+    wide[n] = 0;
     return wide;
 #else
     return text;
@@ -602,21 +608,32 @@ int qxTChar_fputs(const TChar* text, FILE* stream)
 #endif
 }
 
+/* The C runtime's locale for text only: a query of any category, or a change of sorting,
+   dates or money. Character conversions and numbers are never the locale's in the product
+   (8-bit text is Windows-1252, numbers are written with a point), so a change of LC_CTYPE,
+   LC_NUMERIC or LC_ALL is refused with null. */
 const TChar* qxTChar_setlocale(int category, const TChar* locale)
 {
-#if QX_WIDE_TEXT
-    AString name;
+    std::wstring name;
     if (locale)
-        name.Assign(locale);
-    const char* result = setlocale(category, locale ? name.c_str() : nullptr);
+        for (const TChar* c = locale; *c; ++c)
+            name += WChar(static_cast<std::make_unsigned_t<TChar>>(*c));
+    const wchar_t* result = nullptr;
+    if (!locale)
+        result = _wsetlocale(category, nullptr);
+    else if (category == LC_COLLATE)
+        result = _wsetlocale(LC_COLLATE, name.c_str());
+    else if (category == LC_TIME)
+        result = _wsetlocale(LC_TIME, name.c_str());
+    else if (category == LC_MONETARY)
+        result = _wsetlocale(LC_MONETARY, name.c_str());
     if (!result)
         return nullptr;
-    static thread_local WString wide;
-    wide.AssignA(result);
-    return wide.c_str();
-#else
-    return setlocale(category, locale);
-#endif
+    static thread_local std::basic_string<TChar> answer;
+    answer.clear();
+    for (const wchar_t* c = result; *c; ++c)
+        answer += TChar(*c);   /* locale names are ASCII */
+    return answer.c_str();
 }
 
 /* ---- width conversions ---- */
@@ -632,13 +649,19 @@ static size_t copyLowered(char* dest, const char* source, size_t n)
 }
 #endif
 
+/* 8-bit text is Windows-1252 (the stored fields' code page), never the C runtime's locale. */
 size_t qxTChar_frommbs(TChar* dest, const char* source, size_t n)
 {
     if (!dest || !source || n == 0)
         return 0;
 #if QX_WIDE_TEXT
-    size_t len = strlen(source);
-    return mbstowcs(dest, source, n > len + 1 ? len + 1 : n);
+    const size_t len = strlen(source);
+    const size_t count = n > len ? len : n;
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = ovString_fromCp1252(static_cast<unsigned char>(source[i]));
+    if (count < n)
+        dest[count] = 0;
+    return count;
 #else
     return copyLowered(dest, source, n);
 #endif
@@ -649,11 +672,14 @@ size_t qxTChar_tombs(char* dest, const TChar* source, size_t n)
     if (!dest || !source || n == 0)
         return 0;
 #if QX_WIDE_TEXT
-    /* lowered by the converted length: an 8-bit character may take several bytes */
-    size_t need = wcstombs(nullptr, source, 0);
-    if (need != static_cast<size_t>(-1) && n > need + 1)
-        n = need + 1;
-    return wcstombs(dest, source, n);
+    /* one byte a character, '?' for one Windows-1252 lacks */
+    const size_t len = wcslen(source);
+    const size_t count = n > len ? len : n;
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = static_cast<char>(ovString_toCp1252(source[i]));
+    if (count < n)
+        dest[count] = 0;
+    return count;
 #else
     return copyLowered(dest, source, n);
 #endif

@@ -64,8 +64,13 @@ size_t  qxTChar_strftime(TChar* dest, size_t n, const TChar* format, const struc
 TChar*  qxTChar_ctime(const Int64* time);
 TChar*  qxTChar_fgets(TChar* dest, int n, FILE* stream);
 int     qxTChar_fputs(const TChar* text, FILE* stream);
+/* Reads any category (null locale); changes LC_COLLATE, LC_TIME or LC_MONETARY only: a
+   change of LC_CTYPE, LC_NUMERIC or LC_ALL gives null and changes nothing. */
 const TChar* qxTChar_setlocale(int category, const TChar* locale);
 
+/* 8-bit text is Windows-1252 (one byte a character, '?' for a character the code page
+   lacks), never the C runtime's locale: at most n characters of the source, terminated when
+   n leaves room; the characters converted. */
 size_t  qxTChar_frommbs(TChar* dest, const char* source, size_t n);
 size_t  qxTChar_tombs(char* dest, const TChar* source, size_t n);
 size_t  qxTChar_fromwcs(TChar* dest, const WChar* source, size_t n);

@@ -300,7 +300,7 @@ int qxTime_formatTimeElapsed(TChar* buffer, size_t size, double seconds)
 /*----------------------------------------------------------------------------------
   Scan periods
 ----------------------------------------------------------------------------------*/
-/* A local date and time read with daylight saving off. */
+/* A local date and time; the runtime decides whether summer time is in force then. */
 static time_t standardTime(int year, int month, int day, int hour, int minute, int second)
 {
     struct tm t = {};
@@ -310,7 +310,7 @@ static time_t standardTime(int year, int month, int day, int hour, int minute, i
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
-    t.tm_isdst = 0;
+    t.tm_isdst = -1;
     return mktime(&t);
 }
 

@@ -7,6 +7,7 @@
 #include "qxMSWChar.h"
 #include "qxTChar.h"
 #include "qxXMLDom.h"
+#include "winCrt.h"
 static std::wstring wideOf(const TChar* text)
 {
     MSWChar* wide = qxMSWChar_tcsDup(text ? text : TEXT(""));
@@ -25,6 +26,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
     qxFile_parseName(path, device, directory, name, extension);
     qxFile_buildName(folder, device, directory, nullptr, nullptr);
     std::wstring widePath = wideOf(path), wideFolder = wideOf(folder);
+    std::wstring freshPath = widePath + L".new";
     int status;
     for (int asked = 0;;)
     {
@@ -37,10 +39,14 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
         }
         else
         {
-            status = mdlXMLDom_save(dom, options, widePath.c_str(), styleSheet, indentText, encoding, omitDeclaration,
+            /* written beside and renamed over, so a save that fails leaves the old file */
+            status = mdlXMLDom_save(dom, options, freshPath.c_str(), styleSheet, indentText, encoding, omitDeclaration,
                                     indent, writeBom);
+            if (status == SUCCESS && _wrename(freshPath.c_str(), widePath.c_str()) != 0)
+                status = QX_ERROR;
             if (status == SUCCESS)
                 return 0;
+            _wremove(freshPath.c_str());
             prompt = L"WARNING: Couldn't write to XML output file:\n '" + widePath +
                      L"'\n\nPlease check that you have write permissions to this location and that the file is not "
                      L"currently open in another application.";

@@ -9,6 +9,7 @@
 #include "qxTChar.h"
 #include "qxXMLDomElement.h"
 #include "qxXMLTools.h"
+#include "winCrt.h"
 static const int kNameChars = 256;
 static const int kValueChars = 1024;
 
@@ -221,9 +222,55 @@ static std::wstring widePath(const TChar* path)
     return out;
 }
 
+/* A name an XML reader takes as an attribute name without a namespace (XML 1.0 Name,
+   without ':'), short enough for the import to read back whole. */
+static bool isStartChar(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+static bool isNameChar(wchar_t c)
+{
+    return isStartChar(c) || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+static bool isReadableKey(const MSWChar* key)
+{
+    if (!key || !isStartChar(static_cast<wchar_t>(key[0])))
+        return false;
+    size_t length = 1;
+    for (const MSWChar* c = key + 1; *c; ++c, ++length)
+        if (!isNameChar(static_cast<wchar_t>(*c)))
+            return false;
+    return length <= static_cast<size_t>(kNameChars);
+}
+
+/* Every key an attribute name, and each once: a repeated attribute keeps one value. */
+static bool keysExportable(const QXLIB_XMLKeyValues* list)
+{
+    for (UInt64 i = 0; i < list->count; i++)
+    {
+        if (!list->keys[i] || !list->values[i])
+            continue;
+        if (!isReadableKey(list->keys[i]))
+            return false;
+        for (UInt64 j = 0; j < i; j++)
+            if (list->keys[j] && list->values[j] && std::wcscmp(list->keys[j], list->keys[i]) == 0)
+                return false;
+    }
+    return true;
+}
+
 int qxXMLTools_exportKeyValueList(const QXLIB_XMLKeyValues* list, const TChar* path)
 {
     if (!list || !path || !*path)
+        return QX_ERROR;
+    if (!keysExportable(list))
         return QX_ERROR;
     XmlDomRef dom = nullptr;
     int status = mdlXMLDom_create(&dom);
@@ -240,8 +287,14 @@ int qxXMLTools_exportKeyValueList(const QXLIB_XMLKeyValues* list, const TChar* p
     for (UInt64 i = 0; status == SUCCESS && i < list->count; i++)
         if (list->keys[i] && list->values[i])
             status = mdlXMLDomElement_addAttribute(rows, list->keys[i], static_cast<int>(list->types[i]), list->values[i]);
+    const std::wstring target = widePath(path), fresh = target + L".new";
+    /* written beside and renamed over: a failed save leaves the old file */
     if (status == SUCCESS)
-        status = mdlXMLDom_save(dom, 0, widePath(path).c_str(), nullptr, nullptr, L"UTF-8", false, true, true);
+        status = mdlXMLDom_save(dom, 0, fresh.c_str(), nullptr, nullptr, L"UTF-8", false, true, true);
+    if (status == SUCCESS && _wrename(fresh.c_str(), target.c_str()) != 0)
+        status = QX_ERROR;
+    if (status != SUCCESS)
+        _wremove(fresh.c_str());
     mdlXMLDomNode_free(rows);
     mdlXMLDomNode_free(report);
     mdlXMLDom_free(dom);

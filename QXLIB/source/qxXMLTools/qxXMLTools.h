@@ -37,7 +37,10 @@ int  qxXMLTools_addKeyValueQXTCharString(QXLIB_XMLKeyValues* list, const char* k
 int  qxXMLTools_addKeyValueInt32(QXLIB_XMLKeyValues* list, const char* key, Int32 value);
 int  qxXMLTools_addKeyValueInt64(QXLIB_XMLKeyValues* list, const char* key, Int64 value);
 int  qxXMLTools_addKeyValueDouble(QXLIB_XMLKeyValues* list, const char* key, double value);
-/* <Report><Rows key="value" .../></Report>, UTF-8; the host's save status. */
+/* <Report><Rows key="value" .../></Report>, UTF-8, written beside the file and renamed
+   over it; the host's save status. 32768 and nothing written when a key is no XML name
+   without ':' (or longer than 256 characters) or a key comes twice, since the file would
+   not read back. */
 int  qxXMLTools_exportKeyValueList(const QXLIB_XMLKeyValues* list, const TChar* path);
 /* Appends the pairs of a file: the attributes of a childless "Rows" element (as the
    export writes them), else each childless child element of the root (its name and text).

@@ -321,6 +321,45 @@ const MSWChar* columnText(ListRow* row, int column)
     return text && *text ? text : nullptr;
 }
 
+/* A substitution row's switches as the dialog keeps them: the cell's value ("1"/"0" for
+   the enabled and case columns, the level for the wildcard column), or its shown text. */
+const MSWChar* switchText(ListRow* row, int column)
+{
+    ListCell* cell = row ? mdlListRow_getCellAtIndex(row, column) : nullptr;
+    const MSWChar* text = cell ? mdlListCell_getStringValue(cell) : nullptr;
+    if ((!text || !*text) && cell)
+        text = mdlListCell_getDisplayText(cell);
+    return text && *text ? text : nullptr;
+}
+
+/* How one row matches: the user switched a row off with "0" in its first column; its own
+   wildcard level and case switch apply, the page's level and a case-sensitive match where
+   a row has none. */
+struct RowRule
+{
+    bool enabled = true;
+    int  wildcardLevel = 0;
+    bool caseSensitive = true;
+};
+
+RowRule rowRule(ListRow* row, int pageWildcardLevel)
+{
+    RowRule rule;
+    rule.wildcardLevel = pageWildcardLevel;
+    if (const MSWChar* on = switchText(row, 0))
+        rule.enabled = on[0] != L'0';
+    if (const MSWChar* level = switchText(row, 3))
+    {
+        MSWChar* end = nullptr;
+        const long value = std::wcstol(level, &end, 10);
+        if (end != level)
+            rule.wildcardLevel = int(value);
+    }
+    if (const MSWChar* exact = switchText(row, 4))
+        rule.caseSensitive = exact[0] != L'0';
+    return rule;
+}
+
 } // namespace batchcmd
 
 /* ---------------------------------------------------------------------------------------- */
@@ -480,16 +519,19 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
                 ListRow*       row = mdlListModel_getRowAtIndex(substitutions, i);
                 const MSWChar* search = columnText(row, 1);
                 const MSWChar* replace = columnText(row, 2);
-                if (!search || !replace)
+                const RowRule  rule = rowRule(row, wildcardLevel);
+                if (!search || !replace || !rule.enabled)
                     continue;
                 std::vector<TChar> searchBuffer, replaceBuffer;
                 const TChar*       searchT = rowText(search, searchBuffer);
                 bool               matched = false;
-                if (qxStringMatch_withWildcards(&matched, searchT, own, wildcardLevel, true) != QX_SUCCESS || !matched)
+                if (qxStringMatch_withWildcards(&matched, searchT, own, rule.wildcardLevel, rule.caseSensitive) !=
+                        QX_SUCCESS ||
+                    !matched)
                     continue;
                 TChar out[512] = TEXT("");
                 result = qxStringMatch_replaceWithWildcards(own, out, searchT, rowText(replace, replaceBuffer),
-                                                            wildcardLevel, true);
+                                                            rule.wildcardLevel, rule.caseSensitive);
                 if (result != QX_SUCCESS)
                     continue;
                 rowSearch = search;

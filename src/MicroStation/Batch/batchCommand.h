@@ -38,7 +38,9 @@ int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, 
 
 /* The change of one element (descriptor element, its symbology record, at filePos) with the
    replacement record: substitutions from the list (column 1 search, column 2 replace; the
-   first row that replaces decides), or turning text into bilingual text; then, unless in
+   first row that replaces decides; a row with "0" in column 0 is switched off, column 3
+   holds its wildcard level and column 4 "0" for a match ignoring case, the page's level and
+   a case-sensitive match where they are empty), or turning text into bilingual text; then, unless in
    preview, the replacement written onto the element. A changed element counts in
    substitutionCounter and adds one entry to each of the three lists. QX_ERROR for a null
    element, symbology or replacement, or when nothing was replaced; else 0. */

@@ -19,6 +19,7 @@
 #include "mdlSelect.h"
 #include "mdlSystem.h"
 #include "qxCell.h"
+#include "qxClip.h"
 #include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxFile.h"
@@ -430,8 +431,8 @@ static bool runCheck(int check, DICTIONARY_SETTINGS* settings, const GlobalModel
         return false;
     case CONFORMCHECK_ScanBorder:
         if (!c.bBorderSheetsPlotShapeExists || !isSet(c.cBorderSheetsPlotShapeP) || !isSet(c.cBorderSheetsP) ||
-            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) > 0)
-            return true;
+            (c.bBorderSheetsDefaultModel && !m.isDefault) || m.areas || attachedBorderSheets(settings, m) == 0)
+            return true;   /* fails only for an attached sheet in which no scan area was found */
         message = L"No scan border shapes were detected in the standard border sheet.\n\nMake sure the correct border "
                   L"sheet is attached and that the administrator has defined the scan shape feature correctly.";
         return false;
@@ -518,9 +519,54 @@ namespace conformglobal {
 
 /* ---- element-scan callbacks ---- */
 
+/* Whether any simple part of the element lies inside the border areas; each part is tested
+   alone, as the scan tests a simple element. */
+static bool anyPartInside(const MSElementDescr* d, QXP_Clip_Array_Struct* areas, UInt32 top, DgnModelRefP model)
+{
+    for (; d; d = d->h.next)
+    {
+        if (d->h.firstElem)
+        {
+            if (anyPartInside(d->h.firstElem, areas, top, model))
+                return true;
+            continue;
+        }
+        if (d->h.isHeader)
+            continue;
+        MSElementDescr* part = nullptr;
+        if (mdlElmdscr_new(&part, nullptr, &d->el) != SUCCESS || !part)
+            return true;   /* what cannot be tested is not taken for outside */
+        const bool inside = qxClip_isElmDescrInsideAnyClipArray(part, areas, 0, top, model, false);
+        mdlElmdscr_freeAll(&part);
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+/* An element the scan found outside, as the outside checks and fixes take it: a component
+   stands for its complex element, which is met at its header and is outside only when no
+   part of it is inside (a title block overhanging the border is inside). */
 static bool supportedOutside(MSElementDescr** dscr, UInt32 filePos, DgnModelRefP model, bool inside)
 {
-    return dscr && *dscr && !inside && qxSymb_elmIsSupported(&(*dscr)->el, false, filePos, model, false);
+    if (!dscr || !*dscr)
+        return false;
+    const UInt16 flags = (*dscr)->el.ehdr.flags;
+    if (flags & ELMHDR_COMPLEX)
+        return false;
+    if (!(*dscr)->h.firstElem && !(flags & ELMHDR_COMPLEX_HEADER))
+        return !inside && qxSymb_elmIsSupported(&(*dscr)->el, false, filePos, model, false);
+    if (!qxSymb_elmIsSupported(&(*dscr)->el, false, filePos, model, false))
+        return false;
+    MSElementDescr* whole = nullptr;
+    UInt32 top = filePos;
+    if (!mdlElmdscr_read(&whole, filePos, model, 0, &top) || !whole)
+        return false;
+    QXP_Clip_Array_Struct* areas = conform_getBorderAreas(model);
+    /* a header without parts is tested as the scan tested it */
+    const bool outside = whole->h.firstElem ? areas && !anyPartInside(whole->h.firstElem, areas, top, model) : !inside;
+    mdlElmdscr_freeAll(&whole);
+    return outside;
 }
 
 static void selectElement(MSElementDescr*, UInt32 filePos, DgnModelRefP model)

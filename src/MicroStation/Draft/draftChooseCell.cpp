@@ -74,11 +74,26 @@ std::basic_string<TChar> chooseCellToT(const std::wstring& w)
     return out.data();
 }
 
-std::wstring chooseCellFromT(const TChar* t)
+/* The file name of a cell's preview. A library is outside input: a name like "../x" must
+   stay a name inside the folder, and two cells must never share one preview, so every
+   character a path could take otherwise, and the escape '_' itself, becomes '_' and its
+   two hex digits (all of them ASCII). */
+std::wstring chooseCellPreviewName(const WChar* cell)
 {
-    std::vector<WChar> out(qxTChar_strlen(t) + 1);
-    qxTChar_towcs(out.data(), t, out.size() - 1);
-    return out.data();
+    static const wchar_t kEscaped[] = L"\\/?%*:|\"<>. _";
+    std::wstring name;
+    for (const WChar* c = cell; *c; ++c)
+    {
+        if (*c >= 0x20 && *c != 0x7F && !std::wcschr(kEscaped, *c))
+        {
+            name += *c;
+            continue;
+        }
+        wchar_t hex[4];
+        std::swprintf(hex, 4, L"_%02X", unsigned(*c));
+        name += hex;
+    }
+    return name;
 }
 
 void chooseCellCopy(WChar* out, const std::wstring& text)
@@ -161,11 +176,10 @@ int draftChooseCell_getPreviewPaths(WChar* folder, WChar* png, int* inIndex, con
     {
         if (!cell || !*cell)
             return QX_ERROR;
-        /* a library is outside input: a name like "../x" must stay a name inside the folder */
-        std::vector<TChar> safe(256 + 4 * std::wcslen(cell));
-        if (qxFile_sanitiseName(safe.data(), chooseCellToT(cell).c_str(), TEXT('_')) != QX_SUCCESS || !safe[0])
-            return QX_ERROR;
-        chooseCellCopy(png, base + L"/" + chooseCellFromT(safe.data()) + L".png");
+        const std::wstring path = base + L"/" + chooseCellPreviewName(cell) + L".png";
+        if (path.size() >= MAXFILELENGTH)
+            return QX_ERROR;   /* cut, it could name another cell's preview */
+        chooseCellCopy(png, path);
     }
     if (inIndex)
         *inIndex = cellFound;

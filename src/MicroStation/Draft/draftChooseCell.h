@@ -31,8 +31,9 @@ typedef int (*DraftChooseCellRenderFunc)(UInt8** rgb, Point2d* size, const WChar
 
 /* The library's preview folder (the name of its cell index without the extension, beside
    it) and, for a cell, its PNG there; either output (MAXFILELENGTH) and inIndex may be
-   null. The cell's file name has every character that could leave the folder replaced.
-   QX_ERROR when the library has no index. */
+   null. The cell's file name is its name with every character that could leave the
+   folder, and the escape '_', written as '_' and two hex digits: one name, one file.
+   QX_ERROR when the library has no index or the path would not fit. */
 int draftChooseCell_getPreviewPaths(WChar* folder, WChar* png, int* inIndex, const WChar* library, const WChar* cell);
 /* Fills image slot `cell` with the preview of cellName, scaled to cellPixSizeS: the cached
    PNG while it is newer than the library, else drawn by render and, with cell caching on

@@ -933,11 +933,38 @@ int fteDialog_resize(MSDialog* dialog, int width, int height)
     return QX_SUCCESS;
 }
 
+/* The selected feature the working copy was loaded from; null when none is. With several
+   rows selected the copy is the last one's, never the first's. A copy loaded without the
+   editor's update (s_workingCopyFrom not among the rows) belongs to the one selected
+   feature of its name only. */
+static Feature* fteDlgLoadedFeature(RawItemHdr* listBox)
+{
+    Feature* forest = gSettings.featureForest;
+    if (!listBox || !forest)
+        return nullptr;
+    Feature* named = nullptr;
+    int      selected = 0;
+    for (int row = -1;;)
+    {
+        const int before = row;
+        const int id = featureListBox_getNextSelectedId(listBox, nullptr, nullptr, &row);
+        if (row == before)
+            break;
+        Feature* feature = id >= 0 ? feature_getById(forest, id) : nullptr;
+        if (!feature)
+            continue;
+        if (feature == s_workingCopyFrom)
+            return feature;
+        ++selected;
+        if (std::strncmp(feature->dialog.cNameA, symbologyDialog.cNameA, sizeof symbologyDialog.cNameA) == 0)
+            named = feature;
+    }
+    return selected == 1 ? named : nullptr;
+}
+
 int fteDialog_saveChanges()
 {
-    RawItemHdr* listBox = fteDialog_getListBoxP();
-    const int   id = listBox ? featureListBox_getSelectedId(listBox, nullptr, nullptr, nullptr) : -1;
-    Feature*    feature = id >= 0 && gSettings.featureForest ? feature_getById(gSettings.featureForest, id) : nullptr;
+    Feature* feature = fteDlgLoadedFeature(fteDialog_getListBoxP());
     if (!feature)
         return QX_SUCCESS;
     if (tools_allowFeatureEdit())

@@ -835,10 +835,11 @@ void fteHooksReadTextStyle()
     if (mdlTextStyle_getProperty(&font, style, TextStyle_Font) == SUCCESS)
         if (DgnFontCP f = DgnFontManager::GetFontByNumber(font, mdlModelRef_getDgnFile(model)))
             fteHooksSetField(r.cFontNameA, f->GetName());
-    if (mdlTextStyle_getProperty(&width, style, TextStyle_Width) == SUCCESS)
-        r.dTextWidth = width * uors;
-    if (mdlTextStyle_getProperty(&height, style, TextStyle_Height) == SUCCESS)
-        r.dTextHeight = height * uors;
+    /* the style holds storage units; the feature holds master units */
+    if (uors > 0 && mdlTextStyle_getProperty(&width, style, TextStyle_Width) == SUCCESS)
+        r.dTextWidth = width / uors;
+    if (uors > 0 && mdlTextStyle_getProperty(&height, style, TextStyle_Height) == SUCCESS)
+        r.dTextHeight = height / uors;
     if (mdlTextStyle_getProperty(&spacingType, style, TextStyle_LineSpacingType) == SUCCESS)
         r.iLineSpacingType = Int32(spacingType);
     TextParamWide params{};

@@ -30,6 +30,7 @@
 #include "mdlDim.h"
 #include "mdlElement.h"
 #include "mdlElmdscr.h"
+#include "mdlHeap.h"
 #include "mdlInput.h"
 #include "mdlLevel.h"
 #include "mdlListModel.h"
@@ -263,6 +264,16 @@ static void command_autoStartLocked(bool locked, int level)
                    qxConfig_getConfigLevelName(level));
 }
 
+/* The box telling that the marker file, which decides auto-start, could not be changed;
+   shown quiet or not, since nothing changed. */
+static void command_autoStartNotChanged(bool turningOn, const TChar* marker)
+{
+    messageBox(MSGBOX_OK_97, MSGBOX_ICON_CRITICAL,
+               turningOn ? TEXT("Auto-Start could not be turned on: the file '%s' could not be deleted.")
+                         : TEXT("Auto-Start could not be turned off: the file '%s' could not be written."),
+               marker);
+}
+
 void command_toggleAutoStart(const MSWChar* unparsed)
 {
     TString argument = trimmed(textOf(unparsed));
@@ -291,14 +302,20 @@ void command_toggleAutoStart(const MSWChar* unparsed)
                                      MSGBOX_ICON_QUESTION) != ACTIONBUTTON_YES)
             return;
         qxFile_remove(marker, 0, false, nullptr, nullptr);
+        if (qxFile_exists(marker))
+        {
+            command_autoStartNotChanged(true, marker);
+            return;
+        }
         menu_setItemMark(menu_getAutoStartSearchId(), true);
         mdlDialog_openMessageBox(MSGBOX_OK_97, L"Quillmarsh will now start automatically in every workspace.",
                                  MSGBOX_ICON_INFORMATION);
-        TChar list[kMarkerChars + 16];
-        if (qxConfig_getString(TEXT("_USTN_FIRSTDGNFILE"), list, kMarkerChars) == QX_SUCCESS)
+        /* the list is the host's and other applications': read and written whole */
+        if (TChar* list = qxConfig_getExpandedCfgVar(TEXT("_USTN_FIRSTDGNFILE")))
         {
-            qxTChar_strcat(list, TEXT(";QUILLMARSH"));
-            qxConfig_defineCfgVar(TEXT("_USTN_FIRSTDGNFILE"), list, CFGVAR_LEVEL_Application);
+            const TString extended = TString(list) + TEXT(";QUILLMARSH");
+            dlmSystem_mdlFree(list);
+            qxConfig_defineCfgVar(TEXT("_USTN_FIRSTDGNFILE"), extended.c_str(), CFGVAR_LEVEL_Application);
         }
         return;
     }
@@ -308,13 +325,20 @@ void command_toggleAutoStart(const MSWChar* unparsed)
                                            MSGBOX_ICON_QUESTION) != ACTIONBUTTON_YES)
         return;
     QXTextFile file;
-    if (qxTextFile_open(&file, marker, QXTEXTFILE_WRITE) == QX_SUCCESS)
+    bool written = qxTextFile_open(&file, marker, QXTEXTFILE_WRITE) == QX_SUCCESS;
+    if (written)
     {
-        qxTextFile_putString(&file,
-                             TEXT("# The presence of this file indicates that Auto-Start of Quillmarsh has been ")
-                                 TEXT("disabled for this user."),
-                             0);
-        qxTextFile_close(&file);
+        written = qxTextFile_putString(&file,
+                                       TEXT("# The presence of this file indicates that Auto-Start of Quillmarsh has ")
+                                           TEXT("been disabled for this user."),
+                                       0) == QX_SUCCESS;
+        written = qxTextFile_close(&file) == QX_SUCCESS && written;
+    }
+    if (!written)
+    {
+        qxFile_remove(marker, 0, false, nullptr, nullptr);   /* a cut marker would still say "off" */
+        command_autoStartNotChanged(false, marker);
+        return;
     }
     menu_setItemMark(menu_getAutoStartSearchId(), false);
     menu_removeStartupVars();

@@ -31,6 +31,7 @@
 #include "login.h"
 #include "report.h"
 #include "qxConfig.h"
+#include "qxStringDynamic.h"
 #include "qxDB.h"
 #include "qxData.h"
 #include "qxDialogMsgBox.h"
@@ -728,17 +729,18 @@ static bool readUsers(Int32* step)
 /* The product's icons join the host's icon resource files. */
 static void addIconResources()
 {
-    TChar list[1024] = {0};
-    if (qxConfig_getCfgVar(list, TEXT("MS_ICONRSCLIST"), 1023) != 0)
-        list[0] = 0;
-    TChar lower[1024];
-    qxTChar_strcpy(lower, list);
-    qxTChar_strlwr(lower);
-    if (qxTChar_strstr(lower, TEXT("quillmarshicons.rsc")))
+    /* the host's list holds other applications' icon files too: read and written whole */
+    TChar* list = nullptr;
+    if (qxConfig_getStringDynamicP(&list, TEXT("MS_ICONRSCLIST")) != QX_SUCCESS)
+        qxStringDynamic_free(&list);
+    std::basic_string<TChar> value = list ? list : TEXT("");
+    qxStringDynamic_free(&list);
+    std::basic_string<TChar> lower = value;
+    qxTChar_strlwr(lower.data());
+    if (qxTChar_strstr(lower.c_str(), TEXT("quillmarshicons.rsc")))
         return;
-    TChar value[1200];
-    qxTChar_snprintf(value, 1200, TEXT("%s;$(QUILLMARSH_CLIENT_BIN_PATH)%s"), list, TEXT("QuillmarshIcons.rsc"));
-    qxConfig_defineCfgVar(TEXT("MS_ICONRSCLIST"), value, CFGVAR_LEVEL_Application);
+    value += TEXT(";$(QUILLMARSH_CLIENT_BIN_PATH)QuillmarshIcons.rsc");
+    qxConfig_defineCfgVar(TEXT("MS_ICONRSCLIST"), value.c_str(), CFGVAR_LEVEL_Application);
 }
 
 /* The auto-login value, the user's own or the administrator's. */
@@ -932,8 +934,11 @@ static void queueDeferredWork(Int32* step)
 static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
-    _wsetlocale(LC_ALL, L"");
-    // numbers in settings, reports and key-ins are written and read with a point
+    /* the user's locale for text (sorting, dates, money) only: numbers in settings, reports
+       and key-ins keep a point, and 8-bit text is Windows-1252, never the locale's */
+    _wsetlocale(LC_COLLATE, L"");
+    _wsetlocale(LC_TIME, L"");
+    _wsetlocale(LC_MONETARY, L"");
     _wsetlocale(LC_NUMERIC, L"C");
     comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
                    VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);

@@ -7,6 +7,7 @@
 #include "mainSettings.h"
 #include "users.h"
 #include "mdlDialog.h"
+#include "mdlHeap.h"
 #include "mdlInput.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
@@ -22,7 +23,6 @@
 #define MENU_SERVER_DIR_VAR   "QUILLMARSH_SERVER_DIR"
 #define MENU_TEMPLATE_NAME    "Bentley_Platforms_Template"
 #define MENU_EXTENSION        "menu"
-#define MENU_STARTUP_LIST_MAX 512
 
 /* "<server folder>Menus/<host format name>.menu"; a server folder without a final
    separator gets one */
@@ -73,36 +73,42 @@ void menu_removeMainMenu(int menuId)
         mdlDialog_menuBarDeleteMenu(menuBar, RTYPE_PulldownMenu, menuId);
 }
 
-/* The list without its "Quillmarsh" members, defined again; empty members go too. */
-static void menu_removeFromStartupList(const TChar* name)
+/* A start-up list's expanded value, whole however long; false when it is not defined. */
+static bool menu_readStartupList(const TChar* name, std::basic_string<TChar>* list)
 {
-    TChar list[MENU_STARTUP_LIST_MAX + 1];
-    if (qxConfig_getString(name, list, MENU_STARTUP_LIST_MAX) != QX_SUCCESS)
-        return;
-    TChar kept[MENU_STARTUP_LIST_MAX + 2] = TEXT("");
-    size_t length = 0;
-    for (TChar* member = list; member;)
-    {
-        TChar* next = qxTChar_strchr(member, TEXT(';'));
-        if (next)
-            *next++ = 0;
-        size_t size = qxTChar_strlen(member);
-        if (size > 0 && qxStringMatch_cmpNoCase(member, TEXT("Quillmarsh")) != 0 && length + size + 1 < std::size(kept))
-        {
-            qxTChar_strcpy(kept + length, member);
-            length += size;
-            kept[length++] = TEXT(';');
-            kept[length] = 0;
-        }
-        member = next;
-    }
-    qxConfig_defineCfgVar(name, kept, CFGVAR_LEVEL_Application);
+    TChar* value = qxConfig_getExpandedCfgVar(name);
+    if (!value)
+        return false;
+    list->assign(value);
+    dlmSystem_mdlFree(value);
+    return true;
 }
 
-void menu_removeStartupVars()
+/* The list without its "Quillmarsh" members, defined again; empty members go too. The
+   other applications' members are kept whole; the definition's status. */
+static int menu_removeFromStartupList(const TChar* name)
 {
-    menu_removeFromStartupList(TEXT("_USTN_FIRSTDGNFILE"));
-    menu_removeFromStartupList(TEXT("_USTN_NEWDGNFILE"));
+    std::basic_string<TChar> list, kept;
+    if (!menu_readStartupList(name, &list))
+        return QX_SUCCESS;
+    for (size_t at = 0; at <= list.size();)
+    {
+        size_t end = list.find(TEXT(';'), at);
+        if (end == list.npos)
+            end = list.size();
+        const std::basic_string<TChar> member = list.substr(at, end - at);
+        if (!member.empty() && qxStringMatch_cmpNoCase(member.c_str(), TEXT("Quillmarsh")) != 0)
+            kept += member + TEXT(';');
+        at = end + 1;
+    }
+    return qxConfig_defineCfgVar(name, kept.c_str(), CFGVAR_LEVEL_Application);
+}
+
+int menu_removeStartupVars()
+{
+    const int first = menu_removeFromStartupList(TEXT("_USTN_FIRSTDGNFILE"));
+    const int second = menu_removeFromStartupList(TEXT("_USTN_NEWDGNFILE"));
+    return first != QX_SUCCESS ? first : second;
 }
 
 /* ---- the menu bar helpers ---- */
@@ -304,9 +310,10 @@ int menu_loadMenu(const char* menuPath, const char* templatePath, const char* /*
 
 bool menu_checkIfAutoStart(bool* locked, int* level)
 {
-    TChar list[MENU_STARTUP_LIST_MAX + 1];
-    if (qxConfig_getString(TEXT("_USTN_FIRSTDGNFILE"), list, MENU_STARTUP_LIST_MAX) != QX_SUCCESS)
+    std::basic_string<TChar> whole;
+    if (!menu_readStartupList(TEXT("_USTN_FIRSTDGNFILE"), &whole))
         return false;
+    TChar* list = whole.data();
     if (locked)
         *locked = mdlSystem_isCfgVarLocked(L"_USTN_FIRSTDGNFILE");
     if (level)

@@ -27,8 +27,9 @@ void menu_removeMainMenu(int menuId);
 
 /* Drops every "Quillmarsh" member (any case) from the ";"-lists _USTN_FIRSTDGNFILE and
    _USTN_NEWDGNFILE and defines each again at the application level, every kept member
-   followed by ";". An undefined list stays undefined. */
-void menu_removeStartupVars();
+   followed by ";". An undefined list stays undefined; the lists are read and written whole.
+   0, or the status of the first definition that failed. */
+int menu_removeStartupVars();
 
 /* Builds menu 33525 from the menu file (a copy of the template when the file is missing):
    one item a line, "label,key-in[;key-in...]"; "#" lines and empty ones skipped, a label

@@ -976,6 +976,22 @@ void zrtDraft_browseProjectFile(MSDialog* db)
         qxDialog_itemSetValueMSWChar(chosen.c_str(), db, ZRTDRAFT_ITEM_ProjectFile, RTYPE_Text);
 }
 
+/* The path names the active design file: separators either way, letters in any case, as
+   the platform compares them. */
+static bool zrtDraft_isActiveDesign(const std::wstring& path)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    MSWChar active[MAXFILELENGTH] = L"";
+    if (!model || mdlModelRef_getFileName(model, active, MAXFILELENGTH) != SUCCESS || !active[0])
+        return false;
+    auto normal = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = c == L'\\' ? L'/' : wchar_t(std::towlower(static_cast<wint_t>(c)));
+        return text;
+    };
+    return normal(active) == normal(path);
+}
+
 void zrtDraft_createProject(MSDialog* db)
 {
     if (!db)
@@ -991,6 +1007,23 @@ void zrtDraft_createProject(MSDialog* db)
                                   "variable 'MS_DESIGNSEED'. Check that you are in the correct Brennoch workspace."),
                              seed.c_str());
         return;
+    }
+    if (qxFile_existsW(target.c_str()))
+    {
+        /* the seed would replace the drawing being worked on under the host's feet */
+        if (zrtDraft_isActiveDesign(target))
+        {
+            errorMsg_logMessageV(-119, MSGBOX_ICON_CRITICAL, false,
+                                 TEXT("ERROR: '%ls' is the active design file. A new project cannot replace it."),
+                                 target.c_str());
+            return;
+        }
+        /* a run without a person takes the default: No */
+        if (errorMsg_logMessageV(-121, MSGBOX_ICON_QUESTION, false,
+                                 TEXT("The design file '%ls' already exists.\nDo you wish to replace it with a new ")
+                                     TEXT("project?"),
+                                 target.c_str()) != ACTIONBUTTON_YES)
+            return;
     }
     if (qxFile_copy(zrtFile_toT(target.c_str()).c_str(), zrtFile_toT(seed.c_str()).c_str(), 0, false) != QX_SUCCESS)
         return;
