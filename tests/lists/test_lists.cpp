@@ -19,6 +19,7 @@
 #include "qxListObject.h"
 #include "qxStringDynamic.h"
 #include "qxTextFile.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -169,8 +170,9 @@ TEST_F(ListsTextFiles, RowsAreWrittenSeparatedPaddedOrBlankEnded)
     EXPECT_EQ("x y \r\np q \r\n", write(m, nullptr, nullptr));
     ListModel* quoted = textModel(2, {{L"a#b", L"c,d"}, {L"e", nullptr}});
     EXPECT_EQ("\"a#b\",\"c,d\"\r\ne, \r\n", write(quoted, TEXT(","), nullptr));
-    // width mode: only the comment mark needs quotes; the opening quote takes the width
-    EXPECT_EQ("\"   a#b\"c,d\r\ne      \r\n", write(quoted, nullptr, widths));
+    // width mode: blanks separate, so a quoted cell is padded whole, a full column still
+    // gets its blank and an empty cell is written as two quotes
+    EXPECT_EQ("\"a#b\" c,d \r\ne   \"\" \r\n", write(quoted, nullptr, widths));
     EXPECT_EQ(QX_ERROR, qxListModel_exportToTextFileExt(nullptr, m, TEXT(","), nullptr, TEXT("#"), nullptr));
     mdlListModel_destroy(quoted, true);
     mdlListModel_destroy(m, true);
@@ -213,6 +215,50 @@ TEST_F(ListsTextFiles, WrittenRowsReadBack)
             EXPECT_EQ(cellText(m, r, c), cellText(back, r, c)) << r << "," << c;
     mdlListModel_destroy(back, true);
     mdlListModel_destroy(m, true);
+}
+
+/* Property: any cell without a line break comes back exactly in every form of the file
+   (a long line too); a cell holding one is refused and nothing is written. */
+TEST_F(ListsTextFiles, AnyCellComesBackInEveryFormOrIsRefused)
+{
+    qmtest::HazardTexts texts(117);
+    const std::vector<std::wstring> cells = texts.batch(90, false);
+    std::vector<std::vector<const wchar_t*>> rows;
+    for (size_t i = 0; i + 3 <= cells.size(); i += 3)
+        rows.push_back({cells[i].c_str(), cells[i + 1].c_str(), cells[i + 2].c_str()});
+    const std::wstring longCell(700, L'x');
+    rows.push_back({longCell.c_str(), L"", L"\u00e9 \"x\" "});
+    ListModel* m = textModel(3, rows);
+    int widths[] = {800, 40, 40};
+    struct Form { const TChar* written; const TChar* read; int* widths; } forms[] = {
+        {TEXT(","), TEXT(","), nullptr}, {TEXT(", "), TEXT(","), nullptr}, {nullptr, nullptr, nullptr},
+        {nullptr, nullptr, widths}};
+    for (const Form& f : forms)
+    {
+        SCOPED_TRACE(f.written ? "separated" : f.widths ? "padded" : "blank-ended");
+        ListModel* back = read(write(m, f.written, f.widths), 3, f.read, f.widths, true);
+        ASSERT_EQ(mdlListModel_getRowCount(m), mdlListModel_getRowCount(back));
+        for (int r = 0; r < mdlListModel_getRowCount(m); ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                std::wstring expected = cellText(m, r, c);
+                EXPECT_EQ(expected == L"" ? L"(none)" : expected, cellText(back, r, c)) << r << "," << c;
+            }
+        mdlListModel_destroy(back, true);
+    }
+    mdlListModel_destroy(m, true);
+
+    for (const wchar_t* broken : {L"a\nb", L"a\r\nb", L"\r"})
+    {
+        ListModel* withBreak = textModel(2, {{L"fine", L"x"}, {L"y", broken}});
+        QXTextFile f{};
+        std::filesystem::path p = dir / "break.txt";
+        ASSERT_EQ(0, qxTextFile_open(&f, tpath(p).c_str(), QXTEXTFILE_WRITE));
+        EXPECT_EQ(QX_ERROR, qxListModel_exportToTextFileExt(&f, withBreak, TEXT(","), nullptr, TEXT("#"), TEXT("\"")));
+        qxTextFile_close(&f);
+        EXPECT_EQ("", slurp(p));
+        mdlListModel_destroy(withBreak, true);
+    }
 }
 
 TEST(ListsFill, ItemsFillRowsColumnByColumn)
