@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "qxDgnFile.h"
+#include "common/hazardTexts.h"
 #include "qxStringMatchWildcards.h"
 
 TEST(DisplayNames, BuildFromParts)
@@ -59,6 +60,30 @@ TEST(DisplayNames, BuildThenParseRoundTrips)
     wchar_t logical[QXDGNFILE_LOGICAL_SIZE], file[QXDGNFILE_FILENAME_SIZE], model[QXDGNFILE_MODELNAME_SIZE];
     ASSERT_EQ(0, qxDgnFile_parseDisplayName(built, file, model, logical));
     EXPECT_STREQ(L"Ref1", logical);
+    EXPECT_STREQ(L"site.dgn", file);
+    EXPECT_STREQ(L"Design", model);
+}
+
+/* Property: any logical, file and model name (commas, quotes, outer blanks, line breaks,
+   '#', ';' and non-ASCII letters) comes back from the display name built of them. */
+TEST(DisplayNames, AnyPartsComeBack)
+{
+    qmtest::HazardTexts texts(21);
+    const std::vector<std::wstring> parts = texts.batch(90, true);
+    for (size_t i = 0; i + 2 < parts.size(); i += 3)
+    {
+        wchar_t built[QXDGNFILE_DISPLAYNAME_SIZE];
+        ASSERT_EQ(0, qxDgnFile_buildDisplayName(built, parts[i + 1].c_str(), parts[i + 2].c_str(), parts[i].c_str(),
+                                                nullptr, true));
+        wchar_t logical[QXDGNFILE_LOGICAL_SIZE], file[QXDGNFILE_FILENAME_SIZE], model[QXDGNFILE_MODELNAME_SIZE];
+        ASSERT_EQ(0, qxDgnFile_parseDisplayName(built, file, model, logical)) << testing::PrintToString(built);
+        EXPECT_EQ(parts[i], logical) << testing::PrintToString(built);
+        EXPECT_EQ(parts[i + 1], file) << testing::PrintToString(built);
+        EXPECT_EQ(parts[i + 2], model) << testing::PrintToString(built);
+    }
+    // a name written before, a comma inside a path unquoted, still splits at the first comma
+    wchar_t logical[QXDGNFILE_LOGICAL_SIZE], file[QXDGNFILE_FILENAME_SIZE], model[QXDGNFILE_MODELNAME_SIZE];
+    ASSERT_EQ(0, qxDgnFile_parseDisplayName(L"site.dgn, Design", file, model, logical));
     EXPECT_STREQ(L"site.dgn", file);
     EXPECT_STREQ(L"Design", model);
 }

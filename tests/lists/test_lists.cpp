@@ -18,6 +18,7 @@
 #include "qxListModel.h"
 #include "qxListObject.h"
 #include "qxStringDynamic.h"
+#include "qxTChar.h"
 #include "qxTextFile.h"
 #include "common/hazardTexts.h"
 #include "common/tempFolder.h"
@@ -532,6 +533,9 @@ TEST_F(ListsBoxes, SelectionsRoundTripThroughDelimitedLists)
         {TEXT(" 1 , 8"), false, false, 0, L"1, 8", L"1, 8", L"1,8"},
         {TEXT("odd"), false, false, 1, L"odd, odd, odd, odd, odd", L"odd, odd, odd, odd, odd", L"odd, odd, odd, odd, odd"},
         {TEXT("even, too"), false, false, 1, L"<NONE>", L"", L""},   // split at the comma: neither half is a cell
+        {TEXT("\"even, too\""), false, false, 1, L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\"",
+         L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\"",
+         L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\""},   // quoted: one cell
     };
     for (const Case& c : cases)
     {
@@ -559,6 +563,38 @@ TEST_F(ListsBoxes, SelectionsRoundTripThroughDelimitedLists)
     wchar_t* out = reinterpret_cast<wchar_t*>(1);
     EXPECT_EQ(QX_ERROR, qxListObject_getListBoxSelectionAsDynamicList(&out, nullptr, true, false, 0, true));
     EXPECT_EQ(nullptr, out);
+}
+
+/* Property: a selection of cells holding any text but a line break is stored as a list
+   and selects the same rows again. */
+TEST_F(ListsBoxes, AnySelectionOfTextsSelectsTheSameRowsAgain)
+{
+    qmtest::HazardTexts texts(16);
+    for (int round = 0; round < 8; ++round)
+    {
+        std::vector<std::wstring> names = texts.batch(11 + size_t(round), false);
+        names.erase(names.begin(), names.begin() + round);   // ten distinct mixes
+        for (int r = 0; r < 10; ++r)
+        {
+            ListCell* c = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 1);
+            mdlListCell_setStringValue(c, names[size_t(r)].c_str(), true);
+        }
+        qxListBox_selectNone(box);
+        std::vector<bool> chosen(10);
+        for (int r = 0; r < 10; ++r)
+            if ((chosen[size_t(r)] = (texts.random() % 3) == 0))
+                mdlDialog_listBoxSelectCells(box, r, r, 1, 1, true, false);
+        if (std::none_of(chosen.begin(), chosen.end(), [](bool b) { return b; }))
+            continue;
+        const std::wstring stored = selection(false, false, 1);
+        qxListBox_selectNone(box);
+        std::basic_string<TChar> list(stored.size() * 4 + 1, TChar(0));
+        qxTChar_fromwcs(list.data(), stored.c_str(), list.size() - 1);
+        EXPECT_EQ(0, qxListObject_setListBoxSelectionFromDynamicList(box, list.c_str(), false, false, nullptr, 1));
+        for (int r = 0; r < 10; ++r)
+            EXPECT_EQ(chosen[size_t(r)], mdlDialog_listBoxCellIsSelected(box, r, 1) != 0)
+                << round << ": row " << r << " of " << testing::PrintToString(stored);
+    }
 }
 
 /* ---- lists from the design file ---- */

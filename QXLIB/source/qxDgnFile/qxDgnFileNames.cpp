@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <wchar.h>
 #include "mdlModelRef.h"
 #include "mdlElement.h"
@@ -178,6 +179,22 @@ UInt32 qxDgnFile_getEOF(DgnModelRefP model)
     return mdlElement_getFilePos(FILEPOS_EOF, &model);
 }
 
+/* A part that holds a comma, a quote or outer blanks goes in double quotes, inner ones
+   doubled, so qxDgnFile_parseDisplayName gives it back whole. */
+static std::wstring displayPart(const wchar_t* text, const wchar_t* separator)
+{
+    const size_t length = std::wcslen(text);
+    bool quote = length && (text[0] == L' ' || text[0] == L'\t' || text[length - 1] == L' ' || text[length - 1] == L'\t');
+    for (const wchar_t* p = text; *p && !quote; ++p)
+        quote = *p == L',' || *p == L'"' || (*p != L' ' && std::wcschr(separator, *p));
+    if (!quote)
+        return text;
+    std::wstring out = L"\"";
+    for (const wchar_t* p = text; *p; ++p)
+        out.append(*p == L'"' ? 2 : 1, *p);
+    return out + L"\"";
+}
+
 int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                const wchar_t* separator, bool fullPath)
 {
@@ -191,12 +208,14 @@ int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t*
     else
         qxDgnFile_nameAndExtension(filePart, file);
     const size_t size = QXDGNFILE_DISPLAYNAME_SIZE;
+    const std::wstring filed = displayPart(filePart, sep);
     if (prefix && prefix[0] && model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", prefix, sep, filePart, sep, model);
+        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", displayPart(prefix, sep).c_str(), sep, filed.c_str(), sep,
+                      displayPart(model, sep).c_str());
     else if (model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls", filePart, sep, model);
+        std::swprintf(out, size, L"%ls%ls%ls", filed.c_str(), sep, displayPart(model, sep).c_str());
     else
-        std::swprintf(out, size, L"%ls", filePart);
+        std::swprintf(out, size, L"%ls", filed.c_str());
     return QX_SUCCESS;
 }
 
@@ -211,10 +230,43 @@ int qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bo
     return qxDgnFile_buildDisplayName(out, file, name, logical, nullptr, fullPath);
 }
 
-/* one comma-separated item with blanks and tabs around it dropped; the characters used */
+/* One comma-separated item with blanks and tabs around it dropped; a double-quoted item
+   runs to its closing quote, doubled quotes read as one. The characters used, 0 at the end. */
 static int nextItem(wchar_t* out, const wchar_t* in)
 {
-    return qxStringToken_getWTokenN(out, in, L" \t", L" \t", nullptr, L",", nullptr, 0);
+    const wchar_t* p = in;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    if (!*p)
+        return 0;
+    wchar_t* o = out;
+    if (*p == L'"')
+    {
+        for (++p; *p; ++p)
+        {
+            if (*p == L'"' && p[1] != L'"')
+            {
+                ++p;
+                break;
+            }
+            if (*p == L'"')
+                ++p;
+            *o++ = *p;
+        }
+        while (*p && *p != L',')
+            ++p;
+    }
+    else
+    {
+        while (*p && *p != L',')
+            *o++ = *p++;
+        while (o > out && (o[-1] == L' ' || o[-1] == L'\t'))
+            --o;
+    }
+    *o = 0;
+    if (*p == L',')
+        ++p;
+    return int(p - in);
 }
 
 int qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical)
