@@ -218,4 +218,32 @@ bool runScriptText(const std::string& text, const std::string& name, std::string
 bool isExpectedLogLine(const std::string& line);
 void clearExpectedLogLines();
 
+/* ==== Injected faults (host/README.md, "Faults") ======================================
+   The stand-in's calls that write are counted while armed: creating or opening a file
+   for writing, a transfer of a written stream to its file (a full buffer, a flush, the
+   close), a rename or move, a removal of a file or folder, a folder made, and an ODBC
+   statement that changes data (run, prepared run, commit). The nth call of the kinds
+   asked for fails as the platform fails it (errno and GetLastError), or ends the process
+   at once with kFaultExitStatus, before it acts. Arming again starts counting afresh, so
+   a test runs a job once with nth 0 to count its calls, then once for each call. */
+enum class Fault { DiskFull, AccessDenied, Sharing, Exit };
+enum FaultKinds : unsigned
+{
+    FaultCreate = 1, FaultWrite = 2, FaultFlush = 4, FaultRename = 8, FaultRemove = 16, FaultFolder = 32,
+    FaultStatement = 64,
+    FaultFiles = 63, FaultAll = 127
+};
+constexpr int kFaultExitStatus = 86;
+void armFaults(unsigned long nth, Fault fault = Fault::DiskFull, unsigned kinds = FaultAll);
+void disarmFaults();
+/* Calls counted since armed; the call that failed ("rename <from> -> <to>"), empty while
+   none has; every call counted, in order ("<kind> <file or statement>"). */
+unsigned long                   faultCalls();
+const std::string&              faultedCall();
+const std::vector<std::string>& faultLog();
+/* Runs job in a forked child whose nth call of the kinds ends it, as a power cut would,
+   and waits for it: kFaultExitStatus when the call was reached, else job's result (its
+   low 8 bits); -1 when the child could not be made or did not exit. */
+int runUntilFault(const std::function<int()>& job, unsigned long nth, unsigned kinds = FaultAll);
+
 } // namespace hostTesting

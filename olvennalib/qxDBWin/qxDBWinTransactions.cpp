@@ -2,6 +2,7 @@
    hooks that make a statement fail or hide that capability. */
 #include <string>
 #include "qxDBWinInternal.h"
+#include "winOdbc.h"
 
 namespace {
 
@@ -30,8 +31,14 @@ int endTransaction(SQLSMALLINT completion)
         return QXDBWIN_ERROR;
     }
     int status = 0;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.dbc, completion);
-    if (!SQL_SUCCEEDED(rc))
+    SQLRETURN rc;
+    if (completion == SQL_COMMIT && winOdbc_failStatement(L"COMMIT"))
+    {
+        rc = SQL_ERROR;
+        dbw_record(SQL_ERROR, L"The commit failed: the disk is full.\n");
+        status = SQL_ERROR;
+    }
+    else if (!SQL_SUCCEEDED(rc = SQLEndTran(SQL_HANDLE_DBC, c.dbc, completion)))
         status = dbw_recordOdbc(SQL_HANDLE_DBC, c.dbc, rc);
     /* a failed commit leaves the work undone; either way the connection goes back to autocommit */
     if (!SQL_SUCCEEDED(rc) && completion == SQL_COMMIT)
@@ -56,6 +63,11 @@ void dbw_endTransactionForDisconnect(DbwConnection& c)
 
 int dbw_forcedFailure(const std::wstring& sql)
 {
+    if (winOdbc_failStatement(sql.c_str()))
+    {
+        dbw_record(SQL_ERROR, L"The statement failed: the disk is full.\nSource SQL statement: '" + sql + L"'\n");
+        return SQL_ERROR;
+    }
     if (gForced.remaining <= 0 || sql.find(gForced.text) == std::wstring::npos || --gForced.remaining > 0)
         return 0;
     gForced.text.clear();

@@ -30,6 +30,8 @@ TEST_F(DisciplineFiles, NewDisciplineIsMadeFromTheChosenSource)
          {"Canals"}, {"Canals.cfg"}, -112, L"WARNING: The Default Configuration which should be located in:"},
         {"as a copy of another discipline", {"Canals"}, "Roads", 0, true, 0,
          {"Canals/Kerbs.DICT", "Canals/Signs.DICT", "Canals/Backup", "Canals.cfg"}, {}, 0, L""},
+        {"as a copy of a discipline without a configuration file, with the default one", {"Canals"}, "Rail", 0, true,
+         0, {"Canals", "Canals.cfg"}, {}, 0, L""},
         {"a reporting discipline is an empty folder", {"Q1"}, "Roads", 1, true, 0, {}, {"Q1.cfg", "Q1"}, 0, L""},
         {"'..' names no folder", {".."}, "Rail", 0, true, 32768, {}, {}, -97,
          L"WARNING: Discipline names cannot contain a '.' character."},

@@ -1,7 +1,9 @@
 // The Update Disciplines dialog (its list, icons and selection buttons, the one-version
 // rule) and the unpacking of a discipline's archive, whose entries must all stay inside
 // the discipline's folder before anything is written.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -21,6 +23,9 @@
 #include "mdlListModel.h"
 #include "mdlSystem.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "disciplines.h"
+#include "disciplinesUpdate.h"
 #include "zipFixture.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
@@ -194,6 +199,77 @@ TEST_F(Unzip, RefusesEmptyDuplicateOversizedAndRedirectedArchives)
 
     EXPECT_FALSE(disciplines_unzipArchive((temp / "missing.zip").wstring().c_str(), target.wstring().c_str()));
     EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), (temp / "no-folder").wstring().c_str()));
+}
+
+// Names as the platform's unzip takes them: folders whose names differ only by case are one
+// folder (spelled as first met), a file meeting a file or a folder of its name in another
+// case is a name twice, names Windows takes as another name or a device are refused before
+// the copy, and names without the UTF-8 flag are code page 437.
+TEST_F(Unzip, TakesNamesAsThePlatformDoes)
+{
+    const std::vector<ArchiveCase> cases = {
+        {"one folder in three cases",
+         {{"Tables/t.xml", "t"}, {"tables/new.xml", "new"}, {"TABLES/other.xml", "other"}},
+         true,
+         {"Tables", "Tables/new.xml", "Tables/other.xml", "Tables/t.xml"}},
+        {"a folder entry, then its files in another case",
+         {{"Tables/", ""}, {"TABLES/Sub/a.xml", "a"}, {"tables/sub/b.xml", "b"}},
+         true,
+         {"Tables", "Tables/Sub", "Tables/Sub/a.xml", "Tables/Sub/b.xml"}},
+        {"one file in two folders' cases", {{"Tables/t.xml", "t"}, {"tables/T.XML", "T"}}, false, {}},
+        {"a file and a folder of one name in two cases", {{"tables", "x"}, {"Tables/a.xml", "a"}}, false, {}},
+        {"a folder and a file of one name in two cases", {{"Tables/a.xml", "a"}, {"TABLES", "x"}}, false, {}},
+        {"a closing dot", {{"roadlines.xml", "x"}, {"roadlines.xml.", "y"}}, false, {}},
+        {"a closing blank", {{"roadlines.xml", "x"}, {"roadlines.xml ", "y"}}, false, {}},
+        {"a device", {{"NUL", "x"}}, false, {}},
+        {"a device with an extension", {{"CON.txt", "x"}}, false, {}},
+        {"a device in a folder", {{"tables/COM1.xml", "x"}}, false, {}},
+        {"code page 437 names", {{"Stra\xe1" "e.xml", "s"}, {"caf\x82.txt", "c"}}, true,
+         {"Stra\xc3\x9f" "e.xml", "caf\xc3\xa9.txt"}},
+        {"names flagged UTF-8", {{"Stra\xc3\x9f" "e.xml", "s", false, false, true}}, true, {"Stra\xc3\x9f" "e.xml"}},
+    };
+    for (const ArchiveCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = temp / "roads.zip";
+        const fs::path target = disciplines / "Roads";
+        fs::remove_all(disciplines);
+        fs::create_directories(target);
+        ASSERT_TRUE(writeZip(archive, c.entries));
+        const long copies = hostTesting::copyHereCalls();
+        EXPECT_EQ(c.unpacked, disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+        EXPECT_EQ(c.unpacked ? copies + 1 : copies, hostTesting::copyHereCalls());
+        EXPECT_EQ(c.tree, treeOf(target));
+    }
+}
+
+// The archive's entry list is read once, not once a folder: the names of an archive of
+// 4,000 one-file folders are checked well within a second (reading the list a folder took
+// about a minute). The archive's last name is refused, so every name is checked and
+// nothing is written.
+TEST_F(Unzip, ChecksManyFoldersInWellUnderASecond)
+{
+    const fs::path target = disciplines / "Roads";
+    fs::create_directories(target);
+    // the best of a few runs: a busy machine only ever adds time
+    auto checkSeconds = [&](int folders) {
+        std::vector<ZipEntry> entries;
+        for (int i = 0; i < folders; ++i)
+            entries.push_back({"f" + std::to_string(i) + "/t.xml", "x"});
+        entries.push_back({"what?.xml", "x"});
+        const fs::path archive = temp / ("many" + std::to_string(folders) + ".zip");
+        EXPECT_TRUE(writeZip(archive, entries));
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(disciplines_unzipArchive(archive.wstring().c_str(), target.wstring().c_str()));
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    EXPECT_LT(checkSeconds(4000), 1.0);
+    EXPECT_TRUE(treeOf(target).empty());
 }
 
 // An update over an installed discipline replaces its files; a file that cannot take its
@@ -432,7 +508,7 @@ protected:
     {
         std::string name, version, url;
     };
-    // The report shown at the end (box -1301), or "(none)".
+    // The report shown at the end (box -1301), or "(none)" when nothing was offered.
     std::wstring run(const std::vector<Offer>& offers, int cancelBefore = -1)
     {
         std::ofstream out(available);
@@ -457,7 +533,9 @@ protected:
         if (cancelBefore >= 0)
             hostTesting::pushAnswer(ACTIONBUTTON_OK);
         EXPECT_FALSE(disciplines_showUpdateDialog(available.wstring()));
-        EXPECT_EQ(-1301, icon);
+        if (report != L"(none)")   // nothing to offer: no dialog, no report
+            EXPECT_EQ(-1301, icon);
+        hostTesting::clearScript();
         return replaced(report, tempDir, L"<temp>/");
     }
 };
@@ -605,6 +683,314 @@ TEST_F(Install, InstallsAnArchiveWholeOrNotAtAll)
     EXPECT_NE(std::wstring::npos, run({{"Roads", "9.9", server.url("/pkg/roads.zip")}}).find(L"error unzipping file"));
     EXPECT_EQ(before, snapshotOf(disciplines));
     EXPECT_TRUE(treeOf(outside).empty());
+}
+
+// What an install keeps beside the discipline Roads while it works: its stage, the installed
+// folder set aside, and the path of its lock file ("~<h>.lock"), h a hash of the name
+// without regard to case. A later install must find these names.
+fs::path roadsScratch(const fs::path& disciplines, const char* kind)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : std::string("roads"))
+    {
+        hash ^= uint32_t(c);
+        hash *= 16777619u;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "~%08x%s", unsigned(hash), kind);
+    return disciplines / name;
+}
+
+// Roads 1.0 installed, and the archive of Roads 9.9 that the tests install over it.
+class InstallOver : public Install
+{
+protected:
+    const std::vector<ZipEntry> archive = {
+        {"manifest.xml", manifestOf("9.9")}, {"Tables/Kerbs.xml", "new kerbs"}, {"Tables/New/Walls.xml", "walls"}};
+
+    static std::string manifestOf(const char* version)
+    {
+        return std::string("<ECSchema><Name>Roads</Name><Version>") + version +
+               "</Version><FeatureTables></FeatureTables></ECSchema>";
+    }
+    // the installed files under root
+    static void writeOld(const fs::path& root)
+    {
+        fs::create_directories(root / "Tables");
+        std::ofstream(root / "manifest.xml") << manifestOf("1.0");
+        std::ofstream(root / "Tables" / "Kerbs.xml") << "old kerbs";
+        std::ofstream(root / "Tables" / "Signs.xml") << "old signs";
+    }
+    // the archive over 1.0: its files, and the installed ones it does not hold; a cut
+    // install was of 9.8, alike but for its version
+    static void writeNew(const fs::path& root, const char* version = "9.9")
+    {
+        writeOld(root);
+        std::ofstream(root / "manifest.xml") << manifestOf(version);
+        std::ofstream(root / "Tables" / "Kerbs.xml") << "new kerbs";
+        fs::create_directories(root / "Tables" / "New");
+        std::ofstream(root / "Tables" / "New" / "Walls.xml") << "walls";
+    }
+    std::map<std::string, std::string> expectedNew() const
+    {
+        const fs::path scratch = temp / "expected";
+        fs::remove_all(scratch);
+        writeNew(scratch / "Roads");
+        auto files = snapshotOf(scratch);
+        fs::remove_all(scratch);
+        return files;
+    }
+    std::wstring install()
+    {
+        EXPECT_TRUE(writeZip(temp / "scratch.zip", archive));
+        server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+        return run({{"Roads", "9.9", server.url("/pkg/roads.zip")}});
+    }
+    // the versions the catalogue reads as installed, and the discipline list's names
+    std::vector<std::wstring> installedVersions()
+    {
+        std::vector<std::wstring> versions;
+        for (const DisciplinePackage& p : DisciplineUpdateManager::instance()->readInstalled())
+            versions.push_back(p.name + L" " + p.version);
+        DisciplineUpdateManager::destroyInstance();
+        return versions;
+    }
+    std::vector<std::wstring> listed()
+    {
+        const auto enabled = gSettings.config.bDisciplinesEnabled;
+        gSettings.config.bDisciplinesEnabled = 1;
+        ListModel* model = nullptr;
+        char active[256] = "";
+        const std::string folder = disciplines.string() + "/";
+        disciplines_buildListModel(&model, folder.c_str(), "", active, nullptr, nullptr, nullptr);
+        std::vector<std::wstring> names;
+        for (int r = 0; model && r < mdlListModel_getRowCount(model); ++r)
+            names.push_back(
+                mdlListCell_getDisplayText(mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 0)));
+        if (model)
+            mdlListModel_destroy(model, true);
+        gSettings.config.bDisciplinesEnabled = enabled;
+        return names;
+    }
+};
+
+const std::wstring kInstalled99 = L"The following disciplines were successfully installed:\nRoads 9.9\r\n";
+
+// An install cut short at any point leaves the old discipline, the new one, or the old one
+// set aside; meanwhile nothing beside a discipline is listed or read as one, and the next
+// install finishes or takes back what the cut one left and installs whole, leaving
+// nothing beside it. Earlier installs' scratch folders (a hundred of them) never block it.
+TEST_F(InstallOver, FinishesWhatAnInterruptedInstallLeft)
+{
+    const fs::path roads = disciplines / "Roads", stage = roadsScratch(disciplines, ".new"),
+                   aside = roadsScratch(disciplines, ".old");
+    struct Case
+    {
+        const char*                what;
+        std::function<void()>      cut;         // the folders as the cut install left them
+        std::vector<std::wstring>  catalogue;   // what the catalogue reads as installed meanwhile
+    };
+    const std::vector<Case> cases = {
+        {"cut while unpacking",
+         [&] {
+             writeOld(roads);
+             fs::create_directories(stage / "Tables");
+             std::ofstream(stage / "manifest.xml") << manifestOf("9.9");
+         },
+         {L"Roads 1.0"}},
+        {"cut while completing the stage",
+         [&] {
+             writeOld(roads);
+             writeNew(stage, "9.8");
+             fs::remove(stage / "Tables" / "Signs.xml");
+         },
+         {L"Roads 1.0"}},
+        {"cut between the renames, its lock file left",
+         [&] {
+             writeOld(aside);
+             writeNew(stage, "9.8");
+             std::ofstream(roadsScratch(disciplines, ".lock")) << "USER=bob\nCOMPUTER=PC1\nDATE=now\n";
+         },
+         {}},
+        {"cut after the renames",
+         [&] {
+             writeNew(roads, "9.8");
+             writeOld(aside);
+         },
+         {L"Roads 9.8"}},
+        {"cut while removing the old one",
+         [&] {
+             writeNew(roads, "9.8");
+             fs::create_directories(aside / "Tables");
+             std::ofstream(aside / "Tables" / "Signs.xml") << "old signs";
+         },
+         {L"Roads 9.8"}},
+        {"a hundred scratch folders of earlier installs",
+         [&] {
+             writeOld(roads);
+             for (int n = 0; n < 100; ++n)
+                 for (const char* kind : {".unpacking", ".replaced"})
+                 {
+                     const fs::path left = disciplines / ("~Roads" + std::string(kind) + (n ? "." + std::to_string(n) : ""));
+                     fs::create_directories(left);
+                     std::ofstream(left / "manifest.xml") << manifestOf("9.8");
+                 }
+         },
+         {L"Roads 1.0"}},
+    };
+    const auto expected = expectedNew();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines);
+        c.cut();
+        EXPECT_EQ(c.catalogue, installedVersions());
+        EXPECT_EQ(c.catalogue.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Roads"}, listed());
+        EXPECT_EQ(kInstalled99, install());
+        EXPECT_EQ(expected, snapshotOf(disciplines));
+        EXPECT_EQ(std::vector<std::wstring>{L"Roads 9.9"}, installedVersions());
+    }
+}
+
+// Every writing call of an install, fresh and over an installed discipline. Failing it
+// leaves the disciplines folder byte for byte as it was and the install reports it (or,
+// where the call is retried, installs whole). Ending the process there leaves nothing
+// listed or read as installed but the old discipline or the new one, and the next install
+// installs whole and leaves nothing beside it.
+TEST_F(InstallOver, SurvivesAFailureOrAnEndAtEveryWrite)
+{
+    EXPECT_TRUE(writeZip(temp / "scratch.zip", archive));
+    const std::string bytes = readFile(temp / "scratch.zip"), url = server.url("/pkg/roads.zip");
+    auto installOnce = [&] {
+        server.answer(qmtest::httpResponse(200, bytes));
+        return run({{"Roads", "9.9", url}});
+    };
+    for (const bool over : {false, true})
+    {
+        SCOPED_TRACE(over ? "over Roads 1.0" : "fresh");
+        auto reset = [&] {
+            fs::remove_all(disciplines);
+            fs::create_directories(disciplines);
+            if (over)
+                writeOld(disciplines / "Roads");
+        };
+        reset();
+        const auto before = snapshotOf(disciplines);
+        hostTesting::armFaults(0, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+        EXPECT_EQ(kInstalled99, installOnce());
+        const unsigned long calls = hostTesting::faultCalls();
+        hostTesting::disarmFaults();
+        const auto after = snapshotOf(disciplines);
+        EXPECT_GT(calls, 10u);
+        const std::vector<std::wstring> versions[] = {{}, {L"Roads 1.0"}, {L"Roads 9.9"}};
+        for (unsigned long n = 1; n <= calls; ++n)
+        {
+            SCOPED_TRACE("call " + std::to_string(n));
+            reset();
+            hostTesting::armFaults(n, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+            const std::wstring report = installOnce();
+            const std::string failed = hostTesting::faultedCall();
+            hostTesting::disarmFaults();
+            SCOPED_TRACE(failed);
+            if (report != kInstalled99)
+            {
+                EXPECT_EQ(0u, report.find(L"\r\nThe following errors have occurred: \nRoads 9.9 : "))
+                    << hostTesting::toUtf8(report);
+            }
+            EXPECT_EQ(report == kInstalled99 ? after : before, snapshotOf(disciplines));
+
+            reset();
+            server.answer(qmtest::httpResponse(200, bytes));
+            EXPECT_EQ(hostTesting::kFaultExitStatus,
+                      hostTesting::runUntilFault([&] { return run({{"Roads", "9.9", url}}) == kInstalled99 ? 0 : 1; },
+                                                 n, hostTesting::FaultFiles));
+            for (const std::wstring& name : listed())
+                EXPECT_EQ(L"Roads", name);
+            const std::vector<std::wstring> installed = installedVersions();
+            EXPECT_TRUE(installed == versions[0] || installed == versions[over ? 1 : 2] || installed == versions[2])
+                << (installed.empty() ? "" : hostTesting::toUtf8(installed[0]));
+            // the next start finishes what was left: installs, or finds 9.9 installed and offers nothing
+            const std::wstring next = installOnce();
+            EXPECT_EQ(installed == versions[2] ? L"(none)" : kInstalled99, next);
+            EXPECT_EQ(after, snapshotOf(disciplines));
+        }
+    }
+}
+
+// Two installs of one discipline do not mix: while another holds the discipline's lock
+// file an install is refused with a message and changes nothing, the other's stage
+// included; then it installs.
+TEST_F(InstallOver, OneInstallOfADisciplineAtATime)
+{
+    writeOld(disciplines / "Roads");
+    // the other install's stage is its own while it holds the lock
+    fs::create_directories(roadsScratch(disciplines, ".new"));
+    std::ofstream(roadsScratch(disciplines, ".new") / "manifest.xml") << manifestOf("9.8");
+    const auto before = snapshotOf(disciplines);
+    const std::string lockPath = roadsScratch(disciplines, ".install").string();
+    std::vector<TChar> path(lockPath.begin(), lockPath.end());
+    path.push_back(0);
+    FILE* held = qxFile_createLockFile(path.data(), TEXT("alice"), TEXT("PC2"), false);
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(L"\r\nThe following errors have occurred: \nRoads 9.9 : ERROR: Another installation of this discipline "
+              L"is under way. Please try again later.\r\n",
+              install());
+    qxFile_deleteLockFile(&held, path.data());
+    EXPECT_EQ(before, snapshotOf(disciplines));
+    EXPECT_EQ(kInstalled99, install());
+    EXPECT_EQ(expectedNew(), snapshotOf(disciplines));
+}
+
+// A name the archive spells in another case than the installed discipline is the installed
+// file (the platform's names ignore case): its content is replaced under the installed
+// spelling, and the catalogue reads the new version.
+TEST_F(InstallOver, ReplacesFilesUnderTheirInstalledSpelling)
+{
+    writeOld(disciplines / "Roads");
+    auto expected = snapshotOf(disciplines);
+    expected["Roads/manifest.xml"] = manifestOf("9.9");
+    expected["Roads/Tables/Kerbs.xml"] = "new kerbs";
+    expected["Roads/Tables/new.xml"] = "new";
+    EXPECT_TRUE(writeZip(temp / "scratch.zip", {{"MANIFEST.XML", manifestOf("9.9")},
+                                                {"TABLES/KERBS.XML", "new kerbs"},
+                                                {"tables/new.xml", "new"}}));
+    server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+    EXPECT_EQ(kInstalled99, run({{"Roads", "9.9", server.url("/pkg/roads.zip")}}));
+    EXPECT_EQ(expected, snapshotOf(disciplines));
+    EXPECT_EQ(std::vector<std::wstring>{L"Roads 9.9"}, installedVersions());
+}
+
+// Fresh installs of names at the platform's edges install whole and leave nothing beside.
+TEST_F(Install, InstallsNamesAtThePlatformsEdges)
+{
+    struct Case
+    {
+        const char*              what;
+        std::string              name;
+        std::vector<ZipEntry>    entries;
+        std::vector<std::string> tree;
+    };
+    const std::string longName(255, 'R');
+    const std::vector<Case> cases = {
+        {"a discipline's name as long as a folder's may be", longName, {{"a.xml", "a"}}, {longName, longName + "/a.xml"}},
+        {"code page 437 names",
+         "Roads",
+         {{"Stra\xe1" "e.xml", "s"}, {"Tables/caf\x82.txt", "c"}},
+         {"Roads", "Roads/Stra\xc3\x9f" "e.xml", "Roads/Tables", "Roads/Tables/caf\xc3\xa9.txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(disciplines);
+        fs::create_directories(disciplines);
+        ASSERT_TRUE(writeZip(temp / "scratch.zip", c.entries));
+        server.answer(qmtest::httpResponse(200, readFile(temp / "scratch.zip")));
+        EXPECT_EQ(L"The following disciplines were successfully installed:\n" + hostTesting::fromUtf8(c.name) +
+                      L" 1.0\r\n",
+                  run({{c.name, "1.0", server.url("/pkg/roads.zip")}}));
+        EXPECT_EQ(c.tree, treeOf(disciplines));
+    }
 }
 
 // The archive is saved under the URL's last part, whichever separator ends the path.

@@ -15,6 +15,7 @@ struct ZipEntry
     std::string data;
     bool        symlink = false;   // the data is the link's target
     bool        damaged = false;   // stored uncompressed, its data changed after its CRC-32 was written
+    bool        utf8 = false;      // the name flagged UTF-8; else its bytes are stored as they are
 };
 
 // The rest of an open file's bytes.
@@ -58,8 +59,9 @@ inline bool writeZip(const std::filesystem::path& path, const std::vector<ZipEnt
     {
         zip_source_t* source = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
         const bool folder = !e.name.empty() && e.name.back() == '/';
-        zip_int64_t index = folder ? zip_dir_add(zip, e.name.substr(0, e.name.size() - 1).c_str(), ZIP_FL_ENC_RAW)
-                                   : zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_RAW);
+        const zip_flags_t encoding = e.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW;
+        zip_int64_t index = folder ? zip_dir_add(zip, e.name.substr(0, e.name.size() - 1).c_str(), encoding)
+                                   : zip_file_add(zip, e.name.c_str(), source, encoding);
         if (folder)
             zip_source_free(source);
         if (index < 0)

@@ -779,21 +779,51 @@ TEST_F(DisciplineMgr, ImportingAFolderCopiesItsTreeAndConfiguration)
     EXPECT_GE(rowOf(L"Canals"), 0) << "the manager lists it";
 }
 
-TEST_F(DisciplineMgr, AFolderInsideTheStandardsFolderIsNotImported)
+// A folder inside the standards folder, or one holding it (the import would copy the
+// destination into itself), is not imported; the folders are compared in any case and by
+// whole names.
+TEST_F(DisciplineMgr, AFolderNestedWithTheStandardsFolderIsNotImported)
 {
-    const fs::path inside = standards / "OTHER" / "Disciplines" / "Docks";
-    fs::create_directories(inside);
-    // the standards folder is matched in any case
-    std::wstring chosen = inside.wstring();
-    const size_t at = chosen.find(L"Standards");
-    chosen.replace(at, 9, L"STANDARDS");
-    hostTesting::pushFileAnswer(chosen);
-    cmd_quillmarsh_disciplines_import_folder(L"");
-    EXPECT_FALSE(fs::exists(disciplines / "Docks"));
-    ASSERT_EQ(1u, boxTexts().size());
-    EXPECT_EQ(0u, boxTexts()[0].find(L"ERROR: Cannot import Discipline from:\n '"));
-    EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
-    EXPECT_EQ(MSGBOX_ICON_CRITICAL, hostTesting::messageBoxes()[0].icon);
+    struct Case
+    {
+        const char*  what;
+        std::wstring chosen;
+        bool         imported;
+    };
+    std::wstring inside = (standards / "OTHER" / "Disciplines" / "Docks").wstring();
+    inside.replace(inside.find(L"Standards"), 9, L"STANDARDS");
+    const std::vector<Case> cases = {
+        {"inside the standards folder, in another case", inside, false},
+        {"the folder holding the standards folder", (temp / "server").wstring(), false},
+        {"the standards folder", standards.wstring() + L"/", false},
+        {"the disciplines folder", disciplines.wstring(), false},
+        {"a folder beside it whose name begins alike", (temp / "server" / "Standards2" / "Docks").wstring(), true},
+    };
+    fs::create_directories(standards / "OTHER" / "Disciplines" / "Docks");
+    fs::create_directories(temp / "server" / "Standards2" / "Docks");
+    std::ofstream(temp / "server" / "Standards2" / "Docks" / "Quays.DICT") << "x";
+    cmd_quillmarsh_disciplines_manage(L"");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushFileAnswer(c.chosen);
+        cmd_quillmarsh_disciplines_import_folder(L"");
+        ASSERT_EQ(1u, boxTexts().size());
+        if (c.imported)
+        {
+            EXPECT_TRUE(fs::is_directory(disciplines / "Docks"));
+            EXPECT_EQ(0u, boxTexts()[0].find(L"Quillmarsh successfully imported discipline:"));
+            continue;
+        }
+        EXPECT_EQ(0u, boxTexts()[0].find(L"ERROR: Cannot import Discipline from:\n '"));
+        EXPECT_EQ(-119, hostTesting::messageBoxes()[0].id);
+        EXPECT_EQ(MSGBOX_ICON_CRITICAL, hostTesting::messageBoxes()[0].icon);
+        EXPECT_FALSE(fs::exists(disciplines / "Docks"));
+        EXPECT_FALSE(fs::exists(disciplines / "server"));
+        EXPECT_FALSE(fs::exists(disciplines / "Standards"));
+        EXPECT_FALSE(fs::exists(disciplines / "Disciplines"));
+    }
 }
 
 } // namespace disciplinemgrtest

@@ -164,6 +164,14 @@ TEST_F(Disciplines, ListNativeFoldersThenFileDsnsAndFindTheActiveOne)
         {"no sub-folder with a lock: one row holds the list", {}, {}, "Roads,Rail", "", {native(L"Roads,Rail")},
          "Roads,Rail", 1},
         {"no folder and no File DSN", {}, {}, "", "Roads", {}, "Roads", -5},
+        // a dot is part of a folder's name: "Roads.2024" is not the discipline Roads
+        {"folders by their whole names", {"Roads", "Roads.2024"}, {}, "", "Roads.2024",
+         {native(L"Roads"), native(L"Roads.2024")}, "Roads.2024", 1},
+        {"an install's scratch folders are no disciplines",
+         {"Roads", "~Roads.unpacking", "~Roads.replaced.7", "~0123abcd.new", "~0123abcd.old", "~Notes"}, {}, "",
+         "Roads", {native(L"Roads"), native(L"~Notes")}, "Roads", 1},
+        {"nothing but scratch folders with a lock: the list's row", {"~Roads.unpacking"}, {}, "Roads", "",
+         {native(L"Roads")}, "Roads", 1},
     };
     for (const Case& c : cases)
     {
@@ -263,6 +271,10 @@ TEST_F(Disciplines, NamesThatCannotBeOneFolderNameNoFolder)
         {L"Roads 2.0", true}, {L"Caf\u00e9", true}, {L"", false},     {L".", false},      {L"..", false},
         {L"a/b", false},      {L"a\\b", false},     {L"a:b", false},  {L"tab\there", false}, {L"what?", false},
         {L"a*", false},       {nullptr, false},
+        // Windows takes these as another name or as a device
+        {L"roadlines.xml.", false}, {L"roadlines.xml ", false}, {L"NUL", false}, {L"con.txt", false},
+        {L"COM1.xml", false}, {L"lpt9", false}, {L"AUX .dgn", false}, {L"COM10.xml", true}, {L"CONSOLE", true},
+        {L"NULL.xml", true}, {L"a.b.c", true}, {L".hidden", true},
     };
     for (const auto& c : cases)
     {

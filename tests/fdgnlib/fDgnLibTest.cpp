@@ -271,11 +271,18 @@ TEST_F(DgnLibImport, SeveralLibrariesStopAtOneThatCannotBeOpened)
     });
     hostTesting::pushFileListAnswer({first.wstring(), missing.wstring()});
     confirmOptions();
+    hostTesting::clearMessageBoxes();
     EXPECT_NE(QX_SUCCESS, fDgnLib_importLevels(L""));
     EXPECT_EQ("First(Default,A-LIB)", addedToRoads());
     EXPECT_EQ(QXFEATURE_FLAG_Selected, find("A-LIB")->iFlags & QXFEATURE_FLAG_Selected)
         << "the libraries read before keep their selection";
-    EXPECT_FALSE(editortables::modified("ROADS"));
+    // what was added is a change of the table, to be saved or given up like any other
+    EXPECT_TRUE(editortables::modified("ROADS"));
+    ASSERT_FALSE(hostTesting::messageBoxes().empty());
+    const std::wstring said = hostTesting::messageBoxes().back().text;
+    EXPECT_NE(std::wstring::npos, said.find(missing.wstring())) << hostTesting::toUtf8(said);
+    EXPECT_NE(std::wstring::npos, said.find(L"The levels of the libraries before it were imported."))
+        << hostTesting::toUtf8(said);
 }
 
 TEST_F(DgnLibImport, TheActiveLibrariesAreListedAndTheirFolderStartsTheChooser)

@@ -250,6 +250,21 @@ TEST_P(Odbc, TheDialogImportsAndAttachesTheLoginDatabaseAgain)
     EXPECT_EQ((std::vector<std::wstring>{L"LOGIN", L"SOURCE"}), sources);
 }
 
+// Cancelled, the dialog has still listed the source's tables: the login's database is
+// attached again and nothing is read.
+TEST_P(Odbc, ACancelledImportAttachesTheLoginDatabaseAgain)
+{
+    hostTesting::pushModalStep(FODBC_DIALOGID_Import, [&](MSDialog*) {
+        EXPECT_EQ(L"SOURCE", active());
+        std::string error;
+        ASSERT_TRUE(hostTesting::pressButton(FODBC_DIALOGID_Import, ITEMID_Cancel, &error)) << error;
+    });
+    EXPECT_EQ(QX_ERROR, fODBC_importTable());
+    EXPECT_EQ(L"LOGIN", active());
+    EXPECT_EQ(kTables, shape());
+    EXPECT_FALSE(modified("ROADS"));
+}
+
 TEST_P(Odbc, WithoutTheEditRightNothingIsRead)
 {
     gSettings.currentUser.iRights = USERS_RIGHT_ViewStandard;

@@ -237,7 +237,7 @@ TEST(Runner, WhatCannotBeUsedIsSaidBeforeTheAddinStarts)
         {dir + "/empty.dgn", 2, "the file is empty"},
         {dir + "/random.dgn", 2, "not a design file of the stand-in's forms"},
         {dir + "/v7.dgn", 2, "a V7 design file of the CAD host: the stand-in opens only its own design files"},
-        {dir + "/cut.dgn", 2, "the stand-in opens only its own design files"},
+        {dir + "/cut.dgn", 2, "the file is damaged or cut short"},
         {dir + "/road.dgn.txt", 2, "a design file in the text form: make it a design file first (qmhost convert"},
         {dir + "/empty.dgn " + dir + "/v7.dgn", 2, "more than one design file given"},
         {"--bogus", 2, "unknown option '--bogus'\nusage: qmhost"},

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 #include "BeTextFile.h"
+#include "fault.h"
 #include "hostUtil.h"
 
 namespace {
@@ -41,7 +42,7 @@ BeTextFilePtr BeTextFile::Open(BeFileStatus& status, const wchar_t* path, TextFi
         status = BeFileStatus::AccessViolationError;
         return nullptr;
     }
-    FILE* f = std::fopen(native.c_str(), mode);
+    FILE* f = writing ? hostFault::openWriting(native, mode) : std::fopen(native.c_str(), mode);
     if (!f)
     {
         status = statusOf(errno);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include "host/testing.h"
 #include "configPredefined.h"
+#include "fault.h"
 #include "hostUtil.h"
 #include "msConfiguration.h"
 
@@ -378,14 +379,17 @@ StatusInt mdlSystem_rewriteCfgVarFile(const MSWChar* file, const MSWChar* name, 
     /* write beside the file and rename, so a failed write leaves the old file whole */
     std::string temp = path + ".qmtmp";
     {
+        if (hostFault::check(hostFault::Create, temp))
+            return MDLERR_ACCESSVIOLATION;
         std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        if (!o || !(o << out) || !o.flush())
+        if (!o || !(o << out) || hostFault::check(hostFault::Write, temp) || !o.flush())
         {
             std::remove(temp.c_str());
             return MDLERR_ACCESSVIOLATION;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    if ((hostFault::gArmed && hostFault::hit(hostFault::Rename, temp + " -> " + path)) ||
+        std::rename(temp.c_str(), path.c_str()) != 0)
     {
         std::remove(temp.c_str());
         return MDLERR_ACCESSVIOLATION;

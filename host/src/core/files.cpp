@@ -1,6 +1,7 @@
 /* File names, searches and copies. Host paths take either separator and may start with
    a drive ("C:"), which names no folder on this machine and is dropped when the file
    system is reached. */
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "fault.h"
 #include "hostUtil.h"
 #include "mdlFile.h"
 #include "mdlHeap.h"
@@ -421,6 +423,19 @@ StatusInt mdlFile_copy(const MSWChar* destination, const MSWChar* source)
     if (hostUtil::heldByAnotherProgram(hostUtil::nativePath(source)) ||
         hostUtil::heldByAnotherProgram(hostUtil::nativePath(destination)))
         return MDLERR_CANNOTCOPY;
+    if (hostFault::gArmed)
+    {
+        const std::string target = hostUtil::nativePath(destination);
+        if (hostFault::hit(hostFault::Create, target))
+            return MDLERR_CANNOTCOPY;
+        if (hostFault::hit(hostFault::Write, target))
+        {
+            /* the copy was begun: the target is left as a full disk leaves it, empty */
+            if (FILE* emptied = std::fopen(target.c_str(), "wb"))
+                std::fclose(emptied);
+            return MDLERR_CANNOTCOPY;
+        }
+    }
     std::error_code ec;
     std::filesystem::copy_file(hostUtil::nativePath(source), hostUtil::nativePath(destination),
                                std::filesystem::copy_options::overwrite_existing, ec);

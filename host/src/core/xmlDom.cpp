@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 #include <pugixml.hpp>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 
 /* The patterns of one element name: without a value, and with an embedded one. */
@@ -335,7 +336,7 @@ StatusInt mdlXMLDom_save(XmlDomRef dom, int options, const MSWChar* path, const 
         return MDLERR_BADARG;
     if (styleSheet && std::wcschr(styleSheet, L'"'))   /* the href is written as given */
         return MDLERR_BADARG;
-    FILE* out = std::fopen(hostUtil::nativePath(path).c_str(), "wb");
+    FILE* out = hostFault::openWriting(hostUtil::nativePath(path), "wb");
     if (!out)
         return MDLERR_ACCESSVIOLATION;
     FileWriter writer;

@@ -5,6 +5,7 @@
 #include <gsf/gsf.h>
 #include <stdexcept>
 #include <unistd.h>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "dgn/dgnInternal.h"
 #include "dgn/elementTemplates.h"
@@ -277,6 +278,11 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     initGsf();
     /* written beside the target and renamed over it, so a failed save leaves the old file */
     std::string tmp = path + ".saving~";
+    if (hostFault::check(hostFault::Create, tmp))
+    {
+        *error = "the file cannot be written";
+        return MDLERR_ACCESSVIOLATION;
+    }
     GError* err = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
     if (!sink)
@@ -419,6 +425,9 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
     g_object_unref(dirOut);
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
+    /* the compound file reaches the disk as one write */
+    ok = ok && !hostFault::check(hostFault::Write, tmp);
+    ok = ok && !(hostFault::gArmed && hostFault::hit(hostFault::Rename, tmp + " -> " + path));
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
         unlink(tmp.c_str());
@@ -528,6 +537,12 @@ bool rewriteCompoundFile(const std::string& path, StreamReplacements streams)
     if (!old && failure != CompoundOpenFailure::Missing)
         return false;
     std::string tmp = path + ".rewrite~";
+    if (hostFault::check(hostFault::Create, tmp))
+    {
+        if (old)
+            g_object_unref(old);
+        return false;
+    }
     GError* err = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(tmp.c_str(), &err);
     if (!sink)
@@ -546,6 +561,8 @@ bool rewriteCompoundFile(const std::string& path, StreamReplacements streams)
             ok = writeStream(root, name.c_str(), data->data(), data->size());
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
+    ok = ok && !hostFault::check(hostFault::Write, tmp);
+    ok = ok && !(hostFault::gArmed && hostFault::hit(hostFault::Rename, tmp + " -> " + path));
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
         unlink(tmp.c_str());

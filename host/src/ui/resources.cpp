@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include <sys/stat.h>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "host/testing.h"
 #include "mdlResource.h"
@@ -77,6 +78,8 @@ bool readFile(const std::string& path, Content* content)
 
 bool writeFile(const std::string& path, const Content& content)
 {
+    if (hostFault::check(hostFault::Create, path))
+        return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
@@ -91,7 +94,7 @@ bool writeFile(const std::string& path, const Content& content)
         out.write(reinterpret_cast<const char*>(&size), 4);
         out.write(reinterpret_cast<const char*>(bytes.data()), size);
     }
-    return static_cast<bool>(out);
+    return !hostFault::check(hostFault::Write, path) && out.flush();
 }
 
 /* The bytes of a resource of an open file; null when missing. */

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "host/testingWin.h"
 #include "win/crtShare.h"
@@ -145,6 +146,13 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
         crtShare::failed(EACCES, true);
         return nullptr;
     }
+    const bool writing = access != 'r' || plus;
+    if (writing && hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Create, path(wpath)))
+        {
+            crtShare::failed(hostFault::errnoOf(a), a == hostFault::Sharing);
+            return nullptr;
+        }
     FILE* stream;
     if (access == 'r' && !plus && !binary)
         stream = openTextForReading(path(wpath));
@@ -155,6 +163,8 @@ FILE* _wfopen(const wchar_t* wpath, const wchar_t* wmode)
         if (plus)
             cmode += '+';
         stream = std::fopen(path(wpath).c_str(), cmode.c_str());
+        if (hostFault::gArmed)
+            stream = hostFault::wrapWriting(stream, path(wpath), cmode.c_str());
     }
     if (!stream)
         crtShare::failed(errno, false);
@@ -191,6 +201,9 @@ int _wsopen_s(int* fd, const wchar_t* p, int oflag, int shflag, int pmode)
     if (pmode & _S_IWRITE) mode |= S_IWUSR;
     if (hostUtil::heldByAnotherProgram(path(p)))
         return EACCES;
+    if ((flags & O_ACCMODE) != O_RDONLY && hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Create, path(p)))
+            return hostFault::errnoOf(a);
     /* sharing: _SH_DENYWR holds the file (readable by others, as the mode means to let
        them read it); other writers test the hold */
     if (shflag == _SH_DENYWR)
@@ -215,6 +228,11 @@ int _wremove(const wchar_t* p)
         errno = EACCES;
         return -1;
     }
+    if (hostFault::Action a = hostFault::check(hostFault::Remove, native))
+    {
+        errno = hostFault::errnoOf(a);
+        return -1;
+    }
     return std::remove(native.c_str());
 }
 
@@ -225,6 +243,12 @@ int _wrename(const wchar_t* from, const wchar_t* to)
         errno = EACCES;
         return -1;
     }
+    if (hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Rename, path(from) + " -> " + path(to)))
+        {
+            errno = hostFault::errnoOf(a);
+            return -1;
+        }
     return std::rename(path(from).c_str(), path(to).c_str());
 }
 wchar_t* _wfullpath(wchar_t* absPath, const wchar_t* relPath, size_t maxLength)
@@ -237,8 +261,26 @@ wchar_t* _wfullpath(wchar_t* absPath, const wchar_t* relPath, size_t maxLength)
     std::wcscpy(absPath, full.c_str());
     return absPath;
 }
-int _wrmdir(const wchar_t* p) { return ::rmdir(path(p).c_str()); }
-int _wmkdir(const wchar_t* p) { return ::mkdir(path(p).c_str(), 0777); }
+int _wrmdir(const wchar_t* p)
+{
+    if (hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Remove, path(p)))
+        {
+            errno = hostFault::errnoOf(a);
+            return -1;
+        }
+    return ::rmdir(path(p).c_str());
+}
+int _wmkdir(const wchar_t* p)
+{
+    if (hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Folder, path(p)))
+        {
+            errno = hostFault::errnoOf(a);
+            return -1;
+        }
+    return ::mkdir(path(p).c_str(), 0777);
+}
 
 int _wchmod(const wchar_t* p, int pmode)
 {

@@ -1,6 +1,7 @@
 /* Streams over descriptors of the Windows C runtime's low-level opens. */
 #include <cstdio>
 #include <string>
+#include "core/fault.h"
 #include "winCrt.h"
 
 FILE* _wfdopen(int fd, const wchar_t* mode)
@@ -11,5 +12,10 @@ FILE* _wfdopen(int fd, const wchar_t* mode)
     for (const wchar_t* c = mode; *c && *c != L','; ++c)
         if (*c == L'r' || *c == L'w' || *c == L'a' || *c == L'+')
             m += char(*c);
-    return m.empty() ? nullptr : ::fdopen(fd, m.c_str());
+    if (m.empty())
+        return nullptr;
+    FILE* stream = ::fdopen(fd, m.c_str());
+    if (m != "r" && hostFault::gArmed)
+        stream = hostFault::wrapWriting(stream, "descriptor " + std::to_string(fd), m.c_str());
+    return stream;
 }

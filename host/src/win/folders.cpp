@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "host/testingWin.h"
 #include "winInternal.h"
@@ -104,6 +105,14 @@ bool makeFolders(const std::string& path)
         if (at == path.size() || path[at] == '/')
         {
             std::string part = path.substr(0, at);
+            struct stat there;
+            if (::stat(part.c_str(), &there) == 0)
+                continue;
+            if (hostFault::Action a = hostFault::check(hostFault::Folder, part))
+            {
+                errno = hostFault::errnoOf(a);
+                return false;
+            }
             if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
                 return false;
         }
@@ -117,14 +126,22 @@ int writeFileAtomically(const std::string& path, const std::string& content)
     if (slash != std::string::npos && !makeFolders(path.substr(0, slash)))
         return errno ? errno : EIO;
     std::string temp = path + ".new" + std::to_string(::getpid());
+    if (hostFault::Action a = hostFault::check(hostFault::Create, temp))
+        return hostFault::errnoOf(a);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)
         return errno;
     bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
+    if (hostFault::Action a = ok ? hostFault::check(hostFault::Write, temp) : hostFault::None)
+        ok = false, errno = hostFault::errnoOf(a);
+    ok = std::fflush(f) == 0 && ok;
+    if (hostFault::Action a = ok ? hostFault::check(hostFault::Flush, temp) : hostFault::None)
+        ok = false, errno = hostFault::errnoOf(a);
+    ok = ok && ::fsync(fileno(f)) == 0;
     int e = errno;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
+    if (!ok || (hostFault::gArmed && hostFault::hit(hostFault::Rename, temp + " -> " + path)) ||
+        std::rename(temp.c_str(), path.c_str()) != 0)
     {
         e = e ? e : errno;
         std::remove(temp.c_str());

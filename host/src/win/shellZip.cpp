@@ -2,17 +2,23 @@
    written: the library hands over "..", absolute and drive names unchanged, symbolic
    links as plain data and duplicate entries, so each entry's name and type are checked
    here; each entry is read to its end, where its checksum is checked, and no entry takes
-   its place before every entry was written whole. */
+   its place before every entry was written whole. Its folders, scratch files, writes and
+   renames are counted calls of the fault switch. */
 #include <zip.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <filesystem>
+#include <memory>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "host/testingZip.h"
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "winShellExec.h"
 #include "winShellZip.h"
@@ -86,41 +92,85 @@ std::vector<std::string> storedComponents(const std::string& name, bool& folderE
 
 bool isSymbolicLink(zip_t* zip, zip_uint64_t index);
 
-/* The items of the archive's folder at prefix: one per file entry there (a name stored
-   twice is two items), one per folder name. */
-std::vector<ZipChild> childrenOf(const std::string& archive, const std::vector<std::string>& prefix)
+/* An entry's name as the platform's unzip takes it: UTF-8 when flagged (or plainly so),
+   else code page 437, as libzip guesses; each character as the wide name it becomes, so
+   every name written lists back and can be removed under the same name. */
+std::string entryName(zip_t* zip, zip_uint64_t index)
 {
-    std::vector<ZipChild> children;
+    const char* guessed = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
+    return guessed ? hostUtil::toUtf8(hostUtil::fromUtf8(guessed)) : std::string();
+}
+
+/* The archive's folders as the Shell shows them, read once from its entry list: the items
+   of each folder (one per file entry there, a name stored twice is two items; one per
+   folder name), by the folder's components each closed by '/'. */
+struct ZipIndex
+{
+    struct Node
+    {
+        std::vector<ZipChild>                   items;
+        std::unordered_map<std::string, size_t> folders;   /* folder name to its item */
+    };
+    std::string                           archive;
+    std::unordered_map<std::string, Node> nodes;
+};
+using ZipIndexP = std::shared_ptr<const ZipIndex>;
+
+std::string indexKey(const std::vector<std::string>& prefix)
+{
+    std::string key;
+    for (const std::string& part : prefix)
+        key += part + '/';
+    return key;
+}
+
+ZipIndexP indexArchive(const std::string& archive)
+{
     int error = 0;
     zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
     if (!zip)
-        return children;
+        return nullptr;
+    auto index = std::make_shared<ZipIndex>();
+    index->archive = archive;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i)
     {
-        const char* stored = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         bool folderEntry = false;
-        const std::vector<std::string> parts = storedComponents(stored ? stored : "", folderEntry);
-        if (parts.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), parts.begin()))
-            continue;
-        const bool last = parts.size() == prefix.size() + 1;
-        ZipChild child{parts[prefix.size()], folderEntry || !last, last && isSymbolicLink(zip, zip_uint64_t(i))};
-        auto same = std::find_if(children.begin(), children.end(),
-                                 [&child](const ZipChild& c) { return c.folder && child.folder && c.name == child.name; });
-        if (same != children.end())
-            same->link = same->link || child.link;
-        else
-            children.push_back(child);
+        const std::vector<std::string> parts = storedComponents(entryName(zip, zip_uint64_t(i)), folderEntry);
+        std::string key;
+        for (size_t d = 0; d < parts.size(); ++d)
+        {
+            const bool last = d + 1 == parts.size();
+            ZipChild child{parts[d], folderEntry || !last, last && isSymbolicLink(zip, zip_uint64_t(i))};
+            ZipIndex::Node& node = index->nodes[key];
+            auto same = child.folder ? node.folders.find(child.name) : node.folders.end();
+            if (same != node.folders.end())
+                node.items[same->second].link = node.items[same->second].link || child.link;
+            else
+            {
+                if (child.folder)
+                    node.folders.emplace(child.name, node.items.size());
+                node.items.push_back(child);
+            }
+            key += parts[d] + '/';
+        }
     }
     zip_discard(zip);
-    return children;
+    return index;
+}
+
+const std::vector<ZipChild>& childrenOf(const ZipIndex& index, const std::vector<std::string>& prefix)
+{
+    static const std::vector<ZipChild> none;
+    auto node = index.nodes.find(indexKey(prefix));
+    return node == index.nodes.end() ? none : node->second.items;
 }
 
 class ZipItems : public Counted<FolderItems>
 {
 public:
-    ZipItems(std::string archive, std::vector<std::string> prefix)
-        : archive_(std::move(archive)), prefix_(std::move(prefix)), children_(childrenOf(archive_, prefix_))
+    ZipItems(ZipIndexP index, std::vector<std::string> prefix)
+        : index_(std::move(index)), prefix_(std::move(prefix)), children_(childrenOf(*index_, prefix_))
     {
     }
     HRESULT get_Count(long* count) override
@@ -131,12 +181,12 @@ public:
         return S_OK;
     }
     HRESULT Item(VARIANT index, FolderItem** item) override;
-    const std::string& archive() const { return archive_; }
+    const std::string& archive() const { return index_->archive; }
     bool wholeArchive() const { return prefix_.empty(); }
 private:
-    std::string              archive_;
-    std::vector<std::string> prefix_;
-    std::vector<ZipChild>    children_;
+    ZipIndexP                    index_;
+    std::vector<std::string>     prefix_;
+    const std::vector<ZipChild>& children_;
 };
 
 /* Entries as names; a folder's items carry nothing copyable in the stand-in. */
@@ -214,13 +264,24 @@ std::string joined(const std::vector<std::string>& parts, size_t count)
     return path;
 }
 
-/* Every entry checked; false (entries unusable) at the first that fails. */
+/* A path as the platform compares names: without regard to case. */
+std::string foldedPath(const std::string& path)
+{
+    std::wstring wide = hostUtil::fromUtf8(path);
+    for (wchar_t& c : wide)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return hostUtil::toUtf8(wide);
+}
+
+/* Every entry checked; false (entries unusable) at the first that fails. Folders whose
+   names differ only by case are one folder, spelled as first met, as on the platform. */
 bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entries)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0)
         return false;
-    std::set<std::string> files, folders;
+    std::set<std::string> files;                      /* folded */
+    std::map<std::string, std::string> folders;       /* folded path to the first spelling */
     uint64_t total = 0;
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(target, ec);
@@ -230,13 +291,12 @@ bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entrie
     {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip, i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !(st.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
             return false;
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return false;
         Entry entry{i, {}, false, st.size};
-        const std::string name = st.name;
+        const std::string name = entryName(zip, i);
         if (!splitEntryName(name, entry.parts) || isSymbolicLink(zip, i))
             return false;
         entry.directory = name.back() == '/' || name.back() == '\\';
@@ -245,18 +305,19 @@ bool checkEntries(zip_t* zip, const fs::path& target, std::vector<Entry>& entrie
         total += entry.size;
         if (total > g_unpackLimit.load())
             return false;
-        const std::string path = joined(entry.parts, entry.parts.size());
         /* a name both a file and a folder, or a file twice, would overwrite or redirect */
-        if (files.count(path) || (!entry.directory && folders.count(path)))
-            return false;
-        for (size_t n = 1; n < entry.parts.size(); ++n)
+        const size_t folderParts = entry.directory ? entry.parts.size() : entry.parts.size() - 1;
+        for (size_t n = 1; n <= folderParts; ++n)
         {
-            const std::string parent = joined(entry.parts, n);
-            if (files.count(parent))
+            const std::string folded = foldedPath(joined(entry.parts, n));
+            if (files.count(folded))
                 return false;
-            folders.insert(parent);
+            auto spelled = folders.emplace(folded, joined(entry.parts, n)).first;
+            entry.parts[n - 1] = spelled->second.substr(spelled->second.rfind('/') + 1);
         }
-        (entry.directory ? folders : files).insert(path);
+        const std::string path = joined(entry.parts, entry.parts.size());
+        if (!entry.directory && (folders.count(foldedPath(path)) || !files.insert(foldedPath(path)).second))
+            return false;
         /* what already lies in the target may be a link pointing out of it */
         const fs::path where = fs::weakly_canonical(root / fs::path(path), ec);
         if (ec)
@@ -282,13 +343,25 @@ fs::path scratchOf(const fs::path& path)
     return scratch;
 }
 
+/* Makes a folder and those above it, each a counted folder call of the fault switch. */
+bool makeFolder(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return true;
+    if (path.has_parent_path() && path.parent_path() != path && !makeFolder(path.parent_path()))
+        return false;
+    if (hostFault::check(hostFault::Folder, path.string()))
+        return false;
+    fs::create_directory(path, ec);
+    return !ec;
+}
+
 /* Writes a file entry to its scratch file, reading to the entry's end: libzip checks the
    entry's CRC-32 only on the read that finds the end, so a damaged entry fails there. */
 bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec)
+    if (!makeFolder(path.parent_path()) || hostFault::check(hostFault::Create, scratchOf(path).string()))
         return false;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in)
@@ -314,7 +387,7 @@ bool writeScratch(zip_t* zip, const Entry& entry, const fs::path& path)
     }
     zip_fclose(in);
     out.close();
-    return ok && bool(out) && written == entry.size;
+    return ok && bool(out) && written == entry.size && !hostFault::check(hostFault::Write, scratchOf(path).string());
 }
 
 /* Every file entry is written whole beside its place before any takes it, so an archive
@@ -329,8 +402,7 @@ bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path&
         const fs::path path = target / fs::path(joined(entries[i].parts, entries[i].parts.size()));
         if (entries[i].directory)
         {
-            fs::create_directories(path, ec);
-            ok = !ec;
+            ok = makeFolder(path);
             continue;
         }
         files.push_back(path);
@@ -338,8 +410,10 @@ bool writeEntries(zip_t* zip, const std::vector<Entry>& entries, const fs::path&
     }
     for (size_t i = 0; ok && i < files.size(); ++i)
     {
-        fs::rename(scratchOf(files[i]), files[i], ec);
-        ok = !ec;
+        ok = !hostFault::check(hostFault::Rename, files[i].string());
+        if (ok)
+            fs::rename(scratchOf(files[i]), files[i], ec);
+        ok = ok && !ec;
     }
     for (const fs::path& path : files)
         fs::remove(scratchOf(path), ec);
@@ -393,30 +467,29 @@ private:
 class ArchiveFolder : public Counted<Folder>
 {
 public:
-    ArchiveFolder(std::string archive, std::vector<std::string> prefix)
-        : archive_(std::move(archive)), prefix_(std::move(prefix))
+    ArchiveFolder(ZipIndexP index, std::vector<std::string> prefix) : index_(std::move(index)), prefix_(std::move(prefix))
     {
     }
     HRESULT Items(FolderItems** items) override
     {
         if (!items)
             return E_POINTER;
-        *items = new ZipItems(archive_, prefix_);
+        *items = new ZipItems(index_, prefix_);
         return S_OK;
     }
     HRESULT CopyHere(VARIANT, VARIANT) override { return E_INVALIDARG; }
 protected:
     bool accepts(REFIID iid) override { return IsEqualGUID(iid, IID_Folder); }
 private:
-    std::string              archive_;
+    ZipIndexP                index_;
     std::vector<std::string> prefix_;
 };
 
 class ZipItem : public Counted<FolderItem>
 {
 public:
-    ZipItem(std::string archive, std::vector<std::string> path, const ZipChild& child)
-        : archive_(std::move(archive)), path_(std::move(path)), child_(child)
+    ZipItem(ZipIndexP index, std::vector<std::string> path, const ZipChild& child)
+        : index_(std::move(index)), path_(std::move(path)), child_(child)
     {
     }
     HRESULT get_Name(BSTR* name) override
@@ -444,11 +517,11 @@ public:
     {
         if (!folder)
             return E_POINTER;
-        *folder = child_.folder ? new ArchiveFolder(archive_, path_) : nullptr;
+        *folder = child_.folder ? new ArchiveFolder(index_, path_) : nullptr;
         return *folder ? S_OK : S_FALSE;
     }
 private:
-    std::string              archive_;
+    ZipIndexP                index_;
     std::vector<std::string> path_;
     ZipChild                 child_;
 };
@@ -463,7 +536,7 @@ HRESULT ZipItems::Item(VARIANT index, FolderItem** item)
     const ZipChild& child = children_[size_t(index.lVal)];
     std::vector<std::string> path = prefix_;
     path.push_back(child.name);
-    *item = new ZipItem(archive_, std::move(path), child);
+    *item = new ZipItem(index_, std::move(path), child);
     return S_OK;
 }
 
@@ -486,12 +559,10 @@ public:
         }
         if (!fs::is_regular_file(native, ec))
             return S_FALSE;
-        int error = 0;
-        zip_t* zip = zip_open(native.c_str(), ZIP_RDONLY, &error);
-        if (!zip)
+        ZipIndexP index = indexArchive(native);
+        if (!index)
             return S_FALSE;
-        zip_discard(zip);
-        *folder = new ArchiveFolder(native, {});
+        *folder = new ArchiveFolder(std::move(index), {});
         return S_OK;
     }
 protected:

@@ -13,6 +13,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
+#include "core/fault.h"
 #include "core/hostUtil.h"
 #include "winBase.h"
 
@@ -181,6 +182,12 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
+    if (hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Rename, source + " -> " + target))
+        {
+            SetLastError(static_cast<DWORD>(hostFault::winErrorOf(a)));
+            return FALSE;
+        }
     if (::rename(source.c_str(), target.c_str()) != 0)
     {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
@@ -208,6 +215,12 @@ BOOL ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wch
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
+    if (hostFault::gArmed)
+        if (hostFault::Action a = hostFault::hit(hostFault::Rename, source + " -> " + target))
+        {
+            SetLastError(static_cast<DWORD>(hostFault::winErrorOf(a)));
+            return FALSE;
+        }
     if (::chmod(source.c_str(), old.st_mode & 07777) != 0)
     {
         SetLastError(ERROR_ACCESS_DENIED);

@@ -144,7 +144,7 @@ bool catalogueFileExists(const std::wstring& path)
     return _waccess(path.c_str(), 0) == 0;
 }
 
-/* The sub-folders of folder in listing order, without "." and "..". */
+/* The sub-folders of folder in listing order, without "." and ".." nor an install's scratch folders. */
 std::vector<std::wstring> catalogueSubFolders(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
@@ -155,7 +155,8 @@ std::vector<std::wstring> catalogueSubFolders(const std::wstring& folder)
     do
     {
         const std::wstring name = data.cFileName;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
+            !disciplines_isInstallScratch(name.c_str()))
             names.push_back(name);
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -163,6 +164,16 @@ std::vector<std::wstring> catalogueSubFolders(const std::wstring& folder)
 }
 
 } // namespace
+
+std::wstring disciplineCatalogue_manifestName(const std::wstring& disciplineFolder)
+{
+    CatalogueDom doc;
+    CatalogueNode schema, nameNode;
+    if (!doc.load(catalogueWithSeparator(disciplineFolder) + DISCIPLINECATALOGUE_MANIFEST) ||
+        !catalogueSchema(schema, doc) || !catalogueChild(nameNode, schema.node, L"Name"))
+        return std::wstring();
+    return catalogueNodeText(nameNode.node);
+}
 
 long long disciplineCatalogue_readNumber(const std::wstring& text)
 {

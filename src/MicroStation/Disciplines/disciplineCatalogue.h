@@ -28,6 +28,10 @@ struct DisciplineUpdateRow : DisciplinePackage
 /* the file of every installed discipline's folder */
 #define DISCIPLINECATALOGUE_MANIFEST L"manifest.xml"
 
+/* The Name of the manifest in a discipline's folder (a separator at its end or not), empty
+   when it has none or the manifest does not load. */
+std::wstring disciplineCatalogue_manifestName(const std::wstring& disciplineFolder);
+
 /* A CRC text as the catalogue reads it: a signed 64-bit decimal number after optional
    blanks and sign, the rest ignored; 0 for a text without a leading number. */
 long long disciplineCatalogue_readNumber(const std::wstring& text);

@@ -95,13 +95,6 @@ std::wstring dcLastName(std::wstring folder)
     return slash == std::wstring::npos ? folder : folder.substr(slash + 1);
 }
 
-std::wstring dcLower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = dcIsSeparator(c) ? L'/' : wchar_t(std::towlower(c));
-    return text;
-}
-
 bool dcFileExists(const std::wstring& path)
 {
     return qxFile_existsW(path.c_str());
@@ -575,16 +568,15 @@ void cmd_quillmarsh_disciplines_import_folder(const MSWChar*)
     if (!dcAdministratorLoggedIn())
         return;
     discipline_readDisciplinesDir();
-    std::wstring standards = gSettings.config.cStandardsDirW;
+    const std::wstring standards = gSettings.config.cStandardsDirW;
     WChar        chosen[MAXFILELENGTH] = L"";
     if (mdlDialog_folderOpenExt(chosen, DC_FOLDER_DIALOG_ID, standards.c_str(),
                                 L"Choose the directory containing the discipline to import. This should be the parent "
                                 L"directory of the folder containing the *.DICT files.") != ACTIONBUTTON_OK ||
         !chosen[0])
         return;
-    while (!standards.empty() && dcIsSeparator(standards.back()))
-        standards.pop_back();
-    if (!standards.empty() && dcLower(chosen).find(dcLower(standards)) != std::wstring::npos)
+    /* the destination inside the folder would be copied into itself */
+    if (disciplineFile_importOverlaps(chosen))
     {
         qxDialog_openMessageBoxV(-119, MSGBOX_ICON_CRITICAL,
                                  L"ERROR: Cannot import Discipline from:\n '%ls'\ninto destination:\n '%ls'\n\nThe "

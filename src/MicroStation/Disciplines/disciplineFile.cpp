@@ -492,6 +492,28 @@ int disciplineFile_copy(const wchar_t* newName, const wchar_t* fromName)
     return disciplineFile_copyByPaths(target.c_str(), source.c_str(), targetCfg.c_str(), sourceCfg.c_str());
 }
 
+bool disciplineFile_importOverlaps(const wchar_t* chosen)
+{
+    auto comparable = [](const std::wstring& path) {
+        std::wstring text = withoutSeparator(path);
+        for (wchar_t& c : text)
+            c = c == L'\\' ? L'/' : wchar_t(std::towlower(c));
+        return text + L"/";
+    };
+    if (!chosen || !chosen[0])
+        return false;
+    const std::wstring source = comparable(chosen);
+    for (const wchar_t* folder : {gSettings.config.cStandardsDirW, gSettings.config.cDisciplinesDirW})
+    {
+        const std::wstring destination = comparable(folder);
+        if (destination != L"/" &&
+            (source.compare(0, destination.size(), destination) == 0 ||
+             destination.compare(0, source.size(), source) == 0))
+            return true;
+    }
+    return false;
+}
+
 int disciplineFile_delete(const wchar_t* standard, const wchar_t* name, int mode, int storageType, bool prompt)
 {
     if (!name)
@@ -709,8 +731,15 @@ int disciplineFile_promptForNew(char* name, char* copyFrom, const wchar_t* copyF
             const std::wstring base = gSettings.config.cDisciplinesDirW;
             const bool sourceCfg = !base.empty() && disciplines_isSafeName(source.c_str()) &&
                                    fileExists(joined(base, source + L".cfg"));
-            if (sourceCfg || fileExists(defaultFile))
+            if (sourceCfg)
                 result = disciplineFile_copy(newName.c_str(), source.c_str());
+            /* a discipline without a configuration file is copied with the default one */
+            else if (fileExists(defaultFile))
+                result = disciplines_isSafeName(source.c_str()) && disciplines_isSafeName(newName.c_str())
+                             ? disciplineFile_copyByPaths((joined(base, newName) + L"/").c_str(),
+                                                          joined(base, source).c_str(),
+                                                          joined(base, newName + L".cfg").c_str(), defaultFile.c_str())
+                             : QX_ERROR;
             else if (errorMsg_logMessageV(-112, MSGBOX_ICON_QUESTION, true,
                                           TEXT("WARNING: The existing discipline '%ls' does not have a configuration ")
                                           TEXT("file yet, and the Default Configuration which should be located in:\n")
@@ -981,18 +1010,6 @@ void setLoginDiscipline(const std::wstring& name)
     toField(gSettings.login.Discipline, sizeof gSettings.login.Discipline, name);
 }
 
-/* true when the folder lies inside the standards folder (any case) */
-bool insideStandards(const std::wstring& chosen)
-{
-    auto lower = [](std::wstring text) {
-        for (wchar_t& c : text)
-            c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(c));
-        return text;
-    };
-    const std::wstring standards = withoutSeparator(gSettings.config.cStandardsDirW);
-    return !standards.empty() && lower(chosen).find(lower(standards)) != std::wstring::npos;
-}
-
 void firstDisciplineCreate()
 {
     discipline_readDisciplinesDir();
@@ -1119,7 +1136,7 @@ void firstDisciplineLater()
          chooseList(L"Select existing discipline folder to import into '" + standard + L"'",
                     L"Existing disciplines to import:", L"*", nullptr))
     {
-        if (insideStandards(chosen))
+        if (disciplineFile_importOverlaps(chosen.c_str()))
         {
             if (errorMsg_logMessageV(-112, MSGBOX_ICON_CRITICAL, false,
                                      TEXT("ERROR: Cannot import Discipline from:\n '%ls'\ninto destination:\n '%ls'\n\n")

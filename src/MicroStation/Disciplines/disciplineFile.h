@@ -85,6 +85,12 @@ int disciplineFile_copyByPaths(const wchar_t* targetFolder, const wchar_t* sourc
    disciplines_isSafeName or while no disciplines folder is set. */
 int disciplineFile_copy(const wchar_t* newName, const wchar_t* fromName);
 
+/* True when the folder chosen for an import and the standards folder or the disciplines
+   folder are one, or one lies inside the other (compared without regard to case, either
+   separator): the import would copy the destination into itself or a discipline onto
+   itself. False for a null or empty folder. */
+bool disciplineFile_importOverlaps(const wchar_t* chosen);
+
 /* Deletes a discipline of the standard: mode 0 from the disciplines folder (its
    configuration file too), mode 1 from the report disciplines folder. Native (storage 1):
    the folder tree, after the question (box -13) when prompt is set, the counts told (box
@@ -108,7 +114,8 @@ int disciplineFile_rename(wchar_t* newName, const wchar_t* oldName, int mode, in
 /* Runs the new-discipline dialog (98; copyFromIn, when given, becomes its copy-from text)
    until it ends without OK or a valid name is given, then creates the discipline in
    folder: mode 1 an empty folder; mode 0 from the default configuration file defaultCfg
-   ("<Default Configuration>") or as a copy of the chosen discipline. On success (0) the
+   ("<Default Configuration>") or as a copy of the chosen discipline, with its configuration
+   file or, when it has none, the default one. On success (0) the
    dialog's texts are copied to name and, when given, copyFrom (256 bytes each, 8-bit).
    QX_ERROR for a null name or folder, or when nothing was created. */
 int disciplineFile_promptForNew(char* name, char* copyFrom, const wchar_t* copyFromIn, const wchar_t* defaultCfg,

@@ -1,16 +1,22 @@
 #include "disciplineInstall.h"
+#include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <set>
 #include "disciplineCatalogue.h"
 #include "disciplines.h"
 #include "disciplinesUpdate.h"
+#include "login.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlListModel.h"
 #include "mdlResource.h"
 #include "mdlTrackBar.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
+#include "qxTChar.h"
 #include "winBase.h"
 #include "winCrt.h"
 #include "winShellZip.h"
@@ -20,6 +26,8 @@
 #define INSTALL_CANCEL_PROMPT L"Are you sure that you want to cancel processing ?"
 #define INSTALL_CHOICE_ERROR  L"WARNING: Only one version of each discipline can be chosen."
 #define INSTALL_SAVE_ERROR    L"ERROR: Cannot save content to file. Please check that the destination path is correct:\n '"
+#define INSTALL_LOCKED_ERROR  L"ERROR: Another installation of this discipline is under way. Please try again later."
+#define INSTALL_LOCK_ERROR    L"ERROR: Cannot create the lock file '"
 #define INSTALL_ICON_Choice   (-1304)
 #define INSTALL_ICON_Report   (-1301)
 #define INSTALL_BAR_MASK      15
@@ -142,97 +150,280 @@ void installListTree(const std::wstring& root, const std::wstring& relative, Ins
     FindClose(find);
 }
 
-/* A new folder named after base; a folder already there is never taken (nor removed):
-   it may be another's. */
-bool installClaimFolder(const std::wstring& base, std::wstring& claimed)
+/* Removes a folder of this install's, with what it holds; true when it is gone. A second
+   pass takes what a file briefly held by another program (a scanner, an indexer) kept. */
+bool installRemoveTree(const std::wstring& root)
 {
-    for (int n = 0; n < 100; ++n)
+    for (int pass = 0; pass < 2 && installAttributes(root); ++pass)
     {
-        claimed = base + (n ? L"." + std::to_wstring(n) : L"");
-        if (_wmkdir(claimed.c_str()) == 0)
-            return true;
+        InstallTree tree;
+        installListTree(root, L"", tree);
+        for (const std::wstring& file : tree.files)
+            _wremove((root + L"/" + file).c_str());
+        for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
+            _wrmdir((root + L"/" + *folder).c_str());
+        _wrmdir(root.c_str());
     }
-    claimed.clear();
-    return false;
+    return !installAttributes(root);
 }
 
-/* Removes a folder this install claimed, with what it holds. */
-void installRemoveTree(const std::wstring& root)
+std::wstring installFolded(std::wstring text)
 {
-    if (root.empty())
-        return;
-    InstallTree tree;
-    installListTree(root, L"", tree);
-    for (const std::wstring& file : tree.files)
-        _wremove((root + L"/" + file).c_str());
-    for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder)
-        _wrmdir((root + L"/" + *folder).c_str());
-    _wrmdir(root.c_str());
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(c));
+    return text;
 }
 
-/* Moves the files unpacked in stage over the discipline's, keeping what the archive does
-   not hold. Every place is checked first (a file where a folder is, or a link, stops the
-   install); a replaced file goes to backup, so a failed move puts every file back. */
-bool installMoveIn(const std::wstring& stage, const std::wstring& target, const std::wstring& backup)
+/* The discipline of an earlier install's scratch folder
+   ("~<name>.unpacking", "~<name>.replaced", numbered or not), else empty. */
+std::wstring installEarlierOf(const std::wstring& found)
 {
-    InstallTree tree;
-    installListTree(stage, L"", tree);
-    for (const std::wstring& folder : tree.folders)
-    {
-        const DWORD there = installAttributes(target + L"/" + folder);
-        if (there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
-            return false;
-    }
-    for (const std::wstring& file : tree.files)
-        if (installAttributes(target + L"/" + file) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            return false;
+    if (!disciplines_isInstallScratch(found.c_str()))
+        return std::wstring();
+    std::wstring name = found.substr(1);
+    const size_t dot = name.find_last_of(L'.');
+    if (name.find_first_not_of(L"0123456789", dot + 1) == std::wstring::npos)
+        name.erase(dot);
+    for (const std::wstring end : {L".unpacking", L".replaced"})
+        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+            return name.substr(0, name.size() - end.size());
+    return std::wstring();
+}
 
-    std::vector<std::wstring> made;
-    std::vector<std::pair<std::wstring, bool>> moved;   /* file, whether an old one went to backup */
-    bool ok = true;
-    for (const std::wstring& folder : tree.folders)
+/* The stem of the names an install of the named discipline keeps beside it: "~" and a
+   hash of the name without regard to case, short whatever the name's length, the same for
+   the same name in any case, so the next install finds what an interrupted one left. */
+std::wstring installStem(const std::wstring& name)
+{
+    uint32_t hash = 2166136261u;
+    for (wchar_t c : installFolded(name))
     {
-        const std::wstring place = target + L"/" + folder;
-        if (!installAttributes(place))
-        {
-            if (_wmkdir(place.c_str()) != 0)
-            {
-                ok = false;
-                break;
-            }
-            made.push_back(place);
-        }
-        _wmkdir((backup + L"/" + folder).c_str());
+        hash ^= uint32_t(c);
+        hash *= 16777619u;
     }
-    for (size_t i = 0; ok && i < tree.files.size(); ++i)
+    wchar_t text[16] = L"";
+    std::swprintf(text, 16, L"~%08x", unsigned(hash));
+    return text;
+}
+
+/* The names beside the discipline: kind ".new" the stage the archive is unpacked into,
+   ".old" the installed folder set aside while the stage takes its place, ".install" the
+   path whose lock file (".lock") the install holds. */
+std::wstring installScratch(const std::wstring& folder, const std::wstring& name, const wchar_t* kind)
+{
+    return folder + installStem(name) + kind;
+}
+
+/* Finishes what an interrupted install of the discipline left, its lock held: set aside
+   with no discipline in its place, the old folder goes back; the stage and the folder set
+   aside (and an earlier install's "~<name>.unpacking" and "~<name>.replaced") are removed.
+   False when something could not be put back or removed. */
+bool installRecover(const std::wstring& folder, const std::wstring& name)
+{
+    const std::wstring target = folder + name, stage = installScratch(folder, name, L".new"),
+                       aside = installScratch(folder, name, L".old");
+    if (!installAttributes(target) && installIsFolder(aside) && _wrename(aside.c_str(), target.c_str()) != 0)
+        return false;
+    bool ok = (!installAttributes(stage) || installRemoveTree(stage)) &&
+              (!installAttributes(aside) || installRemoveTree(aside));
+    std::vector<std::wstring> earlier;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"~*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE)
     {
-        const std::wstring& file = tree.files[i];
-        const std::wstring place = target + L"/" + file, old = backup + L"/" + file;
-        const bool replacing = installAttributes(place) != 0;
-        if (replacing && _wrename(place.c_str(), old.c_str()) != 0)
-            ok = false;
-        else if (_wrename((stage + L"/" + file).c_str(), place.c_str()) != 0)
+        do
         {
-            if (replacing)
-                _wrename(old.c_str(), place.c_str());
-            ok = false;
-        }
-        else
-            moved.push_back({file, replacing});
+            const std::wstring found = data.cFileName;
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                installFolded(installEarlierOf(found)) == installFolded(name))
+                earlier.push_back(folder + found);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
     }
-    if (!ok)
-    {
-        for (auto m = moved.rbegin(); m != moved.rend(); ++m)
-        {
-            const std::wstring place = target + L"/" + m->first;
-            _wrename(place.c_str(), (stage + L"/" + m->first).c_str());
-            if (m->second)
-                _wrename((backup + L"/" + m->first).c_str(), place.c_str());
-        }
-        for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
-            _wrmdir(folder->c_str());
-    }
+    for (const std::wstring& path : earlier)
+        ok = installRemoveTree(path) && ok;
     return ok;
+}
+
+/* A copy of a file; false (and no copy) when it cannot be read or written whole. */
+bool installCopyFile(const std::wstring& from, const std::wstring& to)
+{
+    FILE* in = _wfopen(from.c_str(), L"rb");
+    FILE* out = in ? _wfopen(to.c_str(), L"wb") : nullptr;
+    bool ok = in && out;
+    char buffer[65536];
+    while (ok)
+    {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        if (got && std::fwrite(buffer, 1, got, out) != got)
+            ok = false;
+        if (got < sizeof buffer)
+        {
+            ok = ok && !std::ferror(in);
+            break;
+        }
+    }
+    if (in)
+        std::fclose(in);
+    if (out && std::fclose(out) != 0)
+        ok = false;
+    if (!ok && out)
+        _wremove(to.c_str());
+    return ok;
+}
+
+/* Makes the stage the whole new discipline: the installed files the archive lacks are
+   copied in, and what the archive holds under a name the installed one spells in another
+   case takes the installed spelling (the platform's names ignore case). A file where the
+   other has a folder, or a link in the installed discipline, stops the install. */
+bool installFillStage(const std::wstring& target, const std::wstring& stage)
+{
+    InstallTree installed, staged;
+    installListTree(target, L"", installed);
+    installListTree(stage, L"", staged);
+    std::map<std::wstring, std::pair<std::wstring, bool>> inStage;   /* folded: spelling, folder */
+    for (const std::wstring& folder : staged.folders)
+        inStage[installFolded(folder)] = {folder, true};
+    for (const std::wstring& file : staged.files)
+        inStage[installFolded(file)] = {file, false};
+    /* the stage's spelling of a path whose parents already take the installed spelling */
+    auto respell = [&inStage, &stage](const std::wstring& from, const std::wstring& to, bool folder) {
+        if (_wrename((stage + L"/" + from).c_str(), (stage + L"/" + to).c_str()) != 0)
+            return false;
+        if (folder)
+            for (auto& entry : inStage)
+                if (entry.second.first.compare(0, from.size() + 1, from + L"/") == 0)
+                    entry.second.first = to + entry.second.first.substr(from.size());
+        return true;
+    };
+    for (const std::wstring& folder : installed.folders)
+    {
+        auto there = inStage.find(installFolded(folder));
+        if (installAttributes(target + L"/" + folder) & FILE_ATTRIBUTE_REPARSE_POINT)
+            return false;
+        if (there == inStage.end())
+        {
+            if (_wmkdir((stage + L"/" + folder).c_str()) != 0)
+                return false;
+        }
+        else if (!there->second.second ||
+                 (there->second.first != folder && !respell(there->second.first, folder, true)))
+            return false;
+    }
+    for (const std::wstring& file : installed.files)
+    {
+        auto there = inStage.find(installFolded(file));
+        if (installAttributes(target + L"/" + file) & FILE_ATTRIBUTE_REPARSE_POINT)
+            return false;
+        if (there == inStage.end())
+        {
+            if (!installCopyFile(target + L"/" + file, stage + L"/" + file))
+                return false;
+        }
+        else if (there->second.second || (there->second.first != file && !respell(there->second.first, file, false)))
+            return false;
+    }
+    return true;
+}
+
+/* Puts the whole stage in the discipline's place: the installed folder is renamed aside,
+   the stage into its place, and the old one removed; each step leaves the old discipline
+   or the new one in place, or (between the renames) the old one aside, which the next
+   install puts back. */
+bool installSwap(const std::wstring& stage, const std::wstring& target, const std::wstring& aside)
+{
+    const bool replacing = installAttributes(target) != 0;
+    if (replacing && _wrename(target.c_str(), aside.c_str()) != 0)
+        return false;
+    if (_wrename(stage.c_str(), target.c_str()) != 0)
+    {
+        if (replacing)
+            _wrename(aside.c_str(), target.c_str());
+        return false;
+    }
+    if (replacing)
+        installRemoveTree(aside);
+    return true;
+}
+
+std::vector<TChar> installTText(const std::wstring& text)
+{
+    std::vector<TChar> out(4 * text.size() + 1);
+    qxTChar_fromwcs(out.data(), text.c_str(), out.size() - 1);
+    return out;
+}
+
+/* Takes the lock file of the discipline whose stem is given, without asking: null when
+   another install holds it (held true) or it cannot be made. */
+FILE* installLock(const std::wstring& folder, const std::wstring& stem, bool& held)
+{
+    const std::vector<TChar> path = installTText(folder + stem + L".install");
+    FILE* lock = login_createLockFile(path.data(), false);
+    held = !lock && qxFile_checkLockFile(path.data(), nullptr, nullptr, nullptr) == QXFILE_LOCKFILE_Locked;
+    return lock;
+}
+
+/* Releases it as qxFile_deleteLockFile does (removed while still held, then closed)
+   without asking: the install runs under the track bar, and a lock file left behind is
+   taken over by the next install. */
+void installUnlock(FILE*& lock, const std::wstring& folder, const std::wstring& stem)
+{
+    const std::wstring file = folder + stem + L".lock";
+    if (_wremove(file.c_str()) != 0)
+        _wremove(file.c_str());
+    std::fclose(lock);
+    lock = nullptr;
+}
+
+/* Finishes what interrupted installs left in the disciplines folder, whichever discipline
+   they were of, each under that discipline's lock: the discipline of a stem is the folder
+   of that hash, else the name in the manifest of its folder set aside. Scratch of a
+   discipline that cannot be told, or one being installed now, is left to its next install. */
+void installRecoverAll(const std::wstring& folder)
+{
+    std::map<std::wstring, std::wstring> names;   /* stem: discipline */
+    std::set<std::wstring>               stems;   /* stems with something left */
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> earlier;
+    do
+    {
+        const std::wstring found = data.cFileName;
+        if (found == L"." || found == L"..")
+            continue;
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder && !disciplines_isInstallScratch(found.c_str()))
+            names[installStem(found)] = found;
+        else if (isFolder && !installEarlierOf(found).empty())
+            earlier.push_back(installEarlierOf(found));
+        else if (found.size() == 14 && found[0] == L'~' && found.find_first_not_of(L"0123456789abcdef", 1) == 9 &&
+                 (isFolder || found.compare(9, 5, L".lock") == 0))
+            stems.insert(found.substr(0, 9));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& name : earlier)
+    {
+        stems.insert(installStem(name));
+        names.emplace(installStem(name), name);
+    }
+    for (const std::wstring& stem : stems)
+    {
+        auto known = names.find(stem);
+        std::wstring name = known != names.end() ? known->second : disciplineCatalogue_manifestName(folder + stem + L".old");
+        if (!disciplines_isSafeName(name.c_str()) || installStem(name) != stem)
+            name.clear();
+        bool  held = false;
+        FILE* lock = installLock(folder, stem, held);
+        if (!lock)
+            continue;
+        if (!name.empty())
+            installRecover(folder, name);
+        else if (installAttributes(folder + stem + L".new"))
+            installRemoveTree(folder + stem + L".new");
+        installUnlock(lock, folder, stem);
+    }
 }
 
 void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
@@ -254,29 +445,46 @@ void installRow(const DisciplineUpdateRow& row, const std::wstring& tempFolder)
         return;
     }
     const std::wstring target = job.folder + row.name;
-    bool created = false;
-    if (!disciplines_isSafeName(row.name.c_str()) ||
-        (!(created = _wmkdir(target.c_str()) == 0) && !installIsFolder(target)))
+    if (!disciplines_isSafeName(row.name.c_str()) || job.folder.size() < 2 ||
+        !installIsFolder(job.folder.substr(0, job.folder.size() - 1)))
     {
         job.errors.push_back(prefix + L"Missing directory");
         return;
     }
-    /* unpacked beside the discipline and moved in only when every entry came out whole:
-       an archive failing half-way leaves the installed discipline as it was */
-    std::wstring stage, backup;
-    const bool ok = installClaimFolder(job.folder + L"~" + row.name + L".unpacking", stage) &&
-                    installClaimFolder(job.folder + L"~" + row.name + L".replaced", backup) &&
-                    disciplines_unzipArchive(archive.c_str(), stage.c_str()) && installMoveIn(stage, target, backup);
-    installRemoveTree(stage);
-    installRemoveTree(backup);
+    /* one install of a discipline at a time: another (here or on another computer) holds
+       the discipline's lock file */
+    const std::wstring stem = installStem(row.name);
+    bool               held = false;
+    FILE*              lock = installLock(job.folder, stem, held);
+    if (!lock)
+    {
+        job.errors.push_back(prefix + (held ? std::wstring(INSTALL_LOCKED_ERROR)
+                                            : INSTALL_LOCK_ERROR + job.folder + stem + L".lock'"));
+        return;
+    }
+    /* unpacked beside the discipline and made whole there, then put in its place in one
+       rename: an archive failing half-way, or an install cut short, leaves the installed
+       discipline as it was */
+    const std::wstring stage = installScratch(job.folder, row.name, L".new"),
+                       aside = installScratch(job.folder, row.name, L".old");
+    const bool recovered = installRecover(job.folder, row.name);
+    const DWORD there = installAttributes(target);
+    if (recovered && there && (!(there & FILE_ATTRIBUTE_DIRECTORY) || (there & FILE_ATTRIBUTE_REPARSE_POINT)))
+    {
+        installUnlock(lock, job.folder, stem);
+        job.errors.push_back(prefix + L"Missing directory");
+        return;
+    }
+    const bool ok = recovered && _wmkdir(stage.c_str()) == 0 &&
+                    disciplines_unzipArchive(archive.c_str(), stage.c_str()) &&
+                    (!there || installFillStage(target, stage)) && installSwap(stage, target, aside);
+    if (installAttributes(stage))
+        installRemoveTree(stage);
+    installUnlock(lock, job.folder, stem);
     if (ok)
         job.successes.push_back(row.name + L" " + row.version);
     else
-    {
-        if (created)
-            _wrmdir(target.c_str());
         job.errors.push_back(prefix + L"error unzipping file : " + archive);
-    }
 }
 
 } // namespace
@@ -423,6 +631,12 @@ void disciplineUpdateHooks_items(DialogItemMessage* message)
 bool disciplines_showUpdateDialog(const std::wstring& availableFile)
 {
     DisciplineUpdateManager* manager = DisciplineUpdateManager::instance();
+    /* what interrupted installs left is finished before the installed versions are read */
+    std::wstring folder = gSettings.config.cDisciplinesDirW;
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\')
+        installRecoverAll(folder + L'/');
+    else if (!folder.empty())
+        installRecoverAll(folder);
     if (!manager->readAvailable(availableFile))
         return false;
     int action = ACTIONBUTTON_CANCEL;
@@ -495,15 +709,17 @@ void disciplines_installCancel()
 namespace {
 
 /* Every entry of the archive, folder by folder through the Shell's items: a name that is
-   no plain file name (empty, ".", "..", a drive, a separator, a character Windows
-   refuses), a link, or one name twice in a folder (in any case) refuses the archive
-   before anything is copied, whatever the platform's unzip would do with it. */
-bool unzipItemsSafe(FolderItems* items, int depth)
+   no plain file name (empty, ".", "..", a drive, a separator, a character or a device name
+   Windows refuses), a link, or one name twice (in any case) refuses the archive before
+   anything is copied, whatever the platform's unzip would do with it. Folders whose names
+   differ only by case are one folder to the platform, so only a file meeting a file or a
+   folder of its name is twice. seen holds every path met so far, case folded, with
+   whether it is a folder. */
+bool unzipItemsSafe(FolderItems* items, const std::wstring& folder, int depth, std::map<std::wstring, bool>& seen)
 {
     long count = 0;
     if (!items || depth > DISCIPLINEINSTALL_MAX_DEPTH || FAILED(items->get_Count(&count)))
         return false;
-    std::set<std::wstring> seen;
     for (long i = 0; i < count; ++i)
     {
         VARIANT index;
@@ -517,12 +733,14 @@ bool unzipItemsSafe(FolderItems* items, int depth)
         VARIANT_BOOL link = VARIANT_TRUE, isFolder = VARIANT_FALSE;
         bool ok = SUCCEEDED(item->get_Name(&name)) && name && SUCCEEDED(item->get_IsLink(&link)) &&
                   link == VARIANT_FALSE && SUCCEEDED(item->get_IsFolder(&isFolder)) && disciplines_isSafeName(name);
+        std::wstring path;
         if (ok)
         {
-            std::wstring folded = name;
-            for (wchar_t& c : folded)
+            path = folder + L"/" + name;
+            for (wchar_t& c : path)
                 c = wchar_t(std::towlower(c));
-            ok = seen.insert(folded).second;
+            const auto met = seen.emplace(path, isFolder != VARIANT_FALSE);
+            ok = met.second || (met.first->second && isFolder != VARIANT_FALSE);
         }
         if (ok && isFolder != VARIANT_FALSE)
         {
@@ -531,7 +749,7 @@ bool unzipItemsSafe(FolderItems* items, int depth)
             FolderItems* subItems = nullptr;
             ok = SUCCEEDED(item->get_GetFolder(&dispatch)) && dispatch &&
                  SUCCEEDED(dispatch->QueryInterface(IID_Folder, reinterpret_cast<void**>(&sub))) && sub &&
-                 SUCCEEDED(sub->Items(&subItems)) && unzipItemsSafe(subItems, depth + 1);
+                 SUCCEEDED(sub->Items(&subItems)) && unzipItemsSafe(subItems, path, depth + 1, seen);
             if (subItems)
                 subItems->Release();
             if (sub)
@@ -558,6 +776,7 @@ bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
     Folder* archive = nullptr;
     Folder* destination = nullptr;
     FolderItems* items = nullptr;
+    std::map<std::wstring, bool> seen;
     bool ok = false;
     if (SUCCEEDED(CoCreateInstance(CLSID_Shell, nullptr, CLSCTX_INPROC_SERVER, IID_IShellDispatch,
                                    reinterpret_cast<void**>(&shell))) &&
@@ -575,7 +794,7 @@ bool disciplines_unzipArchive(const wchar_t* zipFile, const wchar_t* folder)
         VariantClear(&path);
         long count = 0;
         if (archive && destination && SUCCEEDED(archive->Items(&items)) && items &&
-            SUCCEEDED(items->get_Count(&count)) && count >= 1 && unzipItemsSafe(items, 0))
+            SUCCEEDED(items->get_Count(&count)) && count >= 1 && unzipItemsSafe(items, L"", 0, seen))
         {
             VARIANT what, options;
             VariantInit(&what);

@@ -3,8 +3,16 @@
    disciplines_showUpdateDialog(availableFile) reads the list into the update manager,
    runs dialog 97 modally and, on OK with a choice, installs the chosen versions one a
    step under the host's track bar ("Updating Disciplines"): each archive is downloaded
-   into the client's temporary folder and unpacked into <disciplines folder>/<name>. The
-   report lists what was installed and what failed, then the manager is deleted.
+   into the client's temporary folder and becomes <disciplines folder>/<name>. The report
+   lists what was installed and what failed, then the manager is deleted.
+
+   An install is whole or nothing, also when cut short: it holds the discipline's lock file
+   (a second install of it is refused with a message), unpacks into a stage beside the
+   discipline ("~<hash>.new"), copies in the installed files the archive lacks (a name the
+   archive spells in another case takes the installed spelling), then renames the installed
+   folder aside ("~<hash>.old") and the stage into its place. The dialog first finishes what
+   interrupted installs left: a folder set aside with nothing in its place goes back, the
+   rest is removed. Such folders are never disciplines (disciplines_isInstallScratch).
 
    A downloaded discipline brings data only: nothing of an archive is run or processed as
    configuration, and an archive whose entries would land outside the discipline's own

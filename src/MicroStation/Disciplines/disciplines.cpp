@@ -1,7 +1,9 @@
 #include "disciplines.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 #include "comConfig.h"
@@ -95,23 +97,46 @@ void markRow(ListModel* model, int row, bool native)
                                native ? DISCIPLINES_TYPE_NATIVE_TEXT : DISCIPLINES_TYPE_DATABASE_TEXT, true);
 }
 
+void addNameRow(ListModel* model, const std::wstring& name)
+{
+    ListRow* row = mdlListRow_create(model);
+    mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), name.c_str(), true);
+    mdlListModel_addRow(model, row);
+}
+
 void setActiveName(char* activeName, const std::wstring& name)
 {
     qxData_wideToCp1252Field(activeName, 256, name.c_str());
 }
 
-/* the sub-folders of the folder, as names without extension; QX_ERROR when not listed */
+/* the sub-folders of the folder by their whole names, leaving out what an install keeps
+   beside a discipline; QX_ERROR when not listed */
 int listNativeRows(ListModel** native, const std::wstring& folder, const std::wstring& locked, BuildLog& log)
 {
     std::wstring pattern = folder;
     if (!endsInSeparator(pattern))
         pattern += L'/';
     pattern += L'*';
-    int status = qxListModel_createFromPath(native, tText(pattern).c_str(), locked.empty() ? nullptr : locked.c_str(),
-                                            QXFILE_FIND_FOLDERS, true, 2, 0);
-    if (status == QX_SUCCESS)
-        log.line(TEXT("ListModel created successfully."));
-    return status;
+    *native = mdlListModel_create(2);
+    if (!*native)
+        return QX_ERROR;
+    StringListP folders = nullptr;
+    qxFileList_fromStringExt(&folders, tText(pattern).c_str(), QXFILE_FIND_FOLDERS, false, true);
+    const long count = folders ? mdlStringList_size(folders) : 0;
+    for (long i = 0; i < count; ++i)
+    {
+        MSWChar* name = nullptr;
+        if (mdlStringList_getMember(&name, nullptr, folders, i) != SUCCESS || !name || !*name ||
+            disciplines_isInstallScratch(name))
+            continue;
+        addNameRow(*native, std::wstring(name, std::min<size_t>(std::wcslen(name), 256)));
+    }
+    if (folders)
+        mdlStringList_destroy(folders);
+    if (mdlListModel_getRowCount(*native) == 0 && !locked.empty())
+        addNameRow(*native, locked);
+    log.line(TEXT("ListModel created successfully."));
+    return QX_SUCCESS;
 }
 
 /* The File DSNs (extension "dsn") that the ';'-separated search path names, the same
@@ -143,9 +168,48 @@ int listFileDsnRows(ListModel** dsnModel, const wchar_t* searchPath)
 
 } // namespace
 
+/* A device's name, alone or with an extension ("NUL", "con.txt", "COM1 .xml"): Windows
+   opens the device, not a file. */
+static bool isDeviceName(const wchar_t* name)
+{
+    std::wstring base = name;
+    base = base.substr(0, base.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = wchar_t(std::towupper(c));
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
+
+bool disciplines_isInstallScratch(const wchar_t* name)
+{
+    if (!name || name[0] != L'~')
+        return false;
+    std::wstring rest = name + 1;
+    /* an earlier install's numbered "~<name>.unpacking.7" */
+    const size_t dot = rest.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot + 1 < rest.size() &&
+        rest.find_first_not_of(L"0123456789", dot + 1) == std::wstring::npos)
+        rest.erase(dot);
+    auto endsWith = [&rest](const std::wstring& end) {
+        return rest.size() > end.size() && rest.compare(rest.size() - end.size(), end.size(), end) == 0;
+    };
+    if (endsWith(L".unpacking") || endsWith(L".replaced"))
+        return true;
+    return rest.size() == 12 && (endsWith(L".new") || endsWith(L".old")) &&
+           rest.find_first_not_of(L"0123456789abcdef") == 8;
+}
+
 bool disciplines_isSafeName(const wchar_t* name)
 {
     if (!name || !name[0] || std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0)
+        return false;
+    /* Windows drops a closing dot or blank: "a.xml." is "a.xml" */
+    const wchar_t last = name[std::wcslen(name) - 1];
+    if (last == L'.' || last == L' ' || isDeviceName(name))
         return false;
     /* the characters a Windows name refuses are all ASCII: test those in the build's T */
     std::vector<TChar> ascii;

@@ -22,10 +22,17 @@ struct UserProfile;
 #define DISCIPLINES_CURRENT_VAR        L"QUILLMARSH_CURRENT_DISCIPLINE"
 
 /* True when the name may be joined into a path as one folder or file name: not null, not
-   empty, not "." or "..", no separator, no control character and none of the characters
-   qxFile_containsIllegalChars refuses. Every standard's and discipline's name goes through
+   empty, not "." or "..", no separator, no control character, none of the characters
+   qxFile_containsIllegalChars refuses, no closing '.' or blank (Windows drops them) and no
+   device's name ("NUL", "CON.txt", "COM1.xml"). Every standard's and discipline's name goes through
    this before a path is built from it; a name that fails names a missing folder. */
 bool disciplines_isSafeName(const wchar_t* name);
+
+/* True for the name of a folder an install keeps beside a discipline while it works (its
+   stage "~<hash>.new", the installed folder set aside "~<hash>.old", and an earlier
+   install's "~<name>.unpacking" and "~<name>.replaced", numbered or not): never a
+   discipline, never listed or read as one. */
+bool disciplines_isInstallScratch(const wchar_t* name);
 
 /* The disciplines folder for browsing: the raw value of _QUILLMARSH_DISCIPLINES_DIR (quotes
    removed), else "$(QUILLMARSH_SERVER_DIR)\Standards\<standards>\Disciplines\" with the
@@ -46,7 +53,8 @@ int disciplines_getStorageTypeFromName(const wchar_t* text);
 int disciplines_getStorageTypeFromListModelRow(ListModel* model, int row);
 
 /* Builds the two-column list model of disciplines into *model (an old model is destroyed):
-   the sub-folders of folder (8-bit, Windows-1252, null or empty: none) as native rows, then the File
+   the sub-folders of folder (8-bit, Windows-1252, null or empty: none) by their whole
+   names, but for an install's (disciplines_isInstallScratch), as native rows, then the File
    DSNs of the ';'-separated search path fileDsnPath (null: none) as database rows, both cut
    to the ','-separated lockedList when it is not empty; with no sub-folder and a lock, one
    native row holds the locked list's text. activeName (in and out, 256 bytes, may be null)

@@ -1,6 +1,7 @@
 /* The DGN library level import: which libraries, the options of dialog 115, and one group
    of level features per library. */
 #include "fDgnLib.h"
+#include "errorMsg.h"
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -383,11 +384,24 @@ int fDgnLib_importLevels(const MSWChar* argument)
         return QX_SUCCESS;
 
     FDGNLIB_READLEVELS_ARGS args{&gSettings, fileImport_getTargetId(), &gSettings.dialog.importDialog.dgnlib};
-    for (size_t i = 0; i < libraries.size() && status == QX_SUCCESS; ++i)
-        status = fDgnLib_readLevels(libraries[i].c_str(), int(i), &args);
-    if (status == QX_SUCCESS)
+    size_t read = 0;
+    for (; read < libraries.size() && status == QX_SUCCESS; ++read)
+        status = fDgnLib_readLevels(libraries[read].c_str(), int(read), &args);
+    if (status != QX_SUCCESS)
     {
+        /* the libraries before it stay imported: the table is changed and will be asked about */
+        --read;
+        errorMsg_logMessageV(-97, 4, true,
+                             TEXT("ERROR: Couldn't import the levels of the library:\n '%") QX_PRI_W
+                                 TEXT("'\n\n%") QX_PRI_W,
+                             libraries[read].c_str(),
+                             read > 0 ? L"The levels of the libraries before it were imported."
+                                      : L"Nothing was imported.");
+    }
+    if (status == QX_SUCCESS)
         featureListBox_clearSelections(gSettings.featureForest);
+    if (read > 0)
+    {
         Feature* parent = feature_getById(gSettings.featureForest, args.parentId);
         featureTable_setModifiedByFeature(gSettings.tableList, parent ? parent : gSettings.featureForest, true);
     }

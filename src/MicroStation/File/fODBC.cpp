@@ -538,10 +538,18 @@ int fODBC_importTable()
     if (!loginDialog_loggedIn() || !tools_allowFeatureEdit())
         return QX_ERROR;
     QXLIB_SYMBOLOGYFEATURE* selected = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
+    /* the dialog attaches the data source it lists: on every way out the login's database
+       is attached again, so reports, certification and messages go where they belong */
+    auto attachLogin = [] {
+        const std::wstring login = fodbc_loginDatabase();
+        if (!login.empty())
+            fodbc_attach(login);
+    };
     int action = ACTIONBUTTON_CANCEL;
     int status = QX_ERROR;
     if (mdlDialog_openModal(&action, 0, FODBC_DIALOGID_Import) != SUCCESS)
     {
+        attachLogin();
         conformDialog_updateDialog();
         return QX_ERROR;
     }
@@ -551,11 +559,11 @@ int fODBC_importTable()
         if (status == QX_SUCCESS)
             featureTable_setModifiedByFeature(gSettings.tableList, selected ? selected : gSettings.featureForest,
                                               true);
-        const std::wstring login = fodbc_loginDatabase();
-        if (!login.empty())
-            fodbc_attach(login);
+        attachLogin();
         conform_initialise(nullptr);
     }
+    else
+        attachLogin();
     dialog_refreshAllFeatureListBoxes();
     return status;
 }
