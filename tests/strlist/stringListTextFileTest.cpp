@@ -48,7 +48,8 @@ TEST_F(StringListTextFile, ExportQuotesMembersThatNeedIt)
     EXPECT_EQ("Road \"Kerb, raised\" \r\n\"#7\" plain \r\n\"\" \xC3\xA9 \r\n", exported(list, 2, nullptr, nullptr));
     StringListP ascii = listOf({L"Road", L"Kerb, raised", L"#7", L"plain", L"", L"x"});
     const int widths[] = {6, 3};
-    EXPECT_EQ("Road  \"Kerb, raised\" \r\n\"#7\"  plain \r\n\"\"    x  \r\n", exported(ascii, 2, nullptr, widths));
+    // padded columns are for people: blanks inside stay unquoted, a full column gets its blank
+    EXPECT_EQ("Road  Kerb, raised \r\n\"#7\"  plain \r\n      x  \r\n", exported(ascii, 2, nullptr, widths));
     mdlStringList_destroy(ascii);
     // a last row that is not full still ends its line
     EXPECT_EQ("Road,\"Kerb, raised\",\"#7\"\r\nplain,,\xC3\xA9\r\n", exported(list, 3, TEXT(","), nullptr));

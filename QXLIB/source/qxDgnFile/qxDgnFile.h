@@ -65,8 +65,7 @@ ModelId qxDgnFile_getModelID(DgnModelRefP model);
 const ModelIndexItem* qxDgnFile_getModelItemById(DgnFileP file, ModelId id);
 UInt32 qxDgnFile_getEOF(DgnModelRefP model);
 /* "prefix, file, model", "file, model" or "file"; the separator (", " when null) is cut to
-   7 characters; a part holding a comma, a quote, a separator character or outer blanks is
-   written in double quotes with inner ones doubled; nothing is written for a null file */
+   7 characters; nothing is written for a null file */
 int    qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                   const wchar_t* separator, bool fullPath);
 int    qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bool withLogicalName);

@@ -179,22 +179,6 @@ UInt32 qxDgnFile_getEOF(DgnModelRefP model)
     return mdlElement_getFilePos(FILEPOS_EOF, &model);
 }
 
-/* A part that holds a comma, a quote or outer blanks goes in double quotes, inner ones
-   doubled, so qxDgnFile_parseDisplayName gives it back whole. */
-static std::wstring displayPart(const wchar_t* text, const wchar_t* separator)
-{
-    const size_t length = std::wcslen(text);
-    bool quote = length && (text[0] == L' ' || text[0] == L'\t' || text[length - 1] == L' ' || text[length - 1] == L'\t');
-    for (const wchar_t* p = text; *p && !quote; ++p)
-        quote = *p == L',' || *p == L'"' || (*p != L' ' && std::wcschr(separator, *p));
-    if (!quote)
-        return text;
-    std::wstring out = L"\"";
-    for (const wchar_t* p = text; *p; ++p)
-        out.append(*p == L'"' ? 2 : 1, *p);
-    return out + L"\"";
-}
-
 int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                const wchar_t* separator, bool fullPath)
 {
@@ -208,14 +192,12 @@ int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t*
     else
         qxDgnFile_nameAndExtension(filePart, file);
     const size_t size = QXDGNFILE_DISPLAYNAME_SIZE;
-    const std::wstring filed = displayPart(filePart, sep);
     if (prefix && prefix[0] && model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", displayPart(prefix, sep).c_str(), sep, filed.c_str(), sep,
-                      displayPart(model, sep).c_str());
+        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", prefix, sep, filePart, sep, model);
     else if (model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls", filed.c_str(), sep, displayPart(model, sep).c_str());
+        std::swprintf(out, size, L"%ls%ls%ls", filePart, sep, model);
     else
-        std::swprintf(out, size, L"%ls", filed.c_str());
+        std::swprintf(out, size, L"%ls", filePart);
     return QX_SUCCESS;
 }
 

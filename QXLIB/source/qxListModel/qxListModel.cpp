@@ -577,10 +577,11 @@ int qxListModel_exportToTextFileExt(QXTextFile* file, ListModel* model, const TC
             if (!shown)
                 shown = mdlListCell_getStringValue(cell);
             piece.clear();
+            /* padded columns are read by people: blanks inside need no quotes there */
+            const TChar* cellSeparator = withSeparator ? separator : widths ? TEXT("") : nullptr;
             if (!shown)
-                piece = withSeparator ? TString(TEXT(" ")) : TString(2, quote[0]);
-            else if (qxTextCells_append(&piece, textOf(shown).c_str(), withSeparator ? separator : nullptr, comment,
-                                        quote) != QX_SUCCESS)
+                piece = withSeparator || widths ? TString(TEXT(" ")) : TString(2, quote[0]);
+            else if (qxTextCells_append(&piece, textOf(shown).c_str(), cellSeparator, comment, quote) != QX_SUCCESS)
                 return QX_ERROR;
             if (withSeparator)
             {

@@ -399,10 +399,11 @@ int qxStringList_exportToTextFileExt(QXTextFile* file, StringListP list, int col
         MSWChar* member = nullptr;
         mdlStringList_getMember(&member, nullptr, list, i);
         piece.clear();
+        /* padded columns are read by people: blanks inside need no quotes there */
+        const TChar* cellSeparator = withSeparator ? separator : widths ? TEXT("") : nullptr;
         if (!member)
-            piece = withSeparator || !quote || !*quote ? TString(TEXT(" ")) : TString(2, quote[0]);
-        else if (qxTextCells_append(&piece, fromWide(member, buffer), withSeparator ? separator : nullptr, special,
-                                    quote) != QX_SUCCESS)
+            piece = withSeparator || widths || !quote || !*quote ? TString(TEXT(" ")) : TString(2, quote[0]);
+        else if (qxTextCells_append(&piece, fromWide(member, buffer), cellSeparator, special, quote) != QX_SUCCESS)
             return QX_ERROR;
         if (withSeparator)
         {

@@ -32,6 +32,17 @@ bool qxTextCells_needsQuotes(const TChar* text, const TChar* separator, const TC
 {
     if (!quote || !*quote || !text)
         return false;
+    if (separator && !*separator)
+    {
+        /* padded columns: blanks inside a cell are kept as written */
+        const size_t n = qxTChar_strlen(text);
+        if (n && (isBlank(text[0]) || isBlank(text[n - 1])))
+            return true;
+        for (const TChar* p = text; *p; ++p)
+            if (isIn(special, *p) || isIn(quote, *p))
+                return true;
+        return false;
+    }
     const TChar* separators = separatorsOr(separator);
     if (!*text)
     {

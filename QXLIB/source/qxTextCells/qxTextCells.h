@@ -8,8 +8,9 @@
 
 /* True when the cell must be quoted to come back whole: it holds a character of the
    separator, of special or of quote, or starts or ends with a blank; an empty cell when the
-   row is separated by blanks (separator null or empty, where blanks separate). False when
-   quote is null or empty (nothing to quote with). */
+   row is separated by blanks (separator null). An empty separator stands for padded columns
+   written for people: blanks inside a cell and an empty cell need no quotes there. False
+   when quote is null or empty (nothing to quote with). */
 bool qxTextCells_needsQuotes(const TChar* text, const TChar* separator, const TChar* special, const TChar* quote);
 
 /* True when the text holds a line end, which no line can carry. */
